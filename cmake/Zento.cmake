@@ -1,0 +1,130 @@
+# Shared build rules.
+#
+# The build tree holds a complete installed layout under ${ZENTO_DIST_DIR}:
+#   <dist>/Zento/bin   program folder: programs, libraries, plugin/, Data/, Defaults/,
+#                      Language/, Fonts/, help pages (copied from data/app)
+#   <dist>/Brand       brand folder, two levels above the program folder (data/Brand)
+# `cmake --install` writes the same layout below the prefix.
+
+set(ZENTO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+set(ZENTO_BIN_DIR ${ZENTO_DIST_DIR}/Zento/bin)
+set(ZENTO_INSTALL_BIN Zento/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${ZENTO_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${ZENTO_BIN_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH "$ORIGIN")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+
+find_program(ZENTO_CCACHE ccache)
+if(ZENTO_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ZENTO_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZENTO_CCACHE})
+endif()
+
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Xml)
+find_package(Threads REQUIRED)
+
+# No deprecated Qt API: keeps a move to Qt 6 a build change.
+add_compile_definitions(QT_DISABLE_DEPRECATED_BEFORE=0x050F00 QT_NO_FOREACH)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(ZENTO_CLANG ON)
+else()
+  set(ZENTO_CLANG OFF)
+endif()
+
+if(ZENTO_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_san})
+  add_link_options(${_san})
+  if(ZENTO_CLANG)
+    # coverage feedback for the fuzz targets in the libraries they exercise
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+endif()
+
+# zento_add_library(<name> <sources...>): a shared library in the program folder.
+# Exported symbols are marked with Q_DECL_EXPORT / Q_DECL_IMPORT; the rest stays hidden.
+function(zento_add_library name)
+  add_library(${name} SHARED ${ARGN})
+  string(TOUPPER ${name} _up)
+  target_compile_definitions(${name} PRIVATE ${_up}_LIBRARY)
+  install(TARGETS ${name} LIBRARY DESTINATION ${ZENTO_INSTALL_BIN} RUNTIME DESTINATION ${ZENTO_INSTALL_BIN})
+endfunction()
+
+# zento_add_program(<name> <sources...>): a program in the program folder.
+function(zento_add_program name)
+  add_executable(${name} ${ARGN})
+  install(TARGETS ${name} RUNTIME DESTINATION ${ZENTO_INSTALL_BIN})
+endfunction()
+
+set(ZENTO_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "ZENTO_BIN_DIR=${ZENTO_BIN_DIR}")
+
+# zento_add_test(<name> SOURCES ... [LIBS ...]): a GoogleTest program, each test a CTest case.
+function(zento_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
+                                           BUILD_RPATH "${ZENTO_BIN_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${ZENTO_TEST_ENV}" TIMEOUT 120)
+endfunction()
+
+# zento_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target
+# (clang sanitizer build) run for ZENTO_FUZZ_SECONDS under CTest; elsewhere the same
+# entry point is built with a driver that replays the corpus and random inputs.
+function(zento_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
+                                           BUILD_RPATH "${ZENTO_BIN_DIR}")
+  set(_corpus_work ${CMAKE_BINARY_DIR}/tests/corpus/${name})
+  file(MAKE_DIRECTORY ${_corpus_work})
+  set(_args)
+  if(F_CORPUS)
+    list(APPEND _args ${_corpus_work} ${F_CORPUS})
+  else()
+    list(APPEND _args ${_corpus_work})
+  endif()
+  if(ZENTO_CLANG AND ZENTO_SANITIZE)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME fuzz_${name} COMMAND ${name} -max_total_time=${ZENTO_FUZZ_SECONDS} -rss_limit_mb=4096 -timeout=10 ${_args})
+  else()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/standalone_driver.cpp)
+    add_test(NAME fuzz_${name} COMMAND ${name} ${_args})
+  endif()
+  set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "${ZENTO_TEST_ENV}" TIMEOUT 300)
+endfunction()
+
+# zento_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program.
+function(zento_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/bin
+                                           BUILD_RPATH "${ZENTO_BIN_DIR}")
+endfunction()
+
+# Data files the programs read: data/app goes to the program folder, data/Brand
+# to the brand folder. Copied on every build, so an edit shows up at once.
+function(zento_stage_data)
+  add_custom_target(zento_data ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZENTO_BIN_DIR} ${ZENTO_DIST_DIR}/Brand
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data/app ${ZENTO_BIN_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data/Brand ${ZENTO_DIST_DIR}/Brand
+    COMMENT "Staging data files")
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/app/ DESTINATION ${ZENTO_INSTALL_BIN})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Brand/ DESTINATION Brand)
+endfunction()

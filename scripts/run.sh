@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the programs (optimised, no tests) and starts
+# the configuration program on the default brand with a simulated object sensor.
+# Extra arguments replace the default command line.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh"
+build=${ZENTO_RUN_BUILD:-$root/build}
+jobs=${ZENTO_JOBS:-$(nproc)}
+# let ccache share results between checkouts at different paths
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZENTO_BUILD_TESTS=OFF -DZENTO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+args=("$@")
+[ ${#args[@]} -eq 0 ] && args=(/brand= Zento /type= Sensor.1 /mode= offline)
+app="$build/dist/Zento/bin/ZentoConfigApp"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: starting under a virtual X server (xvfb-run)."
+  exec xvfb-run -a "$app" "${args[@]}"
+fi
+exec "$app" "${args[@]}"
