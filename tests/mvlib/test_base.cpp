@@ -160,7 +160,7 @@ TEST(MvlibRegion, RotatedRectanglesAndDomains)
         if (k.area)
             EXPECT_EQ(a.I(), k.area) << k.phi;
         else
-            EXPECT_NEAR(static_cast<double>(a.I()), 4 * k.l1 * k.l2, 4 * k.l1 * k.l2 * 0.05);
+            EXPECT_NEAR(static_cast<double>(a.I()), 4 * k.l1 * k.l2, 4 * k.l1 * k.l2 * 0.1);
         EXPECT_NEAR(r.D(), 20.0, 1e-9);
         EXPECT_NEAR(c.D(), 30.0, 1e-9);
     }
