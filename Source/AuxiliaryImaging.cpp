@@ -1,6 +1,8 @@
 #include "AuxiliaryImaging.h"
 #include "Log.h"
 
+#include <mvlib/mvlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -400,6 +402,32 @@ int DistancePointsToRectangle(const CRoi* rectangle, const double* rows, const d
         }
         distances[p] = d;
     }
+    return 0;
+}
+
+int DistancePointsToEllipse(const CRoi* ellipse, const double* rows, const double* columns, int count,
+                            double* distances)
+{
+    if (count <= 0 || !ellipse || !rows || !columns || !distances)
+        return 0;
+    mv::Object contour; // released by its destructor on every path
+    const mv::Tuple rowTuple(rows, static_cast<size_t>(count));
+    const mv::Tuple colTuple(columns, static_cast<size_t>(count));
+    mv::Herror err = mv::gen_contour_polygon_xld(&contour, rowTuple, colTuple);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating contour object failed! (Error %u)\n", static_cast<unsigned>(err));
+        return 1;
+    }
+    mv::Tuple result;
+    err = mv::dist_ellipse_contour_points_xld(contour, "signed", 0, ellipse->GetCenterRow(), ellipse->GetCenterCol(),
+                                              ellipse->GetAngle(), ellipse->GetHalfWidth(),
+                                              ellipse->GetHalfHeight(), &result);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Calculating distances to ellipses failed! (Error %u)\n", static_cast<unsigned>(err));
+        return 1;
+    }
+    for (int i = 0; i < count; ++i)
+        distances[i] = result.D(static_cast<size_t>(i));
     return 0;
 }
 

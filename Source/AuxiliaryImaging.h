@@ -49,6 +49,11 @@ int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate,
 int DistancePointsToRectangle(const CRoi* rectangle, const double* rows, const double* columns, int count,
                               double* distances);
 
+// Signed distances of points to a rotated ellipse (negative inside), computed by
+// the machine-vision library. 0, or 1 after an error line.
+int DistancePointsToEllipse(const CRoi* ellipse, const double* rows, const double* columns, int count,
+                            double* distances);
+
 // Quicksort of keys with the same exchanges applied to the companion array.
 int QuickSort2(float* keys, int32_t* companion, int n);
 int QuickSort2(double* keys, int* companion, int n);

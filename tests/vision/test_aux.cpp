@@ -139,6 +139,21 @@ TEST(Aux, DistancesToRectangle)
     EXPECT_NEAR(d[0], 1, 1e-12);
 }
 
+TEST(Aux, DistancesToEllipse)
+{
+    // half width 4 (along the ellipse's column axis), half height 2
+    CRoi_Ellipse e(10, 20, 2, 4);
+    const double rows[] = {10, 10, 15, 10};
+    const double cols[] = {20, 27, 20, 24};
+    double d[4];
+    ASSERT_EQ(DistancePointsToEllipse(&e, rows, cols, 4, d), 0);
+    EXPECT_NEAR(d[0], -2, 1e-3);
+    EXPECT_NEAR(d[1], 3, 1e-3);
+    EXPECT_NEAR(d[2], 3, 1e-3);
+    EXPECT_NEAR(d[3], 0, 1e-3);
+    EXPECT_EQ(DistancePointsToEllipse(&e, rows, cols, 0, d), 0);
+}
+
 TEST(Aux, SortingAndMedian)
 {
     // a larger shuffled table exercises the partitioning; the companion follows its key
