@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr qint64 kSocketBufferBytes = 512 * 1024;
+
 const QString kEnter = QStringLiteral("LOG_ENTER");
 const QString kExit = QStringLiteral("LOG_EXIT");
 const QString kInfo = QStringLiteral("LOG_INFO");
@@ -167,6 +169,9 @@ void CHarlink::closeSockets()
 QTcpSocket* CHarlink::openSocket(quint16 port)
 {
     auto* socket = new QTcpSocket(this);
+    // Bounds what the socket holds beside the frame being filled; the rest
+    // waits in the kernel, so memory stays near one frame plus this.
+    socket->setReadBufferSize(kSocketBufferBytes);
     socket->abort();
     socket->connectToHost(QHostAddress(IpAddress), port, QIODevice::ReadWrite);
     socket->waitForConnected(m_connectTimeoutMs);
