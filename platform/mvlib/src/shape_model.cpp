@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 #include <random>
+#include <cstdio>
+#include <cstdlib>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -457,24 +459,35 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
 
 // --- search ---------------------------------------------------------------------------------
 
-// Normalised image gradient of one pyramid level: (row, column) unit vectors, zero below
-// the minimum contrast.
+// Normalised image gradient over a window of one pyramid level: (row, column) unit
+// vectors, zero below the minimum contrast. (y0, x0) is the window's corner in the level.
 struct SearchLevel {
-    int H = 0, W = 0;
+    int H = 0, W = 0, y0 = 0, x0 = 0;
     std::vector<float> g; // 2 floats per pixel
+    bool covers(const cv::Rect& r) const
+    {
+        return !g.empty() && r.x >= x0 && r.y >= y0 && r.x + r.width <= x0 + W && r.y + r.height <= y0 + H;
+    }
 };
 
-void buildSearchLevel(const cv::Mat& img, float minContrast, SearchLevel& out)
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out)
 {
-    cv::Mat gr, gc;
-    gradients(img, gr, gc);
-    out.H = img.rows;
-    out.W = img.cols;
+    const cv::Rect w = window & cv::Rect(0, 0, img.cols, img.rows);
+    out.y0 = w.y;
+    out.x0 = w.x;
+    out.H = w.height;
+    out.W = w.width;
     out.g.assign(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2, 0.0f);
+    if (w.empty())
+        return;
+    // a margin of one pixel so that the derivatives inside see their real neighbours
+    const cv::Rect wm = cv::Rect(w.x - 1, w.y - 1, w.width + 2, w.height + 2) & cv::Rect(0, 0, img.cols, img.rows);
+    cv::Mat gr, gc;
+    gradients(img(wm), gr, gc);
     const float mc2 = minContrast * minContrast;
     for (int y = 0; y < out.H; ++y) {
-        const float* r = gr.ptr<float>(y);
-        const float* c = gc.ptr<float>(y);
+        const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
+        const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
         for (int x = 0; x < out.W; ++x) {
             const float m2 = r[x] * r[x] + c[x] * c[x];
@@ -515,6 +528,8 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     double sum = 0;
     const float* G = S.g.data();
     const int W = S.W, H = S.H;
+    R -= S.y0;
+    C -= S.x0;
     for (std::size_t j = 0; j < n; ++j) {
         const MPoint& p = pts[j];
         const float pr = static_cast<float>(R) + fr00 * p.r + fr01 * p.c;
@@ -590,6 +605,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                  Tuple* rowOut, Tuple* colOut, Tuple* angleOut, Tuple* scaleOut, Tuple* scoreOut)
 {
     const Clock::time_point t0 = Clock::now();
+    static const bool dbg = std::getenv("MVLIB_DEBUG") != nullptr;
     std::shared_ptr<ShapeModel> mp = lookup(modelID);
     if (!mp)
         return H_ERR_HANDLE;
@@ -705,6 +721,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         }
         if (dl.expired())
             return H_ERR_TIMEOUT;
+        if (dbg)
+            std::fprintf(stderr, "pyramid t=%.2fms\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
 
         // --- top level: exhaustive scan with spread orientation responses
         const cv::Mat& topImg = pyr[static_cast<std::size_t>(T)];
@@ -888,15 +906,28 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 break;
         }
 
+        if (dbg)
+            std::fprintf(stderr, "top %dx%d T=%d templates=%zu cands=%zu kept=%zu t=%.2fms\n", TW, TH, T, m.top.size(),
+                         cands.size(), kept.size(), std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         // --- refinement down the pyramid with the exact score
-        std::vector<SearchLevel> levels(static_cast<std::size_t>(levelsUse));
-        std::vector<bool> built(static_cast<std::size_t>(levelsUse), false);
-        auto level = [&](int l) -> const SearchLevel& {
-            if (!built[static_cast<std::size_t>(l)]) {
-                buildSearchLevel(pyr[static_cast<std::size_t>(l)], m.minContrast, levels[static_cast<std::size_t>(l)]);
-                built[static_cast<std::size_t>(l)] = true;
+        // gradients only in windows around the candidates, cached per level
+        thread_local std::vector<SearchLevel> levels;
+        levels.resize(static_cast<std::size_t>(levelsUse));
+        for (SearchLevel& sl : levels)
+            sl.g.clear();
+        auto level = [&](int l, double r, double c) -> const SearchLevel& {
+            const int half = static_cast<int>(std::ceil(std::ldexp(m.radius, -l) * sMax)) + 4;
+            const cv::Rect want(static_cast<int>(std::floor(c)) - half, static_cast<int>(std::floor(r)) - half,
+                                2 * half + 2, 2 * half + 2);
+            const cv::Mat& im = pyr[static_cast<std::size_t>(l)];
+            const cv::Rect clipped = want & cv::Rect(0, 0, im.cols, im.rows);
+            SearchLevel& sl = levels[static_cast<std::size_t>(l)];
+            if (!sl.covers(clipped)) {
+                // a generous window serves the neighbouring candidates too
+                const cv::Rect grown(want.x - half / 2, want.y - half / 2, want.width + half, want.height + half);
+                buildSearchLevel(im, grown, m.minContrast, sl);
             }
-            return levels[static_cast<std::size_t>(l)];
+            return sl;
         };
         ScoreCtx ctx;
         ctx.metric = m.metric;
@@ -910,20 +941,23 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             Pose p{c0.r, c0.c, c0.a, c0.s, c0.score};
             bool alive = true;
             for (int l = T; l >= 0 && alive; --l) {
-                const SearchLevel& S = level(l);
+                const SearchLevel& S = level(l, p.r * (l < T ? 2 : 1), p.c * (l < T ? 2 : 1));
                 const std::vector<MPoint>& pts = m.levels[static_cast<std::size_t>(l)].pts;
                 const double f = std::ldexp(1.0, l);
                 // neighbourhood of the estimate from the level above: at the top level a third
                 // of the template grid, below it one step of this level
-                const double aStep = l == T ? m.topAngleInc / 3 : std::min(m.angleStep * f, m.topAngleInc / 3);
-                const double sStep = l == T ? m.topScaleInc / 3 : std::min(m.scaleStep * f, m.topScaleInc / 3);
+                // neighbourhood of the estimate from the level above: at the top level half a
+                // template cell, below it one step of this level; the scale, which the coarse
+                // levels judge poorly, two steps either way
+                const double aStep = l == T ? m.topAngleInc / 2 : std::min(m.angleStep * f, m.topAngleInc / 2);
+                const double sStep = l == T ? m.topScaleInc / 2 : std::min(m.scaleStep * f, m.topScaleInc / 2);
                 if (l < T) {
                     p.r *= 2;
                     p.c *= 2;
                 }
                 // coarse levels lose fine detail and score lower than the original
                 ctx.minScore = l == 0 ? minSc : minSc * 0.8;
-                const int nS = sMax > sMin ? 1 : 0;
+                const int nS = sMax > sMin ? 2 : 0;
                 Pose best = p;
                 best.score = -2;
                 for (int ia = -1; ia <= 1; ++ia) {
@@ -942,10 +976,13 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 if (p.score < ctx.minScore)
                     alive = false;
             }
+            if (dbg)
+                std::fprintf(stderr, "  cand r=%.1f c=%.1f a=%.3f s=%.3f top=%.3f -> %s %.3f\n", c0.r, c0.c, c0.a, c0.s,
+                             c0.score, alive ? "ok" : "drop", p.score);
             if (!alive)
                 continue;
             // sub-pixel refinement: pattern search on the continuous score
-            const SearchLevel& S0 = level(0);
+            const SearchLevel& S0 = level(0, p.r, p.c);
             const std::vector<MPoint>& pts0 = m.levels[0].pts;
             ScoreCtx exact = ctx;
             exact.greedyOn = false;
@@ -994,6 +1031,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             found.push_back({orr, occ, p.a, p.s, p.score});
         }
 
+        if (dbg)
+            std::fprintf(stderr, "refined t=%.2fms pts0=%zu pts1=%zu\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), m.levels[0].pts.size(), m.levels.size() > 1 ? m.levels[1].pts.size() : 0);
         // Best first; drop matches that overlap a better one too much.
         std::sort(found.begin(), found.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
         std::vector<Pose> result;
