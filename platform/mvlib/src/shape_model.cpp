@@ -10,8 +10,6 @@
 #include <mutex>
 #include <new>
 #include <random>
-#include <cstdio>
-#include <cstdlib>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -416,7 +414,7 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
                 cell = L.edges.size() > 1500 ? 3 : (L.edges.size() > 600 ? 2 : 1);
             const std::vector<cv::Point> red = l == 0 ? reducePoints(L.edges, cell) : reducePoints(L.edges, std::min(cell, 2));
             L.pts = toModelPoints(red, gr, gc, L.refR, L.refC);
-            const int extent = std::min(r1 - r0 + 1, c1 - c0 + 1) >> l;
+            const int extent = std::max(r1 - r0 + 1, c1 - c0 + 1) >> l;
             const bool enough = static_cast<int>(L.pts.size()) >= kMinPoints;
             if (l > 0 && levelsWanted <= 0 && (!enough || extent < kMinTopSize))
                 break;
@@ -605,7 +603,6 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                  Tuple* rowOut, Tuple* colOut, Tuple* angleOut, Tuple* scaleOut, Tuple* scoreOut)
 {
     const Clock::time_point t0 = Clock::now();
-    static const bool dbg = std::getenv("MVLIB_DEBUG") != nullptr;
     std::shared_ptr<ShapeModel> mp = lookup(modelID);
     if (!mp)
         return H_ERR_HANDLE;
@@ -721,8 +718,6 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         }
         if (dl.expired())
             return H_ERR_TIMEOUT;
-        if (dbg)
-            std::fprintf(stderr, "pyramid t=%.2fms\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
 
         // --- top level: exhaustive scan with spread orientation responses
         const cv::Mat& topImg = pyr[static_cast<std::size_t>(T)];
@@ -890,7 +885,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         // Best candidates first; one per neighbourhood.
         std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.score > b.score; });
         std::vector<Cand> kept;
-        const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(12, 6 * nMatch)) : 400;
+        const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
         const double sep = std::max(2.0, 0.25 * m.radius * sMin / fT);
         for (const Cand& c : cands) {
             bool near = false;
@@ -906,9 +901,6 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 break;
         }
 
-        if (dbg)
-            std::fprintf(stderr, "top %dx%d T=%d templates=%zu cands=%zu kept=%zu t=%.2fms\n", TW, TH, T, m.top.size(),
-                         cands.size(), kept.size(), std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         // --- refinement down the pyramid with the exact score
         // gradients only in windows around the candidates, cached per level
         thread_local std::vector<SearchLevel> levels;
@@ -976,9 +968,6 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 if (p.score < ctx.minScore)
                     alive = false;
             }
-            if (dbg)
-                std::fprintf(stderr, "  cand r=%.1f c=%.1f a=%.3f s=%.3f top=%.3f -> %s %.3f\n", c0.r, c0.c, c0.a, c0.s,
-                             c0.score, alive ? "ok" : "drop", p.score);
             if (!alive)
                 continue;
             // sub-pixel refinement: pattern search on the continuous score
@@ -1031,8 +1020,6 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             found.push_back({orr, occ, p.a, p.s, p.score});
         }
 
-        if (dbg)
-            std::fprintf(stderr, "refined t=%.2fms pts0=%zu pts1=%zu\n", std::chrono::duration<double, std::milli>(Clock::now() - t0).count(), m.levels[0].pts.size(), m.levels.size() > 1 ? m.levels[1].pts.size() : 0);
         // Best first; drop matches that overlap a better one too much.
         std::sort(found.begin(), found.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
         std::vector<Pose> result;
