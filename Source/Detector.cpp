@@ -1,0 +1,179 @@
+#include "Detector.h"
+#include "Log.h"
+
+#include <cmath>
+#include <new>
+
+const char* CalibrationMethodName(int method)
+{
+    static const char* const names[] = {"None", "Scaling", "Rigid", "Similarity", "SimilarityAnisotropic",
+                                        "Affine", "Projective", "ProjectiveDistortion"};
+    return (method >= 0 && method <= 7) ? names[method] : "Unknown";
+}
+
+void CalibrationSetIdentity(CCalibration* calibration)
+{
+    if (!calibration)
+        return;
+    CalibrationMatrix& m = calibration->m_Matrix;
+    for (double& v : m.values)
+        v = 0.0;
+    m.values[0] = m.values[4] = m.values[8] = 1.0;
+    m.count = 9;
+}
+
+CDetector::CDetector()
+    : m_nRows(0), m_nCols(0), m_nNumRoi(0), m_ppRoi(nullptr), m_bUseCalibration(false), m_bTeachRequired(false),
+      m_bTaught(true), m_TeachPose(), m_ReferencePose(), m_eColor(COLOR_SINGLE),
+      m_bChannel{true, false, false, false}, m_nChannelSingle(1), m_dResultMin(50.0), m_dResultMax(100.0),
+      m_bInvert(false), m_dResult(-1.0), m_bPass(false), m_bValid(false), m_nExecTime(-1), m_bTimedOut(false)
+{
+    m_Calibration.m_bValid = false;
+    m_Calibration.m_eMethod = CALIBRATION_NONE;
+    CalibrationSetIdentity(&m_Calibration);
+    m_Calibration.m_dKappa = 0.0;
+    m_Calibration.m_nImageRows = 0;
+    m_Calibration.m_nImageCols = 0;
+}
+
+CDetector::~CDetector()
+{
+    // Algorithms delete their regions; a slot array left behind is freed here.
+    DeleteRois();
+    m_Calibration.m_bValid = false;
+    m_Calibration.m_eMethod = CALIBRATION_NONE;
+    m_Calibration.m_Matrix.count = 0;
+}
+
+void CDetector::InitDetector(int rows, int columns, unsigned int numRoi)
+{
+    m_nRows = rows;
+    m_nCols = columns;
+    DeleteRois();
+    m_nNumRoi = numRoi;
+    m_ppRoi = numRoi ? new CRoi*[numRoi]() : nullptr;
+    m_bUseCalibration = false;
+    m_bTeachRequired = false;
+    m_bTaught = true;
+    m_eColor = COLOR_SINGLE;
+    m_bChannel[0] = true;
+    m_bChannel[1] = m_bChannel[2] = m_bChannel[3] = false;
+    m_nChannelSingle = 1;
+    m_dResultMin = 50.0;
+    m_dResultMax = 100.0;
+    m_bInvert = false;
+    m_dResult = -1.0;
+    m_bPass = false;
+    m_bValid = false;
+    m_nExecTime = -1;
+    m_bTimedOut = false;
+}
+
+void CDetector::DeleteRois()
+{
+    if (m_ppRoi) {
+        for (unsigned int i = 0; i < m_nNumRoi; ++i) {
+            delete m_ppRoi[i];
+            m_ppRoi[i] = nullptr;
+        }
+        delete[] m_ppRoi;
+    }
+    m_ppRoi = nullptr;
+}
+
+void CDetector::StoreRoi(CRoi* region, unsigned int index)
+{
+    if (!m_ppRoi || index >= m_nNumRoi)
+        return;
+    if (m_ppRoi[index] != region)
+        delete m_ppRoi[index];
+    m_ppRoi[index] = region;
+}
+
+int CDetector::Teach(CImage* image, const CTransformation* pose)
+{
+    if (!image)
+        return 0;
+    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
+        m_nRows = image->m_nRows;
+        m_nCols = image->m_nCols;
+        LogMessage(2, "Warning: Image size has been adjusted!\n");
+    }
+    if (image->m_eColor != m_eColor) {
+        LogMessage(1, "Error: Image with wrong color type!\n");
+        return -1;
+    }
+    if (CheckChannels(this, image) != 0) {
+        LogMessage(1, "Error: Not all channels of image available!\n");
+        return -1;
+    }
+    if (pose)
+        m_TeachPose = *pose;
+    else
+        m_TeachPose.SetIdentity();
+    return 0;
+}
+
+int CDetector::TeachInternal()
+{
+    return Teach(nullptr, nullptr);
+}
+
+int CDetector::NotImplemented(CRoi*, void*)
+{
+    LogMessage(1, "Not implemented yet!\n");
+    return -1;
+}
+
+CRoi* CDetector::GetRoi(unsigned int index)
+{
+    if (index >= m_nNumRoi || !m_ppRoi) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return nullptr;
+    }
+    CRoi* roi = m_ppRoi[index];
+    if (!roi) {
+        LogMessage(1, "Error: ROI not existing!\n");
+        return nullptr;
+    }
+    const int type = roi->GetType();
+    if (type < ROI_CIRCLE || type > ROI_RECTANGLE_MASK) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return nullptr;
+    }
+    return roi;
+}
+
+void CDetector::CheckResultRange()
+{
+    const float r = static_cast<float>(m_dResult);
+    const float lo = static_cast<float>(m_dResultMin);
+    const float hi = static_cast<float>(m_dResultMax);
+    bool pass = m_bValid && std::fabs(r + 1.0f) > 0.001f;
+    if (pass)
+        pass = m_bInvert ? (r < lo || r > hi) : (lo <= r && r <= hi);
+    m_bPass = pass;
+}
+
+int CheckChannels(const CDetector* detector, const CImage* image)
+{
+    if (!detector || detector->m_eColor == COLOR_UNSPECIFIED) {
+        LogMessage(1, "Error: Color model of image not specified!\n");
+        return -1;
+    }
+    bool ok = image != nullptr;
+    if (ok) {
+        if (detector->m_eColor == COLOR_SINGLE) {
+            ok = image->m_pPlane[0] != nullptr;
+        } else {
+            for (int k = 0; k < 4 && ok; ++k)
+                if (detector->m_bChannel[k] && !image->m_pPlane[k])
+                    ok = false;
+        }
+    }
+    if (!ok) {
+        LogMessage(1, "Error: Image does not contain all required channels!\n");
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "Transformation.h"
+
+#include <cmath>
+
+void CTransformation::SetIdentity()
+{
+    m_dRow = 0.0;
+    m_dCol = 0.0;
+    m_dAngle = 0.0;
+    m_dCos = 1.0;
+    m_dSin = 0.0;
+}
+
+void CTransformation::SetAngle(double angle)
+{
+    m_dAngle = angle;
+    m_dCos = std::cos(angle);
+    m_dSin = std::sin(angle);
+}
+
+int TransformPoint(double row, double column, const CTransformation* pose, double* outRow, double* outColumn)
+{
+    static const CTransformation identity;
+    const CTransformation& p = pose ? *pose : identity;
+    const double r = row * p.m_dCos - column * p.m_dSin + p.m_dRow;
+    const double c = row * p.m_dSin + column * p.m_dCos + p.m_dCol;
+    if (outRow)
+        *outRow = r;
+    if (outColumn)
+        *outColumn = c;
+    return 0;
+}
+
+int TransformPointInverse(double row, double column, const CTransformation* pose, double* outRow, double* outColumn)
+{
+    static const CTransformation identity;
+    const CTransformation& p = pose ? *pose : identity;
+    const double dr = row - p.m_dRow;
+    const double dc = column - p.m_dCol;
+    const double r = dc * p.m_dSin + dr * p.m_dCos;
+    const double c = dc * p.m_dCos - dr * p.m_dSin;
+    if (outRow)
+        *outRow = r;
+    if (outColumn)
+        *outColumn = c;
+    return 0;
+}

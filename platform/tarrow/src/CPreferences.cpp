@@ -1,0 +1,453 @@
+#include "CPreferences.h"
+
+#include "CLogger.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+// Preference files are small; anything larger is not one of ours.
+constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+
+const QString kSection = QStringLiteral("section");
+const QString kEntry = QStringLiteral("entry");
+const QString kName = QStringLiteral("name");
+const QString kKey = QStringLiteral("key");
+
+struct HardwareState
+{
+    QMutex mutex;
+    QString tag;
+    int type = 0;
+};
+
+HardwareState& hardware()
+{
+    static HardwareState s;
+    return s;
+}
+
+void logError(const QString& text)
+{
+    CLogger::displayMessage(text, QStringLiteral("LOG_EXCEPTION"));
+}
+
+} // namespace
+
+QString CPreferences::Entry::attribute(const QString& name) const
+{
+    for (const auto& a : attributes)
+        if (a.first == name)
+            return a.second;
+    return QString();
+}
+
+CPreferences::CPreferences()
+    : m_rootName(QStringLiteral("preferences"))
+{
+}
+
+CPreferences::~CPreferences() = default;
+CPreferences::CPreferences(const CPreferences&) = default;
+CPreferences& CPreferences::operator=(const CPreferences&) = default;
+
+// ---------------------------------------------------------------------------
+// reading and writing
+
+bool CPreferences::loadFromXmlFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError(QStringLiteral("CPreferences: cannot open \"%1\": %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.size() > kMaxFileSize) {
+        logError(QStringLiteral("CPreferences: \"%1\" is too large (%2 bytes)").arg(path).arg(file.size()));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (!parse(data, path))
+        return false;
+    m_fileName = path;
+    return true;
+}
+
+bool CPreferences::loadFromXmlData(const QByteArray& xml)
+{
+    if (xml.size() > kMaxFileSize) {
+        logError(QStringLiteral("CPreferences: XML data too large (%1 bytes)").arg(xml.size()));
+        return false;
+    }
+    return parse(xml, QStringLiteral("<data>"));
+}
+
+bool CPreferences::parse(const QByteArray& xml, const QString& origin)
+{
+    QXmlStreamReader reader(xml);
+    QString rootName;
+    QVector<Section> sections;
+
+    if (!reader.readNextStartElement()) {
+        logError(QStringLiteral("CPreferences: \"%1\" holds no XML element (%2)").arg(origin, reader.errorString()));
+        return false;
+    }
+    rootName = reader.name().toString();
+    while (reader.readNextStartElement()) {
+        if (reader.name() != kSection || !reader.attributes().hasAttribute(kName)) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QString sectionName = reader.attributes().value(kName).toString();
+        int index = -1;
+        for (int i = 0; i < sections.size(); ++i)
+            if (sections.at(i).name == sectionName) {
+                index = i;
+                break;
+            }
+        if (index < 0) {
+            sections.append(Section{sectionName, {}});
+            index = sections.size() - 1;
+        }
+        while (reader.readNextStartElement()) {
+            if (reader.name() != kEntry || !reader.attributes().hasAttribute(kKey)) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            Entry e;
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                if (a.name() == kKey)
+                    e.key = a.value().toString();
+                else
+                    e.attributes.append({a.name().toString(), a.value().toString()});
+            }
+            e.value = reader.readElementText(QXmlStreamReader::SkipChildElements);
+            if (reader.hasError())
+                break;
+            sections[index].entries.append(e);
+        }
+        if (reader.hasError())
+            break;
+    }
+    if (!reader.hasError()) {
+        // nothing but comments and white space may follow the root element
+        while (!reader.atEnd() && !reader.hasError())
+            reader.readNext();
+    }
+    if (reader.hasError()) {
+        logError(QStringLiteral("CPreferences: \"%1\" is malformed at line %2: %3")
+                     .arg(origin)
+                     .arg(reader.lineNumber())
+                     .arg(reader.errorString()));
+        return false;
+    }
+    m_rootName = rootName;
+    m_sections = sections;
+    return true;
+}
+
+QByteArray CPreferences::toXmlData() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(m_rootName.isEmpty() ? QStringLiteral("preferences") : m_rootName);
+    for (const Section& s : m_sections) {
+        w.writeStartElement(kSection);
+        w.writeAttribute(kName, s.name);
+        for (const Entry& e : s.entries) {
+            w.writeStartElement(kEntry);
+            w.writeAttribute(kKey, e.key);
+            for (const auto& a : e.attributes)
+                w.writeAttribute(a.first, a.second);
+            w.writeCharacters(e.value);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+bool CPreferences::saveToXmlFile(const QString& path)
+{
+    const QString target = path.isEmpty() ? m_fileName : path;
+    if (target.isEmpty()) {
+        logError(QStringLiteral("CPreferences: save without a file name"));
+        return false;
+    }
+    // QSaveFile writes beside the target and renames over it on commit, so a
+    // failed write (full disk, crash) leaves the old file as it was.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logError(QStringLiteral("CPreferences: cannot write \"%1\": %2").arg(target, file.errorString()));
+        return false;
+    }
+    const QByteArray data = toXmlData();
+    if (file.write(data) != data.size() || !file.commit()) {
+        logError(QStringLiteral("CPreferences: writing \"%1\" failed: %2").arg(target, file.errorString()));
+        file.cancelWriting();
+        return false;
+    }
+    m_fileName = target;
+    return true;
+}
+
+QString CPreferences::fileName() const
+{
+    return m_fileName;
+}
+
+// ---------------------------------------------------------------------------
+// lookup
+
+int CPreferences::entryRank(const Entry& e)
+{
+    QString tag;
+    int type = 0;
+    {
+        HardwareState& h = hardware();
+        QMutexLocker lock(&h.mutex);
+        tag = h.tag;
+        type = h.type;
+    }
+    if (tag.isEmpty())
+        return 1;
+    bool tagged = false;
+    for (const auto& a : e.attributes) {
+        if (a.first != tag)
+            continue;
+        tagged = true;
+        const QStringList types = a.second.split(QLatin1Char(','));
+        for (const QString& t : types) {
+            bool ok = false;
+            if (t.trimmed().toInt(&ok) == type && ok)
+                return 2;
+        }
+    }
+    return tagged ? 0 : 1;
+}
+
+const CPreferences::Section* CPreferences::findSection(const QString& name) const
+{
+    for (const Section& s : m_sections)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+CPreferences::Section* CPreferences::findSection(const QString& name)
+{
+    for (Section& s : m_sections)
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
+const CPreferences::Entry* CPreferences::findEntry(const QString& section, const QString& key) const
+{
+    const Section* s = findSection(section);
+    if (!s)
+        return nullptr;
+    const Entry* best = nullptr;
+    int bestRank = 0;
+    for (const Entry& e : s->entries) {
+        if (e.key != key)
+            continue;
+        const int rank = entryRank(e);
+        if (rank > bestRank) {
+            best = &e;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+QString CPreferences::getStringValue(const QString& section, const QString& key) const
+{
+    const Entry* e = findEntry(section, key);
+    return e ? e->value : QString();
+}
+
+QString CPreferences::getStringValue(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Entry* e = findEntry(section, key);
+    return e ? e->value : defaultValue;
+}
+
+QStringList CPreferences::getStringValues(const QString& section, const QString& key) const
+{
+    QStringList plain;
+    QStringList variants;
+    if (const Section* s = findSection(section)) {
+        for (const Entry& e : s->entries) {
+            if (e.key != key)
+                continue;
+            const int rank = entryRank(e);
+            if (rank == 1)
+                plain.append(e.value);
+            else if (rank == 2)
+                variants.append(e.value);
+        }
+    }
+    return variants.isEmpty() ? plain : variants;
+}
+
+int CPreferences::getIntValue(const QString& section, const QString& key, int defaultValue) const
+{
+    const Entry* e = findEntry(section, key);
+    if (!e)
+        return defaultValue;
+    bool ok = false;
+    const int v = e->value.trimmed().toInt(&ok, 10);
+    return ok ? v : defaultValue;
+}
+
+double CPreferences::getDoubleValue(const QString& section, const QString& key, double defaultValue) const
+{
+    const Entry* e = findEntry(section, key);
+    if (!e)
+        return defaultValue;
+    bool ok = false;
+    const double v = e->value.trimmed().toDouble(&ok);
+    return ok ? v : defaultValue;
+}
+
+bool CPreferences::getBoolValue(const QString& section, const QString& key, bool defaultValue) const
+{
+    const Entry* e = findEntry(section, key);
+    if (!e)
+        return defaultValue;
+    const QString v = e->value.trimmed().toLower();
+    if (v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on"))
+        return true;
+    if (v == QLatin1String("0") || v == QLatin1String("false") || v == QLatin1String("no") || v == QLatin1String("off"))
+        return false;
+    return defaultValue;
+}
+
+void CPreferences::setStringValue(const QString& section, const QString& key, const QString& value)
+{
+    if (const Entry* found = findEntry(section, key)) {
+        const_cast<Entry*>(found)->value = value;
+        return;
+    }
+    addStringValue(section, key, value);
+}
+
+void CPreferences::setIntValue(const QString& section, const QString& key, int value)
+{
+    setStringValue(section, key, QString::number(value));
+}
+
+void CPreferences::setBoolValue(const QString& section, const QString& key, bool value)
+{
+    setStringValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void CPreferences::addStringValue(const QString& section, const QString& key, const QString& value)
+{
+    Section* s = findSection(section);
+    if (!s) {
+        m_sections.append(Section{section, {}});
+        s = &m_sections.last();
+    }
+    Entry e;
+    e.key = key;
+    e.value = value;
+    s->entries.append(e);
+}
+
+bool CPreferences::contains(const QString& section, const QString& key) const
+{
+    return findEntry(section, key) != nullptr;
+}
+
+bool CPreferences::hasSection(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
+
+void CPreferences::removeValue(const QString& section, const QString& key)
+{
+    if (Section* s = findSection(section)) {
+        for (int i = s->entries.size() - 1; i >= 0; --i)
+            if (s->entries.at(i).key == key)
+                s->entries.remove(i);
+    }
+}
+
+void CPreferences::removeSection(const QString& section)
+{
+    for (int i = m_sections.size() - 1; i >= 0; --i)
+        if (m_sections.at(i).name == section)
+            m_sections.remove(i);
+}
+
+void CPreferences::clear()
+{
+    m_sections.clear();
+}
+
+QStringList CPreferences::sectionNames() const
+{
+    QStringList names;
+    for (const Section& s : m_sections)
+        names.append(s.name);
+    return names;
+}
+
+QStringList CPreferences::propertyNames(const QString& section) const
+{
+    QStringList names;
+    if (const Section* s = findSection(section)) {
+        for (const Entry& e : s->entries)
+            if (!names.contains(e.key) && entryRank(e) > 0)
+                names.append(e.key);
+    }
+    return names;
+}
+
+QStringList CPreferences::propertyNameList(const QString& section) const
+{
+    return propertyNames(section);
+}
+
+// ---------------------------------------------------------------------------
+// hardware variants
+
+void CPreferences::setHardwareTypeTag(const QString& tag)
+{
+    HardwareState& h = hardware();
+    QMutexLocker lock(&h.mutex);
+    h.tag = tag;
+}
+
+QString CPreferences::hardwareTypeTag()
+{
+    HardwareState& h = hardware();
+    QMutexLocker lock(&h.mutex);
+    return h.tag;
+}
+
+void CPreferences::setHardwareType(int type)
+{
+    HardwareState& h = hardware();
+    QMutexLocker lock(&h.mutex);
+    h.type = type;
+}
+
+int CPreferences::hardwareType()
+{
+    HardwareState& h = hardware();
+    QMutexLocker lock(&h.mutex);
+    return h.type;
+}

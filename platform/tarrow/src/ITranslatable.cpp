@@ -1,0 +1,3 @@
+#include "ITranslatable.h"
+
+ITranslatable::~ITranslatable() = default;

@@ -1,0 +1,47 @@
+#pragma once
+// Synthetic images for the matching tests.
+
+#include "Image.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace matching_test {
+
+// Smooth random texture: noise blurred with a Gaussian of the given sigma and
+// stretched to the full grey range.
+inline cv::Mat texture(int rows, int cols, double sigma, unsigned seed = 7)
+{
+    cv::Mat noise(rows, cols, CV_32F);
+    cv::RNG rng(seed);
+    rng.fill(noise, cv::RNG::UNIFORM, 0.0, 255.0);
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), sigma);
+    cv::Mat out;
+    cv::normalize(noise, noise, 20, 235, cv::NORM_MINMAX);
+    noise.convertTo(out, CV_8U);
+    return out;
+}
+
+// The image moved by (dRow, dCol) pixels, bilinear, border replicated.
+inline cv::Mat shifted(const cv::Mat& src, double dRow, double dCol)
+{
+    cv::Mat m = (cv::Mat_<double>(2, 3) << 1, 0, dCol, 0, 1, dRow);
+    cv::Mat out;
+    cv::warpAffine(src, out, m, src.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
+// A single-channel CImage holding a copy of the matrix.
+inline std::unique_ptr<CImage> toImage(const cv::Mat& m)
+{
+    auto image = std::make_unique<CImage>(m.rows, m.cols, COLOR_SINGLE);
+    for (int r = 0; r < m.rows; ++r)
+        std::memcpy(image->m_pPlane[0] + static_cast<size_t>(r) * m.cols, m.ptr(r), m.cols);
+    return image;
+}
+
+} // namespace matching_test

@@ -1,0 +1,276 @@
+#include "CCapabilityParser.h"
+#include "CJobPropertyMap.h"
+#include "CPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+struct HardwareReset
+{
+    ~HardwareReset()
+    {
+        CPreferences::setHardwareTypeTag(QString());
+        CPreferences::setHardwareType(0);
+    }
+};
+
+} // namespace
+
+TEST(TarrowPreferences, RoundTripKeepsOrderTextAndTypes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Preferences_Find.xml"));
+    CPreferences p;
+    p.setStringValue(QStringLiteral("general"), QStringLiteral("language"), QStringLiteral("de"));
+    p.setStringValue(QStringLiteral("general"), QStringLiteral("install_dir"), QStringLiteral("/opt/a b/<&>\"'"));
+    p.setIntValue(QStringLiteral("window"), QStringLiteral("width"), -640);
+    p.setBoolValue(QStringLiteral("admin"), QStringLiteral("disable"), true);
+    p.setStringValue(QStringLiteral("SupportLanguage"), QStringLiteral("Deutsch"), QStringLiteral("de"));
+    p.setStringValue(QStringLiteral("SupportLanguage"), QStringLiteral("\u4e2d\u6587"), QStringLiteral("zh_CN"));
+    p.setStringValue(QStringLiteral("SupportLanguage"), QStringLiteral("English"), QStringLiteral("en"));
+    p.setStringValue(QStringLiteral("general"), QStringLiteral("multi"), QStringLiteral("line1\nline2"));
+    ASSERT_TRUE(p.saveToXmlFile(path));
+
+    CPreferences q;
+    ASSERT_TRUE(q.loadFromXmlFile(path));
+    EXPECT_EQ(q.fileName(), path);
+    EXPECT_EQ(q.sectionNames(), (QStringList{"general", "window", "admin", "SupportLanguage"}));
+    EXPECT_EQ(q.propertyNames(QStringLiteral("SupportLanguage")),
+              (QStringList{"Deutsch", QStringLiteral("\u4e2d\u6587"), "English"}));
+    EXPECT_EQ(q.getStringValue(QStringLiteral("general"), QStringLiteral("install_dir")),
+              QStringLiteral("/opt/a b/<&>\"'"));
+    EXPECT_EQ(q.getStringValue(QStringLiteral("general"), QStringLiteral("multi")), QStringLiteral("line1\nline2"));
+    EXPECT_EQ(q.getIntValue(QStringLiteral("window"), QStringLiteral("width"), 0), -640);
+    EXPECT_TRUE(q.getBoolValue(QStringLiteral("admin"), QStringLiteral("disable")));
+    // absent values: empty text, the defaults
+    EXPECT_TRUE(q.getStringValue(QStringLiteral("general"), QStringLiteral("nothing")).isNull());
+    EXPECT_TRUE(q.getStringValue(QStringLiteral("nosection"), QStringLiteral("language")).isEmpty());
+    EXPECT_EQ(q.getIntValue(QStringLiteral("general"), QStringLiteral("language"), 7), 7); // not a number
+    EXPECT_EQ(q.getIntValue(QStringLiteral("x"), QStringLiteral("y"), -3), -3);
+
+    // saving again without a path writes the same file back
+    q.setStringValue(QStringLiteral("general"), QStringLiteral("language"), QStringLiteral("fr"));
+    ASSERT_TRUE(q.saveToXmlFile());
+    CPreferences r;
+    ASSERT_TRUE(r.loadFromXmlFile(path));
+    EXPECT_EQ(r.getStringValue(QStringLiteral("general"), QStringLiteral("language")), QStringLiteral("fr"));
+    EXPECT_EQ(r.toXmlData(), q.toXmlData());
+}
+
+TEST(TarrowPreferences, ValueParsing)
+{
+    CPreferences p;
+    ASSERT_TRUE(p.loadFromXmlData(R"(<preferences><section name="s">
+        <entry key="t1">TRUE</entry><entry key="t2"> yes </entry><entry key="t3">1</entry>
+        <entry key="f1">off</entry><entry key="f2">0</entry><entry key="junk">maybe</entry>
+        <entry key="i1"> 42 </entry><entry key="i2">0x10</entry><entry key="i3">99999999999</entry>
+        <entry key="dup">first</entry><entry key="dup">second</entry>
+        <other key="ignored">x</other><entry>no key</entry>
+      </section><section>no name</section></preferences>)"));
+    const QString s = QStringLiteral("s");
+    for (const char* k : {"t1", "t2", "t3"})
+        EXPECT_TRUE(p.getBoolValue(s, QString::fromLatin1(k), false)) << k;
+    for (const char* k : {"f1", "f2"})
+        EXPECT_FALSE(p.getBoolValue(s, QString::fromLatin1(k), true)) << k;
+    EXPECT_TRUE(p.getBoolValue(s, QStringLiteral("junk"), true));
+    EXPECT_FALSE(p.getBoolValue(s, QStringLiteral("junk"), false));
+    EXPECT_EQ(p.getIntValue(s, QStringLiteral("i1"), -1), 42);
+    EXPECT_EQ(p.getIntValue(s, QStringLiteral("i2"), -1), -1);
+    EXPECT_EQ(p.getIntValue(s, QStringLiteral("i3"), -1), -1); // out of int range
+    EXPECT_EQ(p.getStringValue(s, QStringLiteral("dup")), QStringLiteral("first"));
+    EXPECT_EQ(p.getStringValues(s, QStringLiteral("dup")), (QStringList{"first", "second"}));
+    EXPECT_FALSE(p.contains(s, QStringLiteral("ignored")));
+    EXPECT_EQ(p.sectionNames(), QStringList{"s"});
+}
+
+TEST(TarrowPreferences, MalformedOrMissingInputLeavesObjectAsItWas)
+{
+    QTemporaryDir dir;
+    CPreferences p;
+    p.setStringValue(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    const QByteArray before = p.toXmlData();
+    const QByteArray bad[] = {
+        "",
+        "not xml",
+        "<preferences><section name=\"x\"><entry key=\"k\">v</section></preferences>",
+        "<preferences><section name=\"x\"><entry key=\"k\">v</entry></section>",
+        "<preferences/><second/>",
+        "<!DOCTYPE p [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+        "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]><p><section name=\"s\"><entry key=\"k\">&e;&e;</entry></section></p>",
+    };
+    for (const QByteArray& xml : bad) {
+        const QString path = dir.filePath(QStringLiteral("bad.xml"));
+        writeFile(path, xml);
+        EXPECT_FALSE(p.loadFromXmlFile(path)) << xml.constData();
+        EXPECT_EQ(p.toXmlData(), before);
+    }
+    EXPECT_FALSE(p.loadFromXmlFile(dir.filePath(QStringLiteral("missing.xml"))));
+    EXPECT_EQ(p.getStringValue(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("c"));
+    EXPECT_TRUE(p.fileName().isEmpty());
+}
+
+TEST(TarrowPreferences, FailedWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Global_Preferences.xml"));
+    CPreferences p;
+    p.setStringValue(QStringLiteral("language"), QStringLiteral("current_language"), QStringLiteral("de"));
+    ASSERT_TRUE(p.saveToXmlFile(path));
+    const QByteArray old = readAll(path);
+
+    // A big value and a file-size limit below it: the write fails part way.
+    p.setStringValue(QStringLiteral("big"), QStringLiteral("value"), QString(200000, QLatin1Char('x')));
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved_ok = p.saveToXmlFile(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(readAll(path), old);
+    // no temporary file is left behind
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Global_Preferences.xml"});
+
+    // into a folder that does not exist: refused, nothing created
+    EXPECT_FALSE(p.saveToXmlFile(dir.filePath(QStringLiteral("no/such/folder/p.xml"))));
+    EXPECT_FALSE(CPreferences().saveToXmlFile()); // no file name at all
+}
+
+TEST(TarrowPreferences, HardwareVariants)
+{
+    HardwareReset reset;
+    const QByteArray xml = R"(<preferences><section name="Sensor">
+        <entry key="Sensor.1">1</entry>
+        <entry key="Sensor.1" hardwareType="3,4">11</entry>
+        <entry key="only3" hardwareType="3">x</entry>
+      </section></preferences>)";
+    CPreferences p;
+    ASSERT_TRUE(p.loadFromXmlData(xml));
+    const QString s = QStringLiteral("Sensor");
+    // no tag: the attribute means nothing, the first entry wins
+    EXPECT_EQ(p.getIntValue(s, QStringLiteral("Sensor.1"), 0), 1);
+
+    CPreferences::setHardwareTypeTag(QStringLiteral("hardwareType"));
+    struct Case
+    {
+        int type;
+        int value;
+        bool only3;
+    };
+    for (const Case& c : {Case{1, 1, false}, Case{3, 11, true}, Case{4, 11, false}}) {
+        CPreferences::setHardwareType(c.type);
+        EXPECT_EQ(p.getIntValue(s, QStringLiteral("Sensor.1"), 0), c.value) << c.type;
+        EXPECT_EQ(p.contains(s, QStringLiteral("only3")), c.only3) << c.type;
+    }
+    // variants that do not apply survive a save
+    CPreferences::setHardwareType(1);
+    p.setStringValue(s, QStringLiteral("Sensor.1"), QStringLiteral("2"));
+    CPreferences q;
+    ASSERT_TRUE(q.loadFromXmlData(p.toXmlData()));
+    CPreferences::setHardwareType(3);
+    EXPECT_EQ(q.getIntValue(s, QStringLiteral("Sensor.1"), 0), 11);
+    EXPECT_EQ(q.getStringValue(s, QStringLiteral("only3")), QStringLiteral("x"));
+    CPreferences::setHardwareType(1);
+    EXPECT_EQ(q.getIntValue(s, QStringLiteral("Sensor.1"), 0), 2);
+}
+
+TEST(TarrowPreferences, RemoveAndClear)
+{
+    CPreferences p;
+    p.addStringValue(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("1"));
+    p.addStringValue(QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("2"));
+    p.addStringValue(QStringLiteral("b"), QStringLiteral("k"), QStringLiteral("3"));
+    p.removeValue(QStringLiteral("a"), QStringLiteral("k"));
+    EXPECT_FALSE(p.contains(QStringLiteral("a"), QStringLiteral("k")));
+    EXPECT_TRUE(p.hasSection(QStringLiteral("a")));
+    p.removeSection(QStringLiteral("a"));
+    EXPECT_EQ(p.sectionNames(), QStringList{"b"});
+    p.clear();
+    EXPECT_TRUE(p.sectionNames().isEmpty());
+}
+
+TEST(TarrowJobPropertyMap, NumberedNamesAndBlobProperties)
+{
+    CJobPropertyMap m;
+    ASSERT_TRUE(m.loadFromXmlData(R"(<config>
+      <section name="capability"><entry key="Basic">1</entry><entry key="Big">65538</entry>
+        <entry key="Junk">two</entry><entry key="Standard"> 2 </entry></section>
+      <section name="Blob_Parameters"><entry key="faceup_exponent">2.5</entry></section>
+      <section name="BlobProperty_area"><entry key="visible">0</entry><entry key="pipette_mode">1</entry></section>
+      <section name="BlobPropertyDefault_area"><entry key="visible">1</entry></section>
+    </config>)"));
+    const QString cap = QStringLiteral("capability");
+    EXPECT_EQ(m.getPropertyName(cap, 1), QStringLiteral("Basic"));
+    EXPECT_EQ(m.getPropertyName(cap, 2), QStringLiteral("Standard")); // 65538 is not 2
+    EXPECT_EQ(m.getPropertyName(cap, 3), QString());
+    EXPECT_EQ(m.getPropertyName(QStringLiteral("none"), 1), QString());
+    EXPECT_EQ(m.getPropertyValue(QStringLiteral("Blob_Parameters"), QStringLiteral("faceup_exponent")),
+              QStringLiteral("2.5"));
+
+    const QString area = QStringLiteral("area");
+    EXPECT_EQ(m.getBlobPropertyValue(area, QStringLiteral("visible")), QStringLiteral("0"));
+    EXPECT_EQ(m.getDefaultBlobPropertyVisibilityValue(area, QStringLiteral("visible")), QStringLiteral("1"));
+    m.setDefaultBlobPropertyValue(area);
+    EXPECT_EQ(m.getBlobPropertyValue(area, QStringLiteral("visible")), QStringLiteral("1"));
+    EXPECT_EQ(m.getBlobPropertyValue(area, QStringLiteral("pipette_mode")), QStringLiteral("1"));
+    m.setDefaultBlobPropertyValue(QStringLiteral("unknown")); // no defaults: nothing changes
+    EXPECT_FALSE(m.hasSection(CJobPropertyMap::blobSection(QStringLiteral("unknown"))));
+}
+
+TEST(TarrowCapabilityParser, ModulesAndDetectorsOfFixture)
+{
+    CCapabilityParser c;
+    ASSERT_TRUE(c.loadFromXmlData(R"(<?xml version="1.0" encoding="UTF-8"?>
+      <capabilities>
+        <section name="1">
+          <entry key="module">QJ</entry>
+          <entry key="detector">Navigatable.Detector.Brightness</entry>
+        </section>
+        <section name="10">
+          <entry key="module">QJ</entry>
+          <entry key="module"> Alignment </entry>
+          <entry key="module">../../evil</entry>
+          <entry key="module">.hidden</entry>
+          <entry key="detector">Navigatable.Detector.Brightness</entry>
+          <entry key="detector">Navigatable.Detector.Blob</entry>
+          <entry key="detector"></entry>
+        </section>
+        <section name="2"><entry key="module">XW</entry></section>
+      </capabilities>)"));
+    EXPECT_EQ(c.getModules(QStringLiteral("1")), QStringList{"QJ"});
+    EXPECT_EQ(c.getModules(QStringLiteral("10")), (QStringList{"QJ", "Alignment"}));
+    EXPECT_EQ(c.getDetectorIds(QStringLiteral("10")),
+              (QStringList{"Navigatable.Detector.Brightness", "Navigatable.Detector.Blob"}));
+    EXPECT_TRUE(c.getModules(QStringLiteral("3")).isEmpty());
+    EXPECT_TRUE(c.getDetectorIds(QStringLiteral("2")).isEmpty());
+    EXPECT_EQ(c.capabilities(), (QStringList{"1", "10", "2"}));
+    EXPECT_EQ(c.highestCapability(), QStringLiteral("10"));
+    EXPECT_EQ(CCapabilityParser().highestCapability(), QString());
+}
