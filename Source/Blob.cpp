@@ -97,6 +97,29 @@ int ThresholdSubimage(const CRoi* roi, const unsigned char* plane, int imageRows
 {
     delete[] * binary;
     *binary = nullptr;
+    std::vector<unsigned char> buffer;
+    unsigned char* inside = nullptr;
+    const int ret = ThresholdSubimageInto(roi, plane, imageRows, imageColumns, low, high, invert, buffer, &inside, rows,
+                                          columns, originRow, originColumn);
+    if (!inside)
+        return ret;
+    const std::size_t n = (std::size_t)*rows * *columns;
+    unsigned char* out = NewArray<unsigned char>(n);
+    if (!out) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+        *rows = *columns = *originRow = *originColumn = 0;
+        return -1;
+    }
+    std::memcpy(out, inside, n);
+    *binary = out;
+    return ret;
+}
+
+int ThresholdSubimageInto(const CRoi* roi, const unsigned char* plane, int imageRows, int imageColumns,
+                          unsigned char low, unsigned char high, bool invert, std::vector<unsigned char>& buffer,
+                          unsigned char** binary, int* rows, int* columns, int* originRow, int* originColumn)
+{
+    *binary = nullptr;
     *rows = *columns = *originRow = *originColumn = 0;
     if (!roi || !plane)
         return -1;
@@ -145,13 +168,16 @@ int ThresholdSubimage(const CRoi* roi, const unsigned char* plane, int imageRows
         FreeScanLines(lr, ls, le);
         return 0;
     }
-    unsigned char* out = NewArray<unsigned char>((std::size_t)nRows * nCols);
-    if (!out) {
+    try {
+        buffer.resize((std::size_t)nRows * nCols);
+    } catch (...) {
         FreeScanLines(lr, ls, le);
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return -1;
     }
-    std::memset(out, 0, (std::size_t)nRows * nCols);
+    unsigned char* out = buffer.data();
+    if (n != nRows)
+        std::memset(out, 0, buffer.size());
 
     const unsigned char sel = invert ? BLOB_BIN_INSIDE : BLOB_BIN_SELECTED;
     const unsigned char unsel = invert ? BLOB_BIN_SELECTED : BLOB_BIN_INSIDE;
@@ -167,9 +193,16 @@ int ThresholdSubimage(const CRoi* roi, const unsigned char* plane, int imageRows
         const int r = lr[i];
         const int s = std::max(ls[i], left), e = std::min(le[i], right);
         const int ri = r - firstRow;
-        if (ri < 0 || ri >= nRows || e < s)
+        if (ri < 0 || ri >= nRows)
             continue;
+        if (e < s) {
+            std::memset(out + (std::size_t)ri * nCols, 0, (std::size_t)nCols);
+            continue;
+        }
         unsigned char* dst = out + (std::size_t)ri * nCols - left;
+        // bytes beside the line are outside the region
+        std::memset(dst + left, 0, (std::size_t)(s - left));
+        std::memset(dst + e + 1, 0, (std::size_t)(right - e));
         if (!isMask) {
             // The region lies inside the image (checked above).
             const unsigned char* src = plane + (std::size_t)r * imageColumns;

@@ -46,6 +46,12 @@ int ThresholdSubimage(const CRoi* roi, const unsigned char* plane, int imageRows
                       unsigned char high, bool invert, unsigned char** binary, int* rows, int* columns,
                       int* originRow, int* originColumn);
 
+// The same into a caller-held buffer (reused between runs, so that a run does
+// not fault in fresh pages). *binary points into the buffer.
+int ThresholdSubimageInto(const CRoi* roi, const unsigned char* plane, int imageRows, int imageColumns,
+                          unsigned char low, unsigned char high, bool invert, std::vector<unsigned char>& buffer,
+                          unsigned char** binary, int* rows, int* columns, int* originRow, int* originColumn);
+
 // rows pointers into the plane, pointer i = plane + (originRow + i) * imageColumns
 // + originColumn; nothing is copied. Free with delete[]. 0 or -1.
 int AllocMatrixSub(int rows, int originRow, const unsigned char* plane, int imageColumns, int originColumn,

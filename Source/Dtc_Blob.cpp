@@ -254,6 +254,7 @@ bool BlobPropertyIsAngle(int id)
 struct CDtc_Blob::Scratch
 {
     CBlobLabeller labeller;
+    std::vector<unsigned char> binary;
     std::vector<int> labels;
     std::vector<BlobLabelStats> stats;
     std::vector<float> values[BLOB_NUM_PROPERTY];
@@ -262,6 +263,11 @@ struct CDtc_Blob::Scratch
     std::vector<int> contourRows, contourCols;
     std::vector<double> realRows, realCols;
     std::vector<char> marks, accMarks;
+    // The overlay image and index map of the previous run, kept for the next
+    // one of the same size (released results are not visible: the members are null).
+    std::unique_ptr<CImage> spareOverlay;
+    std::unique_ptr<int[]> spareIndex;
+    std::size_t spareIndexCells = 0;
 };
 
 CDtc_Blob::CDtc_Blob(int rows, int columns) : m_pScratch(new Scratch)
@@ -356,6 +362,7 @@ CDtc_Blob::CDtc_Blob(int rows, int columns) : m_pScratch(new Scratch)
 
 CDtc_Blob::~CDtc_Blob()
 {
+    m_pScratch.reset();
     FreeOverlay1();
     FreeOverlay2();
     FreePropertyValues();
@@ -481,7 +488,16 @@ void CDtc_Blob::UpdatePropertyFlags()
 
 void CDtc_Blob::FreeOverlay1()
 {
-    delete m_pOverlayImage;
+    if (m_pScratch && m_pOverlayImage) {
+        m_pScratch->spareOverlay.reset(m_pOverlayImage);
+        if (m_pOverlayBlobIndex) {
+            m_pScratch->spareIndex.reset(m_pOverlayBlobIndex);
+            m_pScratch->spareIndexCells = (std::size_t)m_pOverlayImage->m_nRows * m_pOverlayImage->m_nCols;
+            m_pOverlayBlobIndex = nullptr;
+        }
+    } else {
+        delete m_pOverlayImage;
+    }
     m_pOverlayImage = nullptr;
     delete[] m_pOverlayBlobIndex;
     m_pOverlayBlobIndex = nullptr;
@@ -524,10 +540,23 @@ CImage* NewZeroImage(int rows, int columns)
 int CDtc_Blob::AllocateOverlay1(int rows, int columns)
 {
     FreeOverlay1();
-    m_pOverlayImage = NewZeroImage(rows, columns);
+    Scratch& S = *m_pScratch;
+    if (S.spareOverlay && S.spareOverlay->m_nRows == rows && S.spareOverlay->m_nCols == columns &&
+        S.spareOverlay->m_pPlane[0] && !S.spareOverlay->m_bBorrowed) {
+        m_pOverlayImage = S.spareOverlay.release();
+        m_pOverlayImage->Fill(0);
+    } else {
+        S.spareOverlay.reset();
+        m_pOverlayImage = NewZeroImage(rows, columns);
+    }
     if (!m_pOverlayImage)
         return 1;
     const long long cells = (long long)rows * columns;
+    if (S.spareIndex && S.spareIndexCells == (std::size_t)cells && cells > 0) {
+        m_pOverlayBlobIndex = S.spareIndex.release();
+        return 0;
+    }
+    S.spareIndex.reset();
     if (rows > 0 && columns > 0) {
         m_pOverlayBlobIndex = new (std::nothrow) int[(std::size_t)cells];
         if (!m_pOverlayBlobIndex) {
@@ -875,11 +904,10 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         return RUN_TIMEOUT;
 
     // Binarise.
-    unsigned char* binaryRaw = nullptr;
+    unsigned char* binary = nullptr;
     int rows = 0, cols = 0, R0 = 0, C0 = 0;
-    const int thr = ThresholdSubimage(roi.get(), plane, imageRows, imageCols, (unsigned char)low,
-                                      (unsigned char)high, invert, &binaryRaw, &rows, &cols, &R0, &C0);
-    std::unique_ptr<unsigned char[]> binary(binaryRaw);
+    const int thr = ThresholdSubimageInto(roi.get(), plane, imageRows, imageCols, (unsigned char)low,
+                                          (unsigned char)high, invert, S.binary, &binary, &rows, &cols, &R0, &C0);
     if (thr != 0) {
         LogMessage(LOG_LEVEL_ERROR, "Error: ThresholdSubimage() failed!\n");
         return RUN_ERROR;
@@ -908,7 +936,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     const bool* want = m_bComputeProperty;
     const bool wantPixelMoments = AnyFlag(want, 87, 98);
     int n = 0, candidates = 0;
-    const int lab = S.labeller.Label(binary.get(), rows, cols, labels, wantPixelMoments, &n, &candidates, &S.stats);
+    const int lab = S.labeller.Label(binary, rows, cols, labels, wantPixelMoments, &n, &candidates, &S.stats);
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob image.\n", 0))
         return RUN_TIMEOUT;
     if (lab != 0) {
@@ -1003,7 +1031,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     if (!m_bBorderBlobActive) {
         if (isMask) {
             int count = 0, *lengths = nullptr, **rl = nullptr, **cl = nullptr;
-            if (CalculateAllBlobContour(binary.get(), rows, cols, &count, &lengths, &rl, &cl) != 0) {
+            if (CalculateAllBlobContour(binary, rows, cols, &count, &lengths, &rl, &cl) != 0) {
                 LogMessage(LOG_LEVEL_ERROR, "Error: CalculateAllBlobContour() failed!\n");
                 return RUN_ERROR;
             }
@@ -1063,7 +1091,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         const BlobLabelStats& s = st[L];
         std::vector<int>& ir = S.contourRows;
         std::vector<int>& ic = S.contourCols;
-        if (TraceBlobContour(binary.get(), rows, cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir, ic) != 0) {
+        if (TraceBlobContour(binary, rows, cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir, ic) != 0) {
             ir.clear();
             ic.clear();
         }
@@ -1425,7 +1453,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     int* indexMap = m_pOverlayBlobIndex;
     const int highlighted = m_nHighlightedBlob;
     const int* fi = finalIndex.data();
-    const unsigned char* bin = binary.get();
+    const unsigned char* bin = binary;
     for (std::size_t p = 0; p < cells; ++p) {
         const int L = labels[p];
         const int index = fi[L];
