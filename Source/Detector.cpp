@@ -1,6 +1,8 @@
 #include "Detector.h"
 #include "Log.h"
 
+#include <mvlib/mvlib.h>
+
 #include <cmath>
 #include <new>
 
@@ -11,15 +13,17 @@ const char* CalibrationMethodName(int method)
     return (method >= 0 && method <= 7) ? names[method] : "Unknown";
 }
 
-void CalibrationSetIdentity(CCalibration* calibration)
+int CalibrationSetIdentity(CCalibration* calibration)
 {
     if (!calibration)
-        return;
-    CalibrationMatrix& m = calibration->m_Matrix;
-    for (double& v : m.values)
-        v = 0.0;
-    m.values[0] = m.values[4] = m.values[8] = 1.0;
-    m.count = 9;
+        return -1;
+    const mv::Herror err = mv::hom_mat2d_identity(&calibration->m_Matrix);
+    if (err != mv::H_MSG_TRUE) {
+        calibration->m_Matrix.clear();
+        LogMessage(1, "Error: Creating identity matrix failed! (Error %u)\n", static_cast<unsigned>(err));
+        return -1;
+    }
+    return 0;
 }
 
 CDetector::CDetector()
@@ -42,7 +46,7 @@ CDetector::~CDetector()
     DeleteRois();
     m_Calibration.m_bValid = false;
     m_Calibration.m_eMethod = CALIBRATION_NONE;
-    m_Calibration.m_Matrix.count = 0;
+    m_Calibration.m_Matrix.clear();
 }
 
 void CDetector::InitDetector(int rows, int columns, unsigned int numRoi)

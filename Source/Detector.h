@@ -11,17 +11,10 @@
 #include "Roi.h"
 #include "Transformation.h"
 
+#include <mvlib/tuple.h>
+
 #include <cstdint>
 #include <cstdio>
-
-// TEMPORARY until the machine-vision stand-in lands: a 2-D homogeneous matrix
-// in place of the library's tuple. Replaced by the library's tuple type.
-struct CalibrationMatrixPlaceholder
-{
-    double values[9];
-    int count;
-};
-using CalibrationMatrix = CalibrationMatrixPlaceholder;
 
 enum TDetector_Type
 {
@@ -58,12 +51,12 @@ const char* CalibrationMethodName(int method);
 // Pixel-to-world calibration record carried by every detector.
 struct CCalibration
 {
-    bool m_bValid;
-    TCalibration_Method m_eMethod;
-    CalibrationMatrix m_Matrix; // 2-D homogeneous matrix; the identity after construction
-    double m_dKappa;            // radial distortion, division model
-    int32_t m_nImageRows;       // calibrated camera image
-    int32_t m_nImageCols;
+    bool m_bValid = false;
+    TCalibration_Method m_eMethod = CALIBRATION_NONE;
+    mv::Tuple m_Matrix;         // 2-D homogeneous matrix (machine-vision tuple); the identity after construction
+    double m_dKappa = 0.0;      // radial distortion, division model
+    int32_t m_nImageRows = 0;   // calibrated camera image
+    int32_t m_nImageCols = 0;
 };
 
 class CDetector
@@ -131,5 +124,5 @@ protected:
 // 0 when the image holds the planes the detector needs; else an error line and -1.
 int CheckChannels(const CDetector* detector, const CImage* image);
 
-// Sets the calibration matrix to the identity.
-void CalibrationSetIdentity(CCalibration* calibration);
+// Sets the calibration matrix to the identity (hom_mat2d_identity); 0, or -1 with an error line.
+int CalibrationSetIdentity(CCalibration* calibration);

@@ -13,7 +13,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZENTO_BUILD_TESTS=OFF -DZENTO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 args=("$@")
-[ ${#args[@]} -eq 0 ] && args=(/brand= Zento /type= Sensor.1 /mode= offline)
+# the finder's simulation launch of an object sensor (type 1) with capability 2
+[ ${#args[@]} -eq 0 ] && args=(/capability= 2 /hardware= 1 /type= 1 /mode= offline /brand= Zento)
 app="$build/dist/Zento/bin/ZentoConfigApp"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: starting under a virtual X server (xvfb-run)."

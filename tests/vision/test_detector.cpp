@@ -44,6 +44,10 @@ TEST(Detector, DefaultsAndAliases)
     EXPECT_EQ(d.m_eColor, COLOR_SINGLE);
     EXPECT_EQ(d.m_Calibration.m_eMethod, CALIBRATION_NONE);
     EXPECT_FALSE(d.m_Calibration.m_bValid);
+    ASSERT_EQ(d.m_Calibration.m_Matrix.Length(), 6u); // identity from the machine-vision library
+    EXPECT_EQ(d.m_Calibration.m_Matrix.D(0), 1.0);
+    EXPECT_EQ(d.m_Calibration.m_Matrix.D(1), 0.0);
+    EXPECT_EQ(d.m_Calibration.m_Matrix.D(4), 1.0);
     EXPECT_EQ(d.m_TeachPose.m_dCos, 1);
     EXPECT_EQ(d.m_CurrentPose.m_dCos, 1);
     d.m_bInvert = true;

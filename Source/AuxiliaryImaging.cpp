@@ -1,0 +1,456 @@
+#include "AuxiliaryImaging.h"
+#include "Log.h"
+
+#include <mvlib/mvlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
+int naturalSize(double half)
+{
+    const double n = 2.0 * std::floor(half + 0.5) + 1.0;
+    if (!(n > 0))
+        return 0;
+    return n > 2147483647.0 ? 2147483647 : static_cast<int>(n);
+}
+
+template <class K, class C>
+int quickSort2(K* arr, C* brr, int n)
+{
+    constexpr int M = 7;
+    constexpr int NSTACK = 64;
+    if (!arr || !brr || n < 2)
+        return 0;
+    int istack[NSTACK];
+    int jstack = -1;
+    int l = 0, ir = n - 1;
+    for (;;) {
+        if (ir - l < M) {
+            for (int j = l + 1; j <= ir; ++j) {
+                const K a = arr[j];
+                const C b = brr[j];
+                int i = j - 1;
+                for (; i >= l; --i) {
+                    if (arr[i] <= a)
+                        break;
+                    arr[i + 1] = arr[i];
+                    brr[i + 1] = brr[i];
+                }
+                arr[i + 1] = a;
+                brr[i + 1] = b;
+            }
+            if (jstack < 0)
+                break;
+            ir = istack[jstack--];
+            l = istack[jstack--];
+        } else {
+            const int k = (l + ir) >> 1;
+            std::swap(arr[k], arr[l + 1]);
+            std::swap(brr[k], brr[l + 1]);
+            if (arr[l] > arr[ir]) {
+                std::swap(arr[l], arr[ir]);
+                std::swap(brr[l], brr[ir]);
+            }
+            if (arr[l + 1] > arr[ir]) {
+                std::swap(arr[l + 1], arr[ir]);
+                std::swap(brr[l + 1], brr[ir]);
+            }
+            if (arr[l] > arr[l + 1]) {
+                std::swap(arr[l], arr[l + 1]);
+                std::swap(brr[l], brr[l + 1]);
+            }
+            int i = l + 1, j = ir;
+            const K a = arr[l + 1];
+            const C b = brr[l + 1];
+            for (;;) {
+                do
+                    ++i;
+                while (arr[i] < a);
+                do
+                    --j;
+                while (arr[j] > a);
+                if (j < i)
+                    break;
+                std::swap(arr[i], arr[j]);
+                std::swap(brr[i], brr[j]);
+            }
+            arr[l + 1] = arr[j];
+            arr[j] = a;
+            brr[l + 1] = brr[j];
+            brr[j] = b;
+            jstack += 2;
+            if (jstack >= NSTACK) {
+                LogMessage(1, "Error: NSTACK too small in QuickSort2()!\n");
+                return -1;
+            }
+            if (ir - i + 1 >= j - l) {
+                istack[jstack] = ir;
+                istack[jstack - 1] = i;
+                ir = j - 1;
+            } else {
+                istack[jstack] = j - 1;
+                istack[jstack - 1] = l;
+                l = i;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+float SqrtF(float x) { return std::sqrt(x); }
+float FabsF(float x) { return std::fabs(x); }
+
+int RoundToInt(double x)
+{
+    return x < 0 ? static_cast<int>(x - 0.5) : static_cast<int>(x + 0.5);
+}
+
+double DegToRad(double x) { return x * 0.017453292519943295; }
+double RadToDeg(double x) { return x * 57.29577951308232; }
+
+double NormalizeAngle(double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    if (std::fabs(x) > 64.0 * kPi) // keep the loops short for wild inputs
+        x = std::remainder(x, kTwoPi);
+    while (x <= -kPi)
+        x += kTwoPi;
+    while (x > kPi)
+        x -= kTwoPi;
+    return x;
+}
+
+double NormalizeAngleHalf(double x)
+{
+    if (!std::isfinite(x))
+        return x;
+    if (std::fabs(x) > 64.0 * kPi)
+        x = std::remainder(x, kPi);
+    while (x <= -kPi / 2)
+        x += kPi;
+    while (x > kPi / 2)
+        x -= kPi;
+    return x;
+}
+
+float AngleDifference(float a, float b)
+{
+    float d = std::fabs(a - b);
+    if (!std::isfinite(d))
+        return d;
+    if (d > 64.0f * 6.2831855f)
+        d = std::fmod(d, 6.2831855f);
+    while (d > 6.2831855f)
+        d -= 6.2831855f;
+    return d > 3.1415927f ? 6.2831855f - d : d;
+}
+
+int IndexOfMinimum(int n, const double* values)
+{
+    if (n < 2 || !values)
+        return 0;
+    int best = 0;
+    for (int i = 1; i < n; ++i)
+        if (values[i] < values[best])
+            best = i;
+    return best;
+}
+
+int GetRoiSize(const CRoi* region, int* columns, int* rows)
+{
+    const int r = region ? naturalSize(region->GetHalfHeight()) : 0;
+    const int c = region ? naturalSize(region->GetHalfWidth()) : 0;
+    if (rows)
+        *rows = r;
+    if (columns)
+        *columns = c;
+    return 0;
+}
+
+int GetRoiSize(int* columns, const CRoi* region, int* rows)
+{
+    return GetRoiSize(region, columns, rows);
+}
+
+int PixelToDisplay(float row, float column, float zoom, float* outRow, float* outColumn)
+{
+    if (outRow)
+        *outRow = (row + 0.5f) * zoom;
+    if (outColumn)
+        *outColumn = (column + 0.5f) * zoom;
+    return 0;
+}
+
+int DisplayToPixel(float x, float y, float zoom, float* outRow, float* outColumn)
+{
+    if (zoom < 1.1920929e-7f) {
+        if (outRow)
+            *outRow = -1.0f;
+        if (outColumn)
+            *outColumn = -1.0f;
+        LogMessage(1, "Error: Zoom factor too small!\n");
+        return -1;
+    }
+    if (outRow)
+        *outRow = x / zoom - 0.5f;
+    if (outColumn)
+        *outColumn = y / zoom - 0.5f;
+    return 0;
+}
+
+unsigned char InterpolateBilinear(const unsigned char* plane, int rows, double row, double column, int columns)
+{
+    if (!plane || rows < 1 || columns < 1)
+        return 0;
+    // Outside the image (more than half a pixel beyond the border centres).
+    if (!(row >= -0.5 && row <= rows - 0.5 && column >= -0.5 && column <= columns - 0.5))
+        return 0;
+    // Inside the border half pixel: take the border value, never extrapolate.
+    const double y = std::min(std::max(row, 0.0), double(rows - 1));
+    const double x = std::min(std::max(column, 0.0), double(columns - 1));
+    int r = static_cast<int>(y);
+    int c = static_cast<int>(x);
+    if (r > rows - 2)
+        r = std::max(rows - 2, 0);
+    if (c > columns - 2)
+        c = std::max(columns - 2, 0);
+    const int r1 = std::min(r + 1, rows - 1);
+    const int c1 = std::min(c + 1, columns - 1);
+    const int wy = static_cast<int>((y - r) * 262144.0);
+    const int wx = static_cast<int>((x - c) * 262144.0);
+    const int wxy = static_cast<int>((x - c) * wy);
+    const int64_t p00 = plane[static_cast<size_t>(r) * columns + c];
+    const int64_t p01 = plane[static_cast<size_t>(r) * columns + c1];
+    const int64_t p10 = plane[static_cast<size_t>(r1) * columns + c];
+    const int64_t p11 = plane[static_cast<size_t>(r1) * columns + c1];
+    const int64_t v =
+        (p01 * (wx - wxy) + p00 * (int64_t(wxy) - wx - wy + 262144) + p10 * (wy - wxy) + p11 * wxy + 131072) >> 18;
+    return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+namespace {
+
+// Nearest pixel, or -1 when the position lies outside the image.
+inline int nearestPixel(const CImage* img, double row, double column)
+{
+    const double fr = std::floor(row + 0.5);
+    const double fc = std::floor(column + 0.5);
+    if (!(fr >= 0 && fr < img->m_nRows && fc >= 0 && fc < img->m_nCols))
+        return -1;
+    return img->m_pPlane[0][static_cast<size_t>(fr) * img->m_nCols + static_cast<size_t>(fc)];
+}
+
+} // namespace
+
+int ExtractSubimage(const CImage* source, bool interpolate, CImage* target, double centreRow, double centreColumn,
+                    double angle)
+{
+    if (!source || !target || source->m_nRows < 1 || source->m_nCols < 1 || !source->m_pPlane[0]) {
+        LogMessage(1, "Error: Bad size of image!\n");
+        return -1;
+    }
+    if (source->m_eColor != COLOR_SINGLE && target->m_eColor == COLOR_SINGLE) {
+        LogMessage(1, "Error: Mismatch of color type of images!\n");
+        return -1;
+    }
+    unsigned char* out = target->m_pPlane[0];
+    const int R = target->m_nRows, C = target->m_nCols;
+    if (!out || R < 1 || C < 1)
+        return 0;
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const double hr = (R - 1) / 2.0, hc = (C - 1) / 2.0;
+    for (int i = 0; i < R; ++i) {
+        const double di = i - hr;
+        const double rowBase = centreRow + di * cs;
+        const double colBase = centreColumn + di * sn;
+        unsigned char* dst = out + static_cast<size_t>(i) * C;
+        for (int j = 0; j < C; ++j) {
+            const double dj = j - hc;
+            const double sr = rowBase - dj * sn;
+            const double sc = colBase + dj * cs;
+            if (interpolate) {
+                dst[j] = InterpolateBilinear(source->m_pPlane[0], source->m_nRows, sr, sc, source->m_nCols);
+            } else {
+                const int v = nearestPixel(source, sr, sc);
+                dst[j] = static_cast<unsigned char>(v < 0 ? 0 : v);
+            }
+        }
+    }
+    return 0;
+}
+
+int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate, int** profile, int* length,
+                      int* lineLength)
+{
+    if (profile)
+        *profile = nullptr;
+    if (length)
+        *length = 0;
+    if (lineLength)
+        *lineLength = 0;
+    if (!image || image->m_nRows < 1 || image->m_nCols < 1) {
+        LogMessage(1, "Error: Bad size of image!\n");
+        return -1;
+    }
+    if (image->m_eColor != COLOR_SINGLE || !image->m_pPlane[0]) {
+        LogMessage(1, "Error: Image with wrong color type!\n");
+        return -1;
+    }
+    int W = 0, H = 0;
+    GetRoiSize(region, &W, &H);
+    // A profile longer than any image could hold is a broken region, not a request.
+    if (W <= 0 || H <= 0 || !profile || double(W) * double(H) > double(ROI_MAX_MASK_CELLS)) {
+        LogMessage(1, "Error: Bad size of subimage!\n");
+        return -1;
+    }
+    int* out = new (std::nothrow) int[W]();
+    if (!out) {
+        LogMessage(1, "Error: new() failed!\n");
+        return -1;
+    }
+    const double angle = region->GetAngle();
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const double cr = region->GetCenterRow(), cc = region->GetCenterCol();
+    const double hr = (H - 1) / 2.0, hc = (W - 1) / 2.0;
+    const unsigned char* plane = image->m_pPlane[0];
+    bool warned = false;
+    for (int i = 0; i < H; ++i) {
+        const double di = i - hr;
+        const double rowBase = cr + di * cs;
+        const double colBase = cc + di * sn;
+        for (int j = 0; j < W; ++j) {
+            const double dj = j - hc;
+            const double sr = rowBase - dj * sn;
+            const double sc = colBase + dj * cs;
+            if (interpolate) {
+                out[j] += InterpolateBilinear(plane, image->m_nRows, sr, sc, image->m_nCols);
+            } else {
+                const int v = nearestPixel(image, sr, sc);
+                if (v < 0) {
+                    if (!warned)
+                        LogMessage(1, "Warning: Pixel outside image!\n");
+                    warned = true;
+                    continue;
+                }
+                out[j] += v;
+            }
+        }
+    }
+    *profile = out;
+    if (length)
+        *length = W;
+    if (lineLength)
+        *lineLength = H;
+    return 0;
+}
+
+int DistancePointsToRectangle(const CRoi* rectangle, const double* rows, const double* columns, int count,
+                              double* distances)
+{
+    if (!rectangle || !rows || !columns || !distances || count <= 0)
+        return 0;
+    const double hh = rectangle->GetHalfHeight(), hw = rectangle->GetHalfWidth();
+    const double angle = rectangle->GetAngle();
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    const double us[4] = {-hh, -hh, +hh, +hh};
+    const double vs[4] = {+hw, -hw, -hw, +hw};
+    double kr[4], kc[4], nc[4], ns[4];
+    for (int k = 0; k < 4; ++k) {
+        kr[k] = rectangle->GetCenterRow() + us[k] * cs - vs[k] * sn;
+        kc[k] = rectangle->GetCenterCol() + us[k] * sn + vs[k] * cs;
+        const double theta = angle + k * (kPi / 2);
+        nc[k] = std::cos(theta);
+        ns[k] = std::sin(theta);
+    }
+    bool warned = false;
+    for (int p = 0; p < count; ++p) {
+        double side[4];
+        int smallest = 0, positives = 0, pos[4];
+        for (int k = 0; k < 4; ++k) {
+            side[k] = -(rows[p] - kr[k]) * nc[k] - (columns[p] - kc[k]) * ns[k];
+            if (std::fabs(side[k]) < std::fabs(side[smallest]))
+                smallest = k;
+            if (side[k] > 0)
+                pos[positives++] = k;
+        }
+        double d;
+        if (positives == 0) {
+            d = side[smallest];
+        } else if (positives == 1) {
+            d = side[pos[0]];
+        } else if (positives == 2) {
+            // sides k-1 and k meet at corner k; sides 0 and 3 at corner 0
+            const int a = pos[0], b = pos[1];
+            const int corner = (a == 0 && b == 3) ? 0 : b;
+            d = std::hypot(rows[p] - kr[corner], columns[p] - kc[corner]);
+        } else {
+            if (!warned)
+                LogMessage(1, "Warning: Number of positive distance greater 2!\n");
+            warned = true;
+            d = side[smallest];
+        }
+        distances[p] = d;
+    }
+    return 0;
+}
+
+int DistancePointsToEllipse(const CRoi* ellipse, const double* rows, const double* columns, int count,
+                            double* distances)
+{
+    if (count <= 0 || !ellipse || !rows || !columns || !distances)
+        return 0;
+    mv::Object contour; // released by its destructor on every path
+    const mv::Tuple rowTuple(rows, static_cast<size_t>(count));
+    const mv::Tuple colTuple(columns, static_cast<size_t>(count));
+    mv::Herror err = mv::gen_contour_polygon_xld(&contour, rowTuple, colTuple);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating contour object failed! (Error %u)\n", static_cast<unsigned>(err));
+        return 1;
+    }
+    mv::Tuple result;
+    err = mv::dist_ellipse_contour_points_xld(contour, "signed", 0, ellipse->GetCenterRow(), ellipse->GetCenterCol(),
+                                              ellipse->GetAngle(), ellipse->GetHalfWidth(),
+                                              ellipse->GetHalfHeight(), &result);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Calculating distances to ellipses failed! (Error %u)\n", static_cast<unsigned>(err));
+        return 1;
+    }
+    for (int i = 0; i < count; ++i)
+        distances[i] = result.D(static_cast<size_t>(i));
+    return 0;
+}
+
+int QuickSort2(float* keys, int32_t* companion, int n) { return quickSort2(keys, companion, n); }
+int QuickSort2(double* keys, int* companion, int n) { return quickSort2(keys, companion, n); }
+
+int MaskedMedianIndex(const double* values, const unsigned char* mask, int count, int* index)
+{
+    if (index)
+        *index = -1;
+    if (!values || !mask || count <= 0)
+        return -1;
+    std::vector<double> keys;
+    std::vector<int> pos;
+    for (int i = 0; i < count; ++i)
+        if (mask[i]) {
+            keys.push_back(values[i]);
+            pos.push_back(i);
+        }
+    if (keys.empty())
+        return -1;
+    QuickSort2(keys.data(), pos.data(), static_cast<int>(keys.size()));
+    if (index)
+        *index = pos[keys.size() / 2];
+    return 0;
+}

@@ -1,0 +1,295 @@
+#include "RegionScan.h"
+#include "AuxiliaryImaging.h"
+#include "Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+void FreeResultImage(CImage** image)
+{
+    if (image && *image) {
+        delete *image;
+        *image = nullptr;
+    }
+}
+
+namespace {
+
+struct ScanTable
+{
+    int* rows = nullptr;
+    int* first = nullptr;
+    int* last = nullptr;
+    int count = 0;
+    ~ScanTable() { FreeScanLines(rows, first, last); }
+};
+
+// A single-channel image of the given size filled with 0, or null (logged).
+CImage* newResultImage(int rows, int cols)
+{
+    if (rows <= 0 || cols <= 0 || double(rows) * double(cols) > double(ROI_MAX_MASK_CELLS)) {
+        LogMessage(1, "Error: Initialize() failed!\n");
+        return nullptr;
+    }
+    auto* img = new (std::nothrow) CImage(0, 0, COLOR_SINGLE);
+    if (!img) {
+        LogMessage(1, "Error: Initialize() failed!\n");
+        return nullptr;
+    }
+    if (img->Initialize(COLOR_SINGLE, nullptr, rows, cols) != 0) {
+        LogMessage(1, "Error: Initialize() failed!\n");
+        delete img;
+        return nullptr;
+    }
+    img->Fill(0);
+    return img;
+}
+
+std::unique_ptr<CRoi> localCopy(const CRoi* roi)
+{
+    std::unique_ptr<CRoi> copy;
+    switch (roi->GetType()) {
+    case ROI_CIRCLE: copy.reset(new CRoi_Circle); break;
+    case ROI_RECTANGLE: copy.reset(new CRoi_Rectangle); break;
+    case ROI_ELLIPSE: copy.reset(new CRoi_Ellipse); break;
+    case ROI_RECTANGLE_MASK: copy.reset(new CRoi_RectangleMask); break;
+    default: return nullptr;
+    }
+    copy->m_nPurpose = roi->m_nPurpose;
+    if (copy->Assign(roi, false) != 0) // a masked rectangle borrows the cells
+        return nullptr;
+    return copy;
+}
+
+// Sum (and sum of squares) of a contiguous run of grey values. Blocks keep the
+// 32-bit lane accumulators from overflowing and let the compiler vectorise.
+inline void sumRun(const unsigned char* p, int n, uint64_t* sum, uint64_t* sq, bool squares)
+{
+    constexpr int kBlock = 1 << 15; // 32768 * 255^2 < 2^32
+    while (n > 0) {
+        const int len = n < kBlock ? n : kBlock;
+        uint32_t s = 0;
+        if (squares) {
+            uint32_t q = 0;
+            for (int i = 0; i < len; ++i) {
+                const uint32_t g = p[i];
+                s += g;
+                q += g * g;
+            }
+            *sq += q;
+        } else {
+            for (int i = 0; i < len; ++i)
+                s += p[i];
+        }
+        *sum += s;
+        p += len;
+        n -= len;
+    }
+}
+
+// Hits of a contiguous run against the grey range, writing the hit-image cells.
+inline uint64_t hitRun(const unsigned char* p, int n, unsigned lo, unsigned hi, bool invert, unsigned char* hitRow)
+{
+    uint32_t hits = 0;
+    const unsigned inv = invert ? 1u : 0u;
+    if (hitRow) {
+        for (int i = 0; i < n; ++i) {
+            const unsigned g = p[i];
+            const unsigned h = ((g >= lo) & (g <= hi)) ^ inv;
+            hits += h;
+            hitRow[i] = static_cast<unsigned char>(2 + h);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const unsigned g = p[i];
+            hits += ((g >= lo) & (g <= hi)) ^ inv;
+        }
+    }
+    return hits;
+}
+
+} // namespace
+
+int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* pose, const RegionScanParams& params,
+                  const RegionScanImages& images, RegionScanStats* stats)
+{
+    *stats = RegionScanStats();
+    if (det->m_bTeachRequired && !det->m_bTaught) {
+        LogMessage(1, "Error: Detector has not been teached!\n");
+        return -1;
+    }
+    if (!image || image->m_nRows != det->m_nRows || image->m_nCols != det->m_nCols) {
+        LogMessage(1, "Error: Bad size of image!\n");
+        return -1;
+    }
+    if (image->m_eColor != det->m_eColor) {
+        LogMessage(1, "Error: Image with wrong color type!\n");
+        return -1;
+    }
+    if (CheckChannels(det, image) != 0) {
+        LogMessage(1, "Error: Not all channels of image available!\n");
+        return -1;
+    }
+    const CRoi* stored = det->GetRoi(0);
+    if (!stored)
+        return -1;
+    static const CTransformation identity;
+    std::unique_ptr<CRoi> moved = localCopy(stored);
+    if (!moved) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    moved->Transform(pose ? pose : &identity);
+
+    const bool masked = stored->GetType() == ROI_RECTANGLE_MASK;
+    const auto* maskRoi = masked ? static_cast<const CRoi_RectangleMask*>(stored) : nullptr;
+    if (masked) {
+        if (!maskRoi->m_pMask) {
+            LogMessage(1, "Error: No mask is allocated for ROI!\n");
+            return -1;
+        }
+        const double nr = 2.0 * std::floor(maskRoi->m_dHalfHeight + 0.5);
+        const double nc = 2.0 * std::floor(maskRoi->m_dHalfWidth + 0.5);
+        if (!(std::fabs(maskRoi->m_nMaskRows - nr) <= 1.0 && std::fabs(maskRoi->m_nMaskCols - nc) <= 1.0)) {
+            LogMessage(1, "Error: Mask and ROI do not match in size!\n");
+            return -1;
+        }
+    } else if (!moved->IsInsideImage(image->m_nRows, image->m_nCols)) {
+        LogMessage(1, "Error: Search ROI not completely inside image!\n");
+        return -1;
+    }
+
+    ScanTable table;
+    moved->GetScanLines(&table.rows, &table.first, &table.last, &table.count);
+
+    // Single-precision geometry of the moved region for the mask walk.
+    const float fRow = static_cast<float>(moved->GetCenterRow());
+    const float fCol = static_cast<float>(moved->GetCenterCol());
+    const float fAngle = static_cast<float>(moved->GetAngle());
+    const float fSin = std::sin(fAngle), fCos = std::cos(fAngle);
+    const int maskRows = masked ? maskRoi->m_nMaskRows : 0;
+    const int maskCols = masked ? maskRoi->m_nMaskCols : 0;
+    const float halfMaskRows = (maskRows - 1) / 2.0f;
+    const float halfMaskCols = (maskCols - 1) / 2.0f;
+
+    // Result images for the box that the scan lines span.
+    FreeResultImage(images.sample);
+    FreeResultImage(images.mark);
+    FreeResultImage(images.hit);
+    int boxRow = 0, boxCol = 0;
+    if (table.count > 0) {
+        int minFirst = table.first[0], maxLast = table.last[0];
+        for (int i = 1; i < table.count; ++i) {
+            minFirst = std::min(minFirst, table.first[i]);
+            maxLast = std::max(maxLast, table.last[i]);
+        }
+        boxRow = table.rows[0];
+        boxCol = minFirst;
+        const int64_t boxRows = int64_t(table.rows[table.count - 1]) - boxRow + 1;
+        const int64_t boxCols = int64_t(maxLast) - minFirst + 1;
+        const int bh = static_cast<int>(std::min<int64_t>(boxRows, INT32_MAX));
+        const int bw = static_cast<int>(std::max<int64_t>(std::min<int64_t>(boxCols, INT32_MAX), 0));
+        if (images.markRow)
+            *images.markRow = boxRow;
+        if (images.markCol)
+            *images.markCol = boxCol;
+        if (masked && images.sample && maskRows > 0 && maskCols > 0)
+            *images.sample = newResultImage(maskRows, maskCols);
+        if (masked && images.mark)
+            *images.mark = newResultImage(bh, bw);
+        if (images.hit)
+            *images.hit = newResultImage(bh, bw);
+    }
+    CImage* mark = images.mark ? *images.mark : nullptr;
+    CImage* hit = images.hit ? *images.hit : nullptr;
+    auto cellPtr = [&](CImage* img, int y, int x) -> unsigned char* {
+        return img->m_pPlane[0] + static_cast<size_t>(y - boxRow) * img->m_nCols + (x - boxCol);
+    };
+
+    const unsigned char* plane = image->m_pPlane[0];
+    const int rows = image->m_nRows, cols = image->m_nCols;
+    const bool squares = params.mode == REGION_SCAN_SUM_SQUARES;
+    const bool greyRange = params.mode == REGION_SCAN_GREY_RANGE;
+    const unsigned lo = params.greyMin, hi = params.greyMax;
+    const bool inv = params.greyInvert;
+    bool warnedMask = false;
+    uint64_t sqInt = 0;
+
+    for (int i = 0; i < table.count; ++i) {
+        const int y = table.rows[i];
+        int x0 = table.first[i];
+        int x1 = table.last[i];
+        if (x0 > x1)
+            continue;
+        if (!masked) {
+            // The region lies inside the image; clip anyway so a rounding slip never reads outside.
+            if (y < 0 || y >= rows)
+                continue;
+            x0 = std::max(x0, 0);
+            x1 = std::min(x1, cols - 1);
+            if (x0 > x1)
+                continue;
+            const int n = x1 - x0 + 1;
+            const unsigned char* p = plane + static_cast<size_t>(y) * cols + x0;
+            stats->count += n;
+            if (greyRange) {
+                stats->hits += hitRun(p, n, lo, hi, inv, hit ? cellPtr(hit, y, x0) : nullptr);
+            } else {
+                sumRun(p, n, &stats->sum, &sqInt, squares);
+            }
+            if (mark)
+                std::memset(cellPtr(mark, y, x0), 3, n);
+            continue;
+        }
+
+        // Masked rectangle: walk the mask cells along the line in single precision.
+        float mr = fCos * (y - fRow) + fSin * (x0 - fCol) + halfMaskRows;
+        float mc = fCos * (x0 - fCol) - fSin * (y - fRow) + halfMaskCols;
+        const bool rowInside = y >= 0 && y < rows;
+        const unsigned char* line = rowInside ? plane + static_cast<size_t>(y) * cols : nullptr;
+        unsigned char* markRow = mark ? cellPtr(mark, y, x0) : nullptr;
+        unsigned char* hitRow = hit ? cellPtr(hit, y, x0) : nullptr;
+        uint64_t lineSq = 0;
+        for (int x = x0; x <= x1; ++x, mr += fSin, mc += fCos) {
+            const int cr = static_cast<int>(mr + 0.5f);
+            const int cc = static_cast<int>(mc + 0.5f);
+            bool counted = false;
+            unsigned g = 0;
+            if (cr < 0 || cr >= maskRows || cc < 0 || cc >= maskCols) {
+                if (!warnedMask)
+                    LogMessage(2, "Warning: Pixel outside mask!\n");
+                warnedMask = true;
+            } else if (maskRoi->m_pMask[static_cast<size_t>(cr) * maskCols + cc] == ROI_MASK_INSIDE) {
+                counted = true;
+                if (rowInside && x >= 0 && x < cols)
+                    g = line[x];
+                else
+                    stats->outside = true; // counted as 0, never read
+            }
+            if (counted) {
+                ++stats->count;
+                stats->sum += g;
+                lineSq += g * g;
+                if (greyRange) {
+                    const bool h = ((g >= lo) && (g <= hi)) != inv;
+                    stats->hits += h;
+                    if (hitRow)
+                        hitRow[x - x0] = h ? 3 : 2;
+                }
+            } else if (hitRow) {
+                hitRow[x - x0] = 1;
+            }
+            if (markRow)
+                markRow[x - x0] = counted ? 3 : 2;
+        }
+        sqInt += lineSq;
+    }
+    stats->sumSquares = static_cast<double>(sqInt);
+
+    if (images.sample && *images.sample)
+        ExtractSubimage(image, true, *images.sample, fRow, fCol, fAngle);
+    return 0;
+}

@@ -1,0 +1,106 @@
+// ZentoConfigApp: the configuration program. Its whole behaviour comes from the
+// plug-in engine, the framework it loads and the detector plug-ins; main only
+// prepares the process, runs the engine and shuts it down in a fixed order.
+
+#include "FatalErrorReport.h"
+
+#include <CKanvel.h>
+
+#include <CBrandSpecific.h>
+#include <CCustomisationManager.h>
+#include <CLogger.h>
+#include <CTarrow.h>
+
+#if ZENTO_HAVE_DALVIN
+#include <CMainEventFilter.h>
+#endif
+
+#include <QApplication>
+#include <QDir>
+
+#include <sys/resource.h>
+
+namespace {
+
+// The brand goes into file paths: only [A-Za-z0-9_-]+ is accepted.
+QString brandFromArguments(const QList<QString>& args)
+{
+    const int at = args.indexOf(QStringLiteral("/brand="));
+    if (at < 0 || at + 1 >= args.size())
+        return QString();
+    const QString brand = args.at(at + 1);
+    if (!CBrandSpecific::isValidBrandName(brand)) {
+        CLogger::logMessage(QStringLiteral("Brand refused: %1").arg(brand), QStringLiteral("LOG_EXCEPTION"));
+        return QString();
+    }
+    return brand;
+}
+
+QString location(const char* module, int line)
+{
+    return QString::asprintf("module %s, line: %d", module, line);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return -1;
+
+#if ZENTO_HAVE_DALVIN
+    // Installed for the life of the process; never removed.
+    app.installEventFilter(new CMainEventFilter(nullptr));
+#endif
+    // Above normal priority; without the right to raise it the call fails
+    // and the program runs at normal priority.
+    setpriority(PRIO_PROCESS, 0, -5);
+
+    // Kept by the engine for the life of the process.
+    auto* args = new QList<QString>;
+    for (int i = 1; i < argc; ++i)
+        args->append(QString::fromLocal8Bit(argv[i]));
+
+    CTarrow::setApplicationInfo(QStringLiteral(ZENTO_FILE_VERSION), QStringLiteral(ZENTO_PRODUCT_VERSION),
+                                QCoreApplication::applicationFilePath());
+
+    const QString brand = brandFromArguments(*args);
+    QDir brandFolder(CTarrow::currentPath());
+    brandFolder.cdUp();
+    brandFolder.cdUp();
+    brandFolder.cd(QStringLiteral("Brand"));
+    CCustomisationManager::getInstance()->init(brand, brandFolder.path());
+
+    CKanvel::getInstance()->setArgs(args);
+
+    int started = 0;
+    try {
+        started = CKanvel::getInstance()->start();
+    } catch (const char* text) {
+        reportFatalError(text);
+        started = -1;
+    } catch (...) {
+        reportFatalError("0");
+        started = -1;
+    }
+    if (started == 0) {
+        CLogger::logMessage(QStringLiteral("The configuration framework failed to start"),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return 1;
+    }
+
+    try {
+        CKanvel::getInstance()->stop();
+    } catch (...) {
+        reportFatalError(location(".\\main", 158).toLatin1().constData());
+    }
+    try {
+        CKanvel* engine = CKanvel::getInstance();
+        engine->dispose();
+        delete engine;
+    } catch (...) {
+        reportFatalError(location(".\\main", 171).toLatin1().constData());
+    }
+    return 0;
+}
