@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVariant>
 
 TEST(TarrowPassword, KnownAnswersOfTheHash)
 {
@@ -149,6 +150,14 @@ TEST(TarrowIp, DuplicateAddressCheck)
     EXPECT_FALSE(CTarrow::checkSensorWithSameIP(0x0A000002u, list));
     EXPECT_TRUE(CTarrow::checkSensorWithSameIP(0x0A000002u, list, b.m_macAddress)); // its own address
     EXPECT_FALSE(CTarrow::checkSensorWithSameIP(0x0A000001u, list, b.m_macAddress));
+
+    // records copy whole, compare by value and travel in variants (queued signals)
+    EXPECT_EQ(a.macText(), QStringLiteral("00-1A-2B-3C-4D-5E"));
+    SensorInfo copy = a;
+    EXPECT_EQ(copy, a);
+    copy.m_sensorName = QStringLiteral("x");
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(QVariant::fromValue(a).value<SensorInfo>(), a);
 }
 
 TEST(TarrowTextHelpers, VersionsMacsNamesAndGroups)
