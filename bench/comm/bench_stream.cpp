@@ -210,6 +210,8 @@ void BM_HarlinkStream(benchmark::State& state)
         peakBytes = std::max(peakBytes, peakSince(before));
     }
     state.SetBytesProcessed(state.iterations() * qint64(kFrames) * frameBytes);
+    state.counters["MB_per_s"] = benchmark::Counter(double(state.iterations()) * kFrames * frameBytes / 1e6,
+                                                    benchmark::Counter::kIsRate);
     reportMemory(state, peakBytes, frameBytes);
 }
 
@@ -249,6 +251,7 @@ void BM_PlainSocketStream(benchmark::State& state)
         peakBytes = std::max(peakBytes, peakSince(before));
     }
     state.SetBytesProcessed(state.iterations() * total);
+    state.counters["MB_per_s"] = benchmark::Counter(double(state.iterations()) * total / 1e6, benchmark::Counter::kIsRate);
     reportMemory(state, peakBytes, frameBytes);
 }
 
@@ -261,25 +264,30 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // the median of repetitions when there are some, otherwise the single run
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!(median || run.run_type == Run::RT_Iteration) || run.iterations == 0)
                 continue;
             const std::string name = run.benchmark_name();
-            const std::string arg = name.substr(name.find('/') + 1);
-            const double perIteration = run.GetAdjustedRealTime();
-            if (name.rfind("BM_HarlinkStream", 0) == 0)
-                m_client[arg] = perIteration;
-            else if (name.rfind("BM_PlainSocketStream", 0) == 0)
-                m_baseline[arg] = perIteration;
+            const size_t slash = name.find('/');
+            const std::string arg = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
+            auto& table = name.rfind("BM_HarlinkStream", 0) == 0 ? m_client : m_baseline;
+            if (median || !table.count(arg + "#median"))
+                table[arg] = run.GetAdjustedRealTime();
+            if (median)
+                table[arg + "#median"] = 1;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override
     {
         for (const auto& c : m_client) {
+            if (c.first.find('#') != std::string::npos)
+                continue;
             const auto b = m_baseline.find(c.first);
             if (b != m_baseline.end() && b->second > 0)
-                std::printf("ratio client/baseline (frame data %s bytes): %.2f\n", c.first.c_str(), c.second / b->second);
+                std::printf("time ratio client/baseline, frame data %s bytes: %.2f\n", c.first.c_str(), c.second / b->second);
         }
         ConsoleReporter::Finalize();
     }

@@ -841,17 +841,17 @@ void CHarlink::onChangeJobResponse(void* message, int size)
 void CHarlink::onUploadParamImageAcqResponse(void* message, int size)
 {
     callList(UploadParamImageAcqEventHandlerList, message, size,
-             "Exception at upload param image acq event call back........");
+             "Exception at upload param image acq event  call back........");
 }
 
 void CHarlink::onUploadParamIOResponse(void* message, int size)
 {
-    callList(UploadParamIOEventHandlerList, message, size, "Exception at upload param IO event call back........");
+    callList(UploadParamIOEventHandlerList, message, size, "Exception at upload param IO event  call back........");
 }
 
 void CHarlink::onAutoShutterResponse(void* message, int size)
 {
-    callList(AutoShutterEventHandlerList, message, size, "Exception at auto shutter event call back........");
+    callList(AutoShutterEventHandlerList, message, size, "Exception at auto shutter event  call back........");
 }
 
 void CHarlink::onResetStatistics(void* message, int size)

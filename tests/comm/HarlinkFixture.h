@@ -5,7 +5,11 @@
 #include <CServiceFrame.h>
 #include <CServiceRole.h>
 
+#include <CLogger.h>
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -46,6 +50,45 @@ inline QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
 }
+
+// Collects the log lines written while it lives, without their time stamps:
+// "<text> <level>".
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        CLogger::setStderrEnabled(false);
+        CLogger::setLogFile(m_dir.filePath(QStringLiteral("log.txt")));
+    }
+    ~LogCapture()
+    {
+        CLogger::setLogFile(QString());
+        CLogger::setStderrEnabled(true);
+    }
+    QStringList lines() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("log.txt")));
+        QStringList out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.size() > 24)
+                out.append(QString::fromUtf8(line.mid(24)));
+        }
+        return out;
+    }
+    bool contains(const QString& line) const { return lines().contains(line); }
+    QString all() const { return lines().join(QLatin1Char('\n')); }
+    void clear() const
+    {
+        QFile f(m_dir.filePath(QStringLiteral("log.txt")));
+        f.resize(0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // Frames handed to one callback list: a copy of each, whatever form the message has.
 struct Received
