@@ -16,6 +16,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// AVX2 kernel chosen at run time where the processor has it.
+#define ZENTO_CORRELATION_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -176,6 +181,78 @@ public:
 
     Sums sums(const unsigned char* centre) const
     {
+#if defined(ZENTO_CORRELATION_AVX2)
+        if (m_avx2)
+            return sumsAvx2(centre);
+#endif
+        return sumsBase(centre);
+    }
+
+private:
+#if defined(ZENTO_CORRELATION_AVX2)
+    // Sixteen pixels per step, widened to 16-bit lanes in one instruction.
+    __attribute__((target("avx2"))) Sums sumsAvx2(const unsigned char* centre) const
+    {
+        Sums s;
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i ones = _mm256_set1_epi16(1);
+        __m256i vg = zero, vgg = zero, vpg = zero;
+        int pending = 0;
+        for (const Run& run : m_runs) {
+            const unsigned char* g = centre + run.offset;
+            const int16_t* p = m_pattern.data() + run.start;
+            int i = 0;
+            for (; i + 16 <= run.length; i += 16) {
+                const __m256i g16 =
+                    _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + i)));
+                const __m256i p16 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+                vg = _mm256_add_epi32(vg, _mm256_madd_epi16(g16, ones));
+                vgg = _mm256_add_epi32(vgg, _mm256_madd_epi16(g16, g16));
+                vpg = _mm256_add_epi32(vpg, _mm256_madd_epi16(g16, p16));
+            }
+            if (i + 8 <= run.length) {
+                const __m128i g8 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + i)));
+                const __m128i p8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                const __m256i wide = _mm256_set_m128i(_mm_setzero_si128(), g8);
+                const __m256i pwide = _mm256_set_m128i(_mm_setzero_si128(), p8);
+                vg = _mm256_add_epi32(vg, _mm256_madd_epi16(wide, ones));
+                vgg = _mm256_add_epi32(vgg, _mm256_madd_epi16(wide, wide));
+                vpg = _mm256_add_epi32(vpg, _mm256_madd_epi16(wide, pwide));
+                i += 8;
+            }
+            for (; i < run.length; ++i) {
+                const int v = g[i];
+                s.g += v;
+                s.gg += v * v;
+                s.pg += v * p[i];
+            }
+            pending += run.length;
+            if (pending >= kFlushPixels) {
+                flushAvx2(vg, vgg, vpg, s);
+                vg = vgg = vpg = zero;
+                pending = 0;
+            }
+        }
+        flushAvx2(vg, vgg, vpg, s);
+        return s;
+    }
+
+    __attribute__((target("avx2"))) static void flushAvx2(__m256i vg, __m256i vgg, __m256i vpg, Sums& s)
+    {
+        alignas(32) int32_t g[8], gg[8], pg[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(g), vg);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(gg), vgg);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(pg), vpg);
+        for (int k = 0; k < 8; ++k) {
+            s.g += g[k];
+            s.gg += gg[k];
+            s.pg += pg[k];
+        }
+    }
+#endif
+
+    Sums sumsBase(const unsigned char* centre) const
+    {
         Sums s;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
@@ -237,7 +314,6 @@ public:
         return s;
     }
 
-private:
 #if defined(__SSE2__)
     static void flush(__m128i vg, __m128i vgg, __m128i vpg, Sums& s)
     {
@@ -255,6 +331,9 @@ private:
 
     std::vector<int16_t> m_pattern;
     std::vector<Run> m_runs;
+#if defined(ZENTO_CORRELATION_AVX2)
+    bool m_avx2 = __builtin_cpu_supports("avx2");
+#endif
     int m_minOffset = 0;
     int m_maxOffset = 0;
 };

@@ -6,6 +6,9 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -42,6 +45,37 @@ inline std::unique_ptr<CImage> toImage(const cv::Mat& m)
     for (int r = 0; r < m.rows; ++r)
         std::memcpy(image->m_pPlane[0] + static_cast<size_t>(r) * m.cols, m.ptr(r), m.cols);
     return image;
+}
+
+} // namespace matching_test
+
+namespace matching_test {
+
+// The image as seen after the pose (row, column, angle) moved its content:
+// a point p of the source appears at R(angle) p + (row, column), with the
+// rotation of the region geometry (row' = r cos - c sin, column' = r sin + c cos).
+inline cv::Mat moved(const cv::Mat& src, double row, double column, double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    // destination (x = column, y = row) -> source
+    cv::Mat m = (cv::Mat_<double>(2, 3) << c, -s, -c * column + s * row, s, c, -s * column - c * row);
+    cv::Mat out;
+    cv::warpAffine(src, out, m, src.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    return out;
+}
+
+// Runs f with standard output captured and returns what it printed.
+template <class F>
+std::string captured(F&& f)
+{
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+inline bool contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
 }
 
 } // namespace matching_test

@@ -1,1 +1,331 @@
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include <mvlib/mvlib.h>
+
+#include "synthetic_scene.h"
+
+using namespace mv;
+
+namespace {
+
+double angleDiff(double a, double b) { return std::abs(std::remainder(a - b, 2 * M_PI)); }
+
+struct Model {
+    long long id = -1;
+    ~Model()
+    {
+        if (id >= 0)
+            clear_shape_model(id);
+    }
+};
+
+// Creates the standard model from a pattern image (optionally with a mask domain).
+Herror teach(const cv::Mat& pat, Model& model, const cv::Mat* mask = nullptr, double angleStep = 0,
+             double scaleStep = 0, const char* metric = "use_polarity")
+{
+    Object img;
+    if (Herror e = gen_image1(&img, "byte", pat.cols, pat.rows, pat.data); e != H_MSG_TRUE)
+        return e;
+    Object templ = img;
+    if (mask) {
+        Object mimg, region;
+        gen_image1(&mimg, "byte", mask->cols, mask->rows, mask->data);
+        threshold(mimg, &region, 3.0, 3.0);
+        change_domain(img, region, &templ);
+    }
+    Tuple id;
+    const Tuple aStep = angleStep > 0 ? Tuple(angleStep) : Tuple("auto");
+    const Tuple sStep = scaleStep > 0 ? Tuple(scaleStep) : Tuple("auto");
+    const Herror e = create_scaled_shape_model(templ, 0, -M_PI, 2 * M_PI, aStep, 0.9, 1.1, sStep, "none", metric,
+                                               "auto_contrast", "auto", &id);
+    if (e == H_MSG_TRUE)
+        model.id = id.I();
+    return e;
+}
+
+struct Found {
+    Herror err;
+    Tuple row, col, angle, scale, score;
+};
+
+Found search(const cv::Mat& img, const Model& model, double minScore = 0.5, int numMatches = 1,
+             const char* subPixel = "least_squares", double greediness = 0.9)
+{
+    Found f;
+    Object image;
+    gen_image1(&image, "byte", img.cols, img.rows, img.data);
+    f.err = find_scaled_shape_model(image, model.id, -M_PI, 2 * M_PI, 0.9, 1.1, minScore, numMatches, 0.5, subPixel,
+                                    0, greediness, &f.row, &f.col, &f.angle, &f.scale, &f.score);
+    return f;
+}
+
+} // namespace
+
+TEST(MvlibShapeModel, FindsTaughtShapeAfterRotationShiftAndScale)
+{
+    const cv::Mat pat = mvtest::pattern();
+    Model model;
+    ASSERT_EQ(teach(pat, model), H_MSG_TRUE);
+
+    struct Case {
+        double row, col, angleDeg, scale;
+    } cases[] = {
+        {240, 320, 0, 1.0},   {200.3, 300.7, 30, 1.0},  {260, 350, -75, 0.95}, {230.5, 310.25, 135, 1.07},
+        {250, 330, 180, 0.91}, {210, 340, -150.5, 1.09}, {240, 320, 12.3, 1.03},
+    };
+    for (const Case& k : cases) {
+        cv::Mat img = mvtest::background(480, 640);
+        mvtest::placeObject(img, k.row, k.col, k.angleDeg * M_PI / 180, k.scale);
+        mvtest::addNoise(img, 3.0);
+        const Found f = search(img, model);
+        ASSERT_EQ(f.err, H_MSG_TRUE);
+        ASSERT_EQ(f.score.Length(), 1u) << k.angleDeg;
+        EXPECT_NEAR(f.row.D(), k.row, 1.0) << k.angleDeg;
+        EXPECT_NEAR(f.col.D(), k.col, 1.0) << k.angleDeg;
+        EXPECT_LT(angleDiff(f.angle.D(), k.angleDeg * M_PI / 180), M_PI / 180) << k.angleDeg;
+        EXPECT_NEAR(f.scale.D(), k.scale, 0.01 * k.scale) << k.angleDeg;
+        EXPECT_GT(f.score.D(), 0.8) << k.angleDeg;
+        EXPECT_LE(f.score.D(), 1.0);
+    }
+}
+
+TEST(MvlibShapeModel, NoMatchGivesZeroInstances)
+{
+    Model model;
+    ASSERT_EQ(teach(mvtest::pattern(), model), H_MSG_TRUE);
+    cv::Mat img = mvtest::background(480, 640, 99);
+    mvtest::addNoise(img, 3.0);
+    const Found f = search(img, model);
+    ASSERT_EQ(f.err, H_MSG_TRUE);
+    EXPECT_EQ(f.score.Length(), 0u);
+    EXPECT_EQ(f.row.Length(), 0u);
+}
+
+TEST(MvlibShapeModel, TinyTimeoutGives9400)
+{
+    Model model;
+    ASSERT_EQ(teach(mvtest::pattern(), model), H_MSG_TRUE);
+    cv::Mat img = mvtest::background(480, 640);
+    mvtest::placeObject(img, 240, 320, 0.5, 1.0);
+    ASSERT_EQ(set_shape_model_param(model.id, "timeout", 0.001), H_MSG_TRUE);
+    Found f = search(img, model);
+    EXPECT_EQ(f.err, H_ERR_TIMEOUT);
+    EXPECT_EQ(f.err, 9400u);
+    EXPECT_EQ(f.score.Length(), 0u);
+    // -1 switches the limit off again
+    ASSERT_EQ(set_shape_model_param(model.id, "timeout", -1.0), H_MSG_TRUE);
+    f = search(img, model);
+    EXPECT_EQ(f.err, H_MSG_TRUE);
+    EXPECT_EQ(f.score.Length(), 1u);
+    EXPECT_EQ(set_shape_model_param(model.id, "bogus", 1.0), H_ERR_WPV);
+}
+
+TEST(MvlibShapeModel, TeachWithMaskAndMovedOrigin)
+{
+    // Mask: only the lower half of the pattern (cells of value 3) is taught. Above it the
+    // pattern holds clutter that is absent in the search image.
+    cv::Mat pat = mvtest::pattern();
+    cv::Mat mask(pat.size(), CV_8U, cv::Scalar(2));
+    mask(cv::Rect(0, 50, pat.cols, pat.rows - 50)).setTo(3);
+    cv::circle(pat, cv::Point(50, 20), 12, cv::Scalar(255), cv::FILLED);
+    Model model;
+    ASSERT_EQ(teach(pat, model, &mask), H_MSG_TRUE);
+
+    // Default origin: the centre of gravity of the mask region.
+    Object mimg, region;
+    gen_image1(&mimg, "byte", mask.cols, mask.rows, mask.data);
+    threshold(mimg, &region, 3.0, 3.0);
+    Tuple cr, cc;
+    ASSERT_EQ(area_center(region, nullptr, &cr, &cc), H_MSG_TRUE);
+    EXPECT_NEAR(cr.D(), 75.0, 1e-9);
+    EXPECT_NEAR(cc.D(), 50.0, 1e-9);
+
+    const double a = 40 * M_PI / 180;
+    cv::Mat img = mvtest::background(480, 640);
+    mvtest::placeObject(img, 240, 320, a, 1.0);
+    mvtest::addNoise(img, 2.0);
+    Found f = search(img, model);
+    ASSERT_EQ(f.err, H_MSG_TRUE);
+    ASSERT_EQ(f.score.Length(), 1u);
+    // the mask centre (25 rows below the pattern centre) turned by the angle
+    EXPECT_NEAR(f.row.D(), 240 + 25 * std::cos(a), 1.0);
+    EXPECT_NEAR(f.col.D(), 320 + 25 * std::sin(a), 1.0);
+    EXPECT_GT(f.score.D(), 0.8);
+
+    // Moved back to the pattern centre, as the teach step does with a mask.
+    ASSERT_EQ(set_shape_model_origin(model.id, 50 - cr.D(), 50 - cc.D()), H_MSG_TRUE);
+    f = search(img, model);
+    ASSERT_EQ(f.score.Length(), 1u);
+    EXPECT_NEAR(f.row.D(), 240, 1.0);
+    EXPECT_NEAR(f.col.D(), 320, 1.0);
+    EXPECT_LT(angleDiff(f.angle.D(), a), M_PI / 180);
+
+    // Contours of level 1 lie inside the pattern when shifted by its centre, and not in the
+    // masked-out half.
+    Object contours;
+    ASSERT_EQ(get_shape_model_contours(&contours, model.id, 1), H_MSG_TRUE);
+    Tuple n;
+    count_obj(contours, &n);
+    ASSERT_GT(n.I(), 0);
+    int points = 0;
+    for (long long i = 1; i <= n.I(); ++i) {
+        Object one;
+        ASSERT_EQ(copy_obj(contours, &one, i, 1), H_MSG_TRUE);
+        Tuple r, c;
+        ASSERT_EQ(get_contour_xld(one, &r, &c), H_MSG_TRUE);
+        for (std::size_t j = 0; j < r.Length(); ++j, ++points) {
+            const double pr = r.D(j) + 50, pc = c.D(j) + 50;
+            EXPECT_GE(pr, 49.0);
+            EXPECT_LE(pr, 100.0);
+            EXPECT_GE(pc, 0.0);
+            EXPECT_LE(pc, 100.0);
+        }
+    }
+    EXPECT_GT(points, 100);
+}
+
+TEST(MvlibShapeModel, SeveralMatchesAndSearchDomain)
+{
+    Model model;
+    ASSERT_EQ(teach(mvtest::pattern(), model), H_MSG_TRUE);
+    cv::Mat img = mvtest::background(600, 800, 3, false);
+    mvtest::placeObject(img, 150, 150, 0.3, 1.0);
+    mvtest::placeObject(img, 420, 600, -2.0, 1.05);
+    Found f = search(img, model, 0.7, 0);
+    ASSERT_EQ(f.err, H_MSG_TRUE);
+    ASSERT_EQ(f.score.Length(), 2u);
+    // restricted to a rectangle around the second object
+    Object image, rect, reduced;
+    gen_image1(&image, "byte", img.cols, img.rows, img.data);
+    gen_rectangle2(&rect, 420.0, 600.0, 0.0, 30.0, 30.0);
+    reduce_domain(image, rect, &reduced);
+    Tuple r, c, a, s, q;
+    ASSERT_EQ(find_scaled_shape_model(reduced, model.id, -M_PI, 2 * M_PI, 0.9, 1.1, 0.7, 0, 0.5, "least_squares", 0,
+                                      0.9, &r, &c, &a, &s, &q),
+              H_MSG_TRUE);
+    ASSERT_EQ(q.Length(), 1u);
+    EXPECT_NEAR(r.D(), 420, 1.0);
+    EXPECT_NEAR(c.D(), 600, 1.0);
+}
+
+TEST(MvlibShapeModel, ParameterErrorsAndHandles)
+{
+    const cv::Mat pat = mvtest::pattern();
+    Object img;
+    ASSERT_EQ(gen_image1(&img, "byte", pat.cols, pat.rows, pat.data), H_MSG_TRUE);
+    Tuple id;
+    EXPECT_EQ(create_scaled_shape_model(img, 0, 0.0, 1.0, "auto", 0.9, 1.1, "auto", "none", "bogus_metric",
+                                        "auto_contrast", "auto", &id),
+              H_ERR_WPV);
+    EXPECT_EQ(create_scaled_shape_model(img, 0, 0.0, 1.0, "auto", 1.1, 0.9, "auto", "none", "use_polarity",
+                                        "auto_contrast", "auto", &id),
+              H_ERR_WPV);
+    // a flat template has no edges
+    cv::Mat flat(50, 50, CV_8U, cv::Scalar(100));
+    Object fimg;
+    gen_image1(&fimg, "byte", flat.cols, flat.rows, flat.data);
+    EXPECT_EQ(create_shape_model(fimg, 0, 0.0, 1.0, "auto", "auto", "use_polarity", 20, 5, &id), H_ERR_MODEL_POINTS);
+
+    ASSERT_EQ(create_shape_model(img, 3, -0.5, 1.0, 0.02, "point_reduction_low", "ignore_local_polarity", 30, 10,
+                                 &id),
+              H_MSG_TRUE);
+    const long long h = id.I();
+    EXPECT_GT(h, 0);
+    Object contours;
+    EXPECT_EQ(get_shape_model_contours(&contours, h, 4), H_ERR_WPV);
+    EXPECT_EQ(get_shape_model_contours(&contours, h, 3), H_MSG_TRUE);
+    Tuple r, c, a, q;
+    EXPECT_EQ(find_shape_model(img, h, -0.5, 1.0, 0.5, 1, 0.5, "bogus", 0, 0.9, &r, &c, &a, &q), H_ERR_WPV);
+    EXPECT_EQ(find_shape_model(img, h, -0.5, 1.0, 1.5, 1, 0.5, "none", 0, 0.9, &r, &c, &a, &q), H_ERR_WPV);
+    ASSERT_EQ(find_shape_model(img, h, -0.5, 1.0, 0.5, 1, 0.5, "none", 0, 0.9, &r, &c, &a, &q), H_MSG_TRUE);
+    ASSERT_EQ(q.Length(), 1u);
+    EXPECT_NEAR(r.D(), 50, 0.6);
+    EXPECT_NEAR(c.D(), 50, 0.6);
+    EXPECT_GT(q.D(), 0.95);
+    EXPECT_EQ(clear_shape_model(h), H_MSG_TRUE);
+    EXPECT_EQ(clear_shape_model(h), H_ERR_HANDLE);
+    EXPECT_EQ(find_shape_model(img, h, -0.5, 1.0, 0.5, 1, 0.5, "none", 0, 0.9, &r, &c, &a, &q), H_ERR_HANDLE);
+    EXPECT_EQ(set_shape_model_origin(h, 1.0, 1.0), H_ERR_HANDLE);
+}
+
+TEST(MvlibShapeModel, PolarityMetrics)
+{
+    // The object with inverted grey values: found only when polarity is ignored.
+    const cv::Mat pat = mvtest::pattern();
+    cv::Mat img = mvtest::background(480, 640, 5, false);
+    mvtest::placeObject(img, 240, 320, 1.0, 1.0);
+    cv::Mat inv = 255 - img;
+    for (const char* metric : {"use_polarity", "ignore_global_polarity", "ignore_local_polarity"}) {
+        Model model;
+        ASSERT_EQ(teach(pat, model, nullptr, 0, 0, metric), H_MSG_TRUE) << metric;
+        const Found same = search(img, model, 0.7);
+        const Found flipped = search(inv, model, 0.7);
+        ASSERT_EQ(same.score.Length(), 1u) << metric;
+        EXPECT_GT(same.score.D(), 0.9) << metric;
+        if (std::string(metric) == "use_polarity") {
+            EXPECT_EQ(flipped.score.Length(), 0u);
+        } else {
+            ASSERT_EQ(flipped.score.Length(), 1u) << metric;
+            EXPECT_NEAR(flipped.row.D(), 240, 1.0) << metric;
+            EXPECT_GT(flipped.score.D(), 0.9) << metric;
+        }
+    }
+}
+
+TEST(MvlibShapeModel, EdgeCasesOfImageAndRange)
+{
+    Model model;
+    ASSERT_EQ(teach(mvtest::pattern(), model), H_MSG_TRUE);
+    struct Case {
+        const char* what;
+        int rows, cols;
+        double objRow, objCol, objAngle;
+        double domRow, domCol, domHalf; // search rectangle; half 0: whole image
+        double angleStart, angleExtent;
+        int levels;
+        int expect; // matches expected; -1: any
+    } cases[] = {
+        {"image smaller than the model", 30, 30, -100, -100, 0, 0, 0, 0, -M_PI, 2 * M_PI, 0, 0},
+        {"domain in the corner", 200, 200, 100, 100, 0, 0, 0, 3, -M_PI, 2 * M_PI, 0, 0},
+        {"object partly outside", 240, 320, 20, 30, 0.4, 0, 0, 0, -M_PI, 2 * M_PI, 0, -1},
+        {"fewer levels than the model", 200, 220, 100, 110, 0.3, 0, 0, 0, 0.2, 0.2, 2, 1},
+        {"angle range of zero", 240, 320, 120, 160, 0.0, 0, 0, 0, 0.0, 0.0, 0, 1},
+        {"object outside the angle range", 240, 320, 120, 160, 2.5, 0, 0, 0, -0.5, 1.0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        cv::Mat img = mvtest::background(k.rows, k.cols, 1, false);
+        if (k.objRow > -50)
+            mvtest::placeObject(img, k.objRow, k.objCol, k.objAngle, 1.0);
+        Object image, search;
+        ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+        search = image;
+        if (k.domHalf > 0) {
+            Object rect;
+            ASSERT_EQ(gen_rectangle2(&rect, k.domRow, k.domCol, 0.0, k.domHalf, k.domHalf), H_MSG_TRUE);
+            ASSERT_EQ(reduce_domain(image, rect, &search), H_MSG_TRUE);
+        }
+        Tuple r, c, a, s, q;
+        ASSERT_EQ(find_scaled_shape_model(search, model.id, k.angleStart, k.angleExtent, 0.9, 1.1, 0.6, 1, 0.5,
+                                          "least_squares", k.levels, 0.9, &r, &c, &a, &s, &q),
+                  H_MSG_TRUE)
+            << k.what;
+        if (k.expect >= 0)
+            EXPECT_EQ(q.Length(), static_cast<std::size_t>(k.expect)) << k.what;
+        if (k.expect == 1 && q.Length() == 1) {
+            EXPECT_NEAR(r.D(), k.objRow, 1.0) << k.what;
+            EXPECT_NEAR(c.D(), k.objCol, 1.0) << k.what;
+            EXPECT_LT(angleDiff(a.D(), k.objAngle), M_PI / 180) << k.what;
+        }
+    }
+    // more levels than the template can carry
+    const cv::Mat pat = mvtest::pattern();
+    Object img;
+    gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
+    Tuple id;
+    EXPECT_EQ(create_shape_model(img, 7, 0.0, 1.0, "auto", "none", "use_polarity", "auto_contrast", "auto", &id),
+              H_ERR_MODEL_PARAM);
+}

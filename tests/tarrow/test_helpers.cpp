@@ -8,9 +8,33 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVariant>
+
+TEST(TarrowPassword, KnownAnswersOfTheHash)
+{
+    // PBKDF2-HMAC-SHA256 of "password" with salt "salt"
+    const QString salt = QString::fromLatin1(QByteArray("salt").toBase64());
+    struct Case
+    {
+        int iterations;
+        const char* hex;
+    };
+    for (const Case& c : {Case{1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+                          Case{2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+                          Case{4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"}}) {
+        const QString stored = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                                   .arg(c.iterations)
+                                   .arg(salt, QString::fromLatin1(QByteArray::fromHex(c.hex).toBase64()));
+        EXPECT_TRUE(CTarrow::verifyPassword(QStringLiteral("password"), stored)) << c.iterations;
+        EXPECT_FALSE(CTarrow::verifyPassword(QStringLiteral("passwore"), stored)) << c.iterations;
+    }
+}
 
 TEST(TarrowPassword, HashVerifiesRejectsAndIsSalted)
 {
+    EXPECT_EQ(CTarrow::passwordIterations(), 100000);
+    CTarrow::setPasswordIterations(1); // clamped to the minimum; keeps the test fast
+    EXPECT_EQ(CTarrow::passwordIterations(), 1000);
     const QString pw = QStringLiteral("s3cret \u00e9");
     const QString a = CTarrow::encrypt(pw, true);
     const QString b = CTarrow::encrypt(pw, true);
@@ -36,6 +60,12 @@ TEST(TarrowPassword, HashVerifiesRejectsAndIsSalted)
           QStringLiteral("pbkdf2-sha256$999999999$AAAA$") + a.section(QLatin1Char('$'), 3),
           QStringLiteral("md5$1$x$y"), a.section(QLatin1Char('$'), 0, 2)})
         EXPECT_FALSE(CTarrow::verifyPassword(pw, stored)) << stored.toStdString();
+
+    // a hash made with another work factor still verifies
+    CTarrow::setPasswordIterations(2000);
+    EXPECT_TRUE(CTarrow::verifyPassword(pw, a));
+    EXPECT_TRUE(CTarrow::encrypt(pw).startsWith(QStringLiteral("pbkdf2-sha256$2000$")));
+    CTarrow::setPasswordIterations(100000);
 }
 
 TEST(TarrowIp, TextConversionAndMasks)
@@ -120,6 +150,14 @@ TEST(TarrowIp, DuplicateAddressCheck)
     EXPECT_FALSE(CTarrow::checkSensorWithSameIP(0x0A000002u, list));
     EXPECT_TRUE(CTarrow::checkSensorWithSameIP(0x0A000002u, list, b.m_macAddress)); // its own address
     EXPECT_FALSE(CTarrow::checkSensorWithSameIP(0x0A000001u, list, b.m_macAddress));
+
+    // records copy whole, compare by value and travel in variants (queued signals)
+    EXPECT_EQ(a.macText(), QStringLiteral("00-1A-2B-3C-4D-5E"));
+    SensorInfo copy = a;
+    EXPECT_EQ(copy, a);
+    copy.m_sensorName = QStringLiteral("x");
+    EXPECT_NE(copy, a);
+    EXPECT_EQ(QVariant::fromValue(a).value<SensorInfo>(), a);
 }
 
 TEST(TarrowTextHelpers, VersionsMacsNamesAndGroups)

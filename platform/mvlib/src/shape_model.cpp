@@ -1,33 +1,1238 @@
 #include "mvlib/shape_model.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <random>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "element.h"
+#include "handle_table.h"
+
 namespace mv {
 
-// Interim: the matcher lands next.
-Herror create_scaled_shape_model(const Object&, const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&,
-                                 const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&,
-                                 Tuple*)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Metric { UsePolarity, IgnoreGlobal, IgnoreLocal };
+
+constexpr int kMinPoints = 8;      // fewest edge points a level may keep
+constexpr int kMinTopSize = 10;    // smallest template extent (pixels) at the top level
+constexpr int kMaxTopPoints = 96;  // points per top-level template (candidate generation only)
+constexpr int kResponseMax = 100;  // response of a perfectly aligned orientation
+constexpr int kSpread = 1;         // orientations spread over (2k+1)^2 at the top level
+
+// A model edge point: offset from the reference point and unit gradient direction,
+// both in (row, column) at the point's pyramid level.
+struct MPoint {
+    float r, c;
+    float ur, uc;
+};
+
+struct TopPoint {
+    int dr, dc;
+    int bin;
+};
+
+// Precomputed rotated and scaled point set for the exhaustive top-level scan.
+struct TopTemplate {
+    double angle, scale;
+    std::vector<TopPoint> pts;
+    int minR, maxR, minC, maxC;
+};
+
+// The templates of one level and their grid.
+struct TopSet {
+    int level = 0;
+    std::vector<TopTemplate> templates;
+    double angleInc = 0, scaleInc = 0;
+};
+
+struct Level {
+    std::vector<MPoint> pts;         // matching points (reduced, in greedy evaluation order)
+    std::vector<cv::Point> edges;    // every edge pixel of the template at this level (for contours)
+    double refR = 0, refC = 0;       // reference point in the template's level image
+};
+
+struct ShapeModel {
+    int numLevels = 1;
+    double angleStart = 0, angleExtent = 0, angleStep = 0;
+    double scaleMin = 1, scaleMax = 1, scaleStep = 0;
+    Metric metric = Metric::UsePolarity;
+    float minContrast = 5;
+    double originR = 0, originC = 0; // origin offset from the reference point (level 0)
+    double boxR0 = 0, boxC0 = 0, boxR1 = 0, boxC1 = 0; // model extent around the reference
+    double radius = 1;                                 // largest point distance (level 0)
+    std::vector<Level> levels;
+    int topLevel = 0;
+    TopSet top; // templates of the model's top level
+    double timeoutMs = -1;
+};
+
+HandleTable<ShapeModel>& models()
 {
-    return H_ERR_INTERNAL;
+    static HandleTable<ShapeModel> table;
+    return table;
 }
-Herror create_shape_model(const Object&, const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&,
-                          const Tuple&, const Tuple&, const Tuple&, Tuple*)
+
+std::shared_ptr<ShapeModel> lookup(const Tuple& id) { return models().get(id); }
+
+bool isNum(const Tuple& t) { return t.Length() == 1 && t.allNumbers(); }
+bool isStr(const Tuple& t, const char* s) { return t.Length() == 1 && t.type(0) == TupleValue::String && t.S() == s; }
+
+// --- gradients -------------------------------------------------------------------------------
+
+// Row and column derivatives scaled so that a step of height h gives a magnitude of about h.
+void gradients(const cv::Mat& img, cv::Mat& gr, cv::Mat& gc)
 {
-    return H_ERR_INTERNAL;
+    cv::Sobel(img, gc, CV_32F, 1, 0, 3, 0.25, 0, cv::BORDER_REPLICATE);
+    cv::Sobel(img, gr, CV_32F, 0, 1, 3, 0.25, 0, cv::BORDER_REPLICATE);
 }
-Herror set_shape_model_param(const Tuple&, const Tuple&, const Tuple&) { return H_ERR_HANDLE; }
-Herror set_shape_model_origin(const Tuple&, const Tuple&, const Tuple&) { return H_ERR_HANDLE; }
-Herror get_shape_model_contours(Object*, const Tuple&, const Tuple&) { return H_ERR_HANDLE; }
-Herror find_scaled_shape_model(const Object&, const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&,
-                               const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&,
-                               Tuple*, Tuple*, Tuple*, Tuple*, Tuple*)
+
+// Quantised orientation bin of a direction (row, column): 16 bins over the full circle with
+// polarity, 8 over the half circle without.
+inline int orientationBin(float r, float c, bool polarity)
 {
-    return H_ERR_HANDLE;
+    double a = std::atan2(r, c); // (-pi, pi]
+    if (polarity) {
+        int b = static_cast<int>(std::floor(a / (2 * M_PI) * 16 + 0.5));
+        return ((b % 16) + 16) % 16;
+    }
+    int b = static_cast<int>(std::floor(a / M_PI * 8 + 0.5));
+    return ((b % 8) + 8) % 8;
 }
-Herror find_shape_model(const Object&, const Tuple&, const Tuple&, const Tuple&, const Tuple&, const Tuple&,
-                        const Tuple&, const Tuple&, const Tuple&, const Tuple&, Tuple*, Tuple*, Tuple*, Tuple*)
+
+// --- model creation --------------------------------------------------------------------------
+
+struct EdgeParams {
+    float low, high;
+};
+
+// Edge pixels of a level image: non-maximum suppressed gradient magnitude with hysteresis,
+// inside the mask and away from the image border.
+void extractEdges(const cv::Mat& img, const cv::Mat& mask, const EdgeParams& ep, std::vector<cv::Point>& out,
+                  cv::Mat* grOut = nullptr, cv::Mat* gcOut = nullptr, std::vector<float>* mags = nullptr)
 {
-    return H_ERR_HANDLE;
+    cv::Mat gr, gc;
+    gradients(img, gr, gc);
+    cv::Mat mag;
+    cv::magnitude(gc, gr, mag);
+    const int H = img.rows, W = img.cols;
+    cv::Mat keep(H, W, CV_8U, cv::Scalar(0)); // 1 weak, 2 strong
+    for (int y = 1; y < H - 1; ++y) {
+        const float* m = mag.ptr<float>(y);
+        const float* pr = gr.ptr<float>(y);
+        const float* pc = gc.ptr<float>(y);
+        const std::uint8_t* mk = mask.ptr<std::uint8_t>(y);
+        std::uint8_t* k = keep.ptr<std::uint8_t>(y);
+        for (int x = 1; x < W - 1; ++x) {
+            if (!mk[x] || m[x] < ep.low)
+                continue;
+            // neighbours along the gradient, direction quantised to 45 degrees
+            const float ar = std::abs(pr[x]), ac = std::abs(pc[x]);
+            int dy, dx;
+            if (ac > 2.4142f * ar) { dy = 0; dx = 1; }
+            else if (ar > 2.4142f * ac) { dy = 1; dx = 0; }
+            else { dy = 1; dx = (pr[x] * pc[x] > 0) ? 1 : -1; }
+            const float m1 = mag.at<float>(y + dy, x + dx), m2 = mag.at<float>(y - dy, x - dx);
+            if (m[x] >= m1 && m[x] > m2)
+                k[x] = m[x] >= ep.high ? 2 : 1;
+        }
+    }
+    // hysteresis: weak pixels survive when connected to a strong one
+    std::vector<cv::Point> stack;
+    for (int y = 1; y < H - 1; ++y)
+        for (int x = 1; x < W - 1; ++x)
+            if (keep.at<std::uint8_t>(y, x) == 2)
+                stack.emplace_back(x, y);
+    cv::Mat done(H, W, CV_8U, cv::Scalar(0));
+    for (const cv::Point& p : stack)
+        done.at<std::uint8_t>(p) = 1;
+    while (!stack.empty()) {
+        const cv::Point p = stack.back();
+        stack.pop_back();
+        out.push_back(p);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int yy = p.y + dy, xx = p.x + dx;
+                if (yy < 1 || yy >= H - 1 || xx < 1 || xx >= W - 1)
+                    continue;
+                if (keep.at<std::uint8_t>(yy, xx) && !done.at<std::uint8_t>(yy, xx)) {
+                    done.at<std::uint8_t>(yy, xx) = 1;
+                    stack.emplace_back(xx, yy);
+                }
+            }
+    }
+    std::sort(out.begin(), out.end(), [](const cv::Point& a, const cv::Point& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    if (grOut) *grOut = gr;
+    if (gcOut) *gcOut = gc;
+    if (mags) {
+        mags->clear();
+        for (const cv::Point& p : out)
+            mags->push_back(mag.at<float>(p));
+    }
 }
-Herror clear_shape_model(const Tuple&) { return H_ERR_HANDLE; }
+
+// Keeps at most one point per cell x cell block.
+std::vector<cv::Point> reducePoints(const std::vector<cv::Point>& pts, int cell)
+{
+    if (cell <= 1)
+        return pts;
+    std::vector<cv::Point> out;
+    std::map<std::pair<int, int>, bool> used;
+    for (const cv::Point& p : pts) {
+        auto key = std::make_pair(p.y / cell, p.x / cell);
+        if (used.emplace(key, true).second)
+            out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<MPoint> toModelPoints(const std::vector<cv::Point>& pts, const cv::Mat& gr, const cv::Mat& gc,
+                                  double refR, double refC)
+{
+    std::vector<MPoint> out;
+    out.reserve(pts.size());
+    for (const cv::Point& p : pts) {
+        const float r = gr.at<float>(p), c = gc.at<float>(p);
+        const float n = std::sqrt(r * r + c * c);
+        if (n <= 0)
+            continue;
+        out.push_back({static_cast<float>(p.y - refR), static_cast<float>(p.x - refC), r / n, c / n});
+    }
+    // a fixed pseudo-random order spreads the first points over the whole shape,
+    // so that an early termination of the score judges a representative subset
+    std::mt19937 rng(12345);
+    std::shuffle(out.begin(), out.end(), rng);
+    return out;
+}
+
+TopSet buildTopTemplates(const ShapeModel& m, int level)
+{
+    TopSet set;
+    set.level = level;
+    const Level& L = m.levels[static_cast<std::size_t>(level)];
+    const double f = std::ldexp(1.0, level);
+    // Steps at the top level: a rim point moves by about one pixel between neighbours.
+    double rTop = 1;
+    for (const MPoint& p : L.pts)
+        rTop = std::max(rTop, std::hypot(p.r, p.c) * m.scaleMax);
+    double aStep = std::max(m.angleStep * f, 0.0);
+    aStep = std::min(aStep, 1.0 / rTop);
+    if (aStep <= 0) aStep = 1.0 / rTop;
+    int nA = 1;
+    if (m.angleExtent > 0) {
+        const bool full = m.angleExtent >= 2 * M_PI - 1e-6;
+        nA = static_cast<int>(std::ceil(m.angleExtent / aStep - 1e-9)) + (full ? 0 : 1);
+        nA = std::max(nA, 1);
+    }
+    const double aInc = nA > 1 ? (m.angleExtent >= 2 * M_PI - 1e-6 ? m.angleExtent / nA : m.angleExtent / (nA - 1)) : 0;
+    double sStep = std::min(std::max(m.scaleStep * f, 0.0), 1.0 / rTop);
+    if (sStep <= 0) sStep = 1.0 / rTop;
+    int nS = 1;
+    if (m.scaleMax > m.scaleMin)
+        nS = static_cast<int>(std::ceil((m.scaleMax - m.scaleMin) / sStep - 1e-9)) + 1;
+    const double sInc = nS > 1 ? (m.scaleMax - m.scaleMin) / (nS - 1) : 0;
+    set.angleInc = nA > 1 ? aInc : aStep;
+    set.scaleInc = nS > 1 ? sInc : sStep;
+
+    // Subset of points for candidate generation.
+    std::vector<MPoint> pts = L.pts;
+    if (static_cast<int>(pts.size()) > kMaxTopPoints)
+        pts.resize(kMaxTopPoints); // already in a spread-out order
+    const bool polarity = m.metric == Metric::UsePolarity;
+    set.templates.reserve(static_cast<std::size_t>(nA) * static_cast<std::size_t>(nS));
+    for (int ia = 0; ia < nA; ++ia) {
+        const double a = m.angleStart + ia * aInc;
+        const double ca = std::cos(a), sa = std::sin(a);
+        for (int is = 0; is < nS; ++is) {
+            const double s = m.scaleMin + is * sInc;
+            TopTemplate t;
+            t.angle = a;
+            t.scale = s;
+            t.minR = t.minC = 1 << 30;
+            t.maxR = t.maxC = -(1 << 30);
+            std::map<std::pair<int, int>, int> seen; // one entry per position and bin
+            for (const MPoint& p : pts) {
+                const int dr = static_cast<int>(std::lround(s * (p.r * ca - p.c * sa)));
+                const int dc = static_cast<int>(std::lround(s * (p.r * sa + p.c * ca)));
+                const float ur = static_cast<float>(p.ur * ca - p.uc * sa);
+                const float uc = static_cast<float>(p.ur * sa + p.uc * ca);
+                const int bin = orientationBin(ur, uc, polarity);
+                if (!seen.emplace(std::make_pair(dr * 4096 + dc, bin), 1).second)
+                    continue;
+                t.pts.push_back({dr, dc, bin});
+                t.minR = std::min(t.minR, dr); t.maxR = std::max(t.maxR, dr);
+                t.minC = std::min(t.minC, dc); t.maxC = std::max(t.maxC, dc);
+            }
+            set.templates.push_back(std::move(t));
+        }
+    }
+    return set;
+}
+
+Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& angleStart, const Tuple& angleExtent,
+                   const Tuple& angleStep, const Tuple& scaleMin, const Tuple& scaleMax, const Tuple& scaleStep,
+                   const Tuple& optimization, const Tuple& metric, const Tuple& contrast,
+                   const Tuple& minContrast, Tuple* modelID)
+{
+    if (!modelID)
+        return H_ERR_NULL_OUT;
+    if (templ.empty())
+        return H_ERR_EMPTY_OBJ;
+    const detail::Element* img = templ.elements().front().get();
+    if (img->kind != detail::Element::Image)
+        return H_ERR_WRONG_OBJ;
+
+    auto m = std::make_shared<ShapeModel>();
+    // --- parameters
+    int levelsWanted = 0;
+    if (isNum(numLevels))
+        levelsWanted = static_cast<int>(std::max<long long>(0, std::min<long long>(numLevels.I(), 10)));
+    else if (!isStr(numLevels, "auto"))
+        return H_ERR_WPV;
+    if (!isNum(angleStart) || !isNum(angleExtent) || !isNum(scaleMin) || !isNum(scaleMax))
+        return H_ERR_WPT;
+    m->angleStart = angleStart.D();
+    m->angleExtent = angleExtent.D();
+    m->scaleMin = scaleMin.D();
+    m->scaleMax = scaleMax.D();
+    if (!std::isfinite(m->angleStart) || !std::isfinite(m->angleExtent) || m->angleExtent < 0 ||
+        m->angleExtent > 1000 || std::abs(m->angleStart) > 1000)
+        return H_ERR_WPV;
+    m->angleExtent = std::min(m->angleExtent, 2 * M_PI);
+    if (!(m->scaleMin > 0.05) || !(m->scaleMax >= m->scaleMin) || m->scaleMax > 20)
+        return H_ERR_WPV;
+    double aStep = 0, sStep = 0;
+    if (isNum(angleStep)) aStep = angleStep.D();
+    else if (!isStr(angleStep, "auto")) return H_ERR_WPV;
+    if (isNum(scaleStep)) sStep = scaleStep.D();
+    else if (!isStr(scaleStep, "auto")) return H_ERR_WPV;
+    if (!std::isfinite(aStep) || !std::isfinite(sStep))
+        return H_ERR_WPV;
+
+    int reduction = -1; // -1 auto, else cell size
+    for (std::size_t i = 0; i < optimization.Length(); ++i) {
+        if (optimization.type(i) != TupleValue::String)
+            return H_ERR_WPT;
+        const std::string o = optimization.S(i);
+        if (o == "auto") reduction = -1;
+        else if (o == "none") reduction = 1;
+        else if (o == "point_reduction_low") reduction = 2;
+        else if (o == "point_reduction_medium") reduction = 3;
+        else if (o == "point_reduction_high") reduction = 4;
+        else if (o != "pregeneration" && o != "no_pregeneration") return H_ERR_WPV;
+    }
+    if (optimization.empty())
+        return H_ERR_WPC;
+
+    if (metric.Length() != 1 || metric.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    const std::string met = metric.S();
+    if (met == "use_polarity" || met == "ignore_color_polarity") m->metric = Metric::UsePolarity;
+    else if (met == "ignore_global_polarity") m->metric = Metric::IgnoreGlobal;
+    else if (met == "ignore_local_polarity") m->metric = Metric::IgnoreLocal;
+    else return H_ERR_WPV;
+
+    bool autoContrast = false;
+    EdgeParams ep{0, 0};
+    if (isStr(contrast, "auto_contrast") || isStr(contrast, "auto") || (isNum(contrast) && contrast.D() <= 0))
+        autoContrast = true;
+    else if (isNum(contrast))
+        ep.low = ep.high = static_cast<float>(contrast.D());
+    else if (contrast.Length() >= 2 && contrast.type(0) != TupleValue::String && contrast.type(1) != TupleValue::String) {
+        ep.low = static_cast<float>(contrast.D(0));
+        ep.high = static_cast<float>(contrast.D(1));
+        if (ep.low > ep.high) return H_ERR_WPV;
+    } else
+        return H_ERR_WPV;
+    float minC = -1;
+    if (isNum(minContrast)) {
+        if (minContrast.D() > 0) minC = static_cast<float>(minContrast.D());
+    } else if (!isStr(minContrast, "auto"))
+        return H_ERR_WPV;
+
+    // --- template image over its domain
+    int r0, c0, r1, c1;
+    if (!img->region.bbox(&r0, &c0, &r1, &c1) || img->region.area() < 9)
+        return H_ERR_EMPTY_DOMAIN;
+    try {
+        const cv::Mat full(img->height, img->width, CV_8U, const_cast<std::uint8_t*>(img->data));
+        cv::Mat mask0(img->height, img->width, CV_8U, cv::Scalar(0));
+        for (const Run& run : img->region.runs)
+            std::memset(mask0.ptr<std::uint8_t>(run.row) + run.cb, 255, static_cast<std::size_t>(run.ce - run.cb + 1));
+        double cogR, cogC;
+        img->region.centre(&cogR, &cogC);
+
+        // Automatic contrast from the level-0 edge magnitudes.
+        if (autoContrast) {
+            std::vector<cv::Point> e;
+            std::vector<float> mags;
+            extractEdges(full, mask0, EdgeParams{1.0f, 1.0f}, e, nullptr, nullptr, &mags);
+            if (mags.size() < static_cast<std::size_t>(kMinPoints))
+                return H_ERR_MODEL_POINTS;
+            std::sort(mags.begin(), mags.end());
+            const float p95 = mags[static_cast<std::size_t>(0.95 * (mags.size() - 1))];
+            ep.low = std::max(5.0f, 0.25f * p95);
+            ep.high = std::max(ep.low, 0.5f * p95);
+        }
+        if (ep.high < 1 || ep.low < 1)
+            return H_ERR_WPV;
+        m->minContrast = minC > 0 ? std::min(minC, ep.low) : std::max(2.0f, std::min(ep.low * 0.5f, 20.0f));
+
+        // Pyramid of the template and its mask.
+        std::vector<cv::Mat> imgs{full}, masks{mask0};
+        const int maxLevels = levelsWanted > 0 ? levelsWanted : 10;
+        for (int l = 1; l < maxLevels; ++l) {
+            const cv::Mat& prev = imgs.back();
+            if (prev.rows < 4 || prev.cols < 4)
+                break;
+            cv::Mat next, nm;
+            cv::pyrDown(prev, next);
+            cv::resize(masks.back(), nm, next.size(), 0, 0, cv::INTER_NEAREST);
+            imgs.push_back(next);
+            masks.push_back(nm);
+        }
+
+        std::vector<Level> levels;
+        for (std::size_t l = 0; l < imgs.size(); ++l) {
+            const double f = std::ldexp(1.0, static_cast<int>(l));
+            Level L;
+            L.refR = cogR / f;
+            L.refC = cogC / f;
+            cv::Mat gr, gc;
+            extractEdges(imgs[l], masks[l], ep, L.edges, &gr, &gc);
+            int cell = reduction;
+            if (cell < 0) // auto: keep matching cheap on large templates
+                cell = L.edges.size() > 1500 ? 3 : (L.edges.size() > 600 ? 2 : 1);
+            const std::vector<cv::Point> red = l == 0 ? reducePoints(L.edges, cell) : reducePoints(L.edges, std::min(cell, 2));
+            L.pts = toModelPoints(red, gr, gc, L.refR, L.refC);
+            const int extent = static_cast<int>(std::sqrt(double(r1 - r0 + 1) * double(c1 - c0 + 1))) >> l;
+            const bool enough = static_cast<int>(L.pts.size()) >= kMinPoints;
+            if (l > 0 && levelsWanted <= 0 && (!enough || extent < kMinTopSize))
+                break;
+            if (!enough)
+                return l == 0 ? H_ERR_MODEL_POINTS : H_ERR_MODEL_PARAM;
+            levels.push_back(std::move(L));
+        }
+        if (levelsWanted > 0 && static_cast<int>(levels.size()) < levelsWanted)
+            return H_ERR_MODEL_PARAM;
+        m->levels = std::move(levels);
+        m->numLevels = static_cast<int>(m->levels.size());
+        m->topLevel = m->numLevels - 1;
+
+        // Extent of the model around the reference point and automatic steps.
+        const Level& L0 = m->levels[0];
+        m->boxR0 = m->boxC0 = 1e9;
+        m->boxR1 = m->boxC1 = -1e9;
+        m->radius = 1;
+        for (const cv::Point& p : L0.edges) {
+            const double dr = p.y - L0.refR, dc = p.x - L0.refC;
+            m->boxR0 = std::min(m->boxR0, dr); m->boxR1 = std::max(m->boxR1, dr);
+            m->boxC0 = std::min(m->boxC0, dc); m->boxC1 = std::max(m->boxC1, dc);
+            m->radius = std::max(m->radius, std::hypot(dr, dc));
+        }
+        m->angleStep = aStep > 0 ? aStep : std::atan(1.0 / m->radius);
+        m->scaleStep = sStep > 0 ? sStep : 1.0 / m->radius;
+        m->top = buildTopTemplates(*m, m->topLevel);
+    } catch (const std::bad_alloc&) {
+        return H_ERR_NO_MEMORY;
+    } catch (const cv::Exception&) {
+        return H_ERR_INTERNAL;
+    }
+
+    *modelID = Tuple(models().add(std::move(m)));
+    return H_MSG_TRUE;
+}
+
+// --- search ---------------------------------------------------------------------------------
+
+// Normalised image gradient over a window of one pyramid level: (row, column) unit
+// vectors, zero below the minimum contrast. (y0, x0) is the window's corner in the level.
+struct SearchLevel {
+    int H = 0, W = 0, y0 = 0, x0 = 0;
+    std::vector<float> g; // 2 floats per pixel
+    bool covers(const cv::Rect& r) const
+    {
+        return !g.empty() && r.x >= x0 && r.y >= y0 && r.x + r.width <= x0 + W && r.y + r.height <= y0 + H;
+    }
+};
+
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out)
+{
+    const cv::Rect w = window & cv::Rect(0, 0, img.cols, img.rows);
+    out.y0 = w.y;
+    out.x0 = w.x;
+    out.H = w.height;
+    out.W = w.width;
+    out.g.assign(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2, 0.0f);
+    if (w.empty())
+        return;
+    // a margin of one pixel so that the derivatives inside see their real neighbours
+    const cv::Rect wm = cv::Rect(w.x - 1, w.y - 1, w.width + 2, w.height + 2) & cv::Rect(0, 0, img.cols, img.rows);
+    cv::Mat gr, gc;
+    gradients(img(wm), gr, gc);
+    const float mc2 = minContrast * minContrast;
+    for (int y = 0; y < out.H; ++y) {
+        const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
+        const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
+        float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+        for (int x = 0; x < out.W; ++x) {
+            const float m2 = r[x] * r[x] + c[x] * c[x];
+            if (m2 >= mc2 && m2 > 0) {
+                const float inv = 1.0f / std::sqrt(m2);
+                o[2 * x] = r[x] * inv;
+                o[2 * x + 1] = c[x] * inv;
+            }
+        }
+    }
+}
+
+struct Pose {
+    double r, c, a, s;
+    double score;
+};
+
+struct ScoreCtx {
+    Metric metric;
+    double minScore;
+    double greedF; // factor of the greedy termination bound
+    bool greedyOn;
+};
+
+// Mean normalised dot product of the model directions with the image directions at a pose
+// (level coordinates). Returns a value below minScore (possibly -1) once the candidate can
+// no longer reach it under the greediness bound.
+double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R, double C, double a, double s,
+                 const ScoreCtx& ctx, bool bilinear)
+{
+    const double ca = std::cos(a), sa = std::sin(a);
+    const float fr00 = static_cast<float>(s * ca), fr01 = static_cast<float>(-s * sa);
+    const float fc00 = static_cast<float>(s * sa), fc01 = static_cast<float>(s * ca);
+    const float rc = static_cast<float>(ca), rs = static_cast<float>(sa);
+    const std::size_t n = pts.size();
+    const double invN = 1.0 / static_cast<double>(n);
+    const double smin = ctx.minScore;
+    double sum = 0;
+    const float* G = S.g.data();
+    const int W = S.W, H = S.H;
+    R -= S.y0;
+    C -= S.x0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const MPoint& p = pts[j];
+        const float pr = static_cast<float>(R) + fr00 * p.r + fr01 * p.c;
+        const float pc = static_cast<float>(C) + fc00 * p.r + fc01 * p.c;
+        const float ur = p.ur * rc - p.uc * rs;
+        const float uc = p.ur * rs + p.uc * rc;
+        float gr = 0, gc = 0;
+        if (!bilinear) {
+            const int y = static_cast<int>(std::floor(pr + 0.5f)), x = static_cast<int>(std::floor(pc + 0.5f));
+            if (y >= 0 && y < H && x >= 0 && x < W) {
+                const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
+                gr = q[0];
+                gc = q[1];
+            }
+        } else {
+            const int y = static_cast<int>(std::floor(pr)), x = static_cast<int>(std::floor(pc));
+            if (y >= 0 && y < H - 1 && x >= 0 && x < W - 1) {
+                const float wy = pr - y, wx = pc - x;
+                const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
+                const float* q2 = q + static_cast<std::size_t>(W) * 2;
+                const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
+                gr = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
+                gc = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
+                const float nn = gr * gr + gc * gc;
+                if (nn > 1e-6f) {
+                    const float inv = 1.0f / std::sqrt(nn);
+                    gr *= inv;
+                    gc *= inv;
+                } else {
+                    gr = gc = 0;
+                }
+            }
+        }
+        const double d = ur * gr + uc * gc;
+        sum += ctx.metric == Metric::IgnoreLocal ? std::abs(d) : d;
+        if (ctx.greedyOn && (j & 7) == 7) {
+            const double jn = static_cast<double>(j + 1) * invN;
+            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+            if (sj < bound)
+                return -1;
+        }
+    }
+    const double sc = sum * invN;
+    return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
+}
+
+struct Deadline {
+    bool active = false;
+    Clock::time_point end;
+    bool expired() const { return active && Clock::now() >= end; }
+};
+
+double wrapAngleInto(double a, double start, double extent)
+{
+    // brings a into [start, start + 2 pi) and clamps to the range
+    const double twoPi = 2 * M_PI;
+    double x = std::fmod(a - start, twoPi);
+    if (x < 0) x += twoPi;
+    if (extent >= twoPi - 1e-6)
+        return start + x;
+    if (x > extent) {
+        // nearer end of the range
+        const double toEnd = x - extent, toStart = twoPi - x;
+        x = toEnd < toStart ? extent : 0;
+    }
+    return start + x;
+}
+
+Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleStart, const Tuple& angleExtent,
+                 const Tuple& scaleMin, const Tuple& scaleMax, const Tuple& minScore, const Tuple& numMatches,
+                 const Tuple& maxOverlap, const Tuple& subPixel, const Tuple& numLevels, const Tuple& greediness,
+                 Tuple* rowOut, Tuple* colOut, Tuple* angleOut, Tuple* scaleOut, Tuple* scoreOut)
+{
+    const Clock::time_point t0 = Clock::now();
+    std::shared_ptr<ShapeModel> mp = lookup(modelID);
+    if (!mp)
+        return H_ERR_HANDLE;
+    const ShapeModel& m = *mp;
+    double originR, originC, timeoutMs;
+    {
+        // settings that set_shape_model_* may change meanwhile
+        std::lock_guard<std::mutex> lock(models().mutex());
+        originR = m.originR;
+        originC = m.originC;
+        timeoutMs = m.timeoutMs;
+    }
+    if (image.empty())
+        return H_ERR_EMPTY_OBJ;
+    const detail::Element* img = image.elements().front().get();
+    if (img->kind != detail::Element::Image)
+        return H_ERR_WRONG_OBJ;
+    for (const Tuple* t : {&angleStart, &angleExtent, &scaleMin, &scaleMax, &minScore, &numMatches, &maxOverlap,
+                           &greediness})
+        if (!isNum(*t))
+            return t->Length() != 1 ? H_ERR_WPC : H_ERR_WPT;
+    const double minSc = minScore.D(), overlap = maxOverlap.D(), greed = greediness.D();
+    const long long nMatch = numMatches.I();
+    if (!(minSc >= 0 && minSc <= 1) || !(overlap >= 0 && overlap <= 1) || !(greed >= 0 && greed <= 1) || nMatch < 0)
+        return H_ERR_WPV;
+    int refineIters;
+    if (isStr(subPixel, "none")) refineIters = 0;
+    else if (isStr(subPixel, "interpolation")) refineIters = 2;
+    else if (isStr(subPixel, "least_squares")) refineIters = 4;
+    else if (isStr(subPixel, "least_squares_high")) refineIters = 5;
+    else if (isStr(subPixel, "least_squares_very_high")) refineIters = 6;
+    else if (subPixel.Length() == 1 && subPixel.type(0) == TupleValue::String) return H_ERR_WPV;
+    else return H_ERR_WPT;
+    int levelsUse = m.numLevels;
+    if (numLevels.Length() >= 1) {
+        if (!numLevels.allNumbers())
+            return H_ERR_WPT;
+        if (numLevels.I(0) > 0)
+            levelsUse = static_cast<int>(std::min<long long>(numLevels.I(0), m.numLevels));
+        else if (numLevels.I(0) < 0)
+            return H_ERR_WPV;
+    }
+
+    // Search range within the model's range.
+    double aS = angleStart.D(), aE = angleExtent.D();
+    if (!std::isfinite(aS) || !std::isfinite(aE) || aE < 0)
+        return H_ERR_WPV;
+    double sMin = std::max(scaleMin.D(), m.scaleMin), sMax = std::min(scaleMax.D(), m.scaleMax);
+    auto emptyResult = [&]() {
+        for (Tuple* t : {rowOut, colOut, angleOut, scaleOut, scoreOut})
+            if (t) *t = Tuple();
+        return H_MSG_TRUE;
+    };
+    if (sMin > sMax + 1e-12)
+        return emptyResult();
+    const bool modelFull = m.angleExtent >= 2 * M_PI - 1e-6;
+    aE = std::min(aE, 2 * M_PI);
+    if (!modelFull) {
+        const double lo = std::max(aS, m.angleStart), hi = std::min(aS + aE, m.angleStart + m.angleExtent);
+        if (hi < lo - 1e-12)
+            return emptyResult();
+        aS = lo;
+        aE = hi - lo;
+    }
+    const bool searchFull = aE >= 2 * M_PI - 1e-6;
+    auto angleInRange = [&](double a) {
+        if (searchFull) return true;
+        double x = std::fmod(a - aS, 2 * M_PI);
+        if (x < 0) x += 2 * M_PI;
+        return x <= aE + 1e-9 || x >= 2 * M_PI - 1e-9;
+    };
+
+    Deadline dl;
+    if (timeoutMs > 0) {
+        dl.active = true;
+        dl.end = t0 + std::chrono::microseconds(static_cast<long long>(timeoutMs * 1000.0));
+    }
+
+    int dr0, dc0, dr1, dc1;
+    if (!img->region.bbox(&dr0, &dc0, &dr1, &dc1))
+        return emptyResult();
+
+    try {
+        const int T = levelsUse - 1; // top level index
+        const int align = 1 << T;
+        // Work on the part of the image the model can touch from the domain.
+        const int margin = static_cast<int>(std::ceil(m.radius * m.scaleMax + std::hypot(originR, originC) * m.scaleMax)) + 4 + align;
+        int y0 = std::max(0, dr0 - margin), x0 = std::max(0, dc0 - margin);
+        y0 -= y0 % align;
+        x0 -= x0 % align;
+        const int y1 = std::min(img->height - 1, dr1 + margin), x1 = std::min(img->width - 1, dc1 + margin);
+        const cv::Mat full(img->height, img->width, CV_8U, const_cast<std::uint8_t*>(img->data));
+        const cv::Mat crop = full(cv::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+
+        // Domain mask in crop coordinates, then pooled per level (a level pixel is set
+        // when any of the pixels it covers is).
+        std::vector<cv::Mat> dmask(static_cast<std::size_t>(levelsUse));
+        dmask[0] = cv::Mat(crop.rows, crop.cols, CV_8U, cv::Scalar(0));
+        for (const Run& run : img->region.runs) {
+            const int yy = run.row - y0;
+            const int cb = std::max(run.cb - x0, 0), ce = std::min(run.ce - x0, crop.cols - 1);
+            if (yy < 0 || yy >= crop.rows || cb > ce)
+                continue;
+            std::memset(dmask[0].ptr<std::uint8_t>(yy) + cb, 1, static_cast<std::size_t>(ce - cb + 1));
+        }
+
+        std::vector<cv::Mat> pyr{crop};
+        for (int l = 1; l < levelsUse; ++l) {
+            cv::Mat next;
+            cv::pyrDown(pyr.back(), next);
+            pyr.push_back(next);
+            const cv::Mat& pm = dmask[static_cast<std::size_t>(l - 1)];
+            cv::Mat nm(next.rows, next.cols, CV_8U, cv::Scalar(0));
+            for (int y = 0; y < pm.rows; ++y) {
+                const std::uint8_t* src = pm.ptr<std::uint8_t>(y);
+                std::uint8_t* dst = nm.ptr<std::uint8_t>(std::min(y / 2, nm.rows - 1));
+                for (int x = 0; x < pm.cols; ++x)
+                    if (src[x]) dst[std::min(x / 2, nm.cols - 1)] = 1;
+            }
+            dmask[static_cast<std::size_t>(l)] = nm;
+        }
+        if (dl.expired())
+            return H_ERR_TIMEOUT;
+
+        // --- top level: exhaustive scan with spread orientation responses
+        const cv::Mat& topImg = pyr[static_cast<std::size_t>(T)];
+        const int TH = topImg.rows, TW = topImg.cols;
+        const bool polarity = m.metric == Metric::UsePolarity;
+        const int nBins = polarity ? 16 : 8;
+        cv::Mat tgr, tgc;
+        gradients(topImg, tgr, tgc);
+        std::vector<std::uint16_t> bits(static_cast<std::size_t>(TH) * TW, 0);
+        {
+            std::vector<std::uint16_t> raw(bits.size(), 0);
+            const float mc2 = m.minContrast * m.minContrast;
+            for (int y = 0; y < TH; ++y) {
+                const float* r = tgr.ptr<float>(y);
+                const float* c = tgc.ptr<float>(y);
+                for (int x = 0; x < TW; ++x) {
+                    const float m2 = r[x] * r[x] + c[x] * c[x];
+                    if (m2 >= mc2 && m2 > 0)
+                        raw[static_cast<std::size_t>(y) * TW + x] = static_cast<std::uint16_t>(1u << orientationBin(r[x], c[x], polarity));
+                }
+            }
+            // spread: OR over the (2k+1)^2 neighbourhood, separably
+            std::vector<std::uint16_t> tmp(bits.size(), 0);
+            for (int y = 0; y < TH; ++y)
+                for (int x = 0; x < TW; ++x) {
+                    std::uint16_t v = 0;
+                    for (int d = -kSpread; d <= kSpread; ++d) {
+                        const int xx = x + d;
+                        if (xx >= 0 && xx < TW) v |= raw[static_cast<std::size_t>(y) * TW + xx];
+                    }
+                    tmp[static_cast<std::size_t>(y) * TW + x] = v;
+                }
+            for (int y = 0; y < TH; ++y)
+                for (int x = 0; x < TW; ++x) {
+                    std::uint16_t v = 0;
+                    for (int d = -kSpread; d <= kSpread; ++d) {
+                        const int yy = y + d;
+                        if (yy >= 0 && yy < TH) v |= tmp[static_cast<std::size_t>(yy) * TW + x];
+                    }
+                    bits[static_cast<std::size_t>(y) * TW + x] = v;
+                }
+        }
+        // response maps, padded so that template offsets never leave them
+        int pad = 1;
+        // templates of the model's top level, or prepared now for a search that starts lower
+        TopSet lowerTop;
+        if (T != m.topLevel)
+            lowerTop = buildTopTemplates(m, T);
+        const TopSet& top = T == m.topLevel ? m.top : lowerTop;
+        for (const TopTemplate& t : top.templates)
+            pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
+        pad += 1;
+        const int PW = TW + 2 * pad, PH = TH + 2 * pad;
+        std::vector<std::uint8_t> resp(static_cast<std::size_t>(nBins) * PW * PH, 0);
+        {
+            // lookup: response of bin o to a set of present bins (two 8-bit halves)
+            std::vector<std::uint8_t> lut(static_cast<std::size_t>(nBins) * 2 * 256, 0);
+            const double binAngle = (polarity ? 2 * M_PI : M_PI) / nBins;
+            for (int o = 0; o < nBins; ++o)
+                for (int half = 0; half < 2; ++half)
+                    for (int v = 0; v < 256; ++v) {
+                        double best = 0;
+                        for (int b = 0; b < 8; ++b) {
+                            if (!(v & (1 << b)))
+                                continue;
+                            const int bin = b + 8 * half;
+                            if (bin >= nBins)
+                                continue;
+                            const double c = std::cos((o - bin) * binAngle);
+                            best = std::max(best, polarity ? c : std::abs(c));
+                        }
+                        lut[(static_cast<std::size_t>(o) * 2 + half) * 256 + v] =
+                            static_cast<std::uint8_t>(std::lround(best * kResponseMax));
+                    }
+            for (int y = 0; y < TH; ++y)
+                for (int x = 0; x < TW; ++x) {
+                    const std::uint16_t v = bits[static_cast<std::size_t>(y) * TW + x];
+                    if (!v)
+                        continue;
+                    const std::size_t at = static_cast<std::size_t>(y + pad) * PW + (x + pad);
+                    for (int o = 0; o < nBins; ++o) {
+                        const std::uint8_t* lo = &lut[(static_cast<std::size_t>(o) * 2) * 256];
+                        resp[static_cast<std::size_t>(o) * PW * PH + at] =
+                            std::max(lo[v & 0xFF], lo[256 + (v >> 8)]);
+                    }
+                }
+        }
+
+        // Positions to scan: the pooled domain's bounding box at the top level.
+        const cv::Mat& tmask = dmask[static_cast<std::size_t>(T)];
+        int ty0 = TH, ty1 = -1, tx0 = TW, tx1 = -1;
+        for (int y = 0; y < TH; ++y) {
+            const std::uint8_t* mk = tmask.ptr<std::uint8_t>(y);
+            for (int x = 0; x < TW; ++x)
+                if (mk[x]) {
+                    ty0 = std::min(ty0, y); ty1 = std::max(ty1, y);
+                    tx0 = std::min(tx0, x); tx1 = std::max(tx1, x);
+                }
+        }
+        if (ty1 < 0)
+            return emptyResult();
+        // the reference point may lie off the domain by the origin offset: widen
+        const double fT = std::ldexp(1.0, T);
+        const int oPad = static_cast<int>(std::ceil(std::hypot(originR, originC) * m.scaleMax / fT)) + 1;
+        ty0 = std::max(0, ty0 - oPad); tx0 = std::max(0, tx0 - oPad);
+        ty1 = std::min(TH - 1, ty1 + oPad); tx1 = std::min(TW - 1, tx1 + oPad);
+        const int AW = tx1 - tx0 + 1, AH = ty1 - ty0 + 1;
+
+        // Candidate threshold at the top level: quantised, spread responses run slightly
+        // above the exact score on a true match and the greedier the search, the closer
+        // the threshold comes to the minimum score.
+        const double topFactor = 0.7 + 0.2 * greed;
+        struct Cand {
+            double r, c, a, s, score;
+        };
+        std::vector<Cand> cands;
+        std::vector<std::uint16_t> acc(static_cast<std::size_t>(AW) * AH);
+        for (const TopTemplate& t : top.templates) {
+            if (dl.expired())
+                return H_ERR_TIMEOUT;
+            // templates next to the range too: their refinement lands inside it
+            if (t.scale < sMin - 0.5 * top.scaleInc - 1e-9 || t.scale > sMax + 0.5 * top.scaleInc + 1e-9)
+                continue;
+            if (!angleInRange(t.angle) && !angleInRange(t.angle + 0.5 * top.angleInc) &&
+                !angleInRange(t.angle - 0.5 * top.angleInc))
+                continue;
+            std::fill(acc.begin(), acc.end(), 0);
+            for (const TopPoint& p : t.pts) {
+                const std::uint8_t* base = resp.data() + static_cast<std::size_t>(p.bin) * PW * PH;
+                for (int y = 0; y < AH; ++y) {
+                    const std::uint8_t* src = base + static_cast<std::size_t>(ty0 + y + p.dr + pad) * PW + (tx0 + p.dc + pad);
+                    std::uint16_t* dst = acc.data() + static_cast<std::size_t>(y) * AW;
+                    for (int x = 0; x < AW; ++x)
+                        dst[x] = static_cast<std::uint16_t>(dst[x] + src[x]);
+                }
+            }
+            const double n = static_cast<double>(t.pts.size());
+            const int thr = static_cast<int>(std::ceil(minSc * topFactor * n * kResponseMax));
+            // origin of this template at the top level, for the domain test
+            const double ca = std::cos(t.angle), sa = std::sin(t.angle);
+            const int oR = static_cast<int>(std::lround(t.scale * (originR * ca - originC * sa) / fT));
+            const int oC = static_cast<int>(std::lround(t.scale * (originR * sa + originC * ca) / fT));
+            for (int y = 0; y < AH; ++y) {
+                const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * AW;
+                for (int x = 0; x < AW; ++x) {
+                    const int v = row[x];
+                    if (v < thr || v == 0)
+                        continue;
+                    // local maximum in 3x3
+                    bool isMax = true;
+                    for (int dy = -1; dy <= 1 && isMax; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            if (!dy && !dx) continue;
+                            const int yy = y + dy, xx = x + dx;
+                            if (yy < 0 || yy >= AH || xx < 0 || xx >= AW) continue;
+                            const int w = acc[static_cast<std::size_t>(yy) * AW + xx];
+                            if (w > v || (w == v && (dy < 0 || (dy == 0 && dx < 0)))) { isMax = false; break; }
+                        }
+                    if (!isMax)
+                        continue;
+                    const int gy = ty0 + y + oR, gx = tx0 + x + oC;
+                    if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
+                        continue;
+                    cands.push_back({static_cast<double>(ty0 + y), static_cast<double>(tx0 + x), t.angle, t.scale,
+                                     v / (n * kResponseMax)});
+                }
+            }
+        }
+
+        // Best candidates first; one per neighbourhood.
+        std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.score > b.score; });
+        std::vector<Cand> kept;
+        const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
+        const double sep = std::max(2.0, 0.25 * m.radius * sMin / fT);
+        for (const Cand& c : cands) {
+            bool near = false;
+            for (const Cand& k : kept)
+                if (std::abs(k.r - c.r) <= sep && std::abs(k.c - c.c) <= sep) {
+                    double da = std::abs(std::remainder(k.a - c.a, 2 * M_PI));
+                    if (da < 0.35) { near = true; break; }
+                }
+            if (near)
+                continue;
+            kept.push_back(c);
+            if (kept.size() >= maxCands)
+                break;
+        }
+
+        // --- refinement down the pyramid with the exact score
+        // gradients only in windows around the candidates, cached per level
+        thread_local std::vector<SearchLevel> levels;
+        levels.resize(static_cast<std::size_t>(levelsUse));
+        for (SearchLevel& sl : levels)
+            sl.g.clear();
+        auto level = [&](int l, double r, double c) -> const SearchLevel& {
+            const int half = static_cast<int>(std::ceil(std::ldexp(m.radius, -l) * sMax)) + 4;
+            const cv::Rect want(static_cast<int>(std::floor(c)) - half, static_cast<int>(std::floor(r)) - half,
+                                2 * half + 2, 2 * half + 2);
+            const cv::Mat& im = pyr[static_cast<std::size_t>(l)];
+            const cv::Rect clipped = want & cv::Rect(0, 0, im.cols, im.rows);
+            SearchLevel& sl = levels[static_cast<std::size_t>(l)];
+            if (!sl.covers(clipped)) {
+                // a generous window serves the neighbouring candidates too
+                const cv::Rect grown(want.x - half / 2, want.y - half / 2, want.width + half, want.height + half);
+                buildSearchLevel(im, grown, m.minContrast, sl);
+            }
+            return sl;
+        };
+        ScoreCtx ctx;
+        ctx.metric = m.metric;
+        ctx.greedyOn = true;
+        ctx.greedF = greed >= 1 ? 1e9 : (1 - greed * minSc) / (1 - greed);
+
+        std::vector<Pose> found;
+        for (const Cand& c0 : kept) {
+            if (dl.expired())
+                return H_ERR_TIMEOUT;
+            Pose p{c0.r, c0.c, c0.a, c0.s, c0.score};
+            bool alive = true;
+            for (int l = T; l >= 0 && alive; --l) {
+                const SearchLevel& S = level(l, p.r * (l < T ? 2 : 1), p.c * (l < T ? 2 : 1));
+                const std::vector<MPoint>& pts = m.levels[static_cast<std::size_t>(l)].pts;
+                const double f = std::ldexp(1.0, l);
+                // neighbourhood of the estimate from the level above: at the top level a third
+                // of the template grid, below it one step of this level
+                // neighbourhood of the estimate from the level above: at the top level half a
+                // template cell, below it one step of this level; the scale, which the coarse
+                // levels judge poorly, two steps either way
+                const double aStep = l == T ? top.angleInc / 2 : std::min(m.angleStep * f, top.angleInc / 2);
+                const double sStep = l == T ? top.scaleInc / 2 : std::min(m.scaleStep * f, top.scaleInc / 2);
+                if (l < T) {
+                    p.r *= 2;
+                    p.c *= 2;
+                }
+                // coarse levels lose fine detail and score lower than the original
+                ctx.minScore = l == 0 ? minSc : minSc * 0.8;
+                const int nS = sMax > sMin ? 2 : 0;
+                Pose best = p;
+                best.score = -2;
+                for (int ia = -1; ia <= 1; ++ia) {
+                    const double a = p.a + ia * aStep;
+                    for (int is = -nS; is <= nS; ++is) {
+                        const double s = std::min(std::max(p.s + is * sStep, sMin), sMax);
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
+                                const double sc = scorePose(S, pts, p.r + dy, p.c + dx, a, s, ctx, false);
+                                if (sc > best.score)
+                                    best = {p.r + dy, p.c + dx, a, s, sc};
+                            }
+                    }
+                }
+                p = best;
+                if (p.score < ctx.minScore)
+                    alive = false;
+            }
+            if (!alive)
+                continue;
+            // sub-pixel refinement: pattern search on the continuous score
+            const SearchLevel& S0 = level(0, p.r, p.c);
+            const std::vector<MPoint>& pts0 = m.levels[0].pts;
+            ScoreCtx exact = ctx;
+            exact.greedyOn = false;
+            if (refineIters > 0) {
+                double stepP = 0.5, stepA = m.angleStep * 0.5, stepS = m.scaleStep * 0.5;
+                p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, true);
+                for (int it = 0; it < refineIters; ++it) {
+                    bool improved = true;
+                    int guard = 0;
+                    while (improved && guard++ < 8) {
+                        improved = false;
+                        const double deltas[4][4] = {{stepP, 0, 0, 0}, {0, stepP, 0, 0}, {0, 0, stepA, 0}, {0, 0, 0, stepS}};
+                        for (int k = 0; k < 4; ++k) {
+                            if (k == 3 && !(sMax > sMin))
+                                continue;
+                            for (int sgn = -1; sgn <= 1; sgn += 2) {
+                                const double r = p.r + sgn * deltas[k][0], cc = p.c + sgn * deltas[k][1];
+                                const double a = p.a + sgn * deltas[k][2];
+                                const double s = std::min(std::max(p.s + sgn * deltas[k][3], sMin), sMax);
+                                const double sc = scorePose(S0, pts0, r, cc, a, s, exact, true);
+                                if (sc > p.score + 1e-9) {
+                                    p = {r, cc, a, s, sc};
+                                    improved = true;
+                                }
+                            }
+                        }
+                    }
+                    stepP *= 0.5;
+                    stepA *= 0.5;
+                    stepS *= 0.5;
+                }
+            } else {
+                p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, false);
+            }
+            if (p.score < minSc)
+                continue;
+            // origin of the match in image coordinates; it must lie in the domain
+            const double ca = std::cos(p.a), sa = std::sin(p.a);
+            const double orr = p.r + y0 + p.s * (originR * ca - originC * sa);
+            const double occ = p.c + x0 + p.s * (originR * sa + originC * ca);
+            if (!img->region.contains(static_cast<int>(std::floor(orr + 0.5)), static_cast<int>(std::floor(occ + 0.5))))
+                continue;
+            p.a = wrapAngleInto(p.a, aS, aE);
+            if (!angleInRange(p.a))
+                continue;
+            found.push_back({orr, occ, p.a, p.s, p.score});
+        }
+
+        // Best first; drop matches that overlap a better one too much.
+        std::sort(found.begin(), found.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
+        std::vector<Pose> result;
+        std::vector<cv::RotatedRect> boxes;
+        const double bcR = 0.5 * (m.boxR0 + m.boxR1) - originR, bcC = 0.5 * (m.boxC0 + m.boxC1) - originC;
+        for (const Pose& f : found) {
+            const double ca = std::cos(f.a), sa = std::sin(f.a);
+            const double cr = f.r + f.s * (bcR * ca - bcC * sa), cc = f.c + f.s * (bcR * sa + bcC * ca);
+            const cv::RotatedRect box(cv::Point2f(static_cast<float>(cc), static_cast<float>(cr)),
+                                      cv::Size2f(static_cast<float>(f.s * (m.boxC1 - m.boxC0 + 1)),
+                                                 static_cast<float>(f.s * (m.boxR1 - m.boxR0 + 1))),
+                                      static_cast<float>(-f.a * 180.0 / M_PI));
+            bool reject = false;
+            const double area = static_cast<double>(box.size.area());
+            for (const cv::RotatedRect& b : boxes) {
+                // the same object found twice
+                if (std::hypot(b.center.x - box.center.x, b.center.y - box.center.y) < 2.0) { reject = true; break; }
+                std::vector<cv::Point2f> inter;
+                const int kind = cv::rotatedRectangleIntersection(box, b, inter);
+                if (kind == cv::INTERSECT_NONE || inter.size() < 3)
+                    continue;
+                std::vector<cv::Point2f> hull;
+                cv::convexHull(inter, hull);
+                const double ia = cv::contourArea(hull);
+                const double smaller = std::min(area, static_cast<double>(b.size.area()));
+                if (smaller > 0 && ia / smaller > overlap) { reject = true; break; }
+            }
+            if (reject)
+                continue;
+            boxes.push_back(box);
+            result.push_back(f);
+            if (nMatch > 0 && static_cast<long long>(result.size()) >= nMatch)
+                break;
+        }
+        if (dl.expired())
+            return H_ERR_TIMEOUT;
+        Tuple R, C, A, Sc, Q;
+        for (const Pose& f : result) {
+            R.append(f.r);
+            C.append(f.c);
+            A.append(f.a);
+            Sc.append(f.s);
+            Q.append(f.score);
+        }
+        if (rowOut) *rowOut = std::move(R);
+        if (colOut) *colOut = std::move(C);
+        if (angleOut) *angleOut = std::move(A);
+        if (scaleOut) *scaleOut = std::move(Sc);
+        if (scoreOut) *scoreOut = std::move(Q);
+        return H_MSG_TRUE;
+    } catch (const std::bad_alloc&) {
+        return H_ERR_NO_MEMORY;
+    } catch (const cv::Exception&) {
+        return H_ERR_INTERNAL;
+    }
+}
+
+// Chains of 8-connected edge pixels, each followed from one end.
+std::vector<std::vector<cv::Point>> chainEdges(const std::vector<cv::Point>& edges)
+{
+    std::map<std::pair<int, int>, int> index;
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        index[{edges[i].y, edges[i].x}] = static_cast<int>(i);
+    std::vector<bool> used(edges.size(), false);
+    auto next = [&](const cv::Point& p) -> int {
+        static const int order[8][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (const auto& d : order) {
+            auto it = index.find({p.y + d[0], p.x + d[1]});
+            if (it != index.end() && !used[static_cast<std::size_t>(it->second)])
+                return it->second;
+        }
+        return -1;
+    };
+    std::vector<std::vector<cv::Point>> chains;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (used[i])
+            continue;
+        used[i] = true;
+        std::vector<cv::Point> fwd{edges[i]};
+        for (int j = next(edges[i]); j >= 0; j = next(edges[static_cast<std::size_t>(j)])) {
+            used[static_cast<std::size_t>(j)] = true;
+            fwd.push_back(edges[static_cast<std::size_t>(j)]);
+        }
+        std::vector<cv::Point> back;
+        for (int j = next(edges[i]); j >= 0; j = next(edges[static_cast<std::size_t>(j)])) {
+            used[static_cast<std::size_t>(j)] = true;
+            back.push_back(edges[static_cast<std::size_t>(j)]);
+        }
+        std::reverse(back.begin(), back.end());
+        back.insert(back.end(), fwd.begin(), fwd.end());
+        chains.push_back(std::move(back));
+    }
+    return chains;
+}
+
+} // namespace
+
+Herror create_scaled_shape_model(const Object& templ, const Tuple& numLevels, const Tuple& angleStart,
+                                 const Tuple& angleExtent, const Tuple& angleStep, const Tuple& scaleMin,
+                                 const Tuple& scaleMax, const Tuple& scaleStep, const Tuple& optimization,
+                                 const Tuple& metric, const Tuple& contrast, const Tuple& minContrast,
+                                 Tuple* modelID)
+{
+    return createModel(templ, numLevels, angleStart, angleExtent, angleStep, scaleMin, scaleMax, scaleStep,
+                       optimization, metric, contrast, minContrast, modelID);
+}
+
+Herror create_shape_model(const Object& templ, const Tuple& numLevels, const Tuple& angleStart,
+                          const Tuple& angleExtent, const Tuple& angleStep, const Tuple& optimization,
+                          const Tuple& metric, const Tuple& contrast, const Tuple& minContrast, Tuple* modelID)
+{
+    return createModel(templ, numLevels, angleStart, angleExtent, angleStep, 1.0, 1.0, "auto", optimization, metric,
+                       contrast, minContrast, modelID);
+}
+
+Herror set_shape_model_param(const Tuple& modelID, const Tuple& genParamName, const Tuple& genParamValue)
+{
+    std::shared_ptr<ShapeModel> m = lookup(modelID);
+    if (!m)
+        return H_ERR_HANDLE;
+    if (genParamName.Length() != 1 || genParamName.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    if (genParamName.S() != "timeout")
+        return H_ERR_WPV;
+    if (!isNum(genParamValue))
+        return H_ERR_WPT;
+    const double v = genParamValue.D();
+    if (!std::isfinite(v))
+        return H_ERR_WPV;
+    std::lock_guard<std::mutex> lock(models().mutex());
+    m->timeoutMs = v > 0 ? v : -1;
+    return H_MSG_TRUE;
+}
+
+Herror set_shape_model_origin(const Tuple& modelID, const Tuple& row, const Tuple& column)
+{
+    std::shared_ptr<ShapeModel> m = lookup(modelID);
+    if (!m)
+        return H_ERR_HANDLE;
+    if (!isNum(row) || !isNum(column))
+        return H_ERR_WPT;
+    if (!std::isfinite(row.D()) || !std::isfinite(column.D()) || std::abs(row.D()) > 1e6 || std::abs(column.D()) > 1e6)
+        return H_ERR_WPV;
+    std::lock_guard<std::mutex> lock(models().mutex());
+    m->originR = row.D();
+    m->originC = column.D();
+    return H_MSG_TRUE;
+}
+
+Herror get_shape_model_contours(Object* modelContours, const Tuple& modelID, const Tuple& level)
+{
+    if (!modelContours)
+        return H_ERR_NULL_OUT;
+    std::shared_ptr<ShapeModel> m = lookup(modelID);
+    if (!m)
+        return H_ERR_HANDLE;
+    if (!isNum(level))
+        return H_ERR_WPT;
+    const long long l = level.I();
+    if (l < 1 || l > m->numLevels)
+        return H_ERR_WPV;
+    const Level& L = m->levels[static_cast<std::size_t>(l - 1)];
+    const double f = std::ldexp(1.0, static_cast<int>(l - 1));
+    Object out;
+    for (const auto& chain : chainEdges(L.edges)) {
+        detail::Element e;
+        e.kind = detail::Element::Contour;
+        for (const cv::Point& p : chain) {
+            e.rows.push_back((p.y - L.refR) * f - m->originR);
+            e.cols.push_back((p.x - L.refC) * f - m->originC);
+        }
+        out.elements().push_back(makeElement(std::move(e)));
+    }
+    *modelContours = std::move(out);
+    return H_MSG_TRUE;
+}
+
+Herror find_scaled_shape_model(const Object& image, const Tuple& modelID, const Tuple& angleStart,
+                               const Tuple& angleExtent, const Tuple& scaleMin, const Tuple& scaleMax,
+                               const Tuple& minScore, const Tuple& numMatches, const Tuple& maxOverlap,
+                               const Tuple& subPixel, const Tuple& numLevels, const Tuple& greediness, Tuple* row,
+                               Tuple* column, Tuple* angle, Tuple* scale, Tuple* score)
+{
+    return findModel(image, modelID, angleStart, angleExtent, scaleMin, scaleMax, minScore, numMatches, maxOverlap,
+                     subPixel, numLevels, greediness, row, column, angle, scale, score);
+}
+
+Herror find_shape_model(const Object& image, const Tuple& modelID, const Tuple& angleStart, const Tuple& angleExtent,
+                        const Tuple& minScore, const Tuple& numMatches, const Tuple& maxOverlap,
+                        const Tuple& subPixel, const Tuple& numLevels, const Tuple& greediness, Tuple* row,
+                        Tuple* column, Tuple* angle, Tuple* score)
+{
+    return findModel(image, modelID, angleStart, angleExtent, 1.0, 1.0, minScore, numMatches, maxOverlap, subPixel,
+                     numLevels, greediness, row, column, angle, nullptr, score);
+}
+
+Herror clear_shape_model(const Tuple& modelID)
+{
+    return models().remove(modelID) ? H_MSG_TRUE : H_ERR_HANDLE;
+}
 
 } // namespace mv

@@ -135,6 +135,11 @@ public:
     // True when `password` matches `stored` (a text of encrypt). Constant-time
     // comparison; an empty or malformed stored text never matches.
     static bool verifyPassword(const QString& password, const QString& stored);
+    // Work factor of new hashes (default 100000, clamped to 1000..10000000).
+    // Stored hashes carry their own count, so raising it later keeps old
+    // passwords valid; tests lower it to stay fast.
+    static void setPasswordIterations(int iterations);
+    static int passwordIterations();
 
     // --- program information and fatal errors -------------------------------
     static void setApplicationInfo(const QString& fileVersion, const QString& productVersion,

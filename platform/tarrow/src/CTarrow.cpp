@@ -8,17 +8,21 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QtEndian>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
 
-constexpr int kPasswordIterations = 20000;
+constexpr int kDefaultPasswordIterations = 100000;
+constexpr int kMinPasswordIterations = 1000;
+constexpr int kMaxPasswordIterations = 10000000;
+std::atomic<int> g_passwordIterations{kDefaultPasswordIterations};
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 
@@ -47,7 +51,7 @@ bool prepareWrite(QByteArray& out, int pos, int size)
         return false;
     }
     const qint64 end = qint64(pos) + size;
-    if (end > out.size())
+    if (Q_UNLIKELY(end > out.size()))
         out.append(QByteArray(int(end - out.size()), '\0'));
     return true;
 }
@@ -57,15 +61,27 @@ void writeBigEndian(quint64 value, QByteArray& out, int pos, int size)
     if (!prepareWrite(out, pos, size))
         return;
     char* d = out.data() + pos;
-    for (int i = size - 1; i >= 0; --i) {
-        d[i] = char(value & 0xFF);
-        value >>= 8;
+    switch (size) {
+    case 2:
+        qToBigEndian<quint16>(quint16(value), d);
+        return;
+    case 4:
+        qToBigEndian<quint32>(quint32(value), d);
+        return;
+    case 8:
+        qToBigEndian<quint64>(value, d);
+        return;
+    default:
+        for (int i = size - 1; i >= 0; --i) {
+            d[i] = char(value & 0xFF);
+            value >>= 8;
+        }
     }
 }
 
 bool checkRead(const QByteArray& in, int pos, int size)
 {
-    if (CTarrow::hasBytes(in, pos, size))
+    if (Q_LIKELY(pos >= 0 && qint64(pos) + size <= in.size()))
         return true;
     CLogger::displayMessage(QStringLiteral("CTarrow: read of %1 bytes at position %2 beyond data of %3 bytes")
                                 .arg(size)
@@ -79,11 +95,21 @@ quint64 readBigEndian(const QByteArray& in, int pos, int size)
 {
     if (!checkRead(in, pos, size))
         return 0;
-    const auto* d = reinterpret_cast<const uchar*>(in.constData()) + pos;
-    quint64 v = 0;
-    for (int i = 0; i < size; ++i)
-        v = (v << 8) | d[i];
-    return v;
+    const char* d = in.constData() + pos;
+    switch (size) {
+    case 2:
+        return qFromBigEndian<quint16>(d);
+    case 4:
+        return qFromBigEndian<quint32>(d);
+    case 8:
+        return qFromBigEndian<quint64>(d);
+    default: {
+        quint64 v = 0;
+        for (int i = 0; i < size; ++i)
+            v = (v << 8) | uchar(d[i]);
+        return v;
+    }
+    }
 }
 
 bool isUsableHost(quint32 ip)
@@ -106,16 +132,32 @@ bool isNetworkOrBroadcast(quint32 ip, quint32 mask)
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
     // PBKDF2-HMAC-SHA256, one block (the hash is exactly one digest long).
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    QByteArray block = salt;
-    block.append(QByteArray::fromHex("00000001"));
-    mac.addData(block);
-    QByteArray u = mac.result();
+    // The padded key blocks are built once; each round is then two hashes.
+    constexpr int blockSize = 64;
+    QByteArray key = password.size() > blockSize ? QCryptographicHash::hash(password, QCryptographicHash::Sha256)
+                                                 : password;
+    key.append(QByteArray(blockSize - key.size(), '\0'));
+    QByteArray ipad(blockSize, '\0');
+    QByteArray opad(blockSize, '\0');
+    for (int i = 0; i < blockSize; ++i) {
+        ipad[i] = char(key.at(i) ^ 0x36);
+        opad[i] = char(key.at(i) ^ 0x5c);
+    }
+    QCryptographicHash inner(QCryptographicHash::Sha256);
+    QCryptographicHash outer(QCryptographicHash::Sha256);
+    auto hmac = [&](const QByteArray& message) {
+        inner.reset();
+        inner.addData(ipad);
+        inner.addData(message);
+        outer.reset();
+        outer.addData(opad);
+        outer.addData(inner.result());
+        return outer.result();
+    };
+    QByteArray u = hmac(salt + QByteArray::fromHex("00000001"));
     QByteArray t = u;
     for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
+        u = hmac(u);
         for (int j = 0; j < t.size(); ++j)
             t[j] = char(t[j] ^ u[j]);
     }
@@ -506,9 +548,10 @@ QString CTarrow::encrypt(const QString& password, bool salted)
     quint32 words[kSaltBytes / 4];
     QRandomGenerator::system()->fillRange(words);
     const QByteArray salt(reinterpret_cast<const char*>(words), kSaltBytes);
-    const QByteArray hash = pbkdf2(password.toUtf8(), salt, kPasswordIterations);
+    const int iterations = g_passwordIterations.load();
+    const QByteArray hash = pbkdf2(password.toUtf8(), salt, iterations);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(kPasswordIterations)
+        .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 
@@ -520,7 +563,7 @@ bool CTarrow::verifyPassword(const QString& password, const QString& stored)
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
     // bounded so that a tampered file cannot stall the login
-    if (!ok || iterations < 1 || iterations > 10000000)
+    if (!ok || iterations < 1 || iterations > kMaxPasswordIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
@@ -531,6 +574,16 @@ bool CTarrow::verifyPassword(const QString& password, const QString& stored)
     for (int i = 0; i < kHashBytes; ++i)
         diff |= uchar(actual[i] ^ expected[i]);
     return diff == 0;
+}
+
+void CTarrow::setPasswordIterations(int iterations)
+{
+    g_passwordIterations.store(qBound(kMinPasswordIterations, iterations, kMaxPasswordIterations));
+}
+
+int CTarrow::passwordIterations()
+{
+    return g_passwordIterations.load();
 }
 
 // ---------------------------------------------------------------------------

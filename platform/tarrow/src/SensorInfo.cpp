@@ -10,6 +10,9 @@ QString SensorInfo::macText() const
 }
 
 namespace {
+// so that records also travel through queued signal connections
+[[maybe_unused]] const int kMetaTypeId = qRegisterMetaType<SensorInfo>("SensorInfo");
+
 auto tie(const SensorInfo& s)
 {
     return std::tie(s.m_macAddress, s.m_ipAddress, s.m_reportedIpAddress, s.m_subnetMask, s.m_gateway,

@@ -23,7 +23,7 @@
 // i.e. a template cut out of an image along a window rotated by Angle (the column axis
 // along (row -sin, column cos)) is found with that Angle.
 //
-// Models live in a handle table; a handle is a small integer (>= 0), valid until
+// Models live in a handle table; a handle is a positive integer, valid until
 // clear_shape_model. Handles may be used from several threads, but one model must not be
 // searched and changed at the same time.
 

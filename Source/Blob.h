@@ -1,0 +1,140 @@
+#pragma once
+// Pixel-level routines of the blob analysis: binarising a search region into a
+// flag image, 8-connected labelling, boundary tracing, the outline of a region,
+// subpixel refinement and polygon area and length. Free functions; each reports
+// failure by its return value and one log line and keeps no state.
+//
+// Binary image bytes: 0 outside the region, 1 inside and not selected,
+// 9 inside and selected (bit 3 = foreground), 64 inside the bounding area of a
+// masked rectangle but off its mask; CalculateAllBlobContour adds bit 1 to the
+// region borders it traces.
+
+#include <cstdint>
+#include <vector>
+
+class CRoi;
+
+// Provisional labels of one labelling.
+#define MAX_NUM_BLOB_CANDIDATE 50000
+// Points of one traced contour.
+#define BLOB_MAX_CONTOUR_LENGTH 100000
+// Borders traced by CalculateAllBlobContour.
+#define BLOB_MAX_NUM_ROI_CONTOUR 10000
+
+// Binary image byte values and bits.
+enum
+{
+    BLOB_BIN_OUTSIDE = 0,
+    BLOB_BIN_INSIDE = 1,
+    BLOB_BIN_SELECTED = 9,
+    BLOB_BIN_OFF_MASK = 64,
+    BLOB_BIT_ROI = 0x01,
+    BLOB_BIT_BORDER = 0x02,
+    BLOB_BIT_FOREGROUND = 0x08,
+    BLOB_BIT_OFF_MASK = 0x40
+};
+
+// Scan lines of a region. Unlike CRoi::GetScanLines, an ellipse gets a table too
+// (the rows it touches, each with the columns whose centres lie inside), so that
+// the blob analysis works on elliptical regions. Arrays are new[]; free them with
+// FreeScanLines (Roi.h). Returns 0, or -1 with no table.
+int GetRegionScanLines(const CRoi* roi, int** rows, int** firstColumns, int** lastColumns, int* count);
+
+// Binarises the region of a plane. Frees *binary (new[]) and allocates the new
+// image (new[]; free with delete[]). 0, or -1 after logging.
+int ThresholdSubimage(const CRoi* roi, const unsigned char* plane, int imageRows, int imageColumns, unsigned char low,
+                      unsigned char high, bool invert, unsigned char** binary, int* rows, int* columns,
+                      int* originRow, int* originColumn);
+
+// The same into a caller-held buffer (reused between runs, so that a run does
+// not fault in fresh pages). *binary points into the buffer.
+int ThresholdSubimageInto(const CRoi* roi, const unsigned char* plane, int imageRows, int imageColumns,
+                          unsigned char low, unsigned char high, bool invert, std::vector<unsigned char>& buffer,
+                          unsigned char** binary, int* rows, int* columns, int* originRow, int* originColumn);
+
+// rows pointers into the plane, pointer i = plane + (originRow + i) * imageColumns
+// + originColumn; nothing is copied. Free with delete[]. 0 or -1.
+int AllocMatrixSub(int rows, int originRow, const unsigned char* plane, int imageColumns, int originColumn,
+                   unsigned char*** rowPointers);
+
+// count > 0 allocates count entries (new[]), otherwise stores null. 0 or -1.
+int AllocVector(int count, int** out);
+int AllocVector(int count, double** out);
+
+// Code of a unit step (0 east, 1 north-east, ... 7 south-east), -1 when the
+// step is not a unit step.
+int GetChainCode(int columnDifference, int rowDifference);
+
+// Two-pass 8-connected labelling of the pixels with bit 3. labels: rows x columns
+// ints (caller's). Blobs are numbered 1..count in raster order of their first pixel.
+// On candidate overflow the labels are 0, *count is 0 and -1 is returned; when
+// candidates is given it receives the number of provisional labels the whole
+// image needs (above MAX_NUM_BLOB_CANDIDATE on overflow).
+int GetBlob2(const unsigned char* binary, int rows, int columns, int* count, int* labels, int* candidates = nullptr);
+
+// Statistics of one label gathered while labelling (binarised-area coordinates).
+struct BlobLabelStats
+{
+    int area;
+    int firstRow, firstColumn;
+    int minRow, minColumn, maxRow, maxColumn;
+    int64_t sumRow, sumColumn;
+    int64_t sumRowRow, sumColumnColumn, sumRowColumn; // only with moments
+};
+
+// GetBlob2 with the per-label statistics of the one-pass label statistics taken
+// from the runs instead of the pixels (same values). stats receives count + 1
+// entries (entry 0 unused). Buffers are reused between calls.
+class CBlobLabeller
+{
+public:
+    int Label(const unsigned char* binary, int rows, int columns, int* labels, bool moments, int* count,
+              int* candidates, std::vector<BlobLabelStats>* stats);
+
+private:
+    struct Run
+    {
+        int row, first, last, label;
+    };
+    std::vector<Run> m_runs;
+    std::vector<int> m_rowStart;
+    std::vector<int> m_parent;
+    std::vector<int> m_final;
+};
+
+// Traces the boundary of the pixels with any bit of mask, clockwise, from the
+// start pixel (the first pixel of a blob in raster order). Outputs may be null;
+// arrays are new[]. 0 or 1.
+int CalculateBlobContour(const unsigned char* binary, int rows, int columns, unsigned char mask, int startRow,
+                         int startColumn, int* count, int** rowsInt, int** columnsInt, double** rowsReal,
+                         double** columnsReal);
+
+// The same into caller-held vectors (reused between blobs). 0 or 1.
+int TraceBlobContour(const unsigned char* binary, int rows, int columns, unsigned char mask, int startRow,
+                     int startColumn, std::vector<int>& rowsOut, std::vector<int>& columnsOut);
+
+// Traces every border of the region pixels (bit 0) and marks them with bit 1.
+// lengths, rowLists, columnLists: new[] arrays of *count entries, each list new[].
+// Free with FreeContourLists. 0 or 1.
+int CalculateAllBlobContour(unsigned char* binary, int rows, int columns, int* count, int** lengths,
+                            int*** rowLists, int*** columnLists);
+void FreeContourLists(int count, int* lengths, int** rowLists, int** columnLists);
+
+// Clockwise outline of a region in image coordinates (new[] arrays). 0 or 1.
+int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int** columns);
+
+// Keeps the scan lines whose row lies in 0..imageRows-1 and whose end is not
+// below their start (in place; *count shrinks); consecutive tells whether the
+// kept rows follow each other. 0.
+int PurifyLeadingTrailingEdge(int* rows, int* firstColumns, int* lastColumns, int* count, int imageRows,
+                              bool* consecutive);
+
+// Moves each contour point to the crossing of the threshold level between it and
+// its outer neighbour. rowsReal/columnsReal: count entries, filled here. 0 or -1.
+int CalculateSubpixelContour(unsigned char** rowPointers, int rows, int columns, unsigned char low,
+                             unsigned char high, int count, const int* rowsInt, const int* columnsInt,
+                             double* rowsReal, double* columnsReal);
+
+// Signed area (positive for the clockwise traces) and length of a closed polygon. 0.
+int CalculatePolygonArea(const double* rows, int count, const double* columns, double* area);
+int CalculatePolygonPerimeter(int count, const double* rows, const double* columns, double* length);

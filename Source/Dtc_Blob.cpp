@@ -1,0 +1,1485 @@
+#include "Dtc_Blob.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "AuxiliaryImaging.h"
+#include "Blob.h"
+#include "BlobFeatures.h"
+#include "DynamicThreshold.h"
+#include "Image.h"
+#include "Log.h"
+#include "Roi.h"
+#include "Timer.h"
+#include "Transformation.h"
+
+namespace {
+
+const char* const kPropertyNames[BLOB_NUM_PROPERTY + 1] = {
+    "unspecified",
+    "area",
+    "area_by_contour",
+    "contour_length",
+    "circumference",
+    "compactness",
+    "center_row",
+    "center_column",
+    "rectangle1_center_row",
+    "rectangle1_center_column",
+    "rectangle1_height",
+    "rectangle1_width",
+    "rectangle1_orientation_180",
+    "rectangle1_orientation_360",
+    "rectangle2_center_row",
+    "rectangle2_center_column",
+    "rectangle2_height",
+    "rectangle2_width",
+    "rectangle2_orientation_180",
+    "rectangle2_orientation_360",
+    "rectangle2_face_up_area",
+    "rectangle2_face_up_area_norm",
+    "rectangle2_face_up_contour",
+    "rectangle2_face_up_contour_norm",
+    "rectangle2_deviation_min",
+    "rectangle2_deviation_max",
+    "rectangle2_deviation_abs_max",
+    "rectangle2_deviation_abs_mean",
+    "rectangle2_deviation_abs_stddev",
+    "rectangle2_defect_number",
+    "rectangle2_defect_totalsize",
+    "rectangle2_defect_size",
+    "rectangle2_defect_row",
+    "rectangle2_defect_column",
+    "rectangle3_center_row",
+    "rectangle3_center_column",
+    "rectangle3_height",
+    "rectangle3_width",
+    "rectangle3_orientation_180",
+    "rectangle3_orientation_360",
+    "rectangle3_face_up_area",
+    "rectangle3_face_up_area_norm",
+    "rectangle3_face_up_contour",
+    "rectangle3_face_up_contour_norm",
+    "rectangle3_deviation_min",
+    "rectangle3_deviation_max",
+    "rectangle3_deviation_abs_max",
+    "rectangle3_deviation_abs_mean",
+    "rectangle3_deviation_abs_stddev",
+    "rectangle3_defect_number",
+    "rectangle3_defect_totalsize",
+    "rectangle3_defect_size",
+    "rectangle3_defect_row",
+    "rectangle3_defect_column",
+    "rectangle5_center_row",
+    "rectangle5_center_column",
+    "rectangle5_height",
+    "rectangle5_width",
+    "rectangle5_orientation_180",
+    "rectangle5_orientation_360",
+    "rectangle5_face_up_area",
+    "rectangle5_face_up_area_norm",
+    "rectangle5_face_up_contour",
+    "rectangle5_face_up_contour_norm",
+    "rectangle5_deviation_min",
+    "rectangle5_deviation_max",
+    "rectangle5_deviation_abs_max",
+    "rectangle5_deviation_abs_mean",
+    "rectangle5_deviation_abs_stddev",
+    "rectangle5_defect_number",
+    "rectangle5_defect_totalsize",
+    "rectangle5_defect_size",
+    "rectangle5_defect_row",
+    "rectangle5_defect_column",
+    "circle1_center_row",
+    "circle1_center_column",
+    "circle1_radius",
+    "circle1_deviation_min",
+    "circle1_deviation_max",
+    "circle1_deviation_abs_max",
+    "circle1_deviation_abs_mean",
+    "circle1_deviation_abs_stddev",
+    "circle1_defect_number",
+    "circle1_defect_totalsize",
+    "circle1_defect_size",
+    "circle1_defect_row",
+    "circle1_defect_column",
+    "ellipse1_center_row",
+    "ellipse1_center_column",
+    "ellipse1_height",
+    "ellipse1_width",
+    "ellipse1_orientation_180",
+    "ellipse1_orientation_360",
+    "ellipse1_eccentricity",
+    "ellipse1_axial_ratio",
+    "ellipse1_face_up_area",
+    "ellipse1_face_up_area_norm",
+    "ellipse1_face_up_contour",
+    "ellipse1_face_up_contour_norm",
+    "ellipse2_center_row",
+    "ellipse2_center_column",
+    "ellipse2_height",
+    "ellipse2_width",
+    "ellipse2_orientation_180",
+    "ellipse2_orientation_360",
+    "ellipse2_eccentricity",
+    "ellipse2_axial_ratio",
+    "ellipse2_face_up_area",
+    "ellipse2_face_up_area_norm",
+    "ellipse2_face_up_contour",
+    "ellipse2_face_up_contour_norm",
+    "ellipse2_deviation_min",
+    "ellipse2_deviation_max",
+    "ellipse2_deviation_abs_max",
+    "ellipse2_deviation_abs_mean",
+    "ellipse2_deviation_abs_stddev",
+    "ellipse2_defect_number",
+    "ellipse2_defect_totalsize",
+    "ellipse2_defect_size",
+    "ellipse2_defect_row",
+    "ellipse2_defect_column",
+    "dent1_curve_left_max",
+    "dent1_curve_right_max",
+    "dent1_dent_inward_max",
+    "dent1_dent_outward_max",
+    "dent1_defect_number",
+    "dent1_defect_totalsize",
+    "dent1_defect_size",
+    "dent1_defect_row",
+    "dent1_defect_column",
+    "test1",
+    "test2",
+    "dummy"
+};
+
+const char* const kThresholdNames[4] = {"absolute", "relative_offset", "relative_scaling", "dynamic"};
+const char* const kPolarityNames[2] = {"dark_on_light", "light_on_dark"};
+
+const double kRadToDeg = 57.29577951308232;
+
+inline bool ValidId(int id)
+{
+    return (unsigned)id < (unsigned)BLOB_NUM_PROPERTY;
+}
+
+inline bool InRange(float v, float lo, float hi, bool invert)
+{
+    const bool inside = lo <= v && v <= hi;
+    return invert ? !inside : inside;
+}
+
+// Time check after a stage; true when the run must stop.
+bool TimedOut(TimerData* timer, int limitMs, const char* warning, int label)
+{
+    if (limitMs < 1)
+        return false;
+    const int elapsed = TimerElapsedMs(timer);
+    if ((unsigned)elapsed <= (unsigned)limitMs)
+        return false;
+    LogMessage(LOG_LEVEL_INFO, "Preset timeout: %d ms, consumed time: %d\n", limitMs, elapsed);
+    LogMessage(LOG_LEVEL_WARNING, warning, label);
+    return true;
+}
+
+CRoi* NewRoiOfType(int type)
+{
+    switch (type) {
+    case ROI_CIRCLE: return new (std::nothrow) CRoi_Circle();
+    case ROI_RECTANGLE: return new (std::nothrow) CRoi_Rectangle();
+    case ROI_ELLIPSE: return new (std::nothrow) CRoi_Ellipse();
+    case ROI_RECTANGLE_MASK: return new (std::nothrow) CRoi_RectangleMask();
+    default: return nullptr;
+    }
+}
+
+bool AnyFlag(const bool* flags, int from, int to)
+{
+    for (int i = from; i <= to; ++i)
+        if (flags[i])
+            return true;
+    return false;
+}
+
+const int kEarlyIds[] = {1, 8, 9, 10, 11, 87, 88, 89, 90, 91, 93, 94};
+
+enum RunResult
+{
+    RUN_OK = 0,
+    RUN_ERROR = 1,
+    RUN_TIMEOUT = 4
+};
+
+} // namespace
+
+const char* BlobPropertyName(int id)
+{
+    return (unsigned)id <= (unsigned)BLOB_NUM_PROPERTY ? kPropertyNames[id] : "";
+}
+
+const char* BlobThresholdName(int type)
+{
+    return (unsigned)type < 4u ? kThresholdNames[type] : "";
+}
+
+const char* BlobPolarityName(int polarity)
+{
+    return (unsigned)polarity < 2u ? kPolarityNames[polarity] : "";
+}
+
+TDataType BlobPropertyDataType(int id)
+{
+    switch (id) {
+    case 1: case 2: case 3: case 29: case 30: case 31: case 49: case 50: case 51: case 69: case 70: case 71:
+    case 82: case 83: case 84: case 116: case 117: case 118: case 125: case 126: case 127:
+        return SI32;
+    default:
+        return (id >= 1 && id <= 131) ? FLOT : UDEF;
+    }
+}
+
+bool BlobPropertyIsAngle(int id)
+{
+    switch (id) {
+    case 12: case 13: case 18: case 19: case 38: case 39: case 58: case 59: case 91: case 92: case 103:
+    case 104: case 121: case 122: case 123: case 124:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Buffers reused from run to run, so that a run allocates per stage and not per blob.
+struct CDtc_Blob::Scratch
+{
+    CBlobLabeller labeller;
+    std::vector<unsigned char> binary;
+    std::vector<int> labels;
+    std::vector<BlobLabelStats> stats;
+    std::vector<float> values[BLOB_NUM_PROPERTY];
+    std::vector<float> meanRow, meanCol, minorAxis, majorAxis, momentAngle;
+    std::vector<int> labelMap, resultIndex;
+    std::vector<int> contourRows, contourCols;
+    std::vector<double> realRows, realCols;
+    std::vector<char> marks, accMarks;
+    // The overlay image and index map of the previous run, kept for the next
+    // one of the same size (released results are not visible: the members are null).
+    std::unique_ptr<CImage> spareOverlay;
+    std::unique_ptr<int[]> spareIndex;
+    std::size_t spareIndexCells = 0;
+};
+
+CDtc_Blob::CDtc_Blob(int rows, int columns) : m_pScratch(new Scratch)
+{
+    InitDetector(rows, columns, 1);
+    m_eColor = COLOR_SINGLE;
+    m_bChannel[0] = true;
+    m_bChannel[1] = m_bChannel[2] = m_bChannel[3] = false;
+    m_nChannelSingle = 1;
+    m_dResultMin = 50.0;
+    m_dResultMax = 100.0;
+    m_bInvert = false;
+    m_bTeachRequired = false;
+    m_bTaught = true;
+
+    for (int i = 0; i < BLOB_NUM_PROPERTY; ++i) {
+        m_nPropertyMode[i] = 0;
+        m_bComputeProperty[i] = false;
+        m_fRangeMin[i] = -1000000.0f;
+        m_fRangeMax[i] = 1000000.0f;
+        m_bRangeInvert[i] = false;
+        m_pPropertyValue[i] = nullptr;
+    }
+    m_nPropertyMode[BLOB_AREA] = 1;
+    m_nSortingProperty = 0;
+    m_nThresholdType = BLOB_THRESHOLD_ABSOLUTE;
+    m_nThresholdAbsMin = 0;
+    m_nThresholdAbsMax = 127;
+    m_bThresholdAbsInvert = false;
+    m_nThresholdOffsetMin = -20;
+    m_nThresholdOffsetMax = 20;
+    m_bThresholdOffsetInvert = false;
+    m_nReferenceValue = -1;
+    m_nHistogramBinWidth = 1;
+    m_nPolarity = BLOB_DARK_ON_LIGHT;
+    m_fThresholdCorrectionFactor = 0.0f;
+    m_bSubpixel = true;
+    m_bBorderBlobActive = false;
+    m_nSortingOrder = 1;
+    m_bNumBlobActive = true;
+    m_nNumBlobMin = 1;
+    m_nNumBlobMax = 10;
+    m_bNumBlobInvert = false;
+    m_dFaceUpExponent = 2.0;
+    m_dFaceUpOffset = 0.0;
+    m_dRectangle2ThresholdMinDeviation = -5.0;
+    m_dRectangle2ThresholdMaxDeviation = 5.0;
+    m_nRectangle2DefectSizeMin = 1;
+    m_dRectangle3ThresholdMinDeviation = -5.0;
+    m_dRectangle3ThresholdMaxDeviation = 5.0;
+    m_nRectangle3DefectSizeMin = 1;
+    m_nRectangle5EdgeletRadius = 20;
+    m_nRectangle5EdgeletMode = 0;
+    m_nRectangle5AngleTolerance = 10;
+    m_nRectangle5AngleSmoothing = 3;
+    m_nRectangle5PositionSmoothing = 10;
+    m_dRectangle5ThresholdMinDeviation = -5.0;
+    m_dRectangle5ThresholdMaxDeviation = 5.0;
+    m_nRectangle5DefectSizeMin = 1;
+    m_dCircle1ThresholdMinDeviation = -5.0;
+    m_dCircle1ThresholdMaxDeviation = 5.0;
+    m_nCircle1DefectSizeMin = 1;
+    m_dEllipse2ThresholdMinDeviation = -5.0;
+    m_dEllipse2ThresholdMaxDeviation = 5.0;
+    m_nEllipse2DefectSizeMin = 1;
+    m_nDent1EdgeletRadius = 3;
+    m_nDent1SearchRadius = 6;
+    m_dDent1ThresholdMaxCurveLeft = 2.0943951023931953;
+    m_dDent1ThresholdMaxCurveRight = 2.0943951023931953;
+    m_dDent1ThresholdMaxDentInward = 0.17453292519943295;
+    m_dDent1ThresholdMaxDentOutward = 0.17453292519943295;
+    m_nDent1DefectSizeMin = 1;
+    m_nTest1Param1 = m_nTest1Param2 = m_nTest2Param1 = m_nTest2Param2 = 0;
+
+    m_nThresholdMin = m_nThresholdMax = -1;
+    m_bThresholdInvert = false;
+    m_nNumBlob = -1;
+    m_bTooManyBlob = false;
+    m_pMaskImage = nullptr;
+    m_pOverlayImage = nullptr;
+    m_nOverlayRow = m_nOverlayColumn = -1;
+    m_pBlobRow1 = m_pBlobColumn1 = m_pBlobRow2 = m_pBlobColumn2 = nullptr;
+    m_pBlobCenterRow = m_pBlobCenterColumn = nullptr;
+    m_pOverlayBlobIndex = nullptr;
+    m_bHighlightByIndex = true;
+    m_nHighlightedBlob = -1;
+    m_nHighlightRow = m_nHighlightColumn = -1;
+
+    UpdatePropertyFlags();
+    ResetResults();
+}
+
+CDtc_Blob::~CDtc_Blob()
+{
+    m_pScratch.reset();
+    FreeOverlay1();
+    FreeOverlay2();
+    FreePropertyValues();
+    DeleteRois();
+}
+
+int CDtc_Blob::GetType()
+{
+    return DETECTOR_BLOB;
+}
+
+int CDtc_Blob::SetRoi(CRoi* roi, unsigned int index)
+{
+    if (index != 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    const int type = roi ? roi->GetType() : 0;
+    if (type < ROI_CIRCLE || type > ROI_RECTANGLE_MASK) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    if (roi->m_nPurpose != ROI_PURPOSE_SEARCH) {
+        roi->m_nPurpose = ROI_PURPOSE_SEARCH;
+        LogMessage(LOG_LEVEL_WARNING, "Warning: ROI purpose adjusted!\n");
+    }
+    StoreRoi(roi, 0);
+    FreeOverlay1();
+    FreeOverlay2();
+    return 0;
+}
+
+void CDtc_Blob::FreePropertyValues()
+{
+    for (int i = 0; i < BLOB_NUM_PROPERTY; ++i) {
+        delete[] m_pPropertyValue[i];
+        m_pPropertyValue[i] = nullptr;
+    }
+}
+
+int CDtc_Blob::ResetResults()
+{
+    FreePropertyValues();
+    FreeOverlay1();
+    FreeOverlay2();
+    m_nThresholdMin = -1;
+    m_nThresholdMax = -1;
+    m_bThresholdInvert = false;
+    m_nNumBlob = -1;
+    m_bTooManyBlob = false;
+    m_nOverlayRow = -1;
+    m_nOverlayColumn = -1;
+    m_dResult = -1.0;
+    m_bPass = false;
+    m_bValid = false;
+    m_bTimedOut = false;
+    m_nExecTime = -1;
+    return 0;
+}
+
+int CDtc_Blob::SetPropertyMode(int id, int mode)
+{
+    if (!ValidId(id)) {
+        LogMessage(LOG_LEVEL_ERROR, "Invalid property!\n");
+        return -1;
+    }
+    if ((unsigned)mode > 2u) {
+        LogMessage(LOG_LEVEL_ERROR, "Invalid value for setting property '%s'!\n", BlobPropertyName(id));
+        return -1;
+    }
+    m_nPropertyMode[id] = mode;
+    UpdatePropertyFlags();
+    return 0;
+}
+
+int CDtc_Blob::GetPropertyMode(int id)
+{
+    if (!ValidId(id)) {
+        LogMessage(LOG_LEVEL_ERROR, "Invalid property!\n");
+        return -1;
+    }
+    return m_nPropertyMode[id];
+}
+
+int CDtc_Blob::SetSortingProperty(int id)
+{
+    if (!ValidId(id)) {
+        LogMessage(LOG_LEVEL_ERROR, "Invalid property!\n");
+        return -1;
+    }
+    m_nSortingProperty = id;
+    UpdatePropertyFlags();
+    return 0;
+}
+
+int CDtc_Blob::GetSortingProperty()
+{
+    return m_nSortingProperty;
+}
+
+void CDtc_Blob::UpdatePropertyFlags()
+{
+    bool* f = m_bComputeProperty;
+    for (int i = 0; i < BLOB_NUM_PROPERTY; ++i)
+        f[i] = m_nPropertyMode[i] != 0;
+    if (ValidId(m_nSortingProperty))
+        f[m_nSortingProperty] = true;
+    f[6] = f[7] = true;
+    struct Group
+    {
+        int from, to, baseFrom, baseTo;
+    };
+    static const Group groups[] = {{8, 13, 8, 11},   {14, 33, 14, 18}, {34, 53, 34, 38}, {54, 73, 54, 58},
+                                   {74, 86, 74, 76},  {87, 98, 87, 91}, {99, 120, 99, 103}};
+    for (const Group& g : groups)
+        if (AnyFlag(f, g.from, g.to))
+            for (int i = g.baseFrom; i <= g.baseTo; ++i)
+                f[i] = true;
+}
+
+// ---------------------------------------------------------------------------
+// Overlays.
+
+void CDtc_Blob::FreeOverlay1()
+{
+    if (m_pScratch && m_pOverlayImage) {
+        m_pScratch->spareOverlay.reset(m_pOverlayImage);
+        if (m_pOverlayBlobIndex) {
+            m_pScratch->spareIndex.reset(m_pOverlayBlobIndex);
+            m_pScratch->spareIndexCells = (std::size_t)m_pOverlayImage->m_nRows * m_pOverlayImage->m_nCols;
+            m_pOverlayBlobIndex = nullptr;
+        }
+    } else {
+        delete m_pOverlayImage;
+    }
+    m_pOverlayImage = nullptr;
+    delete[] m_pOverlayBlobIndex;
+    m_pOverlayBlobIndex = nullptr;
+}
+
+void CDtc_Blob::FreeOverlay2()
+{
+    delete m_pMaskImage;
+    m_pMaskImage = nullptr;
+    int** arrays[6] = {&m_pBlobRow1, &m_pBlobColumn1, &m_pBlobRow2, &m_pBlobColumn2, &m_pBlobCenterRow,
+                       &m_pBlobCenterColumn};
+    for (int** a : arrays) {
+        delete[] * a;
+        *a = nullptr;
+    }
+}
+
+namespace {
+
+// A zero-filled single-channel image, or null after logging.
+CImage* NewZeroImage(int rows, int columns)
+{
+    CImage* image = new (std::nothrow) CImage(0, 0, COLOR_SINGLE);
+    if (!image) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: new() failed!\n");
+        return nullptr;
+    }
+    if (image->Initialize(COLOR_SINGLE, nullptr, rows, columns) != 0 ||
+        (rows > 0 && columns > 0 && !image->m_pPlane[0])) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Initialize() failed!\n");
+        delete image;
+        return nullptr;
+    }
+    image->Fill(0);
+    return image;
+}
+
+} // namespace
+
+int CDtc_Blob::AllocateOverlay1(int rows, int columns)
+{
+    FreeOverlay1();
+    Scratch& S = *m_pScratch;
+    if (S.spareOverlay && S.spareOverlay->m_nRows == rows && S.spareOverlay->m_nCols == columns &&
+        S.spareOverlay->m_pPlane[0] && !S.spareOverlay->m_bBorrowed) {
+        m_pOverlayImage = S.spareOverlay.release();
+        m_pOverlayImage->Fill(0);
+    } else {
+        S.spareOverlay.reset();
+        m_pOverlayImage = NewZeroImage(rows, columns);
+    }
+    if (!m_pOverlayImage)
+        return 1;
+    const long long cells = (long long)rows * columns;
+    if (S.spareIndex && S.spareIndexCells == (std::size_t)cells && cells > 0) {
+        m_pOverlayBlobIndex = S.spareIndex.release();
+        return 0;
+    }
+    S.spareIndex.reset();
+    if (rows > 0 && columns > 0) {
+        m_pOverlayBlobIndex = new (std::nothrow) int[(std::size_t)cells];
+        if (!m_pOverlayBlobIndex) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+            LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
+            FreeOverlay1();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CDtc_Blob::AllocateOverlay2(int count)
+{
+    FreeOverlay2();
+    CRoi* roi = m_ppRoi ? m_ppRoi[0] : nullptr;
+    if (roi && roi->GetType() == ROI_RECTANGLE_MASK) {
+        unsigned char* mask = nullptr;
+        int mr = 0, mc = 0;
+        static_cast<CRoi_RectangleMask*>(roi)->GetMask(&mask, &mr, &mc);
+        if (mask) {
+            m_pMaskImage = NewZeroImage(mr, mc);
+            if (!m_pMaskImage)
+                return 1;
+        }
+    }
+    if (count > 0) {
+        int** arrays[6] = {&m_pBlobRow1, &m_pBlobColumn1, &m_pBlobRow2, &m_pBlobColumn2, &m_pBlobCenterRow,
+                           &m_pBlobCenterColumn};
+        for (int** a : arrays) {
+            *a = new (std::nothrow) int[count];
+            if (!*a) {
+                LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
+                FreeOverlay2();
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int CDtc_Blob::DrawContourIntoOverlay(const int* columns, int count, const int* rows, const char* marks)
+{
+    if (!m_pOverlayImage || !m_pOverlayImage->m_pPlane[0]) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Overlay result not available!\n");
+        return -1;
+    }
+    const int R = m_pOverlayImage->m_nRows, C = m_pOverlayImage->m_nCols;
+    unsigned char* plane = m_pOverlayImage->m_pPlane[0];
+    for (int i = 0; i < count; ++i) {
+        const int r = rows[i], c = columns[i];
+        if (r < 0 || r >= R || c < 0 || c >= C) {
+            LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel for overlay outside of image!\n");
+            continue;
+        }
+        unsigned char& px = plane[(std::size_t)r * C + c];
+        px |= BLOB_OVERLAY_CONTOUR;
+        if (!marks)
+            continue;
+        // Marks of several shape groups are OR-ed: a point that one group counts
+        // as a defect (2) stays a defect whatever another group says of it.
+        const unsigned m = (unsigned char)marks[i];
+        if (m > 3)
+            continue;
+        if (m & 2)
+            px |= BLOB_OVERLAY_DEFECT;
+        else if ((m & 1) && !(px & BLOB_OVERLAY_DEFECT))
+            px |= BLOB_OVERLAY_OUT_OF_BAND;
+    }
+    return 0;
+}
+
+int CDtc_Blob::GetBlobAt(int row, int column)
+{
+    if (!m_pOverlayImage || !m_pOverlayBlobIndex || m_nOverlayRow < 0 || m_nOverlayColumn < 0) {
+        LogMessage(LOG_LEVEL_WARNING, "Warning: Blob ID cannot be retrieved!\n");
+        return -1;
+    }
+    const int r = row - m_nOverlayRow, c = column - m_nOverlayColumn;
+    if (r < 0 || r >= m_pOverlayImage->m_nRows || c < 0 || c >= m_pOverlayImage->m_nCols) {
+        LogMessage(LOG_LEVEL_WARNING, "Warning: Invalid position for overlay highlighting!\n");
+        return -1;
+    }
+    return m_pOverlayBlobIndex[(std::size_t)r * m_pOverlayImage->m_nCols + c];
+}
+
+void CDtc_Blob::SetOverlayHighlight(int index)
+{
+    if (!m_pOverlayImage || !m_pOverlayImage->m_pPlane[0] || !m_pOverlayBlobIndex) {
+        LogMessage(LOG_LEVEL_WARNING, "Warning: No overlay available for highlighting!\n");
+        return;
+    }
+    if (index == m_nHighlightedBlob || (index < 0 && m_nHighlightedBlob < 0))
+        return;
+    const std::size_t cells = (std::size_t)m_pOverlayImage->m_nRows * m_pOverlayImage->m_nCols;
+    unsigned char* plane = m_pOverlayImage->m_pPlane[0];
+    for (std::size_t i = 0; i < cells; ++i) {
+        unsigned char v = plane[i] & (unsigned char)~BLOB_OVERLAY_HIGHLIGHT;
+        if (index >= 0 && m_pOverlayBlobIndex[i] == index)
+            v |= BLOB_OVERLAY_HIGHLIGHT;
+        plane[i] = v;
+    }
+}
+
+void CDtc_Blob::HighlightBlob(int index)
+{
+    SetOverlayHighlight(index);
+    m_nHighlightedBlob = index;
+    m_bHighlightByIndex = true;
+}
+
+void CDtc_Blob::HighlightBlobAt(int row, int column, int* index)
+{
+    const int found = GetBlobAt(row, column);
+    if (index)
+        *index = found;
+    SetOverlayHighlight(found);
+    m_bHighlightByIndex = false;
+    m_nHighlightRow = row;
+    m_nHighlightColumn = column;
+    m_nHighlightedBlob = found;
+}
+
+int CDtc_Blob::GetHighlightedBlob()
+{
+    return m_nHighlightedBlob;
+}
+
+int CDtc_Blob::GetPropertyValueAt(int row, int column, int id, float* value)
+{
+    if (value)
+        *value = -1.0f;
+    if (!ValidId(id)) {
+        LogMessage(LOG_LEVEL_ERROR, "Invalid property!\n");
+        return -1;
+    }
+    if (!m_bValid) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Last execution not completed!\n");
+        return -1;
+    }
+    if (m_nNumBlob < 1) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: No blobs available!\n");
+        return -1;
+    }
+    if (!m_pPropertyValue[id]) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Property '%s' not available!\n", BlobPropertyName(id));
+        return -1;
+    }
+    const int index = GetBlobAt(row, column);
+    if (index < 0 || index >= m_nNumBlob) {
+        LogMessage(LOG_LEVEL_WARNING, "Warning: There is no blob at position: Row:%d Col:%d\n", row, column);
+        return -1;
+    }
+    if (value)
+        *value = m_pPropertyValue[id][index];
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Print-outs (information level: kept for diagnostics, not printed).
+
+int CDtc_Blob::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, LOG_LEVEL_INFO, "Results of blob detector:\n");
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tTime: \t\t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, LOG_LEVEL_INFO, m_bPass ? "\tOverall result: \t\t\tPass\n" : "\tOverall result: \t\t\tFail\n");
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tScore: \t\t\t\t\t%2.3f\n", m_dResult);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold type: \t\t\t%s\n", BlobThresholdName(m_nThresholdType));
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold min.: \t\t\t%d\n", m_nThresholdMin);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold max.: \t\t\t%d\n", m_nThresholdMax);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold invert: \t\t\t%d\n", (int)m_bThresholdInvert);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tNo. blobs: \t\t\t\t%d\n", m_nNumBlob);
+    if (LOG_LEVEL_INFO > LOG_LEVEL_WARNING)
+        return 0; // the per-blob lines would not be printed either
+    for (int i = 0; i < m_nNumBlob && m_pBlobRow1; ++i) {
+        PrintToStream(stream, LOG_LEVEL_INFO, "\tBlob %d:\n", i);
+        PrintToStream(stream, LOG_LEVEL_INFO, "\t  Upper left corner: \t\t\t%d, %d\n", m_pBlobRow1[i], m_pBlobColumn1[i]);
+        PrintToStream(stream, LOG_LEVEL_INFO, "\t  Lower right corner: \t\t\t%d, %d\n", m_pBlobRow2[i], m_pBlobColumn2[i]);
+        PrintToStream(stream, LOG_LEVEL_INFO, "\t  Center: \t\t\t\t%d, %d\n", m_pBlobCenterRow[i], m_pBlobCenterColumn[i]);
+        for (int id = 1; id < BLOB_NUM_PROPERTY; ++id) {
+            if (!m_pPropertyValue[id])
+                continue;
+            const double v = BlobPropertyIsAngle(id) ? m_pPropertyValue[id][i] * kRadToDeg : m_pPropertyValue[id][i];
+            PrintToStream(stream, LOG_LEVEL_INFO, "\t  %-32s \t%1.3f\n", BlobPropertyName(id), v);
+        }
+    }
+    return 0;
+}
+
+int CDtc_Blob::PrintParameters(FILE* stream)
+{
+    const CRoi* roi = m_ppRoi ? m_ppRoi[0] : nullptr;
+    PrintToStream(stream, LOG_LEVEL_INFO, "Parameters of blob detector: \n");
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tType of search ROI: \t\t%s\n", RoiTypeName(roi ? roi->GetType() : 0));
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold type: \t\t%s\n", BlobThresholdName(m_nThresholdType));
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold abs. min.: \t\t%d\n", (int)m_nThresholdAbsMin);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold abs. max.: \t\t%d\n", (int)m_nThresholdAbsMax);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold abs. invert: \t\t%d\n", (int)m_bThresholdAbsInvert);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tSubpixel: \t\t\t%d\n", (int)m_bSubpixel);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tFace-up exponent: \t\t%1.3f\n", m_dFaceUpExponent);
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tFace-up offset: \t\t%1.3f\n", m_dFaceUpOffset);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The run.
+
+int CDtc_Blob::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    const int result = Run(image, pose, timeLimitMs, &timer);
+    if (result != RUN_OK) {
+        // A failed or timed-out run leaves no partial results (the applied
+        // threshold and the too-many-blobs count stay).
+        FreePropertyValues();
+        FreeOverlay1();
+        FreeOverlay2();
+        if (!m_bTooManyBlob)
+            m_nNumBlob = -1;
+        m_bValid = false;
+        m_bPass = false;
+        m_dResult = -1.0;
+    }
+    m_nExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return result;
+}
+
+int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer)
+{
+    Scratch& S = *m_pScratch;
+    if (m_bTeachRequired && !m_bTaught) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Detector has not been teached!\n");
+        return RUN_ERROR;
+    }
+    if (!image) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Image with wrong color type!\n");
+        return RUN_ERROR;
+    }
+    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
+        m_nRows = image->m_nRows;
+        m_nCols = image->m_nCols;
+        LogMessage(LOG_LEVEL_WARNING, "Warning: Image size has been adjusted!\n");
+    }
+    if (image->m_eColor != m_eColor) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Image with wrong color type!\n");
+        return RUN_ERROR;
+    }
+    if (CheckChannels(this, image) != 0 || !image->m_pPlane[0]) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Not all channels of image available!\n");
+        return RUN_ERROR;
+    }
+    const int imageRows = image->m_nRows, imageCols = image->m_nCols;
+    const unsigned char* plane = image->m_pPlane[0];
+
+    // Local copy of the search region, moved by the pose.
+    const CRoi* searchRoi = m_ppRoi ? m_ppRoi[0] : nullptr;
+    const int roiType = searchRoi ? searchRoi->GetType() : 0;
+    std::unique_ptr<CRoi> roi(NewRoiOfType(roiType));
+    if (!roi) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Bad ROI type!\n");
+        return RUN_ERROR;
+    }
+    roi->Assign(searchRoi, false);
+    roi->m_nPurpose = searchRoi->m_nPurpose;
+    CTransformation identity;
+    roi->Transform(pose ? pose : &identity);
+
+    const bool isMask = roiType == ROI_RECTANGLE_MASK;
+    if (isMask) {
+        unsigned char* mask = nullptr;
+        int mr = 0, mc = 0;
+        static_cast<CRoi_RectangleMask*>(roi.get())->GetMask(&mask, &mr, &mc);
+        if (!mask) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: No mask is allocated for ROI!\n");
+            return RUN_ERROR;
+        }
+        if (std::abs(mr - 2 * (int)std::floor(roi->GetHalfHeight() + 0.5)) > 1 ||
+            std::abs(mc - 2 * (int)std::floor(roi->GetHalfWidth() + 0.5)) > 1) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Mask and ROI do not match in size!\n");
+            return RUN_ERROR;
+        }
+    } else if (!roi->IsInsideImage(imageRows, imageCols)) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Search ROI not completely inside image!\n");
+        return RUN_ERROR;
+    }
+
+    // Threshold.
+    int low = 0, high = 255;
+    bool invert = false;
+    switch (m_nThresholdType) {
+    case BLOB_THRESHOLD_ABSOLUTE:
+        low = m_nThresholdAbsMin;
+        high = m_nThresholdAbsMax;
+        invert = m_bThresholdAbsInvert;
+        m_nThresholdMin = low;
+        m_nThresholdMax = high;
+        m_bThresholdInvert = invert;
+        break;
+    case BLOB_THRESHOLD_RELATIVE_OFFSET: {
+        if (m_nReferenceValue < 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Reference value invalid!\n");
+            return RUN_ERROR;
+        }
+        const long long lo = (long long)m_nReferenceValue + m_nThresholdOffsetMin;
+        const long long hi = (long long)m_nReferenceValue + m_nThresholdOffsetMax;
+        m_nThresholdMin = (int)lo;
+        m_nThresholdMax = (int)hi;
+        m_bThresholdInvert = m_bThresholdOffsetInvert;
+        invert = m_bThresholdOffsetInvert;
+        if ((lo < 0 && hi < 0) || (lo > 255 && hi > 255)) {
+            low = 0;
+            high = 255;
+            invert = !invert;
+        } else {
+            low = (int)std::min<long long>(std::max<long long>(lo, 0), 255);
+            high = (int)std::min<long long>(std::max<long long>(hi, 0), 255);
+        }
+        break;
+    }
+    case BLOB_THRESHOLD_DYNAMIC: {
+        unsigned char split = 0;
+        double means[2] = {0.0, 0.0};
+        if (ComputeTwoClassThreshold(image, roi.get(), m_nHistogramBinWidth, &split, means) != 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Calculation of dynamic threshold failed!\n");
+            return RUN_ERROR;
+        }
+        unsigned char lo = 0, hi = 255;
+        ComputeDynamicThreshold(split, (double)m_fThresholdCorrectionFactor, means, m_nPolarity, &lo, &hi);
+        low = lo;
+        high = hi;
+        invert = false;
+        m_nThresholdMin = low;
+        m_nThresholdMax = high;
+        m_bThresholdInvert = false;
+        break;
+    }
+    default:
+        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid threshold type!\n");
+        return RUN_ERROR;
+    }
+    if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of threshold.\n", 0))
+        return RUN_TIMEOUT;
+
+    // Binarise.
+    unsigned char* binary = nullptr;
+    int rows = 0, cols = 0, R0 = 0, C0 = 0;
+    const int thr = ThresholdSubimageInto(roi.get(), plane, imageRows, imageCols, (unsigned char)low,
+                                          (unsigned char)high, invert, S.binary, &binary, &rows, &cols, &R0, &C0);
+    if (thr != 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: ThresholdSubimage() failed!\n");
+        return RUN_ERROR;
+    }
+    if (rows < 1 || cols < 1) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Subimage with size <= 0!\n");
+        return RUN_ERROR;
+    }
+    unsigned char** rowPtrRaw = nullptr;
+    if (AllocMatrixSub(rows, R0, plane, imageCols, C0, &rowPtrRaw) != 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: AllocMatrixSub() failed!\n");
+        return RUN_ERROR;
+    }
+    std::unique_ptr<unsigned char*[]> rowPtr(rowPtrRaw);
+    const std::size_t cells = (std::size_t)rows * cols;
+    try {
+        S.labels.resize(cells);
+    } catch (...) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+        LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
+        return RUN_ERROR;
+    }
+    int* labels = S.labels.data();
+
+    // Label, with the one-pass statistics of every label.
+    const bool* want = m_bComputeProperty;
+    const bool wantPixelMoments = AnyFlag(want, 87, 98);
+    int n = 0, candidates = 0;
+    const int lab = S.labeller.Label(binary, rows, cols, labels, wantPixelMoments, &n, &candidates, &S.stats);
+    if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob image.\n", 0))
+        return RUN_TIMEOUT;
+    if (lab != 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: GetBlob2 failed with return value %d!\n", lab);
+        // the count of candidates, so that the overflow never reads as "0 blobs"
+        m_nNumBlob = -candidates;
+        m_bTooManyBlob = true;
+        return RUN_ERROR;
+    }
+    if (n > MAX_NUM_BLOB) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: No. of blobs exceeds MAX_NUM_BLOB: %d > %d!\n", n, MAX_NUM_BLOB);
+        m_nNumBlob = -n;
+        m_bTooManyBlob = true;
+        return RUN_ERROR;
+    }
+
+    std::vector<int>& labelMap = S.labelMap;
+    labelMap.resize((std::size_t)n + 1);
+    for (int L = 0; L <= n; ++L)
+        labelMap[L] = L;
+    bool early[BLOB_NUM_PROPERTY] = {false};
+    for (int id : kEarlyIds)
+        early[id] = m_nPropertyMode[id] == 2;
+
+    std::vector<float>* vals = S.values;
+    for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
+        if (!want[id])
+            continue;
+        try {
+            vals[id].assign((std::size_t)n + 1, -1.0f);
+        } catch (...) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+            LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
+            return RUN_ERROR;
+        }
+    }
+
+    // Pixel-based values from the label statistics.
+    S.meanRow.resize((std::size_t)n + 1);
+    S.meanCol.resize((std::size_t)n + 1);
+    S.minorAxis.resize((std::size_t)n + 1);
+    S.majorAxis.resize((std::size_t)n + 1);
+    S.momentAngle.resize((std::size_t)n + 1);
+    const BlobLabelStats* st = S.stats.data();
+    for (int L = 1; L <= n; ++L) {
+        const BlobLabelStats& s = st[L];
+        DeriveBlobLabelValues(s, wantPixelMoments, &S.meanRow[L], &S.meanCol[L], &S.minorAxis[L],
+                              &S.majorAxis[L], &S.momentAngle[L]);
+    }
+    if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob properties.\n", 0))
+        return RUN_TIMEOUT;
+    const float fR0 = (float)R0, fC0 = (float)C0;
+    for (int L = 1; L <= n; ++L) {
+        const BlobLabelStats& s = st[L];
+        if (want[1])
+            vals[1][L] = (float)s.area;
+        vals[6][L] = fR0 + S.meanRow[L];
+        vals[7][L] = fC0 + S.meanCol[L];
+        if (want[8]) {
+            vals[8][L] = fR0 + (float)(s.minRow + s.maxRow) / 2.0f;
+            vals[9][L] = fC0 + (float)(s.minColumn + s.maxColumn) / 2.0f;
+            vals[10][L] = (float)(s.maxRow - s.minRow + 1);
+            vals[11][L] = (float)(s.maxColumn - s.minColumn + 1);
+        }
+        if (want[87]) {
+            vals[87][L] = fR0 + S.meanRow[L];
+            vals[88][L] = fC0 + S.meanCol[L];
+            vals[89][L] = 2.0f * S.minorAxis[L];
+            vals[90][L] = 2.0f * S.majorAxis[L];
+            vals[91][L] = S.momentAngle[L];
+        }
+        if (want[93] || want[94]) {
+            double e = -1, a = -1;
+            CalculateEccentricity(s.area, S.minorAxis[L], S.majorAxis[L], &e, &a);
+            if (want[93])
+                vals[93][L] = (float)e;
+            if (want[94])
+                vals[94][L] = (float)a;
+        }
+    }
+
+    // Early filter on the pixel values, before any contour work.
+    for (int id : kEarlyIds) {
+        if (!early[id] || !want[id])
+            continue;
+        for (int L = 1; L <= n; ++L)
+            if (labelMap[L] >= 0 && !InRange(vals[id][L], m_fRangeMin[id], m_fRangeMax[id], m_bRangeInvert[id]))
+                labelMap[L] = -1;
+    }
+
+    // Blobs touching the border of the search region.
+    if (!m_bBorderBlobActive) {
+        if (isMask) {
+            int count = 0, *lengths = nullptr, **rl = nullptr, **cl = nullptr;
+            if (CalculateAllBlobContour(binary, rows, cols, &count, &lengths, &rl, &cl) != 0) {
+                LogMessage(LOG_LEVEL_ERROR, "Error: CalculateAllBlobContour() failed!\n");
+                return RUN_ERROR;
+            }
+            for (int k = 0; k < count; ++k)
+                for (int i = 0; i < lengths[k]; ++i) {
+                    const int L = labels[(std::size_t)rl[k][i] * cols + cl[k][i]];
+                    if (L >= 1 && L <= n)
+                        labelMap[L] = -1;
+                }
+            FreeContourLists(count, lengths, rl, cl);
+        } else {
+            int count = 0, *pr = nullptr, *pc = nullptr;
+            if (CalculateContour(roi.get(), imageRows, &count, &pr, &pc) != 0) {
+                LogMessage(LOG_LEVEL_ERROR, "Error: CalculateContour() failed!\n");
+                return RUN_ERROR;
+            }
+            for (int i = 0; i < count; ++i) {
+                const int r = pr[i] - R0, c = pc[i] - C0;
+                if (r < 0 || r >= rows || c < 0 || c >= cols)
+                    continue;
+                const int L = labels[(std::size_t)r * cols + c];
+                if (L >= 1 && L <= n)
+                    labelMap[L] = -1;
+            }
+            delete[] pr;
+            delete[] pc;
+        }
+    }
+
+    if (AllocateOverlay1(rows, cols) != 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: AllocateOverlay1() failed!\n");
+        return RUN_ERROR;
+    }
+
+    // Contour-based groups, per remaining blob.
+    const bool anyShape = AnyFlag(want, 14, 129);
+    const bool wantContourMoments = AnyFlag(want, 34, 53) || AnyFlag(want, 74, 86) || AnyFlag(want, 99, 120);
+    const bool wantDir3 = AnyFlag(want, 39, 43) || AnyFlag(want, 104, 110);
+    const bool wantFaceArea3 = want[40] || want[41] || want[107] || want[108];
+    const bool wantFaceContour3 = want[42] || want[43] || want[109] || want[110];
+    const double exponent = m_dFaceUpExponent;
+    const bool rect5Ok = m_nRectangle5EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN &&
+                         m_nRectangle5EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
+                         m_nRectangle5AngleSmoothing <= BLOB_ANGLE_SMOOTHING_MAX;
+    const bool dent1Ok = m_nDent1EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN &&
+                         m_nDent1EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
+                         m_nDent1SearchRadius >= BLOB_SEARCH_RADIUS_MIN &&
+                         m_nDent1SearchRadius <= BLOB_SEARCH_RADIUS_MAX;
+    if (AnyFlag(want, 54, 73) && !rect5Ok)
+        LogMessage(LOG_LEVEL_ERROR, "Error: Rectangle5 parameters out of range!\n");
+    if (AnyFlag(want, 121, 129) && !dent1Ok)
+        LogMessage(LOG_LEVEL_ERROR, "Error: Dent1 parameters out of range!\n");
+
+    for (int L = 1; L <= n; ++L) {
+        if (labelMap[L] < 0)
+            continue;
+        const BlobLabelStats& s = st[L];
+        std::vector<int>& ir = S.contourRows;
+        std::vector<int>& ic = S.contourCols;
+        if (TraceBlobContour(binary, rows, cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir, ic) != 0) {
+            ir.clear();
+            ic.clear();
+        }
+        const int cn = (int)ir.size();
+        S.realRows.resize((std::size_t)cn);
+        S.realCols.resize((std::size_t)cn);
+        double* cr = S.realRows.data();
+        double* cc = S.realCols.data();
+        if (m_bSubpixel) {
+            CalculateSubpixelContour(rowPtr.get(), rows, cols, (unsigned char)low, (unsigned char)high, cn, ir.data(),
+                                     ic.data(), cr, cc);
+        } else {
+            for (int i = 0; i < cn; ++i) {
+                cr[i] = ir[i];
+                cc[i] = ic[i];
+            }
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after extraction of contour of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        char* marks = nullptr;
+        char* acc = nullptr;
+        if (anyShape) {
+            S.marks.assign((std::size_t)cn + 1, 0);
+            S.accMarks.assign((std::size_t)cn + 1, 0);
+            marks = S.marks.data();
+            acc = S.accMarks.data();
+        }
+        auto accumulate = [&]() {
+            for (int i = 0; i < cn; ++i)
+                acc[i] |= marks[i];
+        };
+        auto put = [&](int id, double v) {
+            if (want[id])
+                vals[id][L] = (float)v;
+        };
+        // Deviation (5 values from `first`) and defects (5 values from first + 5).
+        auto deviationAndDefects = [&](int first, int defectMin, auto deviation) {
+            if (AnyFlag(want, first, first + 9)) {
+                double d[5];
+                deviation(d);
+                for (int k = 0; k < 5; ++k)
+                    put(first + k, d[k]);
+            }
+            if (AnyFlag(want, first + 5, first + 9)) {
+                int num = -1, total = -1, size = -1;
+                double dr = -1, dc = -1;
+                CalculateDefects(cn, cr, cc, marks, defectMin, &num, &total, &size, &dr, &dc);
+                put(first + 5, num);
+                put(first + 6, total);
+                put(first + 7, size);
+                put(first + 8, num >= 1 ? dr + R0 : dr);
+                put(first + 9, num >= 1 ? dc + C0 : dc);
+                accumulate();
+            }
+        };
+
+        // Area and contour length.
+        if (cn > 0 && AnyFlag(want, 2, 5)) {
+            double area = 0, length = 0;
+            CalculatePolygonArea(cr, cn, cc, &area);
+            CalculatePolygonPerimeter(cn, cr, cc, &length);
+            put(2, area);
+            put(3, cn);
+            put(4, length);
+            put(5, area > 1e-6 ? length * length / (4.0 * 3.14159265358979323846 * area) : 0.0);
+        }
+
+        // Rectangle2: smallest enclosing rotated rectangle.
+        if (AnyFlag(want, 14, 33)) {
+            double row = -1, col = -1, l2 = -1, l1 = -1, phi = -1;
+            CalculateRectangle2(cc, &col, cn, cr, &row, &l2, &l1, &phi);
+            put(14, R0 + row);
+            put(15, C0 + col);
+            put(16, 2 * l2);
+            put(17, 2 * l1);
+            put(18, phi);
+            if (AnyFlag(want, 19, 23)) {
+                double dir = -1;
+                CalculateOrientation360(cn, cr, cc, &dir, phi, row, col);
+                put(19, dir);
+                if (want[20] || want[21]) {
+                    double v = -1;
+                    CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir,
+                                        exponent, s.minRow, cols);
+                    put(20, v);
+                }
+                if (want[22] || want[23]) {
+                    double v = -1;
+                    CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
+                    put(22, v);
+                }
+            }
+            deviationAndDefects(24, m_nRectangle2DefectSizeMin, [&](double* d) {
+                CalculateRectangleDeviation(&m_dRectangle2ThresholdMinDeviation, &m_dRectangle2ThresholdMaxDeviation,
+                                            cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], row, col, l2, l1, phi,
+                                            marks);
+            });
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of rectangle2 of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        // Contour moments shared by rectangle3, circle1 and ellipse2.
+        double mRow = -1, mCol = -1, mMinor = -1, mMajor = -1, mAngle = -1;
+        double dir3 = -1, faceArea3 = -1, faceContour3 = -1;
+        if (wantContourMoments) {
+            CalculateContourMoments(cn, cc, cr, &mRow, &mCol, &mMinor, &mMajor, &mAngle);
+            if (wantDir3) {
+                CalculateOrientation360(cn, cr, cc, &dir3, mAngle, mRow, mCol);
+                if (wantFaceArea3)
+                    CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &faceArea3, mRow, mCol,
+                                        dir3, exponent, s.minRow, cols);
+                if (wantFaceContour3)
+                    CalculateFaceUpContour(cn, cr, cc, &faceContour3, mRow, mCol, dir3, exponent);
+            }
+        }
+
+        // Rectangle3: rectangle with the contour's second moments.
+        if (AnyFlag(want, 34, 53)) {
+            const double hh = 0.8660254 * mMinor, hw = 0.8660254 * mMajor;
+            put(34, R0 + mRow);
+            put(35, C0 + mCol);
+            put(36, 2 * hh);
+            put(37, 2 * hw);
+            put(38, mAngle);
+            put(39, dir3);
+            put(40, faceArea3);
+            put(42, faceContour3);
+            deviationAndDefects(44, m_nRectangle3DefectSizeMin, [&](double* d) {
+                CalculateRectangleDeviation(&m_dRectangle3ThresholdMinDeviation, &m_dRectangle3ThresholdMaxDeviation,
+                                            cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], mRow, mCol, hh, hw, mAngle,
+                                            marks);
+            });
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of rectangle3 of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        // Rectangle5: edgelet rectangle.
+        if (AnyFlag(want, 54, 73) && rect5Ok) {
+            double row = -1, col = -1, hh = -1, hw = -1, angle = -1;
+            CalculateRectangle5(cr, cols, cn, m_nRectangle5EdgeletRadius, m_nRectangle5EdgeletMode != 0,
+                                m_nRectangle5AngleTolerance, m_nRectangle5AngleSmoothing,
+                                m_nRectangle5PositionSmoothing, rows, cc, &row, &col, &hh, &hw, &angle);
+            put(54, R0 + row);
+            put(55, C0 + col);
+            put(56, 2 * hh);
+            put(57, 2 * hw);
+            put(58, angle);
+            if (AnyFlag(want, 59, 63)) {
+                double dir = -1;
+                CalculateOrientation360(cn, cr, cc, &dir, angle, row, col);
+                put(59, dir);
+                if (want[60] || want[61]) {
+                    double v = -1;
+                    CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir,
+                                        exponent, s.minRow, cols);
+                    put(60, v);
+                }
+                if (want[62] || want[63]) {
+                    double v = -1;
+                    CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
+                    put(62, v);
+                }
+            }
+            deviationAndDefects(64, m_nRectangle5DefectSizeMin, [&](double* d) {
+                CalculateRectangleDeviation(&m_dRectangle5ThresholdMinDeviation, &m_dRectangle5ThresholdMaxDeviation,
+                                            cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], row, col, hh, hw, angle,
+                                            marks);
+            });
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of rectangle5 of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        // Circle1.
+        if (AnyFlag(want, 74, 86)) {
+            const double radius = (mMinor + mMajor) / 2;
+            put(74, R0 + mRow);
+            put(75, C0 + mCol);
+            put(76, radius);
+            deviationAndDefects(77, m_nCircle1DefectSizeMin, [&](double* d) {
+                CalculateCircleDeviation(&m_dCircle1ThresholdMinDeviation, &m_dCircle1ThresholdMaxDeviation, cn, cr,
+                                         cc, &d[0], &d[1], &d[2], &d[3], &d[4], mRow, mCol, radius, marks);
+            });
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of circle1 of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        // Ellipse1: the contour-based part of the pixel-moment ellipse.
+        if (AnyFlag(want, 92, 98)) {
+            const double row = S.meanRow[L], col = S.meanCol[L];
+            double dir = -1;
+            CalculateOrientation360(cn, cr, cc, &dir, S.momentAngle[L], row, col);
+            put(92, dir);
+            if (want[95] || want[96]) {
+                double v = -1;
+                CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir, exponent,
+                                    s.minRow, cols);
+                put(95, v);
+            }
+            if (want[97] || want[98]) {
+                double v = -1;
+                CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
+                put(97, v);
+            }
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of ellipse1 of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        // Ellipse2: contour moments.
+        if (AnyFlag(want, 99, 120)) {
+            put(99, R0 + mRow);
+            put(100, C0 + mCol);
+            put(101, 2 * mMinor);
+            put(102, 2 * mMajor);
+            put(103, mAngle);
+            put(104, dir3);
+            if (want[105] || want[106]) {
+                double e = -1, a = -1;
+                CalculateEccentricity(s.area, mMinor, mMajor, &e, &a);
+                put(105, e);
+                put(106, a);
+            }
+            put(107, faceArea3);
+            put(109, faceContour3);
+            deviationAndDefects(111, m_nEllipse2DefectSizeMin, [&](double* d) {
+                CalculateEllipseDeviation(&m_dEllipse2ThresholdMinDeviation, &m_dEllipse2ThresholdMaxDeviation, cn, cr,
+                                          cc, &d[0], &d[1], &d[2], &d[3], &d[4], mRow, mCol, mMinor, mMajor, mAngle,
+                                          marks);
+            });
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of ellipse2 of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        // Dent1: curvature and dents.
+        if (AnyFlag(want, 121, 129) && dent1Ok) {
+            double cl = -1, crv = -1, di = -1, dO = -1;
+            CalculateDent1(cn, m_nDent1EdgeletRadius, m_nDent1SearchRadius, cr, cc, marks, &cl, &crv, &di, &dO,
+                           m_dDent1ThresholdMaxCurveLeft, m_dDent1ThresholdMaxCurveRight,
+                           m_dDent1ThresholdMaxDentInward, m_dDent1ThresholdMaxDentOutward);
+            put(121, cl);
+            put(122, crv);
+            put(123, di);
+            put(124, dO);
+            if (AnyFlag(want, 125, 129)) {
+                int num = -1, total = -1, size = -1;
+                double dr = -1, dc = -1;
+                CalculateDefects(cn, cr, cc, marks, m_nDent1DefectSizeMin, &num, &total, &size, &dr, &dc);
+                put(125, num);
+                put(126, total);
+                put(127, size);
+                put(128, num >= 1 ? dr + R0 : dr);
+                put(129, num >= 1 ? dc + C0 : dc);
+                accumulate();
+            }
+        }
+        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of dent1 of blob %d.\n", L))
+            return RUN_TIMEOUT;
+
+        // Final filter on every other filtered property.
+        for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
+            if (m_nPropertyMode[id] != 2 || early[id] || !want[id])
+                continue;
+            if (!InRange(vals[id][L], m_fRangeMin[id], m_fRangeMax[id], m_bRangeInvert[id])) {
+                labelMap[L] = -1;
+                break;
+            }
+        }
+        if (labelMap[L] >= 0 && cn > 0)
+            DrawContourIntoOverlay(ic.data(), cn, ir.data(), acc);
+    }
+
+    // Result indices in label order.
+    int k = 0;
+    labelMap[0] = -1;
+    for (int L = 1; L <= n; ++L)
+        labelMap[L] = labelMap[L] >= 0 ? k++ : -1;
+    for (int L = 0; L <= n; ++L) {
+        if (labelMap[L] < -1 || labelMap[L] >= k) {
+            LogMessage(LOG_LEVEL_ERROR, "Invalid blob mapping!\n");
+            return RUN_ERROR;
+        }
+    }
+    // label of each result index
+    std::vector<int>& labelOf = S.resultIndex;
+    labelOf.resize((std::size_t)k + 1);
+    for (int L = 1; L <= n; ++L)
+        if (labelMap[L] >= 0)
+            labelOf[labelMap[L]] = L;
+
+    if (AllocateOverlay2(k) != 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: AllocateOverlay2() failed!\n");
+        return RUN_ERROR;
+    }
+    m_nOverlayRow = R0;
+    m_nOverlayColumn = C0;
+
+    // Sorting permutation: result position -> label-order index.
+    std::vector<int> order((std::size_t)k);
+    for (int i = 0; i < k; ++i)
+        order[i] = i;
+    if (m_nSortingProperty != 0 && k > 0) {
+        if (!ValidId(m_nSortingProperty)) {
+            LogMessage(LOG_LEVEL_ERROR, "Invalid property!\n");
+        } else if (!want[m_nSortingProperty]) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Property '%s' not available!\n", BlobPropertyName(m_nSortingProperty));
+        } else {
+            std::vector<float> keys((std::size_t)k);
+            for (int i = 0; i < k; ++i)
+                keys[i] = vals[m_nSortingProperty][labelOf[i]];
+            QuickSort2(keys.data(), order.data(), k);
+            if (m_nSortingOrder == 1)
+                std::reverse(order.begin(), order.end());
+        }
+    }
+    // label -> final (sorted) result index
+    std::vector<int> finalIndex((std::size_t)n + 1, -1);
+    for (int i = 0; i < k; ++i)
+        finalIndex[labelOf[order[i]]] = i;
+
+    for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
+        if (!want[id] || k == 0)
+            continue;
+        m_pPropertyValue[id] = new (std::nothrow) float[k];
+        if (!m_pPropertyValue[id]) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+            LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
+            return RUN_ERROR;
+        }
+        for (int i = 0; i < k; ++i)
+            m_pPropertyValue[id][i] = vals[id][labelOf[order[i]]];
+    }
+    for (int i = 0; i < k; ++i) {
+        const int L = labelOf[order[i]];
+        const BlobLabelStats& s = st[L];
+        m_pBlobRow1[i] = R0 + s.minRow;
+        m_pBlobColumn1[i] = C0 + s.minColumn;
+        m_pBlobRow2[i] = R0 + s.maxRow;
+        m_pBlobColumn2[i] = C0 + s.maxColumn;
+        m_pBlobCenterRow[i] = R0 + RoundToInt(S.meanRow[L]);
+        m_pBlobCenterColumn[i] = C0 + RoundToInt(S.meanCol[L]);
+    }
+
+    if (isMask && m_pMaskImage)
+        ExtractSubimage(image, true, m_pMaskImage, roi->GetCenterRow(), roi->GetCenterCol(), roi->GetAngle());
+
+    if (!m_bHighlightByIndex) {
+        const int r = m_nHighlightRow - R0, c = m_nHighlightColumn - C0;
+        int index = -1;
+        if (r >= 0 && r < rows && c >= 0 && c < cols) {
+            const int L = labels[(std::size_t)r * cols + c];
+            if (L >= 1 && L <= n)
+                index = finalIndex[L];
+        }
+        m_nHighlightedBlob = index;
+    }
+
+    // Overlay flags and index map.
+    unsigned char* overlay = m_pOverlayImage->m_pPlane[0];
+    int* indexMap = m_pOverlayBlobIndex;
+    const int highlighted = m_nHighlightedBlob;
+    const int* fi = finalIndex.data();
+    const unsigned char* bin = binary;
+    for (std::size_t p = 0; p < cells; ++p) {
+        const int L = labels[p];
+        const int index = fi[L];
+        indexMap[p] = index;
+        const unsigned char b = bin[p];
+        unsigned char flags = ((b & BLOB_BIT_OFF_MASK) ? BLOB_OVERLAY_OFF_MASK : 0) |
+                              ((b & BLOB_BIT_FOREGROUND) ? BLOB_OVERLAY_SELECTED : 0);
+        if (index >= 0) {
+            flags |= BLOB_OVERLAY_BLOB;
+            if (index == highlighted)
+                flags |= BLOB_OVERLAY_HIGHLIGHT;
+            overlay[p] |= flags;
+        } else {
+            overlay[p] = flags;
+        }
+    }
+
+    // Pass or fail on the number of blobs.
+    m_nNumBlob = k;
+    bool pass = true;
+    if (m_bNumBlobActive) {
+        const bool inside = m_nNumBlobMin <= k && k <= m_nNumBlobMax;
+        pass = m_bNumBlobInvert ? !inside : inside;
+    }
+    m_bPass = pass;
+    m_dResult = pass ? 100.0 : 0.0;
+    m_bValid = true;
+    return RUN_OK;
+}

@@ -1,0 +1,487 @@
+#include "Dtc_Caliper.h"
+#include "AuxiliaryImaging.h"
+#include "EdgeSearch.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Per-ray measurements of one search during a run.
+struct SearchRays
+{
+    std::vector<double> position;
+    std::vector<double> amplitude;
+    std::vector<int> found;
+    std::vector<unsigned char> valid;
+    double sumAmplitude = 0.0;
+    double sumPosition = 0.0;
+    int minRay = -1; // smallest signed position
+    int maxRay = -1; // largest signed position
+};
+
+bool validRayCount(int n)
+{
+    return n >= 1 && n <= CALIPER_MAX_RAYS;
+}
+
+} // namespace
+
+const char* CaliperRoiName(int probeType)
+{
+    static const char* const names[] = {"one_roi_width", "one_roi_distance", "two_roi_width", "two_roi_distance"};
+    return (probeType >= 0 && probeType <= 3) ? names[probeType] : nullptr;
+}
+
+const char* CaliperDistanceModeName(int mode)
+{
+    static const char* const names[] = {"minimum", "maximum", "mean", "median"};
+    return (mode >= 0 && mode <= 3) ? names[mode] : nullptr;
+}
+
+int MakeCaliperRay(int rays, int k, double extraAngle, CRoi* rect)
+{
+    if (rays < 1) {
+        LogMessage(1, "Error: nNumRay < 1!\n");
+        return -1;
+    }
+    if (!rect)
+        return -1;
+    const double h = rect->m_dHalfHeight;
+    const double step = (k - (rays - 1) / 2.0) * 2.0 * h / rays;
+    const double a = rect->m_dAngle + extraAngle;
+    rect->m_dHalfHeight = h / rays;
+    rect->m_dCenterRow += step * std::cos(a);
+    rect->m_dCenterCol += step * std::sin(a);
+    return 0;
+}
+
+CDtc_Caliper::CDtc_Caliper(int rows, int columns)
+    : m_eProbeType(CALIPER_ONE_ROI_WIDTH), m_bInterpolation(false), m_dThreshold{3.0, 3.0}, m_dSigma{1.0, 1.0},
+      m_nTransition{0, 0}, m_nNumRay{3, 3}, m_eDistanceMode(CALIPER_DISTANCE_MEAN), m_dDistanceMin(10.0),
+      m_dDistanceMax(100.0), m_bDistanceInvert(false), m_bAutoDisplayRay{true, true}, m_nDisplayRay{0, 0},
+      m_bSearchOk{false, false}, m_dSearchScore{-1, -1}, m_nWinnerRay{-1, -1}, m_nNumValidRay{0, 0},
+      m_dResultRow{-1, -1}, m_dResultCol{-1, -1}, m_dSearchLinePos{-1, -1}, m_dDistance(0.0), m_dAuxRow(-1),
+      m_dAuxCol(-1), m_pProbeImage{nullptr, nullptr}, m_pProfile{nullptr, nullptr}, m_nProfileLen{0, 0},
+      m_dProbeRow{-1, -1}, m_dProbeCol{-1, -1}, m_pRayFound{nullptr, nullptr}, m_pRayRow{nullptr, nullptr},
+      m_pRayCol{nullptr, nullptr}, m_dRayHalfHeight{-1, -1}
+{
+    InitDetector(rows, columns, 2);
+    ResetResults();
+}
+
+CDtc_Caliper::~CDtc_Caliper()
+{
+    DeleteRois();
+    FreeResultBuffers();
+}
+
+int CDtc_Caliper::GetType() { return DETECTOR_CALIPER; }
+
+void CDtc_Caliper::FreeResultBuffers()
+{
+    for (int i = 0; i < 2; ++i) {
+        delete m_pProbeImage[i];
+        m_pProbeImage[i] = nullptr;
+        delete[] m_pProfile[i];
+        m_pProfile[i] = nullptr;
+        m_nProfileLen[i] = 0;
+        delete[] m_pRayFound[i];
+        m_pRayFound[i] = nullptr;
+        delete[] m_pRayRow[i];
+        m_pRayRow[i] = nullptr;
+        delete[] m_pRayCol[i];
+        m_pRayCol[i] = nullptr;
+    }
+}
+
+void CDtc_Caliper::AllocateRayArrays()
+{
+    for (int i = 0; i < 2; ++i) {
+        delete[] m_pRayFound[i];
+        delete[] m_pRayRow[i];
+        delete[] m_pRayCol[i];
+        m_pRayFound[i] = nullptr;
+        m_pRayRow[i] = m_pRayCol[i] = nullptr;
+        // Counts come from parameter blocks and maps: never allocate from an unchecked one.
+        if (!validRayCount(m_nNumRay[i]))
+            continue;
+        const int n = m_nNumRay[i];
+        m_pRayFound[i] = new unsigned char[n]();
+        m_pRayRow[i] = new double[n];
+        m_pRayCol[i] = new double[n];
+        std::fill(m_pRayRow[i], m_pRayRow[i] + n, -1.0);
+        std::fill(m_pRayCol[i], m_pRayCol[i] + n, -1.0);
+    }
+}
+
+int CDtc_Caliper::SetRoi(CRoi* region, unsigned int index)
+{
+    if (index > 1) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    if (!region || region->GetType() != ROI_RECTANGLE) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    if (region->m_nPurpose != ROI_PURPOSE_SEARCH) {
+        LogMessage(1, "Warning: ROI purpose adjusted!\n");
+        region->m_nPurpose = ROI_PURPOSE_SEARCH;
+    }
+    StoreRoi(region, index);
+    FreeResultBuffers();
+    return 0;
+}
+
+int CDtc_Caliper::ResetResults()
+{
+    FreeResultBuffers();
+    AllocateRayArrays();
+    for (int i = 0; i < 2; ++i) {
+        m_bSearchOk[i] = false;
+        m_dSearchScore[i] = -1.0;
+        m_nWinnerRay[i] = -1;
+        m_nNumValidRay[i] = 0;
+        m_dResultRow[i] = m_dResultCol[i] = -1.0;
+        m_dSearchLinePos[i] = -1.0;
+        m_dProbeRow[i] = m_dProbeCol[i] = -1.0;
+        m_dRayHalfHeight[i] = -1.0;
+    }
+    m_dDistance = 0.0;
+    m_dAuxRow = m_dAuxCol = -1.0;
+    m_dResult = -1.0;
+    m_bPass = false;
+    m_bValid = false;
+    m_bTimedOut = false;
+    m_nExecTime = -1;
+    return 0;
+}
+
+int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    auto fail = [&]() {
+        m_nExecTime = TimerElapsedMs(&timer);
+        PrintResults(stdout);
+        return 1;
+    };
+
+    if (m_bTeachRequired && !m_bTaught) {
+        LogMessage(1, "Error: Detector has not been teached!\n");
+        return fail();
+    }
+    if (!image) {
+        LogMessage(1, "Error: Bad size of image!\n");
+        return fail();
+    }
+    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
+        m_nRows = image->m_nRows;
+        m_nCols = image->m_nCols;
+        LogMessage(2, "Warning: Image size has been adjusted!\n");
+    }
+    if (image->m_eColor != m_eColor) {
+        LogMessage(1, "Error: Image with wrong color type!\n");
+        return fail();
+    }
+    if (CheckChannels(this, image) != 0) {
+        LogMessage(1, "Error: Not all channels of image available!\n");
+        return fail();
+    }
+    // Values that reach us from parameter blocks and maps: refuse what the algorithm has no meaning for.
+    if (m_eProbeType < CALIPER_ONE_ROI_WIDTH || m_eProbeType > CALIPER_TWO_ROI_DISTANCE) {
+        LogMessage(1, "Error: Invalid probe type!\n");
+        return fail();
+    }
+    for (int i = 0; i < 2; ++i)
+        if (m_nTransition[i] < EDGE_TRANSITION_ANY || m_nTransition[i] > EDGE_TRANSITION_FALLING) {
+            LogMessage(1, "Error: Invalid value for edge transition!\n");
+            return fail();
+        }
+
+    // Arrangement: regions, measured searches, turn of search 1, ray stacking and signs.
+    const int type = m_eProbeType;
+    const bool width = type == CALIPER_ONE_ROI_WIDTH || type == CALIPER_TWO_ROI_WIDTH;
+    const double extra = width ? kPi : 0.0;
+    const double sign[2] = {1.0, width ? -1.0 : 1.0};
+    const unsigned slot[2] = {type == CALIPER_ONE_ROI_DISTANCE ? 1u : 0u, type == CALIPER_ONE_ROI_WIDTH ? 0u : 1u};
+    const bool measured[2] = {type != CALIPER_ONE_ROI_DISTANCE, true};
+    const bool turned[2] = {false, type == CALIPER_ONE_ROI_WIDTH};
+    if (type == CALIPER_ONE_ROI_DISTANCE) {
+        m_nNumRay[0] = 1;
+        AllocateRayArrays();
+    }
+
+    static const CTransformation identity;
+    const CTransformation* p = pose ? pose : &identity;
+    CRoi_Rectangle rect[2];
+    for (int i = 0; i < 2; ++i) {
+        const CRoi* roi = (m_ppRoi && slot[i] < m_nNumRoi) ? m_ppRoi[slot[i]] : nullptr;
+        if (!roi) {
+            LogMessage(1, "Error: Search ROI %d not defined!\n", i);
+            return fail();
+        }
+        if (roi->GetType() != ROI_RECTANGLE) {
+            LogMessage(1, "Error: Search ROI %d is not rectangle!\n", i);
+            return fail();
+        }
+        if (!(roi->GetHalfHeight() >= 1e-6)) {
+            LogMessage(1, "Error: Search ROI %d with insufficient height!\n", i);
+            return fail();
+        }
+        static_cast<CRoi&>(rect[i]) = *roi; // purpose and geometry
+        rect[i].Transform(p);
+        if (turned[i])
+            rect[i].m_dAngle += kPi;
+        if (i == 1 &&
+            std::fabs(AngleDifference(float(rect[0].m_dAngle), float(rect[1].m_dAngle)) - extra) > 0.001) {
+            LogMessage(1, "Error: Relative orientation of search ROIs invalid!\n");
+            return fail();
+        }
+        if (!rect[i].IsInsideImage(image->m_nRows, image->m_nCols)) {
+            LogMessage(1, "Error: Search ROI %d not completely inside image!\n", i);
+            return fail();
+        }
+        if (!validRayCount(m_nNumRay[i])) {
+            LogMessage(1, "Error: Invalid number of rays for ROI %d!\n", i);
+            return fail();
+        }
+    }
+
+    // Rays actually measured; in arrangement 0 search 1 reuses search 0's profiles,
+    // so it can use no more rays than search 0 has.
+    int rays[2] = {m_nNumRay[0], m_nNumRay[1]};
+    if (type == CALIPER_ONE_ROI_WIDTH)
+        rays[1] = std::min(rays[1], rays[0]);
+
+    SearchRays s[2];
+    for (int i = 0; i < 2; ++i) {
+        const int n = m_nNumRay[i];
+        s[i].position.assign(n, 0.0);
+        s[i].amplitude.assign(n, 0.0);
+        s[i].found.assign(n, 0);
+        s[i].valid.assign(n, 0);
+    }
+    auto acceptRay = [&](int i, int k) {
+        SearchRays& sr = s[i];
+        sr.valid[k] = 1;
+        ++m_nNumValidRay[i];
+        sr.sumAmplitude += sr.amplitude[k];
+        sr.sumPosition += sr.position[k];
+        const double signedPos = sign[i] * sr.position[k];
+        if (sr.minRay < 0 || signedPos < sign[i] * sr.position[sr.minRay])
+            sr.minRay = k;
+        if (sr.maxRay < 0 || signedPos > sign[i] * sr.position[sr.maxRay])
+            sr.maxRay = k;
+    };
+    if (!measured[0]) {
+        s[0].position[0] = -rect[0].m_dHalfWidth; // the region's start
+        s[0].amplitude[0] = 100.0;
+        s[0].found[0] = 1;
+        acceptRay(0, 0);
+    }
+
+    // Edge per ray.
+    std::unique_ptr<int[]> profile0; // search 0's profile of the current ray (arrangement 0)
+    int length0 = 0, lineLength0 = 0;
+    const int maxRays = std::max(rays[0], rays[1]);
+    for (int k = 0; k < maxRays; ++k) {
+        for (int i = 0; i < 2; ++i) {
+            if (!measured[i] || k >= rays[i])
+                continue;
+            std::unique_ptr<int[]> own;
+            int* profile = nullptr;
+            int length = 0, lineLength = 0;
+            if (i == 1 && type == CALIPER_ONE_ROI_WIDTH) {
+                profile = profile0.get();
+                length = length0;
+                lineLength = lineLength0;
+                std::reverse(profile, profile + length);
+            } else {
+                CRoi_Rectangle ray = rect[i];
+                MakeCaliperRay(m_nNumRay[i], k, i * extra, &ray);
+                int* raw = nullptr;
+                if (ExtractProjection(&ray, image, m_bInterpolation, &raw, &length, &lineLength) != 0) {
+                    LogMessage(1, "Error: ExtractProjection() failed!\n");
+                    return fail();
+                }
+                own.reset(raw);
+                profile = raw;
+            }
+            int found = 0;
+            double pos = 0.0, amp = 0.0;
+            Caliper_MeasurePos(lineLength, m_nTransition[i], &found, &pos, &amp, nullptr, m_dSigma[i],
+                               m_dThreshold[i] * 0.01, profile, length);
+            s[i].position[k] = pos - (length - 1) / 2.0;
+            s[i].amplitude[k] = amp * 100.0;
+            s[i].found[k] = found;
+            if (found >= 1 && s[i].amplitude[k] > m_dThreshold[i])
+                acceptRay(i, k);
+            if (i == 0 && type == CALIPER_ONE_ROI_WIDTH) {
+                profile0 = std::move(own);
+                length0 = length;
+                lineLength0 = lineLength;
+            }
+        }
+    }
+
+    // Combination of the rays of each search.
+    for (int i = 1; i >= 0; --i) {
+        if (m_nNumValidRay[i] < 1)
+            continue;
+        const SearchRays& sr = s[i];
+        int winner = -1;
+        switch (m_eDistanceMode) {
+        case CALIPER_DISTANCE_MINIMUM: winner = i == 0 ? sr.maxRay : sr.minRay; break;
+        case CALIPER_DISTANCE_MAXIMUM: winner = i == 0 ? sr.minRay : sr.maxRay; break;
+        case CALIPER_DISTANCE_MEDIAN: MaskedMedianIndex(sr.position.data(), sr.valid.data(), m_nNumRay[i], &winner); break;
+        case CALIPER_DISTANCE_MEAN:
+            m_dSearchScore[i] = sr.sumAmplitude / m_nNumValidRay[i];
+            m_dSearchLinePos[i] = sr.sumPosition / m_nNumValidRay[i];
+            break;
+        default: continue;
+        }
+        if (m_eDistanceMode != CALIPER_DISTANCE_MEAN) {
+            if (winner < 0)
+                continue;
+            m_nWinnerRay[i] = winner;
+            m_dSearchScore[i] = sr.amplitude[winner];
+            m_dSearchLinePos[i] = sr.position[winner];
+        }
+        m_bSearchOk[i] = true;
+        m_dResultRow[i] = rect[i].m_dCenterRow - std::sin(rect[i].m_dAngle) * m_dSearchLinePos[i];
+        m_dResultCol[i] = rect[i].m_dCenterCol + std::cos(rect[i].m_dAngle) * m_dSearchLinePos[i];
+    }
+
+    if (m_bSearchOk[0] && m_bSearchOk[1]) {
+        m_dResult = std::min(m_dSearchScore[0], m_dSearchScore[1]);
+        const double phi = rect[0].m_dAngle;
+        const double dr = m_dResultRow[1] - m_dResultRow[0];
+        const double dc = m_dResultCol[1] - m_dResultCol[0];
+        m_dDistance = std::cos(phi) * dc - std::sin(phi) * dr;
+        m_dAuxRow = m_dResultRow[0] - std::sin(phi) * m_dDistance;
+        m_dAuxCol = m_dResultCol[0] + std::cos(phi) * m_dDistance;
+        const float d = float(m_dDistance), lo = float(m_dDistanceMin), hi = float(m_dDistanceMax);
+        m_bPass = m_bDistanceInvert ? (d < lo || d > hi) : (lo <= d && d <= hi);
+    }
+
+    // Result views: rectified probe, gradient curve of the displayed ray, ray points.
+    for (int i = 0; i < 2; ++i) {
+        int probeCols = 0, probeRows = 0;
+        GetRoiSize(&rect[i], &probeCols, &probeRows);
+        m_pProbeImage[i] = new (std::nothrow) CImage(0, 0, COLOR_SINGLE);
+        if (!m_pProbeImage[i]) {
+            LogMessage(1, "Error: new() failed!\n");
+            return fail();
+        }
+        if (m_pProbeImage[i]->Initialize(COLOR_SINGLE, nullptr, probeRows, probeCols) != 0)
+            LogMessage(1, "Error: Initialize() failed!\n");
+        else
+            ExtractSubimage(image, m_bInterpolation, m_pProbeImage[i], rect[i].m_dCenterRow, rect[i].m_dCenterCol,
+                            rect[i].m_dAngle);
+
+        const int n = m_nNumRay[i];
+        if (m_bAutoDisplayRay[i]) {
+            if (m_eDistanceMode == CALIPER_DISTANCE_MEAN || (i == 0 && type == CALIPER_ONE_ROI_DISTANCE))
+                m_nDisplayRay[i] = 0;
+            else
+                m_nDisplayRay[i] = m_nWinnerRay[i];
+        }
+        if (m_nDisplayRay[i] < 0 || m_nDisplayRay[i] > n - 1)
+            m_nDisplayRay[i] = 0;
+
+        CRoi_Rectangle ray = rect[i];
+        MakeCaliperRay(n, m_nDisplayRay[i], i * extra, &ray);
+        int* curve = nullptr;
+        int length = 0, lineLength = 0;
+        if (ExtractProjection(&ray, image, m_bInterpolation, &curve, &length, &lineLength) == 0) {
+            std::unique_ptr<int[]> raw(curve);
+            m_pProfile[i] = new int[length];
+            m_nProfileLen[i] = length;
+            Caliper_MeasurePos(lineLength, m_nTransition[i], nullptr, nullptr, nullptr, m_pProfile[i], m_dSigma[i],
+                               m_dThreshold[i] * 0.01, raw.get(), length);
+            const double factor = lineLength < 1 ? 0.0 : 100.0 / (double(lineLength) * 255.0);
+            for (int j = 0; j < length; ++j) {
+                const double v = m_pProfile[i][j] * factor;
+                m_pProfile[i][j] = static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
+            }
+        }
+
+        const bool mirrored = width && i == 1;
+        if (mirrored) {
+            m_pProbeImage[i]->Rotate180();
+            const int len = m_nProfileLen[1] - 1;
+            if (len < 0)
+                LogMessage(1, "Error: Length of vector negative!\n");
+            else if (m_pProfile[1])
+                std::reverse(m_pProfile[1], m_pProfile[1] + len);
+        }
+        const double centreRow = (probeRows - 1) / 2.0;
+        const double centreCol = (probeCols - 1) / 2.0;
+        m_dProbeRow[i] = centreRow;
+        m_dProbeCol[i] = centreCol + (mirrored ? -m_dSearchLinePos[i] : m_dSearchLinePos[i]);
+        m_dRayHalfHeight[i] = rect[i].m_dHalfHeight / n;
+        if (m_pRayRow[i]) {
+            for (int j = 0; j < n; ++j) {
+                m_pRayRow[i][j] = (j - (n - 1) / 2.0) * 2.0 * m_dRayHalfHeight[i] + centreRow;
+                m_pRayFound[i][j] = s[i].found[j] != 0;
+                if (s[i].found[j])
+                    m_pRayCol[i][j] = centreCol + (mirrored ? -s[i].position[j] : s[i].position[j]);
+            }
+        }
+    }
+
+    m_nExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return 0;
+}
+
+int CDtc_Caliper::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of caliper detector:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+    PrintToStream(stream, 3, "\tDistance: \t\t\t%2.3f\n", m_dDistance);
+    for (int i = 0; i < 2; ++i) {
+        PrintToStream(stream, 3, "\n");
+        PrintToStream(stream, 3, "\tSearch %d:\n", i);
+        PrintToStream(stream, 3, "\tResult: \t\t\t%d\n", m_bSearchOk[i] ? 1 : 0);
+        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dSearchScore[i]);
+        PrintToStream(stream, 3, "\tWinner ray: \t\t\t%d\n", m_nWinnerRay[i]);
+        PrintToStream(stream, 3, "\tNo. rays with valid edge: \t%d\n", m_nNumValidRay[i]);
+        PrintToStream(stream, 3, "\tResult point (IF): \t\t(%2.3f, %2.3f)\n", m_dResultRow[i], m_dResultCol[i]);
+        PrintToStream(stream, 3, "\tSearch line pos (RF): \t\t%2.3f\n", m_dSearchLinePos[i]);
+        PrintToStream(stream, 3, "\tResult point (PF): \t\t(%2.3f, %2.3f)\n", m_dProbeRow[i], m_dProbeCol[i]);
+        PrintToStream(stream, 3, "\tResult point for each ray (PF):\n");
+        if (m_pRayFound[i] && m_pRayRow[i] && m_pRayCol[i] && validRayCount(m_nNumRay[i]))
+            for (int j = 0; j < m_nNumRay[i]; ++j)
+                PrintToStream(stream, 3, "\t\t\t\t\t%d, (%-1.3f, %-1.3f)\n", m_pRayFound[i][j], m_pRayRow[i][j],
+                              m_pRayCol[i][j]);
+    }
+    PrintToStream(stream, 3, "\n");
+    PrintToStream(stream, 3, "\tAuxiliary point: \t\t%2.3f, %2.3f\n", m_dAuxRow, m_dAuxCol);
+    return 0;
+}
+
+int CDtc_Caliper::PrintParameters(FILE* stream)
+{
+    PrintToStream(stream, 3, "Parameters of caliper detector: \n");
+    for (int i = 0; i < 2; ++i) {
+        const CRoi* roi = (m_ppRoi && unsigned(i) < m_nNumRoi) ? m_ppRoi[i] : nullptr;
+        if (roi)
+            PrintToStream(stream, 3, "\tType of search ROI %d: \t\t%s\n", i, RoiTypeName(roi->GetType()));
+        else
+            PrintToStream(stream, 3, "\tType of search ROI %d: \t\tROI not defined\n", i);
+    }
+    return 0;
+}

@@ -1,0 +1,442 @@
+#include "Dtc_Correlation3.h"
+
+#include "AuxiliaryImaging.h"
+#include "Correlation3B.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+
+// Purpose a slot requires.
+const int kSlotPurpose[3] = {ROI_PURPOSE_SEARCH, ROI_PURPOSE_TEACH, ROI_PURPOSE_POSCONTROL};
+
+}  // namespace
+
+CDtc_Correlation3::CDtc_Correlation3(int rows, int columns)
+    : m_pPatternImage(nullptr),
+      m_nNumLevel(3),
+      m_dAngleStart(0.0),
+      m_dAngleExtent(0.0),
+      m_dAngleStep(0.0),
+      m_bPosControlActive(true),
+      m_bPosControlResult(false),
+      m_nNumInstances(0),
+      m_dRow(0.0),
+      m_dColumn(0.0),
+      m_dAngle(0.0),
+      m_dDeltaRow(0.0),
+      m_dDeltaColumn(0.0),
+      m_dDeltaAngle(0.0),
+      m_nLengthPatternArray(0),
+      m_pPatternPyramid(nullptr),
+      m_pMaskPyramid(nullptr),
+      m_pnOffsets(nullptr),
+      m_pfMean(nullptr),
+      m_pfVariance(nullptr)
+{
+    InitDetector(rows, columns, 3);
+    m_bTeachRequired = true;
+    m_bTaught = false;
+    ResetResults();
+}
+
+CDtc_Correlation3::~CDtc_Correlation3()
+{
+    ResetResults();
+    delete m_pPatternImage;
+    m_pPatternImage = nullptr;
+    ReleasePatternPyramid();
+    m_bTaught = false;
+    DeleteRois();
+}
+
+int CDtc_Correlation3::GetType()
+{
+    return DETECTOR_CORRELATION;
+}
+
+int CDtc_Correlation3::SetRoi(CRoi* roi, unsigned int index)
+{
+    if (index > 2) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    const int type = roi ? roi->GetType() : ROI_UNSPECIFIED;
+    bool accepted = false;
+    switch (index) {
+    case 0: accepted = type == ROI_RECTANGLE; break;
+    case 1: accepted = type == ROI_RECTANGLE || type == ROI_RECTANGLE_MASK; break;
+    default: accepted = type == ROI_RECTANGLE || type == ROI_ELLIPSE; break;
+    }
+    if (!accepted) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    if (roi->m_nPurpose != kSlotPurpose[index]) {
+        LogMessage(1, "Warning: ROI purpose adjusted!\n");
+        roi->m_nPurpose = kSlotPurpose[index];
+    }
+    if (index == 1) {
+        // The mask pyramid refers to the old teach region's cells.
+        ReleasePatternPyramid();
+        delete m_pPatternImage;
+        m_pPatternImage = nullptr;
+        m_bTaught = false;
+    }
+    StoreRoi(roi, index);
+    return 0;
+}
+
+int CDtc_Correlation3::ResetResults()
+{
+    m_dResult = -1.0;
+    m_bValid = false;
+    m_bPass = false;
+    m_nExecTime = -1;
+    m_bTimedOut = false;
+    m_bPosControlResult = false;
+    m_nNumInstances = 0;
+    m_dRow = m_dColumn = m_dAngle = 0.0;
+    m_dDeltaRow = m_dDeltaColumn = m_dDeltaAngle = 0.0;
+    return 0;
+}
+
+void CDtc_Correlation3::ReleasePatternPyramid()
+{
+    for (int k = 0; k < m_nLengthPatternArray; ++k) {
+        if (m_pPatternPyramid)
+            delete m_pPatternPyramid[k];
+        if (m_pMaskPyramid)
+            delete m_pMaskPyramid[k];
+    }
+    delete[] m_pPatternPyramid;
+    delete[] m_pMaskPyramid;
+    delete[] m_pnOffsets;
+    delete[] m_pfMean;
+    delete[] m_pfVariance;
+    m_pPatternPyramid = nullptr;
+    m_pMaskPyramid = nullptr;
+    m_pnOffsets = nullptr;
+    m_pfMean = nullptr;
+    m_pfVariance = nullptr;
+    m_nLengthPatternArray = 0;
+}
+
+int CDtc_Correlation3::BuildPatternPyramid()
+{
+    const int levels = m_nNumLevel;
+    if (levels < 1) {
+        LogMessage(1, "Warning: Nothing to be allocated because number of levels smaller than 1!\n");
+        return 0;
+    }
+    ReleasePatternPyramid();
+    if (!m_pPatternImage)
+        return 0;
+
+    CRoi_RectangleMask* mask = nullptr;
+    if (m_nNumRoi > 1 && m_ppRoi[1] && m_ppRoi[1]->GetType() == ROI_RECTANGLE_MASK)
+        mask = static_cast<CRoi_RectangleMask*>(m_ppRoi[1]);
+
+    m_pPatternPyramid = new CImage*[levels]();
+    m_nLengthPatternArray = levels;
+    const int rows = m_pPatternImage->m_nRows;
+    const int cols = m_pPatternImage->m_nCols;
+    if (mask) {
+        m_pPatternPyramid[0] = new CImage(rows, cols, COLOR_SINGLE);
+        m_pPatternPyramid[0]->CopyPlanes(m_pPatternImage->m_pPlane[0], rows, cols);
+    } else {
+        m_pPatternPyramid[0] = new CImage(m_pPatternImage->m_pPlane[0], rows, cols);
+    }
+    for (int k = 1; k < levels; ++k)
+        ReduceSubimage(m_pPatternPyramid[k - 1], nullptr, &m_pPatternPyramid[k], false);
+
+    if (mask) {
+        m_pMaskPyramid = new CImage*[levels]();
+        m_pMaskPyramid[0] = new CImage(mask->m_pMask, mask->m_nMaskRows, mask->m_nMaskCols);
+        for (int k = 1; k < levels; ++k)
+            ReduceSubimage(m_pMaskPyramid[k - 1], nullptr, &m_pMaskPyramid[k], true);
+        // Keep only the pattern pixels under mask cells 3, as one row.
+        for (int k = 0; k < levels; ++k) {
+            CImage* level = m_pPatternPyramid[k];
+            const CImage* cells = m_pMaskPyramid[k];
+            if (!level || !cells)
+                continue;
+            const int n = level->m_nRows * level->m_nCols;
+            int count = 0;
+            const bool sameSize = cells->m_nRows == level->m_nRows && cells->m_nCols == level->m_nCols;
+            if (sameSize && cells->m_pPlane[0])
+                for (int j = 0; j < n; ++j)
+                    count += cells->m_pPlane[0][j] == ROI_MASK_INSIDE;
+            CImage* packed = new CImage(1, count, COLOR_SINGLE);
+            for (int j = 0, i = 0; sameSize && i < count && j < n; ++j)
+                if (cells->m_pPlane[0][j] == ROI_MASK_INSIDE)
+                    packed->m_pPlane[0][i++] = level->m_pPlane[0][j];
+            delete level;
+            m_pPatternPyramid[k] = packed;
+        }
+    }
+
+    const CImage* top = m_pPatternPyramid[0];
+    const int pixels = (top && top->m_nRows > 0 && top->m_nCols > 0) ? top->m_nRows * top->m_nCols : 0;
+    m_pnOffsets = new int[pixels > 0 ? pixels : 1];
+    m_pfMean = new float[levels];
+    m_pfVariance = new float[levels];
+    for (int k = 0; k < levels; ++k)
+        Correlation3B_PatternStatistics(m_pPatternPyramid[k], &m_pfMean[k], &m_pfVariance[k]);
+    return 0;
+}
+
+int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
+{
+    if (image) {
+        delete m_pPatternImage;
+        m_pPatternImage = nullptr;
+    }
+    ReleasePatternPyramid();
+    m_bTaught = false;
+
+    if (!image && !m_pPatternImage) {
+        LogMessage(1, "Error: Teaching needs either image or stored pattern!\n");
+        return -1;
+    }
+    if (image) {
+        if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
+            m_nRows = image->m_nRows;
+            m_nCols = image->m_nCols;
+            LogMessage(2, "Warning: Image size has been adjusted!\n");
+        }
+        if (image->m_eColor != m_eColor) {
+            LogMessage(1, "Error: Image with wrong color type!\n");
+            return -1;
+        }
+        if (CheckChannels(this, image) != 0) {
+            LogMessage(1, "Error: Not all channels of image available!\n");
+            return -1;
+        }
+    }
+    if (m_nNumLevel < 1) {
+        LogMessage(1, "Error: No. of levels smaller than 1!\n");
+        return -1;
+    }
+    CRoi* teachRoi = GetRoi(1);
+    if (!teachRoi)
+        return -1;
+    const int type = teachRoi->GetType();
+    if (type != ROI_RECTANGLE && type != ROI_RECTANGLE_MASK) {
+        LogMessage(1, "Error: Invalid ROI type!\n");
+        return -1;
+    }
+    const CRoi_RectangleMask* maskRoi =
+        type == ROI_RECTANGLE_MASK ? static_cast<const CRoi_RectangleMask*>(teachRoi) : nullptr;
+    if (maskRoi && (!maskRoi->m_pMask || maskRoi->m_nMaskRows <= 0 || maskRoi->m_nMaskCols <= 0)) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return -1;
+    }
+    if (!image && maskRoi &&
+        (maskRoi->m_nMaskRows != m_pPatternImage->m_nRows || maskRoi->m_nMaskCols != m_pPatternImage->m_nCols)) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return -1;
+    }
+
+    if (image) {
+        CRoi_Rectangle placedRect;
+        CRoi_RectangleMask placedMask;
+        CRoi* placed = maskRoi ? static_cast<CRoi*>(&placedMask) : static_cast<CRoi*>(&placedRect);
+        if (placed->Assign(teachRoi, false) != 0) {
+            LogMessage(1, "Error: Invalid ROI type!\n");
+            return -1;
+        }
+        CTransformation identity;
+        placed->Transform(pose ? pose : &identity);
+        int rows = 0, cols = 0;
+        if (maskRoi) {
+            rows = maskRoi->m_nMaskRows;
+            cols = maskRoi->m_nMaskCols;
+        } else {
+            GetRoiSize(placed, &cols, &rows);
+        }
+        const double centreRow = placed->GetCenterRow();
+        const double centreCol = placed->GetCenterCol();
+        const double angle = placed->GetAngle();
+        // The copy only borrowed the cells.
+        placedMask.m_pMask = nullptr;
+        placedMask.m_bMaskBorrowed = false;
+
+        m_pPatternImage = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
+        if (!m_pPatternImage) {
+            LogMessage(1, "Error: new() failed!\n");
+            return -1;
+        }
+        if (ExtractSubimage(image, true, m_pPatternImage, centreRow, centreCol, angle) != 0) {
+            LogMessage(1, "Error: ExtractSubimage() failed!\n");
+            delete m_pPatternImage;
+            m_pPatternImage = nullptr;
+            return -1;
+        }
+    }
+
+    BuildPatternPyramid();
+    m_bTaught = true;
+
+    if (image) {
+        if (pose)
+            m_TeachPose = *pose;
+        else
+            m_TeachPose.SetIdentity();
+        m_ReferencePose.m_dRow = teachRoi->GetCenterRow();
+        m_ReferencePose.m_dCol = teachRoi->GetCenterCol();
+        m_ReferencePose.SetAngle(teachRoi->GetAngle());
+    }
+    return 0;
+}
+
+int CDtc_Correlation3::Execute(CImage* image, const CTransformation* pose, int timeoutMs)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+
+    auto fail = [&]() {
+        m_nExecTime = TimerElapsedMs(&timer);
+        return -1;
+    };
+
+    if (m_bTeachRequired && !m_bTaught) {
+        LogMessage(1, "Error: Detector has not been teached!\n");
+        return fail();
+    }
+    if (!image) {
+        LogMessage(1, "Error: Bad size of image!\n");
+        return fail();
+    }
+    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
+        m_nRows = image->m_nRows;
+        m_nCols = image->m_nCols;
+        LogMessage(2, "Warning: Image size has been adjusted!\n");
+    }
+    if (image->m_eColor != m_eColor) {
+        LogMessage(1, "Error: Image with wrong color type!\n");
+        return fail();
+    }
+    if (CheckChannels(this, image) != 0) {
+        LogMessage(1, "Error: Not all channels of image available!\n");
+        return fail();
+    }
+    if (!m_pPatternImage) {
+        LogMessage(1, "Error: No pattern available!\n");
+        return fail();
+    }
+    if (m_nNumLevel != m_nLengthPatternArray) {
+        LogMessage(1, "Warning: m_nNumLevel and m_nLengthPatternArray are not consistent! TeachInternal() is called!\n");
+        // A failed re-teach leaves no pyramid to search.
+        if (TeachInternal() != 0 || m_nLengthPatternArray != m_nNumLevel || !m_pPatternPyramid) {
+            LogMessage(1, "Error: TeachInternal() failed!\n");
+            return fail();
+        }
+    }
+    if (m_nNumRoi > 1 && m_ppRoi[1] && m_ppRoi[1]->GetType() == ROI_RECTANGLE_MASK) {
+        const CRoi_RectangleMask* maskRoi = static_cast<const CRoi_RectangleMask*>(m_ppRoi[1]);
+        if (!m_pMaskPyramid || !m_pMaskPyramid[0] || m_pMaskPyramid[0]->m_pPlane[0] != maskRoi->m_pMask ||
+            m_pMaskPyramid[0]->m_nRows != maskRoi->m_nMaskRows || m_pMaskPyramid[0]->m_nCols != maskRoi->m_nMaskCols) {
+            LogMessage(1, "Error: Mask of teach ROI and internal mask are different!\n");
+            return fail();
+        }
+    }
+    if (m_nNumRoi < 1 || !m_ppRoi[0]) {
+        LogMessage(1, "Error: No search ROI available!\n");
+        return fail();
+    }
+    CTransformation identity;
+    const CTransformation* current = pose ? pose : &identity;
+    CRoi_Rectangle searchRect;
+    static_cast<CRoi&>(searchRect) = *m_ppRoi[0];
+    searchRect.Transform(current);
+
+    const float angle = static_cast<float>(current->m_dAngle + m_ReferencePose.m_dAngle);
+    const int rc = Correlation3B_Find(image, m_pPatternPyramid, m_pMaskPyramid, m_pnOffsets, m_pfMean, m_pfVariance,
+                                      m_nNumLevel, angle, &searchRect, timeoutMs, &m_dResult, &m_dRow, &m_dColumn,
+                                      &m_dAngle, &m_nNumInstances);
+    int result = 0;
+    if (rc == 4) {
+        m_bTimedOut = true;
+        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeoutMs, TimerElapsedMs(&timer));
+        LogMessage(2, "Warning: CDtc_Correlation3::Execute() timed out.\n");
+        result = 4;
+    } else if (rc != 0) {
+        LogMessage(1, "Error: Correlation3B_Find() failed. (Error %d)\n", rc);
+        result = -1;
+    } else {
+        m_bValid = true;
+    }
+
+    if (m_nNumInstances > 0) {
+        m_dResult *= 100.0;
+        const double r0 = m_ReferencePose.m_dRow;
+        const double c0 = m_ReferencePose.m_dCol;
+        const CTransformation& t = m_TeachPose;
+        const double expectedRow = r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow;
+        const double expectedCol = r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol;
+        m_dDeltaRow = m_dRow - expectedRow;
+        m_dDeltaColumn = m_dColumn - expectedCol;
+        m_dDeltaAngle = NormalizeAngle(m_dAngle - (t.m_dAngle + m_ReferencePose.m_dAngle));
+    }
+
+    if (m_bPosControlActive) {
+        m_bPosControlResult = false;
+        if (m_nNumInstances > 0 && m_nNumRoi > 2 && m_ppRoi[2]) {
+            const double dr = m_dRow - current->m_dRow;
+            const double dc = m_dColumn - current->m_dCol;
+            const double row = dr * current->m_dCos + dc * current->m_dSin;
+            const double col = dc * current->m_dCos - dr * current->m_dSin;
+            bool inside = false;
+            m_ppRoi[2]->Contains(row, col, &inside);
+            m_bPosControlResult = inside;
+        }
+    } else {
+        m_bPosControlResult = true;
+    }
+
+    CheckResultRange();
+    if (m_bPosControlActive && !m_bPosControlResult)
+        m_bPass = false;
+
+    m_nExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return result;
+}
+
+int CDtc_Correlation3::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of correlation3 detector:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
+    if (m_nNumInstances > 0) {
+        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+        PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m_dRow, m_dColumn);
+        PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m_dAngle * kRadToDeg, m_dAngle);
+        PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m_dDeltaRow, m_dDeltaColumn);
+        PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m_dDeltaAngle * kRadToDeg);
+        PrintToStream(stream, 3, "\tPosition control: \t\t%d\n", m_bPosControlResult ? 1 : 0);
+    }
+    return 0;
+}
+
+int CDtc_Correlation3::PrintParameters(FILE* stream)
+{
+    auto typeName = [this](unsigned int slot) {
+        return RoiTypeName(slot < m_nNumRoi && m_ppRoi[slot] ? m_ppRoi[slot]->GetType() : ROI_UNSPECIFIED);
+    };
+    PrintToStream(stream, 3, "Parameters of correlation3 detector: \n");
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", typeName(0));
+    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", typeName(1));
+    PrintToStream(stream, 3, "\tm_nNumLevel: \t\t\t%d\n", m_nNumLevel);
+    PrintToStream(stream, 3, "\tm_bPosControlActive: \t\t%d\n", m_bPosControlActive ? 1 : 0);
+    return 0;
+}

@@ -1,0 +1,539 @@
+#include "Dtc_ShapeMatching.h"
+
+#include "AuxiliaryImaging.h"
+#include "AuxiliaryMvlib.h"
+#include "Calibration.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <mvlib/mvlib.h>
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kMinAngleStep = 0.0175;
+constexpr double kMinScaleStep = 0.01;
+
+} // namespace
+
+CDtc_ShapeMatching::CDtc_ShapeMatching(int rows, int columns)
+    : m_lModelId(-1),
+      m_pPatternImage(nullptr),
+      m_lNumLevelsCreate(0),
+      m_dAngleStart(-1.5707963267948966),
+      m_dAngleExtent(3.141592653589793),
+      m_dAngleStep(0.0),
+      m_dScaleMin(0.9),
+      m_dScaleMax(1.1),
+      m_dScaleStep(0.0),
+      m_Optimization(1),
+      m_Metric(0),
+      m_lContrast(0),
+      m_lMinContrast(0),
+      m_pContourImage(nullptr),
+      m_dMinScoreMv(0.5),
+      m_lNumMatches(1),
+      m_dMaxOverlap(0.5),
+      m_SubPixel(1),
+      m_lNumLevelsFind(0),
+      m_dGreediness(0.9),
+      m_bPosControlActive(true),
+      m_bPosControlResult(false),
+      m_nNumInstances(0),
+      m_dRow(0.0),
+      m_dColumn(0.0),
+      m_dAngle(0.0),
+      m_dScale(0.0),
+      m_dDeltaRow(0.0),
+      m_dDeltaColumn(0.0),
+      m_dDeltaAngle(0.0)
+{
+    InitDetector(rows, columns, 3);
+    m_bTeachRequired = true;
+    m_bTaught = false;
+    ResetResults();
+}
+
+CDtc_ShapeMatching::~CDtc_ShapeMatching()
+{
+    ResetResults();
+    ClearModel(false);
+    m_bTaught = false;
+    DeleteRois();
+}
+
+int CDtc_ShapeMatching::GetType()
+{
+    return DETECTOR_SHAPE_MATCHING;
+}
+
+void CDtc_ShapeMatching::ClearModel(bool keepPattern)
+{
+    if (m_lModelId >= 0)
+        mv::clear_shape_model(m_lModelId);
+    m_lModelId = -1;
+    if (!keepPattern) {
+        delete m_pPatternImage;
+        m_pPatternImage = nullptr;
+    }
+    delete m_pContourImage;
+    m_pContourImage = nullptr;
+    m_bTaught = false;
+}
+
+int CDtc_ShapeMatching::SetRoi(CRoi* roi, unsigned int index)
+{
+    if (index > 2) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    const int type = roi ? roi->GetType() : ROI_UNSPECIFIED;
+    bool accepted = false;
+    switch (index) {
+    case 0: accepted = type == ROI_RECTANGLE; break;
+    case 1: accepted = type == ROI_RECTANGLE || type == ROI_RECTANGLE_MASK; break;
+    default: accepted = type == ROI_RECTANGLE || type == ROI_ELLIPSE; break;
+    }
+    if (!accepted) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    // The teach region keeps its purpose; the others are forced.
+    const int purpose = index == 0 ? ROI_PURPOSE_SEARCH : index == 2 ? ROI_PURPOSE_POSCONTROL : roi->m_nPurpose;
+    if (roi->m_nPurpose != purpose) {
+        LogMessage(1, "Warning: ROI purpose adjusted!\n");
+        roi->m_nPurpose = purpose;
+    }
+    StoreRoi(roi, index);
+    if (index == 1)
+        ClearModel(false);
+    return 0;
+}
+
+int CDtc_ShapeMatching::ResetResults()
+{
+    m_dResult = -1.0;
+    m_bValid = false;
+    m_bPass = false;
+    m_nExecTime = -1;
+    m_bTimedOut = false;
+    m_bPosControlResult = false;
+    m_nNumInstances = 0;
+    m_dRow = m_dColumn = m_dAngle = m_dScale = 0.0;
+    m_dDeltaRow = m_dDeltaColumn = m_dDeltaAngle = 0.0;
+    return 0;
+}
+
+int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
+{
+    ClearModel(true);
+    if (image) {
+        delete m_pPatternImage;
+        m_pPatternImage = nullptr;
+    }
+
+    if (!image && !m_pPatternImage) {
+        LogMessage(1, "Error: Teaching needs either image or stored pattern!\n");
+        return 1;
+    }
+
+    // Every failure from here on leaves no model; a pattern taught from an
+    // image now is dropped, a stored one that was taught from survives.
+    auto fail = [&]() {
+        ClearModel(image == nullptr);
+        return 1;
+    };
+
+    if (image) {
+        if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
+            m_nRows = image->m_nRows;
+            m_nCols = image->m_nCols;
+            LogMessage(2, "Warning: Image size has been adjusted!\n");
+        }
+        if (image->m_eColor != m_eColor) {
+            LogMessage(1, "Error: Image with wrong color type!\n");
+            return fail();
+        }
+        if (CheckChannels(this, image) != 0) {
+            LogMessage(1, "Error: Not all channels of image available!\n");
+            return fail();
+        }
+    }
+
+    CRoi* teachRoi = GetRoi(1);
+    if (!teachRoi)
+        return fail();
+    const int type = teachRoi->GetType();
+    if (type != ROI_RECTANGLE && type != ROI_RECTANGLE_MASK) {
+        LogMessage(1, "Error: Invalid ROI type!\n");
+        return fail();
+    }
+    const CRoi_RectangleMask* maskRoi =
+        type == ROI_RECTANGLE_MASK ? static_cast<const CRoi_RectangleMask*>(teachRoi) : nullptr;
+    if (maskRoi && (!maskRoi->m_pMask || maskRoi->m_nMaskRows <= 0 || maskRoi->m_nMaskCols <= 0)) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return fail();
+    }
+    if (!image && maskRoi &&
+        (maskRoi->m_nMaskRows != m_pPatternImage->m_nRows || maskRoi->m_nMaskCols != m_pPatternImage->m_nCols)) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return fail();
+    }
+
+    if (image) {
+        CRoi_Rectangle placedRect;
+        CRoi_RectangleMask placedMask;
+        CRoi* placed = maskRoi ? static_cast<CRoi*>(&placedMask) : static_cast<CRoi*>(&placedRect);
+        if (placed->Assign(teachRoi, false) != 0) {
+            LogMessage(1, "Error: Invalid ROI type!\n");
+            return fail();
+        }
+        CTransformation identity;
+        placed->Transform(pose ? pose : &identity);
+        int rows = 0, cols = 0;
+        if (maskRoi) {
+            rows = maskRoi->m_nMaskRows;
+            cols = maskRoi->m_nMaskCols;
+        } else {
+            GetRoiSize(placed, &cols, &rows);
+        }
+        const double centreRow = placed->GetCenterRow();
+        const double centreCol = placed->GetCenterCol();
+        const double angle = placed->GetAngle();
+        placedMask.m_pMask = nullptr; // only borrowed
+        placedMask.m_bMaskBorrowed = false;
+
+        m_pPatternImage = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
+        if (!m_pPatternImage) {
+            LogMessage(1, "Error: new() failed!\n");
+            return fail();
+        }
+        if (ExtractSubimage(image, true, m_pPatternImage, centreRow, centreCol, angle) != 0) {
+            LogMessage(1, "Error: ExtractSubimage() failed!\n");
+            return fail();
+        }
+    }
+
+    const int patternRows = m_pPatternImage->m_nRows;
+    const int patternCols = m_pPatternImage->m_nCols;
+    mv::Object templ;
+    mv::Herror err = GenImageOverPlane(&templ, m_pPatternImage->m_pPlane[0], patternRows, patternCols);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+        return fail();
+    }
+    double maskCentreRow = 0.0, maskCentreCol = 0.0;
+    if (maskRoi) {
+        mv::Object maskImage, maskRegion, restricted;
+        err = GenImageOverPlane(&maskImage, maskRoi->m_pMask, maskRoi->m_nMaskRows, maskRoi->m_nMaskCols);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+            return fail();
+        }
+        mv::Tuple centreRow, centreCol;
+        err = mv::threshold(maskImage, &maskRegion, 3.0, 3.0);
+        if (err == mv::H_MSG_TRUE)
+            err = mv::change_domain(templ, maskRegion, &restricted);
+        if (err == mv::H_MSG_TRUE)
+            err = mv::area_center(maskRegion, nullptr, &centreRow, &centreCol);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Creating template region failed! (Error %u)\n", err);
+            return fail();
+        }
+        templ = restricted;
+        maskCentreRow = centreRow.D(0);
+        maskCentreCol = centreCol.D(0);
+    }
+
+    mv::Tuple numLevels(0);
+    if (m_lNumLevelsCreate > 0)
+        numLevels = mv::Tuple(m_lNumLevelsCreate);
+    else
+        LogMessage(3, "Info: Automatic mode for number of levels (create) will be used (%d <= 0)!\n", m_lNumLevelsCreate);
+
+    mv::Tuple angleStep;
+    if (m_dAngleStep <= 0.0) {
+        angleStep = mv::Tuple("auto");
+        LogMessage(3, "Info: Automatic mode for angle step will be used (%1.3f <= 0.0)!\n", m_dAngleStep);
+    } else if (m_dAngleStep < kMinAngleStep) {
+        LogMessage(3, "Info: Angle step will be clipped from %1.3f to %1.3f!\n", m_dAngleStep, kMinAngleStep);
+        angleStep = mv::Tuple(kMinAngleStep);
+    } else {
+        angleStep = mv::Tuple(m_dAngleStep);
+    }
+
+    mv::Tuple scaleStep;
+    if (m_dScaleStep <= 0.0) {
+        scaleStep = mv::Tuple("auto");
+        LogMessage(3, "Info: Automatic mode for scale step will be used (%1.3f <= 0.0)!\n", m_dScaleStep);
+    } else if (m_dScaleStep < kMinScaleStep) {
+        LogMessage(1, "Warning: Scale step will be clipped from %1.3f to %1.3f!\n", m_dScaleStep, kMinScaleStep);
+        scaleStep = mv::Tuple(kMinScaleStep);
+    } else {
+        scaleStep = mv::Tuple(m_dScaleStep);
+    }
+
+    if (m_lContrast <= 0)
+        LogMessage(3, "Info: Automatic mode 'auto_contrast' for contrast will be used (%d <= 0)!\n", m_lContrast);
+    if (m_lMinContrast <= 0)
+        LogMessage(3, "Info: Automatic mode for minimum contrast will be used (%d <= 0)!\n", m_lMinContrast);
+
+    // An index outside a name table gives an empty name, which the library refuses.
+    const char* optimization = ShapeOptimizationName(m_Optimization);
+    const char* metric = ShapeMetricName(m_Metric);
+    mv::Tuple modelId;
+    err = mv::create_scaled_shape_model(templ, numLevels, m_dAngleStart, m_dAngleExtent, angleStep, m_dScaleMin,
+                                        m_dScaleMax, scaleStep, optimization ? optimization : "",
+                                        metric ? metric : "", IntegerOrAuto(m_lContrast, "auto_contrast"),
+                                        IntegerOrAuto(m_lMinContrast, "auto"), &modelId);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating shape model failed. (Error %u)\n", err);
+        return fail();
+    }
+    m_lModelId = static_cast<int32_t>(modelId.I(0));
+    m_bTaught = true;
+
+    if (image) {
+        if (pose)
+            m_TeachPose = *pose;
+        else
+            m_TeachPose.SetIdentity();
+        m_ReferencePose.m_dRow = teachRoi->GetCenterRow();
+        m_ReferencePose.m_dCol = teachRoi->GetCenterCol();
+        m_ReferencePose.SetAngle(teachRoi->GetAngle());
+    }
+
+    if (maskRoi) {
+        // The model's origin is the pattern's centre, not the mask's centre of gravity.
+        err = mv::set_shape_model_origin(m_lModelId, (patternRows - 1) / 2.0 - maskCentreRow,
+                                         (patternCols - 1) / 2.0 - maskCentreCol);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Setting model origin failed. (Error %u)\n", err);
+            return fail();
+        }
+    }
+
+    m_pContourImage = new (std::nothrow) CImage(patternRows, patternCols, m_pPatternImage->m_eColor);
+    if (!m_pContourImage) {
+        LogMessage(1, "Error: new() failed!\n");
+        return fail();
+    }
+    m_pContourImage->Fill(2);
+    mv::Object contours;
+    std::vector<double> rows, cols;
+    err = mv::get_shape_model_contours(&contours, m_lModelId, 1);
+    if (err == mv::H_MSG_TRUE)
+        err = ContourPoints(contours, &rows, &cols);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Getting model contours failed. (Error %u)\n", err);
+        return fail();
+    }
+    bool outside = false;
+    unsigned char* cells = m_pContourImage->m_pPlane[0];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = static_cast<int>(rows[i] + (patternRows - 1) / 2.0 + 0.5);
+        const int c = static_cast<int>(cols[i] + (patternCols - 1) / 2.0 + 0.5);
+        if (cells && r >= 0 && r < patternRows && c >= 0 && c < patternCols)
+            cells[static_cast<size_t>(r) * patternCols + c] = 3;
+        else
+            outside = true;
+    }
+    if (outside)
+        LogMessage(2, "Warning: Contour overlay out of image!\n");
+    return 0;
+}
+
+int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int timeoutMs)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+
+    auto finish = [&](int result) {
+        m_nExecTime = TimerElapsedMs(&timer);
+        PrintResults(stdout);
+        return result;
+    };
+
+    if (m_bTeachRequired && !m_bTaught) {
+        LogMessage(1, "Error: Detector has not been teached!\n");
+        return finish(1);
+    }
+    if (!image) {
+        LogMessage(1, "Error: Bad size of image!\n");
+        return finish(1);
+    }
+    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
+        m_nRows = image->m_nRows;
+        m_nCols = image->m_nCols;
+        LogMessage(2, "Warning: Image size has been adjusted!\n");
+    }
+    if (image->m_eColor != m_eColor) {
+        LogMessage(1, "Error: Image with wrong color type!\n");
+        return finish(1);
+    }
+    if (CheckChannels(this, image) != 0) {
+        LogMessage(1, "Error: Not all channels of image available!\n");
+        return finish(1);
+    }
+    if (m_lModelId < 0) {
+        LogMessage(1, "Error: Model does not exist!\n");
+        return finish(1);
+    }
+    if (!m_pPatternImage) {
+        LogMessage(1, "Error: No pattern available!\n");
+        return finish(1);
+    }
+    CRoi* searchRoi = GetRoi(0);
+    if (!searchRoi)
+        return finish(1);
+
+    mv::Object full, rectangle, searchImage;
+    mv::Herror err = GenImageOverPlane(&full, image->m_pPlane[0], image->m_nRows, image->m_nCols);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+        return finish(1);
+    }
+    CTransformation identity;
+    const CTransformation* current = pose ? pose : &identity;
+    const double row = searchRoi->GetCenterRow(), col = searchRoi->GetCenterCol();
+    const double searchRow = row * current->m_dCos - col * current->m_dSin + current->m_dRow;
+    const double searchCol = row * current->m_dSin + col * current->m_dCos + current->m_dCol;
+    const double searchAngle = searchRoi->GetAngle() + current->m_dAngle;
+    err = mv::gen_rectangle2(&rectangle, searchRow, searchCol, searchAngle, searchRoi->GetHalfWidth(),
+                             searchRoi->GetHalfHeight());
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating rectangle failed! (Error %u)\n", err);
+        return finish(1);
+    }
+    err = mv::reduce_domain(full, rectangle, &searchImage);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Reducing domain failed! (Error %u)\n", err);
+        return finish(1);
+    }
+    err = mv::set_shape_model_param(m_lModelId, "timeout", timeoutMs > 0 ? static_cast<double>(timeoutMs) : -1.0);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
+        return finish(1);
+    }
+
+    const char* subPixel = ShapeSubPixelName(m_SubPixel);
+    mv::Tuple rows, cols, angles, scales, scores;
+    err = mv::find_scaled_shape_model(searchImage, m_lModelId, m_dAngleStart, m_dAngleExtent, m_dScaleMin,
+                                      m_dScaleMax, m_dMinScoreMv, m_lNumMatches, m_dMaxOverlap,
+                                      subPixel ? subPixel : "", m_lNumLevelsFind, m_dGreediness, &rows, &cols,
+                                      &angles, &scales, &scores);
+    const int elapsed = TimerElapsedMs(&timer);
+    if (err == mv::H_ERR_TIMEOUT || (timeoutMs > 0 && elapsed > timeoutMs)) {
+        m_bTimedOut = true;
+        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeoutMs, elapsed);
+        LogMessage(2, err == mv::H_ERR_TIMEOUT ? "Warning: Finding shape model timed out in library function.\n"
+                                               : "Warning: Finding shape model timed out.\n");
+        return finish(4);
+    }
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Finding shape model failed. (Error %u)\n", err);
+        return finish(1);
+    }
+
+    m_nNumInstances = static_cast<int32_t>(scores.Length());
+    double imageRow = 0.0, imageCol = 0.0;
+    if (m_nNumInstances > 0) {
+        m_dResult = scores.D(0) * 100.0;
+        m_dRow = imageRow = rows.D(0);
+        m_dColumn = imageCol = cols.D(0);
+        m_dAngle = NormalizeAngle(angles.D(0));
+        m_dScale = scales.D(0);
+        const double r0 = m_ReferencePose.m_dRow;
+        const double c0 = m_ReferencePose.m_dCol;
+        const CTransformation& t = m_TeachPose;
+        m_dDeltaRow = m_dRow - (r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow);
+        m_dDeltaColumn = m_dColumn - (r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol);
+        m_dDeltaAngle = NormalizeAngle(m_dAngle - (m_ReferencePose.m_dAngle + t.m_dAngle));
+
+        if (m_bUseCalibration && m_Calibration.m_bValid) {
+            // The angle is calibrated at the image position, in degrees.
+            double angleDeg = 0.0, calibratedRow = 0.0, calibratedCol = 0.0;
+            if (CalibrateAngle(m_dAngle * kRadToDeg, imageRow, imageCol, &m_Calibration, &angleDeg) != 0 ||
+                CalibratePoint(imageRow, imageCol, &m_Calibration, &calibratedRow, &calibratedCol) != 0) {
+                ResetResults();
+                return finish(1);
+            }
+            m_dAngle = angleDeg / kRadToDeg;
+            m_dRow = calibratedRow;
+            m_dColumn = calibratedCol;
+        }
+    }
+
+    // Position control works on the image position, in the region's pixels.
+    if (m_bPosControlActive) {
+        m_bPosControlResult = false;
+        if (m_nNumInstances > 0 && m_nNumRoi > 2 && m_ppRoi[2]) {
+            const double dr = imageRow - current->m_dRow;
+            const double dc = imageCol - current->m_dCol;
+            bool inside = false;
+            m_ppRoi[2]->Contains(dr * current->m_dCos + dc * current->m_dSin,
+                                 dc * current->m_dCos - dr * current->m_dSin, &inside);
+            m_bPosControlResult = inside;
+        }
+    } else {
+        m_bPosControlResult = true;
+    }
+
+    m_bValid = true;
+    CheckResultRange();
+    if (m_bPosControlActive && !m_bPosControlResult)
+        m_bPass = false;
+    return finish(0);
+}
+
+int CDtc_ShapeMatching::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of shape-matching detector:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
+    if (m_nNumInstances > 0) {
+        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+        PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m_dRow, m_dColumn);
+        PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m_dAngle * kRadToDeg, m_dAngle);
+        PrintToStream(stream, 3, "\tScale: \t\t\t\t%2.3f\n", m_dScale);
+        PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m_dDeltaRow, m_dDeltaColumn);
+        PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m_dDeltaAngle * kRadToDeg);
+        PrintToStream(stream, 3, "\tPosition control: \t\t%d\n", m_bPosControlResult ? 1 : 0);
+    }
+    return 0;
+}
+
+int CDtc_ShapeMatching::PrintParameters(FILE* stream)
+{
+    auto typeName = [this](unsigned int slot) {
+        return RoiTypeName(slot < m_nNumRoi && m_ppRoi[slot] ? m_ppRoi[slot]->GetType() : ROI_UNSPECIFIED);
+    };
+    PrintToStream(stream, 3, "Parameters of shape-matching detector: \n");
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", typeName(0));
+    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", typeName(1));
+    PrintToStream(stream, 3, "\tm_lNumLevelsCreate: \t\t%d\n", m_lNumLevelsCreate);
+    PrintToStream(stream, 3, "\tm_dAngleStart: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStart * kRadToDeg, m_dAngleStart);
+    PrintToStream(stream, 3, "\tm_dAngleExtent: \t\t%2.3f deg = %2.3f rad \n", m_dAngleExtent * kRadToDeg, m_dAngleExtent);
+    PrintToStream(stream, 3, "\tm_dAngleStep: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStep * kRadToDeg, m_dAngleStep);
+    PrintToStream(stream, 3, "\tm_dScaleMin: \t\t\t%2.3f\n", m_dScaleMin);
+    PrintToStream(stream, 3, "\tm_dScaleMax: \t\t\t%2.3f\n", m_dScaleMax);
+    PrintToStream(stream, 3, "\tm_dScaleStep: \t\t\t%2.3f\n", m_dScaleStep);
+    PrintToStream(stream, 3, "\tm_Optimization: \t\t%s\n", ShapeOptimizationText(m_Optimization));
+    PrintToStream(stream, 3, "\tm_Metric: \t\t\t%s\n", ShapeMetricText(m_Metric));
+    PrintToStream(stream, 3, "\tm_lContrast: \t\t\t%d\n", m_lContrast);
+    PrintToStream(stream, 3, "\tm_lMinContrast: \t\t%d\n", m_lMinContrast);
+    PrintToStream(stream, 3, "\tm_dMinScoreMv: \t\t\t%2.3f\n", m_dMinScoreMv);
+    PrintToStream(stream, 3, "\tm_lNumMatches: \t\t\t%d\n", m_lNumMatches);
+    PrintToStream(stream, 3, "\tm_dMaxOverlap: \t\t\t%2.3f\n", m_dMaxOverlap);
+    PrintToStream(stream, 3, "\tm_SubPixel: \t\t\t%s\n", ShapeSubPixelText(m_SubPixel));
+    PrintToStream(stream, 3, "\tm_lNumLevelsFind: \t\t%d\n", m_lNumLevelsFind);
+    PrintToStream(stream, 3, "\tm_dGreediness: \t\t\t%2.3f\n", m_dGreediness);
+    PrintToStream(stream, 3, "\tm_bPosControlActive: \t\t%d\n", m_bPosControlActive ? 1 : 0);
+    return 0;
+}

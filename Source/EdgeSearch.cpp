@@ -1,0 +1,199 @@
+#include "EdgeSearch.h"
+#include "Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// floor for values in the int range, without a library call per element.
+inline int floorToInt(double v)
+{
+    if (!(v > -2147483648.0 && v < 2147483647.0))
+        return v != v ? 0 : (v > 0 ? INT32_MAX : INT32_MIN);
+    const int t = static_cast<int>(v);
+    return t > v ? t - 1 : t;
+}
+
+} // namespace
+
+void CreateGaussKernel(double sigma, double* kernel, int radius)
+{
+    if (radius < 1) {
+        LogMessage(1, "Error: FilterRadius < 1!\n");
+        return;
+    }
+    if (!kernel)
+        return;
+    if (!(sigma >= 0.001)) {
+        LogMessage(1, "Warning: Sigma < %lf, identity filter is used!\n", 0.001);
+        kernel[0] = 1.0;
+        for (int i = 1; i <= radius; ++i)
+            kernel[i] = 0.0;
+        return;
+    }
+    const double twoSigma2 = 2.0 * sigma * sigma;
+    for (int i = 0; i <= radius; ++i)
+        kernel[i] = std::exp(-double(i) * i / twoSigma2);
+    const double k0 = kernel[0];
+    for (int i = 0; i <= radius; ++i)
+        kernel[i] /= k0;
+}
+
+int ConvolveProfile(const int* source, int* target, int count, const double* kernel, int radius)
+{
+    if (!source || !target || count < 1)
+        return 0;
+    if (radius < 1 || !kernel) {
+        LogMessage(2, "Warning: Convolution is not performed because nFilterRadius < 1!\n");
+        for (int i = 0; i < count; ++i)
+            target[i] = source[i];
+        return 0;
+    }
+    auto edgeTerm = [&](int i) {
+        double acc = kernel[0] * source[i];
+        for (int j = 1; j <= radius; ++j) {
+            if (i - j >= 0)
+                acc += kernel[j] * source[i - j];
+            if (i + j < count)
+                acc += kernel[j] * source[i + j];
+        }
+        target[i] = floorToInt(acc + 0.5);
+    };
+    // The ends drop the terms outside the profile; the interior needs no tests.
+    const int lo = std::min(radius, count);
+    const int hi = std::max(count - radius, lo);
+    for (int i = 0; i < lo; ++i)
+        edgeTerm(i);
+    for (int i = lo; i < hi; ++i) {
+        double acc = kernel[0] * source[i];
+        for (int j = 1; j <= radius; ++j) {
+            acc += kernel[j] * source[i - j];
+            acc += kernel[j] * source[i + j];
+        }
+        target[i] = floorToInt(acc + 0.5);
+    }
+    for (int i = hi; i < count; ++i)
+        edgeTerm(i);
+    return 0;
+}
+
+int FindEdgePosition(const int* g, int count, int mode, int threshold, double* position, int* value, int* found)
+{
+    if (found)
+        *found = 0;
+    if (count < 1 || !g)
+        return 0;
+    auto t = [&](int i) -> long long {
+        return mode == 0 ? std::llabs(g[i]) : (mode == 1 ? -(long long)g[i] : (long long)g[i]);
+    };
+    long long bestT = -std::llabs(g[0]);
+    int best = 0;
+    int a = -1;
+    for (int i = 0; i < count; ++i) {
+        const long long ti = t(i);
+        if (ti > bestT) {
+            bestT = ti;
+            best = i;
+        }
+        if (ti >= threshold) {
+            a = i;
+            break;
+        }
+    }
+    int b;
+    if (a >= 0) {
+        b = a;
+        const bool negative = g[a] < 0;
+        for (int j = a + 1; j < count; ++j) {
+            const int ga = g[a];
+            if (g[j] == ga) {
+                b = j; // plateau
+            } else if (negative ? g[j] < ga : g[j] > ga) {
+                a = b = j;
+            } else {
+                break;
+            }
+        }
+        if (found)
+            *found = 1;
+    } else {
+        a = b = best;
+    }
+    if (a != b) {
+        if (value)
+            *value = g[a];
+        if (position)
+            *position = (a + b) / 2.0;
+        return 0;
+    }
+    if (value)
+        *value = g[a];
+    double p = a;
+    if (a - 1 >= 0 && a + 1 < count) {
+        const double l = g[a - 1], c = g[a], r = g[a + 1];
+        const double d = 2.0 * (l - 2.0 * c + r);
+        if (d != 0.0)
+            p = a + (l - r) / d;
+    }
+    if (position)
+        *position = p;
+    return 0;
+}
+
+int Caliper_MeasurePos(int lineLength, int transition, int* found, double* position, double* amplitude,
+                       int* gradientOut, double sigma, double threshold, const int* profile, int length)
+{
+    if (found)
+        *found = 0;
+    if (position)
+        *position = 0.0;
+    if (amplitude)
+        *amplitude = 0.0;
+    const int count = (profile && length > 1) ? length - 1 : 0;
+    std::vector<int> g(count > 0 ? count : 0);
+    for (int i = 0; i < count; ++i)
+        g[i] = profile[i + 1] - profile[i];
+
+    if (sigma > 0 && count > 0) {
+        // Kernel weights beyond the profile never contribute: cap the radius there.
+        const double wanted = std::ceil(3.0 * sigma);
+        const int radius = wanted > count ? count : static_cast<int>(wanted);
+        std::vector<double> kernel(radius + 1);
+        CreateGaussKernel(sigma, kernel.data(), radius);
+        std::vector<int> smoothed(count);
+        ConvolveProfile(g.data(), smoothed.data(), count, kernel.data(), radius);
+        g.swap(smoothed);
+    }
+
+    const double tWanted = lineLength * threshold * 255.0;
+    const int T = tWanted != tWanted ? 0
+                  : tWanted >= 2147483647.0 ? 2147483647
+                  : tWanted <= -2147483648.0 ? INT32_MIN : static_cast<int>(tWanted);
+    const double scale = lineLength < 1 ? 0.0 : 1.0 / (double(lineLength) * 255.0);
+    int mode = 0;
+    switch (transition) {
+    case EDGE_TRANSITION_ANY: mode = 0; break;
+    case EDGE_TRANSITION_RISING: mode = 2; break;
+    case EDGE_TRANSITION_FALLING: mode = 1; break;
+    default: LogMessage(1, "Error: Invalid value for edge transition!\n"); break;
+    }
+    double p = 0.0;
+    int v = 0, f = 0;
+    FindEdgePosition(g.data(), count, mode, T, &p, &v, &f);
+    if (found)
+        *found = f;
+    if (amplitude)
+        *amplitude = std::abs(double(v)) * scale;
+    if (position)
+        *position = p + 0.5;
+    if (gradientOut && length > 0) {
+        for (int i = 0; i < count; ++i)
+            gradientOut[i] = g[i];
+        gradientOut[length - 1] = 0;
+    }
+    return 0;
+}

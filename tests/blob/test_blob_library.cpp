@@ -1,0 +1,374 @@
+// Labelling, contour tracing, region outlines and feature routines of the blob analysis.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "Blob.h"
+#include "BlobFeatures.h"
+#include "Roi.h"
+
+namespace {
+
+// Binary image from text rows: '#' foreground (9), '.' inside the region (1).
+struct Binary
+{
+    int rows = 0, cols = 0;
+    std::vector<unsigned char> px;
+    explicit Binary(std::initializer_list<const char*> lines)
+    {
+        for (const char* l : lines) {
+            cols = (int)std::string(l).size();
+            for (int c = 0; c < cols; ++c)
+                px.push_back(l[c] == '#' ? 9 : 1);
+            ++rows;
+        }
+    }
+    Binary(int r, int c) : rows(r), cols(c), px((std::size_t)r * c, 1) {}
+};
+
+std::vector<int> Labels(const Binary& b, int* count, int* ret = nullptr, int* candidates = nullptr)
+{
+    std::vector<int> labels(b.px.size(), -7);
+    const int r = GetBlob2(b.px.data(), b.rows, b.cols, count, labels.data(), candidates);
+    if (ret)
+        *ret = r;
+    return labels;
+}
+
+TEST(BlobLabelling, NumbersBlobsInRasterOrderOfTheirFirstPixel)
+{
+    // A U whose branches meet only at the bottom, a diagonal pair (8-connected)
+    // and a single pixel.
+    const Binary b({"#.#..#.",
+                    "#.#...#",
+                    "###....",
+                    ".....#."});
+    int n = 0;
+    const std::vector<int> l = Labels(b, &n);
+    ASSERT_EQ(3, n);
+    EXPECT_EQ(1, l[0]);
+    EXPECT_EQ(1, l[2]);            // right branch of the U joins label 1
+    EXPECT_EQ(1, l[2 * 7 + 1]);
+    EXPECT_EQ(2, l[5]);            // diagonal pair: one blob
+    EXPECT_EQ(2, l[7 + 6]);
+    EXPECT_EQ(3, l[3 * 7 + 5]);
+    EXPECT_EQ(0, l[1]);
+}
+
+TEST(BlobLabelling, RunStatisticsEqualThePixelPass)
+{
+    std::mt19937 rng(7);
+    for (int density : {20, 50, 80}) {
+        Binary b(61, 83);
+        for (auto& p : b.px)
+            p = (int)(rng() % 100) < density ? 9 : 1;
+        int n = 0, cand = 0;
+        std::vector<int> labels(b.px.size());
+        std::vector<BlobLabelStats> stats;
+        CBlobLabeller labeller;
+        ASSERT_EQ(0, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), true, &n, &cand, &stats));
+        int n2 = 0;
+        EXPECT_EQ(labels, Labels(b, &n2));
+        ASSERT_EQ(n, n2);
+
+        std::vector<int> area(n + 1), fr(n + 1), fc(n + 1), r0(n + 1), c0(n + 1), r1(n + 1), c1(n + 1);
+        std::vector<float> mr(n + 1), mc(n + 1), mi(n + 1), ma(n + 1), an(n + 1);
+        ASSERT_EQ(0, CalculateBlobProperties(n, labels.data(), b.rows, b.cols, area.data(), fr.data(), fc.data(),
+                                             r0.data(), c0.data(), r1.data(), c1.data(), mr.data(), mc.data(),
+                                             mi.data(), ma.data(), an.data()));
+        for (int L = 1; L <= n; ++L) {
+            const BlobLabelStats& s = stats[L];
+            ASSERT_EQ(area[L], s.area);
+            ASSERT_EQ(fr[L], s.firstRow);
+            ASSERT_EQ(fc[L], s.firstColumn);
+            ASSERT_EQ(r0[L], s.minRow);
+            ASSERT_EQ(c0[L], s.minColumn);
+            ASSERT_EQ(r1[L], s.maxRow);
+            ASSERT_EQ(c1[L], s.maxColumn);
+            float m[5];
+            DeriveBlobLabelValues(s, true, &m[0], &m[1], &m[2], &m[3], &m[4]);
+            ASSERT_EQ(mr[L], m[0]);
+            ASSERT_EQ(mc[L], m[1]);
+            ASSERT_EQ(mi[L], m[2]);
+            ASSERT_EQ(ma[L], m[3]);
+            ASSERT_EQ(an[L], m[4]);
+        }
+    }
+}
+
+TEST(BlobLabelling, CandidateOverflowClearsLabelsAndCountsCandidates)
+{
+    Binary b(401, 500); // isolated pixels every second row and column: 200 x 250 = 50000
+    for (int r = 0; r < 400; r += 2)
+        for (int c = 0; c < b.cols; c += 2)
+            b.px[(std::size_t)r * b.cols + c] = 9;
+    int n = -1, ret = 0, cand = 0;
+    std::vector<int> l = Labels(b, &n, &ret, &cand);
+    EXPECT_EQ(0, ret);
+    EXPECT_EQ(50000, n);
+
+    b.px[(std::size_t)400 * b.cols + 0] = 9; // one more (row 400 is free)
+    testing::internal::CaptureStdout();
+    l = Labels(b, &n, &ret, &cand);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(-1, ret);
+    EXPECT_EQ(0, n);
+    EXPECT_EQ(50001, cand);
+    EXPECT_NE(std::string::npos, log.find("Error: No. of blob candidates exceeds MAX_NUM_BLOB_CANDIDATE = 50000\n"));
+    for (int v : l)
+        ASSERT_EQ(0, v);
+}
+
+TEST(BlobContour, TracesClockwiseFromTheFirstPixel)
+{
+    struct Case
+    {
+        Binary b;
+        std::vector<int> rows, cols;
+    };
+    const Case cases[] = {
+        {Binary({"##", "##"}), {0, 0, 1, 1}, {0, 1, 1, 0}},
+        {Binary({"###", "###", "###"}), {0, 0, 0, 1, 2, 2, 2, 1}, {0, 1, 2, 2, 2, 1, 0, 0}},
+        {Binary({"###"}), {0, 0, 0, 0}, {0, 1, 2, 1}},
+        {Binary({"...", ".#.", "..."}), {1}, {1}},
+    };
+    for (const Case& k : cases) {
+        int sr = -1, sc = -1;
+        for (int i = 0; i < k.b.rows * k.b.cols && sr < 0; ++i)
+            if (k.b.px[i] & 8) {
+                sr = i / k.b.cols;
+                sc = i % k.b.cols;
+            }
+        int n = 0, *r = nullptr, *c = nullptr;
+        double *rd = nullptr, *cd = nullptr;
+        ASSERT_EQ(0, CalculateBlobContour(k.b.px.data(), k.b.rows, k.b.cols, 8, sr, sc, &n, &r, &c, &rd, &cd));
+        EXPECT_EQ(k.rows, std::vector<int>(r, r + n));
+        EXPECT_EQ(k.cols, std::vector<int>(c, c + n));
+        double area = -1, length = -1;
+        CalculatePolygonArea(rd, n, cd, &area);
+        CalculatePolygonPerimeter(n, rd, cd, &length);
+        if (k.b.rows == 2) {
+            EXPECT_DOUBLE_EQ(1.0, area); // through pixel centres, positive clockwise
+            EXPECT_DOUBLE_EQ(4.0, length);
+        }
+        if (n == 1) {
+            EXPECT_DOUBLE_EQ(0.0, area);
+            EXPECT_DOUBLE_EQ(0.0, length);
+        }
+        delete[] r;
+        delete[] c;
+        delete[] rd;
+        delete[] cd;
+    }
+    // a start pixel without the mask bit is refused
+    const Binary b({"..", ".#"});
+    testing::internal::CaptureStdout();
+    int n = 0;
+    EXPECT_EQ(1, CalculateBlobContour(b.px.data(), 2, 2, 8, 0, 0, &n, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_NE(std::string::npos,
+              testing::internal::GetCapturedStdout().find("Error: Start pixel not matching the bit mask!\n"));
+}
+
+TEST(BlobContour, RegionOutlineWalksTheBorderOnce)
+{
+    struct Case
+    {
+        CRoi* roi;
+        int expected;
+    };
+    CRoi_Rectangle rect(10, 20, 2, 3, 0.0);        // rows 8..12, columns 17..23
+    CRoi_Rectangle rotated(30, 30, 8, 12, 0.4);
+    CRoi_Circle circle(30, 30, 9);
+    CRoi_Ellipse ellipse(30, 30, 6, 14, 0.3);
+    for (CRoi* roi : {(CRoi*)&rect, (CRoi*)&rotated, (CRoi*)&circle, (CRoi*)&ellipse}) {
+        int n = 0, *r = nullptr, *c = nullptr;
+        ASSERT_EQ(0, CalculateContour(roi, 100, &n, &r, &c)) << roi->GetType();
+        ASSERT_GT(n, 4);
+        // every point lies on the region and each step is a unit step (closed chain)
+        int *lr = nullptr, *ls = nullptr, *le = nullptr, m = 0;
+        ASSERT_EQ(0, GetRegionScanLines(roi, &lr, &ls, &le, &m));
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            ASSERT_LE(std::abs(r[i] - r[j]), 1);
+            ASSERT_LE(std::abs(c[i] - c[j]), 1);
+            const int k = r[i] - lr[0];
+            ASSERT_TRUE(k >= 0 && k < m && c[i] >= ls[k] && c[i] <= le[k]);
+        }
+        if (roi == &rect) {
+            EXPECT_EQ(20, n); // 2 x 6 + 2 x 4 border pixels of a 5 x 7 block
+            EXPECT_EQ(8, r[0]);
+            EXPECT_EQ(17, c[0]);
+        }
+        FreeScanLines(lr, ls, le);
+        delete[] r;
+        delete[] c;
+    }
+}
+
+TEST(BlobContour, EllipseHasScanLinesForTheBlobAnalysis)
+{
+    CRoi_Ellipse ellipse(20, 30, 5, 10, 0.0);
+    int *lr = nullptr, *ls = nullptr, *le = nullptr, m = 0;
+    ASSERT_EQ(0, GetRegionScanLines(&ellipse, &lr, &ls, &le, &m));
+    ASSERT_EQ(11, m);
+    EXPECT_EQ(15, lr[0]);
+    EXPECT_EQ(30, ls[0]); // the top row holds only the apex
+    EXPECT_EQ(30, le[0]);
+    EXPECT_EQ(20, ls[5]);
+    EXPECT_EQ(40, le[5]);
+    FreeScanLines(lr, ls, le);
+
+    // binarised: the corners of its bounding box stay 0
+    std::vector<unsigned char> plane(60 * 60, 0);
+    unsigned char* bin = nullptr;
+    int rows = 0, cols = 0, r0 = 0, c0 = 0;
+    ASSERT_EQ(0, ThresholdSubimage(&ellipse, plane.data(), 60, 60, 0, 127, false, &bin, &rows, &cols, &r0, &c0));
+    EXPECT_EQ(11, rows);
+    EXPECT_EQ(21, cols);
+    EXPECT_EQ(0, bin[0]);
+    EXPECT_EQ(9, bin[5 * cols + 10]);
+    delete[] bin;
+}
+
+TEST(BlobContour, ThresholdAndSubpixelRefinement)
+{
+    // grey values 0..255 across columns; [0, 127] selects the left half
+    std::vector<unsigned char> plane(4 * 256);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 256; ++c)
+            plane[r * 256 + c] = (unsigned char)c;
+    CRoi_Rectangle rect(1.5, 127.5, 1.0, 126.0, 0.0);
+    for (bool invert : {false, true}) {
+        unsigned char* bin = nullptr;
+        int rows = 0, cols = 0, r0 = 0, c0 = 0;
+        ASSERT_EQ(0, ThresholdSubimage(&rect, plane.data(), 4, 256, 0, 127, invert, &bin, &rows, &cols, &r0, &c0));
+        ASSERT_EQ(1, r0);
+        for (int c = 0; c < cols; ++c) {
+            const int g = c0 + c;
+            ASSERT_EQ((g <= 127) != invert ? 9 : 1, bin[c]) << g;
+        }
+        delete[] bin;
+    }
+
+    // a point between grey 40 (inside) and 200 (outside) with [0, 100] moves 60/160 outwards
+    unsigned char rowsData[3][3] = {{40, 40, 200}, {40, 40, 200}, {40, 40, 200}};
+    unsigned char* ptr[3] = {rowsData[0], rowsData[1], rowsData[2]};
+    // clockwise trace of the 3 x 2 block in columns 0..1
+    const int ri[6] = {0, 0, 1, 2, 2, 1}, ci[6] = {0, 1, 1, 1, 0, 0};
+    double rd[6], cd[6];
+    ASSERT_EQ(0, CalculateSubpixelContour(ptr, 3, 3, 0, 100, 6, ri, ci, rd, cd));
+    // (1,1) lies on the straight right edge: its outer neighbour is (1,2)
+    EXPECT_DOUBLE_EQ(1.0, rd[2]);
+    EXPECT_DOUBLE_EQ(1.0 + 60.0 / 160.0, cd[2]);
+    EXPECT_DOUBLE_EQ(0.0, cd[5]); // left edge: outer neighbour outside the area
+}
+
+TEST(BlobFeatures, ContourMomentsOfASquareAndDegenerateContours)
+{
+    const double r[4] = {0, 0, 10, 10}, c[4] = {0, 10, 10, 0};
+    double cr, cc, mi, ma, an;
+    ASSERT_EQ(0, CalculateContourMoments(4, c, r, &cr, &cc, &mi, &ma, &an));
+    EXPECT_NEAR(5.0, cr, 1e-9);
+    EXPECT_NEAR(5.0, cc, 1e-9);
+    // a filled square of side 10 has the second moment of an ellipse with semi-axes 2*sqrt(100/12)
+    EXPECT_NEAR(2 * std::sqrt(100.0 / 12.0), mi, 1e-6);
+    EXPECT_NEAR(2 * std::sqrt(100.0 / 12.0), ma, 1e-6);
+
+    const double one = 3.0;
+    testing::internal::CaptureStdout();
+    EXPECT_NE(0, CalculateContourMoments(1, &one, &one, &cr, &cc, &mi, &ma, &an));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Error: Area of blob not positive!\n"));
+    EXPECT_EQ(-1.0, cr);
+    EXPECT_EQ(-1.0, ma);
+}
+
+TEST(BlobFeatures, DefectsAreRunsOfMarkedPoints)
+{
+    std::vector<double> r(10), c(10);
+    for (int i = 0; i < 10; ++i) {
+        r[i] = i;
+        c[i] = 2 * i;
+    }
+    struct Case
+    {
+        const char* marks;
+        int minSize, number, total, size;
+        double row;
+    };
+    const Case cases[] = {
+        {"0110001110", 2, 2, 5, 3, 7.0},  // runs 1-2 and 6-8
+        {"1100000011", 3, 1, 4, 4, 4.5},  // one run wrapping past the end: 8, 9, 0, 1
+        {"0100000000", 2, 0, 0, -1, -1},  // too short
+        {"1111111111", 3, 1, 10, 10, 4.5}, // everything: one defect
+        {"1111111111", 10, 0, 0, -1, -1},  // not longer than the minimum
+    };
+    for (const Case& k : cases) {
+        std::vector<char> m(10);
+        for (int i = 0; i < 10; ++i)
+            m[i] = k.marks[i] - '0';
+        int number, total, size;
+        double dr, dc;
+        ASSERT_EQ(0, CalculateDefects(10, r.data(), c.data(), m.data(), k.minSize, &number, &total, &size, &dr, &dc));
+        EXPECT_EQ(k.number, number) << k.marks;
+        EXPECT_EQ(k.total, total) << k.marks;
+        EXPECT_EQ(k.size, size) << k.marks;
+        EXPECT_DOUBLE_EQ(k.row, dr) << k.marks;
+        if (k.number > 0)
+            for (int i = 0; i < 10; ++i)
+                if (k.marks[i] == '1' && k.size >= k.minSize && k.number == 1 && k.total == k.size)
+                    EXPECT_EQ(2, m[i]);
+    }
+}
+
+TEST(BlobFeatures, FaceUpExponentAndEccentricity)
+{
+    const double r[4] = {0, 0, 10, 10}, c[4] = {0, 10, 10, 0};
+    double v = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_NE(0, CalculateFaceUpContour(4, r, c, &v, 5, 5, 0.0, 2.5));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Error: Invalid exponent parameter!\n"));
+    EXPECT_EQ(-1.0, v);
+    // symmetric: clamped to 1e-6^(1/e) in magnitude
+    ASSERT_EQ(0, CalculateFaceUpContour(4, r, c, &v, 5, 5, 0.0, 2.0));
+    EXPECT_NEAR(1e-3, std::fabs(v), 1e-9);
+    // mass on one side flips the sign with the axis direction
+    double a = 0, b = 0;
+    ASSERT_EQ(0, CalculateFaceUpContour(4, r, c, &a, 2, 5, 0.0, 2.0));
+    ASSERT_EQ(0, CalculateFaceUpContour(4, r, c, &b, 2, 5, 3.14159265358979, 2.0));
+    EXPECT_GT(std::fabs(a), 1.0);
+    EXPECT_LT(a * b, 0.0);
+
+    double e = 0, q = 0;
+    ASSERT_EQ(0, CalculateEccentricity(200, 5.0, 10.0, &e, &q));
+    EXPECT_NEAR(86.6025, e, 1e-3);
+    EXPECT_NEAR(50.0, q, 1e-9);
+    testing::internal::CaptureStdout();
+    EXPECT_NE(0, CalculateEccentricity(0, 5.0, 10.0, &e, &q));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Error: Area of blob < 1!\n"));
+}
+
+TEST(BlobFeatures, LoopParametersAreRangeChecked)
+{
+    std::vector<double> r(40), c(40);
+    for (int i = 0; i < 40; ++i) {
+        r[i] = 5 * std::sin(i * 0.157);
+        c[i] = 5 * std::cos(i * 0.157);
+    }
+    std::vector<char> marks(40);
+    double a, b, d, e, f;
+    testing::internal::CaptureStdout();
+    EXPECT_NE(0, CalculateDent1(40, 3, 2000000000, r.data(), c.data(), marks.data(), &a, &b, &d, &e, 1, 1, 1, 1));
+    EXPECT_NE(0, CalculateDent1(40, -5, 6, r.data(), c.data(), marks.data(), &a, &b, &d, &e, 1, 1, 1, 1));
+    EXPECT_NE(0, CalculateRectangle5(r.data(), 20, 40, -1, true, 10, 3, 10, 20, c.data(), &a, &b, &d, &e, &f));
+    EXPECT_NE(0, CalculateRectangle5(r.data(), 20, 40, 20, false, 10, 200, 10, 20, c.data(), &a, &b, &d, &e, &f));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(-1.0, a);
+    // a huge window of the principal-axis mode wraps around the contour in constant time
+    EXPECT_EQ(0, CalculateRectangle5(r.data(), 20, 40, BLOB_EDGELET_RADIUS_MAX, true, 10, 3, 1, 20, c.data(), &a,
+                                     &b, &d, &e, &f));
+}
+
+} // namespace

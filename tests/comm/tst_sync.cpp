@@ -1,0 +1,133 @@
+// Login and flexible configuration file: the two requests that wait for their answer.
+#include "HarlinkFixture.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+class HarlinkSync : public HarlinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        HarlinkFixture::SetUp();
+        link->setSyncTimeouts(400, 300);
+    }
+};
+
+TEST_F(HarlinkSync, LoginSendsTheCredentialAndReturnsTheCountedAnswer)
+{
+    connectBoth();
+    sensor->queueReply(SERVICE_ID_AUTHENTICATION, EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("03414243ffff")));
+    EXPECT_EQ(link->getAuthentication("secret"), QByteArray("ABC"));
+    ASSERT_EQ(sensor->requestCount(), 1);
+    EXPECT_EQ(sensor->requests().first().frame.toHex(), QByteArray("0000000d022406") + QByteArray("secret").toHex());
+
+    // a zero count gives an empty answer; a count beyond the frame gives what is there
+    sensor->queueReply(SERVICE_ID_AUTHENTICATION, EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("00")));
+    EXPECT_TRUE(link->getAuthentication("x").isEmpty());
+    sensor->queueReply(SERVICE_ID_AUTHENTICATION, EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("054142")));
+    EXPECT_EQ(link->getAuthentication("x"), QByteArray("AB"));
+    // the default answer of the emulator
+    EXPECT_EQ(link->getAuthentication(""), QByteArray("OK"));
+    EXPECT_EQ(sensor->requests().last().frame.toHex(), QByteArray("00000007022400"));
+}
+
+TEST_F(HarlinkSync, RefusedOrMissingLoginIsEmptyAndTheReaderGoesOn)
+{
+    connectBoth();
+    Received run;
+    link->registerSwitchToRun(&run, recordBytes);
+    int failures = 0;
+    QObject::connect(link.get(), &CHarlink::connectFalied, [&](const QString&, int) { ++failures; });
+
+    // a refused login is a failure, not an answer
+    sensor->queueReply(SERVICE_ID_AUTHENTICATION, EmuAction::reply(SERVICE_ID_AUTHENTICATION, 1, hex("024e4f")));
+    EXPECT_TRUE(link->getAuthentication("wrong").isEmpty());
+
+    // no answer at all: empty after the (shortened) wait
+    sensor->queueReply(SERVICE_ID_AUTHENTICATION, EmuAction::silent());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(link->getAuthentication("secret").isEmpty());
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    // afterwards replies are dispatched as usual
+    sensor->send(EmuAction::RequestPort, CServiceFrame::reply(SERVICE_ID_SWITCH_TO_RUN, 0));
+    ASSERT_TRUE(waitUntil([&] { return run.frames.size() == 1; }));
+}
+
+TEST_F(HarlinkSync, RepliesOfOtherServicesAreDispatchedWhileTheLoginWaits)
+{
+    connectBoth();
+    Received config;
+    link->registerSwitchToConfig(&config, recordBytes);
+    // an earlier reply in the same write as the login's answer
+    const QByteArray earlier = CServiceFrame::reply(SERVICE_ID_SWITCH_TO_CONFIG, 0, hex("0909"));
+    sensor->queueReply(SERVICE_ID_AUTHENTICATION,
+                       EmuAction::frames(earlier).then(CServiceFrame::reply(SERVICE_ID_AUTHENTICATION, 0, hex("0158"))));
+    EXPECT_EQ(link->getAuthentication("pw"), QByteArray("X"));
+    ASSERT_EQ(config.frames.size(), 1);
+    EXPECT_EQ(config.frames.first(), earlier);
+
+    sensor->queueReply(SERVICE_ID_FLEXIBLE_CONFIG_FILE,
+                       EmuAction::reply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, QByteArray(4, '\0') + "file")
+                           .withFault(EmuFault::split(3, 50)));
+    EXPECT_EQ(link->getFlexibleConfigFile(2), QByteArray("file"));
+}
+
+TEST_F(HarlinkSync, ConfigurationFileDropsTheFirstTwelveBytes)
+{
+    connectBoth();
+    QByteArray hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.append(char(i));
+    sensor->queueReply(SERVICE_ID_FLEXIBLE_CONFIG_FILE,
+                       EmuAction::reply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, hex("01020304") + hundred));
+    EXPECT_EQ(link->getFlexibleConfigFile(7), hundred);
+    EXPECT_EQ(sensor->requests().first().frame.toHex(), QByteArray("0000000607fe"));
+
+    sensor->queueReply(SERVICE_ID_FLEXIBLE_CONFIG_FILE,
+                       EmuAction::reply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, hex("01020304")));
+    EXPECT_TRUE(link->getFlexibleConfigFile(2).isEmpty());
+    // a failed answer is no file
+    sensor->queueReply(SERVICE_ID_FLEXIBLE_CONFIG_FILE,
+                       EmuAction::reply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, 4, hex("01020304") + "bad"));
+    EXPECT_TRUE(link->getFlexibleConfigFile(2).isEmpty());
+    // no answer within the first wait
+    sensor->queueReply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, EmuAction::silent());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(link->getFlexibleConfigFile(2).isEmpty());
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_LT(clock.elapsed(), 2000);
+    // an answer stalled half-way: empty after the further wait
+    sensor->queueReply(SERVICE_ID_FLEXIBLE_CONFIG_FILE,
+                       EmuAction::reply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, QByteArray(40, 'z'))
+                           .withFault(EmuFault::stall(20)));
+    EXPECT_TRUE(link->getFlexibleConfigFile(2).isEmpty());
+}
+
+TEST_F(HarlinkSync, SecondSynchronousRequestIsRefusedWhileOneIsPending)
+{
+    connectBoth();
+    sensor->queueReply(SERVICE_ID_AUTHENTICATION, EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("0131")));
+    link->setLoginEventTime(150);
+    QByteArray nested = "unset";
+    // fires inside the login's event processing
+    QTimer::singleShot(20, [&] { nested = link->getFlexibleConfigFile(2); });
+    EXPECT_EQ(link->getAuthentication("pw"), QByteArray("1"));
+    EXPECT_NE(nested, QByteArray("unset"));
+    EXPECT_TRUE(nested.isEmpty());
+    pump(50);
+    // only the login went out
+    ASSERT_EQ(sensor->requestCount(), 1);
+    EXPECT_EQ(sensor->requests().first().serviceId(), SERVICE_ID_AUTHENTICATION);
+}
+
+TEST_F(HarlinkSync, SynchronousRequestsWorkWithoutTheStreamPort)
+{
+    ASSERT_TRUE(link->initConnections(false));
+    EXPECT_EQ(link->getAuthentication("pw"), QByteArray("OK"));
+    EXPECT_EQ(link->getFlexibleConfigFile(2), QByteArray("<FlexibleConfig/>"));
+}
