@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -209,24 +210,19 @@ int DisplayToPixel(float x, float y, float zoom, float* outRow, float* outColumn
     return 0;
 }
 
-unsigned char InterpolateBilinear(const unsigned char* plane, int rows, double row, double column, int columns)
+namespace {
+
+// The 18-bit fixed-point interpolation for a position inside [0, rows-1] x [0, columns-1].
+inline unsigned char bilinearCore(const unsigned char* plane, int rows, int columns, double y, double x)
 {
-    if (!plane || rows < 1 || columns < 1)
-        return 0;
-    // Outside the image (more than half a pixel beyond the border centres).
-    if (!(row >= -0.5 && row <= rows - 0.5 && column >= -0.5 && column <= columns - 0.5))
-        return 0;
-    // Inside the border half pixel: take the border value, never extrapolate.
-    const double y = std::min(std::max(row, 0.0), double(rows - 1));
-    const double x = std::min(std::max(column, 0.0), double(columns - 1));
     int r = static_cast<int>(y);
     int c = static_cast<int>(x);
     if (r > rows - 2)
-        r = std::max(rows - 2, 0);
+        r = rows - 2 < 0 ? 0 : rows - 2;
     if (c > columns - 2)
-        c = std::max(columns - 2, 0);
-    const int r1 = std::min(r + 1, rows - 1);
-    const int c1 = std::min(c + 1, columns - 1);
+        c = columns - 2 < 0 ? 0 : columns - 2;
+    const int r1 = r + 1 < rows ? r + 1 : rows - 1;
+    const int c1 = c + 1 < columns ? c + 1 : columns - 1;
     const int wy = static_cast<int>((y - r) * 262144.0);
     const int wx = static_cast<int>((x - c) * 262144.0);
     const int wxy = static_cast<int>((x - c) * wy);
@@ -239,16 +235,40 @@ unsigned char InterpolateBilinear(const unsigned char* plane, int rows, double r
     return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// True when the straight line of samples from (r0, c0) to (r1, c1) stays inside the interpolation grid.
+inline bool lineInsideGrid(double r0, double c0, double r1, double c1, int rows, int cols)
+{
+    const double lim = 1e-9;
+    return r0 >= lim && r1 >= lim && c0 >= lim && c1 >= lim && r0 <= rows - 1 - lim && r1 <= rows - 1 - lim &&
+           c0 <= cols - 1 - lim && c1 <= cols - 1 - lim;
+}
+
+} // namespace
+
+unsigned char InterpolateBilinear(const unsigned char* plane, int rows, double row, double column, int columns)
+{
+    if (!plane || rows < 1 || columns < 1)
+        return 0;
+    // Outside the image (more than half a pixel beyond the border centres).
+    if (!(row >= -0.5 && row <= rows - 0.5 && column >= -0.5 && column <= columns - 0.5))
+        return 0;
+    // Inside the border half pixel: take the border value, never extrapolate.
+    const double y = std::min(std::max(row, 0.0), double(rows - 1));
+    const double x = std::min(std::max(column, 0.0), double(columns - 1));
+    return bilinearCore(plane, rows, columns, y, x);
+}
+
 namespace {
 
-// Nearest pixel, or -1 when the position lies outside the image.
+// Nearest pixel, or -1 when the position lies outside the image. The shifted
+// position is tested before the conversion, so truncation is the floor.
 inline int nearestPixel(const CImage* img, double row, double column)
 {
-    const double fr = std::floor(row + 0.5);
-    const double fc = std::floor(column + 0.5);
+    const double fr = row + 0.5;
+    const double fc = column + 0.5;
     if (!(fr >= 0 && fr < img->m_nRows && fc >= 0 && fc < img->m_nCols))
         return -1;
-    return img->m_pPlane[0][static_cast<size_t>(fr) * img->m_nCols + static_cast<size_t>(fc)];
+    return img->m_pPlane[0][static_cast<size_t>(static_cast<int>(fr)) * img->m_nCols + static_cast<int>(fc)];
 }
 
 } // namespace
@@ -270,17 +290,36 @@ int ExtractSubimage(const CImage* source, bool interpolate, CImage* target, doub
         return 0;
     const double cs = std::cos(angle), sn = std::sin(angle);
     const double hr = (R - 1) / 2.0, hc = (C - 1) / 2.0;
+    const unsigned char* src = source->m_pPlane[0];
+    const int srcRows = source->m_nRows, srcCols = source->m_nCols;
     for (int i = 0; i < R; ++i) {
         const double di = i - hr;
         const double rowBase = centreRow + di * cs;
         const double colBase = centreColumn + di * sn;
         unsigned char* dst = out + static_cast<size_t>(i) * C;
+        // Unrotated window on whole pixels: both samplings give the pixels themselves.
+        const double r0 = rowBase - (0 - hc) * sn, c0 = colBase + (0 - hc) * cs;
+        if (sn == 0.0 && cs == 1.0 && r0 == std::floor(r0) && c0 == std::floor(c0)) {
+            const double cEnd = c0 + (C - 1);
+            if (r0 >= 0 && r0 < srcRows && c0 >= 0 && cEnd < srcCols) {
+                std::memcpy(dst, src + static_cast<size_t>(r0) * srcCols + static_cast<size_t>(c0), C);
+                continue;
+            }
+        }
+        if (interpolate && lineInsideGrid(rowBase + hc * sn, colBase - hc * cs, rowBase - hc * sn, colBase + hc * cs,
+                                          srcRows, srcCols)) {
+            for (int j = 0; j < C; ++j) {
+                const double dj = j - hc;
+                dst[j] = bilinearCore(src, srcRows, srcCols, rowBase - dj * sn, colBase + dj * cs);
+            }
+            continue;
+        }
         for (int j = 0; j < C; ++j) {
             const double dj = j - hc;
             const double sr = rowBase - dj * sn;
             const double sc = colBase + dj * cs;
             if (interpolate) {
-                dst[j] = InterpolateBilinear(source->m_pPlane[0], source->m_nRows, sr, sc, source->m_nCols);
+                dst[j] = InterpolateBilinear(src, srcRows, sr, sc, srcCols);
             } else {
                 const int v = nearestPixel(source, sr, sc);
                 dst[j] = static_cast<unsigned char>(v < 0 ? 0 : v);
@@ -325,26 +364,49 @@ int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate,
     const double hr = (H - 1) / 2.0, hc = (W - 1) / 2.0;
     const unsigned char* plane = image->m_pPlane[0];
     bool warned = false;
+    const int rows = image->m_nRows, cols = image->m_nCols;
     for (int i = 0; i < H; ++i) {
         const double di = i - hr;
         const double rowBase = cr + di * cs;
         const double colBase = cc + di * sn;
+        if (interpolate) {
+            if (lineInsideGrid(rowBase + hc * sn, colBase - hc * cs, rowBase - hc * sn, colBase + hc * cs, rows, cols)) {
+                for (int j = 0; j < W; ++j) {
+                    const double dj = j - hc;
+                    out[j] += bilinearCore(plane, rows, cols, rowBase - dj * sn, colBase + dj * cs);
+                }
+            } else {
+                for (int j = 0; j < W; ++j) {
+                    const double dj = j - hc;
+                    out[j] += InterpolateBilinear(plane, rows, rowBase - dj * sn, colBase + dj * cs, cols);
+                }
+            }
+            continue;
+        }
+        // Positions move linearly along the line: when both ends lie inside, all do.
+        const double fr0 = rowBase + hc * sn + 0.5, fc0 = colBase - hc * cs + 0.5;
+        const double fr1 = rowBase - hc * sn + 0.5, fc1 = colBase + hc * cs + 0.5;
+        const double lim = 1e-9; // keep clear of the border against rounding along the line
+        if (fr0 >= lim && fr0 < rows - lim && fc0 >= lim && fc0 < cols - lim && fr1 >= lim && fr1 < rows - lim &&
+            fc1 >= lim && fc1 < cols - lim) {
+            for (int j = 0; j < W; ++j) {
+                const double dj = j - hc;
+                const int r = static_cast<int>(rowBase - dj * sn + 0.5);
+                const int c = static_cast<int>(colBase + dj * cs + 0.5);
+                out[j] += plane[static_cast<size_t>(r) * cols + c];
+            }
+            continue;
+        }
         for (int j = 0; j < W; ++j) {
             const double dj = j - hc;
-            const double sr = rowBase - dj * sn;
-            const double sc = colBase + dj * cs;
-            if (interpolate) {
-                out[j] += InterpolateBilinear(plane, image->m_nRows, sr, sc, image->m_nCols);
-            } else {
-                const int v = nearestPixel(image, sr, sc);
-                if (v < 0) {
-                    if (!warned)
-                        LogMessage(1, "Warning: Pixel outside image!\n");
-                    warned = true;
-                    continue;
-                }
-                out[j] += v;
+            const int v = nearestPixel(image, rowBase - dj * sn, colBase + dj * cs);
+            if (v < 0) {
+                if (!warned)
+                    LogMessage(1, "Warning: Pixel outside image!\n");
+                warned = true;
+                continue;
             }
+            out[j] += v;
         }
     }
     *profile = out;

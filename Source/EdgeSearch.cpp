@@ -1,10 +1,24 @@
 #include "EdgeSearch.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+namespace {
+
+// floor for values in the int range, without a library call per element.
+inline int floorToInt(double v)
+{
+    if (!(v > -2147483648.0 && v < 2147483647.0))
+        return v != v ? 0 : (v > 0 ? INT32_MAX : INT32_MIN);
+    const int t = static_cast<int>(v);
+    return t > v ? t - 1 : t;
+}
+
+} // namespace
 
 void CreateGaussKernel(double sigma, double* kernel, int radius)
 {
@@ -39,7 +53,7 @@ int ConvolveProfile(const int* source, int* target, int count, const double* ker
             target[i] = source[i];
         return 0;
     }
-    for (int i = 0; i < count; ++i) {
+    auto edgeTerm = [&](int i) {
         double acc = kernel[0] * source[i];
         for (int j = 1; j <= radius; ++j) {
             if (i - j >= 0)
@@ -47,8 +61,23 @@ int ConvolveProfile(const int* source, int* target, int count, const double* ker
             if (i + j < count)
                 acc += kernel[j] * source[i + j];
         }
-        target[i] = static_cast<int>(std::floor(acc + 0.5));
+        target[i] = floorToInt(acc + 0.5);
+    };
+    // The ends drop the terms outside the profile; the interior needs no tests.
+    const int lo = std::min(radius, count);
+    const int hi = std::max(count - radius, lo);
+    for (int i = 0; i < lo; ++i)
+        edgeTerm(i);
+    for (int i = lo; i < hi; ++i) {
+        double acc = kernel[0] * source[i];
+        for (int j = 1; j <= radius; ++j) {
+            acc += kernel[j] * source[i - j];
+            acc += kernel[j] * source[i + j];
+        }
+        target[i] = floorToInt(acc + 0.5);
     }
+    for (int i = hi; i < count; ++i)
+        edgeTerm(i);
     return 0;
 }
 

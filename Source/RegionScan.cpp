@@ -6,14 +6,77 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
+
+namespace {
+
+// Result images are freed and re-created on every run; fresh large buffers
+// cost a page fault per page each time. A few released buffers are kept for
+// the next run instead (the library runs on one thread; the lock is cheap).
+constexpr size_t kSpareImages = 4;
+constexpr size_t kLargestSpare = size_t(32) << 20;
+std::mutex g_spareLock;
+std::vector<CImage*> g_spare;
+bool g_spareAlive = true;
+
+struct SpareImages
+{
+    ~SpareImages()
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        g_spareAlive = false;
+        for (CImage* img : g_spare)
+            delete img;
+        g_spare.clear();
+    }
+} g_spareOwner;
+
+CImage* takeSpare(int rows, int cols)
+{
+    std::lock_guard<std::mutex> lock(g_spareLock);
+    if (!g_spareAlive)
+        return nullptr;
+    const size_t want = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    for (size_t i = 0; i < g_spare.size(); ++i) {
+        CImage* img = g_spare[i];
+        if (static_cast<size_t>(img->m_nRows) * static_cast<size_t>(img->m_nCols) == want) {
+            g_spare.erase(g_spare.begin() + static_cast<std::ptrdiff_t>(i));
+            img->m_nRows = rows;
+            img->m_nCols = cols;
+            return img;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void FreeResultImage(CImage** image)
 {
-    if (image && *image) {
-        delete *image;
-        *image = nullptr;
+    if (!image || !*image)
+        return;
+    CImage* img = *image;
+    *image = nullptr;
+    const size_t size = static_cast<size_t>(img->m_nRows) * static_cast<size_t>(img->m_nCols);
+    if (!img->m_bBorrowed && img->m_eColor == COLOR_SINGLE && img->m_pPlane[0] && size > 0 && size <= kLargestSpare) {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (!g_spareAlive) {
+            delete img;
+            return;
+        }
+        if (g_spare.size() < kSpareImages) {
+            g_spare.push_back(img);
+            return;
+        }
+        // keep the newest: drop the oldest spare
+        delete g_spare.front();
+        g_spare.erase(g_spare.begin());
+        g_spare.push_back(img);
+        return;
     }
+    delete img;
 }
 
 namespace {
@@ -33,6 +96,10 @@ CImage* newResultImage(int rows, int cols)
     if (rows <= 0 || cols <= 0 || double(rows) * double(cols) > double(ROI_MAX_MASK_CELLS)) {
         LogMessage(1, "Error: Initialize() failed!\n");
         return nullptr;
+    }
+    if (CImage* spare = takeSpare(rows, cols)) {
+        spare->Fill(0);
+        return spare;
     }
     auto* img = new (std::nothrow) CImage(0, 0, COLOR_SINGLE);
     if (!img) {
@@ -252,30 +319,31 @@ int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* po
         const unsigned char* line = rowInside ? plane + static_cast<size_t>(y) * cols : nullptr;
         unsigned char* markRow = mark ? cellPtr(mark, y, x0) : nullptr;
         unsigned char* hitRow = hit ? cellPtr(hit, y, x0) : nullptr;
-        uint64_t lineSq = 0;
+        const unsigned char* cells = maskRoi->m_pMask;
+        uint64_t lineCount = 0, lineSum = 0, lineSq = 0, lineHits = 0;
+        bool lineOutside = false, lineOffMask = false;
         for (int x = x0; x <= x1; ++x, mr += fSin, mc += fCos) {
             const int cr = static_cast<int>(mr + 0.5f);
             const int cc = static_cast<int>(mc + 0.5f);
             bool counted = false;
             unsigned g = 0;
-            if (cr < 0 || cr >= maskRows || cc < 0 || cc >= maskCols) {
-                if (!warnedMask)
-                    LogMessage(2, "Warning: Pixel outside mask!\n");
-                warnedMask = true;
-            } else if (maskRoi->m_pMask[static_cast<size_t>(cr) * maskCols + cc] == ROI_MASK_INSIDE) {
+            if (static_cast<unsigned>(cr) >= static_cast<unsigned>(maskRows) ||
+                static_cast<unsigned>(cc) >= static_cast<unsigned>(maskCols)) {
+                lineOffMask = true;
+            } else if (cells[static_cast<size_t>(cr) * maskCols + cc] == ROI_MASK_INSIDE) {
                 counted = true;
-                if (rowInside && x >= 0 && x < cols)
+                if (rowInside && static_cast<unsigned>(x) < static_cast<unsigned>(cols))
                     g = line[x];
                 else
-                    stats->outside = true; // counted as 0, never read
+                    lineOutside = true; // counted as 0, never read
             }
             if (counted) {
-                ++stats->count;
-                stats->sum += g;
+                ++lineCount;
+                lineSum += g;
                 lineSq += g * g;
                 if (greyRange) {
                     const bool h = ((g >= lo) && (g <= hi)) != inv;
-                    stats->hits += h;
+                    lineHits += h;
                     if (hitRow)
                         hitRow[x - x0] = h ? 3 : 2;
                 }
@@ -285,6 +353,14 @@ int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* po
             if (markRow)
                 markRow[x - x0] = counted ? 3 : 2;
         }
+        if (lineOffMask && !warnedMask) {
+            LogMessage(2, "Warning: Pixel outside mask!\n");
+            warnedMask = true;
+        }
+        stats->count += lineCount;
+        stats->sum += lineSum;
+        stats->hits += lineHits;
+        stats->outside = stats->outside || lineOutside;
         sqInt += lineSq;
     }
     stats->sumSquares = static_cast<double>(sqInt);

@@ -10,6 +10,16 @@ class QThread;
 // An emulated sensor: a set of roles bound to one loopback address. Started on a
 // thread of its own, so that a client in the test's thread may block in socket
 // waits while the sensor answers; or on the caller's thread (the program).
+//
+// Each protocol of the sensor is one CEmulatorRole: CServiceRole serves the
+// request and stream ports. Further roles (discovery and settings datagrams,
+// the query, firmware and console connections, the start-up datagram of a
+// sensor without settings) derive from CEmulatorRole the same way: they open
+// their sockets in start() on the address given (ports configurable, 0 for an
+// ephemeral one), record what they receive under a mutex, and marshal calls
+// from the test's thread with runOnRoleThread(). Frames are built and cut with
+// the codec the client uses (CServiceFrame, CFrameReader, the CTarrow
+// converters), so both sides share one definition of the bytes.
 class CSensorEmulator
 {
 public:

@@ -275,3 +275,57 @@ TEST(MvlibShapeModel, PolarityMetrics)
         }
     }
 }
+
+TEST(MvlibShapeModel, EdgeCasesOfImageAndRange)
+{
+    Model model;
+    ASSERT_EQ(teach(mvtest::pattern(), model), H_MSG_TRUE);
+    struct Case {
+        const char* what;
+        int rows, cols;
+        double objRow, objCol, objAngle;
+        double domRow, domCol, domHalf; // search rectangle; half 0: whole image
+        double angleStart, angleExtent;
+        int levels;
+        int expect; // matches expected; -1: any
+    } cases[] = {
+        {"image smaller than the model", 30, 30, -100, -100, 0, 0, 0, 0, -M_PI, 2 * M_PI, 0, 0},
+        {"domain in the corner", 200, 200, 100, 100, 0, 0, 0, 3, -M_PI, 2 * M_PI, 0, 0},
+        {"object partly outside", 240, 320, 20, 30, 0.4, 0, 0, 0, -M_PI, 2 * M_PI, 0, -1},
+        {"fewer levels than the model", 200, 220, 100, 110, 0.3, 0, 0, 0, 0.2, 0.2, 2, 1},
+        {"angle range of zero", 240, 320, 120, 160, 0.0, 0, 0, 0, 0.0, 0.0, 0, 1},
+        {"object outside the angle range", 240, 320, 120, 160, 2.5, 0, 0, 0, -0.5, 1.0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        cv::Mat img = mvtest::background(k.rows, k.cols, 1, false);
+        if (k.objRow > -50)
+            mvtest::placeObject(img, k.objRow, k.objCol, k.objAngle, 1.0);
+        Object image, search;
+        ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+        search = image;
+        if (k.domHalf > 0) {
+            Object rect;
+            ASSERT_EQ(gen_rectangle2(&rect, k.domRow, k.domCol, 0.0, k.domHalf, k.domHalf), H_MSG_TRUE);
+            ASSERT_EQ(reduce_domain(image, rect, &search), H_MSG_TRUE);
+        }
+        Tuple r, c, a, s, q;
+        ASSERT_EQ(find_scaled_shape_model(search, model.id, k.angleStart, k.angleExtent, 0.9, 1.1, 0.6, 1, 0.5,
+                                          "least_squares", k.levels, 0.9, &r, &c, &a, &s, &q),
+                  H_MSG_TRUE)
+            << k.what;
+        if (k.expect >= 0)
+            EXPECT_EQ(q.Length(), static_cast<std::size_t>(k.expect)) << k.what;
+        if (k.expect == 1 && q.Length() == 1) {
+            EXPECT_NEAR(r.D(), k.objRow, 1.0) << k.what;
+            EXPECT_NEAR(c.D(), k.objCol, 1.0) << k.what;
+            EXPECT_LT(angleDiff(a.D(), k.objAngle), M_PI / 180) << k.what;
+        }
+    }
+    // more levels than the template can carry
+    const cv::Mat pat = mvtest::pattern();
+    Object img;
+    gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
+    Tuple id;
+    EXPECT_EQ(create_shape_model(img, 7, 0.0, 1.0, "auto", "none", "use_polarity", "auto_contrast", "auto", &id),
+              H_ERR_MODEL_PARAM);
+}

@@ -119,6 +119,52 @@ TEST(Aux, SubimageAndProjection)
     EXPECT_EQ(out(), "Error: Bad size of subimage!\n");
 }
 
+TEST(Aux, SamplingShortcutsMatchThePixelRule)
+{
+    // Inside the image the samplers take shortcuts; they must agree with sampling pixel by pixel.
+    CImage img(40, 50, COLOR_SINGLE);
+    for (int i = 0; i < 40 * 50; ++i)
+        img.m_pPlane[0][i] = static_cast<unsigned char>((i * 37 + (i / 50) * 11) & 0xff);
+    auto reference = [&](double row, double col, bool interp) -> int {
+        if (interp)
+            return InterpolateBilinear(img.m_pPlane[0], 40, row, col, 50);
+        const double fr = std::floor(row + 0.5), fc = std::floor(col + 0.5);
+        if (fr < 0 || fr >= 40 || fc < 0 || fc >= 50)
+            return 0;
+        return img.m_pPlane[0][int(fr) * 50 + int(fc)];
+    };
+    const struct { double row, col, hh, hw, angle; } regions[] = {
+        {20, 25, 3, 10, 0}, {20.5, 25.5, 3.2, 10.7, 0}, {19.3, 24.8, 4, 12, 0.37}, {20, 25, 2, 9, -2.1},
+        {3, 4, 4, 6, 0.2}, // reaches beyond the border
+    };
+    for (const auto& g : regions) {
+        CRoi_Rectangle r(g.row, g.col, g.hh, g.hw, g.angle);
+        int W = 0, H = 0;
+        GetRoiSize(&r, &W, &H);
+        for (bool interp : {false, true}) {
+            CImage sub(H, W, COLOR_SINGLE);
+            ASSERT_EQ(ExtractSubimage(&img, interp, &sub, g.row, g.col, g.angle), 0);
+            int* profile = nullptr;
+            int len = 0, lineLen = 0;
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(ExtractProjection(&r, &img, interp, &profile, &len, &lineLen), 0);
+            testing::internal::GetCapturedStdout();
+            const double cs = std::cos(g.angle), sn = std::sin(g.angle);
+            for (int j = 0; j < W; ++j) {
+                int sum = 0;
+                for (int i = 0; i < H; ++i) {
+                    const double di = i - (H - 1) / 2.0, dj = j - (W - 1) / 2.0;
+                    const int v = reference(g.row + di * cs - dj * sn, g.col + di * sn + dj * cs, interp);
+                    ASSERT_EQ(sub.m_pPlane[0][i * W + j], v) << i << "," << j << " interp " << interp;
+                    sum += v;
+                }
+                ASSERT_EQ(profile[j], sum) << j << " interp " << interp;
+            }
+            delete[] profile;
+        }
+    }
+}
+
 TEST(Aux, DistancesToRectangle)
 {
     CRoi_Rectangle r(0, 0, 1, 2);

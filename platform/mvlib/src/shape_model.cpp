@@ -15,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "element.h"
+#include "handle_table.h"
 
 namespace mv {
 
@@ -49,6 +50,13 @@ struct TopTemplate {
     int minR, maxR, minC, maxC;
 };
 
+// The templates of one level and their grid.
+struct TopSet {
+    int level = 0;
+    std::vector<TopTemplate> templates;
+    double angleInc = 0, scaleInc = 0;
+};
+
 struct Level {
     std::vector<MPoint> pts;         // matching points (reduced, in greedy evaluation order)
     std::vector<cv::Point> edges;    // every edge pixel of the template at this level (for contours)
@@ -66,23 +74,17 @@ struct ShapeModel {
     double radius = 1;                                 // largest point distance (level 0)
     std::vector<Level> levels;
     int topLevel = 0;
-    std::vector<TopTemplate> top;
-    double topAngleInc = 0, topScaleInc = 0; // grid of the top-level templates
+    TopSet top; // templates of the model's top level
     double timeoutMs = -1;
 };
 
-std::mutex g_mutex;
-std::map<long long, std::shared_ptr<ShapeModel>> g_models;
-long long g_nextId = 1;
-
-std::shared_ptr<ShapeModel> lookup(const Tuple& id)
+HandleTable<ShapeModel>& models()
 {
-    if (id.Length() != 1 || !id.allNumbers())
-        return nullptr;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_models.find(id.I());
-    return it == g_models.end() ? nullptr : it->second;
+    static HandleTable<ShapeModel> table;
+    return table;
 }
+
+std::shared_ptr<ShapeModel> lookup(const Tuple& id) { return models().get(id); }
 
 bool isNum(const Tuple& t) { return t.Length() == 1 && t.allNumbers(); }
 bool isStr(const Tuple& t, const char* s) { return t.Length() == 1 && t.type(0) == TupleValue::String && t.S() == s; }
@@ -216,10 +218,12 @@ std::vector<MPoint> toModelPoints(const std::vector<cv::Point>& pts, const cv::M
     return out;
 }
 
-void buildTopTemplates(ShapeModel& m)
+TopSet buildTopTemplates(const ShapeModel& m, int level)
 {
-    const Level& L = m.levels[m.topLevel];
-    const double f = std::ldexp(1.0, m.topLevel);
+    TopSet set;
+    set.level = level;
+    const Level& L = m.levels[static_cast<std::size_t>(level)];
+    const double f = std::ldexp(1.0, level);
     // Steps at the top level: a rim point moves by about one pixel between neighbours.
     double rTop = 1;
     for (const MPoint& p : L.pts)
@@ -240,16 +244,15 @@ void buildTopTemplates(ShapeModel& m)
     if (m.scaleMax > m.scaleMin)
         nS = static_cast<int>(std::ceil((m.scaleMax - m.scaleMin) / sStep - 1e-9)) + 1;
     const double sInc = nS > 1 ? (m.scaleMax - m.scaleMin) / (nS - 1) : 0;
-    m.topAngleInc = nA > 1 ? aInc : aStep;
-    m.topScaleInc = nS > 1 ? sInc : sStep;
+    set.angleInc = nA > 1 ? aInc : aStep;
+    set.scaleInc = nS > 1 ? sInc : sStep;
 
     // Subset of points for candidate generation.
     std::vector<MPoint> pts = L.pts;
     if (static_cast<int>(pts.size()) > kMaxTopPoints)
         pts.resize(kMaxTopPoints); // already in a spread-out order
     const bool polarity = m.metric == Metric::UsePolarity;
-    m.top.clear();
-    m.top.reserve(static_cast<std::size_t>(nA) * static_cast<std::size_t>(nS));
+    set.templates.reserve(static_cast<std::size_t>(nA) * static_cast<std::size_t>(nS));
     for (int ia = 0; ia < nA; ++ia) {
         const double a = m.angleStart + ia * aInc;
         const double ca = std::cos(a), sa = std::sin(a);
@@ -273,9 +276,10 @@ void buildTopTemplates(ShapeModel& m)
                 t.minR = std::min(t.minR, dr); t.maxR = std::max(t.maxR, dr);
                 t.minC = std::min(t.minC, dc); t.maxC = std::max(t.maxC, dc);
             }
-            m.top.push_back(std::move(t));
+            set.templates.push_back(std::move(t));
         }
     }
+    return set;
 }
 
 Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& angleStart, const Tuple& angleExtent,
@@ -414,7 +418,7 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
                 cell = L.edges.size() > 1500 ? 3 : (L.edges.size() > 600 ? 2 : 1);
             const std::vector<cv::Point> red = l == 0 ? reducePoints(L.edges, cell) : reducePoints(L.edges, std::min(cell, 2));
             L.pts = toModelPoints(red, gr, gc, L.refR, L.refC);
-            const int extent = std::max(r1 - r0 + 1, c1 - c0 + 1) >> l;
+            const int extent = static_cast<int>(std::sqrt(double(r1 - r0 + 1) * double(c1 - c0 + 1))) >> l;
             const bool enough = static_cast<int>(L.pts.size()) >= kMinPoints;
             if (l > 0 && levelsWanted <= 0 && (!enough || extent < kMinTopSize))
                 break;
@@ -441,17 +445,14 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
         }
         m->angleStep = aStep > 0 ? aStep : std::atan(1.0 / m->radius);
         m->scaleStep = sStep > 0 ? sStep : 1.0 / m->radius;
-        buildTopTemplates(*m);
+        m->top = buildTopTemplates(*m, m->topLevel);
     } catch (const std::bad_alloc&) {
         return H_ERR_NO_MEMORY;
     } catch (const cv::Exception&) {
         return H_ERR_INTERNAL;
     }
 
-    std::lock_guard<std::mutex> lock(g_mutex);
-    const long long id = g_nextId++;
-    g_models[id] = m;
-    *modelID = Tuple(id);
+    *modelID = Tuple(models().add(std::move(m)));
     return H_MSG_TRUE;
 }
 
@@ -607,6 +608,14 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
     if (!mp)
         return H_ERR_HANDLE;
     const ShapeModel& m = *mp;
+    double originR, originC, timeoutMs;
+    {
+        // settings that set_shape_model_* may change meanwhile
+        std::lock_guard<std::mutex> lock(models().mutex());
+        originR = m.originR;
+        originC = m.originC;
+        timeoutMs = m.timeoutMs;
+    }
     if (image.empty())
         return H_ERR_EMPTY_OBJ;
     const detail::Element* img = image.elements().front().get();
@@ -668,9 +677,9 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
     };
 
     Deadline dl;
-    if (m.timeoutMs > 0) {
+    if (timeoutMs > 0) {
         dl.active = true;
-        dl.end = t0 + std::chrono::microseconds(static_cast<long long>(m.timeoutMs * 1000.0));
+        dl.end = t0 + std::chrono::microseconds(static_cast<long long>(timeoutMs * 1000.0));
     }
 
     int dr0, dc0, dr1, dc1;
@@ -681,7 +690,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         const int T = levelsUse - 1; // top level index
         const int align = 1 << T;
         // Work on the part of the image the model can touch from the domain.
-        const int margin = static_cast<int>(std::ceil(m.radius * m.scaleMax + std::hypot(m.originR, m.originC) * m.scaleMax)) + 4 + align;
+        const int margin = static_cast<int>(std::ceil(m.radius * m.scaleMax + std::hypot(originR, originC) * m.scaleMax)) + 4 + align;
         int y0 = std::max(0, dr0 - margin), x0 = std::max(0, dc0 - margin);
         y0 -= y0 % align;
         x0 -= x0 % align;
@@ -762,7 +771,12 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         }
         // response maps, padded so that template offsets never leave them
         int pad = 1;
-        for (const TopTemplate& t : m.top)
+        // templates of the model's top level, or prepared now for a search that starts lower
+        TopSet lowerTop;
+        if (T != m.topLevel)
+            lowerTop = buildTopTemplates(m, T);
+        const TopSet& top = T == m.topLevel ? m.top : lowerTop;
+        for (const TopTemplate& t : top.templates)
             pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
         pad += 1;
         const int PW = TW + 2 * pad, PH = TH + 2 * pad;
@@ -816,7 +830,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             return emptyResult();
         // the reference point may lie off the domain by the origin offset: widen
         const double fT = std::ldexp(1.0, T);
-        const int oPad = static_cast<int>(std::ceil(std::hypot(m.originR, m.originC) * m.scaleMax / fT)) + 1;
+        const int oPad = static_cast<int>(std::ceil(std::hypot(originR, originC) * m.scaleMax / fT)) + 1;
         ty0 = std::max(0, ty0 - oPad); tx0 = std::max(0, tx0 - oPad);
         ty1 = std::min(TH - 1, ty1 + oPad); tx1 = std::min(TW - 1, tx1 + oPad);
         const int AW = tx1 - tx0 + 1, AH = ty1 - ty0 + 1;
@@ -830,14 +844,14 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         };
         std::vector<Cand> cands;
         std::vector<std::uint16_t> acc(static_cast<std::size_t>(AW) * AH);
-        for (const TopTemplate& t : m.top) {
+        for (const TopTemplate& t : top.templates) {
             if (dl.expired())
                 return H_ERR_TIMEOUT;
             // templates next to the range too: their refinement lands inside it
-            if (t.scale < sMin - 0.5 * m.topScaleInc - 1e-9 || t.scale > sMax + 0.5 * m.topScaleInc + 1e-9)
+            if (t.scale < sMin - 0.5 * top.scaleInc - 1e-9 || t.scale > sMax + 0.5 * top.scaleInc + 1e-9)
                 continue;
-            if (!angleInRange(t.angle) && !angleInRange(t.angle + 0.5 * m.topAngleInc) &&
-                !angleInRange(t.angle - 0.5 * m.topAngleInc))
+            if (!angleInRange(t.angle) && !angleInRange(t.angle + 0.5 * top.angleInc) &&
+                !angleInRange(t.angle - 0.5 * top.angleInc))
                 continue;
             std::fill(acc.begin(), acc.end(), 0);
             for (const TopPoint& p : t.pts) {
@@ -853,8 +867,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             const int thr = static_cast<int>(std::ceil(minSc * topFactor * n * kResponseMax));
             // origin of this template at the top level, for the domain test
             const double ca = std::cos(t.angle), sa = std::sin(t.angle);
-            const int oR = static_cast<int>(std::lround(t.scale * (m.originR * ca - m.originC * sa) / fT));
-            const int oC = static_cast<int>(std::lround(t.scale * (m.originR * sa + m.originC * ca) / fT));
+            const int oR = static_cast<int>(std::lround(t.scale * (originR * ca - originC * sa) / fT));
+            const int oC = static_cast<int>(std::lround(t.scale * (originR * sa + originC * ca) / fT));
             for (int y = 0; y < AH; ++y) {
                 const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * AW;
                 for (int x = 0; x < AW; ++x) {
@@ -941,8 +955,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 // neighbourhood of the estimate from the level above: at the top level half a
                 // template cell, below it one step of this level; the scale, which the coarse
                 // levels judge poorly, two steps either way
-                const double aStep = l == T ? m.topAngleInc / 2 : std::min(m.angleStep * f, m.topAngleInc / 2);
-                const double sStep = l == T ? m.topScaleInc / 2 : std::min(m.scaleStep * f, m.topScaleInc / 2);
+                const double aStep = l == T ? top.angleInc / 2 : std::min(m.angleStep * f, top.angleInc / 2);
+                const double sStep = l == T ? top.scaleInc / 2 : std::min(m.scaleStep * f, top.scaleInc / 2);
                 if (l < T) {
                     p.r *= 2;
                     p.c *= 2;
@@ -1010,8 +1024,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 continue;
             // origin of the match in image coordinates; it must lie in the domain
             const double ca = std::cos(p.a), sa = std::sin(p.a);
-            const double orr = p.r + y0 + p.s * (m.originR * ca - m.originC * sa);
-            const double occ = p.c + x0 + p.s * (m.originR * sa + m.originC * ca);
+            const double orr = p.r + y0 + p.s * (originR * ca - originC * sa);
+            const double occ = p.c + x0 + p.s * (originR * sa + originC * ca);
             if (!img->region.contains(static_cast<int>(std::floor(orr + 0.5)), static_cast<int>(std::floor(occ + 0.5))))
                 continue;
             p.a = wrapAngleInto(p.a, aS, aE);
@@ -1024,7 +1038,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         std::sort(found.begin(), found.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
         std::vector<Pose> result;
         std::vector<cv::RotatedRect> boxes;
-        const double bcR = 0.5 * (m.boxR0 + m.boxR1) - m.originR, bcC = 0.5 * (m.boxC0 + m.boxC1) - m.originC;
+        const double bcR = 0.5 * (m.boxR0 + m.boxR1) - originR, bcC = 0.5 * (m.boxC0 + m.boxC1) - originC;
         for (const Pose& f : found) {
             const double ca = std::cos(f.a), sa = std::sin(f.a);
             const double cr = f.r + f.s * (bcR * ca - bcC * sa), cc = f.c + f.s * (bcR * sa + bcC * ca);
@@ -1149,7 +1163,7 @@ Herror set_shape_model_param(const Tuple& modelID, const Tuple& genParamName, co
     const double v = genParamValue.D();
     if (!std::isfinite(v))
         return H_ERR_WPV;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(models().mutex());
     m->timeoutMs = v > 0 ? v : -1;
     return H_MSG_TRUE;
 }
@@ -1163,7 +1177,7 @@ Herror set_shape_model_origin(const Tuple& modelID, const Tuple& row, const Tupl
         return H_ERR_WPT;
     if (!std::isfinite(row.D()) || !std::isfinite(column.D()) || std::abs(row.D()) > 1e6 || std::abs(column.D()) > 1e6)
         return H_ERR_WPV;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(models().mutex());
     m->originR = row.D();
     m->originC = column.D();
     return H_MSG_TRUE;
@@ -1218,10 +1232,7 @@ Herror find_shape_model(const Object& image, const Tuple& modelID, const Tuple& 
 
 Herror clear_shape_model(const Tuple& modelID)
 {
-    if (modelID.Length() != 1 || !modelID.allNumbers())
-        return H_ERR_HANDLE;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_models.erase(modelID.I()) ? H_MSG_TRUE : H_ERR_HANDLE;
+    return models().remove(modelID) ? H_MSG_TRUE : H_ERR_HANDLE;
 }
 
 } // namespace mv

@@ -1,0 +1,103 @@
+#pragma once
+#include "Dalvin_global.h"
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <Image.h>
+#include <Transformation.h>
+
+class CDetectorInfo;
+class CJobInfo;
+
+// One job: the ordered list of detector instances (owned), the current
+// detector, the image size and the alignment pose that the job applies to the
+// regions of its detectors.
+class DALVIN_EXPORT CJob : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CJob(const QSize& imageSize = QSize(640, 480), QObject* parent = nullptr);
+    ~CJob() override;
+
+    QString name() const;
+    void setName(const QString& name);
+    CJobInfo* jobInfo() const;
+    void setJobInfo(CJobInfo* info); // takes ownership
+
+    // Sensor image size (width = columns, height = rows).
+    QSize imageSize() const;
+    void setImageSize(const QSize& size);
+
+    int detectorCount() const;
+    CDetectorInfo* detectorInfoAt(int index) const;
+    QList<CDetectorInfo*> detectors() const;
+    // Appends an instance (the job owns it) and returns its index.
+    int addDetector(CDetectorInfo* info);
+    // Removes and deletes the instance at index; the current detector moves
+    // to a neighbour.
+    bool removeDetector(int index);
+    int findDetectorIndex(const QString& name) const;
+    int indexOf(const CDetectorInfo* info) const;
+    // Detectors with the handler id that can serve `self` as a reference
+    // (every other one in job order; all of them when self is null):
+    // job index -> name. The caller owns the map.
+    QMap<int, QString>* findDetectors(const QString& handlerId, CDetectorInfo* self) const;
+    // A name "<base> <n>" not yet used in the job.
+    QString uniqueName(const QString& base) const;
+
+    CDetectorInfo* getCurrentDetector() const;
+    int currentDetectorIndex() const;
+    // Only changes the selection; CDalvin::setCurrentDetector does the tab
+    // hand-over around it.
+    void setCurrentDetectorIndex(int index);
+
+    // The first instance whose detector is an alignment, or null.
+    CDetectorInfo* alignmentDetectorInfo() const;
+
+    // The job's alignment pose (identity until an alignment reports one).
+    CTransformation transformation() const;
+    CTransformation* transformationPtr();
+    void setTransformation(const CTransformation& pose);
+    // Alignment displacement: column and row in pixels, angle in degrees.
+    void setTransformationDisplacement(double column, double row, double angleDegrees);
+
+    // Runs every active detector on the sensor's current image with the job's
+    // pose. alignmentChanged: the alignment pose changed, the detectors first
+    // re-apply it to their regions (executeTeach(true)); teach: teachable
+    // detectors teach (executeTeach(false)); mode 0 skips the run after that.
+    // Re-entrant calls (an alignment instance re-running its job) return 0.
+    // Returns the number of detectors run.
+    int execute(bool alignmentChanged = false, bool teach = false, int mode = 1);
+
+    // Marks the job changed (every parameter change calls it).
+    void updateDate();
+    bool isChanged() const;
+    void setChanged(bool changed);
+
+    // Builds an image of the sensor's current image in the given colour model
+    // (COLOR_SINGLE with a channel picks that channel: 6 red .. 17 b, 0 grey).
+    // The planes it converts go into `channels` (released with
+    // destroyGeneratedChannels); the returned image borrows them and belongs
+    // to the caller. Null without a current image.
+    static CImage* generateImageFromChannels(QMap<TChannel, unsigned char*>& channels, TColor model, TChannel channel);
+    static void destroyGeneratedChannels(QMap<TChannel, unsigned char*>& channels);
+
+signals:
+    void detectorAdded(int index);
+    void detectorRemoved(int index);
+    void currentDetectorChanged(int index);
+    void changed();
+    void executed();
+
+private:
+    QString m_strName;
+    CJobInfo* m_pJobInfo;
+    QSize m_imageSize;
+    QList<CDetectorInfo*> m_detectors;
+    int m_nCurrent = -1;
+    CTransformation m_transformation;
+    bool m_bChanged = false;
+    bool m_bExecuting = false;
+};

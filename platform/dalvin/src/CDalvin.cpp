@@ -1,0 +1,956 @@
+#include "CDalvin.h"
+
+#include "CCapability.h"
+#include "CDalvinUtils.h"
+#include "CDetectorInfo.h"
+#include "CDetectorUI.h"
+#include "CImageWidget.h"
+#include "CImageWidgetOverlay.h"
+#include "CImageWindow.h"
+#include "CJob.h"
+#include "CJobInfo.h"
+#include "CMainWindow.h"
+#include "CSensor.h"
+#include "CSensorType.h"
+#include "IDetectorHandler.h"
+#include "ISensorHandler.h"
+#include "SampleImages.h"
+
+#include <CCapabilityParser.h>
+#include <CExtension.h>
+#include <CJobPropertyMap.h>
+#include <CKanvel.h>
+#include <CLogger.h>
+#include <CPluginInfo.h>
+#include <CResolution.h>
+#include <CTarrow.h>
+#include <ITranslatable.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLibrary>
+#include <QSaveFile>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+CDalvin* CDalvin::s_pInstance = nullptr;
+
+namespace {
+// Shows a text key without its "m_" prefix when no translation has it, so
+// that a language without translation files still reads well.
+class CKeyTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
+    {
+        if (source && source[0] == 'm' && source[1] == '_') return QString::fromUtf8(source + 2);
+        return QString();
+    }
+};
+
+// A sensor type the framework uses when no plug-in serves the id.
+class CGenericSensorType : public CSensorType
+{
+public:
+    explicit CGenericSensorType(const QString& id) : m_id(id) {}
+    QString id() override { return m_id.mid(m_id.indexOf(QLatin1Char('.')) + 1); }
+    QString title() override { return QStringLiteral("Sensor ") + id(); }
+    QString displayName() override { return QStringLiteral("Sensor ") + id(); }
+
+private:
+    QString m_id;
+};
+
+// Known handler factories of the plug-in libraries, for descriptors that do
+// not name them.
+struct KnownFactories { const char* library; const char* detector; const char* sensor; };
+const KnownFactories kKnown[] = {
+    {"QJ", "createQJsensorDetectorHandler", "createObjectSensorHandler"},
+    {"XW", "createXWsensorDetectorHandler", "createXWSensorHandler"},
+    {"ZK", "createZKSensorDetectorHandler", "createColorSensorHandler"},
+    {"Alignment", "createAlignmentSensorDetectorHandler", nullptr},
+};
+
+QString libraryBaseName(const QString& library)
+{
+    QString base = QFileInfo(library).completeBaseName();
+    if (base.startsWith(QLatin1String("lib"))) base = base.mid(3);
+    return base;
+}
+
+using HandlerFactory = void* (*)();
+}
+
+CDalvin* CDalvin::getInstance()
+{
+    if (!s_pInstance) s_pInstance = new CDalvin();
+    return s_pInstance;
+}
+
+void CDalvin::destroyInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+CDalvin::CDalvin()
+    : m_pSensor(new CSensor(this)), m_pJobPropertyMap(new CJobPropertyMap()), m_pPreferences(new CPreferences()),
+      m_pCapability(new CCapability())
+{
+    if (QCoreApplication::instance()) {
+        m_pKeyTranslator = new CKeyTranslator(this);
+        QCoreApplication::installTranslator(m_pKeyTranslator);
+    }
+}
+
+CDalvin::~CDalvin()
+{
+    m_translatables.clear();
+    m_translatableObjects.clear();
+    if (m_pMainWindow) delete m_pMainWindow.data();
+    // The job's instances hold overlays of the plug-ins: they go before the
+    // handlers and tool entries of the plug-ins.
+    m_pSensor->setActiveJob(nullptr);
+    qDeleteAll(m_toolEntries);
+    m_toolEntries.clear();
+    qDeleteAll(m_detectorHandlers);
+    qDeleteAll(m_sensorHandlers);
+    delete m_pSensorType;
+    delete m_pCapability;
+    delete m_pJobPropertyMap;
+    delete m_pPreferences;
+    for (QTranslator* t : qAsConst(m_translators)) QCoreApplication::removeTranslator(t);
+    if (m_pKeyTranslator) QCoreApplication::removeTranslator(m_pKeyTranslator);
+    // Plug-in libraries stay loaded: their code may still be referenced.
+}
+
+// --- start and stop -------------------------------------------------------------
+
+bool CDalvin::start()
+{
+    if (m_bStarted) return true;
+    m_bHeadless = false;
+    CKanvel* engine = CKanvel::getInstance();
+    const QList<QString>* args = engine->getArgs();
+    auto argValue = [args](const QString& sw) {
+        if (!args) return QString();
+        const int i = args->indexOf(sw);
+        return (i >= 0 && i + 1 < args->size()) ? args->at(i + 1) : QString();
+    };
+    const QString mode = argValue(QStringLiteral("/mode="));
+    m_pSensor->setSensorMode(mode == QLatin1String("run") ? 1 : mode == QLatin1String("view") ? 3 : 0);
+    m_pSensor->setName(argValue(QStringLiteral("/name=")));
+    m_pSensor->setIpAddress(argValue(QStringLiteral("/ipaddress=")));
+
+    QString type = engine->sensorTypeNumber();
+    bool ok = false;
+    if (type.toInt(&ok) <= 0 || !ok) type = QStringLiteral("1");
+    loadExtensions();
+    QSize size(640, 480);
+    initCommon(QStringLiteral("Sensor.") + type, size);
+
+    m_pMainWindow = new CMainWindow();
+    m_pMainWindow->refreshToolList();
+    m_pMainWindow->refreshDetectorList();
+    m_pMainWindow->imageWindow()->imageWidget()->setImage(m_pSensor->currentImage());
+    m_pMainWindow->show();
+    setHelp(QStringLiteral("ZcGettingStarted.html"));
+    m_bStarted = true;
+    return true;
+}
+
+bool CDalvin::startHeadless(const QString& sensorTypeId, const QSize& imageSize)
+{
+    m_bHeadless = true;
+    initCommon(sensorTypeId, imageSize);
+    m_bStarted = true;
+    return true;
+}
+
+void CDalvin::stop()
+{
+    if (m_pMainWindow) m_pMainWindow->close();
+}
+
+void CDalvin::initCommon(const QString& sensorTypeId, const QSize& imageSize)
+{
+    // Job property map: the data file when there is one, the overlay-mask types always.
+    const QString data = CTarrow::currentPath() + QStringLiteral("/Data/");
+    for (const QString& f : {data + QStringLiteral("JobPropertyMap.xml"),
+                             data + sensorTypeId + QStringLiteral("/JobPropertyMap.xml")})
+        if (QFileInfo::exists(f)) m_pJobPropertyMap->loadFromXmlFile(f);
+    const QString maskSection = QStringLiteral("OverlayMask");
+    if (!m_pJobPropertyMap->contains(maskSection, QStringLiteral("None")))
+        m_pJobPropertyMap->setIntValue(maskSection, QStringLiteral("None"), 0);
+    if (!m_pJobPropertyMap->contains(maskSection, QStringLiteral("SelectedPixels")))
+        m_pJobPropertyMap->setIntValue(maskSection, QStringLiteral("SelectedPixels"), 1);
+    if (!m_pJobPropertyMap->contains(maskSection, QStringLiteral("UnselectedPixels")))
+        m_pJobPropertyMap->setIntValue(maskSection, QStringLiteral("UnselectedPixels"), 2);
+
+    m_ucResolution = static_cast<unsigned char>(qMax(0, CResolution::getResolutionCode(imageSize)));
+    setSensorType(sensorTypeId);
+    buildToolEntries();
+    newJob();
+    if (CJob* job = activeJob()) job->setImageSize(imageSize);
+    // Simulation starts on a sample image of the sensor's size.
+    QImage sample;
+    const QString path = defaultImagePath();
+    if (!path.isEmpty()) sample.load(path);
+    if (sample.isNull()) sample = CSampleImages::bracket(imageSize);
+    if (sample.size() != imageSize) sample = sample.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_pSensor->setCurrentImage(sample);
+}
+
+QString CDalvin::defaultImagePath() const
+{
+    const QString dir = CTarrow::currentPath() + QStringLiteral("/Images/");
+    const QString name = m_pSensor->isColor() ? QStringLiteral("label_colour.png") : QStringLiteral("bracket.png");
+    return QFileInfo::exists(dir + name) ? dir + name : QString();
+}
+
+void CDalvin::loadExtensions()
+{
+    CKanvel* engine = CKanvel::getInstance();
+    QHash<QString, bool> done;
+    auto bind = [&](CExtension* ext, bool sensorPoint) {
+        CPluginInfo* info = ext->pluginInfo();
+        if (!info) return;
+        const QString library = info->libraryName();
+        QString factory = ext->getParam(QStringLiteral("handler"));
+        if (factory.isEmpty()) {
+            const QString base = libraryBaseName(library);
+            for (const KnownFactories& k : kKnown)
+                if (base == QLatin1String(k.library)) {
+                    const char* f = sensorPoint ? k.sensor : k.detector;
+                    if (f) factory = QString::fromLatin1(f);
+                }
+        }
+        if (factory.isEmpty()) return;
+        if (!sensorPoint) {
+            const QString id = ext->id().trimmed();
+            if (!m_detectorIds.contains(id)) m_detectorIds.append(id);
+        }
+        const QString key = library + QLatin1Char('|') + factory;
+        if (done.contains(key)) {
+            // One handler per factory serves all of its detectors.
+            if (!sensorPoint && m_libraryHandlers.contains(key))
+                m_handlerById.insert(ext->id().trimmed(), m_libraryHandlers.value(key));
+            return;
+        }
+        done.insert(key, true);
+        QLibrary* lib = info->module();
+        if (!lib) lib = CKanvel::loadLibrary(library);
+        if (!lib) return;
+        auto fn = reinterpret_cast<HandlerFactory>(lib->resolve(factory.toLatin1().constData()));
+        if (!fn) {
+            CLogger::logMessage(QStringLiteral("Dalvin: %1 has no %2").arg(library, factory), QStringLiteral("LOG_EXCEPTION"));
+            return;
+        }
+        if (sensorPoint) {
+            if (auto* h = static_cast<ISensorHandler*>(fn())) registerSensorHandler(h);
+        } else if (auto* h = static_cast<IDetectorHandler*>(fn())) {
+            m_detectorHandlers.append(h);
+            m_libraryHandlers.insert(key, h);
+            m_handlerById.insert(ext->id().trimmed(), h);
+        }
+    };
+    std::unique_ptr<QList<CExtension*>> sensors(engine->extensions(QStringLiteral("Sensor")));
+    if (sensors)
+        for (CExtension* e : qAsConst(*sensors)) bind(e, true);
+    std::unique_ptr<QList<CExtension*>> detectors(engine->extensions(QStringLiteral("Detector")));
+    if (detectors)
+        for (CExtension* e : qAsConst(*detectors)) {
+            bind(e, false);
+            if (e->getParam(QStringLiteral("kind")) == QLatin1String("alignment")) m_alignmentIds.insert(e->id().trimmed());
+        }
+}
+
+void CDalvin::buildToolEntries()
+{
+    qDeleteAll(m_toolEntries);
+    m_toolEntries.clear();
+    for (const QString& id : qAsConst(m_detectorIds)) {
+        IDetectorHandler* h = m_handlerById.value(id);
+        if (!h) continue;
+        if (CDetectorUI* entry = h->createDetector(id)) m_toolEntries.insert(id, entry);
+    }
+}
+
+// --- services ------------------------------------------------------------------------
+
+CJob* CDalvin::activeJob() const { return m_pSensor->activeJob(); }
+CMainWindow* CDalvin::mainWindow() const { return m_pMainWindow.data(); }
+CPreferences* CDalvin::preferences() const { return m_pPreferences; }
+CDetectorUI* CDalvin::getNavigatable(const QString& id) const { return m_toolEntries.value(id, nullptr); }
+
+bool CDalvin::isAlignmentId(const QString& id) const
+{
+    if (m_alignmentIds.contains(id)) return true;
+    if (CDetectorUI* e = getNavigatable(id)) return e->isAlignmentDetector();
+    return id.contains(QLatin1String("Alignment"));
+}
+
+void CDalvin::setHelp(const QString& page)
+{
+    // Only plain page names: a name may not lead out of the help folder.
+    if (page.isEmpty() || page.contains(QLatin1Char('/')) || page.contains(QLatin1Char('\\')) || page.contains(QLatin1String("..")))
+        return;
+    m_strHelpPage = page;
+    emit helpRequested(page);
+}
+
+void CDalvin::setCurrentButton(int button)
+{
+    if (m_pMainWindow) m_pMainWindow->setCurrentButton(button);
+}
+void CDalvin::enableAlignmentRoi(bool enable, bool show)
+{
+    CJob* job = activeJob();
+    CDetectorInfo* a = job ? job->alignmentDetectorInfo() : nullptr;
+    if (a && a->imageWidgetOverlay()) a->imageWidgetOverlay()->showOverlay(0, enable || show);
+}
+void CDalvin::setBusyCursor(bool busy)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (busy) {
+        ++m_nBusy;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_nBusy > 0) {
+        --m_nBusy;
+        QApplication::restoreOverrideCursor();
+    }
+}
+QString CDalvin::appliactionTitle() const
+{
+    QString title = QStringLiteral("Zento");
+    if (m_pSensorType) title += QStringLiteral(" - ") + m_pSensorType->title();
+    return title;
+}
+QString CDalvin::productName() const { return QStringLiteral("Zento"); }
+void CDalvin::updateFlashInfo()
+{
+    if (m_pMainWindow) m_pMainWindow->updateFlashInfo();
+}
+unsigned char CDalvin::currentImageResolution() const { return m_ucResolution; }
+unsigned int CDalvin::getDefaultResolution() const { return m_ucResolution; }
+QString CDalvin::getSensorTypeDataDir() const
+{
+    return CTarrow::currentPath() + QStringLiteral("/Data/") + m_strSensorTypeId;
+}
+
+QColor CDalvin::getOverlayColor(const QString& key) const
+{
+    const QString custom = m_pJobPropertyMap->getStringValue(QStringLiteral("OverlayColor"), key);
+    if (!custom.isEmpty() && QColor::isValidColor(custom)) return QColor(custom);
+    static const QHash<QString, QColor> colours = {
+        {QStringLiteral("Search_ROI_Color"), QColor(0, 160, 255)},
+        {QStringLiteral("Teach_ROI_Color"), QColor(255, 200, 0)},
+        {QStringLiteral("Result_ROI_Color"), QColor(0, 220, 0)},
+        {QStringLiteral("Pos_Control_ROI_Color"), QColor(200, 0, 255)},
+        {QStringLiteral("Pass_Color"), QColor(0, 200, 0)},
+        {QStringLiteral("Fail_Color"), QColor(230, 30, 30)},
+        {QStringLiteral("Alignment_Color"), QColor(255, 140, 0)},
+        {QStringLiteral("Focus_Color"), QColor(255, 255, 255)},
+    };
+    return colours.value(key, QColor(255, 255, 0));
+}
+
+void CDalvin::registerLanguageSwitch(ITranslatable* object)
+{
+    if (!object || m_translatables.contains(object)) return;
+    m_translatables.append(object);
+    // QObjects leave the list when they are destroyed, so a switch never
+    // reaches a deleted widget.
+    if (auto* o = dynamic_cast<QObject*>(object)) {
+        m_translatableObjects.insert(object, o);
+        connect(o, &QObject::destroyed, this, [this, object] {
+            m_translatables.removeAll(object);
+            m_translatableObjects.remove(object);
+        });
+    }
+}
+
+void CDalvin::unregisterLanguageSwitch(ITranslatable* object)
+{
+    m_translatables.removeAll(object);
+    m_translatableObjects.remove(object);
+}
+
+int CDalvin::languageSwitchCount() const { return m_translatables.size(); }
+
+void CDalvin::onExecutionCompleted(int number, bool pass)
+{
+    emit executionCompleted(number, pass);
+    if (m_pMainWindow) {
+        CJob* job = activeJob();
+        CDetectorInfo* info = job ? job->detectorInfoAt(number - 1) : nullptr;
+        if (info && info->detector())
+            m_pMainWindow->showResultSummary(info->name(), pass);
+        m_pMainWindow->imageWindow()->imageWidget()->update();
+    }
+}
+
+void CDalvin::onDetectorResultParamChanged(const QString& name, const QMap<unsigned short, bool>&)
+{
+    emit resultParamChanged(name);
+}
+void CDalvin::onDetectorResultParamRemoved(const QString& name) { emit resultParamChanged(name); }
+
+void CDalvin::setUIFunction(int function)
+{
+    if (m_pMainWindow) m_pMainWindow->imageWindow()->imageWidget()->setUIFunction(function);
+}
+
+// --- handlers -----------------------------------------------------------------------
+
+void CDalvin::registerDetectorHandler(IDetectorHandler* handler, const QStringList& ids)
+{
+    if (!handler) return;
+    if (!m_detectorHandlers.contains(handler)) m_detectorHandlers.append(handler);
+    for (const QString& id : ids) {
+        m_handlerById.insert(id, handler);
+        if (!m_detectorIds.contains(id)) m_detectorIds.append(id);
+        if (!m_toolEntries.contains(id))
+            if (CDetectorUI* entry = handler->createDetector(id)) m_toolEntries.insert(id, entry);
+    }
+    if (m_pMainWindow) m_pMainWindow->refreshToolList();
+}
+
+void CDalvin::registerSensorHandler(ISensorHandler* handler)
+{
+    if (handler && !m_sensorHandlers.contains(handler)) m_sensorHandlers.append(handler);
+}
+
+bool CDalvin::loadPluginLibrary(const QString& library, const QString& detectorHandlerFunction,
+                                const QString& sensorHandlerFunction, const QStringList& detectorIds)
+{
+    QLibrary* lib = QFileInfo(library).isAbsolute() ? new QLibrary(library) : CKanvel::loadLibrary(library);
+    if (!lib || !lib->load()) {
+        setError(QStringLiteral("cannot load %1").arg(library));
+        return false;
+    }
+    m_libraries.append(lib);
+    if (!sensorHandlerFunction.isEmpty()) {
+        auto fn = reinterpret_cast<HandlerFactory>(lib->resolve(sensorHandlerFunction.toLatin1().constData()));
+        if (fn) registerSensorHandler(static_cast<ISensorHandler*>(fn()));
+    }
+    if (!detectorHandlerFunction.isEmpty()) {
+        auto fn = reinterpret_cast<HandlerFactory>(lib->resolve(detectorHandlerFunction.toLatin1().constData()));
+        if (!fn) {
+            setError(QStringLiteral("%1 has no %2").arg(library, detectorHandlerFunction));
+            return false;
+        }
+        registerDetectorHandler(static_cast<IDetectorHandler*>(fn()), detectorIds);
+    }
+    return true;
+}
+
+QStringList CDalvin::detectorIds() const { return m_detectorIds; }
+IDetectorHandler* CDalvin::handlerFor(const QString& detectorId) const { return m_handlerById.value(detectorId, nullptr); }
+
+bool CDalvin::setSensorType(const QString& id)
+{
+    CSensorType* type = nullptr;
+    for (ISensorHandler* h : qAsConst(m_sensorHandlers)) {
+        type = h->createSensorType(id);
+        if (type) break;
+    }
+    const bool served = type != nullptr;
+    if (!type) type = new CGenericSensorType(id);
+    delete m_pSensorType;
+    m_pSensorType = type;
+    m_strSensorTypeId = id;
+    // The framework's own answer: types 2 (colour) and 7 (allround) see colour.
+    const QString number = id.mid(id.indexOf(QLatin1Char('.')) + 1);
+    type->setColorSensor(number == QLatin1String("2") || number == QLatin1String("7"));
+    m_pSensor->setColor(type->isColorSensor());
+    m_pCapability->setDefaults();
+    type->init();
+    bool ok = false;
+    const int capability = CKanvel::getInstance()->capabilityNumber().toInt(&ok);
+    type->setCapability(ok ? capability : 1);
+    return served;
+}
+
+// --- job --------------------------------------------------------------------------------
+
+CJob* CDalvin::newJob()
+{
+    const QSize size = activeJob() ? activeJob()->imageSize() : CResolution::getResolutionSize(m_ucResolution);
+    if (m_pCurrentEntry) {
+        m_pCurrentEntry->disconnectSignal();
+        m_pCurrentEntry = nullptr;
+    }
+    if (m_pMainWindow) m_pMainWindow->imageWindow()->imageWidget()->clearOverlays();
+    auto* job = new CJob(size);
+    if (m_pSensorType) job->setJobInfo(m_pSensorType->createJobInfo());
+    m_pSensor->setActiveJob(job);
+    job->setChanged(false);
+    m_strJobFile.clear();
+    emit jobChanged();
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    return job;
+}
+
+CDetectorInfo* CDalvin::createInstance(const QString& id)
+{
+    IDetectorHandler* h = m_handlerById.value(id);
+    if (!h) {
+        setError(QStringLiteral("no plug-in serves %1").arg(id));
+        return nullptr;
+    }
+    return h->createDetectorInfo(id);
+}
+
+void CDalvin::attachOverlay(CDetectorInfo* info)
+{
+    CImageWidgetOverlay* o = info ? info->imageWidgetOverlay() : nullptr;
+    if (!o) return;
+    if (!o->resultBar(0)) o->ensureResultBar();
+    if (m_pMainWindow) {
+        CImageWidget* w = m_pMainWindow->imageWindow()->imageWidget();
+        w->addOverLay(o, info->handlerId(), true);
+    }
+}
+
+void CDalvin::renumberOverlays()
+{
+    CJob* job = activeJob();
+    if (!job) return;
+    for (int i = 0; i < job->detectorCount(); ++i)
+        if (CImageWidgetOverlay* o = job->detectorInfoAt(i)->imageWidgetOverlay()) o->setROINumber(i + 1);
+}
+
+CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& name)
+{
+    CJob* job = activeJob();
+    if (!job) job = newJob();
+    CDetectorInfo* info = createInstance(detectorId);
+    if (!info) return nullptr;
+    CDetectorUI* entry = getNavigatable(detectorId);
+    const QString base = entry ? entry->detectorName() : detectorId.section(QLatin1Char('.'), -1);
+    info->setName(name.isEmpty() ? job->uniqueName(base) : name);
+    if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) {
+        // Regions are placed at scale 1 (image pixels), then follow the zoom.
+        o->setScale(1.0f);
+        o->initializeROI();
+        if (m_pMainWindow) o->setScale(float(m_pMainWindow->imageWindow()->imageWidget()->zoom()));
+    }
+    job->addDetector(info);
+    renumberOverlays();
+    attachOverlay(info);
+    // Hand the regions over and show a first result.
+    info->updateOverlayData();
+    setCurrentDetector(job->indexOf(info));
+    info->execute();
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    return info;
+}
+
+bool CDalvin::removeDetector(int index)
+{
+    CJob* job = activeJob();
+    if (!job || !job->detectorInfoAt(index)) return false;
+    CDetectorInfo* info = job->detectorInfoAt(index);
+    if (index == job->currentDetectorIndex() && m_pCurrentEntry) {
+        m_pCurrentEntry->disconnectSignal();
+        m_pCurrentEntry = nullptr;
+    }
+    if (m_pMainWindow && info->imageWidgetOverlay())
+        m_pMainWindow->imageWindow()->imageWidget()->removeOverlay(info->imageWidgetOverlay());
+    job->setCurrentDetectorIndex(-1);
+    job->removeDetector(index);
+    renumberOverlays();
+    if (job->detectorCount() > 0) setCurrentDetector(qMin(index, job->detectorCount() - 1));
+    else if (m_pMainWindow) m_pMainWindow->showCurrentDetector();
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    return true;
+}
+
+bool CDalvin::renameDetector(int index, const QString& name)
+{
+    CJob* job = activeJob();
+    const QString trimmed = name.trimmed();
+    if (!job || !job->detectorInfoAt(index) || trimmed.isEmpty()) return false;
+    // Names go into the 8-bit parameter block with a one-byte length.
+    if (trimmed.toLatin1().size() > 255) return false;
+    const int other = job->findDetectorIndex(trimmed);
+    if (other >= 0 && other != index) return false;
+    job->detectorInfoAt(index)->setName(trimmed);
+    job->updateDate();
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    return true;
+}
+
+bool CDalvin::setCurrentDetector(int index)
+{
+    CJob* job = activeJob();
+    if (!job) return false;
+    CDetectorInfo* next = job->detectorInfoAt(index);
+    if (index != -1 && !next) return false;
+    CDetectorInfo* old = job->getCurrentDetector();
+    if (old == next && (m_pCurrentEntry || !next)) return true;
+    // The old entry writes its tabs into the old instance while that is
+    // still the current detector, then lets it go.
+    if (m_pCurrentEntry) {
+        m_pCurrentEntry->deactivate();
+        m_pCurrentEntry->disconnectSignal();
+        m_pCurrentEntry->setDetectorInfo(nullptr);
+    }
+    if (old && old->imageWidgetOverlay()) old->imageWidgetOverlay()->deactivate();
+    job->setCurrentDetectorIndex(index);
+    m_pCurrentEntry = next ? getNavigatable(next->handlerId()) : nullptr;
+    if (m_pCurrentEntry) {
+        m_pCurrentEntry->setDetectorInfo(next);
+        m_pCurrentEntry->updateData(next);
+        m_pCurrentEntry->activate();
+    }
+    if (next && next->imageWidgetOverlay()) next->imageWidgetOverlay()->activate();
+    if (m_pMainWindow) {
+        m_pMainWindow->imageWindow()->imageWidget()->setFocusOverlay(next ? next->imageWidgetOverlay() : nullptr);
+        m_pMainWindow->showCurrentDetector();
+    }
+    emit currentDetectorChanged(index);
+    return true;
+}
+
+CDetectorUI* CDalvin::currentToolEntry() const { return m_pCurrentEntry; }
+
+bool CDalvin::openImageFile(const QString& path)
+{
+    QImageReader reader(path);
+    // Bounds on what an outside file may make us allocate.
+    const QSize declared = reader.size();
+    if (declared.isValid() && (declared.width() > 8192 || declared.height() > 8192)) {
+        setError(QStringLiteral("image %1 is too large").arg(path));
+        return false;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        setError(QStringLiteral("cannot read image %1: %2").arg(path, reader.errorString()));
+        return false;
+    }
+    setCurrentImage(image);
+    return true;
+}
+
+void CDalvin::setCurrentImage(const QImage& image)
+{
+    if (image.isNull()) return;
+    m_pSensor->setCurrentImage(image);
+    const QSize size = image.size();
+    if (CJob* job = activeJob()) job->setImageSize(size);
+    const int code = CResolution::getResolutionCode(size);
+    if (code >= 0) m_ucResolution = static_cast<unsigned char>(code);
+    if (m_pMainWindow) {
+        m_pMainWindow->imageWindow()->imageWidget()->setImage(m_pSensor->currentImage());
+        m_pMainWindow->imageWindow()->applyZoom();
+    }
+    emit imageChanged();
+}
+
+int CDalvin::runJob()
+{
+    CJob* job = activeJob();
+    if (!job || !m_pSensor->currentCImage()) return 0;
+    // The tabs of the current detector go into its instance first.
+    if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
+    const int n = job->execute(false, false, 1);
+    if (m_pMainWindow) m_pMainWindow->imageWindow()->imageWidget()->update();
+    return n;
+}
+
+void CDalvin::setError(const QString& text)
+{
+    m_strError = text;
+    CLogger::logMessage(QStringLiteral("Dalvin: ") + text, QStringLiteral("LOG_EXCEPTION"));
+}
+
+// --- job file ------------------------------------------------------------------------------
+//
+// <ZentoJob version="1" sensorType="Sensor.1" width="640" height="480" name="...">
+//   <Detector handlerId="Navigatable.Detector.Brightness" name="..." current="1">
+//     <Block>base64 of the detector parameter block (written at position 0)</Block>
+//     <Param key="..." value="..."/> ...   (the detector parameter map, with
+//                                           "name" and the overlay's region keys)
+//   </Detector> ...
+// </ZentoJob>
+// Written through QSaveFile: a failed save leaves the old file untouched.
+
+bool CDalvin::saveJob(const QString& path)
+{
+    CJob* job = activeJob();
+    if (!job) return false;
+    if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("ZentoJob"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("sensorType"), m_strSensorTypeId);
+    xml.writeAttribute(QStringLiteral("width"), QString::number(job->imageSize().width()));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(job->imageSize().height()));
+    xml.writeAttribute(QStringLiteral("name"), job->name());
+    for (int i = 0; i < job->detectorCount(); ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        xml.writeStartElement(QStringLiteral("Detector"));
+        xml.writeAttribute(QStringLiteral("handlerId"), info->handlerId());
+        xml.writeAttribute(QStringLiteral("name"), info->name());
+        if (i == job->currentDetectorIndex()) xml.writeAttribute(QStringLiteral("current"), QStringLiteral("1"));
+        QByteArray block;
+        info->getData(block, 0);
+        xml.writeTextElement(QStringLiteral("Block"), QString::fromLatin1(block.toBase64()));
+        QMap<QString, QString> map;
+        info->getData(&map);
+        if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) {
+            QMap<QString, QString> regions;
+            o->CImageWidgetOverlay::getData(&regions);
+            for (auto it = regions.cbegin(); it != regions.cend(); ++it)
+                if (!map.contains(it.key())) map.insert(it.key(), it.value());
+        }
+        map.insert(QStringLiteral("name"), info->name());
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            xml.writeEmptyElement(QStringLiteral("Param"));
+            xml.writeAttribute(QStringLiteral("key"), it.key());
+            xml.writeAttribute(QStringLiteral("value"), it.value());
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit()) {
+        setError(QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    job->setChanged(false);
+    m_strJobFile = path;
+    return true;
+}
+
+bool CDalvin::openJob(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.size() > 256LL * 1024 * 1024) {
+        setError(QStringLiteral("%1 is too large for a job file").arg(path));
+        return false;
+    }
+    struct Entry { QString id, name; QByteArray block; QMap<QString, QString> map; bool current = false; };
+    QList<Entry> entries;
+    QSize size;
+    QString jobName;
+    QXmlStreamReader xml(&file);
+    bool root = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("ZentoJob")) {
+            root = true;
+            const int w = xml.attributes().value(QLatin1String("width")).toInt();
+            const int h = xml.attributes().value(QLatin1String("height")).toInt();
+            if (w > 0 && h > 0 && w <= 8192 && h <= 8192) size = QSize(w, h);
+            jobName = xml.attributes().value(QLatin1String("name")).toString();
+        } else if (root && xml.name() == QLatin1String("Detector")) {
+            Entry e;
+            e.id = xml.attributes().value(QLatin1String("handlerId")).toString();
+            e.name = xml.attributes().value(QLatin1String("name")).toString();
+            e.current = xml.attributes().value(QLatin1String("current")) == QLatin1String("1");
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("Block")) {
+                    e.block = QByteArray::fromBase64(xml.readElementText().toLatin1());
+                } else if (xml.name() == QLatin1String("Param")) {
+                    e.map.insert(xml.attributes().value(QLatin1String("key")).toString(),
+                                 xml.attributes().value(QLatin1String("value")).toString());
+                    xml.skipCurrentElement();
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+            entries.append(e);
+        }
+    }
+    if (xml.hasError() || !root) {
+        setError(QStringLiteral("%1 is not a job file: %2").arg(path, xml.errorString()));
+        return false;
+    }
+    CJob* job = newJob();
+    if (size.isValid()) job->setImageSize(size);
+    if (!jobName.isEmpty()) job->setName(jobName);
+    int current = -1;
+    for (Entry& e : entries) {
+        CDetectorInfo* info = createInstance(e.id);
+        if (!info) {
+            CLogger::logMessage(QStringLiteral("Dalvin: detector %1 (%2) skipped, no plug-in serves it").arg(e.name, e.id),
+                                QStringLiteral("LOG_EXCEPTION"));
+            continue;
+        }
+        // The map holds what the block cannot (the full name, map-only keys):
+        // block first, then the map, then the name as stored.
+        if (info->imageWidgetOverlay()) info->imageWidgetOverlay()->setScale(1.0f);
+        if (!e.block.isEmpty()) info->setData(e.block, 0);
+        if (!e.map.contains(QStringLiteral("name"))) e.map.insert(QStringLiteral("name"), e.name);
+        info->setData(&e.map);
+        info->setName(e.map.value(QStringLiteral("name")));
+        const int index = job->addDetector(info);
+        if (e.current) current = index;
+        if (m_pMainWindow && info->imageWidgetOverlay())
+            info->imageWidgetOverlay()->setScale(float(m_pMainWindow->imageWindow()->imageWidget()->zoom()));
+        attachOverlay(info);
+        info->updateOverlayData();
+    }
+    renumberOverlays();
+    job->setChanged(false);
+    m_strJobFile = path;
+    if (job->detectorCount() > 0) setCurrentDetector(current >= 0 ? current : 0);
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    emit jobChanged();
+    return true;
+}
+
+// --- parameter blocks -----------------------------------------------------------------------
+//
+// Layout of an exported job (big-endian through CTarrow):
+//   0   4  magic "ZJB1"
+//   4   2  number of detectors n
+//   then n times:
+//       1  length k of the handler id, k bytes of the id (Latin-1)
+//       4  length m of the block, then the detector parameter block (m bytes)
+// Blocks are written one after another, each at the end of the array.
+
+QByteArray CDalvin::jobToBlocks() const
+{
+    QByteArray out("ZJB1");
+    CJob* job = activeJob();
+    const int n = job ? qMin(job->detectorCount(), 0xFFFF) : 0;
+    CTarrow::intTo2Byte(static_cast<unsigned short>(n), out, 4);
+    for (int i = 0; i < n; ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        const QByteArray id = info->handlerId().toLatin1().left(255);
+        out.append(char(id.size()));
+        out.append(id);
+        const int lengthPos = out.size();
+        CTarrow::intTo4Byte(0, out, lengthPos);
+        const int start = out.size();
+        const int end = info->getData(out, start);
+        const int length = qMax(0, qMax(end, out.size()) - start);
+        if (out.size() < start + length) out.resize(start + length);
+        CTarrow::intTo4Byte(length, out, lengthPos);
+    }
+    return out;
+}
+
+bool CDalvin::blocksToJob(const QByteArray& data)
+{
+    if (data.size() < 6 || !data.startsWith("ZJB1")) {
+        setError(QStringLiteral("not a parameter block export"));
+        return false;
+    }
+    const int n = CTarrow::byte2ToUInt(data, 4);
+    struct Entry { QString id; QByteArray block; };
+    QList<Entry> entries;
+    int pos = 6;
+    for (int i = 0; i < n; ++i) {
+        if (!CTarrow::hasBytes(data, pos, 1)) return setError(QStringLiteral("export cut short")), false;
+        const int k = static_cast<unsigned char>(data[pos]);
+        if (!CTarrow::hasBytes(data, pos + 1, k + 4)) return setError(QStringLiteral("export cut short")), false;
+        const QString id = QString::fromLatin1(data.mid(pos + 1, k));
+        pos += 1 + k;
+        const quint32 m = CTarrow::byte4ToInt(data, pos);
+        pos += 4;
+        if (m > quint32(data.size() - pos)) return setError(QStringLiteral("block %1 is cut short").arg(i)), false;
+        entries.append({id, data.mid(pos, int(m))});
+        pos += int(m);
+    }
+    CJob* job = newJob();
+    for (const Entry& e : entries) {
+        CDetectorInfo* info = createInstance(e.id);
+        if (!info) continue;
+        if (info->imageWidgetOverlay()) info->imageWidgetOverlay()->setScale(1.0f);
+        info->setData(e.block, 0);
+        job->addDetector(info);
+        if (m_pMainWindow && info->imageWidgetOverlay())
+            info->imageWidgetOverlay()->setScale(float(m_pMainWindow->imageWindow()->imageWidget()->zoom()));
+        attachOverlay(info);
+        info->updateOverlayData();
+    }
+    renumberOverlays();
+    if (job->detectorCount() > 0) setCurrentDetector(0);
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    emit jobChanged();
+    return true;
+}
+
+bool CDalvin::exportJobBlocks(const QString& path)
+{
+    if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return setError(QStringLiteral("cannot write %1").arg(path)), false;
+    file.write(jobToBlocks());
+    if (!file.commit()) return setError(QStringLiteral("cannot write %1").arg(path)), false;
+    return true;
+}
+
+bool CDalvin::importJobBlocks(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return setError(QStringLiteral("cannot open %1").arg(path)), false;
+    if (file.size() > 256LL * 1024 * 1024) return setError(QStringLiteral("%1 is too large").arg(path)), false;
+    return blocksToJob(file.readAll());
+}
+
+// --- languages --------------------------------------------------------------------------------
+
+QStringList CDalvin::availableLanguages() const
+{
+    QStringList out{QStringLiteral("en")};
+    const QDir dir(CTarrow::currentPath() + QStringLiteral("/Language"));
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!out.contains(sub)) out.append(sub);
+    return out;
+}
+
+void CDalvin::switchLanguage(const QString& language)
+{
+    // Language names become folder names: plain words only.
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z]{2})?$"));
+    if (!valid.match(language).hasMatch()) return;
+    for (QTranslator* t : qAsConst(m_translators)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    m_translators.clear();
+    const QDir dir(CTarrow::currentPath() + QStringLiteral("/Language/") + language);
+    for (const QString& f : dir.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name)) {
+        auto* t = new QTranslator(this);
+        if (t->load(dir.filePath(f))) {
+            QCoreApplication::installTranslator(t);
+            m_translators.append(t);
+        } else {
+            delete t;
+        }
+    }
+    m_strLanguage = language;
+    // A copy: a reloadString may register or unregister objects.
+    const QList<ITranslatable*> list = m_translatables;
+    for (ITranslatable* t : list)
+        if (m_translatables.contains(t)) t->reloadString();
+    CJob* job = activeJob();
+    if (job)
+        for (CDetectorInfo* d : job->detectors()) d->retranslateResultInfo();
+    emit languageChanged(language);
+}

@@ -1,0 +1,283 @@
+#include "CImageWidget.h"
+
+#include "CDalvin.h"
+#include "CDetectorInfo.h"
+#include "CImageWidgetOverlay.h"
+#include "CJob.h"
+#include "CRoiUI.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+
+CImageWidget::CImageWidget(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setBackgroundRole(QPalette::Dark);
+    setAutoFillBackground(true);
+}
+
+CImageWidget::~CImageWidget()
+{
+    for (const QPointer<CImageWidgetOverlay>& o : qAsConst(m_overlays))
+        if (o) o->setParent(static_cast<QWidget*>(nullptr));
+}
+
+void CImageWidget::setImage(const QImage& image)
+{
+    m_image = image;
+    updateGeometry();
+    resize(sizeHint());
+    update();
+}
+
+void CImageWidget::setZoom(double zoom)
+{
+    zoom = qBound(0.05, zoom, 32.0);
+    if (qFuzzyCompare(zoom, m_dZoom)) return;
+    m_dZoom = zoom;
+    for (const QPointer<CImageWidgetOverlay>& o : qAsConst(m_overlays))
+        if (o) o->setScale(float(zoom));
+    updateGeometry();
+    resize(sizeHint());
+    update();
+    emit zoomChanged(zoom);
+}
+
+QPointF CImageWidget::imageToDisplay(double row, double column) const
+{
+    return QPointF((column + 0.5) * m_dZoom, (row + 0.5) * m_dZoom);
+}
+
+void CImageWidget::displayToImage(const QPointF& p, double& row, double& column) const
+{
+    column = p.x() / m_dZoom - 0.5;
+    row = p.y() / m_dZoom - 0.5;
+}
+
+QSize CImageWidget::sizeHint() const
+{
+    if (m_image.isNull()) return QSize(640, 480);
+    return QSize(qCeil(m_image.width() * m_dZoom), qCeil(m_image.height() * m_dZoom));
+}
+
+void CImageWidget::addOverLay(CImageWidgetOverlay* overlay, const QString& name, bool show)
+{
+    if (!overlay) return;
+    if (!name.isEmpty() && overlay->name().isEmpty()) overlay->setName(name);
+    const int i = m_overlays.indexOf(overlay);
+    if (i >= 0) {
+        m_shown[i] = show;
+    } else {
+        m_overlays.append(overlay);
+        m_shown.append(show);
+        connect(overlay, &CImageWidgetOverlay::repaintRequested, this, QOverload<>::of(&QWidget::update), Qt::UniqueConnection);
+    }
+    overlay->setParent(this);
+    overlay->setScale(float(m_dZoom));
+    update();
+}
+
+void CImageWidget::addAlignementOverlay(CImageWidgetOverlay* overlay, const QString& name) { addOverLay(overlay, name, true); }
+
+void CImageWidget::removeOverlay(CImageWidgetOverlay* overlay)
+{
+    const int i = m_overlays.indexOf(overlay);
+    if (i < 0) return;
+    m_overlays.removeAt(i);
+    m_shown.removeAt(i);
+    if (overlay) {
+        disconnect(overlay, nullptr, this, nullptr);
+        overlay->setParent(static_cast<QWidget*>(nullptr));
+    }
+    if (m_focus == overlay) m_focus = nullptr;
+    m_pEditRoi = nullptr;
+    update();
+}
+
+void CImageWidget::clearOverlays()
+{
+    const auto list = m_overlays;
+    for (const QPointer<CImageWidgetOverlay>& o : list) removeOverlay(o);
+    m_overlays.clear();
+    m_shown.clear();
+}
+
+QList<CImageWidgetOverlay*> CImageWidget::overlays() const
+{
+    QList<CImageWidgetOverlay*> out;
+    for (const QPointer<CImageWidgetOverlay>& o : m_overlays)
+        if (o) out.append(o);
+    return out;
+}
+
+void CImageWidget::setFocusOverlay(CImageWidgetOverlay* overlay)
+{
+    if (m_focus == overlay) return;
+    if (m_focus) m_focus->setROIFocus(false);
+    m_focus = overlay;
+    if (m_focus) m_focus->setROIFocus(true);
+    m_pEditRoi = nullptr;
+    update();
+}
+
+CImageWidgetOverlay* CImageWidget::focusOverlay() const { return m_focus; }
+
+void CImageWidget::changeROIShape(unsigned char shape, int index)
+{
+    CImageWidgetOverlay* o = m_focus;
+    if (!o) {
+        CJob* job = CDalvin::getInstance()->activeJob();
+        CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr;
+        o = info ? info->imageWidgetOverlay() : nullptr;
+    }
+    if (!o || !o->roiAt(index)) return;
+    o->setShape(index, shape);
+    update();
+}
+
+void CImageWidget::changeROIShapeAlignment(unsigned char shape, int index)
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    CDetectorInfo* info = job ? job->alignmentDetectorInfo() : nullptr;
+    if (info && info->imageWidgetOverlay()) info->imageWidgetOverlay()->setShape(index, shape);
+}
+
+void CImageWidget::showOverlayProperties(CImageWidgetOverlay* overlay)
+{
+    if (overlay) overlay->setScale(float(m_dZoom));
+    update();
+}
+
+void CImageWidget::fitDetector(int which, int index)
+{
+    CImageWidgetOverlay* o = which == 0 ? m_focus.data() : nullptr;
+    if (!o) o = m_focus;
+    if (!o || o->getROIs().isEmpty()) return;
+    QRectF box;
+    for (int i = 0; i < o->getROIs().size(); ++i)
+        if (index < 0 || i == index) box = box.united(o->getROIs().at(i)->mappedRect());
+    if (box.isValid()) emit fitRequested(box);
+}
+
+void CImageWidget::setUIFunction(int function)
+{
+    m_nUIFunction = function;
+    setCursor(function == 1 ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+int CImageWidget::pixelValue(double row, double column) const
+{
+    const int r = qRound(row), c = qRound(column);
+    if (m_image.isNull() || r < 0 || c < 0 || r >= m_image.height() || c >= m_image.width()) return -1;
+    return qGray(m_image.pixel(c, r));
+}
+
+void CImageWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().dark());
+    if (!m_image.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform, m_dZoom < 1.0);
+        p.drawImage(QRectF(0, 0, m_image.width() * m_dZoom, m_image.height() * m_dZoom), m_image);
+    }
+    // Passive overlays first, the focus overlay on top.
+    for (int i = 0; i < m_overlays.size(); ++i) {
+        CImageWidgetOverlay* o = m_overlays[i];
+        if (o && m_shown.value(i) && o != m_focus) o->paint(&p);
+    }
+    if (m_focus) {
+        const int i = m_overlays.indexOf(m_focus);
+        if (i < 0 || m_shown.value(i)) m_focus->paint(&p);
+    }
+}
+
+void CImageWidget::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    double row, col;
+    displayToImage(e->pos(), row, col);
+    if (m_nUIFunction == 1) {
+        setUIFunction(0);
+        CJob* job = CDalvin::getInstance()->activeJob();
+        if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr)
+            info->setPipetteValue(QPointF(col, row), static_cast<unsigned int>(qMax(0, pixelValue(row, col))));
+        return;
+    }
+    m_pEditRoi = nullptr;
+    m_nEditKind = 0;
+    if (!m_focus) return;
+    // Topmost region first.
+    const QList<CRoiUI*>& rois = m_focus->getROIs();
+    for (int i = rois.size() - 1; i >= 0; --i) {
+        const int hit = rois[i]->hitTest(e->pos());
+        if (hit == 0) continue;
+        m_pEditRoi = rois[i];
+        m_nEditKind = hit;
+        m_nHandle = hit == 2 ? rois[i]->handleAt(e->pos()) : -1;
+        m_pressPos = e->pos();
+        m_startCenter = rois[i]->getCenter();
+        m_fStartAngle = rois[i]->angle();
+        break;
+    }
+}
+
+void CImageWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    double row, col;
+    displayToImage(e->pos(), row, col);
+    emit mousePositionChanged(QPointF(col, row), pixelValue(row, col));
+    if (!m_pEditRoi || !(e->buttons() & Qt::LeftButton)) {
+        if (m_focus) {
+            int hit = 0;
+            for (CRoiUI* r : m_focus->getROIs()) hit = qMax(hit, r->hitTest(e->pos()));
+            setCursor(hit == 1 ? Qt::SizeAllCursor : hit == 2 ? Qt::SizeFDiagCursor : hit == 3 ? Qt::CrossCursor
+                      : m_nUIFunction == 1 ? Qt::CrossCursor : Qt::ArrowCursor);
+        }
+        return;
+    }
+    switch (m_nEditKind) {
+    case 1: {
+        QPointF c = m_startCenter + (e->pos() - m_pressPos);
+        // Keep the centre on the image.
+        c.setX(qBound(0.0, c.x(), m_image.width() * m_dZoom));
+        c.setY(qBound(0.0, c.y(), m_image.height() * m_dZoom));
+        m_pEditRoi->moveTo(c);
+        break;
+    }
+    case 2:
+        m_pEditRoi->dragHandle(m_nHandle, e->pos());
+        emit m_focus->roiResized(m_pEditRoi->getPurpose());
+        break;
+    case 3: {
+        const QPointF c = m_pEditRoi->getCenter();
+        const double a0 = std::atan2(-(m_pressPos.y() - c.y()), m_pressPos.x() - c.x());
+        const double a1 = std::atan2(-(e->pos().y() - c.y()), e->pos().x() - c.x());
+        m_pEditRoi->rotate(float(m_fStartAngle + qRadiansToDegrees(a1 - a0)));
+        break;
+    }
+    default:
+        break;
+    }
+    update();
+}
+
+void CImageWidget::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_focus) m_focus->mouseReleaseEvent(e);
+    if (!m_pEditRoi || e->button() != Qt::LeftButton) return;
+    CRoiUI* roi = m_pEditRoi;
+    const int kind = m_nEditKind;
+    m_pEditRoi = nullptr;
+    m_nEditKind = 0;
+    if (e->pos() == m_pressPos) return; // a click, no edit
+    roi->setROICordinates();
+    emit roi->editFinished(kind - 1);
+    if (!m_focus) return;
+    const unsigned char purpose = roi->getPurpose();
+    QPointer<CImageWidgetOverlay> overlay = m_focus;
+    if (kind == 2) emit overlay->roiResizeCompleted(purpose);
+    if (overlay) emit overlay->overlayDataChanged(purpose);
+    update();
+}

@@ -1,0 +1,76 @@
+#include "CImageWindow.h"
+
+#include "CImageWidget.h"
+
+#include <CCustomScrollArea.h>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+const double kZooms[] = {0, 0, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0};
+}
+
+CImageWindow::CImageWindow(QWidget* parent) : QWidget(parent)
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout();
+    m_pInfo = new QLabel(this);
+    m_pZoom = new QComboBox(this);
+    m_pZoom->addItems({tr("Fit"), tr("Fit detector"), QStringLiteral("25 %"), QStringLiteral("50 %"), QStringLiteral("100 %"),
+                       QStringLiteral("200 %"), QStringLiteral("400 %"), QStringLiteral("800 %")});
+    m_pZoom->setCurrentIndex(4);
+    bar->addWidget(m_pInfo, 1);
+    bar->addWidget(m_pZoom);
+    m_pScroll = new CCustomScrollArea(this);
+    m_pImageWidget = new CImageWidget();
+    m_pScroll->setWidget(m_pImageWidget);
+    m_pScroll->setWidgetResizable(false);
+    v->addLayout(bar);
+    v->addWidget(m_pScroll, 1);
+    connect(m_pZoom, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CImageWindow::applyZoom);
+    connect(m_pScroll, &CCustomScrollArea::zoomRequested, this, [this](int dir) {
+        const int i = m_pZoom->currentIndex();
+        m_pZoom->setCurrentIndex(qBound(2, (i < 2 ? 4 : i) + dir, m_pZoom->count() - 1));
+    });
+    connect(m_pImageWidget, &CImageWidget::fitRequested, this, [this](QRectF box) {
+        const QSize vp = m_pScroll->viewport()->size();
+        if (box.width() <= 0 || box.height() <= 0) return;
+        const double z = m_pImageWidget->zoom();
+        const double f = qMin(vp.width() / (box.width() * 1.2), vp.height() / (box.height() * 1.2));
+        m_pImageWidget->setZoom(z * f);
+        const QPointF c = box.center() * f;
+        m_pScroll->horizontalScrollBar()->setValue(int(c.x() - vp.width() / 2));
+        m_pScroll->verticalScrollBar()->setValue(int(c.y() - vp.height() / 2));
+    });
+}
+
+int CImageWindow::currentZoomIndex() const { return m_pZoom->currentIndex(); }
+void CImageWindow::setZoomIndex(int index) { m_pZoom->setCurrentIndex(qBound(0, index, m_pZoom->count() - 1)); }
+void CImageWindow::setInfoText(const QString& text) { m_pInfo->setText(text); }
+
+void CImageWindow::applyZoom()
+{
+    const int i = m_pZoom->currentIndex();
+    if (i == 1) {
+        m_pImageWidget->fitDetector(0, -1);
+        return;
+    }
+    if (i == 0) {
+        const QImage img = m_pImageWidget->image();
+        if (img.isNull()) return;
+        const QSize vp = m_pScroll->viewport()->size();
+        m_pImageWidget->setZoom(qMin(double(vp.width()) / img.width(), double(vp.height()) / img.height()));
+        return;
+    }
+    m_pImageWidget->setZoom(kZooms[i]);
+}
+
+void CImageWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (m_pZoom->currentIndex() == 0) applyZoom();
+}

@@ -1,0 +1,443 @@
+#include "CMainWindow.h"
+
+#include "CDalvin.h"
+#include "CDetectorInfo.h"
+#include "CDetectorUI.h"
+#include "CImageWidget.h"
+#include "CImageWidgetOverlay.h"
+#include "CImageWindow.h"
+#include "CJob.h"
+#include "CSensor.h"
+#include "CSensorType.h"
+#include "CResultUI.h"
+
+#include <CCustomisationManager.h>
+#include <CHelpWidget.h>
+#include <CTarrow.h>
+#include <Detector.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+QIcon toolIcon(CDetectorUI* entry)
+{
+    const QString file = entry->iconFilePath();
+    if (file.isEmpty()) return QIcon();
+    QIcon icon = CCustomisationManager::getInstance()->getIcon(file);
+    if (icon.isNull()) icon = QIcon(CTarrow::currentPath() + QStringLiteral("/Images/") + file);
+    return icon;
+}
+}
+
+CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    CDalvin* fw = CDalvin::getInstance();
+    m_pImageWindow = new CImageWindow(this);
+
+    // Left: the tools and the job.
+    auto* left = new QWidget(this);
+    auto* lv = new QVBoxLayout(left);
+    m_pToolLabel = new QLabel(left);
+    m_pToolList = new QListWidget(left);
+    m_pToolList->setIconSize(QSize(24, 24));
+    m_pAddBtn = new QPushButton(left);
+    m_pJobLabel = new QLabel(left);
+    m_pDetectorList = new QListWidget(left);
+    auto* jobButtons = new QHBoxLayout();
+    m_pRemoveBtn = new QPushButton(left);
+    m_pRenameBtn = new QPushButton(left);
+    m_pRunBtn = new QPushButton(left);
+    jobButtons->addWidget(m_pRemoveBtn);
+    jobButtons->addWidget(m_pRenameBtn);
+    jobButtons->addWidget(m_pRunBtn);
+    lv->addWidget(m_pToolLabel);
+    lv->addWidget(m_pToolList, 2);
+    lv->addWidget(m_pAddBtn);
+    lv->addSpacing(8);
+    lv->addWidget(m_pJobLabel);
+    lv->addWidget(m_pDetectorList, 2);
+    lv->addLayout(jobButtons);
+    left->setMinimumWidth(240);
+
+    // Centre: the image above the current detector's tabs and result.
+    auto* centre = new QSplitter(Qt::Vertical, this);
+    centre->addWidget(m_pImageWindow);
+    auto* lower = new QWidget(centre);
+    auto* lh = new QHBoxLayout(lower);
+    lh->setContentsMargins(0, 0, 0, 0);
+    m_pTabArea = new QStackedWidget(lower);
+    m_pTabArea->addWidget(new QLabel(tr("m_Select a detector"), m_pTabArea));
+    m_pResultArea = new QStackedWidget(lower);
+    m_pResultArea->addWidget(new QWidget(m_pResultArea));
+    m_pResultArea->setMinimumWidth(200);
+    lh->addWidget(m_pTabArea, 3);
+    lh->addWidget(m_pResultArea, 1);
+    centre->addWidget(lower);
+    centre->setStretchFactor(0, 3);
+    centre->setStretchFactor(1, 1);
+
+    auto* main = new QSplitter(Qt::Horizontal, this);
+    main->addWidget(left);
+    main->addWidget(centre);
+    main->setStretchFactor(1, 1);
+    setCentralWidget(main);
+
+    m_pHelp = new CHelpWidget(CTarrow::currentPath() + QStringLiteral("/Help"));
+    auto* helpDock = new QDockWidget(tr("m_Help"), this);
+    helpDock->setObjectName(QStringLiteral("help"));
+    helpDock->setWidget(m_pHelp);
+    addDockWidget(Qt::RightDockWidgetArea, helpDock);
+    m_pHelp->setMinimumWidth(260);
+
+    m_pStatus = new QLabel(this);
+    statusBar()->addPermanentWidget(m_pStatus);
+
+    buildMenus();
+    connect(m_pAddBtn, &QPushButton::clicked, this, &CMainWindow::onAddDetector);
+    connect(m_pToolList, &QListWidget::itemDoubleClicked, this, &CMainWindow::onToolActivated);
+    connect(m_pRemoveBtn, &QPushButton::clicked, this, &CMainWindow::onRemoveDetector);
+    connect(m_pRenameBtn, &QPushButton::clicked, this, &CMainWindow::onRenameDetector);
+    connect(m_pRunBtn, &QPushButton::clicked, this, &CMainWindow::onRunJob);
+    connect(m_pDetectorList, &QListWidget::currentRowChanged, this, &CMainWindow::onDetectorSelectionChanged);
+    connect(fw, &CDalvin::helpRequested, m_pHelp, &CHelpWidget::showHelp);
+    connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int v) {
+        m_pImageWindow->setInfoText(QStringLiteral("x %1  y %2  %3").arg(qRound(p.x())).arg(qRound(p.y())).arg(v < 0 ? QString() : QString::number(v)));
+    });
+    connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [](QPointF p, int) {
+        CJob* job = CDalvin::getInstance()->activeJob();
+        if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr) info->onMousePositionChanged(p);
+    });
+    fw->registerLanguageSwitch(this);
+    reloadString();
+    resize(1280, 820);
+}
+
+CMainWindow::~CMainWindow()
+{
+    // Tab hosts and result widgets belong to the tool entries, not to this window.
+    while (m_pTabArea->count() > 1) m_pTabArea->widget(1)->setParent(nullptr), m_pTabArea->removeWidget(m_pTabArea->widget(1));
+    while (m_pResultArea->count() > 1) m_pResultArea->widget(1)->setParent(nullptr), m_pResultArea->removeWidget(m_pResultArea->widget(1));
+    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+}
+
+void CMainWindow::buildMenus()
+{
+    m_pFileMenu = menuBar()->addMenu(QString());
+    m_pJobMenu = menuBar()->addMenu(QString());
+    m_pLanguageMenu = menuBar()->addMenu(QString());
+    m_pHelpMenu = menuBar()->addMenu(QString());
+    auto add = [this](QMenu* menu, const char* key, const QKeySequence& keys, void (CMainWindow::*slot)()) {
+        QAction* a = menu->addAction(QString(), this, slot);
+        a->setProperty("textKey", QByteArray(key));
+        if (!keys.isEmpty()) a->setShortcut(keys);
+        m_actions.append(a);
+        return a;
+    };
+    add(m_pFileMenu, "m_Open image...", QKeySequence(Qt::CTRL | Qt::Key_I), &CMainWindow::onOpenImage);
+    m_pFileMenu->addSeparator();
+    add(m_pFileMenu, "m_Open job...", QKeySequence::Open, &CMainWindow::onOpenJob);
+    add(m_pFileMenu, "m_Save job", QKeySequence::Save, &CMainWindow::onSaveJob);
+    add(m_pFileMenu, "m_Save job as...", QKeySequence::SaveAs, &CMainWindow::onSaveJobAs);
+    m_pFileMenu->addSeparator();
+    add(m_pFileMenu, "m_Export parameter blocks...", QKeySequence(), &CMainWindow::onExportBlocks);
+    add(m_pFileMenu, "m_Import parameter blocks...", QKeySequence(), &CMainWindow::onImportBlocks);
+    m_pFileMenu->addSeparator();
+    QAction* quit = m_pFileMenu->addAction(QString(), this, &QWidget::close);
+    quit->setProperty("textKey", QByteArray("m_Exit"));
+    quit->setShortcut(QKeySequence::Quit);
+    m_actions.append(quit);
+    add(m_pJobMenu, "m_Run job", QKeySequence(Qt::Key_F5), &CMainWindow::onRunJob);
+    add(m_pJobMenu, "m_Add detector", QKeySequence(), &CMainWindow::onAddDetector);
+    add(m_pJobMenu, "m_Rename detector...", QKeySequence(Qt::Key_F2), &CMainWindow::onRenameDetector);
+    add(m_pJobMenu, "m_Remove detector", QKeySequence::Delete, &CMainWindow::onRemoveDetector);
+    auto* group = new QActionGroup(this);
+    for (const QString& lang : CDalvin::getInstance()->availableLanguages()) {
+        QAction* a = m_pLanguageMenu->addAction(lang);
+        a->setCheckable(true);
+        a->setChecked(lang == CDalvin::getInstance()->currentLanguage());
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [lang] { CDalvin::getInstance()->switchLanguage(lang); });
+    }
+    QAction* help = m_pHelpMenu->addAction(QString(), this, [] { CDalvin::getInstance()->setHelp(QStringLiteral("ZcGettingStarted.html")); });
+    help->setProperty("textKey", QByteArray("m_Getting started"));
+    m_actions.append(help);
+}
+
+void CMainWindow::reloadString()
+{
+    m_pFileMenu->setTitle(tr("m_File"));
+    m_pJobMenu->setTitle(tr("m_Job"));
+    m_pLanguageMenu->setTitle(tr("m_Language"));
+    m_pHelpMenu->setTitle(tr("m_Help"));
+    for (QAction* a : qAsConst(m_actions)) a->setText(tr(a->property("textKey").toByteArray().constData()));
+    m_pToolLabel->setText(tr("m_Detectors"));
+    m_pAddBtn->setText(tr("m_Add to job"));
+    m_pRemoveBtn->setText(tr("m_Remove"));
+    m_pRenameBtn->setText(tr("m_Rename"));
+    m_pRunBtn->setText(tr("m_Run"));
+    refreshToolList();
+    refreshDetectorList();
+    updateTitle();
+}
+
+void CMainWindow::updateTitle()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    CJob* job = fw->activeJob();
+    QString title = fw->appliactionTitle();
+    if (!fw->jobFilePath().isEmpty()) title += QStringLiteral(" - ") + QFileInfo(fw->jobFilePath()).fileName();
+    if (job && job->isChanged()) title += QStringLiteral(" *");
+    setWindowTitle(title);
+    m_pJobLabel->setText(tr("m_Job") + QStringLiteral(": ") + (job ? job->name() : QString()));
+}
+
+void CMainWindow::refreshToolList()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    const QString current = m_pToolList->currentItem() ? m_pToolList->currentItem()->data(Qt::UserRole).toString() : QString();
+    m_pToolList->clear();
+    for (const QString& id : fw->detectorIds()) {
+        CDetectorUI* entry = fw->getNavigatable(id);
+        if (!entry) continue;
+        auto* item = new QListWidgetItem(toolIcon(entry), QCoreApplication::translate("CMainWindow", ("m_" + entry->detectorName()).toUtf8().constData()), m_pToolList);
+        item->setData(Qt::UserRole, id);
+        item->setToolTip(entry->description());
+        if (id == current) m_pToolList->setCurrentItem(item);
+    }
+    m_pAddBtn->setEnabled(m_pToolList->count() > 0);
+}
+
+void CMainWindow::refreshDetectorList()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    m_bRefreshing = true;
+    m_pDetectorList->clear();
+    if (job) {
+        for (int i = 0; i < job->detectorCount(); ++i) {
+            CDetectorInfo* info = job->detectorInfoAt(i);
+            CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(info->handlerId());
+            auto* item = new QListWidgetItem(QStringLiteral("%1  %2").arg(i + 1).arg(info->name()), m_pDetectorList);
+            if (entry) item->setIcon(toolIcon(entry));
+            if (info->runCount() > 0) item->setForeground(info->lastPass() ? QColor(0, 130, 0) : QColor(200, 0, 0));
+        }
+        m_pDetectorList->setCurrentRow(job->currentDetectorIndex());
+        connect(job, &CJob::changed, this, &CMainWindow::updateTitle, Qt::UniqueConnection);
+    }
+    m_bRefreshing = false;
+    const bool has = job && job->getCurrentDetector();
+    m_pRemoveBtn->setEnabled(has);
+    m_pRenameBtn->setEnabled(has);
+    updateTitle();
+}
+
+void CMainWindow::showCurrentDetector()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    CDetectorUI* entry = fw->currentToolEntry();
+    QWidget* tabs = entry ? entry->widget() : nullptr;
+    QWidget* result = entry ? entry->resultWidget() : nullptr;
+    if (tabs) {
+        if (m_pTabArea->indexOf(tabs) < 0) m_pTabArea->addWidget(tabs);
+        m_pTabArea->setCurrentWidget(tabs);
+    } else {
+        m_pTabArea->setCurrentIndex(0);
+    }
+    if (result) {
+        if (m_pResultArea->indexOf(result) < 0) m_pResultArea->addWidget(result);
+        m_pResultArea->setCurrentWidget(result);
+    } else {
+        m_pResultArea->setCurrentIndex(0);
+    }
+    CJob* job = fw->activeJob();
+    if (job) {
+        m_bRefreshing = true;
+        m_pDetectorList->setCurrentRow(job->currentDetectorIndex());
+        m_bRefreshing = false;
+    }
+    const bool has = job && job->getCurrentDetector();
+    m_pRemoveBtn->setEnabled(has);
+    m_pRenameBtn->setEnabled(has);
+}
+
+void CMainWindow::showResultSummary(const QString& name, bool pass)
+{
+    m_pStatus->setText(name + QStringLiteral(": ") + (pass ? tr("m_Pass") : tr("m_Fail")));
+    m_pStatus->setStyleSheet(pass ? QStringLiteral("color: #007a00; font-weight: bold;") : QStringLiteral("color: #c00000; font-weight: bold;"));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    if (!job) return;
+    for (int i = 0; i < job->detectorCount() && i < m_pDetectorList->count(); ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        if (info->runCount() > 0 || info->detector())
+            m_pDetectorList->item(i)->setForeground(info->detector() && info->detector()->m_bPass ? QColor(0, 130, 0) : QColor(200, 0, 0));
+    }
+    if (CDetectorUI* entry = CDalvin::getInstance()->currentToolEntry())
+        if (auto* r = dynamic_cast<CResultUI*>(entry->resultWidget())) r->updateResultData(job->getCurrentDetector());
+}
+
+void CMainWindow::setPositionControl(unsigned char shape, CImageWidgetOverlay* overlay)
+{
+    m_ucPositionControl = shape;
+    if (overlay) m_pImageWindow->imageWidget()->showOverlayProperties(overlay);
+}
+
+void CMainWindow::onFinishExecuteFirst() { m_pImageWindow->imageWidget()->update(); }
+void CMainWindow::setCurrentButton(int button) { m_nCurrentButton = button; }
+void CMainWindow::updateFlashInfo()
+{
+    updateTitle();
+    m_pImageWindow->imageWidget()->update();
+}
+
+void CMainWindow::onDetectorSelectionChanged()
+{
+    if (m_bRefreshing) return;
+    CDalvin::getInstance()->setCurrentDetector(m_pDetectorList->currentRow());
+}
+
+void CMainWindow::onToolActivated() { onAddDetector(); }
+
+void CMainWindow::onAddDetector()
+{
+    QListWidgetItem* item = m_pToolList->currentItem();
+    if (!item) return;
+    CDalvin* fw = CDalvin::getInstance();
+    if (!fw->addDetector(item->data(Qt::UserRole).toString()))
+        QMessageBox::warning(this, windowTitle(), fw->lastError());
+    refreshDetectorList();
+}
+
+void CMainWindow::onRemoveDetector()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    CJob* job = fw->activeJob();
+    if (!job || !job->getCurrentDetector()) return;
+    fw->removeDetector(job->currentDetectorIndex());
+    refreshDetectorList();
+}
+
+void CMainWindow::onRenameDetector()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    CJob* job = fw->activeJob();
+    CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr;
+    if (!info) return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, windowTitle(), tr("m_Detector name"), QLineEdit::Normal, info->name(), &ok);
+    if (!ok) return;
+    if (!fw->renameDetector(job->currentDetectorIndex(), name))
+        QMessageBox::warning(this, windowTitle(), tr("m_The name is empty, too long or already used."));
+}
+
+void CMainWindow::onOpenImage()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("m_Open image"), CTarrow::currentPath() + QStringLiteral("/Images"),
+                                                      tr("m_Images") + QStringLiteral(" (*.png *.bmp *.pgm *.ppm *.jpg *.tif *.tiff)"));
+    if (path.isEmpty()) return;
+    CDalvin* fw = CDalvin::getInstance();
+    if (!fw->openImageFile(path)) {
+        QMessageBox::warning(this, windowTitle(), fw->lastError());
+        return;
+    }
+    fw->runJob();
+    refreshDetectorList();
+}
+
+bool CMainWindow::confirmDiscard()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    if (!job || !job->isChanged()) return true;
+    const auto answer = QMessageBox::question(this, windowTitle(), tr("m_The job has changed. Save it?"),
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::Save) {
+        onSaveJob();
+        return !job->isChanged();
+    }
+    return true;
+}
+
+void CMainWindow::onOpenJob()
+{
+    if (!confirmDiscard()) return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("m_Open job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob *.xml)"));
+    if (path.isEmpty()) return;
+    CDalvin* fw = CDalvin::getInstance();
+    if (!fw->openJob(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
+    else fw->runJob();
+    refreshDetectorList();
+}
+
+void CMainWindow::onSaveJob()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    if (fw->jobFilePath().isEmpty()) {
+        onSaveJobAs();
+        return;
+    }
+    if (!fw->saveJob(fw->jobFilePath())) QMessageBox::warning(this, windowTitle(), fw->lastError());
+    updateTitle();
+}
+
+void CMainWindow::onSaveJobAs()
+{
+    QString path = QFileDialog::getSaveFileName(this, tr("m_Save job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjob");
+    CDalvin* fw = CDalvin::getInstance();
+    if (!fw->saveJob(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
+    updateTitle();
+}
+
+void CMainWindow::onExportBlocks()
+{
+    QString path = QFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjb");
+    CDalvin* fw = CDalvin::getInstance();
+    if (!fw->exportJobBlocks(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
+}
+
+void CMainWindow::onImportBlocks()
+{
+    if (!confirmDiscard()) return;
+    const QString path = QFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
+    if (path.isEmpty()) return;
+    CDalvin* fw = CDalvin::getInstance();
+    if (!fw->importJobBlocks(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
+    else fw->runJob();
+    refreshDetectorList();
+}
+
+void CMainWindow::onRunJob()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    fw->runJob();
+    refreshDetectorList();
+}
+
+void CMainWindow::closeEvent(QCloseEvent* e)
+{
+    if (!confirmDiscard()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "Pexwick_global.h"
+#include <QWidget>
+
+class QLabel;
+class QDoubleSpinBox;
+class QCheckBox;
+class QPushButton;
+class CThresholdBar;
+
+// Shared machinery of the four threshold widgets: a caption, one or two spin
+// boxes, an optional invert box and a bar that shows the range and the last
+// result. The public classes fix the value type (int or float) and the form
+// (single value or range). Values are held as doubles internally.
+class PEXWICK_EXPORT CThresholdBase : public QWidget
+{
+    Q_OBJECT
+public:
+    ~CThresholdBase() override;
+
+    void setLabel(const QString& text, bool show = true);
+    QString label() const;
+    void showLabel(bool show);
+    // 0: caption above the controls, 1: caption left of them.
+    void setLabelLayout(int layout);
+    void setSuffix(const QString& suffix);
+    void setSpinBoxWidth(int width);
+    void setDecimals(int decimals);
+    // Hides the coloured range bar (the spin boxes stay).
+    void disableColor(bool disable);
+    // Hides the result marker.
+    void disableScore(bool disable);
+    void setAutoLabel(const QString& text);
+    bool isAuto() const;
+    void setAuto(bool on);
+    bool isInverted() const;
+    void setInvert(bool invert);
+    double resultValue() const;
+
+signals:
+    // A user change of a value or the invert state.
+    void dataChanged();
+    void rangeInverted(bool inverted);
+    void autoChanged(bool on);
+
+protected:
+    CThresholdBase(QWidget* parent, bool isRange, bool invertible, bool logarithmic, int autoOption, int decimals);
+    void setRangeD(double min, double max);
+    void setStepD(double step);
+    void setValuesD(double lower, double upper);
+    double lowerD() const;
+    double upperD() const;
+    double rangeMinD() const;
+    double rangeMaxD() const;
+    void setResultD(double value);
+
+private slots:
+    void onSpinChanged();
+    void onInvertToggled(bool on);
+    void onAutoToggled(bool on);
+
+private:
+    void relayout();
+    bool m_isRange;
+    bool m_logarithmic;
+    QLabel* m_label;
+    QDoubleSpinBox* m_lower;
+    QDoubleSpinBox* m_upper;
+    QCheckBox* m_invert;
+    QCheckBox* m_auto;
+    CThresholdBar* m_bar;
+    int m_labelLayout = 0;
+};

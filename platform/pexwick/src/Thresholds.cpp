@@ -1,0 +1,330 @@
+#include "CThresholdBase.h"
+#include "CSingleThreshold.h"
+#include "CSingleThresholdF.h"
+#include "CDoubleThreshold.h"
+#include "CDoubleThresholdF.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <cmath>
+#include <algorithm>
+#include <functional>
+
+// The coloured bar under the spin boxes: the selected range in green (red
+// outside when inverted), the last result as a black marker. A click or
+// drag moves the nearer end.
+class CThresholdBar : public QWidget
+{
+public:
+    CThresholdBar(CThresholdBase* owner, bool isRange, bool logarithmic)
+        : QWidget(owner), m_isRange(isRange), m_log(logarithmic)
+    {
+        setMinimumHeight(14);
+        setMaximumHeight(14);
+        setMinimumWidth(120);
+    }
+    double min = 0, max = 100, lower = 0, upper = 100, result = 0;
+    bool hasResult = false, inverted = false, scoreDisabled = false;
+    std::function<void(double, bool)> onDrag;
+
+    double toX(double v) const
+    {
+        const double w = width() - 2;
+        if (max <= min) return 1;
+        double t;
+        if (m_log && min >= 0) {
+            t = std::log1p(v - min) / std::log1p(max - min);
+        } else {
+            t = (v - min) / (max - min);
+        }
+        return 1 + std::clamp(t, 0.0, 1.0) * w;
+    }
+    double fromX(double x) const
+    {
+        const double w = std::max(1, width() - 2);
+        double t = std::clamp((x - 1) / w, 0.0, 1.0);
+        if (m_log && min >= 0) return min + std::expm1(t * std::log1p(max - min));
+        return min + t * (max - min);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = rect().adjusted(0, 2, -1, -3);
+        const QColor in(60, 180, 75), out(210, 60, 60);
+        const double a = m_isRange ? toX(lower) : toX(min);
+        const double b = m_isRange ? toX(upper) : toX(lower);
+        p.fillRect(r, inverted ? in : out);
+        p.fillRect(QRectF(a, r.top(), std::max(1.0, b - a), r.height()), inverted ? out : in);
+        p.setPen(Qt::darkGray);
+        p.drawRect(r);
+        if (hasResult && !scoreDisabled) {
+            const double x = toX(result);
+            p.setPen(QPen(Qt::black, 2));
+            p.drawLine(QPointF(x, 0), QPointF(x, height()));
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { drag(e->pos().x()); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (e->buttons() & Qt::LeftButton) drag(e->pos().x());
+    }
+
+private:
+    void drag(double x)
+    {
+        if (!onDrag) return;
+        const double v = fromX(x);
+        const bool upperEnd = m_isRange && std::abs(v - upper) < std::abs(v - lower);
+        onDrag(v, upperEnd);
+    }
+    bool m_isRange, m_log;
+};
+
+CThresholdBase::CThresholdBase(QWidget* parent, bool isRange, bool invertible, bool logarithmic, int autoOption, int decimals)
+    : QWidget(parent), m_isRange(isRange), m_logarithmic(logarithmic)
+{
+    m_label = new QLabel(this);
+    m_lower = new QDoubleSpinBox(this);
+    m_upper = new QDoubleSpinBox(this);
+    m_upper->setVisible(isRange);
+    m_invert = new QCheckBox(tr("Invert"), this);
+    m_invert->setVisible(invertible);
+    m_auto = new QCheckBox(tr("Auto"), this);
+    m_auto->setVisible(autoOption == 1);
+    m_bar = new CThresholdBar(this, isRange, logarithmic);
+    for (QDoubleSpinBox* s : {m_lower, m_upper}) {
+        s->setDecimals(decimals);
+        s->setRange(0, 100);
+        s->setKeyboardTracking(false);
+        connect(s, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &CThresholdBase::onSpinChanged);
+    }
+    m_upper->setValue(100);
+    m_bar->upper = 100;
+    connect(m_invert, &QCheckBox::toggled, this, &CThresholdBase::onInvertToggled);
+    connect(m_auto, &QCheckBox::toggled, this, &CThresholdBase::onAutoToggled);
+    m_bar->onDrag = [this](double v, bool upperEnd) {
+        (upperEnd ? m_upper : m_lower)->setValue(v);
+    };
+    relayout();
+}
+
+CThresholdBase::~CThresholdBase() = default;
+
+void CThresholdBase::relayout()
+{
+    delete layout();
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(2);
+    int row = 0, col = 0;
+    if (m_labelLayout == 0) {
+        g->addWidget(m_label, 0, 0, 1, 5);
+        row = 1;
+    } else {
+        g->addWidget(m_label, 0, 0);
+        col = 1;
+    }
+    g->addWidget(m_lower, row, col);
+    g->addWidget(m_bar, row, col + 1);
+    g->addWidget(m_upper, row, col + 2);
+    g->addWidget(m_invert, row, col + 3);
+    g->addWidget(m_auto, row, col + 4);
+    g->setColumnStretch(col + 1, 1);
+}
+
+void CThresholdBase::setLabel(const QString& text, bool show)
+{
+    m_label->setText(text);
+    m_label->setVisible(show);
+}
+QString CThresholdBase::label() const { return m_label->text(); }
+void CThresholdBase::showLabel(bool show) { m_label->setVisible(show); }
+void CThresholdBase::setLabelLayout(int layout)
+{
+    if (layout == m_labelLayout) return;
+    m_labelLayout = layout;
+    relayout();
+}
+void CThresholdBase::setSuffix(const QString& suffix)
+{
+    m_lower->setSuffix(suffix);
+    m_upper->setSuffix(suffix);
+}
+void CThresholdBase::setSpinBoxWidth(int width)
+{
+    m_lower->setFixedWidth(width);
+    m_upper->setFixedWidth(width);
+}
+void CThresholdBase::setDecimals(int decimals)
+{
+    const QSignalBlocker b1(m_lower), b2(m_upper);
+    m_lower->setDecimals(decimals);
+    m_upper->setDecimals(decimals);
+}
+void CThresholdBase::disableColor(bool disable) { m_bar->setVisible(!disable); }
+void CThresholdBase::disableScore(bool disable)
+{
+    m_bar->scoreDisabled = disable;
+    m_bar->update();
+}
+void CThresholdBase::setAutoLabel(const QString& text) { m_auto->setText(text); }
+bool CThresholdBase::isAuto() const { return m_auto->isVisible() && m_auto->isChecked(); }
+void CThresholdBase::setAuto(bool on)
+{
+    const QSignalBlocker b(m_auto);
+    m_auto->setChecked(on);
+    m_lower->setEnabled(!on);
+}
+bool CThresholdBase::isInverted() const { return m_invert->isChecked(); }
+void CThresholdBase::setInvert(bool invert)
+{
+    const QSignalBlocker b(m_invert);
+    m_invert->setChecked(invert);
+    m_bar->inverted = invert;
+    m_bar->update();
+}
+double CThresholdBase::resultValue() const { return m_bar->result; }
+
+void CThresholdBase::setRangeD(double min, double max)
+{
+    const QSignalBlocker b1(m_lower), b2(m_upper);
+    m_lower->setRange(min, max);
+    m_upper->setRange(min, max);
+    m_bar->min = min;
+    m_bar->max = max;
+    m_bar->lower = m_lower->value();
+    m_bar->upper = m_upper->value();
+    m_bar->update();
+}
+void CThresholdBase::setStepD(double step)
+{
+    m_lower->setSingleStep(step);
+    m_upper->setSingleStep(step);
+}
+void CThresholdBase::setValuesD(double lower, double upper)
+{
+    const QSignalBlocker b1(m_lower), b2(m_upper);
+    m_lower->setValue(lower);
+    m_upper->setValue(upper);
+    m_bar->lower = m_lower->value();
+    m_bar->upper = m_upper->value();
+    m_bar->update();
+}
+double CThresholdBase::lowerD() const { return m_lower->value(); }
+double CThresholdBase::upperD() const { return m_upper->value(); }
+double CThresholdBase::rangeMinD() const { return m_lower->minimum(); }
+double CThresholdBase::rangeMaxD() const { return m_lower->maximum(); }
+void CThresholdBase::setResultD(double value)
+{
+    m_bar->result = value;
+    m_bar->hasResult = true;
+    m_bar->update();
+}
+
+void CThresholdBase::onSpinChanged()
+{
+    // Keep lower <= upper for a range: the other end follows.
+    if (m_isRange && m_lower->value() > m_upper->value()) {
+        const QSignalBlocker b1(m_lower), b2(m_upper);
+        if (sender() == m_lower)
+            m_upper->setValue(m_lower->value());
+        else
+            m_lower->setValue(m_upper->value());
+    }
+    m_bar->lower = m_lower->value();
+    m_bar->upper = m_upper->value();
+    m_bar->update();
+    emit dataChanged();
+}
+void CThresholdBase::onInvertToggled(bool on)
+{
+    m_bar->inverted = on;
+    m_bar->update();
+    emit rangeInverted(on);
+    emit dataChanged();
+}
+void CThresholdBase::onAutoToggled(bool on)
+{
+    m_lower->setEnabled(!on);
+    emit autoChanged(on);
+    emit dataChanged();
+}
+
+// --- CSingleThreshold -------------------------------------------------------
+CSingleThreshold::CSingleThreshold(QWidget* parent, bool invertible, bool logarithmic, int autoOption)
+    : CThresholdBase(parent, false, invertible, logarithmic, autoOption, 0) {}
+void CSingleThreshold::setRange(int min, int max) { setRangeD(min, max); }
+void CSingleThreshold::setSingleStep(int step) { setStepD(step); }
+void CSingleThreshold::setValue(int value) { setValuesD(value, upperD()); }
+int CSingleThreshold::value() const { return qRound(lowerD()); }
+int CSingleThreshold::minimum() const { return qRound(rangeMinD()); }
+int CSingleThreshold::maximum() const { return qRound(rangeMaxD()); }
+void CSingleThreshold::setResult(int value) { setResultD(value); }
+
+// --- CSingleThresholdF ------------------------------------------------------
+CSingleThresholdF::CSingleThresholdF(QWidget* parent, bool invertible, bool logarithmic, int autoOption)
+    : CThresholdBase(parent, false, invertible, logarithmic, autoOption, 2) {}
+void CSingleThresholdF::setRange(float min, float max) { setRangeD(min, max); }
+void CSingleThresholdF::setSingleStep(float step) { setStepD(step); }
+void CSingleThresholdF::setValue(float value) { setValuesD(value, upperD()); }
+float CSingleThresholdF::value() const { return float(lowerD()); }
+float CSingleThresholdF::minimum() const { return float(rangeMinD()); }
+float CSingleThresholdF::maximum() const { return float(rangeMaxD()); }
+void CSingleThresholdF::setResult(float value) { setResultD(value); }
+void CSingleThresholdF::setResultPercentange(float percent)
+{
+    setResultD(rangeMinD() + (rangeMaxD() - rangeMinD()) * percent / 100.0);
+}
+
+// --- CDoubleThreshold -------------------------------------------------------
+CDoubleThreshold::CDoubleThreshold(QWidget* parent, bool invertible, bool logarithmic)
+    : CThresholdBase(parent, true, invertible, logarithmic, 0, 0) {}
+void CDoubleThreshold::setRange(int min, int max) { setRangeD(min, max); }
+void CDoubleThreshold::setSingleStep(int step) { setStepD(step); }
+void CDoubleThreshold::setValues(int lower, int upper, bool inverted)
+{
+    setValuesD(std::min(lower, upper), std::max(lower, upper));
+    setInvert(inverted);
+}
+int CDoubleThreshold::minimumValue(bool inverted) const
+{
+    return qRound(inverted && isInverted() ? upperD() : lowerD());
+}
+int CDoubleThreshold::maximumValue(bool inverted) const
+{
+    return qRound(inverted && isInverted() ? lowerD() : upperD());
+}
+int CDoubleThreshold::rangeMinimum() const { return qRound(rangeMinD()); }
+int CDoubleThreshold::rangeMaximum() const { return qRound(rangeMaxD()); }
+void CDoubleThreshold::setResult(int value) { setResultD(value); }
+
+// --- CDoubleThresholdF ------------------------------------------------------
+CDoubleThresholdF::CDoubleThresholdF(QWidget* parent, bool invertible, bool logarithmic)
+    : CThresholdBase(parent, true, invertible, logarithmic, 0, 2) {}
+void CDoubleThresholdF::setRange(float min, float max) { setRangeD(min, max); }
+void CDoubleThresholdF::setSingleStep(float step) { setStepD(step); }
+void CDoubleThresholdF::setValues(float lower, float upper, bool inverted)
+{
+    setValuesD(std::min(lower, upper), std::max(lower, upper));
+    setInvert(inverted);
+}
+float CDoubleThresholdF::minimumValue(bool inverted) const
+{
+    return float(inverted && isInverted() ? upperD() : lowerD());
+}
+float CDoubleThresholdF::maximumValue(bool inverted) const
+{
+    return float(inverted && isInverted() ? lowerD() : upperD());
+}
+float CDoubleThresholdF::rangeMinimum() const { return float(rangeMinD()); }
+float CDoubleThresholdF::rangeMaximum() const { return float(rangeMaxD()); }
+float CDoubleThresholdF::startValueRange() const { return float(rangeMinD()); }
+void CDoubleThresholdF::setResult(float value) { setResultD(value); }
