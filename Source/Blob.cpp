@@ -319,6 +319,70 @@ int GetChainCode(int columnDifference, int rowDifference)
 // larger than itself, and components are numbered by their smallest label, i.e.
 // in raster order of their first pixel.
 
+namespace {
+
+inline void ClearStats(BlobLabelStats& s)
+{
+    s.area = 0;
+    s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
+    s.sumRow = s.sumColumn = s.sumRowRow = s.sumColumnColumn = s.sumRowColumn = 0;
+}
+
+inline int64_t SumOfSquares(int64_t x)
+{
+    return x * (x + 1) * (2 * x + 1) / 6;
+}
+
+// Adds a run to a label's statistics; runs arrive in raster order.
+inline void AddRun(BlobLabelStats& s, int row, int first, int last, bool moments)
+{
+    const int64_t len = last - first + 1;
+    const int64_t sumC = (int64_t)(first + last) * len / 2;
+    if (s.area == 0) {
+        s.firstRow = s.minRow = s.maxRow = row;
+        s.firstColumn = s.minColumn = first;
+        s.maxColumn = last;
+    } else {
+        s.maxRow = row;
+        if (first < s.minColumn)
+            s.minColumn = first;
+        if (last > s.maxColumn)
+            s.maxColumn = last;
+    }
+    s.area += (int)len;
+    s.sumRow += len * row;
+    s.sumColumn += sumC;
+    if (moments) {
+        s.sumRowRow += len * row * row;
+        s.sumColumnColumn += SumOfSquares(last) - (first > 0 ? SumOfSquares(first - 1) : 0);
+        s.sumRowColumn += sumC * row;
+    }
+}
+
+// Merges the statistics of a later provisional label into its component's.
+inline void MergeStats(BlobLabelStats& into, const BlobLabelStats& s)
+{
+    if (s.area == 0)
+        return;
+    if (into.area == 0) {
+        into = s;
+        return;
+    }
+    // the component's first pixel stays that of its smallest provisional label
+    into.minRow = std::min(into.minRow, s.minRow);
+    into.maxRow = std::max(into.maxRow, s.maxRow);
+    into.minColumn = std::min(into.minColumn, s.minColumn);
+    into.maxColumn = std::max(into.maxColumn, s.maxColumn);
+    into.area += s.area;
+    into.sumRow += s.sumRow;
+    into.sumColumn += s.sumColumn;
+    into.sumRowRow += s.sumRowRow;
+    into.sumColumnColumn += s.sumColumnColumn;
+    into.sumRowColumn += s.sumRowColumn;
+}
+
+} // namespace
+
 int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int* labels, bool moments,
                          int* count, int* candidates, std::vector<BlobLabelStats>* stats)
 {
@@ -331,18 +395,29 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         return 0;
 
     m_runs.clear();
+    try {
+        // room for the most runs a row can hold, so the table never moves while
+        // labelling (untouched capacity costs no memory)
+        m_runs.reserve((std::size_t)rows * (((std::size_t)columns + 1) / 2));
+    } catch (...) {
+        // grows as needed instead
+    }
     m_rowStart.assign((std::size_t)rows + 1, 0);
     m_parent.resize(MAX_NUM_BLOB_CANDIDATE + 1);
     m_parent[0] = 0;
+    m_prov.clear();
+    m_prov.emplace_back();
+    ClearStats(m_prov[0]);
+    const bool withStats = stats != nullptr;
     int next = 0; // provisional labels in use
     bool overflow = false;
     long long needed = 0;
 
-    auto find = [this](int x) {
-        int* p = m_parent.data();
-        while (p[x] != x) {
-            p[x] = p[p[x]];
-            x = p[x];
+    int* parent = m_parent.data();
+    auto find = [parent](int x) {
+        while (parent[x] != x) {
+            parent[x] = parent[parent[x]];
+            x = parent[x];
         }
         return x;
     };
@@ -376,9 +451,9 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             // Would the pixel scan open a new label at the run's first pixel?
             bool newLabel = true;
             if (above) {
-                for (int cc = first - 1; cc <= first + 1; ++cc)
-                    if (cc >= 0 && cc < columns && (above[cc] & BLOB_BIT_FOREGROUND))
-                        newLabel = false;
+                const bool ul = first > 0 && (above[first - 1] & BLOB_BIT_FOREGROUND);
+                const bool ur = first + 1 < columns && (above[first + 1] & BLOB_BIT_FOREGROUND);
+                newLabel = !(ul || ur || (above[first] & BLOB_BIT_FOREGROUND));
             }
             int label = 0;
             if (newLabel) {
@@ -391,34 +466,39 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
                         overflow = true;
                     } else {
                         label = ++next;
-                        m_parent[label] = label;
-                    }
-                }
-            }
-            if (!overflow) {
-                // 8-connected runs above: columns first-1 .. last+1
-                while (k < prevEnd && m_runs[k].last < first - 1)
-                    ++k;
-                for (int j = k; j < prevEnd && m_runs[j].first <= last + 1; ++j) {
-                    const int root = find(m_runs[j].label);
-                    if (label == 0) {
-                        label = root;
-                    } else {
-                        const int own = find(label);
-                        if (own != root) {
-                            const int lo = std::min(own, root), hi = std::max(own, root);
-                            m_parent[hi] = lo;
-                            label = lo;
-                        } else {
-                            label = own;
+                        parent[label] = label;
+                        if (withStats) {
+                            m_prov.emplace_back();
+                            ClearStats(m_prov.back());
                         }
                     }
                 }
-                m_runs.push_back({r, first, last, label});
             }
+            if (overflow)
+                continue; // keep counting what a full scan would need
+            // 8-connected runs above: columns first-1 .. last+1
+            while (k < prevEnd && m_runs[k].last < first - 1)
+                ++k;
+            for (int j = k; j < prevEnd && m_runs[j].first <= last + 1; ++j) {
+                const int root = find(m_runs[j].label);
+                if (label == 0) {
+                    label = root;
+                } else if (root != label) {
+                    const int own = find(label);
+                    if (own != root) {
+                        const int lo = std::min(own, root), hi = std::max(own, root);
+                        parent[hi] = lo;
+                        label = lo;
+                    } else {
+                        label = own;
+                    }
+                }
+            }
+            m_runs.push_back({first, last, label});
+            if (withStats)
+                AddRun(m_prov[label], r, first, last, moments);
         }
         if (overflow) {
-            // keep counting what a full scan would need
             for (++r; r < rows; ++r) {
                 const unsigned char* ln = binary + (std::size_t)r * columns;
                 const unsigned char* ab = ln - columns;
@@ -445,19 +525,18 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     }
     m_rowStart[rows] = (int)m_runs.size();
 
-    // Resolve: ascending, each entry to the root of its (already resolved) parent.
+    // Resolve: ascending, each entry to the root of its (already resolved) parent;
+    // components are numbered in ascending order of their smallest label.
     m_final.assign((std::size_t)next + 1, 0);
     int n = 0;
     for (int j = 1; j <= next; ++j) {
-        m_parent[j] = m_parent[m_parent[j]];
-        if (m_parent[j] == j)
-            m_final[j] = ++n;
+        parent[j] = parent[parent[j]];
+        m_final[j] = parent[j] == j ? ++n : m_final[parent[j]];
     }
-    for (int j = 1; j <= next; ++j)
-        m_final[j] = m_final[m_parent[j]];
     *count = n;
 
     if (labels) {
+        const int* fin = m_final.data();
         for (int r = 0; r < rows; ++r) {
             int* dst = labels + (std::size_t)r * columns;
             int c = 0;
@@ -465,7 +544,7 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
                 const Run& run = m_runs[k];
                 if (run.first > c)
                     std::memset(dst + c, 0, sizeof(int) * (std::size_t)(run.first - c));
-                const int v = m_final[run.label];
+                const int v = fin[run.label];
                 for (int x = run.first; x <= run.last; ++x)
                     dst[x] = v;
                 c = run.last + 1;
@@ -477,39 +556,11 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
 
     if (stats) {
         stats->resize((std::size_t)n + 1);
-        for (int L = 0; L <= n; ++L) {
-            BlobLabelStats& s = (*stats)[L];
-            s.area = 0;
-            s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
-            s.sumRow = s.sumColumn = s.sumRowRow = s.sumColumnColumn = s.sumRowColumn = 0;
-        }
         BlobLabelStats* st = stats->data();
-        for (const Run& run : m_runs) {
-            BlobLabelStats& s = st[m_final[run.label]];
-            const int64_t len = run.last - run.first + 1;
-            const int64_t sumC = (int64_t)(run.first + run.last) * len / 2;
-            if (s.area == 0) {
-                s.firstRow = s.minRow = s.maxRow = run.row;
-                s.firstColumn = s.minColumn = run.first;
-                s.maxColumn = run.last;
-            } else {
-                s.maxRow = run.row; // runs arrive row by row
-                if (run.first < s.minColumn)
-                    s.minColumn = run.first;
-                if (run.last > s.maxColumn)
-                    s.maxColumn = run.last;
-            }
-            s.area += (int)len;
-            s.sumRow += len * run.row;
-            s.sumColumn += sumC;
-            if (moments) {
-                auto sq = [](int64_t x) { return x * (x + 1) * (2 * x + 1) / 6; };
-                const int64_t sumCC = sq(run.last) - (run.first > 0 ? sq(run.first - 1) : 0);
-                s.sumRowRow += len * run.row * run.row;
-                s.sumColumnColumn += sumCC;
-                s.sumRowColumn += sumC * run.row;
-            }
-        }
+        for (int L = 0; L <= n; ++L)
+            ClearStats(st[L]);
+        for (int j = 1; j <= next; ++j)
+            MergeStats(st[m_final[j]], m_prov[j]);
     }
     return 0;
 }

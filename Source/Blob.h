@@ -94,9 +94,10 @@ public:
 private:
     struct Run
     {
-        int row, first, last, label;
+        int first, last, label;
     };
     std::vector<Run> m_runs;
+    std::vector<BlobLabelStats> m_prov; // per provisional label
     std::vector<int> m_rowStart;
     std::vector<int> m_parent;
     std::vector<int> m_final;

@@ -138,6 +138,16 @@ double FaceUpFinish(double m, double exponent)
     return m >= 0 ? std::pow(std::max(m, 1e-6), 1.0 / exponent) : -std::pow(std::max(-m, 1e-6), 1.0 / exponent);
 }
 
+// Per-thread work arrays reused from call to call: large transient allocations
+// per blob would otherwise make the allocator return and re-fault its pages.
+template <int Slot>
+std::vector<double>& WorkArray(std::size_t n)
+{
+    thread_local std::vector<double> v;
+    v.resize(n);
+    return v;
+}
+
 } // namespace
 
 void DeriveBlobLabelValues(const BlobLabelStats& s, bool moments, float* meanRow, float* meanColumn,
@@ -378,13 +388,14 @@ int CalculateRectangleDeviation(const double* bandMin, const double* bandMax, in
     }
     if (marks)
         std::memset(marks, 0, (std::size_t)n);
-    std::vector<double> d;
+    std::vector<double>* work = nullptr;
     try {
-        d.resize((std::size_t)n);
+        work = &WorkArray<0>((std::size_t)n);
     } catch (...) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return 1;
     }
+    std::vector<double>& d = *work;
     CRoi_Rectangle rect(centreRow, centreColumn, halfHeight, halfWidth, angle);
     DistancePointsToRectangle(&rect, rows, columns, n, d.data());
     DeviationStatistics(d.data(), n, bandMin, bandMax, minimum, maximum, absMaximum, absMean, stdDev, marks);
@@ -403,13 +414,14 @@ int CalculateEllipseDeviation(const double* bandMin, const double* bandMax, int 
     }
     if (marks)
         std::memset(marks, 0, (std::size_t)n);
-    std::vector<double> d;
+    std::vector<double>* work = nullptr;
     try {
-        d.resize((std::size_t)n);
+        work = &WorkArray<0>((std::size_t)n);
     } catch (...) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return 1;
     }
+    std::vector<double>& d = *work;
     CRoi_Ellipse ellipse(centreRow, centreColumn, halfHeight, halfWidth, angle);
     if (DistancePointsToEllipse(&ellipse, rows, columns, n, d.data()) != 0)
         return 1;
@@ -429,13 +441,14 @@ int CalculateCircleDeviation(const double* bandMin, const double* bandMax, int n
     }
     if (marks)
         std::memset(marks, 0, (std::size_t)n);
-    std::vector<double> d;
+    std::vector<double>* work = nullptr;
     try {
-        d.resize((std::size_t)n);
+        work = &WorkArray<0>((std::size_t)n);
     } catch (...) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return 1;
     }
+    std::vector<double>& d = *work;
     for (int i = 0; i < n; ++i)
         d[i] = std::sqrt((columns[i] - centreColumn) * (columns[i] - centreColumn) +
                          (rows[i] - centreRow) * (rows[i] - centreRow)) -
@@ -535,16 +548,25 @@ int CalculateFaceUpArea(const int* labels, int rows, int minColumn, int maxRow, 
     const double cb = std::cos(b), sb = std::sin(b);
     double sum = 0;
     long long count = 0;
-    for (int r = minRow; r <= maxRow; ++r) {
-        const int* line = labels + (std::size_t)r * columns;
-        for (int c = minColumn; c <= maxColumn; ++c) {
-            if (line[c] != label)
-                continue;
-            const double t = cb * (c - centreColumn) - sb * (r - centreRow);
-            const double w = FaceUpWeight(p, t);
-            sum += t >= 0 ? w : -w;
-            ++count;
+    // One loop per weight, with t stepped along each row.
+    auto accumulate = [&](auto weight) {
+        for (int r = minRow; r <= maxRow; ++r) {
+            const int* line = labels + (std::size_t)r * columns;
+            const double t0 = cb * (minColumn - centreColumn) - sb * (r - centreRow);
+            for (int c = minColumn; c <= maxColumn; ++c) {
+                if (line[c] != label)
+                    continue;
+                const double t = t0 + cb * (c - minColumn);
+                const double w = weight(t);
+                sum += t >= 0 ? w : -w;
+                ++count;
+            }
         }
+    };
+    switch (p) {
+    case 10: accumulate([](double t) { return std::fabs(t); }); break;
+    case 20: accumulate([](double t) { return t * t; }); break;
+    default: accumulate([p](double t) { return FaceUpWeight(p, t); }); break;
     }
     if (count < 1) {
         LogMessage(LOG_LEVEL_ERROR, "Error: No. of pixels < 1!\n");
@@ -669,8 +691,8 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
     const double tol = angleToleranceDeg * 0.017453292519943295;
     const int R = edgeletRadius;
 
-    std::vector<double> dir((std::size_t)n);
-    CyclicMoments cm;
+    std::vector<double>& dir = WorkArray<1>((std::size_t)n);
+    thread_local CyclicMoments cm;
     if (edgeletMode)
         cm.Build(rows, columns, n, rows[0], columns[0]);
     for (int h = 0; h < n; ++h) {
@@ -741,7 +763,10 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
     const int window = 2 * positionSmoothing + 1;
     if (window > bins)
         return 0; // no window fits inside: the fit fails
-    std::vector<double> hc((std::size_t)4 * bins, 0.0), hs((std::size_t)4 * bins, 0.0);
+    std::vector<double>& hc = WorkArray<2>((std::size_t)4 * bins);
+    std::vector<double>& hs = WorkArray<3>((std::size_t)4 * bins);
+    std::fill(hc.begin(), hc.end(), 0.0);
+    std::fill(hs.begin(), hs.end(), 0.0);
     double nrmCos[4], nrmSin[4];
     for (int j = 0; j < 4; ++j) {
         nrmCos[j] = std::cos(theta + j * kPi / 2);
@@ -823,14 +848,17 @@ int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* row
         LogMessage(LOG_LEVEL_ERROR, "Error: Invalid dent1 parameter!\n");
         return 1;
     }
-    std::vector<double> dir, J;
+    std::vector<double>* dirWork = nullptr;
+    std::vector<double>* jWork = nullptr;
     try {
-        dir.resize((std::size_t)n);
-        J.resize((std::size_t)searchRadius + 1);
+        dirWork = &WorkArray<4>((std::size_t)n);
+        jWork = &WorkArray<5>((std::size_t)searchRadius + 1);
     } catch (...) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return 1;
     }
+    std::vector<double>& dir = *dirWork;
+    std::vector<double>& J = *jWork;
     const int R = edgeletRadius, S = searchRadius;
     for (int i = 0; i < n; ++i) {
         const int b = Mod((long long)i - R, n), f = Mod((long long)i + R, n);

@@ -178,6 +178,71 @@ inline uint64_t hitRun(const unsigned char* p, int n, unsigned lo, unsigned hi, 
     return hits;
 }
 
+struct MaskedRunResult
+{
+    uint64_t count = 0, sum = 0, squares = 0, hits = 0;
+};
+
+// One block of a masked run; the flags are compile-time so the loop has no branches.
+template <bool kGrey, bool kMark, bool kHit>
+void maskedBlock(const unsigned char* m, const unsigned char* g, int n, unsigned char* mk, unsigned char* ht,
+                 unsigned lo, unsigned hi, unsigned inv, MaskedRunResult* r)
+{
+    uint32_t cnt = 0, sum = 0, sq = 0, hits = 0;
+    for (int k = 0; k < n; ++k) {
+        const unsigned in = m[k] == ROI_MASK_INSIDE;
+        const unsigned v = g[k] & (0u - in); // unconditional load: the run lies inside the image
+        cnt += in;
+        sum += v;
+        sq += v * v;
+        if (kGrey) {
+            const unsigned h = in & (((v >= lo) & (v <= hi)) ^ inv);
+            hits += h;
+            if (kHit)
+                ht[k] = static_cast<unsigned char>(in ? 2 + h : 1);
+        }
+        if (kMark)
+            mk[k] = static_cast<unsigned char>(2 + in);
+    }
+    r->count += cnt;
+    r->sum += sum;
+    r->squares += sq;
+    r->hits += hits;
+}
+
+template <bool kGrey, bool kMark, bool kHit>
+void maskedRunT(const unsigned char* m, const unsigned char* g, int n, unsigned char* mk, unsigned char* ht,
+                unsigned lo, unsigned hi, unsigned inv, MaskedRunResult* r)
+{
+    constexpr int kBlock = 1 << 15; // keeps the 32-bit sums of squares from overflowing
+    for (int off = 0; off < n; off += kBlock) {
+        const int len = n - off < kBlock ? n - off : kBlock;
+        maskedBlock<kGrey, kMark, kHit>(m + off, g + off, len, kMark ? mk + off : nullptr, kHit ? ht + off : nullptr,
+                                        lo, hi, inv, r);
+    }
+}
+
+void maskedRun(const unsigned char* m, const unsigned char* g, int n, unsigned char* mk, unsigned char* ht,
+               bool grey, unsigned lo, unsigned hi, bool invert, MaskedRunResult* r)
+{
+    const unsigned inv = invert ? 1u : 0u;
+    if (grey) {
+        if (mk && ht)
+            maskedRunT<true, true, true>(m, g, n, mk, ht, lo, hi, inv, r);
+        else if (ht)
+            maskedRunT<true, false, true>(m, g, n, mk, ht, lo, hi, inv, r);
+        else if (mk)
+            maskedRunT<true, true, false>(m, g, n, mk, ht, lo, hi, inv, r);
+        else
+            maskedRunT<true, false, false>(m, g, n, mk, ht, lo, hi, inv, r);
+    } else {
+        if (mk)
+            maskedRunT<false, true, false>(m, g, n, mk, ht, lo, hi, inv, r);
+        else
+            maskedRunT<false, false, false>(m, g, n, mk, ht, lo, hi, inv, r);
+    }
+}
+
 } // namespace
 
 int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* pose, const RegionScanParams& params,
@@ -322,6 +387,67 @@ int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* po
         const unsigned char* cells = maskRoi->m_pMask;
         uint64_t lineCount = 0, lineSum = 0, lineSq = 0, lineHits = 0;
         bool lineOutside = false, lineOffMask = false;
+
+        // Unrotated region on half-pixel steps: the walk adds exactly 0 to mr and
+        // exactly 1 to mc, so the cells of the line are one contiguous mask row.
+        const float mcEnd = std::fabs(mc) + float(x1 - x0) + 2.0f;
+        if (fSin == 0.0f && fCos == 1.0f && mr * 2.0f == std::floor(mr * 2.0f) && mc * 2.0f == std::floor(mc * 2.0f) &&
+            mcEnd < 4194304.0f) {
+            const int cr = static_cast<int>(mr + 0.5f);
+            const int cc0 = static_cast<int>(mc + 0.5f);
+            // x with a cell on the mask: cc0 + (x - x0) in [0, maskCols)
+            const bool onMaskRow = static_cast<unsigned>(cr) < static_cast<unsigned>(maskRows);
+            const int64_t xa64 = onMaskRow ? std::max<int64_t>(x0, int64_t(x0) - cc0) : int64_t(x1) + 1;
+            const int64_t xb64 = onMaskRow ? std::min<int64_t>(x1, int64_t(x0) - cc0 + maskCols - 1) : int64_t(x1);
+            const int xa = static_cast<int>(std::min<int64_t>(xa64, int64_t(x1) + 1));
+            const int xb = static_cast<int>(std::max<int64_t>(xb64, int64_t(xa) - 1));
+            if (xa > x0 || xb < x1)
+                lineOffMask = true;
+            // cell of pixel x: maskRowCells[x + shift]
+            const unsigned char* maskRowCells = onMaskRow ? cells + static_cast<size_t>(cr) * maskCols : nullptr;
+            const int64_t shift = int64_t(cc0) - x0;
+            // image part of the on-mask range
+            const int ia = rowInside ? std::max(xa, 0) : xb + 1;
+            const int ib = rowInside ? std::min(xb, cols - 1) : xb;
+            for (int x = x0; x <= x1; ++x) {
+                if (x < xa || x > xb) { // off the mask
+                    if (hitRow)
+                        hitRow[x - x0] = 1;
+                    if (markRow)
+                        markRow[x - x0] = 2;
+                    continue;
+                }
+                if (x >= ia && x <= ib) {
+                    // contiguous run with image pixels: tight loop
+                    const int n = ib - x + 1;
+                    MaskedRunResult rr;
+                    maskedRun(maskRowCells + (x + shift), line + x, n, markRow ? markRow + (x - x0) : nullptr,
+                              hitRow ? hitRow + (x - x0) : nullptr, greyRange, lo, hi, inv, &rr);
+                    lineCount += rr.count;
+                    lineSum += rr.sum;
+                    lineSq += rr.squares;
+                    lineHits += rr.hits;
+                    x = ib;
+                    continue;
+                }
+                // on the mask, outside the image: counted as 0, never read
+                const bool counted = maskRowCells[x + shift] == ROI_MASK_INSIDE;
+                if (counted) {
+                    ++lineCount;
+                    lineOutside = true;
+                    if (greyRange) {
+                        const bool h = (lo == 0) != inv; // grey 0 lies in [lo, hi] exactly when lo is 0
+                        lineHits += h;
+                        if (hitRow)
+                            hitRow[x - x0] = h ? 3 : 2;
+                    }
+                } else if (hitRow) {
+                    hitRow[x - x0] = 1;
+                }
+                if (markRow)
+                    markRow[x - x0] = counted ? 3 : 2;
+            }
+        } else
         for (int x = x0; x <= x1; ++x, mr += fSin, mc += fCos) {
             const int cr = static_cast<int>(mr + 0.5f);
             const int cc = static_cast<int>(mc + 0.5f);

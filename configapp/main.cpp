@@ -45,9 +45,11 @@ QString location(const char* module, int line)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Checked before the application object exists, so that the status is
+    // -1 also where no display can be opened.
     if (argc < 2)
         return -1;
+    QApplication app(argc, argv);
 
 #if ZENTO_HAVE_DALVIN
     // Installed for the life of the process; never removed.

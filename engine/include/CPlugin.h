@@ -35,8 +35,6 @@ protected:
     virtual int stop() = 0;
     virtual int start() = 0;
 
-    CPluginInfo* pluginInfo() const { return m_pPluginInfo; }
-
 private:
     void setPluginInfo(CPluginInfo* info);
 

@@ -490,14 +490,12 @@ TEST(BlobDetector, RegionShapesAndPose)
 
 TEST(BlobDetector, Rectangle5OnStraightAndRotatedRectangles)
 {
-    struct Case
-    {
-        double angle;
-    };
+    for (int mode = 0; mode < 2; ++mode)
     for (double angle : {0.0, kPi / 6, -0.4}) {
         TestImage img(220, 220);
         img.RotatedBlock(110, 110, 20, 50, angle);
         auto blob = MakeBlob(img);
+        blob->m_nRectangle5EdgeletMode = (unsigned char)mode; // chord or principal axis
         for (int id : {54, 56, 57, 58, 64, 69})
             blob->SetPropertyMode(id, 1);
         int ret = -1;

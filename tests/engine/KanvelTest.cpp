@@ -236,8 +236,9 @@ TEST(KanvelDescriptors, TableOfDescriptors)
                   c.extensions);
         const QList<CPluginInfo*> infos = Peer::descriptors(e.k);
         ASSERT_EQ(infos.size(), c.descriptors);
-        if (!infos.isEmpty())
+        if (!infos.isEmpty()) {
             EXPECT_EQ(infos.first()->module() != nullptr, c.moduleLoaded);
+        }
     }
 }
 
@@ -349,10 +350,9 @@ TEST(KanvelLifecycle, FrameworkMissingOrFailing)
         EXPECT_EQ(ids(e.k->extensions(QStringLiteral("Sensor"))), QStringList{"Sensor.1"});
         EXPECT_EQ(e.k->stop(), 1);
         EXPECT_EQ(e.k->dispose(), 1);
-        if (framework)
-            EXPECT_EQ(takeLog(), QStringList({"Framework.stop", "Framework.dispose"}));
-        else
-            EXPECT_TRUE(takeLog().isEmpty());
+        const QStringList expected =
+            framework ? QStringList({"Framework.stop", "Framework.dispose"}) : QStringList();
+        EXPECT_EQ(takeLog(), expected);
     }
     takeLog();
 }

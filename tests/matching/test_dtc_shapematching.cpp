@@ -1,5 +1,6 @@
 // The shape-matching (contour) detector.
 
+#include "Calibration.h"
 #include "Dtc_ShapeMatching.h"
 #include "MatchingTestImages.h"
 
@@ -231,4 +232,32 @@ TEST_F(ShapeMatchingTest, CalibratedResult)
     EXPECT_NEAR(detector->m_dAngle, angle + phi, M_PI / 180.0);
     // The deviations stay in image pixels.
     EXPECT_NEAR(detector->m_dDeltaRow, 10.0, 1.0);
+}
+
+// Under a projective calibration the angle depends on where it is taken: it
+// is taken at the image position of the match, not at the calibrated one.
+TEST_F(ShapeMatchingTest, CalibratedAngleAtImagePosition)
+{
+    ASSERT_EQ(teach(scene(kObjRow, kObjCol, 0, 1)), 0);
+    detector->m_bPosControlActive = false;
+    const cv::Mat image = scene(kObjRow + 10, kObjCol + 20, 0.3, 1);
+    ASSERT_EQ(execute(image), 0);
+    ASSERT_EQ(detector->m_nNumInstances, 1);
+    const double row = detector->m_dRow, col = detector->m_dColumn, angle = detector->m_dAngle;
+
+    CCalibration& c = detector->m_Calibration;
+    c.m_bValid = true;
+    c.m_eMethod = CALIBRATION_PROJECTIVE;
+    c.m_Matrix = mv::Tuple{0.9, 0.1, 30.0, -0.05, 1.1, -12.0, 0.0004, -0.0007, 1.0};
+    detector->m_bUseCalibration = true;
+    ASSERT_EQ(execute(image), 0);
+    double expectedRow, expectedCol, expectedDeg;
+    ASSERT_EQ(CalibratePoint(row, col, &c, &expectedRow, &expectedCol), 0);
+    ASSERT_EQ(CalibrateAngle(angle * 180.0 / M_PI, row, col, &c, &expectedDeg), 0);
+    EXPECT_NEAR(detector->m_dRow, expectedRow, 1e-9);
+    EXPECT_NEAR(detector->m_dColumn, expectedCol, 1e-9);
+    EXPECT_NEAR(detector->m_dAngle, expectedDeg * M_PI / 180.0, 1e-9);
+    double atCalibrated;
+    ASSERT_EQ(CalibrateAngle(angle * 180.0 / M_PI, expectedRow, expectedCol, &c, &atCalibrated), 0);
+    EXPECT_GT(std::fabs(atCalibrated - expectedDeg), 0.1); // the case tells the two apart
 }

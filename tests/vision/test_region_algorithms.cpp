@@ -193,6 +193,61 @@ TEST(Brightness, ErrorPaths)
     EXPECT_EQ(out(), "Error: No mask is allocated for ROI!\n");
 }
 
+TEST(RegionScan, UnrotatedMaskShortcutMatchesTheWalk)
+{
+    // A random mask over a random image, partly beyond the border: the unrotated
+    // walk (angle 0) must count exactly what the general walk counts.
+    std::unique_ptr<CImage> img(new CImage(30, 40, COLOR_SINGLE));
+    unsigned seed = 12345;
+    auto next = [&] { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0xff; };
+    for (int i = 0; i < 30 * 40; ++i)
+        img->m_pPlane[0][i] = static_cast<unsigned char>(next());
+    const struct { double row, col, hh, hw; } regions[] = {
+        // borders off whole pixels, so the tiny turn leaves the scan lines alone
+        {15, 20, 6.3, 9.2}, {15.5, 20.5, 6.2, 9.3}, {2, 3, 5.2, 7.3}, {27, 36, 5.2, 7.3}};
+    for (const auto& g : regions) {
+        auto* mask = new CRoi_RectangleMask;
+        mask->m_dCenterRow = g.row;
+        mask->m_dCenterCol = g.col;
+        mask->CreateMask(g.hh, g.hw);
+        for (int i = 0; i < mask->m_nMaskRows * mask->m_nMaskCols; ++i)
+            mask->m_pMask[i] = (next() & 3) ? 3 : 2;
+        for (int k = 0; k < 3; ++k) {
+            CDtc_PixelCount a(30, 40), b(30, 40);
+            CDtc_Contrast ca(30, 40), cb(30, 40);
+            auto* copyA = new CRoi_RectangleMask;
+            auto* copyB = new CRoi_RectangleMask;
+            auto* copyC = new CRoi_RectangleMask;
+            auto* copyD = new CRoi_RectangleMask;
+            for (auto* c : {copyA, copyB, copyC, copyD})
+                c->Assign(mask, true);
+            a.SetRoi(copyA, 0);
+            b.SetRoi(copyB, 0);
+            ca.SetRoi(copyC, 0);
+            cb.SetRoi(copyD, 0);
+            a.m_nGreyMin = b.m_nGreyMin = static_cast<unsigned char>(40 * k);
+            CTransformation straight(0, 0, 0), nearlyStraight(0, 0, 1e-9);
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(a.Execute(img.get(), &straight, 0), 0);
+            ASSERT_EQ(b.Execute(img.get(), &nearlyStraight, 0), 0);
+            ASSERT_EQ(ca.Execute(img.get(), &straight, 0), 0);
+            ASSERT_EQ(cb.Execute(img.get(), &nearlyStraight, 0), 0);
+            const std::string text = out();
+            EXPECT_EQ(a.m_bValid, b.m_bValid);
+            EXPECT_EQ(a.m_dResult, b.m_dResult);
+            EXPECT_EQ(ca.m_dResult, cb.m_dResult);
+            ASSERT_NE(a.m_pHitImage, nullptr);
+            ASSERT_EQ(a.m_pHitImage->m_nCols, b.m_pHitImage->m_nCols);
+            const int n = a.m_pHitImage->m_nRows * a.m_pHitImage->m_nCols;
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(a.m_pHitImage->m_pPlane[0][i], b.m_pHitImage->m_pPlane[0][i]) << i;
+                ASSERT_EQ(a.m_pMarkImage->m_pPlane[0][i], b.m_pMarkImage->m_pPlane[0][i]) << i;
+            }
+        }
+        delete mask;
+    }
+}
+
 TEST(Contrast, Scores)
 {
     const struct { unsigned char a, b; double score; } table[] = {
