@@ -136,6 +136,12 @@ CDalvin::~CDalvin()
 bool CDalvin::start()
 {
     if (m_bStarted) return true;
+    // The main window needs a widget application; without one the framework
+    // cannot start (the engine then ends with a failure status).
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        setError(QStringLiteral("no widget application: the main window cannot be shown"));
+        return false;
+    }
     m_bHeadless = false;
     CKanvel* engine = CKanvel::getInstance();
     const QList<QString>* args = engine->getArgs();

@@ -1,0 +1,140 @@
+// The current-detector switch and the language switch.
+#include "FakePlugin.h"
+
+#include <CChannelSelectionTab.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CJob.h>
+#include <CSensor.h>
+#include <ITranslatable.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+class FrameworkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CDalvin::destroyInstance();
+        fw = CDalvin::getInstance();
+        fw->startHeadless(QStringLiteral("Sensor.1"), QSize(320, 240));
+        fw->registerDetectorHandler(new CFakeHandler(), {QString::fromLatin1(kFakeId)});
+    }
+    void TearDown() override { CDalvin::destroyInstance(); }
+    CDalvin* fw = nullptr;
+};
+
+struct Counter : ITranslatable
+{
+    int reloads = 0;
+    void reloadString() override { ++reloads; }
+};
+struct WidgetCounter : QWidget, ITranslatable
+{
+    int reloads = 0;
+    void reloadString() override { ++reloads; }
+};
+}
+
+TEST_F(FrameworkTest, SwitchingTheCurrentDetectorUploadsTheOldTabsFirst)
+{
+    auto* a = fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    auto* b = fw->addDetector(QString::fromLatin1(kFakeId), "B");
+    auto* entry = static_cast<CFakeEntry*>(fw->getNavigatable(QString::fromLatin1(kFakeId)));
+    ASSERT_TRUE(fw->setCurrentDetector(0));
+    EXPECT_EQ(entry->tab->bound, a);
+    // The user edits A's tab, then selects B without any other upload.
+    entry->tab->min->setValue(21);
+    const int disconnects = entry->disconnects;
+    ASSERT_TRUE(fw->setCurrentDetector(1));
+    EXPECT_DOUBLE_EQ(a->detector()->m_dResultMin, 21.0);
+    EXPECT_DOUBLE_EQ(b->detector()->m_dResultMin, 50.0); // never written with A's widgets
+    EXPECT_EQ(entry->disconnects, disconnects + 1);
+    EXPECT_EQ(entry->tab->bound, b);
+    EXPECT_DOUBLE_EQ(entry->tab->min->value(), 50.0);
+    // Back to A: the tab shows A again; B's value is uploaded into B only.
+    entry->tab->min->setValue(64);
+    fw->setCurrentDetector(0);
+    EXPECT_DOUBLE_EQ(b->detector()->m_dResultMin, 64.0);
+    EXPECT_DOUBLE_EQ(a->detector()->m_dResultMin, 21.0);
+    EXPECT_DOUBLE_EQ(entry->tab->min->value(), 21.0);
+    EXPECT_FALSE(fw->setCurrentDetector(5));
+    // Removing the current detector selects a neighbour and keeps its values.
+    ASSERT_TRUE(fw->removeDetector(0));
+    EXPECT_EQ(fw->activeJob()->getCurrentDetector(), b);
+    EXPECT_DOUBLE_EQ(b->detector()->m_dResultMin, 64.0);
+}
+
+TEST_F(FrameworkTest, RenameRefusesEmptyDuplicateAndOverlongNames)
+{
+    fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    fw->addDetector(QString::fromLatin1(kFakeId), "B");
+    EXPECT_TRUE(fw->renameDetector(0, "  Front  "));
+    EXPECT_EQ(fw->activeJob()->detectorInfoAt(0)->name(), "Front");
+    EXPECT_FALSE(fw->renameDetector(0, "B"));
+    EXPECT_FALSE(fw->renameDetector(0, "   "));
+    EXPECT_FALSE(fw->renameDetector(0, QString(256, 'x')));
+    EXPECT_TRUE(fw->renameDetector(0, QString(255, 'x')));
+    EXPECT_FALSE(fw->renameDetector(7, "C"));
+}
+
+TEST_F(FrameworkTest, LanguageSwitchReachesEveryRegisteredObject)
+{
+    Counter plain, other;
+    auto* widget = new WidgetCounter();
+    auto* gone = new WidgetCounter();
+    CChannelSelectionTab channelTab;
+    for (ITranslatable* t : std::initializer_list<ITranslatable*>{&plain, &other, widget, gone}) fw->registerLanguageSwitch(t);
+    fw->registerLanguageSwitch(&plain); // twice: still one call per switch
+    auto* entry = static_cast<CFakeEntry*>(fw->getNavigatable(QString::fromLatin1(kFakeId)));
+    const int entryBefore = entry->reloads;
+    delete gone; // a destroyed widget leaves the list
+    fw->switchLanguage("de");
+    EXPECT_EQ(plain.reloads, 1);
+    EXPECT_EQ(other.reloads, 1);
+    EXPECT_EQ(widget->reloads, 1);
+    EXPECT_EQ(entry->reloads, entryBefore + 1);
+    fw->unregisterLanguageSwitch(&other);
+    fw->switchLanguage("en");
+    EXPECT_EQ(plain.reloads, 2);
+    EXPECT_EQ(other.reloads, 1);
+    EXPECT_EQ(fw->currentLanguage(), "en");
+    // A name that is no language (it would become a path) is ignored.
+    fw->switchLanguage("../../etc");
+    EXPECT_EQ(plain.reloads, 2);
+    EXPECT_EQ(fw->currentLanguage(), "en");
+    delete widget;
+    fw->unregisterLanguageSwitch(&plain);
+}
+
+TEST_F(FrameworkTest, TextKeysWithoutTranslationReadWithoutPrefix)
+{
+    EXPECT_EQ(QCoreApplication::translate("Any", "m_Verify brightness in specified region"),
+              "Verify brightness in specified region");
+    EXPECT_EQ(QCoreApplication::translate("Any", "plain"), "plain");
+}
+
+TEST_F(FrameworkTest, HelpPagesArePlainNames)
+{
+    QStringList shown;
+    QObject::connect(fw, &CDalvin::helpRequested, [&](const QString& p) { shown << p; });
+    fw->setHelp("ZcResult.html");
+    fw->setHelp("../secret.html");
+    fw->setHelp("/etc/passwd");
+    EXPECT_EQ(shown, QStringList{"ZcResult.html"});
+    EXPECT_EQ(fw->currentHelpPage(), "ZcResult.html");
+}
+
+TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
+{
+    for (auto [mn, mx, inv] : {std::tuple<double, double, bool>{-30, 45, false}, {-30, 45, true}, {0, 0, false}}) {
+        double start, extent, mn2, mx2;
+        bool inv2;
+        CDalvinUtils::getValue(mn, mx, inv, start, extent);
+        CDalvinUtils::setValue(start, extent, mn2, mx2, inv2);
+        EXPECT_DOUBLE_EQ(mn2, mn);
+        EXPECT_DOUBLE_EQ(mx2, mx);
+        EXPECT_EQ(inv2, inv && mn != mx);
+    }
+}
