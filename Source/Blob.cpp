@@ -395,6 +395,13 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         return 0;
 
     m_runs.clear();
+    try {
+        // room for the most runs a row can hold, so the table never moves while
+        // labelling (untouched capacity costs no memory)
+        m_runs.reserve((std::size_t)rows * (((std::size_t)columns + 1) / 2));
+    } catch (...) {
+        // grows as needed instead
+    }
     m_rowStart.assign((std::size_t)rows + 1, 0);
     m_parent.resize(MAX_NUM_BLOB_CANDIDATE + 1);
     m_parent[0] = 0;

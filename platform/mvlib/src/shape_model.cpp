@@ -199,6 +199,17 @@ std::vector<cv::Point> reducePoints(const std::vector<cv::Point>& pts, int cell)
     return out;
 }
 
+// Gradient magnitude at a sub-pixel position (bilinear).
+float magnitudeAt(const cv::Mat& gr, const cv::Mat& gc, float y, float x)
+{
+    const int y0 = static_cast<int>(std::floor(y)), x0 = static_cast<int>(std::floor(x));
+    if (y0 < 0 || x0 < 0 || y0 >= gr.rows - 1 || x0 >= gr.cols - 1)
+        return 0.0f;
+    const float wy = y - y0, wx = x - x0;
+    auto m = [&](int yy, int xx) { return std::hypot(gr.at<float>(yy, xx), gc.at<float>(yy, xx)); };
+    return (1 - wy) * ((1 - wx) * m(y0, x0) + wx * m(y0, x0 + 1)) + wy * ((1 - wx) * m(y0 + 1, x0) + wx * m(y0 + 1, x0 + 1));
+}
+
 std::vector<MPoint> toModelPoints(const std::vector<cv::Point>& pts, const cv::Mat& gr, const cv::Mat& gc,
                                   double refR, double refC)
 {
@@ -209,7 +220,15 @@ std::vector<MPoint> toModelPoints(const std::vector<cv::Point>& pts, const cv::M
         const float n = std::sqrt(r * r + c * c);
         if (n <= 0)
             continue;
-        out.push_back({static_cast<float>(p.y - refR), static_cast<float>(p.x - refC), r / n, c / n});
+        const float ur = r / n, uc = c / n;
+        // the edge itself lies between pixels: move the point to the magnitude's peak across
+        // the edge, where the search's edge fit looks for it too
+        const float m0 = n;
+        const float mp = magnitudeAt(gr, gc, p.y + ur, p.x + uc), mm = magnitudeAt(gr, gc, p.y - ur, p.x - uc);
+        const float den = mm - 2 * m0 + mp;
+        float off = den < 0 ? 0.5f * (mm - mp) / den : 0.0f;
+        off = std::max(-0.5f, std::min(0.5f, off));
+        out.push_back({static_cast<float>(p.y + off * ur - refR), static_cast<float>(p.x + off * uc - refC), ur, uc});
     }
     // a fixed pseudo-random order spreads the first points over the whole shape,
     // so that an early termination of the score judges a representative subset
@@ -389,7 +408,8 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
         }
         if (ep.high < 1 || ep.low < 1)
             return H_ERR_WPV;
-        m->minContrast = minC > 0 ? std::min(minC, ep.low) : std::max(2.0f, std::min(ep.low * 0.5f, 20.0f));
+        // automatic: near the noise level, well below the weakest model edge
+        m->minContrast = minC > 0 ? std::min(minC, ep.low) : std::max(3.0f, std::min(ep.low * 0.2f, 10.0f));
 
         // Pyramid of the template and its mask.
         std::vector<cv::Mat> imgs{full}, masks{mask0};
@@ -462,7 +482,8 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
 // vectors, zero below the minimum contrast. (y0, x0) is the window's corner in the level.
 struct SearchLevel {
     int H = 0, W = 0, y0 = 0, x0 = 0;
-    std::vector<float> g; // 2 floats per pixel
+    std::vector<float> g;   // 2 floats per pixel
+    std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel
     bool covers(const cv::Rect& r) const
     {
         return !g.empty() && r.x >= x0 && r.y >= y0 && r.x + r.width <= x0 + W && r.y + r.height <= y0 + H;
@@ -477,6 +498,7 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
     out.H = w.height;
     out.W = w.width;
     out.g.assign(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2, 0.0f);
+    out.raw.assign(out.g.size(), 0.0f);
     if (w.empty())
         return;
     // a margin of one pixel so that the derivatives inside see their real neighbours
@@ -488,7 +510,10 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
         const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+        float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
         for (int x = 0; x < out.W; ++x) {
+            q[2 * x] = r[x];
+            q[2 * x + 1] = c[x];
             const float m2 = r[x] * r[x] + c[x] * c[x];
             if (m2 >= mc2 && m2 > 0) {
                 const float inv = 1.0f / std::sqrt(m2);
@@ -576,6 +601,96 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
 }
 
+// Bilinear sample of a 2-channel float window; false outside.
+inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double r, double c, float* a, float* b)
+{
+    r -= S.y0;
+    c -= S.x0;
+    const int y = static_cast<int>(std::floor(r)), x = static_cast<int>(std::floor(c));
+    if (y < 0 || x < 0 || y >= S.H - 1 || x >= S.W - 1)
+        return false;
+    const float wy = static_cast<float>(r - y), wx = static_cast<float>(c - x);
+    const float* q = buf.data() + (static_cast<std::size_t>(y) * S.W + x) * 2;
+    const float* q2 = q + static_cast<std::size_t>(S.W) * 2;
+    const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
+    *a = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
+    *b = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
+    return true;
+}
+
+// Least-squares refinement of a pose: every model point looks for the image edge along its
+// normal (the maximum of the gradient projected on the normal, interpolated by a parabola),
+// and the pose (position, angle, scale) is solved for that moves the points onto these edges
+// (point-to-line distances, linearised), repeated `iterations` times. Returns false when too
+// few edges were found; the pose is then left as it was.
+bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, Metric metric, float minContrast,
+                        bool withScale, int iterations, double& R, double& C, double& A, double& Sc)
+{
+    const int nSamples = 9; // offsets -2 .. 2 in half pixels
+    for (int it = 0; it < iterations; ++it) {
+        const double ca = std::cos(A), sa = std::sin(A);
+        double N[4][4] = {}, b[4] = {};
+        int used = 0;
+        const double gate = it == 0 ? 2.0 : 1.0;
+        for (const MPoint& p : pts) {
+            const double yr = Sc * (p.r * ca - p.c * sa), yc = Sc * (p.r * sa + p.c * ca);
+            const double nr = p.ur * ca - p.uc * sa, nc = p.ur * sa + p.uc * ca;
+            float f[nSamples];
+            bool ok = true;
+            for (int k = 0; k < nSamples; ++k) {
+                const double t = (k - 4) * 0.5;
+                float gr, gc;
+                if (!sample2(S, S.raw, R + yr + t * nr, C + yc + t * nc, &gr, &gc)) { ok = false; break; }
+                const float proj = static_cast<float>(gr * nr + gc * nc);
+                f[k] = metric == Metric::UsePolarity ? proj : std::abs(proj);
+            }
+            if (!ok)
+                continue;
+            int kb = 0;
+            for (int k = 1; k < nSamples; ++k)
+                if (f[k] > f[kb]) kb = k;
+            if (kb == 0 || kb == nSamples - 1 || f[kb] < minContrast)
+                continue;
+            const double den = f[kb - 1] - 2 * f[kb] + f[kb + 1];
+            const double off = den < 0 ? 0.5 * (f[kb - 1] - f[kb + 1]) / den : 0.0;
+            const double t = ((kb - 4) + off) * 0.5;
+            if (std::abs(t) > gate)
+                continue;
+            // n . dp = t with dp = (dR, dC) + dA * (-yc, yr) + dS/Sc * (yr, yc)
+            const double J[4] = {nr, nc, -yc * nr + yr * nc, withScale ? (yr * nr + yc * nc) / Sc : 0.0};
+            for (int i = 0; i < 4; ++i) {
+                b[i] += J[i] * t;
+                for (int j = 0; j < 4; ++j)
+                    N[i][j] += J[i] * J[j];
+            }
+            ++used;
+        }
+        if (used < 8)
+            return it > 0;
+        const int dim = withScale ? 4 : 3;
+        cv::Mat Nm(dim, dim, CV_64F), bm(dim, 1, CV_64F), x;
+        for (int i = 0; i < dim; ++i) {
+            bm.at<double>(i) = b[i];
+            for (int j = 0; j < dim; ++j)
+                Nm.at<double>(i, j) = N[i][j];
+        }
+        if (!cv::solve(Nm, bm, x, cv::DECOMP_CHOLESKY))
+            return it > 0;
+        const double dR = x.at<double>(0), dC = x.at<double>(1), dA = x.at<double>(2);
+        const double dS = withScale ? x.at<double>(3) : 0.0;
+        // a step far beyond the discrete search's resolution means the fit went astray
+        if (std::abs(dR) > 2 || std::abs(dC) > 2 || std::abs(dA) > 0.1 || std::abs(dS) > 0.1)
+            return it > 0;
+        R += dR;
+        C += dC;
+        A += dA;
+        Sc += withScale ? dS * Sc : 0.0;
+        if (std::abs(dR) < 1e-3 && std::abs(dC) < 1e-3 && std::abs(dA) < 1e-5 && std::abs(dS) < 1e-5)
+            break;
+    }
+    return true;
+}
+
 struct Deadline {
     bool active = false;
     Clock::time_point end;
@@ -629,12 +744,12 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
     const long long nMatch = numMatches.I();
     if (!(minSc >= 0 && minSc <= 1) || !(overlap >= 0 && overlap <= 1) || !(greed >= 0 && greed <= 1) || nMatch < 0)
         return H_ERR_WPV;
-    int refineIters;
+    int refineIters, lsIters = 0;
     if (isStr(subPixel, "none")) refineIters = 0;
-    else if (isStr(subPixel, "interpolation")) refineIters = 2;
-    else if (isStr(subPixel, "least_squares")) refineIters = 4;
-    else if (isStr(subPixel, "least_squares_high")) refineIters = 5;
-    else if (isStr(subPixel, "least_squares_very_high")) refineIters = 6;
+    else if (isStr(subPixel, "interpolation")) refineIters = 3;
+    else if (isStr(subPixel, "least_squares")) { refineIters = 2; lsIters = 3; }
+    else if (isStr(subPixel, "least_squares_high")) { refineIters = 2; lsIters = 6; }
+    else if (isStr(subPixel, "least_squares_very_high")) { refineIters = 3; lsIters = 10; }
     else if (subPixel.Length() == 1 && subPixel.type(0) == TupleValue::String) return H_ERR_WPV;
     else return H_ERR_WPT;
     int levelsUse = m.numLevels;
@@ -796,7 +911,10 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                             if (bin >= nBins)
                                 continue;
                             const double c = std::cos((o - bin) * binAngle);
-                            best = std::max(best, polarity ? c : std::abs(c));
+                            // squared cosine: sharper than the cosine itself, so that the
+                            // coarse scan separates the shape from clutter better
+                            const double v = std::max(polarity ? c : std::abs(c), 0.0);
+                            best = std::max(best, v * v);
                         }
                         lut[(static_cast<std::size_t>(o) * 2 + half) * 256 + v] =
                             static_cast<std::uint8_t>(std::lround(best * kResponseMax));
@@ -966,7 +1084,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 const int nS = sMax > sMin ? 2 : 0;
                 Pose best = p;
                 best.score = -2;
-                for (int ia = -1; ia <= 1; ++ia) {
+                const int nA = l == T ? 2 : 1;
+                for (int ia = -nA; ia <= nA; ++ia) {
                     const double a = p.a + ia * aStep;
                     for (int is = -nS; is <= nS; ++is) {
                         const double s = std::min(std::max(p.s + is * sStep, sMin), sMax);
@@ -1019,6 +1138,16 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 }
             } else {
                 p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, false);
+            }
+            if (lsIters > 0 && p.score >= minSc) {
+                Pose q = p;
+                if (refineLeastSquares(S0, pts0, m.metric, m.minContrast, sMax > sMin, lsIters, q.r, q.c, q.a, q.s) &&
+                    q.s >= sMin - 1e-9 && q.s <= sMax + 1e-9) {
+                    q.score = scorePose(S0, pts0, q.r, q.c, q.a, q.s, exact, true);
+                    // the edge fit may cost a little score; refuse it only when it clearly lost the shape
+                    if (q.score >= p.score - 0.05)
+                        p = q;
+                }
             }
             if (p.score < minSc)
                 continue;
