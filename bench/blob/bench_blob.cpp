@@ -99,8 +99,10 @@ Fixture& Get(int c, int r, int kind)
 {
     static std::unique_ptr<Fixture> cache[2][3];
     auto& slot = cache[c > 640 ? 1 : 0][kind];
-    if (!slot)
+    if (!slot) {
         slot.reset(new Fixture(c, r, kind));
+        slot->blob->Execute(&slot->image, nullptr, 0); // steady state: buffers in place
+    }
     return *slot;
 }
 
@@ -149,7 +151,7 @@ void BM_Core(benchmark::State& state)
 {
     Fixture& f = Get((int)state.range(0), (int)state.range(1), (int)state.range(2));
     Core core;
-    int n = 0;
+    int n = core.Run(f);
     for (auto _ : state) {
         n = core.Run(f);
         benchmark::DoNotOptimize(n);
@@ -177,6 +179,8 @@ void BM_Ratio(benchmark::State& state)
     Fixture& f = Get((int)state.range(0), (int)state.range(1), (int)state.range(2));
     Core core;
     cv::Mat labels, stats, centroids;
+    core.Run(f);
+    OpenCv(f, labels, stats, centroids);
     using clock = std::chrono::steady_clock;
     double ours = 0, full = 0, theirs = 0;
     for (auto _ : state) {

@@ -1,0 +1,46 @@
+#include "CQJDetectorHandler.h"
+
+#include "CBrightnessDetector.h"
+#include "CBrightnessDetectorInfo.h"
+#include "CContrastDetector.h"
+#include "CContrastDetectorInfo.h"
+
+#include <QLatin1String>
+
+// The detectors of this module in the order they are matched. Pattern
+// matching, contour, grey level, caliper and blob have no row yet: their
+// identifiers give null until their detectors are added.
+namespace {
+const QLatin1String kContrast("Navigatable.Detector.Contrast");
+const QLatin1String kBrightness("Navigatable.Detector.Brightness");
+} // namespace
+
+CQJDetectorHandler::~CQJDetectorHandler() = default;
+
+CDetectorUI* CQJDetectorHandler::createDetector(QString id)
+{
+    if (id == kContrast) return new CContrastDetector();
+    if (id == kBrightness) return new CBrightnessDetector();
+    return nullptr;
+}
+
+CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
+{
+    if (id == kContrast) return new CContrastDetectorInfo(id);
+    if (id == kBrightness) return new CBrightnessDetectorInfo(id);
+    return nullptr;
+}
+
+CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
+{
+    if (id == kContrast) return new CContrastImageWidgetOverlay(id);
+    if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
+    return nullptr;
+}
+
+CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, int height)
+{
+    if (id == kContrast) return new CContrastDetectorInfo(id, width, height);
+    if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
+    return nullptr;
+}

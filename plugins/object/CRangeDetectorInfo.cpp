@@ -1,0 +1,518 @@
+#include "CRangeDetectorInfo.h"
+
+#include "InstanceFormats.h"
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CImageWidget.h>
+#include <CImageWidgetOverlay.h>
+#include <CImageWindow.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CMainWindow.h>
+#include <CPatternMaskingDialog.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <Detector.h>
+#include <Image.h>
+#include <Roi.h>
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <memory>
+
+namespace {
+
+// Result items: id -> name key.
+const char* const kResultItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time"};
+
+// Reads and writes region data for an instance without overlay, and measures
+// region data before a block is taken over.
+class CScratchOverlay : public CImageWidgetOverlay
+{
+public:
+    bool hasToBeNumbered() override { return false; }
+    void setResult(double, bool) override {}
+    void showROI(int, bool) override {}
+    CImageWidgetOverlay* copy() override { return nullptr; }
+    void initializeROI() override {}
+};
+
+CJob* activeJob()
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    return sensor ? sensor->activeJob() : nullptr;
+}
+
+CImageWidget* imageWidget()
+{
+    CMainWindow* window = CDalvin::getInstance()->mainWindow();
+    return window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
+}
+
+void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+
+} // namespace
+
+CRangeDetectorInfo::CRangeDetectorInfo(const QString& id, const QString& typeWord, CDetector* algorithm,
+                                       CImageWidgetOverlay* overlay)
+    : CDetectorInfo(id), m_pAlgorithm(algorithm), m_strTypeWord(typeWord)
+{
+    m_pImageWidgetOverlay = overlay;
+}
+
+void CRangeDetectorInfo::completeConstruction()
+{
+    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) {
+        connect(o, &CImageWidgetOverlay::roiResized, this, &CRangeDetectorInfo::onROIResized);
+        connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CRangeDetectorInfo::onROIShapeChanged);
+        connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CRangeDetectorInfo::onROIDataChanged);
+        // A resized free shape no longer fits its mask.
+        connect(o, &CImageWidgetOverlay::roiResizeCompleted, this, &CRangeDetectorInfo::onRoiResizeCompleted);
+    }
+    createResultInfo();
+    setDefaults();
+    m_bRoisInitialized = false;
+}
+
+CRangeDetectorInfo::~CRangeDetectorInfo()
+{
+    delete m_pAlgorithm;
+    m_pAlgorithm = nullptr;
+    delete m_pImageWidgetOverlay;
+    m_pImageWidgetOverlay = nullptr;
+    if (m_pResultInfoGroup) {
+        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
+        while (!items.isEmpty()) delete items.takeFirst();
+    }
+}
+
+QString CRangeDetectorInfo::translate(const char* key) const
+{
+    return QCoreApplication::translate(metaObject()->className(), key);
+}
+
+bool CRangeDetectorInfo::isSameKind(QObject* other) const
+{
+    return other && other != this && other->metaObject() == metaObject();
+}
+
+// --- copies between instances ---------------------------------------------------------------------
+
+void CRangeDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, int)
+{
+    if (!isSameKind(other)) return;
+    CDetector* src = static_cast<CRangeDetectorInfo*>(other)->m_pAlgorithm;
+    m_pAlgorithm->m_dResultMin = src->m_dResultMin;
+    m_pAlgorithm->m_dResultMax = src->m_dResultMax;
+    m_pAlgorithm->m_bInvert = src->m_bInvert;
+}
+
+void CRangeDetectorInfo::setResultDataFromInstance(IImageProcessingHandler* other)
+{
+    if (!isSameKind(other)) return;
+    CDetector* src = static_cast<CRangeDetectorInfo*>(other)->m_pAlgorithm;
+    m_pAlgorithm->m_bPass = src->m_bPass;
+    m_pAlgorithm->m_dResult = src->m_dResult;
+    m_pAlgorithm->m_nExecTime = src->m_nExecTime;
+}
+
+void CRangeDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            // Entries of another detector type are left alone.
+            if (!isSameKind(target)) continue;
+            CDetector* dst = static_cast<CRangeDetectorInfo*>(target)->m_pAlgorithm;
+            dst->m_dResultMin = m_pAlgorithm->m_dResultMin;
+            dst->m_dResultMax = m_pAlgorithm->m_dResultMax;
+            dst->m_bInvert = m_pAlgorithm->m_bInvert;
+            dst->m_eColor = m_pAlgorithm->m_eColor;
+            dst->m_nChannelSingle = m_pAlgorithm->m_nChannelSingle;
+            target->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+// --- defaults, runs ------------------------------------------------------------------------------
+
+void CRangeDetectorInfo::setDefaults()
+{
+    m_pAlgorithm->m_dResultMin = 50.0;
+    m_pAlgorithm->m_dResultMax = 100.0;
+    m_pAlgorithm->m_bInvert = false;
+    m_pAlgorithm->m_eColor = COLOR_SINGLE;
+    m_pAlgorithm->m_nChannelSingle = 1;
+    m_nShapeIndex = 0;
+    m_ucActive = 1;
+    CDetectorInfo::setDefaults();
+}
+
+int CRangeDetectorInfo::execute() { return CDetectorInfo::execute(); }
+
+CDetector* CRangeDetectorInfo::detector() { return m_pAlgorithm; }
+
+QString CRangeDetectorInfo::detectorType() { return m_strTypeWord; }
+
+int CRangeDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
+{
+    if (m_ucActive != 1) {
+        logInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logInfo(QString::number(m_ucActive));
+        return 0;
+    }
+    if (!image) return 0;
+    const int result = m_pAlgorithm->Execute(image, pose, 0);
+    const double score = m_pAlgorithm->m_dResult;
+    const bool pass = m_pAlgorithm->m_bPass;
+    const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
+    if (result != 0) {
+        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+    } else {
+        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
+        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+    }
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->setResult(score, pass);
+        updateMaskOverlayImage();
+    }
+    emit executionCompleted();
+    CDalvin::getInstance()->onExecutionCompleted(number, pass);
+    updateContextResultAndStatics();
+    return result;
+}
+
+void CRangeDetectorInfo::updateMaskOverlayImage()
+{
+    CImage* mark = markImage();
+    if (!m_pImageWidgetOverlay || !mark || !mark->m_pPlane[0] || mark->m_nRows <= 0 || mark->m_nCols <= 0) return;
+    QImage wrapped(mark->m_pPlane[0], mark->m_nCols, mark->m_nRows, mark->m_nCols, QImage::Format_Indexed8);
+    wrapped.setColorTable(CPatternMaskingDialog::getColorTable(m_pImageWidgetOverlay->getMaskOverlayType()));
+    m_pImageWidgetOverlay->setOverlayMaskImage(wrapped.copy(), true);
+    m_pImageWidgetOverlay->setOverlayOffsets(float(markRow()), float(markColumn()));
+}
+
+void CRangeDetectorInfo::resetResult() { m_pAlgorithm->ResetResults(); }
+
+// --- regions ---------------------------------------------------------------------------------------
+
+void CRangeDetectorInfo::handOverRegion(CRoi* region, int index)
+{
+    if (!region || index < 0) {
+        delete region;
+        return;
+    }
+    CDetector* d = m_pAlgorithm;
+    CRoi* slot = (d->m_ppRoi && unsigned(index) < d->m_nNumRoi) ? d->m_ppRoi[index] : nullptr;
+    if (slot && slot->GetType() == region->GetType()) {
+        CDalvinUtils::copyRoiData(region, slot);
+        delete region;
+        return;
+    }
+    // An empty slot or another shape: the algorithm takes the region.
+    if (d->SetRoi(region, unsigned(index)) != 0) delete region;
+}
+
+void CRangeDetectorInfo::handOverUntransformed(CRoiUI* roi, int index, const CTransformation& pose)
+{
+    if (!roi) return;
+    roi->setROICordinates();
+    m_CurrentTransformation = pose;
+    CRoi* region = CDalvinUtils::convertRoi(roi);
+    if (!region) return;
+    region->TransformInverse(&m_CurrentTransformation);
+    handOverRegion(region, index);
+}
+
+void CRangeDetectorInfo::initDetectorRois()
+{
+    if (m_bRoisInitialized || !m_pImageWidgetOverlay) return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+        if (!region) continue;
+        if (region->GetType() == ROI_CIRCLE) m_nShapeIndex = 1;
+        if (m_pAlgorithm->SetRoi(region, unsigned(i)) != 0) delete region;
+    }
+    m_bRoisInitialized = true;
+}
+
+void CRangeDetectorInfo::applyAlignmentFrame(bool alignmentOnly)
+{
+    CJob* job = activeJob();
+    if (job && job->alignmentDetectorInfo()) m_CurrentTransformation = job->alignmentDetectorInfo()->tranfoAligmentExecute();
+    initDetectorRois();
+    if (alignmentOnly || !m_pImageWidgetOverlay) return;
+    CRoiUI* search = m_pImageWidgetOverlay->roiAt(0);
+    if (!search) return;
+    m_CurrentTransformation = job ? job->transformation() : CTransformation();
+    CRoi* region = CDalvinUtils::convertRoi(search);
+    if (!region) return;
+    region->TransformInverse(&m_CurrentTransformation);
+    handOverRegion(region, 0);
+}
+
+int CRangeDetectorInfo::executeTeach(bool)
+{
+    applyAlignmentFrame(false);
+    CJob* job = activeJob();
+    if (job && job->alignmentDetectorInfo()) m_CurrentTransformation = job->alignmentDetectorInfo()->tranfoAligmentExecute();
+    initDetectorRois();
+    m_CurrentTransformation.SetIdentity();
+    return execute();
+}
+
+void CRangeDetectorInfo::setRoiToImageRoi(bool)
+{
+    if (!m_pImageWidgetOverlay) return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) handOverRegion(CDalvinUtils::convertRoi(rois.at(i)), i);
+}
+
+void CRangeDetectorInfo::updateResultBarRange()
+{
+    if (!m_pImageWidgetOverlay) return;
+    if (CResultBar* bar = m_pImageWidgetOverlay->resultBar(0))
+        bar->setThresholdRange(int(m_pAlgorithm->m_dResultMin), int(m_pAlgorithm->m_dResultMax));
+}
+
+void CRangeDetectorInfo::updateOverlayData()
+{
+    applyAlignmentFrame(true);
+    updateResultBarRange();
+}
+
+void CRangeDetectorInfo::onROIDataChanged()
+{
+    if (!m_pImageWidgetOverlay) return;
+    CJob* job = activeJob();
+    const CTransformation pose = job ? job->transformation() : CTransformation();
+    const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) handOverUntransformed(rois.at(i), i, pose);
+    if (CJob* active = CDalvin::getInstance()->activeJob()) active->updateDate();
+    execute();
+}
+
+void CRangeDetectorInfo::onROIResized(unsigned char purpose)
+{
+    // The one region these detectors hold is the search region.
+    if (purpose != ROI_PURPOSE_SEARCH || !m_pImageWidgetOverlay) return;
+    CJob* job = activeJob();
+    handOverUntransformed(m_pImageWidgetOverlay->roiAt(0), 0, job ? job->transformation() : CTransformation());
+    if (CJob* active = CDalvin::getInstance()->activeJob()) active->updateDate();
+    if (job) execute();
+}
+
+void CRangeDetectorInfo::onROIShapeChanged(unsigned char purpose)
+{
+    if (purpose != ROI_PURPOSE_SEARCH || !m_pImageWidgetOverlay) return;
+    CRoiUI* roi = m_pImageWidgetOverlay->roiAt(0);
+    if (!roi) return;
+    CJob* job = activeJob();
+    handOverUntransformed(roi, 0, job ? job->transformation() : CTransformation());
+    if (roi->getShape() != QJFormat::SHAPE_FREE) m_pImageWidgetOverlay->setOverlayMaskImage(QImage(), false);
+    if (CJob* active = CDalvin::getInstance()->activeJob()) active->updateDate();
+    execute();
+}
+
+void CRangeDetectorInfo::onRoiResizeCompleted(unsigned char purpose)
+{
+    if (!m_pImageWidgetOverlay) return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        if (rois.at(i)->getPurpose() != purpose) continue;
+        if (rois.at(i)->getShape() == QJFormat::SHAPE_FREE) {
+            if (CImageWidget* widget = imageWidget()) widget->changeROIShape(QJFormat::SHAPE_RECTANGLE, i);
+        }
+        return;
+    }
+}
+
+// --- result record -----------------------------------------------------------------------------
+
+int CRangeDetectorInfo::setResultData(QByteArray data, int position)
+{
+    QJFormat::ResultHeader header;
+    QJFormat::ResultRegion region;
+    int end = 0;
+    // The whole record is checked before anything is taken over.
+    if (!QJFormat::readResultHeader(data, position, header)
+        || !QJFormat::readResultRegion(data, position + QJFormat::RESULT_HEADER_SIZE, region, end)) {
+        CLogger::logMessage(QStringLiteral("%1: result record of \"%2\" refused").arg(m_strTypeWord, m_strName),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    m_pAlgorithm->m_bPass = header.passByte == 1;
+    m_pAlgorithm->m_dResult = header.score;
+    m_pAlgorithm->m_nExecTime = header.execTime;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->enable(false);
+        m_pImageWidgetOverlay->setRoiParameters(0, region.shape, region.rect(), region.angleDegrees());
+    }
+    return end;
+}
+
+// --- CSV and result items --------------------------------------------------------------------
+
+QString CRangeDetectorInfo::csvResultString()
+{
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const QString values = QJFormat::csvValueLine(m_strTypeWord + QStringLiteral(",%1,%2,%3"),
+                                                  {m_strName, QJFormat::csvReal(m_pAlgorithm->m_dResult),
+                                                   QString::number(m_pAlgorithm->m_nExecTime)});
+    return header + values;
+}
+
+void CRangeDetectorInfo::createResultInfo()
+{
+    if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty()) return;
+    for (unsigned short id = 0; id < 3; ++id) {
+        auto* item = new CDetectorResultInfo(id, translate(kResultItemKeys[id]), id == 0 ? 1 : 4, nullptr, true,
+                                             QString(), QIcon());
+        if (id == 0) item->enableForArchive(false);
+        m_pResultInfoGroup->appendResultInfo(item);
+    }
+}
+
+void CRangeDetectorInfo::retranslateResultInfo()
+{
+    if (!m_pResultInfoGroup) return;
+    for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup())
+        if (item->ID() < 3) item->setName(translate(kResultItemKeys[item->ID()]));
+}
+
+// --- parameter map ------------------------------------------------------------------------------
+
+int CRangeDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    map->insert(QStringLiteral("ThresholdMin"), QJFormat::realText(m_pAlgorithm->m_dResultMin));
+    map->insert(QStringLiteral("ThresholdMax"), QJFormat::realText(m_pAlgorithm->m_dResultMax));
+    map->insert(QStringLiteral("Threshold_Invert"), QJFormat::flagText(m_pAlgorithm->m_bInvert));
+    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShapeIndex));
+    map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(m_pAlgorithm->m_nChannelSingle, false));
+    QJFormat::writeTeachPose(*map, m_pAlgorithm->m_TeachPose);
+    return 0;
+}
+
+int CRangeDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    m_pAlgorithm->m_dResultMin = QJFormat::readReal(*map, QStringLiteral("ThresholdMin"));
+    m_pAlgorithm->m_dResultMax = QJFormat::readReal(*map, QStringLiteral("ThresholdMax"));
+    m_pAlgorithm->m_bInvert = QJFormat::readFlag(*map, QStringLiteral("Threshold_Invert"));
+    const int shape = QJFormat::readInt(*map, QStringLiteral("Shape"));
+    if (shape >= 0 && shape <= 2) {
+        m_nShapeIndex = shape;
+    } else {
+        CLogger::logMessage(QStringLiteral("%1: shape index %2 out of range, kept %3").arg(m_strTypeWord).arg(shape).arg(m_nShapeIndex),
+                            QStringLiteral("LOG_EXCEPTION"));
+    }
+    setName(map->value(QStringLiteral("name")));
+    const QString channel = QStringLiteral("Channel_single");
+    if (map->contains(channel)) m_pAlgorithm->m_nChannelSingle = CColorSpecific::getChannelType(map->value(channel));
+    QJFormat::readTeachPose(*map, m_pAlgorithm->m_TeachPose);
+    return 0;
+}
+
+// --- parameter block -----------------------------------------------------------------------------
+
+int CRangeDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0) position = data.size();
+    CDetector* d = m_pAlgorithm;
+    QJFormat::putByte(data, position, m_ucActive);
+    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
+    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
+    CTarrow::floatTo4Byte(float(d->m_dResultMin), data, position + 3);
+    CTarrow::floatTo4Byte(float(d->m_dResultMax), data, position + 7);
+    QJFormat::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
+    int pos = position + 12;
+    if (m_pImageWidgetOverlay) {
+        pos = m_pImageWidgetOverlay->getData(data, pos);
+    } else {
+        // A bare instance writes the regions its algorithm holds.
+        CScratchOverlay scratch;
+        for (unsigned int i = 0; d->m_ppRoi && i < d->m_nNumRoi; ++i) {
+            if (!d->m_ppRoi[i]) break;
+            auto* roi = new CRoiUI(static_cast<unsigned char>(d->m_ppRoi[i]->m_nPurpose));
+            roi->setFromRoi(d->m_ppRoi[i]);
+            scratch.addROI(roi, true);
+        }
+        pos = scratch.CImageWidgetOverlay::getData(data, pos);
+        qDeleteAll(scratch.getROIs());
+    }
+    pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
+    return QJFormat::writeName(data, pos, m_strName);
+}
+
+int CRangeDetectorInfo::setData(QByteArray data, int position)
+{
+    // Everything is read and checked first; a short or malformed block leaves
+    // the instance as it was.
+    QJFormat::CBlockReader reader(data, position);
+    unsigned char active = 0, color = 0, channel = 0, invert = 0;
+    float minimum = 0, maximum = 0;
+    reader.byte(active);
+    reader.byte(color);
+    reader.byte(channel);
+    reader.float4(minimum);
+    reader.float4(maximum);
+    reader.byte(invert);
+    CScratchOverlay scratch;
+    int regionEnd = -1;
+    if (reader.ok()) {
+        regionEnd = scratch.CImageWidgetOverlay::setData(data, reader.pos());
+        reader.setPos(regionEnd);
+    }
+    CTransformation pose;
+    QString name;
+    reader.teachPose(pose);
+    reader.name(name);
+    if (!reader.ok()) {
+        qDeleteAll(scratch.getROIs());
+        CLogger::logMessage(QStringLiteral("%1: parameter block at position %2 refused (%3 bytes)")
+                                .arg(m_strTypeWord)
+                                .arg(position)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    const int end = reader.pos();
+    CDetector* d = m_pAlgorithm;
+    m_ucActive = active;
+    d->m_eColor = static_cast<TColor>(color);
+    d->m_nChannelSingle = channel;
+    d->m_dResultMin = minimum;
+    d->m_dResultMax = maximum;
+    d->m_bInvert = invert != 0;
+    d->m_TeachPose = pose;
+    setName(name);
+    // The regions just read reach the algorithm, also when earlier ones had.
+    m_bRoisInitialized = false;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->setData(data, position + 12);
+        initDetectorRois();
+    } else {
+        const QList<CRoiUI*>& rois = scratch.getROIs();
+        for (int i = 0; i < rois.size(); ++i) {
+            CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+            if (region && region->GetType() == ROI_CIRCLE) m_nShapeIndex = 1;
+            handOverRegion(region, i);
+        }
+        m_bRoisInitialized = true;
+    }
+    qDeleteAll(scratch.getROIs());
+    updateResultBarRange();
+    m_nBlockSize = end - position;
+    return end;
+}

@@ -1,0 +1,537 @@
+#include "CRangeDetectorUI.h"
+
+#include "CRangeDetectorInfo.h"
+#include "CResultWidget.h"
+#include "InstanceFormats.h"
+
+#include <CCapability.h>
+#include <CChannelSelectionTab.h>
+#include <CCustomisationManager.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorInfo.h>
+#include <CDoubleThresholdF.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
+#include <CJob.h>
+#include <CJobPropertyMap.h>
+#include <CLogger.h>
+#include <CMainWindow.h>
+#include <CPatternMaskingDialog.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CSensorType.h>
+#include <Detector.h>
+#include <Roi.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+CDalvin* fw() { return CDalvin::getInstance(); }
+
+CDetectorInfo* currentDetector()
+{
+    CSensor* sensor = fw()->sensor();
+    CJob* job = sensor ? sensor->activeJob() : nullptr;
+    return job ? job->getCurrentDetector() : nullptr;
+}
+
+CImageWidget* imageWidget()
+{
+    CMainWindow* window = fw()->mainWindow();
+    return window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
+}
+
+int overlayMaskType(const char* key)
+{
+    CJobPropertyMap* map = fw()->jobPropertyMap();
+    return map ? map->getIntValue(QStringLiteral("OverlayMask"), QString::fromLatin1(key), -1) : -1;
+}
+
+void markJobChanged()
+{
+    if (CJob* job = fw()->activeJob()) job->updateDate();
+}
+
+const unsigned char kShapeCodes[] = {QJFormat::SHAPE_RECTANGLE, QJFormat::SHAPE_CIRCLE, QJFormat::SHAPE_FREE};
+const char* const kShapeKeys[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
+
+} // namespace
+
+// ================================================================== overlay
+
+CRangeImageWidgetOverlay::CRangeImageWidgetOverlay(const QString& name, const char* icon, bool withRegion)
+    : CImageWidgetOverlay(name), m_icon(icon)
+{
+    m_nOverlayNumber = 0;
+    setName(name);
+    if (withRegion) {
+        auto* roi = new CRoiUI(ROI_PURPOSE_SEARCH, QJFormat::SHAPE_RECTANGLE);
+        addROI(roi, true);
+        roi->setROIColor(fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")));
+        setIconic(true);
+    } else {
+        setIconic(false);
+    }
+}
+
+CRangeImageWidgetOverlay::~CRangeImageWidgetOverlay()
+{
+    qDeleteAll(m_ROIs);
+    m_ROIs.clear();
+}
+
+QPixmap CRangeImageWidgetOverlay::getIcon()
+{
+    return CCustomisationManager::getInstance()->getPixmap(QString::fromLatin1(m_icon));
+}
+
+bool CRangeImageWidgetOverlay::hasToBeNumbered() { return true; }
+
+void CRangeImageWidgetOverlay::setResult(double value, bool pass)
+{
+    CResultBar* bar = resultBar(0);
+    if (!bar) return;
+    bar->setTotalResult(pass, int(value));
+    updateResult(value, pass, bar->thresholdRange(), m_nDetectorNumber, m_nOverlayNumber, 0);
+}
+
+void CRangeImageWidgetOverlay::showROI(int what, bool show)
+{
+    if (what == 1) {
+        if (CRoiUI* roi = roiAt(0)) roi->showRoi(show);
+    } else if (what == 4) {
+        if (CResultBar* bar = resultBar(0)) bar->showResultBar(show);
+    }
+    updateOverlay(m_nOverlayNumber, 8, 15, -1);
+}
+
+int CRangeImageWidgetOverlay::setData(QByteArray data, int position)
+{
+    const int end = CImageWidgetOverlay::setData(data, position);
+    if (CImageWidget* widget = imageWidget()) widget->addOverLay(this, m_strName, true);
+    return end;
+}
+
+CImageWidgetOverlay* CRangeImageWidgetOverlay::copy()
+{
+    CRangeImageWidgetOverlay* other = createEmpty();
+    if (CRoiUI* roi = roiAt(0)) {
+        CRoiUI* twin = roi->copy();
+        other->addROI(twin, true);
+        twin->setROIColor(fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")));
+    }
+    other->m_strName = m_strName;
+    other->m_bActive = m_bActive;
+    other->m_bEnabled = m_bEnabled;
+    other->m_bIconic = m_bIconic;
+    other->m_OverlayMaskImage = m_OverlayMaskImage;
+    other->m_bOverlayMaskShown = m_bOverlayMaskShown;
+    other->m_fOverlayRow = m_fOverlayRow;
+    other->m_fOverlayCol = m_fOverlayCol;
+    other->m_nMaskOverlayType = m_nMaskOverlayType;
+    return other;
+}
+
+void CRangeImageWidgetOverlay::initializeROI()
+{
+    CRoiUI* roi = roiAt(0);
+    if (roi && roi->isValid()) {
+        setInitialRect(false, true);
+    } else if (roi) {
+        const QSignalBlocker block(roi);
+        const QRectF rect = CDalvinUtils::getRoiInitialRect(fw()->currentImageResolution());
+        roi->setRoiUICordinates(rect, 0, true);
+        roi->setInitialRect(false, true);
+    }
+    if (CResultBar* bar = resultBar(0)) bar->showResultBar(true);
+}
+
+// ================================================================== parameter tab
+
+CRangeDetectorParamTab::CRangeDetectorParamTab(QWidget* parent, const CRangeDetectorWords& words, const char* context)
+    : QWidget(parent), m_words(words), m_context(context)
+{
+    CCapability* caps = fw()->capabilityTable();
+    m_bFreeShapeBarred = caps && caps->freeShapeCapability() == 2;
+
+    m_pRange = new CDoubleThresholdF(this, true, false);
+    m_pShapeLabel = new QLabel(this);
+    m_pShape = new QComboBox(this);
+    const int shapes = m_bFreeShapeBarred ? 2 : 3;
+    for (int i = 0; i < shapes; ++i) m_pShape->addItem(QString(), int(kShapeCodes[i]));
+    m_pMaskOverlay = new QCheckBox(this);
+    m_pEditMask = new QPushButton(this);
+    if (m_bFreeShapeBarred) {
+        m_pMaskOverlay->hide();
+        m_pEditMask->hide();
+    }
+    fw()->registerLanguageSwitch(this);
+
+    const QSignalBlocker blockRange(m_pRange);
+    const QSignalBlocker blockShape(m_pShape);
+    const QSignalBlocker blockMask(m_pMaskOverlay);
+
+    m_pRange->setRange(0, 100);
+    m_pRange->setSingleStep(1);
+    m_pRange->setValues(50, 100, false);
+    m_pShape->setFixedWidth(120);
+    m_pEditMask->setFixedWidth(120);
+    m_pEditMask->setEnabled(false);
+    m_pMaskOverlay->setEnabled(false);
+
+    auto* column = new QVBoxLayout();
+    column->addWidget(m_pRange);
+    column->addSpacing(10);
+    auto* shapeColumn = new QVBoxLayout();
+    shapeColumn->setSpacing(0);
+    shapeColumn->setContentsMargins(0, 0, 0, 0);
+    shapeColumn->addWidget(m_pShapeLabel, 0, Qt::AlignLeft);
+    shapeColumn->addSpacing(7);
+    shapeColumn->addWidget(m_pShape, 0, Qt::AlignLeft);
+    shapeColumn->addStretch(2);
+    column->addLayout(shapeColumn);
+    column->addSpacing(10);
+    auto* maskRow = new QHBoxLayout();
+    maskRow->addWidget(m_pEditMask);
+    maskRow->addWidget(m_pMaskOverlay);
+    maskRow->addStretch();
+    column->addLayout(maskRow);
+    column->addStretch();
+    auto* outer = new QHBoxLayout(this);
+    outer->addLayout(column);
+    outer->addStretch();
+    setMinimumWidth(400);
+
+    connect(m_pRange, &CDoubleThresholdF::rangeInverted, this, &CRangeDetectorParamTab::onThresholdRangeInverted);
+    connect(m_pRange, &CDoubleThresholdF::dataChanged, this, &CRangeDetectorParamTab::onThresholdValueChanged);
+    connect(m_pShape, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CRangeDetectorParamTab::onShapeChanged);
+    if (!m_bFreeShapeBarred) {
+        connect(m_pMaskOverlay, &QCheckBox::stateChanged, this, &CRangeDetectorParamTab::onMaskOverlayChanged);
+        connect(m_pEditMask, &QPushButton::clicked, this, &CRangeDetectorParamTab::onEditMask);
+    }
+    reloadString();
+}
+
+CRangeDetectorParamTab::~CRangeDetectorParamTab() { fw()->unregisterLanguageSwitch(this); }
+
+QString CRangeDetectorParamTab::tr2(const char* key) const { return QCoreApplication::translate(m_context, key); }
+
+bool CRangeDetectorParamTab::freeShapeBarred() const { return m_bFreeShapeBarred; }
+
+void CRangeDetectorParamTab::setResultBarRange()
+{
+    if (!m_pInfo || !m_pInfo->imageWidgetOverlay()) return;
+    if (CResultBar* bar = m_pInfo->imageWidgetOverlay()->resultBar(0))
+        bar->setThresholdRange(int(m_pRange->minimumValue()), int(m_pRange->maximumValue()));
+}
+
+void CRangeDetectorParamTab::updateData(CDetectorInfo* info, bool resultOnly)
+{
+    const QSignalBlocker blockRange(m_pRange);
+    const QSignalBlocker blockShape(m_pShape);
+    const QSignalBlocker blockMask(m_pMaskOverlay);
+    m_pInfo = info;
+    CDetector* d = info ? info->detector() : nullptr;
+    if (!d) return;
+    m_pRange->setResult(float(d->m_dResult));
+    if (resultOnly) return;
+    m_pRange->setValues(float(d->m_dResultMin), float(d->m_dResultMax), false);
+    m_pRange->setInvert(d->m_bInvert);
+    CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
+    CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
+    const unsigned char code = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
+    int index = 0;
+    if (code == QJFormat::SHAPE_FREE && !m_bFreeShapeBarred) index = 2;
+    else if (code == QJFormat::SHAPE_CIRCLE) index = 1;
+    m_pEditMask->setEnabled(index == 2);
+    m_pMaskOverlay->setEnabled(index == 2);
+    m_pMaskOverlay->setChecked(overlay && overlay->getMaskOverlayType() == overlayMaskType("SelectedPixels")
+                               && code == QJFormat::SHAPE_FREE);
+    m_pShape->setCurrentIndex(index);
+    setResultBarRange();
+}
+
+void CRangeDetectorParamTab::uploadData()
+{
+    auto* info = qobject_cast<CRangeDetectorInfo*>(currentDetector());
+    // Only an instance of this tab's detector takes its values.
+    if (!info || info->handlerId() != QLatin1String(m_words.id)) return;
+    CDetector* d = info->detector();
+    d->m_dResultMin = m_pRange->minimumValue();
+    d->m_dResultMax = m_pRange->maximumValue();
+    d->m_bInvert = m_pRange->isInverted();
+    info->setShapeIndex(qMax(0, m_pShape->currentIndex()));
+}
+
+void CRangeDetectorParamTab::onDataChangedThresholdMinMax() { emit dataChanged(); }
+
+void CRangeDetectorParamTab::onThresholdValueChanged()
+{
+    setResultBarRange();
+    emit dataChanged();
+}
+
+void CRangeDetectorParamTab::onThresholdRangeInverted(bool invert)
+{
+    auto* info = qobject_cast<CRangeDetectorInfo*>(currentDetector());
+    if (info && info->handlerId() == QLatin1String(m_words.id)) info->detector()->m_bInvert = invert;
+    emit dataChanged();
+}
+
+void CRangeDetectorParamTab::onShapeChanged()
+{
+    const unsigned char code = static_cast<unsigned char>(m_pShape->currentData().toInt());
+    if (CImageWidget* widget = imageWidget()) widget->changeROIShape(code, 0);
+    if (code == QJFormat::SHAPE_FREE) {
+        m_pEditMask->setEnabled(true);
+        m_pMaskOverlay->setEnabled(true);
+        m_pMaskOverlay->setChecked(true);
+        fw()->setHelp(QStringLiteral("ZcEditROI.html"));
+    } else {
+        m_pEditMask->setEnabled(false);
+        m_pMaskOverlay->setEnabled(false);
+        m_pMaskOverlay->setChecked(false);
+    }
+    fw()->updateFlashInfo();
+    emit dataChanged();
+}
+
+void CRangeDetectorParamTab::onMaskOverlayChanged(int state)
+{
+    const int none = overlayMaskType("None");
+    const int type = state == Qt::Checked ? overlayMaskType("SelectedPixels") : none;
+    if (m_pInfo && m_pInfo->imageWidgetOverlay())
+        m_pInfo->imageWidgetOverlay()->setMaskImageColorTable(CPatternMaskingDialog::getColorTable(type), type, type != none);
+}
+
+void CRangeDetectorParamTab::information(const char* key)
+{
+    CMainWindow* window = fw()->mainWindow();
+    QMessageBox::information(this, window ? window->windowTitle() : QString(), tr2(key), QMessageBox::Ok);
+}
+
+void CRangeDetectorParamTab::onEditMask()
+{
+    auto* info = qobject_cast<CRangeDetectorInfo*>(m_pInfo);
+    CImageWidgetOverlay* overlay = info ? info->imageWidgetOverlay() : nullptr;
+    if (!overlay || overlay->getROIs().isEmpty()) return;
+    int index = 0;
+    const QList<CRoiUI*>& rois = overlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        if (rois.at(i)->getPurpose() == ROI_PURPOSE_SEARCH) {
+            index = i;
+            break;
+        }
+    }
+    CRoiUI* roi = rois.at(index);
+    if (roi->getShape() != QJFormat::SHAPE_FREE || !roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
+        information("m_Invalid roi type");
+        return;
+    }
+    CImage* sample = info->sampleImage();
+    if (!sample) {
+        information("m_Invalid pattern image");
+        return;
+    }
+    overlay->setPatternImage(sample);
+    CPatternMaskingDialog dialog(overlay->pattern(), roi->getROI(), nullptr, this, Qt::WindowFlags());
+    if (dialog.exec() != QDialog::Accepted) return;
+    CDetector* d = info->detector();
+    CRoi* target = (d->m_ppRoi && unsigned(index) < d->m_nNumRoi) ? d->m_ppRoi[index] : nullptr;
+    if (!target) {
+        information("m_Invalid roi");
+        return;
+    }
+    if (target->GetType() == ROI_RECTANGLE_MASK) {
+        unsigned char* cells = nullptr;
+        int rows = 0, cols = 0;
+        static_cast<CRoi_RectangleMask*>(roi->getROI())->GetMask(&cells, &rows, &cols);
+        if (cells && rows > 0 && cols > 0) static_cast<CRoi_RectangleMask*>(target)->SetMask(cells, rows, cols);
+    }
+    info->execute();
+}
+
+void CRangeDetectorParamTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fw()->setHelp(QString::fromLatin1(m_words.helpPage));
+}
+
+void CRangeDetectorParamTab::reloadString()
+{
+    m_pRange->setLabel(tr2("m_ThresholdMinMax"));
+    m_pShapeLabel->setText(tr2("m_ROI Type"));
+    for (int i = 0; i < m_pShape->count(); ++i) m_pShape->setItemText(i, tr2(kShapeKeys[i]));
+    m_pEditMask->setText(tr2("m_Edit mask"));
+    m_pMaskOverlay->setText(tr2("m_Mask overlay"));
+}
+
+// ================================================================== tab host
+
+CRangeDetectorWidget::CRangeDetectorWidget(QWidget* parent, CRangeDetectorParamTab* paramTab,
+                                           const CRangeDetectorWords& words, const char* context)
+    : QWidget(parent), m_pParamTab(paramTab), m_words(words), m_context(context)
+{
+    fw()->registerLanguageSwitch(this);
+    setFixedHeight(240);
+    setMinimumWidth(400);
+    auto* layout = new QHBoxLayout(this);
+    m_pTabs = new QTabWidget(this);
+    layout->addWidget(m_pTabs);
+    CSensorType* type = fw()->sensorType();
+    if (type && type->isColorSensor()) {
+        m_pChannelTab = new CChannelSelectionTab();
+        m_pTabs->addTab(m_pChannelTab, QString());
+    }
+    m_pTabs->addTab(m_pParamTab, QString());
+    m_pTabs->setCurrentIndex(0);
+    setAutoFillBackground(true);
+    if (m_pChannelTab)
+        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CRangeDetectorWidget::onChannelDataChanged);
+    connect(m_pParamTab, &CRangeDetectorParamTab::dataChanged, this, &CRangeDetectorWidget::onDataChangedTab1);
+    reloadString();
+}
+
+CRangeDetectorWidget::~CRangeDetectorWidget() { fw()->unregisterLanguageSwitch(this); }
+
+void CRangeDetectorWidget::updateData(CDetectorInfo* info)
+{
+    const QString text = QString::fromLatin1(m_words.widgetLogText);
+    CLogger::logMessage(text, QStringLiteral("LOG_ENTER"));
+    if (m_pInfo && m_pInfo != info) disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CRangeDetectorWidget::onExecutionCompleted);
+    m_pInfo = info;
+    if (info) connect(info, &CDetectorInfo::executionCompleted, this, &CRangeDetectorWidget::onExecutionCompleted, Qt::UniqueConnection);
+    if (m_pChannelTab) m_pChannelTab->updateData(info, false);
+    m_pParamTab->updateData(info, false);
+    CLogger::logMessage(text, QStringLiteral("LOG_EXIT"));
+}
+
+void CRangeDetectorWidget::uploadData()
+{
+    if (!m_pInfo) return;
+    if (m_pChannelTab) m_pChannelTab->uploadData();
+    m_pParamTab->uploadData();
+}
+
+void CRangeDetectorWidget::disconnectSignal()
+{
+    if (!m_pInfo) return;
+    disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CRangeDetectorWidget::onExecutionCompleted);
+    m_pInfo = nullptr;
+}
+
+void CRangeDetectorWidget::onDataChangedTab1()
+{
+    m_pParamTab->uploadData();
+    markJobChanged();
+    if (m_pInfo) m_pInfo->execute();
+}
+
+void CRangeDetectorWidget::onChannelDataChanged()
+{
+    if (!m_pInfo || !m_pChannelTab) return;
+    m_pChannelTab->uploadData();
+    markJobChanged();
+    m_pInfo->execute();
+}
+
+void CRangeDetectorWidget::onExecutionCompleted()
+{
+    if (!m_pInfo) return;
+    if (m_pChannelTab) m_pChannelTab->updateData(m_pInfo, true);
+    m_pParamTab->updateData(m_pInfo, true);
+}
+
+void CRangeDetectorWidget::reloadString()
+{
+    int index = 0;
+    if (m_pChannelTab) m_pTabs->setTabText(index++, QCoreApplication::translate(m_context, "m_Channel"));
+    m_pTabs->setTabText(index, QCoreApplication::translate(m_context, "m_Inspection"));
+}
+
+// ================================================================== tool entry
+
+CRangeDetector::CRangeDetector(const CRangeDetectorWords& words) : m_words(words)
+{
+    fw()->registerLanguageSwitch(this);
+    m_strDescription = QCoreApplication::translate("QApplication", m_words.descriptionKey);
+}
+
+CRangeDetector::~CRangeDetector()
+{
+    fw()->unregisterLanguageSwitch(this);
+    delete m_pWidget;
+    delete m_pResultWidget;
+}
+
+bool CRangeDetector::activate()
+{
+    fw()->setHelp(QString::fromLatin1(m_words.helpPage));
+    fw()->setCurrentButton(2);
+    fw()->enableAlignmentRoi(false, false);
+    return true;
+}
+
+bool CRangeDetector::deactivate()
+{
+    uploadData();
+    return true;
+}
+
+QWidget* CRangeDetector::widget()
+{
+    if (!m_pWidget) {
+        m_pWidget = createTabHost();
+        // The framework may have bound an instance before the host existed.
+        if (m_pDetectorInfo) m_pWidget->updateData(m_pDetectorInfo);
+    }
+    return m_pWidget;
+}
+
+QString CRangeDetector::id() { return QString::fromLatin1(m_words.id); }
+int CRangeDetector::showDetectorList() { return 1; }
+
+void CRangeDetector::uploadData()
+{
+    if (m_pWidget) m_pWidget->uploadData();
+}
+
+QString CRangeDetector::detectorName() { return QString::fromLatin1(m_words.name); }
+QString CRangeDetector::description() { return m_strDescription; }
+QString CRangeDetector::iconFilePath() { return QString::fromLatin1(m_words.icon); }
+
+QWidget* CRangeDetector::resultWidget()
+{
+    if (!m_pResultWidget) m_pResultWidget = new CResultWidget();
+    return m_pResultWidget;
+}
+
+void CRangeDetector::showResultHelp()
+{
+    CSensor* sensor = fw()->sensor();
+    fw()->setHelp(sensor && sensor->sensorMode() == 3 ? QStringLiteral("ZvResults.html") : QStringLiteral("ZcResult.html"));
+}
+
+void CRangeDetector::updateData(CDetectorInfo* info)
+{
+    if (m_pWidget) m_pWidget->updateData(info);
+}
+
+void CRangeDetector::disconnectSignal()
+{
+    if (m_pWidget) m_pWidget->disconnectSignal();
+}
+
+void CRangeDetector::reloadString() { m_strDescription = QCoreApplication::translate("QApplication", m_words.descriptionKey); }

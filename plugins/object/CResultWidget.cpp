@@ -1,0 +1,3 @@
+#include "CResultWidget.h"
+
+CResultWidget::CResultWidget(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,255 @@
+#include "InstanceFormats.h"
+
+#include <CLogger.h>
+#include <CTarrow.h>
+#include <Transformation.h>
+
+#include <cmath>
+
+namespace QJFormat {
+
+namespace {
+
+void logRefused(const QString& what)
+{
+    CLogger::logMessage(what, QStringLiteral("LOG_EXCEPTION"));
+}
+
+} // namespace
+
+QString realText(double value) { return QString::number(value, 'g', 6); }
+QString intText(int value) { return QString::number(value); }
+QString flagText(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+float readReal(const QMap<QString, QString>& map, const QString& key) { return map.value(key).toFloat(); }
+int readInt(const QMap<QString, QString>& map, const QString& key) { return map.value(key).toInt(nullptr, 10); }
+bool readFlag(const QMap<QString, QString>& map, const QString& key) { return readInt(map, key) != 0; }
+
+QString teachDeltaColKey() { return QStringLiteral("Trafo_Alignment_Detector_Teach_deltaCol"); }
+QString teachDeltaRowKey() { return QStringLiteral("Trafo_Alignment_Detector_Teach_deltaRow"); }
+QString teachDeltaAngleKey() { return QStringLiteral("Trafo_Alignment_Detector_Teach_deltaAngle"); }
+
+void writeTeachPose(QMap<QString, QString>& map, const CTransformation& pose)
+{
+    map.insert(teachDeltaColKey(), realText(pose.m_dCol));
+    map.insert(teachDeltaRowKey(), realText(pose.m_dRow));
+    map.insert(teachDeltaAngleKey(), realText(pose.m_dAngle));
+}
+
+void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose)
+{
+    pose.m_dCol = readReal(map, teachDeltaColKey());
+    pose.m_dRow = readReal(map, teachDeltaRowKey());
+    pose.SetAngle(readReal(map, teachDeltaAngleKey()));
+}
+
+void putByte(QByteArray& data, int pos, unsigned char value)
+{
+    if (pos < 0) return;
+    if (data.size() <= pos) data.append(QByteArray(pos + 1 - data.size(), '\0'));
+    data[pos] = static_cast<char>(value);
+}
+
+int writeTeachPose(QByteArray& data, int pos, const CTransformation& pose)
+{
+    CTarrow::floatTo4Byte(float(pose.m_dCol), data, pos);
+    CTarrow::floatTo4Byte(float(pose.m_dRow), data, pos + 4);
+    CTarrow::floatTo4Byte(float(pose.m_dAngle), data, pos + 8);
+    return pos + 12;
+}
+
+int writeName(QByteArray& data, int pos, const QString& name)
+{
+    const QByteArray bytes = CTarrow::toLatin1(name).left(MAX_NAME_BYTES);
+    putByte(data, pos, static_cast<unsigned char>(bytes.size()));
+    if (data.size() < pos + 1) data.append(QByteArray(pos + 1 - data.size(), '\0'));
+    data.insert(pos + 1, bytes);
+    return pos + 1 + bytes.size();
+}
+
+// --- reader ------------------------------------------------------------------------------
+
+CBlockReader::CBlockReader(const QByteArray& data, int pos) : m_data(data), m_pos(pos), m_ok(pos >= 0) {}
+
+bool CBlockReader::need(int count)
+{
+    if (m_ok && !CTarrow::hasBytes(m_data, m_pos, count)) m_ok = false;
+    return m_ok;
+}
+
+bool CBlockReader::byte(unsigned char& value)
+{
+    if (!need(1)) return false;
+    value = static_cast<unsigned char>(m_data[m_pos]);
+    m_pos += 1;
+    return true;
+}
+
+bool CBlockReader::int4(qint32& value)
+{
+    if (!need(4)) return false;
+    value = static_cast<qint32>(CTarrow::byte4ToInt(m_data, m_pos));
+    m_pos += 4;
+    return true;
+}
+
+bool CBlockReader::float4(float& value)
+{
+    if (!need(4)) return false;
+    value = CTarrow::byte4Tofloat(m_data, m_pos);
+    m_pos += 4;
+    return true;
+}
+
+bool CBlockReader::teachPose(CTransformation& pose)
+{
+    float col = 0, row = 0, angle = 0;
+    if (!float4(col) || !float4(row) || !float4(angle)) return false;
+    pose.m_dCol = col;
+    pose.m_dRow = row;
+    pose.SetAngle(angle);
+    return true;
+}
+
+bool CBlockReader::name(QString& value)
+{
+    unsigned char n = 0;
+    if (!byte(n) || !need(n)) return false;
+    value = CTarrow::fromLatin1(m_data.mid(m_pos, n));
+    m_pos += n;
+    return true;
+}
+
+bool CBlockReader::skip(int count)
+{
+    if (count < 0) m_ok = false;
+    if (!need(count)) return false;
+    m_pos += count;
+    return true;
+}
+
+void CBlockReader::setPos(int pos)
+{
+    m_pos = pos;
+    if (pos < 0 || pos > m_data.size()) m_ok = false;
+}
+
+// --- result records ------------------------------------------------------------------------
+
+QRectF ResultRegion::rect() const
+{
+    const double w = 2.0 * double(halfWidth);
+    const double h = isCircle() ? w : 2.0 * double(halfHeight);
+    return QRectF(double(x) - w / 2.0, double(y) - h / 2.0, w, h);
+}
+
+float ResultRegion::angleDegrees() const
+{
+    return isCircle() ? 0.0f : float(double(angle) * 57.29577951308232);
+}
+
+bool readResultHeader(const QByteArray& data, int pos, ResultHeader& header)
+{
+    if (!CTarrow::hasBytes(data, pos, RESULT_HEADER_SIZE)) {
+        logRefused(QStringLiteral("Result record refused: %1 bytes at position %2, the header needs %3")
+                       .arg(pos >= 0 && pos <= data.size() ? data.size() - pos : 0)
+                       .arg(pos)
+                       .arg(RESULT_HEADER_SIZE));
+        return false;
+    }
+    header.passByte = static_cast<unsigned char>(data[pos]);
+    header.score = CTarrow::byte4Tofloat(data, pos + 2);
+    header.execTime = static_cast<qint32>(CTarrow::byte4ToInt(data, pos + 6));
+    return true;
+}
+
+bool readResultRegion(const QByteArray& data, int pos, ResultRegion& region, int& next)
+{
+    if (!CTarrow::hasBytes(data, pos, 1)) {
+        logRefused(QStringLiteral("Result record refused: region entry missing at position %1").arg(pos));
+        return false;
+    }
+    ResultRegion r;
+    r.shape = static_cast<unsigned char>(data[pos]) & 0xF0;
+    if (r.shape != SHAPE_RECTANGLE && r.shape != SHAPE_CIRCLE && r.shape != SHAPE_ELLIPSE && r.shape != SHAPE_FREE) {
+        logRefused(QStringLiteral("Result record refused: unknown region shape %1").arg(r.shape));
+        return false;
+    }
+    if (!CTarrow::hasBytes(data, pos, r.size())) {
+        logRefused(QStringLiteral("Result record refused: region entry at position %1 is cut short").arg(pos));
+        return false;
+    }
+    r.x = CTarrow::byte4Tofloat(data, pos + 1);
+    r.y = CTarrow::byte4Tofloat(data, pos + 5);
+    r.halfWidth = CTarrow::byte4Tofloat(data, pos + 9);
+    if (!r.isCircle()) {
+        r.halfHeight = CTarrow::byte4Tofloat(data, pos + 13);
+        r.angle = CTarrow::byte4Tofloat(data, pos + 17);
+    }
+    for (float v : {r.x, r.y, r.halfWidth, r.halfHeight, r.angle}) {
+        if (!std::isfinite(v)) {
+            logRefused(QStringLiteral("Result record refused: region entry holds an invalid number"));
+            return false;
+        }
+    }
+    region = r;
+    next = pos + r.size();
+    return true;
+}
+
+int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header)
+{
+    putByte(data, pos, header.passByte);
+    putByte(data, pos + 1, 0);
+    CTarrow::floatTo4Byte(header.score, data, pos + 2);
+    CTarrow::intTo4Byte(header.execTime, data, pos + 6);
+    return pos + RESULT_HEADER_SIZE;
+}
+
+int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region)
+{
+    putByte(data, pos, region.shape & 0xF0);
+    CTarrow::floatTo4Byte(region.x, data, pos + 1);
+    CTarrow::floatTo4Byte(region.y, data, pos + 5);
+    CTarrow::floatTo4Byte(region.halfWidth, data, pos + 9);
+    if (!region.isCircle()) {
+        CTarrow::floatTo4Byte(region.halfHeight, data, pos + 13);
+        CTarrow::floatTo4Byte(region.angle, data, pos + 17);
+    }
+    return pos + region.size();
+}
+
+// --- CSV --------------------------------------------------------------------------------------
+
+QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText)
+{
+    return detectorText + QLatin1Char(',') + nameText + itemsText + QLatin1Char('\n');
+}
+
+QString csvReal(double value) { return QStringLiteral("%1").arg(value, 0, 'g'); }
+
+QString csvValueLine(const QString& format, const QStringList& values)
+{
+    QString out;
+    out.reserve(format.size() + 16 * values.size());
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('%') && i + 1 < format.size() && format.at(i + 1).isDigit()) {
+            int j = i + 1;
+            int number = 0;
+            while (j < format.size() && format.at(j).isDigit() && number < 1000) {
+                number = number * 10 + format.at(j).digitValue();
+                ++j;
+            }
+            if (number >= 1 && number <= values.size()) {
+                out += values.at(number - 1);
+                i = j - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace QJFormat

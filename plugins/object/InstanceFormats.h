@@ -1,0 +1,157 @@
+#pragma once
+// The byte and text forms every detector instance of the object plug-in shares:
+// the frame of the detector parameter block, the value texts of the parameter
+// map, the frame of the detector result record with its result region entries,
+// and the CSV result text. Nothing here needs the UI framework, so the forms
+// can be checked on their own.
+//
+// Parameter block (from the start position p):
+//   p        1   active flag
+//   p+1      k   the detector's own parameters (single bytes, 4-byte values)
+//   r        m   region data, written and read by the image overlay
+//   q        12  teach pose column, row, angle (floats, radians)
+//   q+12     j   detector fields after the pose (none for brightness and contrast)
+//   q+12+j   1+n name: n = number of Latin-1 bytes written (at most 255), then the bytes
+//
+// Result record (from p):
+//   p        1   overall result byte
+//   p+1      1   not used
+//   p+2      4   score (float)
+//   p+6      4   execution time in ms (integer)
+//   p+10     ... the detector's own fields and result region entries
+// Result region entry: shape byte (ROI shape code in the high four bits),
+// centre column, centre row, half width (floats); unless a circle, half height
+// and angle (floats, radians). 21 bytes, a circle 13.
+//
+// Every 4-byte value goes through CTarrow's converters (big-endian). Readers
+// check the remaining length before every field and never read past the end.
+
+#include "QJ_global.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class CTransformation;
+
+namespace QJFormat {
+
+// ROI shape codes of overlay regions and result region entries.
+enum : unsigned char
+{
+    SHAPE_RECTANGLE = 0x00,
+    SHAPE_CIRCLE = 0x10,
+    SHAPE_ELLIPSE = 0x20,
+    SHAPE_FREE = 0x30
+};
+
+// Longest instance name a block can carry (one length byte).
+constexpr int MAX_NAME_BYTES = 255;
+
+// --- parameter map value texts --------------------------------------------------------
+// Reals: the shorter of fixed and exponent notation, at most 6 significant digits.
+QJ_EXPORT QString realText(double value);
+QJ_EXPORT QString intText(int value);
+QJ_EXPORT QString flagText(bool value);
+// An absent or malformed value reads as 0 (a flag as false); a flag is true
+// for every non-zero number.
+QJ_EXPORT float readReal(const QMap<QString, QString>& map, const QString& key);
+QJ_EXPORT int readInt(const QMap<QString, QString>& map, const QString& key);
+QJ_EXPORT bool readFlag(const QMap<QString, QString>& map, const QString& key);
+
+// The keys of the teach pose in a parameter map.
+QJ_EXPORT QString teachDeltaColKey();
+QJ_EXPORT QString teachDeltaRowKey();
+QJ_EXPORT QString teachDeltaAngleKey();
+QJ_EXPORT void writeTeachPose(QMap<QString, QString>& map, const CTransformation& pose);
+// Absent keys read as 0; the angle goes through SetAngle.
+QJ_EXPORT void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose);
+
+// --- parameter block writing ------------------------------------------------------------
+// One byte at pos; the array grows with zero bytes when it is shorter.
+QJ_EXPORT void putByte(QByteArray& data, int pos, unsigned char value);
+// Column, row and angle as floats at pos; returns pos + 12.
+QJ_EXPORT int writeTeachPose(QByteArray& data, int pos, const CTransformation& pose);
+// The length byte at pos, then the name's Latin-1 bytes inserted behind it
+// (bytes already behind that position move back). Characters outside
+// Latin-1 become '?'; the text is cut to 255 bytes. Returns the position after it.
+QJ_EXPORT int writeName(QByteArray& data, int pos, const QString& name);
+
+// --- bounds-checked reading ---------------------------------------------------------------
+// A cursor over outside data: each read checks the remaining length first;
+// after the first failed read every further read fails too and ok() is false.
+class QJ_EXPORT CBlockReader
+{
+public:
+    CBlockReader(const QByteArray& data, int pos);
+    bool byte(unsigned char& value);
+    bool int4(qint32& value);
+    bool float4(float& value);
+    // Column, row, angle (the angle through SetAngle).
+    bool teachPose(CTransformation& pose);
+    // Length byte and that many Latin-1 bytes.
+    bool name(QString& value);
+    bool skip(int count);
+    int pos() const { return m_pos; }
+    void setPos(int pos);
+    bool ok() const { return m_ok; }
+    const QByteArray& data() const { return m_data; }
+
+private:
+    bool need(int count);
+    const QByteArray& m_data;
+    int m_pos;
+    bool m_ok;
+};
+
+// --- result records --------------------------------------------------------------------------
+struct QJ_EXPORT ResultHeader
+{
+    unsigned char passByte = 0;
+    float score = 0.0f;
+    qint32 execTime = 0;
+};
+
+struct QJ_EXPORT ResultRegion
+{
+    unsigned char shape = SHAPE_RECTANGLE; // high four bits only
+    float x = 0.0f;                        // centre column
+    float y = 0.0f;                        // centre row
+    float halfWidth = 0.0f;                // circle: radius
+    float halfHeight = 0.0f;               // circle: not carried
+    float angle = 0.0f;                    // radians; circle: not carried
+
+    bool isCircle() const { return shape == SHAPE_CIRCLE; }
+    // Bytes the entry takes: 13 for a circle, 21 otherwise.
+    int size() const { return isCircle() ? 13 : 21; }
+    // The rectangle handed to the overlay: centred at (x, y), 2 x half sizes
+    // (a circle 2 x radius each way).
+    QRectF rect() const;
+    // The angle in degrees (0 for a circle).
+    float angleDegrees() const;
+};
+
+constexpr int RESULT_HEADER_SIZE = 10;
+
+// The 10 header bytes at pos; false (logged, nothing set) when fewer remain.
+QJ_EXPORT bool readResultHeader(const QByteArray& data, int pos, ResultHeader& header);
+// One region entry at pos; next is set to the position after it. False
+// (logged, nothing set) for a short entry, an unknown shape code or a value
+// that is not a finite number.
+QJ_EXPORT bool readResultRegion(const QByteArray& data, int pos, ResultRegion& region, int& next);
+// The writers the sensor side uses (emulator, tests); they return the position after.
+QJ_EXPORT int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header);
+QJ_EXPORT int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region);
+
+// --- CSV result text --------------------------------------------------------------------------
+// tr(m_Detector) "," tr(m_Name) items "\n"
+QJ_EXPORT QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText);
+// A real value as QString::arg fills it with format 'g' and the default precision.
+QJ_EXPORT QString csvReal(double value);
+// Fills %1, %2, ... of the format in one pass, so that a value (an instance
+// name such as "a%2") is never read as a placeholder.
+QJ_EXPORT QString csvValueLine(const QString& format, const QStringList& values);
+
+} // namespace QJFormat

@@ -1,0 +1,197 @@
+// The shared instance formats: value texts, name field, bounds-checked
+// reading, result record header and region entries, CSV lines.
+#include <InstanceFormats.h>
+
+#include <CTarrow.h>
+#include <Transformation.h>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace QJFormat;
+
+TEST(QJFormats, ValueTexts)
+{
+    const struct { double value; const char* text; } reals[] = {
+        {50, "50"}, {100, "100"}, {0.5, "0.5"}, {0.25, "0.25"}, {1234567, "1.23457e+06"}, {-3.125, "-3.125"}};
+    for (const auto& r : reals) EXPECT_EQ(realText(r.value), QString::fromLatin1(r.text)) << r.text;
+    EXPECT_EQ(flagText(true), "1");
+    EXPECT_EQ(flagText(false), "0");
+
+    const QMap<QString, QString> map{{"a", "2"}, {"b", "x"}, {"c", "0.5"}, {"d", "-7"}};
+    EXPECT_TRUE(readFlag(map, "a"));   // any non-zero number
+    EXPECT_FALSE(readFlag(map, "b"));  // malformed
+    EXPECT_FALSE(readFlag(map, "zz")); // absent
+    EXPECT_EQ(readInt(map, "d"), -7);
+    EXPECT_EQ(readInt(map, "zz"), 0);
+    EXPECT_FLOAT_EQ(readReal(map, "c"), 0.5f);
+    EXPECT_FLOAT_EQ(readReal(map, "b"), 0.0f);
+}
+
+TEST(QJFormats, NameIsLatin1CutTo255AndInserted)
+{
+    // Latin-1, not UTF-8: one byte per character.
+    QByteArray data;
+    EXPECT_EQ(writeName(data, 0, QString::fromUtf8("Prüfung")), 8);
+    EXPECT_EQ(data, QByteArray("\x07Pr\xFC" "fung"));
+
+    // Length byte = bytes written; longer names are cut.
+    data.clear();
+    EXPECT_EQ(writeName(data, 0, QString(300, QLatin1Char('n'))), 256);
+    EXPECT_EQ(static_cast<unsigned char>(data[0]), 255);
+    EXPECT_EQ(data.size(), 256);
+
+    // Empty name: only the length byte.
+    data = "AB";
+    EXPECT_EQ(writeName(data, 2, QString()), 3);
+    EXPECT_EQ(data, QByteArray("AB\0", 3));
+
+    // Bytes behind the position move back.
+    data = QByteArray("xx\0TAIL", 7);
+    EXPECT_EQ(writeName(data, 2, "ab"), 5);
+    EXPECT_EQ(data, QByteArray("xx\x02" "ab" "TAIL"));
+
+    // Characters outside Latin-1 become '?'.
+    data.clear();
+    writeName(data, 0, QString::fromUtf8("a\u20ACb"));
+    EXPECT_EQ(data, QByteArray("\x03" "a?b"));
+}
+
+TEST(QJFormats, ReaderStopsAtTheEnd)
+{
+    QByteArray data;
+    putByte(data, 0, 9);
+    CTarrow::floatTo4Byte(1.5f, data, 1);
+    writeName(data, 5, "ab");
+    CBlockReader r(data, 0);
+    unsigned char b = 0;
+    float f = 0;
+    QString name;
+    ASSERT_TRUE(r.byte(b));
+    ASSERT_TRUE(r.float4(f));
+    ASSERT_TRUE(r.name(name));
+    EXPECT_EQ(b, 9);
+    EXPECT_FLOAT_EQ(f, 1.5f);
+    EXPECT_EQ(name, "ab");
+    EXPECT_EQ(r.pos(), data.size());
+    EXPECT_FALSE(r.byte(b));
+    EXPECT_FALSE(r.ok());
+
+    // A name length that points past the end.
+    QByteArray cut("\x05" "abc");
+    CBlockReader r2(cut, 0);
+    QString n2 = "kept";
+    EXPECT_FALSE(r2.name(n2));
+    EXPECT_EQ(n2, "kept");
+
+    // A negative start position fails at once.
+    CBlockReader r3(data, -1);
+    EXPECT_FALSE(r3.byte(b));
+}
+
+TEST(QJFormats, TeachPoseBytes)
+{
+    QByteArray data;
+    const CTransformation pose(12.5, -3.25, 0.5);
+    EXPECT_EQ(writeTeachPose(data, 0, pose), 12);
+    EXPECT_FLOAT_EQ(CTarrow::byte4Tofloat(data, 0), -3.25f); // column first
+    EXPECT_FLOAT_EQ(CTarrow::byte4Tofloat(data, 4), 12.5f);
+    EXPECT_FLOAT_EQ(CTarrow::byte4Tofloat(data, 8), 0.5f);
+    CTransformation back;
+    CBlockReader r(data, 0);
+    ASSERT_TRUE(r.teachPose(back));
+    EXPECT_DOUBLE_EQ(back.m_dRow, 12.5);
+    EXPECT_DOUBLE_EQ(back.m_dCol, -3.25);
+    EXPECT_NEAR(back.m_dCos, std::cos(0.5), 1e-7); // through SetAngle
+}
+
+TEST(QJFormats, ResultHeaderAndRegionEntries)
+{
+    QByteArray data("PRE");
+    ResultHeader h;
+    h.passByte = 1;
+    h.score = 73.5f;
+    h.execTime = 12;
+    int pos = writeResultHeader(data, 3, h);
+    ResultRegion circle;
+    circle.shape = SHAPE_CIRCLE;
+    circle.x = 100;
+    circle.y = 50;
+    circle.halfWidth = 20;
+    ResultRegion rect;
+    rect.shape = SHAPE_RECTANGLE;
+    rect.x = 10;
+    rect.y = 20;
+    rect.halfWidth = 5;
+    rect.halfHeight = 3;
+    rect.angle = 0.5f;
+    pos = writeResultRegion(data, pos, circle);
+    EXPECT_EQ(pos, 3 + 10 + 13);
+    pos = writeResultRegion(data, pos, rect);
+    EXPECT_EQ(pos, data.size());
+
+    ResultHeader back;
+    ASSERT_TRUE(readResultHeader(data, 3, back));
+    EXPECT_EQ(back.passByte, 1);
+    EXPECT_FLOAT_EQ(back.score, 73.5f);
+    EXPECT_EQ(back.execTime, 12);
+
+    ResultRegion r1, r2;
+    int next = 0;
+    ASSERT_TRUE(readResultRegion(data, 13, r1, next));
+    EXPECT_EQ(next, 26); // a circle entry is 13 bytes
+    EXPECT_TRUE(r1.isCircle());
+    EXPECT_EQ(r1.rect(), QRectF(80, 30, 40, 40));
+    EXPECT_FLOAT_EQ(r1.angleDegrees(), 0.0f);
+    ASSERT_TRUE(readResultRegion(data, next, r2, next));
+    EXPECT_EQ(next, data.size());
+    EXPECT_EQ(r2.rect(), QRectF(5, 17, 10, 6));
+    EXPECT_NEAR(r2.angleDegrees(), 28.6478897f, 1e-4);
+
+    // The low four bits of the shape byte are not used.
+    QByteArray low = data;
+    low[13] = char(0x1F);
+    ASSERT_TRUE(readResultRegion(low, 13, r1, next));
+    EXPECT_EQ(r1.shape, SHAPE_CIRCLE);
+
+    // Every cut is refused and leaves the output alone.
+    for (int size = 3; size < data.size(); ++size) {
+        const QByteArray cut = data.left(size);
+        ResultHeader hh;
+        hh.score = -1;
+        ResultRegion rr;
+        rr.x = -1;
+        int nn = -5;
+        const bool headerOk = readResultHeader(cut, 3, hh);
+        EXPECT_EQ(headerOk, size >= 13) << size;
+        if (!headerOk) EXPECT_EQ(hh.score, -1.0f);
+        if (size < 26) {
+            EXPECT_FALSE(readResultRegion(cut, 13, rr, nn)) << size;
+            EXPECT_EQ(rr.x, -1.0f);
+            EXPECT_EQ(nn, -5);
+        } else if (size < data.size()) {
+            EXPECT_FALSE(readResultRegion(cut, 26, rr, nn)) << size;
+        }
+    }
+
+    // Unknown shape code and a non-finite value are refused.
+    QByteArray bad = data;
+    bad[13] = char(0x70);
+    EXPECT_FALSE(readResultRegion(bad, 13, r1, next));
+    bad = data;
+    CTarrow::intTo4Byte(0x7FC00000, bad, 14); // NaN
+    EXPECT_FALSE(readResultRegion(bad, 13, r1, next));
+}
+
+TEST(QJFormats, CsvLines)
+{
+    EXPECT_EQ(csvHeaderLine("Detector", "Name", ",Score value,Execution time"),
+              "Detector,Name,Score value,Execution time\n");
+    EXPECT_EQ(csvReal(73.5), "73.5");
+    EXPECT_EQ(csvReal(100), "100");
+    EXPECT_EQ(csvReal(1234567.0), "1.23457e+06");
+    EXPECT_EQ(csvValueLine("Brightness,%1,%2,%3", {"B 1", "73.5", "4"}), "Brightness,B 1,73.5,4");
+    // A name holding a placeholder stays as it is.
+    EXPECT_EQ(csvValueLine("Contrast,%1,%2,%3", {"a%2b%3", "1", "2"}), "Contrast,a%2b%3,1,2");
+}
