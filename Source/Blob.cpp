@@ -547,8 +547,12 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             int c = 0;
             for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k) {
                 const Run& run = runs[k];
-                if (run.first > c)
+                if (run.first - c > 16) {
                     std::memset(dst + c, 0, sizeof(int) * (std::size_t)(run.first - c));
+                } else {
+                    for (int x = c; x < run.first; ++x) // short gaps: no call per run
+                        dst[x] = 0;
+                }
                 const int v = fin[run.label];
                 for (int x = run.first; x <= run.last; ++x)
                     dst[x] = v;
