@@ -394,14 +394,19 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     if (rows <= 0 || columns <= 0)
         return 0;
 
-    m_runs.clear();
-    try {
-        // room for the most runs a row can hold, so the table never moves while
-        // labelling (untouched capacity costs no memory)
-        m_runs.reserve((std::size_t)rows * (((std::size_t)columns + 1) / 2));
-    } catch (...) {
-        // grows as needed instead
+    // Room for the most runs the image can hold (one per two columns and row),
+    // so the run table never moves or grows while labelling.
+    const std::size_t maxRuns = (std::size_t)rows * (((std::size_t)columns + 1) / 2);
+    if (m_runCapacity < maxRuns) {
+        m_runBuffer.reset(new (std::nothrow) Run[maxRuns]);
+        m_runCapacity = m_runBuffer ? maxRuns : 0;
+        if (!m_runBuffer) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+            return -1;
+        }
     }
+    Run* const runs = m_runBuffer.get();
+    int numRuns = 0;
     m_rowStart.assign((std::size_t)rows + 1, 0);
     m_parent.resize(MAX_NUM_BLOB_CANDIDATE + 1);
     m_parent[0] = 0;
@@ -423,7 +428,7 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     };
 
     for (int r = 0; r < rows; ++r) {
-        m_rowStart[r] = (int)m_runs.size();
+        m_rowStart[r] = numRuns;
         const unsigned char* line = binary + (std::size_t)r * columns;
         const unsigned char* above = r > 0 ? line - columns : nullptr;
         const int prevBegin = r > 0 ? m_rowStart[r - 1] : 0;
@@ -477,10 +482,10 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             if (overflow)
                 continue; // keep counting what a full scan would need
             // 8-connected runs above: columns first-1 .. last+1
-            while (k < prevEnd && m_runs[k].last < first - 1)
+            while (k < prevEnd && runs[k].last < first - 1)
                 ++k;
-            for (int j = k; j < prevEnd && m_runs[j].first <= last + 1; ++j) {
-                const int root = find(m_runs[j].label);
+            for (int j = k; j < prevEnd && runs[j].first <= last + 1; ++j) {
+                const int root = find(runs[j].label);
                 if (label == 0) {
                     label = root;
                 } else if (root != label) {
@@ -494,7 +499,7 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
                     }
                 }
             }
-            m_runs.push_back({first, last, label});
+            runs[numRuns++] = Run{first, last, label};
             if (withStats)
                 AddRun(m_prov[label], r, first, last, moments);
         }
@@ -523,7 +528,7 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             std::memset(labels, 0, sizeof(int) * (std::size_t)rows * columns);
         return -1;
     }
-    m_rowStart[rows] = (int)m_runs.size();
+    m_rowStart[rows] = numRuns;
 
     // Resolve: ascending, each entry to the root of its (already resolved) parent;
     // components are numbered in ascending order of their smallest label.
@@ -541,9 +546,13 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             int* dst = labels + (std::size_t)r * columns;
             int c = 0;
             for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k) {
-                const Run& run = m_runs[k];
-                if (run.first > c)
+                const Run& run = runs[k];
+                if (run.first - c > 16) {
                     std::memset(dst + c, 0, sizeof(int) * (std::size_t)(run.first - c));
+                } else {
+                    for (int x = c; x < run.first; ++x) // short gaps: no call per run
+                        dst[x] = 0;
+                }
                 const int v = fin[run.label];
                 for (int x = run.first; x <= run.last; ++x)
                     dst[x] = v;

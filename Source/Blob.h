@@ -10,6 +10,7 @@
 // region borders it traces.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CRoi;
@@ -96,7 +97,8 @@ private:
     {
         int first, last, label;
     };
-    std::vector<Run> m_runs;
+    std::unique_ptr<Run[]> m_runBuffer;
+    std::size_t m_runCapacity = 0;
     std::vector<BlobLabelStats> m_prov; // per provisional label
     std::vector<int> m_rowStart;
     std::vector<int> m_parent;

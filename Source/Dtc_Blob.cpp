@@ -470,6 +470,8 @@ void CDtc_Blob::UpdatePropertyFlags()
         f[i] = m_nPropertyMode[i] != 0;
     if (ValidId(m_nSortingProperty))
         f[m_nSortingProperty] = true;
+    else
+        LogMessage(LOG_LEVEL_ERROR, "Invalid property!\n");
     f[6] = f[7] = true;
     struct Group
     {

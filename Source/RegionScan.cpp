@@ -289,6 +289,14 @@ int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* po
             LogMessage(1, "Error: Mask and ROI do not match in size!\n");
             return -1;
         }
+        // A masked region may reach beyond the image, but not to where pixel
+        // coordinates stop being exact: that is no region of this image.
+        const double limit = 1e7;
+        if (!(std::fabs(moved->GetCenterRow()) < limit && std::fabs(moved->GetCenterCol()) < limit &&
+              std::isfinite(moved->GetAngle()))) {
+            LogMessage(1, "Error: Search ROI not completely inside image!\n");
+            return -1;
+        }
     } else if (!moved->IsInsideImage(image->m_nRows, image->m_nCols)) {
         LogMessage(1, "Error: Search ROI not completely inside image!\n");
         return -1;

@@ -422,7 +422,7 @@ TEST(BlobDetector, ThresholdTypesAndErrors)
         {1, 100, -20, 20, false, 0, 80, 120, 1, nullptr},
         {1, 100, -20, 40, false, 0, 80, 140, 2, nullptr},
         {1, 300, 0, 10, false, 0, 300, 310, 0, nullptr}, // nothing selected
-        {1, 300, 0, 10, true, 0, 300, 310, 1, nullptr},  // inverted: everything, one blob at the border... kept below
+        {1, 300, 0, 10, true, 0, 300, 310, 1, nullptr},  // inverted: everything, one blob filling the region
     };
     for (const Case& k : cases) {
         auto blob = MakeBlob(img);
@@ -438,8 +438,9 @@ TEST(BlobDetector, ThresholdTypesAndErrors)
         EXPECT_EQ(k.appliedMin, blob->m_nThresholdMin);
         EXPECT_EQ(k.appliedMax, blob->m_nThresholdMax);
         EXPECT_EQ(k.blobs, blob->m_nNumBlob);
-        if (k.message)
+        if (k.message) {
             EXPECT_TRUE(Has(log, k.message)) << log;
+        }
         EXPECT_GE(blob->m_nExecTime, 0);
     }
 }

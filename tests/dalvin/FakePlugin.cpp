@@ -52,6 +52,7 @@ int CDtc_Mean::Execute(CImage* image, const CTransformation* pose, int)
     FreeScanLines(rows, first, last);
     delete moved;
     m_dResult = n ? sum * 100.0 / (255.0 * double(n)) : 0;
+    m_bValid = true;
     CheckResultRange();
     return 0;
 }

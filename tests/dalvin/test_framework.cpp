@@ -138,3 +138,81 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
         EXPECT_EQ(inv2, inv && mn != mx);
     }
 }
+
+#include <CImageWidget.h>
+#include <CImageWidgetOverlay.h>
+#include <CImageWindow.h>
+#include <CMainWindow.h>
+#include <CRoiUI.h>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <Roi.h>
+
+namespace {
+void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+void drag(QWidget* w, QPointF from, QPointF to)
+{
+    mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+}
+
+TEST_F(FrameworkTest, HeadlessMainWindowListsToolsAndJob)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    EXPECT_FALSE(win->isVisible());
+    ASSERT_EQ(win->toolList()->count(), 1);
+    EXPECT_EQ(win->toolList()->item(0)->text(), "Fake");
+    EXPECT_EQ(win->detectorList()->count(), 0);
+    fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    EXPECT_EQ(win->detectorList()->count(), 1);
+    EXPECT_EQ(win->imageWindow()->imageWidget()->overlays().size(), 1);
+    fw->removeDetector(0);
+    EXPECT_EQ(win->detectorList()->count(), 0);
+    EXPECT_TRUE(win->imageWindow()->imageWidget()->overlays().isEmpty());
+}
+
+TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)
+{
+    auto* info = static_cast<CFakeInfo*>(fw->addDetector(QString::fromLatin1(kFakeId), "A"));
+    CImageWidget* w = fw->mainWindow()->imageWindow()->imageWidget();
+    w->setZoom(2.0);
+    CRoiUI* roi = info->imageWidgetOverlay()->getROIs()[0];
+    ASSERT_EQ(w->focusOverlay(), info->imageWidgetOverlay());
+    QList<unsigned char> changed, resized;
+    QObject::connect(info->imageWidgetOverlay(), &CImageWidgetOverlay::overlayDataChanged, [&](unsigned char p) { changed << p; });
+    QObject::connect(info->imageWidgetOverlay(), &CImageWidgetOverlay::roiResizeCompleted, [&](unsigned char p) { resized << p; });
+    const double col0 = info->detector()->m_ppRoi[0]->GetCenterCol();
+    const int runs = info->runs;
+
+    // Move by 20 display pixels = 10 image pixels at zoom 2.
+    const QPointF c = roi->getCenter();
+    drag(w, c, c + QPointF(20, 0));
+    EXPECT_EQ(changed, QList<unsigned char>{1});
+    EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetCenterCol(), col0 + 10.0, 1e-6);
+    EXPECT_GT(info->runs, runs);
+
+    // Resize with the right edge handle.
+    const double hw = info->detector()->m_ppRoi[0]->GetHalfWidth();
+    const QPointF right(roi->getRect().right(), roi->getCenter().y());
+    drag(w, right, right + QPointF(40, 0));
+    EXPECT_EQ(resized, QList<unsigned char>{1});
+    EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetHalfWidth(), hw + 10.0, 1e-6);
+
+    // Rotate with the knob above the region by a quarter turn to the left.
+    const QPointF centre = roi->getCenter();
+    const QPointF knob(centre.x(), roi->getRect().top() - 22);
+    const double r = centre.y() - knob.y();
+    drag(w, knob, centre - QPointF(r, 0));
+    EXPECT_NEAR(roi->angle(), 90.0, 0.5);
+    EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetAngle(), 1.5707963267948966, 0.01);
+    EXPECT_EQ(changed.size(), 3);
+}

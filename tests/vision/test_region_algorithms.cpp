@@ -187,6 +187,13 @@ TEST(Brightness, ErrorPaths)
     EXPECT_EQ(b.m_dResult, -1);
     EXPECT_FALSE(b.m_bPass);
 
+    auto* far = maskedRect(10, 10, 3, 3);
+    far->m_dCenterCol = 1e12; // far beyond any image: refused, not walked pixel by pixel
+    b.SetRoi(far, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(b.Execute(img.get(), nullptr, 0), -1);
+    EXPECT_EQ(out(), "Error: Search ROI not completely inside image!\n");
+
     b.SetRoi(new CRoi_RectangleMask, 0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(b.Execute(img.get(), nullptr, 0), -1);

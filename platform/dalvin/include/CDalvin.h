@@ -50,13 +50,17 @@ public:
     static CDalvin* getInstance();
     // Deletes the singleton (the engine's dispose, tests).
     static void destroyInstance();
+    // The singleton if it exists, without creating it (for destructors).
+    static CDalvin* existingInstance() { return s_pInstance; }
 
     // --- start and stop ------------------------------------------------------
     // Builds the framework from the engine's switches, extensions and
     // capability table and shows the main window. False when it cannot start.
     bool start();
-    // The same without window and engine: sensor type, image size; the tool
-    // entries come from registerDetectorHandler / loadPluginLibrary.
+    // The same without engine and without showing a window: sensor type,
+    // image size; the tool entries come from registerDetectorHandler /
+    // loadPluginLibrary. With a widget application a main window is built but
+    // never shown, so that plug-in code reaching the image widget works.
     bool startHeadless(const QString& sensorTypeId = QStringLiteral("Sensor.1"), const QSize& imageSize = QSize(640, 480));
     void stop();
     bool isHeadless() const { return m_bHeadless; }

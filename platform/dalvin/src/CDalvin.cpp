@@ -176,6 +176,11 @@ bool CDalvin::startHeadless(const QString& sensorTypeId, const QSize& imageSize)
 {
     m_bHeadless = true;
     initCommon(sensorTypeId, imageSize);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !m_pMainWindow) {
+        m_pMainWindow = new CMainWindow();
+        m_pMainWindow->refreshToolList();
+        m_pMainWindow->imageWindow()->imageWidget()->setImage(m_pSensor->currentImage());
+    }
     m_bStarted = true;
     return true;
 }

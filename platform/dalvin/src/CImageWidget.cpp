@@ -254,7 +254,11 @@ void CImageWidget::mouseMoveEvent(QMouseEvent* e)
         const QPointF c = m_pEditRoi->getCenter();
         const double a0 = std::atan2(-(m_pressPos.y() - c.y()), m_pressPos.x() - c.x());
         const double a1 = std::atan2(-(e->pos().y() - c.y()), e->pos().x() - c.x());
-        m_pEditRoi->rotate(float(m_fStartAngle + qRadiansToDegrees(a1 - a0)));
+        double angle = m_fStartAngle + qRadiansToDegrees(a1 - a0);
+        // Keep a dragged angle in (-180, 180].
+        while (angle > 180.0) angle -= 360.0;
+        while (angle <= -180.0) angle += 360.0;
+        m_pEditRoi->rotate(float(angle));
         break;
     }
     default:

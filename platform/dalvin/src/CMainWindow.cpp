@@ -133,9 +133,15 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
 CMainWindow::~CMainWindow()
 {
     // Tab hosts and result widgets belong to the tool entries, not to this window.
-    while (m_pTabArea->count() > 1) m_pTabArea->widget(1)->setParent(nullptr), m_pTabArea->removeWidget(m_pTabArea->widget(1));
-    while (m_pResultArea->count() > 1) m_pResultArea->widget(1)->setParent(nullptr), m_pResultArea->removeWidget(m_pResultArea->widget(1));
-    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+    for (QStackedWidget* area : {m_pTabArea, m_pResultArea}) {
+        while (area->count() > 1) {
+            QWidget* w = area->widget(1);
+            area->removeWidget(w);
+            w->hide();
+            w->setParent(nullptr);
+        }
+    }
+    if (CDalvin* fw = CDalvin::existingInstance()) fw->unregisterLanguageSwitch(this);
 }
 
 void CMainWindow::buildMenus()

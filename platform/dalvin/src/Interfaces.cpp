@@ -37,7 +37,7 @@ CDetectorUI::CDetectorUI() = default;
 CDetectorUI::~CDetectorUI()
 {
     // The entry may have registered itself for language switches.
-    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+    if (CDalvin* fw = CDalvin::existingInstance()) fw->unregisterLanguageSwitch(this);
 }
 QString CDetectorUI::description() { return QString(); }
 QString CDetectorUI::iconFilePath() { return QString(); }

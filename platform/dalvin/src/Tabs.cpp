@@ -40,7 +40,10 @@ CChannelSelectionTab::CChannelSelectionTab(QWidget* parent) : QWidget(parent)
     reloadString();
 }
 
-CChannelSelectionTab::~CChannelSelectionTab() { CDalvin::getInstance()->unregisterLanguageSwitch(this); }
+CChannelSelectionTab::~CChannelSelectionTab()
+{
+    if (CDalvin* fw = CDalvin::existingInstance()) fw->unregisterLanguageSwitch(this);
+}
 
 void CChannelSelectionTab::updateData(CDetectorInfo* info, bool resultOnly)
 {
@@ -107,7 +110,10 @@ CColorSelectionTab::CColorSelectionTab(QWidget* parent) : QWidget(parent)
     reloadString();
 }
 
-CColorSelectionTab::~CColorSelectionTab() { CDalvin::getInstance()->unregisterLanguageSwitch(this); }
+CColorSelectionTab::~CColorSelectionTab()
+{
+    if (CDalvin* fw = CDalvin::existingInstance()) fw->unregisterLanguageSwitch(this);
+}
 
 int CColorSelectionTab::colorModel() const { return m_pModel->currentData().toInt(); }
 

@@ -601,6 +601,79 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
 }
 
+// Model points of one level turned and scaled for one (angle, scale), as pixel offsets in
+// a window and turned directions: the discrete search scores many positions with it.
+struct Rotated {
+    std::vector<int> off;  // linear offset in the window (row * W + column)
+    std::vector<int> dy, dx;
+    std::vector<float> ur, uc;
+    int minR = 0, maxR = 0, minC = 0, maxC = 0;
+};
+
+void rotatePoints(const std::vector<MPoint>& pts, double a, double s, int W, Rotated& out)
+{
+    const double ca = std::cos(a), sa = std::sin(a);
+    const std::size_t n = pts.size();
+    out.off.resize(n);
+    out.dy.resize(n);
+    out.dx.resize(n);
+    out.ur.resize(n);
+    out.uc.resize(n);
+    out.minR = out.minC = 1 << 30;
+    out.maxR = out.maxC = -(1 << 30);
+    for (std::size_t j = 0; j < n; ++j) {
+        const MPoint& p = pts[j];
+        const int dy = static_cast<int>(std::floor(s * (p.r * ca - p.c * sa) + 0.5));
+        const int dx = static_cast<int>(std::floor(s * (p.r * sa + p.c * ca) + 0.5));
+        out.dy[j] = dy;
+        out.dx[j] = dx;
+        out.off[j] = dy * W + dx;
+        out.ur[j] = static_cast<float>(p.ur * ca - p.uc * sa);
+        out.uc[j] = static_cast<float>(p.ur * sa + p.uc * ca);
+        out.minR = std::min(out.minR, dy); out.maxR = std::max(out.maxR, dy);
+        out.minC = std::min(out.minC, dx); out.maxC = std::max(out.maxC, dx);
+    }
+}
+
+// scorePose at an integer position with nearest-pixel sampling, from prepared offsets.
+double scoreRotated(const SearchLevel& S, const Rotated& rot, int R, int C, const ScoreCtx& ctx)
+{
+    const int y = R - S.y0, x = C - S.x0;
+    const std::size_t n = rot.off.size();
+    const double invN = 1.0 / static_cast<double>(n);
+    const double smin = ctx.minScore;
+    const bool inside = y + rot.minR >= 0 && y + rot.maxR < S.H && x + rot.minC >= 0 && x + rot.maxC < S.W;
+    const float* G = S.g.data();
+    const long base = static_cast<long>(y) * S.W + x;
+    double sum = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        float gr = 0, gc = 0;
+        if (inside) {
+            const float* q = G + (base + rot.off[j]) * 2;
+            gr = q[0];
+            gc = q[1];
+        } else {
+            const int yy = y + rot.dy[j], xx = x + rot.dx[j];
+            if (yy >= 0 && yy < S.H && xx >= 0 && xx < S.W) {
+                const float* q = G + (static_cast<std::size_t>(yy) * S.W + xx) * 2;
+                gr = q[0];
+                gc = q[1];
+            }
+        }
+        const double d = rot.ur[j] * gr + rot.uc[j] * gc;
+        sum += ctx.metric == Metric::IgnoreLocal ? std::abs(d) : d;
+        if (ctx.greedyOn && (j & 7) == 7) {
+            const double jn = static_cast<double>(j + 1) * invN;
+            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+            if (sj < bound)
+                return -1;
+        }
+    }
+    const double sc = sum * invN;
+    return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
+}
+
 // Bilinear sample of a 2-channel float window; false outside.
 inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double r, double c, float* a, float* b)
 {
@@ -713,6 +786,36 @@ double wrapAngleInto(double a, double start, double extent)
     return start + x;
 }
 
+// Response of orientation bin o to a set of present bins, as two tables over the low and
+// high 8 bits of the set: the squared cosine of the nearest present bin, sharper than the
+// cosine itself, so that the coarse scan separates the shape from clutter better.
+const std::vector<std::uint8_t>& responseTable(bool polarity)
+{
+    auto build = [](bool pol) {
+        const int nBins = pol ? 16 : 8;
+        std::vector<std::uint8_t> lut(static_cast<std::size_t>(nBins) * 2 * 256, 0);
+        const double binAngle = (pol ? 2 * M_PI : M_PI) / nBins;
+        for (int o = 0; o < nBins; ++o)
+            for (int half = 0; half < 2; ++half)
+                for (int v = 0; v < 256; ++v) {
+                    double best = 0;
+                    for (int b = 0; b < 8; ++b) {
+                        const int bin = b + 8 * half;
+                        if (!(v & (1 << b)) || bin >= nBins)
+                            continue;
+                        const double c = std::cos((o - bin) * binAngle);
+                        const double r = std::max(pol ? c : std::abs(c), 0.0);
+                        best = std::max(best, r * r);
+                    }
+                    lut[(static_cast<std::size_t>(o) * 2 + half) * 256 + v] =
+                        static_cast<std::uint8_t>(std::lround(best * kResponseMax));
+                }
+        return lut;
+    };
+    static const std::vector<std::uint8_t> withPolarity = build(true), withoutPolarity = build(false);
+    return polarity ? withPolarity : withoutPolarity;
+}
+
 Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleStart, const Tuple& angleExtent,
                  const Tuple& scaleMin, const Tuple& scaleMax, const Tuple& minScore, const Tuple& numMatches,
                  const Tuple& maxOverlap, const Tuple& subPixel, const Tuple& numLevels, const Tuple& greediness,
@@ -815,8 +918,12 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
 
         // Domain mask in crop coordinates, then pooled per level (a level pixel is set
         // when any of the pixels it covers is).
-        std::vector<cv::Mat> dmask(static_cast<std::size_t>(levelsUse));
-        dmask[0] = cv::Mat(crop.rows, crop.cols, CV_8U, cv::Scalar(0));
+        // work buffers live on with the thread: no page faults on every search
+        thread_local std::vector<cv::Mat> dmask, pyrBuf;
+        dmask.resize(static_cast<std::size_t>(levelsUse));
+        pyrBuf.resize(static_cast<std::size_t>(levelsUse));
+        dmask[0].create(crop.rows, crop.cols, CV_8U);
+        dmask[0].setTo(0);
         for (const Run& run : img->region.runs) {
             const int yy = run.row - y0;
             const int cb = std::max(run.cb - x0, 0), ce = std::min(run.ce - x0, crop.cols - 1);
@@ -827,18 +934,13 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
 
         std::vector<cv::Mat> pyr{crop};
         for (int l = 1; l < levelsUse; ++l) {
-            cv::Mat next;
+            cv::Mat& next = pyrBuf[static_cast<std::size_t>(l)];
             cv::pyrDown(pyr.back(), next);
             pyr.push_back(next);
-            const cv::Mat& pm = dmask[static_cast<std::size_t>(l - 1)];
-            cv::Mat nm(next.rows, next.cols, CV_8U, cv::Scalar(0));
-            for (int y = 0; y < pm.rows; ++y) {
-                const std::uint8_t* src = pm.ptr<std::uint8_t>(y);
-                std::uint8_t* dst = nm.ptr<std::uint8_t>(std::min(y / 2, nm.rows - 1));
-                for (int x = 0; x < pm.cols; ++x)
-                    if (src[x]) dst[std::min(x / 2, nm.cols - 1)] = 1;
-            }
-            dmask[static_cast<std::size_t>(l)] = nm;
+            // pixel (y, x) of the next level covers (2y .. 2y+1, 2x .. 2x+1)
+            thread_local cv::Mat grown;
+            cv::dilate(dmask[static_cast<std::size_t>(l - 1)], grown, cv::Mat::ones(2, 2, CV_8U), cv::Point(0, 0));
+            cv::resize(grown, dmask[static_cast<std::size_t>(l)], next.size(), 0, 0, cv::INTER_NEAREST);
         }
         if (dl.expired())
             return H_ERR_TIMEOUT;
@@ -850,9 +952,10 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         const int nBins = polarity ? 16 : 8;
         cv::Mat tgr, tgc;
         gradients(topImg, tgr, tgc);
-        std::vector<std::uint16_t> bits(static_cast<std::size_t>(TH) * TW, 0);
+        thread_local std::vector<std::uint16_t> bits, raw, tmp;
+        bits.assign(static_cast<std::size_t>(TH) * TW, 0);
         {
-            std::vector<std::uint16_t> raw(bits.size(), 0);
+            raw.assign(bits.size(), 0);
             const float mc2 = m.minContrast * m.minContrast;
             for (int y = 0; y < TH; ++y) {
                 const float* r = tgr.ptr<float>(y);
@@ -864,7 +967,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 }
             }
             // spread: OR over the (2k+1)^2 neighbourhood, separably
-            std::vector<std::uint16_t> tmp(bits.size(), 0);
+            tmp.assign(bits.size(), 0);
             for (int y = 0; y < TH; ++y)
                 for (int x = 0; x < TW; ++x) {
                     std::uint16_t v = 0;
@@ -895,30 +998,10 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
         pad += 1;
         const int PW = TW + 2 * pad, PH = TH + 2 * pad;
-        std::vector<std::uint8_t> resp(static_cast<std::size_t>(nBins) * PW * PH, 0);
+        thread_local std::vector<std::uint8_t> resp;
+        resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
         {
-            // lookup: response of bin o to a set of present bins (two 8-bit halves)
-            std::vector<std::uint8_t> lut(static_cast<std::size_t>(nBins) * 2 * 256, 0);
-            const double binAngle = (polarity ? 2 * M_PI : M_PI) / nBins;
-            for (int o = 0; o < nBins; ++o)
-                for (int half = 0; half < 2; ++half)
-                    for (int v = 0; v < 256; ++v) {
-                        double best = 0;
-                        for (int b = 0; b < 8; ++b) {
-                            if (!(v & (1 << b)))
-                                continue;
-                            const int bin = b + 8 * half;
-                            if (bin >= nBins)
-                                continue;
-                            const double c = std::cos((o - bin) * binAngle);
-                            // squared cosine: sharper than the cosine itself, so that the
-                            // coarse scan separates the shape from clutter better
-                            const double v = std::max(polarity ? c : std::abs(c), 0.0);
-                            best = std::max(best, v * v);
-                        }
-                        lut[(static_cast<std::size_t>(o) * 2 + half) * 256 + v] =
-                            static_cast<std::uint8_t>(std::lround(best * kResponseMax));
-                    }
+            const std::vector<std::uint8_t>& lut = responseTable(polarity);
             for (int y = 0; y < TH; ++y)
                 for (int x = 0; x < TW; ++x) {
                     const std::uint16_t v = bits[static_cast<std::size_t>(y) * TW + x];
@@ -961,7 +1044,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             double r, c, a, s, score;
         };
         std::vector<Cand> cands;
-        std::vector<std::uint16_t> acc(static_cast<std::size_t>(AW) * AH);
+        thread_local std::vector<std::uint16_t> acc;
+        acc.resize(static_cast<std::size_t>(AW) * AH);
         for (const TopTemplate& t : top.templates) {
             if (dl.expired())
                 return H_ERR_TIMEOUT;
@@ -1059,6 +1143,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         ctx.greedF = greed >= 1 ? 1e9 : (1 - greed * minSc) / (1 - greed);
 
         std::vector<Pose> found;
+        thread_local Rotated rot;
         for (const Cand& c0 : kept) {
             if (dl.expired())
                 return H_ERR_TIMEOUT;
@@ -1068,8 +1153,6 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 const SearchLevel& S = level(l, p.r * (l < T ? 2 : 1), p.c * (l < T ? 2 : 1));
                 const std::vector<MPoint>& pts = m.levels[static_cast<std::size_t>(l)].pts;
                 const double f = std::ldexp(1.0, l);
-                // neighbourhood of the estimate from the level above: at the top level a third
-                // of the template grid, below it one step of this level
                 // neighbourhood of the estimate from the level above: at the top level half a
                 // template cell, below it one step of this level; the scale, which the coarse
                 // levels judge poorly, two steps either way
@@ -1085,15 +1168,21 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 Pose best = p;
                 best.score = -2;
                 const int nA = l == T ? 2 : 1;
+                const int pr = static_cast<int>(std::lround(p.r)), pc = static_cast<int>(std::lround(p.c));
                 for (int ia = -nA; ia <= nA; ++ia) {
                     const double a = p.a + ia * aStep;
+                    double lastS = -1;
                     for (int is = -nS; is <= nS; ++is) {
                         const double s = std::min(std::max(p.s + is * sStep, sMin), sMax);
+                        if (s == lastS)
+                            continue; // clamped to the same scale
+                        lastS = s;
+                        rotatePoints(pts, a, s, S.W, rot);
                         for (int dy = -1; dy <= 1; ++dy)
                             for (int dx = -1; dx <= 1; ++dx) {
-                                const double sc = scorePose(S, pts, p.r + dy, p.c + dx, a, s, ctx, false);
+                                const double sc = scoreRotated(S, rot, pr + dy, pc + dx, ctx);
                                 if (sc > best.score)
-                                    best = {p.r + dy, p.c + dx, a, s, sc};
+                                    best = {static_cast<double>(pr + dy), static_cast<double>(pc + dx), a, s, sc};
                             }
                     }
                 }

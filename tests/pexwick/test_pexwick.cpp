@@ -1,0 +1,153 @@
+// The custom widgets: what the tabs rely on.
+#include <CDoubleThreshold.h>
+#include <CDoubleThresholdF.h>
+#include <CHelpWidget.h>
+#include <CResultBar.h>
+#include <CSingleThreshold.h>
+#include <CTimeoutDialog.h>
+#include <CustomComboBox.h>
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class QtEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "PexwickTests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+};
+const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+}
+
+TEST(Thresholds, ProgrammaticSettingIsSilentUserEditsSignal)
+{
+    CDoubleThresholdF range(nullptr, true, false);
+    range.setRange(0, 100);
+    range.setSingleStep(1);
+    int changes = 0, inverts = 0;
+    QObject::connect(&range, &CThresholdBase::dataChanged, [&] { ++changes; });
+    QObject::connect(&range, &CThresholdBase::rangeInverted, [&](bool) { ++inverts; });
+    range.setValues(50, 100, false);
+    range.setInvert(true);
+    range.setResult(73.9f);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(inverts, 0);
+    EXPECT_FLOAT_EQ(range.minimumValue(), 50);
+    EXPECT_FLOAT_EQ(range.maximumValue(), 100);
+    EXPECT_TRUE(range.isInverted());
+    // Given the other way round, the values are ordered.
+    range.setValues(80, 20);
+    EXPECT_FLOAT_EQ(range.minimumValue(), 20);
+    EXPECT_FLOAT_EQ(range.maximumValue(false), 80);
+    // A user edit of the lower box.
+    auto boxes = range.findChildren<QDoubleSpinBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    boxes[0]->setValue(30);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FLOAT_EQ(range.minimumValue(), 30);
+    // The lower end can not pass the upper one.
+    boxes[0]->setValue(95);
+    EXPECT_FLOAT_EQ(range.maximumValue(), 95);
+
+    CSingleThreshold single(nullptr, false, false, 0);
+    single.setRange(1, 300);
+    single.setValue(500);
+    EXPECT_EQ(single.value(), 300);
+    CDoubleThreshold ints(nullptr, true, false);
+    ints.setRange(-255, 255);
+    ints.setValues(-20, 20);
+    EXPECT_EQ(ints.minimumValue(), -20);
+}
+
+TEST(ResultBar, RangeResultAndCopy)
+{
+    CResultBar bar;
+    bar.setThresholdRange(49, 100);
+    bar.setTotalResult(true, 73);
+    EXPECT_EQ(bar.thresholdRange(), qMakePair(49, 100));
+    CResultBar other;
+    bar.copy(&other);
+    EXPECT_EQ(other.thresholdRange(), qMakePair(49, 100));
+    EXPECT_EQ(other.totalResult(), 73);
+    EXPECT_TRUE(other.isPass());
+}
+
+TEST(CustomComboBox, ItemsByIdAndExclusiveSiblings)
+{
+    const QString group = QStringLiteral("TestExclusive");
+    CustomComboBox a(nullptr, group), b(nullptr, group);
+    for (CustomComboBox* box : {&a, &b}) {
+        box->setExclusiveExceptionList({0});
+        box->addItem(0, "none");
+        box->addItem(5, "area", true, QIcon(), 1, "Size", "A");
+        box->addItem(7, "width", true, QIcon(), 1, "Size", "W");
+        box->addItem(9, "hidden", false);
+    }
+    EXPECT_FALSE(a.isIdVisible(9));
+    ASSERT_TRUE(a.setCurrentId(5));
+    EXPECT_EQ(a.currentId(), 5);
+    EXPECT_EQ(a.currentGroupEnum(), 1);
+    EXPECT_FALSE(b.isIdVisible(5)); // taken by the sibling
+    EXPECT_TRUE(b.isIdVisible(7));
+    a.setCurrentId(0);
+    b.setCurrentId(0); // the exception may stand in several boxes
+    EXPECT_TRUE(a.isIdVisible(0));
+    EXPECT_TRUE(b.isIdVisible(5));
+    a.setItemText(7, "Width", "Size", "W");
+    EXPECT_EQ(a.abbreviation(7), "W");
+    EXPECT_FALSE(a.setCurrentId(9));
+}
+
+TEST(HelpWidget, ShowsPagesOfTheHelpFolderOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir("de");
+    for (const QString& f : {QStringLiteral("Page.html"), QStringLiteral("de/Page.html"), QStringLiteral("Other.html")}) {
+        QFile file(dir.filePath(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>x</body></html>");
+    }
+    CHelpWidget help(dir.path());
+    EXPECT_EQ(help.resolvePage("Page.html"), dir.filePath("Page.html"));
+    help.setLocale("de");
+    EXPECT_EQ(help.resolvePage("Page.html"), dir.filePath("de/Page.html"));
+    EXPECT_EQ(help.resolvePage("Other.html"), dir.filePath("Other.html"));
+    for (const char* bad : {"../Page.html", "de/Page.html", "/etc/passwd", "", "Missing.html"})
+        EXPECT_TRUE(help.resolvePage(bad).isEmpty()) << bad;
+    EXPECT_TRUE(help.showHelp("Page.html"));
+    EXPECT_FALSE(help.showHelp("../x.html"));
+    EXPECT_EQ(help.currentPage(), "Page.html");
+}
+
+TEST(TimeoutDialog, SuccessBeforeTheTimeOutEndsTheCountdownQuietly)
+{
+    CTimeoutDialog d(0);
+    int timeouts = 0;
+    QObject::connect(&d, &CTimeoutDialog::fwUpdateTimeout, [&] { ++timeouts; });
+    d.onFWUpdateSuccess("done");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    QEventLoop loop;
+    QTimer::singleShot(1200, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(timeouts, 0);
+
+    CTimeoutDialog expires(1);
+    QObject::connect(&expires, &CTimeoutDialog::fwUpdateTimeout, [&] { ++timeouts; });
+    QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(timeouts, 1);
+    EXPECT_EQ(expires.result(), QDialog::Rejected);
+}
