@@ -918,8 +918,12 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
 
         // Domain mask in crop coordinates, then pooled per level (a level pixel is set
         // when any of the pixels it covers is).
-        std::vector<cv::Mat> dmask(static_cast<std::size_t>(levelsUse));
-        dmask[0] = cv::Mat(crop.rows, crop.cols, CV_8U, cv::Scalar(0));
+        // work buffers live on with the thread: no page faults on every search
+        thread_local std::vector<cv::Mat> dmask, pyrBuf;
+        dmask.resize(static_cast<std::size_t>(levelsUse));
+        pyrBuf.resize(static_cast<std::size_t>(levelsUse));
+        dmask[0].create(crop.rows, crop.cols, CV_8U);
+        dmask[0].setTo(0);
         for (const Run& run : img->region.runs) {
             const int yy = run.row - y0;
             const int cb = std::max(run.cb - x0, 0), ce = std::min(run.ce - x0, crop.cols - 1);
@@ -930,14 +934,13 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
 
         std::vector<cv::Mat> pyr{crop};
         for (int l = 1; l < levelsUse; ++l) {
-            cv::Mat next;
+            cv::Mat& next = pyrBuf[static_cast<std::size_t>(l)];
             cv::pyrDown(pyr.back(), next);
             pyr.push_back(next);
             // pixel (y, x) of the next level covers (2y .. 2y+1, 2x .. 2x+1)
-            cv::Mat grown, nm;
+            thread_local cv::Mat grown;
             cv::dilate(dmask[static_cast<std::size_t>(l - 1)], grown, cv::Mat::ones(2, 2, CV_8U), cv::Point(0, 0));
-            cv::resize(grown, nm, next.size(), 0, 0, cv::INTER_NEAREST);
-            dmask[static_cast<std::size_t>(l)] = nm;
+            cv::resize(grown, dmask[static_cast<std::size_t>(l)], next.size(), 0, 0, cv::INTER_NEAREST);
         }
         if (dl.expired())
             return H_ERR_TIMEOUT;
@@ -949,9 +952,10 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         const int nBins = polarity ? 16 : 8;
         cv::Mat tgr, tgc;
         gradients(topImg, tgr, tgc);
-        std::vector<std::uint16_t> bits(static_cast<std::size_t>(TH) * TW, 0);
+        thread_local std::vector<std::uint16_t> bits, raw, tmp;
+        bits.assign(static_cast<std::size_t>(TH) * TW, 0);
         {
-            std::vector<std::uint16_t> raw(bits.size(), 0);
+            raw.assign(bits.size(), 0);
             const float mc2 = m.minContrast * m.minContrast;
             for (int y = 0; y < TH; ++y) {
                 const float* r = tgr.ptr<float>(y);
@@ -963,7 +967,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 }
             }
             // spread: OR over the (2k+1)^2 neighbourhood, separably
-            std::vector<std::uint16_t> tmp(bits.size(), 0);
+            tmp.assign(bits.size(), 0);
             for (int y = 0; y < TH; ++y)
                 for (int x = 0; x < TW; ++x) {
                     std::uint16_t v = 0;
@@ -994,7 +998,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
         pad += 1;
         const int PW = TW + 2 * pad, PH = TH + 2 * pad;
-        std::vector<std::uint8_t> resp(static_cast<std::size_t>(nBins) * PW * PH, 0);
+        thread_local std::vector<std::uint8_t> resp;
+        resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
         {
             const std::vector<std::uint8_t>& lut = responseTable(polarity);
             for (int y = 0; y < TH; ++y)
@@ -1039,7 +1044,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             double r, c, a, s, score;
         };
         std::vector<Cand> cands;
-        std::vector<std::uint16_t> acc(static_cast<std::size_t>(AW) * AH);
+        thread_local std::vector<std::uint16_t> acc;
+        acc.resize(static_cast<std::size_t>(AW) * AH);
         for (const TopTemplate& t : top.templates) {
             if (dl.expired())
                 return H_ERR_TIMEOUT;
