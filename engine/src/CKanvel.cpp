@@ -185,7 +185,8 @@ QLibrary* CKanvel::loadLibrary(const QString& name)
     // Default hints: local symbol binding, so equal class names in two
     // plug-ins never interpose.
     auto* library = new QLibrary(path);
-    if (!QFileInfo::exists(path)) {
+    const bool inProgramFolder = QFileInfo::exists(path);
+    if (!inProgramFolder) {
         // Not in the program folder: the system's library search.
         QString base = QFileInfo(name).fileName();
         if (base.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive))
@@ -193,7 +194,10 @@ QLibrary* CKanvel::loadLibrary(const QString& name)
         library->setFileName(base);
     }
     if (!library->load()) {
-        CLogger::displayMessage(QStringLiteral("Cannot load library %1: %2").arg(name, library->errorString()),
+        const QString reason = inProgramFolder
+            ? library->errorString()
+            : QStringLiteral("%1 is not in the program folder and the system has none").arg(QFileInfo(path).fileName());
+        CLogger::displayMessage(QStringLiteral("Cannot load library %1: %2").arg(name, reason),
                                 QStringLiteral("LOG_EXCEPTION"));
         delete library;
         return nullptr;

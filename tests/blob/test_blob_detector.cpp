@@ -438,8 +438,9 @@ TEST(BlobDetector, ThresholdTypesAndErrors)
         EXPECT_EQ(k.appliedMin, blob->m_nThresholdMin);
         EXPECT_EQ(k.appliedMax, blob->m_nThresholdMax);
         EXPECT_EQ(k.blobs, blob->m_nNumBlob);
-        if (k.message)
+        if (k.message) {
             EXPECT_TRUE(Has(log, k.message)) << log;
+        }
         EXPECT_GE(blob->m_nExecTime, 0);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -316,10 +317,7 @@ TEST(BlobFeatures, DefectsAreRunsOfMarkedPoints)
         EXPECT_EQ(k.total, total) << k.marks;
         EXPECT_EQ(k.size, size) << k.marks;
         EXPECT_DOUBLE_EQ(k.row, dr) << k.marks;
-        if (k.number > 0)
-            for (int i = 0; i < 10; ++i)
-                if (k.marks[i] == '1' && k.size >= k.minSize && k.number == 1 && k.total == k.size)
-                    EXPECT_EQ(2, m[i]);
+        EXPECT_EQ(k.total, std::count(m.begin(), m.end(), 2)) << k.marks; // defect points are marked 2
     }
 }
 
