@@ -44,6 +44,15 @@ public:
     void initializeROI() override {}
 };
 
+// Deletes the regions of an overlay. The list is taken out first: a deleted
+// region leaves the overlay's list on its own (destroyed signal).
+void deleteRegions(CImageWidgetOverlay& overlay)
+{
+    const QList<CRoiUI*> rois = overlay.getROIs();
+    overlay.getROIs().clear();
+    qDeleteAll(rois);
+}
+
 CJob* activeJob()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
@@ -211,7 +220,12 @@ void CRangeDetectorInfo::handOverRegion(CRoi* region, int index)
         return;
     }
     CDetector* d = m_pAlgorithm;
-    CRoi* slot = (d->m_ppRoi && unsigned(index) < d->m_nNumRoi) ? d->m_ppRoi[index] : nullptr;
+    // Regions beyond the algorithm's slots have no place to go.
+    if (!d->m_ppRoi || unsigned(index) >= d->m_nNumRoi) {
+        delete region;
+        return;
+    }
+    CRoi* slot = d->m_ppRoi[index];
     if (slot && slot->GetType() == region->GetType()) {
         CDalvinUtils::copyRoiData(region, slot);
         delete region;
@@ -240,7 +254,7 @@ void CRangeDetectorInfo::initDetectorRois()
         CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
         if (!region) continue;
         if (region->GetType() == ROI_CIRCLE) m_nShapeIndex = 1;
-        if (m_pAlgorithm->SetRoi(region, unsigned(i)) != 0) delete region;
+        if (unsigned(i) >= m_pAlgorithm->m_nNumRoi || m_pAlgorithm->SetRoi(region, unsigned(i)) != 0) delete region;
     }
     m_bRoisInitialized = true;
 }
@@ -449,7 +463,7 @@ int CRangeDetectorInfo::getData(QByteArray& data, int position)
             scratch.addROI(roi, true);
         }
         pos = scratch.CImageWidgetOverlay::getData(data, pos);
-        qDeleteAll(scratch.getROIs());
+        deleteRegions(scratch);
     }
     pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
     return QJFormat::writeName(data, pos, m_strName);
@@ -479,7 +493,7 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
     reader.teachPose(pose);
     reader.name(name);
     if (!reader.ok()) {
-        qDeleteAll(scratch.getROIs());
+        deleteRegions(scratch);
         CLogger::logMessage(QStringLiteral("%1: parameter block at position %2 refused (%3 bytes)")
                                 .arg(m_strTypeWord)
                                 .arg(position)
@@ -511,7 +525,7 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
         }
         m_bRoisInitialized = true;
     }
-    qDeleteAll(scratch.getROIs());
+    deleteRegions(scratch);
     updateResultBarRange();
     m_nBlockSize = end - position;
     return end;

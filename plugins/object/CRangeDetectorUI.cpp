@@ -88,8 +88,10 @@ CRangeImageWidgetOverlay::CRangeImageWidgetOverlay(const QString& name, const ch
 
 CRangeImageWidgetOverlay::~CRangeImageWidgetOverlay()
 {
-    qDeleteAll(m_ROIs);
+    // Taken out first: a deleted region removes itself from the list.
+    const QList<CRoiUI*> rois = m_ROIs;
     m_ROIs.clear();
+    qDeleteAll(rois);
 }
 
 QPixmap CRangeImageWidgetOverlay::getIcon()

@@ -444,3 +444,26 @@ TEST(QJInstanceBare, ContrastBareInstanceTakesTheBlocksRange)
     EXPECT_NEAR(bare->detector()->GetRoi(0)->GetCenterRow(), 100, 1e-3);
     EXPECT_EQ(blockOf(bare.get()).toHex(), data.toHex());
 }
+
+TEST_P(QJInstance, BlockWithMoreRegionsThanTheAlgorithmHolds)
+{
+    // A second region in the block: read, kept on the overlay, and only the
+    // first goes to the algorithm's one slot.
+    auto a = makeInstance(GetParam());
+    placeRegion(a.get(), 100, 120, 10, 10);
+    auto* extra = new CRoiUI(ROI_PURPOSE_SEARCH);
+    a->imageWidgetOverlay()->addROI(extra, true);
+    CRoi_Rectangle r(300, 400, 5, 5);
+    extra->setFromRoi(&r);
+    const QByteArray data = blockOf(a.get());
+
+    auto b = makeInstance(GetParam());
+    EXPECT_EQ(b->setData(data, 0), data.size());
+    EXPECT_EQ(b->imageWidgetOverlay()->getROIs().size(), 2);
+    ASSERT_NE(b->detector()->GetRoi(0), nullptr);
+    EXPECT_NEAR(b->detector()->GetRoi(0)->GetCenterRow(), 100, 1e-3);
+
+    std::unique_ptr<CDetectorInfo> bare(handler()->createDetectorInfo1(GetParam(), 640, 480));
+    EXPECT_EQ(bare->setData(data, 0), data.size());
+    EXPECT_NEAR(bare->detector()->GetRoi(0)->GetCenterCol(), 120, 1e-3);
+}
