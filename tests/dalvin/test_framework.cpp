@@ -216,3 +216,23 @@ TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)
     EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetAngle(), 1.5707963267948966, 0.01);
     EXPECT_EQ(changed.size(), 3);
 }
+
+#include <CTarrow.h>
+#include <QFileInfo>
+#include <QMenuBar>
+
+TEST_F(FrameworkTest, GermanTranslationsReachTheMainWindowAndBack)
+{
+    const QString bin = QString::fromLocal8Bit(qgetenv("ZENTO_BIN_DIR"));
+    if (bin.isEmpty() || !QFileInfo::exists(bin + "/Language/de/Dalvin_de.qm")) GTEST_SKIP() << "no translations built";
+    CTarrow::setCurrentPath(bin);
+    EXPECT_TRUE(fw->availableLanguages().contains("de"));
+    QMenuBar* bar = fw->mainWindow()->menuBar();
+    EXPECT_EQ(bar->actions().first()->text(), "File");
+    fw->switchLanguage("de");
+    EXPECT_EQ(bar->actions().first()->text(), "Datei");
+    EXPECT_EQ(fw->mainWindow()->toolList()->item(0)->text(), "Fake"); // no translation: the key without "m_"
+    fw->switchLanguage("en");
+    EXPECT_EQ(bar->actions().first()->text(), "File");
+    CTarrow::setCurrentPath(QString());
+}

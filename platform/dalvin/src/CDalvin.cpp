@@ -85,7 +85,9 @@ QString libraryBaseName(const QString& library)
     return base;
 }
 
-using HandlerFactory = void* (*)();
+// The plug-ins' C factories, called through their exact types.
+using SensorHandlerFactory = ISensorHandler* (*)();
+using DetectorHandlerFactory = IDetectorHandler* (*)();
 }
 
 CDalvin* CDalvin::getInstance()
@@ -259,14 +261,14 @@ void CDalvin::loadExtensions()
         QLibrary* lib = info->module();
         if (!lib) lib = CKanvel::loadLibrary(library);
         if (!lib) return;
-        auto fn = reinterpret_cast<HandlerFactory>(lib->resolve(factory.toLatin1().constData()));
+        QFunctionPointer fn = lib->resolve(factory.toLatin1().constData());
         if (!fn) {
             CLogger::logMessage(QStringLiteral("Dalvin: %1 has no %2").arg(library, factory), QStringLiteral("LOG_EXCEPTION"));
             return;
         }
         if (sensorPoint) {
-            if (auto* h = static_cast<ISensorHandler*>(fn())) registerSensorHandler(h);
-        } else if (auto* h = static_cast<IDetectorHandler*>(fn())) {
+            if (ISensorHandler* h = reinterpret_cast<SensorHandlerFactory>(fn)()) registerSensorHandler(h);
+        } else if (IDetectorHandler* h = reinterpret_cast<DetectorHandlerFactory>(fn)()) {
             m_detectorHandlers.append(h);
             m_libraryHandlers.insert(key, h);
             m_handlerById.insert(ext->id().trimmed(), h);
@@ -449,16 +451,16 @@ bool CDalvin::loadPluginLibrary(const QString& library, const QString& detectorH
     }
     m_libraries.append(lib);
     if (!sensorHandlerFunction.isEmpty()) {
-        auto fn = reinterpret_cast<HandlerFactory>(lib->resolve(sensorHandlerFunction.toLatin1().constData()));
-        if (fn) registerSensorHandler(static_cast<ISensorHandler*>(fn()));
+        if (QFunctionPointer fn = lib->resolve(sensorHandlerFunction.toLatin1().constData()))
+            registerSensorHandler(reinterpret_cast<SensorHandlerFactory>(fn)());
     }
     if (!detectorHandlerFunction.isEmpty()) {
-        auto fn = reinterpret_cast<HandlerFactory>(lib->resolve(detectorHandlerFunction.toLatin1().constData()));
+        QFunctionPointer fn = lib->resolve(detectorHandlerFunction.toLatin1().constData());
         if (!fn) {
             setError(QStringLiteral("%1 has no %2").arg(library, detectorHandlerFunction));
             return false;
         }
-        registerDetectorHandler(static_cast<IDetectorHandler*>(fn()), detectorIds);
+        registerDetectorHandler(reinterpret_cast<DetectorHandlerFactory>(fn)(), detectorIds);
     }
     return true;
 }

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
-CResultBar::CResultBar(QWidget* parent) : QWidget(parent) { resize(12, 60); }
+CResultBar::CResultBar(QWidget* parent) : QWidget(parent) { resize(14, 70); }
 
 void CResultBar::setThresholdRange(int min, int max)
 {
