@@ -30,6 +30,7 @@ constexpr int kMinTopSize = 10;    // smallest template extent (pixels) at the t
 constexpr int kMaxTopPoints = 96;  // points per top-level template (candidate generation only)
 constexpr int kResponseMax = 100;  // response of a perfectly aligned orientation
 constexpr int kSpread = 1;         // orientations spread over (2k+1)^2 at the top level
+constexpr int kStrideArea = 8000;  // top-level positions above which every second one is scanned
 
 // A model edge point: offset from the reference point and unit gradient direction,
 // both in (row, column) at the point's pyramid level.
@@ -1044,8 +1045,27 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             double r, c, a, s, score;
         };
         std::vector<Cand> cands;
+        // A large top level is scanned on every second position: each response map is split
+        // into its four phases (even/odd row and column), so that the accumulation still
+        // reads contiguous memory. The spread responses cover the position in between.
+        const int st = AW * AH > kStrideArea ? 2 : 1;
+        const int AWs = (AW + st - 1) / st, AHs = (AH + st - 1) / st;
+        const int PWs = (PW + st - 1) / st, PHs = (PH + st - 1) / st;
+        thread_local std::vector<std::uint8_t> phases;
+        if (st == 2) {
+            phases.assign(static_cast<std::size_t>(nBins) * 4 * PWs * PHs, 0);
+            for (int o = 0; o < nBins; ++o)
+                for (int py = 0; py < 2; ++py)
+                    for (int px = 0; px < 2; ++px) {
+                        std::uint8_t* dst = phases.data() + static_cast<std::size_t>((o * 2 + py) * 2 + px) * PWs * PHs;
+                        const std::uint8_t* src = resp.data() + static_cast<std::size_t>(o) * PW * PH;
+                        for (int y = 0; 2 * y + py < PH; ++y)
+                            for (int x = 0; 2 * x + px < PW; ++x)
+                                dst[static_cast<std::size_t>(y) * PWs + x] = src[static_cast<std::size_t>(2 * y + py) * PW + 2 * x + px];
+                    }
+        }
         thread_local std::vector<std::uint16_t> acc;
-        acc.resize(static_cast<std::size_t>(AW) * AH);
+        acc.resize(static_cast<std::size_t>(AWs) * AHs);
         for (const TopTemplate& t : top.templates) {
             if (dl.expired())
                 return H_ERR_TIMEOUT;
@@ -1057,11 +1077,23 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 continue;
             std::fill(acc.begin(), acc.end(), 0);
             for (const TopPoint& p : t.pts) {
-                const std::uint8_t* base = resp.data() + static_cast<std::size_t>(p.bin) * PW * PH;
-                for (int y = 0; y < AH; ++y) {
-                    const std::uint8_t* src = base + static_cast<std::size_t>(ty0 + y + p.dr + pad) * PW + (tx0 + p.dc + pad);
-                    std::uint16_t* dst = acc.data() + static_cast<std::size_t>(y) * AW;
-                    for (int x = 0; x < AW; ++x)
+                const int rowBase = ty0 + p.dr + pad, colBase = tx0 + p.dc + pad;
+                const std::uint8_t* base;
+                int stride;
+                if (st == 1) {
+                    base = resp.data() + static_cast<std::size_t>(p.bin) * PW * PH +
+                           static_cast<std::size_t>(rowBase) * PW + colBase;
+                    stride = PW;
+                } else {
+                    base = phases.data() +
+                           static_cast<std::size_t>((p.bin * 2 + (rowBase & 1)) * 2 + (colBase & 1)) * PWs * PHs +
+                           static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1);
+                    stride = PWs;
+                }
+                for (int y = 0; y < AHs; ++y) {
+                    const std::uint8_t* src = base + static_cast<std::size_t>(y) * stride;
+                    std::uint16_t* dst = acc.data() + static_cast<std::size_t>(y) * AWs;
+                    for (int x = 0; x < AWs; ++x)
                         dst[x] = static_cast<std::uint16_t>(dst[x] + src[x]);
                 }
             }
@@ -1071,9 +1103,9 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             const double ca = std::cos(t.angle), sa = std::sin(t.angle);
             const int oR = static_cast<int>(std::lround(t.scale * (originR * ca - originC * sa) / fT));
             const int oC = static_cast<int>(std::lround(t.scale * (originR * sa + originC * ca) / fT));
-            for (int y = 0; y < AH; ++y) {
-                const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * AW;
-                for (int x = 0; x < AW; ++x) {
+            for (int y = 0; y < AHs; ++y) {
+                const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * AWs;
+                for (int x = 0; x < AWs; ++x) {
                     const int v = row[x];
                     if (v < thr || v == 0)
                         continue;
@@ -1083,16 +1115,17 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                         for (int dx = -1; dx <= 1; ++dx) {
                             if (!dy && !dx) continue;
                             const int yy = y + dy, xx = x + dx;
-                            if (yy < 0 || yy >= AH || xx < 0 || xx >= AW) continue;
-                            const int w = acc[static_cast<std::size_t>(yy) * AW + xx];
+                            if (yy < 0 || yy >= AHs || xx < 0 || xx >= AWs) continue;
+                            const int w = acc[static_cast<std::size_t>(yy) * AWs + xx];
                             if (w > v || (w == v && (dy < 0 || (dy == 0 && dx < 0)))) { isMax = false; break; }
                         }
                     if (!isMax)
                         continue;
-                    const int gy = ty0 + y + oR, gx = tx0 + x + oC;
+                    const int py = ty0 + st * y, px = tx0 + st * x;
+                    const int gy = py + oR, gx = px + oC;
                     if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
                         continue;
-                    cands.push_back({static_cast<double>(ty0 + y), static_cast<double>(tx0 + x), t.angle, t.scale,
+                    cands.push_back({static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
                                      v / (n * kResponseMax)});
                 }
             }
