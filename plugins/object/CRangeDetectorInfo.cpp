@@ -433,7 +433,16 @@ int CRangeDetectorInfo::setData(QMap<QString, QString>* map)
     }
     setName(map->value(QStringLiteral("name")));
     const QString channel = QStringLiteral("Channel_single");
-    if (map->contains(channel)) m_pAlgorithm->m_nChannelSingle = CColorSpecific::getChannelType(map->value(channel));
+    if (map->contains(channel)) {
+        const QString word = map->value(channel);
+        const TChannel type = CColorSpecific::getChannelType(word);
+        if (type != CHANNEL_NONE || word == QLatin1String("None")) {
+            m_pAlgorithm->m_nChannelSingle = type;
+        } else {
+            CLogger::logMessage(QStringLiteral("%1: unknown channel \"%2\", kept %3").arg(m_strTypeWord, word).arg(m_pAlgorithm->m_nChannelSingle),
+                                QStringLiteral("LOG_EXCEPTION"));
+        }
+    }
     QJFormat::readTeachPose(*map, m_pAlgorithm->m_TeachPose);
     return 0;
 }

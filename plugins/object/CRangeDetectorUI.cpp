@@ -253,7 +253,7 @@ void CRangeDetectorParamTab::updateData(CDetectorInfo* info, bool resultOnly)
     m_pRange->setInvert(d->m_bInvert);
     CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
     CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
-    const unsigned char code = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
+    const unsigned char code = roi ? roi->getShape() : static_cast<unsigned char>(QJFormat::SHAPE_RECTANGLE);
     int index = 0;
     if (code == QJFormat::SHAPE_FREE && !m_bFreeShapeBarred) index = 2;
     else if (code == QJFormat::SHAPE_CIRCLE) index = 1;

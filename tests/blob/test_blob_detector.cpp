@@ -445,6 +445,29 @@ TEST(BlobDetector, ThresholdTypesAndErrors)
     }
 }
 
+TEST(BlobDetector, DynamicThresholdSplitsTheRegionHistogram)
+{
+    TestImage img(60, 60, 200);
+    img.Block(10, 10, 10, 10, 50);
+    img.Block(30, 30, 12, 12, 50);
+    auto blob = MakeBlob(img);
+    blob->m_nThresholdType = BLOB_THRESHOLD_DYNAMIC;
+    int ret = -1;
+    RunLogged(*blob, img, &ret);
+    ASSERT_EQ(0, ret);
+    EXPECT_EQ(0, blob->m_nThresholdMin); // dark on light: [0, split]
+    EXPECT_GE(blob->m_nThresholdMax, 50);
+    EXPECT_LT(blob->m_nThresholdMax, 200);
+    EXPECT_EQ(2, blob->m_nNumBlob);
+
+    // the histogram split refuses an elliptical region
+    auto ellipse = MakeBlob(img, new CRoi_Ellipse(29.5, 29.5, 25, 25, 0.0));
+    ellipse->m_nThresholdType = BLOB_THRESHOLD_DYNAMIC;
+    const std::string log = RunLogged(*ellipse, img, &ret);
+    EXPECT_EQ(1, ret);
+    EXPECT_TRUE(Has(log, "Error: Calculation of dynamic threshold failed!\n"));
+}
+
 TEST(BlobDetector, NoForegroundFailsWithoutBlobs)
 {
     TestImage img(40, 40);

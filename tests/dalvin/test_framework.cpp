@@ -216,3 +216,71 @@ TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)
     EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetAngle(), 1.5707963267948966, 0.01);
     EXPECT_EQ(changed.size(), 3);
 }
+
+#include <CTarrow.h>
+#include <QFileInfo>
+#include <QMenuBar>
+
+TEST_F(FrameworkTest, GermanTranslationsReachTheMainWindowAndBack)
+{
+    const QString bin = QString::fromLocal8Bit(qgetenv("ZENTO_BIN_DIR"));
+    if (bin.isEmpty() || !QFileInfo::exists(bin + "/Language/de/Dalvin_de.qm")) GTEST_SKIP() << "no translations built";
+    CTarrow::setCurrentPath(bin);
+    EXPECT_TRUE(fw->availableLanguages().contains("de"));
+    QMenuBar* bar = fw->mainWindow()->menuBar();
+    EXPECT_EQ(bar->actions().first()->text(), "File");
+    fw->switchLanguage("de");
+    EXPECT_EQ(bar->actions().first()->text(), "Datei");
+    EXPECT_EQ(fw->mainWindow()->toolList()->item(0)->text(), "Fake"); // no translation: the key without "m_"
+    fw->switchLanguage("en");
+    EXPECT_EQ(bar->actions().first()->text(), "File");
+    CTarrow::setCurrentPath(QString());
+}
+
+#include <CColorDisplayHistogram.h>
+#include <CPatternMaskingDialog.h>
+
+TEST_F(FrameworkTest, MaskDialogWritesTheEditedCellsIntoTheRegion)
+{
+    CRoiUI roi(1, 0x30);
+    roi.setRoiUICordinates(QRectF(0, 0, 20, 10), 0, true); // 11 x 21 cells
+    auto* mask = static_cast<CRoi_RectangleMask*>(roi.getROI());
+    QImage pattern(21, 11, QImage::Format_Grayscale8);
+    pattern.fill(128);
+    CPatternMaskingDialog dialog(pattern, roi.getROI());
+    EXPECT_EQ(dialog.maskRows(), 11);
+    EXPECT_EQ(dialog.maskCols(), 21);
+    dialog.setCell(0, 0, false);
+    dialog.setCell(99, 0, false); // outside: ignored
+    EXPECT_EQ(mask->m_pMask[0], 3);  // nothing written before accept
+    dialog.accept();
+    EXPECT_EQ(mask->m_pMask[0], 2);
+    EXPECT_EQ(mask->m_pMask[1], 3);
+    // Colour tables: "SelectedPixels" shows the counted cells, "None" nothing.
+    EXPECT_NE(qAlpha(CPatternMaskingDialog::getColorTable(CPatternMaskingDialog::maskTypeSelected())[3]), 0);
+    EXPECT_EQ(qAlpha(CPatternMaskingDialog::getColorTable(CPatternMaskingDialog::maskTypeNone())[3]), 0);
+    // A plain rectangle opens read-only.
+    CRoiUI rect(1, 0x00);
+    CPatternMaskingDialog readOnly(pattern, rect.getROI());
+    readOnly.setCell(0, 0, false);
+    EXPECT_TRUE(readOnly.cell(0, 0));
+}
+
+TEST_F(FrameworkTest, HistogramMarkersReportChannelValues)
+{
+    CColorDisplayHistogram h;
+    h.configureForColorModel(COLOR_HSV);
+    EXPECT_EQ(h.valueToBin(0, 180), 128); // hue 0..360
+    EXPECT_EQ(h.binToValue(0, 64), 90);
+    EXPECT_EQ(h.binToValue(3, 10), -1); // HSV has three channels
+    QList<QList<int>> ranges;
+    QObject::connect(&h, QOverload<CColorDisplayHistogram::CatchBin, int, int, int, bool>::of(&CColorDisplayHistogram::valueChanged),
+                     [&](CColorDisplayHistogram::CatchBin, int ch, int lo, int hi, bool inv) { ranges.append({ch, lo, hi, inv}); });
+    h.setData(1, 20, 60, 0, true, true, false);
+    h.setData(7, 0, 0, 0, true, true, false); // no such channel: nothing
+    h.dragMarker(1, CColorDisplayHistogram::CatchMin, 80); // past the upper marker
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_EQ(ranges[0], (QList<int>{1, 60, 80, 1}));
+    h.dragMarker(1, CColorDisplayHistogram::CatchMax, 500); // limited to the channel's range
+    EXPECT_EQ(ranges[1][2], 100);
+}

@@ -8,6 +8,7 @@
 #include <CJob.h>
 #include <CMainWindow.h>
 #include <CSensor.h>
+#include <CSensorType.h>
 #include <CTarrow.h>
 #include <Detector.h>
 
@@ -64,4 +65,28 @@ TEST(ObjectPlugin, BrightnessDetectorConfiguredRunSavedAndLoaded)
     }
     CDalvin::destroyInstance();
     CTarrow::setCurrentPath(QString());
+}
+
+TEST(ObjectPlugin, BrightnessOnTheAllroundSensorMeasuresTheChosenChannel)
+{
+    const QString lib = binDir() + QStringLiteral("/libQJ.so");
+    if (binDir().isEmpty() || !QFileInfo::exists(lib)) GTEST_SKIP() << "object plug-in not built";
+    CDalvin::destroyInstance();
+    CDalvin* fw = CDalvin::getInstance();
+    const QString id = QStringLiteral("Navigatable.Detector.Brightness");
+    ASSERT_TRUE(fw->loadPluginLibrary(lib, "createQJsensorDetectorHandler", "createObjectSensorHandler", {id}));
+    ASSERT_TRUE(fw->startHeadless(QStringLiteral("Sensor.7"), QSize(320, 240)));
+    EXPECT_TRUE(fw->sensorType()->isColorSensor());
+    QImage red(320, 240, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    fw->setCurrentImage(red);
+    CDetectorInfo* info = fw->addDetector(id);
+    ASSERT_TRUE(info);
+    fw->runJob();
+    EXPECT_NEAR(info->detector()->m_dResult, 100.0 * 76 / 255, 1.0); // grey of pure red
+    fw->setCurrentDetector(-1); // uploads the tabs (channel grey) and lets the instance go
+    info->detector()->m_nChannelSingle = CHANNEL_RED;
+    info->execute();
+    EXPECT_NEAR(info->detector()->m_dResult, 100.0, 0.5);
+    CDalvin::destroyInstance();
 }

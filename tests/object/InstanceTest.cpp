@@ -231,6 +231,12 @@ TEST_P(QJInstance, MapReaderRules)
     EXPECT_EQ(info->shapeIndex(), 0);                    // absent "Shape"
     EXPECT_EQ(info->name(), QString());                  // absent "name" empties it
     EXPECT_EQ(info->detector()->m_nChannelSingle, 8);    // absent "Channel_single" keeps it
+    map.insert("Channel_single", "Ultraviolet");          // unknown word: kept too
+    info->setData(&map);
+    EXPECT_EQ(info->detector()->m_nChannelSingle, 8);
+    map.insert("Channel_single", "Green");
+    info->setData(&map);
+    EXPECT_EQ(info->detector()->m_nChannelSingle, 7);
 }
 
 TEST_P(QJInstance, ResultRecordDecoded)
@@ -368,6 +374,10 @@ TEST_P(QJInstance, RunPassesAndFailsOnTheImage)
     int completed = 0;
     QObject::connect(info.get(), &CDetectorInfo::executionCompleted, [&] { ++completed; });
     const bool brightness = QString(GetParam()).endsWith("Brightness");
+    // A plain rectangle gives no mark image: the overlay's mask image stays.
+    QImage mask(4, 4, QImage::Format_Indexed8);
+    mask.fill(3);
+    info->imageWidgetOverlay()->setOverlayMaskImage(mask, true);
     // Brightness: a bright area passes, a dark one fails. Contrast: a
     // chequered area passes, a flat one fails.
     for (int variant = 0; variant < 2; ++variant) {
@@ -387,6 +397,7 @@ TEST_P(QJInstance, RunPassesAndFailsOnTheImage)
         EXPECT_FALSE(lines.join('|').contains("%d"));
     }
     EXPECT_EQ(completed, 2);
+    EXPECT_EQ(info->imageWidgetOverlay()->getOverlayMaskImage(), mask);
 }
 
 TEST_P(QJInstance, RegionHandOverFillsAnEmptySlot)
@@ -466,4 +477,24 @@ TEST_P(QJInstance, BlockWithMoreRegionsThanTheAlgorithmHolds)
     std::unique_ptr<CDetectorInfo> bare(handler()->createDetectorInfo1(GetParam(), 640, 480));
     EXPECT_EQ(bare->setData(data, 0), data.size());
     EXPECT_NEAR(bare->detector()->GetRoi(0)->GetCenterCol(), 120, 1e-3);
+}
+
+TEST_P(QJInstance, FreeShapeRunShowsTheMarkImage)
+{
+    auto info = makeInstance(GetParam());
+    placeRegion(info.get(), 240, 320, 20, 30);
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
+    roi->setShape(QJFormat::SHAPE_FREE);
+    info->setRoiToImageRoi(false); // another shape than the slot's: handed over
+    ASSERT_EQ(info->detector()->GetRoi(0)->GetType(), ROI_RECTANGLE_MASK);
+    CImage image(480, 640, COLOR_SINGLE);
+    image.Fill(180);
+    CTransformation pose;
+    EXPECT_EQ(info->executeOnImage(&image, &pose), 0);
+    ASSERT_NE(info->markImage(), nullptr);
+    const QImage shown = info->imageWidgetOverlay()->getOverlayMaskImage();
+    EXPECT_EQ(shown.width(), info->markImage()->m_nCols);
+    EXPECT_EQ(shown.height(), info->markImage()->m_nRows);
+    EXPECT_EQ(shown.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(shown.pixelIndex(shown.width() / 2, shown.height() / 2), 3); // counted
 }

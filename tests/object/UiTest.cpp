@@ -16,7 +16,12 @@
 #include <Detector.h>
 #include <InstanceFormats.h>
 
+#include <CPatternMaskingDialog.h>
+#include <Roi.h>
+
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,15 +174,75 @@ TEST(QJParamTab, FreeShapeBarredByCapabilityTwo)
     caps->setDefaults();
 }
 
-TEST(QJParamTab, EditMaskRefusesAnotherShape)
+namespace {
+// Runs `action` and handles the first modal window it opens with `handle`.
+template <typename Action, typename Handle>
+void withModal(Action action, Handle handle)
+{
+    bool handled = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer.stop();
+            handled = true;
+            handle(w);
+        }
+    });
+    timer.start();
+    action();
+    timer.stop();
+    EXPECT_TRUE(handled);
+}
+
+QString informationText(QWidget* w)
+{
+    auto* box = qobject_cast<QMessageBox*>(w);
+    const QString text = box ? box->text() : QString();
+    if (box) box->accept();
+    return text;
+}
+} // namespace
+
+TEST(QJParamTab, EditMaskRefusalsAndAcceptedMask)
 {
     CRangeDetectorInfo* info = addCurrent("Navigatable.Detector.Contrast");
     CContrastDetectorParamTab tab;
     tab.updateData(info, false);
-    // A rectangle: the information box would block, so check the refusal
-    // through its precondition instead of opening the dialog.
-    EXPECT_NE(info->imageWidgetOverlay()->roiAt(0)->getShape(), QJFormat::SHAPE_FREE);
-    EXPECT_EQ(info->sampleImage(), nullptr);
+    QString text;
+    // A rectangle region: not a free shape.
+    withModal([&] { tab.onEditMask(); }, [&](QWidget* w) { text = informationText(w); });
+    EXPECT_EQ(text, "Invalid roi type");
+
+    // A free shape before any run: no sample image.
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
+    CRoi_Rectangle r(240, 320, 20, 30);
+    r.m_nPurpose = ROI_PURPOSE_SEARCH;
+    roi->setFromRoi(&r);
+    roi->setShape(QJFormat::SHAPE_FREE);
+    info->setRoiToImageRoi(false);
+    withModal([&] { tab.onEditMask(); }, [&](QWidget* w) { text = informationText(w); });
+    EXPECT_EQ(text, "Invalid pattern image");
+
+    // After a run: the dialog edits the mask, and accepting it copies the
+    // mask into the algorithm's region.
+    CImage image(480, 640, COLOR_SINGLE);
+    image.Fill(100);
+    CTransformation pose;
+    info->executeOnImage(&image, &pose);
+    ASSERT_NE(info->sampleImage(), nullptr);
+    withModal([&] { tab.onEditMask(); },
+              [&](QWidget* w) {
+                  auto* dialog = qobject_cast<CPatternMaskingDialog*>(w);
+                  ASSERT_NE(dialog, nullptr);
+                  dialog->setCell(0, 0, false);
+                  dialog->accept();
+              });
+    auto* target = static_cast<CRoi_RectangleMask*>(info->detector()->GetRoi(0));
+    ASSERT_EQ(target->GetType(), ROI_RECTANGLE_MASK);
+    ASSERT_NE(target->m_pMask, nullptr);
+    EXPECT_NE(target->m_pMask[0], ROI_MASK_INSIDE);
+    EXPECT_EQ(target->m_pMask[1], ROI_MASK_INSIDE);
 }
 
 TEST(QJOverlay, ResultBarGetsTheTruncatedScore)

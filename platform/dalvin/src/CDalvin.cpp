@@ -224,7 +224,11 @@ void CDalvin::initCommon(const QString& sensorTypeId, const QSize& imageSize)
 QString CDalvin::defaultImagePath() const
 {
     const QString dir = CTarrow::currentPath() + QStringLiteral("/Images/");
-    const QString name = m_pSensor->isColor() ? QStringLiteral("label_colour.png") : QStringLiteral("bracket.png");
+    // Colour sensors see the coloured label, code readers the printed one,
+    // the others the bracket.
+    const QString name = m_pSensor->isColor()                          ? QStringLiteral("label_colour.png")
+                         : m_strSensorTypeId == QLatin1String("Sensor.3") ? QStringLiteral("label.png")
+                                                                          : QStringLiteral("bracket.png");
     return QFileInfo::exists(dir + name) ? dir + name : QString();
 }
 
