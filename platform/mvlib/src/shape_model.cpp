@@ -30,7 +30,7 @@ constexpr int kMinTopSize = 10;    // smallest template extent (pixels) at the t
 constexpr int kMaxTopPoints = 96;  // points per top-level template (candidate generation only)
 constexpr int kResponseMax = 100;  // response of a perfectly aligned orientation
 constexpr int kSpread = 1;         // orientations spread over (2k+1)^2 at the top level
-constexpr int kStrideArea = 8000;  // top-level positions above which every second one is scanned
+constexpr int kStrideArea = 2000;  // top-level positions above which every second one is scanned
 
 // A model edge point: offset from the reference point and unit gradient direction,
 // both in (row, column) at the point's pyramid level.
@@ -603,51 +603,67 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
 }
 
 // Model points of one level turned and scaled for one (angle, scale), as pixel offsets in
-// a window and turned directions: the discrete search scores many positions with it.
+// a window and turned directions: the discrete search scores many positions with it. The
+// points are turned on demand, since most candidates are dropped after a few of them.
 struct Rotated {
+    const std::vector<MPoint>* pts = nullptr;
+    double ca = 1, sa = 0, s = 1;
+    int W = 0;
+    int reach = 0;         // no offset exceeds this in rows or columns
+    std::size_t done = 0;  // points turned so far
     std::vector<int> off;  // linear offset in the window (row * W + column)
     std::vector<int> dy, dx;
     std::vector<float> ur, uc;
-    int minR = 0, maxR = 0, minC = 0, maxC = 0;
+
+    void prepare(const std::vector<MPoint>& p, double a, double scale, int windowWidth, double radius)
+    {
+        pts = &p;
+        ca = std::cos(a);
+        sa = std::sin(a);
+        s = scale;
+        W = windowWidth;
+        reach = static_cast<int>(std::ceil(radius * scale)) + 1;
+        done = 0;
+        const std::size_t n = p.size();
+        off.resize(n);
+        dy.resize(n);
+        dx.resize(n);
+        ur.resize(n);
+        uc.resize(n);
+    }
+
+    void extend(std::size_t upTo)
+    {
+        upTo = std::min(upTo, pts->size());
+        const float fca = static_cast<float>(ca), fsa = static_cast<float>(sa), fs = static_cast<float>(s);
+        for (std::size_t j = done; j < upTo; ++j) {
+            const MPoint& p = (*pts)[j];
+            const int y = static_cast<int>(std::floor(fs * (p.r * fca - p.c * fsa) + 0.5f));
+            const int x = static_cast<int>(std::floor(fs * (p.r * fsa + p.c * fca) + 0.5f));
+            dy[j] = y;
+            dx[j] = x;
+            off[j] = y * W + x;
+            ur[j] = p.ur * fca - p.uc * fsa;
+            uc[j] = p.ur * fsa + p.uc * fca;
+        }
+        done = std::max(done, upTo);
+    }
 };
 
-void rotatePoints(const std::vector<MPoint>& pts, double a, double s, int W, Rotated& out)
-{
-    const double ca = std::cos(a), sa = std::sin(a);
-    const std::size_t n = pts.size();
-    out.off.resize(n);
-    out.dy.resize(n);
-    out.dx.resize(n);
-    out.ur.resize(n);
-    out.uc.resize(n);
-    out.minR = out.minC = 1 << 30;
-    out.maxR = out.maxC = -(1 << 30);
-    for (std::size_t j = 0; j < n; ++j) {
-        const MPoint& p = pts[j];
-        const int dy = static_cast<int>(std::floor(s * (p.r * ca - p.c * sa) + 0.5));
-        const int dx = static_cast<int>(std::floor(s * (p.r * sa + p.c * ca) + 0.5));
-        out.dy[j] = dy;
-        out.dx[j] = dx;
-        out.off[j] = dy * W + dx;
-        out.ur[j] = static_cast<float>(p.ur * ca - p.uc * sa);
-        out.uc[j] = static_cast<float>(p.ur * sa + p.uc * ca);
-        out.minR = std::min(out.minR, dy); out.maxR = std::max(out.maxR, dy);
-        out.minC = std::min(out.minC, dx); out.maxC = std::max(out.maxC, dx);
-    }
-}
-
-// scorePose at an integer position with nearest-pixel sampling, from prepared offsets.
-double scoreRotated(const SearchLevel& S, const Rotated& rot, int R, int C, const ScoreCtx& ctx)
+// scorePose at an integer position with nearest-pixel sampling, from turned points.
+double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx)
 {
     const int y = R - S.y0, x = C - S.x0;
     const std::size_t n = rot.off.size();
     const double invN = 1.0 / static_cast<double>(n);
     const double smin = ctx.minScore;
-    const bool inside = y + rot.minR >= 0 && y + rot.maxR < S.H && x + rot.minC >= 0 && x + rot.maxC < S.W;
+    const bool inside = y - rot.reach >= 0 && y + rot.reach < S.H && x - rot.reach >= 0 && x + rot.reach < S.W;
     const float* G = S.g.data();
     const long base = static_cast<long>(y) * S.W + x;
     double sum = 0;
     for (std::size_t j = 0; j < n; ++j) {
+        if (j == rot.done)
+            rot.extend(j + 32);
         float gr = 0, gc = 0;
         if (inside) {
             const float* q = G + (base + rot.off[j]) * 2;
@@ -920,7 +936,9 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         // Domain mask in crop coordinates, then pooled per level (a level pixel is set
         // when any of the pixels it covers is).
         // work buffers live on with the thread: no page faults on every search
-        thread_local std::vector<cv::Mat> dmask, pyrBuf;
+        thread_local std::vector<cv::Mat> dmaskStore, pyrStore;
+        std::vector<cv::Mat>& dmask = dmaskStore;
+        std::vector<cv::Mat>& pyrBuf = pyrStore;
         dmask.resize(static_cast<std::size_t>(levelsUse));
         pyrBuf.resize(static_cast<std::size_t>(levelsUse));
         dmask[0].create(crop.rows, crop.cols, CV_8U);
@@ -953,7 +971,10 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         const int nBins = polarity ? 16 : 8;
         cv::Mat tgr, tgc;
         gradients(topImg, tgr, tgc);
-        thread_local std::vector<std::uint16_t> bits, raw, tmp;
+        thread_local std::vector<std::uint16_t> bitsStore, rawStore, tmpStore;
+        std::vector<std::uint16_t>& bits = bitsStore;
+        std::vector<std::uint16_t>& raw = rawStore;
+        std::vector<std::uint16_t>& tmp = tmpStore;
         bits.assign(static_cast<std::size_t>(TH) * TW, 0);
         {
             raw.assign(bits.size(), 0);
@@ -999,7 +1020,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
         pad += 1;
         const int PW = TW + 2 * pad, PH = TH + 2 * pad;
-        thread_local std::vector<std::uint8_t> resp;
+        thread_local std::vector<std::uint8_t> respStore;
+        std::vector<std::uint8_t>& resp = respStore;
         resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
         {
             const std::vector<std::uint8_t>& lut = responseTable(polarity);
@@ -1051,7 +1073,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         const int st = AW * AH > kStrideArea ? 2 : 1;
         const int AWs = (AW + st - 1) / st, AHs = (AH + st - 1) / st;
         const int PWs = (PW + st - 1) / st, PHs = (PH + st - 1) / st;
-        thread_local std::vector<std::uint8_t> phases;
+        thread_local std::vector<std::uint8_t> phaseStore;
+        std::vector<std::uint8_t>& phases = phaseStore;
         if (st == 2) {
             phases.assign(static_cast<std::size_t>(nBins) * 4 * PWs * PHs, 0);
             for (int o = 0; o < nBins; ++o)
@@ -1064,7 +1087,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                                 dst[static_cast<std::size_t>(y) * PWs + x] = src[static_cast<std::size_t>(2 * y + py) * PW + 2 * x + px];
                     }
         }
-        thread_local std::vector<std::uint16_t> acc;
+        thread_local std::vector<std::uint16_t> accStore;
+        std::vector<std::uint16_t>& acc = accStore;
         acc.resize(static_cast<std::size_t>(AWs) * AHs);
         for (const TopTemplate& t : top.templates) {
             if (dl.expired())
@@ -1152,7 +1176,8 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
 
         // --- refinement down the pyramid with the exact score
         // gradients only in windows around the candidates, cached per level
-        thread_local std::vector<SearchLevel> levels;
+        thread_local std::vector<SearchLevel> levelStore;
+        std::vector<SearchLevel>& levels = levelStore;
         levels.resize(static_cast<std::size_t>(levelsUse));
         for (SearchLevel& sl : levels)
             sl.g.clear();
@@ -1176,7 +1201,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         ctx.greedF = greed >= 1 ? 1e9 : (1 - greed * minSc) / (1 - greed);
 
         std::vector<Pose> found;
-        thread_local Rotated rot;
+        Rotated rot; // a local: thread-local storage costs a lookup on every use here
         for (const Cand& c0 : kept) {
             if (dl.expired())
                 return H_ERR_TIMEOUT;
@@ -1210,7 +1235,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                         if (s == lastS)
                             continue; // clamped to the same scale
                         lastS = s;
-                        rotatePoints(pts, a, s, S.W, rot);
+                        rot.prepare(pts, a, s, S.W, std::ldexp(m.radius, -l));
                         for (int dy = -1; dy <= 1; ++dy)
                             for (int dx = -1; dx <= 1; ++dx) {
                                 const double sc = scoreRotated(S, rot, pr + dy, pc + dx, ctx);
