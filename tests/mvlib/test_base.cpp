@@ -24,6 +24,7 @@ TEST(MvlibSystem, SetCheckAcceptsModesAndRefusesOthers)
 TEST(MvlibTuple, MixedValuesAndBoundsCheckedAccess)
 {
     Tuple t{1, 2.5, "auto"};
+    EXPECT_EQ(Tuple(std::size_t(7)).I(), 7); // sizes convert without ambiguity
     ASSERT_EQ(t.Length(), 3u);
     EXPECT_EQ(t.type(0), TupleValue::Int);
     EXPECT_EQ(t.I(1), 2);

@@ -17,6 +17,9 @@ public:
     TupleValue(int v) : m_type(Int), m_i(v) {}
     TupleValue(long v) : m_type(Int), m_i(v) {}
     TupleValue(long long v) : m_type(Int), m_i(v) {}
+    TupleValue(unsigned int v) : m_type(Int), m_i(v) {}
+    TupleValue(unsigned long v) : m_type(Int), m_i(static_cast<long long>(v)) {}
+    TupleValue(unsigned long long v) : m_type(Int), m_i(static_cast<long long>(v)) {}
     TupleValue(double v) : m_type(Real), m_d(v) {}
     TupleValue(const char* v) : m_type(String), m_s(v ? v : "") {}
     TupleValue(std::string v) : m_type(String), m_s(std::move(v)) {}
@@ -45,6 +48,9 @@ public:
     Tuple(int v) : m_v{TupleValue(v)} {}
     Tuple(long v) : m_v{TupleValue(v)} {}
     Tuple(long long v) : m_v{TupleValue(v)} {}
+    Tuple(unsigned int v) : m_v{TupleValue(v)} {}
+    Tuple(unsigned long v) : m_v{TupleValue(v)} {}
+    Tuple(unsigned long long v) : m_v{TupleValue(v)} {}
     Tuple(double v) : m_v{TupleValue(v)} {}
     Tuple(const char* v) : m_v{TupleValue(v)} {}
     Tuple(const std::string& v) : m_v{TupleValue(v)} {}
