@@ -4,13 +4,18 @@
 #include "CBrightnessDetectorInfo.h"
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
+#include "contour/CContourDetectorInfo.h"
+#include "contour/CMatchingImageWidgetOverlay.h"
+#include "contour/CPatternMatchingDetectorInfo.h"
 
 #include <QLatin1String>
 
-// The detectors of this module in the order they are matched. Pattern
-// matching, contour, grey level, caliper and blob have no row yet: their
+// The detectors of this module in the order they are matched. Grey level,
+// caliper and blob have no row yet: their
 // identifiers give null until their detectors are added.
 namespace {
+const QLatin1String kPatternMatching("Navigatable.Detector.PatternMatching");
+const QLatin1String kContour("Navigatable.Detector.Contour");
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
 const QLatin1String kBrightness("Navigatable.Detector.Brightness");
 } // namespace
@@ -26,6 +31,8 @@ CDetectorUI* CQJDetectorHandler::createDetector(QString id)
 
 CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
 {
+    if (id == kPatternMatching) return new CPatternMatchingDetectorInfo(id);
+    if (id == kContour) return new CContourDetectorInfo(id);
     if (id == kContrast) return new CContrastDetectorInfo(id);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id);
     return nullptr;
@@ -33,6 +40,8 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
 
 CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
 {
+    if (id == kPatternMatching) return new CPatternMatchingImageWidgetOverlay(id);
+    if (id == kContour) return new CContourImageWidgetOverlay(id);
     if (id == kContrast) return new CContrastImageWidgetOverlay(id);
     if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
     return nullptr;
@@ -40,6 +49,8 @@ CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
 
 CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, int height)
 {
+    if (id == kPatternMatching) return new CPatternMatchingDetectorInfo(id, width, height);
+    if (id == kContour) return new CContourDetectorInfo(id, width, height);
     if (id == kContrast) return new CContrastDetectorInfo(id, width, height);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
     return nullptr;
