@@ -5,6 +5,7 @@
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
 #include "contour/CContourDetectorInfo.h"
+#include "contour/CMatchingDetectorUI.h"
 #include "contour/CMatchingImageWidgetOverlay.h"
 #include "contour/CPatternMatchingDetectorInfo.h"
 
@@ -24,6 +25,8 @@ CQJDetectorHandler::~CQJDetectorHandler() = default;
 
 CDetectorUI* CQJDetectorHandler::createDetector(QString id)
 {
+    if (id == kPatternMatching) return new CPatternMatchingDetector();
+    if (id == kContour) return new CContourDetector();
     if (id == kContrast) return new CContrastDetector();
     if (id == kBrightness) return new CBrightnessDetector();
     return nullptr;

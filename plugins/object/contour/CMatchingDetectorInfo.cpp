@@ -430,7 +430,13 @@ int CMatchingDetectorInfo::executeTeach(bool fromImage)
 void CMatchingDetectorInfo::updateOverlayData()
 {
     handOverRois();
-    if (!m_pImageWidgetOverlay || !m_pImageWidgetOverlay->imagePattern()) return;
+    if (!m_pImageWidgetOverlay) return;
+    if (!m_pImageWidgetOverlay->imagePattern()) {
+        // A new detector has no pattern yet: it is taught from the current image.
+        if (activeJob() && m_pImageWidgetOverlay->roiAt(1) && m_pImageWidgetOverlay->roiAt(1)->isValid())
+            onPatternChanged(m_pImageWidgetOverlay);
+        return;
+    }
     lendPatternToAlgorithm();
     m_pAlgorithm->TeachInternal();
     if (!m_pAlgorithm->m_bTaught) m_pImageWidgetOverlay->setResultROI(static_cast<unsigned char>(0), false);

@@ -5,3 +5,5 @@ target_sources(QJ PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CContourDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CContourDetectorInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingDetectorInfo.cpp)
 target_include_directories(QJ PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_sources(QJ PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CMatchingDetectorUI.h ${CMAKE_CURRENT_LIST_DIR}/CMatchingDetectorUI.cpp)
