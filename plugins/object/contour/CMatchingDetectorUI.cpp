@@ -5,7 +5,15 @@
 #include "CMatchingImageWidgetOverlay.h"
 #include "CPatternMatchingDetectorInfo.h"
 
+#include <CCapability.h>
 #include <CChannelSelectionTab.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
+#include <CJobPropertyMap.h>
+#include <CPatternMaskingDialog.h>
+#include <CRoiUI.h>
+#include <CTarrow.h>
+#include <Roi.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
 #include <CDoubleThresholdF.h>
@@ -24,6 +32,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,11 +71,14 @@ CMatchingParamTab::CMatchingParamTab(QWidget* parent) : QWidget(parent)
     fw()->registerLanguageSwitch(this);
 }
 
-CMatchingDetectorInfo* CMatchingParamTab::currentInstance()
+CMatchingDetectorInfo* CMatchingParamTab::currentInstance(bool contour)
 {
     CSensor* sensor = fw()->sensor();
     CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? qobject_cast<CMatchingDetectorInfo*>(job->getCurrentDetector()) : nullptr;
+    auto* info = job ? qobject_cast<CMatchingDetectorInfo*>(job->getCurrentDetector()) : nullptr;
+    // A tab writes only into an instance of its own detector.
+    if (info && (qobject_cast<CContourDetectorInfo*>(info) != nullptr) != contour) return nullptr;
+    return info;
 }
 
 QSize CMatchingParamTab::jobImageSize()
@@ -140,9 +157,15 @@ CMatchingInspectionTab::CMatchingInspectionTab(QWidget* parent, bool contour) : 
     row->addStretch();
     left->addLayout(row);
     left->addStretch();
+    m_pEditMask = new QPushButton(this);
     auto* right = new QVBoxLayout();
     right->addWidget(m_pPatternTitle);
     right->addWidget(m_pScroll);
+    right->addWidget(m_pEditMask);
+    CCapability* capability = fw()->capabilityTable();
+    const int freeShape = !capability ? 0 : contour ? capability->contourFreeShapeCapability() : capability->freeShapeCapability();
+    if (freeShape == 2) m_pEditMask->hide();
+    else connect(m_pEditMask, &QPushButton::clicked, this, &CMatchingInspectionTab::onEditMask);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left);
     top->addLayout(right);
@@ -173,6 +196,8 @@ void CMatchingInspectionTab::reloadString()
     m_pPositionLabel->setText(tr2("m_PositionControl"));
     m_pPatternTitle->setText(tr2("m_Pattern"));
     m_pInvalid->setText(tr2("m_Inavalid Pattern"));
+    m_pEditMask->setText(tr2("m_Edit mask"));
+    m_pEditMask->setFixedSize(m_pEditMask->sizeHint());
     for (int i = 0; i < 3; ++i) m_pPositionControl->setItemText(i, tr2(kPositionKeys[i]));
 }
 
@@ -209,7 +234,7 @@ void CMatchingInspectionTab::updateData(CDetectorInfo* info, bool resultOnly)
 
 void CMatchingInspectionTab::uploadData()
 {
-    CMatchingDetectorInfo* info = currentInstance();
+    CMatchingDetectorInfo* info = currentInstance(m_bContour);
     if (!info) return;
     CDetector* d = info->detector();
     d->m_dResultMin = m_pRange->minimumValue(false);
@@ -256,7 +281,7 @@ void CMatchingInspectionTab::onPositionControlShapeChanged()
 
 void CMatchingInspectionTab::onThresholdRangeInverted(bool inverted)
 {
-    if (CMatchingDetectorInfo* info = currentInstance()) info->detector()->m_bInvert = inverted;
+    if (CMatchingDetectorInfo* info = currentInstance(m_bContour)) info->detector()->m_bInvert = inverted;
     emit dataChanged();
 }
 
@@ -275,7 +300,7 @@ void CMatchingInspectionTab::onNumLevelChanged()
         return;
     }
     auto restore = [this] {
-        CMatchingDetectorInfo* info = currentInstance();
+        CMatchingDetectorInfo* info = currentInstance(m_bContour);
         auto* c = info ? dynamic_cast<CDtc_Correlation3*>(info->detector()) : nullptr;
         if (!c) return;
         m_pLevels->blockSignals(true);
@@ -296,6 +321,117 @@ void CMatchingInspectionTab::onNumLevelChanged()
         return;
     }
     emit teachParamDataChanged();
+}
+
+void CMatchingInspectionTab::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QRect frame = m_pScroll->frameGeometry().adjusted(1, 1, -1, -1);
+    if (!frame.contains(event->pos())) return;
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr2("m_Save"), this, &CMatchingInspectionTab::onSavePattern);
+    if (m_pEditMask->isVisible()) menu->addAction(tr2("m_Edit mask"), this, &CMatchingInspectionTab::onEditMask);
+    menu->move(event->globalPos());
+    menu->show();
+}
+
+void CMatchingInspectionTab::onSavePattern()
+{
+    QString name = QFileDialog::getSaveFileName(this, tr2("m_Save As"), CTarrow::currentPath(),
+                                                tr2("m_%1 Files (*.%2)").arg(QStringLiteral("BMP"), QStringLiteral("bmp")));
+    if (name.isEmpty()) return;
+    if (!m_bContour) {
+        QFile test(name);
+        if (!test.open(QIODevice::Append)) {
+            QMessageBox box(QMessageBox::Warning, tr2("m_Warning"), tr2("m_This File is write-protected.Do you want to overwrite it?"),
+                            QMessageBox::Yes | QMessageBox::No);
+            if (box.exec() != QMessageBox::Yes) return;
+            QFile::setPermissions(name, QFileDevice::WriteUser);
+        }
+    }
+    if (QFileInfo(name).suffix() != QLatin1String("bmp")) name += QStringLiteral(".bmp");
+    const QPixmap picture = m_bContour ? m_pattern : m_pPreview->grab();
+    picture.save(name, "BMP", -1);
+}
+
+void CMatchingInspectionTab::onEditMask()
+{
+    auto* instance = qobject_cast<CMatchingDetectorInfo*>(m_pInfo);
+    CImageWidgetOverlay* overlay = instance ? instance->imageWidgetOverlay() : nullptr;
+    if (!overlay) return;
+    int place = 1;
+    const QList<CRoiUI*>& rois = overlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i)
+        if (rois.at(i)->getPurpose() == 0) {
+            place = i;
+            break;
+        }
+    CRoiUI* roi = overlay->roiAt(place);
+    if (!roi) return;
+    CMainWindow* window = fw()->mainWindow();
+    CImageWidget* image = window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
+    auto information = [&](const char* key) {
+        QMessageBox::information(this, window ? window->windowTitle() : QString(), tr2(key), QMessageBox::Ok);
+    };
+    auto setShape = [&](unsigned char shape) {
+        if (image && image->focusOverlay() == overlay) image->changeROIShape(shape, place);
+        else roi->setShape(shape);
+    };
+    if (roi->getShape() != 0x00 && roi->getShape() != 0x30) {
+        information("m_Invalid roi type");
+        return;
+    }
+    const bool changed = roi->getShape() == 0x00;
+    if (changed) setShape(0x30);
+    if (!roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
+        information("m_Invalid roi type");
+        return;
+    }
+    auto* contour = qobject_cast<CContourDetectorInfo*>(instance);
+    const QImage contourImage = contour ? contour->modelContourImage() : QImage();
+    CPatternMaskingDialog dialog(overlay->pattern(), roi->getROI(), contour ? &contourImage : nullptr, this);
+    auto teachAgain = [&] {
+        instance->teachFromPattern();
+        instance->execute();
+    };
+    if (dialog.exec() == QDialog::Accepted) {
+        // A mask is needed while some cell lies outside.
+        bool maskNeeded = false;
+        for (int r = 0; r < dialog.maskRows() && !maskNeeded; ++r)
+            for (int c = 0; c < dialog.maskCols() && !maskNeeded; ++c) maskNeeded = !dialog.cell(r, c);
+        if (maskNeeded) {
+            CRoi* target = instance->detector()->m_ppRoi && instance->detector()->m_nNumRoi > 1 ? instance->detector()->m_ppRoi[1] : nullptr;
+            if (!target || target->GetType() != ROI_RECTANGLE_MASK) {
+                // The algorithm takes the masked region (it has to be taught again anyway).
+                instance->onROIShapeChanged(0);
+                target = instance->detector()->m_ppRoi ? instance->detector()->m_ppRoi[1] : nullptr;
+            }
+            if (!target || target->GetType() != ROI_RECTANGLE_MASK) {
+                setShape(0x00);
+                information("m_Invalid roi");
+                return;
+            }
+            unsigned char* cells = nullptr;
+            int rows = 0, cols = 0;
+            static_cast<CRoi_RectangleMask*>(roi->getROI())->GetMask(&cells, &rows, &cols);
+            static_cast<CRoi_RectangleMask*>(target)->SetMask(cells, rows, cols);
+            teachAgain();
+            const QImage mask = dialog.maskImage();
+            overlay->setOverlayMaskImage(mask, false);
+            setPatternMaskImage(mask);
+            CJobPropertyMap* map = fw()->jobPropertyMap();
+            const int type = map ? map->getIntValue(QStringLiteral("OverlayMask"), QStringLiteral("SelectedPixels"), -1) : -1;
+            overlay->setMaskImageColorTable(CPatternMaskingDialog::getColorTable(type), type, false);
+        } else {
+            setShape(0x00);
+            overlay->setOverlayMaskImage(QImage(), false);
+            setPatternMaskImage(QImage());
+            if (!m_bContour) teachAgain();
+        }
+    } else if (changed) {
+        setShape(0x00);
+    }
+    fw()->updateFlashInfo();
 }
 
 // --- angle tabs ----------------------------------------------------------------------------------------
@@ -391,7 +527,7 @@ void CMatchingAngleTab::writeAngles(CMatchingDetectorInfo* info)
 
 void CMatchingAngleTab::uploadData()
 {
-    CMatchingDetectorInfo* info = currentInstance();
+    CMatchingDetectorInfo* info = currentInstance(m_bContour);
     if (!info) return;
     const double step = (m_bContour && m_pAngleStep->isAuto()) ? 0.0 : m_pAngleStep->value() * kDegToRad;
     if (auto* s = dynamic_cast<CDtc_ShapeMatching*>(info->detector())) {
@@ -406,7 +542,7 @@ void CMatchingAngleTab::uploadData()
 void CMatchingAngleTab::onAngleRangeInverted(bool inverted)
 {
     m_pAngleRange->setInvert(inverted);
-    if (CMatchingDetectorInfo* info = currentInstance()) writeAngles(info);
+    if (CMatchingDetectorInfo* info = currentInstance(m_bContour)) writeAngles(info);
     if (m_bContour) emit teachParamDataChanged();
     emit dataChanged();
 }
@@ -494,7 +630,7 @@ void CCountourDetectorParamTab2::updateData(CDetectorInfo* info, bool resultOnly
 
 void CCountourDetectorParamTab2::uploadData()
 {
-    auto* instance = qobject_cast<CContourDetectorInfo*>(currentInstance());
+    auto* instance = qobject_cast<CContourDetectorInfo*>(currentInstance(true));
     if (!instance) return;
     CDtc_ShapeMatching* s = instance->shapeMatching();
     blockControls(true);
@@ -516,7 +652,7 @@ void CCountourDetectorParamTab2::onNumLevelChanged()
         return;
     }
     auto restore = [this] {
-        auto* instance = qobject_cast<CContourDetectorInfo*>(currentInstance());
+        auto* instance = qobject_cast<CContourDetectorInfo*>(currentInstance(true));
         if (!instance) return;
         m_pLevels->blockSignals(true);
         m_pLevels->setValue(instance->shapeMatching()->m_lNumLevelsCreate);

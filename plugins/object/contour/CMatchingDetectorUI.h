@@ -27,6 +27,7 @@ class CSingleThresholdF;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QScrollArea;
 class QTabWidget;
 
@@ -48,8 +49,8 @@ public slots:
 
 protected:
     explicit CMatchingParamTab(QWidget* parent);
-    // The current detector of the active job when it is one of ours.
-    static CMatchingDetectorInfo* currentInstance();
+    // The current detector of the active job when it is of the tab's detector.
+    static CMatchingDetectorInfo* currentInstance(bool contour);
     static QSize jobImageSize();
     QString tr2(const char* key) const;
     void blockControls(bool block);
@@ -79,9 +80,12 @@ public slots:
     void onThresholdRangeInverted(bool inverted);
     void onThresholdValueChanged();
     void onNumLevelChanged();
+    void onSavePattern();
+    void onEditMask();
 
 protected:
     CMatchingInspectionTab(QWidget* parent, bool contour);
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool m_bContour;
@@ -95,6 +99,7 @@ private:
     COverlayedLabel* m_pPreview;
     QLabel* m_pInvalid;
     QScrollArea* m_pScroll;
+    QPushButton* m_pEditMask;
     CDetectorInfo* m_pInfo = nullptr;
     QPixmap m_pattern;
 };
