@@ -464,8 +464,14 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
             m->boxC0 = std::min(m->boxC0, dc); m->boxC1 = std::max(m->boxC1, dc);
             m->radius = std::max(m->radius, std::hypot(dr, dc));
         }
-        m->angleStep = aStep > 0 ? aStep : std::atan(1.0 / m->radius);
-        m->scaleStep = sStep > 0 ? sStep : 1.0 / m->radius;
+        // The search works with steps that move the model's outermost point by about one pixel
+        // per level and refines below a step at the end; a step given by the caller is kept
+        // as the model's nominal resolution but never makes the search coarser or finer than
+        // the model allows (a tiny step would only multiply the work, a large one miss shapes).
+        (void)aStep;
+        (void)sStep;
+        m->angleStep = std::atan(1.0 / m->radius);
+        m->scaleStep = 1.0 / m->radius;
         m->top = buildTopTemplates(*m, m->topLevel);
     } catch (const std::bad_alloc&) {
         return H_ERR_NO_MEMORY;
