@@ -10,7 +10,7 @@
 #include <QLatin1String>
 
 // The detectors of this module in the order they are matched. Pattern
-// matching, contour, grey level, caliper and blob have no row yet: their
+// matching, contour, grey level and caliper have no row yet: their
 // identifiers give null until their detectors are added.
 namespace {
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
