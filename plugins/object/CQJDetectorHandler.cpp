@@ -4,6 +4,8 @@
 #include "CBrightnessDetectorInfo.h"
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
+#include "CBlobDetectorInfo.h"
+#include "CBlobDetectorUI.h"
 #include "contour/CContourDetectorInfo.h"
 #include "contour/CMatchingDetectorUI.h"
 #include "contour/CMatchingImageWidgetOverlay.h"
@@ -11,14 +13,15 @@
 
 #include <QLatin1String>
 
-// The detectors of this module in the order they are matched. Grey level,
-// caliper and blob have no row yet: their
+// The detectors of this module in the order they are matched. Grey level
+// and caliper have no row yet: their
 // identifiers give null until their detectors are added.
 namespace {
 const QLatin1String kPatternMatching("Navigatable.Detector.PatternMatching");
 const QLatin1String kContour("Navigatable.Detector.Contour");
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
 const QLatin1String kBrightness("Navigatable.Detector.Brightness");
+const QLatin1String kBlob("Navigatable.Detector.Blob");
 } // namespace
 
 CQJDetectorHandler::~CQJDetectorHandler() = default;
@@ -29,6 +32,7 @@ CDetectorUI* CQJDetectorHandler::createDetector(QString id)
     if (id == kContour) return new CContourDetector();
     if (id == kContrast) return new CContrastDetector();
     if (id == kBrightness) return new CBrightnessDetector();
+    if (id == kBlob) return new CBlobDetector();
     return nullptr;
 }
 
@@ -38,6 +42,7 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
     if (id == kContour) return new CContourDetectorInfo(id);
     if (id == kContrast) return new CContrastDetectorInfo(id);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id);
+    if (id == kBlob) return new CBlobDetectorInfo(id);
     return nullptr;
 }
 
@@ -47,6 +52,7 @@ CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
     if (id == kContour) return new CContourImageWidgetOverlay(id);
     if (id == kContrast) return new CContrastImageWidgetOverlay(id);
     if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
+    if (id == kBlob) return new CBlobImageWidgetOverlay(id);
     return nullptr;
 }
 
@@ -56,5 +62,6 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, in
     if (id == kContour) return new CContourDetectorInfo(id, width, height);
     if (id == kContrast) return new CContrastDetectorInfo(id, width, height);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
+    if (id == kBlob) return new CBlobDetectorInfo(id, width, height);
     return nullptr;
 }
