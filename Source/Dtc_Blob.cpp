@@ -800,16 +800,9 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         LogMessage(LOG_LEVEL_ERROR, "Error: Image with wrong color type!\n");
         return RUN_ERROR;
     }
-    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-        m_nRows = image->m_nRows;
-        m_nCols = image->m_nCols;
-        LogMessage(LOG_LEVEL_WARNING, "Warning: Image size has been adjusted!\n");
-    }
-    if (image->m_eColor != m_eColor) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Image with wrong color type!\n");
+    if (AdoptImage(this, image) != 0)
         return RUN_ERROR;
-    }
-    if (CheckChannels(this, image) != 0 || !image->m_pPlane[0]) {
+    if (!image->m_pPlane[0]) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Not all channels of image available!\n");
         return RUN_ERROR;
     }
