@@ -228,6 +228,12 @@ int CServiceRole::connectionCount(EmuAction::Port port) const
     return port == EmuAction::RequestPort ? m_requestConnections : m_streamConnections;
 }
 
+int CServiceRole::acceptedCount(EmuAction::Port port) const
+{
+    QMutexLocker lock(&m_mutex);
+    return port == EmuAction::RequestPort ? m_requestAccepted : m_streamAccepted;
+}
+
 bool CServiceRole::waitForConnections(EmuAction::Port port, int count, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -294,6 +300,7 @@ void CServiceRole::onRequestConnection()
         });
         QMutexLocker lock(&m_mutex);
         ++m_requestConnections;
+        ++m_requestAccepted;
     }
 }
 
@@ -312,6 +319,7 @@ void CServiceRole::onStreamConnection()
         {
             QMutexLocker lock(&m_mutex);
             ++m_streamConnections;
+            ++m_streamAccepted;
             burst = m_burstCount;
         }
         if (burst > 0) {
