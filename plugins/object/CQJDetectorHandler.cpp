@@ -4,15 +4,18 @@
 #include "CBrightnessDetectorInfo.h"
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
+#include "CBlobDetectorInfo.h"
+#include "CBlobDetectorUI.h"
 
 #include <QLatin1String>
 
 // The detectors of this module in the order they are matched. Pattern
-// matching, contour, grey level, caliper and blob have no row yet: their
+// matching, contour, grey level and caliper have no row yet: their
 // identifiers give null until their detectors are added.
 namespace {
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
 const QLatin1String kBrightness("Navigatable.Detector.Brightness");
+const QLatin1String kBlob("Navigatable.Detector.Blob");
 } // namespace
 
 CQJDetectorHandler::~CQJDetectorHandler() = default;
@@ -21,6 +24,7 @@ CDetectorUI* CQJDetectorHandler::createDetector(QString id)
 {
     if (id == kContrast) return new CContrastDetector();
     if (id == kBrightness) return new CBrightnessDetector();
+    if (id == kBlob) return new CBlobDetector();
     return nullptr;
 }
 
@@ -28,6 +32,7 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
 {
     if (id == kContrast) return new CContrastDetectorInfo(id);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id);
+    if (id == kBlob) return new CBlobDetectorInfo(id);
     return nullptr;
 }
 
@@ -35,6 +40,7 @@ CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
 {
     if (id == kContrast) return new CContrastImageWidgetOverlay(id);
     if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
+    if (id == kBlob) return new CBlobImageWidgetOverlay(id);
     return nullptr;
 }
 
@@ -42,5 +48,6 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, in
 {
     if (id == kContrast) return new CContrastDetectorInfo(id, width, height);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
+    if (id == kBlob) return new CBlobDetectorInfo(id, width, height);
     return nullptr;
 }

@@ -166,6 +166,7 @@ void CServiceRole::stop()
     m_streamServer = nullptr;
     QMutexLocker lock(&m_mutex);
     m_requestConnections = m_streamConnections = 0;
+    m_requestAccepted = m_streamAccepted = 0;
 }
 
 quint16 CServiceRole::requestPort() const

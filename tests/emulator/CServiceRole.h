@@ -96,7 +96,8 @@ public:
     // Processes the calling thread's events until `count` requests arrived.
     bool waitForRequests(int count, int timeoutMs);
     int connectionCount(EmuAction::Port port) const;
-    // connections accepted since the role started, closed ones included
+    // Connections accepted since the start, closed ones included: tells a
+    // reconnect from the old connection that has not gone yet.
     int acceptedCount(EmuAction::Port port) const;
     bool waitForConnections(EmuAction::Port port, int count, int timeoutMs);
 

@@ -57,7 +57,7 @@ TEST(QJPlugin, HandlerServesOnlyItsOwnExactIdentifiers)
         "",
         // Detectors of this module that come with their own work later.
         "Navigatable.Detector.PatternMatching", "Navigatable.Detector.Contour", "Navigatable.Detector.Grey",
-        "Navigatable.Detector.Caliper", "Navigatable.Detector.Blob"};
+        "Navigatable.Detector.Caliper"};
     for (const char* id : refused) {
         EXPECT_EQ(h->createDetector(id), nullptr) << id;
         EXPECT_EQ(h->createDetectorInfo(id), nullptr) << id;
