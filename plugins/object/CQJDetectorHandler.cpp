@@ -4,6 +4,8 @@
 #include "CBrightnessDetectorInfo.h"
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
+#include "CGreyDetector.h"
+#include "CGreyDetectorInfo.h"
 
 #include <QLatin1String>
 
@@ -13,6 +15,7 @@
 namespace {
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
 const QLatin1String kBrightness("Navigatable.Detector.Brightness");
+const QLatin1String kGrey("Navigatable.Detector.Grey");
 } // namespace
 
 CQJDetectorHandler::~CQJDetectorHandler() = default;
@@ -21,6 +24,7 @@ CDetectorUI* CQJDetectorHandler::createDetector(QString id)
 {
     if (id == kContrast) return new CContrastDetector();
     if (id == kBrightness) return new CBrightnessDetector();
+    if (id == kGrey) return new CGreyDetector();
     return nullptr;
 }
 
@@ -28,6 +32,7 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
 {
     if (id == kContrast) return new CContrastDetectorInfo(id);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id);
+    if (id == kGrey) return new CGreyDetectorInfo(id);
     return nullptr;
 }
 
@@ -35,6 +40,7 @@ CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
 {
     if (id == kContrast) return new CContrastImageWidgetOverlay(id);
     if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
+    if (id == kGrey) return new CGreyImageWidgetOverlay(id);
     return nullptr;
 }
 
@@ -42,5 +48,6 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, in
 {
     if (id == kContrast) return new CContrastDetectorInfo(id, width, height);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
+    if (id == kGrey) return new CGreyDetectorInfo(id, width, height);
     return nullptr;
 }
