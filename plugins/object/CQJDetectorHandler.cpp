@@ -6,16 +6,20 @@
 #include "CContrastDetectorInfo.h"
 #include "CGreyDetector.h"
 #include "CGreyDetectorInfo.h"
+#include "CCaliperDetector.h"
+#include "CCaliperDetectorInfo.h"
+#include "CCaliperImageWidgetOverlay.h"
 
 #include <QLatin1String>
 
 // The detectors of this module in the order they are matched. Pattern
-// matching, contour, grey level, caliper and blob have no row yet: their
+// matching, contour and blob have no row yet: their
 // identifiers give null until their detectors are added.
 namespace {
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
 const QLatin1String kBrightness("Navigatable.Detector.Brightness");
 const QLatin1String kGrey("Navigatable.Detector.Grey");
+const QLatin1String kCaliper("Navigatable.Detector.Caliper");
 } // namespace
 
 CQJDetectorHandler::~CQJDetectorHandler() = default;
@@ -25,6 +29,7 @@ CDetectorUI* CQJDetectorHandler::createDetector(QString id)
     if (id == kContrast) return new CContrastDetector();
     if (id == kBrightness) return new CBrightnessDetector();
     if (id == kGrey) return new CGreyDetector();
+    if (id == kCaliper) return new CCaliperDetector();
     return nullptr;
 }
 
@@ -33,6 +38,7 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
     if (id == kContrast) return new CContrastDetectorInfo(id);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id);
     if (id == kGrey) return new CGreyDetectorInfo(id);
+    if (id == kCaliper) return new CCaliperDetectorInfo(id);
     return nullptr;
 }
 
@@ -41,6 +47,7 @@ CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
     if (id == kContrast) return new CContrastImageWidgetOverlay(id);
     if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
     if (id == kGrey) return new CGreyImageWidgetOverlay(id);
+    if (id == kCaliper) return new CCaliperImageWidgetOverlay(id);
     return nullptr;
 }
 
@@ -49,5 +56,6 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, in
     if (id == kContrast) return new CContrastDetectorInfo(id, width, height);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
     if (id == kGrey) return new CGreyDetectorInfo(id, width, height);
+    if (id == kCaliper) return new CCaliperDetectorInfo(id, width, height);
     return nullptr;
 }

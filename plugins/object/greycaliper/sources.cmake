@@ -6,3 +6,6 @@ target_include_directories(QJ PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_sources(QJ PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CCaliperImageWidgetOverlay.h ${CMAKE_CURRENT_LIST_DIR}/CCaliperImageWidgetOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCaliperDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CCaliperDetectorInfo.cpp)
+target_sources(QJ PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CCaliperResultDialog.h ${CMAKE_CURRENT_LIST_DIR}/CCaliperResultDialog.cpp)
+target_sources(QJ PRIVATE ${CMAKE_CURRENT_LIST_DIR}/CCaliperDetector.h ${CMAKE_CURRENT_LIST_DIR}/CCaliperDetector.cpp)
