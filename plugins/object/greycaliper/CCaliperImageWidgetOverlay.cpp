@@ -37,7 +37,7 @@ CCaliperImageWidgetOverlay::CCaliperImageWidgetOverlay(const QString& id) : CIma
         auto* roi = new CRoiUI(1, 0, false);
         roi->setROIColor(searchColor());
         addROI(roi, true);
-        connect(roi, &CRoiUI::geometryChanged, this, &CCaliperImageWidgetOverlay::onRoiResized);
+        connect(roi, &CRoiUI::editFinished, this, &CCaliperImageWidgetOverlay::onRoiResized);
     }
     setIconic(true);
 }
@@ -328,7 +328,7 @@ CImageWidgetOverlay* CCaliperImageWidgetOverlay::copy()
         CRoiUI* twin = roi->copy();
         twin->setROIColor(searchColor());
         other->addROI(twin, true);
-        connect(twin, &CRoiUI::geometryChanged, other, &CCaliperImageWidgetOverlay::onRoiResized);
+        connect(twin, &CRoiUI::editFinished, other, &CCaliperImageWidgetOverlay::onRoiResized);
     }
     other->m_bActive = m_bActive;
     other->m_bEnabled = m_bEnabled;
