@@ -266,12 +266,13 @@ int AllocMatrixSub(int rows, int originRow, const unsigned char* plane, int imag
     return 0;
 }
 
-int AllocVector(int count, int** out)
+template <typename T>
+static int AllocArray(int count, T** out)
 {
     *out = nullptr;
     if (count <= 0)
         return 0;
-    *out = new (std::nothrow) int[count];
+    *out = new (std::nothrow) T[count];
     if (!*out) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return -1;
@@ -279,17 +280,14 @@ int AllocVector(int count, int** out)
     return 0;
 }
 
+int AllocVector(int count, int** out)
+{
+    return AllocArray(count, out);
+}
+
 int AllocVector(int count, double** out)
 {
-    *out = nullptr;
-    if (count <= 0)
-        return 0;
-    *out = new (std::nothrow) double[count];
-    if (!*out) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-        return -1;
-    }
-    return 0;
+    return AllocArray(count, out);
 }
 
 int GetChainCode(int columnDifference, int rowDifference)

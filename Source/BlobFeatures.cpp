@@ -376,25 +376,33 @@ int CalculateRectangle2(const double* columns, double* centreColumn, int n, cons
     return 0;
 }
 
+// The distance array of a deviation run with the marks cleared; null with an
+// error line when there are no contour points or no memory.
+static std::vector<double>* DeviationWork(int n, char* marks)
+{
+    if (n < 1) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
+        return nullptr;
+    }
+    if (marks)
+        std::memset(marks, 0, (std::size_t)n);
+    try {
+        return &WorkArray<0>((std::size_t)n);
+    } catch (...) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+        return nullptr;
+    }
+}
+
 int CalculateRectangleDeviation(const double* bandMin, const double* bandMax, int n, const double* rows,
                                 const double* columns, double* minimum, double* maximum, double* absMaximum,
                                 double* absMean, double* stdDev, double centreRow, double centreColumn,
                                 double halfHeight, double halfWidth, double angle, char* marks)
 {
     SetDeviationFailed(minimum, maximum, absMaximum, absMean, stdDev);
-    if (n < 1) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
+    std::vector<double>* work = DeviationWork(n, marks);
+    if (!work)
         return 1;
-    }
-    if (marks)
-        std::memset(marks, 0, (std::size_t)n);
-    std::vector<double>* work = nullptr;
-    try {
-        work = &WorkArray<0>((std::size_t)n);
-    } catch (...) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-        return 1;
-    }
     std::vector<double>& d = *work;
     CRoi_Rectangle rect(centreRow, centreColumn, halfHeight, halfWidth, angle);
     DistancePointsToRectangle(&rect, rows, columns, n, d.data());
@@ -408,19 +416,9 @@ int CalculateEllipseDeviation(const double* bandMin, const double* bandMax, int 
                               double halfHeight, double halfWidth, double angle, char* marks)
 {
     SetDeviationFailed(minimum, maximum, absMaximum, absMean, stdDev);
-    if (n < 1) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
+    std::vector<double>* work = DeviationWork(n, marks);
+    if (!work)
         return 1;
-    }
-    if (marks)
-        std::memset(marks, 0, (std::size_t)n);
-    std::vector<double>* work = nullptr;
-    try {
-        work = &WorkArray<0>((std::size_t)n);
-    } catch (...) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-        return 1;
-    }
     std::vector<double>& d = *work;
     CRoi_Ellipse ellipse(centreRow, centreColumn, halfHeight, halfWidth, angle);
     if (DistancePointsToEllipse(&ellipse, rows, columns, n, d.data()) != 0)
@@ -435,19 +433,9 @@ int CalculateCircleDeviation(const double* bandMin, const double* bandMax, int n
                              char* marks)
 {
     SetDeviationFailed(minimum, maximum, absMaximum, absMean, stdDev);
-    if (n < 1) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
+    std::vector<double>* work = DeviationWork(n, marks);
+    if (!work)
         return 1;
-    }
-    if (marks)
-        std::memset(marks, 0, (std::size_t)n);
-    std::vector<double>* work = nullptr;
-    try {
-        work = &WorkArray<0>((std::size_t)n);
-    } catch (...) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-        return 1;
-    }
     std::vector<double>& d = *work;
     for (int i = 0; i < n; ++i)
         d[i] = std::sqrt((columns[i] - centreColumn) * (columns[i] - centreColumn) +

@@ -98,19 +98,8 @@ int CDetector::Teach(CImage* image, const CTransformation* pose)
 {
     if (!image)
         return 0;
-    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-        m_nRows = image->m_nRows;
-        m_nCols = image->m_nCols;
-        LogMessage(2, "Warning: Image size has been adjusted!\n");
-    }
-    if (image->m_eColor != m_eColor) {
-        LogMessage(1, "Error: Image with wrong color type!\n");
+    if (AdoptImage(this, image) != 0)
         return -1;
-    }
-    if (CheckChannels(this, image) != 0) {
-        LogMessage(1, "Error: Not all channels of image available!\n");
-        return -1;
-    }
     if (pose)
         m_TeachPose = *pose;
     else
@@ -177,6 +166,44 @@ int CheckChannels(const CDetector* detector, const CImage* image)
     }
     if (!ok) {
         LogMessage(1, "Error: Image does not contain all required channels!\n");
+        return -1;
+    }
+    return 0;
+}
+
+int AdoptImage(CDetector* detector, const CImage* image)
+{
+    if (image->m_nRows != detector->m_nRows || image->m_nCols != detector->m_nCols) {
+        detector->m_nRows = image->m_nRows;
+        detector->m_nCols = image->m_nCols;
+        LogMessage(2, "Warning: Image size has been adjusted!\n");
+    }
+    if (image->m_eColor != detector->m_eColor) {
+        LogMessage(1, "Error: Image with wrong color type!\n");
+        return -1;
+    }
+    if (CheckChannels(detector, image) != 0) {
+        LogMessage(1, "Error: Not all channels of image available!\n");
+        return -1;
+    }
+    return 0;
+}
+
+int CheckMatchingRoi(const CRoi* roi, unsigned int index)
+{
+    if (index > 2) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    const int type = roi ? roi->GetType() : ROI_UNSPECIFIED;
+    bool accepted = false;
+    switch (index) {
+    case 0: accepted = type == ROI_RECTANGLE; break;
+    case 1: accepted = type == ROI_RECTANGLE || type == ROI_RECTANGLE_MASK; break;
+    default: accepted = type == ROI_RECTANGLE || type == ROI_ELLIPSE; break;
+    }
+    if (!accepted) {
+        LogMessage(1, "Error: Bad ROI type!\n");
         return -1;
     }
     return 0;

@@ -124,5 +124,15 @@ protected:
 // 0 when the image holds the planes the detector needs; else an error line and -1.
 int CheckChannels(const CDetector* detector, const CImage* image);
 
+// The checks every Teach and Execute makes of a (non-null) image: adopts its size
+// with a warning, then refuses a wrong colour model or missing channels with an
+// error line. 0, or -1.
+int AdoptImage(CDetector* detector, const CImage* image);
+
+// The slots of the matching detectors: 0 search (rectangle), 1 teach (rectangle,
+// masked rectangle), 2 position control (rectangle, ellipse). 0, or -1 with an
+// error line for a bad index or type.
+int CheckMatchingRoi(const CRoi* roi, unsigned int index);
+
 // Sets the calibration matrix to the identity (hom_mat2d_identity); 0, or -1 with an error line.
 int CalibrationSetIdentity(CCalibration* calibration);

@@ -800,16 +800,9 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         LogMessage(LOG_LEVEL_ERROR, "Error: Image with wrong color type!\n");
         return RUN_ERROR;
     }
-    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-        m_nRows = image->m_nRows;
-        m_nCols = image->m_nCols;
-        LogMessage(LOG_LEVEL_WARNING, "Warning: Image size has been adjusted!\n");
-    }
-    if (image->m_eColor != m_eColor) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Image with wrong color type!\n");
+    if (AdoptImage(this, image) != 0)
         return RUN_ERROR;
-    }
-    if (CheckChannels(this, image) != 0 || !image->m_pPlane[0]) {
+    if (!image->m_pPlane[0]) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Not all channels of image available!\n");
         return RUN_ERROR;
     }
@@ -1162,6 +1155,27 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             put(5, area > 1e-6 ? length * length / (4.0 * 3.14159265358979323846 * area) : 0.0);
         }
 
+        // Direction over 360 degrees and the two face-up values of a rectangle
+        // group, properties base .. base + 4.
+        auto orientationAndFaceUp = [&](int base, double row, double col, double angle) {
+            if (!AnyFlag(want, base, base + 4))
+                return;
+            double dir = -1;
+            CalculateOrientation360(cn, cr, cc, &dir, angle, row, col);
+            put(base, dir);
+            if (want[base + 1] || want[base + 2]) {
+                double v = -1;
+                CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir, exponent,
+                                    s.minRow, cols);
+                put(base + 1, v);
+            }
+            if (want[base + 3] || want[base + 4]) {
+                double v = -1;
+                CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
+                put(base + 3, v);
+            }
+        };
+
         // Rectangle2: smallest enclosing rotated rectangle.
         if (AnyFlag(want, 14, 33)) {
             double row = -1, col = -1, l2 = -1, l1 = -1, phi = -1;
@@ -1171,22 +1185,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             put(16, 2 * l2);
             put(17, 2 * l1);
             put(18, phi);
-            if (AnyFlag(want, 19, 23)) {
-                double dir = -1;
-                CalculateOrientation360(cn, cr, cc, &dir, phi, row, col);
-                put(19, dir);
-                if (want[20] || want[21]) {
-                    double v = -1;
-                    CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir,
-                                        exponent, s.minRow, cols);
-                    put(20, v);
-                }
-                if (want[22] || want[23]) {
-                    double v = -1;
-                    CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
-                    put(22, v);
-                }
-            }
+            orientationAndFaceUp(19, row, col, phi);
             deviationAndDefects(24, m_nRectangle2DefectSizeMin, [&](double* d) {
                 CalculateRectangleDeviation(&m_dRectangle2ThresholdMinDeviation, &m_dRectangle2ThresholdMaxDeviation,
                                             cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], row, col, l2, l1, phi,
@@ -1242,22 +1241,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             put(56, 2 * hh);
             put(57, 2 * hw);
             put(58, angle);
-            if (AnyFlag(want, 59, 63)) {
-                double dir = -1;
-                CalculateOrientation360(cn, cr, cc, &dir, angle, row, col);
-                put(59, dir);
-                if (want[60] || want[61]) {
-                    double v = -1;
-                    CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir,
-                                        exponent, s.minRow, cols);
-                    put(60, v);
-                }
-                if (want[62] || want[63]) {
-                    double v = -1;
-                    CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
-                    put(62, v);
-                }
-            }
+            orientationAndFaceUp(59, row, col, angle);
             deviationAndDefects(64, m_nRectangle5DefectSizeMin, [&](double* d) {
                 CalculateRectangleDeviation(&m_dRectangle5ThresholdMinDeviation, &m_dRectangle5ThresholdMaxDeviation,
                                             cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], row, col, hh, hw, angle,

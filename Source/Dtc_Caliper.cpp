@@ -184,19 +184,8 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
         LogMessage(1, "Error: Bad size of image!\n");
         return fail();
     }
-    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-        m_nRows = image->m_nRows;
-        m_nCols = image->m_nCols;
-        LogMessage(2, "Warning: Image size has been adjusted!\n");
-    }
-    if (image->m_eColor != m_eColor) {
-        LogMessage(1, "Error: Image with wrong color type!\n");
+    if (AdoptImage(this, image) != 0)
         return fail();
-    }
-    if (CheckChannels(this, image) != 0) {
-        LogMessage(1, "Error: Not all channels of image available!\n");
-        return fail();
-    }
     // Values that reach us from parameter blocks and maps: refuse what the algorithm has no meaning for.
     if (m_eProbeType < CALIPER_ONE_ROI_WIDTH || m_eProbeType > CALIPER_TWO_ROI_DISTANCE) {
         LogMessage(1, "Error: Invalid probe type!\n");

@@ -63,21 +63,8 @@ int CDtc_Correlation3::GetType()
 
 int CDtc_Correlation3::SetRoi(CRoi* roi, unsigned int index)
 {
-    if (index > 2) {
-        LogMessage(1, "Error: Bad ROI index!\n");
+    if (CheckMatchingRoi(roi, index) != 0)
         return -1;
-    }
-    const int type = roi ? roi->GetType() : ROI_UNSPECIFIED;
-    bool accepted = false;
-    switch (index) {
-    case 0: accepted = type == ROI_RECTANGLE; break;
-    case 1: accepted = type == ROI_RECTANGLE || type == ROI_RECTANGLE_MASK; break;
-    default: accepted = type == ROI_RECTANGLE || type == ROI_ELLIPSE; break;
-    }
-    if (!accepted) {
-        LogMessage(1, "Error: Bad ROI type!\n");
-        return -1;
-    }
     if (roi->m_nPurpose != kSlotPurpose[index]) {
         LogMessage(1, "Warning: ROI purpose adjusted!\n");
         roi->m_nPurpose = kSlotPurpose[index];
@@ -206,19 +193,8 @@ int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
         return -1;
     }
     if (image) {
-        if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-            m_nRows = image->m_nRows;
-            m_nCols = image->m_nCols;
-            LogMessage(2, "Warning: Image size has been adjusted!\n");
-        }
-        if (image->m_eColor != m_eColor) {
-            LogMessage(1, "Error: Image with wrong color type!\n");
+        if (AdoptImage(this, image) != 0)
             return -1;
-        }
-        if (CheckChannels(this, image) != 0) {
-            LogMessage(1, "Error: Not all channels of image available!\n");
-            return -1;
-        }
     }
     if (m_nNumLevel < 1) {
         LogMessage(1, "Error: No. of levels smaller than 1!\n");
@@ -315,19 +291,8 @@ int CDtc_Correlation3::Execute(CImage* image, const CTransformation* pose, int t
         LogMessage(1, "Error: Bad size of image!\n");
         return fail();
     }
-    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-        m_nRows = image->m_nRows;
-        m_nCols = image->m_nCols;
-        LogMessage(2, "Warning: Image size has been adjusted!\n");
-    }
-    if (image->m_eColor != m_eColor) {
-        LogMessage(1, "Error: Image with wrong color type!\n");
+    if (AdoptImage(this, image) != 0)
         return fail();
-    }
-    if (CheckChannels(this, image) != 0) {
-        LogMessage(1, "Error: Not all channels of image available!\n");
-        return fail();
-    }
     if (!m_pPatternImage) {
         LogMessage(1, "Error: No pattern available!\n");
         return fail();

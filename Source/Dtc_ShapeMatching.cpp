@@ -87,21 +87,8 @@ void CDtc_ShapeMatching::ClearModel(bool keepPattern)
 
 int CDtc_ShapeMatching::SetRoi(CRoi* roi, unsigned int index)
 {
-    if (index > 2) {
-        LogMessage(1, "Error: Bad ROI index!\n");
+    if (CheckMatchingRoi(roi, index) != 0)
         return -1;
-    }
-    const int type = roi ? roi->GetType() : ROI_UNSPECIFIED;
-    bool accepted = false;
-    switch (index) {
-    case 0: accepted = type == ROI_RECTANGLE; break;
-    case 1: accepted = type == ROI_RECTANGLE || type == ROI_RECTANGLE_MASK; break;
-    default: accepted = type == ROI_RECTANGLE || type == ROI_ELLIPSE; break;
-    }
-    if (!accepted) {
-        LogMessage(1, "Error: Bad ROI type!\n");
-        return -1;
-    }
     // The teach region keeps its purpose; the others are forced.
     const int purpose = index == 0 ? ROI_PURPOSE_SEARCH : index == 2 ? ROI_PURPOSE_POSCONTROL : roi->m_nPurpose;
     if (roi->m_nPurpose != purpose) {
@@ -149,19 +136,8 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     };
 
     if (image) {
-        if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-            m_nRows = image->m_nRows;
-            m_nCols = image->m_nCols;
-            LogMessage(2, "Warning: Image size has been adjusted!\n");
-        }
-        if (image->m_eColor != m_eColor) {
-            LogMessage(1, "Error: Image with wrong color type!\n");
+        if (AdoptImage(this, image) != 0)
             return fail();
-        }
-        if (CheckChannels(this, image) != 0) {
-            LogMessage(1, "Error: Not all channels of image available!\n");
-            return fail();
-        }
     }
 
     CRoi* teachRoi = GetRoi(1);
@@ -367,19 +343,8 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
         LogMessage(1, "Error: Bad size of image!\n");
         return finish(1);
     }
-    if (image->m_nRows != m_nRows || image->m_nCols != m_nCols) {
-        m_nRows = image->m_nRows;
-        m_nCols = image->m_nCols;
-        LogMessage(2, "Warning: Image size has been adjusted!\n");
-    }
-    if (image->m_eColor != m_eColor) {
-        LogMessage(1, "Error: Image with wrong color type!\n");
+    if (AdoptImage(this, image) != 0)
         return finish(1);
-    }
-    if (CheckChannels(this, image) != 0) {
-        LogMessage(1, "Error: Not all channels of image available!\n");
-        return finish(1);
-    }
     if (m_lModelId < 0) {
         LogMessage(1, "Error: Model does not exist!\n");
         return finish(1);

@@ -138,6 +138,8 @@ private:
     void init();
     void connectSignals();
     void freeAllEvents();
+    // Every callback list field, for creating and freeing them together.
+    QList<CallbackList**> allEventLists();
     void closeSockets();
     QTcpSocket* openSocket(quint16 port);
 

@@ -73,29 +73,26 @@ CHarlink::~CHarlink()
     freeAllEvents();
 }
 
+QList<CHarlink::CallbackList**> CHarlink::allEventLists()
+{
+    return {&StartArchiveEventHandlerList, &SwitchToRunEventHandlerList, &SwitchToConfigEventHandlerList,
+            &DownloadIdentityEventHandlerList, &UploadParamAllEventHandlerList, &DownloadParamAllEventHandlerList,
+            &AcquireImageEventHandlerList, &DownloadResultNumericEventHandlerList,
+            &DownloadResultImageEventHandlerList, &DownloadResultStatisticsEventHandlerList,
+            &ChangeJobEventHandlerList, &UploadParamImageAcqEventHandlerList, &UploadParamIOEventHandlerList,
+            &AutoShutterEventHandlerList, &ResetStatisticsEventHandlerList,
+            &DownloadRecorderImageEventHandlerList, &DownloadResult_Numeric_StatsEventHandlerList};
+}
+
 void CHarlink::init()
 {
-    for (CallbackList** list :
-         {&StartArchiveEventHandlerList, &SwitchToRunEventHandlerList, &SwitchToConfigEventHandlerList,
-          &DownloadIdentityEventHandlerList, &UploadParamAllEventHandlerList, &DownloadParamAllEventHandlerList,
-          &AcquireImageEventHandlerList, &DownloadResultNumericEventHandlerList,
-          &DownloadResultImageEventHandlerList, &DownloadResultStatisticsEventHandlerList,
-          &ChangeJobEventHandlerList, &UploadParamImageAcqEventHandlerList, &UploadParamIOEventHandlerList,
-          &AutoShutterEventHandlerList, &ResetStatisticsEventHandlerList,
-          &DownloadRecorderImageEventHandlerList, &DownloadResult_Numeric_StatsEventHandlerList})
+    for (CallbackList** list : allEventLists())
         *list = new CallbackList;
 }
 
 void CHarlink::freeAllEvents()
 {
-    for (CallbackList** list :
-         {&StartArchiveEventHandlerList, &SwitchToRunEventHandlerList, &SwitchToConfigEventHandlerList,
-          &DownloadIdentityEventHandlerList, &UploadParamAllEventHandlerList, &DownloadParamAllEventHandlerList,
-          &AcquireImageEventHandlerList, &DownloadResultNumericEventHandlerList,
-          &DownloadResultImageEventHandlerList, &DownloadResultStatisticsEventHandlerList,
-          &ChangeJobEventHandlerList, &UploadParamImageAcqEventHandlerList, &UploadParamIOEventHandlerList,
-          &AutoShutterEventHandlerList, &ResetStatisticsEventHandlerList,
-          &DownloadRecorderImageEventHandlerList, &DownloadResult_Numeric_StatsEventHandlerList}) {
+    for (CallbackList** list : allEventLists()) {
         if (!*list)
             continue;
         while (!(*list)->isEmpty())

@@ -250,10 +250,18 @@ TEST(RegionBytes, ParameterMapRoundTrip)
     CFakeOverlay target;
     target.CImageWidgetOverlay::setData(&map);
     expectSameRegions(*source, target);
-    map["ROI_Count"] = "999";
-    CFakeOverlay refused("x");
-    refused.CImageWidgetOverlay::setData(&map);
-    EXPECT_EQ(refused.getROIs().size(), 1);
+    // a count out of range, or a value no region can have, changes nothing
+    for (const auto& bad : {std::make_pair("ROI_Count", "999"), std::make_pair("ROI1_CenterCol", "nan"),
+                            std::make_pair("ROI2_HalfWidth", "inf"), std::make_pair("ROI0_Angle", "1e30")}) {
+        SCOPED_TRACE(bad.first);
+        QMap<QString, QString> broken = map;
+        broken[bad.first] = bad.second;
+        CFakeOverlay refused("x");
+        const QRectF rect = refused.getROIs()[0]->getRect();
+        refused.CImageWidgetOverlay::setData(&broken);
+        ASSERT_EQ(refused.getROIs().size(), 1);
+        EXPECT_EQ(refused.getROIs()[0]->getRect(), rect);
+    }
 }
 
 TEST(RegionBytes, ResultRegionParametersAreImagePixels)

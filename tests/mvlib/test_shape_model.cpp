@@ -329,3 +329,20 @@ TEST(MvlibShapeModel, EdgeCasesOfImageAndRange)
     EXPECT_EQ(create_shape_model(img, 7, 0.0, 1.0, "auto", "none", "use_polarity", "auto_contrast", "auto", &id),
               H_ERR_MODEL_PARAM);
 }
+
+TEST(MvlibShapeModel, GivenStepsNeitherCoarsenNorSlowTheSearch)
+{
+    cv::Mat img = mvtest::background(480, 640, 8);
+    const double a = -0.9;
+    mvtest::placeObject(img, 250.4, 330.6, a, 0.96);
+    for (double step : {0.001, 0.3}) {
+        Model model;
+        ASSERT_EQ(teach(mvtest::pattern(), model, nullptr, step, step / 10), H_MSG_TRUE) << step;
+        const Found f = search(img, model);
+        ASSERT_EQ(f.score.Length(), 1u) << step;
+        EXPECT_NEAR(f.row.D(), 250.4, 0.5) << step;
+        EXPECT_NEAR(f.col.D(), 330.6, 0.5) << step;
+        EXPECT_LT(angleDiff(f.angle.D(), a), 0.5 * M_PI / 180) << step;
+        EXPECT_NEAR(f.scale.D(), 0.96, 0.005) << step;
+    }
+}

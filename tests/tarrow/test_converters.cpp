@@ -128,6 +128,8 @@ TEST(TarrowConverters, ReadersOutOfRangeReturnZero)
     EXPECT_FALSE(CTarrow::hasBytes(b, 4, 4));
     EXPECT_FALSE(CTarrow::hasBytes(b, std::numeric_limits<int>::max(), 4));
     EXPECT_FALSE(CTarrow::hasBytes(b, 0, -1));
+    // a negative width is no field: nothing is read
+    EXPECT_TRUE(CTarrow::readLatin1Fixed(b, 0, -1).isEmpty());
 }
 
 TEST(TarrowLatin1, StringFieldRoundTripAndLimits)

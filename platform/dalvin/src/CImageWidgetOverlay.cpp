@@ -113,6 +113,14 @@ void applyValues(CRoiUI* roi, const RegionValues& v)
 }
 
 bool validShape(unsigned char shape) { return shape == 0x00 || shape == 0x10 || shape == 0x20 || shape == 0x30; }
+
+// Position, size and angle that the region classes can scan: finite and of image scale.
+bool validGeometry(const RegionValues& v)
+{
+    for (float f : {v.col, v.row, v.halfWidth, v.halfHeight, v.angle})
+        if (!std::isfinite(f) || std::abs(f) > 1.0e6f) return false;
+    return true;
+}
 }
 
 CImageWidgetOverlay::CImageWidgetOverlay(const QString& name, QObject* parent) : QObject(parent), m_strName(name) {}
@@ -238,8 +246,7 @@ int CImageWidgetOverlay::setData(QByteArray data, int position)
         v.halfWidth = CTarrow::byte4Tofloat(data, pos + 9);
         v.halfHeight = CTarrow::byte4Tofloat(data, pos + 13);
         v.angle = CTarrow::byte4Tofloat(data, pos + 17);
-        for (float f : {v.col, v.row, v.halfWidth, v.halfHeight, v.angle})
-            if (!std::isfinite(f) || std::abs(f) > 1.0e6f) return refuse(QStringLiteral("region %1 has an invalid value").arg(i));
+        if (!validGeometry(v)) return refuse(QStringLiteral("region %1 has an invalid value").arg(i));
         pos += 21;
         if (v.shape == 0x30) {
             if (!CTarrow::hasBytes(data, pos, 4)) return refuse(QStringLiteral("mask size of region %1 is cut short").arg(i));
@@ -337,6 +344,11 @@ int CImageWidgetOverlay::setData(QMap<QString, QString>* map)
         v.halfHeight = map->value(k + QStringLiteral("HalfHeight")).toFloat();
         v.angle = map->value(k + QStringLiteral("Angle")).toFloat();
         if (!validShape(v.shape)) v.shape = 0x00;
+        if (!validGeometry(v)) {
+            CLogger::logMessage(QStringLiteral("CImageWidgetOverlay::setData: region %1 has an invalid value").arg(i),
+                                QStringLiteral("LOG_EXCEPTION"));
+            return 0;
+        }
         const QString mask = map->value(k + QStringLiteral("Mask"));
         if (v.shape == 0x30 && !mask.isEmpty()) {
             const int x = mask.indexOf(QLatin1Char('x')), colon = mask.indexOf(QLatin1Char(':'));

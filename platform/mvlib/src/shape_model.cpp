@@ -464,8 +464,14 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
             m->boxC0 = std::min(m->boxC0, dc); m->boxC1 = std::max(m->boxC1, dc);
             m->radius = std::max(m->radius, std::hypot(dr, dc));
         }
-        m->angleStep = aStep > 0 ? aStep : std::atan(1.0 / m->radius);
-        m->scaleStep = sStep > 0 ? sStep : 1.0 / m->radius;
+        // The search works with steps that move the model's outermost point by about one pixel
+        // per level and refines below a step at the end; a step given by the caller is kept
+        // as the model's nominal resolution but never makes the search coarser or finer than
+        // the model allows (a tiny step would only multiply the work, a large one miss shapes).
+        (void)aStep;
+        (void)sStep;
+        m->angleStep = std::atan(1.0 / m->radius);
+        m->scaleStep = 1.0 / m->radius;
         m->top = buildTopTemplates(*m, m->topLevel);
     } catch (const std::bad_alloc&) {
         return H_ERR_NO_MEMORY;
@@ -602,6 +608,12 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
 }
 
+// Nearest integer of a model offset (|v| far below 2^20), without a library call.
+inline int roundNear(float v)
+{
+    return static_cast<int>(v + 1048576.5f) - 1048576;
+}
+
 // Model points of one level turned and scaled for one (angle, scale), as pixel offsets in
 // a window and turned directions: the discrete search scores many positions with it. The
 // points are turned on demand, since most candidates are dropped after a few of them.
@@ -638,8 +650,8 @@ struct Rotated {
         const float fca = static_cast<float>(ca), fsa = static_cast<float>(sa), fs = static_cast<float>(s);
         for (std::size_t j = done; j < upTo; ++j) {
             const MPoint& p = (*pts)[j];
-            const int y = static_cast<int>(std::floor(fs * (p.r * fca - p.c * fsa) + 0.5f));
-            const int x = static_cast<int>(std::floor(fs * (p.r * fsa + p.c * fca) + 0.5f));
+            const int y = roundNear(fs * (p.r * fca - p.c * fsa));
+            const int x = roundNear(fs * (p.r * fsa + p.c * fca));
             dy[j] = y;
             dx[j] = x;
             off[j] = y * W + x;
@@ -1089,7 +1101,11 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         }
         thread_local std::vector<std::uint16_t> accStore;
         std::vector<std::uint16_t>& acc = accStore;
-        acc.resize(static_cast<std::size_t>(AWs) * AHs);
+        // the accumulator shares the row stride of the maps, so that each point adds one
+        // contiguous block (the columns beyond AWs are scratch)
+        const int accStride = st == 1 ? PW : PWs;
+        const std::size_t accLen = static_cast<std::size_t>(AHs - 1) * accStride + AWs;
+        acc.resize(static_cast<std::size_t>(AHs) * accStride);
         for (const TopTemplate& t : top.templates) {
             if (dl.expired())
                 return H_ERR_TIMEOUT;
@@ -1099,27 +1115,18 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             if (!angleInRange(t.angle) && !angleInRange(t.angle + 0.5 * top.angleInc) &&
                 !angleInRange(t.angle - 0.5 * top.angleInc))
                 continue;
-            std::fill(acc.begin(), acc.end(), 0);
+            std::fill(acc.begin(), acc.begin() + static_cast<std::ptrdiff_t>(accLen), 0);
             for (const TopPoint& p : t.pts) {
                 const int rowBase = ty0 + p.dr + pad, colBase = tx0 + p.dc + pad;
-                const std::uint8_t* base;
-                int stride;
-                if (st == 1) {
-                    base = resp.data() + static_cast<std::size_t>(p.bin) * PW * PH +
-                           static_cast<std::size_t>(rowBase) * PW + colBase;
-                    stride = PW;
-                } else {
-                    base = phases.data() +
-                           static_cast<std::size_t>((p.bin * 2 + (rowBase & 1)) * 2 + (colBase & 1)) * PWs * PHs +
-                           static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1);
-                    stride = PWs;
-                }
-                for (int y = 0; y < AHs; ++y) {
-                    const std::uint8_t* src = base + static_cast<std::size_t>(y) * stride;
-                    std::uint16_t* dst = acc.data() + static_cast<std::size_t>(y) * AWs;
-                    for (int x = 0; x < AWs; ++x)
-                        dst[x] = static_cast<std::uint16_t>(dst[x] + src[x]);
-                }
+                const std::uint8_t* base =
+                    st == 1 ? resp.data() + static_cast<std::size_t>(p.bin) * PW * PH +
+                                  static_cast<std::size_t>(rowBase) * PW + colBase
+                            : phases.data() +
+                                  static_cast<std::size_t>((p.bin * 2 + (rowBase & 1)) * 2 + (colBase & 1)) * PWs * PHs +
+                                  static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1);
+                std::uint16_t* dst = acc.data();
+                for (std::size_t i = 0; i < accLen; ++i)
+                    dst[i] = static_cast<std::uint16_t>(dst[i] + base[i]);
             }
             const double n = static_cast<double>(t.pts.size());
             const int thr = static_cast<int>(std::ceil(minSc * topFactor * n * kResponseMax));
@@ -1128,7 +1135,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             const int oR = static_cast<int>(std::lround(t.scale * (originR * ca - originC * sa) / fT));
             const int oC = static_cast<int>(std::lround(t.scale * (originR * sa + originC * ca) / fT));
             for (int y = 0; y < AHs; ++y) {
-                const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * AWs;
+                const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
                 for (int x = 0; x < AWs; ++x) {
                     const int v = row[x];
                     if (v < thr || v == 0)
@@ -1140,7 +1147,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                             if (!dy && !dx) continue;
                             const int yy = y + dy, xx = x + dx;
                             if (yy < 0 || yy >= AHs || xx < 0 || xx >= AWs) continue;
-                            const int w = acc[static_cast<std::size_t>(yy) * AWs + xx];
+                            const int w = acc[static_cast<std::size_t>(yy) * accStride + xx];
                             if (w > v || (w == v && (dy < 0 || (dy == 0 && dx < 0)))) { isMax = false; break; }
                         }
                     if (!isMax)

@@ -81,7 +81,7 @@ void writeBigEndian(quint64 value, QByteArray& out, int pos, int size)
 
 bool checkRead(const QByteArray& in, int pos, int size)
 {
-    if (Q_LIKELY(pos >= 0 && qint64(pos) + size <= in.size()))
+    if (Q_LIKELY(pos >= 0 && size >= 0 && qint64(pos) + size <= in.size()))
         return true;
     CLogger::displayMessage(QStringLiteral("CTarrow: read of %1 bytes at position %2 beyond data of %3 bytes")
                                 .arg(size)

@@ -38,8 +38,11 @@ namespace mv {
 //  numLevels    integer; number of pyramid levels (1 = only the original); 0 or "auto":
 //               automatic (as many as keep enough points and template size at the top).
 //  angleStart, angleExtent  reals (radians): the angle range the model is prepared for.
-//  angleStep    real > 0 or "auto"; automatic when <= 0 as well.
-//  scaleMin, scaleMax       reals (0 < min <= max); scaleStep real > 0 or "auto" (<= 0: auto).
+//  angleStep    real or "auto"; scaleStep real or "auto". Accepted for every value; the
+//               search takes its steps from the model's size (one pixel of movement of the
+//               outermost model point per step and level) and refines the final pose below a
+//               step, so a given step neither coarsens nor refines the result.
+//  scaleMin, scaleMax       reals (0.05 < min <= max <= 20).
 //  optimization "auto", "none", "point_reduction_low", "point_reduction_medium",
 //               "point_reduction_high" (keep about every 1st/2nd/3rd/4th edge point;
 //               "auto" reduces large templates), optionally followed by "pregeneration" or
