@@ -9,17 +9,20 @@
 #include "CCaliperDetector.h"
 #include "CCaliperDetectorInfo.h"
 #include "CCaliperImageWidgetOverlay.h"
+#include "CBlobDetectorInfo.h"
+#include "CBlobDetectorUI.h"
 
 #include <QLatin1String>
 
 // The detectors of this module in the order they are matched. Pattern
-// matching, contour and blob have no row yet: their
+// matching and contour have no row yet: their
 // identifiers give null until their detectors are added.
 namespace {
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
 const QLatin1String kBrightness("Navigatable.Detector.Brightness");
 const QLatin1String kGrey("Navigatable.Detector.Grey");
 const QLatin1String kCaliper("Navigatable.Detector.Caliper");
+const QLatin1String kBlob("Navigatable.Detector.Blob");
 } // namespace
 
 CQJDetectorHandler::~CQJDetectorHandler() = default;
@@ -30,6 +33,7 @@ CDetectorUI* CQJDetectorHandler::createDetector(QString id)
     if (id == kBrightness) return new CBrightnessDetector();
     if (id == kGrey) return new CGreyDetector();
     if (id == kCaliper) return new CCaliperDetector();
+    if (id == kBlob) return new CBlobDetector();
     return nullptr;
 }
 
@@ -39,6 +43,7 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
     if (id == kBrightness) return new CBrightnessDetectorInfo(id);
     if (id == kGrey) return new CGreyDetectorInfo(id);
     if (id == kCaliper) return new CCaliperDetectorInfo(id);
+    if (id == kBlob) return new CBlobDetectorInfo(id);
     return nullptr;
 }
 
@@ -48,6 +53,7 @@ CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
     if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
     if (id == kGrey) return new CGreyImageWidgetOverlay(id);
     if (id == kCaliper) return new CCaliperImageWidgetOverlay(id);
+    if (id == kBlob) return new CBlobImageWidgetOverlay(id);
     return nullptr;
 }
 
@@ -57,5 +63,6 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, in
     if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
     if (id == kGrey) return new CGreyDetectorInfo(id, width, height);
     if (id == kCaliper) return new CCaliperDetectorInfo(id, width, height);
+    if (id == kBlob) return new CBlobDetectorInfo(id, width, height);
     return nullptr;
 }

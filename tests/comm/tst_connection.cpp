@@ -85,10 +85,15 @@ TEST_F(HarlinkConnection, SecondInitConnectionsClosesTheEarlierSockets)
     EXPECT_TRUE(link->isConnected());
     Failures failures;
     failures.watch(link.get());
+    const int requestsAccepted = sensor->acceptedCount(EmuAction::RequestPort);
+    const int streamsAccepted = sensor->acceptedCount(EmuAction::StreamPort);
     ASSERT_TRUE(link->initConnections(false));
     ASSERT_TRUE(link->initConnections1(true));
+    // the new pair has arrived and the old pair has gone
     ASSERT_TRUE(waitUntil([&] {
-        return sensor->connectionCount(EmuAction::RequestPort) == 1 && sensor->connectionCount(EmuAction::StreamPort) == 1;
+        return sensor->acceptedCount(EmuAction::RequestPort) == requestsAccepted + 1
+            && sensor->acceptedCount(EmuAction::StreamPort) == streamsAccepted + 1
+            && sensor->connectionCount(EmuAction::RequestPort) == 1 && sensor->connectionCount(EmuAction::StreamPort) == 1;
     }));
     EXPECT_TRUE(link->isConnected());
     // closing our own sockets is no failure

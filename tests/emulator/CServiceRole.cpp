@@ -166,6 +166,7 @@ void CServiceRole::stop()
     m_streamServer = nullptr;
     QMutexLocker lock(&m_mutex);
     m_requestConnections = m_streamConnections = 0;
+    m_requestAccepted = m_streamAccepted = 0;
 }
 
 quint16 CServiceRole::requestPort() const
@@ -226,6 +227,12 @@ int CServiceRole::connectionCount(EmuAction::Port port) const
 {
     QMutexLocker lock(&m_mutex);
     return port == EmuAction::RequestPort ? m_requestConnections : m_streamConnections;
+}
+
+int CServiceRole::acceptedCount(EmuAction::Port port) const
+{
+    QMutexLocker lock(&m_mutex);
+    return port == EmuAction::RequestPort ? m_requestAccepted : m_streamAccepted;
 }
 
 bool CServiceRole::waitForConnections(EmuAction::Port port, int count, int timeoutMs)
@@ -294,6 +301,7 @@ void CServiceRole::onRequestConnection()
         });
         QMutexLocker lock(&m_mutex);
         ++m_requestConnections;
+        ++m_requestAccepted;
     }
 }
 
@@ -312,6 +320,7 @@ void CServiceRole::onStreamConnection()
         {
             QMutexLocker lock(&m_mutex);
             ++m_streamConnections;
+            ++m_streamAccepted;
             burst = m_burstCount;
         }
         if (burst > 0) {

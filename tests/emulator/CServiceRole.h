@@ -96,6 +96,9 @@ public:
     // Processes the calling thread's events until `count` requests arrived.
     bool waitForRequests(int count, int timeoutMs);
     int connectionCount(EmuAction::Port port) const;
+    // Connections accepted since the start, closed ones included: tells a
+    // reconnect from the old connection that has not gone yet.
+    int acceptedCount(EmuAction::Port port) const;
     bool waitForConnections(EmuAction::Port port, int count, int timeoutMs);
 
     // Writes bytes (one frame or several) to every client of the port.
@@ -140,6 +143,8 @@ private:
     QHash<uchar, EmuAction> m_defaults;
     int m_requestConnections = 0;
     int m_streamConnections = 0;
+    int m_requestAccepted = 0;
+    int m_streamAccepted = 0;
     QByteArray m_burstFrame;
     int m_burstCount = 0;
 };

@@ -56,7 +56,7 @@ TEST(QJPlugin, HandlerServesOnlyItsOwnExactIdentifiers)
         "Brightness",
         "",
         // Detectors of this module that come with their own work later.
-        "Navigatable.Detector.PatternMatching", "Navigatable.Detector.Contour", "Navigatable.Detector.Blob"};
+        "Navigatable.Detector.PatternMatching", "Navigatable.Detector.Contour"};
     for (const char* id : refused) {
         EXPECT_EQ(h->createDetector(id), nullptr) << id;
         EXPECT_EQ(h->createDetectorInfo(id), nullptr) << id;

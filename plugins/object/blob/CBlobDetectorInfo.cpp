@@ -1,0 +1,641 @@
+#include "CBlobDetectorInfo.h"
+
+#include "BlobCatalogue.h"
+#include "CBlobDetectorUI.h"
+#include "InstanceFormats.h"
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CDetectorUI.h>
+#include <CImageWidgetOverlay.h>
+#include <CJob.h>
+#include <CJobPropertyMap.h>
+#include <CLogger.h>
+#include <CMainWindow.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <CCustomisationManager.h>
+#include <Dtc_Blob.h>
+#include <Image.h>
+#include <Roi.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMessageBox>
+
+#include <cmath>
+
+namespace {
+
+CDalvin* fw() { return CDalvin::getInstance(); }
+
+QSize jobImageSize()
+{
+    CJob* job = fw()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void logError(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
+
+const char* kContext = "CBlobDetectorInfo";
+QString tr2(const char* key) { return QCoreApplication::translate(kContext, key); }
+
+// Result items beyond the property ids.
+enum : unsigned short
+{
+    ITEM_OVERALL = 132,
+    ITEM_SCORE = 133,
+    ITEM_TIME = 134,
+    ITEM_NUM_BLOB = 135,
+    ITEM_TOO_MANY = 136,
+    ITEM_THRESHOLD_MIN = 137,
+    ITEM_THRESHOLD_MAX = 138,
+    ITEM_THRESHOLD_INVERT = 139,
+    ITEM_GROUP = 0xFFFF
+};
+const char* const kItemKeys[] = {"m_Overall result", "m_Score value",   "m_Execution time",  "m_Number of blobs",
+                                 "m_Too many blobs", "m_Threshold min", "m_Threshold max", "m_Threshold invert"};
+
+QString itemName(unsigned short id)
+{
+    if (id >= ITEM_OVERALL && id <= ITEM_THRESHOLD_INVERT) return tr2(kItemKeys[id - ITEM_OVERALL]);
+    return CBlobDetectorInfo::featureName(id);
+}
+
+} // namespace
+
+// ================================================================== construction
+
+CBlobDetectorInfo::CBlobDetectorInfo(const QString& id)
+    : CRangeDetectorInfo(id, QStringLiteral("Blob"), new CDtc_Blob(jobImageSize().height(), jobImageSize().width()),
+                         new CBlobImageWidgetOverlay(id))
+{
+    m_pBlob = static_cast<CDtc_Blob*>(detector());
+    completeConstruction(); // connections, result items, defaults, regions not handed over
+    buildColorTables();
+    modifyResultInfo(0, true);
+    m_nActiveBlobId = -1;
+    if (CDetectorUI* entry = fw()->getNavigatable(id)) m_pTabHost = entry->widget();
+}
+
+CBlobDetectorInfo::CBlobDetectorInfo(const QString& id, int width, int height)
+    : CRangeDetectorInfo(id, QStringLiteral("Blob"), new CDtc_Blob(height, width), nullptr)
+{
+    m_pBlob = static_cast<CDtc_Blob*>(detector());
+}
+
+CBlobDetectorInfo::~CBlobDetectorInfo() = default;
+
+CBlobImageWidgetOverlay* CBlobDetectorInfo::blobOverlay() const
+{
+    return qobject_cast<CBlobImageWidgetOverlay*>(m_pImageWidgetOverlay);
+}
+
+void CBlobDetectorInfo::buildColorTables()
+{
+    m_BlobColors.resize(256);
+    m_ContourColors.resize(256);
+    m_MaskColors.resize(256);
+    const QRgb mask = fw()->getOverlayColor(QStringLiteral("Mask_Overlay_Color")).rgba();
+    for (int v = 0; v < 256; ++v) {
+        QRgb blob = qRgba(0, 0, 0, 0);
+        if (v > 1) {
+            if (v & BLOB_OVERLAY_HIGHLIGHT) blob = qRgba(0, 255, 0, 200);
+            else if (v & BLOB_OVERLAY_BLOB) blob = qRgba(0, 255, 0, 100);
+            else if (v & BLOB_OVERLAY_SELECTED) blob = qRgba(255, 0, 0, 100);
+        }
+        m_BlobColors[v] = blob;
+        QRgb contour = qRgba(0, 0, 0, 0);
+        if (v & BLOB_OVERLAY_DEFECT) contour = qRgba(255, 0, 0, 255);
+        else if (v & BLOB_OVERLAY_OUT_OF_BAND) contour = qRgba(255, 204, 0, 255);
+        else if (v & BLOB_OVERLAY_CONTOUR) contour = qRgba(0, 175, 175, 255);
+        else if (v & BLOB_OVERLAY_HIGHLIGHT) contour = qRgba(0, 255, 0, 200);
+        m_ContourColors[v] = contour;
+        m_MaskColors[v] = (v & 1) ? mask : qRgba(0, 0, 0, 0);
+    }
+}
+
+const QVector<QRgb>& CBlobDetectorInfo::colorTable(int overlayMode) const
+{
+    static const QVector<QRgb> none;
+    switch (overlayMode) {
+    case 1: return m_MaskColors;
+    case 2: return m_BlobColors;
+    case 3: return m_ContourColors;
+    default: return none;
+    }
+}
+
+void CBlobDetectorInfo::setSelectedFeature(int slot, int id)
+{
+    if (slot >= 0 && slot < MAX_FEATURES && id >= 0 && id < PROPERTY_COUNT) m_nSelectedFeatures[slot] = id;
+}
+
+void CBlobDetectorInfo::setSelectedFeatureCount(int count) { m_nSelectedFeatureCount = qBound(0, count, MAX_FEATURES); }
+
+void CBlobDetectorInfo::setFeatureMode(int id, int mode)
+{
+    if (id < 0 || id >= PROPERTY_COUNT || mode < 0 || mode > 2) return;
+    m_nFeatureModes[id] = mode;
+    m_pBlob->SetPropertyMode(id, mode);
+}
+
+void CBlobDetectorInfo::setOverlayMode(int mode)
+{
+    if (mode >= 0 && mode <= 3) m_nOverlayMode = mode;
+}
+
+// ================================================================== defaults and copies
+
+void CBlobDetectorInfo::setDefaults()
+{
+    CDtc_Blob* b = m_pBlob;
+    m_ReferenceDetectors.clear();
+    b->m_nThresholdType = BLOB_THRESHOLD_ABSOLUTE;
+    b->m_nThresholdAbsMin = 0;
+    b->m_nThresholdAbsMax = 100;
+    b->m_bThresholdAbsInvert = false;
+    b->m_nThresholdOffsetMin = -20;
+    b->m_nThresholdOffsetMax = 20;
+    b->m_bThresholdOffsetInvert = false;
+    b->m_nPolarity = BLOB_DARK_ON_LIGHT;
+    b->m_fThresholdCorrectionFactor = 0.0f;
+    b->m_bBorderBlobActive = false;
+
+    for (int& f : m_nSelectedFeatures) f = 0;
+    for (int& m : m_nFeatureModes) m = 0;
+    m_nSelectedFeatureCount = 0;
+    if (CJobPropertyMap* map = fw()->jobPropertyMap()) {
+        if (map->getBlobPropertyValue(QStringLiteral("area"), QStringLiteral("visible")) == QLatin1String("1")) {
+            m_nSelectedFeatures[0] = BLOB_AREA;
+            m_nFeatureModes[BLOB_AREA] = 2;
+            m_nSelectedFeatureCount = 1;
+        }
+    }
+    for (int id = 0; id < PROPERTY_COUNT; ++id) {
+        b->SetPropertyMode(id, 0);
+        b->m_fRangeMin[id] = 0.0f;
+        b->m_fRangeMax[id] = 100.0f;
+        b->m_bRangeInvert[id] = false;
+    }
+    // The algorithm filters by area whether or not the feature is shown.
+    b->SetPropertyMode(BLOB_AREA, 2);
+    CSensor* sensor = fw()->sensor();
+    if (CJob* job = sensor ? sensor->activeJob() : nullptr)
+        b->m_fRangeMax[BLOB_AREA] = float(job->imageSize().width()) * float(job->imageSize().height());
+
+    b->m_nNumBlobMin = 1;
+    b->m_nNumBlobMax = 10;
+    b->m_bNumBlobInvert = false;
+    b->m_bNumBlobActive = true;
+    b->SetSortingProperty(BLOB_AREA);
+    b->m_nSortingOrder = 1;
+
+    if (CJobPropertyMap* map = fw()->jobPropertyMap()) {
+        const QString section = QStringLiteral("Blob_Parameters");
+        const QString exponent = map->getPropertyValue(section, QStringLiteral("faceup_exponent"));
+        if (!exponent.isEmpty()) b->m_dFaceUpExponent = exponent.toFloat();
+        const QString offset = map->getPropertyValue(section, QStringLiteral("faceup_offset"));
+        if (!offset.isEmpty()) b->m_dFaceUpOffset = offset.toFloat();
+    }
+
+    b->m_dRectangle2ThresholdMinDeviation = b->m_dRectangle3ThresholdMinDeviation = -5.0;
+    b->m_dRectangle5ThresholdMinDeviation = b->m_dCircle1ThresholdMinDeviation = -5.0;
+    b->m_dEllipse2ThresholdMinDeviation = -5.0;
+    b->m_dRectangle2ThresholdMaxDeviation = b->m_dRectangle3ThresholdMaxDeviation = 5.0;
+    b->m_dRectangle5ThresholdMaxDeviation = b->m_dCircle1ThresholdMaxDeviation = 5.0;
+    b->m_dEllipse2ThresholdMaxDeviation = 5.0;
+    b->m_nRectangle2DefectSizeMin = b->m_nRectangle3DefectSizeMin = b->m_nRectangle5DefectSizeMin = 1;
+    b->m_nCircle1DefectSizeMin = b->m_nEllipse2DefectSizeMin = 1;
+    b->m_nRectangle5EdgeletRadius = 20;
+    b->m_nRectangle5AngleTolerance = 10;
+    b->m_nRectangle5AngleSmoothing = 3;
+    b->m_nRectangle5PositionSmoothing = 10;
+    b->m_nDent1EdgeletRadius = 3;
+    b->m_nDent1SearchRadius = 6;
+    b->m_dDent1ThresholdMaxCurveLeft = b->m_dDent1ThresholdMaxCurveRight = 120.0 * M_PI / 180.0;
+    b->m_dDent1ThresholdMaxDentInward = b->m_dDent1ThresholdMaxDentOutward = 10.0 * M_PI / 180.0;
+    b->m_nDent1DefectSizeMin = 1;
+    b->m_nTest1Param1 = b->m_nTest1Param2 = b->m_nTest2Param1 = b->m_nTest2Param2 = 10;
+
+    b->m_eColor = COLOR_SINGLE;
+    b->m_nChannelSingle = 1;
+    m_nOverlayMode = 2;
+    setShapeIndex(0);
+    m_ucActive = 1;
+    CDetectorInfo::setDefaults();
+}
+
+void CBlobDetectorInfo::setResultDataFromInstance(IImageProcessingHandler*) {}
+
+void CBlobDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        const CDtc_Blob* s = m_pBlob;
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            auto* other = qobject_cast<CBlobDetectorInfo*>(target);
+            if (!other || other == this) continue;
+            CDtc_Blob* d = other->m_pBlob;
+            d->m_nThresholdType = s->m_nThresholdType;
+            d->m_nThresholdAbsMin = s->m_nThresholdAbsMin;
+            d->m_nThresholdAbsMax = s->m_nThresholdAbsMax;
+            d->m_bThresholdAbsInvert = s->m_bThresholdAbsInvert;
+            d->m_nThresholdOffsetMin = s->m_nThresholdOffsetMin;
+            d->m_nThresholdOffsetMax = s->m_nThresholdOffsetMax;
+            d->m_nPolarity = s->m_nPolarity;
+            d->m_fThresholdCorrectionFactor = s->m_fThresholdCorrectionFactor;
+            d->m_bBorderBlobActive = s->m_bBorderBlobActive;
+            d->m_nNumBlobMin = s->m_nNumBlobMin;
+            d->m_nNumBlobMax = s->m_nNumBlobMax;
+            d->m_bNumBlobInvert = s->m_bNumBlobInvert;
+            d->m_bNumBlobActive = s->m_bNumBlobActive;
+            d->m_dRectangle2ThresholdMinDeviation = s->m_dRectangle2ThresholdMinDeviation;
+            d->m_dRectangle2ThresholdMaxDeviation = s->m_dRectangle2ThresholdMaxDeviation;
+            d->m_nRectangle2DefectSizeMin = s->m_nRectangle2DefectSizeMin;
+            d->m_dRectangle3ThresholdMinDeviation = s->m_dRectangle3ThresholdMinDeviation;
+            d->m_dRectangle3ThresholdMaxDeviation = s->m_dRectangle3ThresholdMaxDeviation;
+            d->m_nRectangle3DefectSizeMin = s->m_nRectangle3DefectSizeMin;
+            d->m_nRectangle5EdgeletRadius = s->m_nRectangle5EdgeletRadius;
+            d->m_nRectangle5EdgeletMode = s->m_nRectangle5EdgeletMode;
+            d->m_nRectangle5AngleTolerance = s->m_nRectangle5AngleTolerance;
+            d->m_nRectangle5AngleSmoothing = s->m_nRectangle5AngleSmoothing;
+            d->m_nRectangle5PositionSmoothing = s->m_nRectangle5PositionSmoothing;
+            d->m_dRectangle5ThresholdMinDeviation = s->m_dRectangle5ThresholdMinDeviation;
+            d->m_dRectangle5ThresholdMaxDeviation = s->m_dRectangle5ThresholdMaxDeviation;
+            d->m_nRectangle5DefectSizeMin = s->m_nRectangle5DefectSizeMin;
+            d->m_dCircle1ThresholdMinDeviation = s->m_dCircle1ThresholdMinDeviation;
+            d->m_dCircle1ThresholdMaxDeviation = s->m_dCircle1ThresholdMaxDeviation;
+            d->m_nCircle1DefectSizeMin = s->m_nCircle1DefectSizeMin;
+            d->m_dEllipse2ThresholdMinDeviation = s->m_dEllipse2ThresholdMinDeviation;
+            d->m_dEllipse2ThresholdMaxDeviation = s->m_dEllipse2ThresholdMaxDeviation;
+            d->m_nEllipse2DefectSizeMin = s->m_nEllipse2DefectSizeMin;
+            d->m_nDent1EdgeletRadius = s->m_nDent1EdgeletRadius;
+            d->m_nDent1SearchRadius = s->m_nDent1SearchRadius;
+            d->m_dDent1ThresholdMaxCurveLeft = s->m_dDent1ThresholdMaxCurveLeft;
+            d->m_dDent1ThresholdMaxCurveRight = s->m_dDent1ThresholdMaxCurveRight;
+            d->m_dDent1ThresholdMaxDentInward = s->m_dDent1ThresholdMaxDentInward;
+            d->m_dDent1ThresholdMaxDentOutward = s->m_dDent1ThresholdMaxDentOutward;
+            d->m_nDent1DefectSizeMin = s->m_nDent1DefectSizeMin;
+            d->m_nTest1Param1 = s->m_nTest1Param1;
+            d->m_nTest1Param2 = s->m_nTest1Param2;
+            d->m_nTest2Param1 = s->m_nTest2Param1;
+            d->m_nTest2Param2 = s->m_nTest2Param2;
+            d->SetSortingProperty(m_pBlob->GetSortingProperty());
+            d->m_nSortingOrder = s->m_nSortingOrder;
+            d->m_dFaceUpExponent = s->m_dFaceUpExponent;
+            d->m_dFaceUpOffset = s->m_dFaceUpOffset;
+            d->m_eColor = s->m_eColor;
+            d->m_nChannelSingle = s->m_nChannelSingle;
+
+            other->m_nOverlayMode = m_nOverlayMode;
+            std::copy(std::begin(m_nSelectedFeatures), std::end(m_nSelectedFeatures), other->m_nSelectedFeatures);
+            other->m_nSelectedFeatureCount = m_nSelectedFeatureCount;
+            for (int id = 0; id < PROPERTY_COUNT; ++id) {
+                d->SetPropertyMode(id, m_pBlob->GetPropertyMode(id));
+                d->m_fRangeMin[id] = s->m_fRangeMin[id];
+                d->m_fRangeMax[id] = s->m_fRangeMax[id];
+                d->m_bRangeInvert[id] = s->m_bRangeInvert[id];
+                other->m_nFeatureModes[id] = m_nFeatureModes[id];
+            }
+            other->modifyResultInfo(0, true);
+            other->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+// ================================================================== run on this computer
+
+int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
+{
+    if (m_ucActive != 1) {
+        logInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logInfo(QString::number(m_ucActive));
+        return 0;
+    }
+    if (!image) return 0;
+    m_pBlob->m_nReferenceValue = -1;
+    if (auto* host = qobject_cast<CBlobDetectorWidget*>(m_pTabHost)) host->updateHistogram(this, image, pose);
+    const int result = m_pBlob->Execute(image, pose, 0);
+    const double score = m_pBlob->m_dResult;
+    const bool pass = m_pBlob->m_bPass;
+    CBlobImageWidgetOverlay* overlay = blobOverlay();
+    if (result != 0) {
+        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+        if (overlay) {
+            overlay->setBlobOverlayResultImage(QImage());
+            overlay->update(7);
+        }
+    } else {
+        logInfo(QStringLiteral("Execution of detector %d succeeded.\n"));
+        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+        m_nActiveBlobId = m_pBlob->GetHighlightedBlob();
+        if (overlay) {
+            overlay->setResult(score, pass);
+            overlay->setCurrentDetectorInstance(m_pBlob);
+            updateResultImage();
+            overlay->update(7);
+        }
+        emit executionCompleted();
+        const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
+        fw()->onExecutionCompleted(number, pass);
+        updateContextResultAndStatics();
+    }
+    if (overlay) overlay->setCenterCrossed(m_pBlob->m_bTooManyBlob);
+    return result;
+}
+
+void CBlobDetectorInfo::updateResultImage()
+{
+    CBlobImageWidgetOverlay* overlay = blobOverlay();
+    if (!overlay) return;
+    CImage* img = m_pBlob->m_pOverlayImage;
+    const QVector<QRgb>& table = colorTable(m_nOverlayMode);
+    if (!img || !img->m_pPlane[0] || img->m_nRows <= 0 || img->m_nCols <= 0 || m_pBlob->m_nNumBlob < 0
+        || table.isEmpty()) {
+        overlay->setBlobOverlayResultImage(QImage());
+    } else {
+        QImage wrapped(img->m_pPlane[0], img->m_nCols, img->m_nRows, img->m_nCols, QImage::Format_Indexed8);
+        wrapped.setColorTable(table);
+        overlay->setBlobOverlayResultImage(wrapped.copy());
+    }
+    overlay->setOverlayOffsets(float(m_pBlob->m_nOverlayRow), float(m_pBlob->m_nOverlayColumn));
+}
+
+void CBlobDetectorInfo::resetResult()
+{
+    m_pBlob->ResetResults();
+    if (CBlobImageWidgetOverlay* overlay = blobOverlay()) overlay->setBlobOverlayResultImage(QImage());
+}
+
+// ================================================================== result record
+
+int CBlobDetectorInfo::setResultData(QByteArray data, int position)
+{
+    // The whole record is checked before anything is taken over.
+    QJFormat::ResultHeader header;
+    QJFormat::ResultRegion region;
+    qint32 thresholdMin = 0, thresholdMax = 0, count = 0;
+    unsigned char invert = 0;
+    int end = 0;
+    bool ok = QJFormat::readResultHeader(data, position, header);
+    QJFormat::CBlockReader reader(data, position + QJFormat::RESULT_HEADER_SIZE);
+    if (ok) {
+        reader.int4(thresholdMin);
+        reader.int4(thresholdMax);
+        reader.byte(invert);
+        reader.int4(count);
+        ok = reader.ok();
+    }
+    const int blocksAt = reader.pos();
+    if (ok && count > 0) {
+        // The feature arrays are allocated from N: it must fit the data and the algorithm's limit.
+        const qint64 blockBytes = qint64(PROPERTY_COUNT) * (1 + 4 * qint64(count));
+        ok = count <= MAX_NUM_BLOB && blockBytes <= qint64(data.size()) - blocksAt;
+        for (int id = 0; ok && id < PROPERTY_COUNT; ++id)
+            ok = static_cast<unsigned char>(data.at(blocksAt + id * (1 + 4 * count))) <= 2;
+        if (ok) reader.setPos(int(blocksAt + blockBytes));
+    }
+    if (ok) ok = QJFormat::readResultRegion(data, reader.pos(), region, end);
+    if (!ok) {
+        logError(QStringLiteral("Blob: result record of \"%1\" refused").arg(m_strName));
+        return data.size();
+    }
+
+    CDtc_Blob* b = m_pBlob;
+    b->ResetResults();
+    b->m_bPass = header.passByte == 1;
+    b->m_dResult = header.score;
+    b->m_nExecTime = header.execTime;
+    b->m_nThresholdMin = thresholdMin;
+    b->m_nThresholdMax = thresholdMax;
+    b->m_bThresholdInvert = invert != 0;
+    b->m_nNumBlob = count;
+    if (count > 0) {
+        int pos = blocksAt;
+        for (int id = 0; id < PROPERTY_COUNT; ++id) {
+            b->SetPropertyMode(id, static_cast<unsigned char>(data.at(pos)));
+            ++pos;
+            auto* values = new float[size_t(count)];
+            for (int i = 0; i < count; ++i, pos += 4) values[i] = CTarrow::byte4Tofloat(data, pos);
+            b->m_pPropertyValue[id] = values;
+        }
+    }
+    if (CSensor* sensor = fw()->sensor()) sensor->resetResultArchiveFilePath();
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->enable(false);
+        m_pImageWidgetOverlay->setRoiParameters(0, region.shape, region.rect(), region.angleDegrees());
+    }
+    return end;
+}
+
+// ================================================================== CSV
+
+QString CBlobDetectorInfo::csvResultString()
+{
+    CDtc_Blob* b = m_pBlob;
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QStringList parts = (tr2("m_Detector") + QLatin1Char(',') + tr2("m_Name") + items)
+                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QString header;
+    for (int i = 0; i < 6; ++i) header += parts.value(i) + QLatin1Char(',');
+
+    const int n = b->m_nNumBlob;
+    const int sorting = b->GetSortingProperty();
+    QList<int> columns;
+    if (sorting > 0 && sorting < PROPERTY_COUNT) columns << sorting;
+    for (int slot = 0; slot < m_nSelectedFeatureCount; ++slot) {
+        const int id = m_nSelectedFeatures[slot];
+        if (id > 0 && id < PROPERTY_COUNT && id != sorting && b->GetPropertyMode(id) != 0) columns << id;
+    }
+    for (int id : qAsConst(columns)) {
+        const QString title = featureGroupAbbreviation(id) + QLatin1Char(' ') + featureName(id) + QLatin1Char(',');
+        for (int i = 0; i < n; ++i) header += title;
+    }
+    // The applied thresholds' titles are the names of their result items; they
+    // are always shown, whatever the feature items before them.
+    header += itemName(ITEM_THRESHOLD_MIN) + QLatin1Char(',') + itemName(ITEM_THRESHOLD_MAX) + QLatin1Char('\n');
+
+    QString values = QJFormat::csvValueLine(
+        QStringLiteral("Blob,%1,%2,%3,%4,%5"),
+        {m_strName, QJFormat::csvReal(b->m_dResult), QString::number(b->m_nExecTime), QString::number(n),
+         QString::number(b->m_bTooManyBlob ? 1 : 0)});
+    if (n > 0) {
+        for (int id : qAsConst(columns)) {
+            const float* v = b->m_pPropertyValue[id];
+            for (int i = 0; i < n; ++i)
+                values += QLatin1Char(',') + QString::number(double(toDisplayUnit(id, v ? v[i] : 0.0f)), 'g', 6);
+        }
+    }
+    values += QLatin1Char(',') + QString::number(b->m_nThresholdMin) + QLatin1Char(',')
+        + QString::number(b->m_nThresholdMax);
+    return header + values;
+}
+
+// ================================================================== result items
+
+void CBlobDetectorInfo::createResultInfo()
+{
+    if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty()) return;
+    auto add = [this](unsigned short id) {
+        auto* item = new CDetectorResultInfo(id, itemName(id), id == ITEM_OVERALL ? 1 : 4, nullptr, true, QString(),
+                                             QIcon());
+        if (id == ITEM_OVERALL) item->enableForArchive(false);
+        m_pResultInfoGroup->appendResultInfo(item);
+    };
+    for (unsigned short id = ITEM_OVERALL; id <= ITEM_TOO_MANY; ++id) add(id);
+    for (unsigned short id = 1; id <= 7; ++id) add(id);
+    for (int g = 0; g < 8; ++g) {
+        const BlobCatalogue::Group* group = BlobCatalogue::group(g);
+        auto* parent = new CDetectorResultInfo(ITEM_GROUP, tr2(group->titleKey), 0, nullptr, true,
+                                               tr2(group->abbreviationKey),
+                                               QIcon(CCustomisationManager::getInstance()->getPixmap(
+                                                   QString::fromLatin1(group->icon))));
+        for (int id = 8; id < 130; ++id)
+            if (BlobCatalogue::groupOf(id) == g)
+                parent->insertChild(new CDetectorResultInfo(static_cast<unsigned short>(id), featureName(id), 4,
+                                                            parent, true, tr2(group->abbreviationKey), QIcon()));
+        m_pResultInfoGroup->appendResultInfo(parent);
+    }
+    add(130);
+    add(131);
+    for (unsigned short id = ITEM_THRESHOLD_MIN; id <= ITEM_THRESHOLD_INVERT; ++id) add(id);
+}
+
+void CBlobDetectorInfo::retranslateResultInfo()
+{
+    if (!m_pResultInfoGroup) return;
+    int g = 0;
+    for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup()) {
+        if (item->ID() == ITEM_GROUP) {
+            if (const BlobCatalogue::Group* group = BlobCatalogue::group(g++)) item->setName(tr2(group->titleKey));
+            for (CDetectorResultInfo* child : item->children()) child->setName(itemName(child->ID()));
+        } else {
+            item->setName(itemName(item->ID()));
+        }
+    }
+}
+
+void CBlobDetectorInfo::modifyResultInfo(unsigned char, bool)
+{
+    const int sorting = m_pBlob->GetSortingProperty();
+    auto visible = [&](unsigned short id) {
+        if (id >= ITEM_OVERALL) return true;
+        return m_pBlob->GetPropertyMode(id) != 0 || id == sorting;
+    };
+    QMap<unsigned short, bool> map;
+    for (unsigned short id = 1; id <= ITEM_THRESHOLD_INVERT; ++id) map.insert(id, visible(id));
+    if (m_pResultInfoGroup) {
+        for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup()) {
+            if (item->ID() == ITEM_GROUP) {
+                for (CDetectorResultInfo* child : item->children()) child->setVisible(visible(child->ID()));
+                item->setVisible(item->isVisible());
+            } else {
+                item->setVisible(visible(item->ID()));
+            }
+        }
+    }
+    fw()->onDetectorResultParamChanged(m_strName, map);
+}
+
+// ================================================================== pipette
+
+void CBlobDetectorInfo::setPipetteActive(int mode)
+{
+    m_nPipetteMode = mode;
+    if (mode != 0) fw()->setUIFunction(1);
+}
+
+void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
+{
+    CJobPropertyMap* map = fw()->jobPropertyMap();
+    if (m_nPipetteMode == 1) {
+        const int range = map ? map->getPropertyValue(QStringLiteral("Blob_Pipette"), QStringLiteral("binarization_range")).toInt() : 0;
+        const int grey = qGray(rgb);
+        m_pBlob->m_nThresholdAbsMin = static_cast<unsigned char>(qBound(0, grey - range, 255));
+        m_pBlob->m_nThresholdAbsMax = static_cast<unsigned char>(qBound(0, grey + range, 255));
+    } else if (m_nPipetteMode == 2) {
+        const int id = m_nPipetteFeature;
+        float value = 0.0f;
+        if (id <= 0 || id >= PROPERTY_COUNT
+            || m_pBlob->GetPropertyValueAt(int(point.y()), int(point.x()), id, &value) != 0)
+            return;
+        const QString name = QString::fromLatin1(BlobPropertyName(id));
+        const QString rangeText = map ? map->getBlobPropertyValue(name, QStringLiteral("pipette_range")) : QString();
+        const bool percent = map && map->getBlobPropertyValue(name, QStringLiteral("range_unit")) == QLatin1String("%");
+        const float range = rangeText.toFloat();
+        const float delta = percent ? std::fabs(value) * range / 100.0f : fromDisplayUnit(id, range);
+        m_pBlob->m_fRangeMin[id] = value - delta;
+        m_pBlob->m_fRangeMax[id] = value + delta;
+        setFeatureMode(id, 2);
+    } else {
+        return;
+    }
+    execute();
+}
+
+// ================================================================== names and units
+
+float CBlobDetectorInfo::toDisplayUnit(int featureId, float value) { return BlobCatalogue::toDisplayUnit(featureId, value); }
+float CBlobDetectorInfo::fromDisplayUnit(int featureId, float value) { return BlobCatalogue::fromDisplayUnit(featureId, value); }
+
+QString CBlobDetectorInfo::featureName(int id)
+{
+    const char* key = BlobCatalogue::textKey(id);
+    return key ? tr2(key) : QString();
+}
+
+QString CBlobDetectorInfo::featureGroupAbbreviation(int id)
+{
+    const BlobCatalogue::Group* group = BlobCatalogue::group(BlobCatalogue::groupOf(id));
+    return group ? tr2(group->abbreviationKey) : QString();
+}
+
+int CBlobDetectorInfo::propertyIdFromName(const char* name)
+{
+    return name ? BlobCatalogue::propertyIdFromName(QString::fromLatin1(name)) : 0;
+}
+
+QString CBlobDetectorInfo::overlayModeKey(int mode)
+{
+    static const char* const keys[] = {"off", "search_region", "blobs", "blob_contour"};
+    return mode >= 0 && mode < 4 ? QString::fromLatin1(keys[mode]) : QString();
+}
+
+int CBlobDetectorInfo::overlayModeFromKey(const QString& key)
+{
+    for (int mode = 0; mode < 4; ++mode)
+        if (key == overlayModeKey(mode)) return mode;
+    return 2;
+}
+
+// ================================================================== invisible features
+
+bool CBlobDetectorInfo::checkVisible(int id)
+{
+    CJobPropertyMap* map = fw()->jobPropertyMap();
+    if (!map) return true;
+    const QString name = QString::fromLatin1(BlobPropertyName(id));
+    if (map->getBlobPropertyValue(name, QStringLiteral("visible")) == QLatin1String("1")) return true;
+    map->setDefaultBlobPropertyValue(name);
+    return false;
+}
+
+void CBlobDetectorInfo::warnInvisibleFeatures()
+{
+    if (!CDetectorInfo::m_isShowVisibilityWarning) return;
+    CDetectorInfo::m_isShowVisibilityWarning = false;
+    logError(QStringLiteral("Blob: the job uses features that are not shown"));
+    CMainWindow* window = fw()->mainWindow();
+    // No modal box without a visible main window (headless runs, tests).
+    if (window && window->isVisible())
+        QMessageBox::warning(window, window->windowTitle(), tr2("m_warning_job_with_invisible_blob_feature"),
+                             QMessageBox::Ok);
+}

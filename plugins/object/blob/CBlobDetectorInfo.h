@@ -1,0 +1,132 @@
+#pragma once
+// One blob detector in a job. Owns the blob algorithm and the blob overlay,
+// keeps the instance-side parameters the algorithm does not hold (features
+// chosen on the filter tab, overlay mode, colour tables of the result image)
+// and writes and reads everything as the blob parameter block and map.
+//
+// Own part of the parameter block (after the active flag at p; n feature ids):
+//   p+1 colour model, p+2 channel, p+3 threshold type, p+4/5 absolute min/max,
+//   p+6 absolute invert, p+7 polarity, p+8 correction factor (float),
+//   p+12 subpixel, p+13 border blobs, p+14 n, p+15 the n ids;
+//   s = p+15+n: 132 mode integers, 132 range minima, 132 range maxima
+//   (floats, angles in radians), 132 invert bytes;
+//   t = s+1716: blob count min/max (int), invert, active, sorting id, order,
+//   face-up exponent/offset (floats), rectangle2/3 bands, rectangle5 edgelet
+//   radius and four bytes and band, circle1 and ellipse2 bands, dent1 radii,
+//   four maxima (floats, radians) and defect size, four test integers,
+//   t+132 overlay mode, t+133 region data, then teach pose and name.
+//   (A band: min and max deviation as floats, minimum defect size as int.)
+//
+// Result record after the common 10 header bytes: applied thresholds (two
+// ints, invert byte), N (int), when N > 0 per property id a mode byte and N
+// floats, then one result region entry.
+
+#include "QJ_global.h"
+#include "CRangeDetectorInfo.h"
+
+#include <QMap>
+#include <QRgb>
+#include <QVector>
+
+class CDtc_Blob;
+class CBlobImageWidgetOverlay;
+
+class QJ_EXPORT CBlobDetectorInfo : public CRangeDetectorInfo
+{
+    Q_OBJECT
+public:
+    static constexpr int MAX_FEATURES = 20;
+    static constexpr int PROPERTY_COUNT = 132;
+
+    // A complete instance for the active job.
+    explicit CBlobDetectorInfo(const QString& id);
+    // A bare instance: the algorithm for width x height only.
+    CBlobDetectorInfo(const QString& id, int width, int height);
+    ~CBlobDetectorInfo() override;
+
+    void setResultDataFromInstance(IImageProcessingHandler* other) override;
+    int setResultData(QByteArray data, int position) override;
+    void setDefaults() override;
+    int executeOnImage(CImage* image, CTransformation* pose) override;
+    using CDetectorInfo::copyDetector;
+    void copyDetector(QList<CDetectorInfo*>* targets) override;
+    QString csvResultString() override;
+    void resetResult() override;
+    void createResultInfo() override;
+    void retranslateResultInfo() override;
+    void modifyResultInfo(unsigned char what, bool notify) override;
+    void setPipetteValue(QPointF point, unsigned int value) override;
+
+    int getData(QMap<QString, QString>* map) override;
+    int getData(QByteArray& data, int position) override;
+    int setData(QMap<QString, QString>* map) override;
+    int setData(QByteArray data, int position) override;
+
+    CImage* sampleImage() const override { return nullptr; }
+    CImage* markImage() const override { return nullptr; }
+    int markRow() const override { return 0; }
+    int markColumn() const override { return 0; }
+
+    CDtc_Blob* blob() const { return m_pBlob; }
+    CBlobImageWidgetOverlay* blobOverlay() const;
+
+    // Features chosen on the filter tab (0 = none) and their count.
+    int selectedFeature(int slot) const { return slot >= 0 && slot < MAX_FEATURES ? m_nSelectedFeatures[slot] : 0; }
+    void setSelectedFeature(int slot, int id);
+    int selectedFeatureCount() const { return m_nSelectedFeatureCount; }
+    void setSelectedFeatureCount(int count);
+    // The instance's copy of the property modes (0 off, 1 measured, 2 filter).
+    int featureMode(int id) const { return id >= 0 && id < PROPERTY_COUNT ? m_nFeatureModes[id] : 0; }
+    void setFeatureMode(int id, int mode);
+    // 0 off, 1 search region, 2 blobs, 3 blob contour.
+    int overlayMode() const { return m_nOverlayMode; }
+    void setOverlayMode(int mode);
+    int activeBlobId() const { return m_nActiveBlobId; }
+    int currentTabIndex() const { return m_nCurrentTabIndex; }
+    void setCurrentTabIndex(int index) { m_nCurrentTabIndex = index; }
+    int pipetteMode() const { return m_nPipetteMode; }
+    void setPipetteActive(int mode);
+    int pipetteFeature() const { return m_nPipetteFeature; }
+    void setPipetteFeature(int id) { m_nPipetteFeature = id; }
+    QList<int>& referenceDetectors() { return m_ReferenceDetectors; }
+    QWidget* tabHost() const { return m_pTabHost; }
+
+    // The result image of the overlay mode after a successful run.
+    void updateResultImage();
+    const QVector<QRgb>& colorTable(int overlayMode) const;
+
+    // Feature names and units (translated in this class's context).
+    static int propertyCount() { return PROPERTY_COUNT; }
+    static float toDisplayUnit(int featureId, float value);
+    static float fromDisplayUnit(int featureId, float value);
+    static QString featureName(int id);
+    static QString featureGroupAbbreviation(int id);
+    static int propertyIdFromName(const char* name);
+    static QString overlayModeKey(int mode);
+    static int overlayModeFromKey(const QString& key);
+
+signals:
+    void highlightActiveBlobID();
+
+private:
+    void buildColorTables();
+    // Asks the job property map whether the feature is visible; when not,
+    // resets its settings there. True when visible.
+    static bool checkVisible(int id);
+    static void warnInvisibleFeatures();
+
+    QVector<QRgb> m_BlobColors;
+    QVector<QRgb> m_ContourColors;
+    QVector<QRgb> m_MaskColors;
+    CDtc_Blob* m_pBlob;
+    QWidget* m_pTabHost = nullptr;
+    int m_nPipetteMode = 0;
+    int m_nActiveBlobId = -1;
+    int m_nCurrentTabIndex = 0;
+    int m_nSelectedFeatures[MAX_FEATURES] = {};
+    int m_nPipetteFeature = 0;
+    int m_nSelectedFeatureCount = 0;
+    int m_nOverlayMode = 2;
+    int m_nFeatureModes[PROPERTY_COUNT] = {};
+    QList<int> m_ReferenceDetectors;
+};

@@ -1,0 +1,543 @@
+// The blob detector: parameter block and map, result record, CSV text, a run
+// on a synthetic image, copies, the feature catalogue and the tool entry.
+#include "QJTestSupport.h"
+
+#include <BlobCatalogue.h>
+#include <CBlobDetectorInfo.h>
+#include <CBlobDetectorUI.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CImageWidgetOverlay.h>
+#include <CJobPropertyMap.h>
+#include <CRoiUI.h>
+#include <CTarrow.h>
+#include <Dtc_Blob.h>
+#include <Image.h>
+#include <InstanceFormats.h>
+#include <Roi.h>
+
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <functional>
+
+#include <cmath>
+#include <memory>
+
+using namespace qjtest;
+
+namespace {
+
+const QString kBlobId = QStringLiteral("Navigatable.Detector.Blob");
+
+// The framework with the blob detector registered; area visible unless told.
+void ensureBlobFramework(bool areaVisible = true)
+{
+    static bool registered = false;
+    ensureFramework();
+    if (!registered) {
+        CDalvin::getInstance()->registerDetectorHandler(handler(), {kBlobId});
+        registered = true;
+    }
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    map->setStringValue(CJobPropertyMap::blobSection("area"), "visible", areaVisible ? "1" : "0");
+    for (const char* f : {"rectangle2_orientation_180", "center_row", "compactness"})
+        map->setStringValue(CJobPropertyMap::blobSection(f), "visible", "1");
+    CDetectorInfo::m_isShowVisibilityWarning = true;
+}
+
+std::unique_ptr<CBlobDetectorInfo> makeBlob(bool areaVisible = true)
+{
+    ensureBlobFramework(areaVisible);
+    std::unique_ptr<CBlobDetectorInfo> info(static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId)));
+    info->imageWidgetOverlay()->ensureResultBar();
+    return info;
+}
+
+void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
+{
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
+    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
+    r.m_nPurpose = ROI_PURPOSE_SEARCH;
+    roi->setFromRoi(&r);
+    roi->setROICordinates();
+}
+
+QByteArray blockOf(CDetectorInfo* info, int position = 0, QByteArray prefix = QByteArray())
+{
+    info->getData(prefix, position);
+    return prefix;
+}
+
+qint32 intAt(const QByteArray& d, int pos) { return qint32(CTarrow::byte4ToInt(d, pos)); }
+float floatAt(const QByteArray& d, int pos) { return CTarrow::byte4Tofloat(d, pos); }
+
+QMap<QString, QString> mapOf(CDetectorInfo* info)
+{
+    QMap<QString, QString> m;
+    info->getData(&m);
+    return m;
+}
+
+// A blob result record: header, thresholds 10/90, N, per property a mode byte
+// and N values (value = id + blob index / 10), then a rectangle region entry.
+QByteArray record(int n, unsigned char passByte = 1, float score = 75.0f)
+{
+    QByteArray d;
+    QJFormat::ResultHeader h;
+    h.passByte = passByte;
+    h.score = score;
+    h.execTime = 12;
+    int pos = QJFormat::writeResultHeader(d, 0, h);
+    CTarrow::intTo4Byte(10, d, pos);
+    CTarrow::intTo4Byte(90, d, pos + 4);
+    QJFormat::putByte(d, pos + 8, 0);
+    CTarrow::intTo4Byte(n, d, pos + 9);
+    pos += 13;
+    for (int id = 0; n > 0 && id < 132; ++id) {
+        QJFormat::putByte(d, pos++, id == BLOB_AREA ? 2 : 0);
+        for (int i = 0; i < n; ++i, pos += 4) CTarrow::floatTo4Byte(float(id) + float(i) / 10.0f, d, pos);
+    }
+    QJFormat::ResultRegion r;
+    r.x = 100;
+    r.y = 50;
+    r.halfWidth = 20;
+    r.halfHeight = 10;
+    QJFormat::writeResultRegion(d, pos, r);
+    return d;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ catalogue
+
+TEST(QJBlobCatalogue, OrderKeysGroupsAndUnits)
+{
+    const QVector<int>& order = BlobCatalogue::displayOrder();
+    ASSERT_EQ(order.size(), 132);
+    EXPECT_EQ(order.mid(0, 16), QVector<int>({0, 1, 2, 3, 4, 5, 7, 6, 9, 8, 10, 11, 12, 13, 15, 14}));
+    EXPECT_LT(order.indexOf(35), order.indexOf(34));
+    struct Case { int id; const char* key; int group; };
+    for (const Case& c : {Case{35, "m_ColCenter", 2}, Case{34, "m_RowCenter", 2}, Case{94, "m_InverseAnisometry", 5},
+                          Case{21, "m_HeadTail_AreaNorm", 1}, Case{30, "m_DefectTotalSize", 1}, Case{121, "m_CurveLeftMax", 7},
+                          Case{1, "m_Area", -1}, Case{131, "m_Test2", -1}}) {
+        EXPECT_STREQ(BlobCatalogue::textKey(c.id), c.key) << c.id;
+        EXPECT_EQ(BlobCatalogue::groupOf(c.id), c.group) << c.id;
+    }
+    EXPECT_EQ(BlobCatalogue::textKey(132), nullptr);
+    EXPECT_STREQ(BlobCatalogue::group(5)->icon, "Ellipse_ 1_32px.png");
+    EXPECT_NEAR(CBlobDetectorInfo::toDisplayUnit(18, 0.5f), 28.6479f, 1e-3);
+    EXPECT_NEAR(CBlobDetectorInfo::fromDisplayUnit(121, 90.0f), M_PI / 2, 1e-6);
+    EXPECT_EQ(CBlobDetectorInfo::toDisplayUnit(1, 0.5f), 0.5f);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdFromName("test2"), 131);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdFromName("unspecified"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdFromName("nonsense"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromKey("contour"), 2);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromKey("off"), 0);
+}
+
+// ------------------------------------------------------------------ parameter block
+
+TEST(QJBlobBlock, LayoutAtDefaults)
+{
+    for (bool areaVisible : {true, false}) {
+        auto info = makeBlob(areaVisible);
+        info->setName("B1");
+        const int p = 3;
+        const QByteArray d = blockOf(info.get(), p, "XYZ");
+        const int n = areaVisible ? 1 : 0;
+        EXPECT_EQ(d.left(3), QByteArray("XYZ"));
+        EXPECT_EQ(d.at(p), 1);      // active
+        EXPECT_EQ(d.at(p + 1), 1);  // single channel
+        EXPECT_EQ(d.at(p + 5), 100); // absolute maximum
+        EXPECT_EQ(d.at(p + 14), n);
+        if (n) EXPECT_EQ(d.at(p + 15), 1); // area
+        const int s = p + 15 + n;
+        for (int id = 0; id < 132; ++id) {
+            EXPECT_EQ(intAt(d, s + 4 * id), id == 1 ? 2 : 0) << id; // area filters either way
+            EXPECT_EQ(floatAt(d, s + 1056 + 4 * id), id == 1 ? 640.0f * 480.0f : 100.0f) << id;
+        }
+        const int t = s + 1716;
+        EXPECT_EQ(intAt(d, t), 1);
+        EXPECT_EQ(intAt(d, t + 4), 10);
+        EXPECT_EQ(d.at(t + 10), 1); // sorting by area
+        EXPECT_EQ(d.at(t + 11), 1); // descending
+        EXPECT_EQ(floatAt(d, t + 20), -5.0f);
+        EXPECT_EQ(intAt(d, t + 44), 20);
+        EXPECT_NEAR(floatAt(d, t + 96), 120.0 * M_PI / 180.0, 1e-6);
+        EXPECT_EQ(intAt(d, t + 116), 10);
+        EXPECT_EQ(d.at(t + 132), 2); // overlay: blobs
+        EXPECT_EQ(t + 133, p + 1864 + n);
+        EXPECT_EQ(d.at(t + 133), 1); // one region
+        EXPECT_EQ(d.right(3), QByteArray("\x02" "B1"));
+    }
+}
+
+TEST(QJBlobBlock, RoundTripEndsAtTheSamePosition)
+{
+    auto info = makeBlob();
+    placeRegion(info.get(), 100, 200, 30, 40);
+    info->setName(QString::fromLatin1("Bl\xf6" "b"));
+    CDtc_Blob* b = info->blob();
+    b->m_nThresholdType = BLOB_THRESHOLD_DYNAMIC;
+    b->m_nPolarity = BLOB_LIGHT_ON_DARK;
+    b->SetSortingProperty(131);
+    info->setSelectedFeature(1, 18);
+    info->setSelectedFeatureCount(2);
+    info->setFeatureMode(18, 1);
+    b->m_fRangeMin[18] = 0.25f;
+    b->m_dEllipse2ThresholdMaxDeviation = 7.5;
+    b->m_nRectangle5AngleSmoothing = 9;
+    b->m_TeachPose.SetAngle(0.5);
+    const QByteArray first = blockOf(info.get(), 2, "ab");
+    auto copy = makeBlob();
+    const QByteArray withTail = first + "tail";
+    EXPECT_EQ(copy->setData(withTail, 2), first.size());
+    EXPECT_EQ(copy->name(), info->name());
+    EXPECT_EQ(copy->blob()->GetSortingProperty(), 131);
+    EXPECT_EQ(copy->selectedFeature(1), 18);
+    EXPECT_EQ(copy->featureMode(18), 1);
+    EXPECT_EQ(copy->size(), first.size() - 2);
+    EXPECT_EQ(blockOf(copy.get(), 2, "ab"), first);
+    // The bare instance (sensor side) writes the same bytes.
+    std::unique_ptr<CDetectorInfo> bare(handler()->createDetectorInfo1(kBlobId, 640, 480));
+    EXPECT_EQ(bare->setData(withTail, 2), first.size());
+    EXPECT_EQ(blockOf(bare.get(), 2, "ab"), first);
+}
+
+TEST(QJBlobBlock, MalformedBlocksAreRefusedAndChangeNothing)
+{
+    auto source = makeBlob();
+    const QByteArray good = blockOf(source.get());
+    const int t = 15 + 1 + 1716;
+    struct Case { const char* what; QByteArray data; };
+    std::vector<Case> cases;
+    for (int len : {0, 1, 14, 16, 200, t + 132, t + 134, good.size() - 1}) cases.push_back({"truncated", good.left(len)});
+    QByteArray many = good;
+    many[14] = char(21);
+    cases.push_back({"21 ids", many});
+    QByteArray badId = good;
+    badId[15] = char(200);
+    cases.push_back({"feature id 200", badId});
+    QByteArray badSort = good;
+    badSort[t + 10] = char(140);
+    cases.push_back({"sorting id 140", badSort});
+    QByteArray badMode = good;
+    CTarrow::intTo4Byte(7, badMode, 16 + 4 * 3);
+    cases.push_back({"mode 7", badMode});
+    auto info = makeBlob();
+    info->setName("keep");
+    info->blob()->m_nThresholdAbsMax = 77;
+    const QByteArray before = blockOf(info.get());
+    for (const Case& c : cases) {
+        EXPECT_EQ(info->setData(c.data, 0), c.data.size()) << c.what;
+        EXPECT_EQ(blockOf(info.get()), before) << c.what;
+    }
+}
+
+TEST(QJBlobBlock, InvisibleFeaturesWarnOnce)
+{
+    auto info = makeBlob();
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    info->setSelectedFeature(1, 5);
+    info->setSelectedFeature(2, 3);
+    info->setSelectedFeatureCount(3);
+    const QByteArray d = blockOf(info.get());
+    map->setStringValue(CJobPropertyMap::blobSection("compactness"), "visible", "0");
+    auto other = makeBlob();
+    EXPECT_EQ(other->setData(d, 0), d.size());
+    // Both kept, one warning: the flag is down after the first block.
+    EXPECT_EQ(other->selectedFeature(1), 5);
+    EXPECT_EQ(other->selectedFeature(2), 3);
+    EXPECT_FALSE(CDetectorInfo::m_isShowVisibilityWarning);
+}
+
+// ------------------------------------------------------------------ parameter map
+
+TEST(QJBlobMap, KeysAndValueTextsAtDefaults)
+{
+    auto info = makeBlob();
+    const auto m = mapOf(info.get());
+    const QMap<QString, QString> expected{
+        {"threshold_type", "absolute"}, {"absolute_threshold_min", "0"}, {"absolute_threshold_max", "100"},
+        {"absolute_threshold_invert", "0"}, {"brightness", "dark_on_light"}, {"threshold_correction_factor", "0"},
+        {"number_of_blobs_min", "1"}, {"number_of_blobs_max", "10"}, {"number_of_blobs_active", "1"},
+        {"sorting_property", "area"}, {"sorting_order", "descending"}, {"border_blob_active", "0"},
+        {"overlay", "blobs"}, {"blob_property_count", "1"}, {"blob_property_1", "area"},
+        {"blob_property_1_active", "2"}, {"blob_property_1_range_min", "0"}, {"blob_property_1_range_max", "307200"},
+        {"blob_property_1_range_invert", "0"}, {"faceup_exponent", "2"}, {"rectangle2_thresholdmin_deviation", "-5"},
+        {"rectangle5_edgelet_radius", "20"}, {"rectangle5_edglet_mode", "0"}, {"rectangle5_angle_tolerence", "10"},
+        {"dent1_thresholdmax_curveleft", "2.0944"}, {"dent1_defectsize_min", "1"}, {"test2_param2", "10"},
+        {"blob_property_number", "20"}, {"Channel_single", "Gray"}};
+    for (auto it = expected.begin(); it != expected.end(); ++it) EXPECT_EQ(m.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_FALSE(m.contains("blob_property_2"));
+}
+
+TEST(QJBlobMap, ReadingCases)
+{
+    struct Case
+    {
+        QMap<QString, QString> map;
+        std::function<void(CBlobDetectorInfo*)> check;
+    };
+    const Case cases[] = {
+        {{{"threshold_type", "3"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->blob()->m_nThresholdType, 3); }},
+        {{{"threshold_type", "dynamic"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->blob()->m_nThresholdType, 3); }},
+        {{{"threshold_type", "12"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->blob()->m_nThresholdType, 0); }},
+        {{{"overlay", "contour"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->overlayMode(), 2); }},
+        {{{"overlay", "off"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->overlayMode(), 0); }},
+        {{{"sorting_property", "test2"}, {"sorting_order", "ascending"}},
+         [](CBlobDetectorInfo* i) {
+             EXPECT_EQ(i->blob()->GetSortingProperty(), 131);
+             EXPECT_EQ(i->blob()->m_nSortingOrder, 0);
+         }},
+        {{}, [](CBlobDetectorInfo* i) {
+             // Absent: the smoothing byte becomes 0, the edgelet radius stays.
+             EXPECT_EQ(i->blob()->m_nRectangle5AngleSmoothing, 0);
+             EXPECT_EQ(i->blob()->m_nRectangle5EdgeletRadius, 20);
+             EXPECT_EQ(i->selectedFeatureCount(), 0);
+         }},
+        {{{"blob_property_count", "2"}, {"blob_property_1", "area"}, {"blob_property_2", "area"}},
+         [](CBlobDetectorInfo* i) {
+             EXPECT_EQ(i->selectedFeature(0), 1);
+             EXPECT_EQ(i->selectedFeature(1), 1);
+         }},
+        {{{"blob_property_count", "99"}, {"blob_property_1", "nonsense"}, {"blob_property_2", "compactness"}},
+         [](CBlobDetectorInfo* i) {
+             EXPECT_EQ(i->selectedFeatureCount(), 20);
+             EXPECT_EQ(i->selectedFeature(0), 0);
+             EXPECT_EQ(i->selectedFeature(1), 5);
+         }},
+        {{{"blob_property_count", "1"}, {"blob_property_1", "rectangle2_orientation_180"},
+          {"blob_property_1_active", "2"}, {"blob_property_1_range_min", "90"}},
+         [](CBlobDetectorInfo* i) {
+             EXPECT_NEAR(i->blob()->m_fRangeMin[18], M_PI / 2, 1e-6);
+             EXPECT_EQ(i->blob()->GetPropertyMode(18), 2);
+             EXPECT_EQ(mapOf(i).value("blob_property_1_range_min"), "90");
+         }},
+    };
+    for (const Case& c : cases) {
+        auto info = makeBlob();
+        QMap<QString, QString> m = c.map;
+        EXPECT_EQ(info->setData(&m), 0);
+        c.check(info.get());
+    }
+}
+
+TEST(QJBlobMap, RoundTrip)
+{
+    auto info = makeBlob();
+    info->blob()->m_nThresholdAbsMin = 33;
+    info->blob()->m_dCircle1ThresholdMinDeviation = -2.25;
+    info->setSelectedFeature(1, 6);
+    info->setSelectedFeatureCount(2);
+    info->setFeatureMode(6, 1);
+    info->setOverlayMode(3);
+    auto m = mapOf(info.get());
+    auto copy = makeBlob();
+    copy->setData(&m);
+    EXPECT_EQ(mapOf(copy.get()), m);
+}
+
+// ------------------------------------------------------------------ result record
+
+TEST(QJBlobRecord, DecodesHeaderThresholdsAndFeatureArrays)
+{
+    for (int n : {0, 2}) {
+        auto info = makeBlob();
+        info->blob()->m_bTooManyBlob = true;
+        const QByteArray d = QByteArray("pre") + record(n);
+        const int expectedEnd = 3 + 23 + (n > 0 ? 132 * (1 + 4 * n) : 0) + 21;
+        EXPECT_EQ(d.size(), expectedEnd);
+        EXPECT_EQ(info->setResultData(d, 3), expectedEnd);
+        CDtc_Blob* b = info->blob();
+        EXPECT_TRUE(b->m_bPass);
+        EXPECT_EQ(b->m_dResult, 75.0);
+        EXPECT_EQ(b->m_nExecTime, 12);
+        EXPECT_EQ(b->m_nThresholdMin, 10);
+        EXPECT_EQ(b->m_nThresholdMax, 90);
+        EXPECT_EQ(b->m_nNumBlob, n);
+        EXPECT_FALSE(b->m_bTooManyBlob);
+        if (n == 2) {
+            ASSERT_NE(b->m_pPropertyValue[131], nullptr);
+            EXPECT_FLOAT_EQ(b->m_pPropertyValue[131][1], 131.1f);
+            EXPECT_EQ(b->GetPropertyMode(1), 2);
+        }
+        EXPECT_EQ(info->imageWidgetOverlay()->roiAt(0)->getROI()->m_dCenterCol, 100.0);
+    }
+    auto info = makeBlob();
+    EXPECT_EQ(info->setResultData(record(0, 2), 0), 44);
+    EXPECT_FALSE(info->blob()->m_bPass);
+}
+
+TEST(QJBlobRecord, TruncatedOrOversizedRecordsAreRefused)
+{
+    auto info = makeBlob();
+    const QByteArray good = record(2);
+    ASSERT_EQ(info->setResultData(good, 0), good.size());
+    QList<QByteArray> bad;
+    for (int len : {0, 9, 22, 23, 500, good.size() - 1}) bad << good.left(len);
+    QByteArray huge = good;
+    CTarrow::intTo4Byte(0x10000000, huge, 19); // N far beyond the data
+    bad << huge;
+    QByteArray badMode = good;
+    badMode[23] = char(9);
+    bad << badMode;
+    for (const QByteArray& d : bad) {
+        EXPECT_EQ(info->setResultData(d, 0), d.size());
+        EXPECT_EQ(info->blob()->m_nNumBlob, 2);
+        EXPECT_FLOAT_EQ(info->blob()->m_pPropertyValue[1][1], 1.1f);
+    }
+}
+
+// ------------------------------------------------------------------ CSV
+
+TEST(QJBlobCsv, HeaderAndValueLines)
+{
+    auto info = makeBlob();
+    info->setName("B1");
+    ASSERT_EQ(info->setResultData(record(0), 0), 44);
+    EXPECT_EQ(info->csvResultString(),
+              "Detector,Name,Score value,Execution time,Number of blobs,Too many blobs,Threshold min,Threshold max\n"
+              "Blob,B1,75,12,0,0,10,90");
+
+    // Three blobs, sorting by area, area selected: area once, three columns;
+    // an orientation in degrees; a feature with mode 0 gives nothing.
+    QByteArray d = record(3);
+    info->setSelectedFeature(1, 18);
+    info->setSelectedFeature(2, 5);
+    info->setSelectedFeatureCount(3);
+    ASSERT_EQ(info->setResultData(d, 0), d.size());
+    info->blob()->SetPropertyMode(18, 1);
+    info->blob()->m_pPropertyValue[18][0] = 0.5f;
+    const QStringList lines = info->csvResultString().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].toStdString(), "Detector,Name,Score value,Execution time,Number of blobs,Too many blobs,"
+                        " Area, Area, Area,Rectangle2_Abbreviation Orientation180,"
+                        "Rectangle2_Abbreviation Orientation180,Rectangle2_Abbreviation Orientation180,"
+                        "Threshold min,Threshold max");
+    EXPECT_EQ(lines[1].toStdString(), "Blob,B1,75,12,3,0,1,1.1,1.2,28.6479,1037.05,1042.78,10,90");
+}
+
+// ------------------------------------------------------------------ run and copies
+
+TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
+{
+    ensureBlobFramework();
+    auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    job->setCurrentDetectorIndex(job->addDetector(info));
+    info->setName("B1");
+    placeRegion(info, 240, 320, 200, 300);
+    info->updateOverlayData();
+    CImage image(480, 640, COLOR_SINGLE);
+    image.Fill(220);
+    // Three dark squares: 10x10, 20x20, 30x30.
+    auto square = [&](int row, int col, int side) {
+        for (int r = row; r < row + side; ++r)
+            for (int c = col; c < col + side; ++c) image.m_pPlane[0][r * 640 + c] = 20;
+    };
+    square(100, 100, 10);
+    square(200, 300, 20);
+    square(300, 450, 30);
+    CTransformation pose;
+    int completed = 0;
+    QObject::connect(info, &CDetectorInfo::executionCompleted, [&] { ++completed; });
+    EXPECT_EQ(info->executeOnImage(&image, &pose), 0);
+    CDtc_Blob* b = info->blob();
+    ASSERT_EQ(b->m_nNumBlob, 3);
+    EXPECT_TRUE(b->m_bPass);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(b->m_nReferenceValue, -1);
+    ASSERT_NE(b->m_pPropertyValue[BLOB_AREA], nullptr);
+    EXPECT_EQ(b->m_pPropertyValue[BLOB_AREA][0], 900.0f);
+    EXPECT_EQ(b->m_pPropertyValue[BLOB_AREA][2], 100.0f);
+    EXPECT_TRUE(info->csvResultString().endsWith(QStringLiteral(",3,0,900,400,100,0,100")));
+    const QImage shown = info->blobOverlay()->blobOverlayResultImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.format(), QImage::Format_Indexed8);
+
+    // Inactive: two log lines, nothing touched.
+    info->setActiveFlag(0);
+    b->m_nReferenceValue = 5;
+    LogCapture log;
+    EXPECT_EQ(info->executeOnImage(&image, &pose), 0);
+    EXPECT_EQ(log.lines(), QStringList({"NOT active returning from exeucte......", "0"}));
+    EXPECT_EQ(b->m_nReferenceValue, 5);
+    EXPECT_EQ(completed, 1);
+}
+
+TEST(QJBlobCopy, CarriesParametersButNotThePassRange)
+{
+    auto source = makeBlob();
+    auto target = makeBlob();
+    CDtc_Blob* s = source->blob();
+    s->m_dEllipse2ThresholdMinDeviation = -1.5;
+    s->m_dEllipse2ThresholdMaxDeviation = 2.5;
+    s->m_nEllipse2DefectSizeMin = 4;
+    s->m_bSubpixel = !target->blob()->m_bSubpixel;
+    s->m_dResultMin = 10;
+    source->setSelectedFeature(3, 7);
+    source->setFeatureMode(7, 1);
+    source->setOverlayMode(0);
+    QList<CDetectorInfo*> targets{target.get()};
+    source->copyDetector(&targets);
+    CDtc_Blob* t = target->blob();
+    EXPECT_EQ(t->m_dEllipse2ThresholdMinDeviation, -1.5);
+    EXPECT_EQ(t->m_dEllipse2ThresholdMaxDeviation, 2.5);
+    EXPECT_EQ(t->m_nEllipse2DefectSizeMin, 4);
+    EXPECT_EQ(target->selectedFeature(3), 7);
+    EXPECT_EQ(t->GetPropertyMode(7), 1);
+    EXPECT_EQ(target->overlayMode(), 0);
+    EXPECT_NE(t->m_bSubpixel, s->m_bSubpixel);
+    EXPECT_EQ(t->m_dResultMin, 50.0);
+}
+
+// ------------------------------------------------------------------ tool entry and tabs
+
+TEST(QJBlobToolEntry, NamesWidgetsAndTabs)
+{
+    ensureBlobFramework();
+    std::unique_ptr<CDetectorUI> entry(handler()->createDetector(kBlobId));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->detectorName(), "Blob");
+    EXPECT_EQ(entry->id(), kBlobId);
+    EXPECT_EQ(entry->iconFilePath(), "Blob.png");
+    EXPECT_EQ(entry->description(), "Measure blob properties in the captured image");
+    EXPECT_TRUE(entry->deactivate());
+    QWidget* w = entry->widget();
+    EXPECT_EQ(entry->widget(), w);
+    EXPECT_EQ(entry->resultWidget(), entry->resultWidget());
+    auto* host = static_cast<CBlobDetectorWidget*>(w);
+    EXPECT_EQ(host->tabWidget()->count(), 2);
+    EXPECT_EQ(host->tabWidget()->tabText(0), "Binarization");
+}
+
+TEST(QJBlobTabs, EditsReachTheCurrentInstanceAndRunIt)
+{
+    ensureBlobFramework();
+    auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    job->setCurrentDetectorIndex(job->addDetector(info));
+    QImage image(640, 480, QImage::Format_Grayscale8);
+    image.fill(200);
+    CDalvin::getInstance()->setCurrentImage(image);
+    info->imageWidgetOverlay()->initializeROI();
+    info->updateOverlayData();
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    EXPECT_EQ(host.binarizationTab()->maximumBox()->value(), 100);
+    EXPECT_EQ(host.filterTab()->featureList(0)->currentData().toInt(), 1);
+    int completed = 0;
+    QObject::connect(info, &CDetectorInfo::executionCompleted, [&] { ++completed; });
+    host.binarizationTab()->maximumBox()->setValue(120);
+    emit host.binarizationTab()->maximumBox()->editingFinished();
+    EXPECT_EQ(info->blob()->m_nThresholdAbsMax, 120);
+    EXPECT_EQ(completed, 1);
+    host.filterTab()->featureList(1)->setCurrentIndex(host.filterTab()->featureList(1)->findData(5));
+    EXPECT_EQ(info->selectedFeature(1), 5);
+    EXPECT_EQ(info->selectedFeatureCount(), 2);
+    EXPECT_EQ(info->blob()->GetPropertyMode(5), 1);
+    EXPECT_EQ(completed, 2);
+    host.disconnectSignal();
+    EXPECT_EQ(host.boundInstance(), nullptr);
+}

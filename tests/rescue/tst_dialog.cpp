@@ -1,0 +1,181 @@
+// The rescue dialog, offscreen, answering the emulated sensor on loopback.
+#include "RescueFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+class RescueDialog : public RescueFixture
+{
+protected:
+    void SetUp() override
+    {
+        RescueFixture::SetUp();
+        rescue = std::make_unique<CZentoRescue>();
+        rescue->start();
+        dialog = CZentoRescueDialog::existingInstance();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return role->announcements() == 1; }));
+        role->clearReceived();
+    }
+    void TearDown() override
+    {
+        rescue.reset(); // deletes the dialog, the manager and the settings
+        RescueFixture::TearDown();
+    }
+
+    template <class W>
+    W* w(const char* name)
+    {
+        W* found = dialog->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QColor macColour() { return w<QLineEdit>("mac")->palette().color(w<QLineEdit>("mac")->backgroundRole()); }
+    void request(const SensorInfo& s)
+    {
+        ASSERT_TRUE(role->sendTo(CRescueRole::buildRequest(s), CDataManager::getInstance()->localPort()));
+        const int before = int(w<QPlainTextEdit>("received")->toPlainText().count(QStringLiteral("details end")));
+        ASSERT_TRUE(waitUntil([&] {
+            return w<QPlainTextEdit>("received")->toPlainText().count(QStringLiteral("details end")) > before;
+        }));
+        pump(50); // an answer, if any, reaches the sensor
+    }
+    void enterMac(const char* text)
+    {
+        w<QLineEdit>("mac")->setText(QString::fromLatin1(text));
+    }
+
+    std::unique_ptr<CZentoRescue> rescue;
+    CZentoRescueDialog* dialog = nullptr;
+};
+
+} // namespace
+
+TEST_F(RescueDialog, StartsFromTheDialogDefaults)
+{
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("m_KORVEX ZentoRescue"));
+    EXPECT_EQ(w<QLineEdit>("ip")->text(), QStringLiteral("192.168.100.100"));
+    EXPECT_EQ(w<QLineEdit>("gateway")->text(), QStringLiteral("192.168.100.1"));
+    EXPECT_EQ(w<QSpinBox>("maskSpin")->value(), 24);
+    EXPECT_FALSE(w<QLineEdit>("mask")->isEnabled());
+    EXPECT_TRUE(w<QRadioButton>("noChange")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("dhcp")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("dhcp")->isEnabled());
+    EXPECT_FALSE(w<QCheckBox>("stopFirmware")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("deleteJobs")->isChecked());
+}
+
+TEST_F(RescueDialog, StartupChoiceGovernsDhcpAndSpinWritesTheMask)
+{
+    QCheckBox* dhcp = w<QCheckBox>("dhcp");
+    w<QRadioButton>("permanent")->click();
+    EXPECT_TRUE(dhcp->isEnabled());
+    EXPECT_FALSE(dhcp->isChecked());
+    dhcp->setChecked(true);
+    w<QRadioButton>("noChange")->click();
+    EXPECT_FALSE(dhcp->isEnabled());
+    EXPECT_FALSE(dhcp->isChecked());
+    w<QRadioButton>("temporary")->click();
+    EXPECT_TRUE(dhcp->isEnabled());
+
+    const struct
+    {
+        int prefix;
+        const char* mask;
+    } masks[] = {{24, "255.255.255.000"}, {1, "128.000.000.000"}, {17, "255.255.128.000"}, {30, "255.255.255.252"}};
+    for (const auto& m : masks) {
+        w<QSpinBox>("maskSpin")->setValue(m.prefix == 24 ? 23 : 24);
+        w<QSpinBox>("maskSpin")->setValue(m.prefix);
+        EXPECT_EQ(w<QLineEdit>("mask")->text(), QString::fromLatin1(m.mask));
+        EXPECT_EQ(CZentoRescueDialog::maskToPrefixLength(QString::fromLatin1(m.mask)), m.prefix);
+    }
+}
+
+TEST_F(RescueDialog, EmptyMacOnlyShowsTheSensorAndTurnsRed)
+{
+    request(sensor(0x001A2B3C4D5EULL, "cam-1"));
+    EXPECT_EQ(w<QPlainTextEdit>("received")->toPlainText(),
+              QStringLiteral("\nm_****** KORVEX details start ******\n\n"
+                             "m_MAC address\t=  00-1A-2B-3C-4D-5E\n"
+                             "m_IP address\t=  10.1.2.3\n"
+                             "m_Subnet mask\t=  255.255.0.0\n"
+                             "m_Gateway\t=  10.1.0.1\n"
+                             "m_Sensor name\t=  cam-1\n"
+                             "m_DHCP\t=  m_Disabled\n"
+                             "\nm_******* KORVEX details end *******\n"));
+    EXPECT_EQ(macColour(), QColor(Qt::red));
+    EXPECT_TRUE(role->responses().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    w<QLineEdit>("mac")->setText(QStringLiteral("0"));
+    EXPECT_EQ(macColour(), QColor(Qt::white));
+    w<QPushButton>("clear")->click();
+    EXPECT_TRUE(w<QPlainTextEdit>("received")->toPlainText().isEmpty());
+}
+
+TEST_F(RescueDialog, SensorNameIsShownAsPlainText)
+{
+    request(sensor(0x1ULL, "<b>x</b>\nm_IP address\t=  1.2.3.4"));
+    const QString text = w<QPlainTextEdit>("received")->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("m_Sensor name\t=  <b>x</b>?m_IP address?=  1.2.3.4\n")));
+    EXPECT_EQ(text.count(QStringLiteral("\nm_IP address")), 1);
+}
+
+TEST_F(RescueDialog, AnswersOnlyTheSensorWhoseMacIsEntered)
+{
+    enterMac("001a2b3c4d5e");
+    w<QRadioButton>("permanent")->click();
+    w<QCheckBox>("dhcp")->setChecked(true);
+    w<QCheckBox>("deleteJobs")->setChecked(true);
+    w<QLineEdit>("ip")->setText(QStringLiteral("10.1.2.50"));
+    w<QSpinBox>("maskSpin")->setValue(16);
+    w<QLineEdit>("gateway")->setText(QStringLiteral("10.1.0.254"));
+
+    request(sensor(0x001A2B3C4D5FULL)); // another sensor: shown, not answered, no message
+    EXPECT_TRUE(role->responses().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    request(sensor(0x001A2B3C4D5EULL));
+    ASSERT_EQ(role->responses().size(), 1);
+    const CRescueRole::Response r = role->responses().first();
+    EXPECT_EQ(r.mac, 0x001A2B3C4D5EULL);
+    EXPECT_EQ(r.dhcp, 1);
+    EXPECT_EQ(r.startupBehaviour, 1);
+    EXPECT_EQ(r.stopFirmware, 0);
+    EXPECT_EQ(r.deleteJobs, 1);
+    EXPECT_EQ(r.ipAddress, ip("10.1.2.50"));
+    EXPECT_EQ(r.subnetMask, ip("255.255.0.0"));
+    EXPECT_EQ(r.gateway, ip("10.1.0.254"));
+    EXPECT_EQ(macColour(), QColor(Qt::white));
+}
+
+TEST_F(RescueDialog, ClearedAddressFieldsKeepTheSensorsOwn)
+{
+    enterMac("00-1A-2B-3C-4D-5E");
+    w<QRadioButton>("temporary")->click();
+    w<QLineEdit>("ip")->clear();
+    w<QLineEdit>("gateway")->clear();
+    w<QSpinBox>("maskSpin")->setValue(16);
+    request(sensor(0x001A2B3C4D5EULL));
+    ASSERT_EQ(role->responses().size(), 1);
+    const CRescueRole::Response r = role->responses().first();
+    EXPECT_EQ(r.startupBehaviour, 0);
+    EXPECT_EQ(r.ipAddress, ip("10.1.2.3"));
+    EXPECT_EQ(r.subnetMask, ip("255.255.0.0"));
+    EXPECT_EQ(r.gateway, ip("10.1.0.1"));
+}
+
+TEST_F(RescueDialog, InvalidSettingsAreNotSent)
+{
+    enterMac("001A2B3C4D5E");
+    w<QLineEdit>("gateway")->setText(QStringLiteral("10.9.9.9"));
+    request(sensor(0x001A2B3C4D5EULL));
+    EXPECT_TRUE(role->responses().isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("m_IP address and Gateway should be in same network address")});
+}

@@ -1,0 +1,120 @@
+// ZentoRescue as a process: the console mode's command line and its exchange
+// with the emulated sensor on loopback.
+#include "RescueFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+const char* const usage =
+    "\nm_Usage:\n\t-helpm_\tDisplay options and exit.\n"
+    "\n\t-rmjobm_\tRemoves the jobs in sensor basend on the argument Y or N sending with this option.\n"
+    "\nm_Eg: ZentoRescue -rmjob Y\n\n";
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QByteArray out;
+};
+
+ProgramRun runProgram(const QStringList& args, quint16 port = 0, quint16 sensorPort = 0)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZENTO_RESCUE_BIND"), QStringLiteral("127.0.0.1"));
+    env.insert(QStringLiteral("ZENTO_RESCUE_BROADCAST"), QStringLiteral("127.0.0.1"));
+    env.insert(QStringLiteral("ZENTO_RESCUE_PORT"), QString::number(port));
+    env.insert(QStringLiteral("ZENTO_RESCUE_SENSOR_PORT"), QString::number(sensorPort ? sensorPort : 9));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral(ZENTO_RESCUE_PROGRAM), args);
+    ProgramRun r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    return r;
+}
+
+} // namespace
+
+TEST(RescueProgram, CommandLineWithoutAWaitPrintsUsage)
+{
+    testApp();
+    struct Case
+    {
+        QStringList args;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {{"-help"}, false},
+        {{"-help", "-rmjob", "Y"}, false},
+        {{"-rmjob"}, true},
+        {{"-rmjob", "yes"}, true},
+        {{"-rmjob", ""}, true},
+        {{"-RMJOB", "Y"}, true},
+        {{"--help"}, true},
+        {{"Y"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun r = runProgram(c.args);
+        EXPECT_EQ(r.exitCode, 0);
+        const QByteArray expected = (c.invalid ? QByteArray("\nm_Invalid arguments\n") : QByteArray()) + usage;
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+TEST(RescueProgram, AnswersTheFirstSensorOnceAndEnds)
+{
+    testApp();
+    struct Case
+    {
+        QStringList args;
+        quint8 deleteJobs;
+    };
+    const Case cases[] = {
+        {{"-rmjob", "N"}, 0},
+        {{"-rmjob", "y", "ignored", "-help"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        CSensorEmulator emulator;
+        emulator.addRole(new CRescueRole);
+        ASSERT_TRUE(emulator.start());
+        CRescueRole* role = emulator.role<CRescueRole>();
+        const quint16 port = freeUdpPort();
+        ASSERT_NE(port, 0);
+        // a request the program must refuse, the first sensor, and a second one
+        // already queued: only the first may get the address
+        role->sendOnAnnouncement({QByteArray("bad"), CRescueRole::buildRequest(sensor(0x001A2B3C4D5EULL)),
+                                  CRescueRole::buildRequest(sensor(0x00AABBCCDDEEULL))},
+                                 port);
+        const ProgramRun r = runProgram(c.args, port, role->port());
+        ASSERT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, QByteArray("\nm_Waiting for sensor request...\n"
+                                    "\nm_Received sensor request: 00-1A-2B-3C-4D-5E\n"
+                                    "\nm_Sending response completed\n\n"));
+        ASSERT_TRUE(waitUntil([&] { return !role->responses().isEmpty(); }));
+        pump(100);
+        EXPECT_EQ(role->announcements(), 1);
+        ASSERT_EQ(role->responses().size(), 1);
+        QByteArray expected = QByteArray::fromHex("0000001c0802001a2b3c4d5e00010100c0a86464ffffff00c0a86401");
+        expected[15] = char(c.deleteJobs);
+        EXPECT_EQ(role->received().last(), expected);
+    }
+}
+
+TEST(RescueProgram, PortInUseEndsInsteadOfWaiting)
+{
+    testApp();
+    QUdpSocket blocker;
+    ASSERT_TRUE(blocker.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    const ProgramRun r = runProgram({QStringLiteral("-rmjob"), QStringLiteral("N")}, blocker.localPort());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QByteArray("\nm_Waiting for sensor request...\n\nm_Connection failed\n"));
+}
