@@ -140,10 +140,18 @@ protected:
     // Both ports connected and wired, and the sensor has seen both connections.
     void connectBoth()
     {
+        // On a reconnect the old pair may still count: wait for the new pair itself.
+        const int requests = sensor->acceptedCount(EmuAction::RequestPort);
+        const int streams = sensor->acceptedCount(EmuAction::StreamPort);
         ASSERT_TRUE(link->initConnections(false));
         ASSERT_TRUE(link->initConnections1(true));
-        ASSERT_TRUE(sensor->waitForConnections(EmuAction::RequestPort, 1, 3000));
-        ASSERT_TRUE(sensor->waitForConnections(EmuAction::StreamPort, 1, 3000));
+        QDeadlineTimer deadline(3000);
+        while (sensor->acceptedCount(EmuAction::RequestPort) <= requests
+               || sensor->acceptedCount(EmuAction::StreamPort) <= streams) {
+            ASSERT_FALSE(deadline.hasExpired()) << "the emulator did not accept the new connections";
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
     }
 
     std::unique_ptr<CSensorEmulator> emulator;

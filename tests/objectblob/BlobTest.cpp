@@ -5,6 +5,10 @@
 #include <BlobCatalogue.h>
 #include <CBlobDetectorInfo.h>
 #include <CBlobDetectorUI.h>
+#include <CBlobShapeFitTabs.h>
+#include <CSingleThreshold.h>
+#include <CSingleThresholdF.h>
+#include <CDoubleThresholdF.h>
 #include <CDetectorResultInfoGroup.h>
 #include <CImageWidgetOverlay.h>
 #include <CJobPropertyMap.h>
@@ -540,4 +544,39 @@ TEST(QJBlobTabs, EditsReachTheCurrentInstanceAndRunIt)
     EXPECT_EQ(completed, 2);
     host.disconnectSignal();
     EXPECT_EQ(host.boundInstance(), nullptr);
+}
+
+TEST(QJBlobTabs, ShapeFitTabsFollowTheChosenFeatures)
+{
+    ensureBlobFramework();
+    auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    job->setCurrentDetectorIndex(job->addDetector(info));
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    QTabWidget* tabs = host.tabWidget();
+    EXPECT_EQ(tabs->indexOf(host.circle1Tab()), -1);
+    // Dent1 limits in degrees; hidden while no dent1 defect feature is used.
+    EXPECT_FLOAT_EQ(host.dent1Tab()->limit(0)->value(), 120.0f);
+    EXPECT_TRUE(host.dent1Tab()->limit(0)->isHidden());
+    EXPECT_FALSE(host.dent1Tab()->edgeletRadiusBox()->isHidden());
+
+    struct Case { int feature; QWidget* tab; };
+    for (const Case& c : {Case{82, host.circle1Tab()}, Case{116, host.ellipse2Tab()}, Case{125, host.dent1Tab()}}) {
+        QComboBox* list = host.filterTab()->featureList(1);
+        list->setCurrentIndex(list->findData(c.feature));
+        EXPECT_GE(tabs->indexOf(c.tab), 0) << c.feature;
+        EXPECT_EQ(info->blob()->GetPropertyMode(c.feature), 1);
+        list->setCurrentIndex(0);
+        EXPECT_EQ(tabs->indexOf(c.tab), -1) << c.feature;
+    }
+
+    // Edits on a shape-fit tab reach the algorithm in its units.
+    host.dent1Tab()->limit(2)->setValue(20.0f);
+    emit host.dent1Tab()->limit(2)->dataChanged();
+    EXPECT_NEAR(info->blob()->m_dDent1ThresholdMaxDentInward, 20.0 * M_PI / 180.0, 1e-6);
+    host.ellipse2Tab()->deviationRange()->setValues(-3.0f, 4.0f);
+    emit host.ellipse2Tab()->deviationRange()->dataChanged();
+    EXPECT_EQ(info->blob()->m_dEllipse2ThresholdMinDeviation, -3.0);
+    EXPECT_EQ(info->blob()->m_dEllipse2ThresholdMaxDeviation, 4.0);
 }

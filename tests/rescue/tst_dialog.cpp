@@ -55,6 +55,8 @@ protected:
     CZentoRescueDialog* dialog = nullptr;
 };
 
+using RescueExchangeDialog = RescueFixture;
+
 } // namespace
 
 TEST_F(RescueDialog, StartsFromTheDialogDefaults)
@@ -178,4 +180,20 @@ TEST_F(RescueDialog, InvalidSettingsAreNotSent)
     request(sensor(0x001A2B3C4D5EULL));
     EXPECT_TRUE(role->responses().isEmpty());
     EXPECT_EQ(messages, QStringList{QStringLiteral("m_IP address and Gateway should be in same network address")});
+}
+
+TEST_F(RescueExchangeDialog, FailedBroadcastShowsTheDialogsOwnMessage)
+{
+    QUdpSocket blocker;
+    ASSERT_TRUE(blocker.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    RescueEndpoints e = CDataManager::endpoints();
+    e.port = blocker.localPort();
+    CDataManager::setEndpoints(e);
+    CZentoRescue rescue;
+    rescue.start();
+    CZentoRescueDialog* dialog = CZentoRescueDialog::existingInstance();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("mac"))->setText(QStringLiteral("001A2B3C4D5E"));
+    dialog->setSensorInfo(sensor(0x001A2B3C4D5EULL));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("m_Connection failed"), QStringLiteral("m_Broadcast failed")}));
 }

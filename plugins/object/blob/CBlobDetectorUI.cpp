@@ -2,6 +2,7 @@
 
 #include "BlobCatalogue.h"
 #include "CBlobDetectorInfo.h"
+#include "CBlobShapeFitTabs.h"
 #include "InstanceFormats.h"
 
 #include <CChannelSelectionTab.h>
@@ -308,11 +309,15 @@ CBlobDetectorFilterTab::CBlobDetectorFilterTab(QWidget* parent) : QWidget(parent
     connect(m_pCountMin, &QSpinBox::editingFinished, this, emitChanged);
     connect(m_pCountMax, &QSpinBox::editingFinished, this, emitChanged);
     connect(m_pBorder, &QCheckBox::toggled, this, emitChanged);
-    connect(m_pSorting, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
+    connect(m_pSorting, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        announceShapeFitTabs();
+        emit dataChanged();
+    });
     connect(m_pOrder, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
     for (int r = 0; r < ROWS; ++r) {
         connect(m_pFeature[r], QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, r] {
             if (BlobCatalogue::isDefectFeature(m_pFeature[r]->currentData().toInt())) emit showFilterDefectWarning();
+            announceShapeFitTabs();
             emit dataChanged();
         });
         connect(m_pFeatureMin[r], &QDoubleSpinBox::editingFinished, this, emitChanged);
@@ -383,6 +388,19 @@ void CBlobDetectorFilterTab::updateData(CDetectorInfo* info, bool resultOnly)
         m_pFeatureFilter[row]->setChecked(false);
     }
     for (QObject* w : widgets) w->blockSignals(false);
+    announceShapeFitTabs();
+}
+
+void CBlobDetectorFilterTab::announceShapeFitTabs()
+{
+    bool group[8] = {};
+    QList<int> ids{m_pSorting->currentData().toInt()};
+    for (QComboBox* box : m_pFeature) ids << box->currentData().toInt();
+    for (int id : qAsConst(ids))
+        if (BlobCatalogue::needsShapeFitTab(id) && BlobCatalogue::groupOf(id) >= 0) group[BlobCatalogue::groupOf(id)] = true;
+    emit circle1Updated(group[4]);
+    emit ellipse2Updated(group[6]);
+    emit dent1Updated(group[7]);
 }
 
 void CBlobDetectorFilterTab::uploadData()
@@ -445,7 +463,19 @@ CBlobDetectorWidget::CBlobDetectorWidget(QWidget* parent) : QWidget(parent)
     m_pFilter = new CBlobDetectorFilterTab();
     m_pTabs->addTab(m_pBinarization, QString());
     m_pTabs->addTab(m_pFilter, QString());
+    // The shape-fit tabs join only while a chosen feature needs them.
+    m_pCircle1 = new CBlobDetectorCircle1Tab(this);
+    m_pEllipse2 = new CBlobDetectorEllipse2Tab(this);
+    m_pDent1 = new CBlobDetectorDent1Tab(this);
+    for (QWidget* tab : {static_cast<QWidget*>(m_pCircle1), static_cast<QWidget*>(m_pEllipse2), static_cast<QWidget*>(m_pDent1)})
+        tab->hide();
     m_pTabs->setCurrentIndex(0);
+    connect(m_pCircle1, &CBlobDetectorCircle1Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedCircle1Tab);
+    connect(m_pEllipse2, &CBlobDetectorEllipse2Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedEllipse2Tab);
+    connect(m_pDent1, &CBlobDetectorDent1Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedDent1Tab);
+    connect(m_pFilter, &CBlobDetectorFilterTab::circle1Updated, this, &CBlobDetectorWidget::displayCircle1Updated);
+    connect(m_pFilter, &CBlobDetectorFilterTab::ellipse2Updated, this, &CBlobDetectorWidget::displayEllipse2Updated);
+    connect(m_pFilter, &CBlobDetectorFilterTab::dent1Updated, this, &CBlobDetectorWidget::displayDent1Updated);
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CBlobDetectorWidget::onTabChanged);
     connect(m_pBinarization, &CBlobDetectorBinarizationTab::dataChanged, this,
             &CBlobDetectorWidget::onDataChangedBinarizationTab);
@@ -463,7 +493,24 @@ void CBlobDetectorWidget::reloadString()
     if (m_pChannelTab) m_pTabs->setTabText(index++, trIn(kHostContext, "m_Channel"));
     m_pTabs->setTabText(index++, trIn(kHostContext, "m_Binarization"));
     m_pTabs->setTabText(index, trIn(kHostContext, "m_Filter"));
+    const std::pair<QWidget*, const char*> fits[] = {{m_pCircle1, "m_Circle1"}, {m_pEllipse2, "m_Ellipse2"}, {m_pDent1, "m_Dent1"}};
+    for (const auto& fit : fits) {
+        const int at = m_pTabs->indexOf(fit.first);
+        if (at >= 0) m_pTabs->setTabText(at, trIn(kHostContext, fit.second));
+    }
 }
+
+void CBlobDetectorWidget::displayTab(QWidget* tab, const char* titleKey, bool show)
+{
+    const QSignalBlocker block(m_pTabs);
+    const int at = m_pTabs->indexOf(tab);
+    if (show && at < 0) m_pTabs->addTab(tab, trIn(kHostContext, titleKey));
+    else if (!show && at >= 0) m_pTabs->removeTab(at);
+}
+
+void CBlobDetectorWidget::displayCircle1Updated(bool show) { displayTab(m_pCircle1, "m_Circle1", show); }
+void CBlobDetectorWidget::displayEllipse2Updated(bool show) { displayTab(m_pEllipse2, "m_Ellipse2", show); }
+void CBlobDetectorWidget::displayDent1Updated(bool show) { displayTab(m_pDent1, "m_Dent1", show); }
 
 void CBlobDetectorWidget::updateData(CDetectorInfo* info)
 {
@@ -478,6 +525,12 @@ void CBlobDetectorWidget::updateData(CDetectorInfo* info)
     if (m_pChannelTab) m_pChannelTab->updateData(info, false);
     m_pBinarization->updateData(info, false);
     m_pFilter->updateData(info, false);
+    m_pCircle1->updateData(info, false);
+    m_pEllipse2->updateData(info, false);
+    m_pDent1->updateData(info, false);
+    m_pCircle1->blockWidgetSignals(false);
+    m_pEllipse2->blockWidgetSignals(false);
+    m_pDent1->blockWidgetSignals(false);
     if (auto* blob = qobject_cast<CBlobDetectorInfo*>(info)) {
         const QSignalBlocker block(m_pTabs);
         const int index = blob->currentTabIndex();
@@ -492,6 +545,9 @@ void CBlobDetectorWidget::uploadData()
     if (m_pChannelTab) m_pChannelTab->uploadData();
     m_pBinarization->uploadData();
     m_pFilter->uploadData();
+    m_pCircle1->uploadData();
+    m_pEllipse2->uploadData();
+    m_pDent1->uploadData();
 }
 
 void CBlobDetectorWidget::disconnectSignal()
@@ -517,6 +573,9 @@ void CBlobDetectorWidget::changed(QWidget* tab)
     if (tab == m_pChannelTab) m_pChannelTab->uploadData();
     else if (tab == m_pBinarization) m_pBinarization->uploadData();
     else if (tab == m_pFilter) m_pFilter->uploadData();
+    else if (tab == m_pCircle1) m_pCircle1->uploadData();
+    else if (tab == m_pEllipse2) m_pEllipse2->uploadData();
+    else if (tab == m_pDent1) m_pDent1->uploadData();
     markJobChanged();
     m_pInfo->execute();
 }
@@ -524,6 +583,9 @@ void CBlobDetectorWidget::changed(QWidget* tab)
 void CBlobDetectorWidget::onChannelDataChanged() { changed(m_pChannelTab); }
 void CBlobDetectorWidget::onDataChangedBinarizationTab() { changed(m_pBinarization); }
 void CBlobDetectorWidget::onDataChangedFilterTab() { changed(m_pFilter); }
+void CBlobDetectorWidget::onDataChangedCircle1Tab() { changed(m_pCircle1); }
+void CBlobDetectorWidget::onDataChangedEllipse2Tab() { changed(m_pEllipse2); }
+void CBlobDetectorWidget::onDataChangedDent1Tab() { changed(m_pDent1); }
 
 void CBlobDetectorWidget::onExecutionCompleted()
 {
@@ -531,6 +593,9 @@ void CBlobDetectorWidget::onExecutionCompleted()
     if (m_pChannelTab) m_pChannelTab->updateData(m_pInfo, true);
     m_pBinarization->updateData(m_pInfo, true);
     m_pFilter->updateData(m_pInfo, true);
+    m_pCircle1->updateData(m_pInfo, true);
+    m_pEllipse2->updateData(m_pInfo, true);
+    m_pDent1->updateData(m_pInfo, true);
 }
 
 void CBlobDetectorWidget::showEvent(QShowEvent* event)

@@ -25,6 +25,9 @@ class QSpinBox;
 class QDoubleSpinBox;
 class QTabWidget;
 class QTableWidget;
+class CBlobDetectorCircle1Tab;
+class CBlobDetectorEllipse2Tab;
+class CBlobDetectorDent1Tab;
 
 // --- overlay ------------------------------------------------------------------------------------
 
@@ -136,12 +139,17 @@ public:
 signals:
     void dataChanged();
     void showFilterDefectWarning();
+    // A shape-fit tab is needed (or no longer) by a chosen or sorting feature.
+    void circle1Updated(bool show);
+    void ellipse2Updated(bool show);
+    void dent1Updated(bool show);
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void fillFeatureLists();
+    void announceShapeFitTabs();
     QCheckBox* m_pCountActive;
     QSpinBox* m_pCountMin;
     QSpinBox* m_pCountMax;
@@ -173,6 +181,9 @@ public:
     CChannelSelectionTab* channelTab() const { return m_pChannelTab; }
     CBlobDetectorBinarizationTab* binarizationTab() const { return m_pBinarization; }
     CBlobDetectorFilterTab* filterTab() const { return m_pFilter; }
+    CBlobDetectorCircle1Tab* circle1Tab() const { return m_pCircle1; }
+    CBlobDetectorEllipse2Tab* ellipse2Tab() const { return m_pEllipse2; }
+    CBlobDetectorDent1Tab* dent1Tab() const { return m_pDent1; }
     QTabWidget* tabWidget() const { return m_pTabs; }
     CDetectorInfo* boundInstance() const { return m_pInfo; }
 
@@ -181,7 +192,13 @@ public slots:
     void onChannelDataChanged();
     void onDataChangedBinarizationTab();
     void onDataChangedFilterTab();
+    void onDataChangedCircle1Tab();
+    void onDataChangedEllipse2Tab();
+    void onDataChangedDent1Tab();
     void onExecutionCompleted();
+    void displayCircle1Updated(bool show);
+    void displayEllipse2Updated(bool show);
+    void displayDent1Updated(bool show);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -189,9 +206,13 @@ protected:
 
 private:
     void changed(QWidget* tab);
+    void displayTab(QWidget* tab, const char* titleKey, bool show);
     CChannelSelectionTab* m_pChannelTab = nullptr;
     CBlobDetectorBinarizationTab* m_pBinarization;
     CBlobDetectorFilterTab* m_pFilter;
+    CBlobDetectorCircle1Tab* m_pCircle1;
+    CBlobDetectorEllipse2Tab* m_pEllipse2;
+    CBlobDetectorDent1Tab* m_pDent1;
     QTabWidget* m_pTabs;
     CDetectorInfo* m_pInfo = nullptr;
 };

@@ -3,5 +3,6 @@ target_sources(QJ PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BlobCatalogue.h ${CMAKE_CURRENT_LIST_DIR}/BlobCatalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorInfoData.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorUI.h ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorUI.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorUI.h ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorUI.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CBlobShapeFitTabs.h ${CMAKE_CURRENT_LIST_DIR}/CBlobShapeFitTabs.cpp)
 target_include_directories(QJ PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -1,0 +1,458 @@
+#include "CContourDetectorInfo.h"
+
+#include "CMatchingImageWidgetOverlay.h"
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CRoiUI.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CTarrow.h>
+#include <Dtc_ShapeMatching.h>
+
+#include <QVector>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+const char* const kItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time", "m_PosX",
+                                 "m_PosY", "m_DeltaPosX", "m_DeltaPosY", "m_Angle",
+                                 "m_DeltaAngle", "m_PosControl", "m_Scaling"};
+
+CMatchingDetectorInfo::Results resultsOf(CDtc_ShapeMatching* a)
+{
+    return {&a->m_bPosControlActive, &a->m_bPosControlResult, &a->m_nNumInstances, &a->m_dRow, &a->m_dColumn,
+            &a->m_dAngle, &a->m_dDeltaRow, &a->m_dDeltaColumn, &a->m_dDeltaAngle, &a->m_dScale, &a->m_pPatternImage};
+}
+
+QSize jobImageSize()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+const QString kDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");
+const QString kDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
+const QString kDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
+
+} // namespace
+
+
+using Results = CMatchingDetectorInfo::Results;
+
+CContourDetectorInfo::CContourDetectorInfo(QString id)
+    : CMatchingDetectorInfo(id, QStringLiteral("Contour"),
+                            new CDtc_ShapeMatching(jobImageSize().height(), jobImageSize().width()),
+                            Results{}, new CContourImageWidgetOverlay(id))
+{
+    m_pShape = static_cast<CDtc_ShapeMatching*>(m_pAlgorithm);
+    m_results = resultsOf(m_pShape);
+    completeConstruction();
+}
+
+CContourDetectorInfo::CContourDetectorInfo(QString id, int width, int height)
+    : CMatchingDetectorInfo(id, QStringLiteral("Contour"), new CDtc_ShapeMatching(height, width), Results{}, nullptr)
+{
+    m_pShape = static_cast<CDtc_ShapeMatching*>(m_pAlgorithm);
+    m_results = resultsOf(m_pShape);
+}
+
+CContourDetectorInfo::~CContourDetectorInfo() = default;
+
+void CContourDetectorInfo::setAlgorithmDefaults()
+{
+    CDtc_ShapeMatching* a = m_pShape;
+    a->m_lNumLevelsCreate = 0;
+    a->m_dAngleStart = -0.3490658503988659;
+    a->m_dAngleExtent = 0.6981317007977318;
+    a->m_dAngleStep = 0.0;
+    a->m_dScaleMin = 1.0;
+    a->m_dScaleMax = 1.0;
+    a->m_dScaleStep = 0.0;
+    a->m_lContrast = 0;
+    a->m_lMinContrast = 0;
+    a->m_dMinScoreMv = 0.5;
+    a->m_dMaxOverlap = 0.5;
+    a->m_SubPixel = 1;
+    a->m_dGreediness = 0.9;
+}
+
+QList<unsigned short> CContourDetectorInfo::resultItemOrder() const { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9}; }
+
+const char* CContourDetectorInfo::resultItemKey(unsigned short id) const { return id <= 10 ? kItemKeys[id] : nullptr; }
+
+void CContourDetectorInfo::afterTeach()
+{
+    const CImage* contour = m_pShape->m_pContourImage;
+    if (!contour || !contour->m_pPlane[0] || contour->m_nRows <= 0 || contour->m_nCols <= 0) {
+        m_ModelContour = QImage();
+        return;
+    }
+    QImage image(contour->m_pPlane[0], contour->m_nCols, contour->m_nRows, contour->m_nCols, QImage::Format_Indexed8);
+    QVector<QRgb> table(256, qRgba(0, 0, 0, 0));
+    table[3] = qRgb(0, 255, 255);
+    m_ModelContour = image.copy();
+    m_ModelContour.setColorTable(table);
+    if (m_pToolWidget)
+        QMetaObject::invokeMethod(m_pToolWidget, "setResultPattern", Q_ARG(QImage, m_ModelContour));
+}
+
+// --- copies --------------------------------------------------------------------------------------
+
+void CContourDetectorInfo::copyParameters(CDtc_ShapeMatching* t, bool withPositionControl) const
+{
+    const CDtc_ShapeMatching* s = m_pShape;
+    t->m_dResultMin = s->m_dResultMin;
+    t->m_dResultMax = s->m_dResultMax;
+    t->m_lNumMatches = s->m_lNumMatches;
+    t->m_dAngleStart = s->m_dAngleStart;
+    t->m_dAngleExtent = s->m_dAngleExtent;
+    t->m_dAngleStep = s->m_dAngleStep;
+    t->m_dMinScoreMv = s->m_dMinScoreMv;
+    t->m_dMaxOverlap = s->m_dMaxOverlap;
+    t->m_dScaleMin = s->m_dScaleMin;
+    t->m_dScaleMax = s->m_dScaleMax;
+    t->m_dScaleStep = s->m_dScaleStep;
+    t->m_lContrast = s->m_lContrast;
+    t->m_lMinContrast = s->m_lMinContrast;
+    t->m_dGreediness = s->m_dGreediness;
+    t->m_SubPixel = s->m_SubPixel;
+    if (withPositionControl) t->m_bPosControlActive = s->m_bPosControlActive;
+    t->m_lNumLevelsCreate = s->m_lNumLevelsCreate;
+    t->m_bInvert = s->m_bInvert;
+    t->m_eColor = s->m_eColor;
+    t->m_nChannelSingle = s->m_nChannelSingle;
+}
+
+void CContourDetectorInfo::copyDetector(CDetectorInfo* target)
+{
+    auto* other = qobject_cast<CContourDetectorInfo*>(target);
+    if (!other || other == this) return;
+    copyParameters(other->m_pShape, true);
+}
+
+void CContourDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            auto* other = qobject_cast<CContourDetectorInfo*>(target);
+            if (!other || other == this) continue;
+            copyParameters(other->m_pShape, false);
+            other->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+CDetectorInfo* CContourDetectorInfo::createInstance()
+{
+    const QSize size = getImageSize();
+    auto* copy = new CContourDetectorInfo(m_strHandlerId, m_pShape->m_nCols > 0 ? m_pShape->m_nCols : size.width(),
+                                          m_pShape->m_nRows > 0 ? m_pShape->m_nRows : size.height());
+    copyDetector(copy);
+    copy->m_strRefHandlerId = m_strRefHandlerId;
+    return copy;
+}
+
+void CContourDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, int kind)
+{
+    auto* source = qobject_cast<CContourDetectorInfo*>(other);
+    if (!source || source == this) return;
+    if (kind == 0 || kind == 1) source->copyDetector(this);
+    if (kind == 0) {
+        m_bRoisInitialized = false;
+        CMatchingImageWidgetOverlay* mine = dataOverlay();
+        CMatchingImageWidgetOverlay* theirs = source->dataOverlay();
+        // The other's regions to this algorithm, by the place mapping.
+        for (int place : {0, 1, 3}) {
+            CRoiUI* roi = theirs ? theirs->roiAt(place) : nullptr;
+            if (!roi) continue;
+            CRoi* region = CDalvinUtils::convertRoi(roi);
+            const int index = place == 3 ? 2 : place;
+            if (region && m_pShape->SetRoi(region, unsigned(index)) != 0) delete region;
+        }
+        Q_UNUSED(mine);
+        m_bRoisInitialized = true;
+        m_strRefHandlerId = source->m_strRefHandlerId;
+    }
+    if (kind == 2) copyRoisFromInstance(source);
+    if (kind == 0 || kind == 3) {
+        const CImage* pattern = source->dataOverlay() ? source->dataOverlay()->imagePattern() : nullptr;
+        if (pattern && pattern->m_pPlane[0] && pattern->m_nRows > 0 && pattern->m_nCols > 0) {
+            auto* copy = new CImage(pattern->m_nRows, pattern->m_nCols, COLOR_SINGLE);
+            std::memcpy(copy->m_pPlane[0], pattern->m_pPlane[0], size_t(pattern->m_nRows) * size_t(pattern->m_nCols));
+            delete m_pShape->m_pPatternImage;
+            m_pShape->m_pPatternImage = copy;
+        }
+    }
+}
+
+void CContourDetectorInfo::setResultDataFromInstance(IImageProcessingHandler* other)
+{
+    if (auto* source = qobject_cast<CContourDetectorInfo*>(other)) copyResultData(source);
+}
+
+void CContourDetectorInfo::copyResultData(CDetectorInfo* other)
+{
+    auto* source = qobject_cast<CContourDetectorInfo*>(other);
+    if (!source || source == this) return;
+    const CDtc_ShapeMatching* s = source->m_pShape;
+    CDtc_ShapeMatching* t = m_pShape;
+    t->m_bPass = s->m_bPass;
+    t->m_dResult = s->m_dResult;
+    t->m_nExecTime = s->m_nExecTime;
+    t->m_dColumn = s->m_dColumn;
+    t->m_dRow = s->m_dRow;
+    t->m_dAngle = s->m_dAngle;
+    t->m_dDeltaColumn = s->m_dDeltaColumn;
+    t->m_dDeltaRow = s->m_dDeltaRow;
+    t->m_dDeltaAngle = s->m_dDeltaAngle;
+    t->m_bPosControlResult = s->m_bPosControlResult;
+    t->m_dScale = s->m_dScale;
+    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResult(t->m_dResult, t->m_bPass);
+}
+
+// --- result record and CSV ---------------------------------------------------------------------------
+
+int CContourDetectorInfo::setResultData(QByteArray data, int position)
+{
+    // Everything is read and checked before any result is taken over.
+    QJFormat::CBlockReader r(data, position);
+    unsigned char pass = 0, status = 0, inside = 0;
+    float score = 0, col = 0, row = 0, angle = 0, dcol = 0, drow = 0, dangle = 0, scale = 0;
+    qint32 time = 0, count = 0;
+    r.byte(pass);
+    r.byte(status);
+    r.float4(score);
+    r.int4(time);
+    for (float* f : {&col, &row, &angle, &dcol, &drow, &dangle}) r.float4(*f);
+    r.byte(inside);
+    r.float4(scale);
+    r.int4(count);
+    QList<QJFormat::ResultRegion> regions;
+    int end = -1;
+    if (!r.ok() || !readResultRegions(data, r.pos(), regions, end)) {
+        logRefused(QStringLiteral("result record"), position, data.size());
+        return data.size();
+    }
+    CDtc_ShapeMatching* a = m_pShape;
+    a->m_bPass = pass != 0;
+    a->m_dResult = score;
+    a->m_nExecTime = time;
+    a->m_dColumn = col;
+    a->m_dRow = row;
+    a->m_dAngle = angle;
+    a->m_dDeltaColumn = dcol;
+    a->m_dDeltaRow = drow;
+    a->m_dDeltaAngle = dangle;
+    a->m_bPosControlResult = inside != 0;
+    a->m_nNumInstances = count;
+    a->m_dScale = scale;
+    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResult(a->m_dResult, a->m_bPass);
+    if (regions.size() == 4) a->m_bPosControlActive = true;
+    applyResultRegions(regions);
+    showResultRegion();
+    return end;
+}
+
+QString CContourDetectorInfo::csvResultString()
+{
+    const CDtc_ShapeMatching* a = m_pShape;
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const QString control = !a->m_bPosControlActive ? QString()
+                            : a->m_bPosControlResult ? QStringLiteral("Inside")
+                                                     : QStringLiteral("Outside");
+    const QString values = QJFormat::csvValueLine(
+        QStringLiteral("Contour,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11"),
+        {m_strName, QJFormat::csvReal(a->m_dResult), QString::number(a->m_nExecTime), QJFormat::csvReal(a->m_dRow),
+         QJFormat::csvReal(a->m_dColumn), QJFormat::csvReal(a->m_dDeltaRow), QJFormat::csvReal(a->m_dDeltaColumn),
+         QStringLiteral("%1").arg(a->m_dAngle, 3, 'f', -1), QStringLiteral("%1").arg(a->m_dDeltaAngle, 3, 'f', -1),
+         control, QJFormat::csvReal(a->m_dScale)});
+    return header + values;
+}
+
+// --- parameter map ---------------------------------------------------------------------------------
+
+int CContourDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    const CDtc_ShapeMatching* a = m_pShape;
+    using namespace QJFormat;
+    map->insert(QStringLiteral("Name"), m_strName);
+    map->insert(QStringLiteral("ThresholdMin"), realText(a->m_dResultMin));
+    map->insert(QStringLiteral("ThresholdMax"), realText(a->m_dResultMax));
+    map->insert(QStringLiteral("Threshold_Invert"), flagText(a->m_bInvert));
+    map->insert(QStringLiteral("PositionControl"), positionControlText(m_ucPositionControlMode));
+    map->insert(QStringLiteral("MinScore"), realText(a->m_dMinScoreMv));
+    map->insert(QStringLiteral("AngleStart"), realText(a->m_dAngleStart));
+    map->insert(QStringLiteral("AngleExtent"), realText(a->m_dAngleExtent));
+    map->insert(QStringLiteral("AngleStep"), realText(a->m_dAngleStep));
+    map->insert(QStringLiteral("MaxOverlap"), realText(a->m_dMaxOverlap));
+    map->insert(QStringLiteral("Greediness"), realText(a->m_dGreediness));
+    map->insert(QStringLiteral("ScaleMin"), realText(a->m_dScaleMin));
+    map->insert(QStringLiteral("ScaleMax"), realText(a->m_dScaleMax));
+    map->insert(QStringLiteral("ScaleStep"), realText(a->m_dScaleStep));
+    map->insert(QStringLiteral("NumLevels"), intText(a->m_lNumLevelsCreate));
+    map->insert(QStringLiteral("Contrast"), intText(a->m_lContrast));
+    map->insert(QStringLiteral("ContrastMin"), intText(a->m_lMinContrast));
+    map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a->m_nChannelSingle, false));
+    writeTeachPose(*map, a->m_TeachPose);
+    map->insert(kDetectorCol, realText(a->m_ReferencePose.m_dCol));
+    map->insert(kDetectorRow, realText(a->m_ReferencePose.m_dRow));
+    map->insert(kDetectorAngle, realText(a->m_ReferencePose.m_dAngle));
+    map->insert(QStringLiteral("SubPixelContour"), a->m_SubPixel ? QStringLiteral("Interpolation") : QStringLiteral("None"));
+    return 0;
+}
+
+int CContourDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    CDtc_ShapeMatching* a = m_pShape;
+    using namespace QJFormat;
+    setName(map->value(QStringLiteral("name")));
+    a->m_dResultMin = readReal(*map, QStringLiteral("ThresholdMin"));
+    a->m_dResultMax = readReal(*map, QStringLiteral("ThresholdMax"));
+    a->m_bInvert = readFlag(*map, QStringLiteral("Threshold_Invert"));
+    int mode = positionControlModeOf(map->value(QStringLiteral("PositionControl")));
+    if (mode < 0 || mode > 2) {
+        // An unknown text would switch position control on without a region.
+        CLogger::logMessage(QStringLiteral("Contour: unknown position control \"%1\", switched off")
+                                .arg(map->value(QStringLiteral("PositionControl"))),
+                            QStringLiteral("LOG_EXCEPTION"));
+        mode = 0;
+    }
+    a->m_bPosControlActive = mode != 0;
+    a->m_dMinScoreMv = readReal(*map, QStringLiteral("MinScore"));
+    a->m_dAngleStart = readReal(*map, QStringLiteral("AngleStart"));
+    a->m_dAngleExtent = readReal(*map, QStringLiteral("AngleExtent"));
+    a->m_dAngleStep = readReal(*map, QStringLiteral("AngleStep"));
+    a->m_dMaxOverlap = readReal(*map, QStringLiteral("MaxOverlap"));
+    a->m_dGreediness = readReal(*map, QStringLiteral("Greediness"));
+    a->m_dScaleMin = readReal(*map, QStringLiteral("ScaleMin"));
+    a->m_dScaleMax = readReal(*map, QStringLiteral("ScaleMax"));
+    a->m_dScaleStep = readReal(*map, QStringLiteral("ScaleStep"));
+    a->m_lNumLevelsCreate = readInt(*map, QStringLiteral("NumLevels"));
+    a->m_lContrast = readInt(*map, QStringLiteral("Contrast"));
+    a->m_lMinContrast = readInt(*map, QStringLiteral("ContrastMin"));
+    const QString channelKey = QStringLiteral("Channel_single");
+    if (map->contains(channelKey)) {
+        const QString word = map->value(channelKey);
+        const TChannel type = CColorSpecific::getChannelType(word);
+        if (type != CHANNEL_NONE || word == QLatin1String("None")) a->m_nChannelSingle = type;
+    }
+    readTeachPose(*map, a->m_TeachPose);
+    a->m_ReferencePose.m_dCol = readReal(*map, kDetectorCol);
+    a->m_ReferencePose.m_dRow = readReal(*map, kDetectorRow);
+    a->m_ReferencePose.SetAngle(readReal(*map, kDetectorAngle));
+    a->m_SubPixel = map->value(QStringLiteral("SubPixelContour")) == QLatin1String("None") ? 0 : 1;
+    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(static_cast<unsigned char>(mode)));
+    setPositionControlMode(static_cast<unsigned char>(mode));
+    return 0;
+}
+
+// --- parameter block --------------------------------------------------------------------------------
+
+int CContourDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0) position = data.size();
+    const CDtc_ShapeMatching* a = m_pShape;
+    using QJFormat::putByte;
+    putByte(data, position, m_ucActive ? 1 : 0);
+    putByte(data, position + 1, static_cast<unsigned char>(a->m_eColor));
+    putByte(data, position + 2, static_cast<unsigned char>(a->m_nChannelSingle));
+    CTarrow::floatTo4Byte(float(a->m_dResultMin), data, position + 3);
+    CTarrow::floatTo4Byte(float(a->m_dResultMax), data, position + 7);
+    putByte(data, position + 11, a->m_bInvert ? 1 : 0);
+    putByte(data, position + 12, m_ucPositionControlMode);
+    int pos = writeRegionData(data, position + 13);
+    pos = QJFormat::writeTeachPose(data, pos, a->m_TeachPose);
+    pos = QJFormat::writeTeachPose(data, pos, a->m_ReferencePose);
+    putByte(data, pos, static_cast<unsigned char>(static_cast<signed char>(a->m_lNumLevelsCreate)));
+    pos += 1;
+    for (double v : {a->m_dAngleStart, a->m_dAngleExtent, a->m_dAngleStep, a->m_dScaleMin, a->m_dScaleMax, a->m_dScaleStep}) {
+        CTarrow::floatTo4Byte(float(v), data, pos);
+        pos += 4;
+    }
+    putByte(data, pos, static_cast<unsigned char>(a->m_lContrast));
+    putByte(data, pos + 1, static_cast<unsigned char>(a->m_lMinContrast));
+    CTarrow::floatTo4Byte(float(a->m_dMinScoreMv), data, pos + 2);
+    CTarrow::floatTo4Byte(float(a->m_dMaxOverlap), data, pos + 6);
+    putByte(data, pos + 10, a->m_SubPixel ? 1 : 0);
+    CTarrow::floatTo4Byte(float(a->m_dGreediness), data, pos + 11);
+    const int end = QJFormat::writeName(data, pos + 15, m_strName);
+    m_nBlockSize = end - position;
+    return end;
+}
+
+int CContourDetectorInfo::setData(QByteArray data, int position)
+{
+    QJFormat::CBlockReader r(data, position);
+    unsigned char active = 0, color = 0, channel = 0, invert = 0, mode = 0;
+    float minimum = 0, maximum = 0;
+    r.byte(active);
+    r.byte(color);
+    r.byte(channel);
+    r.float4(minimum);
+    r.float4(maximum);
+    r.byte(invert);
+    r.byte(mode);
+    const int regionStart = r.pos();
+    if (r.ok()) r.setPos(CMatchingImageWidgetOverlay::measureData(data, regionStart));
+    CTransformation alignment, detectorPose;
+    r.teachPose(alignment);
+    r.teachPose(detectorPose);
+    unsigned char levels = 0, contrast = 0, minContrast = 0, subPixel = 0;
+    float f[6] = {0, 0, 0, 0, 0, 0};
+    float minScore = 0, overlap = 0, greediness = 0;
+    QString name;
+    r.byte(levels);
+    for (float& v : f) r.float4(v);
+    r.byte(contrast);
+    r.byte(minContrast);
+    r.float4(minScore);
+    r.float4(overlap);
+    r.byte(subPixel);
+    r.float4(greediness);
+    r.name(name);
+    if (!r.ok() || mode > 2) {
+        logRefused(QStringLiteral("parameter block"), position, data.size());
+        return data.size();
+    }
+    const int end = r.pos();
+    CDtc_ShapeMatching* a = m_pShape;
+    m_ucActive = active;
+    a->m_eColor = static_cast<TColor>(color);
+    a->m_nChannelSingle = channel;
+    a->m_dResultMin = minimum;
+    a->m_dResultMax = maximum;
+    a->m_bInvert = invert != 0;
+    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(mode));
+    setPositionControlMode(mode);
+    readRegionData(data, regionStart);
+    // The regions just read reach the algorithm at the next hand-over.
+    m_bRoisInitialized = false;
+    a->m_TeachPose = alignment;
+    a->m_ReferencePose = detectorPose;
+    a->m_lNumLevelsCreate = static_cast<signed char>(levels);
+    a->m_dAngleStart = f[0];
+    a->m_dAngleExtent = f[1];
+    a->m_dAngleStep = f[2];
+    a->m_dScaleMin = f[3];
+    a->m_dScaleMax = f[4];
+    a->m_dScaleStep = f[5];
+    a->m_lContrast = contrast;
+    a->m_lMinContrast = minContrast;
+    a->m_dMinScoreMv = minScore;
+    a->m_dMaxOverlap = overlap;
+    a->m_SubPixel = subPixel & 1;
+    a->m_dGreediness = greediness;
+    setName(name);
+    m_nBlockSize = end - position;
+    updateResultBarRange();
+    return end;
+}

@@ -1,0 +1,328 @@
+#include "CPatternMatchingDetectorInfo.h"
+
+#include "CMatchingImageWidgetOverlay.h"
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CTarrow.h>
+#include <Dtc_Correlation3.h>
+
+namespace {
+
+const char* const kItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time", "m_PosX", "m_PosY",
+                                 "m_DeltaPosX", "m_DeltaPosY", "m_Angle", "m_DeltaAngle", "m_PosControl"};
+
+CMatchingDetectorInfo::Results resultsOf(CDtc_Correlation3* a)
+{
+    return {&a->m_bPosControlActive, &a->m_bPosControlResult, &a->m_nNumInstances, &a->m_dRow, &a->m_dColumn,
+            &a->m_dAngle, &a->m_dDeltaRow, &a->m_dDeltaColumn, &a->m_dDeltaAngle, nullptr, &a->m_pPatternImage};
+}
+
+QSize jobImageSize()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+const QString kDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");
+const QString kDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
+const QString kDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
+
+} // namespace
+
+CPatternMatchingDetectorInfo::CPatternMatchingDetectorInfo(QString id)
+    : CMatchingDetectorInfo(id, QStringLiteral("Pattern Matching"),
+                            new CDtc_Correlation3(jobImageSize().height(), jobImageSize().width()),
+                            Results{}, new CPatternMatchingImageWidgetOverlay(id))
+{
+    m_pCorrelation = static_cast<CDtc_Correlation3*>(m_pAlgorithm);
+    m_results = resultsOf(m_pCorrelation);
+    completeConstruction();
+}
+
+CPatternMatchingDetectorInfo::CPatternMatchingDetectorInfo(QString id, int width, int height)
+    : CMatchingDetectorInfo(id, QStringLiteral("Pattern Matching"), new CDtc_Correlation3(height, width), Results{},
+                            nullptr)
+{
+    m_pCorrelation = static_cast<CDtc_Correlation3*>(m_pAlgorithm);
+    m_results = resultsOf(m_pCorrelation);
+}
+
+CPatternMatchingDetectorInfo::~CPatternMatchingDetectorInfo() = default;
+
+int CPatternMatchingDetectorInfo::defaultLevels(int width, int height)
+{
+    if (width <= 160 && height <= 120) return 2;
+    if (width >= 1280 && height >= 1024) return 4;
+    return 3;
+}
+
+void CPatternMatchingDetectorInfo::setAlgorithmDefaults()
+{
+    CDtc_Correlation3* a = m_pCorrelation;
+    a->m_dAngleStart = -0.7853981633974483;
+    a->m_dAngleExtent = 1.5707963267948966;
+    a->m_dAngleStep = 0.017453292519943295;
+    const QSize size = jobImageSize();
+    a->m_nNumLevel = defaultLevels(size.width(), size.height());
+}
+
+QList<unsigned short> CPatternMatchingDetectorInfo::resultItemOrder() const { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; }
+
+const char* CPatternMatchingDetectorInfo::resultItemKey(unsigned short id) const { return id <= 9 ? kItemKeys[id] : nullptr; }
+
+// --- copies ----------------------------------------------------------------------------------------
+
+void CPatternMatchingDetectorInfo::copyDetector(CDetectorInfo* target)
+{
+    auto* other = qobject_cast<CPatternMatchingDetectorInfo*>(target);
+    if (!other || other == this) return;
+    const CDtc_Correlation3* s = m_pCorrelation;
+    CDtc_Correlation3* t = other->m_pCorrelation;
+    t->m_dResultMin = s->m_dResultMin;
+    t->m_dResultMax = s->m_dResultMax;
+    t->m_dAngleStart = s->m_dAngleStart;
+    t->m_dAngleExtent = s->m_dAngleExtent;
+    t->m_dAngleStep = s->m_dAngleStep;
+    t->m_bPosControlActive = s->m_bPosControlActive;
+    t->m_bInvert = s->m_bInvert;
+    t->m_nNumLevel = s->m_nNumLevel;
+    t->m_eColor = s->m_eColor;
+    t->m_nChannelSingle = s->m_nChannelSingle;
+}
+
+void CPatternMatchingDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            auto* other = qobject_cast<CPatternMatchingDetectorInfo*>(target);
+            if (!other || other == this) continue;
+            const CDtc_Correlation3* s = m_pCorrelation;
+            CDtc_Correlation3* t = other->m_pCorrelation;
+            t->m_dResultMin = s->m_dResultMin;
+            t->m_dResultMax = s->m_dResultMax;
+            t->m_dAngleStart = s->m_dAngleStart;
+            t->m_dAngleExtent = s->m_dAngleExtent;
+            t->m_dAngleStep = s->m_dAngleStep;
+            t->m_bInvert = s->m_bInvert;
+            t->m_nNumLevel = s->m_nNumLevel;
+            other->execute();
+            t->m_eColor = s->m_eColor;
+            t->m_nChannelSingle = s->m_nChannelSingle;
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+CDetectorInfo* CPatternMatchingDetectorInfo::createInstance()
+{
+    const QSize size = getImageSize();
+    auto* copy = new CPatternMatchingDetectorInfo(m_strHandlerId,
+                                                  m_pCorrelation->m_nCols > 0 ? m_pCorrelation->m_nCols : size.width(),
+                                                  m_pCorrelation->m_nRows > 0 ? m_pCorrelation->m_nRows : size.height());
+    copyDetector(copy);
+    copy->m_strRefHandlerId = m_strRefHandlerId;
+    return copy;
+}
+
+// --- result record and CSV ---------------------------------------------------------------------------
+
+int CPatternMatchingDetectorInfo::setResultData(QByteArray data, int position)
+{
+    QJFormat::CBlockReader r(data, position);
+    unsigned char pass = 0, status = 0, inside = 0;
+    float score = 0, col = 0, row = 0, dcol = 0, drow = 0, angle = 0, dangle = 0;
+    qint32 time = 0, count = 0;
+    r.byte(pass);
+    r.byte(status);
+    r.float4(score);
+    r.int4(time);
+    for (float* f : {&col, &row, &dcol, &drow, &angle, &dangle}) r.float4(*f);
+    r.byte(inside);
+    r.int4(count);
+    QList<QJFormat::ResultRegion> regions;
+    int end = -1;
+    if (!r.ok() || !readResultRegions(data, r.pos(), regions, end)) {
+        logRefused(QStringLiteral("result record"), position, data.size());
+        return data.size();
+    }
+    CDtc_Correlation3* a = m_pCorrelation;
+    a->m_bPass = pass != 0;
+    a->m_dResult = score;
+    a->m_nExecTime = time;
+    a->m_dColumn = col;
+    a->m_dRow = row;
+    a->m_dDeltaColumn = dcol;
+    a->m_dDeltaRow = drow;
+    a->m_dAngle = angle;
+    a->m_dDeltaAngle = dangle;
+    a->m_bPosControlResult = inside != 0;
+    a->m_nNumInstances = count;
+    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResult(a->m_dResult, a->m_bPass);
+    if (regions.size() == 4) a->m_bPosControlActive = true;
+    applyResultRegions(regions);
+    showResultRegion();
+    return end;
+}
+
+QString CPatternMatchingDetectorInfo::csvResultString()
+{
+    const CDtc_Correlation3* a = m_pCorrelation;
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const QString control = !a->m_bPosControlActive ? QString()
+                            : a->m_bPosControlResult ? QStringLiteral("Inside")
+                                                     : QStringLiteral("Outside");
+    const QString values = QJFormat::csvValueLine(
+        QStringLiteral("Pattern Matching,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10"),
+        {m_strName, QJFormat::csvReal(a->m_dResult), QString::number(a->m_nExecTime), QJFormat::csvReal(a->m_dRow),
+         QJFormat::csvReal(a->m_dColumn), QJFormat::csvReal(a->m_dDeltaRow), QJFormat::csvReal(a->m_dDeltaColumn),
+         QStringLiteral("%1").arg(a->m_dAngle, 3, 'f', -1), QStringLiteral("%1").arg(a->m_dDeltaAngle, 3, 'f', -1),
+         control});
+    return header + values;
+}
+
+// --- parameter map ----------------------------------------------------------------------------------
+
+int CPatternMatchingDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    const CDtc_Correlation3* a = m_pCorrelation;
+    using namespace QJFormat;
+    map->insert(QStringLiteral("Name"), m_strName);
+    map->insert(QStringLiteral("ThresholdMin"), realText(a->m_dResultMin));
+    map->insert(QStringLiteral("ThresholdMax"), realText(a->m_dResultMax));
+    map->insert(QStringLiteral("Threshold_Invert"), flagText(a->m_bInvert));
+    map->insert(QStringLiteral("PositionControl"), positionControlText(m_ucPositionControlMode));
+    map->insert(QStringLiteral("AngleStart"), realText(a->m_dAngleStart));
+    map->insert(QStringLiteral("AngleExtent"), realText(a->m_dAngleExtent));
+    map->insert(QStringLiteral("AngleStep"), realText(a->m_dAngleStep));
+    map->insert(QStringLiteral("StepImage"), intText(a->m_nNumLevel));
+    map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a->m_nChannelSingle, false));
+    writeTeachPose(*map, a->m_TeachPose);
+    map->insert(kDetectorCol, realText(a->m_ReferencePose.m_dCol));
+    map->insert(kDetectorRow, realText(a->m_ReferencePose.m_dRow));
+    map->insert(kDetectorAngle, realText(a->m_ReferencePose.m_dAngle));
+    return 0;
+}
+
+int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    CDtc_Correlation3* a = m_pCorrelation;
+    using namespace QJFormat;
+    setName(map->value(QStringLiteral("name")));
+    a->m_dResultMin = readReal(*map, QStringLiteral("ThresholdMin"));
+    a->m_dResultMax = readReal(*map, QStringLiteral("ThresholdMax"));
+    a->m_bInvert = readFlag(*map, QStringLiteral("Threshold_Invert"));
+    int mode = positionControlModeOf(map->value(QStringLiteral("PositionControl")));
+    if (mode < 0 || mode > 2) {
+        // An unknown text would switch position control on without a region.
+        CLogger::logMessage(QStringLiteral("Pattern Matching: unknown position control \"%1\", switched off")
+                                .arg(map->value(QStringLiteral("PositionControl"))),
+                            QStringLiteral("LOG_EXCEPTION"));
+        mode = 0;
+    }
+    a->m_bPosControlActive = mode != 0;
+    a->m_dAngleStart = readReal(*map, QStringLiteral("AngleStart"));
+    a->m_dAngleExtent = readReal(*map, QStringLiteral("AngleExtent"));
+    a->m_dAngleStep = readReal(*map, QStringLiteral("AngleStep"));
+    a->m_nNumLevel = readInt(*map, QStringLiteral("StepImage"));
+    const QString channelKey = QStringLiteral("Channel_single");
+    if (map->contains(channelKey)) {
+        const QString word = map->value(channelKey);
+        const TChannel type = CColorSpecific::getChannelType(word);
+        if (type != CHANNEL_NONE || word == QLatin1String("None")) a->m_nChannelSingle = type;
+    }
+    readTeachPose(*map, a->m_TeachPose);
+    a->m_ReferencePose.m_dCol = readReal(*map, kDetectorCol);
+    a->m_ReferencePose.m_dRow = readReal(*map, kDetectorRow);
+    a->m_ReferencePose.SetAngle(readReal(*map, kDetectorAngle));
+    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(static_cast<unsigned char>(mode)));
+    setPositionControlMode(static_cast<unsigned char>(mode));
+    return 0;
+}
+
+// --- parameter block ---------------------------------------------------------------------------------
+
+int CPatternMatchingDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0) position = data.size();
+    const CDtc_Correlation3* a = m_pCorrelation;
+    using QJFormat::putByte;
+    putByte(data, position, m_ucActive ? 1 : 0);
+    putByte(data, position + 1, static_cast<unsigned char>(a->m_eColor));
+    putByte(data, position + 2, static_cast<unsigned char>(a->m_nChannelSingle));
+    CTarrow::floatTo4Byte(float(a->m_dResultMin), data, position + 3);
+    CTarrow::floatTo4Byte(float(a->m_dResultMax), data, position + 7);
+    putByte(data, position + 11, a->m_bInvert ? 1 : 0);
+    putByte(data, position + 12, m_ucPositionControlMode);
+    int pos = writeRegionData(data, position + 13);
+    pos = QJFormat::writeTeachPose(data, pos, a->m_TeachPose);
+    pos = QJFormat::writeTeachPose(data, pos, a->m_ReferencePose);
+    CTarrow::floatTo4Byte(float(a->m_dAngleStart), data, pos);
+    CTarrow::floatTo4Byte(float(a->m_dAngleExtent), data, pos + 4);
+    CTarrow::floatTo4Byte(float(a->m_dAngleStep), data, pos + 8);
+    CTarrow::intTo4Byte(a->m_nNumLevel, data, pos + 12);
+    CTarrow::intTo4Byte(0, data, pos + 16); // reserved
+    const int end = QJFormat::writeName(data, pos + 20, m_strName);
+    m_nBlockSize = end - position;
+    return end;
+}
+
+int CPatternMatchingDetectorInfo::setData(QByteArray data, int position)
+{
+    QJFormat::CBlockReader r(data, position);
+    unsigned char active = 0, color = 0, channel = 0, invert = 0, mode = 0;
+    float minimum = 0, maximum = 0;
+    r.byte(active);
+    r.byte(color);
+    r.byte(channel);
+    r.float4(minimum);
+    r.float4(maximum);
+    r.byte(invert);
+    r.byte(mode);
+    const int regionStart = r.pos();
+    if (r.ok()) r.setPos(CMatchingImageWidgetOverlay::measureData(data, regionStart));
+    CTransformation alignment, detectorPose;
+    r.teachPose(alignment);
+    r.teachPose(detectorPose);
+    float start = 0, extent = 0, step = 0;
+    qint32 levels = 0;
+    QString name;
+    r.float4(start);
+    r.float4(extent);
+    r.float4(step);
+    r.int4(levels);
+    r.skip(4);
+    r.name(name);
+    if (!r.ok() || mode > 2) {
+        logRefused(QStringLiteral("parameter block"), position, data.size());
+        return data.size();
+    }
+    const int end = r.pos();
+    CDtc_Correlation3* a = m_pCorrelation;
+    m_ucActive = active;
+    a->m_eColor = static_cast<TColor>(color);
+    a->m_nChannelSingle = channel;
+    a->m_dResultMin = minimum;
+    a->m_dResultMax = maximum;
+    a->m_bInvert = invert != 0;
+    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(mode));
+    setPositionControlMode(mode);
+    readRegionData(data, regionStart);
+    m_bRoisInitialized = false;
+    a->m_TeachPose = alignment;
+    a->m_ReferencePose = detectorPose;
+    a->m_dAngleStart = start;
+    a->m_dAngleExtent = extent;
+    a->m_dAngleStep = step;
+    a->m_nNumLevel = levels;
+    setName(name);
+    m_nBlockSize = end - position;
+    updateResultBarRange();
+    return end;
+}

@@ -1,0 +1,142 @@
+// Contour and pattern-matching tool entries, tab hosts, tabs and result widgets.
+#include "QJTestSupport.h"
+
+#include <CContourDetectorInfo.h>
+#include <CDetectorUI.h>
+#include <CDoubleThresholdF.h>
+#include <CImageWidgetOverlay.h>
+#include <CMatchingDetectorUI.h>
+#include <CPatternMatchingDetectorInfo.h>
+#include <CSingleThreshold.h>
+#include <CSingleThresholdF.h>
+#include <Dtc_Correlation3.h>
+#include <Dtc_ShapeMatching.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <memory>
+
+using namespace qjtest;
+
+namespace {
+
+const QString kContour = QStringLiteral("Navigatable.Detector.Contour");
+const QString kPattern = QStringLiteral("Navigatable.Detector.PatternMatching");
+
+CDetectorInfo* addDetector(const QString& id)
+{
+    ensureFramework();
+    static bool registered = false;
+    if (!registered) {
+        CDalvin::getInstance()->registerDetectorHandler(handler(), {kContour, kPattern});
+        registered = true;
+    }
+    return CDalvin::getInstance()->addDetector(id);
+}
+
+TEST(MatchingUi, ToolEntriesAndHosts)
+{
+    struct Row
+    {
+        QString id, name, icon, firstHelp;
+        int pages;
+    };
+    for (const Row& row : {Row{kContour, "Contour", "Contour.png", "ZcDetectorContour.html", 3},
+                           Row{kPattern, "Pattern Matching", "PatternMatching.png", "ZcDetectorPatternBasic.html", 2}}) {
+        SCOPED_TRACE(row.id.toStdString());
+        ensureFramework();
+        std::unique_ptr<CDetectorUI> entry(handler()->createDetector(row.id));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->id(), row.id);
+        EXPECT_EQ(entry->detectorName(), row.name);
+        EXPECT_EQ(entry->iconFilePath(), row.icon);
+        EXPECT_EQ(entry->showDetectorList(), 1);
+        QWidget* host = entry->widget();
+        EXPECT_EQ(entry->widget(), host);
+        QWidget* result = entry->resultWidget();
+        EXPECT_EQ(entry->resultWidget(), result);
+        auto* tabs = static_cast<CMatchingDetectorWidget*>(host);
+        EXPECT_EQ(tabs->tabWidget()->count(), row.pages); // object sensor: no channel tab
+        EXPECT_EQ(tabs->height(), 240);
+        tabs->tabWidget()->setCurrentIndex(1);
+        tabs->tabWidget()->setCurrentIndex(0);
+        EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), row.firstHelp);
+        entry->showResultHelp();
+        EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), "ZCResult.html");
+        delete host;
+        delete result;
+    }
+}
+
+TEST(MatchingUi, TabsFillAndWriteTheCurrentDetector)
+{
+    auto* info = static_cast<CContourDetectorInfo*>(addDetector(kContour));
+    ASSERT_NE(info, nullptr);
+    auto* host = static_cast<CMatchingDetectorWidget*>(CDalvin::getInstance()->getNavigatable(kContour)->widget());
+    ASSERT_EQ(host->currentInstance(), info);
+    CDtc_ShapeMatching* s = info->shapeMatching();
+    s->m_dMinScoreMv = 0.5;
+    s->m_dAngleStep = 0.0349;
+    host->updateData(info);
+    auto* processing = static_cast<CMatchingAngleTab*>(host->paramTabs().at(1));
+    EXPECT_FLOAT_EQ(processing->minScore()->value(), 50.0f);
+    EXPECT_NEAR(processing->angleStep()->value(), 2.0, 0.01);
+    processing->minScore()->setValue(37);
+    processing->angleStep()->setValue(1);
+    host->uploadData();
+    EXPECT_NEAR(s->m_dMinScoreMv, 0.37, 1e-6);
+    EXPECT_NEAR(s->m_dAngleStep, 0.017453292519943295, 1e-6);
+    // The default angle range survives a fill and an upload.
+    EXPECT_NEAR(s->m_dAngleStart, -0.3490658503988659, 1e-5);
+    EXPECT_NEAR(s->m_dAngleExtent, 0.6981317007977318, 1e-5);
+    // Processing II: a 640 x 480 job allows 2 to 10 levels; every upload asks for one match.
+    auto* second = static_cast<CCountourDetectorParamTab2*>(host->paramTabs().at(2));
+    EXPECT_EQ(second->levels()->minimum(), 2);
+    s->m_lNumMatches = 7;
+    host->uploadData();
+    EXPECT_EQ(s->m_lNumMatches, 1);
+    // Position control from the Inspection tab.
+    host->inspectionTab()->positionControlBox()->setCurrentIndex(2);
+    EXPECT_EQ(info->positionControlMode(), 2);
+    EXPECT_TRUE(s->m_bPosControlActive);
+    EXPECT_EQ(info->imageWidgetOverlay()->getROIs().size(), 4);
+    host->inspectionTab()->positionControlBox()->setCurrentIndex(0);
+    EXPECT_FALSE(s->m_bPosControlActive);
+    EXPECT_EQ(info->imageWidgetOverlay()->getROIs().size(), 3);
+    // Without a current instance the host does nothing.
+    host->disconnectSignal();
+    s->m_dMinScoreMv = 0.9;
+    host->uploadData();
+    EXPECT_DOUBLE_EQ(s->m_dMinScoreMv, 0.9);
+}
+
+TEST(MatchingUi, ResultWidgets)
+{
+    auto* info = static_cast<CPatternMatchingDetectorInfo*>(addDetector(kPattern));
+    ASSERT_NE(info, nullptr);
+    CPatternMatchingResultWidget widget;
+    widget.updateResultData(nullptr);
+    for (QLineEdit* v : widget.valueFields()) EXPECT_EQ(v->text(), "n/a");
+    CDtc_Correlation3* c = info->correlation();
+    c->m_nNumInstances = 1;
+    c->m_dColumn = 123.456;
+    c->m_dRow = 7.04;
+    c->m_dAngle = 0.5;
+    widget.updateResultData(info);
+    const QList<QLineEdit*> v = widget.valueFields();
+    EXPECT_EQ(v.at(0)->text(), "123.5 px");
+    EXPECT_EQ(v.at(1)->text(), "7.0 px");
+    EXPECT_EQ(v.at(4)->text(), "Off");
+    EXPECT_EQ(v.at(5)->text(), QString::fromUtf8("28.6°"));
+    QString name = info->name();
+    QList<int> ids = widget.getResultParamStrings(name);
+    EXPECT_FALSE(ids.contains(9));
+    QString unknown = QStringLiteral("nobody");
+    EXPECT_TRUE(widget.getResultParamStrings(unknown).contains(9));
+    CContourResultWidget contour;
+    EXPECT_EQ(contour.valueFields().size(), 8);
+}
+
+} // namespace
