@@ -29,7 +29,8 @@ inline QCoreApplication* testApp()
 }
 
 // Processes the test thread's events until `done` holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000)
+// Generous: the sanitizer build runs many test programs at once.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -140,18 +141,18 @@ protected:
     // Both ports connected and wired, and the sensor has seen both connections.
     void connectBoth()
     {
-        // On a reconnect the old pair may still count: wait for the new pair itself.
-        const int requests = sensor->acceptedCount(EmuAction::RequestPort);
-        const int streams = sensor->acceptedCount(EmuAction::StreamPort);
+        // Wait until the emulator has accepted the new connections and dropped any
+        // earlier ones, so nothing the test sends next goes to a closing socket.
+        const int requestsBefore = sensor->acceptedCount(EmuAction::RequestPort);
+        const int streamsBefore = sensor->acceptedCount(EmuAction::StreamPort);
         ASSERT_TRUE(link->initConnections(false));
         ASSERT_TRUE(link->initConnections1(true));
-        QDeadlineTimer deadline(3000);
-        while (sensor->acceptedCount(EmuAction::RequestPort) <= requests
-               || sensor->acceptedCount(EmuAction::StreamPort) <= streams) {
-            ASSERT_FALSE(deadline.hasExpired()) << "the emulator did not accept the new connections";
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(1);
-        }
+        ASSERT_TRUE(waitUntil([&] {
+            return sensor->acceptedCount(EmuAction::RequestPort) == requestsBefore + 1
+                && sensor->acceptedCount(EmuAction::StreamPort) == streamsBefore + 1
+                && sensor->connectionCount(EmuAction::RequestPort) == 1
+                && sensor->connectionCount(EmuAction::StreamPort) == 1;
+        }));
     }
 
     std::unique_ptr<CSensorEmulator> emulator;

@@ -66,7 +66,7 @@ TEST_F(HarlinkConnection, StreamPortFailureLeavesTheRequestPortUnwired)
     link->setPorts(sensor->requestPort(), closedPort());
     ASSERT_TRUE(link->initConnections(false));
     EXPECT_FALSE(link->initConnections1(true));
-    ASSERT_TRUE(sensor->waitForConnections(EmuAction::RequestPort, 1, 3000));
+    ASSERT_TRUE(sensor->waitForConnections(EmuAction::RequestPort, 1, 15000));
     sensor->send(EmuAction::RequestPort, CServiceFrame::reply(SERVICE_ID_SWITCH_TO_RUN, 0));
     pump(150);
     EXPECT_TRUE(run.frames.isEmpty());
@@ -85,16 +85,7 @@ TEST_F(HarlinkConnection, SecondInitConnectionsClosesTheEarlierSockets)
     EXPECT_TRUE(link->isConnected());
     Failures failures;
     failures.watch(link.get());
-    const int requestsAccepted = sensor->acceptedCount(EmuAction::RequestPort);
-    const int streamsAccepted = sensor->acceptedCount(EmuAction::StreamPort);
-    ASSERT_TRUE(link->initConnections(false));
-    ASSERT_TRUE(link->initConnections1(true));
-    // the new pair has arrived and the old pair has gone
-    ASSERT_TRUE(waitUntil([&] {
-        return sensor->acceptedCount(EmuAction::RequestPort) == requestsAccepted + 1
-            && sensor->acceptedCount(EmuAction::StreamPort) == streamsAccepted + 1
-            && sensor->connectionCount(EmuAction::RequestPort) == 1 && sensor->connectionCount(EmuAction::StreamPort) == 1;
-    }));
+    connectBoth(); // waits until the emulator holds only the new connections
     EXPECT_TRUE(link->isConnected());
     // closing our own sockets is no failure
     EXPECT_TRUE(failures.list.isEmpty());
@@ -168,7 +159,8 @@ TEST_F(HarlinkConnection, MalformedLengthsAreRefusedAndALaterConnectionWorks)
 
 TEST_F(HarlinkConnection, StalledOrCutFrameIsAFailureNotALostSync)
 {
-    link->setFrameTimeout(200);
+    // wide margins: the sanitizer build runs many test programs at once
+    link->setFrameTimeout(1500);
     connectBoth();
     Failures failures;
     failures.watch(link.get());
@@ -183,7 +175,7 @@ TEST_F(HarlinkConnection, StalledOrCutFrameIsAFailureNotALostSync)
 
     // the rest never comes
     sensor->send(EmuAction::StreamPort, frame, EmuFault::stall(30));
-    ASSERT_TRUE(waitUntil([&] { return !failures.list.isEmpty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !failures.list.isEmpty(); }, 10000));
     EXPECT_EQ(failures.list.first(), qMakePair(QStringLiteral("Incomplete frame"), 2004));
     EXPECT_EQ(results.frames.size(), 1);
 
@@ -191,7 +183,7 @@ TEST_F(HarlinkConnection, StalledOrCutFrameIsAFailureNotALostSync)
     failures.list.clear();
     connectBoth();
     sensor->send(EmuAction::StreamPort, frame, EmuFault::close(50));
-    ASSERT_TRUE(waitUntil([&] { return !failures.list.isEmpty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !failures.list.isEmpty(); }, 10000));
     EXPECT_EQ(failures.list.first().second, 2004);
     EXPECT_EQ(results.frames.size(), 1);
 }

@@ -55,7 +55,7 @@ TEST_F(HarlinkRequests, EveryRequestSendsItsExactBytes)
         SCOPED_TRACE(c.name);
         sensor->clearRequests();
         c.call(*link);
-        ASSERT_TRUE(sensor->waitForRequests(1, 3000));
+        ASSERT_TRUE(sensor->waitForRequests(1, 15000));
         pump(20);
         const QList<EmuRequest> got = sensor->requests();
         ASSERT_EQ(got.size(), 1);
@@ -68,7 +68,7 @@ TEST_F(HarlinkRequests, RecorderImageRequestCarriesWholeSecondsInMilliseconds)
     connectBoth();
     const qint64 before = QDateTime::currentSecsSinceEpoch() * 1000;
     link->downloadRecorderImage();
-    ASSERT_TRUE(sensor->waitForRequests(1, 3000));
+    ASSERT_TRUE(sensor->waitForRequests(1, 15000));
     const QByteArray frame = sensor->requests().first().frame;
     ASSERT_EQ(frame.size(), 14);
     EXPECT_EQ(frame.left(6).toHex(), QByteArray("0000000e0213"));
@@ -93,7 +93,7 @@ TEST_F(HarlinkRequests, AcquireGateSendsOneRequestUntilAnsweredOrReset)
 
     link->acquireImage();
     link->acquireImage();
-    ASSERT_TRUE(sensor->waitForRequests(1, 3000));
+    ASSERT_TRUE(sensor->waitForRequests(1, 15000));
     pump(100);
     EXPECT_EQ(acquisitions(), 1);
 
@@ -130,7 +130,7 @@ TEST_F(HarlinkRequests, AcquireReplyOpensTheGateBeforeItsCallbacksRun)
             c->link->acquireImage();
     });
     link->acquireImage();
-    ASSERT_TRUE(sensor->waitForRequests(2, 3000));
+    ASSERT_TRUE(sensor->waitForRequests(2, 15000));
     EXPECT_EQ(ctx.calls, 1);
 }
 
@@ -142,7 +142,7 @@ TEST_F(HarlinkRequests, RequestsBeforeConnectingSendNothingAndKeepTheGateOpen)
     EXPECT_TRUE(link->getFlexibleConfigFile(2).isEmpty());
     connectBoth();
     link->acquireImage();
-    ASSERT_TRUE(sensor->waitForRequests(1, 3000));
+    ASSERT_TRUE(sensor->waitForRequests(1, 15000));
     pump(50);
     ASSERT_EQ(sensor->requestCount(), 1);
     EXPECT_EQ(sensor->requests().first().serviceId(), SERVICE_ID_ACQ_IMAGE);

@@ -10,7 +10,7 @@ protected:
     void SetUp() override
     {
         HarlinkFixture::SetUp();
-        link->setSyncTimeouts(400, 300);
+        link->setSyncTimeouts(1600, 1200); // wide margins for a loaded machine
     }
 };
 
@@ -49,8 +49,8 @@ TEST_F(HarlinkSync, RefusedOrMissingLoginIsEmptyAndTheReaderGoesOn)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(link->getAuthentication("secret").isEmpty());
-    EXPECT_GE(clock.elapsed(), 300);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_GE(clock.elapsed(), 1200);
+    EXPECT_LT(clock.elapsed(), 6000);
 
     // afterwards replies are dispatched as usual
     sensor->send(EmuAction::RequestPort, CServiceFrame::reply(SERVICE_ID_SWITCH_TO_RUN, 0));
@@ -99,8 +99,8 @@ TEST_F(HarlinkSync, ConfigurationFileDropsTheFirstTwelveBytes)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(link->getFlexibleConfigFile(2).isEmpty());
-    EXPECT_GE(clock.elapsed(), 400);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_GE(clock.elapsed(), 1600);
+    EXPECT_LT(clock.elapsed(), 6000);
     // an answer stalled half-way: empty after the further wait
     sensor->queueReply(SERVICE_ID_FLEXIBLE_CONFIG_FILE,
                        EmuAction::reply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, QByteArray(40, 'z'))

@@ -9,6 +9,7 @@
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
 #include <CDoubleThresholdF.h>
+#include <CDetectorResultInfo.h>
 #include <CDetectorResultInfoGroup.h>
 #include <CImageWidgetOverlay.h>
 #include <CJobPropertyMap.h>
@@ -459,6 +460,26 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     const QImage shown = info->blobOverlay()->blobOverlayResultImage();
     EXPECT_FALSE(shown.isNull());
     EXPECT_EQ(shown.format(), QImage::Format_Indexed8);
+
+    // The blob under the mouse is highlighted; off every blob none is.
+    int highlights = 0;
+    QObject::connect(info, &CBlobDetectorInfo::highlightActiveBlobID, [&] { ++highlights; });
+    info->onMousePositionChanged(QPointF(105, 105)); // the 10x10 square, the smallest
+    EXPECT_EQ(info->activeBlobId(), 2);
+    info->onMousePositionChanged(QPointF(5, 5));
+    EXPECT_EQ(info->activeBlobId(), -1);
+    EXPECT_EQ(highlights, 2);
+
+    // Result items: 25 at the top, 147 in all; only area and the fixed items shown.
+    const QList<CDetectorResultInfo*> items = info->resultInfoGroup()->getResultInfoGroup();
+    EXPECT_EQ(items.size(), 25);
+    int all = 0, shownItems = 0;
+    for (CDetectorResultInfo* item : items) {
+        all += 1 + item->childCount();
+        if (item->ID() != 0xFFFF && item->isVisible()) ++shownItems;
+    }
+    EXPECT_EQ(all, 147); // the 8 group items included
+    EXPECT_EQ(shownItems, 1 + 4 + 1 + 3);
 
     // Inactive: two log lines, nothing touched.
     info->setActiveFlag(0);

@@ -581,6 +581,19 @@ void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
     execute();
 }
 
+void CBlobDetectorInfo::onMousePositionChanged(QPointF point)
+{
+    // Only the blob overlays show a highlight, and only after a run found blobs.
+    if ((m_nOverlayMode != 2 && m_nOverlayMode != 3) || m_pBlob->m_nNumBlob <= 0 || !m_pBlob->m_pOverlayImage) return;
+    int index = -1;
+    m_pBlob->HighlightBlobAt(qRound(point.y()), qRound(point.x()), &index);
+    if (index == m_nActiveBlobId) return;
+    m_nActiveBlobId = index;
+    updateResultImage();
+    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->update(7);
+    emit highlightActiveBlobID();
+}
+
 // ================================================================== names and units
 
 float CBlobDetectorInfo::toDisplayUnit(int featureId, float value) { return BlobCatalogue::toDisplayUnit(featureId, value); }

@@ -56,6 +56,8 @@ public:
     void retranslateResultInfo() override;
     void modifyResultInfo(unsigned char what, bool notify) override;
     void setPipetteValue(QPointF point, unsigned int value) override;
+    // Highlights the blob under the mouse (image column x, row y).
+    void onMousePositionChanged(QPointF point) override;
 
     int getData(QMap<QString, QString>* map) override;
     int getData(QByteArray& data, int position) override;
