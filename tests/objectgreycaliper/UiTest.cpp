@@ -187,4 +187,8 @@ TEST(GreyTab, OverlayChoiceAndGreyRange)
     EXPECT_EQ(info->pixelCount()->m_nGreyMax, 120);
     EXPECT_GE(changed, 1);
     entry.disconnectSignal();
+    // The description's key gains its full stop with a language switch.
+    EXPECT_EQ(entry.description(), "Verify grey level in specified region");
+    entry.reloadString();
+    EXPECT_EQ(entry.description(), "Verify grey level in specified region.");
 }

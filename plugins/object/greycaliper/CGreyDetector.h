@@ -70,7 +70,14 @@ public:
     void uploadData() override;
     using CRangeDetector::updateData;
     void updateData(CDetectorInfo* info) override;
+    // After a language switch the description is looked up under its key
+    // with the full stop.
+    QString description() override;
+    void reloadString() override;
 
 protected:
     CRangeDetectorWidget* createTabHost() override;
+
+private:
+    QString m_strReloadedDescription;
 };

@@ -197,3 +197,14 @@ void CGreyDetector::updateData(CDetectorInfo* info)
     CRangeDetector::updateData(info);
     if (auto* host = static_cast<CGreyDetectorWidget*>(tabHost())) host->greyTab()->updateGreyData(info, false);
 }
+
+QString CGreyDetector::description()
+{
+    return m_strReloadedDescription.isNull() ? CRangeDetector::description() : m_strReloadedDescription;
+}
+
+void CGreyDetector::reloadString()
+{
+    CRangeDetector::reloadString();
+    m_strReloadedDescription = QCoreApplication::translate("QApplication", "m_Verify grey level in specified region.");
+}
