@@ -4,6 +4,11 @@
 #include "CBrightnessDetectorInfo.h"
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
+#include "CGreyDetector.h"
+#include "CGreyDetectorInfo.h"
+#include "CCaliperDetector.h"
+#include "CCaliperDetectorInfo.h"
+#include "CCaliperImageWidgetOverlay.h"
 #include "CBlobDetectorInfo.h"
 #include "CBlobDetectorUI.h"
 #include "contour/CContourDetectorInfo.h"
@@ -13,14 +18,15 @@
 
 #include <QLatin1String>
 
-// The detectors of this module in the order they are matched. Grey level
-// and caliper have no row yet: their
-// identifiers give null until their detectors are added.
+// The detectors of this module in the order they are matched; any other
+// identifier gives null.
 namespace {
 const QLatin1String kPatternMatching("Navigatable.Detector.PatternMatching");
 const QLatin1String kContour("Navigatable.Detector.Contour");
 const QLatin1String kContrast("Navigatable.Detector.Contrast");
 const QLatin1String kBrightness("Navigatable.Detector.Brightness");
+const QLatin1String kGrey("Navigatable.Detector.Grey");
+const QLatin1String kCaliper("Navigatable.Detector.Caliper");
 const QLatin1String kBlob("Navigatable.Detector.Blob");
 } // namespace
 
@@ -32,6 +38,8 @@ CDetectorUI* CQJDetectorHandler::createDetector(QString id)
     if (id == kContour) return new CContourDetector();
     if (id == kContrast) return new CContrastDetector();
     if (id == kBrightness) return new CBrightnessDetector();
+    if (id == kGrey) return new CGreyDetector();
+    if (id == kCaliper) return new CCaliperDetector();
     if (id == kBlob) return new CBlobDetector();
     return nullptr;
 }
@@ -42,6 +50,8 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo(QString id)
     if (id == kContour) return new CContourDetectorInfo(id);
     if (id == kContrast) return new CContrastDetectorInfo(id);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id);
+    if (id == kGrey) return new CGreyDetectorInfo(id);
+    if (id == kCaliper) return new CCaliperDetectorInfo(id);
     if (id == kBlob) return new CBlobDetectorInfo(id);
     return nullptr;
 }
@@ -52,6 +62,8 @@ CImageWidgetOverlay* CQJDetectorHandler::createImageWidgetOverlay(QString id)
     if (id == kContour) return new CContourImageWidgetOverlay(id);
     if (id == kContrast) return new CContrastImageWidgetOverlay(id);
     if (id == kBrightness) return new CBrightnessImageWidgetOverlay(id);
+    if (id == kGrey) return new CGreyImageWidgetOverlay(id);
+    if (id == kCaliper) return new CCaliperImageWidgetOverlay(id);
     if (id == kBlob) return new CBlobImageWidgetOverlay(id);
     return nullptr;
 }
@@ -62,6 +74,8 @@ CDetectorInfo* CQJDetectorHandler::createDetectorInfo1(QString id, int width, in
     if (id == kContour) return new CContourDetectorInfo(id, width, height);
     if (id == kContrast) return new CContrastDetectorInfo(id, width, height);
     if (id == kBrightness) return new CBrightnessDetectorInfo(id, width, height);
+    if (id == kGrey) return new CGreyDetectorInfo(id, width, height);
+    if (id == kCaliper) return new CCaliperDetectorInfo(id, width, height);
     if (id == kBlob) return new CBlobDetectorInfo(id, width, height);
     return nullptr;
 }

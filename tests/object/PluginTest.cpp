@@ -54,9 +54,7 @@ TEST(QJPlugin, HandlerServesOnlyItsOwnExactIdentifiers)
         "navigatable.detector.Brightness",
         "Navigatable.Detector.Brightness ",
         "Brightness",
-        "",
-        // Detectors of this module that come with their own work later.
-        "Navigatable.Detector.Grey", "Navigatable.Detector.Caliper"};
+        ""};
     for (const char* id : refused) {
         EXPECT_EQ(h->createDetector(id), nullptr) << id;
         EXPECT_EQ(h->createDetectorInfo(id), nullptr) << id;

@@ -1,0 +1,688 @@
+#include "CCaliperDetectorInfo.h"
+
+#include "CCaliperImageWidgetOverlay.h"
+#include "InstanceFormats.h"
+
+#include <Dtc_Caliper.h>
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CJob.h>
+#include <CJobPropertyMap.h>
+#include <CLogger.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <Roi.h>
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace {
+
+const char* const kResultItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time", "m_Distance",
+                                       "m_Edge1 score", "m_Edge1 pos. X", "m_Edge1 pos. Y", "m_Edge2 score",
+                                       "m_Edge2 pos. X", "m_Edge2 pos. Y"};
+constexpr int kResultItems = 10;
+const char* const kTransitionWords[] = {"", "dark_to_light", "ligth_to_dark"};
+
+// Reads and checks region data before a block is taken over, and writes the
+// regions of an instance without overlay.
+class CCaliperScratchOverlay : public CImageWidgetOverlay
+{
+public:
+    ~CCaliperScratchOverlay() override
+    {
+        const QList<CRoiUI*> rois = getROIs();
+        getROIs().clear();
+        qDeleteAll(rois);
+    }
+    bool hasToBeNumbered() override { return false; }
+    void setResult(double, bool) override {}
+    void showROI(int, bool) override {}
+    CImageWidgetOverlay* copy() override { return nullptr; }
+    void initializeROI() override {}
+};
+
+CDalvin* fw() { return CDalvin::getInstance(); }
+
+CJob* sensorJob()
+{
+    CSensor* sensor = fw()->sensor();
+    return sensor ? sensor->activeJob() : nullptr;
+}
+
+void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void refuse(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
+
+QString num(double value) { return QString::number(value, 'g', 6); }
+
+bool validRays(qint32 rays) { return rays >= 1 && rays <= CALIPER_MAX_RAYS; }
+bool validEnum(int value) { return value >= 0 && value <= 3; }
+
+// "probe_type" and "distance_mode": a single digit is the number, else the
+// index of the word; -1 when neither (or a digit outside 0..3).
+int readWord(const QString& text, const char* (*wordOf)(int))
+{
+    static const QRegularExpression digit(QStringLiteral("^[0-9]$"));
+    if (digit.match(text).hasMatch()) {
+        const int value = text.toInt();
+        return validEnum(value) ? value : -1;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (text == QLatin1String(wordOf(i))) return i;
+    return -1;
+}
+
+QString wordText(int value, const char* (*wordOf)(int))
+{
+    const char* word = wordOf(value);
+    return word ? QString::fromLatin1(word) : QString::number(value);
+}
+
+// A real from the map; an absent or malformed value keeps the current one.
+double readReal(const QMap<QString, QString>& map, const QString& key, double current)
+{
+    bool ok = false;
+    const double value = map.value(key).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : current;
+}
+
+} // namespace
+
+CCaliperDetectorInfo::CCaliperDetectorInfo(const QString& id) : CDetectorInfo(id)
+{
+    CJob* job = fw()->activeJob();
+    const QSize size = job ? job->imageSize() : QSize(0, 0);
+    auto* overlay = new CCaliperImageWidgetOverlay(id);
+    m_pImageWidgetOverlay = overlay;
+    m_pAlgorithm = new CDtc_Caliper(size.height(), size.width());
+    connect(overlay, &CCaliperImageWidgetOverlay::roiResizedIndex, this, &CCaliperDetectorInfo::onROIResized);
+    connect(overlay, &CImageWidgetOverlay::overlayDataChanged, this, &CCaliperDetectorInfo::onROIDataChanged);
+    createResultInfo();
+    setDefaults();
+    m_bRoisInitialized = false;
+}
+
+CCaliperDetectorInfo::CCaliperDetectorInfo(const QString& id, int width, int height)
+    : CDetectorInfo(id), m_pAlgorithm(new CDtc_Caliper(height, width))
+{
+}
+
+CCaliperDetectorInfo::~CCaliperDetectorInfo()
+{
+    delete m_pAlgorithm;
+    m_pAlgorithm = nullptr;
+    delete m_pImageWidgetOverlay;
+    m_pImageWidgetOverlay = nullptr;
+    if (m_pResultInfoGroup) {
+        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
+        while (!items.isEmpty()) delete items.takeFirst();
+    }
+}
+
+QString CCaliperDetectorInfo::translate(const char* key) const
+{
+    return QCoreApplication::translate("CCaliperDetectorInfo", key);
+}
+
+CDetector* CCaliperDetectorInfo::detector() { return m_pAlgorithm; }
+QString CCaliperDetectorInfo::detectorType() { return QStringLiteral("Caliper"); }
+int CCaliperDetectorInfo::execute() { return CDetectorInfo::execute(); }
+
+// --- probe arrangement and defaults ---------------------------------------------------------
+
+void CCaliperDetectorInfo::setProbeDefaults()
+{
+    if (!m_pAlgorithm) return;
+    for (int k = 0; k < 2; ++k) {
+        m_pAlgorithm->m_dThreshold[k] = 11.0;
+        m_pAlgorithm->m_dSigma[k] = 1.0;
+        m_pAlgorithm->m_nTransition[k] = 2;
+        m_pAlgorithm->m_nNumRay[k] = 3;
+        m_pAlgorithm->m_bAutoDisplayRay[k] = true;
+    }
+}
+
+void CCaliperDetectorInfo::setProbeType(int type, bool notify)
+{
+    if (!m_pAlgorithm) return;
+    m_pAlgorithm->m_eProbeType = type;
+    setProbeDefaults();
+    if (auto* overlay = qobject_cast<CCaliperImageWidgetOverlay*>(m_pImageWidgetOverlay)) overlay->setCaliperRoiType(type);
+    modifyResultInfo(0, notify);
+}
+
+QMap<unsigned short, bool> CCaliperDetectorInfo::resultItemVisibility() const
+{
+    QMap<unsigned short, bool> visible;
+    const bool probe1 = !m_pAlgorithm || m_pAlgorithm->m_eProbeType != CALIPER_ONE_ROI_DISTANCE;
+    for (unsigned short id = 4; id <= 6; ++id) visible.insert(id, probe1);
+    for (unsigned short id = 7; id <= 9; ++id) visible.insert(id, true);
+    return visible;
+}
+
+void CCaliperDetectorInfo::modifyResultInfo(unsigned char, bool notify)
+{
+    const QMap<unsigned short, bool> visible = resultItemVisibility();
+    updateResultInfo(visible);
+    if (notify) fw()->onDetectorResultParamChanged(m_strName, visible);
+}
+
+void CCaliperDetectorInfo::setDefaults()
+{
+    if (!m_pAlgorithm) return;
+    if (CJobPropertyMap* props = fw()->jobPropertyMap()) {
+        const QString value = props->getPropertyValue(QStringLiteral("Caliper_Parameters"), QStringLiteral("Interpolation"));
+        if (!value.isEmpty()) m_pAlgorithm->m_bInterpolation = value.toInt() != 0;
+    }
+    m_pAlgorithm->m_eColor = COLOR_SINGLE;
+    m_pAlgorithm->m_nChannelSingle = 1;
+    setProbeType(CALIPER_ONE_ROI_WIDTH, true);
+    m_pAlgorithm->m_eDistanceMode = CALIPER_DISTANCE_MAXIMUM;
+    m_pAlgorithm->m_dDistanceMin = 0.0;
+    m_pAlgorithm->m_bDistanceInvert = false;
+    CJob* job = fw()->activeJob();
+    const QSize size = job ? job->imageSize() : QSize(0, 0);
+    m_pAlgorithm->m_dDistanceMax = std::sqrt(double(size.width()) * size.width() + double(size.height()) * size.height());
+    m_ucActive = 1;
+    CDetectorInfo::setDefaults();
+}
+
+// --- copies -------------------------------------------------------------------------------------
+
+void CCaliperDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, int)
+{
+    auto* src = qobject_cast<CCaliperDetectorInfo*>(other);
+    if (!src || src == this || !src->m_pAlgorithm || !m_pAlgorithm) return;
+    const CDtc_Caliper* s = src->m_pAlgorithm;
+    setProbeType(s->m_eProbeType, true);
+    CDtc_Caliper* d = m_pAlgorithm;
+    for (int k = 0; k < 2; ++k) {
+        d->m_dThreshold[k] = s->m_dThreshold[k];
+        d->m_dSigma[k] = s->m_dSigma[k];
+        d->m_nTransition[k] = s->m_nTransition[k];
+        d->m_nNumRay[k] = s->m_nNumRay[k];
+    }
+    d->m_eColor = s->m_eColor;
+    d->m_nChannelSingle = s->m_nChannelSingle;
+    d->m_eDistanceMode = s->m_eDistanceMode;
+    d->m_dDistanceMin = s->m_dDistanceMin;
+    d->m_dDistanceMax = s->m_dDistanceMax;
+    d->m_bDistanceInvert = s->m_bDistanceInvert;
+}
+
+void CCaliperDetectorInfo::setResultDataFromInstance(IImageProcessingHandler* other)
+{
+    auto* src = qobject_cast<CCaliperDetectorInfo*>(other);
+    if (!src || src == this || !src->m_pAlgorithm || !m_pAlgorithm) return;
+    const CDtc_Caliper* s = src->m_pAlgorithm;
+    CDtc_Caliper* d = m_pAlgorithm;
+    d->m_dDistance = s->m_dDistance;
+    d->m_dResult = s->m_dResult;
+    d->m_bPass = s->m_bPass;
+    for (int k = 0; k < 2; ++k) {
+        d->m_bSearchOk[k] = s->m_bSearchOk[k];
+        d->m_dSearchScore[k] = s->m_dSearchScore[k];
+        d->m_nWinnerRay[k] = s->m_nWinnerRay[k];
+        d->m_nNumValidRay[k] = s->m_nNumValidRay[k];
+        d->m_dResultRow[k] = s->m_dResultRow[k];
+        d->m_dResultCol[k] = s->m_dResultCol[k];
+        d->m_dSearchLinePos[k] = s->m_dSearchLinePos[k];
+    }
+}
+
+void CCaliperDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets && m_pAlgorithm) {
+        const CDtc_Caliper* s = m_pAlgorithm;
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            auto* other = qobject_cast<CCaliperDetectorInfo*>(target);
+            if (!other || other == this || !other->m_pAlgorithm) continue;
+            if (other->m_pAlgorithm->m_eProbeType != s->m_eProbeType) other->setProbeType(s->m_eProbeType, true);
+            CDtc_Caliper* d = other->m_pAlgorithm;
+            for (int k = 0; k < 2; ++k) {
+                d->m_dThreshold[k] = s->m_dThreshold[k];
+                d->m_dSigma[k] = s->m_dSigma[k];
+                d->m_nTransition[k] = s->m_nTransition[k];
+                d->m_nNumRay[k] = s->m_nNumRay[k];
+                d->m_bAutoDisplayRay[k] = s->m_bAutoDisplayRay[k];
+                d->m_nDisplayRay[k] = s->m_nDisplayRay[k];
+            }
+            d->m_eDistanceMode = s->m_eDistanceMode;
+            d->m_dDistanceMin = s->m_dDistanceMin;
+            d->m_dDistanceMax = s->m_dDistanceMax;
+            d->m_bDistanceInvert = s->m_bDistanceInvert;
+            other->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+// --- regions ------------------------------------------------------------------------------------
+
+void CCaliperDetectorInfo::handOver(CRoiUI* roi, int index, const CTransformation* inverse)
+{
+    if (!roi || !m_pAlgorithm) return;
+    CRoi* region = CDalvinUtils::convertRoi(roi);
+    if (!region) return;
+    if (inverse) region->TransformInverse(inverse);
+    if (m_pAlgorithm->SetRoi(region, unsigned(index)) != 0) delete region;
+}
+
+void CCaliperDetectorInfo::initDetectorRois()
+{
+    if (m_bRoisInitialized || !m_pImageWidgetOverlay) return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size() && i < 2; ++i) handOver(rois.at(i), i, nullptr);
+    m_bRoisInitialized = true;
+}
+
+void CCaliperDetectorInfo::applyAlignmentFrame(bool alignmentOnly)
+{
+    CJob* job = sensorJob();
+    m_CurrentTransformation = job && job->alignmentDetectorInfo() ? job->alignmentDetectorInfo()->tranfoAligmentExecute()
+                                                                  : CTransformation();
+    initDetectorRois();
+    if (alignmentOnly || !m_pImageWidgetOverlay) return;
+    m_CurrentTransformation = job ? job->transformation() : CTransformation();
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size() && i < 2; ++i)
+        if (rois.at(i)->getROI()) handOver(rois.at(i), i, &m_CurrentTransformation);
+}
+
+int CCaliperDetectorInfo::executeTeach(bool)
+{
+    applyAlignmentFrame(false);
+    CJob* job = sensorJob();
+    if (job && job->alignmentDetectorInfo()) m_CurrentTransformation = job->alignmentDetectorInfo()->tranfoAligmentExecute();
+    initDetectorRois();
+    m_CurrentTransformation.SetIdentity();
+    return execute();
+}
+
+void CCaliperDetectorInfo::updateOverlayData()
+{
+    applyAlignmentFrame(true);
+    if (m_pImageWidgetOverlay && m_pAlgorithm)
+        if (CResultBar* bar = m_pImageWidgetOverlay->resultBar())
+            bar->setThresholdRange(int(m_pAlgorithm->m_dResultMin), int(m_pAlgorithm->m_dResultMax));
+}
+
+void CCaliperDetectorInfo::setRoiToImageRoi(bool)
+{
+    if (!m_pImageWidgetOverlay) return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size() && i < 2; ++i) handOver(rois.at(i), i, nullptr);
+}
+
+void CCaliperDetectorInfo::onROIResized(int index)
+{
+    CRoiUI* roi = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->roiAt(index) : nullptr;
+    if (!roi || index > 1) return;
+    CJob* job = sensorJob();
+    m_CurrentTransformation = job ? job->transformation() : CTransformation();
+    handOver(roi, index, &m_CurrentTransformation);
+    if (CJob* active = fw()->activeJob()) active->updateDate();
+    if (job) execute();
+}
+
+void CCaliperDetectorInfo::onROIDataChanged()
+{
+    if (!m_pImageWidgetOverlay) return;
+    CJob* job = sensorJob();
+    m_CurrentTransformation = job ? job->transformation() : CTransformation();
+    const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size() && i < 2; ++i) {
+        rois.at(i)->setROICordinates();
+        handOver(rois.at(i), i, &m_CurrentTransformation);
+    }
+    if (CJob* active = fw()->activeJob()) active->updateDate();
+    execute();
+}
+
+// --- runs and results ---------------------------------------------------------------------------
+
+void CCaliperDetectorInfo::updateOverlayResult()
+{
+    auto* overlay = qobject_cast<CCaliperImageWidgetOverlay*>(m_pImageWidgetOverlay);
+    if (!overlay || !m_pAlgorithm) return;
+    const CDtc_Caliper* c = m_pAlgorithm;
+    CaliperOverlayResult r;
+    for (int k = 0; k < 2; ++k) {
+        r.edgeRow[k] = c->m_dResultRow[k];
+        r.edgeCol[k] = c->m_dResultCol[k];
+        r.probeScore[k] = c->m_dSearchScore[k];
+        r.probeResult[k] = c->m_bSearchOk[k];
+        r.threshold[k] = c->m_dThreshold[k];
+        r.numValidRays[k] = c->m_nNumValidRay[k];
+    }
+    r.auxCol = c->m_dAuxCol;
+    r.auxRow = c->m_dAuxRow;
+    r.score = c->m_dResult;
+    r.pass = c->m_bPass;
+    overlay->setCaliperOverlayResult(r);
+}
+
+int CCaliperDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
+{
+    if (m_ucActive != 1) {
+        logInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logInfo(QString::number(m_ucActive));
+        return 0;
+    }
+    if (!image || !m_pAlgorithm) return 0;
+    const int result = m_pAlgorithm->Execute(image, pose, 0);
+    const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
+    if (result != 0) {
+        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+    } else {
+        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
+        logInfo(QStringLiteral("Score ") + QString::number(m_pAlgorithm->m_dResult, 'g', 6) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Result ") + QString::number(m_pAlgorithm->m_bPass ? 1 : 0) + QLatin1Char('\n'));
+    }
+    updateOverlayResult();
+    emit executionCompleted();
+    if (m_pImageWidgetOverlay) fw()->onExecutionCompleted(number, m_pAlgorithm->m_bPass);
+    updateContextResultAndStatics();
+    return result;
+}
+
+void CCaliperDetectorInfo::resetResult()
+{
+    if (!m_pAlgorithm) return;
+    m_pAlgorithm->ResetResults();
+    updateOverlayResult();
+}
+
+int CCaliperDetectorInfo::setResultData(QByteArray data, int position)
+{
+    // Everything is read and checked before anything is taken over.
+    QJFormat::ResultHeader header;
+    unsigned char found[2] = {0, 0};
+    float score[2], row[2], col[2], distance = 0, auxRow = 0, auxCol = 0;
+    qint32 valid[2] = {0, 0};
+    QJFormat::ResultRegion regions[2];
+    bool ok = m_pAlgorithm && QJFormat::readResultHeader(data, position, header);
+    QJFormat::CBlockReader reader(data, position + QJFormat::RESULT_HEADER_SIZE);
+    if (ok) {
+        reader.byte(found[0]);
+        reader.byte(found[1]);
+        reader.float4(score[0]);
+        reader.float4(score[1]);
+        reader.int4(valid[0]);
+        reader.int4(valid[1]);
+        reader.float4(row[0]);
+        reader.float4(row[1]);
+        reader.float4(col[0]);
+        reader.float4(col[1]);
+        reader.float4(distance);
+        reader.float4(auxRow);
+        reader.float4(auxCol);
+        ok = reader.ok() && valid[0] >= 0 && valid[1] >= 0 && valid[0] <= CALIPER_MAX_RAYS && valid[1] <= CALIPER_MAX_RAYS;
+    }
+    int end = reader.pos();
+    for (int i = 0; ok && i < 2; ++i) ok = QJFormat::readResultRegion(data, end, regions[i], end);
+    if (!ok) {
+        refuse(QStringLiteral("Caliper: result record of \"%1\" refused").arg(m_strName));
+        return data.size();
+    }
+    CDtc_Caliper* c = m_pAlgorithm;
+    c->m_bPass = header.passByte == 1;
+    c->m_dResult = header.score;
+    c->m_nExecTime = header.execTime;
+    for (int k = 0; k < 2; ++k) {
+        c->m_bSearchOk[k] = found[k] != 0;
+        c->m_dSearchScore[k] = score[k];
+        c->m_nNumValidRay[k] = valid[k];
+        c->m_dResultRow[k] = row[k];
+        c->m_dResultCol[k] = col[k];
+    }
+    c->m_dDistance = distance;
+    c->m_dAuxRow = auxRow;
+    c->m_dAuxCol = auxCol;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->enable(false);
+        for (int i = 0; i < 2; ++i)
+            m_pImageWidgetOverlay->setRoiParameters(i, regions[i].shape, regions[i].rect(), regions[i].angleDegrees());
+    }
+    updateOverlayResult();
+    return end;
+}
+
+// --- CSV and result items -----------------------------------------------------------------------
+
+QString CCaliperDetectorInfo::csvResultString()
+{
+    if (!m_pAlgorithm) return QString();
+    const CDtc_Caliper* c = m_pAlgorithm;
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    QString values = QJFormat::csvValueLine(QStringLiteral("Caliper,%1,%2,%3,%4"),
+                                            {m_strName, QJFormat::csvReal(c->m_dResult), QString::number(c->m_nExecTime),
+                                             QJFormat::csvReal(c->m_dDistance)});
+    for (int k = 0; k < 2; ++k) {
+        if (k == 0 && c->m_eProbeType == CALIPER_ONE_ROI_DISTANCE) continue;
+        values += QLatin1Char(',') + num(c->m_dSearchScore[k]) + QLatin1Char(',') + num(c->m_dResultCol[k])
+                  + QLatin1Char(',') + num(c->m_dResultRow[k]);
+    }
+    return header + values;
+}
+
+void CCaliperDetectorInfo::createResultInfo()
+{
+    if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty()) return;
+    for (unsigned short id = 0; id < kResultItems; ++id) {
+        auto* item = new CDetectorResultInfo(id, translate(kResultItemKeys[id]), id == 0 ? 1 : 4, nullptr, true, QString(), QIcon());
+        if (id == 0) item->enableForArchive(false);
+        m_pResultInfoGroup->appendResultInfo(item);
+    }
+}
+
+void CCaliperDetectorInfo::retranslateResultInfo()
+{
+    if (!m_pResultInfoGroup) return;
+    for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup())
+        if (item->ID() < kResultItems) item->setName(translate(kResultItemKeys[item->ID()]));
+}
+
+// --- parameter map ------------------------------------------------------------------------------
+
+int CCaliperDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map || !m_pAlgorithm) return -1;
+    const CDtc_Caliper* c = m_pAlgorithm;
+    map->insert(QStringLiteral("probe_type"), wordText(c->m_eProbeType, CaliperRoiName));
+    map->insert(QStringLiteral("interpolation"), QString::number(c->m_bInterpolation ? 1 : 0));
+    for (int k = 0; k < 2; ++k) {
+        const QString probe = QStringLiteral("probe_%1_").arg(k + 1);
+        map->insert(probe + QLatin1String("threshold"), num(c->m_dThreshold[k]));
+        map->insert(probe + QLatin1String("sigma"), num(c->m_dSigma[k]));
+        const int t = c->m_nTransition[k];
+        map->insert(probe + QLatin1String("transition"),
+                    (t == 1 || t == 2) ? QString::fromLatin1(kTransitionWords[t]) : QString());
+        map->insert(probe + QLatin1String("search_rays"), QString::number(c->m_nNumRay[k]));
+    }
+    map->insert(QStringLiteral("distance_min"), num(c->m_dDistanceMin));
+    map->insert(QStringLiteral("distance_max"), num(c->m_dDistanceMax));
+    map->insert(QStringLiteral("distance_invert"), QString::number(c->m_bDistanceInvert ? 1 : 0));
+    map->insert(QStringLiteral("distance_mode"), wordText(c->m_eDistanceMode, CaliperDistanceModeName));
+    map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(c->m_nChannelSingle, false));
+    QJFormat::writeTeachPose(*map, c->m_TeachPose);
+    return 0;
+}
+
+int CCaliperDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map || !m_pAlgorithm) return -1;
+    CDtc_Caliper* c = m_pAlgorithm;
+    setName(map->value(QStringLiteral("name")));
+    const int type = readWord(map->value(QStringLiteral("probe_type"), QString::number(c->m_eProbeType)), CaliperRoiName);
+    if (type >= 0) setProbeType(type, false);
+    else refuse(QStringLiteral("Caliper: probe type \"%1\" unknown, kept %2").arg(map->value(QStringLiteral("probe_type"))).arg(c->m_eProbeType));
+    c->m_bInterpolation = map->value(QStringLiteral("interpolation"), QStringLiteral("1")).toInt() != 0;
+    for (int k = 0; k < 2; ++k) {
+        const QString probe = QStringLiteral("probe_%1_").arg(k + 1);
+        c->m_dThreshold[k] = readReal(*map, probe + QLatin1String("threshold"), c->m_dThreshold[k]);
+        c->m_dSigma[k] = readReal(*map, probe + QLatin1String("sigma"), c->m_dSigma[k]);
+        const int current = c->m_nTransition[k];
+        const QString word = map->value(probe + QLatin1String("transition"),
+                                        (current == 1 || current == 2) ? QString::fromLatin1(kTransitionWords[current]) : QString());
+        c->m_nTransition[k] = word == QLatin1String(kTransitionWords[1]) ? 1 : 2;
+        const QString raysKey = probe + QLatin1String("search_rays");
+        if (map->contains(raysKey)) {
+            bool ok = false;
+            const int rays = map->value(raysKey).toInt(&ok);
+            if (ok && validRays(rays)) c->m_nNumRay[k] = rays;
+            else refuse(QStringLiteral("Caliper: %1 \"%2\" out of range, kept %3").arg(raysKey, map->value(raysKey)).arg(c->m_nNumRay[k]));
+        }
+    }
+    c->m_dDistanceMin = readReal(*map, QStringLiteral("distance_min"), c->m_dDistanceMin);
+    c->m_dDistanceMax = readReal(*map, QStringLiteral("distance_max"), c->m_dDistanceMax);
+    c->m_bDistanceInvert =
+        map->value(QStringLiteral("distance_invert"), QString::number(c->m_bDistanceInvert ? 1 : 0)).toInt() != 0;
+    const int mode = readWord(map->value(QStringLiteral("distance_mode"), QString::number(c->m_eDistanceMode)),
+                              CaliperDistanceModeName);
+    if (mode >= 0) c->m_eDistanceMode = mode;
+    const QString channelKey = QStringLiteral("Channel_single");
+    if (map->contains(channelKey)) {
+        const QString word = map->value(channelKey);
+        const TChannel channel = CColorSpecific::getChannelType(word);
+        if (channel != CHANNEL_NONE || word == QLatin1String("None")) c->m_nChannelSingle = channel;
+    }
+    QJFormat::readTeachPose(*map, c->m_TeachPose);
+    return 0;
+}
+
+// --- parameter block ----------------------------------------------------------------------------
+
+int CCaliperDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (!m_pAlgorithm) return position;
+    if (position < 0) position = data.size();
+    const CDtc_Caliper* c = m_pAlgorithm;
+    auto byte = [&](int offset, int value) { QJFormat::putByte(data, position + offset, static_cast<unsigned char>(value)); };
+    byte(0, m_ucActive);
+    byte(1, c->m_eColor);
+    byte(2, c->m_nChannelSingle);
+    byte(3, c->m_eProbeType);
+    byte(4, c->m_bInterpolation ? 1 : 0);
+    CTarrow::floatTo4Byte(float(c->m_dThreshold[0]), data, position + 5);
+    CTarrow::floatTo4Byte(float(c->m_dThreshold[1]), data, position + 9);
+    CTarrow::floatTo4Byte(float(c->m_dSigma[0]), data, position + 13);
+    CTarrow::floatTo4Byte(float(c->m_dSigma[1]), data, position + 17);
+    byte(21, c->m_nTransition[0]);
+    byte(22, c->m_nTransition[1]);
+    CTarrow::intTo4Byte(c->m_nNumRay[0], data, position + 23);
+    CTarrow::intTo4Byte(c->m_nNumRay[1], data, position + 27);
+    byte(31, c->m_eDistanceMode);
+    CTarrow::floatTo4Byte(float(c->m_dDistanceMin), data, position + 32);
+    CTarrow::floatTo4Byte(float(c->m_dDistanceMax), data, position + 36);
+    byte(40, c->m_bDistanceInvert ? 1 : 0);
+    int pos = position + 41;
+    if (m_pImageWidgetOverlay) {
+        pos = m_pImageWidgetOverlay->getData(data, pos);
+    } else {
+        // A bare instance writes the regions its algorithm holds.
+        CCaliperScratchOverlay scratch;
+        for (unsigned int i = 0; c->m_ppRoi && i < c->m_nNumRoi; ++i) {
+            if (!c->m_ppRoi[i]) break;
+            auto* roi = new CRoiUI(static_cast<unsigned char>(c->m_ppRoi[i]->m_nPurpose));
+            roi->setFromRoi(c->m_ppRoi[i]);
+            scratch.addROI(roi, true);
+        }
+        pos = scratch.CImageWidgetOverlay::getData(data, pos);
+    }
+    pos = QJFormat::writeTeachPose(data, pos, c->m_TeachPose);
+    return QJFormat::writeName(data, pos, m_strName);
+}
+
+int CCaliperDetectorInfo::setData(QByteArray data, int position)
+{
+    if (!m_pAlgorithm) return position;
+    // Everything is read and checked first; a short or malformed block
+    // leaves the instance as it was.
+    QJFormat::CBlockReader reader(data, position);
+    unsigned char active = 0, color = 0, channel = 0, type = 0, interpolation = 0, transition[2] = {0, 0}, mode = 0, invert = 0;
+    float threshold[2] = {0, 0}, sigma[2] = {0, 0}, dmin = 0, dmax = 0;
+    qint32 rays[2] = {0, 0};
+    reader.byte(active);
+    reader.byte(color);
+    reader.byte(channel);
+    reader.byte(type);
+    reader.byte(interpolation);
+    reader.float4(threshold[0]);
+    reader.float4(threshold[1]);
+    reader.float4(sigma[0]);
+    reader.float4(sigma[1]);
+    reader.byte(transition[0]);
+    reader.byte(transition[1]);
+    reader.int4(rays[0]);
+    reader.int4(rays[1]);
+    reader.byte(mode);
+    reader.float4(dmin);
+    reader.float4(dmax);
+    reader.byte(invert);
+    const int regionStart = reader.pos();
+    CCaliperScratchOverlay scratch;
+    if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, regionStart));
+    CTransformation pose;
+    QString name;
+    reader.teachPose(pose);
+    reader.name(name);
+    // Signed bytes, as the sensor writes them.
+    const int probeType = static_cast<signed char>(type);
+    const int distanceMode = static_cast<signed char>(mode);
+    const int trans[2] = {static_cast<signed char>(transition[0]), static_cast<signed char>(transition[1])};
+    const bool valid = reader.ok() && validEnum(probeType) && validEnum(distanceMode) && validRays(rays[0])
+                       && validRays(rays[1]) && trans[0] >= 0 && trans[0] <= 2 && trans[1] >= 0 && trans[1] <= 2;
+    if (!valid) {
+        refuse(QStringLiteral("Caliper: parameter block at position %1 refused (%2 bytes)").arg(position).arg(data.size()));
+        return data.size();
+    }
+    const int end = reader.pos();
+    CDtc_Caliper* c = m_pAlgorithm;
+    m_ucActive = active;
+    c->m_eColor = static_cast<TColor>(color);
+    c->m_nChannelSingle = channel;
+    {
+        // The layout of the new arrangement must not run the detector halfway
+        // through the read: the regions follow below.
+        const QSignalBlocker block(m_pImageWidgetOverlay);
+        setProbeType(probeType, false);
+    }
+    c->m_bInterpolation = interpolation != 0;
+    for (int k = 0; k < 2; ++k) {
+        c->m_dThreshold[k] = threshold[k];
+        c->m_dSigma[k] = sigma[k];
+        c->m_nTransition[k] = trans[k];
+        c->m_nNumRay[k] = rays[k];
+    }
+    c->m_eDistanceMode = distanceMode;
+    c->m_dDistanceMin = dmin;
+    c->m_dDistanceMax = dmax;
+    c->m_bDistanceInvert = invert != 0;
+    c->m_TeachPose = pose;
+    // The name is a C string inside its length.
+    const int nul = name.indexOf(QChar(0));
+    setName(nul >= 0 ? name.left(nul) : name);
+    // The regions just read reach the algorithm, also when earlier ones had.
+    m_bRoisInitialized = false;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->setData(data, regionStart);
+        initDetectorRois();
+    } else {
+        const QList<CRoiUI*>& rois = scratch.getROIs();
+        for (int i = 0; i < rois.size() && i < 2; ++i) handOver(rois.at(i), i, nullptr);
+        m_bRoisInitialized = true;
+    }
+    m_nBlockSize = end - position;
+    return end;
+}

@@ -1,0 +1,414 @@
+#include "CGreyDetectorInfo.h"
+
+#include "CGreyDetector.h"
+#include "InstanceFormats.h"
+
+#include <Dtc_PixelCount.h>
+
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CImageWidgetOverlay.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CMainWindow.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <Image.h>
+#include <Roi.h>
+
+#include <QSignalBlocker>
+
+namespace {
+
+// Reads and checks region data before a block is taken over, and writes the
+// regions of an instance without overlay.
+class CGreyScratchOverlay : public CImageWidgetOverlay
+{
+public:
+    ~CGreyScratchOverlay() override
+    {
+        const QList<CRoiUI*> rois = getROIs();
+        getROIs().clear();
+        qDeleteAll(rois);
+    }
+    bool hasToBeNumbered() override { return false; }
+    void setResult(double, bool) override {}
+    void showROI(int, bool) override {}
+    CImageWidgetOverlay* copy() override { return nullptr; }
+    void initializeROI() override {}
+};
+
+QSize jobImageSize()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+
+void refuse(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
+
+QVector<QRgb> colorTable(int entry, const char* colorKey)
+{
+    QVector<QRgb> table(256, qRgba(0, 0, 0, 0));
+    table[entry] = CDalvin::getInstance()->getOverlayColor(QString::fromLatin1(colorKey)).rgba();
+    return table;
+}
+
+// A region handed to the algorithm's slot; owned from here on.
+void handOver(CDetector* d, CRoi* region, int index)
+{
+    if (!region) return;
+    if (index < 0 || !d->m_ppRoi || unsigned(index) >= d->m_nNumRoi || d->SetRoi(region, unsigned(index)) != 0)
+        delete region;
+}
+
+} // namespace
+
+CGreyDetectorInfo::CGreyDetectorInfo(const QString& id)
+    : CRangeDetectorInfo(id, QStringLiteral("Grey"), new CDtc_PixelCount(jobImageSize().height(), jobImageSize().width()),
+                         new CGreyImageWidgetOverlay(id)),
+      m_SelectedTable(colorTable(3, "Grey_Selected_Pixel_Color")),
+      m_UnselectedTable(colorTable(2, "Grey_UnSelected_Pixel_Color"))
+{
+    completeConstruction();
+}
+
+CGreyDetectorInfo::CGreyDetectorInfo(const QString& id, int width, int height)
+    : CRangeDetectorInfo(id, QStringLiteral("Grey"), new CDtc_PixelCount(height, width), nullptr)
+{
+}
+
+CGreyDetectorInfo::~CGreyDetectorInfo()
+{
+    // The overlay keeps the address of the image pointer: clear it first.
+    if (auto* o = qobject_cast<CGreyImageWidgetOverlay*>(m_pImageWidgetOverlay)) o->setImageOverlay(nullptr);
+    delete m_pOverlayImage;
+    m_pOverlayImage = nullptr;
+}
+
+CDtc_PixelCount* CGreyDetectorInfo::pixelCount() const
+{
+    return static_cast<CDtc_PixelCount*>(const_cast<CGreyDetectorInfo*>(this)->detector());
+}
+CImage* CGreyDetectorInfo::sampleImage() const { return pixelCount()->m_pSampleImage; }
+CImage* CGreyDetectorInfo::markImage() const { return pixelCount()->m_pMarkImage; }
+int CGreyDetectorInfo::markRow() const { return pixelCount()->m_nMarkRow; }
+int CGreyDetectorInfo::markColumn() const { return pixelCount()->m_nMarkCol; }
+
+// --- copies ---------------------------------------------------------------------------------------
+
+void CGreyDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, int mode)
+{
+    auto* src = qobject_cast<CGreyDetectorInfo*>(other);
+    if (!src || src == this) return;
+    if (mode == 0 || mode == 1) {
+        CDtc_PixelCount* s = src->pixelCount();
+        CDtc_PixelCount* d = pixelCount();
+        d->m_dResultMin = s->m_dResultMin;
+        d->m_dResultMax = s->m_dResultMax;
+        d->m_nGreyMin = s->m_nGreyMin;
+        d->m_nGreyMax = s->m_nGreyMax;
+        d->m_bGreyInvert = s->m_bGreyInvert;
+        d->m_bInvert = s->m_bInvert;
+        if (mode == 0) {
+            initDetectorRoisFromInstance(src);
+            m_strRefHandlerId = src->handlerId();
+        }
+    } else if (mode == 2) {
+        copyRoisFromInstance(src);
+    }
+}
+
+void CGreyDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        CDtc_PixelCount* s = pixelCount();
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            auto* grey = qobject_cast<CGreyDetectorInfo*>(target);
+            if (!grey || grey == this) continue;
+            CDtc_PixelCount* d = grey->pixelCount();
+            d->m_dResultMin = s->m_dResultMin;
+            d->m_dResultMax = s->m_dResultMax;
+            d->m_nGreyMin = s->m_nGreyMin;
+            d->m_nGreyMax = s->m_nGreyMax;
+            d->m_bGreyInvert = s->m_bGreyInvert;
+            d->m_bInvert = s->m_bInvert;
+            d->m_eColor = s->m_eColor;
+            d->m_nChannelSingle = s->m_nChannelSingle;
+            grey->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+void CGreyDetectorInfo::initDetectorRoisFromInstance(CGreyDetectorInfo* other)
+{
+    if (!other || !other->imageWidgetOverlay()) return;
+    const QList<CRoiUI*>& rois = other->imageWidgetOverlay()->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+        if (region && region->GetType() == ROI_CIRCLE) setShapeIndex(1);
+        handOver(pixelCount(), region, i);
+    }
+    m_bRoisInitialized = true;
+}
+
+// --- defaults and runs --------------------------------------------------------------------------
+
+void CGreyDetectorInfo::setDefaults()
+{
+    CDtc_PixelCount* d = pixelCount();
+    d->m_nGreyMin = 100;
+    d->m_nGreyMax = 200;
+    d->m_bGreyInvert = false;
+    // The range part: range 50..100, not inverted, single channel 1, shape 0,
+    // active; then the framework's defaults. The overlay mode keeps its value.
+    CRangeDetectorInfo::setDefaults();
+}
+
+int CGreyDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
+{
+    if (!image || m_ucActive == 0) return 0;
+    CDtc_PixelCount* d = pixelCount();
+    const int result = d->Execute(image, pose, 0);
+    const double score = d->m_dResult;
+    const bool pass = d->m_bPass;
+    const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
+    if (result != 0) {
+        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+    } else {
+        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
+        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+    }
+    // The run freed the hit image the previous overlay image was made from.
+    updateOverlayImage();
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->setResult(score, pass);
+        updateMaskOverlayImage();
+    }
+    emit executionCompleted();
+    CDalvin::getInstance()->onExecutionCompleted(number, pass);
+    updateContextResultAndStatics();
+    return result;
+}
+
+int CGreyDetectorInfo::executeTeach(bool)
+{
+    applyAlignmentFrame(false);
+    const int result = execute();
+    if (CMainWindow* window = CDalvin::getInstance()->mainWindow()) window->onFinishExecuteFirst();
+    return result;
+}
+
+void CGreyDetectorInfo::resetResult()
+{
+    CRangeDetectorInfo::resetResult();
+    dropOverlayImage();
+    publishOverlayImage();
+}
+
+// --- overlay image -------------------------------------------------------------------------------
+
+const QVector<QRgb>* CGreyDetectorInfo::tableOf(unsigned char mode) const
+{
+    if (mode == OVERLAY_SELECTED) return &m_SelectedTable;
+    if (mode == OVERLAY_UNSELECTED) return &m_UnselectedTable;
+    return nullptr;
+}
+
+void CGreyDetectorInfo::dropOverlayImage()
+{
+    delete m_pOverlayImage;
+    m_pOverlayImage = nullptr;
+}
+
+void CGreyDetectorInfo::publishOverlayImage()
+{
+    auto* o = qobject_cast<CGreyImageWidgetOverlay*>(m_pImageWidgetOverlay);
+    if (!o) return;
+    o->setImageOverlay(&m_pOverlayImage);
+    o->setOverlayOffsets(float(pixelCount()->m_nMarkRow), float(pixelCount()->m_nMarkCol));
+}
+
+void CGreyDetectorInfo::updateOverlayImage()
+{
+    // The overlay image always owns its pixels: the hit image under it is
+    // freed by every run and every reset.
+    dropOverlayImage();
+    const QVector<QRgb>* table = tableOf(m_ucOverlayMode);
+    CImage* hit = pixelCount()->m_pHitImage;
+    if (table && hit && hit->m_pPlane[0] && hit->m_nRows > 0 && hit->m_nCols > 0) {
+        QImage wrapped(hit->m_pPlane[0], hit->m_nCols, hit->m_nRows, hit->m_nCols, QImage::Format_Indexed8);
+        wrapped.setColorTable(*table);
+        m_pOverlayImage = new QImage(wrapped.copy());
+    }
+    if (m_ucOverlayMode != OVERLAY_NONE) publishOverlayImage();
+}
+
+void CGreyDetectorInfo::setOverlayMode(unsigned char mode)
+{
+    m_ucOverlayMode = mode;
+    if (mode == OVERLAY_NONE) {
+        dropOverlayImage();
+        publishOverlayImage();
+    } else if (mode == OVERLAY_SELECTED || mode == OVERLAY_UNSELECTED) {
+        if (!m_pOverlayImage) {
+            updateOverlayImage();
+        } else {
+            m_pOverlayImage->setColorTable(*tableOf(mode));
+            publishOverlayImage();
+        }
+    }
+}
+
+// --- result record ------------------------------------------------------------------------------
+
+int CGreyDetectorInfo::setResultData(QByteArray data, int position)
+{
+    QJFormat::ResultHeader header;
+    QJFormat::ResultRegion region;
+    int end = 0;
+    if (!QJFormat::readResultHeader(data, position, header)
+        || !QJFormat::readResultRegion(data, position + QJFormat::RESULT_HEADER_SIZE, region, end)) {
+        refuse(QStringLiteral("Grey: result record of \"%1\" refused").arg(m_strName));
+        return data.size();
+    }
+    CDtc_PixelCount* d = pixelCount();
+    d->m_bPass = header.passByte != 0;
+    d->m_dResult = header.score;
+    d->m_nExecTime = header.execTime;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->enable(false);
+        m_pImageWidgetOverlay->setRoiParameters(0, region.shape, region.rect(), region.angleDegrees());
+    }
+    return end;
+}
+
+// --- parameter map ------------------------------------------------------------------------------
+
+int CGreyDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    CRangeDetectorInfo::getData(map);
+    CDtc_PixelCount* d = pixelCount();
+    map->insert(QStringLiteral("Overlay"), QJFormat::intText(m_ucOverlayMode));
+    map->insert(QStringLiteral("GreyLevelMin"), QJFormat::intText(d->m_nGreyMin));
+    map->insert(QStringLiteral("GreyLevelMax"), QJFormat::intText(d->m_nGreyMax));
+    map->insert(QStringLiteral("Grey_Range_Invert"), QJFormat::flagText(d->m_bGreyInvert));
+    return 0;
+}
+
+int CGreyDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map) return 0;
+    CRangeDetectorInfo::setData(map);
+    CDtc_PixelCount* d = pixelCount();
+    // Grey values are kept in 8 bits, as the sensor keeps them.
+    d->m_nGreyMin = static_cast<uint8_t>(QJFormat::readInt(*map, QStringLiteral("GreyLevelMin")));
+    d->m_nGreyMax = static_cast<uint8_t>(QJFormat::readInt(*map, QStringLiteral("GreyLevelMax")));
+    d->m_bGreyInvert = QJFormat::readFlag(*map, QStringLiteral("Grey_Range_Invert"));
+    m_ucOverlayMode = static_cast<unsigned char>(QJFormat::readInt(*map, QStringLiteral("Overlay")));
+    // An image left from the previous mode would outlive its meaning.
+    if (m_ucOverlayMode == OVERLAY_NONE && m_pOverlayImage) setOverlayMode(OVERLAY_NONE);
+    return 0;
+}
+
+// --- parameter block ----------------------------------------------------------------------------
+
+int CGreyDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0) position = data.size();
+    CDtc_PixelCount* d = pixelCount();
+    QJFormat::putByte(data, position, m_ucActive);
+    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
+    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
+    CTarrow::floatTo4Byte(float(d->m_dResultMin), data, position + 3);
+    CTarrow::floatTo4Byte(float(d->m_dResultMax), data, position + 7);
+    QJFormat::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
+    QJFormat::putByte(data, position + 12, d->m_nGreyMin);
+    QJFormat::putByte(data, position + 13, d->m_nGreyMax);
+    QJFormat::putByte(data, position + 14, d->m_bGreyInvert ? 1 : 0);
+    int pos = position + 15;
+    if (m_pImageWidgetOverlay) {
+        pos = m_pImageWidgetOverlay->getData(data, pos);
+    } else {
+        // A bare instance writes the regions its algorithm holds.
+        CGreyScratchOverlay scratch;
+        for (unsigned int i = 0; d->m_ppRoi && i < d->m_nNumRoi; ++i) {
+            if (!d->m_ppRoi[i]) break;
+            auto* roi = new CRoiUI(static_cast<unsigned char>(d->m_ppRoi[i]->m_nPurpose));
+            roi->setFromRoi(d->m_ppRoi[i]);
+            scratch.addROI(roi, true);
+        }
+        pos = scratch.CImageWidgetOverlay::getData(data, pos);
+    }
+    pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
+    const int end = QJFormat::writeName(data, pos, m_strName);
+    m_nBlockSize = end - position;
+    return end;
+}
+
+int CGreyDetectorInfo::setData(QByteArray data, int position)
+{
+    const QSignalBlocker blockSelf(this);
+    // Everything is read and checked first; a short or malformed block
+    // leaves the instance as it was.
+    QJFormat::CBlockReader reader(data, position);
+    unsigned char active = 0, color = 0, channel = 0, invert = 0, greyMin = 0, greyMax = 0, greyInvert = 0;
+    float minimum = 0, maximum = 0;
+    reader.byte(active);
+    reader.byte(color);
+    reader.byte(channel);
+    reader.float4(minimum);
+    reader.float4(maximum);
+    reader.byte(invert);
+    reader.byte(greyMin);
+    reader.byte(greyMax);
+    reader.byte(greyInvert);
+    CGreyScratchOverlay scratch;
+    if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, reader.pos()));
+    CTransformation pose;
+    QString name;
+    reader.teachPose(pose);
+    reader.name(name);
+    if (!reader.ok()) {
+        refuse(QStringLiteral("Grey: parameter block at position %1 refused (%2 bytes)").arg(position).arg(data.size()));
+        return data.size();
+    }
+    const int end = reader.pos();
+    CDtc_PixelCount* d = pixelCount();
+    m_ucActive = active;
+    d->m_eColor = static_cast<TColor>(color);
+    d->m_nChannelSingle = channel;
+    d->m_dResultMin = minimum;
+    d->m_dResultMax = maximum;
+    d->m_bInvert = invert != 0;
+    d->m_nGreyMin = greyMin;
+    d->m_nGreyMax = greyMax;
+    d->m_bGreyInvert = greyInvert != 0;
+    d->m_TeachPose = pose;
+    setName(name);
+    // The regions just read reach the algorithm, also when earlier ones had,
+    // so that a run after a download measures the downloaded region.
+    m_bRoisInitialized = false;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->setData(data, position + 15);
+        initDetectorRois();
+        if (CResultBar* bar = m_pImageWidgetOverlay->resultBar(0))
+            bar->setThresholdRange(int(d->m_dResultMin), int(d->m_dResultMax));
+    } else {
+        const QList<CRoiUI*>& rois = scratch.getROIs();
+        for (int i = 0; i < rois.size(); ++i) {
+            CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+            if (region && region->GetType() == ROI_CIRCLE) setShapeIndex(1);
+            handOver(d, region, i);
+        }
+        m_bRoisInitialized = true;
+    }
+    m_nBlockSize = end - position;
+    return end;
+}

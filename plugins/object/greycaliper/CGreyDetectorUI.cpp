@@ -1,0 +1,210 @@
+#include "CGreyDetector.h"
+
+#include "CGreyDetectorInfo.h"
+
+#include <Dtc_PixelCount.h>
+
+#include <CDalvin.h>
+#include <CDoubleThreshold.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace {
+
+CGreyDetectorInfo* currentGrey()
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    CJob* job = sensor ? sensor->activeJob() : nullptr;
+    return job ? qobject_cast<CGreyDetectorInfo*>(job->getCurrentDetector()) : nullptr;
+}
+
+const char* const kOverlayKeys[] = {"m_None", "m_Selected pixels", "m_Unselected pixels"};
+
+QString trTab(const char* key) { return QCoreApplication::translate("CGreyDetectorParamTab", key); }
+
+} // namespace
+
+const CRangeDetectorWords& greyWords()
+{
+    static const CRangeDetectorWords words{"Navigatable.Detector.Grey", "Grey", "m_Verify grey level in specified region",
+                                           "Gray.png", "ZcDetectorGreylevel.html",
+                                           "CGreyDetectorWidget::updateData(CDetectorInfo* detectorInfo)"};
+    return words;
+}
+
+// ================================================================== overlay
+
+CGreyImageWidgetOverlay::CGreyImageWidgetOverlay(const QString& name) : CRangeImageWidgetOverlay(name, "Gray.png", true) {}
+CGreyImageWidgetOverlay::CGreyImageWidgetOverlay() : CRangeImageWidgetOverlay(QString(), "Gray.png", false) {}
+CRangeImageWidgetOverlay* CGreyImageWidgetOverlay::createEmpty() const { return new CGreyImageWidgetOverlay(); }
+
+CImageWidgetOverlay* CGreyImageWidgetOverlay::copy()
+{
+    auto* other = static_cast<CGreyImageWidgetOverlay*>(CRangeImageWidgetOverlay::copy());
+    other->m_ppImage = m_ppImage;
+    return other;
+}
+
+void CGreyImageWidgetOverlay::copyLater(CImageWidgetOverlay* other)
+{
+    auto* grey = qobject_cast<CGreyImageWidgetOverlay*>(other);
+    if (!m_ppImage && grey) m_ppImage = grey->m_ppImage;
+}
+
+void CGreyImageWidgetOverlay::setImageOverlay(QImage** image)
+{
+    m_ppImage = image;
+    updateOverlay(m_nOverlayNumber, 17, 15, -1);
+}
+
+void CGreyImageWidgetOverlay::drawOverlay(QPainter* painter, int& mode)
+{
+    if (!painter || !m_bActive || !m_bEnabled) return;
+    if (mode == 0 || mode == 3) {
+        m_ppImage = nullptr;
+    } else if (m_ppImage && *m_ppImage && !(*m_ppImage)->isNull() && roiAt(0)) {
+        const double s = roiAt(0)->getCurrentScale();
+        const QImage& image = **m_ppImage;
+        painter->drawImage(QRectF(m_fOverlayCol * s, m_fOverlayRow * s, image.width() * s, image.height() * s), image);
+    }
+    CImageWidgetOverlay::drawOverlay(painter, mode);
+}
+
+// ================================================================== parameter tab
+
+CGreyDetectorParamTab::CGreyDetectorParamTab(QWidget* parent)
+    : CRangeDetectorParamTab(parent, greyWords(), "CGreyDetectorParamTab")
+{
+    m_pGreyRange = new CDoubleThreshold(this, true, false);
+    m_pGreyRange->disableScore(true);
+    m_pOverlayLabel = new QLabel(this);
+    m_pOverlay = new QComboBox(this);
+    for (int i = 0; i < 3; ++i) m_pOverlay->addItem(QString(), i);
+    {
+        const QSignalBlocker block(m_pGreyRange);
+        m_pGreyRange->setRange(0, 255);
+        m_pGreyRange->setSingleStep(1);
+        m_pGreyRange->setValues(100, 200, false);
+    }
+    // The grey range goes on top of the range tab's column, the overlay
+    // choice beside the shape list.
+    if (auto* outer = qobject_cast<QBoxLayout*>(layout())) {
+        if (auto* column = qobject_cast<QBoxLayout*>(outer->itemAt(0)->layout())) {
+            column->insertSpacing(0, 5);
+            column->insertWidget(0, m_pGreyRange);
+            auto* overlayColumn = new QVBoxLayout();
+            overlayColumn->setSpacing(0);
+            overlayColumn->addWidget(m_pOverlayLabel, 0, Qt::AlignLeft);
+            overlayColumn->addSpacing(7);
+            overlayColumn->addWidget(m_pOverlay, 0, Qt::AlignLeft);
+            overlayColumn->addStretch(2);
+            column->insertLayout(column->count() - 1, overlayColumn);
+        }
+    }
+    connect(m_pGreyRange, &CDoubleThreshold::dataChanged, this, &CGreyDetectorParamTab::onDataChanged);
+    connect(m_pGreyRange, &CDoubleThreshold::rangeInverted, this, &CGreyDetectorParamTab::onGrayRangeInverted);
+    connect(m_pOverlay, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CGreyDetectorParamTab::onGrayOverlayChanged);
+    reloadString();
+}
+
+void CGreyDetectorParamTab::reloadString()
+{
+    CRangeDetectorParamTab::reloadString();
+    // Called once by the base before these widgets exist.
+    if (!m_pOverlay) return;
+    m_pGreyRange->setLabel(trTab("m_GreyLevelMinMax"), true);
+    m_pOverlayLabel->setText(trTab("m_Overlay"));
+    for (int i = 0; i < m_pOverlay->count(); ++i) m_pOverlay->setItemText(i, trTab(kOverlayKeys[i]));
+}
+
+void CGreyDetectorParamTab::updateGreyData(CDetectorInfo* info, bool resultOnly)
+{
+    auto* grey = qobject_cast<CGreyDetectorInfo*>(info);
+    if (!grey || resultOnly) return;
+    const QSignalBlocker block(m_pGreyRange);
+    CDtc_PixelCount* d = grey->pixelCount();
+    m_pGreyRange->setValues(d->m_nGreyMin, d->m_nGreyMax, false);
+    m_pGreyRange->setInvert(d->m_bGreyInvert);
+    // Not blocked: the instance's mode reaches onGrayOverlayChanged. A mode
+    // without an entry leaves the selection as it is.
+    const int index = m_pOverlay->findData(int(grey->overlayMode()));
+    if (index >= 0) m_pOverlay->setCurrentIndex(index);
+}
+
+void CGreyDetectorParamTab::uploadGreyData()
+{
+    CGreyDetectorInfo* grey = currentGrey();
+    if (!grey) return;
+    CDtc_PixelCount* d = grey->pixelCount();
+    d->m_nGreyMin = static_cast<uint8_t>(qBound(0, m_pGreyRange->minimumValue(), 255));
+    d->m_nGreyMax = static_cast<uint8_t>(qBound(0, m_pGreyRange->maximumValue(), 255));
+    d->m_bGreyInvert = m_pGreyRange->isInverted();
+}
+
+void CGreyDetectorParamTab::onDataChanged()
+{
+    // The range host uploads only the range tab's own values: the grey range
+    // is written here, before the run the signal leads to.
+    uploadGreyData();
+    emit dataChanged();
+}
+
+void CGreyDetectorParamTab::onGrayRangeInverted(bool invert)
+{
+    if (CGreyDetectorInfo* grey = currentGrey()) grey->pixelCount()->m_bGreyInvert = invert;
+    emit dataChanged();
+}
+
+void CGreyDetectorParamTab::onGrayOverlayChanged(int index)
+{
+    if (index < 0) return;
+    if (CGreyDetectorInfo* grey = currentGrey())
+        grey->setOverlayMode(static_cast<unsigned char>(m_pOverlay->itemData(index).toInt()));
+}
+
+// ================================================================== tab host, tool entry
+
+CGreyDetectorWidget::CGreyDetectorWidget(QWidget* parent)
+    : CRangeDetectorWidget(parent, new CGreyDetectorParamTab(), greyWords(), "CGreyDetectorWidget")
+{
+}
+
+CGreyDetectorParamTab* CGreyDetectorWidget::greyTab() const { return static_cast<CGreyDetectorParamTab*>(paramTab()); }
+
+CGreyDetector::CGreyDetector() : CRangeDetector(greyWords()) {}
+
+CRangeDetectorWidget* CGreyDetector::createTabHost() { return new CGreyDetectorWidget(); }
+
+void CGreyDetector::uploadData()
+{
+    CRangeDetector::uploadData();
+    if (auto* host = static_cast<CGreyDetectorWidget*>(tabHost())) host->greyTab()->uploadGreyData();
+}
+
+void CGreyDetector::updateData(CDetectorInfo* info)
+{
+    CRangeDetector::updateData(info);
+    if (auto* host = static_cast<CGreyDetectorWidget*>(tabHost())) host->greyTab()->updateGreyData(info, false);
+}
+
+QString CGreyDetector::description()
+{
+    return m_strReloadedDescription.isNull() ? CRangeDetector::description() : m_strReloadedDescription;
+}
+
+void CGreyDetector::reloadString()
+{
+    CRangeDetector::reloadString();
+    m_strReloadedDescription = QCoreApplication::translate("QApplication", "m_Verify grey level in specified region.");
+}

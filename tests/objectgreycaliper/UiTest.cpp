@@ -1,0 +1,194 @@
+// Caliper overlay, tabs, result widget and result dialog; grey-level tab.
+#include "GreyCaliperSupport.h"
+
+#include <CCaliperDetector.h>
+#include <CCaliperDetectorInfo.h>
+#include <CCaliperImageWidgetOverlay.h>
+#include <CCaliperResultDialog.h>
+#include <CGreyDetector.h>
+#include <CGreyDetectorInfo.h>
+#include <CRoiUI.h>
+#include <CSingleThresholdF.h>
+#include <Dtc_Caliper.h>
+#include <Dtc_PixelCount.h>
+#include <Image.h>
+
+#include <CDoubleThreshold.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+
+#include <memory>
+
+using namespace gctest;
+
+namespace {
+
+// The instance made the active job's current detector (the tabs write there).
+template <typename T>
+T* addToJob(const char* id)
+{
+    ensureFramework();
+    CJob* job = CDalvin::getInstance()->activeJob();
+    auto* info = static_cast<T*>(qjtest::handler()->createDetectorInfo(QString::fromLatin1(id)));
+    job->setCurrentDetectorIndex(job->addDetector(info)); // the job owns it
+    return info;
+}
+
+} // namespace
+
+TEST(CaliperOverlay, LayoutTurningAndNumbering)
+{
+    ensureFramework();
+    CCaliperImageWidgetOverlay overlay("Navigatable.Detector.Caliper");
+    struct Case
+    {
+        int type;
+        QPointF c0, c1;
+        float angle1;
+    };
+    for (const Case& tc : {Case{0, {320, 240}, {320, 240}, 0}, Case{2, {160, 240}, {480, 240}, 180},
+                           Case{3, {160, 240}, {480, 240}, 0}}) {
+        overlay.setCaliperRoiType(tc.type);
+        EXPECT_EQ(overlay.roiAt(0)->getRect().center(), tc.c0) << tc.type;
+        EXPECT_EQ(overlay.roiAt(1)->getRect().center(), tc.c1) << tc.type;
+        EXPECT_EQ(overlay.roiAt(0)->getRect().size(), QSizeF(160, 80));
+        EXPECT_FLOAT_EQ(overlay.roiAt(1)->angle(), tc.angle1);
+    }
+    // Turning region 0 turns region 1 with it (facing for arrangement 2).
+    struct Turn
+    {
+        int type;
+        float angle;
+        float other;
+    };
+    for (const Turn& t : {Turn{2, 350, 170}, Turn{2, 100, 280}, Turn{3, 40, 40}, Turn{0, 40, 0}}) {
+        overlay.setCaliperRoiType(t.type);
+        overlay.roiAt(0)->rotate(t.angle);
+        emit overlay.roiAt(0)->editFinished(2); // as a mouse turn ends
+        EXPECT_FLOAT_EQ(overlay.roiAt(1)->angle(), t.other) << t.type << " " << t.angle;
+    }
+    overlay.setCaliperRoiType(3);
+    overlay.setROINumber(3);
+    EXPECT_EQ(overlay.roiAt(0)->number(), "3.1");
+    EXPECT_EQ(overlay.roiAt(1)->number(), "3.2");
+    overlay.setCaliperRoiType(0);
+    EXPECT_EQ(overlay.roiAt(1)->number(), "3");
+}
+
+TEST(CaliperResultWidget, ShowsDistanceAndProbes)
+{
+    ensureFramework();
+    std::unique_ptr<CCaliperDetectorInfo> info(static_cast<CCaliperDetectorInfo*>(qjtest::handler()->createDetectorInfo(kCaliper)));
+    CDtc_Caliper* c = info->caliper();
+    c->m_dDistance = 12.345;
+    c->m_nNumValidRay[0] = 2;
+    c->m_nNumValidRay[1] = 0;
+    c->m_dSearchScore[0] = 55.55;
+    c->m_dResultCol[0] = 10.04;
+    c->m_dResultRow[0] = 20.06;
+    CCaliperResultWidget widget;
+    widget.updateResultData(info.get());
+    EXPECT_EQ(widget.distanceEdit()->text(), "12.3 px");
+    EXPECT_EQ(widget.scoreEdit(0)->text(), "55.5");
+    EXPECT_EQ(widget.xEdit(0)->text(), "10.0 px");
+    EXPECT_EQ(widget.yEdit(0)->text(), "20.1 px");
+    for (QLineEdit* e : {widget.scoreEdit(1), widget.xEdit(1), widget.yEdit(1)}) EXPECT_EQ(e->text(), "n/a");
+    c->m_eProbeType = CALIPER_ONE_ROI_DISTANCE;
+    widget.updateResultData(info.get());
+    EXPECT_EQ(widget.scoreEdit(0)->text(), "n/a");
+}
+
+TEST(CaliperTabs, ArrangementUploadAndDistanceMode)
+{
+    auto* info = addToJob<CCaliperDetectorInfo>(kCaliper);
+    CCaliperDetectorWidget host;
+    EXPECT_EQ(host.tabWidget()->count(), 2); // monochrome sensor: probe and distance
+    host.updateData(info);
+    CCaliperDetectorProbeTab* probe = host.probeTab();
+    CDtc_Caliper* c = info->caliper();
+    c->m_dThreshold[0] = 50;
+    probe->arrangementList()->setCurrentIndex(probe->arrangementList()->findData(1));
+    EXPECT_EQ(c->m_eProbeType, 1);
+    EXPECT_DOUBLE_EQ(c->m_dThreshold[0], 11); // reset to the defaults
+    EXPECT_TRUE(probe->probeBox(0)->isHidden());
+    EXPECT_FALSE(probe->probeBox(1)->isHidden());
+    EXPECT_EQ(probe->probeBox(1)->title(), "ProbeSetting");
+
+    // Arrangement 0: probe 1's widgets go into both probes.
+    probe->arrangementList()->setCurrentIndex(probe->arrangementList()->findData(0));
+    probe->thresholdWidget(0)->setValue(42);
+    probe->raysBox(0)->setValue(5);
+    c->m_bAutoDisplayRay[1] = false;
+    c->m_nDisplayRay[1] = 9;
+    probe->uploadData();
+    EXPECT_DOUBLE_EQ(c->m_dThreshold[1], 42);
+    EXPECT_EQ(c->m_nNumRay[1], 5);
+    EXPECT_EQ(c->m_nDisplayRay[1], 4); // the manual ray moved to the last ray
+
+    CCaliperDetectorDistanceTab* distance = host.distanceTab();
+    int changed = 0;
+    QObject::connect(distance, &CCaliperDetectorDistanceTab::dataChanged, [&] { ++changed; });
+    distance->modeList()->setCurrentIndex(distance->modeList()->findData(2));
+    EXPECT_EQ(c->m_eDistanceMode, 2);
+    EXPECT_FALSE(c->m_bAutoDisplayRay[0]);
+    EXPECT_EQ(c->m_nDisplayRay[0], 0);
+    EXPECT_EQ(changed, 1);
+    host.disconnectSignal();
+}
+
+TEST(CaliperResultDialog, PagesTitlesAndZoom)
+{
+    ensureFramework();
+    CDtc_Caliper c(480, 640);
+    c.m_eProbeType = CALIPER_ONE_ROI_DISTANCE;
+    c.m_eDistanceMode = CALIPER_DISTANCE_MEAN;
+    c.m_pProbeImage[1] = new CImage(20, 100, COLOR_SINGLE);
+    CCaliperResultDialog dialog;
+    dialog.setData(&c, "cal");
+    EXPECT_TRUE(dialog.page(0)->isHidden());
+    EXPECT_FALSE(dialog.page(1)->isHidden());
+    EXPECT_FALSE(dialog.page(1)->autoBox()->isEnabled());
+    EXPECT_TRUE(dialog.page(1)->rayBox()->isEnabled());
+    EXPECT_EQ(dialog.windowTitle(), "Caliper results - cal");
+    CCaliperResultDialogProbeWidget* page = dialog.page(1);
+    EXPECT_EQ(page->imageData().image.size(), QSize(100, 20));
+    page->fitImage(200);
+    EXPECT_EQ(page->imageView()->size(), QSize(200, 40));
+    EXPECT_EQ(page->profile()->width(), 200);
+    page->imageArea()->resize(295, 150);
+    page->fitImage(0);
+    EXPECT_EQ(page->imageView()->size(), QSize(290, 58));
+}
+
+TEST(GreyTab, OverlayChoiceAndGreyRange)
+{
+    auto* info = addToJob<CGreyDetectorInfo>(kGrey);
+    CGreyDetector entry;
+    auto* host = static_cast<CGreyDetectorWidget*>(entry.widget());
+    entry.updateData(info);
+    CGreyDetectorParamTab* tab = host->greyTab();
+    int changed = 0;
+    QObject::connect(tab, &CGreyDetectorParamTab::dataChanged, [&] { ++changed; });
+    tab->overlayList()->setCurrentIndex(2);
+    EXPECT_EQ(info->overlayMode(), 2);
+    EXPECT_EQ(changed, 0); // no run, the job is not changed
+    info->setOverlayMode(1);
+    info->pixelCount()->m_nGreyMin = 10;
+    entry.updateData(info);
+    EXPECT_EQ(tab->overlayList()->currentIndex(), 1);
+    tab->greyRangeWidget()->setValues(20, 120, false);
+    tab->onDataChanged();
+    EXPECT_EQ(info->pixelCount()->m_nGreyMin, 20);
+    EXPECT_EQ(info->pixelCount()->m_nGreyMax, 120);
+    EXPECT_GE(changed, 1);
+    entry.disconnectSignal();
+    // The description's key gains its full stop with a language switch.
+    EXPECT_EQ(entry.description(), "Verify grey level in specified region");
+    entry.reloadString();
+    EXPECT_EQ(entry.description(), "Verify grey level in specified region.");
+}
