@@ -491,6 +491,47 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     EXPECT_EQ(completed, 1);
 }
 
+// The feature pipette sets the range around the clicked blob's value: relative
+// (a fraction of the value) or absolute in the feature's range and display units.
+TEST(QJBlobRun, FeaturePipetteFollowsTheJobPropertyMap)
+{
+    ensureBlobFramework();
+    auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    job->setCurrentDetectorIndex(job->addDetector(info));
+    placeRegion(info, 240, 320, 200, 300);
+    info->updateOverlayData();
+    CImage image(480, 640, COLOR_SINGLE);
+    image.Fill(220);
+    for (int r = 200; r < 220; ++r)
+        for (int c = 300; c < 320; ++c) image.m_pPlane[0][r * 640 + c] = 20;
+    CTransformation pose;
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    const QSize size = job->imageSize();
+    const float h = float(size.height());
+
+    struct Case { int id; const char* name; const char* mode; const char* range; const char* unit; float value; float delta; };
+    const Case cases[] = {
+        {BLOB_AREA, "area", "1", "0.1", "4", 400.0f, 40.0f},               // 10 % of 400 px
+        {BLOB_CENTER_ROW, "center_row", "0", "0.02", "1", 209.5f, 0.02f * h}, // 2 % of the image height
+        {BLOB_AREA, "area", "0", "5", "0", 400.0f, 5.0f},                   // plain absolute
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map->setStringValue(CJobPropertyMap::blobSection(c.name), "pipette_mode", c.mode);
+        map->setStringValue(CJobPropertyMap::blobSection(c.name), "pipette_range", c.range);
+        map->setStringValue(CJobPropertyMap::blobSection(c.name), "range_unit", c.unit);
+        ASSERT_EQ(info->executeOnImage(&image, &pose), 0);
+        ASSERT_EQ(info->blob()->m_nNumBlob, 1);
+        info->setPipetteFeature(c.id);
+        info->setPipetteActive(2);
+        info->setPipetteValue(QPointF(310, 210), qRgb(20, 20, 20));
+        EXPECT_NEAR(info->blob()->m_fRangeMin[c.id], c.value - c.delta, 1e-3f);
+        EXPECT_NEAR(info->blob()->m_fRangeMax[c.id], c.value + c.delta, 1e-3f);
+        EXPECT_EQ(info->blob()->GetPropertyMode(c.id), 2);
+    }
+}
+
 TEST(QJBlobCopy, CarriesParametersButNotThePassRange)
 {
     auto source = makeBlob();

@@ -568,10 +568,27 @@ void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
             || m_pBlob->GetPropertyValueAt(int(point.y()), int(point.x()), id, &value) != 0)
             return;
         const QString name = QString::fromLatin1(BlobPropertyName(id));
-        const QString rangeText = map ? map->getBlobPropertyValue(name, QStringLiteral("pipette_range")) : QString();
-        const bool percent = map && map->getBlobPropertyValue(name, QStringLiteral("range_unit")) == QLatin1String("%");
-        const float range = rangeText.toFloat();
-        const float delta = percent ? std::fabs(value) * range / 100.0f : fromDisplayUnit(id, range);
+        auto entry = [&](const char* key) {
+            return map ? map->getBlobPropertyValue(name, QLatin1String(key)) : QString();
+        };
+        const float range = entry("pipette_range").toFloat();
+        float delta;
+        if (entry("pipette_mode") == QLatin1String("1")) {
+            // relative: a fraction of the measured value
+            delta = std::fabs(value) * range;
+        } else {
+            // absolute: in the feature's range unit (image height, width, diagonal or
+            // area for 1..4) and display unit (degrees for angles)
+            const QSize size = jobImageSize();
+            const float h = float(size.height()), w = float(size.width());
+            const QString unit = entry("range_unit");
+            float scale = 1.0f;
+            if (unit == QLatin1String("1")) scale = h;
+            else if (unit == QLatin1String("2")) scale = w;
+            else if (unit == QLatin1String("3")) scale = std::sqrt(h * h + w * w);
+            else if (unit == QLatin1String("4")) scale = h * w;
+            delta = fromDisplayUnit(id, range * scale);
+        }
         m_pBlob->m_fRangeMin[id] = value - delta;
         m_pBlob->m_fRangeMax[id] = value + delta;
         setFeatureMode(id, 2);
