@@ -1,6 +1,7 @@
 #include "CRangeDetectorInfo.h"
 
 #include "InstanceFormats.h"
+#include "ScratchOverlay.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>
@@ -31,27 +32,6 @@ namespace {
 
 // Result items: id -> name key.
 const char* const kResultItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time"};
-
-// Reads and writes region data for an instance without overlay, and measures
-// region data before a block is taken over.
-class CScratchOverlay : public CImageWidgetOverlay
-{
-public:
-    bool hasToBeNumbered() override { return false; }
-    void setResult(double, bool) override {}
-    void showROI(int, bool) override {}
-    CImageWidgetOverlay* copy() override { return nullptr; }
-    void initializeROI() override {}
-};
-
-// Deletes the regions of an overlay. The list is taken out first: a deleted
-// region leaves the overlay's list on its own (destroyed signal).
-void deleteRegions(CImageWidgetOverlay& overlay)
-{
-    const QList<CRoiUI*> rois = overlay.getROIs();
-    overlay.getROIs().clear();
-    qDeleteAll(rois);
-}
 
 CJob* activeJob()
 {
@@ -460,20 +440,7 @@ int CRangeDetectorInfo::getData(QByteArray& data, int position)
     CTarrow::floatTo4Byte(float(d->m_dResultMax), data, position + 7);
     QJFormat::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
     int pos = position + 12;
-    if (m_pImageWidgetOverlay) {
-        pos = m_pImageWidgetOverlay->getData(data, pos);
-    } else {
-        // A bare instance writes the regions its algorithm holds.
-        CScratchOverlay scratch;
-        for (unsigned int i = 0; d->m_ppRoi && i < d->m_nNumRoi; ++i) {
-            if (!d->m_ppRoi[i]) break;
-            auto* roi = new CRoiUI(static_cast<unsigned char>(d->m_ppRoi[i]->m_nPurpose));
-            roi->setFromRoi(d->m_ppRoi[i]);
-            scratch.addROI(roi, true);
-        }
-        pos = scratch.CImageWidgetOverlay::getData(data, pos);
-        deleteRegions(scratch);
-    }
+    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
     pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
     return QJFormat::writeName(data, pos, m_strName);
 }
@@ -491,7 +458,7 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
     reader.float4(minimum);
     reader.float4(maximum);
     reader.byte(invert);
-    CScratchOverlay scratch;
+    QJFormat::CScratchOverlay scratch;
     int regionEnd = -1;
     if (reader.ok()) {
         regionEnd = scratch.CImageWidgetOverlay::setData(data, reader.pos());
@@ -502,7 +469,6 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
     reader.teachPose(pose);
     reader.name(name);
     if (!reader.ok()) {
-        deleteRegions(scratch);
         CLogger::logMessage(QStringLiteral("%1: parameter block at position %2 refused (%3 bytes)")
                                 .arg(m_strTypeWord)
                                 .arg(position)
@@ -534,7 +500,6 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
         }
         m_bRoisInitialized = true;
     }
-    deleteRegions(scratch);
     updateResultBarRange();
     m_nBlockSize = end - position;
     return end;

@@ -4,6 +4,7 @@
 #include "BlobCatalogue.h"
 #include "CBlobDetectorUI.h"
 #include "InstanceFormats.h"
+#include "ScratchOverlay.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>
@@ -21,22 +22,6 @@
 namespace {
 
 void logError(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
-
-class CScratchOverlay : public CImageWidgetOverlay
-{
-public:
-    bool hasToBeNumbered() override { return false; }
-    void setResult(double, bool) override {}
-    void showROI(int, bool) override {}
-    CImageWidgetOverlay* copy() override { return nullptr; }
-    void initializeROI() override {}
-    ~CScratchOverlay() override
-    {
-        const QList<CRoiUI*> rois = getROIs();
-        getROIs().clear();
-        qDeleteAll(rois);
-    }
-};
 
 // Sequential writer over the block; every value through the converters.
 struct Writer
@@ -237,19 +222,7 @@ int CBlobDetectorInfo::getData(QByteArray& data, int position)
     w.int4(b->m_nTest2Param2);
     w.byte(m_nOverlayMode);
     int pos = w.pos;
-    if (m_pImageWidgetOverlay) {
-        pos = m_pImageWidgetOverlay->getData(data, pos);
-    } else {
-        // A bare instance writes the region its algorithm holds.
-        CScratchOverlay scratch;
-        for (unsigned int i = 0; b->m_ppRoi && i < b->m_nNumRoi; ++i) {
-            if (!b->m_ppRoi[i]) break;
-            auto* roi = new CRoiUI(static_cast<unsigned char>(b->m_ppRoi[i]->m_nPurpose));
-            roi->setFromRoi(b->m_ppRoi[i]);
-            scratch.addROI(roi, true);
-        }
-        pos = scratch.CImageWidgetOverlay::getData(data, pos);
-    }
+    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *b);
     pos = QJFormat::writeTeachPose(data, pos, b->m_TeachPose);
     return QJFormat::writeName(data, pos, m_strName);
 }
@@ -262,7 +235,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
     BlockFields f;
     QString why;
     bool ok = readFields(reader, f, why);
-    CScratchOverlay scratch;
+    QJFormat::CScratchOverlay scratch;
     CTransformation pose;
     QString name;
     if (ok) {

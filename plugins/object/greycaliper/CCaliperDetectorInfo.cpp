@@ -2,6 +2,7 @@
 
 #include "CCaliperImageWidgetOverlay.h"
 #include "InstanceFormats.h"
+#include "ScratchOverlay.h"
 
 #include <Dtc_Caliper.h>
 
@@ -32,24 +33,6 @@ const char* const kResultItemKeys[] = {"m_Overall result", "m_Score value", "m_E
                                        "m_Edge2 pos. X", "m_Edge2 pos. Y"};
 constexpr int kResultItems = 10;
 const char* const kTransitionWords[] = {"", "dark_to_light", "ligth_to_dark"};
-
-// Reads and checks region data before a block is taken over, and writes the
-// regions of an instance without overlay.
-class CCaliperScratchOverlay : public CImageWidgetOverlay
-{
-public:
-    ~CCaliperScratchOverlay() override
-    {
-        const QList<CRoiUI*> rois = getROIs();
-        getROIs().clear();
-        qDeleteAll(rois);
-    }
-    bool hasToBeNumbered() override { return false; }
-    void setResult(double, bool) override {}
-    void showROI(int, bool) override {}
-    CImageWidgetOverlay* copy() override { return nullptr; }
-    void initializeROI() override {}
-};
 
 CDalvin* fw() { return CDalvin::getInstance(); }
 
@@ -587,19 +570,7 @@ int CCaliperDetectorInfo::getData(QByteArray& data, int position)
     CTarrow::floatTo4Byte(float(c->m_dDistanceMax), data, position + 36);
     byte(40, c->m_bDistanceInvert ? 1 : 0);
     int pos = position + 41;
-    if (m_pImageWidgetOverlay) {
-        pos = m_pImageWidgetOverlay->getData(data, pos);
-    } else {
-        // A bare instance writes the regions its algorithm holds.
-        CCaliperScratchOverlay scratch;
-        for (unsigned int i = 0; c->m_ppRoi && i < c->m_nNumRoi; ++i) {
-            if (!c->m_ppRoi[i]) break;
-            auto* roi = new CRoiUI(static_cast<unsigned char>(c->m_ppRoi[i]->m_nPurpose));
-            roi->setFromRoi(c->m_ppRoi[i]);
-            scratch.addROI(roi, true);
-        }
-        pos = scratch.CImageWidgetOverlay::getData(data, pos);
-    }
+    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *c);
     pos = QJFormat::writeTeachPose(data, pos, c->m_TeachPose);
     return QJFormat::writeName(data, pos, m_strName);
 }
@@ -631,7 +602,7 @@ int CCaliperDetectorInfo::setData(QByteArray data, int position)
     reader.float4(dmax);
     reader.byte(invert);
     const int regionStart = reader.pos();
-    CCaliperScratchOverlay scratch;
+    QJFormat::CScratchOverlay scratch;
     if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, regionStart));
     CTransformation pose;
     QString name;

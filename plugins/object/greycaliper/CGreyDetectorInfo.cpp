@@ -2,6 +2,7 @@
 
 #include "CGreyDetector.h"
 #include "InstanceFormats.h"
+#include "ScratchOverlay.h"
 
 #include <Dtc_PixelCount.h>
 
@@ -21,24 +22,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-// Reads and checks region data before a block is taken over, and writes the
-// regions of an instance without overlay.
-class CGreyScratchOverlay : public CImageWidgetOverlay
-{
-public:
-    ~CGreyScratchOverlay() override
-    {
-        const QList<CRoiUI*> rois = getROIs();
-        getROIs().clear();
-        qDeleteAll(rois);
-    }
-    bool hasToBeNumbered() override { return false; }
-    void setResult(double, bool) override {}
-    void showROI(int, bool) override {}
-    CImageWidgetOverlay* copy() override { return nullptr; }
-    void initializeROI() override {}
-};
 
 QSize jobImageSize()
 {
@@ -333,19 +316,7 @@ int CGreyDetectorInfo::getData(QByteArray& data, int position)
     QJFormat::putByte(data, position + 13, d->m_nGreyMax);
     QJFormat::putByte(data, position + 14, d->m_bGreyInvert ? 1 : 0);
     int pos = position + 15;
-    if (m_pImageWidgetOverlay) {
-        pos = m_pImageWidgetOverlay->getData(data, pos);
-    } else {
-        // A bare instance writes the regions its algorithm holds.
-        CGreyScratchOverlay scratch;
-        for (unsigned int i = 0; d->m_ppRoi && i < d->m_nNumRoi; ++i) {
-            if (!d->m_ppRoi[i]) break;
-            auto* roi = new CRoiUI(static_cast<unsigned char>(d->m_ppRoi[i]->m_nPurpose));
-            roi->setFromRoi(d->m_ppRoi[i]);
-            scratch.addROI(roi, true);
-        }
-        pos = scratch.CImageWidgetOverlay::getData(data, pos);
-    }
+    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
     pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
     const int end = QJFormat::writeName(data, pos, m_strName);
     m_nBlockSize = end - position;
@@ -369,7 +340,7 @@ int CGreyDetectorInfo::setData(QByteArray data, int position)
     reader.byte(greyMin);
     reader.byte(greyMax);
     reader.byte(greyInvert);
-    CGreyScratchOverlay scratch;
+    QJFormat::CScratchOverlay scratch;
     if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, reader.pos()));
     CTransformation pose;
     QString name;
