@@ -3,6 +3,7 @@
 #include "CRangeDetectorInfo.h"
 #include "CResultWidget.h"
 #include "InstanceFormats.h"
+#include "DetectorPages.h"
 
 #include <CCapability.h>
 #include <CChannelSelectionTab.h>
@@ -480,9 +481,7 @@ CRangeDetector::~CRangeDetector()
 
 bool CRangeDetector::activate()
 {
-    fw()->setHelp(QString::fromLatin1(m_words.helpPage));
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
+    QJUi::openDetectorPage(QString::fromLatin1(m_words.helpPage));
     return true;
 }
 
@@ -522,8 +521,7 @@ QWidget* CRangeDetector::resultWidget()
 
 void CRangeDetector::showResultHelp()
 {
-    CSensor* sensor = fw()->sensor();
-    fw()->setHelp(sensor && sensor->sensorMode() == 3 ? QStringLiteral("ZvResults.html") : QStringLiteral("ZcResult.html"));
+    QJUi::showSensorResultHelp();
 }
 
 void CRangeDetector::updateData(CDetectorInfo* info)

@@ -4,6 +4,7 @@
 #include "CBlobDetectorInfo.h"
 #include "CBlobShapeFitTabs.h"
 #include "InstanceFormats.h"
+#include "DetectorPages.h"
 
 #include <CChannelSelectionTab.h>
 #include <CColorDisplayHistogram.h>
@@ -691,9 +692,7 @@ CBlobDetector::~CBlobDetector()
 
 bool CBlobDetector::activate()
 {
-    fw()->setHelp(QStringLiteral("ZcDetectorBlob_Bin.html"));
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
+    QJUi::openDetectorPage(QStringLiteral("ZcDetectorBlob_Bin.html"));
     return true;
 }
 
@@ -733,9 +732,7 @@ QWidget* CBlobDetector::resultWidget()
 
 void CBlobDetector::showResultHelp()
 {
-    // As the other detectors of this plug-in: the result page of the sensor mode.
-    CSensor* sensor = fw()->sensor();
-    fw()->setHelp(sensor && sensor->sensorMode() == 3 ? QStringLiteral("ZvResults.html") : QStringLiteral("ZcResult.html"));
+    QJUi::showSensorResultHelp();
 }
 
 void CBlobDetector::updateData(CDetectorInfo* info)

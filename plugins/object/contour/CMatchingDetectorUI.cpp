@@ -4,6 +4,7 @@
 #include "CMatchingDetectorInfo.h"
 #include "CMatchingImageWidgetOverlay.h"
 #include "CPatternMatchingDetectorInfo.h"
+#include "DetectorPages.h"
 
 #include <CCapability.h>
 #include <CChannelSelectionTab.h>
@@ -883,9 +884,7 @@ QString CMatchingDetector::iconFilePath() { return m_bContour ? QStringLiteral("
 
 bool CMatchingDetector::activate()
 {
-    fw()->setHelp(m_bContour ? QStringLiteral("ZcDetectorContour.html") : QStringLiteral("ZcDetectorPatternBasic.html"));
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
+    QJUi::openDetectorPage(m_bContour ? QStringLiteral("ZcDetectorContour.html") : QStringLiteral("ZcDetectorPatternBasic.html"));
     if (m_bContour && m_pWidget) m_pWidget->onTabChanged();
     return true;
 }

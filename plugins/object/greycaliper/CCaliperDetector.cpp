@@ -2,6 +2,7 @@
 
 #include "CCaliperDetectorInfo.h"
 #include "CCaliperResultDialog.h"
+#include "DetectorPages.h"
 
 #include <Dtc_Caliper.h>
 
@@ -546,9 +547,7 @@ void CCaliperDetector::reloadString()
 
 bool CCaliperDetector::activate()
 {
-    fw()->setHelp(QStringLiteral("ZcDetectorCaliper.html"));
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
+    QJUi::openDetectorPage(QStringLiteral("ZcDetectorCaliper.html"));
     return true;
 }
 
@@ -587,8 +586,7 @@ QWidget* CCaliperDetector::resultWidget()
 
 void CCaliperDetector::showResultHelp()
 {
-    CSensor* sensor = fw()->sensor();
-    fw()->setHelp(sensor && sensor->sensorMode() == 3 ? QStringLiteral("ZvResults.html") : QStringLiteral("ZcResult.html"));
+    QJUi::showSensorResultHelp();
 }
 
 void CCaliperDetector::updateData(CDetectorInfo* info)
