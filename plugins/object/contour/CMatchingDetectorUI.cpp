@@ -61,6 +61,20 @@ void markJobChanged()
     if (CJob* job = fw()->activeJob()) job->updateDate();
 }
 
+// One pyramid level costs time: refused outright on large images, else the
+// user confirms it.
+bool acceptSingleLevel(const QSize& imageSize)
+{
+    if (imageSize.width() >= 640 && imageSize.height() >= 480) {
+        QMessageBox::warning(nullptr, fw()->appliactionTitle(),
+                             QApplication::translate("QApplication", "m_The parameter settings may cause longer execution time! The previous value is set"));
+        return false;
+    }
+    return QMessageBox::warning(nullptr, fw()->appliactionTitle(),
+                                QApplication::translate("QApplication", "m_The parameter settings may cause longer execution time!"),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
 QString degreeSuffix() { return QApplication::translate("CMatchingParamTab", QString::fromLatin1("m_\xB0").toLatin1().constData()); }
 
 } // namespace
@@ -308,16 +322,7 @@ void CMatchingInspectionTab::onNumLevelChanged()
         m_pLevels->setValue(c->m_nNumLevel);
         m_pLevels->blockSignals(false);
     };
-    const QSize size = jobImageSize();
-    if (size.width() >= 640 && size.height() >= 480) {
-        QMessageBox::warning(nullptr, fw()->appliactionTitle(),
-                             QApplication::translate("QApplication", "m_The parameter settings may cause longer execution time! The previous value is set"));
-        restore();
-        return;
-    }
-    if (QMessageBox::warning(nullptr, fw()->appliactionTitle(),
-                             QApplication::translate("QApplication", "m_The parameter settings may cause longer execution time!"),
-                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    if (!acceptSingleLevel(jobImageSize())) {
         restore();
         return;
     }
@@ -659,16 +664,7 @@ void CCountourDetectorParamTab2::onNumLevelChanged()
         m_pLevels->setValue(instance->shapeMatching()->m_lNumLevelsCreate);
         m_pLevels->blockSignals(false);
     };
-    const QSize size = jobImageSize();
-    if (size.width() >= 640 && size.height() >= 480) {
-        QMessageBox::warning(nullptr, fw()->appliactionTitle(),
-                             QApplication::translate("QApplication", "m_The parameter settings may cause longer execution time! The previous value is set"));
-        restore();
-        return;
-    }
-    if (QMessageBox::warning(nullptr, fw()->appliactionTitle(),
-                             QApplication::translate("QApplication", "m_The parameter settings may cause longer execution time!"),
-                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    if (!acceptSingleLevel(jobImageSize())) {
         restore();
         return;
     }
