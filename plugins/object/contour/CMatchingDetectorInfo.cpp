@@ -325,14 +325,10 @@ void CMatchingDetectorInfo::reportTeach(bool taught)
     if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResultROI(static_cast<unsigned char>(0), taught);
 }
 
-int CMatchingDetectorInfo::teachWithImage(CImage* image, CTransformation* pose)
+// After a teach: a run when it succeeded, else cleared results (and, when
+// asked, the framework told of the failed run); the tool page shows the pattern.
+void CMatchingDetectorInfo::finishTeach(bool tellFramework)
 {
-    if (!image) return 0;
-    CDalvin* fw = CDalvin::getInstance();
-    fw->setBusyCursor(true);
-    const int result = m_pAlgorithm->Teach(image, pose);
-    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setPatternImage(*m_results.pattern);
-    fw->setBusyCursor(false);
     afterTeach();
     if (m_pAlgorithm->m_bTaught) {
         reportTeach(true);
@@ -342,11 +338,23 @@ int CMatchingDetectorInfo::teachWithImage(CImage* image, CTransformation* pose)
         m_pAlgorithm->ResetResults();
         if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResult(m_pAlgorithm->m_dResult, m_pAlgorithm->m_bPass);
         emit executionCompleted();
-        fw->onExecutionCompleted(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0,
-                                 m_pAlgorithm->m_bPass);
+        if (tellFramework)
+            CDalvin::getInstance()->onExecutionCompleted(
+                m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, m_pAlgorithm->m_bPass);
     }
     if (m_pToolWidget && m_pImageWidgetOverlay)
         QMetaObject::invokeMethod(m_pToolWidget, "onPatternChanged", Q_ARG(CImageWidgetOverlay*, m_pImageWidgetOverlay));
+}
+
+int CMatchingDetectorInfo::teachWithImage(CImage* image, CTransformation* pose)
+{
+    if (!image) return 0;
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setBusyCursor(true);
+    const int result = m_pAlgorithm->Teach(image, pose);
+    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setPatternImage(*m_results.pattern);
+    fw->setBusyCursor(false);
+    finishTeach(true);
     return result;
 }
 
@@ -357,18 +365,7 @@ void CMatchingDetectorInfo::teachFromPattern()
     fw->setBusyCursor(true);
     m_pAlgorithm->TeachInternal();
     fw->setBusyCursor(false);
-    afterTeach();
-    if (m_pAlgorithm->m_bTaught) {
-        reportTeach(true);
-        execute();
-    } else {
-        reportTeach(false);
-        m_pAlgorithm->ResetResults();
-        if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResult(m_pAlgorithm->m_dResult, m_pAlgorithm->m_bPass);
-        emit executionCompleted();
-    }
-    if (m_pToolWidget && m_pImageWidgetOverlay)
-        QMetaObject::invokeMethod(m_pToolWidget, "onPatternChanged", Q_ARG(CImageWidgetOverlay*, m_pImageWidgetOverlay));
+    finishTeach(false);
 }
 
 void CMatchingDetectorInfo::onPatternChanged(CImageWidgetOverlay*)

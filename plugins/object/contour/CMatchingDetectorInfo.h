@@ -128,6 +128,7 @@ protected:
     CTransformation jobPose() const;
     void logInfo(const QString& text) const;
     void reportTeach(bool taught);
+    void finishTeach(bool tellFramework);
 
     CDetector* m_pAlgorithm;
     Results m_results;
