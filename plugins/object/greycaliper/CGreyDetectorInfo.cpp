@@ -48,6 +48,17 @@ void handOver(CDetector* d, CRoi* region, int index)
         delete region;
 }
 
+// The score and grey ranges, as both copies between instances take them over.
+void copyThresholds(const CDtc_PixelCount& s, CDtc_PixelCount& d)
+{
+    d.m_dResultMin = s.m_dResultMin;
+    d.m_dResultMax = s.m_dResultMax;
+    d.m_nGreyMin = s.m_nGreyMin;
+    d.m_nGreyMax = s.m_nGreyMax;
+    d.m_bGreyInvert = s.m_bGreyInvert;
+    d.m_bInvert = s.m_bInvert;
+}
+
 } // namespace
 
 CGreyDetectorInfo::CGreyDetectorInfo(const QString& id)
@@ -90,12 +101,7 @@ void CGreyDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, int 
     if (mode == 0 || mode == 1) {
         CDtc_PixelCount* s = src->pixelCount();
         CDtc_PixelCount* d = pixelCount();
-        d->m_dResultMin = s->m_dResultMin;
-        d->m_dResultMax = s->m_dResultMax;
-        d->m_nGreyMin = s->m_nGreyMin;
-        d->m_nGreyMax = s->m_nGreyMax;
-        d->m_bGreyInvert = s->m_bGreyInvert;
-        d->m_bInvert = s->m_bInvert;
+        copyThresholds(*s, *d);
         if (mode == 0) {
             initDetectorRoisFromInstance(src);
             m_strRefHandlerId = src->handlerId();
@@ -113,12 +119,7 @@ void CGreyDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
             auto* grey = qobject_cast<CGreyDetectorInfo*>(target);
             if (!grey || grey == this) continue;
             CDtc_PixelCount* d = grey->pixelCount();
-            d->m_dResultMin = s->m_dResultMin;
-            d->m_dResultMax = s->m_dResultMax;
-            d->m_nGreyMin = s->m_nGreyMin;
-            d->m_nGreyMax = s->m_nGreyMax;
-            d->m_bGreyInvert = s->m_bGreyInvert;
-            d->m_bInvert = s->m_bInvert;
+            copyThresholds(*s, *d);
             d->m_eColor = s->m_eColor;
             d->m_nChannelSingle = s->m_nChannelSingle;
             grey->execute();
@@ -130,7 +131,11 @@ void CGreyDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
 void CGreyDetectorInfo::initDetectorRoisFromInstance(CGreyDetectorInfo* other)
 {
     if (!other || !other->imageWidgetOverlay()) return;
-    const QList<CRoiUI*>& rois = other->imageWidgetOverlay()->getROIs();
+    takeOverRegions(other->imageWidgetOverlay()->getROIs());
+}
+
+void CGreyDetectorInfo::takeOverRegions(const QList<CRoiUI*>& rois)
+{
     for (int i = 0; i < rois.size(); ++i) {
         CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
         if (region && region->GetType() == ROI_CIRCLE) setShapeIndex(1);
@@ -372,13 +377,7 @@ int CGreyDetectorInfo::setData(QByteArray data, int position)
         if (CResultBar* bar = m_pImageWidgetOverlay->resultBar(0))
             bar->setThresholdRange(int(d->m_dResultMin), int(d->m_dResultMax));
     } else {
-        const QList<CRoiUI*>& rois = scratch.getROIs();
-        for (int i = 0; i < rois.size(); ++i) {
-            CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
-            if (region && region->GetType() == ROI_CIRCLE) setShapeIndex(1);
-            handOver(d, region, i);
-        }
-        m_bRoisInitialized = true;
+        takeOverRegions(scratch.getROIs());
     }
     m_nBlockSize = end - position;
     return end;

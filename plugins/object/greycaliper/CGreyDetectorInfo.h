@@ -62,6 +62,8 @@ public:
     void initDetectorRoisFromInstance(CGreyDetectorInfo* other);
 
 private:
+    // The regions handed to the algorithm in list order.
+    void takeOverRegions(const QList<CRoiUI*>& rois);
     void updateOverlayImage();
     void dropOverlayImage();
     void publishOverlayImage();
