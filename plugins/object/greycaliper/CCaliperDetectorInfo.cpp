@@ -36,6 +36,21 @@ const char* const kTransitionWords[] = {"", "dark_to_light", "ligth_to_dark"};
 
 CDalvin* fw() { return CDalvin::getInstance(); }
 
+// The edge search and distance settings, as both copies between instances take them over.
+void copyEdgeAndDistance(const CDtc_Caliper& s, CDtc_Caliper& d)
+{
+    for (int k = 0; k < 2; ++k) {
+        d.m_dThreshold[k] = s.m_dThreshold[k];
+        d.m_dSigma[k] = s.m_dSigma[k];
+        d.m_nTransition[k] = s.m_nTransition[k];
+        d.m_nNumRay[k] = s.m_nNumRay[k];
+    }
+    d.m_eDistanceMode = s.m_eDistanceMode;
+    d.m_dDistanceMin = s.m_dDistanceMin;
+    d.m_dDistanceMax = s.m_dDistanceMax;
+    d.m_bDistanceInvert = s.m_bDistanceInvert;
+}
+
 CJob* sensorJob()
 {
     CSensor* sensor = fw()->sensor();
@@ -188,18 +203,9 @@ void CCaliperDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, i
     const CDtc_Caliper* s = src->m_pAlgorithm;
     setProbeType(s->m_eProbeType, true);
     CDtc_Caliper* d = m_pAlgorithm;
-    for (int k = 0; k < 2; ++k) {
-        d->m_dThreshold[k] = s->m_dThreshold[k];
-        d->m_dSigma[k] = s->m_dSigma[k];
-        d->m_nTransition[k] = s->m_nTransition[k];
-        d->m_nNumRay[k] = s->m_nNumRay[k];
-    }
+    copyEdgeAndDistance(*s, *d);
     d->m_eColor = s->m_eColor;
     d->m_nChannelSingle = s->m_nChannelSingle;
-    d->m_eDistanceMode = s->m_eDistanceMode;
-    d->m_dDistanceMin = s->m_dDistanceMin;
-    d->m_dDistanceMax = s->m_dDistanceMax;
-    d->m_bDistanceInvert = s->m_bDistanceInvert;
 }
 
 void CCaliperDetectorInfo::setResultDataFromInstance(IImageProcessingHandler* other)
@@ -231,18 +237,11 @@ void CCaliperDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
             if (!other || other == this || !other->m_pAlgorithm) continue;
             if (other->m_pAlgorithm->m_eProbeType != s->m_eProbeType) other->setProbeType(s->m_eProbeType, true);
             CDtc_Caliper* d = other->m_pAlgorithm;
+            copyEdgeAndDistance(*s, *d);
             for (int k = 0; k < 2; ++k) {
-                d->m_dThreshold[k] = s->m_dThreshold[k];
-                d->m_dSigma[k] = s->m_dSigma[k];
-                d->m_nTransition[k] = s->m_nTransition[k];
-                d->m_nNumRay[k] = s->m_nNumRay[k];
                 d->m_bAutoDisplayRay[k] = s->m_bAutoDisplayRay[k];
                 d->m_nDisplayRay[k] = s->m_nDisplayRay[k];
             }
-            d->m_eDistanceMode = s->m_eDistanceMode;
-            d->m_dDistanceMin = s->m_dDistanceMin;
-            d->m_dDistanceMax = s->m_dDistanceMax;
-            d->m_bDistanceInvert = s->m_bDistanceInvert;
             other->execute();
         }
     }
