@@ -208,3 +208,9 @@ int CheckMatchingRoi(const CRoi* roi, unsigned int index)
     }
     return 0;
 }
+
+const char* RoiSlotTypeName(const CDetector* detector, unsigned int slot)
+{
+    const CRoi* roi = (detector->m_ppRoi && slot < detector->m_nNumRoi) ? detector->m_ppRoi[slot] : nullptr;
+    return RoiTypeName(roi ? roi->GetType() : ROI_UNSPECIFIED);
+}

@@ -129,6 +129,10 @@ int CheckChannels(const CDetector* detector, const CImage* image);
 // error line. 0, or -1.
 int AdoptImage(CDetector* detector, const CImage* image);
 
+// The type name of the region in a slot, "unspecified" for an empty or missing slot
+// (for the parameter print-outs).
+const char* RoiSlotTypeName(const CDetector* detector, unsigned int slot);
+
 // The slots of the matching detectors: 0 search (rectangle), 1 teach (rectangle,
 // masked rectangle), 2 position control (rectangle, ellipse). 0, or -1 with an
 // error line for a bad index or type.

@@ -750,9 +750,8 @@ int CDtc_Blob::PrintResults(FILE* stream)
 
 int CDtc_Blob::PrintParameters(FILE* stream)
 {
-    const CRoi* roi = m_ppRoi ? m_ppRoi[0] : nullptr;
     PrintToStream(stream, LOG_LEVEL_INFO, "Parameters of blob detector: \n");
-    PrintToStream(stream, LOG_LEVEL_INFO, "\tType of search ROI: \t\t%s\n", RoiTypeName(roi ? roi->GetType() : 0));
+    PrintToStream(stream, LOG_LEVEL_INFO, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
     PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold type: \t\t%s\n", BlobThresholdName(m_nThresholdType));
     PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold abs. min.: \t\t%d\n", (int)m_nThresholdAbsMin);
     PrintToStream(stream, LOG_LEVEL_INFO, "\tThreshold abs. max.: \t\t%d\n", (int)m_nThresholdAbsMax);

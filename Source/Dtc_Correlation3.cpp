@@ -395,12 +395,9 @@ int CDtc_Correlation3::PrintResults(FILE* stream)
 
 int CDtc_Correlation3::PrintParameters(FILE* stream)
 {
-    auto typeName = [this](unsigned int slot) {
-        return RoiTypeName(slot < m_nNumRoi && m_ppRoi[slot] ? m_ppRoi[slot]->GetType() : ROI_UNSPECIFIED);
-    };
     PrintToStream(stream, 3, "Parameters of correlation3 detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", typeName(0));
-    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", typeName(1));
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
+    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", RoiSlotTypeName(this, 1));
     PrintToStream(stream, 3, "\tm_nNumLevel: \t\t\t%d\n", m_nNumLevel);
     PrintToStream(stream, 3, "\tm_bPosControlActive: \t\t%d\n", m_bPosControlActive ? 1 : 0);
     return 0;

@@ -31,12 +31,6 @@ int setSearchRoi(CDetector* det, CRoi* region, unsigned int index)
     return 0;
 }
 
-const char* searchRoiName(CDetector* det)
-{
-    const CRoi* roi = (det->m_ppRoi && det->m_nNumRoi > 0) ? det->m_ppRoi[0] : nullptr;
-    return RoiTypeName(roi ? roi->GetType() : 0);
-}
-
 const char* passText(bool pass)
 {
     return pass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n";
@@ -128,7 +122,7 @@ int CDtc_Brightness::PrintResults(FILE* stream)
 int CDtc_Brightness::PrintParameters(FILE* stream)
 {
     PrintToStream(stream, 3, "Parameters of brightness detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", searchRoiName(this));
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
     return 0;
 }
 
@@ -221,7 +215,7 @@ int CDtc_Contrast::PrintResults(FILE* stream)
 int CDtc_Contrast::PrintParameters(FILE* stream)
 {
     PrintToStream(stream, 3, "Parameters of contrast detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", searchRoiName(this));
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
     return 0;
 }
 
@@ -314,6 +308,6 @@ int CDtc_PixelCount::PrintResults(FILE* stream)
 int CDtc_PixelCount::PrintParameters(FILE* stream)
 {
     PrintToStream(stream, 3, "Parameters of pixel-count detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", searchRoiName(this));
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
     return 0;
 }

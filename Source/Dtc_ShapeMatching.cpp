@@ -476,12 +476,9 @@ int CDtc_ShapeMatching::PrintResults(FILE* stream)
 
 int CDtc_ShapeMatching::PrintParameters(FILE* stream)
 {
-    auto typeName = [this](unsigned int slot) {
-        return RoiTypeName(slot < m_nNumRoi && m_ppRoi[slot] ? m_ppRoi[slot]->GetType() : ROI_UNSPECIFIED);
-    };
     PrintToStream(stream, 3, "Parameters of shape-matching detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", typeName(0));
-    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", typeName(1));
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
+    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", RoiSlotTypeName(this, 1));
     PrintToStream(stream, 3, "\tm_lNumLevelsCreate: \t\t%d\n", m_lNumLevelsCreate);
     PrintToStream(stream, 3, "\tm_dAngleStart: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStart * kRadToDeg, m_dAngleStart);
     PrintToStream(stream, 3, "\tm_dAngleExtent: \t\t%2.3f deg = %2.3f rad \n", m_dAngleExtent * kRadToDeg, m_dAngleExtent);
