@@ -5,7 +5,11 @@
 #include <BlobCatalogue.h>
 #include <CBlobDetectorInfo.h>
 #include <CBlobDetectorUI.h>
+#include <CBlobDetectorFilterTab.h>
 #include <CBlobShapeFitTabs.h>
+#include <CBlobSortingTabs.h>
+#include <CustomComboBox.h>
+#include <CDoubleThreshold.h>
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
 #include <CDoubleThresholdF.h>
@@ -56,6 +60,22 @@ std::unique_ptr<CBlobDetectorInfo> makeBlob(bool areaVisible = true)
     std::unique_ptr<CBlobDetectorInfo> info(static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId)));
     info->imageWidgetOverlay()->ensureResultBar();
     return info;
+}
+
+// Lists the features in the selectors built from now on.
+void showFeatures(std::initializer_list<int> ids)
+{
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    for (int id : ids) map->setStringValue(CJobPropertyMap::blobSection(BlobPropertyName(id)), "visible", "1");
+}
+
+// A user's choice of feature id in a feature selector.
+void choose(CustomComboBox* box, int id)
+{
+    ASSERT_NE(box, nullptr);
+    const int index = box->findData(id);
+    ASSERT_GE(index, 0) << id;
+    emit box->activated(index);
 }
 
 void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
@@ -130,14 +150,14 @@ TEST(QJBlobCatalogue, OrderKeysGroupsAndUnits)
     }
     EXPECT_EQ(BlobCatalogue::textKey(132), nullptr);
     EXPECT_STREQ(BlobCatalogue::group(5)->icon, "Ellipse_ 1_32px.png");
-    EXPECT_NEAR(CBlobDetectorInfo::toDisplayUnit(18, 0.5f), 28.6479f, 1e-3);
-    EXPECT_NEAR(CBlobDetectorInfo::fromDisplayUnit(121, 90.0f), M_PI / 2, 1e-6);
-    EXPECT_EQ(CBlobDetectorInfo::toDisplayUnit(1, 0.5f), 0.5f);
-    EXPECT_EQ(CBlobDetectorInfo::propertyIdFromName("test2"), 131);
-    EXPECT_EQ(CBlobDetectorInfo::propertyIdFromName("unspecified"), 0);
-    EXPECT_EQ(CBlobDetectorInfo::propertyIdFromName("nonsense"), 0);
-    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromKey("contour"), 2);
-    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromKey("off"), 0);
+    EXPECT_NEAR(CBlobDetectorInfo::blobValueToDisplayUnit(18, 0.5f), 28.6479f, 1e-3);
+    EXPECT_NEAR(CBlobDetectorInfo::blobValueToStoredUnit(121, 90.0f), M_PI / 2, 1e-6);
+    EXPECT_EQ(CBlobDetectorInfo::blobValueToDisplayUnit(1, 0.5f), 0.5f);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("test2"), 131);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("unspecified"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("nonsense"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName("contour"), 2);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName("off"), 0);
 }
 
 // ------------------------------------------------------------------ parameter block
@@ -402,7 +422,7 @@ TEST(QJBlobCsv, HeaderAndValueLines)
     info->setName("B1");
     ASSERT_EQ(info->setResultData(record(0), 0), 44);
     EXPECT_EQ(info->csvResultString(),
-              "Detector,Name,Score value,Execution time,Number of blobs,Too many blobs,Threshold min,Threshold max\n"
+              "Detector,Name,Score value,Execution time,NumBlob,TooManyBlob,ThresholdMin,ThresholdMax\n"
               "Blob,B1,75,12,0,0,10,90");
 
     // Three blobs, sorting by area, area selected: area once, three columns;
@@ -416,10 +436,10 @@ TEST(QJBlobCsv, HeaderAndValueLines)
     info->blob()->m_pPropertyValue[18][0] = 0.5f;
     const QStringList lines = info->csvResultString().split('\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0].toStdString(), "Detector,Name,Score value,Execution time,Number of blobs,Too many blobs,"
+    EXPECT_EQ(lines[0].toStdString(), "Detector,Name,Score value,Execution time,NumBlob,TooManyBlob,"
                         " Area, Area, Area,Rectangle2_Abbreviation Orientation180,"
                         "Rectangle2_Abbreviation Orientation180,Rectangle2_Abbreviation Orientation180,"
-                        "Threshold min,Threshold max");
+                        "ThresholdMin,ThresholdMax");
     EXPECT_EQ(lines[1].toStdString(), "Blob,B1,75,12,3,0,1,1.1,1.2,28.6479,1037.05,1042.78,10,90");
 }
 
@@ -465,9 +485,9 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     int highlights = 0;
     QObject::connect(info, &CBlobDetectorInfo::highlightActiveBlobID, [&] { ++highlights; });
     info->onMousePositionChanged(QPointF(105, 105)); // the 10x10 square, the smallest
-    EXPECT_EQ(info->activeBlobId(), 2);
+    EXPECT_EQ(info->highlightedBlobIndex(), 2);
     info->onMousePositionChanged(QPointF(5, 5));
-    EXPECT_EQ(info->activeBlobId(), -1);
+    EXPECT_EQ(info->highlightedBlobIndex(), -1);
     EXPECT_EQ(highlights, 2);
 
     // Result items: 25 at the top, 147 in all; only area and the fixed items shown.
@@ -521,14 +541,15 @@ TEST(QJBlobRun, FeaturePipetteFollowsTheJobPropertyMap)
         map->setStringValue(CJobPropertyMap::blobSection(c.name), "pipette_mode", c.mode);
         map->setStringValue(CJobPropertyMap::blobSection(c.name), "pipette_range", c.range);
         map->setStringValue(CJobPropertyMap::blobSection(c.name), "range_unit", c.unit);
+        info->setFeatureMode(c.id, 1); // measured, so the pipette can read it
         ASSERT_EQ(info->executeOnImage(&image, &pose), 0);
         ASSERT_EQ(info->blob()->m_nNumBlob, 1);
         info->setPipetteFeature(c.id);
-        info->setPipetteActive(2);
+        info->setPipetteTarget(2);
         info->setPipetteValue(QPointF(310, 210), qRgb(20, 20, 20));
         EXPECT_NEAR(info->blob()->m_fRangeMin[c.id], c.value - c.delta, 1e-3f);
         EXPECT_NEAR(info->blob()->m_fRangeMax[c.id], c.value + c.delta, 1e-3f);
-        EXPECT_EQ(info->blob()->GetPropertyMode(c.id), 2);
+        EXPECT_EQ(info->blob()->GetPropertyMode(c.id), 1); // the pipette sets the range only
     }
 }
 
@@ -574,8 +595,9 @@ TEST(QJBlobToolEntry, NamesWidgetsAndTabs)
     EXPECT_EQ(entry->widget(), w);
     EXPECT_EQ(entry->resultWidget(), entry->resultWidget());
     auto* host = static_cast<CBlobDetectorWidget*>(w);
-    EXPECT_EQ(host->tabWidget()->count(), 2);
+    EXPECT_EQ(host->tabWidget()->count(), 3);
     EXPECT_EQ(host->tabWidget()->tabText(0), "Binarization");
+    EXPECT_EQ(host->tabWidget()->tabText(2), "Sorting");
 }
 
 TEST(QJBlobTabs, EditsReachTheCurrentInstanceAndRunIt)
@@ -592,17 +614,17 @@ TEST(QJBlobTabs, EditsReachTheCurrentInstanceAndRunIt)
     CBlobDetectorWidget host;
     host.updateData(info);
     EXPECT_EQ(host.binarizationTab()->maximumBox()->value(), 100);
-    EXPECT_EQ(host.filterTab()->featureList(0)->currentData().toInt(), 1);
+    EXPECT_EQ(host.filterTab()->rowBox(0)->currentId(), 1);
     int completed = 0;
     QObject::connect(info, &CDetectorInfo::executionCompleted, [&] { ++completed; });
     host.binarizationTab()->maximumBox()->setValue(120);
     emit host.binarizationTab()->maximumBox()->editingFinished();
     EXPECT_EQ(info->blob()->m_nThresholdAbsMax, 120);
     EXPECT_EQ(completed, 1);
-    host.filterTab()->featureList(1)->setCurrentIndex(host.filterTab()->featureList(1)->findData(5));
+    choose(host.filterTab()->rowBox(1), 5);
     EXPECT_EQ(info->selectedFeature(1), 5);
     EXPECT_EQ(info->selectedFeatureCount(), 2);
-    EXPECT_EQ(info->blob()->GetPropertyMode(5), 1);
+    EXPECT_EQ(info->blob()->GetPropertyMode(5), 2);
     EXPECT_EQ(completed, 2);
     host.disconnectSignal();
     EXPECT_EQ(host.boundInstance(), nullptr);
@@ -614,6 +636,7 @@ TEST(QJBlobTabs, ShapeFitTabsFollowTheChosenFeatures)
     auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
     CJob* job = CDalvin::getInstance()->activeJob();
     job->setCurrentDetectorIndex(job->addDetector(info));
+    showFeatures({82, 116, 125});
     CBlobDetectorWidget host;
     host.updateData(info);
     QTabWidget* tabs = host.tabWidget();
@@ -625,11 +648,10 @@ TEST(QJBlobTabs, ShapeFitTabsFollowTheChosenFeatures)
 
     struct Case { int feature; QWidget* tab; };
     for (const Case& c : {Case{82, host.circle1Tab()}, Case{116, host.ellipse2Tab()}, Case{125, host.dent1Tab()}}) {
-        QComboBox* list = host.filterTab()->featureList(1);
-        list->setCurrentIndex(list->findData(c.feature));
+        choose(host.filterTab()->rowBox(1), c.feature);
         EXPECT_GE(tabs->indexOf(c.tab), 0) << c.feature;
-        EXPECT_EQ(info->blob()->GetPropertyMode(c.feature), 1);
-        list->setCurrentIndex(0);
+        EXPECT_EQ(info->blob()->GetPropertyMode(c.feature), 2);
+        choose(host.filterTab()->rowBox(1), 0);
         EXPECT_EQ(tabs->indexOf(c.tab), -1) << c.feature;
     }
 
