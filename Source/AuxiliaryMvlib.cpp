@@ -1,5 +1,8 @@
 #include "AuxiliaryMvlib.h"
 
+#include "Image.h"
+#include "Log.h"
+
 namespace {
 
 const char* const kOptimization[] = {"auto",
@@ -93,5 +96,43 @@ mv::Herror ContourPoints(const mv::Object& contours, std::vector<double>* rows, 
             columns->push_back(c.D(j));
         }
     }
+    return mv::H_MSG_TRUE;
+}
+
+mv::Tuple ShapeAngleStep(double step, double minimum)
+{
+    if (step <= 0.0) {
+        LogMessage(3, "Info: Automatic mode for angle step will be used (%1.3f <= 0.0)!\n", step);
+        return mv::Tuple("auto");
+    }
+    if (step < minimum) {
+        LogMessage(3, "Info: Angle step will be clipped from %1.3f to %1.3f!\n", step, minimum);
+        return mv::Tuple(minimum);
+    }
+    return mv::Tuple(step);
+}
+
+mv::Herror DrawModelContours(int32_t modelId, CImage* overlay)
+{
+    mv::Object contours;
+    std::vector<double> rows, cols;
+    mv::Herror err = mv::get_shape_model_contours(&contours, modelId, 1);
+    if (err == mv::H_MSG_TRUE)
+        err = ContourPoints(contours, &rows, &cols);
+    if (err != mv::H_MSG_TRUE)
+        return err;
+    const int patternRows = overlay->m_nRows, patternCols = overlay->m_nCols;
+    unsigned char* cells = overlay->m_pPlane[0];
+    bool outside = false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = static_cast<int>(rows[i] + (patternRows - 1) / 2.0 + 0.5);
+        const int c = static_cast<int>(cols[i] + (patternCols - 1) / 2.0 + 0.5);
+        if (cells && r >= 0 && r < patternRows && c >= 0 && c < patternCols)
+            cells[static_cast<size_t>(r) * patternCols + c] = 3;
+        else
+            outside = true;
+    }
+    if (outside)
+        LogMessage(2, "Warning: Contour overlay out of image!\n");
     return mv::H_MSG_TRUE;
 }

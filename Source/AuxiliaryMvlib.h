@@ -6,6 +6,7 @@
 
 #include <mvlib/mvlib.h>
 
+#include <cstdint>
 #include <vector>
 
 // Parameter names of the shape models, indexed as the detectors store them
@@ -29,3 +30,14 @@ mv::Herror GenImageOverPlane(mv::Object* image, const unsigned char* plane, int 
 
 // The points of every contour of an object, contour after contour.
 mv::Herror ContourPoints(const mv::Object& contours, std::vector<double>* rows, std::vector<double>* columns);
+
+class CImage;
+
+// The angle step of a shape model as the library takes it: "auto" for a step
+// <= 0, at least `minimum` otherwise (both told by an information line).
+mv::Tuple ShapeAngleStep(double step, double minimum);
+
+// Marks the model's contour points of pyramid level 1 with 3 in a plane of
+// the pattern's size (model coordinates are relative to the pattern centre);
+// points outside are skipped with one warning. Library result code.
+mv::Herror DrawModelContours(int32_t modelId, CImage* overlay);

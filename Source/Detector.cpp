@@ -120,17 +120,23 @@ int CDetector::NotImplemented(CRoi*, void*)
 
 CRoi* CDetector::GetRoi(unsigned int index)
 {
-    if (index >= m_nNumRoi || !m_ppRoi) {
+    return RoiInSlot(m_ppRoi, m_nNumRoi, index,
+                     (1u << ROI_CIRCLE) | (1u << ROI_RECTANGLE) | (1u << ROI_ELLIPSE) | (1u << ROI_RECTANGLE_MASK));
+}
+
+CRoi* RoiInSlot(CRoi* const* slots, unsigned int count, unsigned int index, unsigned int typeMask)
+{
+    if (index >= count || !slots) {
         LogMessage(1, "Error: Bad ROI index!\n");
         return nullptr;
     }
-    CRoi* roi = m_ppRoi[index];
+    CRoi* roi = slots[index];
     if (!roi) {
         LogMessage(1, "Error: ROI not existing!\n");
         return nullptr;
     }
     const int type = roi->GetType();
-    if (type < ROI_CIRCLE || type > ROI_RECTANGLE_MASK) {
+    if (type < 0 || type > 31 || !(typeMask & (1u << type))) {
         LogMessage(1, "Error: Bad ROI type!\n");
         return nullptr;
     }
@@ -139,28 +145,41 @@ CRoi* CDetector::GetRoi(unsigned int index)
 
 void CDetector::CheckResultRange()
 {
-    const float r = static_cast<float>(m_dResult);
-    const float lo = static_cast<float>(m_dResultMin);
-    const float hi = static_cast<float>(m_dResultMax);
-    bool pass = m_bValid && std::fabs(r + 1.0f) > 0.001f;
-    if (pass)
-        pass = m_bInvert ? (r < lo || r > hi) : (lo <= r && r <= hi);
-    m_bPass = pass;
+    m_bPass = m_bValid && CheckPassRange(m_dResult, m_dResultMin, m_dResultMax, m_bInvert, -1.0);
+}
+
+bool CheckPassRange(double value, double min, double max, bool invert, double noResult)
+{
+    const float r = static_cast<float>(value);
+    const float lo = static_cast<float>(min);
+    const float hi = static_cast<float>(max);
+    if (!(std::fabs(r - static_cast<float>(noResult)) > 0.001f))
+        return false;
+    return invert ? (r < lo || r > hi) : (lo <= r && r <= hi);
 }
 
 int CheckChannels(const CDetector* detector, const CImage* image)
 {
-    if (!detector || detector->m_eColor == COLOR_UNSPECIFIED) {
+    if (!detector) {
+        LogMessage(1, "Error: Color model of image not specified!\n");
+        return -1;
+    }
+    return CheckImageChannels(detector->m_eColor, detector->m_bChannel, image);
+}
+
+int CheckImageChannels(TColor model, const bool* channels, const CImage* image)
+{
+    if (model == COLOR_UNSPECIFIED) {
         LogMessage(1, "Error: Color model of image not specified!\n");
         return -1;
     }
     bool ok = image != nullptr;
     if (ok) {
-        if (detector->m_eColor == COLOR_SINGLE) {
+        if (model == COLOR_SINGLE) {
             ok = image->m_pPlane[0] != nullptr;
         } else {
             for (int k = 0; k < 4 && ok; ++k)
-                if (detector->m_bChannel[k] && !image->m_pPlane[k])
+                if (channels[k] && !image->m_pPlane[k])
                     ok = false;
         }
     }
@@ -173,16 +192,21 @@ int CheckChannels(const CDetector* detector, const CImage* image)
 
 int AdoptImage(CDetector* detector, const CImage* image)
 {
-    if (image->m_nRows != detector->m_nRows || image->m_nCols != detector->m_nCols) {
-        detector->m_nRows = image->m_nRows;
-        detector->m_nCols = image->m_nCols;
+    return AdoptImageSize(&detector->m_nRows, &detector->m_nCols, detector->m_eColor, detector->m_bChannel, image);
+}
+
+int AdoptImageSize(int32_t* rows, int32_t* columns, TColor model, const bool* channels, const CImage* image)
+{
+    if (image->m_nRows != *rows || image->m_nCols != *columns) {
+        *rows = image->m_nRows;
+        *columns = image->m_nCols;
         LogMessage(2, "Warning: Image size has been adjusted!\n");
     }
-    if (image->m_eColor != detector->m_eColor) {
+    if (image->m_eColor != model) {
         LogMessage(1, "Error: Image with wrong color type!\n");
         return -1;
     }
-    if (CheckChannels(detector, image) != 0) {
+    if (CheckImageChannels(model, channels, image) != 0) {
         LogMessage(1, "Error: Not all channels of image available!\n");
         return -1;
     }

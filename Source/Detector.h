@@ -99,8 +99,8 @@ public:
     bool m_bTaught;
     CTransformation m_TeachPose;
     union { CTransformation m_ReferencePose; CTransformation m_CurrentPose; };
-    TColor m_eColor;
-    bool m_bChannel[4];
+    union { TColor m_eColor; TColor m_eColorModel; };
+    union { bool m_bChannel[4]; bool m_abChannelActive[4]; };
     union { int32_t m_nChannelSingle; TChannel m_eChannel; };
     double m_dResultMin;
     double m_dResultMax;
@@ -123,6 +123,23 @@ protected:
 
 // 0 when the image holds the planes the detector needs; else an error line and -1.
 int CheckChannels(const CDetector* detector, const CImage* image);
+
+// The same test for any owner of a colour model and four channel flags.
+int CheckImageChannels(TColor model, const bool* channels, const CImage* image);
+
+// The image checks of CheckChannels' owners: adopts the image size into *rows and
+// *columns with a warning, then refuses a wrong colour model or missing channels
+// with an error line. 0, or -1.
+int AdoptImageSize(int32_t* rows, int32_t* columns, TColor model, const bool* channels, const CImage* image);
+
+// Pass test of a score, in single precision: false when the value is the
+// no-result value (within 0.001); otherwise min <= value <= max, or outside
+// the range when inverted.
+bool CheckPassRange(double value, double min, double max, bool invert, double noResult);
+
+// The region in a slot, or null with "Bad ROI index", "ROI not existing" or
+// "Bad ROI type" (a type whose bit 1 << type is not in typeMask).
+CRoi* RoiInSlot(CRoi* const* slots, unsigned int count, unsigned int index, unsigned int typeMask);
 
 // The checks every Teach and Execute makes of a (non-null) image: adopts its size
 // with a warning, then refuses a wrong colour model or missing channels with an

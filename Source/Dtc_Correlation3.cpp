@@ -2,6 +2,7 @@
 
 #include "AuxiliaryImaging.h"
 #include "Correlation3B.h"
+#include "CorrelationPyramid.h"
 #include "Log.h"
 #include "Timer.h"
 
@@ -94,89 +95,23 @@ int CDtc_Correlation3::ResetResults()
     return 0;
 }
 
+static CorrelationPyramid CDtc_Correlation3Pyramid(CDtc_Correlation3* d)
+{
+    return {d->m_pPatternPyramid, d->m_pMaskPyramid, d->m_pnOffsets, d->m_pfMean, d->m_pfVariance,
+            d->m_nLengthPatternArray};
+}
+
 void CDtc_Correlation3::ReleasePatternPyramid()
 {
-    for (int k = 0; k < m_nLengthPatternArray; ++k) {
-        if (m_pPatternPyramid)
-            delete m_pPatternPyramid[k];
-        if (m_pMaskPyramid)
-            delete m_pMaskPyramid[k];
-    }
-    delete[] m_pPatternPyramid;
-    delete[] m_pMaskPyramid;
-    delete[] m_pnOffsets;
-    delete[] m_pfMean;
-    delete[] m_pfVariance;
-    m_pPatternPyramid = nullptr;
-    m_pMaskPyramid = nullptr;
-    m_pnOffsets = nullptr;
-    m_pfMean = nullptr;
-    m_pfVariance = nullptr;
-    m_nLengthPatternArray = 0;
+    ReleaseCorrelationPyramid(CDtc_Correlation3Pyramid(this));
 }
 
 int CDtc_Correlation3::BuildPatternPyramid()
 {
-    const int levels = m_nNumLevel;
-    if (levels < 1) {
-        LogMessage(1, "Warning: Nothing to be allocated because number of levels smaller than 1!\n");
-        return 0;
-    }
-    ReleasePatternPyramid();
-    if (!m_pPatternImage)
-        return 0;
-
     CRoi_RectangleMask* mask = nullptr;
     if (m_nNumRoi > 1 && m_ppRoi[1] && m_ppRoi[1]->GetType() == ROI_RECTANGLE_MASK)
         mask = static_cast<CRoi_RectangleMask*>(m_ppRoi[1]);
-
-    m_pPatternPyramid = new CImage*[levels]();
-    m_nLengthPatternArray = levels;
-    const int rows = m_pPatternImage->m_nRows;
-    const int cols = m_pPatternImage->m_nCols;
-    if (mask) {
-        m_pPatternPyramid[0] = new CImage(rows, cols, COLOR_SINGLE);
-        m_pPatternPyramid[0]->CopyPlanes(m_pPatternImage->m_pPlane[0], rows, cols);
-    } else {
-        m_pPatternPyramid[0] = new CImage(m_pPatternImage->m_pPlane[0], rows, cols);
-    }
-    for (int k = 1; k < levels; ++k)
-        ReduceSubimage(m_pPatternPyramid[k - 1], nullptr, &m_pPatternPyramid[k], false);
-
-    if (mask) {
-        m_pMaskPyramid = new CImage*[levels]();
-        m_pMaskPyramid[0] = new CImage(mask->m_pMask, mask->m_nMaskRows, mask->m_nMaskCols);
-        for (int k = 1; k < levels; ++k)
-            ReduceSubimage(m_pMaskPyramid[k - 1], nullptr, &m_pMaskPyramid[k], true);
-        // Keep only the pattern pixels under mask cells 3, as one row.
-        for (int k = 0; k < levels; ++k) {
-            CImage* level = m_pPatternPyramid[k];
-            const CImage* cells = m_pMaskPyramid[k];
-            if (!level || !cells)
-                continue;
-            const int n = level->m_nRows * level->m_nCols;
-            int count = 0;
-            const bool sameSize = cells->m_nRows == level->m_nRows && cells->m_nCols == level->m_nCols;
-            if (sameSize && cells->m_pPlane[0])
-                for (int j = 0; j < n; ++j)
-                    count += cells->m_pPlane[0][j] == ROI_MASK_INSIDE;
-            CImage* packed = new CImage(1, count, COLOR_SINGLE);
-            for (int j = 0, i = 0; sameSize && i < count && j < n; ++j)
-                if (cells->m_pPlane[0][j] == ROI_MASK_INSIDE)
-                    packed->m_pPlane[0][i++] = level->m_pPlane[0][j];
-            delete level;
-            m_pPatternPyramid[k] = packed;
-        }
-    }
-
-    const CImage* top = m_pPatternPyramid[0];
-    const int pixels = (top && top->m_nRows > 0 && top->m_nCols > 0) ? top->m_nRows * top->m_nCols : 0;
-    m_pnOffsets = new int[pixels > 0 ? pixels : 1];
-    m_pfMean = new float[levels];
-    m_pfVariance = new float[levels];
-    for (int k = 0; k < levels; ++k)
-        Correlation3B_PatternStatistics(m_pPatternPyramid[k], &m_pfMean[k], &m_pfVariance[k]);
-    return 0;
+    return BuildCorrelationPyramid(CDtc_Correlation3Pyramid(this), m_pPatternImage, mask, m_nNumLevel);
 }
 
 int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)

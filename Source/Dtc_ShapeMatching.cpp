@@ -231,16 +231,7 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     else
         LogMessage(3, "Info: Automatic mode for number of levels (create) will be used (%d <= 0)!\n", m_lNumLevelsCreate);
 
-    mv::Tuple angleStep;
-    if (m_dAngleStep <= 0.0) {
-        angleStep = mv::Tuple("auto");
-        LogMessage(3, "Info: Automatic mode for angle step will be used (%1.3f <= 0.0)!\n", m_dAngleStep);
-    } else if (m_dAngleStep < kMinAngleStep) {
-        LogMessage(3, "Info: Angle step will be clipped from %1.3f to %1.3f!\n", m_dAngleStep, kMinAngleStep);
-        angleStep = mv::Tuple(kMinAngleStep);
-    } else {
-        angleStep = mv::Tuple(m_dAngleStep);
-    }
+    const mv::Tuple angleStep = ShapeAngleStep(m_dAngleStep, kMinAngleStep);
 
     mv::Tuple scaleStep;
     if (m_dScaleStep <= 0.0) {
@@ -299,27 +290,11 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
         return fail();
     }
     m_pContourImage->Fill(2);
-    mv::Object contours;
-    std::vector<double> rows, cols;
-    err = mv::get_shape_model_contours(&contours, m_lModelId, 1);
-    if (err == mv::H_MSG_TRUE)
-        err = ContourPoints(contours, &rows, &cols);
+    err = DrawModelContours(m_lModelId, m_pContourImage);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Getting model contours failed. (Error %u)\n", err);
         return fail();
     }
-    bool outside = false;
-    unsigned char* cells = m_pContourImage->m_pPlane[0];
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int r = static_cast<int>(rows[i] + (patternRows - 1) / 2.0 + 0.5);
-        const int c = static_cast<int>(cols[i] + (patternCols - 1) / 2.0 + 0.5);
-        if (cells && r >= 0 && r < patternRows && c >= 0 && c < patternCols)
-            cells[static_cast<size_t>(r) * patternCols + c] = 3;
-        else
-            outside = true;
-    }
-    if (outside)
-        LogMessage(2, "Warning: Contour overlay out of image!\n");
     return 0;
 }
 

@@ -14,6 +14,8 @@
 #include <CJob.h>
 #include <CJobPropertyMap.h>
 #include <CLogger.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
 #include <CMainWindow.h>
 #include <CResultBar.h>
 #include <CRoiUI.h>
@@ -26,6 +28,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QVariant>
+#include <QWidget>
 #include <QMessageBox>
 
 #include <cmath>
@@ -59,13 +63,15 @@ enum : unsigned short
     ITEM_THRESHOLD_INVERT = 139,
     ITEM_GROUP = 0xFFFF
 };
-const char* const kItemKeys[] = {"m_Overall result", "m_Score value",   "m_Execution time",  "m_Number of blobs",
-                                 "m_Too many blobs", "m_Threshold min", "m_Threshold max", "m_Threshold invert"};
+// Result keys of the items 132..139 (the feature items use the feature keys).
+const char* const kItemKeys[] = {"m_Overall result", "m_Score value",  "m_Execution time", "m_NumBlob",
+                                 "m_TooManyBlob",    "m_ThresholdMin", "m_ThresholdMax",   "m_ThresholdInvert"};
 
 QString itemName(unsigned short id)
 {
     if (id >= ITEM_OVERALL && id <= ITEM_THRESHOLD_INVERT) return tr2(kItemKeys[id - ITEM_OVERALL]);
-    return CBlobDetectorInfo::featureName(id);
+    if (id == 0) return tr2("m_NotSelected");
+    return CBlobDetectorInfo::blobFeatureDisplayName(id);
 }
 
 } // namespace
@@ -340,7 +346,7 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
         if (overlay) {
             overlay->setResult(score, pass);
             overlay->setCurrentDetectorInstance(m_pBlob);
-            updateResultImage();
+            updateOverlayResultImage();
             overlay->update(7);
         }
         emit executionCompleted();
@@ -352,7 +358,7 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     return result;
 }
 
-void CBlobDetectorInfo::updateResultImage()
+void CBlobDetectorInfo::updateOverlayResultImage()
 {
     CBlobImageWidgetOverlay* overlay = blobOverlay();
     if (!overlay) return;
@@ -367,6 +373,12 @@ void CBlobDetectorInfo::updateResultImage()
         overlay->setBlobOverlayResultImage(wrapped.copy());
     }
     overlay->setOverlayOffsets(float(m_pBlob->m_nOverlayRow), float(m_pBlob->m_nOverlayColumn));
+}
+
+void CBlobDetectorInfo::updateResult()
+{
+    if (m_pImageWidgetOverlay)
+        m_pImageWidgetOverlay->CImageWidgetOverlay::showResultRoi(!m_pBlob->m_bTooManyBlob && m_pBlob->m_nNumBlob > 0);
 }
 
 void CBlobDetectorInfo::resetResult()
@@ -456,7 +468,7 @@ QString CBlobDetectorInfo::csvResultString()
         if (id > 0 && id < PROPERTY_COUNT && id != sorting && b->GetPropertyMode(id) != 0) columns << id;
     }
     for (int id : qAsConst(columns)) {
-        const QString title = featureGroupAbbreviation(id) + QLatin1Char(' ') + featureName(id) + QLatin1Char(',');
+        const QString title = blobFeatureGroupAbbreviation(id) + QLatin1Char(' ') + blobFeatureDisplayName(id) + QLatin1Char(',');
         for (int i = 0; i < n; ++i) header += title;
     }
     // The applied thresholds' titles are the names of their result items; they
@@ -471,7 +483,7 @@ QString CBlobDetectorInfo::csvResultString()
         for (int id : qAsConst(columns)) {
             const float* v = b->m_pPropertyValue[id];
             for (int i = 0; i < n; ++i)
-                values += QLatin1Char(',') + QString::number(double(toDisplayUnit(id, v ? v[i] : 0.0f)), 'g', 6);
+                values += QLatin1Char(',') + QString::number(double(blobValueToDisplayUnit(id, v ? v[i] : 0.0f)), 'g', 6);
         }
     }
     values += QLatin1Char(',') + QString::number(b->m_nThresholdMin) + QLatin1Char(',')
@@ -484,29 +496,29 @@ QString CBlobDetectorInfo::csvResultString()
 void CBlobDetectorInfo::createResultInfo()
 {
     if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty()) return;
-    auto add = [this](unsigned short id) {
-        auto* item = new CDetectorResultInfo(id, itemName(id), id == ITEM_OVERALL ? 1 : 4, nullptr, true, QString(),
-                                             QIcon());
+    auto make = [](unsigned short id, CDetectorResultInfo* parent) {
+        auto* item = new CDetectorResultInfo(id, itemName(id), id == ITEM_OVERALL ? 1 : 4, parent, true, QString(), QIcon());
         if (id == ITEM_OVERALL) item->enableForArchive(false);
-        m_pResultInfoGroup->appendResultInfo(item);
+        return item;
     };
-    for (unsigned short id = ITEM_OVERALL; id <= ITEM_TOO_MANY; ++id) add(id);
-    for (unsigned short id = 1; id <= 7; ++id) add(id);
+    // Items follow the display order of the features: a column item before its row item.
+    const QVector<int>& order = BlobCatalogue::displayOrder();
+    for (unsigned short id = ITEM_OVERALL; id <= ITEM_TOO_MANY; ++id) m_pResultInfoGroup->appendResultInfo(make(id, nullptr));
+    for (int id : order)
+        if (id >= 1 && id <= 7) m_pResultInfoGroup->appendResultInfo(make(static_cast<unsigned short>(id), nullptr));
     for (int g = 0; g < 8; ++g) {
         const BlobCatalogue::Group* group = BlobCatalogue::group(g);
-        auto* parent = new CDetectorResultInfo(ITEM_GROUP, tr2(group->titleKey), 0, nullptr, true,
+        auto* header = new CDetectorResultInfo(ITEM_GROUP, tr2(group->titleKey), 0, nullptr, true,
                                                tr2(group->abbreviationKey),
                                                QIcon(CCustomisationManager::getInstance()->getPixmap(
                                                    QString::fromLatin1(group->icon))));
-        for (int id = 8; id < 130; ++id)
-            if (BlobCatalogue::groupOf(id) == g)
-                parent->insertChild(new CDetectorResultInfo(static_cast<unsigned short>(id), featureName(id), 4,
-                                                            parent, true, tr2(group->abbreviationKey), QIcon()));
-        m_pResultInfoGroup->appendResultInfo(parent);
+        for (int id : order)
+            if (BlobCatalogue::groupOf(id) == g) header->insertChild(make(static_cast<unsigned short>(id), header));
+        m_pResultInfoGroup->appendResultInfo(header);
     }
-    add(130);
-    add(131);
-    for (unsigned short id = ITEM_THRESHOLD_MIN; id <= ITEM_THRESHOLD_INVERT; ++id) add(id);
+    for (unsigned short id : {130, 131}) m_pResultInfoGroup->appendResultInfo(make(id, nullptr));
+    for (unsigned short id = ITEM_THRESHOLD_MIN; id <= ITEM_THRESHOLD_INVERT; ++id)
+        m_pResultInfoGroup->appendResultInfo(make(id, nullptr));
 }
 
 void CBlobDetectorInfo::retranslateResultInfo()
@@ -515,7 +527,8 @@ void CBlobDetectorInfo::retranslateResultInfo()
     int g = 0;
     for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup()) {
         if (item->ID() == ITEM_GROUP) {
-            if (const BlobCatalogue::Group* group = BlobCatalogue::group(g++)) item->setName(tr2(group->titleKey));
+            // Headers are matched to groups by position; a retranslated header ends in ':'.
+            item->setName(groupTitle(g++) + QLatin1Char(':'));
             for (CDetectorResultInfo* child : item->children()) child->setName(itemName(child->ID()));
         } else {
             item->setName(itemName(item->ID()));
@@ -526,33 +539,43 @@ void CBlobDetectorInfo::retranslateResultInfo()
 void CBlobDetectorInfo::modifyResultInfo(unsigned char, bool)
 {
     const int sorting = m_pBlob->GetSortingProperty();
-    auto visible = [&](unsigned short id) {
-        if (id >= ITEM_OVERALL) return true;
-        return m_pBlob->GetPropertyMode(id) != 0 || id == sorting;
-    };
     QMap<unsigned short, bool> map;
-    for (unsigned short id = 1; id <= ITEM_THRESHOLD_INVERT; ++id) map.insert(id, visible(id));
+    for (unsigned short id = 1; id <= 131; ++id) map.insert(id, m_pBlob->GetPropertyMode(id) != 0 || sorting == id);
+    for (unsigned short id = ITEM_OVERALL; id <= ITEM_THRESHOLD_INVERT; ++id) map.insert(id, true);
     if (m_pResultInfoGroup) {
         for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup()) {
-            if (item->ID() == ITEM_GROUP) {
-                for (CDetectorResultInfo* child : item->children()) child->setVisible(visible(child->ID()));
-                item->setVisible(item->isVisible());
-            } else {
-                item->setVisible(visible(item->ID()));
+            if (item->ID() != ITEM_GROUP) {
+                item->setVisible(map.value(item->ID(), false));
+                continue;
             }
+            item->setVisible(false);
+            bool any = false;
+            for (CDetectorResultInfo* child : item->children()) {
+                child->setVisible(map.value(child->ID(), false));
+                any = any || map.value(child->ID(), false);
+            }
+            if (any) item->setVisible(true);
         }
     }
     fw()->onDetectorResultParamChanged(m_strName, map);
 }
 
-// ================================================================== pipette
+bool CBlobDetectorInfo::isTelegramArrayElementAvailable(unsigned short id) { return id >= 1 && id <= 131; }
 
-void CBlobDetectorInfo::setPipetteActive(int mode)
+// ================================================================== pipette and picking
+
+void CBlobDetectorInfo::setPipetteTarget(int target)
 {
-    m_nPipetteMode = mode;
-    if (mode != 0) fw()->setUIFunction(1);
+    m_nPipetteMode = target;
+    if (target != 0) fw()->setUIFunction(1);
 }
 
+void CBlobDetectorInfo::requestOverlayUpdate(int what)
+{
+    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->update(what);
+}
+
+// The image view reports image coordinates (column, row) already.
 void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
 {
     CJobPropertyMap* map = fw()->jobPropertyMap();
@@ -564,85 +587,140 @@ void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
     } else if (m_nPipetteMode == 2) {
         const int id = m_nPipetteFeature;
         float value = 0.0f;
-        if (id <= 0 || id >= PROPERTY_COUNT
-            || m_pBlob->GetPropertyValueAt(int(point.y()), int(point.x()), id, &value) != 0)
-            return;
-        const QString name = QString::fromLatin1(BlobPropertyName(id));
-        auto entry = [&](const char* key) {
-            return map ? map->getBlobPropertyValue(name, QLatin1String(key)) : QString();
-        };
-        const float range = entry("pipette_range").toFloat();
-        float delta;
-        if (entry("pipette_mode") == QLatin1String("1")) {
-            // relative: a fraction of the measured value
-            delta = std::fabs(value) * range;
-        } else {
-            // absolute: in the feature's range unit (image height, width, diagonal or
-            // area for 1..4) and display unit (degrees for angles)
+        if (id > 0 && id < PROPERTY_COUNT && m_pBlob->GetPropertyValueAt(int(point.y()), int(point.x()), id, &value) == 0) {
+            const QString name = QString::fromLatin1(BlobPropertyName(id));
+            auto entry = [&](const char* key) { return map ? map->getBlobPropertyValue(name, QLatin1String(key)) : QString(); };
+            const QString mode = entry("pipette_mode");
+            // The range is in the feature's display unit: degrees for angles.
+            const float range = blobValueToStoredUnit(id, entry("pipette_range").toFloat());
             const QSize size = jobImageSize();
             const float h = float(size.height()), w = float(size.width());
-            const QString unit = entry("range_unit");
-            float scale = 1.0f;
-            if (unit == QLatin1String("1")) scale = h;
-            else if (unit == QLatin1String("2")) scale = w;
-            else if (unit == QLatin1String("3")) scale = std::sqrt(h * h + w * w);
-            else if (unit == QLatin1String("4")) scale = h * w;
-            delta = fromDisplayUnit(id, range * scale);
+            float scale = 1.0f; // also for a unit outside 0..4: the range stays absolute
+            switch (entry("range_unit").toInt()) {
+            case 1: scale = h; break;
+            case 2: scale = w; break;
+            case 3: scale = std::sqrt(h * h + w * w); break;
+            case 4: scale = h * w; break;
+            default: break;
+            }
+            if (mode == QLatin1String("0")) {
+                m_pBlob->m_fRangeMin[id] = value - range * scale;
+                m_pBlob->m_fRangeMax[id] = value + range * scale;
+            } else if (mode == QLatin1String("1")) {
+                // relative to the picked value; the unit is not used
+                m_pBlob->m_fRangeMin[id] = value - std::fabs(value) * entry("pipette_range").toFloat();
+                m_pBlob->m_fRangeMax[id] = value + std::fabs(value) * entry("pipette_range").toFloat();
+            }
         }
-        m_pBlob->m_fRangeMin[id] = value - delta;
-        m_pBlob->m_fRangeMax[id] = value + delta;
-        setFeatureMode(id, 2);
-    } else {
-        return;
     }
     execute();
 }
 
 void CBlobDetectorInfo::onMousePositionChanged(QPointF point)
 {
-    // Only the blob overlays show a highlight, and only after a run found blobs.
-    if ((m_nOverlayMode != 2 && m_nOverlayMode != 3) || m_pBlob->m_nNumBlob <= 0 || !m_pBlob->m_pOverlayImage) return;
     int index = -1;
-    m_pBlob->HighlightBlobAt(qRound(point.y()), qRound(point.x()), &index);
-    if (index == m_nActiveBlobId) return;
+    m_pBlob->HighlightBlobAt(int(point.y()), int(point.x()), &index);
     m_nActiveBlobId = index;
-    updateResultImage();
-    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->update(7);
+    updateOverlayResultImage();
+    requestOverlayUpdate(7);
     emit highlightActiveBlobID();
+}
+
+void CBlobDetectorInfo::referenceDetectorDeleted(int index)
+{
+    const int at = m_ReferenceDetectors.indexOf(index);
+    if (at < 0) return;
+    m_ReferenceDetectors.removeAt(at);
+    execute();
+}
+
+void CBlobDetectorInfo::onRoiResizeCompleted(unsigned char purpose)
+{
+    if (!m_pImageWidgetOverlay) return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        if (!rois.at(i) || rois.at(i)->getPurpose() != purpose) continue;
+        if (rois.at(i)->getShape() == QJFormat::SHAPE_FREE) {
+            CMainWindow* window = fw()->mainWindow();
+            if (window && window->imageWindow() && window->imageWindow()->imageWidget())
+                window->imageWindow()->imageWidget()->changeROIShape(0, i);
+        }
+        return;
+    }
+}
+
+// ================================================================== feature selectors
+
+namespace {
+const char* kSelectorKey = "blobSelectorKey";
+}
+
+void CBlobDetectorInfo::assignSelectorKey(QWidget* selector)
+{
+    static qint64 next = 1;
+    if (selector) selector->setProperty(kSelectorKey, next++);
+}
+
+qint64 CBlobDetectorInfo::selectorKey(const QWidget* selector)
+{
+    return selector ? selector->property(kSelectorKey).toLongLong() : 0;
+}
+
+void CBlobDetectorInfo::recordSelector(const QWidget* selector, int group, int feature)
+{
+    const qint64 key = selectorKey(selector);
+    m_FeatureGroups.insert(key, group);
+    m_SelectedFeatures.insert(key, feature);
+}
+
+QList<int> CBlobDetectorInfo::requestedShapePages() const
+{
+    QList<int> pages;
+    for (int group : m_FeatureGroups)
+        if (group == 1 || group == 2 || group == 3 || group == 4 || group == 6 || group == 7) pages << group;
+    for (int feature : m_SelectedFeatures)
+        if (feature == 130 || feature == 131) pages << feature;
+    return pages;
 }
 
 // ================================================================== names and units
 
-float CBlobDetectorInfo::toDisplayUnit(int featureId, float value) { return BlobCatalogue::toDisplayUnit(featureId, value); }
-float CBlobDetectorInfo::fromDisplayUnit(int featureId, float value) { return BlobCatalogue::fromDisplayUnit(featureId, value); }
+float CBlobDetectorInfo::blobValueToDisplayUnit(int featureId, float value) { return BlobCatalogue::toDisplayUnit(featureId, value); }
+float CBlobDetectorInfo::blobValueToStoredUnit(int featureId, float value) { return BlobCatalogue::fromDisplayUnit(featureId, value); }
 
-QString CBlobDetectorInfo::featureName(int id)
+QString CBlobDetectorInfo::blobFeatureDisplayName(int id)
 {
     const char* key = BlobCatalogue::textKey(id);
     return key ? tr2(key) : QString();
 }
 
-QString CBlobDetectorInfo::featureGroupAbbreviation(int id)
+QString CBlobDetectorInfo::groupTitle(int group)
+{
+    const BlobCatalogue::Group* g = BlobCatalogue::group(group);
+    return g ? tr2(g->titleKey) : QString();
+}
+
+QString CBlobDetectorInfo::blobFeatureGroupAbbreviation(int id)
 {
     const BlobCatalogue::Group* group = BlobCatalogue::group(BlobCatalogue::groupOf(id));
     return group ? tr2(group->abbreviationKey) : QString();
 }
 
-int CBlobDetectorInfo::propertyIdFromName(const char* name)
+int CBlobDetectorInfo::propertyIdByName(const char* name)
 {
     return name ? BlobCatalogue::propertyIdFromName(QString::fromLatin1(name)) : 0;
 }
 
-QString CBlobDetectorInfo::overlayModeKey(int mode)
+QString CBlobDetectorInfo::overlayModeName(int mode)
 {
     static const char* const keys[] = {"off", "search_region", "blobs", "blob_contour"};
     return mode >= 0 && mode < 4 ? QString::fromLatin1(keys[mode]) : QString();
 }
 
-int CBlobDetectorInfo::overlayModeFromKey(const QString& key)
+int CBlobDetectorInfo::overlayModeFromName(const QString& key)
 {
     for (int mode = 0; mode < 4; ++mode)
-        if (key == overlayModeKey(mode)) return mode;
+        if (key == overlayModeName(mode)) return mode;
     return 2;
 }
 

@@ -52,12 +52,18 @@ public:
     void copyDetector(QList<CDetectorInfo*>* targets) override;
     QString csvResultString() override;
     void resetResult() override;
+    // The fitted shapes show after a valid run that found blobs.
+    void updateResult() override;
     void createResultInfo() override;
     void retranslateResultInfo() override;
     void modifyResultInfo(unsigned char what, bool notify) override;
+    // Only blob features can be elements of the telegram's per-blob array.
+    bool isTelegramArrayElementAvailable(unsigned short id) override;
     void setPipetteValue(QPointF point, unsigned int value) override;
     // Highlights the blob under the mouse (image column x, row y).
     void onMousePositionChanged(QPointF point) override;
+    // Drops the first reference to the deleted detector and runs again.
+    void referenceDetectorDeleted(int index) override;
 
     int getData(QMap<QString, QString>* map) override;
     int getData(QByteArray& data, int position) override;
@@ -83,32 +89,71 @@ public:
     // 0 off, 1 search region, 2 blobs, 3 blob contour.
     int overlayMode() const { return m_nOverlayMode; }
     void setOverlayMode(int mode);
-    int activeBlobId() const { return m_nActiveBlobId; }
-    int currentTabIndex() const { return m_nCurrentTabIndex; }
-    void setCurrentTabIndex(int index) { m_nCurrentTabIndex = index; }
-    int pipetteMode() const { return m_nPipetteMode; }
-    void setPipetteActive(int mode);
+    int highlightedBlobIndex() const { return m_nActiveBlobId; }
+    int rememberedTabIndex() const { return m_nCurrentTabIndex; }
+    void setRememberedTabIndex(int index) { m_nCurrentTabIndex = index; }
+    // 0 none, 1 binarization threshold, 2 range of the pipette feature.
+    int pipetteTarget() const { return m_nPipetteMode; }
+    void setPipetteTarget(int target);
+    void requestOverlayUpdate(int what);
     int pipetteFeature() const { return m_nPipetteFeature; }
     void setPipetteFeature(int id) { m_nPipetteFeature = id; }
     QList<int>& referenceDetectors() { return m_ReferenceDetectors; }
     QWidget* tabHost() const { return m_pTabHost; }
 
     // The result image of the overlay mode after a successful run.
-    void updateResultImage();
+    void updateOverlayResultImage();
+
+    // Feature selectors of the filter and sorting tabs. Each selector is known
+    // by a key given at its construction (ascending in creation order) and
+    // records the shape page its feature needs (group, -1 none) and its feature.
+    static void assignSelectorKey(QWidget* selector);
+    static qint64 selectorKey(const QWidget* selector);
+    void recordSelector(const QWidget* selector, int group, int feature);
+    const QMap<qint64, int>& featureGroupMap() const { return m_FeatureGroups; }
+    const QMap<qint64, int>& selectedFeatureMap() const { return m_SelectedFeatures; }
+    // The pages the recorded selections need, in request order: groups 1, 2,
+    // 3, 4, 6, 7 as recorded, then 130 and 131 for the test features.
+    QList<int> requestedShapePages() const;
+    // Emits the page's true signals for requestedShapePages().
+    template <typename Page>
+    static void emitShapePageRequests(const CBlobDetectorInfo* blob, Page* page)
+    {
+        for (int code : blob->requestedShapePages()) {
+            switch (code) {
+            case 1: emit page->rectangle2Updated(true); break;
+            case 2: emit page->rectangle3Updated(true); break;
+            case 3: emit page->rectangle5Updated(true); break;
+            case 4: emit page->circle1Updated(true); break;
+            case 6: emit page->ellipse2Updated(true); break;
+            case 7: emit page->dent1Updated(true); break;
+            case 130: emit page->test1Updated(true); break;
+            case 131: emit page->test2Updated(true); break;
+            default: break;
+            }
+        }
+    }
     const QVector<QRgb>& colorTable(int overlayMode) const;
 
     // Feature names and units (translated in this class's context).
     static int propertyCount() { return PROPERTY_COUNT; }
-    static float toDisplayUnit(int featureId, float value);
-    static float fromDisplayUnit(int featureId, float value);
-    static QString featureName(int id);
-    static QString featureGroupAbbreviation(int id);
-    static int propertyIdFromName(const char* name);
-    static QString overlayModeKey(int mode);
-    static int overlayModeFromKey(const QString& key);
+    static int blobFeatureCount() { return PROPERTY_COUNT; }
+    static float blobValueToDisplayUnit(int featureId, float value);
+    static float blobValueToStoredUnit(int featureId, float value);
+    static QString blobFeatureDisplayName(int id);
+    static QString blobFeatureGroupAbbreviation(int id);
+    // Translated title of group 0..7; empty outside.
+    static QString groupTitle(int group);
+    static int propertyIdByName(const char* name);
+    static QString overlayModeName(int mode);
+    static int overlayModeFromName(const QString& key);
 
 signals:
     void highlightActiveBlobID();
+
+public slots:
+    // A masked search region becomes a plain rectangle when a resize ends.
+    void onRoiResizeCompleted(unsigned char purpose);
 
 private:
     void buildColorTables();
@@ -131,4 +176,6 @@ private:
     int m_nOverlayMode = 2;
     int m_nFeatureModes[PROPERTY_COUNT] = {};
     QList<int> m_ReferenceDetectors;
+    QMap<qint64, int> m_FeatureGroups;
+    QMap<qint64, int> m_SelectedFeatures;
 };

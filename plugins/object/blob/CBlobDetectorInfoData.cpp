@@ -425,7 +425,7 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
     m.insert(key("sorting_property"), enumText(b->GetSortingProperty(), BlobPropertyName, PROPERTY_COUNT));
     m.insert(key("sorting_order"), enumText(b->m_nSortingOrder, orderName, 2));
     m.insert(key("border_blob_active"), QJFormat::flagText(b->m_bBorderBlobActive));
-    m.insert(key("overlay"), overlayModeKey(m_nOverlayMode));
+    m.insert(key("overlay"), overlayModeName(m_nOverlayMode));
     m.insert(key("blob_property_count"), QJFormat::intText(m_nSelectedFeatureCount));
     int number = 0;
     for (int id : m_nSelectedFeatures) {
@@ -433,8 +433,8 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
         const QString base = QStringLiteral("blob_property_%1").arg(++number);
         m.insert(base, QString::fromLatin1(BlobPropertyName(id)));
         m.insert(base + QStringLiteral("_active"), QJFormat::intText(b->GetPropertyMode(id)));
-        m.insert(base + QStringLiteral("_range_min"), QJFormat::realText(toDisplayUnit(id, b->m_fRangeMin[id])));
-        m.insert(base + QStringLiteral("_range_max"), QJFormat::realText(toDisplayUnit(id, b->m_fRangeMax[id])));
+        m.insert(base + QStringLiteral("_range_min"), QJFormat::realText(blobValueToDisplayUnit(id, b->m_fRangeMin[id])));
+        m.insert(base + QStringLiteral("_range_max"), QJFormat::realText(blobValueToDisplayUnit(id, b->m_fRangeMax[id])));
         m.insert(base + QStringLiteral("_range_invert"), QJFormat::flagText(b->m_bRangeInvert[id]));
     }
     m.insert(key("faceup_exponent"), QJFormat::realText(b->m_dFaceUpExponent));
@@ -498,7 +498,7 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
     b->SetSortingProperty(sorting);
     readEnum("sorting_order", orderName, 2, b->m_nSortingOrder);
     b->m_bBorderBlobActive = QJFormat::readFlag(m, key("border_blob_active"));
-    if (m.contains(key("overlay"))) m_nOverlayMode = overlayModeFromKey(m.value(key("overlay")));
+    if (m.contains(key("overlay"))) m_nOverlayMode = overlayModeFromName(m.value(key("overlay")));
 
     // Features.
     const int count = qBound(0, QJFormat::readInt(m, key("blob_property_count")), MAX_FEATURES);
@@ -517,10 +517,10 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
             m_nFeatureModes[id] = mode;
             b->SetPropertyMode(id, mode);
         }
-        const double shownMin = keptReal(m, base + QStringLiteral("_range_min"), toDisplayUnit(id, b->m_fRangeMin[id]));
-        const double shownMax = keptReal(m, base + QStringLiteral("_range_max"), toDisplayUnit(id, b->m_fRangeMax[id]));
-        b->m_fRangeMin[id] = fromDisplayUnit(id, float(shownMin));
-        b->m_fRangeMax[id] = fromDisplayUnit(id, float(shownMax));
+        const double shownMin = keptReal(m, base + QStringLiteral("_range_min"), blobValueToDisplayUnit(id, b->m_fRangeMin[id]));
+        const double shownMax = keptReal(m, base + QStringLiteral("_range_max"), blobValueToDisplayUnit(id, b->m_fRangeMax[id]));
+        b->m_fRangeMin[id] = blobValueToStoredUnit(id, float(shownMin));
+        b->m_fRangeMax[id] = blobValueToStoredUnit(id, float(shownMax));
         b->m_bRangeInvert[id] = keptInt(m, base + QStringLiteral("_range_invert"), b->m_bRangeInvert[id] ? 1 : 0) != 0;
     }
     if (invisible) warnInvisibleFeatures();

@@ -2,11 +2,14 @@
 
 #include "BlobCatalogue.h"
 #include "CBlobDetectorInfo.h"
+#include "CBlobDetectorFilterTab.h"
 #include "CBlobShapeFitTabs.h"
+#include "CBlobSortingTabs.h"
 #include "InstanceFormats.h"
 #include "DetectorPages.h"
 
 #include <CChannelSelectionTab.h>
+#include <CCustomisationManager.h>
 #include <CColorDisplayHistogram.h>
 #include <CDalvin.h>
 #include <CDetectorInfo.h>
@@ -18,6 +21,7 @@
 #include <CRoiUI.h>
 #include <CSensor.h>
 #include <CSensorType.h>
+#include <AuxiliaryImaging.h>
 #include <Dtc_Blob.h>
 
 #include <QCheckBox>
@@ -28,6 +32,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -92,6 +100,137 @@ void CBlobImageWidgetOverlay::setBlobOverlayResultImage(const QImage& image)
     emit blobOverlayResultImageChanged(m_ResultImage);
 }
 
+float CBlobImageWidgetOverlay::getZoomFactor() const
+{
+    const CRoiUI* roi = roiAt(0);
+    return roi ? roi->getCurrentScale() : 0.0f;
+}
+
+void CBlobImageWidgetOverlay::showROI(unsigned char flags)
+{
+    m_bShowResultRoi = (flags & 0x04) != 0;
+    CRangeImageWidgetOverlay::showROI(flags);
+}
+
+void CBlobImageWidgetOverlay::showROI(int what, bool show)
+{
+    if (what == 3) {
+        m_bShowResultRoi = show;
+        updateOverlay(m_nUpdateTag, 8, 15, -1);
+        return;
+    }
+    CRangeImageWidgetOverlay::showROI(what, show);
+}
+
+CImageWidgetOverlay* CBlobImageWidgetOverlay::copy()
+{
+    auto* other = static_cast<CBlobImageWidgetOverlay*>(CRangeImageWidgetOverlay::copy());
+    other->m_ResultImage = m_ResultImage;
+    other->m_pAlgorithm = m_pAlgorithm;
+    other->m_bShowResultRoi = m_bShowResultRoi;
+    // Later result images reach the copy as well.
+    connect(this, &CBlobImageWidgetOverlay::blobOverlayResultImageChanged, other,
+            &CBlobImageWidgetOverlay::setBlobOverlayResultImage);
+    return other;
+}
+
+namespace {
+// Per shape group: first and last feature id, and the ids of row, column,
+// height, width (Circle1: radius, 0), the 180 and 360 degree orientations.
+struct ShapeGroup
+{
+    int first, last, row, column, height, width, angle, directedAngle;
+    unsigned char code;
+};
+const ShapeGroup kShapeGroups[] = {
+    {8, 13, 8, 9, 10, 11, 0, 0, 0x00},          {14, 33, 14, 15, 16, 17, 18, 19, 0x00},
+    {34, 53, 34, 35, 36, 37, 38, 39, 0x00},     {54, 73, 54, 55, 56, 57, 58, 59, 0x00},
+    {74, 86, 74, 75, 76, 0, 0, 0, 0x10},        {87, 98, 87, 88, 89, 90, 91, 92, 0x20},
+    {99, 120, 99, 100, 101, 102, 103, 104, 0x20}};
+} // namespace
+
+bool CBlobImageWidgetOverlay::shapeGroupOn(int group) const
+{
+    const ShapeGroup& g = kShapeGroups[group];
+    for (int id = g.first; id <= g.last; ++id)
+        if (m_pAlgorithm->GetPropertyMode(id) != 0) return true;
+    return false;
+}
+
+QList<CBlobImageWidgetOverlay::FittedShape> CBlobImageWidgetOverlay::fittedShapes() const
+{
+    QList<FittedShape> shapes;
+    if (!m_pAlgorithm) return shapes;
+    CDtc_Blob* b = m_pAlgorithm;
+    auto value = [b](int id, int blob) {
+        const float* v = id > 0 ? b->m_pPropertyValue[id] : nullptr;
+        return v ? v[blob] : 0.0f;
+    };
+    for (int group = 0; group < 7; ++group) {
+        if (!shapeGroupOn(group)) continue;
+        const ShapeGroup& g = kShapeGroups[group];
+        const bool directed = g.directedAngle > 0 && b->GetPropertyMode(g.directedAngle) != 0
+            && b->m_pPropertyValue[g.directedAngle] != nullptr;
+        for (int i = 0; i < b->m_nNumBlob; ++i) {
+            FittedShape shape{group, g.code, value(g.row, i), value(g.column, i), 0.0f, 0.0f, 0.0f, directed};
+            if (g.code == 0x10) {
+                shape.height = shape.width = 2.0f * value(g.height, i);
+                if (shape.row == 0.0f || shape.column == 0.0f) continue;
+            } else {
+                shape.height = value(g.height, i);
+                shape.width = value(g.width, i);
+                if (shape.row == 0.0f || shape.column == 0.0f || shape.height == 0.0f || shape.width == 0.0f) continue;
+            }
+            shape.angle = value(directed ? g.directedAngle : g.angle, i);
+            shapes << shape;
+        }
+    }
+    return shapes;
+}
+
+QList<QPointF> CBlobImageWidgetOverlay::gravityCrosses() const
+{
+    QList<QPointF> crosses;
+    CDtc_Blob* b = m_pAlgorithm;
+    if (!b || (b->GetPropertyMode(6) == 0 && b->GetPropertyMode(7) == 0)) return crosses;
+    for (int group = 0; group < 7; ++group)
+        if (shapeGroupOn(group)) return crosses;
+    const float* rows = b->m_pPropertyValue[6];
+    const float* columns = b->m_pPropertyValue[7];
+    for (int i = 0; i < b->m_nNumBlob; ++i)
+        crosses << QPointF(columns ? columns[i] : 0.0f, rows ? rows[i] : 0.0f);
+    return crosses;
+}
+
+void CBlobImageWidgetOverlay::drawOverlay(QPainter* painter, int& drawMode)
+{
+    if (!painter) return;
+    CSensor* sensor = fw()->sensor();
+    const bool runMode = sensor && sensor->sensorMode() == 3;
+    if (m_bShowResultRoi && m_bEnabled && (runMode || drawMode != 3)) {
+        const float s = getZoomFactor();
+        const QPen pen(QColor(0, 255, 0, 255), 2);
+        auto cross = [&](float x, float y) {
+            painter->setPen(pen);
+            painter->drawLine(QPointF(x + 3, y), QPointF(x - 3, y));
+            painter->drawLine(QPointF(x, y + 3), QPointF(x, y - 3));
+        };
+        for (const FittedShape& shape : fittedShapes()) {
+            const float x = (shape.column + 0.5f) * s, y = (shape.row + 0.5f) * s;
+            CRoiUI region(3, shape.shapeCode, shape.directed);
+            region.setROIColor(QColor(0, 255, 0, 255));
+            const float w = shape.width * s, h = shape.height * s;
+            const float degrees = (shape.group == 0 || shape.group == 4) ? 0.0f : float(RadToDeg(shape.angle));
+            region.setRoiUICordinates(QRectF(x - w / 2, y - h / 2, w, h), degrees, true);
+            region.drawROI(painter);
+            cross(x, y);
+        }
+        for (const QPointF& p : gravityCrosses()) cross(float((p.x() + 0.5) * s), float((p.y() + 0.5) * s));
+    }
+    if (!m_bActive || !m_bEnabled) return;
+    CRangeImageWidgetOverlay::drawOverlay(painter, drawMode);
+}
+
 void CBlobImageWidgetOverlay::setCenterCrossed(bool on)
 {
     m_bCenterCrossed = on;
@@ -113,7 +252,15 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pMin = new QSpinBox(this);
     m_pMax = new QSpinBox(this);
     m_pInvert = new QCheckBox(this);
+    m_pPipette = new QPushButton(this);
+    {
+        const QPixmap icon = CCustomisationManager::getInstance()->getPixmap(QStringLiteral("pipette.png"));
+        m_pPipette->setIcon(QIcon(icon));
+        if (!icon.isNull()) m_pPipette->setIconSize(icon.size());
+        m_pPipette->setFixedWidth(22);
+    }
     m_pPolarity = new QComboBox(this);
+    m_pBorder = new QCheckBox(this);
     m_pShape = new QComboBox(this);
     m_pOverlay = new QComboBox(this);
     m_pApplied = new QLabel(this);
@@ -125,6 +272,7 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     grid->addWidget(m_pMin, 1, 1);
     grid->addWidget(m_pMax, 1, 2);
     grid->addWidget(m_pInvert, 1, 3);
+    grid->addWidget(m_pPipette, 1, 4);
     grid->addWidget(m_pLabels[2], 2, 0);
     grid->addWidget(m_pPolarity, 2, 1, 1, 2);
     grid->addWidget(m_pLabels[3], 3, 0);
@@ -133,7 +281,8 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     grid->addWidget(m_pOverlay, 4, 1, 1, 2);
     grid->addWidget(m_pLabels[5], 5, 0);
     grid->addWidget(m_pApplied, 5, 1, 1, 3);
-    grid->setRowStretch(6, 1);
+    grid->addWidget(m_pBorder, 6, 0, 1, 3);
+    grid->setRowStretch(7, 1);
     reloadString();
     auto emitChanged = [this] { emit dataChanged(); };
     connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
@@ -144,6 +293,11 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     connect(m_pMax, &QSpinBox::editingFinished, this, emitChanged);
     connect(m_pInvert, &QCheckBox::toggled, this, emitChanged);
     connect(m_pPolarity, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
+    connect(m_pBorder, &QCheckBox::stateChanged, this, emitChanged);
+    // The next click on the image sets the threshold around its grey value.
+    connect(m_pPipette, &QPushButton::clicked, this, [] {
+        if (CBlobDetectorInfo* blob = currentBlob()) blob->setPipetteTarget(1);
+    });
     connect(m_pShape, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
     connect(m_pOverlay, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
 }
@@ -156,6 +310,7 @@ void CBlobDetectorBinarizationTab::reloadString()
                                          "m_Applied threshold"};
     for (int i = 0; i < 6; ++i) m_pLabels[i]->setText(trIn(kBinContext, labels[i]));
     m_pInvert->setText(trIn(kBinContext, "m_Invert"));
+    m_pBorder->setText(trIn(kBinContext, "m_Boundary Blobs"));
     setItems(m_pType, kBinContext, kThresholdKeys, 4);
     setItems(m_pPolarity, kBinContext, kPolarityKeys, 2);
     setItems(m_pShape, kBinContext, kShapeKeys, 3);
@@ -197,7 +352,7 @@ void CBlobDetectorBinarizationTab::updateData(CDetectorInfo* info, bool resultOn
                                                        : QString()));
     if (resultOnly) return;
     const QSignalBlocker b1(m_pType), b2(m_pMin), b3(m_pMax), b4(m_pInvert), b5(m_pPolarity), b6(m_pShape),
-        b7(m_pOverlay);
+        b7(m_pOverlay), b8(m_pBorder);
     m_pType->setCurrentIndex(qBound(0, b->m_nThresholdType, 3));
     onTypeChanged();
     const bool absolute = b->m_nThresholdType == BLOB_THRESHOLD_ABSOLUTE;
@@ -205,6 +360,7 @@ void CBlobDetectorBinarizationTab::updateData(CDetectorInfo* info, bool resultOn
     m_pMax->setValue(absolute ? b->m_nThresholdAbsMax : b->m_nThresholdOffsetMax);
     m_pInvert->setChecked(absolute ? b->m_bThresholdAbsInvert : b->m_bThresholdOffsetInvert);
     m_pPolarity->setCurrentIndex(qBound(0, b->m_nPolarity, 1));
+    m_pBorder->setChecked(b->m_bBorderBlobActive);
     m_pShape->setCurrentIndex(qBound(0, blob->shapeIndex(), 2));
     m_pOverlay->setCurrentIndex(qBound(0, blob->overlayMode(), 3));
 }
@@ -225,6 +381,7 @@ void CBlobDetectorBinarizationTab::uploadData()
         b->m_bThresholdOffsetInvert = m_pInvert->isChecked();
     }
     b->m_nPolarity = m_pPolarity->currentIndex();
+    b->m_bBorderBlobActive = m_pBorder->isChecked();
     blob->setOverlayMode(m_pOverlay->currentIndex());
     const int shape = m_pShape->currentIndex();
     if (shape >= 0 && shape != blob->shapeIndex()) {
@@ -259,187 +416,6 @@ void CBlobDetectorBinarizationTab::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-// ================================================================== filter tab
-
-namespace {
-const char* kFilterContext = "CBlobDetectorFilterTab";
-}
-
-CBlobDetectorFilterTab::CBlobDetectorFilterTab(QWidget* parent) : QWidget(parent)
-{
-    fw()->registerLanguageSwitch(this);
-    auto* grid = new QGridLayout(this);
-    for (QLabel*& l : m_pLabels) l = new QLabel(this);
-    m_pCountActive = new QCheckBox(this);
-    m_pCountMin = new QSpinBox(this);
-    m_pCountMax = new QSpinBox(this);
-    m_pCountMin->setRange(0, MAX_NUM_BLOB);
-    m_pCountMax->setRange(0, MAX_NUM_BLOB);
-    m_pBorder = new QCheckBox(this);
-    m_pSorting = new QComboBox(this);
-    m_pOrder = new QComboBox(this);
-    grid->addWidget(m_pCountActive, 0, 0);
-    grid->addWidget(m_pCountMin, 0, 1);
-    grid->addWidget(m_pCountMax, 0, 2);
-    grid->addWidget(m_pBorder, 0, 3);
-    grid->addWidget(m_pLabels[0], 1, 0);
-    grid->addWidget(m_pSorting, 1, 1, 1, 2);
-    grid->addWidget(m_pOrder, 1, 3);
-    grid->addWidget(m_pLabels[1], 2, 0);
-    grid->addWidget(m_pLabels[2], 2, 1);
-    grid->addWidget(m_pLabels[3], 2, 2);
-    grid->addWidget(m_pLabels[4], 2, 3);
-    for (int r = 0; r < ROWS; ++r) {
-        m_pFeature[r] = new QComboBox(this);
-        m_pFeatureMin[r] = new QDoubleSpinBox(this);
-        m_pFeatureMax[r] = new QDoubleSpinBox(this);
-        for (QDoubleSpinBox* box : {m_pFeatureMin[r], m_pFeatureMax[r]}) {
-            box->setRange(-1e9, 1e9);
-            box->setDecimals(3);
-        }
-        m_pFeatureFilter[r] = new QCheckBox(this);
-        grid->addWidget(m_pFeature[r], 3 + r, 0);
-        grid->addWidget(m_pFeatureMin[r], 3 + r, 1);
-        grid->addWidget(m_pFeatureMax[r], 3 + r, 2);
-        grid->addWidget(m_pFeatureFilter[r], 3 + r, 3);
-    }
-    grid->setRowStretch(3 + ROWS, 1);
-    reloadString();
-    auto emitChanged = [this] { emit dataChanged(); };
-    connect(m_pCountActive, &QCheckBox::toggled, this, emitChanged);
-    connect(m_pCountMin, &QSpinBox::editingFinished, this, emitChanged);
-    connect(m_pCountMax, &QSpinBox::editingFinished, this, emitChanged);
-    connect(m_pBorder, &QCheckBox::toggled, this, emitChanged);
-    connect(m_pSorting, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
-        announceShapeFitTabs();
-        emit dataChanged();
-    });
-    connect(m_pOrder, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
-    for (int r = 0; r < ROWS; ++r) {
-        connect(m_pFeature[r], QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, r] {
-            if (BlobCatalogue::isDefectFeature(m_pFeature[r]->currentData().toInt())) emit showFilterDefectWarning();
-            announceShapeFitTabs();
-            emit dataChanged();
-        });
-        connect(m_pFeatureMin[r], &QDoubleSpinBox::editingFinished, this, emitChanged);
-        connect(m_pFeatureMax[r], &QDoubleSpinBox::editingFinished, this, emitChanged);
-        connect(m_pFeatureFilter[r], &QCheckBox::toggled, this, emitChanged);
-    }
-}
-
-CBlobDetectorFilterTab::~CBlobDetectorFilterTab() { fw()->unregisterLanguageSwitch(this); }
-
-void CBlobDetectorFilterTab::fillFeatureLists()
-{
-    QList<QComboBox*> lists{m_pSorting};
-    for (QComboBox* box : m_pFeature) lists << box;
-    for (QComboBox* box : lists) {
-        const QSignalBlocker block(box);
-        const int id = box->currentData().toInt();
-        box->clear();
-        for (int f : BlobCatalogue::displayOrder()) {
-            const QString abbreviation = CBlobDetectorInfo::featureGroupAbbreviation(f);
-            const QString name = CBlobDetectorInfo::featureName(f);
-            box->addItem(abbreviation.isEmpty() ? name : abbreviation + QLatin1Char(' ') + name, f);
-        }
-        box->setCurrentIndex(qMax(0, box->findData(id)));
-    }
-}
-
-void CBlobDetectorFilterTab::reloadString()
-{
-    m_pCountActive->setText(trIn(kFilterContext, "m_Number of blobs"));
-    m_pBorder->setText(trIn(kFilterContext, "m_Border blobs"));
-    static const char* const labels[] = {"m_Sorting", "m_Feature", "m_Minimum", "m_Maximum", "m_Filter"};
-    for (int i = 0; i < 5; ++i) m_pLabels[i]->setText(trIn(kFilterContext, labels[i]));
-    for (QCheckBox* box : m_pFeatureFilter) box->setText(QString());
-    setItems(m_pOrder, kFilterContext, kOrderKeys, 2);
-    fillFeatureLists();
-}
-
-void CBlobDetectorFilterTab::updateData(CDetectorInfo* info, bool resultOnly)
-{
-    auto* blob = qobject_cast<CBlobDetectorInfo*>(info);
-    if (!blob || resultOnly) return;
-    CDtc_Blob* b = blob->blob();
-    QList<QObject*> widgets{m_pCountActive, m_pCountMin, m_pCountMax, m_pBorder, m_pSorting, m_pOrder};
-    for (int r = 0; r < ROWS; ++r) widgets << m_pFeature[r] << m_pFeatureMin[r] << m_pFeatureMax[r] << m_pFeatureFilter[r];
-    for (QObject* w : widgets) w->blockSignals(true);
-    m_pCountActive->setChecked(b->m_bNumBlobActive);
-    m_pCountMin->setValue(b->m_nNumBlobMin);
-    m_pCountMax->setValue(b->m_nNumBlobMax);
-    m_pBorder->setChecked(b->m_bBorderBlobActive);
-    m_pSorting->setCurrentIndex(qMax(0, m_pSorting->findData(b->GetSortingProperty())));
-    m_pOrder->setCurrentIndex(qBound(0, b->m_nSortingOrder, 1));
-    // The rows show the non-zero selected features in slot order.
-    int row = 0;
-    for (int slot = 0; slot < CBlobDetectorInfo::MAX_FEATURES && row < ROWS; ++slot) {
-        const int id = blob->selectedFeature(slot);
-        if (id <= 0) continue;
-        m_pFeature[row]->setCurrentIndex(qMax(0, m_pFeature[row]->findData(id)));
-        m_pFeatureMin[row]->setValue(CBlobDetectorInfo::toDisplayUnit(id, b->m_fRangeMin[id]));
-        m_pFeatureMax[row]->setValue(CBlobDetectorInfo::toDisplayUnit(id, b->m_fRangeMax[id]));
-        m_pFeatureFilter[row]->setChecked(b->GetPropertyMode(id) == 2);
-        ++row;
-    }
-    for (; row < ROWS; ++row) {
-        m_pFeature[row]->setCurrentIndex(0);
-        m_pFeatureMin[row]->setValue(0);
-        m_pFeatureMax[row]->setValue(100);
-        m_pFeatureFilter[row]->setChecked(false);
-    }
-    for (QObject* w : widgets) w->blockSignals(false);
-    announceShapeFitTabs();
-}
-
-void CBlobDetectorFilterTab::announceShapeFitTabs()
-{
-    bool group[8] = {};
-    QList<int> ids{m_pSorting->currentData().toInt()};
-    for (QComboBox* box : m_pFeature) ids << box->currentData().toInt();
-    for (int id : qAsConst(ids))
-        if (BlobCatalogue::needsShapeFitTab(id) && BlobCatalogue::groupOf(id) >= 0) group[BlobCatalogue::groupOf(id)] = true;
-    emit circle1Updated(group[4]);
-    emit ellipse2Updated(group[6]);
-    emit dent1Updated(group[7]);
-}
-
-void CBlobDetectorFilterTab::uploadData()
-{
-    CBlobDetectorInfo* blob = currentBlob();
-    if (!blob) return;
-    CDtc_Blob* b = blob->blob();
-    b->m_bNumBlobActive = m_pCountActive->isChecked();
-    b->m_nNumBlobMin = m_pCountMin->value();
-    b->m_nNumBlobMax = m_pCountMax->value();
-    b->m_bBorderBlobActive = m_pBorder->isChecked();
-    b->SetSortingProperty(m_pSorting->currentData().toInt());
-    b->m_nSortingOrder = m_pOrder->currentIndex();
-    // The features the rows no longer show are switched off.
-    for (int slot = 0; slot < CBlobDetectorInfo::MAX_FEATURES; ++slot) {
-        const int id = blob->selectedFeature(slot);
-        if (id > 0) blob->setFeatureMode(id, 0);
-        blob->setSelectedFeature(slot, 0);
-    }
-    int count = 0;
-    for (int r = 0; r < ROWS; ++r) {
-        const int id = m_pFeature[r]->currentData().toInt();
-        if (id <= 0) continue;
-        blob->setSelectedFeature(count++, id);
-        b->m_fRangeMin[id] = CBlobDetectorInfo::fromDisplayUnit(id, float(m_pFeatureMin[r]->value()));
-        b->m_fRangeMax[id] = CBlobDetectorInfo::fromDisplayUnit(id, float(m_pFeatureMax[r]->value()));
-        blob->setFeatureMode(id, m_pFeatureFilter[r]->isChecked() ? 2 : 1);
-    }
-    blob->setSelectedFeatureCount(count);
-    blob->modifyResultInfo(0, true);
-}
-
-void CBlobDetectorFilterTab::showEvent(QShowEvent* event)
-{
-    fw()->setHelp(QStringLiteral("ZcDetectorBlob_Filter.html"));
-    QWidget::showEvent(event);
-}
-
 // ================================================================== tab host
 
 namespace {
@@ -452,71 +428,110 @@ CBlobDetectorWidget::CBlobDetectorWidget(QWidget* parent) : QWidget(parent)
     setFixedHeight(240);
     setMinimumWidth(400);
     auto* layout = new QHBoxLayout(this);
-    m_pTabs = new QTabWidget(this);
-    layout->addWidget(m_pTabs);
     CSensorType* type = fw()->sensorType();
-    if (type && type->isColorSensor()) {
-        m_pChannelTab = new CChannelSelectionTab();
-        m_pTabs->addTab(m_pChannelTab, QString());
-        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CBlobDetectorWidget::onChannelDataChanged);
-    }
-    m_pBinarization = new CBlobDetectorBinarizationTab();
-    m_pFilter = new CBlobDetectorFilterTab();
-    m_pTabs->addTab(m_pBinarization, QString());
-    m_pTabs->addTab(m_pFilter, QString());
-    // The shape-fit tabs join only while a chosen feature needs them.
+    if (type && type->isColorSensor()) m_pChannelTab = new CChannelSelectionTab();
+    m_pTabs = new QTabWidget(this);
+    m_pBinarization = new CBlobDetectorBinarizationTab(this);
+    m_pFilter = new CBlobDetectorFilterTab(this);
+    m_pSorting = new CBlobDetectorSortingTab(this);
+    m_pRectangle2 = new CBlobDetectorRectangle2Tab(this);
+    m_pRectangle3 = new CBlobDetectorRectangle3Tab(this);
+    m_pRectangle5 = new CBlobDetectorRectangle5Tab(this);
     m_pCircle1 = new CBlobDetectorCircle1Tab(this);
     m_pEllipse2 = new CBlobDetectorEllipse2Tab(this);
     m_pDent1 = new CBlobDetectorDent1Tab(this);
-    for (QWidget* tab : {static_cast<QWidget*>(m_pCircle1), static_cast<QWidget*>(m_pEllipse2), static_cast<QWidget*>(m_pDent1)})
-        tab->hide();
-    m_pTabs->setCurrentIndex(0);
+    m_pTest1 = new CBlobDetectorTest1Tab(this);
+    m_pTest2 = new CBlobDetectorTest2Tab(this);
+    for (const Page& page : pages()) m_pTabs->addTab(page.widget, trIn(kHostContext, page.titleKey));
+    // The shape and test pages join only while a selected feature needs them.
+    displayRectangle2(false);
+    displayRectangle3(false);
+    displayRectangle5Updated(false);
+    displayCircle1Updated(false);
+    displayEllipse2Updated(false);
+    displayDent1Updated(false);
+    displayTest1Updated(false);
+    displayTest2Updated(false);
+    m_pTabs->setCurrentWidget(m_pChannelTab ? static_cast<QWidget*>(m_pChannelTab) : m_pBinarization);
+    layout->addWidget(m_pTabs);
+    setAutoFillBackground(true);
+
+    if (m_pChannelTab)
+        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CBlobDetectorWidget::onChannelDataChanged);
+    connect(m_pBinarization, &CBlobDetectorBinarizationTab::dataChanged, this, &CBlobDetectorWidget::onDataChangedBinarizationTab);
+    connect(m_pFilter, &CBlobDetectorFilterTab::dataChanged, this, &CBlobDetectorWidget::onDataChangedFilterTab);
+    connect(m_pSorting, &CBlobDetectorSortingTab::dataChanged, this, &CBlobDetectorWidget::onDataChangedSortingTab);
+    connect(m_pRectangle2, &CBlobDetectorRectangle2Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedRectangle2Tab);
+    connect(m_pRectangle3, &CBlobDetectorRectangle3Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedRectangle3Tab);
+    connect(m_pRectangle5, &CBlobDetectorRectangle5Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedRectangle5Tab);
     connect(m_pCircle1, &CBlobDetectorCircle1Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedCircle1Tab);
     connect(m_pEllipse2, &CBlobDetectorEllipse2Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedEllipse2Tab);
     connect(m_pDent1, &CBlobDetectorDent1Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedDent1Tab);
-    connect(m_pFilter, &CBlobDetectorFilterTab::circle1Updated, this, &CBlobDetectorWidget::displayCircle1Updated);
-    connect(m_pFilter, &CBlobDetectorFilterTab::ellipse2Updated, this, &CBlobDetectorWidget::displayEllipse2Updated);
-    connect(m_pFilter, &CBlobDetectorFilterTab::dent1Updated, this, &CBlobDetectorWidget::displayDent1Updated);
-    connect(m_pTabs, &QTabWidget::currentChanged, this, &CBlobDetectorWidget::onTabChanged);
-    connect(m_pBinarization, &CBlobDetectorBinarizationTab::dataChanged, this,
-            &CBlobDetectorWidget::onDataChangedBinarizationTab);
-    connect(m_pFilter, &CBlobDetectorFilterTab::dataChanged, this, &CBlobDetectorWidget::onDataChangedFilterTab);
+    connect(m_pTest1, &CBlobDetectorTest1Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedTest1Tab);
+    connect(m_pTest2, &CBlobDetectorTest2Tab::dataChanged, this, &CBlobDetectorWidget::onDataChangedTest2Tab);
+    connectShapeRequests(m_pFilter);
+    connectShapeRequests(m_pSorting);
     connect(m_pFilter, &CBlobDetectorFilterTab::showFilterDefectWarning, m_pBinarization,
             &CBlobDetectorBinarizationTab::onShowFilterDefectWarning);
-    reloadString();
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &CBlobDetectorWidget::onTabChanged);
 }
 
 CBlobDetectorWidget::~CBlobDetectorWidget() { fw()->unregisterLanguageSwitch(this); }
 
+template <typename Tab>
+void CBlobDetectorWidget::connectShapeRequests(Tab* tab)
+{
+    connect(tab, &Tab::rectangle2Updated, this, &CBlobDetectorWidget::displayRectangle2);
+    connect(tab, &Tab::rectangle3Updated, this, &CBlobDetectorWidget::displayRectangle3);
+    connect(tab, &Tab::rectangle5Updated, this, &CBlobDetectorWidget::displayRectangle5Updated);
+    connect(tab, &Tab::circle1Updated, this, &CBlobDetectorWidget::displayCircle1Updated);
+    connect(tab, &Tab::ellipse2Updated, this, &CBlobDetectorWidget::displayEllipse2Updated);
+    connect(tab, &Tab::dent1Updated, this, &CBlobDetectorWidget::displayDent1Updated);
+    connect(tab, &Tab::test1Updated, this, &CBlobDetectorWidget::displayTest1Updated);
+    connect(tab, &Tab::test2Updated, this, &CBlobDetectorWidget::displayTest2Updated);
+}
+
+QList<CBlobDetectorWidget::Page> CBlobDetectorWidget::pages() const
+{
+    QList<Page> list;
+    if (m_pChannelTab) list << Page{m_pChannelTab, "m_Channel"};
+    list << Page{m_pBinarization, "m_Binarization"} << Page{m_pFilter, "m_Filter"} << Page{m_pSorting, "m_Sorting"}
+         << Page{m_pRectangle2, "m_Rectangle2"} << Page{m_pRectangle3, "m_Rectangle3"}
+         << Page{m_pRectangle5, "m_Rectangle5"} << Page{m_pCircle1, "m_Circle1"} << Page{m_pEllipse2, "m_Ellipse2"}
+         << Page{m_pDent1, "m_Dent1"} << Page{m_pTest1, "m_Test1"} << Page{m_pTest2, "m_Test2"};
+    return list;
+}
+
 void CBlobDetectorWidget::reloadString()
 {
-    int index = 0;
-    if (m_pChannelTab) m_pTabs->setTabText(index++, trIn(kHostContext, "m_Channel"));
-    m_pTabs->setTabText(index++, trIn(kHostContext, "m_Binarization"));
-    m_pTabs->setTabText(index, trIn(kHostContext, "m_Filter"));
-    const std::pair<QWidget*, const char*> fits[] = {{m_pCircle1, "m_Circle1"}, {m_pEllipse2, "m_Ellipse2"}, {m_pDent1, "m_Dent1"}};
-    for (const auto& fit : fits) {
-        const int at = m_pTabs->indexOf(fit.first);
-        if (at >= 0) m_pTabs->setTabText(at, trIn(kHostContext, fit.second));
+    for (const Page& page : pages()) {
+        const int at = m_pTabs->indexOf(page.widget);
+        if (at >= 0) m_pTabs->setTabText(at, trIn(kHostContext, page.titleKey));
     }
 }
 
-void CBlobDetectorWidget::displayTab(QWidget* tab, const char* titleKey, bool show)
+// A page asked for twice in a row is shown once; the next false hides it.
+void CBlobDetectorWidget::displayTab(QWidget* page, const char* titleKey, bool show)
 {
     const QSignalBlocker block(m_pTabs);
-    const int at = m_pTabs->indexOf(tab);
-    if (show && at < 0) m_pTabs->addTab(tab, trIn(kHostContext, titleKey));
+    const int at = m_pTabs->indexOf(page);
+    if (show && at < 0) m_pTabs->insertTab(m_pTabs->count() + 1, page, trIn(kHostContext, titleKey));
     else if (!show && at >= 0) m_pTabs->removeTab(at);
 }
 
+void CBlobDetectorWidget::displayRectangle2(bool show) { displayTab(m_pRectangle2, "m_Rectangle2", show); }
+void CBlobDetectorWidget::displayRectangle3(bool show) { displayTab(m_pRectangle3, "m_Rectangle3", show); }
+void CBlobDetectorWidget::displayRectangle5Updated(bool show) { displayTab(m_pRectangle5, "m_Rectangle5", show); }
 void CBlobDetectorWidget::displayCircle1Updated(bool show) { displayTab(m_pCircle1, "m_Circle1", show); }
 void CBlobDetectorWidget::displayEllipse2Updated(bool show) { displayTab(m_pEllipse2, "m_Ellipse2", show); }
 void CBlobDetectorWidget::displayDent1Updated(bool show) { displayTab(m_pDent1, "m_Dent1", show); }
+void CBlobDetectorWidget::displayTest1Updated(bool show) { displayTab(m_pTest1, "m_Test1", show); }
+void CBlobDetectorWidget::displayTest2Updated(bool show) { displayTab(m_pTest2, "m_Test2", show); }
 
 void CBlobDetectorWidget::updateData(CDetectorInfo* info)
 {
     const QString text = QStringLiteral("CBlobDetectorWidget::updateData(CDetectorInfo* detectorInfo)");
-    CLogger::logMessage(text, QStringLiteral("LOG_ENTER"));
+    CLogger::displayMessage(text, QStringLiteral("LOG_ENTER"));
     if (m_pInfo && m_pInfo != info)
         disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CBlobDetectorWidget::onExecutionCompleted);
     m_pInfo = info;
@@ -526,18 +541,28 @@ void CBlobDetectorWidget::updateData(CDetectorInfo* info)
     if (m_pChannelTab) m_pChannelTab->updateData(info, false);
     m_pBinarization->updateData(info, false);
     m_pFilter->updateData(info, false);
+    m_pSorting->updateData(info, false);
+    m_pRectangle2->updateData(info, false);
+    m_pRectangle3->updateData(info, false);
+    m_pRectangle5->updateData(info, false);
     m_pCircle1->updateData(info, false);
     m_pEllipse2->updateData(info, false);
     m_pDent1->updateData(info, false);
+    m_pTest1->updateData(info, false);
+    m_pTest2->updateData(info, false);
+    m_pRectangle2->blockControlSignals(false);
+    m_pRectangle3->blockControlSignals(false);
+    m_pRectangle5->blockControlSignals(false);
     m_pCircle1->blockWidgetSignals(false);
     m_pEllipse2->blockWidgetSignals(false);
     m_pDent1->blockWidgetSignals(false);
+    m_pTest1->blockControlSignals(false);
+    m_pTest2->blockControlSignals(false);
     if (auto* blob = qobject_cast<CBlobDetectorInfo*>(info)) {
-        const QSignalBlocker block(m_pTabs);
-        const int index = blob->currentTabIndex();
+        const int index = blob->rememberedTabIndex();
         if (index >= 0 && index < m_pTabs->count()) m_pTabs->setCurrentIndex(index);
     }
-    CLogger::logMessage(text, QStringLiteral("LOG_EXIT"));
+    CLogger::displayMessage(text, QStringLiteral("LOG_EXIT"));
 }
 
 void CBlobDetectorWidget::uploadData()
@@ -546,12 +571,18 @@ void CBlobDetectorWidget::uploadData()
     if (m_pChannelTab) m_pChannelTab->uploadData();
     m_pBinarization->uploadData();
     m_pFilter->uploadData();
+    m_pSorting->uploadData();
+    m_pRectangle2->uploadData();
+    m_pRectangle3->uploadData();
+    m_pRectangle5->uploadData();
     m_pCircle1->uploadData();
     m_pEllipse2->uploadData();
     m_pDent1->uploadData();
+    m_pTest1->uploadData();
+    m_pTest2->uploadData();
 }
 
-void CBlobDetectorWidget::disconnectSignal()
+void CBlobDetectorWidget::disconnectInfo()
 {
     if (!m_pInfo) return;
     disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CBlobDetectorWidget::onExecutionCompleted);
@@ -565,28 +596,43 @@ void CBlobDetectorWidget::updateHistogram(CDetectorInfo* info, CImage* image, CT
 
 void CBlobDetectorWidget::onTabChanged()
 {
-    if (auto* blob = qobject_cast<CBlobDetectorInfo*>(m_pInfo)) blob->setCurrentTabIndex(m_pTabs->currentIndex());
+    if (auto* blob = qobject_cast<CBlobDetectorInfo*>(m_pInfo)) blob->setRememberedTabIndex(m_pTabs->currentIndex());
 }
 
-void CBlobDetectorWidget::changed(QWidget* tab)
+void CBlobDetectorWidget::changed(QWidget* page)
 {
     if (!m_pInfo) return;
-    if (tab == m_pChannelTab) m_pChannelTab->uploadData();
-    else if (tab == m_pBinarization) m_pBinarization->uploadData();
-    else if (tab == m_pFilter) m_pFilter->uploadData();
-    else if (tab == m_pCircle1) m_pCircle1->uploadData();
-    else if (tab == m_pEllipse2) m_pEllipse2->uploadData();
-    else if (tab == m_pDent1) m_pDent1->uploadData();
+    if (page == m_pChannelTab) m_pChannelTab->uploadData();
+    else if (page == m_pBinarization) m_pBinarization->uploadData();
+    else if (page == m_pFilter) m_pFilter->uploadData();
+    else if (page == m_pSorting) m_pSorting->uploadData();
+    else if (page == m_pRectangle2) m_pRectangle2->uploadData();
+    else if (page == m_pRectangle3) m_pRectangle3->uploadData();
+    else if (page == m_pRectangle5) m_pRectangle5->uploadData();
+    else if (page == m_pCircle1) m_pCircle1->uploadData();
+    else if (page == m_pEllipse2) m_pEllipse2->uploadData();
+    else if (page == m_pDent1) m_pDent1->uploadData();
+    else if (page == m_pTest1) m_pTest1->uploadData();
+    else if (page == m_pTest2) m_pTest2->uploadData();
     markJobChanged();
     m_pInfo->execute();
 }
 
-void CBlobDetectorWidget::onChannelDataChanged() { changed(m_pChannelTab); }
+void CBlobDetectorWidget::onChannelDataChanged()
+{
+    if (m_pChannelTab) changed(m_pChannelTab);
+}
 void CBlobDetectorWidget::onDataChangedBinarizationTab() { changed(m_pBinarization); }
 void CBlobDetectorWidget::onDataChangedFilterTab() { changed(m_pFilter); }
+void CBlobDetectorWidget::onDataChangedSortingTab() { changed(m_pSorting); }
+void CBlobDetectorWidget::onDataChangedRectangle2Tab() { changed(m_pRectangle2); }
+void CBlobDetectorWidget::onDataChangedRectangle3Tab() { changed(m_pRectangle3); }
+void CBlobDetectorWidget::onDataChangedRectangle5Tab() { changed(m_pRectangle5); }
 void CBlobDetectorWidget::onDataChangedCircle1Tab() { changed(m_pCircle1); }
 void CBlobDetectorWidget::onDataChangedEllipse2Tab() { changed(m_pEllipse2); }
 void CBlobDetectorWidget::onDataChangedDent1Tab() { changed(m_pDent1); }
+void CBlobDetectorWidget::onDataChangedTest1Tab() { changed(m_pTest1); }
+void CBlobDetectorWidget::onDataChangedTest2Tab() { changed(m_pTest2); }
 
 void CBlobDetectorWidget::onExecutionCompleted()
 {
@@ -594,9 +640,15 @@ void CBlobDetectorWidget::onExecutionCompleted()
     if (m_pChannelTab) m_pChannelTab->updateData(m_pInfo, true);
     m_pBinarization->updateData(m_pInfo, true);
     m_pFilter->updateData(m_pInfo, true);
+    m_pSorting->updateData(m_pInfo, true);
+    m_pRectangle2->updateData(m_pInfo, true);
+    m_pRectangle3->updateData(m_pInfo, true);
+    m_pRectangle5->updateData(m_pInfo, true);
     m_pCircle1->updateData(m_pInfo, true);
     m_pEllipse2->updateData(m_pInfo, true);
     m_pDent1->updateData(m_pInfo, true);
+    m_pTest1->updateData(m_pInfo, true);
+    m_pTest2->updateData(m_pInfo, true);
 }
 
 void CBlobDetectorWidget::showEvent(QShowEvent* event)
@@ -615,60 +667,118 @@ void CBlobDetectorWidget::hideEvent(QHideEvent* event)
 
 namespace {
 const char* kResultContext = "CBlobResultWidget";
-}
 
-CBlobResultWidget::CBlobResultWidget(QWidget* parent) : QWidget(parent)
+CDtc_Blob* algorithmOf(CDetectorInfo* info)
 {
-    fw()->registerLanguageSwitch(this);
-    auto* layout = new QVBoxLayout(this);
-    m_pTable = new QTableWidget(this);
-    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pTable->verticalHeader()->hide();
-    layout->addWidget(m_pTable);
-    reloadString();
+    auto* blob = qobject_cast<CBlobDetectorInfo*>(info);
+    return blob ? blob->blob() : nullptr;
 }
 
-CBlobResultWidget::~CBlobResultWidget() { fw()->unregisterLanguageSwitch(this); }
+QString columnTitle(int id)
+{
+    return CBlobDetectorInfo::blobFeatureGroupAbbreviation(id) + QLatin1Char(' ') + CBlobDetectorInfo::blobFeatureDisplayName(id);
+}
+} // namespace
+
+CBlobResultWidget::CBlobResultWidget(QWidget* parent) : QWidget(parent), m_pColumnFeatures(new int[MAX_COLUMNS]())
+{
+    m_pCaption = new QLabel(this);
+    m_pCount = new QLineEdit(this);
+    m_pCount->setReadOnly(true);
+    m_pCount->setFixedWidth(50);
+    m_pTable = new QTableWidget(this);
+    m_pTable->setMinimumWidth(300);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    m_pTable->resizeRowsToContents();
+    m_pTable->resizeColumnsToContents();
+    auto* box = new QHBoxLayout();
+    box->addWidget(m_pCaption, 0, Qt::AlignLeft);
+    box->addWidget(m_pCount, 1, Qt::AlignLeft);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(20, 0, 0, 0);
+    grid->addLayout(box, 0, 0, Qt::AlignLeft);
+    grid->addWidget(m_pTable, 1, 0);
+    reloadString();
+    connect(m_pTable, &QTableWidget::cellPressed, this, &CBlobResultWidget::onCellClicked);
+    fw()->registerLanguageSwitch(this);
+}
+
+CBlobResultWidget::~CBlobResultWidget()
+{
+    fw()->unregisterLanguageSwitch(this);
+    delete[] m_pColumnFeatures;
+}
 
 void CBlobResultWidget::reloadString()
 {
-    if (m_pInfo) updateResultData(m_pInfo);
+    m_pCaption->setText(trIn(kResultContext, "m_Number of blobs"));
+    QStringList titles;
+    for (int k = 0; k < m_pTable->columnCount() && k < MAX_COLUMNS; ++k)
+        titles << CBlobDetectorInfo::blobFeatureDisplayName(m_pColumnFeatures[k]);
+    if (!titles.isEmpty()) m_pTable->setHorizontalHeaderLabels(titles);
 }
 
 void CBlobResultWidget::updateResultData(CDetectorInfo* info)
 {
-    auto* blob = qobject_cast<CBlobDetectorInfo*>(info);
-    m_pInfo = blob;
+    CDtc_Blob* b = algorithmOf(info);
+    if (!b) return;
+    auto* blob = static_cast<CBlobDetectorInfo*>(info);
+    connect(blob, &CBlobDetectorInfo::highlightActiveBlobID, this, &CBlobResultWidget::onHighlightActiveBlobID,
+            Qt::UniqueConnection);
+    m_pInfo = info;
+    const int n = b->m_nNumBlob;
+    m_pCount->setText(QString::number(n));
     m_pTable->clear();
-    m_pTable->setRowCount(0);
-    m_pTable->setColumnCount(0);
-    if (!blob) return;
-    CDtc_Blob* b = blob->blob();
-    QList<int> ids;
+    m_pTable->setRowCount(qMax(0, n));
+    std::fill(m_pColumnFeatures, m_pColumnFeatures + MAX_COLUMNS, 0);
+    int columns = 0;
+    QStringList titles;
     const int sorting = b->GetSortingProperty();
-    if (sorting > 0 && sorting < CBlobDetectorInfo::PROPERTY_COUNT) ids << sorting;
-    for (int slot = 0; slot < blob->selectedFeatureCount(); ++slot) {
+    if (sorting != 0) {
+        m_pColumnFeatures[columns++] = sorting;
+        titles << columnTitle(sorting);
+    }
+    for (int slot = 0; slot < CBlobDetectorInfo::MAX_FEATURES && columns < MAX_COLUMNS; ++slot) {
         const int id = blob->selectedFeature(slot);
-        if (id > 0 && !ids.contains(id) && b->GetPropertyMode(id) != 0) ids << id;
+        if (id == 0 || id == sorting || b->GetPropertyMode(id) == 0) continue;
+        m_pColumnFeatures[columns++] = id;
+        titles << columnTitle(id);
     }
-    QStringList titles{trIn(kResultContext, "m_Blob")};
-    for (int id : qAsConst(ids)) {
-        const QString abbreviation = CBlobDetectorInfo::featureGroupAbbreviation(id);
-        titles << (abbreviation.isEmpty() ? QString() : abbreviation + QLatin1Char(' ')) + CBlobDetectorInfo::featureName(id);
-    }
-    const int rows = qMax(0, b->m_nNumBlob);
-    m_pTable->setColumnCount(titles.size());
+    m_pTable->setColumnCount(columns);
     m_pTable->setHorizontalHeaderLabels(titles);
-    m_pTable->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        m_pTable->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
-        for (int c = 0; c < ids.size(); ++c) {
-            const float* v = b->m_pPropertyValue[ids.at(c)];
-            const QString text = v ? QString::number(double(CBlobDetectorInfo::toDisplayUnit(ids.at(c), v[r])), 'g', 6)
-                                   : QString();
-            m_pTable->setItem(r, c + 1, new QTableWidgetItem(text));
+    for (int j = 0; j < n; ++j) {
+        for (int k = 0; k < columns; ++k) {
+            const int id = m_pColumnFeatures[k];
+            const float* values = id > 0 && id < CBlobDetectorInfo::PROPERTY_COUNT ? b->m_pPropertyValue[id] : nullptr;
+            if (!values) continue;
+            const float shown = CBlobDetectorInfo::blobValueToDisplayUnit(id, values[j]);
+            const QString text = BlobPropertyDataType(id) == SI32 ? QString::number(static_cast<qint64>(shown))
+                                                                  : QString::number(double(shown), 'g', 6);
+            m_pTable->setItem(j, k, new QTableWidgetItem(text));
         }
     }
+    if (blob->highlightedBlobIndex() >= 0 && n > 0) m_pTable->selectRow(blob->highlightedBlobIndex());
+}
+
+void CBlobResultWidget::onCellClicked(int row, int)
+{
+    CDtc_Blob* b = algorithmOf(m_pInfo);
+    if (!b) return;
+    auto* blob = static_cast<CBlobDetectorInfo*>(m_pInfo);
+    b->HighlightBlob(row);
+    blob->updateOverlayResultImage();
+    blob->requestOverlayUpdate(7);
+}
+
+void CBlobResultWidget::onHighlightActiveBlobID()
+{
+    CDtc_Blob* b = algorithmOf(m_pInfo);
+    if (!b) return;
+    const int index = static_cast<CBlobDetectorInfo*>(m_pInfo)->highlightedBlobIndex();
+    if (index >= 0 && b->m_nNumBlob > 0) m_pTable->selectRow(index);
 }
 
 // ================================================================== tool entry
@@ -742,7 +852,7 @@ void CBlobDetector::updateData(CDetectorInfo* info)
 
 void CBlobDetector::disconnectSignal()
 {
-    if (m_pWidget) m_pWidget->disconnectSignal();
+    if (m_pWidget) m_pWidget->disconnectInfo();
 }
 
 void CBlobDetector::reloadString() { m_strDescription = QCoreApplication::translate("QApplication", kDescriptionKey); }

@@ -21,6 +21,8 @@ class CTransformation;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
+class QLineEdit;
 class QSpinBox;
 class QDoubleSpinBox;
 class QTabWidget;
@@ -28,6 +30,13 @@ class QTableWidget;
 class CBlobDetectorCircle1Tab;
 class CBlobDetectorEllipse2Tab;
 class CBlobDetectorDent1Tab;
+class CBlobDetectorFilterTab;
+class CBlobDetectorSortingTab;
+class CBlobDetectorRectangle2Tab;
+class CBlobDetectorRectangle3Tab;
+class CBlobDetectorRectangle5Tab;
+class CBlobDetectorTest1Tab;
+class CBlobDetectorTest2Tab;
 
 // --- overlay ------------------------------------------------------------------------------------
 
@@ -37,6 +46,15 @@ class QJ_EXPORT CBlobImageWidgetOverlay : public CRangeImageWidgetOverlay
 {
     Q_OBJECT
 public:
+    // A shape fitted to one blob, in image pixels; angle in radians.
+    struct FittedShape
+    {
+        int group; // 0 Rectangle1 .. 6 Ellipse2 (Dent1 has no shape)
+        unsigned char shapeCode; // 0x00 rectangle, 0x10 circle, 0x20 ellipse
+        float row, column, height, width, angle;
+        bool directed;
+    };
+
     explicit CBlobImageWidgetOverlay(const QString& name);
 
     void setBlobOverlayResultImage(const QImage& image);
@@ -45,6 +63,20 @@ public:
     CDtc_Blob* currentDetectorInstance() const { return m_pAlgorithm; }
     void setCenterCrossed(bool on);
     bool centerCrossed() const { return m_bCenterCrossed; }
+    // The current scale of the search region; 0 without one.
+    float getZoomFactor() const;
+    // Whether the fitted shapes are drawn (hides the base's region flag).
+    void showResultRoi(bool show) { m_bShowResultRoi = show; }
+    bool resultRoiShown() const { return m_bShowResultRoi; }
+    void showROI(unsigned char flags) override;
+    void showROI(int what, bool show) override;
+    CImageWidgetOverlay* copy() override;
+
+    // What drawOverlay draws of the last result: the shapes of the groups
+    // that are switched on, or, with no shape group on and a centre of
+    // gravity feature on, a cross per blob (x column, y row, image pixels).
+    QList<FittedShape> fittedShapes() const;
+    QList<QPointF> gravityCrosses() const;
 
 signals:
     void blobOverlayResultImageChanged(const QImage& image);
@@ -52,11 +84,14 @@ signals:
 protected:
     CBlobImageWidgetOverlay(const QString& name, bool withRegion);
     CRangeImageWidgetOverlay* createEmpty() const override;
+    void drawOverlay(QPainter* painter, int& drawMode) override;
 
 private:
+    bool shapeGroupOn(int group) const;
     QImage m_ResultImage;
     CDtc_Blob* m_pAlgorithm = nullptr;
     bool m_bCenterCrossed = false;
+    bool m_bShowResultRoi = true;
 };
 
 // --- binarization tab ---------------------------------------------------------------------------
@@ -82,6 +117,8 @@ public:
     QSpinBox* maximumBox() const { return m_pMax; }
     QCheckBox* invertBox() const { return m_pInvert; }
     QComboBox* polarityList() const { return m_pPolarity; }
+    QCheckBox* borderBlobBox() const { return m_pBorder; }
+    QPushButton* pipetteButton() const { return m_pPipette; }
     QComboBox* shapeList() const { return m_pShape; }
     QComboBox* overlayList() const { return m_pOverlay; }
     QLabel* appliedLabel() const { return m_pApplied; }
@@ -103,64 +140,14 @@ private:
     QSpinBox* m_pMax;
     QCheckBox* m_pInvert;
     QComboBox* m_pPolarity;
+    QCheckBox* m_pBorder;
+    QPushButton* m_pPipette;
     QComboBox* m_pShape;
     QComboBox* m_pOverlay;
     QLabel* m_pApplied;
     QLabel* m_pLabels[6];
     CColorDisplayHistogram* m_pHistogram;
     bool m_bHistogramShown = false;
-};
-
-// --- filter tab ---------------------------------------------------------------------------------
-
-class QJ_EXPORT CBlobDetectorFilterTab : public QWidget, public ITranslatable
-{
-    Q_OBJECT
-public:
-    static constexpr int ROWS = 3;
-    explicit CBlobDetectorFilterTab(QWidget* parent = nullptr);
-    ~CBlobDetectorFilterTab() override;
-
-    void updateData(CDetectorInfo* info, bool resultOnly);
-    void uploadData();
-    void reloadString() override;
-
-    QCheckBox* countActiveBox() const { return m_pCountActive; }
-    QSpinBox* countMinBox() const { return m_pCountMin; }
-    QSpinBox* countMaxBox() const { return m_pCountMax; }
-    QCheckBox* borderBox() const { return m_pBorder; }
-    QComboBox* sortingList() const { return m_pSorting; }
-    QComboBox* orderList() const { return m_pOrder; }
-    QComboBox* featureList(int row) const { return m_pFeature[row]; }
-    QDoubleSpinBox* featureMinBox(int row) const { return m_pFeatureMin[row]; }
-    QDoubleSpinBox* featureMaxBox(int row) const { return m_pFeatureMax[row]; }
-    QCheckBox* featureFilterBox(int row) const { return m_pFeatureFilter[row]; }
-
-signals:
-    void dataChanged();
-    void showFilterDefectWarning();
-    // A shape-fit tab is needed (or no longer) by a chosen or sorting feature.
-    void circle1Updated(bool show);
-    void ellipse2Updated(bool show);
-    void dent1Updated(bool show);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void fillFeatureLists();
-    void announceShapeFitTabs();
-    QCheckBox* m_pCountActive;
-    QSpinBox* m_pCountMin;
-    QSpinBox* m_pCountMax;
-    QCheckBox* m_pBorder;
-    QComboBox* m_pSorting;
-    QComboBox* m_pOrder;
-    QComboBox* m_pFeature[ROWS];
-    QDoubleSpinBox* m_pFeatureMin[ROWS];
-    QDoubleSpinBox* m_pFeatureMax[ROWS];
-    QCheckBox* m_pFeatureFilter[ROWS];
-    QLabel* m_pLabels[5];
 };
 
 // --- tab host ------------------------------------------------------------------------------------
@@ -174,64 +161,109 @@ public:
 
     void updateData(CDetectorInfo* info);
     void uploadData();
-    void disconnectSignal();
+    void disconnectInfo();
+    void disconnectSignal() { disconnectInfo(); }
     void updateHistogram(CDetectorInfo* info, CImage* image, CTransformation* pose);
     void reloadString() override;
 
     CChannelSelectionTab* channelTab() const { return m_pChannelTab; }
     CBlobDetectorBinarizationTab* binarizationTab() const { return m_pBinarization; }
     CBlobDetectorFilterTab* filterTab() const { return m_pFilter; }
+    CBlobDetectorSortingTab* sortingTab() const { return m_pSorting; }
+    CBlobDetectorRectangle2Tab* rectangle2Tab() const { return m_pRectangle2; }
+    CBlobDetectorRectangle3Tab* rectangle3Tab() const { return m_pRectangle3; }
+    CBlobDetectorRectangle5Tab* rectangle5Tab() const { return m_pRectangle5; }
     CBlobDetectorCircle1Tab* circle1Tab() const { return m_pCircle1; }
     CBlobDetectorEllipse2Tab* ellipse2Tab() const { return m_pEllipse2; }
     CBlobDetectorDent1Tab* dent1Tab() const { return m_pDent1; }
+    CBlobDetectorTest1Tab* test1Tab() const { return m_pTest1; }
+    CBlobDetectorTest2Tab* test2Tab() const { return m_pTest2; }
     QTabWidget* tabWidget() const { return m_pTabs; }
     CDetectorInfo* boundInstance() const { return m_pInfo; }
 
-public slots:
-    void onTabChanged();
-    void onChannelDataChanged();
+protected slots:
+    void onDataChangedRectangle2Tab();
+    void onDataChangedRectangle3Tab();
+    void onDataChangedRectangle5Tab();
     void onDataChangedBinarizationTab();
     void onDataChangedFilterTab();
+    void onDataChangedSortingTab();
     void onDataChangedCircle1Tab();
     void onDataChangedEllipse2Tab();
     void onDataChangedDent1Tab();
+    void onDataChangedTest1Tab();
+    void onDataChangedTest2Tab();
     void onExecutionCompleted();
+    void onChannelDataChanged();
+    void onTabChanged();
+
+public slots:
+    void displayRectangle2(bool show);
+    void displayRectangle3(bool show);
+    void displayRectangle5Updated(bool show);
     void displayCircle1Updated(bool show);
     void displayEllipse2Updated(bool show);
     void displayDent1Updated(bool show);
+    void displayTest1Updated(bool show);
+    void displayTest2Updated(bool show);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void changed(QWidget* tab);
-    void displayTab(QWidget* tab, const char* titleKey, bool show);
+    struct Page
+    {
+        QWidget* widget;
+        const char* titleKey;
+    };
+    QList<Page> pages() const;
+    void changed(QWidget* page);
+    void displayTab(QWidget* page, const char* titleKey, bool show);
+    template <typename Tab>
+    void connectShapeRequests(Tab* tab);
     CChannelSelectionTab* m_pChannelTab = nullptr;
+    QTabWidget* m_pTabs;
     CBlobDetectorBinarizationTab* m_pBinarization;
     CBlobDetectorFilterTab* m_pFilter;
+    CBlobDetectorSortingTab* m_pSorting;
+    CBlobDetectorRectangle2Tab* m_pRectangle2;
+    CBlobDetectorRectangle3Tab* m_pRectangle3;
+    CBlobDetectorRectangle5Tab* m_pRectangle5;
     CBlobDetectorCircle1Tab* m_pCircle1;
     CBlobDetectorEllipse2Tab* m_pEllipse2;
     CBlobDetectorDent1Tab* m_pDent1;
-    QTabWidget* m_pTabs;
+    CBlobDetectorTest1Tab* m_pTest1;
+    CBlobDetectorTest2Tab* m_pTest2;
     CDetectorInfo* m_pInfo = nullptr;
 };
 
 // --- result widget -------------------------------------------------------------------------------
 
-// One row per blob: its index and the values of the sorting property and the
-// selected features (in display units).
+// One row per blob; columns: the sorting feature, then every filter feature
+// that is switched on (display units). Rows and blobs highlight each other.
 class QJ_EXPORT CBlobResultWidget : public QWidget, public CResultUI, public ITranslatable
 {
     Q_OBJECT
 public:
+    static constexpr int MAX_COLUMNS = 21;
     explicit CBlobResultWidget(QWidget* parent = nullptr);
     ~CBlobResultWidget() override;
     void updateResultData(CDetectorInfo* info) override;
     void reloadString() override;
     QTableWidget* table() const { return m_pTable; }
+    QLineEdit* countField() const { return m_pCount; }
+    QLabel* caption() const { return m_pCaption; }
+    int columnFeature(int column) const { return column >= 0 && column < MAX_COLUMNS ? m_pColumnFeatures[column] : 0; }
+
+private slots:
+    void onCellClicked(int row, int column);
+    void onHighlightActiveBlobID();
 
 private:
+    int* m_pColumnFeatures;
+    QLabel* m_pCaption;
+    QLineEdit* m_pCount;
     QTableWidget* m_pTable;
     CDetectorInfo* m_pInfo = nullptr;
 };

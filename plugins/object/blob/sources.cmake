@@ -4,5 +4,7 @@ target_sources(QJ PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorInfoData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorUI.h ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorUI.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CBlobShapeFitTabs.h ${CMAKE_CURRENT_LIST_DIR}/CBlobShapeFitTabs.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CBlobShapeFitTabs.h ${CMAKE_CURRENT_LIST_DIR}/CBlobShapeFitTabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorFilterTab.h ${CMAKE_CURRENT_LIST_DIR}/CBlobDetectorFilterTab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CBlobSortingTabs.h ${CMAKE_CURRENT_LIST_DIR}/CBlobSortingTabs.cpp)
 target_include_directories(QJ PUBLIC ${CMAKE_CURRENT_LIST_DIR})

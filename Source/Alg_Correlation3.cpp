@@ -1,0 +1,232 @@
+#include "Alg_Correlation3.h"
+
+#include "AuxiliaryImaging.h"
+#include "Correlation3B.h"
+#include "CorrelationPyramid.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <new>
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+
+} // namespace
+
+CAlg_Correlation3::CAlg_Correlation3(int rows, int columns)
+    : CAlignment(rows, columns), m_pPattern(nullptr), m_nNumLevel(3), m_dAngleStart(0.0), m_dAngleExtent(0.0),
+      m_dAngleStep(0.0), m_nNumInstances(0), m_dRow(0.0), m_dCol(0.0), m_dAngle(0.0), m_dDeltaRow(0.0),
+      m_dDeltaCol(0.0), m_dDeltaAngle(0.0), m_nLengthPatternArray(0), m_ppPatternPyramid(nullptr),
+      m_ppMaskPyramid(nullptr), m_pnWorkspace(nullptr), m_pfMean(nullptr), m_pfVariance(nullptr)
+{
+    InitRois(2);
+    m_bTeachRequired = true;
+}
+
+CAlg_Correlation3::~CAlg_Correlation3()
+{
+    ResetResults();
+    delete m_pPattern;
+    ReleasePyramid();
+    DeleteRois();
+}
+
+int CAlg_Correlation3::GetType()
+{
+    return ALIGNMENT_CORRELATION;
+}
+
+void CAlg_Correlation3::ReleasePyramid()
+{
+    ReleaseCorrelationPyramid(
+        {m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean, m_pfVariance, m_nLengthPatternArray});
+}
+
+int CAlg_Correlation3::SetRoi(CRoi* region, int index)
+{
+    const int type = region ? region->GetType() : ROI_UNSPECIFIED;
+    if (index != 0 && index != 1) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    if (!(type == ROI_RECTANGLE || (index == 1 && type == ROI_RECTANGLE_MASK))) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    AdjustPurpose(region, index == 0 ? ROI_PURPOSE_SEARCH : ROI_PURPOSE_TEACH);
+    if (index == 1) {
+        // The mask pyramid borrows the old teach region's cells.
+        ReleasePyramid();
+        delete m_pPattern;
+        m_pPattern = nullptr;
+        m_bTaught = false;
+    }
+    StoreRoi(region, index);
+    return 0;
+}
+
+void CAlg_Correlation3::ResetResults()
+{
+    m_dResult = -1.0;
+    m_bPass = m_bValid = m_bTimeout = false;
+    m_nExecTime = -1;
+    m_nNumInstances = 0;
+    m_dRow = m_dCol = m_dAngle = 0.0;
+    m_dDeltaRow = m_dDeltaCol = m_dDeltaAngle = 0.0;
+}
+
+int CAlg_Correlation3::Teach(CImage* image)
+{
+    if (image) {
+        delete m_pPattern;
+        m_pPattern = nullptr;
+    }
+    ReleasePyramid();
+    m_bTaught = false;
+    if (!image && !m_pPattern) {
+        LogMessage(1, "Error: Teaching needs either image or stored pattern!\n");
+        return -1;
+    }
+    if (image && AdoptImage(image) != 0)
+        return -1;
+    if (m_nNumLevel < 1) {
+        LogMessage(1, "Error: No. of levels smaller than 1!\n");
+        return -1;
+    }
+    CRoi* teachRoi = GetRoi(1);
+    if (!teachRoi)
+        return -1;
+    CRoi_RectangleMask* maskRoi =
+        teachRoi->GetType() == ROI_RECTANGLE_MASK ? static_cast<CRoi_RectangleMask*>(teachRoi) : nullptr;
+    int rows = 0, cols = 0;
+    if (maskRoi) {
+        rows = maskRoi->m_nMaskRows;
+        cols = maskRoi->m_nMaskCols;
+    } else {
+        GetRoiSize(&cols, teachRoi, &rows);
+    }
+    if (maskRoi && (!maskRoi->m_pMask || rows <= 0 || cols <= 0 ||
+                    (!image && (rows != m_pPattern->m_nRows || cols != m_pPattern->m_nCols)))) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return -1;
+    }
+    if (image) {
+        m_pPattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
+        if (!m_pPattern || (rows > 0 && cols > 0 && !m_pPattern->m_pPlane[0])) {
+            LogMessage(1, "Error: new() failed!\n");
+            delete m_pPattern;
+            m_pPattern = nullptr;
+            return -1;
+        }
+        if (ExtractSubimage(image, m_pPattern, teachRoi->GetCenterRow(), teachRoi->GetCenterCol(),
+                            teachRoi->GetAngle()) != 0) {
+            LogMessage(1, "Error: ExtractSubimage() failed!\n");
+            delete m_pPattern;
+            m_pPattern = nullptr;
+            return -1;
+        }
+    }
+    if (BuildCorrelationPyramid(
+            {m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean, m_pfVariance, m_nLengthPatternArray},
+            m_pPattern, maskRoi, m_nNumLevel) != 0)
+        return -1;
+    m_bTaught = true;
+    if (image) {
+        m_TeachPose.m_dRow = teachRoi->GetCenterRow();
+        m_TeachPose.m_dCol = teachRoi->GetCenterCol();
+        m_TeachPose.SetAngle(teachRoi->GetAngle());
+    }
+    return 0;
+}
+
+int CAlg_Correlation3::Execute(CImage* image, int timeLimitMs)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    auto refuse = [&]() {
+        m_nExecTime = TimerElapsedMs(&timer);
+        return -1;
+    };
+
+    if (m_bTeachRequired && !m_bTaught) {
+        LogMessage(1, "Error: Alignment has not been teached!\n");
+        return refuse();
+    }
+    if (!image || AdoptImage(image) != 0)
+        return refuse();
+    if (!m_pPattern) {
+        LogMessage(1, "Error: No pattern available!\n");
+        return refuse();
+    }
+    if (m_nNumLevel != m_nLengthPatternArray) {
+        LogMessage(2, "Warning: m_nNumLevel and m_nLengthPatternArray are not consistent! TeachInternal() is called!\n");
+        TeachInternal();
+        // A failed rebuild leaves nothing that could be searched.
+        if (!m_ppPatternPyramid || m_nLengthPatternArray != m_nNumLevel)
+            return refuse();
+    }
+    CRoi* teachRoi = GetRoi(1);
+    CRoi* searchRoi = GetRoi(0);
+    if (!teachRoi || !searchRoi)
+        return refuse();
+    if (teachRoi->GetType() == ROI_RECTANGLE_MASK) {
+        const CRoi_RectangleMask* maskRoi = static_cast<const CRoi_RectangleMask*>(teachRoi);
+        if (!m_ppMaskPyramid || !m_ppMaskPyramid[0] || m_ppMaskPyramid[0]->m_pPlane[0] != maskRoi->m_pMask ||
+            m_ppMaskPyramid[0]->m_nRows != maskRoi->m_nMaskRows || m_ppMaskPyramid[0]->m_nCols != maskRoi->m_nMaskCols) {
+            LogMessage(1, "Error: Mask of teach ROI and internal mask are different!\n");
+            return refuse();
+        }
+    }
+
+    const int rc = Correlation3B_Find(image, m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean,
+                                      m_pfVariance, m_nNumLevel, static_cast<float>(m_TeachPose.m_dAngle), searchRoi,
+                                      timeLimitMs, &m_dResult, &m_dRow, &m_dCol, &m_dAngle, &m_nNumInstances);
+    if (rc == 4) {
+        m_bTimeout = true;
+        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, TimerElapsedMs(&timer));
+        LogMessage(2, "Warning: CAlg_Correlation3::Execute() timed out.\n");
+    } else if (rc != 0) {
+        LogMessage(2, "Warning: Correlation3B_Find() failed. (Error %d)\n", rc);
+    } else {
+        m_bValid = true;
+    }
+    if (m_nNumInstances > 0) {
+        m_dResult *= 100.0;
+        m_dDeltaRow = m_dRow - m_TeachPose.m_dRow;
+        m_dDeltaCol = m_dCol - m_TeachPose.m_dCol;
+        m_dDeltaAngle = NormalizeAngle(m_dAngle - m_TeachPose.m_dAngle);
+    }
+    CheckResultRange();
+    if (m_bPass)
+        m_FoundPose = CTransformation(m_dRow, m_dCol, m_dAngle);
+    m_nExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return 0;
+}
+
+int CAlg_Correlation3::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of correlation3 alignment:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
+    if (m_nNumInstances > 0) {
+        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+        PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m_dRow, m_dCol);
+        PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m_dAngle * kRadToDeg, m_dAngle);
+        PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m_dDeltaRow, m_dDeltaCol);
+        PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m_dDeltaAngle * kRadToDeg);
+    }
+    return 0;
+}
+
+int CAlg_Correlation3::PrintParameters(FILE* stream)
+{
+    PrintToStream(stream, 3, "Parameters of correlation3 alignment: \n");
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", SlotTypeName(0));
+    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", SlotTypeName(1));
+    PrintToStream(stream, 3, "\tm_nNumLevel: \t\t\t%d\n", m_nNumLevel);
+    return 0;
+}

@@ -1,0 +1,320 @@
+#include "Alg_Edge2.h"
+
+#include "EdgeSearch.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+CAlg_Edge2::CAlg_Edge2(int rows, int columns)
+    : CAlignment(rows, columns), m_nSearchOrder(2), m_bTeaching(false), m_dThresholdHorz(3.0),
+      m_dThresholdVert(3.0), m_dSigmaHorz(1.0), m_dSigmaVert(1.0), m_nTransitionHorz(0), m_nTransitionVert(0),
+      m_nNumRaysHorz(1), m_nNumRaysVert(1), m_bResultHorz(false), m_bResultVert(false), m_dScoreHorz(-1.0),
+      m_dScoreVert(-1.0), m_bFoundHorz(0), m_bFoundVert(0), m_dPosRow(0.0), m_dPosCol(0.0), m_dDeltaRow(0.0),
+      m_dDeltaCol(0.0)
+{
+    InitRois(2);
+    m_dResultMin = 0.0;
+    m_dResultMax = 100.0;
+    m_bTeachRequired = true;
+}
+
+CAlg_Edge2::~CAlg_Edge2()
+{
+    ResetResults();
+    DeleteRois();
+}
+
+int CAlg_Edge2::GetType()
+{
+    return ALIGNMENT_EDGE;
+}
+
+int CAlg_Edge2::SetRoi(CRoi* region, int index)
+{
+    if (index != 0 && index != 1) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    if (!region || region->GetType() != ROI_RECTANGLE) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    AdjustPurpose(region, ROI_PURPOSE_SEARCH);
+    StoreRoi(region, index);
+    return 0;
+}
+
+void CAlg_Edge2::ResetResults()
+{
+    m_dResult = m_dScoreHorz = m_dScoreVert = -1.0;
+    m_bPass = m_bValid = m_bTimeout = false;
+    m_bResultHorz = m_bResultVert = false;
+    m_bFoundHorz = m_bFoundVert = 0;
+    m_nExecTime = -1;
+    m_dPosRow = m_dPosCol = m_dDeltaRow = m_dDeltaCol = 0.0;
+}
+
+int CAlg_Edge2::Teach(CImage* image)
+{
+    m_bTaught = false;
+    if (image && AdoptImage(image) != 0)
+        return -1;
+    CRoi* horz = GetRoi(0);
+    CRoi* vert = GetRoi(1);
+    if (horz && !horz->IsInsideImage(m_nRows, m_nCols))
+        LogMessage(2, "Warning: Horizontal search ROI not completely inside image!\n");
+    if (vert && !vert->IsInsideImage(m_nRows, m_nCols))
+        LogMessage(2, "Warning: Vertical search ROI not completely inside image!\n");
+    if (!horz || !vert)
+        return -1;
+    if (!image) {
+        m_bTaught = true;
+        return 0;
+    }
+    m_bTeaching = true;
+    const int rc = Execute(image, 0);
+    m_bTeaching = false;
+    if (rc != 0)
+        return 0;
+    m_bTaught = true;
+    m_TeachPose = m_FoundPose;
+    return 0;
+}
+
+bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongColumns, int rays, int transition,
+                            double sigma, double thresholdPercent, bool* accepted, double* offset, double* strength)
+{
+    CRoi_Rectangle strip;
+    static_cast<CRoi&>(strip) = *region;
+    const double h = region->GetHalfHeight();
+    double best = region->GetHalfWidth() + 1.0;
+    bool ok = true;
+    *accepted = false;
+    for (int i = 0; i < rays; ++i) {
+        strip.m_dHalfHeight = h / rays;
+        const double centre = -h + (2 * i + 1) * h / rays;
+        if (alongColumns)
+            strip.m_dCenterCol = region->GetCenterCol() + centre;
+        else
+            strip.m_dCenterRow = region->GetCenterRow() + centre;
+        int count = 0;
+        double position = 0.0, s = 0.0;
+        if (MeasureEdgePosition(image, &strip, transition, &count, &position, &s, sigma, thresholdPercent * 0.01) != 0) {
+            LogMessage(1, "Error: Edge alignment2 failed.\n");
+            ok = false;
+            continue;
+        }
+        // Strength compared in percent, as the threshold is given.
+        if (count > 0 && position < best && s * 100.0 >= thresholdPercent) {
+            best = position;
+            *accepted = true;
+            *strength = s;
+        }
+    }
+    *offset = best;
+    return ok;
+}
+
+int CAlg_Edge2::Execute(CImage* image, int)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    auto refuse = [&](const char* message) {
+        if (message)
+            LogMessage(1, "%s", message);
+        m_nExecTime = TimerElapsedMs(&timer);
+        return -1;
+    };
+
+    const bool horzOn = m_nSearchOrder == 0 || m_nSearchOrder == 2;
+    const bool vertOn = m_nSearchOrder == 1 || m_nSearchOrder == 2;
+    CRoi* horz = GetRoi(0);
+    CRoi* vert = GetRoi(1);
+    if (!horz || !vert)
+        return refuse(nullptr);
+    if (m_bTeachRequired && !m_bTeaching && !m_bTaught)
+        return refuse("Error: Alignment has not been teached!\n");
+    if (!image || image->m_nRows != m_nRows || image->m_nCols != m_nCols)
+        return refuse("Error: Bad size of image!\n");
+    if (image->m_eColor != m_eColorModel)
+        return refuse("Error: Image with wrong color type!\n");
+    if (CheckChannels(image) != 0)
+        return refuse("Error: Not all channels of image available!\n");
+    if (horzOn && m_nNumRaysHorz < 1)
+        return refuse("Error: Invalid number of horizontal rays!\n");
+    if (vertOn && m_nNumRaysVert < 1)
+        return refuse("Error: Invalid number of vertical rays!\n");
+    if (horzOn && !horz->IsInsideImage(m_nRows, m_nCols))
+        return refuse("Error: Horizontal search ROI not completely inside image!\n");
+    if (vertOn && !vert->IsInsideImage(m_nRows, m_nCols))
+        return refuse("Error: Vertical search ROI not completely inside image!\n");
+
+    bool ok = true;
+    double offset = 0.0, strength = 0.0;
+    bool accepted = false;
+    if (horzOn) {
+        ok = SearchRays(image, horz, false, m_nNumRaysHorz, m_nTransitionHorz, m_dSigmaHorz, m_dThresholdHorz,
+                        &accepted, &offset, &strength) && ok;
+        if (accepted) {
+            m_bResultHorz = true;
+            m_bFoundHorz = 1;
+            m_dScoreHorz = strength * 100.0;
+            m_dPosCol = horz->GetCenterCol() + std::cos(horz->GetAngle()) * offset;
+            m_dDeltaCol = m_dPosCol - m_TeachPose.m_dCol;
+        }
+    }
+    if (vertOn) {
+        ok = SearchRays(image, vert, true, m_nNumRaysVert, m_nTransitionVert, m_dSigmaVert, m_dThresholdVert,
+                        &accepted, &offset, &strength) && ok;
+        if (accepted) {
+            m_bResultVert = true;
+            m_bFoundVert = 1;
+            m_dScoreVert = strength * 100.0;
+            m_dPosRow = vert->GetCenterRow() - std::sin(vert->GetAngle()) * offset;
+            m_dDeltaRow = m_dPosRow - m_TeachPose.m_dRow;
+        }
+    }
+
+    if (horzOn && vertOn) {
+        m_dResult = std::min(m_dScoreHorz, m_dScoreVert);
+        m_bPass = m_bResultHorz && m_bResultVert;
+    } else if (horzOn) {
+        m_dResult = m_dScoreHorz;
+        m_bPass = m_bResultHorz;
+    } else if (vertOn) {
+        m_dResult = m_dScoreVert;
+        m_bPass = m_bResultVert;
+    }
+    m_bValid = ok;
+    if (m_bPass)
+        m_FoundPose = CTransformation(m_dPosRow, m_dPosCol, 0.0);
+    m_nExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return 0;
+}
+
+int MeasureEdgePosition(const CImage* image, const CRoi* rectangle, int transition, int* count, double* position,
+                        double* strength, double sigma, double threshold)
+{
+    if (count)
+        *count = 0;
+    if (position)
+        *position = 0.0;
+    if (strength)
+        *strength = 0.0;
+    const float a = static_cast<float>(rectangle->GetAngle());
+    int direction;
+    if (a > -0.001f && a < 0.001f)
+        direction = 0;
+    else if (a > 1.569796326747399f && a < 1.571796326842394f)
+        direction = 1;
+    else if (a > 3.1405926535422957f && a < 3.1425926536372906f)
+        direction = 2;
+    else if (a > 4.711388980337192f && a < 4.713388980432187f)
+        direction = 3;
+    else {
+        LogMessage(1, "Error: Search region with invalid angle!\n");
+        return -1;
+    }
+    if (!image || !image->m_pPlane[0] || image->m_nRows < 1 || image->m_nCols < 1)
+        return 0;
+
+    const double r = rectangle->GetCenterRow(), c = rectangle->GetCenterCol();
+    const double w = rectangle->GetHalfWidth(), h = rectangle->GetHalfHeight();
+    const bool alongColumns = direction == 0 || direction == 2;
+    const double halfRows = alongColumns ? h : w, halfCols = alongColumns ? w : h;
+    const int firstRow = std::max(0, static_cast<int>(std::floor(r - halfRows)));
+    const int lastRow = std::min(image->m_nRows - 1, static_cast<int>(std::ceil(r + halfRows)));
+    const int firstCol = std::max(0, static_cast<int>(std::floor(c - halfCols)));
+    const int lastCol = std::min(image->m_nCols - 1, static_cast<int>(std::ceil(c + halfCols)));
+    if (lastRow < firstRow || lastCol < firstCol)
+        return 0;
+
+    const unsigned char* plane = image->m_pPlane[0];
+    const int cols = image->m_nCols;
+    std::vector<int> profile;
+    int lineLength;
+    if (alongColumns) {
+        profile.assign(static_cast<size_t>(lastCol - firstCol + 1), 0);
+        lineLength = lastRow - firstRow + 1;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const unsigned char* p = plane + static_cast<size_t>(row) * cols;
+            for (int col = firstCol; col <= lastCol; ++col)
+                profile[col - firstCol] += p[col];
+        }
+        if (direction == 2)
+            std::reverse(profile.begin(), profile.end());
+    } else {
+        profile.assign(static_cast<size_t>(lastRow - firstRow + 1), 0);
+        lineLength = lastCol - firstCol + 1;
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const unsigned char* p = plane + static_cast<size_t>(row) * cols;
+            int sum = 0;
+            for (int col = firstCol; col <= lastCol; ++col)
+                sum += p[col];
+            profile[row - firstRow] = sum;
+        }
+        if (direction == 1)
+            std::reverse(profile.begin(), profile.end());
+    }
+
+    int found = 0;
+    double t = 0.0, s = 0.0;
+    Caliper_MeasurePos(lineLength, transition, &found, &t, &s, nullptr, sigma, threshold, profile.data(),
+                       static_cast<int>(profile.size()));
+    double offset = 0.0;
+    switch (direction) {
+    case 0: offset = firstCol + t - c; break;
+    case 1: offset = r - (lastRow - t); break;
+    case 2: offset = c - (lastCol - t); break;
+    default: offset = firstRow + t - r; break;
+    }
+    if (count)
+        *count = found;
+    if (position)
+        *position = offset;
+    if (strength)
+        *strength = s;
+    return 0;
+}
+
+int CAlg_Edge2::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of edge2 alignment:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+    PrintToStream(stream, 3, "\tScore horizontal: \t\t%2.3f\n", m_dScoreHorz);
+    PrintToStream(stream, 3, "\tScore vertical: \t\t%2.3f\n", m_dScoreVert);
+    PrintToStream(stream, 3, "\tPosition: \t\t\t(");
+    if (m_bFoundVert)
+        PrintToStream(stream, 3, "%2.3f, ", m_dPosRow);
+    else
+        PrintToStream(stream, 3, "---, ");
+    if (m_bFoundHorz)
+        PrintToStream(stream, 3, "%2.3f)\n", m_dPosCol);
+    else
+        PrintToStream(stream, 3, "---)\n");
+    PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(");
+    if (m_bFoundVert)
+        PrintToStream(stream, 3, "%2.3f, ", m_dDeltaRow);
+    else
+        PrintToStream(stream, 3, "---, ");
+    if (m_bFoundHorz)
+        PrintToStream(stream, 3, "%2.3f)\n", m_dDeltaCol);
+    else
+        PrintToStream(stream, 3, "---)\n");
+    return 0;
+}
+
+int CAlg_Edge2::PrintParameters(FILE* stream)
+{
+    PrintToStream(stream, 3, "Parameters of edge2 alignment: \n");
+    PrintToStream(stream, 3, "\tType of horz. search ROI: \t%d\n", m_pRoi[0] ? m_pRoi[0]->GetType() : 0);
+    PrintToStream(stream, 3, "\tType of vert. search ROI: \t%d\n", m_pRoi[1] ? m_pRoi[1]->GetType() : 0);
+    return 0;
+}

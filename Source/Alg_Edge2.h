@@ -1,0 +1,64 @@
+#pragma once
+// Edge alignment: translation only. One edge along a horizontal search region
+// gives a column, one along a vertical search region gives a row; each region
+// is cut into parallel rays and the edge nearest the start of the search
+// direction over all rays is taken.
+//
+// Region slots: 0 horizontal search, 1 vertical search (rectangles, axis
+// parallel: region 0 at 0 or 180 degrees, region 1 at 90 or 270 degrees).
+
+#include "Alignment.h"
+
+class CAlg_Edge2 : public CAlignment
+{
+public:
+    CAlg_Edge2(int rows, int columns);
+    ~CAlg_Edge2() override;
+
+    int GetType() override;
+    int SetRoi(CRoi* region, int index) override;
+    // Null image: taught at once (the teach pose stays as set). With an image
+    // the found position becomes the teach pose. 0, or -1 for a refused image.
+    int Teach(CImage* image) override;
+    void ResetResults() override;
+    // 0, or -1 for a refused image or configuration; the time limit is not used.
+    int Execute(CImage* image, int timeLimitMs) override;
+    int PrintResults(FILE* stream) override;
+    int PrintParameters(FILE* stream) override;
+
+    int32_t m_nSearchOrder; // 0 horizontal only, 1 vertical only, 2 both
+    bool m_bTeaching;
+    double m_dThresholdHorz;
+    double m_dThresholdVert;
+    double m_dSigmaHorz;
+    double m_dSigmaVert;
+    int32_t m_nTransitionHorz;
+    int32_t m_nTransitionVert;
+    int32_t m_nNumRaysHorz;
+    int32_t m_nNumRaysVert;
+    bool m_bResultHorz;
+    bool m_bResultVert;
+    double m_dScoreHorz;
+    double m_dScoreVert;
+    int32_t m_bFoundHorz;
+    int32_t m_bFoundVert;
+    double m_dPosRow;
+    double m_dPosCol;
+    double m_dDeltaRow;
+    double m_dDeltaCol;
+
+private:
+    // Runs the rays of one search. Returns false when a measurement failed;
+    // *accepted, *offset and *strength (fraction) describe the kept edge.
+    bool SearchRays(const CImage* image, const CRoi* region, bool alongColumns, int rays, int transition,
+                    double sigma, double thresholdPercent, bool* accepted, double* offset, double* strength);
+};
+
+// Measures the first edge in an axis-parallel search rectangle (angle 0, 90,
+// 180 or 270 degrees; the search runs along its width, towards increasing
+// columns, decreasing rows, decreasing columns or increasing rows). threshold
+// is a fraction of the largest grey step. The outputs may be null: edge count
+// (0 or 1), offset of the edge from the region centre along the search
+// direction, strength (0 to 1). 0, or -1 after an error line for another angle.
+int MeasureEdgePosition(const CImage* image, const CRoi* rectangle, int transition, int* count, double* position,
+                        double* strength, double sigma, double threshold);

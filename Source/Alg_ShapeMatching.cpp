@@ -1,0 +1,356 @@
+#include "Alg_ShapeMatching.h"
+
+#include "AuxiliaryImaging.h"
+#include "AuxiliaryMvlib.h"
+#include "Detector.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <mvlib/mvlib.h>
+
+#include <new>
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kMinAngleStep = 0.0175;
+constexpr double kMinScaleStep = 0.01;
+
+} // namespace
+
+CAlg_ShapeMatching::CAlg_ShapeMatching(int rows, int columns)
+    : CAlignment(rows, columns), m_nModelId(-1), m_pPattern(nullptr), m_lNumLevelsCreate(0),
+      m_dAngleStart(-1.5707963267948966), m_dAngleExtent(3.141592653589793), m_dAngleStep(0.0), m_dScaleMin(1.0),
+      m_dScaleMax(1.0), m_dScaleStep(0.0), m_Optimization(1), m_Metric(0), m_lContrast(0), m_lMinContrast(0),
+      m_pContourOverlay(nullptr), m_dMinScoreHalcon(0.5), m_lNumMatches(1), m_dMaxOverlap(0.5), m_SubPixel(1),
+      m_lNumLevelsFind(0), m_dGreediness(0.9), m_nNumInstances(0), m_dRow(0.0), m_dCol(0.0), m_dAngle(0.0),
+      m_dScale(1.0), m_dDeltaRow(0.0), m_dDeltaCol(0.0), m_dDeltaAngle(0.0)
+{
+    InitRois(2);
+    m_bTeachRequired = true;
+}
+
+CAlg_ShapeMatching::~CAlg_ShapeMatching()
+{
+    ResetResults();
+    ClearModel(false);
+    DeleteRois();
+}
+
+int CAlg_ShapeMatching::GetType()
+{
+    return ALIGNMENT_SHAPE_MATCHING;
+}
+
+void CAlg_ShapeMatching::ClearModel(bool keepPattern)
+{
+    if (m_nModelId >= 0)
+        mv::clear_shape_model(m_nModelId);
+    m_nModelId = -1;
+    if (!keepPattern) {
+        delete m_pPattern;
+        m_pPattern = nullptr;
+    }
+    delete m_pContourOverlay;
+    m_pContourOverlay = nullptr;
+    m_bTaught = false;
+}
+
+int CAlg_ShapeMatching::SetRoi(CRoi* region, int index)
+{
+    const int type = region ? region->GetType() : ROI_UNSPECIFIED;
+    if (index == 0 || index == 1) {
+        if (!(type == ROI_RECTANGLE || (index == 1 && type == ROI_RECTANGLE_MASK))) {
+            LogMessage(1, "Error: Bad ROI type!\n");
+            return -1;
+        }
+    } else {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    AdjustPurpose(region, index == 0 ? ROI_PURPOSE_SEARCH : ROI_PURPOSE_TEACH);
+    StoreRoi(region, index);
+    if (index == 1)
+        ClearModel(false);
+    return 0;
+}
+
+void CAlg_ShapeMatching::ResetResults()
+{
+    m_dResult = -1.0;
+    m_bPass = m_bValid = m_bTimeout = false;
+    m_nExecTime = -1;
+    m_nNumInstances = 0;
+    m_dRow = m_dCol = m_dAngle = 0.0;
+    m_dDeltaRow = m_dDeltaCol = m_dDeltaAngle = 0.0;
+    m_dScale = 1.0;
+}
+
+int CAlg_ShapeMatching::Teach(CImage* image)
+{
+    ClearModel(image == nullptr);
+    if (!image && !m_pPattern) {
+        LogMessage(1, "Error: Teaching needs either image or stored pattern!\n");
+        return 1;
+    }
+    // A failure leaves no model; a pattern cut from this image goes too.
+    auto fail = [&]() {
+        ClearModel(image == nullptr);
+        return 1;
+    };
+
+    if (image && AdoptImage(image) != 0)
+        return fail();
+    CRoi* teachRoi = GetRoi(1);
+    if (!teachRoi)
+        return fail();
+    const CRoi_RectangleMask* maskRoi = teachRoi->GetType() == ROI_RECTANGLE_MASK
+                                            ? static_cast<const CRoi_RectangleMask*>(teachRoi)
+                                            : nullptr;
+    int rows = 0, cols = 0;
+    if (maskRoi) {
+        rows = maskRoi->m_nMaskRows;
+        cols = maskRoi->m_nMaskCols;
+    } else {
+        GetRoiSize(&cols, teachRoi, &rows);
+    }
+    // A mask without cells, or one that no longer fits the stored pattern,
+    // cannot restrict it.
+    if (maskRoi && (!maskRoi->m_pMask || rows <= 0 || cols <= 0 ||
+                    (!image && (rows != m_pPattern->m_nRows || cols != m_pPattern->m_nCols)))) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return fail();
+    }
+
+    if (image) {
+        m_pPattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
+        if (!m_pPattern) {
+            LogMessage(1, "Error: new() failed!\n");
+            return fail();
+        }
+        if (rows > 0 && cols > 0 && !m_pPattern->m_pPlane[0]) {
+            LogMessage(1, "Error: Initialize() failed!\n");
+            return fail();
+        }
+        if (ExtractSubimage(image, m_pPattern, teachRoi->GetCenterRow(), teachRoi->GetCenterCol(),
+                            teachRoi->GetAngle()) != 0) {
+            LogMessage(1, "Error: ExtractSubimage() failed!\n");
+            return fail();
+        }
+    }
+
+    const int patternRows = m_pPattern->m_nRows;
+    const int patternCols = m_pPattern->m_nCols;
+    mv::Object templ;
+    mv::Herror err = GenImageOverPlane(&templ, m_pPattern->m_pPlane[0], patternRows, patternCols);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+        return fail();
+    }
+    double maskCentreRow = 0.0, maskCentreCol = 0.0;
+    if (maskRoi) {
+        mv::Object maskImage, maskRegion, restricted;
+        mv::Tuple centreRow, centreCol;
+        err = GenImageOverPlane(&maskImage, maskRoi->m_pMask, rows, cols);
+        if (err == mv::H_MSG_TRUE)
+            err = mv::threshold(maskImage, &maskRegion, 3.0, 3.0);
+        if (err == mv::H_MSG_TRUE)
+            err = mv::change_domain(templ, maskRegion, &restricted);
+        if (err == mv::H_MSG_TRUE)
+            err = mv::area_center(maskRegion, nullptr, &centreRow, &centreCol);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+            return fail();
+        }
+        templ = restricted;
+        maskCentreRow = centreRow.D(0);
+        maskCentreCol = centreCol.D(0);
+    }
+
+    if (m_lNumLevelsCreate <= 0)
+        LogMessage(3, "Info: Automatic mode for number of levels (create) will be used (%d <= 0)!\n",
+                   m_lNumLevelsCreate);
+    const mv::Tuple angleStep = ShapeAngleStep(m_dAngleStep, kMinAngleStep);
+    if (m_lContrast <= 0)
+        LogMessage(3, "Info: Automatic mode 'auto_contrast' for contrast will be used (%d <= 0)!\n", m_lContrast);
+    if (m_lMinContrast <= 0)
+        LogMessage(3, "Info: Automatic mode for minimum contrast will be used (%d <= 0)!\n", m_lMinContrast);
+    // The scale step is only checked: the model is created at scale 1.
+    if (m_dScaleStep <= 0.0)
+        LogMessage(3, "Info: Automatic mode for scale step will be used (%1.3f <= 0.0)!\n", m_dScaleStep);
+    else if (m_dScaleStep < kMinScaleStep)
+        LogMessage(3, "Info: Scale step will be clipped from %1.3f to %1.3f!\n", m_dScaleStep, kMinScaleStep);
+
+    // An index outside a name table gives an empty name, which the library refuses.
+    const char* optimization = ShapeOptimizationName(m_Optimization);
+    const char* metric = ShapeMetricName(m_Metric);
+    mv::Tuple modelId;
+    err = mv::create_shape_model(templ, m_lNumLevelsCreate > 0 ? m_lNumLevelsCreate : 0, m_dAngleStart,
+                                 m_dAngleExtent, angleStep, optimization ? optimization : "", metric ? metric : "",
+                                 IntegerOrAuto(m_lContrast, "auto_contrast"), IntegerOrAuto(m_lMinContrast, "auto"),
+                                 &modelId);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating shape model failed. (Error %u)\n", err);
+        return fail();
+    }
+    m_nModelId = static_cast<int32_t>(modelId.I(0));
+    m_bTaught = true;
+    if (image) {
+        m_TeachPose.m_dRow = teachRoi->GetCenterRow();
+        m_TeachPose.m_dCol = teachRoi->GetCenterCol();
+        m_TeachPose.SetAngle(teachRoi->GetAngle());
+    }
+
+    if (maskRoi) {
+        // The reference point is the pattern's centre, as without a mask.
+        err = mv::set_shape_model_origin(m_nModelId, (patternRows - 1) / 2.0 - maskCentreRow,
+                                         (patternCols - 1) / 2.0 - maskCentreCol);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Creating shape model failed. (Error %u)\n", err);
+            return fail();
+        }
+    }
+
+    m_pContourOverlay = new (std::nothrow) CImage(patternRows, patternCols, m_pPattern->m_eColor);
+    if (!m_pContourOverlay || (patternRows > 0 && patternCols > 0 && !m_pContourOverlay->m_pPlane[0])) {
+        LogMessage(1, "Error: Initialize() failed!\n");
+        return fail();
+    }
+    m_pContourOverlay->Fill(2);
+    err = DrawModelContours(m_nModelId, m_pContourOverlay);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating shape model failed. (Error %u)\n", err);
+        return fail();
+    }
+    return 0;
+}
+
+int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    auto finish = [&](int result) {
+        m_nExecTime = TimerElapsedMs(&timer);
+        PrintResults(stdout);
+        return result;
+    };
+
+    if (m_bTeachRequired && !m_bTaught) {
+        LogMessage(1, "Error: Alignment has not been teached!\n");
+        return finish(1);
+    }
+    if (!image || AdoptImage(image) != 0)
+        return finish(1);
+    if (m_nModelId < 0) {
+        LogMessage(1, "Error: Model does not exist!\n");
+        return finish(1);
+    }
+    if (!m_pPattern) {
+        LogMessage(1, "Error: No pattern available!\n");
+        return finish(1);
+    }
+    CRoi* searchRoi = GetRoi(0);
+    if (!searchRoi)
+        return finish(1);
+
+    mv::Object full, rectangle, searchImage;
+    mv::Herror err = GenImageOverPlane(&full, image->m_pPlane[0], image->m_nRows, image->m_nCols);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+        return finish(1);
+    }
+    err = mv::gen_rectangle2(&rectangle, searchRoi->GetCenterRow(), searchRoi->GetCenterCol(),
+                             searchRoi->GetAngle(), searchRoi->GetHalfWidth(), searchRoi->GetHalfHeight());
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating rectangle failed! (Error %u)\n", err);
+        return finish(1);
+    }
+    err = mv::reduce_domain(full, rectangle, &searchImage);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Reducing domain failed! (Error %u)\n", err);
+        return finish(1);
+    }
+    err = mv::set_shape_model_param(m_nModelId, "timeout", timeLimitMs >= 1 ? static_cast<double>(timeLimitMs) : -1.0);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
+        return finish(1);
+    }
+
+    const char* subPixel = ShapeSubPixelName(m_SubPixel);
+    mv::Tuple rows, cols, angles, scores;
+    err = mv::find_shape_model(searchImage, m_nModelId, m_dAngleStart, m_dAngleExtent, m_dMinScoreHalcon,
+                               m_lNumMatches, m_dMaxOverlap, subPixel ? subPixel : "", m_lNumLevelsFind,
+                               m_dGreediness, &rows, &cols, &angles, &scores);
+    const int elapsed = TimerElapsedMs(&timer);
+    if (err == mv::H_ERR_TIMEOUT || (err == mv::H_MSG_TRUE && timeLimitMs >= 1 && elapsed > timeLimitMs)) {
+        m_bTimeout = true;
+        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, elapsed);
+        LogMessage(2, err == mv::H_ERR_TIMEOUT ? "Warning: Finding shape model timed out in library function.\n"
+                                               : "Warning: Finding shape model timed out.\n");
+        return finish(4);
+    }
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Finding shape model failed. (Error %u)\n", err);
+        return finish(1);
+    }
+
+    m_nNumInstances = static_cast<int32_t>(scores.Length());
+    if (m_nNumInstances > 0) {
+        m_dResult = scores.D(0) * 100.0;
+        m_dRow = rows.D(0);
+        m_dCol = cols.D(0);
+        m_dAngle = NormalizeAngle(angles.D(0));
+        m_dScale = 1.0;
+        m_dDeltaRow = m_dRow - m_TeachPose.m_dRow;
+        m_dDeltaCol = m_dCol - m_TeachPose.m_dCol;
+        m_dDeltaAngle = NormalizeAngle(m_dAngle - m_TeachPose.m_dAngle);
+    }
+    m_bValid = true;
+    m_bPass = CheckPassRange(m_dResult, m_dResultMin, m_dResultMax, m_bInvert, -1.0);
+    if (m_bPass)
+        m_FoundPose = CTransformation(m_dRow, m_dCol, m_dAngle);
+    return finish(0);
+}
+
+int CAlg_ShapeMatching::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of shape-matching alignment:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
+    if (m_nNumInstances > 0) {
+        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+        PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m_dRow, m_dCol);
+        PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m_dAngle * kRadToDeg, m_dAngle);
+        PrintToStream(stream, 3, "\tScale: \t\t\t\t%2.3f\n", m_dScale);
+        PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m_dDeltaRow, m_dDeltaCol);
+        PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m_dDeltaAngle * kRadToDeg);
+    }
+    return 0;
+}
+
+int CAlg_ShapeMatching::PrintParameters(FILE* stream)
+{
+    PrintToStream(stream, 3, "Parameters of shape-matching alignment: \n");
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", SlotTypeName(0));
+    PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", SlotTypeName(1));
+    PrintToStream(stream, 3, "\tm_lNumLevelsCreate: \t\t%d\n", m_lNumLevelsCreate);
+    PrintToStream(stream, 3, "\tm_dAngleStart: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStart * kRadToDeg, m_dAngleStart);
+    PrintToStream(stream, 3, "\tm_dAngleExtent: \t\t%2.3f deg = %2.3f rad \n", m_dAngleExtent * kRadToDeg, m_dAngleExtent);
+    PrintToStream(stream, 3, "\tm_dAngleStep: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStep * kRadToDeg, m_dAngleStep);
+    PrintToStream(stream, 3, "\tm_dScaleMin: \t\t\t%2.3f\n", m_dScaleMin);
+    PrintToStream(stream, 3, "\tm_dScaleMax: \t\t\t%2.3f\n", m_dScaleMax);
+    PrintToStream(stream, 3, "\tm_dScaleStep: \t\t\t%2.3f\n", m_dScaleStep);
+    PrintToStream(stream, 3, "\tm_Optimization: \t\t%s\n", ShapeOptimizationText(m_Optimization));
+    PrintToStream(stream, 3, "\tm_Metric: \t\t\t%s\n", ShapeMetricText(m_Metric));
+    PrintToStream(stream, 3, "\tm_lContrast: \t\t\t%d\n", m_lContrast);
+    PrintToStream(stream, 3, "\tm_lMinContrast: \t\t%d\n", m_lMinContrast);
+    PrintToStream(stream, 3, "\tm_dMinScoreHalcon: \t\t%2.3f\n", m_dMinScoreHalcon);
+    PrintToStream(stream, 3, "\tm_lNumMatches: \t\t\t%d\n", m_lNumMatches);
+    PrintToStream(stream, 3, "\tm_dMaxOverlap: \t\t\t%2.3f\n", m_dMaxOverlap);
+    PrintToStream(stream, 3, "\tm_SubPixel: \t\t\t%s\n", ShapeSubPixelText(m_SubPixel));
+    PrintToStream(stream, 3, "\tm_lNumLevelsFind: \t\t%d\n", m_lNumLevelsFind);
+    PrintToStream(stream, 3, "\tm_dGreediness: \t\t\t%2.3f\n", m_dGreediness);
+    return 0;
+}

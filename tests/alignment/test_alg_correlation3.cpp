@@ -1,0 +1,148 @@
+// The pattern alignment algorithm.
+
+#include "Alg_Correlation3.h"
+#include "AlignmentScenes.h"
+
+#include <gtest/gtest.h>
+
+using namespace matching_test;
+using namespace alignment_test;
+
+namespace {
+
+class AlgCorrelation3Test : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base = texture(kRows, kCols, 3.0);
+        alg = std::make_unique<CAlg_Correlation3>(kRows, kCols);
+        ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle((kRows - 1) / 2.0, (kCols - 1) / 2.0, 170, 230), 0), 0);
+        ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(170, 220, 30, 40), 1), 0);
+    }
+    int teach(const cv::Mat& m)
+    {
+        auto image = toImage(m);
+        return alg->Teach(image.get());
+    }
+    int execute(const cv::Mat& m, int limit = 0)
+    {
+        auto image = toImage(m);
+        return alg->Execute(image.get(), limit);
+    }
+    cv::Mat base;
+    std::unique_ptr<CAlg_Correlation3> alg;
+};
+
+TEST_F(AlgCorrelation3Test, FindsShiftedPattern)
+{
+    ASSERT_EQ(teach(base), 0);
+    ASSERT_TRUE(alg->m_bTaught);
+    EXPECT_EQ(alg->m_nLengthPatternArray, 3);
+    struct Case { double dRow, dCol; } cases[] = {{0, 0}, {12, -30}, {-25.5, 40.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dRow << "," << c.dCol);
+        ASSERT_EQ(execute(shifted(base, c.dRow, c.dCol)), 0);
+        ASSERT_EQ(alg->m_nNumInstances, 1);
+        EXPECT_NEAR(alg->m_dRow, 170 + c.dRow, 0.3);
+        EXPECT_NEAR(alg->m_dCol, 220 + c.dCol, 0.3);
+        EXPECT_NEAR(alg->m_dDeltaRow, c.dRow, 0.3);
+        EXPECT_NEAR(alg->m_dDeltaCol, c.dCol, 0.3);
+        EXPECT_EQ(alg->m_dDeltaAngle, 0.0);
+        EXPECT_GT(alg->m_dResult, 90.0);
+        EXPECT_TRUE(alg->m_bPass);
+        EXPECT_EQ(alg->m_FoundPose.m_dRow, alg->m_dRow);
+    }
+}
+
+TEST_F(AlgCorrelation3Test, LevelChangeRebuildsPyramid)
+{
+    ASSERT_EQ(teach(base), 0);
+    alg->m_nNumLevel = 2;
+    const std::string out = captured([&] { EXPECT_EQ(execute(shifted(base, 5, 7)), 0); });
+    EXPECT_TRUE(contains(out, "Warning: m_nNumLevel and m_nLengthPatternArray are not consistent! TeachInternal() is called!\n"));
+    EXPECT_EQ(alg->m_nLengthPatternArray, 2);
+    EXPECT_NEAR(alg->m_dDeltaRow, 5, 0.3);
+    alg->m_nNumLevel = 0;
+    const std::string out0 = captured([&] { EXPECT_EQ(alg->TeachInternal(), -1); });
+    EXPECT_TRUE(contains(out0, "Error: No. of levels smaller than 1!\n"));
+    EXPECT_FALSE(alg->m_bTaught);
+}
+
+TEST_F(AlgCorrelation3Test, NoMatchAndRefusals)
+{
+    std::string out = captured([&] { EXPECT_EQ(execute(base), -1); });
+    EXPECT_TRUE(contains(out, "Error: Alignment has not been teached!\n"));
+    out = captured([&] { EXPECT_EQ(alg->TeachInternal(), -1); });
+    EXPECT_TRUE(contains(out, "Error: Teaching needs either image or stored pattern!\n"));
+
+    ASSERT_EQ(teach(base), 0);
+    const cv::Mat flat(kRows, kCols, CV_8U, cv::Scalar(90));
+    ASSERT_EQ(execute(flat), 0);
+    EXPECT_LT(alg->m_dResult, 5.0);
+    EXPECT_FALSE(alg->m_bPass);
+
+    // A search that fails (a 5 x 5 pattern keeps one pixel on level 2) is no
+    // error of Execute, but leaves no result.
+    ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(170, 220, 2, 2), 1), 0);
+    ASSERT_EQ(teach(base), 0);
+    out = captured([&] { EXPECT_EQ(execute(base), 0); });
+    EXPECT_TRUE(contains(out, "Warning: Correlation3B_Find() failed. (Error 1)\n"));
+    EXPECT_EQ(alg->m_nNumInstances, 0);
+    EXPECT_EQ(alg->m_dResult, -1.0);
+    EXPECT_FALSE(alg->m_bValid);
+    EXPECT_FALSE(alg->m_bPass);
+
+    // A constant pattern level gets variance 1.
+    ASSERT_EQ(teach(flat), 0);
+    for (int k = 0; k < 2; ++k) { // level 2 keeps a single pixel
+        EXPECT_EQ(alg->m_pfVariance[k], 1.0f);
+        EXPECT_EQ(alg->m_pfMean[k], 90.0f);
+    }
+}
+
+TEST_F(AlgCorrelation3Test, MaskPyramidAndReplacedMask)
+{
+    auto* mask = new CRoi_RectangleMask();
+    mask->m_dCenterRow = 170;
+    mask->m_dCenterCol = 220;
+    ASSERT_EQ(mask->ResizeMask(4, 4), 0);
+    // Block (0,0): two cells 3 -> 3 on the next level; block (0,1): one -> 2.
+    const unsigned char cells[16] = {3, 3, 3, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3};
+    std::memcpy(mask->m_pMask, cells, 16);
+    ASSERT_EQ(alg->SetRoi(mask, 1), 0);
+    alg->m_nNumLevel = 2;
+    ASSERT_EQ(teach(base), 0);
+    ASSERT_NE(alg->m_ppMaskPyramid, nullptr);
+    const CImage* level1 = alg->m_ppMaskPyramid[1];
+    ASSERT_EQ(level1->m_nRows, 2);
+    ASSERT_EQ(level1->m_nCols, 2);
+    EXPECT_EQ(level1->m_pPlane[0][0], 3);
+    EXPECT_EQ(level1->m_pPlane[0][1], 2);
+    EXPECT_EQ(alg->m_ppPatternPyramid[0]->m_nCols, 11); // the cells 3, as one row
+
+    // New mask bytes without a teach: refused.
+    unsigned char wider[20];
+    std::memset(wider, 3, sizeof wider);
+    mask->SetMask(wider, 4, 5);
+    const std::string out = captured([&] { EXPECT_EQ(execute(base), -1); });
+    EXPECT_TRUE(contains(out, "Error: Mask of teach ROI and internal mask are different!\n"));
+}
+
+TEST_F(AlgCorrelation3Test, TimeLimit)
+{
+    const cv::Mat big = texture(1024, 1280, 3.0);
+    alg = std::make_unique<CAlg_Correlation3>(1024, 1280);
+    alg->SetRoi(new CRoi_Rectangle(511.5, 639.5, 500, 620), 0);
+    alg->SetRoi(new CRoi_Rectangle(400, 500, 60, 60), 1);
+    alg->m_nNumLevel = 1;
+    ASSERT_EQ(teach(big), 0);
+    const std::string out = captured([&] { EXPECT_EQ(execute(big, 1), 0); });
+    EXPECT_TRUE(contains(out, "Warning: CAlg_Correlation3::Execute() timed out.\n"));
+    EXPECT_TRUE(alg->m_bTimeout);
+    EXPECT_FALSE(alg->m_bValid);
+    EXPECT_EQ(alg->m_dResult, -1.0);
+    EXPECT_FALSE(alg->m_bPass);
+}
+
+} // namespace
