@@ -17,6 +17,9 @@
 #include <CDetectorResultInfoGroup.h>
 #include <CImageWidgetOverlay.h>
 #include <CJobPropertyMap.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
+#include <CMainWindow.h>
 #include <CRoiUI.h>
 #include <CTarrow.h>
 #include <Dtc_Blob.h>
@@ -29,6 +32,7 @@
 #include <QTabWidget>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -1099,4 +1103,153 @@ TEST(QJBlobResultWidget, ColumnsCellsAndHighlight)
     EXPECT_EQ(widget.countField()->text(), "0");
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 3);
+}
+
+// ------------------------------------------------------------------ overlay
+
+TEST(QJBlobOverlay, FittedShapesCrossesAndFlags)
+{
+    auto info = makeBlob();
+    CDtc_Blob* b = info->blob();
+    ASSERT_EQ(info->setResultData(record(2), 0), record(2).size()); // value = id + blob / 10
+    for (int id = 0; id < 132; ++id) b->SetPropertyMode(id, 0);
+    CBlobImageWidgetOverlay* overlay = info->blobOverlay();
+    overlay->setCurrentDetectorInstance(b);
+    EXPECT_TRUE(overlay->fittedShapes().isEmpty());
+    EXPECT_TRUE(overlay->gravityCrosses().isEmpty());
+    // Only a centre-of-gravity feature: one cross per blob.
+    b->SetPropertyMode(6, 1);
+    EXPECT_EQ(overlay->gravityCrosses(), QList<QPointF>({QPointF(7.0, 6.0), QPointF(7.1f, 6.1f)}));
+    // Any Rectangle1 feature replaces the crosses by rectangles.
+    b->SetPropertyMode(12, 1);
+    EXPECT_TRUE(overlay->gravityCrosses().isEmpty());
+    QList<CBlobImageWidgetOverlay::FittedShape> shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 2);
+    EXPECT_EQ(shapes[0].group, 0);
+    EXPECT_FLOAT_EQ(shapes[1].row, 8.1f);
+    EXPECT_FLOAT_EQ(shapes[1].width, 11.1f);
+    EXPECT_EQ(shapes[0].angle, 0.0f);
+    // Rectangle2: the 180-degree orientation, or the directed 360-degree one when on.
+    b->SetPropertyMode(12, 0);
+    b->SetPropertyMode(18, 1);
+    b->m_pPropertyValue[16][0] = 0.0f; // no height: no shape
+    shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_FLOAT_EQ(shapes[0].angle, 18.1f);
+    EXPECT_FALSE(shapes[0].directed);
+    b->SetPropertyMode(19, 1);
+    shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_FLOAT_EQ(shapes[0].angle, 19.1f);
+    EXPECT_TRUE(shapes[0].directed);
+    // A circle of radius 0 is still drawn.
+    b->SetPropertyMode(18, 0);
+    b->SetPropertyMode(19, 0);
+    b->SetPropertyMode(76, 1);
+    b->m_pPropertyValue[76][1] = 0.0f;
+    shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 2);
+    EXPECT_EQ(shapes[1].shapeCode, 0x10);
+    EXPECT_EQ(shapes[1].height, 0.0f);
+    EXPECT_FLOAT_EQ(shapes[0].width, 2.0f * 76.0f);
+
+    // Display flags; drawing on a canvas.
+    overlay->showROI(static_cast<unsigned char>(0x04));
+    EXPECT_TRUE(overlay->resultRoiShown());
+    overlay->showROI(static_cast<unsigned char>(0x01));
+    EXPECT_FALSE(overlay->resultRoiShown());
+    overlay->showROI(3, true);
+    EXPECT_TRUE(overlay->resultRoiShown());
+    overlay->showROI(2, false);
+    EXPECT_TRUE(overlay->resultRoiShown());
+    EXPECT_GT(overlay->getZoomFactor(), 0.0f);
+    QImage canvas(320, 240, QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        overlay->paint(&painter);
+    }
+    EXPECT_NE(canvas, [] { QImage c(320, 240, QImage::Format_ARGB32); c.fill(Qt::black); return c; }());
+
+    // A copy follows the result images of its source.
+    std::unique_ptr<CImageWidgetOverlay> copy(overlay->copy());
+    auto* twin = static_cast<CBlobImageWidgetOverlay*>(copy.get());
+    EXPECT_EQ(twin->currentDetectorInstance(), b);
+    QImage image(4, 4, QImage::Format_Indexed8);
+    image.setColorTable({qRgba(0, 0, 0, 0)});
+    image.fill(0);
+    overlay->setBlobOverlayResultImage(image);
+    EXPECT_EQ(twin->blobOverlayResultImage(), image);
+}
+
+// ------------------------------------------------------------------ lookups, serialisation of page edits, region resize
+
+TEST(QJBlobLookups, NamesGroupsUnitsAndOverlayModes)
+{
+    ensureBlobFramework();
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureCount(), 132);
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureDisplayName(9), CBlobDetectorInfo::blobFeatureDisplayName(15));
+    EXPECT_NE(CBlobDetectorInfo::blobFeatureGroupAbbreviation(9), CBlobDetectorInfo::blobFeatureGroupAbbreviation(15));
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureDisplayName(0), "Not selected");
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureDisplayName(132), "");
+    for (int id : {0, 1, 7, 130, 131, 132, 500}) EXPECT_EQ(CBlobDetectorInfo::blobFeatureGroupAbbreviation(id), "") << id;
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureGroupAbbreviation(129), "Dent1_Abbreviation");
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("unspecified"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("no such feature"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("rectangle2_width"), 17);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName("off"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName("Off"), 2);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName(""), 2);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeName(3), "blob_contour");
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeName(4), "");
+    EXPECT_NEAR(CBlobDetectorInfo::blobValueToDisplayUnit(19, 3.14159265f), 180.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(CBlobDetectorInfo::blobValueToDisplayUnit(13, 3.14159265f), 3.14159265f);
+    EXPECT_NEAR(CBlobDetectorInfo::blobValueToStoredUnit(121, 180.0f), 3.14159265f, 1e-6f);
+}
+
+// What the pages write survives the parameter map and the parameter block.
+TEST(QJBlobPages, EditsSurviveMapAndBlock)
+{
+    showFeatures({5, 29});
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    CBlobDetectorFilterTab* filter = host.filterTab();
+    choose(filter->rowBox(1), 29);
+    choose(host.sortingTab()->criteriaBox(), 5);
+    host.sortingTab()->orderBox()->setCurrentIndex(1);
+    host.rectangle5Tab()->angleToleranceBox()->setValue(44);
+    host.test2Tab()->secondBox()->setValue(123);
+    host.rectangle2Tab()->defectSize()->setValue(17);
+    emit host.rectangle2Tab()->defectSize()->dataChanged();
+    QMap<QString, QString> m = mapOf(info);
+    QByteArray block = blockOf(info);
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form == 0 ? "map" : "block");
+        auto copy = makeBlob();
+        if (form == 0) copy->setData(&m);
+        else copy->setData(block, 0);
+        CDtc_Blob* b = copy->blob();
+        EXPECT_EQ(copy->selectedFeature(1), 29);
+        EXPECT_EQ(b->GetPropertyMode(29), 2);
+        EXPECT_EQ(b->GetSortingProperty(), 5);
+        EXPECT_EQ(b->m_nSortingOrder, 0);
+        EXPECT_EQ(b->m_nRectangle5AngleTolerance, 44);
+        EXPECT_EQ(b->m_nTest2Param2, 123);
+        EXPECT_EQ(b->m_nRectangle2DefectSizeMin, 17);
+    }
+}
+
+TEST(QJBlobPipette, RegionResizeDropsTheMaskOfAFreeShape)
+{
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CRoiUI* region = info->imageWidgetOverlay()->roiAt(0);
+    ASSERT_NE(region, nullptr);
+    region->setShape(0x30);
+    info->onRoiResizeCompleted(7); // no region has this purpose
+    EXPECT_EQ(region->getShape(), 0x30);
+    CMainWindow* window = CDalvin::getInstance()->mainWindow();
+    if (!window) GTEST_SKIP() << "no image view";
+    info->onRoiResizeCompleted(region->getPurpose());
+    EXPECT_EQ(info->imageWidgetOverlay()->roiAt(0)->getShape(), 0x00);
 }
