@@ -99,8 +99,8 @@ public:
     bool m_bTaught;
     CTransformation m_TeachPose;
     union { CTransformation m_ReferencePose; CTransformation m_CurrentPose; };
-    TColor m_eColor;
-    bool m_bChannel[4];
+    union { TColor m_eColor; TColor m_eColorModel; };
+    union { bool m_bChannel[4]; bool m_abChannelActive[4]; };
     union { int32_t m_nChannelSingle; TChannel m_eChannel; };
     double m_dResultMin;
     double m_dResultMax;

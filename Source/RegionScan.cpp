@@ -115,6 +115,15 @@ CImage* newResultImage(int rows, int cols)
     return img;
 }
 
+} // namespace
+
+CImage* NewResultImage(int rows, int columns)
+{
+    return newResultImage(rows, columns);
+}
+
+namespace {
+
 std::unique_ptr<CRoi> localCopy(const CRoi* roi)
 {
     std::unique_ptr<CRoi> copy;

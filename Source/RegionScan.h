@@ -51,3 +51,6 @@ int RunRegionScan(CDetector* detector, const CImage* image, const CTransformatio
 
 // Deletes an image and clears the pointer.
 void FreeResultImage(CImage** image);
+// A single-plane image of the size, all 0 (a recently freed buffer when one
+// fits), or null after an error line.
+CImage* NewResultImage(int rows, int columns);

@@ -27,7 +27,14 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <array>
 #include <functional>
+#include <vector>
 
 #include <cmath>
 #include <memory>
@@ -65,6 +72,7 @@ std::unique_ptr<CBlobDetectorInfo> makeBlob(bool areaVisible = true)
 // Lists the features in the selectors built from now on.
 void showFeatures(std::initializer_list<int> ids)
 {
+    ensureBlobFramework();
     CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
     for (int id : ids) map->setStringValue(CJobPropertyMap::blobSection(BlobPropertyName(id)), "visible", "1");
 }
@@ -632,11 +640,10 @@ TEST(QJBlobTabs, EditsReachTheCurrentInstanceAndRunIt)
 
 TEST(QJBlobTabs, ShapeFitTabsFollowTheChosenFeatures)
 {
-    ensureBlobFramework();
+    showFeatures({82, 116, 125});
     auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
     CJob* job = CDalvin::getInstance()->activeJob();
     job->setCurrentDetectorIndex(job->addDetector(info));
-    showFeatures({82, 116, 125});
     CBlobDetectorWidget host;
     host.updateData(info);
     QTabWidget* tabs = host.tabWidget();
@@ -663,4 +670,433 @@ TEST(QJBlobTabs, ShapeFitTabsFollowTheChosenFeatures)
     emit host.ellipse2Tab()->deviationRange()->dataChanged();
     EXPECT_EQ(info->blob()->m_dEllipse2ThresholdMinDeviation, -3.0);
     EXPECT_EQ(info->blob()->m_dEllipse2ThresholdMaxDeviation, 4.0);
+}
+
+// ------------------------------------------------------------------ filter, sorting and shape pages
+
+namespace {
+
+// A blob instance that is the current detector of the active job.
+CBlobDetectorInfo* currentBlobInstance()
+{
+    ensureBlobFramework();
+    auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    job->setCurrentDetectorIndex(job->addDetector(info));
+    return info;
+}
+
+QStringList tabTitles(QTabWidget* tabs)
+{
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+    return titles;
+}
+
+// A grey image with dark squares (row, column, side), also the framework's current image.
+void drawSquares(CImage& image, std::initializer_list<std::array<int, 3>> squares)
+{
+    image.Fill(220);
+    QImage shown(640, 480, QImage::Format_Grayscale8);
+    shown.fill(220);
+    for (const auto& q : squares)
+        for (int r = q[0]; r < q[0] + q[2]; ++r)
+            for (int c = q[1]; c < q[1] + q[2]; ++c) {
+                image.m_pPlane[0][r * 640 + c] = 20;
+                shown.scanLine(r)[c] = 20;
+            }
+    CDalvin::getInstance()->setCurrentImage(shown);
+}
+
+} // namespace
+
+TEST(QJBlobFilterTab, RowsGrowToTwentyShrinkAndReachTheInstance)
+{
+    showFeatures({2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 82});
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    for (auto [key, value] : {std::pair<const char*, const char*>{"range_unit", "4"}, {"range_min", "0"}, {"range_max", "1"}})
+        map->setStringValue(CJobPropertyMap::blobSection("area"), key, value);
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    CBlobDetectorFilterTab* tab = host.filterTab();
+    CDtc_Blob* b = info->blob();
+    // The instance's area row and one free row.
+    ASSERT_EQ(tab->rowCount(), 2);
+    EXPECT_EQ(tab->rowBox(0)->currentId(), 1);
+    EXPECT_EQ(tab->rowBox(1)->currentId(), 0);
+    EXPECT_FALSE(tab->featureCheckBox(tab->rows()[1])->isEnabled());
+    // The area range comes from the job: the image area.
+    EXPECT_FLOAT_EQ(tab->featureRange(tab->rows()[0])->rangeMaximum(), 640.0f * 480.0f);
+
+    // A feature in the free row: filtering at once, and a new free row.
+    choose(tab->rowBox(1), 5);
+    ASSERT_EQ(tab->rowCount(), 3);
+    const int set5 = tab->rows()[1];
+    EXPECT_TRUE(tab->featureCheckBox(set5)->isChecked());
+    EXPECT_TRUE(tab->featureRange(set5)->isEnabled());
+    EXPECT_EQ(b->GetPropertyMode(5), 2);
+    EXPECT_EQ(info->selectedFeature(1), 5);
+    // Another feature in a used row adds no row and switches the old one off.
+    choose(tab->rowBox(0), 82);
+    EXPECT_EQ(tab->rowCount(), 3);
+    EXPECT_EQ(b->GetPropertyMode(1), 0);
+    EXPECT_EQ(info->selectedFeature(0), 82);
+    // Cleared check box: measured only.
+    tab->featureCheckBox(set5)->setChecked(false);
+    EXPECT_EQ(b->GetPropertyMode(5), 1);
+    EXPECT_FALSE(tab->featureRange(set5)->isEnabled());
+    // "Not selected" removes the row and renumbers the rest.
+    choose(tab->rowBox(0), 0);
+    ASSERT_EQ(tab->rowCount(), 2);
+    EXPECT_EQ(tab->rowBox(0)->currentId(), 5);
+    EXPECT_NE(tab->findChild<QGridLayout*>("filterGridLayout_2"), nullptr);
+    EXPECT_EQ(tab->findChild<QGridLayout*>("filterGridLayout_3"), nullptr);
+    EXPECT_EQ(info->selectedFeature(0), 5);
+    EXPECT_EQ(info->selectedFeature(1), 0);
+    EXPECT_EQ(b->GetPropertyMode(82), 0);
+    // "Not selected" in the only row keeps it.
+    choose(tab->rowBox(0), 0);
+    choose(tab->rowBox(0), 0);
+    EXPECT_EQ(tab->rowCount(), 1);
+
+    // The range is written in stored units and read back with the rows.
+    choose(tab->rowBox(0), 18); // an orientation: degrees on screen
+    const int set18 = tab->rows()[0];
+    tab->featureRange(set18)->setValues(10.0f, 90.0f);
+    emit tab->featureRange(set18)->dataChanged();
+    EXPECT_NEAR(b->m_fRangeMin[18], 10.0 * M_PI / 180.0, 1e-5);
+    EXPECT_NEAR(b->m_fRangeMax[18], 90.0 * M_PI / 180.0, 1e-5);
+    host.updateData(info);
+    ASSERT_EQ(tab->rowCount(), 2);
+    EXPECT_EQ(tab->rowBox(0)->currentId(), 18);
+    EXPECT_NEAR(tab->featureRange(tab->rows()[0])->minimumValue(), 10.0f, 1e-3f);
+    EXPECT_NEAR(tab->featureRange(tab->rows()[0])->maximumValue(), 90.0f, 1e-3f);
+
+    // Twenty rows in use leave no free row.
+    for (int id = 2; tab->rowCount() < CBlobDetectorFilterTab::SETS || tab->rowBox(tab->rowCount() - 1)->currentId() == 0; ++id) {
+        if (id == 18) continue;
+        ASSERT_LE(id, 21);
+        choose(tab->rowBox(tab->rowCount() - 1), id);
+    }
+    EXPECT_EQ(tab->rowCount(), 20);
+    EXPECT_EQ(info->selectedFeatureCount(), 20);
+    EXPECT_NE(info->selectedFeature(19), 0);
+}
+
+TEST(QJBlobFilterTab, PipettesAimTheInstance)
+{
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    CBlobDetectorFilterTab* tab = host.filterTab();
+    // The count pipette takes the last number of blobs.
+    info->blob()->m_nNumBlob = 4;
+    tab->countPipette()->click();
+    EXPECT_EQ(tab->countRange()->minimumValue(), 4);
+    EXPECT_EQ(tab->countRange()->maximumValue(), 4);
+    EXPECT_EQ(info->blob()->m_nNumBlobMin, 4);
+    EXPECT_EQ(info->blob()->m_nNumBlobMax, 4);
+    // A row pipette aims at its feature, the binarization pipette at the threshold.
+    tab->featurePipette(tab->rows()[0])->click();
+    EXPECT_EQ(info->pipetteTarget(), 2);
+    EXPECT_EQ(info->pipetteFeature(), 1);
+    host.binarizationTab()->pipetteButton()->click();
+    EXPECT_EQ(info->pipetteTarget(), 1);
+}
+
+TEST(QJBlobPipette, ThresholdAndFeatureRanges)
+{
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    map->setStringValue("Blob_Pipette", "binarization_range", "20");
+    int runs = 0;
+    QObject::connect(info, &CDetectorInfo::executionCompleted, [&] { ++runs; });
+    placeRegion(info, 240, 320, 200, 300);
+    info->updateOverlayData();
+    CImage image(480, 640, COLOR_SINGLE);
+    drawSquares(image, {{200, 300, 20}});
+    struct Case { int grey; int low; int high; };
+    for (const Case& c : {Case{10, 0, 30}, Case{250, 230, 255}, Case{100, 80, 120}}) {
+        info->setPipetteTarget(1);
+        info->setPipetteValue(QPointF(5, 5), qRgb(c.grey, c.grey, c.grey));
+        EXPECT_EQ(info->blob()->m_nThresholdAbsMin, c.low) << c.grey;
+        EXPECT_EQ(info->blob()->m_nThresholdAbsMax, c.high) << c.grey;
+    }
+    EXPECT_EQ(runs, 3);
+    // An angle feature's range is configured in degrees.
+    info->blob()->m_nThresholdAbsMin = 0;
+    info->blob()->m_nThresholdAbsMax = 100;
+    info->setFeatureMode(18, 1);
+    map->setStringValue(CJobPropertyMap::blobSection("rectangle2_orientation_180"), "pipette_mode", "0");
+    map->setStringValue(CJobPropertyMap::blobSection("rectangle2_orientation_180"), "range_unit", "0");
+    map->setStringValue(CJobPropertyMap::blobSection("rectangle2_orientation_180"), "pipette_range", "10");
+    CTransformation pose;
+    ASSERT_EQ(info->executeOnImage(&image, &pose), 0);
+    ASSERT_EQ(info->blob()->m_nNumBlob, 1);
+    const float angle = info->blob()->m_pPropertyValue[18][0];
+    info->setPipetteFeature(18);
+    info->setPipetteTarget(2);
+    info->setPipetteValue(QPointF(310, 210), 0);
+    EXPECT_NEAR(info->blob()->m_fRangeMin[18], angle - 10.0 * M_PI / 180.0, 1e-5);
+    EXPECT_NEAR(info->blob()->m_fRangeMax[18], angle + 10.0 * M_PI / 180.0, 1e-5);
+    // Off every blob no range changes, but the detector still runs; so with no target.
+    const float before = info->blob()->m_fRangeMin[18];
+    const int runsBefore = runs;
+    info->setPipetteTarget(2);
+    info->setPipetteValue(QPointF(5, 5), 0);
+    EXPECT_EQ(info->blob()->m_fRangeMin[18], before);
+    info->setPipetteTarget(0);
+    info->setPipetteValue(QPointF(310, 210), 0);
+    EXPECT_EQ(info->blob()->m_fRangeMin[18], before);
+    EXPECT_EQ(runs, runsBefore + 2);
+    // A deleted reference detector is dropped once and the detector runs again.
+    info->referenceDetectors() = {3, 5};
+    info->referenceDetectorDeleted(4);
+    EXPECT_EQ(runs, runsBefore + 2);
+    info->referenceDetectorDeleted(3);
+    EXPECT_EQ(info->referenceDetectors(), QList<int>({5}));
+    EXPECT_EQ(runs, runsBefore + 3);
+}
+
+TEST(QJBlobTabHost, ShowsThePagesTheSelectionsNeed)
+{
+    showFeatures({14, 29, 49, 60, 130});
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CBlobDetectorWidget host;
+    QTabWidget* tabs = host.tabWidget();
+    EXPECT_EQ(tabTitles(tabs), QStringList({"Binarization", "Filter", "Sorting"}));
+    // Before an instance is bound a change writes nothing.
+    host.rectangle2Tab()->defectSize()->setValue(9);
+    emit host.rectangle2Tab()->defectSize()->dataChanged();
+    EXPECT_NE(info->blob()->m_nRectangle2DefectSizeMin, 9);
+    host.updateData(info);
+    EXPECT_EQ(tabTitles(tabs), QStringList({"Binarization", "Filter", "Sorting"}));
+
+    CustomComboBox* criteria = host.sortingTab()->criteriaBox();
+    const QStringList base{"Binarization", "Filter", "Sorting"};
+    struct Case { int id; QStringList extra; };
+    const Case cases[] = {{60, {"Rectangle5"}}, {130, {"Test1"}}, {14, {}}, {1, {}}};
+    for (const Case& c : cases) {
+        choose(criteria, c.id);
+        EXPECT_EQ(info->blob()->GetSortingProperty(), c.id);
+        EXPECT_EQ(tabTitles(tabs), base + c.extra) << c.id;
+    }
+    // Filter and sorting selections together, in the order of their selectors.
+    CBlobDetectorFilterTab* filter = host.filterTab();
+    choose(filter->rowBox(filter->rowCount() - 1), 29);
+    EXPECT_EQ(tabTitles(tabs), base + QStringList{"Rectangle2"});
+    choose(criteria, 49);
+    EXPECT_EQ(tabTitles(tabs), base + QStringList({"Rectangle2", "Rectangle3"}));
+    choose(criteria, 0);
+    EXPECT_EQ(tabTitles(tabs), base + QStringList{"Rectangle2"});
+    // A fresh load shows what the instance's selections need.
+    host.updateData(info);
+    EXPECT_EQ(tabTitles(tabs), base + QStringList{"Rectangle2"});
+
+    // The tab index is remembered from the user's switch, not from the display slots.
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(info->rememberedTabIndex(), 1);
+    host.displayTest2Updated(true);
+    host.displayTest2Updated(true);
+    EXPECT_EQ(tabTitles(tabs), base + QStringList({"Rectangle2", "Test2"}));
+    host.displayTest2Updated(false);
+    host.displayTest1Updated(false);
+    EXPECT_EQ(tabTitles(tabs), base + QStringList{"Rectangle2"});
+    EXPECT_EQ(info->rememberedTabIndex(), 1);
+}
+
+TEST(QJBlobPages, WriteIntoTheAlgorithmAndReadBack)
+{
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    CDtc_Blob* b = info->blob();
+    // Defaults shown as the algorithm holds them.
+    EXPECT_EQ(host.rectangle5Tab()->edgeletRadiusBox()->value(), 20);
+    EXPECT_EQ(host.rectangle5Tab()->angleToleranceBox()->value(), 10);
+    EXPECT_EQ(host.test1Tab()->firstBox()->value(), 10);
+
+    int runs = 0; // page changes
+    auto count = [&] { ++runs; };
+    QObject::connect(host.rectangle2Tab(), &CBlobDetectorRectangleTab::dataChanged, count);
+    QObject::connect(host.rectangle3Tab(), &CBlobDetectorRectangleTab::dataChanged, count);
+    QObject::connect(host.rectangle5Tab(), &CBlobDetectorRectangle5Tab::dataChanged, count);
+    QObject::connect(host.test1Tab(), &CBlobDetectorTestTab::dataChanged, count);
+    QObject::connect(host.test2Tab(), &CBlobDetectorTestTab::dataChanged, count);
+    QObject::connect(host.sortingTab(), &CBlobDetectorSortingTab::dataChanged, count);
+    auto band = [](CDoubleThresholdF* range, CSingleThreshold* size, float lo, float hi, int minSize) {
+        range->setValues(lo, hi);
+        size->setValue(minSize);
+        emit range->dataChanged();
+    };
+    band(host.rectangle2Tab()->deviationRange(), host.rectangle2Tab()->defectSize(), -3.0f, 4.0f, 7);
+    band(host.rectangle3Tab()->deviationRange(), host.rectangle3Tab()->defectSize(), -2.0f, 6.0f, 8);
+    band(host.rectangle5Tab()->deviationRange(), host.rectangle5Tab()->defectSize(), -1.0f, 2.0f, 9);
+    host.rectangle5Tab()->edgeletRadiusBox()->setValue(33);
+    host.rectangle5Tab()->angleSmoothingBox()->setValue(20);
+    host.rectangle5Tab()->angleToleranceBox()->setValue(45);
+    host.rectangle5Tab()->positionSmoothingBox()->setValue(100);
+    host.test1Tab()->firstBox()->setValue(1);
+    host.test1Tab()->secondBox()->setValue(2);
+    host.test2Tab()->firstBox()->setValue(3);
+    host.test2Tab()->secondBox()->setValue(180);
+    host.sortingTab()->orderBox()->setCurrentIndex(1);
+    EXPECT_EQ(b->m_dRectangle2ThresholdMinDeviation, -3.0);
+    EXPECT_EQ(b->m_dRectangle2ThresholdMaxDeviation, 4.0);
+    EXPECT_EQ(b->m_nRectangle2DefectSizeMin, 7);
+    EXPECT_EQ(b->m_dRectangle3ThresholdMinDeviation, -2.0);
+    EXPECT_EQ(b->m_nRectangle3DefectSizeMin, 8);
+    EXPECT_EQ(b->m_dRectangle5ThresholdMaxDeviation, 2.0);
+    EXPECT_EQ(b->m_nRectangle5DefectSizeMin, 9);
+    EXPECT_EQ(b->m_nRectangle5EdgeletRadius, 33);
+    EXPECT_EQ(b->m_nRectangle5AngleSmoothing, 20);
+    EXPECT_EQ(b->m_nRectangle5AngleTolerance, 45);
+    EXPECT_EQ(b->m_nRectangle5PositionSmoothing, 100);
+    EXPECT_EQ(b->m_nTest1Param1, 1);
+    EXPECT_EQ(b->m_nTest1Param2, 2);
+    EXPECT_EQ(b->m_nTest2Param1, 3);
+    EXPECT_EQ(b->m_nTest2Param2, 180);
+    EXPECT_EQ(b->m_nSortingOrder, 0);
+    EXPECT_EQ(runs, 12);
+    // Suffixes: rectangle 2 with a blank, 3 without; inverted defect size on 3 and 5 only.
+    EXPECT_TRUE(host.rectangle3Tab()->defectSize()->isInverted());
+    EXPECT_TRUE(host.rectangle5Tab()->defectSize()->isInverted());
+    EXPECT_FALSE(host.rectangle2Tab()->defectSize()->isInverted());
+
+    // Loading emits nothing and shows the algorithm's values; an unknown order keeps the box.
+    b->m_nRectangle3DefectSizeMin = 42;
+    b->m_nRectangle5AngleSmoothing = 7;
+    b->m_nTest2Param1 = 99;
+    b->m_nSortingOrder = 1;
+    host.updateData(info);
+    EXPECT_EQ(host.rectangle3Tab()->defectSize()->value(), 42);
+    EXPECT_EQ(host.rectangle5Tab()->angleSmoothingBox()->value(), 7);
+    EXPECT_EQ(host.test2Tab()->firstBox()->value(), 99);
+    EXPECT_EQ(host.sortingTab()->orderBox()->currentIndex(), 0);
+    b->m_nSortingOrder = 5;
+    host.updateData(info);
+    EXPECT_EQ(host.sortingTab()->orderBox()->currentIndex(), 0);
+    EXPECT_EQ(runs, 12);
+
+    // The rectangle-5 band shows only while a rectangle-5 defect feature is on.
+    EXPECT_TRUE(host.rectangle5Tab()->deviationRange()->isHidden());
+    b->SetPropertyMode(71, 1);
+    host.rectangle5Tab()->updateData(info, true);
+    EXPECT_FALSE(host.rectangle5Tab()->deviationRange()->isHidden());
+    EXPECT_EQ(host.rectangle5Tab()->angleSmoothingBox()->value(), 7);
+}
+
+TEST(QJBlobSorting, OrderAndCriterionReorderTheResults)
+{
+    CBlobDetectorInfo* info = currentBlobInstance();
+    placeRegion(info, 240, 320, 200, 300);
+    info->updateOverlayData();
+    // Smallest at the bottom, largest at the top.
+    CImage image(480, 640, COLOR_SINGLE);
+    drawSquares(image, {{400, 100, 10}, {200, 300, 20}, {50, 450, 30}});
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    info->execute();
+    CDtc_Blob* b = info->blob();
+    ASSERT_EQ(b->m_nNumBlob, 3);
+    auto areas = [&] { return std::vector<float>(b->m_pPropertyValue[1], b->m_pPropertyValue[1] + 3); };
+    EXPECT_EQ(areas(), (std::vector<float>{900, 400, 100})); // by area, descending
+    host.sortingTab()->orderBox()->setCurrentIndex(1);     // ascending
+    EXPECT_EQ(areas(), (std::vector<float>{100, 400, 900}));
+    choose(host.sortingTab()->criteriaBox(), 6); // by row of the centre of gravity, ascending
+    ASSERT_EQ(b->m_nNumBlob, 3);
+    EXPECT_EQ(areas(), (std::vector<float>{900, 400, 100}));
+}
+
+// ------------------------------------------------------------------ result items and result table
+
+TEST(QJBlobResultTree, OrderVisibilityNamesAndTelegram)
+{
+    auto info = makeBlob();
+    CDtc_Blob* b = info->blob();
+    const QList<CDetectorResultInfo*> items = info->resultInfoGroup()->getResultInfoGroup();
+    QList<int> top;
+    for (CDetectorResultInfo* item : items) top << item->ID();
+    EXPECT_EQ(top.mid(0, 12), QList<int>({132, 133, 134, 135, 136, 1, 2, 3, 4, 5, 7, 6}));
+    EXPECT_EQ(top.mid(20), QList<int>({130, 131, 137, 138, 139}));
+    CDetectorResultInfo* rectangle2 = items.at(13);
+    ASSERT_EQ(rectangle2->ID(), 0xFFFF);
+    EXPECT_EQ(rectangle2->childInfo(0)->ID(), 15);
+    EXPECT_EQ(rectangle2->childInfo(1)->ID(), 14);
+    EXPECT_EQ(rectangle2->childInfo(18)->ID(), 33);
+    EXPECT_EQ(items.at(4)->name(), "TooManyBlob");
+
+    auto visibleIds = [&] {
+        QList<int> ids;
+        for (CDetectorResultInfo* item : info->resultInfoGroup()->getResultInfoGroup()) {
+            if (item->ID() != 0xFFFF && item->isVisible()) ids << item->ID();
+            for (CDetectorResultInfo* child : item->children())
+                if (child->isVisible()) ids << child->ID();
+        }
+        return ids;
+    };
+    for (int id = 0; id < 132; ++id) b->SetPropertyMode(id, 0);
+    b->SetSortingProperty(0);
+    info->modifyResultInfo(0, true);
+    EXPECT_EQ(visibleIds(), QList<int>({132, 133, 134, 135, 136, 137, 138, 139}));
+    EXPECT_FALSE(rectangle2->isVisible());
+    b->SetPropertyMode(19, 1);
+    b->SetSortingProperty(7);
+    info->modifyResultInfo(0, true);
+    EXPECT_EQ(visibleIds(), QList<int>({132, 133, 134, 135, 136, 7, 19, 137, 138, 139}));
+    EXPECT_TRUE(rectangle2->isVisible());
+
+    info->retranslateResultInfo();
+    EXPECT_EQ(rectangle2->name(), "Rectangle2:");
+    EXPECT_EQ(rectangle2->childInfo(1)->name(), CBlobDetectorInfo::blobFeatureDisplayName(14));
+    const std::pair<int, bool> telegram[] = {{0, false}, {1, true}, {131, true}, {132, false}, {139, false}};
+    for (const auto& [id, available] : telegram)
+        EXPECT_EQ(info->isTelegramArrayElementAvailable(static_cast<unsigned short>(id)), available) << id;
+}
+
+TEST(QJBlobResultWidget, ColumnsCellsAndHighlight)
+{
+    auto info = makeBlob();
+    CDtc_Blob* b = info->blob();
+    ASSERT_EQ(info->setResultData(record(3), 0), record(3).size());
+    // Sorting by area (slot 0 too), compactness measured, feature 6 off, feature 18 not computed.
+    b->SetSortingProperty(1);
+    info->setSelectedFeature(1, 5);
+    info->setSelectedFeature(2, 6);
+    info->setSelectedFeature(3, 18);
+    b->SetPropertyMode(5, 1);
+    b->SetPropertyMode(6, 0);
+    b->SetPropertyMode(18, 1);
+    delete[] b->m_pPropertyValue[18];
+    b->m_pPropertyValue[18] = nullptr;
+    b->m_pPropertyValue[1][0] = 1234.9f;
+    b->m_pPropertyValue[1][1] = -2.7f;
+    b->m_pPropertyValue[5][0] = 0.78539816f;
+    CBlobResultWidget widget;
+    widget.updateResultData(info.get());
+    QTableWidget* table = widget.table();
+    EXPECT_EQ(widget.countField()->text(), "3");
+    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(table->columnCount(), 3);
+    EXPECT_EQ(widget.columnFeature(0), 1);
+    EXPECT_EQ(widget.columnFeature(1), 5);
+    EXPECT_EQ(widget.columnFeature(2), 18);
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Rectangle2_Abbreviation Orientation180");
+    EXPECT_EQ(table->item(0, 0)->text(), "1234");
+    EXPECT_EQ(table->item(1, 0)->text(), "-2");
+    EXPECT_EQ(table->item(0, 1)->text(), "0.785398");
+    EXPECT_EQ(table->item(0, 2), nullptr);
+    // A pressed row highlights its blob whatever the column.
+    emit table->cellPressed(2, 1);
+    EXPECT_EQ(b->GetHighlightedBlob(), 2);
+    // After a language switch the headers lose the abbreviation.
+    widget.reloadString();
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Orientation180");
+    // No blobs: no rows, the columns stay.
+    ASSERT_EQ(info->setResultData(record(0), 0), 44);
+    widget.updateResultData(info.get());
+    EXPECT_EQ(widget.countField()->text(), "0");
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(table->columnCount(), 3);
 }

@@ -37,6 +37,8 @@ struct Element {
     Kind kind = RegionKind;
     // Image: borrowed plane and its domain.
     const std::uint8_t* data = nullptr;
+    // Pixels an operator made (invert_image); data then points into them.
+    std::shared_ptr<const std::vector<std::uint8_t>> owned;
     int width = 0;
     int height = 0;
     Region region; // the domain of an image, or the region itself

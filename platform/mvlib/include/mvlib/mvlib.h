@@ -4,6 +4,7 @@
 // Every operator returns mv::Herror: H_MSG_TRUE (2) on success, H_ERR_TIMEOUT (9400)
 // when a time limit ran out, another documented number (error.h) on failure.
 
+#include "mvlib/code_reading.h"
 #include "mvlib/error.h"
 #include "mvlib/export.h"
 #include "mvlib/object.h"

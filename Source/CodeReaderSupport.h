@@ -1,0 +1,47 @@
+#pragma once
+// Routines the code readers (barcode, data code, OCR) share: a single-channel
+// image buffer, file-name extensions, the search image of a reader and the
+// literal form of a reference expression.
+
+#include "Detector.h"
+#include "Timer.h"
+
+#include <mvlib/mvlib.h>
+
+// Single-channel image of rows x columns bytes (uninitialised). Rows or columns
+// of 0 or less give an empty image and 0; a failed allocation "Error: new() failed!" and -1.
+int InitializeSingleChannel(CImage* image, int rows, int columns);
+
+// The extension of fileName in lower case, at most three characters, into out
+// (four bytes). 0, or -1 with an error line when there is no such extension.
+int GetFileExtension(char* out, const char* fileName);
+
+// Clears an object when it holds elements; returns 0.
+int ClearObject(mv::Object* object);
+
+// Writes into dest an expression that matches exactly src: "\A" + src with the
+// sixteen special characters escaped + "\Z". capacity is dest's size in bytes
+// and becomes the number of bytes used. 0, or 2 when the text does not fit or an
+// input is missing.
+int makeReferenceStringLiteral(char* dest, int* capacity, const char* src);
+
+// 1 when the machine-vision library refuses expression as a regular expression, else 0.
+int ReferenceExpressionInvalid(const char* expression);
+
+// 1 when text matches the expression (tuple_regexp_test), else 0.
+int ReferenceExpressionMatches(const char* text, const char* expression);
+
+// The image object a reader searches: the first plane of image as a byte image
+// reduced to the search region moved by pose (identity when null). 0, or 1 after
+// the error line of the failing step.
+int SearchDomainImage(const CRoi* searchRegion, const CImage* image, const CTransformation* pose,
+                      mv::Object* reduced);
+
+// The checks every reader's Execute makes before its search, in order: taught,
+// image size (adopted), colour model, channels. 0, or 1 after the error line.
+int CheckReaderInput(CDetector* detector, const CImage* image);
+
+// Time limit of a reader: 0 when timeLimitMs is 0 or less or not yet spent;
+// else sets the time-out flag, logs the consumed time and warning (one line, with
+// its own newline) and returns 4.
+int ReaderTimeout(CDetector* detector, TimerData* timer, int timeLimitMs, const char* warning);

@@ -1,0 +1,520 @@
+#include "Dtc_Barcode.h"
+
+#include "AuxiliaryImaging.h"
+#include "CodeReaderSupport.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <mvlib/mvlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+const char* const kTypeNames[] = {
+    "2/5 Industrial", "2/5 Interleaved", "Codabar", "Code 39", "Code 93", "Code 128", "EAN-8",
+    "EAN-8 Add-On 2", "EAN-8 Add-On 5", "EAN-13", "EAN-13 Add-On 2", "EAN-13 Add-On 5", "UPC-A",
+    "UPC-A Add-On 2", "UPC-A Add-On 5", "UPC-E", "UPC-E Add-On 2", "UPC-E Add-On 5", "PharmaCode",
+    "RSS-14", "RSS-14 Truncated", "RSS-14 Stacked", "RSS-14 Stacked Omnidir", "RSS Limited",
+    "RSS Expanded", "RSS Expanded Stacked", "Code 39"};
+
+const char* const kQualityNames[BARCODE_QUALITY_SLOTS] = {
+    "overall", "overall linear", "overall composite", "decode", "symbol contrast", "minimal reflectance",
+    "minimal edge contrast", "modulation", "defects", "decodability", "additional requirements",
+    "composite decode", "composite rap overall", "composite rap contrast", "composite rap minimal reflectance",
+    "composite rap minimal edge contrast", "composite rap modulation", "composite rap defects",
+    "composite rap decodability", "composite codeword yield", "composite unused error correction",
+    "composite modulation", "composite decodability", "composite defects"};
+
+mv::Tuple quietZoneValue(int v)
+{
+    switch (v) {
+    case 0: return mv::Tuple("false");
+    case 1: return mv::Tuple("true");
+    case 2: return mv::Tuple("tolerant");
+    default: return mv::Tuple(v - 2);
+    }
+}
+
+char gradeLetter(signed char g)
+{
+    return g == 0 ? 'F' : static_cast<char>(69 - g);
+}
+
+} // namespace
+
+const char* BarcodeTypeName(int type)
+{
+    return type >= 0 && type <= 26 ? kTypeNames[type] : nullptr;
+}
+
+int ConvertCode32(const char* code39, char* out)
+{
+    static const char alphabet[] = "0123456789BCDFGHJKLMNPQRSTUVWXYZ";
+    out[0] = '\0';
+    long long value = 0;
+    for (int i = 0; i < 6; ++i) {
+        const char* p = code39[i] ? std::strchr(alphabet, code39[i]) : nullptr;
+        if (!p) {
+            LogMessage(1, "Error: Invalid symbol in code 32!\n");
+            return -1;
+        }
+        value = value * 32 + (p - alphabet);
+    }
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%09lld", value);
+    if (std::strlen(digits) != 9) {
+        LogMessage(1, "Error: Invalid checksum for code 32!\n");
+        return -1;
+    }
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        int p = (digits[i] - '0') * ((i % 2) ? 2 : 1);
+        if (p >= 10)
+            p -= 9;
+        sum += p;
+    }
+    if (digits[8] - '0' != sum % 10) {
+        LogMessage(1, "Error: Invalid checksum for code 32!\n");
+        return -1;
+    }
+    out[0] = 'A';
+    std::memcpy(out + 1, digits, 10);
+    return 0;
+}
+
+CDtc_Barcode::CDtc_Barcode(int rows, int columns)
+{
+    InitDetector(rows, columns, 1);
+    m_bTeachRequired = true;
+    m_bTaught = false;
+    m_hBarCodeModel = -1;
+    m_dElementSizeMin = 2.0;
+    m_dElementSizeMax = 8.0;
+    m_dElementHeightMin = -1.0;
+    m_dOrientation = 0.0;
+    m_dOrientationTol = 90.0;
+    m_dMeasThresh = 0.05;
+    m_dMeasThreshAbs = 5.0;
+    m_lNumScanlines = 0;
+    m_lMinIdenticalScanlines = 0;
+    m_lStartStopTolerance = 0;
+    m_lSlanted = 0;
+    m_lQuietZone = 0;
+    m_dMaxDiffOrient = 10.0;
+    m_bCheckChar = false;
+    m_bCompositeCode = true;
+    m_bQualityParam = false;
+    m_lBarcodeType = BARCODE_CODE32;
+    m_lPolarity = 0;
+    m_lMaxLengthDecodedString = CODEREADER_MAX_STRING_LENGTH;
+    m_lMinNumDecodedString = 1;
+    m_lMaxNumDecodedString = 1;
+    m_bCompareString = false;
+    std::memset(m_szReferenceString, 0, sizeof m_szReferenceString);
+    m_bCheckLength = false;
+    m_lExpectedLength = 13;
+    m_bDefaultResultStringActive = false;
+    std::memset(m_szDefaultResultString, 0, sizeof m_szDefaultResultString);
+    m_lDefaultResultStringLength = 0;
+    m_lQualityType = 0;
+    m_bQualityThresholdActive = false;
+    m_cQualityThresholdMin = 1;
+    m_cQualityThresholdParameter = 0;
+    ResetResults();
+}
+
+CDtc_Barcode::~CDtc_Barcode()
+{
+    ResetResults();
+    ClearModel();
+    DeleteRois();
+}
+
+void CDtc_Barcode::ClearModel()
+{
+    if (m_bTaught && m_hBarCodeModel >= 0)
+        mv::clear_bar_code_model(mv::Tuple(m_hBarCodeModel));
+    m_hBarCodeModel = -1;
+    m_bTaught = false;
+}
+
+int CDtc_Barcode::SetRoi(CRoi* roi, unsigned int index)
+{
+    if (index != 0) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    if (!roi || roi->GetType() != ROI_RECTANGLE) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    if (roi->m_nPurpose != ROI_PURPOSE_SEARCH) {
+        roi->m_nPurpose = ROI_PURPOSE_SEARCH;
+        LogMessage(1, "Warning: ROI purpose adjusted!\n");
+    }
+    StoreRoi(roi, 0);
+    return 0;
+}
+
+int CDtc_Barcode::Teach(CImage* image, const CTransformation* pose)
+{
+    ClearModel();
+    if (image) {
+        if (image->m_nRows != m_lRows || image->m_nCols != m_lCols) {
+            m_lRows = image->m_nRows;
+            m_lCols = image->m_nCols;
+            LogMessage(2, "Warning: Image size has been adjusted!\n");
+        }
+        if (image->m_eColor != m_eColor) {
+            LogMessage(1, "Error: Image with wrong color type!\n");
+            return 0;
+        }
+        if (CheckChannels(this, image) != 0) {
+            LogMessage(1, "Error: Not all channels of image available!\n");
+            return 0;
+        }
+    }
+    // Indexes from a job file outside their tables are refused: no model.
+    static const char* const startStop[] = {"high", "low"};
+    static const char* const slanted[] = {"false", "auto", "true"};
+    if (m_lStartStopTolerance < 0 || m_lStartStopTolerance > 1 || m_lSlanted < 0 || m_lSlanted > 2 ||
+        m_lQuietZone < 0 || m_lQuietZone > 12) {
+        LogMessage(1, "Error: Creating barcode model failed. (Error %u)\n", static_cast<unsigned>(mv::H_ERR_WPV));
+        return 0;
+    }
+    const bool composite = m_bCompositeCode && m_lBarcodeType >= 19 && m_lBarcodeType <= 25;
+    mv::Tuple names{"element_size_min", "element_size_max", "element_height_min", "orientation", "orientation_tol",
+                    "meas_thresh", "meas_thresh_abs", "num_scanlines", "min_identical_scanlines",
+                    "start_stop_tolerance", "slanted", "quiet_zone", "max_diff_orient", "check_char",
+                    "composite_code", "persistence"};
+    mv::Tuple values{m_dElementSizeMin, m_dElementSizeMax, m_dElementHeightMin, m_dOrientation, m_dOrientationTol,
+                     m_dMeasThresh, m_dMeasThreshAbs, m_lNumScanlines, m_lMinIdenticalScanlines,
+                     startStop[m_lStartStopTolerance], slanted[m_lSlanted], quietZoneValue(m_lQuietZone)[0],
+                     m_dMaxDiffOrient, m_bCheckChar ? "present" : "absent", composite ? "CC-A/B" : "none",
+                     m_bQualityParam ? 1.0 : 0.0};
+    mv::Tuple handle;
+    const mv::Herror err = mv::create_bar_code_model(names, values, &handle);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating barcode model failed. (Error %u)\n", err);
+        return 0;
+    }
+    m_hBarCodeModel = static_cast<int>(handle.I(0));
+    m_bTaught = true;
+    if (image)
+        m_TeachPose = pose ? *pose : CTransformation();
+    return 0;
+}
+
+int CDtc_Barcode::ResetResults()
+{
+    m_dResult = -1.0;
+    m_bPass = m_bResultValid = m_bTimeout = false;
+    m_lExecTime = -1;
+    m_lNumDecoded = 0;
+    m_bMoreDecoded = m_bTotalStringComparison = m_bTotalQualityCheck = false;
+    for (int i = 0; i < CODEREADER_MAX_STRINGS; ++i) {
+        std::memset(m_szDecodedString[i], 0, sizeof m_szDecodedString[i]);
+        m_lDecodedStringLength[i] = 0;
+        m_bStringTruncated[i] = m_bStringComparison[i] = false;
+        CRoi_Rectangle& r = m_ResultRoi[i];
+        r.m_dCenterRow = r.m_dCenterCol = r.m_dHalfWidth = r.m_dHalfHeight = r.m_dAngle = 0.0;
+        std::fill(std::begin(m_cQuality[i]), std::end(m_cQuality[i]), static_cast<signed char>(-1));
+        m_bQualityCheck[i] = false;
+    }
+    return 0;
+}
+
+void CDtc_Barcode::SwapSlots(int a, int b)
+{
+    std::swap(m_szDecodedString[a], m_szDecodedString[b]);
+    std::swap(m_lDecodedStringLength[a], m_lDecodedStringLength[b]);
+    std::swap(m_bStringTruncated[a], m_bStringTruncated[b]);
+    std::swap(m_bStringComparison[a], m_bStringComparison[b]);
+    std::swap(m_ResultRoi[a], m_ResultRoi[b]);
+    std::swap(m_cQuality[a], m_cQuality[b]);
+}
+
+int CDtc_Barcode::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    const int r = Find(image, pose, timeLimitMs, &timer);
+    m_lExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return r;
+}
+
+int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer)
+{
+    if (!image) {
+        LogMessage(1, "Error: Invalid image pointer!\n");
+        return 1;
+    }
+    if (CheckReaderInput(this, image) != 0)
+        return 1;
+    if (m_hBarCodeModel < 0) {
+        LogMessage(1, "Error: Model does not exist!\n");
+        return 1;
+    }
+    if (m_lMaxLengthDecodedString > CODEREADER_MAX_STRING_LENGTH) {
+        LogMessage(1, "Error: MaxLengthDecodedString %d exceeds limit of %d!\n", m_lMaxLengthDecodedString,
+                   CODEREADER_MAX_STRING_LENGTH);
+        return 1;
+    }
+    if (m_lMinNumDecodedString > CODEREADER_MAX_STRINGS) {
+        LogMessage(1, "Error: MinNumDecodedString %d exceeds limit of %d!\n", m_lMinNumDecodedString,
+                   CODEREADER_MAX_STRINGS);
+        return 1;
+    }
+    if (m_lMaxNumDecodedString > CODEREADER_MAX_STRINGS) {
+        LogMessage(1, "Error: MaxNumDecodedString %d exceeds limit of %d!\n", m_lMaxNumDecodedString,
+                   CODEREADER_MAX_STRINGS);
+        return 1;
+    }
+    const CRoi* search = m_lNumRoi > 0 ? m_ppRoi[0] : nullptr;
+    if (!search) {
+        LogMessage(1, "Error: ROI not existing!\n");
+        return 1;
+    }
+    mv::Object reduced;
+    if (SearchDomainImage(search, image, pose, &reduced) != 0)
+        return 1;
+    if (m_lPolarity == 1) {
+        mv::Object inverted;
+        const mv::Herror err = mv::invert_image(reduced, &inverted);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Inverting image failed! (Error %u)\n", err);
+            return 1;
+        }
+        reduced = std::move(inverted);
+    }
+    const char* typeName = BarcodeTypeName(m_lBarcodeType);
+    if (!typeName) {
+        LogMessage(1, "Error: Invalid barcode type!\n");
+        return 1;
+    }
+    const mv::Tuple model(m_hBarCodeModel);
+    mv::Herror err = mv::set_bar_code_param(model, "timeout", timeLimitMs > 0 ? static_cast<double>(timeLimitMs) : -1.0);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
+        return 1;
+    }
+    mv::Object symbols;
+    mv::Tuple strings, timedOut;
+    const mv::Herror findErr = mv::find_bar_code(reduced, &symbols, model, typeName, &strings);
+    mv::get_bar_code_result(model, "all", "timeout_occurred", &timedOut);
+    if (findErr == mv::H_ERR_TIMEOUT || timedOut.I(0) > 0) {
+        m_bTimeout = true;
+        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, TimerElapsedMs(timer));
+        LogMessage(2, "Warning: Finding barcode timed out in library function.\n");
+        return 4;
+    }
+    if (ReaderTimeout(this, timer, timeLimitMs, "Warning: Finding barcode timed out.\n") != 0)
+        return 4;
+    if (findErr != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Finding barcode failed. (Error %u)\n", findErr);
+        return 1;
+    }
+
+    // Selection by length, up to the maximum count.
+    int kept[CODEREADER_MAX_STRINGS];
+    for (std::size_t i = 0; i < strings.Length(); ++i) {
+        const int len = static_cast<int>(strings.S(i).size());
+        bool qualifies;
+        if (m_lBarcodeType == BARCODE_CODE32)
+            qualifies = len == 6 && (!m_bCheckLength || m_lExpectedLength == 10);
+        else
+            qualifies = !m_bCheckLength || len == m_lExpectedLength;
+        if (!qualifies)
+            continue;
+        if (m_lNumDecoded < m_lMaxNumDecodedString)
+            kept[m_lNumDecoded++] = static_cast<int>(i);
+        else
+            m_bMoreDecoded = true;
+    }
+    if (m_lNumDecoded > 0) {
+        m_dResult = m_lNumDecoded * 100.0 / m_lMaxNumDecodedString;
+        mv::Tuple row, col, phi, l1, l2;
+        err = mv::smallest_rectangle2(symbols, &row, &col, &phi, &l1, &l2);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Computing result rectangle failed! (Error %u)\n", err);
+            return 1;
+        }
+        for (int k = 0; k < m_lNumDecoded; ++k) {
+            const std::string s = strings.S(static_cast<std::size_t>(kept[k]));
+            char* slot = m_szDecodedString[k];
+            int len;
+            if (m_lBarcodeType == BARCODE_CODE32) {
+                char converted[16];
+                if (ConvertCode32(s.c_str(), converted) != 0 || std::strlen(converted) != 10) {
+                    len = 0;
+                } else {
+                    len = 10;
+                    if (m_lMaxLengthDecodedString < 10) {
+                        len = std::max(0, m_lMaxLengthDecodedString);
+                        m_bStringTruncated[k] = true;
+                    }
+                    std::memcpy(slot, converted, static_cast<std::size_t>(len));
+                }
+            } else {
+                len = static_cast<int>(s.size());
+                if (len > m_lMaxLengthDecodedString) {
+                    len = std::max(0, m_lMaxLengthDecodedString);
+                    m_bStringTruncated[k] = true;
+                }
+                std::memcpy(slot, s.data(), static_cast<std::size_t>(len));
+            }
+            slot[len] = '\0';
+            m_lDecodedStringLength[k] = len;
+            const std::size_t i = static_cast<std::size_t>(kept[k]);
+            CRoi_Rectangle& rr = m_ResultRoi[k];
+            rr.m_dCenterRow = row.D(i);
+            rr.m_dCenterCol = col.D(i);
+            rr.m_dHalfWidth = l1.D(i);
+            rr.m_dHalfHeight = l2.D(i);
+            rr.m_dAngle = phi.D(i);
+        }
+        if (m_bQualityParam) {
+            for (int k = 0; k < m_lNumDecoded; ++k) {
+                mv::Tuple grades;
+                if (mv::get_bar_code_result(model, kept[k], "quality_isoiec15416", &grades) != mv::H_MSG_TRUE) {
+                    LogMessage(1, "Error: T_get_bar_code_result() failed!\n");
+                    return 1;
+                }
+                if (grades.Length() == 9) {
+                    m_cQuality[k][0] = static_cast<signed char>(grades.I(0));
+                    for (int g = 1; g < 9; ++g)
+                        m_cQuality[k][g + 2] = static_cast<signed char>(grades.I(static_cast<std::size_t>(g)));
+                } else if (grades.Length() == BARCODE_QUALITY_SLOTS) {
+                    for (int g = 0; g < BARCODE_QUALITY_SLOTS; ++g)
+                        m_cQuality[k][g] = static_cast<signed char>(grades.I(static_cast<std::size_t>(g)));
+                } else {
+                    LogMessage(2, "Warning: Unexpected number of quality parameters for barcode!\n");
+                }
+            }
+        }
+        if (m_bQualityThresholdActive && m_cQualityThresholdParameter >= 0 &&
+            m_cQualityThresholdParameter < BARCODE_QUALITY_SLOTS) {
+            m_bTotalQualityCheck = true;
+            for (int k = 0; k < m_lNumDecoded; ++k) {
+                if (m_cQuality[k][static_cast<int>(m_cQualityThresholdParameter)] >= m_cQualityThresholdMin)
+                    m_bQualityCheck[k] = true;
+                else
+                    m_bTotalQualityCheck = false;
+            }
+        }
+        if (m_bQualityParam && m_lQualityType == 1) {
+            for (int k = 0; k < m_lNumDecoded; ++k)
+                for (signed char& g : m_cQuality[k])
+                    if (g >= 0 && g <= 4)
+                        g = static_cast<signed char>(gradeLetter(g));
+        }
+        if (m_bCompareString) {
+            m_bTotalStringComparison = false;
+            for (int k = 0; k < m_lNumDecoded; ++k)
+                if (ReferenceExpressionMatches(m_szDecodedString[k], m_szReferenceString)) {
+                    m_bStringComparison[k] = true;
+                    m_bTotalStringComparison = true;
+                }
+        }
+        // Matching strings first; quality-check flags stay where they are.
+        for (int i = 1; i < m_lNumDecoded; ++i) {
+            if (!m_bStringComparison[i])
+                continue;
+            for (int j = 0; j < i; ++j)
+                if (!m_bStringComparison[j]) {
+                    SwapSlots(i, j);
+                    break;
+                }
+        }
+    }
+    m_bResultValid = true;
+    if (m_dResult < 0.0)
+        m_dResult = 0.0;
+    m_bPass = m_lMinNumDecodedString <= m_lNumDecoded && m_lNumDecoded <= m_lMaxNumDecodedString;
+    if (m_bCompareString && !m_bTotalStringComparison)
+        m_bPass = false;
+    if (m_bQualityThresholdActive && !m_bTotalQualityCheck)
+        m_bPass = false;
+    return 0;
+}
+
+int CDtc_Barcode::IsReferenceStringInvalid()
+{
+    return ReferenceExpressionInvalid(m_szReferenceString);
+}
+
+int CDtc_Barcode::MakeReferenceStringLiteral()
+{
+    char* copy = new (std::nothrow) char[sizeof m_szReferenceString];
+    if (!copy) {
+        LogMessage(1, "CDtc_Barcode::MakeReferenceStringLiteral::Alloc failed!");
+        return 3;
+    }
+    std::memcpy(copy, m_szReferenceString, sizeof m_szReferenceString);
+    int capacity = static_cast<int>(sizeof m_szReferenceString);
+    const int r = makeReferenceStringLiteral(m_szReferenceString, &capacity, copy);
+    delete[] copy;
+    return r;
+}
+
+int CDtc_Barcode::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of barcode detector:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_lExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+    PrintToStream(stream, 3, "\tNo. of decoded strings: \t%d\n", m_lNumDecoded);
+    for (int k = 0; k < m_lNumDecoded && k < CODEREADER_MAX_STRINGS; ++k) {
+        PrintToStream(stream, 3, "\tDecoded string %d:\n", k);
+        PrintToStream(stream, 3, "\t\tString: \t\t%s\n", m_szDecodedString[k]);
+        PrintToStream(stream, 3, "\t\tString length: \t\t%d\n", m_lDecodedStringLength[k]);
+        PrintToStream(stream, 3, "\t\tString truncated: \t%d\n", m_bStringTruncated[k]);
+        if (m_bCompareString)
+            PrintToStream(stream, 3, "\t\tString comparison: \t%d\n", m_bStringComparison[k]);
+        else
+            PrintToStream(stream, 3, "\t\tString comparison: \t-\n");
+        const CRoi_Rectangle& r = m_ResultRoi[k];
+        PrintToStream(stream, 3, "\t\tCenterRow: \t\t%1.2f\n", r.m_dCenterRow);
+        PrintToStream(stream, 3, "\t\tCenterCol: \t\t%1.2f\n", r.m_dCenterCol);
+        PrintToStream(stream, 3, "\t\tHalfHeight: \t\t%1.2f\n", r.m_dHalfHeight);
+        PrintToStream(stream, 3, "\t\tHalfWidth: \t\t%1.2f\n", r.m_dHalfWidth);
+        PrintToStream(stream, 3, "\t\tPhi: \t\t\t%1.2f deg\n", RadToDeg(r.m_dAngle));
+        PrintToStream(stream, 3, "\t\tQuality parameters: \t");
+        for (signed char g : m_cQuality[k]) {
+            if (m_lQualityType == 1)
+                PrintToStream(stream, 3, "%c ", g < 0 ? '-' : g);
+            else
+                PrintToStream(stream, 3, "%d ", g);
+        }
+        PrintToStream(stream, 3, "\n\t\tQuality parameters:\n");
+        for (int g = 0; g < BARCODE_QUALITY_SLOTS; ++g)
+            if (m_cQuality[k][g] >= 0)
+                PrintToStream(stream, 3, "\t\t\t%-23s\t%d\n", kQualityNames[g], m_cQuality[k][g]);
+        if (m_bQualityThresholdActive)
+            PrintToStream(stream, 3, "\t\tQuality check: \t\t%d\n", m_bQualityCheck[k]);
+        else
+            PrintToStream(stream, 3, "\t\tQuality check: \t\t-\n");
+    }
+    if (m_bCompareString)
+        PrintToStream(stream, 3, "\tTotal string comparison: \t%d\n", m_bTotalStringComparison);
+    else
+        PrintToStream(stream, 3, "\tTotal string comparison: \t-\n");
+    if (m_bQualityThresholdActive)
+        PrintToStream(stream, 3, "\tTotal quality check: \t\t%d\n", m_bTotalQualityCheck);
+    else
+        PrintToStream(stream, 3, "\tTotal quality check: \t\t-\n");
+    return 0;
+}
+
+int CDtc_Barcode::PrintParameters(FILE* stream)
+{
+    PrintToStream(stream, 3, "Parameters of barcode detector: \n");
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
+    return 0;
+}

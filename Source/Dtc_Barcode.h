@@ -1,0 +1,107 @@
+#pragma once
+// Barcode reader: finds and decodes up to five barcodes of one symbology inside
+// a rectangular search region, checks them against a reference expression and
+// decides pass or fail. Type 14.
+
+#include "Detector.h"
+
+struct TimerData;
+
+enum TBarcode_Type
+{
+    BARCODE_2OF5_INDUSTRIAL = 0,
+    BARCODE_2OF5_INTERLEAVED = 1,
+    BARCODE_CODABAR = 2,
+    BARCODE_CODE39 = 3,
+    BARCODE_CODE93 = 4,
+    BARCODE_CODE128 = 5,
+    BARCODE_EAN8 = 6,
+    BARCODE_EAN13 = 9,
+    BARCODE_UPCA = 12,
+    BARCODE_UPCE = 15,
+    BARCODE_RSS14 = 19,
+    BARCODE_RSS_EXPANDED_STACKED = 25,
+    BARCODE_CODE32 = 26
+};
+
+constexpr int CODEREADER_MAX_STRINGS = 5;
+constexpr int CODEREADER_MAX_STRING_LENGTH = 512;
+constexpr int BARCODE_QUALITY_SLOTS = 24;
+
+// Name of a symbology for the machine-vision library ("EAN-13", ...); null outside 0..26
+// (26, Code 32, is read as "Code 39").
+const char* BarcodeTypeName(int type);
+// Converts the six Code 39 characters of a Code 32 symbol to "A" + nine digits.
+// 0, or -1 with an error line (bad symbol, bad check digit); out holds 11 bytes.
+int ConvertCode32(const char* code39, char* out);
+
+class CDtc_Barcode : public CDetector
+{
+public:
+    CDtc_Barcode(int rows, int columns);
+    ~CDtc_Barcode() override;
+
+    int GetType() override { return DETECTOR_BARCODE; }
+    int SetRoi(CRoi* roi, unsigned int index) override;
+    int Teach(CImage* image, const CTransformation* pose) override;
+    int ResetResults() override;
+    int Execute(CImage* image, const CTransformation* pose, int timeLimitMs) override;
+    int PrintResults(FILE* stream) override;
+    int PrintParameters(FILE* stream) override;
+
+    int IsReferenceStringInvalid();
+    int MakeReferenceStringLiteral();
+
+    // Parameters.
+    int m_hBarCodeModel;
+    double m_dElementSizeMin;
+    double m_dElementSizeMax;
+    double m_dElementHeightMin;
+    double m_dOrientation;
+    double m_dOrientationTol;
+    double m_dMeasThresh;
+    double m_dMeasThreshAbs;
+    int m_lNumScanlines;
+    int m_lMinIdenticalScanlines;
+    int m_lStartStopTolerance;
+    int m_lSlanted;
+    int m_lQuietZone;
+    double m_dMaxDiffOrient;
+    bool m_bCheckChar;
+    bool m_bCompositeCode;
+    bool m_bQualityParam;
+    int m_lBarcodeType;
+    int m_lPolarity;
+    int m_lMaxLengthDecodedString;
+    int m_lMinNumDecodedString;
+    int m_lMaxNumDecodedString;
+    bool m_bCompareString;
+    char m_szReferenceString[CODEREADER_MAX_STRING_LENGTH + 1];
+    bool m_bCheckLength;
+    int m_lExpectedLength;
+    bool m_bDefaultResultStringActive;
+    char m_szDefaultResultString[CODEREADER_MAX_STRING_LENGTH + 1];
+    int m_lDefaultResultStringLength;
+    int m_lQualityType;
+    bool m_bQualityThresholdActive;
+    signed char m_cQualityThresholdMin;
+    signed char m_cQualityThresholdParameter;
+
+    // Results.
+    int m_lNumDecoded;
+    bool m_bMoreDecoded;
+    char m_szDecodedString[CODEREADER_MAX_STRINGS][CODEREADER_MAX_STRING_LENGTH + 1];
+    int m_lDecodedStringLength[CODEREADER_MAX_STRINGS];
+    bool m_bStringTruncated[CODEREADER_MAX_STRINGS];
+    bool m_bStringComparison[CODEREADER_MAX_STRINGS];
+    bool m_bTotalStringComparison;
+    CRoi_Rectangle m_ResultRoi[CODEREADER_MAX_STRINGS];
+    signed char m_cQuality[CODEREADER_MAX_STRINGS][BARCODE_QUALITY_SLOTS];
+    bool m_bQualityCheck[CODEREADER_MAX_STRINGS];
+    bool m_bTotalQualityCheck;
+
+private:
+    int Find(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer);
+    void SwapSlots(int a, int b);
+    void ClearModel();
+};

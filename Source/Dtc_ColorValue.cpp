@@ -1,0 +1,156 @@
+#include "Dtc_ColorValue.h"
+#include "ColorModel.h"
+#include "ColorRoiSampling.h"
+#include "Log.h"
+
+#include <cmath>
+
+void InitColorDetector(CDetector* d)
+{
+    d->m_eColorModel = COLOR_RGB;
+    d->m_abChannelActive[0] = d->m_abChannelActive[1] = d->m_abChannelActive[2] = true;
+    d->m_abChannelActive[3] = false;
+    d->m_eChannel = CHANNEL_NONE;
+}
+
+int SetColorRoi(CDetector* d, CRoi* region, unsigned int index)
+{
+    if (index != 0) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    const int type = region ? region->GetType() : ROI_UNSPECIFIED;
+    if (type < ROI_CIRCLE || type > ROI_RECTANGLE_MASK) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    if (d->m_ppRoi[0] != region)
+        delete d->m_ppRoi[0];
+    d->m_ppRoi[0] = region;
+    return 0;
+}
+
+void AllocateColorBuffers(CDetector* d, int rows, int columns, CImage** pattern, CImage** mark)
+{
+    const CRoi* roi = d->m_ppRoi ? d->m_ppRoi[0] : nullptr;
+    if (!roi || roi->GetType() != ROI_RECTANGLE_MASK)
+        return;
+    const auto* masked = static_cast<const CRoi_RectangleMask*>(roi);
+    if (pattern && masked->m_pMask && masked->m_nMaskRows > 0 && masked->m_nMaskCols > 0)
+        *pattern = NewColorImage(masked->m_nMaskRows, masked->m_nMaskCols, d->m_eColorModel);
+    if (mark)
+        *mark = NewColorImage(rows, columns, COLOR_SINGLE);
+}
+
+CDtc_ColorValue::CDtc_ColorValue(int rows, int columns)
+{
+    InitDetector(rows, columns, 1);
+    InitColorDetector(this);
+    for (int k = 0; k < 4; ++k) {
+        m_afChannelMin[k] = 0.0f;
+        m_afChannelMax[k] = 255.0f;
+        m_abChannelInvert[k] = false;
+    }
+    ResetResults();
+}
+
+CDtc_ColorValue::~CDtc_ColorValue()
+{
+    FreeBuffers();
+}
+
+int CDtc_ColorValue::SetRoi(CRoi* region, unsigned int index)
+{
+    if (SetColorRoi(this, region, index) != 0)
+        return -1;
+    FreeBuffers();
+    return 0;
+}
+
+void CDtc_ColorValue::FreeBuffers()
+{
+    DeleteColorImage(&m_pPatternImage);
+    DeleteColorImage(&m_pMarkImage);
+}
+
+void CDtc_ColorValue::AllocateBuffers(int rows, int columns)
+{
+    FreeBuffers();
+    AllocateColorBuffers(this, rows, columns, &m_pPatternImage, &m_pMarkImage);
+}
+
+int CDtc_ColorValue::ResetResults()
+{
+    FreeBuffers();
+    m_bPass = false;
+    m_bResultValid = false;
+    m_dResult = -1.0;
+    m_bTimedOut = false;
+    m_nExecTime = -1;
+    for (float& m : m_afChannelMean)
+        m = -1000.0f;
+    m_nMarkRow = m_nMarkCol = 0;
+    return 0;
+}
+
+int CDtc_ColorValue::Execute(CImage* image, const CTransformation* pose, int)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    CColorRoiSampling sampling;
+    if (CheckColorImage(this, image) != 0 || sampling.Prepare(this, pose) != 0) {
+        m_nExecTime = TimerGetElapsedMs(&timer);
+        return -1;
+    }
+    if (sampling.ScanLines() > 0) {
+        m_nMarkRow = sampling.m_nFirstRow;
+        m_nMarkCol = sampling.m_nLeftCol;
+        AllocateBuffers(sampling.m_nSpanRows, sampling.m_nSpanCols);
+    }
+    ColorSums sums;
+    SampleColorSums(sampling, image, m_abChannelActive, m_pMarkImage ? m_pMarkImage->m_pPlane[0] : nullptr, &sums);
+    if (sums.count == 0) {
+        LogMessage(1, "Error: ROI does not contain any pixels!\n");
+        m_nExecTime = TimerGetElapsedMs(&timer);
+        return -1;
+    }
+    ColorSumsToMeans(sums, m_eColorModel, m_afChannelMean);
+    sampling.FillPattern(image, m_abChannelActive, m_pPatternImage);
+    if (sampling.m_bAllInside) {
+        m_dResult = 100.0;
+        for (int i = 0; i < 4; ++i) {
+            if (!m_abChannelActive[i])
+                continue;
+            const float mean = m_afChannelMean[i];
+            const bool inRange = !(mean < m_afChannelMin[i] || mean > m_afChannelMax[i]);
+            if (std::fabs(mean + 1000.0f) <= 0.001f || (m_abChannelInvert[i] ? inRange : !inRange))
+                m_dResult = 0.0;
+        }
+        m_bResultValid = true;
+    }
+    CheckResultRange();
+    m_nExecTime = TimerGetElapsedMs(&timer);
+    PrintResults(stdout);
+    return 0;
+}
+
+int CDtc_ColorValue::PrintResults(FILE* stream)
+{
+    PrintToStream(stream, 3, "Results of color value detector:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "\tColor: \t\t\t\t");
+    for (int k = 0; k < 3; ++k)
+        PrintToStream(stream, 3, "%2.3f, ", m_afChannelMean[k]);
+    PrintToStream(stream, 3, "%2.3f", m_afChannelMean[3]);
+    PrintToStream(stream, 3, "\n");
+    return 0;
+}
+
+int CDtc_ColorValue::PrintParameters(FILE* stream)
+{
+    PrintToStream(stream, 3, "Parameters of color value detector: \n");
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
+    return 0;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// Code reading: bar-code models, 2-D data-code models, regular expressions on
+// tuples and the image and region operators the readers need. Decoding runs on
+// zxing-cpp; the models keep the settings and the results of the last search.
+//
+// Conventions of operators.h apply (H_MSG_TRUE on success, errors returned).
+// Model handles are one-value integer tuples; a stale or unknown handle gives
+// H_ERR_HANDLE. A search with a "timeout" parameter above 0 that runs over it
+// gives H_ERR_TIMEOUT and sets the model's "timeout_occurred" result.
+
+#include "mvlib/error.h"
+#include "mvlib/export.h"
+#include "mvlib/object.h"
+#include "mvlib/tuple.h"
+
+namespace mv {
+
+// --- images and regions ------------------------------------------------------------------
+
+// 255 - value for every pixel of the image; the domain stays. The result owns its pixels.
+MVLIB_EXPORT Herror invert_image(const Object& image, Object* imageInvert);
+
+// Smallest enclosing rotated rectangle of each region's pixel centres (as
+// smallest_rectangle2_xld: phi in (-pi/2, pi/2], length1 >= length2). An empty
+// region gives zeros.
+MVLIB_EXPORT Herror smallest_rectangle2(const Object& regions, Tuple* row, Tuple* column, Tuple* phi,
+                                        Tuple* length1, Tuple* length2);
+
+// --- tuples --------------------------------------------------------------------------------
+
+// For each string of data, 1 when expression finds a match in it, else 0; the
+// result is the number of strings that matched. The expression is ECMAScript
+// syntax plus the anchors \A (start of text) and \Z (end of text). An invalid
+// expression gives H_ERR_REGEXP.
+MVLIB_EXPORT Herror tuple_regexp_test(const Tuple& data, const Tuple& expression, Tuple* numMatches);
+
+// Invalid regular expression (tuple_regexp_test).
+constexpr Herror H_ERR_REGEXP = 1310;
+// A requested result or grading is not provided by this library.
+constexpr Herror H_ERR_NOT_AVAILABLE = 1311;
+
+// --- bar codes -----------------------------------------------------------------------------
+//
+// Code types: "2/5 Industrial", "2/5 Interleaved", "Codabar", "Code 39", "Code 93",
+// "Code 128", "EAN-8", "EAN-8 Add-On 2", "EAN-8 Add-On 5", "EAN-13", "EAN-13 Add-On 2",
+// "EAN-13 Add-On 5", "UPC-A", "UPC-A Add-On 2", "UPC-A Add-On 5", "UPC-E",
+// "UPC-E Add-On 2", "UPC-E Add-On 5", "PharmaCode", "RSS-14", "RSS-14 Truncated",
+// "RSS-14 Stacked", "RSS-14 Stacked Omnidir", "RSS Limited", "RSS Expanded",
+// "RSS Expanded Stacked". "2/5 Industrial", "PharmaCode" and "RSS Limited" are known
+// names that this library cannot decode: find_bar_code answers H_ERR_NOT_AVAILABLE.
+//
+// Parameters (create_bar_code_model / set_bar_code_param / get_bar_code_param):
+// "element_size_min", "element_size_max", "element_height_min", "orientation",
+// "orientation_tol", "meas_thresh", "meas_thresh_abs", "max_diff_orient" (reals),
+// "num_scanlines", "min_identical_scanlines" (integers), "start_stop_tolerance"
+// ("high", "low"), "slanted" ("false", "auto", "true"), "quiet_zone" ("false", "true",
+// "tolerant" or 1..10), "check_char" ("absent", "present"), "composite_code" ("none",
+// "CC-A/B"), "persistence" (0, 1), "timeout" (ms; -1 none). Unknown names or values
+// give H_ERR_WPV. The decoder uses "check_char" (Code 39 and 2/5 Interleaved check
+// digits), "min_identical_scanlines" (lines that must agree) and "timeout"; the other
+// settings are kept and reported back.
+
+MVLIB_EXPORT Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamValues,
+                                          Tuple* barCodeHandle);
+MVLIB_EXPORT Herror set_bar_code_param(const Tuple& barCodeHandle, const Tuple& genParamNames,
+                                       const Tuple& genParamValues);
+MVLIB_EXPORT Herror get_bar_code_param(const Tuple& barCodeHandle, const Tuple& genParamNames,
+                                       Tuple* genParamValues);
+MVLIB_EXPORT Herror clear_bar_code_model(const Tuple& barCodeHandle);
+
+// Finds and decodes the bar codes of codeType inside the image's domain. One region
+// per symbol (the decoded quadrilateral) and its text (8-bit, Latin-1) in the same
+// order; nothing found is a success with empty outputs.
+MVLIB_EXPORT Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& barCodeHandle,
+                                  const Tuple& codeType, Tuple* decodedDataStrings);
+
+// Results of the last find_bar_code. candidateHandle "all" or a symbol index (0..).
+// resultName: "timeout_occurred" (0 or 1, with "all"), "decoded_types", "orientation"
+// (degrees). "quality_isoiec15416" gives H_ERR_NOT_AVAILABLE: no print-quality
+// grading is built.
+MVLIB_EXPORT Herror get_bar_code_result(const Tuple& barCodeHandle, const Tuple& candidateHandle,
+                                        const Tuple& resultName, Tuple* barCodeResults);
+
+// --- 2-D data codes ------------------------------------------------------------------------
+//
+// Symbol types: "Data Matrix ECC 200", "QR Code", "PDF417", "GS1 DataMatrix", "GS1 QR Code".
+// create_data_code_2d_model accepts "default_parameters" ("standard_recognition",
+// "enhanced_recognition", "maximum_recognition"). Parameters (set/get): "strict_model",
+// "persistence", "polarity", "mirrored", "contrast_min", "model_type", "version_min",
+// "version_max", "symbol_size_min", "symbol_size_max", "symbol_cols_min", "symbol_cols_max",
+// "symbol_rows_min", "symbol_rows_max", "symbol_shape", "module_size_min",
+// "module_size_max", "small_modules_robustness", "module_width_min", "module_width_max",
+// "module_aspect_min", "module_aspect_max", "module_gap_col_min", "module_gap_col_max",
+// "module_gap_row_min", "module_gap_row_max", "slant_max", "module_grid",
+// "position_pattern_min", "finder_pattern_tolerance", "timeout", "pr_mode". Word-valued
+// parameters answer with their word, the others with their number. The decoder uses
+// "polarity" (which contrast is tried), "contrast_min" and "timeout"; a training run
+// ("train" "all" in find_data_code_2d) sets "polarity", "mirrored" and widens the
+// module size limits to the read symbols.
+
+MVLIB_EXPORT Herror create_data_code_2d_model(const Tuple& symbolType, const Tuple& genParamNames,
+                                              const Tuple& genParamValues, Tuple* dataCodeHandle);
+MVLIB_EXPORT Herror set_data_code_2d_param(const Tuple& dataCodeHandle, const Tuple& genParamNames,
+                                           const Tuple& genParamValues);
+MVLIB_EXPORT Herror get_data_code_2d_param(const Tuple& dataCodeHandle, const Tuple& genParamNames,
+                                           Tuple* genParamValues);
+MVLIB_EXPORT Herror clear_data_code_2d_model(const Tuple& dataCodeHandle);
+
+// Finds and decodes the symbols inside the image's domain. Generic parameters:
+// "stop_after_result_num" (integer), "train" ("all"). One contour per symbol
+// (its four corners, closed), a result handle and the text per symbol.
+MVLIB_EXPORT Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& dataCodeHandle,
+                                      const Tuple& genParamNames, const Tuple& genParamValues,
+                                      Tuple* resultHandles, Tuple* decodedDataStrings);
+
+// Results of the last search. candidateHandle "general" (with "timeout_occurred") or
+// a result handle of that search (with "contrast", "decoding_error", "module_height",
+// "module_width"). "contrast" is the grey difference of the dark and light modules,
+// "decoding_error" 0 (the decoder does not report corrections), the module sizes in
+// pixels. "quality_isoiec15415" and "quality_aimdpm_1_2006" give H_ERR_NOT_AVAILABLE:
+// no print-quality grading is built.
+MVLIB_EXPORT Herror get_data_code_2d_results(const Tuple& dataCodeHandle, const Tuple& candidateHandle,
+                                             const Tuple& resultNames, Tuple* resultValues);
+
+} // namespace mv
