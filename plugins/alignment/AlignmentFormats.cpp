@@ -121,4 +121,60 @@ int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record)
     return p;
 }
 
+bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& next)
+{
+    EdgeRecord r;
+    QJFormat::CBlockReader reader(data, pos);
+    unsigned char unused = 0, count = 0;
+    readResultHeader(reader, r.header);
+    reader.byte(r.resultHorz);
+    reader.byte(r.resultVert);
+    reader.float4(r.scoreHorz);
+    reader.float4(r.scoreVert);
+    reader.float4(r.deltaColumn);
+    reader.float4(r.deltaRow);
+    reader.float4(r.positionColumn);
+    reader.float4(r.positionRow);
+    reader.int4(r.foundHorz);
+    reader.int4(r.foundVert);
+    reader.byte(unused);
+    reader.byte(count);
+    if (!reader.ok()) {
+        CLogger::logMessage(QStringLiteral("Edge alignment result refused: fields cut short"),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    int p = reader.pos();
+    for (int i = 0; i < count; ++i) {
+        QJFormat::ResultRegion region;
+        if (!QJFormat::readResultRegion(data, p, region, p))
+            return false;
+        r.regions.append(region);
+    }
+    record = r;
+    next = p;
+    return true;
+}
+
+int writeEdgeRecord(QByteArray& data, int pos, const EdgeRecord& record)
+{
+    int p = writeResultHeader(data, pos, record.header);
+    QJFormat::putByte(data, p++, record.resultHorz);
+    QJFormat::putByte(data, p++, record.resultVert);
+    for (float v : {record.scoreHorz, record.scoreVert, record.deltaColumn, record.deltaRow, record.positionColumn,
+                    record.positionRow}) {
+        CTarrow::floatTo4Byte(v, data, p);
+        p += 4;
+    }
+    CTarrow::intTo4Byte(record.foundHorz, data, p);
+    CTarrow::intTo4Byte(record.foundVert, data, p + 4);
+    p += 8;
+    QJFormat::putByte(data, p++, 0);
+    const int count = qMin(record.regions.size(), 255);
+    QJFormat::putByte(data, p++, static_cast<unsigned char>(count));
+    for (int i = 0; i < count; ++i)
+        p = QJFormat::writeResultRegion(data, p, record.regions.at(i));
+    return p;
+}
+
 } // namespace AlignmentFormat

@@ -23,6 +23,7 @@
 #include "InstanceFormats.h"
 
 #include <QByteArray>
+#include <QList>
 
 class CImage;
 
@@ -71,5 +72,30 @@ int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header);
 bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record, int& next);
 // The writer the sensor side uses (emulator, tests); returns the position after.
 int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record);
+
+// The edge alignment record: the common header, then
+//   +22 1 horizontal result  +23 1 vertical result
+//   +24 4 horizontal score   +28 4 vertical score
+//   +32 4 delta column  +36 4 delta row  +40 4 position column  +44 4 position row
+//   +48 4 horizontal found (integer)  +52 4 vertical found (integer)
+//   +56 1 not read  +57 1 number of region entries n, then n region entries.
+struct EdgeRecord
+{
+    ResultHeader header;
+    unsigned char resultHorz = 0;
+    unsigned char resultVert = 0;
+    float scoreHorz = 0.0f;
+    float scoreVert = 0.0f;
+    float deltaColumn = 0.0f;
+    float deltaRow = 0.0f;
+    float positionColumn = 0.0f;
+    float positionRow = 0.0f;
+    qint32 foundHorz = 0;
+    qint32 foundVert = 0;
+    QList<QJFormat::ResultRegion> regions;
+};
+
+bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& next);
+int writeEdgeRecord(QByteArray& data, int pos, const EdgeRecord& record);
 
 } // namespace AlignmentFormat

@@ -3,6 +3,9 @@
 #include "CContourAlignment.h"
 #include "CContourAlignmentInfo.h"
 #include "CContourAlignmentOverlay.h"
+#include "CEdgeAlignment.h"
+#include "CEdgeAlignmentInfo.h"
+#include "CEdgeAlignmentOverlay.h"
 
 namespace AlignmentIds {
 const char* const PatternMatching = "Navigatable.Detector.PatternMatchingAlignment";
@@ -36,6 +39,7 @@ CAlignmentDetectorHandler::~CAlignmentDetectorHandler() = default;
 CDetectorUI* CAlignmentDetectorHandler::createDetector(QString id)
 {
     switch (kindOf(id)) {
+    case Kind::Edge: return new CEdgeAlignment();
     case Kind::Contour: return new CContourAlignment();
     default: return nullptr;
     }
@@ -44,6 +48,7 @@ CDetectorUI* CAlignmentDetectorHandler::createDetector(QString id)
 CDetectorInfo* CAlignmentDetectorHandler::createDetectorInfo(QString id)
 {
     switch (kindOf(id)) {
+    case Kind::Edge: return new CEdgeAlignmentInfo(id);
     case Kind::Contour: return new CContourAlignmentInfo(id);
     default: return nullptr;
     }
@@ -52,6 +57,7 @@ CDetectorInfo* CAlignmentDetectorHandler::createDetectorInfo(QString id)
 CImageWidgetOverlay* CAlignmentDetectorHandler::createImageWidgetOverlay(QString id)
 {
     switch (kindOf(id)) {
+    case Kind::Edge: return new CEdgeAlignmentOverlay(id);
     case Kind::Contour: return new CContourAlignmentOverlay(id);
     default: return nullptr;
     }

@@ -23,11 +23,6 @@ namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
 
-QString tr(const char* key)
-{
-    return QCoreApplication::translate("CContourAlignment", key);
-}
-
 const char* const kResultLabels[6] = {"m_Hor. Position", "m_Ver. Position", "m_Delta pos.X",
                                       "m_Delta pos.Y",   "m_Angle",         "m_Delta angle"};
 

@@ -39,7 +39,7 @@ inline void ensureFramework()
         CDalvin* fw = CDalvin::getInstance();
         fw->startHeadless(QStringLiteral("Sensor.1"), QSize(640, 480));
         EXPECT_TRUE(fw->loadPluginLibrary(libraryPath(), QStringLiteral("createAlignmentSensorDetectorHandler"),
-                                          QString(), {kContour}));
+                                          QString(), {kContour, kEdge}));
         done = true;
     }
     CDalvin::getInstance()->newJob();

@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     int next = 0;
     if (AlignmentFormat::readMatchingRecord(data, start, record, next) && (next < start || next > data.size()))
         __builtin_trap();
+    AlignmentFormat::EdgeRecord edge;
+    if (AlignmentFormat::readEdgeRecord(data, start, edge, next) &&
+        (next > data.size() || edge.regions.size() > 255))
+        __builtin_trap();
     int cols = 0, rows = 0;
     const int end = AlignmentFormat::measurePatternSection(data, start, cols, rows);
     if (end >= 0 && (end > data.size() || int64_t(cols) * rows + 6 + start != end))
