@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -1099,4 +1100,81 @@ TEST(QJBlobResultWidget, ColumnsCellsAndHighlight)
     EXPECT_EQ(widget.countField()->text(), "0");
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 3);
+}
+
+// ------------------------------------------------------------------ overlay
+
+TEST(QJBlobOverlay, FittedShapesCrossesAndFlags)
+{
+    auto info = makeBlob();
+    CDtc_Blob* b = info->blob();
+    ASSERT_EQ(info->setResultData(record(2), 0), record(2).size()); // value = id + blob / 10
+    for (int id = 0; id < 132; ++id) b->SetPropertyMode(id, 0);
+    CBlobImageWidgetOverlay* overlay = info->blobOverlay();
+    overlay->setCurrentDetectorInstance(b);
+    EXPECT_TRUE(overlay->fittedShapes().isEmpty());
+    EXPECT_TRUE(overlay->gravityCrosses().isEmpty());
+    // Only a centre-of-gravity feature: one cross per blob.
+    b->SetPropertyMode(6, 1);
+    EXPECT_EQ(overlay->gravityCrosses(), QList<QPointF>({QPointF(7.0, 6.0), QPointF(7.1f, 6.1f)}));
+    // Any Rectangle1 feature replaces the crosses by rectangles.
+    b->SetPropertyMode(12, 1);
+    EXPECT_TRUE(overlay->gravityCrosses().isEmpty());
+    QList<CBlobImageWidgetOverlay::FittedShape> shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 2);
+    EXPECT_EQ(shapes[0].group, 0);
+    EXPECT_FLOAT_EQ(shapes[1].row, 8.1f);
+    EXPECT_FLOAT_EQ(shapes[1].width, 11.1f);
+    EXPECT_EQ(shapes[0].angle, 0.0f);
+    // Rectangle2: the 180-degree orientation, or the directed 360-degree one when on.
+    b->SetPropertyMode(12, 0);
+    b->SetPropertyMode(18, 1);
+    b->m_pPropertyValue[16][0] = 0.0f; // no height: no shape
+    shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_FLOAT_EQ(shapes[0].angle, 18.1f);
+    EXPECT_FALSE(shapes[0].directed);
+    b->SetPropertyMode(19, 1);
+    shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 1);
+    EXPECT_FLOAT_EQ(shapes[0].angle, 19.1f);
+    EXPECT_TRUE(shapes[0].directed);
+    // A circle of radius 0 is still drawn.
+    b->SetPropertyMode(18, 0);
+    b->SetPropertyMode(19, 0);
+    b->SetPropertyMode(76, 1);
+    b->m_pPropertyValue[76][1] = 0.0f;
+    shapes = overlay->fittedShapes();
+    ASSERT_EQ(shapes.size(), 2);
+    EXPECT_EQ(shapes[1].shapeCode, 0x10);
+    EXPECT_EQ(shapes[1].height, 0.0f);
+    EXPECT_FLOAT_EQ(shapes[0].width, 2.0f * 76.0f);
+
+    // Display flags; drawing on a canvas.
+    overlay->showROI(static_cast<unsigned char>(0x04));
+    EXPECT_TRUE(overlay->resultRoiShown());
+    overlay->showROI(static_cast<unsigned char>(0x01));
+    EXPECT_FALSE(overlay->resultRoiShown());
+    overlay->showROI(3, true);
+    EXPECT_TRUE(overlay->resultRoiShown());
+    overlay->showROI(2, false);
+    EXPECT_TRUE(overlay->resultRoiShown());
+    EXPECT_GT(overlay->getZoomFactor(), 0.0f);
+    QImage canvas(320, 240, QImage::Format_ARGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        overlay->paint(&painter);
+    }
+    EXPECT_NE(canvas, [] { QImage c(320, 240, QImage::Format_ARGB32); c.fill(Qt::black); return c; }());
+
+    // A copy follows the result images of its source.
+    std::unique_ptr<CImageWidgetOverlay> copy(overlay->copy());
+    auto* twin = static_cast<CBlobImageWidgetOverlay*>(copy.get());
+    EXPECT_EQ(twin->currentDetectorInstance(), b);
+    QImage image(4, 4, QImage::Format_Indexed8);
+    image.setColorTable({qRgba(0, 0, 0, 0)});
+    image.fill(0);
+    overlay->setBlobOverlayResultImage(image);
+    EXPECT_EQ(twin->blobOverlayResultImage(), image);
 }

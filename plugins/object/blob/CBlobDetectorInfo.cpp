@@ -375,6 +375,12 @@ void CBlobDetectorInfo::updateOverlayResultImage()
     overlay->setOverlayOffsets(float(m_pBlob->m_nOverlayRow), float(m_pBlob->m_nOverlayColumn));
 }
 
+void CBlobDetectorInfo::updateResult()
+{
+    if (m_pImageWidgetOverlay)
+        m_pImageWidgetOverlay->CImageWidgetOverlay::showResultRoi(!m_pBlob->m_bTooManyBlob && m_pBlob->m_nNumBlob > 0);
+}
+
 void CBlobDetectorInfo::resetResult()
 {
     m_pBlob->ResetResults();

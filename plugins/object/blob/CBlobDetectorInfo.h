@@ -52,6 +52,8 @@ public:
     void copyDetector(QList<CDetectorInfo*>* targets) override;
     QString csvResultString() override;
     void resetResult() override;
+    // The fitted shapes show after a valid run that found blobs.
+    void updateResult() override;
     void createResultInfo() override;
     void retranslateResultInfo() override;
     void modifyResultInfo(unsigned char what, bool notify) override;

@@ -1,0 +1,259 @@
+#include "CColorValueDetectorInfo.h"
+#include "CColorValueImageWidgetOverlay.h"
+#include "ColorFormats.h"
+
+#include <InstanceFormats.h>
+#include <ScratchOverlay.h>
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CImageWidgetOverlay.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CTarrow.h>
+#include <ColorModel.h>
+#include <Dtc_ColorValue.h>
+
+namespace {
+
+QSize jobImageSize()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+QString channelKey(const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); }
+
+} // namespace
+
+CColorValueDetectorInfo::CColorValueDetectorInfo(QString id)
+    : CColorDetectorInfo(id, QStringLiteral("Color value"), nullptr, new CColorValueImageWidgetOverlay(id))
+{
+    const QSize size = jobImageSize();
+    m_pDetector = new CDtc_ColorValue(size.height(), size.width());
+    m_pAlgorithm = m_pDetector;
+    completeConstruction();
+}
+
+CColorValueDetectorInfo::~CColorValueDetectorInfo() = default;
+
+CImage* CColorValueDetectorInfo::markImage() const { return m_pDetector->m_pMarkImage; }
+int CColorValueDetectorInfo::markRow() const { return m_pDetector->m_nMarkRow; }
+int CColorValueDetectorInfo::markColumn() const { return m_pDetector->m_nMarkCol; }
+CImage* CColorValueDetectorInfo::patternImage() const { return m_pDetector->m_pPatternImage; }
+
+void CColorValueDetectorInfo::resetColorRanges()
+{
+    CDtc_ColorValue* d = m_pDetector;
+    for (int i = 0; i < 4; ++i) {
+        d->m_afChannelMin[i] = 0.0f;
+        d->m_afChannelMax[i] = 0.0f;
+        d->m_abChannelInvert[i] = false;
+    }
+    CColorSpecific::GetColorRange_F32(d->m_eColorModel, F32, d->m_afChannelMin, d->m_afChannelMax);
+    modifyResultInfo(0, true);
+}
+
+void CColorValueDetectorInfo::setDefaults()
+{
+    CDtc_ColorValue* d = m_pDetector;
+    d->m_eColorModel = COLOR_RGB;
+    d->m_eChannel = CHANNEL_NONE;
+    d->m_abChannelActive[0] = d->m_abChannelActive[1] = d->m_abChannelActive[2] = true;
+    d->m_abChannelActive[3] = false;
+    resetColorRanges();
+    m_nShape = 0;
+    m_ucActive = 1;
+    CDetectorInfo::setDefaults();
+}
+
+void CColorValueDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, int)
+{
+    if (!isSameKind(other))
+        return;
+    const CDtc_ColorValue* src = static_cast<CColorValueDetectorInfo*>(other)->m_pDetector;
+    m_pDetector->m_eColorModel = src->m_eColorModel;
+    for (int i = 0; i < 4; ++i)
+        m_pDetector->m_abChannelActive[i] = src->m_abChannelActive[i];
+}
+
+void CColorValueDetectorInfo::setResultDataFromInstance(IImageProcessingHandler* other)
+{
+    if (!isSameKind(other))
+        return;
+    const CDtc_ColorValue* src = static_cast<CColorValueDetectorInfo*>(other)->m_pDetector;
+    m_pDetector->m_bPass = src->m_bPass;
+    m_pDetector->m_dResult = src->m_dResult;
+    m_pDetector->m_nExecTime = src->m_nExecTime;
+    for (int i = 0; i < 4; ++i)
+        m_pDetector->m_afChannelMean[i] = src->m_afChannelMean[i];
+}
+
+void CColorValueDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            if (!isSameKind(target))
+                continue; // only colour value instances take these parameters
+            auto* other = static_cast<CColorValueDetectorInfo*>(target);
+            CDtc_ColorValue* dst = other->m_pDetector;
+            const bool modelChanged = dst->m_eColorModel != m_pDetector->m_eColorModel;
+            dst->m_eColorModel = m_pDetector->m_eColorModel;
+            for (int i = 0; i < 4; ++i) {
+                dst->m_abChannelActive[i] = m_pDetector->m_abChannelActive[i];
+                dst->m_afChannelMin[i] = m_pDetector->m_afChannelMin[i];
+                dst->m_afChannelMax[i] = m_pDetector->m_afChannelMax[i];
+                dst->m_abChannelInvert[i] = m_pDetector->m_abChannelInvert[i];
+            }
+            other->modifyResultInfo(modelChanged ? 1 : 0, true);
+            other->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+int CColorValueDetectorInfo::setResultData(QByteArray data, int position)
+{
+    ZKFormat::ColorValueResult r;
+    int end = 0;
+    // the whole record is checked before anything is taken over
+    if (!ZKFormat::readColorValueResult(data, position, r, end))
+        return data.size();
+    CDtc_ColorValue* d = m_pDetector;
+    d->m_bPass = r.header.passByte == 1;
+    d->m_dResult = r.header.score;
+    d->m_nExecTime = r.header.execTime;
+    d->m_eColorModel = static_cast<TColor>(r.colorModel);
+    ZKFormat::channelFlags(r.channels, d->m_abChannelActive);
+    for (int i = 0; i < 4; ++i)
+        d->m_afChannelMean[i] = r.means[i];
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->enable(false);
+        m_pImageWidgetOverlay->setRoiParameters(0, r.region.shape, r.region.rect(), r.region.angleDegrees());
+    }
+    return end;
+}
+
+QString CColorValueDetectorInfo::csvResultString()
+{
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    QString values = QJFormat::csvValueLine(QStringLiteral("Color value,%1,%2,%3"),
+                                            {m_strName, QJFormat::csvReal(m_pDetector->m_dResult),
+                                             QString::number(m_pDetector->m_nExecTime)});
+    const QList<TChannel> channels = CColorSpecific::getChannelList(m_pDetector->m_eColorModel, true);
+    for (int i = 0; i < channels.size() && i < 4; ++i)
+        if (m_pDetector->m_abChannelActive[i])
+            values += QLatin1Char(',') + QString::number(m_pDetector->m_afChannelMean[i], 'g', 6);
+    return header + values;
+}
+
+// --- parameter map -----------------------------------------------------------------------------
+
+int CColorValueDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    CDtc_ColorValue* d = m_pDetector;
+    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
+    writeColorKeys(*map);
+    for (int i = 0; i < 4; ++i)
+        map->insert(channelKey("Color_Min_Channel_", i), QJFormat::realText(d->m_afChannelMin[i]));
+    for (int i = 0; i < 4; ++i)
+        map->insert(channelKey("Color_Max_Channel_", i), QJFormat::realText(d->m_afChannelMax[i]));
+    for (int i = 0; i < 4; ++i)
+        map->insert(channelKey("Color_Invert_Channel_", i), QJFormat::flagText(d->m_abChannelInvert[i]));
+    QJFormat::writeTeachPose(*map, d->m_TeachPose);
+    return 0;
+}
+
+int CColorValueDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    CDtc_ColorValue* d = m_pDetector;
+    m_strName = map->value(QStringLiteral("name"));
+    const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;
+    m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
+    readColorKeys(*map);
+    for (int i = 0; i < 4; ++i) {
+        const QString lo = channelKey("Color_Min_Channel_", i), hi = channelKey("Color_Max_Channel_", i),
+                      inv = channelKey("Color_Invert_Channel_", i);
+        if (map->contains(lo))
+            d->m_afChannelMin[i] = QJFormat::readReal(*map, lo);
+        if (map->contains(hi))
+            d->m_afChannelMax[i] = QJFormat::readReal(*map, hi);
+        if (map->contains(inv))
+            d->m_abChannelInvert[i] = QJFormat::readFlag(*map, inv);
+    }
+    QJFormat::readTeachPose(*map, d->m_TeachPose);
+    return 0;
+}
+
+// --- parameter block ---------------------------------------------------------------------------
+
+int CColorValueDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0)
+        position = data.size();
+    CDtc_ColorValue* d = m_pDetector;
+    int pos = writeBlockStart(data, position);
+    for (float v : d->m_afChannelMin) {
+        CTarrow::floatTo4Byte(v, data, pos);
+        pos += 4;
+    }
+    for (float v : d->m_afChannelMax) {
+        CTarrow::floatTo4Byte(v, data, pos);
+        pos += 4;
+    }
+    for (bool v : d->m_abChannelInvert)
+        QJFormat::putByte(data, pos++, v ? 1 : 0);
+    pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
+    return QJFormat::writeName(data, pos, m_strName);
+}
+
+int CColorValueDetectorInfo::setData(QByteArray data, int position)
+{
+    // everything is read and checked first: a short or malformed block leaves the instance as it was
+    QJFormat::CBlockReader reader(data, position);
+    unsigned char active = 0, model = 0, mask = 0;
+    QJFormat::CScratchOverlay regions;
+    float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+    unsigned char inv[4] = {0, 0, 0, 0};
+    CTransformation pose;
+    QString name;
+    if (readBlockStart(reader, data, active, model, mask, regions)) {
+        for (float& v : lo)
+            reader.float4(v);
+        for (float& v : hi)
+            reader.float4(v);
+        for (unsigned char& v : inv)
+            reader.byte(v);
+        reader.teachPose(pose);
+        reader.name(name);
+    }
+    if (!reader.ok() || model > COLOR_CMYK) {
+        CLogger::logMessage(QStringLiteral("Color value: parameter block at position %1 refused (%2 bytes)")
+                                .arg(position)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    const int end = reader.pos();
+    CDtc_ColorValue* d = m_pDetector;
+    m_ucActive = active;
+    d->m_eColorModel = static_cast<TColor>(model);
+    ZKFormat::channelFlags(mask, d->m_abChannelActive);
+    modifyResultInfo(2, false);
+    for (int i = 0; i < 4; ++i) {
+        d->m_afChannelMin[i] = lo[i];
+        d->m_afChannelMax[i] = hi[i];
+        d->m_abChannelInvert[i] = inv[i] != 0;
+    }
+    d->m_TeachPose = pose;
+    setName(name);
+    adoptRegions(data, position + 3, regions);
+    m_nBlockSize = end - position;
+    return end;
+}

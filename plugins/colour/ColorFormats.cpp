@@ -1,0 +1,79 @@
+#include "ColorFormats.h"
+
+#include <CLogger.h>
+#include <CTarrow.h>
+
+#include <cmath>
+
+namespace ZKFormat {
+
+namespace {
+
+// The overlay keeps region geometry in whole pixels: values beyond any image
+// would overflow there, so a record carrying them is refused.
+bool plausibleRegion(const QJFormat::ResultRegion& r)
+{
+    constexpr float kLimit = 1.0e6f;
+    for (float v : {r.x, r.y, r.halfWidth, r.halfHeight})
+        if (!(std::fabs(v) <= kLimit))
+            return false;
+    return std::fabs(r.angle) <= 1.0e3f;
+}
+
+} // namespace
+
+unsigned char channelMask(const bool active[4])
+{
+    unsigned char mask = 0;
+    for (int i = 0; i < 4; ++i)
+        if (active[i])
+            mask |= static_cast<unsigned char>(0x08 >> i);
+    return mask;
+}
+
+void channelFlags(unsigned char mask, bool active[4])
+{
+    for (int i = 0; i < 4; ++i)
+        active[i] = (mask & (0x08 >> i)) != 0;
+}
+
+bool readColorValueResult(const QByteArray& data, int pos, ColorValueResult& result, int& next)
+{
+    ColorValueResult r;
+    bool ok = QJFormat::readResultHeader(data, pos, r.header);
+    QJFormat::CBlockReader reader(data, pos + QJFormat::RESULT_HEADER_SIZE);
+    if (ok) {
+        reader.byte(r.colorModel);
+        reader.byte(r.channels);
+        for (float& m : r.means)
+            reader.float4(m);
+        ok = reader.ok();
+    }
+    int end = 0;
+    if (ok)
+        ok = QJFormat::readResultRegion(data, reader.pos(), r.region, end) && plausibleRegion(r.region);
+    if (!ok) {
+        CLogger::logMessage(QStringLiteral("Color value: result record at position %1 refused (%2 bytes)")
+                                .arg(pos)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    result = r;
+    next = end;
+    return true;
+}
+
+int writeColorValueResult(QByteArray& data, int pos, const ColorValueResult& r)
+{
+    pos = QJFormat::writeResultHeader(data, pos, r.header);
+    QJFormat::putByte(data, pos++, r.colorModel);
+    QJFormat::putByte(data, pos++, r.channels);
+    for (float m : r.means) {
+        CTarrow::floatTo4Byte(m, data, pos);
+        pos += 4;
+    }
+    return QJFormat::writeResultRegion(data, pos, r.region);
+}
+
+} // namespace ZKFormat
