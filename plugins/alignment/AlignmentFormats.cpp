@@ -77,7 +77,7 @@ int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header)
     return pos + RESULT_HEADER_SIZE;
 }
 
-bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record, int& next)
+bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record, int& next, bool withScale)
 {
     MatchingRecord r;
     QJFormat::CBlockReader reader(data, pos);
@@ -91,7 +91,8 @@ bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record,
     reader.float4(r.deltaRow);
     reader.float4(r.angle);
     reader.float4(r.deltaAngle);
-    reader.float4(r.scale);
+    if (withScale)
+        reader.float4(r.scale);
     reader.int4(r.instances);
     if (!reader.ok()) {
         CLogger::logMessage(QStringLiteral("Alignment result refused: fields cut short"), QStringLiteral("LOG_EXCEPTION"));
@@ -106,12 +107,15 @@ bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record,
     return true;
 }
 
-int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record)
+int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record, bool withScale)
 {
     int p = writeResultHeader(data, pos, record.header);
-    for (float v : {record.column, record.row, record.deltaColumn, record.deltaRow, record.angle, record.deltaAngle,
-                    record.scale}) {
+    for (float v : {record.column, record.row, record.deltaColumn, record.deltaRow, record.angle, record.deltaAngle}) {
         CTarrow::floatTo4Byte(v, data, p);
+        p += 4;
+    }
+    if (withScale) {
+        CTarrow::floatTo4Byte(record.scale, data, p);
         p += 4;
     }
     CTarrow::intTo4Byte(record.instances, data, p);

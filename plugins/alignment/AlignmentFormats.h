@@ -68,10 +68,11 @@ bool readResultHeader(QJFormat::CBlockReader& reader, ResultHeader& header);
 int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header);
 
 // The whole record at pos; next is the position after it. False (logged,
-// record untouched) for a short or malformed record.
-bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record, int& next);
+// record untouched) for a short or malformed record. The pattern alignment's
+// record carries no scale.
+bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record, int& next, bool withScale = true);
 // The writer the sensor side uses (emulator, tests); returns the position after.
-int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record);
+int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record, bool withScale = true);
 
 // The edge alignment record: the common header, then
 //   +22 1 horizontal result  +23 1 vertical result

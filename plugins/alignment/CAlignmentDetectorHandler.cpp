@@ -6,6 +6,9 @@
 #include "CEdgeAlignment.h"
 #include "CEdgeAlignmentInfo.h"
 #include "CEdgeAlignmentOverlay.h"
+#include "CPatternAlignmentOverlay.h"
+#include "CPatternMatchingAlignment.h"
+#include "CPatternMatchingAlignmentInfo.h"
 
 namespace AlignmentIds {
 const char* const PatternMatching = "Navigatable.Detector.PatternMatchingAlignment";
@@ -39,6 +42,7 @@ CAlignmentDetectorHandler::~CAlignmentDetectorHandler() = default;
 CDetectorUI* CAlignmentDetectorHandler::createDetector(QString id)
 {
     switch (kindOf(id)) {
+    case Kind::PatternMatching: return new CPatternMatchingAlignment();
     case Kind::Edge: return new CEdgeAlignment();
     case Kind::Contour: return new CContourAlignment();
     default: return nullptr;
@@ -48,6 +52,7 @@ CDetectorUI* CAlignmentDetectorHandler::createDetector(QString id)
 CDetectorInfo* CAlignmentDetectorHandler::createDetectorInfo(QString id)
 {
     switch (kindOf(id)) {
+    case Kind::PatternMatching: return new CPatternMatchingAlignmentInfo(id);
     case Kind::Edge: return new CEdgeAlignmentInfo(id);
     case Kind::Contour: return new CContourAlignmentInfo(id);
     default: return nullptr;
@@ -57,6 +62,7 @@ CDetectorInfo* CAlignmentDetectorHandler::createDetectorInfo(QString id)
 CImageWidgetOverlay* CAlignmentDetectorHandler::createImageWidgetOverlay(QString id)
 {
     switch (kindOf(id)) {
+    case Kind::PatternMatching: return new CPatternAlignmentOverlay(id);
     case Kind::Edge: return new CEdgeAlignmentOverlay(id);
     case Kind::Contour: return new CContourAlignmentOverlay(id);
     default: return nullptr;

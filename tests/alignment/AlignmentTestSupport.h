@@ -39,7 +39,7 @@ inline void ensureFramework()
         CDalvin* fw = CDalvin::getInstance();
         fw->startHeadless(QStringLiteral("Sensor.1"), QSize(640, 480));
         EXPECT_TRUE(fw->loadPluginLibrary(libraryPath(), QStringLiteral("createAlignmentSensorDetectorHandler"),
-                                          QString(), {kContour, kEdge}));
+                                          QString(), {kContour, kEdge, kPattern}));
         done = true;
     }
     CDalvin::getInstance()->newJob();
