@@ -97,95 +97,11 @@ void CEdgeAlignment::resetUI()
 
 // --- tab host ---------------------------------------------------------------------------------------------
 
-CEdgeAlignmentWidget::CEdgeAlignmentWidget(QWidget* parent)
-    : QWidget(parent), m_pTabWidget(new QTabWidget(this)), m_pChannelTab(nullptr), m_pParamTab(nullptr),
-      m_pInfo(nullptr)
-{
-    setFixedHeight(240);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_pTabWidget);
-    CDalvin* fw = CDalvin::getInstance();
-    if (fw->sensorType() && fw->sensorType()->isColorSensor())
-        m_pChannelTab = new CChannelSelectionTab();
-    m_pParamTab = new CEdgeAlignmentParamTab();
-    if (m_pChannelTab)
-        m_pTabWidget->addTab(m_pChannelTab, tr("m_Channel"));
-    m_pTabWidget->addTab(m_pParamTab, tr("m_Parameters"));
-    fw->registerLanguageSwitch(this);
-    if (m_pChannelTab)
-        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CEdgeAlignmentWidget::onChannelDataChanged);
-    connect(m_pParamTab, &CEdgeAlignmentParamTab::dataChanged, this, &CEdgeAlignmentWidget::onDataChangedGeneral);
-}
-
-CEdgeAlignmentWidget::~CEdgeAlignmentWidget()
-{
-    CDalvin::getInstance()->unregisterLanguageSwitch(this);
-}
-
-void CEdgeAlignmentWidget::reloadString()
-{
-    int index = 0;
-    if (m_pChannelTab)
-        m_pTabWidget->setTabText(index++, tr("m_Channel"));
-    m_pTabWidget->setTabText(index, tr("m_Parameters"));
-}
-
-void CEdgeAlignmentWidget::updateData(CDetectorInfo* info, bool resultOnly)
-{
-    if (!resultOnly) {
-        if (m_pInfo)
-            disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CEdgeAlignmentWidget::onExecutionCompleted);
-        m_pInfo = info;
-        if (info)
-            connect(info, &CDetectorInfo::executionCompleted, this, &CEdgeAlignmentWidget::onExecutionCompleted,
-                    Qt::UniqueConnection);
-    }
-    if (m_pChannelTab)
-        m_pChannelTab->updateData(info, false);
-    m_pParamTab->updateData(info, resultOnly);
-}
-
-void CEdgeAlignmentWidget::uploadData()
-{
-    if (!m_pInfo)
-        return;
-    if (m_pChannelTab)
-        m_pChannelTab->uploadData();
-    m_pParamTab->uploadData();
-}
+CEdgeAlignmentWidget::CEdgeAlignmentWidget(QWidget* parent) : CAlignmentTabHost(new CEdgeAlignmentParamTab(), parent) {}
 
 void CEdgeAlignmentWidget::resetUI()
 {
-    m_pParamTab->resetUI();
-}
-
-void CEdgeAlignmentWidget::onDataChangedGeneral()
-{
-    if (!m_pInfo)
-        return;
-    m_pParamTab->uploadData();
-    if (CJob* job = CDalvin::getInstance()->activeJob())
-        job->updateDate();
-    m_pInfo->execute();
-}
-
-void CEdgeAlignmentWidget::onChannelDataChanged()
-{
-    if (!m_pInfo || !m_pChannelTab)
-        return;
-    m_pChannelTab->uploadData();
-    if (CJob* job = CDalvin::getInstance()->activeJob())
-        job->updateDate();
-    m_pInfo->execute();
-}
-
-void CEdgeAlignmentWidget::onExecutionCompleted()
-{
-    if (!m_pInfo)
-        return;
-    if (m_pChannelTab)
-        m_pChannelTab->updateData(m_pInfo, true);
-    m_pParamTab->updateData(m_pInfo, true);
+    paramTab()->resetUI();
 }
 
 // --- parameter tab ----------------------------------------------------------------------------------------

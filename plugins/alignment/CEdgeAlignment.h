@@ -3,6 +3,7 @@
 // entry, its tab host (channel tab on colour sensors, parameter tab), the
 // parameter tab and the result view.
 #include "Alignment_global.h"
+#include "CAlignmentTabHost.h"
 
 #include <CDetectorUI.h>
 #include <CResultUI.h>
@@ -48,15 +49,15 @@ private:
     QWidget* m_pResultWidget = nullptr;
 };
 
-class ALIGNMENT_EXPORT CEdgeAlignmentParamTab : public QWidget, public ITranslatable
+class ALIGNMENT_EXPORT CEdgeAlignmentParamTab : public QWidget, public ITranslatable, public IAlignmentParamTab
 {
     Q_OBJECT
 public:
     explicit CEdgeAlignmentParamTab(QWidget* parent = nullptr);
     ~CEdgeAlignmentParamTab() override;
 
-    void updateData(CDetectorInfo* info, bool resultOnly);
-    void uploadData();
+    void updateData(CDetectorInfo* info, bool resultOnly) override;
+    void uploadData() override;
     void resetUI();
     void reloadString() override;
 
@@ -111,30 +112,13 @@ private:
     CDetectorInfo* m_pInfo;
 };
 
-class ALIGNMENT_EXPORT CEdgeAlignmentWidget : public QWidget, public ITranslatable
+class ALIGNMENT_EXPORT CEdgeAlignmentWidget : public CAlignmentTabHost
 {
     Q_OBJECT
 public:
     explicit CEdgeAlignmentWidget(QWidget* parent = nullptr);
-    ~CEdgeAlignmentWidget() override;
-
-    void updateData(CDetectorInfo* info, bool resultOnly);
-    void uploadData();
     void resetUI();
-    void reloadString() override;
-    QTabWidget* tabWidget() const { return m_pTabWidget; }
-    CEdgeAlignmentParamTab* paramTab() const { return m_pParamTab; }
-
-private slots:
-    void onDataChangedGeneral();
-    void onChannelDataChanged();
-    void onExecutionCompleted();
-
-private:
-    QTabWidget* m_pTabWidget;
-    CChannelSelectionTab* m_pChannelTab;
-    CEdgeAlignmentParamTab* m_pParamTab;
-    CDetectorInfo* m_pInfo;
+    CEdgeAlignmentParamTab* paramTab() const { return static_cast<CEdgeAlignmentParamTab*>(m_pParamWidget); }
 };
 
 class ALIGNMENT_EXPORT CEdgeAlignmentResultUI : public QWidget, public CResultUI, public ITranslatable

@@ -1,6 +1,7 @@
 #include "CEdgeAlignmentInfo.h"
 
 #include "AlignmentFormats.h"
+#include "AlignmentInstanceSupport.h"
 #include "CEdgeAlignment.h"
 #include "CEdgeAlignmentOverlay.h"
 #include "InstanceFormats.h"
@@ -65,12 +66,7 @@ CEdgeAlignmentInfo::~CEdgeAlignmentInfo()
     m_pImageWidgetOverlay = nullptr;
     delete m_pAlgorithm;
     m_pAlgorithm = nullptr;
-    if (m_pResultInfoGroup) {
-        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-        const QList<CDetectorResultInfo*> owned = items;
-        items.clear();
-        qDeleteAll(owned);
-    }
+    AlignmentSupport::deleteResultItems(m_pResultInfoGroup);
 }
 
 CEdgeAlignmentOverlay* CEdgeAlignmentInfo::overlay() const
@@ -85,8 +81,7 @@ CAlignment* CEdgeAlignmentInfo::alignmentDetector()
 
 CJob* CEdgeAlignmentInfo::sensorJob()
 {
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    return sensor ? sensor->activeJob() : nullptr;
+    return AlignmentSupport::sensorJob();
 }
 
 void CEdgeAlignmentInfo::setDefaults()
@@ -211,12 +206,7 @@ int CEdgeAlignmentInfo::getData(QMap<QString, QString>* map)
     map->insert(QStringLiteral("ThersholdVertical"), realText(a.m_dThresholdVert));
     map->insert(QStringLiteral("TransitionHorizontal"), intText(a.m_nTransitionHorz));
     map->insert(QStringLiteral("TransitionVertical"), intText(a.m_nTransitionVert));
-    map->insert(QStringLiteral("TransformationAlignmentTeach_DeltaCol"), realText(a.m_TeachPose.m_dCol));
-    map->insert(QStringLiteral("TransformationAlignmentTeach_DeltaRow"), realText(a.m_TeachPose.m_dRow));
-    map->insert(QStringLiteral("TransformationAlignmentTeach_DeltaAngle"), realText(a.m_TeachPose.m_dAngle));
-    map->insert(QStringLiteral("LastAlignmentTransformation_DeltaCol"), realText(a.m_FoundPose.m_dCol));
-    map->insert(QStringLiteral("LastAlignmentTransformation_DeltaRow"), realText(a.m_FoundPose.m_dRow));
-    map->insert(QStringLiteral("LastAlignmentTransformation_DeltaAngle"), realText(a.m_FoundPose.m_dAngle));
+    AlignmentSupport::writePoseKeys(*map, a.m_TeachPose, a.m_FoundPose);
     map->insert(QStringLiteral("SigmaHorizontal"), realText(a.m_dSigmaHorz));
     map->insert(QStringLiteral("SigmaVertical"), realText(a.m_dSigmaVert));
     map->insert(QStringLiteral("SearchOrder"), intText(a.m_nSearchOrder));
@@ -234,22 +224,13 @@ int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
     CAlg_Edge2& a = *m_pAlgorithm;
     using QJFormat::readInt;
     using QJFormat::readReal;
-    // The writer's key is "Name"; older files carry "name".
-    m_strName = m.contains(QStringLiteral("name")) ? m.value(QStringLiteral("name")) : m.value(QStringLiteral("Name"));
+    m_strName = AlignmentSupport::readName(m);
     m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
     a.m_dThresholdHorz = readReal(m, QStringLiteral("ThersholdHorizontal"));
     a.m_dThresholdVert = readReal(m, QStringLiteral("ThersholdVertical"));
     a.m_nTransitionHorz = readInt(m, QStringLiteral("TransitionHorizontal"));
     a.m_nTransitionVert = readInt(m, QStringLiteral("TransitionVertical"));
-    const bool old = m.contains(QStringLiteral("TransformationAlignmentTeach_DetlaCol"));
-    const QString teach = old ? QStringLiteral("TransformationAlignmentTeach_Detla")
-                              : QStringLiteral("TransformationAlignmentTeach_Delta");
-    a.m_TeachPose.m_dCol = readReal(m, teach + QStringLiteral("Col"));
-    a.m_TeachPose.m_dRow = readReal(m, teach + QStringLiteral("Row"));
-    a.m_TeachPose.SetAngle(readReal(m, teach + QStringLiteral("Angle")));
-    a.m_FoundPose.m_dCol = readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaCol"));
-    a.m_FoundPose.m_dRow = readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaRow"));
-    a.m_FoundPose.SetAngle(readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaAngle")));
+    AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
     m_pImageWidgetOverlay->setTransfroms(a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle);
     a.m_dSigmaHorz = readReal(m, QStringLiteral("SigmaHorizontal"));
     a.m_dSigmaVert = readReal(m, QStringLiteral("SigmaVertical"));
@@ -435,12 +416,7 @@ void CEdgeAlignmentInfo::handOverRegions()
 {
     if (m_bRoisInitialized)
         return;
-    const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i) {
-        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
-        if (region && m_pAlgorithm->SetRoi(region, i) != 0)
-            delete region;
-    }
+    AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pAlgorithm);
     m_bRoisInitialized = true;
 }
 
@@ -465,12 +441,7 @@ void CEdgeAlignmentInfo::onReset()
 
 void CEdgeAlignmentInfo::onROIDataChanged(unsigned char)
 {
-    const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i) {
-        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
-        if (region && m_pAlgorithm->SetRoi(region, i) != 0)
-            delete region;
-    }
+    AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pAlgorithm);
     if (CJob* job = sensorJob())
         job->execute(true, true, 0);
     if (CJob* job = CDalvin::getInstance()->activeJob())
@@ -530,14 +501,13 @@ QString CEdgeAlignmentInfo::csvResultString()
 
 void CEdgeAlignmentInfo::createResultInfo()
 {
-    if (!m_pResultInfoGroup)
-        return;
-    for (unsigned short id = 0; id < 13; ++id) {
-        auto* item = new CDetectorResultInfo(id, tr(kResultKeys[id]), kResultKinds[id], nullptr, true);
-        m_pResultInfoGroup->appendResultInfo(item);
-        if (id == 0)
-            item->enableForArchive(false);
+    QStringList names;
+    QList<int> kinds;
+    for (int id = 0; id < 13; ++id) {
+        names << tr(kResultKeys[id]);
+        kinds << kResultKinds[id];
     }
+    AlignmentSupport::createResultItems(m_pResultInfoGroup, names, kinds);
 }
 
 void CEdgeAlignmentInfo::retranslateResultInfo()

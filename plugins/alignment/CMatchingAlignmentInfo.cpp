@@ -1,6 +1,7 @@
 #include "CMatchingAlignmentInfo.h"
 
 #include "AlignmentFormats.h"
+#include "AlignmentInstanceSupport.h"
 #include "CContourAlignmentOverlay.h"
 #include "InstanceFormats.h"
 
@@ -67,12 +68,7 @@ CMatchingAlignmentInfo::~CMatchingAlignmentInfo()
 {
     delete m_pImageWidgetOverlay;
     m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup) {
-        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-        const QList<CDetectorResultInfo*> owned = items;
-        items.clear();
-        qDeleteAll(owned);
-    }
+    AlignmentSupport::deleteResultItems(m_pResultInfoGroup);
 }
 
 CContourAlignmentOverlay* CMatchingAlignmentInfo::overlay() const
@@ -82,13 +78,12 @@ CContourAlignmentOverlay* CMatchingAlignmentInfo::overlay() const
 
 CJob* CMatchingAlignmentInfo::sensorJob()
 {
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    return sensor ? sensor->activeJob() : nullptr;
+    return AlignmentSupport::sensorJob();
 }
 
 CJob* CMatchingAlignmentInfo::frameworkJob()
 {
-    return CDalvin::getInstance()->activeJob();
+    return AlignmentSupport::frameworkJob();
 }
 
 // --- parameter block and map -----------------------------------------------------------------
@@ -168,12 +163,7 @@ int CMatchingAlignmentInfo::getData(QMap<QString, QString>* map)
     using QJFormat::realText;
     map->insert(QStringLiteral("Name"), m_strName);
     map->insert(QStringLiteral("Active"), intText(m_ucActive));
-    map->insert(QStringLiteral("TransformationAlignmentTeach_DeltaCol"), realText(a.m_TeachPose.m_dCol));
-    map->insert(QStringLiteral("TransformationAlignmentTeach_DeltaRow"), realText(a.m_TeachPose.m_dRow));
-    map->insert(QStringLiteral("TransformationAlignmentTeach_DeltaAngle"), realText(a.m_TeachPose.m_dAngle));
-    map->insert(QStringLiteral("LastAlignmentTransformation_DeltaCol"), realText(a.m_FoundPose.m_dCol));
-    map->insert(QStringLiteral("LastAlignmentTransformation_DeltaRow"), realText(a.m_FoundPose.m_dRow));
-    map->insert(QStringLiteral("LastAlignmentTransformation_DeltaAngle"), realText(a.m_FoundPose.m_dAngle));
+    AlignmentSupport::writePoseKeys(*map, a.m_TeachPose, a.m_FoundPose);
     map->insert(QStringLiteral("AngleStart"), realText(*m_results.angleStart));
     map->insert(QStringLiteral("AngleExtent"), realText(*m_results.angleExtent));
     map->insert(QStringLiteral("AngleStep"), realText(*m_results.angleStep));
@@ -195,19 +185,9 @@ int CMatchingAlignmentInfo::setData(QMap<QString, QString>* map)
     using QJFormat::readFlag;
     using QJFormat::readInt;
     using QJFormat::readReal;
-    // The writer's key is "Name"; older files carry "name".
-    m_strName = m.contains(QStringLiteral("name")) ? m.value(QStringLiteral("name")) : m.value(QStringLiteral("Name"));
+    m_strName = AlignmentSupport::readName(m);
     m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
-    // Files of older versions misspell the teach keys; those win.
-    const bool old = m.contains(QStringLiteral("TransformationAlignmentTeach_DetlaCol"));
-    const QString teach = old ? QStringLiteral("TransformationAlignmentTeach_Detla")
-                              : QStringLiteral("TransformationAlignmentTeach_Delta");
-    a.m_TeachPose.m_dCol = readReal(m, teach + QStringLiteral("Col"));
-    a.m_TeachPose.m_dRow = readReal(m, teach + QStringLiteral("Row"));
-    a.m_TeachPose.SetAngle(readReal(m, teach + QStringLiteral("Angle")));
-    a.m_FoundPose.m_dCol = readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaCol"));
-    a.m_FoundPose.m_dRow = readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaRow"));
-    a.m_FoundPose.SetAngle(readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaAngle")));
+    AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
     *m_results.angleStart = readReal(m, QStringLiteral("AngleStart"));
     *m_results.angleExtent = readReal(m, QStringLiteral("AngleExtent"));
     *m_results.angleStep = readReal(m, QStringLiteral("AngleStep"));
@@ -510,13 +490,8 @@ void CMatchingAlignmentInfo::handOverRois()
 {
     if (m_bRoisInitialized)
         return;
-    const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i) {
-        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
-        // The result region (index 2) is refused; the caller keeps a refused region.
-        if (region && m_pBase->SetRoi(region, i) != 0)
-            delete region;
-    }
+    // The algorithm refuses the result region (index 2).
+    AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pBase);
     m_bRoisInitialized = true;
 }
 
@@ -630,16 +605,10 @@ QStringList CMatchingAlignmentInfo::resultKeys() const
 
 void CMatchingAlignmentInfo::createResultInfo()
 {
-    if (!m_pResultInfoGroup)
-        return;
-    const QStringList keys = resultKeys();
-    for (int id = 0; id < keys.size(); ++id) {
-        auto* item = new CDetectorResultInfo(static_cast<unsigned short>(id), tr(keys.at(id).toLatin1().constData()),
-                                             id == 0 ? 1 : 4, nullptr, true);
-        if (id == 0)
-            item->enableForArchive(false);
-        m_pResultInfoGroup->appendResultInfo(item);
-    }
+    QStringList names;
+    for (const QString& key : resultKeys())
+        names << tr(key.toLatin1().constData());
+    AlignmentSupport::createResultItems(m_pResultInfoGroup, names, {1});
 }
 
 void CMatchingAlignmentInfo::retranslateResultInfo()

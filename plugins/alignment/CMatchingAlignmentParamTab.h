@@ -4,6 +4,7 @@
 // its preview overlay, the mask editor and saving the pattern as a bitmap.
 // Each tab writes into the alignment instance of the sensor's active job.
 #include "Alignment_global.h"
+#include "CAlignmentTabHost.h"
 
 #include <ITranslatable.h>
 
@@ -21,14 +22,14 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
-class ALIGNMENT_EXPORT CMatchingAlignmentParamTab : public QWidget, public ITranslatable
+class ALIGNMENT_EXPORT CMatchingAlignmentParamTab : public QWidget, public ITranslatable, public IAlignmentParamTab
 {
     Q_OBJECT
 public:
     ~CMatchingAlignmentParamTab() override;
 
-    void updateData(CDetectorInfo* info, bool fromResult);
-    void uploadData();
+    void updateData(CDetectorInfo* info, bool fromResult) override;
+    void uploadData() override;
     void setPattern(QImage image);
     void setResultPattern(QImage image);
     void setMask(QImage image);

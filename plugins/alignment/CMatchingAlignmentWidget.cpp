@@ -3,17 +3,13 @@
 #include "CMatchingAlignmentParamTab.h"
 
 #include <Alignment.h>
-#include <CChannelSelectionTab.h>
 #include <CDalvin.h>
 #include <CImageWidgetOverlay.h>
 #include <CJob.h>
-#include <CSensorType.h>
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 
 namespace {
 constexpr double kRadToDeg = 57.29577951308232;
@@ -22,89 +18,15 @@ constexpr double kRadToDeg = 57.29577951308232;
 // --- tab host --------------------------------------------------------------------------------------------
 
 CMatchingAlignmentWidget::CMatchingAlignmentWidget(CMatchingAlignmentParamTab* paramTab, QWidget* parent)
-    : QWidget(parent), m_pTabWidget(new QTabWidget(this)), m_pChannelTab(nullptr), m_pParamTab(paramTab),
-      m_pInstance(nullptr)
+    : CAlignmentTabHost(paramTab, parent), m_pParamTab(paramTab)
 {
-    setFixedHeight(240);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(m_pTabWidget);
-    CDalvin* fw = CDalvin::getInstance();
-    if (fw->sensorType() && fw->sensorType()->isColorSensor()) {
-        m_pChannelTab = new CChannelSelectionTab();
-        m_pTabWidget->addTab(m_pChannelTab, tr("m_Channel"));
-    }
-    m_pTabWidget->addTab(m_pParamTab, tr("m_Parameters"));
-    fw->registerLanguageSwitch(this);
-    if (m_pChannelTab)
-        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CMatchingAlignmentWidget::onChannelDataChanged);
-    connect(m_pParamTab, &CMatchingAlignmentParamTab::dataChanged, this, &CMatchingAlignmentWidget::onDataChangedGeneral);
     connect(m_pParamTab, &CMatchingAlignmentParamTab::teachParamDataChanged, this,
             &CMatchingAlignmentWidget::onTeachParamDataChangedGeneral);
 }
 
-CMatchingAlignmentWidget::~CMatchingAlignmentWidget()
-{
-    CDalvin::getInstance()->unregisterLanguageSwitch(this);
-}
-
 void CMatchingAlignmentWidget::updateData(CDetectorInfo* info, bool fromResult)
 {
-    if (!fromResult) {
-        if (m_pInstance)
-            disconnect(m_pInstance, &CDetectorInfo::executionCompleted, this,
-                       &CMatchingAlignmentWidget::onExecutionCompleted);
-        m_pInstance = info;
-        if (info)
-            connect(info, &CDetectorInfo::executionCompleted, this, &CMatchingAlignmentWidget::onExecutionCompleted,
-                    Qt::UniqueConnection);
-    }
-    if (m_pChannelTab)
-        m_pChannelTab->updateData(info, fromResult);
-    m_pParamTab->updateData(info, fromResult);
-}
-
-void CMatchingAlignmentWidget::uploadData()
-{
-    if (!m_pInstance)
-        return;
-    if (m_pChannelTab)
-        m_pChannelTab->uploadData();
-    m_pParamTab->uploadData();
-}
-
-void CMatchingAlignmentWidget::disconnectSignal()
-{
-    if (!m_pInstance)
-        return;
-    disconnect(m_pInstance, &CDetectorInfo::executionCompleted, this, &CMatchingAlignmentWidget::onExecutionCompleted);
-    m_pInstance = nullptr;
-}
-
-void CMatchingAlignmentWidget::onExecutionCompleted()
-{
-    if (m_pChannelTab)
-        m_pChannelTab->updateData(m_pInstance, true);
-    m_pParamTab->updateData(m_pInstance, true);
-}
-
-void CMatchingAlignmentWidget::onDataChangedGeneral()
-{
-    if (!m_pInstance)
-        return;
-    m_pParamTab->uploadData();
-    if (CJob* job = CDalvin::getInstance()->activeJob())
-        job->updateDate();
-    m_pInstance->execute();
-}
-
-void CMatchingAlignmentWidget::onChannelDataChanged()
-{
-    if (!m_pInstance || !m_pChannelTab)
-        return;
-    m_pChannelTab->uploadData();
-    if (CJob* job = CDalvin::getInstance()->activeJob())
-        job->updateDate();
-    m_pInstance->execute();
+    CAlignmentTabHost::updateData(info, fromResult);
 }
 
 void CMatchingAlignmentWidget::onTeachParamDataChangedGeneral()
@@ -124,14 +46,6 @@ void CMatchingAlignmentWidget::onPatternChanged(CImageWidgetOverlay* overlay)
 void CMatchingAlignmentWidget::setResultPattern(QImage image)
 {
     m_pParamTab->setResultPattern(image);
-}
-
-void CMatchingAlignmentWidget::reloadString()
-{
-    int index = 0;
-    if (m_pChannelTab)
-        m_pTabWidget->setTabText(index++, tr("m_Channel"));
-    m_pTabWidget->setTabText(index, tr("m_Parameters"));
 }
 
 // --- result view -------------------------------------------------------------------------------------------

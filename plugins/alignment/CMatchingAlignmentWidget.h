@@ -3,6 +3,7 @@
 // interface: the tool entry, the tab host (channel tab on colour sensors,
 // then the parameter tab) and the result view.
 #include "Alignment_global.h"
+#include "CAlignmentTabHost.h"
 #include "CMatchingAlignmentInfo.h"
 
 #include <CDetectorUI.h>
@@ -12,43 +13,27 @@
 #include <QImage>
 #include <QWidget>
 
-class CChannelSelectionTab;
 class CMatchingAlignmentParamTab;
 class QLabel;
 class QLineEdit;
-class QTabWidget;
 
-class ALIGNMENT_EXPORT CMatchingAlignmentWidget : public QWidget, public ITranslatable, public IMatchingAlignmentHost
+class ALIGNMENT_EXPORT CMatchingAlignmentWidget : public CAlignmentTabHost, public IMatchingAlignmentHost
 {
     Q_OBJECT
 public:
-    ~CMatchingAlignmentWidget() override;
-
     void updateData(CDetectorInfo* info, bool fromResult) override;
-    void uploadData();
-    void disconnectSignal();
-    void reloadString() override;
-
-    QTabWidget* tabWidget() const { return m_pTabWidget; }
-    CDetectorInfo* currentInstance() const { return m_pInstance; }
 
 public slots:
     void onPatternChanged(CImageWidgetOverlay* overlay) override;
-    void onDataChangedGeneral();
     void setResultPattern(QImage image) override;
 
 private slots:
-    void onExecutionCompleted();
     void onTeachParamDataChangedGeneral();
-    void onChannelDataChanged();
 
 protected:
     CMatchingAlignmentWidget(CMatchingAlignmentParamTab* paramTab, QWidget* parent);
 
-    QTabWidget* m_pTabWidget;
-    CChannelSelectionTab* m_pChannelTab;
     CMatchingAlignmentParamTab* m_pParamTab;
-    CDetectorInfo* m_pInstance;
 };
 
 class ALIGNMENT_EXPORT CMatchingAlignmentResultUI : public QWidget, public CResultUI, public ITranslatable
