@@ -46,6 +46,7 @@ struct TARROW_EXPORT SensorInfo
     quint8 m_hardwareGroupFlag = 0;
     quint32 m_optionBits = 0;
     quint8 m_optionByte = 0;
+    bool m_queriedOverTcp = false;   // the reply came over the query port (added by address)
 
     // MAC as six upper-case hexadecimal pairs joined by "-".
     QString macText() const;

@@ -22,7 +22,7 @@ auto tie(const SensorInfo& s)
                     s.m_firstValue, s.m_secondValue, s.m_mspIoSwVersion, s.m_mspIoHwVersion,
                     s.m_mspLedSwVersion, s.m_mspLedHwVersion, s.m_osVersion, s.m_hardwareNumber,
                     s.m_cpuBoardRevision, s.m_lensId, s.m_ledType, s.m_hardwareGroupFlag, s.m_optionBits,
-                    s.m_optionByte);
+                    s.m_optionByte, s.m_queriedOverTcp);
 }
 } // namespace
 

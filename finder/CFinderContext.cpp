@@ -1,0 +1,346 @@
+#include "CFinderContext.h"
+
+#include "CMainWidget.h"
+#include "CSensorTypeCatalog.h"
+#include "CZentoFind.h"
+
+#include <CCustomisationManager.h>
+#include <CHelpWidget.h>
+#include <CJobPropertyMap.h>
+#include <CLogger.h>
+#include <CPreferences.h>
+#include <CTarrow.h>
+#include <ITranslatable.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTranslator>
+
+CFinderContext* CFinderContext::getInstance()
+{
+    static CFinderContext* instance = new CFinderContext;
+    return instance;
+}
+
+CFinderContext::CFinderContext()
+    : m_translatables(new QList<ITranslatable*>)
+{
+}
+
+CFinderContext::~CFinderContext()
+{
+    delete m_catalog;
+}
+
+QString CFinderContext::dataPath(const QString& file) const
+{
+    return CCustomisationManager::getInstance()->dataDir() + QDir::separator() + file;
+}
+
+void CFinderContext::initBrand(const QStringList& arguments)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (!arguments.at(i).startsWith(QLatin1Char('/')))
+            continue;
+        QString word = arguments.at(i);
+        word.remove(QLatin1Char('=')).remove(QLatin1Char('/'));
+        if (word != QLatin1String("brand"))
+            continue;
+        if (i + 1 >= arguments.size()) {
+            CLogger::displayMessage(QStringLiteral("/brand without a brand name ignored"), QStringLiteral("LOG_INFO"));
+            return;
+        }
+        QDir folder(CTarrow::currentPath());
+        folder.cdUp();
+        CCustomisationManager::getInstance()->init(arguments.at(i + 1), folder.absolutePath() + QStringLiteral("/Brand"));
+        return;
+    }
+}
+
+void CFinderContext::init()
+{
+    propertyMap()->loadFromXmlFile(dataPath(QStringLiteral("config.xml")));
+
+    const QString globalPath = dataPath(QStringLiteral("Global_Preferences.xml"));
+    const bool globalExists = QFileInfo::exists(globalPath);
+    if (globalExists) {
+        QFile::setPermissions(globalPath, QFileDevice::WriteUser | QFileDevice::ReadUser);
+        globalPreferences()->loadFromXmlFile(globalPath);
+    }
+
+    const QString finderPath = dataPath(QStringLiteral("Preferences_Find.xml"));
+    if (!QFileInfo::exists(finderPath))
+        QFile::copy(dataPath(QStringLiteral("Defaults") + QDir::separator() + QStringLiteral("DefaultPreferences_Find.xml")),
+                    finderPath);
+    // The permission change keeps the file readable: a write-only file could not be loaded here.
+    QFile::setPermissions(finderPath, QFileDevice::WriteUser | QFileDevice::ReadUser);
+    CPreferences* prefs = finderPreferences();
+    prefs->loadFromXmlFile(finderPath);
+    m_loginDisabled = prefs->getBoolValue(QStringLiteral("admin"), QStringLiteral("disable"));
+    if (m_loginDisabled)
+        prefs->setStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser"), QStringLiteral("admin"));
+    QString installDir = CTarrow::currentPath();
+    installDir.truncate(installDir.lastIndexOf(QLatin1Char('/')));
+    prefs->setStringValue(QStringLiteral("general"), QStringLiteral("install_dir"), installDir);
+    saveFinderPreferences();
+    dataHmiMap()->loadFromXmlFile(dataPath(QStringLiteral("FirmwareToHMIMap.xml")));
+
+    if (globalExists)
+        prefs->setStringValue(QStringLiteral("general"), QStringLiteral("language"),
+                              globalPreferences()->getStringValue(QStringLiteral("language"),
+                                                                  QStringLiteral("current_language")));
+    delete m_catalog;
+    m_catalog = new CSensorTypeCatalog;
+    loadTranslators();
+}
+
+void CFinderContext::reset()
+{
+    delete m_catalog;
+    m_catalog = nullptr;
+    delete m_finderPreferences;
+    m_finderPreferences = nullptr;
+    delete m_globalPreferences;
+    m_globalPreferences = nullptr;
+    delete m_dataHmiMap;
+    m_dataHmiMap = nullptr;
+    delete m_finderHmiMap;
+    m_finderHmiMap = nullptr;
+    delete m_propertyMap;
+    m_propertyMap = nullptr;
+    m_translatables->clear();
+    m_mainWidget = nullptr;
+    m_mainWindow = nullptr;
+    m_currentUser = QStringLiteral("user");
+    m_loginDisabled = false;
+}
+
+void CFinderContext::registerTranslatable(ITranslatable* object)
+{
+    m_translatables->append(object);
+}
+
+void CFinderContext::unregisterTranslatable(ITranslatable* object)
+{
+    m_translatables->removeAll(object);
+}
+
+CHelpWidget* CFinderContext::helpWidget() const
+{
+    return m_mainWidget ? m_mainWidget->helpWidget() : nullptr;
+}
+
+CPreferences* CFinderContext::finderPreferences()
+{
+    if (!m_finderPreferences)
+        m_finderPreferences = new CPreferences;
+    return m_finderPreferences;
+}
+
+CPreferences* CFinderContext::globalPreferences()
+{
+    if (!m_globalPreferences)
+        m_globalPreferences = new CPreferences;
+    return m_globalPreferences;
+}
+
+CPreferences* CFinderContext::dataHmiMap()
+{
+    if (!m_dataHmiMap)
+        m_dataHmiMap = new CPreferences;
+    return m_dataHmiMap;
+}
+
+CPreferences* CFinderContext::finderHmiMap()
+{
+    if (!m_finderHmiMap)
+        m_finderHmiMap = new CPreferences;
+    return m_finderHmiMap;
+}
+
+CJobPropertyMap* CFinderContext::propertyMap()
+{
+    if (!m_propertyMap)
+        m_propertyMap = new CJobPropertyMap;
+    return m_propertyMap;
+}
+
+void CFinderContext::saveFinderPreferences()
+{
+    finderPreferences()->saveToXmlFile(dataPath(QStringLiteral("Preferences_Find.xml")));
+}
+
+void CFinderContext::saveGlobalPreferences()
+{
+    globalPreferences()->saveToXmlFile(dataPath(QStringLiteral("Global_Preferences.xml")));
+}
+
+void CFinderContext::setCurrentUser(const QString& user)
+{
+    m_currentUser = user;
+    if (m_mainWidget)
+        m_mainWidget->setCurrentUser(user);
+    if (m_mainWindow)
+        m_mainWindow->updateForUser(user);
+}
+
+bool CFinderContext::loadTranslator(QTranslator* translator, const QString& language, const QString& file, bool qtFolder)
+{
+    // The code becomes a folder name: only plain codes are looked up.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_]+$"));
+    if (!plain.match(language).hasMatch())
+        return false;
+    QString folder = CTarrow::currentPath() + QStringLiteral("/Language") + QDir::separator() + language;
+    if (qtFolder)
+        folder += QDir::separator() + QStringLiteral("Qt");
+    if (!translator->load(file + language + QStringLiteral(".qm"), folder))
+        return false;
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+void CFinderContext::loadTranslators()
+{
+    if (!m_finderTranslator) {
+        m_qtTranslator = new QTranslator;
+        m_finderTranslator = new QTranslator;
+        m_commonTranslator = new QTranslator;
+    }
+    const QString language = finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
+    loadTranslator(m_qtTranslator, language, QStringLiteral("qt_"), true);
+    loadTranslator(m_finderTranslator, language, QStringLiteral("Find_"), false);
+    loadTranslator(m_commonTranslator, language, QStringLiteral("Common_"), false);
+}
+
+void CFinderContext::switchLanguage(const QString& language)
+{
+    if (m_finderTranslator) {
+        QCoreApplication::removeTranslator(m_finderTranslator);
+        QCoreApplication::removeTranslator(m_qtTranslator);
+        QCoreApplication::removeTranslator(m_commonTranslator);
+    } else {
+        m_qtTranslator = new QTranslator;
+        m_finderTranslator = new QTranslator;
+        m_commonTranslator = new QTranslator;
+    }
+    loadTranslator(m_commonTranslator, language, QStringLiteral("Common_"), false);
+    loadTranslator(m_qtTranslator, language, QStringLiteral("qt_"), true);
+    loadTranslator(m_finderTranslator, language, QStringLiteral("Find_"), false);
+    const QList<ITranslatable*> objects = *m_translatables;
+    for (ITranslatable* object : objects)
+        object->reloadString();
+    if (CHelpWidget* help = helpWidget()) {
+        if (isHelpAvailable(language))
+            help->setLocale(language, helpFilePath(language), false);
+        else
+            help->setLocale(QStringLiteral("en"), helpFilePath(QStringLiteral("en")), false);
+    }
+    finderPreferences()->setStringValue(QStringLiteral("general"), QStringLiteral("language"), language);
+    setLanguageFont(language);
+}
+
+void CFinderContext::setLanguageFont(const QString& language)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(language == QLatin1String("zh_CN") || language == QLatin1String("ru") ? 9 : 8);
+    QApplication::setFont(font);
+}
+
+bool CFinderContext::isHelpAvailable(const QString& language)
+{
+    const QString value = finderPreferences()->getStringValue(QStringLiteral("help"), language);
+    return QFileInfo::exists(QDir(CTarrow::currentPath()).absoluteFilePath(value));
+}
+
+QString CFinderContext::helpFilePath(const QString& language)
+{
+    QString value = finderPreferences()->getStringValue(QStringLiteral("help"), language);
+    if (value.isEmpty())
+        value = finderPreferences()->getStringValue(QStringLiteral("help"), QStringLiteral("en"));
+    return QDir::cleanPath(QDir(CTarrow::currentPath()).absoluteFilePath(value));
+}
+
+QString CFinderContext::helpRootPath() const
+{
+    return QDir::cleanPath(QDir(CTarrow::currentPath()).absoluteFilePath(QStringLiteral("./Help")));
+}
+
+QString CFinderContext::localeHelpFolder() const
+{
+    CHelpWidget* help = helpWidget();
+    return help ? QFileInfo(help->getLocaleHelpFilePath()).absolutePath() : QString();
+}
+
+QString CFinderContext::capabilityName(unsigned short id)
+{
+    return propertyMap()->getPropertyName(QStringLiteral("capability"), id);
+}
+
+int CFinderContext::capabilityId(const QString& name)
+{
+    return propertyMap()->getIntValue(QStringLiteral("capability"), name, -1);
+}
+
+int CFinderContext::hardwareId(const QString& name)
+{
+    return propertyMap()->getIntValue(QStringLiteral("Hardware"), name, -1);
+}
+
+QString CFinderContext::hardwareName(const unsigned short& id)
+{
+    return propertyMap()->getPropertyName(QStringLiteral("Hardware"), id);
+}
+
+QStringList CFinderContext::sensorTypes() const
+{
+    return m_catalog ? m_catalog->sensorTypes() : QStringList();
+}
+
+QStringList CFinderContext::hardwareNames(const QString& sensorType) const
+{
+    return m_catalog ? m_catalog->hardwareNames(sensorType) : QStringList();
+}
+
+QStringList CFinderContext::capabilities(const QString& sensorType, const QString& hardware) const
+{
+    return m_catalog ? m_catalog->capabilities(sensorType, hardware) : QStringList();
+}
+
+QStringList CFinderContext::softwareVersions(const QString& sensorType) const
+{
+    return m_catalog ? m_catalog->softwareVersions(sensorType) : QStringList();
+}
+
+QMap<QString, QStringList> CFinderContext::hardwareCapabilities(const QString& sensorType, const QString& version) const
+{
+    return m_catalog ? m_catalog->hardwareCapabilities(sensorType, version) : QMap<QString, QStringList>();
+}
+
+QString CFinderContext::firmwareToHmiVersion(const QString& section, const QString& firmwareVersion)
+{
+    CPreferences* map = dataHmiMap();
+    const QString value = map->getStringValue(section, firmwareVersion);
+    if (!value.isEmpty())
+        return value;
+    const QStringList keys = map->propertyNames(section);
+    const int last = firmwareVersion.lastIndexOf(QLatin1Char('.'));
+    if (last < 0)
+        return value;
+    const QString first = firmwareVersion.left(last);
+    const int secondCut = first.lastIndexOf(QLatin1Char('.'));
+    QStringList prefixes{first};
+    if (secondCut >= 0)
+        prefixes << first.left(secondCut);
+    for (const QString& prefix : prefixes) {
+        const QRegularExpression pattern(
+            QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(prefix + QStringLiteral(".*"))));
+        for (int i = keys.size() - 1; i >= 0; --i) {
+            if (pattern.match(keys.at(i)).hasMatch())
+                return map->getStringValue(section, keys.at(i));
+        }
+    }
+    return value;
+}

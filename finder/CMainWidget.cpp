@@ -1,0 +1,535 @@
+#include "CMainWidget.h"
+
+#include "CDataManager.h"
+#include "CFinderContext.h"
+#include "CSensorInfoDialog.h"
+#include "CStatusBarZentoFind.h"
+#include "CZentoFind.h"
+#include "FinderEndpoints.h"
+#include "FinderUi.h"
+
+#include <CBrandSpecific.h>
+#include <CCustomisationManager.h>
+#include <CHelpWidget.h>
+#include <CLogger.h>
+#include <CPreferences.h>
+#include <CTarrow.h>
+#include <SensorInfo.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+bool supportMode = false;
+
+namespace {
+
+enum ActiveColumn {
+    ColIcon = 0,
+    ColIp = 1,
+    ColName = 2,
+    ColHardware = 3,
+    ColType = 4,
+    ColCapability = 5,
+    ColFirmware = 6,
+    ColMode = 7,
+    ColManufacturer = 8,
+    ColMac = 9,
+    ColMask = 10,
+    ColGateway = 11,
+    ColDhcp = 12,
+    ColDetails = 13,
+    ActiveColumns = 14
+};
+
+void setupTable(QTableWidget* table)
+{
+    table->setShowGrid(false);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setCornerButtonEnabled(false);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->setSortingEnabled(false);
+}
+
+bool isPlainHeaderLanguage()
+{
+    const QString language = CFinderContext::getInstance()->globalPreferences()->getStringValue(
+        QStringLiteral("language"), QStringLiteral("current_language"));
+    return language == QLatin1String("zh_CN") || language == QLatin1String("ru");
+}
+
+} // namespace
+
+CMainWidget::CMainWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setup(FinderEndpoints::fromEnvironment(), true);
+}
+
+CMainWidget::CMainWidget(const FinderEndpoints& endpoints, QWidget* parent)
+    : QWidget(parent)
+{
+    setup(endpoints, true);
+}
+
+CMainWidget::~CMainWidget()
+{
+    CFinderContext* context = CFinderContext::getInstance();
+    context->unregisterTranslatable(this);
+    if (context->mainWidget() == this)
+        context->setMainWidget(nullptr);
+    // The sockets go with it, so a later finder in the same process can bind again.
+    delete m_dataManager;
+}
+
+void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
+{
+    CFinderContext* context = CFinderContext::getInstance();
+    m_dataManager = new CDataManager(endpoints);
+    m_dataManager->setMainWidget(this);
+    m_sensorRowCount = 0;
+    m_activeSelection = false;
+    m_suppressHelp = true;
+    context->setMainWidget(this);
+    connect(m_dataManager, &CDataManager::connectFalied, this, &CMainWidget::onConnectFalied);
+
+    m_statusBar = new CStatusBarZentoFind;
+    m_activeLabel = new QLabel(this);
+    m_activeTable = new QTableWidget(0, ActiveColumns, this);
+    setupTable(m_activeTable);
+    m_simulationTable = new QTableWidget(0, 5, this);
+    setupTable(m_simulationTable);
+    m_simulationLabel = new QLabel(this);
+    setHeaderTexts();
+    applyHeaderHighlight();
+
+    m_addBox = new QGroupBox(this);
+    auto* addLayout = new QHBoxLayout(m_addBox);
+    m_addressLabel = new QLabel(m_addBox);
+    m_addressCombo = new QComboBox(m_addBox);
+    m_addressCombo->setEditable(true);
+    m_addressCombo->setFixedWidth(120);
+    m_addressCombo->setMaxCount(10);
+    m_addressCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_addressEdit = new QLineEdit(m_addressCombo);
+    m_addressEdit->setInputMask(QStringLiteral("000.000.000.000"));
+    m_addressCombo->setLineEdit(m_addressEdit);
+    m_addButton = new QPushButton(m_addBox);
+    addLayout->addWidget(m_addressLabel);
+    addLayout->addWidget(m_addressCombo);
+    addLayout->addWidget(m_addButton);
+    addLayout->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    m_findButton = new QPushButton(this);
+    m_configButton = new QPushButton(this);
+    m_viewButton = new QPushButton(this);
+    m_setButton = new QPushButton(this);
+    buttons->addWidget(m_findButton);
+    buttons->addWidget(m_configButton);
+    buttons->addWidget(m_viewButton);
+    buttons->addWidget(m_setButton);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_activeLabel, 0);
+    left->addWidget(m_activeTable, 3);
+    left->addWidget(m_simulationLabel, 0);
+    left->addWidget(m_simulationTable, 2);
+    left->addWidget(m_addBox, 0);
+    left->addLayout(buttons, 0);
+
+    auto* right = new QVBoxLayout;
+    m_helpWidget = new CHelpWidget(context->helpRootPath());
+    const QString language = context->finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
+    if (context->isHelpAvailable(language))
+        m_helpWidget->setLocale(language, context->helpFilePath(language), true);
+    else
+        m_helpWidget->setLocale(QStringLiteral("en"), context->helpFilePath(QStringLiteral("en")), true);
+    m_helpWidget->setButtonText(tr("m_Home"), tr("m_Prev"), tr("m_Next"), tr("m_Print"));
+    m_helpWidget->setHomePage(QStringLiteral("ZfGettingStarted.html"));
+    m_helpWidget->showHelp(QStringLiteral("ZfGettingStarted.html"));
+    right->addWidget(m_helpWidget, 1);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 2);
+    columns->addLayout(right, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_statusBar);
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addLayout(columns);
+    top->addLayout(bottom);
+    reloadString();
+
+    connect(m_findButton, &QPushButton::pressed, this, &CMainWidget::onFind);
+    connect(m_addButton, &QPushButton::pressed, this, &CMainWidget::onAddIp);
+    connect(m_configButton, &QPushButton::pressed, this, &CMainWidget::onConfig);
+    connect(m_viewButton, &QPushButton::pressed, this, &CMainWidget::onView);
+    connect(m_setButton, &QPushButton::pressed, this, &CMainWidget::onSet);
+    connect(m_activeTable, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { onSelectionChangedActive(row); });
+    connect(m_simulationTable, &QTableWidget::itemClicked, this, &CMainWidget::onSelectionChangedSimulation);
+    connect(m_activeTable, &QTableWidget::itemPressed, this, &CMainWidget::onItemPressedinActive);
+    connect(m_simulationTable, &QTableWidget::itemPressed, this, &CMainWidget::onItemPressedSimulation);
+    connect(m_activeTable, &QTableWidget::itemDoubleClicked, this, &CMainWidget::onDoubleClickedActive);
+    connect(m_simulationTable, &QTableWidget::itemDoubleClicked, this, &CMainWidget::onDoubleClickedSimulator);
+    connect(m_addressEdit, &QLineEdit::textEdited, this, &CMainWidget::onClickAddIpAdress);
+    connect(m_addressEdit, &QLineEdit::returnPressed, this, &CMainWidget::onIPAddress);
+
+    context->setCurrentUser(
+        context->finderPreferences()->getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")));
+    if (context->currentUser().isEmpty())
+        context->setCurrentUser(QStringLiteral("user"));
+    context->registerTranslatable(this);
+    initSimulationTable();
+
+    if (supportMode) {
+        m_supportMenu = new QMenu(this);
+        m_deleteJobsAction = new QAction(tr("m_Delete all jobs on sensor..."), this);
+        m_consoleAction = new QAction(tr("m_Sensor console..."), this);
+        m_shutdownAction = new QAction(tr("m_Shutdown firmware..."), this);
+        m_backupAction = new QAction(tr("m_Backup sensor files to pc..."), this);
+        m_supportMenu->addAction(m_consoleAction);
+        m_supportMenu->addAction(m_shutdownAction);
+        m_supportMenu->addAction(m_deleteJobsAction);
+        m_supportMenu->addAction(m_backupAction);
+        connect(m_activeTable, &QTableWidget::cellPressed, this, &CMainWidget::onCellPressed);
+        connect(m_consoleAction, &QAction::triggered, this, &CMainWidget::onTelnet23);
+        connect(m_shutdownAction, &QAction::triggered, this, &CMainWidget::onTelnet2002);
+        connect(m_deleteJobsAction, &QAction::triggered, this, &CMainWidget::onDeleteJobsOnSensor);
+        connect(m_backupAction, &QAction::triggered, this, &CMainWidget::onBackupLicenses);
+    }
+
+    m_addressCombo->clear();
+    for (int i = 1; i <= 10; ++i) {
+        const QString value = context->finderPreferences()->getStringValue(QStringLiteral("AddIPAddress"), QString::number(i));
+        if (!value.isEmpty())
+            m_addressCombo->addItem(value);
+    }
+
+    m_dataManager->findSensors();
+    m_dataManager->findQM7Sensors();
+}
+
+void CMainWidget::setHeaderTexts()
+{
+    m_activeTable->setHorizontalHeaderLabels({QString(), tr("m_IP(online)"), tr("m_Name"), tr("m_Hardware"), tr("m_Typ"),
+                                              tr("m_Capability"), tr("m_Firmware version"), tr("m_Mode"),
+                                              tr("m_Manufacturer"), tr(" m_MacAddress"), tr("m_SubnetMask"),
+                                              tr("m_Gateway"), tr("m_DCHP"), tr("m_Sensor Details")});
+    m_simulationTable->setHorizontalHeaderLabels(
+        {QString(), tr("m_Typ"), tr("m_Hardware"), tr("m_Capability"), tr("m_Version")});
+    m_activeTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_simulationTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void CMainWidget::applyHeaderHighlight()
+{
+    const bool highlight = !isPlainHeaderLanguage();
+    for (QTableWidget* table : {m_activeTable, m_simulationTable}) {
+        table->horizontalHeader()->setHighlightSections(highlight);
+        table->verticalHeader()->setHighlightSections(highlight);
+    }
+}
+
+void CMainWidget::showHelp(const QString& page)
+{
+    if (m_helpWidget)
+        m_helpWidget->showHelp(page);
+}
+
+void CMainWidget::showSoftResetHelp()
+{
+    showHelp(QStringLiteral("ZfSoftRest.html"));
+}
+
+void CMainWidget::setCurrentUser(const QString&)
+{
+}
+
+bool CMainWidget::isActiveSensorSelected() const
+{
+    return m_activeSelection && !m_selectedMac.isEmpty() && m_activeTable->currentRow() >= 0;
+}
+
+QString CMainWidget::ipAddressText() const
+{
+    return m_addressCombo->currentText();
+}
+
+QAction* CMainWidget::updateAction() const
+{
+    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
+    return window ? window->updateAction() : nullptr;
+}
+
+QAction* CMainWidget::softResetAction() const
+{
+    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
+    return window ? window->softResetAction() : nullptr;
+}
+
+void CMainWidget::addActiveSensor(SensorInfo* sensor)
+{
+    if (!sensor)
+        return;
+    CPreferences* prefs = CFinderContext::getInstance()->finderPreferences();
+    if (prefs->getBoolValue(QStringLiteral("general"), QStringLiteral("BrandOnly"))) {
+        const QString manufacturer = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
+            QStringLiteral("setup"), QStringLiteral("manufacturer"));
+        if (manufacturer.compare(sensor->m_manufacturer, Qt::CaseInsensitive) != 0)
+            return;
+    }
+    QByteArray macBytes;
+    CTarrow::intTo6Byte(sensor->m_macAddress, macBytes, 0);
+    const QString mac = CTarrow::formatString(QString::fromLatin1(macBytes.toHex()), 2, QStringLiteral("-")).toUpper();
+
+    for (int row = 0; row < m_activeTable->rowCount(); ++row) {
+        QTableWidgetItem* item = m_activeTable->item(row, ColMac);
+        if (item && item->text() == mac) {
+            m_activeTable->removeRow(row);
+            --m_sensorRowCount;
+            break;
+        }
+    }
+    int insertAt = m_activeTable->rowCount();
+    for (int row = 0; row < m_activeTable->rowCount(); ++row) {
+        QTableWidgetItem* item = m_activeTable->item(row, ColIp);
+        if (!item)
+            continue;
+        if (CTarrow::stringToIp(item->text()) > sensor->m_ipAddress) {
+            insertAt = row;
+            break;
+        }
+    }
+    const bool blocked = m_activeTable->blockSignals(true);
+    m_activeTable->insertRow(insertAt);
+    auto* icon = new QTableWidgetItem;
+    icon->setIcon(QIcon(CCustomisationManager::getInstance()->getScaledPixmap(sensor->m_mode != 0 ? 0 : 1)));
+    m_activeTable->setItem(insertAt, ColIcon, icon);
+    const auto text = [&](int column, const QString& value) {
+        m_activeTable->setItem(insertAt, column, new QTableWidgetItem(value));
+    };
+    text(ColIp, CTarrow::ipToString(sensor->m_ipAddress));
+    text(ColName, sensor->m_sensorName);
+    text(ColHardware, CBrandSpecific::getHWPlatformString(sensor->m_hardwareNumber));
+    text(ColType, CBrandSpecific::getSensorTypeTranslatedString(sensor->m_sensorType));
+    text(ColCapability, CBrandSpecific::getCapabilityString(sensor->m_capability));
+    QByteArray fw;
+    CTarrow::intTo4Byte(int(sensor->m_firmwareVersion), fw, 0);
+    QStringList parts;
+    for (int i = 0; i < 4; ++i)
+        parts << QString::number(uchar(fw.at(i)));
+    text(ColFirmware, parts.join(tr(".")));
+    text(ColMode, sensor->m_mode != 0 ? tr("m_Run") : tr("m_Config"));
+    text(ColManufacturer, sensor->m_manufacturer);
+    text(ColMac, mac);
+    text(ColMask, CTarrow::ipToString(sensor->m_subnetMask));
+    text(ColGateway, CTarrow::ipToString(sensor->m_gateway));
+    text(ColDhcp, sensor->m_dhcp ? tr("m_Enabled") : tr("m_Disabled"));
+    auto* details = new QPushButton(tr("m_Details"));
+    m_activeTable->setCellWidget(insertAt, ColDetails, details);
+    connect(details, &QPushButton::clicked, this, &CMainWidget::onShowSensorInfo);
+    const int widths[] = {20, 110, 120, 70, 80, 40, 60, 40};
+    for (int c = 0; c < 8; ++c)
+        m_activeTable->setColumnWidth(c, widths[c]);
+    for (int r = 0; r < m_activeTable->rowCount(); ++r)
+        m_activeTable->setRowHeight(r, 18);
+    m_activeTable->blockSignals(blocked);
+    ++m_sensorRowCount;
+    if (m_sensorRowCount == 1) {
+        m_activeTable->setCurrentCell(0, 0);
+        m_activeSelection = true;
+    }
+}
+
+void CMainWidget::onFind()
+{
+    m_activeTable->clearContents();
+    m_activeTable->setRowCount(0);
+    m_sensorRowCount = 0;
+    m_suppressHelp = true;
+    showHelp(QStringLiteral("ZfAddFind.html"));
+    m_dataManager->findSensors();
+    m_dataManager->findQM7Sensors();
+}
+
+void CMainWidget::onAddIp()
+{
+    const QString text = m_addressCombo->currentText();
+    showHelp(QStringLiteral("ZfAddFind.html"));
+    // An address that the input mask padded ("010.001.002.003") is still a dotted address.
+    const QString address = CTarrow::ipToString(CTarrow::stringToIp(text));
+    const bool emulated = m_dataManager->endpoints().loopbackSensors() && QHostAddress(address).isLoopback();
+    if (!CTarrow::validateIP(0, text, QString()) && !emulated) {
+        FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                          tr("m_Invalid IP address at IP address"));
+        return;
+    }
+    const QString error = m_dataManager->connectTo2003(address);
+    if (!error.isEmpty()) {
+        FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                          tr("m_Unable to connect to the Ip address: ") + text + QStringLiteral("\r\n") + tr("m_Error: ")
+                              + error);
+        return;
+    }
+    m_dataManager->requestSensorDetails();
+    if (m_addressCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        if (m_addressCombo->count() >= 10)
+            m_addressCombo->removeItem(m_addressCombo->count() - 1);
+        m_addressCombo->insertItem(0, text);
+    }
+}
+
+void CMainWidget::onSelectionChangedActive(int row)
+{
+    if (row < 0 || !m_activeTable->item(row, ColMac))
+        return;
+    m_simulationTable->clearSelection();
+    m_activeSelection = true;
+    m_selectedMac = m_activeTable->item(row, ColMac)->text();
+    if (m_suppressHelp)
+        m_suppressHelp = false;
+    else
+        showHelp(QStringLiteral("ZfSensor.html"));
+}
+
+void CMainWidget::onSelectionChangedSimulation(QTableWidgetItem*)
+{
+    const bool blocked = m_activeTable->blockSignals(true);
+    m_activeTable->setCurrentCell(-1, -1);
+    m_activeTable->clearSelection();
+    m_activeTable->blockSignals(blocked);
+    m_activeSelection = false;
+    if (!m_suppressHelp)
+        showHelp(QStringLiteral("ZfSimulation.html"));
+    m_suppressHelp = false;
+}
+
+void CMainWidget::onItemPressedinActive(QTableWidgetItem*)
+{
+    applyHeaderHighlight();
+}
+
+void CMainWidget::onItemPressedSimulation(QTableWidgetItem*)
+{
+    applyHeaderHighlight();
+}
+
+void CMainWidget::onDoubleClickedActive(QTableWidgetItem*)
+{
+    CFinderContext* context = CFinderContext::getInstance();
+    if (context->currentUser() == QLatin1String("user") && context->mainWindow())
+        context->mainWindow()->onLoginAct();
+    if (context->currentUser() == QLatin1String("admin"))
+        onConfig();
+    else
+        FinderUi::message(this, FinderUi::Information, tr("m_Login"), tr("m_Please log in as Administrator "));
+}
+
+void CMainWidget::onDoubleClickedSimulator(QTableWidgetItem*)
+{
+    onConfig();
+}
+
+void CMainWidget::onShowSensorInfo()
+{
+    int row = 0;
+    for (int r = 0; r < m_activeTable->rowCount(); ++r) {
+        if (m_activeTable->cellWidget(r, ColDetails) == sender()) {
+            row = r;
+            break;
+        }
+    }
+    m_activeTable->setCurrentCell(row, ColDhcp);
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor)
+        return;
+    CSensorInfoDialog dialog(sensor, this);
+    FinderUi::exec(&dialog);
+}
+
+void CMainWidget::onClickAddIpAdress(const QString&)
+{
+    showHelp(QStringLiteral("ZfAddFind.html"));
+}
+
+void CMainWidget::onIPAddress()
+{
+    showHelp(QStringLiteral("ZfAddFind.html"));
+}
+
+void CMainWidget::onConnectFalied(QString text, int port)
+{
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor || (sensor->m_mode != 0 && sensor->m_mode != 1))
+        return;
+    FinderUi::message(this, FinderUi::Information, tr("m_Error"),
+                      tr("m_Unable to connect to Port-") + QString::number(port) + QStringLiteral("\r\n") + text);
+}
+
+bool CMainWidget::checkDuplicateIp(quint32 address, bool warn)
+{
+    if (!m_dataManager)
+        return false;
+    int count = 0;
+    for (const SensorInfo* s : *m_dataManager->sensorList()) {
+        if (s->m_ipAddress == address && ++count > 1)
+            break;
+    }
+    if (count > 1 && warn)
+        FinderUi::message(this, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(),
+                          tr("m_Multiple sensors exist with same IP: %1").arg(CTarrow::ipToString(address)));
+    return count > 1;
+}
+
+void CMainWidget::reloadString()
+{
+    m_activeLabel->setText(tr("m_Active Sensors"));
+    m_simulationLabel->setText(tr("m_Sensors for simulation mode"));
+    m_addressLabel->setText(tr("m_IP-Address"));
+    m_addButton->setText(tr("m_Add"));
+    m_findButton->setText(tr("m_Find"));
+    m_configButton->setText(tr("m_Config"));
+    m_viewButton->setText(tr("m_View"));
+    m_setButton->setText(tr("m_Set"));
+    m_addBox->setTitle(tr("m_Add active sensor"));
+    setHeaderTexts();
+    m_helpWidget->setButtonText(tr("m_Home"), tr("m_Prev"), tr("m_Next"), tr("m_Print"));
+    for (int row = 0; row < m_simulationTable->rowCount(); ++row) {
+        if (QTableWidgetItem* item = m_simulationTable->item(row, 1))
+            item->setText(CBrandSpecific::getSensorTypeTranslatedString(item->data(Qt::UserRole).toInt()));
+        if (auto* combo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 3)))
+            for (int i = 0; i < combo->count(); ++i)
+                combo->setItemText(i, CBrandSpecific::getCapabilityString(combo->itemData(i).toInt()));
+        if (auto* combo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 2)))
+            for (int i = 0; i < combo->count(); ++i)
+                combo->setItemText(i, CBrandSpecific::getHWPlatformString(combo->itemData(i).toInt()));
+    }
+    if (m_dataManager && m_sensorRowCount >= 0) {
+        const int current = m_activeTable->currentRow();
+        m_activeTable->clearContents();
+        m_activeTable->setRowCount(0);
+        const QList<SensorInfo*> sensors = *m_dataManager->sensorList();
+        if (!sensors.isEmpty() || current >= 0) {
+            // Keep the first-row selection from firing: the noted row stays the selection.
+            if (m_sensorRowCount == 0)
+                m_sensorRowCount = 1;
+            for (SensorInfo* s : sensors)
+                addActiveSensor(s);
+            m_activeTable->setCurrentCell(current, 0);
+        }
+    }
+    applyHeaderHighlight();
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <ITranslatable.h>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class CDataManager;
+class CHelpWidget;
+class CPreferences;
+class CStatusBarZentoFind;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QIODevice;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+struct SensorInfo;
+struct FinderEndpoints;
+
+// Support mode: the finder was started with "/support" (and enough arguments).
+extern bool supportMode;
+
+// The central widget of the finder: the table of sensors found on the network,
+// the table of sensor types for simulation, the add-by-address box, the command
+// buttons, the help pane and the status bar. It owns the data manager.
+class CMainWidget : public QWidget, public ITranslatable
+{
+    Q_OBJECT
+
+public:
+    explicit CMainWidget(QWidget* parent = nullptr);
+    // Tests give the data manager's endpoints and may leave the status bar's
+    // adapter scan out (pcIp set by hand).
+    CMainWidget(const FinderEndpoints& endpoints, QWidget* parent = nullptr);
+    ~CMainWidget() override;
+
+    void addActiveSensor(SensorInfo* sensor);
+    bool checkDuplicateIp(quint32 address, bool warn);
+    QString selectedMacAddress() const { return m_selectedMac; }
+    bool isActiveSensorSelected() const;
+    bool isActiveTableSelection() const { return m_activeSelection; }
+    QString ipAddressText() const;
+    CStatusBarZentoFind* statusBar() const { return m_statusBar; }
+    CHelpWidget* helpWidget() const { return m_helpWidget; }
+    QAction* updateAction() const;
+    QAction* softResetAction() const;
+    void setPcIpAddress(const QString& text) { m_pcIpAddress = text; }
+    void setPcSubnetMask(const QString& text) { m_pcSubnetMask = text; }
+    QString pcIpAddress() const { return m_pcIpAddress; }
+    QString pcSubnetMask() const { return m_pcSubnetMask; }
+    void showSoftResetHelp();
+    void setCurrentUser(const QString& user);
+    void reloadString() override;
+
+    CDataManager* dataManager() const { return m_dataManager; }
+    QTableWidget* activeTable() const { return m_activeTable; }
+    QTableWidget* simulationTable() const { return m_simulationTable; }
+    QComboBox* ipAddressCombo() const { return m_addressCombo; }
+    QMenu* supportMenu() const { return m_supportMenu; }
+
+    // Simulation table (catalogue of installable sensor types).
+    void initSimulationTable();
+    void addSensorSimulationMode();
+    static QStringList orderByPosition(const CPreferences& simulator, const QStringList& names, const QString& section);
+    void fillCapabilityCombo(int row);
+    void fillVersionCombo(int row);
+    void saveIpAddressHistory();
+
+    // Launching the configuration program.
+    QString buildCommandLine(const QString& mode, const QString& user, QString& program, QString& launchFolder,
+                             bool checkLanguage);
+    // The same as an argument list (what is started; the text is for batch files).
+    QStringList buildArguments(const QString& mode, const QString& user, QString& program, QString& launchFolder,
+                               bool checkLanguage);
+    void launchConfig();
+    void launchView();
+    void checkConfigLanguage(const QString& versionFolder, const QString& preferencesConfigPath);
+    QString sensorTypeName(quint8 type) const;
+    static bool isVersionFolder(const QString& base, const QString& version);
+    static QStringList subFolderNames(const QString& folder);
+    static QString firmwareText(quint32 firmwareVersion);
+    bool firmwareCheck(const SensorInfo* sensor, bool viewVariant);
+    QString qm7InstallFolder();
+    void launchConfigFromQm7Folder();
+    void launchViewFromQm7Folder();
+
+    // Network settings.
+    static int maskToPrefixLength(const QString& maskText);
+
+    // Auto-start batch file.
+    void generateAutoStartFile();
+    QString startupFolderPath();
+    void writeAutoStartHeader(QIODevice* file);
+
+public slots:
+    void onFind();
+    void onAddIp();
+    void onConfig();
+    void onView();
+    void onSet();
+    void onUpdate();
+    void onSelectionChangedActive(int row);
+    void onSelectionChangedSimulation(QTableWidgetItem* item);
+    void onItemPressedinActive(QTableWidgetItem* item);
+    void onItemPressedSimulation(QTableWidgetItem* item);
+    void onDoubleClickedActive(QTableWidgetItem* item);
+    void onDoubleClickedSimulator(QTableWidgetItem* item);
+    void onShowSensorInfo();
+    void onClickAddIpAdress(const QString& text);
+    void onIPAddress();
+    void onConnectFalied(QString text, int port);
+    void onHardwareComboIndexChanged(int);
+    void onCapabilityComboIndexChanged(int);
+    void onCellPressed(int row, int column);
+    void onTelnet23();
+    void onTelnet2002();
+    void onDeleteJobsOnSensor();
+    void onBackupLicenses();
+
+private:
+    void setup(const FinderEndpoints& endpoints, bool scanAdapters);
+    void setHeaderTexts();
+    void applyHeaderHighlight();
+    void showHelp(const QString& page);
+    SensorInfo* supportSensor();
+    void startSupportTool(const QString& file, const QStringList& arguments);
+
+    CStatusBarZentoFind* m_statusBar = nullptr;
+    QLabel* m_activeLabel = nullptr;
+    QGroupBox* m_addBox = nullptr;
+    QTableWidget* m_activeTable = nullptr;
+    QLabel* m_simulationLabel = nullptr;
+    QTableWidget* m_simulationTable = nullptr;
+    QLabel* m_addressLabel = nullptr;
+    QLineEdit* m_addressEdit = nullptr;
+    QComboBox* m_addressCombo = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_setButton = nullptr;
+    QPushButton* m_findButton = nullptr;
+    QPushButton* m_configButton = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    bool m_suppressHelp = true;
+    CDataManager* m_dataManager = nullptr;
+    QString m_selectedMac;
+    bool m_activeSelection = false;
+    int m_sensorRowCount = 0;
+    CHelpWidget* m_helpWidget = nullptr;
+    QString m_pcIpAddress;
+    QString m_pcSubnetMask;
+    QMenu* m_supportMenu = nullptr;
+    QAction* m_deleteJobsAction = nullptr;
+    QAction* m_consoleAction = nullptr;
+    QAction* m_shutdownAction = nullptr;
+    QAction* m_backupAction = nullptr;
+};

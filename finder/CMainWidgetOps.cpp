@@ -1,0 +1,338 @@
+// Operations on a selected sensor: network settings, support tools and the
+// auto-start batch file.
+#include "CMainWidget.h"
+
+#include "CAutoStartFileDialog.h"
+#include "CDataManager.h"
+#include "CFinderContext.h"
+#include "CSetDialog.h"
+#include "CZentoFind.h"
+#include "FinderUi.h"
+
+#include <CBrandSpecific.h>
+#include <CCustomisationManager.h>
+#include <CHelpWidget.h>
+#include <CJobPropertyMap.h>
+#include <CLogger.h>
+#include <CPreferences.h>
+#include <CTarrow.h>
+#include <SensorInfo.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTableWidget>
+
+int CMainWidget::maskToPrefixLength(const QString& maskText)
+{
+    QString group;
+    int shift = 32;
+    quint64 word = 0;
+    for (int i = 0; i < 16; ++i) {
+        const QChar c = i < maskText.size() ? maskText.at(i) : QChar(0);
+        if (c != QLatin1Char('.') && c != QChar(0)) {
+            group += c;
+            continue;
+        }
+        shift -= 8;
+        if (shift >= 0) {
+            bool ok = false;
+            const quint64 value = group.toUInt(&ok);
+            word |= (ok ? value : 0) << shift;
+        }
+        group.clear();
+    }
+    return qPopulationCount(quint32(word));
+}
+
+void CMainWidget::onSet()
+{
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    if (!m_activeSelection || m_selectedMac.isEmpty() || m_activeTable->currentRow() < 0) {
+        FinderUi::message(this, FinderUi::Warning, title,
+                          tr("m_This function is only available for active sensors, not in simulation mode."));
+        return;
+    }
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor)
+        return;
+    if (sensor->m_hardwareNumber == 0) {
+        FinderUi::message(this, FinderUi::Information, title,
+                          tr("m_This function is only available for KORVEX KV1 and KV2, not for QM 7."));
+        return;
+    }
+    if (sensor->m_ipAddress != sensor->m_reportedIpAddress) {
+        FinderUi::message(this, FinderUi::Information, title,
+                          tr("m_Function not available because sensor is located behind router"));
+        return;
+    }
+    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
+    if (!window || !window->requireAdministrator())
+        return;
+    const QString ipText = CDataManager::ipToString(sensor->m_ipAddress);
+    const QString maskText = CDataManager::ipToString(sensor->m_subnetMask);
+    const QString gatewayText = sensor->m_protocolVersion < 2 || sensor->m_gatewayFlag
+        ? CDataManager::ipToString(sensor->m_gateway)
+        : QString();
+    bool broadcast = true;
+    // A sensor added by address is reached on its query connection when possible.
+    if (sensor->m_queriedOverTcp) {
+        if (checkDuplicateIp(sensor->m_ipAddress, true))
+            return;
+        if (m_dataManager->connectTo2003(ipText).isEmpty())
+            broadcast = false;
+    }
+    const int prefix = maskToPrefixLength(maskText);
+    const QString name = sensor->m_sensorName;
+    showHelp(QStringLiteral("ZfSet.html"));
+    auto* dialog = new CSetDialog(ipText, maskText, gatewayText, name, prefix, this);
+    dialog->setWindowTitle(title);
+    dialog->setDhcp(sensor->m_dhcp != 0);
+    dialog->setMacAddress(CTarrow::getMacAddress(sensor->m_macAddress));
+    const quint64 mac = sensor->m_macAddress;
+    const quint8 protocol = sensor->m_protocolVersion;
+    const quint8 oldFlag = sensor->m_gatewayFlag;
+    if (FinderUi::exec(dialog) == QDialog::Accepted) {
+        SensorInfo settings;
+        settings.m_macAddress = mac;
+        settings.m_protocolVersion = protocol;
+        settings.m_sensorName = dialog->sensorName();
+        settings.m_ipAddress = CDataManager::stringToIp(dialog->ipAddress());
+        settings.m_subnetMask = CDataManager::stringToIp(dialog->subnetMask());
+        settings.m_gateway = CDataManager::stringToIp(dialog->gateway());
+        settings.m_dhcp = dialog->isDhcp() ? 1 : 0;
+        if (protocol >= 2)
+            settings.m_gatewayFlag = settings.m_gateway == settings.m_ipAddress && oldFlag ? 0 : 1;
+        m_dataManager->setNetworkSettings(&settings, broadcast);
+        onFind();
+    }
+    delete dialog;
+}
+
+// --- support tools -----------------------------------------------------------
+
+void CMainWidget::onCellPressed(int, int)
+{
+    if (!m_supportMenu || !(QApplication::mouseButtons() & Qt::RightButton))
+        return;
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor || sensor->m_hardwareNumber == 0)
+        return;
+    m_consoleAction->setEnabled(true);
+    m_deleteJobsAction->setEnabled(true);
+    m_backupAction->setEnabled(true);
+    m_shutdownAction->setEnabled(false);
+    m_supportMenu->exec(QCursor::pos());
+}
+
+SensorInfo* CMainWidget::supportSensor()
+{
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor || checkDuplicateIp(sensor->m_ipAddress, true))
+        return nullptr;
+    return sensor;
+}
+
+void CMainWidget::startSupportTool(const QString& file, const QStringList& arguments)
+{
+    const QString folder = CTarrow::currentPath();
+    const QString program = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + file;
+    FinderUi::startDetached(program, arguments, folder);
+}
+
+namespace {
+// The console client of the support folder on this system.
+QString consoleTool()
+{
+    return QStringLiteral("telnet");
+}
+QString scriptName(const char* base)
+{
+    return QLatin1String(base) + QStringLiteral(".sh");
+}
+bool askSupport(const QString& text)
+{
+    return FinderUi::message(nullptr, FinderUi::Question, QStringLiteral("Support"), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+} // namespace
+
+void CMainWidget::onTelnet23()
+{
+    SensorInfo* sensor = supportSensor();
+    if (!sensor)
+        return;
+    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress), QStringLiteral("23")});
+}
+
+void CMainWidget::onTelnet2002()
+{
+    if (!askSupport(QStringLiteral("You can stop running firmware on sensor by sending ']' token manually,\nin following "
+                                   "connect dialog.\nContinue?\nFirmware can be re-started after re-powering of the sensor.")))
+        return;
+    SensorInfo* sensor = supportSensor();
+    if (!sensor)
+        return;
+    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress), QStringLiteral("2002")});
+}
+
+void CMainWidget::onDeleteJobsOnSensor()
+{
+    SensorInfo* sensor = supportSensor();
+    if (!sensor)
+        return;
+    const QString address = CTarrow::ipToString(sensor->m_ipAddress);
+    if (!askSupport(QStringLiteral("Delete all jobs on sensor?\nJob informations are not recoverable!\nPlease re-power "
+                                   "sensor after deletion.")))
+        return;
+    startSupportTool(scriptName("ftp_job_delete"), {address});
+}
+
+void CMainWidget::onBackupLicenses()
+{
+    SensorInfo* sensor = supportSensor();
+    if (!sensor)
+        return;
+    const QString address = CTarrow::ipToString(sensor->m_ipAddress);
+    if (!askSupport(QStringLiteral("Backup sensor files to pc?")))
+        return;
+    startSupportTool(scriptName("ftp_get"), {address});
+}
+
+// --- firmware update -----------------------------------------------------------
+
+void CMainWidget::onUpdate()
+{
+    showHelp(QStringLiteral("ZfUpdate.html"));
+    FinderUi::message(this, FinderUi::Information, tr("m_Update"), tr("m_Firmware update is not available in this version."));
+}
+
+// --- auto-start batch file -----------------------------------------------------
+
+QString CMainWidget::startupFolderPath()
+{
+    // The desktop's autostart folder takes programs to start at log-on.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        return QString();
+    const QString folder = config + QStringLiteral("/autostart");
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void CMainWidget::writeAutoStartHeader(QIODevice* file)
+{
+    const QString config = CBrandSpecific::getConfigAppName();
+    const QString view = CBrandSpecific::getViewAppName();
+    const QString finder = CBrandSpecific::getFinderAppName();
+    const QString rule = QStringLiteral("REM ") + QString(76, QLatin1Char('-'));
+    QStringList lines;
+    lines << rule << QStringLiteral("REM Batch file to launch '") + config + QStringLiteral("' or '") + view + QStringLiteral("'.")
+          << QStringLiteral("REM") << QStringLiteral("REM Usage:")
+          << QStringLiteral("REM Batch file may be used to launch '") + config + QStringLiteral("' or '") + view
+            + QStringLiteral("'.")
+          << QStringLiteral("REM directly instead of launching it via '") + finder + QStringLiteral("', eg. by putting it")
+          << QStringLiteral("REM into the autostart folder.")
+          << QStringLiteral("REM Note that the program arguments have to be adjusted manually, in particular")
+          << QStringLiteral("REM the IP address. If batch file is located in folder different from folder of")
+          << QStringLiteral("REM program '")
+            + CCustomisationManager::getInstance()->getBrandData()->getStringValue(QStringLiteral("setup"),
+                                                                                    QStringLiteral("config_app"))
+            + QStringLiteral("', the absolute path has to be used.")
+          << QStringLiteral("REM") << QStringLiteral("REM Argument values:");
+    CJobPropertyMap* map = CFinderContext::getInstance()->propertyMap();
+    const auto section = [&](const QString& title, const QString& name) {
+        lines << QStringLiteral("REM ") + title;
+        const QStringList keys = map->propertyNameList(name);
+        for (const QString& key : keys)
+            lines << QStringLiteral("REM   ") + map->getStringValue(name, key) + QStringLiteral(": ") + key;
+    };
+    section(QStringLiteral("/capability:"), QStringLiteral("capability"));
+    section(QStringLiteral("/hardware:"), QStringLiteral("Hardware"));
+    section(QStringLiteral("/type:"), QStringLiteral("Sensor"));
+    lines << QStringLiteral("REM /ipaddress:") << QStringLiteral("REM   IP address, eg. 192.168.100.100")
+          << QStringLiteral("REM /mode:") << QStringLiteral("REM   config: ") + config << QStringLiteral("REM   view: ") + view
+          << QStringLiteral("REM   offline: ") + config + QStringLiteral(" in simulation mode") << QStringLiteral("REM /user:")
+          << QStringLiteral("REM   admin: highest level of rights, to be used for '") + config + QStringLiteral("'")
+          << QStringLiteral("REM   user: medium level of rights") << QStringLiteral("REM   worker: lowest level of rights")
+          << QStringLiteral("REM /brand:") << QStringLiteral("REM   ") + CCustomisationManager::getInstance()->brand()
+          << QStringLiteral("REM") << QStringLiteral("REM ") + CBrandSpecific::getCopyRightString() << rule << QString()
+          << QStringLiteral("REM Absolute path:")
+          << QStringLiteral("REM Activate the following 2 lines by removing 'REM' if absolute path is needed.")
+          << QStringLiteral("REM Adjust absolute path according to your installation and to correct sensor")
+          << QStringLiteral("REM type and sensor version!");
+    for (const QString& line : lines)
+        file->write(line.toLatin1() + "\r\n");
+}
+
+void CMainWidget::generateAutoStartFile()
+{
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    const auto info = [&](const QString& text) { FinderUi::message(this, FinderUi::Information, title, text); };
+    if (!m_activeSelection && m_simulationTable->currentRow() < 0) {
+        info(tr("m_Please select a sensor to generate auto start file"));
+        return;
+    }
+    if (m_activeSelection) {
+        SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+        if (!sensor) {
+            info(tr("m_Invalid sensor info"));
+            return;
+        }
+        if (checkDuplicateIp(sensor->m_ipAddress, true))
+            return;
+        if (sensor->m_hardwareNumber == 0) {
+            info(tr("m_Auto start file feature is not supported for selected hardware type"));
+            return;
+        }
+    }
+    CAutoStartFileDialog dialog(m_activeSelection, this);
+    if (FinderUi::exec(&dialog) != QDialog::Accepted)
+        return;
+    QString mode = dialog.mode();
+    const QString manufacturer = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
+        QStringLiteral("setup"), QStringLiteral("manufacturer"));
+    SensorInfo* sensor = m_activeSelection ? m_dataManager->sensorByMac(m_selectedMac) : nullptr;
+    const QString firmware = sensor ? CTarrow::getFirmwareVersion(sensor->m_firmwareVersion) : QString();
+    if (mode == QLatin1String("view")) {
+        const QStringList parts = firmware.split(QLatin1Char('.'));
+        const bool older = parts.size() == 4
+            && (parts.at(0).toInt() < 1 || (parts.at(0).toInt() == 1 && parts.at(1).toInt() < 8));
+        if (manufacturer == QLatin1String("Kalvexa") || manufacturer == QLatin1String("KalVexa")
+            || manufacturer == QLatin1String("kalvexa")
+            || ((manufacturer == QLatin1String("Astrelle") || manufacturer == QLatin1String("astrelle")) && older))
+            mode = QStringLiteral("zentoview");
+    }
+    QString program, folder;
+    const QString commandLine = buildCommandLine(mode, dialog.user(), program, folder, false);
+    if (commandLine.isEmpty())
+        return;
+    QString start = startupFolderPath();
+    if (start.isEmpty())
+        start = CTarrow::currentPath();
+    const QString chosen = FinderUi::saveFileName(this, tr("m_Autostart file"),
+                                                  start + QDir::separator() + CBrandSpecific::getAutostartBatchname(),
+                                                  tr("m_Batch file (*.bat)"));
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo chosenInfo(chosen);
+    const QString path = chosenInfo.absolutePath() + QDir::separator() + chosenInfo.baseName() + QStringLiteral(".bat");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    writeAutoStartHeader(&file);
+    const QString nativeFolder = QDir::toNativeSeparators(folder);
+    QString relative = QDir(folder).relativeFilePath(program);
+    QStringList body;
+    body << QString() << nativeFolder.split(QDir::separator()).value(0)
+         << QStringLiteral("cd \"") + nativeFolder + QStringLiteral("\"")
+         << QStringLiteral("PATH=") + QString(nativeFolder).remove(QLatin1Char('"')) << QString()
+         << QStringLiteral("Start ") + relative + QStringLiteral(" ") + commandLine;
+    for (const QString& line : body)
+        file.write(line.toLatin1() + "\r\n");
+    file.write("End");
+    file.commit();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+struct SensorInfo;
+
+// Every property the finder knows of one sensor, as a Name/Value table that can
+// be copied to the clipboard.
+class CSensorInfoDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CSensorInfoDialog(SensorInfo* sensor, QWidget* parent = nullptr);
+    QTableWidget* table() const { return m_table; }
+    QString tableText() const;
+
+public slots:
+    void onCopy();
+
+private:
+    void fill(const SensorInfo& sensor);
+
+    QTableWidget* m_table;
+    QPushButton* m_ok;
+    QPushButton* m_copy;
+};
+
+// The root folder of the job set files ("general"/"jobset_path").
+class CJobSetConfigurationDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CJobSetConfigurationDialog(QWidget* parent = nullptr);
+    void reloadString();
+    QString pathText() const;
+
+public slots:
+    void onOK();
+    void onBrowse();
+
+private:
+    class QLineEdit* m_pathEdit;
+    QPushButton* m_browse;
+    QPushButton* m_set;
+    QPushButton* m_cancel;
+    class QGroupBox* m_group;
+    QString m_path;
+};

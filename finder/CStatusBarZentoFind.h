@@ -1,0 +1,44 @@
+#pragma once
+
+#include <ITranslatable.h>
+
+#include <QStatusBar>
+
+class QLabel;
+
+// The finder's status bar: the PC's IPv4 address and subnet mask (handed to the
+// main widget for the find requests) and a hint when there is more than one
+// adapter. ZENTO_FINDER_PC_ADDRESS and ZENTO_FINDER_PC_MASK replace the adapter
+// scan (tests on loopback).
+class CStatusBarZentoFind : public QStatusBar, public ITranslatable
+{
+    Q_OBJECT
+
+public:
+    CStatusBarZentoFind();
+    ~CStatusBarZentoFind() override;
+    void reloadString() override;
+
+    QString addressText() const;
+    QString maskText() const;
+    QString adapterHint() const;
+    QLabel* loginLabel() const { return m_loginLabel; }
+
+public slots:
+    void onLogin();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scanAdapters();
+    void publish(const QString& address, const QString& mask);
+
+    QLabel* m_loginLabel;
+    QLabel* m_addressCaption;
+    QLabel* m_maskCaption;
+    QLabel* m_adapterHint;
+    QLabel* m_addressValue;
+    QLabel* m_maskValue;
+};

@@ -1,0 +1,98 @@
+#include "FinderUi.h"
+
+#include <CLogger.h>
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QProcess>
+
+namespace {
+FinderUi::MessageHandler& messageHandler()
+{
+    static FinderUi::MessageHandler h;
+    return h;
+}
+FinderUi::DialogHandler& dialogHandler()
+{
+    static FinderUi::DialogHandler h;
+    return h;
+}
+FinderUi::FileHandler& fileHandler()
+{
+    static FinderUi::FileHandler h;
+    return h;
+}
+FinderUi::LaunchHandler& launchHandler()
+{
+    static FinderUi::LaunchHandler h;
+    return h;
+}
+} // namespace
+
+QMessageBox::StandardButton FinderUi::message(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    if (messageHandler())
+        return messageHandler()(Shown{icon, title, text});
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case Information: qtIcon = QMessageBox::Information; break;
+    case Warning: qtIcon = QMessageBox::Warning; break;
+    case Question: qtIcon = QMessageBox::Question; break;
+    case NoIcon: break;
+    }
+    QMessageBox box(qtIcon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+int FinderUi::exec(QDialog* dialog)
+{
+    if (dialogHandler())
+        return dialogHandler()(dialog);
+    return dialog->exec();
+}
+
+QString FinderUi::existingDirectory(QWidget* parent, const QString& caption, const QString& start)
+{
+    if (fileHandler())
+        return fileHandler()(ExistingDirectory, caption, start);
+    return QFileDialog::getExistingDirectory(parent, caption, start,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+QString FinderUi::saveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter)
+{
+    if (fileHandler())
+        return fileHandler()(SaveFile, caption, proposed);
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+}
+
+bool FinderUi::startDetached(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    if (launchHandler())
+        return launchHandler()(Launch{program, arguments, folder});
+    const bool ok = QProcess::startDetached(program, arguments, folder);
+    if (!ok)
+        CLogger::displayMessage(QStringLiteral("Could not start %1").arg(program), QStringLiteral("LOG_EXCEPTION"));
+    return ok;
+}
+
+void FinderUi::setMessageHandler(const MessageHandler& handler)
+{
+    messageHandler() = handler;
+}
+void FinderUi::setDialogHandler(const DialogHandler& handler)
+{
+    dialogHandler() = handler;
+}
+void FinderUi::setFileHandler(const FileHandler& handler)
+{
+    fileHandler() = handler;
+}
+void FinderUi::setLaunchHandler(const LaunchHandler& handler)
+{
+    launchHandler() = handler;
+}

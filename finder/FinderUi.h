@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The finder's modal interactions and process starts go through here, so that
+// tests can answer message boxes, dialogs and file choosers and record the
+// programs the finder would start.
+class FinderUi
+{
+public:
+    enum Icon { Information, Warning, Question, NoIcon };
+    struct Shown
+    {
+        Icon icon;
+        QString title;
+        QString text;
+    };
+    using MessageHandler = std::function<QMessageBox::StandardButton(const Shown&)>;
+    using DialogHandler = std::function<int(QDialog*)>;
+    enum FileKind { ExistingDirectory, SaveFile };
+    using FileHandler = std::function<QString(FileKind, const QString& caption, const QString& start)>;
+    struct Launch
+    {
+        QString program;
+        QStringList arguments;
+        QString folder;
+    };
+    using LaunchHandler = std::function<bool(const Launch&)>;
+
+    static QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title, const QString& text,
+                                               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // Runs a dialog modally (exec) unless a handler answers for it.
+    static int exec(QDialog* dialog);
+    static QString existingDirectory(QWidget* parent, const QString& caption, const QString& start);
+    static QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter);
+    // Starts a program as a separate process with an argument list (never a
+    // shell string); false when it could not be started.
+    static bool startDetached(const QString& program, const QStringList& arguments, const QString& folder);
+
+    static void setMessageHandler(const MessageHandler& handler);
+    static void setDialogHandler(const DialogHandler& handler);
+    static void setFileHandler(const FileHandler& handler);
+    static void setLaunchHandler(const LaunchHandler& handler);
+};

@@ -1,0 +1,53 @@
+// The finder: lists the sensors on the network and starts the configuration
+// program for one of them or for a simulated sensor type.
+#include "CFinderContext.h"
+#include "CMainWidget.h"
+#include "CSingleInstance.h"
+#include "CZentoFind.h"
+
+#include <CTarrow.h>
+
+#include <QApplication>
+#include <QStringList>
+
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    auto* app = new QApplication(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("FindApp"));
+    if (argc < 2) {
+        delete app;
+        return -1;
+    }
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (argc > 3 && arguments.contains(QStringLiteral("/support")))
+        supportMode = true;
+    try {
+        CFinderContext::getInstance()->initBrand(arguments);
+        CFinderContext::getInstance()->init();
+    } catch (const char* text) {
+        CTarrow::exception_handler(text);
+        delete app;
+        return -1;
+    } catch (...) {
+        CTarrow::exception_handler("<unspecified>");
+        delete app;
+        return -1;
+    }
+    if (!CSingleInstance::acquire()) {
+        CSingleInstance::notifyRunning();
+        delete app;
+        return 0;
+    }
+    auto* window = new CZentoFind(nullptr);
+    window->setup();
+    window->show();
+    window->applyLanguageFont();
+    const int result = app->exec();
+    delete window;
+    delete app;
+    return result;
+}

@@ -1,0 +1,245 @@
+// Discovery, the query of one sensor, soft reset and network settings against
+// the sensor emulator on loopback.
+#include "FinderFixture.h"
+
+#include <CSetDialog.h>
+#include <CZentoFind.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace {
+QStringList column(QTableWidget* table, int col)
+{
+    QStringList out;
+    for (int r = 0; r < table->rowCount(); ++r)
+        out << (table->item(r, col) ? table->item(r, col)->text() : QString());
+    return out;
+}
+} // namespace
+
+class FinderDiscovery : public FinderFixture
+{
+};
+
+TEST_F(FinderDiscovery, SensorsAnswerAndAreListedInAddressOrder)
+{
+    startEmulator({emulatedSensor(0x001A2B000003, "192.168.0.2", "c"), emulatedSensor(0x001A2B000001, "10.0.0.5", "a"),
+                   emulatedSensor(0x001A2B000002, "172.16.0.1", "b")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 3; }));
+    EXPECT_EQ(column(w->activeTable(), 1), (QStringList{"10.0.0.5", "172.16.0.1", "192.168.0.2"}));
+    EXPECT_EQ(column(w->activeTable(), 2), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(w->activeTable()->item(0, 9)->text(), QStringLiteral("00-1A-2B-00-00-01"));
+    EXPECT_EQ(w->activeTable()->item(0, 6)->text(), QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(w->activeTable()->item(0, 7)->text(), QStringLiteral("m_Run"));
+    // The first row that arrived became the selection; later ones did not move it.
+    EXPECT_TRUE(w->isActiveSensorSelected());
+    EXPECT_EQ(w->dataManager()->sensorList()->size(), 3);
+    // Both find requests reached the sensors, carrying this PC's address.
+    ASSERT_EQ(m_discovery->receivedWithCommand(240).size(), 1);
+    EXPECT_EQ(m_discovery->receivedWithCommand(240).first().toHex(), QByteArray("0000000e01f07f000001ff000000"));
+    EXPECT_EQ(m_discovery->receivedWithCommand(1).size(), 1);
+}
+
+TEST_F(FinderDiscovery, ASecondAnswerReplacesTheRecordAndRow)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "a")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    SensorInfo moved = emulatedSensor(0x001A2B000001, "10.0.0.9", "a2");
+    ASSERT_TRUE(m_discovery->sendTo(FinderProtocol::buildReply(moved, 240, true, ip("127.0.0.1")), w->dataManager()->boundPort()));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->item(0, 2) && w->activeTable()->item(0, 2)->text() == "a2"; }));
+    EXPECT_EQ(w->activeTable()->rowCount(), 1);
+    ASSERT_EQ(w->dataManager()->sensorList()->size(), 1);
+    EXPECT_EQ(w->dataManager()->sensorList()->first()->m_ipAddress, ip("10.0.0.9"));
+}
+
+TEST_F(FinderDiscovery, RepliesForAnotherPcAndMalformedDatagramsAddNothing)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5")});
+    m_discovery->setReplyPcAddress(ip("127.0.0.99"));
+    CMainWidget* w = makeWidget();
+    const quint16 port = w->dataManager()->boundPort();
+    const QByteArray good = FinderProtocol::buildReply(emulatedSensor(0x001A2B000002, "10.0.0.6"), 240, true, ip("127.0.0.1"));
+    QByteArray lying = good;
+    CTarrow::intTo4Byte(good.size() + 50, lying, 0); // claims more than it holds
+    for (const QByteArray& d : {QByteArray("\x00\x00", 2), good.left(11), good.left(40), lying})
+        ASSERT_TRUE(m_discovery->sendTo(d, port));
+    pump(300);
+    EXPECT_EQ(w->activeTable()->rowCount(), 0);
+    // A well-formed reply for this PC still gets in afterwards.
+    ASSERT_TRUE(m_discovery->sendTo(good, port));
+    EXPECT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    // Without a PC address every datagram is ignored.
+    w->setPcIpAddress(QString());
+    w->onFind();
+    ASSERT_TRUE(m_discovery->sendTo(good, port));
+    pump(300);
+    EXPECT_EQ(w->activeTable()->rowCount(), 0);
+}
+
+TEST_F(FinderDiscovery, OtherProductLineSensorAnswersTheOtherFind)
+{
+    SensorInfo other = emulatedSensor(0x0A0B0C0D0E0F, "10.0.0.7", "qm");
+    other.m_hardwareNumber = 0;
+    other.m_protocolVersion = 0;
+    startEmulator({other});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    const SensorInfo* s = w->dataManager()->sensorList()->first();
+    EXPECT_EQ(s->m_hardwareNumber, 0);
+    EXPECT_EQ(s->m_protocolVersion, 0);
+    EXPECT_EQ(s->m_extraText, QStringLiteral("m_N/A"));
+    EXPECT_EQ(s->m_sensorName, QStringLiteral("qm"));
+}
+
+TEST_F(FinderDiscovery, IdentityErrorIsAnnouncedOncePerSensor)
+{
+    startEmulator({emulatedSensor(0x001A2B0000AA, "10.0.0.5")});
+    m_discovery->setSensors(m_discovery->sensors(), 7);
+    const int before = CDataManager::nextIdentityError();
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 1; }));
+    EXPECT_EQ(m_messages.first(), QStringLiteral("m_Could not retrieve Sensor details for sensor with MAC: 00-1A-2B-00-00-AA"));
+    EXPECT_EQ(w->activeTable()->rowCount(), 1); // parsed all the same
+    w->onFind();
+    pump(800);
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(CDataManager::nextIdentityError(), before + 1);
+}
+
+TEST_F(FinderDiscovery, SensorAddedByAddressIsQueriedOverTcp)
+{
+    startEmulator({}, "127.0.0.2");
+    m_query->setSensor(emulatedSensor(0x001A2B000010, "192.168.1.50", "far"));
+    CMainWidget* w = makeWidget();
+    w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.2"));
+    w->onAddIp();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    const SensorInfo* s = w->dataManager()->sensorList()->first();
+    EXPECT_TRUE(s->m_queriedOverTcp);
+    EXPECT_EQ(s->m_ipAddress, ip("127.0.0.2"));
+    EXPECT_EQ(s->m_reportedIpAddress, ip("192.168.1.50"));
+    EXPECT_EQ(s->m_hardwareNumber, 1); // the identify reply came first
+    ASSERT_GE(m_query->received().size(), 2);
+    EXPECT_EQ(m_query->received().at(0).toHex(), QByteArray("0000000601f1"));
+    EXPECT_EQ(m_query->received().at(1).toHex(), QByteArray("000000060103"));
+    EXPECT_EQ(w->ipAddressCombo()->itemText(0), QStringLiteral("127.0.0.2"));
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(FinderDiscovery, SensorAnsweringOnlyDetailsIsOfTheOtherLine)
+{
+    startEmulator({}, "127.0.0.2");
+    m_query->setSensor(emulatedSensor(0x001A2B000011, "127.0.0.2", "plain"));
+    m_query->setAnswers(false, true);
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+    w->dataManager()->requestSensorDetails();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    EXPECT_EQ(w->dataManager()->sensorList()->first()->m_hardwareNumber, 0);
+    EXPECT_EQ(w->dataManager()->sensorList()->first()->m_protocolVersion, 0);
+}
+
+TEST_F(FinderDiscovery, AddressesThatCannotBeQueriedAreReported)
+{
+    startEmulator({});
+    CMainWidget* w = makeWidget();
+    w->ipAddressCombo()->setEditText(QStringLiteral("0.1.2.3"));
+    w->onAddIp();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Invalid IP address at IP address"));
+    // Nothing listens on this loopback address: refused at once, the list unchanged.
+    w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.3"));
+    w->onAddIp();
+    ASSERT_EQ(m_messages.size(), 2);
+    EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("m_Unable to connect to the Ip address: 127.0.0.3\r\nm_Error: ")));
+    EXPECT_EQ(w->ipAddressCombo()->findText(QStringLiteral("127.0.0.3")), -1);
+    EXPECT_TRUE(w->dataManager()->sensorList()->isEmpty());
+}
+
+TEST_F(FinderDiscovery, ImplausibleQueryMessageClosesTheConnection)
+{
+    startEmulator({}, "127.0.0.2");
+    m_query->setAnswers(false, false);
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return m_query->connections() == 1; }));
+    QByteArray huge;
+    CTarrow::intTo4Byte(0x7FFFFFFF, huge, 0);
+    huge.append("\x01\x03\x00\x00", 4);
+    m_query->push(huge);
+    pump(300);
+    EXPECT_TRUE(w->dataManager()->sensorList()->isEmpty());
+    // A status-only message of command 4 changes nothing either.
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(FinderDiscovery, NetworkSettingsAreSentAndConfirmed)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "old")});
+    CMainWidget* w = makeWidget();
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    int prefix = 0;
+    m_dialogAnswer = [&](QDialog* d) {
+        auto* dialog = qobject_cast<CSetDialog*>(d);
+        if (!dialog)
+            return 0;
+        prefix = dialog->prefixLength();
+        dialog->ipEdit()->setText(QStringLiteral("10.0.0.8"));
+        dialog->gatewayEdit()->setText(QString());
+        dialog->nameEdit()->setText(QStringLiteral("new-name"));
+        dialog->onSet();
+        return dialog->result();
+    };
+    w->onSet();
+    EXPECT_EQ(prefix, 8);
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); }));
+    ASSERT_EQ(m_discovery->receivedWithCommand(2).size(), 1);
+    FinderProtocol::NetworkSettings sent;
+    ASSERT_TRUE(FinderProtocol::parseNetworkSettingsRequest(m_discovery->receivedWithCommand(2).first(), sent));
+    EXPECT_EQ(sent.ip, ip("10.0.0.8"));
+    EXPECT_EQ(sent.gateway, ip("10.0.0.8")); // an empty gateway became the address
+    EXPECT_EQ(sent.name, QStringLiteral("new-name"));
+    EXPECT_EQ(sent.mac, 0x001A2B000001ULL);
+    EXPECT_EQ(sent.pcIp, ip("127.0.0.1"));
+    EXPECT_TRUE(sent.hasGatewayFlag);
+    // The search after the change lists the sensor at its new address.
+    ASSERT_TRUE(waitUntil([&] {
+        return w->activeTable()->rowCount() == 1 && w->activeTable()->item(0, 1)->text() == QLatin1String("10.0.0.8");
+    }));
+    CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
+TEST_F(FinderDiscovery, NetworkSettingsRefusals)
+{
+    SensorInfo other = emulatedSensor(0x0A0B0C0D0E0F, "10.0.0.7", "qm");
+    other.m_hardwareNumber = 0;
+    startEmulator({other});
+    m_discovery->setSettingsStatus(5);
+    CMainWidget* w = makeWidget();
+    w->onSet(); // nothing selected yet
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_This function is only available for active sensors, not in simulation mode."));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    w->onSet();
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_This function is only available for KORVEX KV1 and KV2, not for QM 7."));
+    // A failed change is reported as failed.
+    w->dataManager()->onChangeIpResult(false);
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Change IP failed"));
+}
+
+TEST_F(FinderDiscovery, SoftResetReachesTheSensor)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "r")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    w->dataManager()->softReset(w->dataManager()->sensorList()->first());
+    ASSERT_TRUE(waitUntil([&] { return m_discovery->receivedWithCommand(38).size() == 1; }));
+    EXPECT_EQ(m_discovery->receivedWithCommand(38).first().toHex(), QByteArray("0000000c0126001a2b000001"));
+}

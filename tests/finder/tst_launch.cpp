@@ -1,0 +1,236 @@
+// The simulation table and the launches of the configuration program: which
+// program, folder and switches a launch hands to the process start.
+#include "FinderFixture.h"
+
+#include <CAutoStartFileDialog.h>
+#include <CSensorTypeCatalog.h>
+#include <CZentoFind.h>
+
+#include <CCustomisationManager.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QTableWidget>
+
+class FinderLaunch : public FinderFixture
+{
+protected:
+    QString versionFolder() const { return m_dir.path() + QStringLiteral("/Zento/Config/1.0.0.0"); }
+};
+
+TEST_F(FinderLaunch, CatalogueReadsTheInstalledVersion)
+{
+    CFinderContext* c = CFinderContext::getInstance();
+    EXPECT_EQ(c->sensorTypes(), (QStringList{"Sensor.1", "Sensor.2", "Sensor.3", "Sensor.7"}));
+    EXPECT_EQ(c->softwareVersions(QStringLiteral("Sensor.1")), QStringList{"1.0.0.0"});
+    EXPECT_EQ(c->hardwareNames(QStringLiteral("Sensor.1")), (QStringList{"HW1", "HW2"}));
+    EXPECT_EQ(c->capabilities(QStringLiteral("Sensor.1"), QStringLiteral("HW2")), (QStringList{"Standard", "Advanced"}));
+    EXPECT_TRUE(c->softwareVersions(QStringLiteral("Sensor.9")).isEmpty());
+    EXPECT_TRUE(c->hardwareCapabilities(QStringLiteral("Sensor.1"), QStringLiteral("9.9")).isEmpty());
+}
+
+TEST_F(FinderLaunch, TypeLayoutKeepsOnlyCapabilitiesTheTypeAllows)
+{
+    // A type folder's name holds no "." (that makes a version folder).
+    // <root>/Probe/Data/Simulator.xml allows only Standard on HW1; the version
+    // enables both, and HW2 without a capabilities section gets an empty list.
+    const QString root = m_dir.path() + QStringLiteral("/Zento/Config");
+    QDir().mkpath(root + QStringLiteral("/Probe/Data"));
+    QDir().mkpath(root + QStringLiteral("/Probe/2.0.0.0/Data"));
+    CPreferences type;
+    type.setStringValue(QStringLiteral("general"), QStringLiteral("NeedSimulator"), QStringLiteral("1"));
+    type.setStringValue(QStringLiteral("HW1_Capabilities"), QStringLiteral("Standard"), QStringLiteral("1"));
+    ASSERT_TRUE(type.saveToXmlFile(root + QStringLiteral("/Probe/Data/Simulator.xml")));
+    CPreferences version;
+    version.setStringValue(QStringLiteral("general"), QStringLiteral("NeedSimulator"), QStringLiteral("1"));
+    version.setStringValue(QStringLiteral("capability"), QStringLiteral("Advanced"), QStringLiteral("1"));
+    version.setStringValue(QStringLiteral("capability"), QStringLiteral("Standard"), QStringLiteral("1"));
+    version.setStringValue(QStringLiteral("Hardware"), QStringLiteral("HW1"), QStringLiteral("1"));
+    version.setStringValue(QStringLiteral("Hardware"), QStringLiteral("HW2"), QStringLiteral("1"));
+    ASSERT_TRUE(version.saveToXmlFile(root + QStringLiteral("/Probe/2.0.0.0/Data/Simulator.xml")));
+    CSensorTypeCatalog catalog;
+    const auto map = catalog.hardwareCapabilities(QStringLiteral("Probe"), QStringLiteral("2.0.0.0"));
+    EXPECT_EQ(map.value(QStringLiteral("HW1")), QStringList{"Standard"});
+    ASSERT_TRUE(map.contains(QStringLiteral("HW2")));
+    EXPECT_TRUE(map.value(QStringLiteral("HW2")).isEmpty());
+    EXPECT_EQ(catalog.softwareVersions(QStringLiteral("Probe")), QStringList{"2.0.0.0"});
+}
+
+TEST_F(FinderLaunch, SimulationRowsStartOfflineWithTheirChoices)
+{
+    CMainWidget* w = makeWidget();
+    QTableWidget* sim = w->simulationTable();
+    ASSERT_EQ(sim->rowCount(), 4);
+    EXPECT_EQ(sim->item(0, 1)->data(Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(sim->item(3, 1)->data(Qt::UserRole).toInt(), 7);
+    auto* hardware = qobject_cast<QComboBox*>(sim->cellWidget(1, 2));
+    auto* capability = qobject_cast<QComboBox*>(sim->cellWidget(1, 3));
+    auto* version = qobject_cast<QComboBox*>(sim->cellWidget(1, 4));
+    ASSERT_TRUE(hardware && capability && version);
+    EXPECT_EQ(hardware->count(), 2);
+    EXPECT_EQ(capability->currentData().toInt(), 1);
+    EXPECT_EQ(version->currentText(), QStringLiteral("1.0.0.0"));
+    hardware->setCurrentIndex(1);
+    capability->setCurrentIndex(1);
+    sim->setCurrentCell(1, 1);
+    w->onSelectionChangedSimulation(sim->item(1, 1));
+    w->onConfig(); // offline: no administrator check, no question
+    ASSERT_EQ(m_launches.size(), 1);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_launches.first().arguments,
+              (QStringList{"/capability=", "2", "/hardware=", "2", "/type=", "2", "/mode=", "offline", "/user=", "user",
+                           "/brand=", "Zento"}));
+    EXPECT_EQ(QFileInfo(m_launches.first().program).fileName(), QStringLiteral("ZentoConfigApp"));
+    EXPECT_EQ(QDir::cleanPath(m_launches.first().folder), QDir::cleanPath(versionFolder()));
+    // The started program's folder leads the finder's PATH from now on.
+    EXPECT_TRUE(qgetenv("PATH").startsWith(QFile::encodeName(m_launches.first().folder)));
+}
+
+TEST_F(FinderLaunch, ConfiguringASensorNeedsAnAdministratorAndConfirmation)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5")});
+    CMainWidget* w = makeWidget();
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    // Not logged in, login cancelled: refused.
+    w->onConfig();
+    EXPECT_TRUE(m_launches.isEmpty());
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Please login as administrator"));
+    // Administrator, question answered Cancel: nothing.
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    m_answer = QMessageBox::Cancel;
+    w->onConfig();
+    EXPECT_TRUE(m_launches.isEmpty());
+    m_answer = QMessageBox::Ok;
+    w->onConfig();
+    ASSERT_EQ(m_launches.size(), 1);
+    EXPECT_EQ(m_launches.first().arguments,
+              (QStringList{"/capability=", "2", "/hardware=", "1", "/type=", "1", "/mode=", "config", "/ipaddress=",
+                           "10.0.0.5", "/user=", "admin", "/brand=", "Zento"}));
+    // View needs neither: mode zentoview.
+    w->onView();
+    ASSERT_EQ(m_launches.size(), 2);
+    EXPECT_TRUE(m_launches.last().arguments.contains(QStringLiteral("zentoview")));
+    CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
+TEST_F(FinderLaunch, MinimumFirmwareRefusesOldSensors)
+{
+    struct
+    {
+        quint32 firmware;
+        bool config;
+        bool view;
+    } cases[] = {{0x02000000, true, true}, {0x01040000, false, false}, {0x00090000, true, false}};
+    CPreferences* brand = CCustomisationManager::getInstance()->getBrandData();
+    const QString saved = brand->getStringValue(QStringLiteral("setup"), QStringLiteral("FirmwareVersionWithoutUpdateRequest"));
+    brand->setStringValue(QStringLiteral("setup"), QStringLiteral("FirmwareVersionWithoutUpdateRequest"), QStringLiteral("1.5"));
+    CMainWidget* w = makeWidget();
+    for (const auto& c : cases) {
+        SensorInfo s;
+        s.m_firmwareVersion = c.firmware;
+        EXPECT_EQ(w->firmwareCheck(&s, false), c.config) << std::hex << c.firmware;
+        EXPECT_EQ(w->firmwareCheck(&s, true), c.view) << std::hex << c.firmware;
+    }
+    brand->setStringValue(QStringLiteral("setup"), QStringLiteral("FirmwareVersionWithoutUpdateRequest"), saved);
+}
+
+TEST_F(FinderLaunch, FirmwareMapFallsBackToWildcards)
+{
+    CPreferences* map = CFinderContext::getInstance()->dataHmiMap();
+    map->clear();
+    map->setStringValue(QStringLiteral("T"), QStringLiteral("2.4.1.0"), QStringLiteral("A"));
+    map->setStringValue(QStringLiteral("T"), QStringLiteral("2.4.0.9"), QStringLiteral("B"));
+    map->setStringValue(QStringLiteral("T"), QStringLiteral("2.4.1.3"), QStringLiteral("C"));
+    CFinderContext* c = CFinderContext::getInstance();
+    EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("2.4.1.0")), QStringLiteral("A"));
+    EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("2.4.1.7")), QStringLiteral("C")); // last match
+    EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("2.4.5.7")), QStringLiteral("C"));
+    EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("3.0.0.0")), QString());
+    EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("2a4b1c0")), QString());
+}
+
+TEST_F(FinderLaunch, MissingSoftwareVersionRefusesTheLaunch)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    CFinderContext::getInstance()->dataHmiMap()->clear();
+    QString program, folder;
+    EXPECT_TRUE(w->buildCommandLine(QStringLiteral("config"), QStringLiteral("admin"), program, folder, false).isEmpty());
+    EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("m_The software corresponding")));
+}
+
+TEST_F(FinderLaunch, OtherProductLineLaunchAsksForItsInstallation)
+{
+    SensorInfo other = emulatedSensor(0x0A0B0C0D0E0F, "10.0.0.7", "qm");
+    other.m_hardwareNumber = 0;
+    other.m_mode = 0;
+    startEmulator({other});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    // A folder without the firmware map: refused, nothing stored.
+    m_fileAnswer = m_dir.path();
+    w->launchConfigFromQm7Folder();
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Invalid Installation path selected"));
+    EXPECT_TRUE(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")).isEmpty());
+    // A folder with the map (no entry for this firmware): the version box, then the start.
+    const QString install = m_dir.path() + QStringLiteral("/qm7");
+    QDir().mkpath(install + QStringLiteral("/Find/Data"));
+    CPreferences map;
+    map.setStringValue(QStringLiteral("Sensor.1"), QStringLiteral("9.9.9.9"), QStringLiteral("3.0"));
+    ASSERT_TRUE(map.saveToXmlFile(install + QStringLiteral("/Find/Data/FirmwareToHMIMap.xml")));
+    m_fileAnswer = install;
+    w->launchConfigFromQm7Folder();
+    EXPECT_EQ(m_messages.last().left(30), QStringLiteral("m_The software corresponding t"));
+    ASSERT_EQ(m_launches.size(), 1);
+    EXPECT_EQ(m_launches.first().arguments,
+              (QStringList{"/capability=", "2", "/type=", "1", "/mode=", "config", "/ipaddress=", "10.0.0.7", "/brand=",
+                           "Zento"}));
+    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")), install);
+    // View of a sensor in configuration mode is refused.
+    w->launchViewFromQm7Folder();
+    EXPECT_EQ(m_launches.size(), 1);
+    EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("m_Sensor is in config mode!")));
+}
+
+TEST_F(FinderLaunch, AutoStartFileStartsTheSimulation)
+{
+    CMainWidget* w = makeWidget();
+    m_dialogAnswer = [](QDialog* d) {
+        auto* dialog = qobject_cast<CAutoStartFileDialog*>(d);
+        if (!dialog)
+            return 0;
+        // Without an active sensor only the simulation can be chosen.
+        EXPECT_FALSE(dialog->modeBox()->isEnabled());
+        EXPECT_EQ(dialog->mode(), QStringLiteral("offline"));
+        return int(QDialog::Accepted);
+    };
+    m_fileAnswer = m_dir.path() + QStringLiteral("/my.start.cmd");
+    w->generateAutoStartFile();
+    QFile file(m_dir.path() + QStringLiteral("/my.bat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("REM ----"));
+    EXPECT_TRUE(text.contains("REM   1: Standard\r\n"));
+    EXPECT_TRUE(text.contains("Start ZentoConfigApp /capability= 1 /hardware= 1 /type= 1 /mode= offline /user= admin /brand= Zento\r\n"));
+    EXPECT_TRUE(text.endsWith("\r\nEnd"));
+}
+
+TEST(FinderAutoStartDialog, UserGroupOnlyForView)
+{
+    testApp();
+    CAutoStartFileDialog dialog(true);
+    EXPECT_EQ(dialog.mode(), QStringLiteral("config"));
+    EXPECT_FALSE(dialog.userBox()->isEnabled());
+    dialog.modeGroup()->button(1)->click();
+    EXPECT_TRUE(dialog.userBox()->isEnabled());
+    dialog.userGroup()->button(1)->click();
+    EXPECT_EQ(dialog.user(), QStringLiteral("worker"));
+    dialog.modeGroup()->button(2)->click();
+    EXPECT_FALSE(dialog.userBox()->isEnabled());
+    EXPECT_EQ(dialog.user(), QStringLiteral("admin"));
+}

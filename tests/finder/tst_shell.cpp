@@ -1,0 +1,230 @@
+// The finder's shell: login and passwords, the details and job-set dialogs, the
+// status bar, the main window with sensors from the emulator.
+#include "FinderFixture.h"
+
+#include <CLoginDialog.h>
+#include <CSensorInfoDialog.h>
+#include <CSingleInstance.h>
+#include <CStatusBarZentoFind.h>
+#include <CZentoFind.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+class FinderShell : public FinderFixture
+{
+};
+
+TEST_F(FinderShell, LoginVerifiesTheStoredHash)
+{
+    setPassword("administrator_password", "secret");
+    setPassword("worker_password", "w0rk");
+    const struct
+    {
+        int type;
+        const char* password;
+        const char* user;
+    } cases[] = {{0, "secret", "admin"}, {1, "w0rk", "worker"}, {0, "Secret", "user"}, {1, "secret", "user"},
+                 {0, "", "user"}};
+    for (const auto& c : cases) {
+        CFinderContext::getInstance()->setCurrentUser(QStringLiteral("user"));
+        CLoginDialog dialog(nullptr, false);
+        dialog.userType()->setCurrentIndex(c.type);
+        dialog.passwordEdit()->setText(QLatin1String(c.password));
+        m_messages.clear();
+        dialog.onOK();
+        EXPECT_EQ(CFinderContext::getInstance()->currentUser(), QLatin1String(c.user)) << c.password;
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, QLatin1String(c.user) != QLatin1String("user"));
+        if (QLatin1String(c.user) == QLatin1String("user"))
+            EXPECT_EQ(m_messages, QStringList{"m_You have entered a wrong password"});
+    }
+    // A missing or mangled stored text never logs in, not even with an empty password.
+    prefs()->setStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"), QStringLiteral("secret"));
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("user"));
+    CLoginDialog dialog(nullptr, true);
+    dialog.passwordEdit()->setText(QStringLiteral("secret"));
+    dialog.onOK();
+    EXPECT_EQ(CFinderContext::getInstance()->currentUser(), QStringLiteral("user"));
+}
+
+TEST_F(FinderShell, RememberedLoginIsStoredOnlyWhenAsked)
+{
+    setPassword("administrator_password", "secret");
+    CLoginDialog dialog(nullptr, true);
+    EXPECT_FALSE(dialog.userType()->isEnabled());
+    dialog.passwordEdit()->setText(QStringLiteral("secret"));
+    dialog.rememberBox()->setChecked(true);
+    dialog.onOK();
+    CPreferences saved;
+    ASSERT_TRUE(saved.loadFromXmlFile(m_bin + QStringLiteral("/Data/Preferences_Find.xml")));
+    EXPECT_EQ(saved.getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")), QStringLiteral("admin"));
+    // The plain password is nowhere in the file.
+    QFile file(m_bin + QStringLiteral("/Data/Preferences_Find.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("secret"));
+}
+
+TEST_F(FinderShell, UserAdministrationStoresHashesAndLogsOut)
+{
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    CUserAdministrationDialog dialog;
+    dialog.adminPassword()->setText(QStringLiteral("new-admin"));
+    dialog.adminRetype()->setText(QStringLiteral("New-admin"));
+    dialog.onOK();
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Administrator PassWord Mismatch"));
+    EXPECT_TRUE(dialog.adminPassword()->text().isEmpty());
+    dialog.adminPassword()->setText(QStringLiteral("new-admin"));
+    dialog.adminRetype()->setText(QStringLiteral("new-admin"));
+    dialog.workerPassword()->setText(QStringLiteral("a"));
+    dialog.onOK();
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Worker PassWord Mismatch"));
+    dialog.adminPassword()->setText(QStringLiteral("new-admin"));
+    dialog.adminRetype()->setText(QStringLiteral("new-admin"));
+    dialog.onOK(); // worker pair empty: the empty password
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(CFinderContext::getInstance()->currentUser(), QStringLiteral("user"));
+    const QString stored = prefs()->getStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_TRUE(CTarrow::verifyPassword(QStringLiteral("new-admin"), stored));
+    EXPECT_TRUE(CTarrow::verifyPassword(QString(),
+                                        prefs()->getStringValue(QStringLiteral("admin"), QStringLiteral("worker_password"))));
+    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")), QStringLiteral("user"));
+}
+
+TEST_F(FinderShell, DetailsDialogRowsPerPlatform)
+{
+    SensorInfo s = emulatedSensor(0x001A2B3C4D5E, "10.0.0.5", "det");
+    s.m_firmwareVersion = 0x010200C8;
+    s.m_cpuBoardVersion = 200;
+    s.m_gateway = s.m_ipAddress;
+    {
+        CSensorInfoDialog dialog(&s);
+        ASSERT_EQ(dialog.table()->rowCount(), 19);
+        EXPECT_EQ(dialog.table()->item(4, 1)->text(), QStringLiteral("1.2.0.200"));
+        EXPECT_EQ(dialog.table()->item(8, 1)->text(), QStringLiteral("00-1A-2B-3C-4D-5E"));
+        EXPECT_EQ(dialog.table()->item(10, 1)->text(), QString()); // protocol 2, gateway = address
+        EXPECT_EQ(dialog.table()->item(13, 1)->text(), QStringLiteral("200"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("m_Sensor properties"));
+        dialog.onCopy();
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_EQ(copied.count(QLatin1Char('\n')), 19);
+        EXPECT_TRUE(copied.startsWith(QStringLiteral("m_IP(online)\t10.0.0.5\n")));
+    }
+    s.m_hardwareNumber = 2;
+    s.m_lensId = 7;
+    {
+        CSensorInfoDialog dialog(&s);
+        ASSERT_EQ(dialog.table()->rowCount(), 21);
+        EXPECT_EQ(dialog.table()->item(20, 1)->text(), QString::number(s.m_ledType));
+    }
+    s.m_hardwareNumber = 0;
+    s.m_protocolVersion = 1;
+    {
+        CSensorInfoDialog dialog(&s);
+        EXPECT_EQ(dialog.table()->item(12, 1)->text(), QStringLiteral("m_N/A"));
+        EXPECT_EQ(dialog.table()->item(18, 1)->text(), QStringLiteral("m_N/A"));
+        EXPECT_EQ(dialog.table()->item(10, 1)->text(), QStringLiteral("10.0.0.5"));
+        EXPECT_TRUE(dialog.windowTitle().startsWith(QStringLiteral("m_Sensor Details - ")));
+    }
+}
+
+TEST_F(FinderShell, JobSetFolderIsStoredOnSet)
+{
+    CJobSetConfigurationDialog dialog;
+    m_fileAnswer = QStringLiteral("/srv/jobs");
+    dialog.onBrowse();
+    EXPECT_EQ(dialog.pathText(), QStringLiteral("/srv/jobs"));
+    dialog.onOK();
+    CPreferences saved;
+    ASSERT_TRUE(saved.loadFromXmlFile(m_bin + QStringLiteral("/Data/Preferences_Find.xml")));
+    EXPECT_EQ(saved.getStringValue(QStringLiteral("general"), QStringLiteral("jobset_path")), QStringLiteral("/srv/jobs"));
+}
+
+TEST_F(FinderShell, ContextStartsFromTheDefaultPreferences)
+{
+    CPreferences saved;
+    ASSERT_TRUE(saved.loadFromXmlFile(m_bin + QStringLiteral("/Data/Preferences_Find.xml")));
+    EXPECT_EQ(saved.getStringValue(QStringLiteral("general"), QStringLiteral("install_dir")),
+              m_dir.path() + QStringLiteral("/Zento"));
+    EXPECT_TRUE(saved.getStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"))
+                    .startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_EQ(CFinderContext::getInstance()->capabilityId(QStringLiteral("Advanced")), 2);
+    EXPECT_EQ(CFinderContext::getInstance()->hardwareId(QStringLiteral("HW9")), -1);
+    EXPECT_EQ(CFinderContext::getInstance()->hardwareName(2), QStringLiteral("HW2"));
+}
+
+TEST_F(FinderShell, StatusBarTakesTheConfiguredPcAddress)
+{
+    CMainWidget* w = makeWidget();
+    EXPECT_EQ(w->statusBar()->addressText(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(w->pcIpAddress(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(w->pcSubnetMask(), QStringLiteral("255.0.0.0"));
+}
+
+TEST(FinderInstance, SecondStartFindsTheFirst)
+{
+    testApp();
+    qputenv("ZENTO_FINDER_INSTANCE", "FinderTestsInstance");
+    int activations = 0;
+    QObject owner;
+    CSingleInstance::listen(&owner, [&] { ++activations; });
+    ASSERT_TRUE(CSingleInstance::acquire());
+    EXPECT_TRUE(CSingleInstance::notifyRunning());
+    EXPECT_TRUE(waitUntil([&] { return activations == 1; }));
+    qunsetenv("ZENTO_FINDER_INSTANCE");
+}
+
+// The whole window with sensors found on the emulated network, as a picture.
+TEST_F(FinderShell, MainWindowShowsEmulatedSensors)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "line-1"), emulatedSensor(0x001A2B000002, "10.0.0.6", "line-2")});
+    FinderEndpoints e = endpoints();
+    qputenv("ZENTO_FINDER_PORT", "0");
+    qputenv("ZENTO_FINDER_BIND", "127.0.0.1");
+    qputenv("ZENTO_FINDER_BROADCAST", "127.0.0.1");
+    qputenv("ZENTO_FINDER_SENSOR_PORT", QByteArray::number(e.sensorPort));
+    qputenv("ZENTO_FINDER_QUERY_PORT", QByteArray::number(e.queryPort));
+    qputenv("ZENTO_FINDER_PC_ADDRESS", "127.0.0.1");
+    {
+        CZentoFind window;
+        window.setup();
+        window.show();
+        CMainWidget* w = window.mainWidget();
+        ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 2; }));
+        EXPECT_EQ(w->simulationTable()->rowCount(), 4);
+        EXPECT_TRUE(window.loginAction()->isVisible());
+        EXPECT_FALSE(window.logoutAction()->isVisible());
+        EXPECT_EQ(window.languageMenu()->actions().size(), 2);
+        pump(100);
+        const QImage shot = window.grab().toImage();
+        EXPECT_GT(shot.width(), 600);
+        const QString out = QString::fromLocal8Bit(qgetenv("ZENTO_FINDER_SCREENSHOT"));
+        if (!out.isEmpty())
+            shot.save(out);
+        window.close();
+    }
+    for (const char* v : {"ZENTO_FINDER_PORT", "ZENTO_FINDER_BIND", "ZENTO_FINDER_BROADCAST", "ZENTO_FINDER_SENSOR_PORT",
+                          "ZENTO_FINDER_QUERY_PORT", "ZENTO_FINDER_PC_ADDRESS"})
+        qunsetenv(v);
+}
+
+TEST(FinderEndpointsEnv, ValuesFromTheEnvironment)
+{
+    qputenv("ZENTO_FINDER_PORT", "0");
+    qputenv("ZENTO_FINDER_BROADCAST", "127.0.0.5");
+    qputenv("ZENTO_FINDER_SENSOR_PORT", "70000");
+    qputenv("ZENTO_FINDER_QUERY_PORT", "12003");
+    const FinderEndpoints e = FinderEndpoints::fromEnvironment();
+    EXPECT_EQ(e.port, 0);
+    EXPECT_EQ(e.broadcastAddress, QHostAddress(QStringLiteral("127.0.0.5")));
+    EXPECT_EQ(e.sensorPort, 2001); // refused, default kept
+    EXPECT_EQ(e.queryPort, 12003);
+    EXPECT_EQ(e.consolePort, 23);
+    for (const char* v : {"ZENTO_FINDER_PORT", "ZENTO_FINDER_BROADCAST", "ZENTO_FINDER_SENSOR_PORT", "ZENTO_FINDER_QUERY_PORT"})
+        qunsetenv(v);
+}
