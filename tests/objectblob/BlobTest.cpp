@@ -17,6 +17,9 @@
 #include <CDetectorResultInfoGroup.h>
 #include <CImageWidgetOverlay.h>
 #include <CJobPropertyMap.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
+#include <CMainWindow.h>
 #include <CRoiUI.h>
 #include <CTarrow.h>
 #include <Dtc_Blob.h>
@@ -1177,4 +1180,76 @@ TEST(QJBlobOverlay, FittedShapesCrossesAndFlags)
     image.fill(0);
     overlay->setBlobOverlayResultImage(image);
     EXPECT_EQ(twin->blobOverlayResultImage(), image);
+}
+
+// ------------------------------------------------------------------ lookups, serialisation of page edits, region resize
+
+TEST(QJBlobLookups, NamesGroupsUnitsAndOverlayModes)
+{
+    ensureBlobFramework();
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureCount(), 132);
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureDisplayName(9), CBlobDetectorInfo::blobFeatureDisplayName(15));
+    EXPECT_NE(CBlobDetectorInfo::blobFeatureGroupAbbreviation(9), CBlobDetectorInfo::blobFeatureGroupAbbreviation(15));
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureDisplayName(0), "Not selected");
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureDisplayName(132), "");
+    for (int id : {0, 1, 7, 130, 131, 132, 500}) EXPECT_EQ(CBlobDetectorInfo::blobFeatureGroupAbbreviation(id), "") << id;
+    EXPECT_EQ(CBlobDetectorInfo::blobFeatureGroupAbbreviation(129), "Dent1_Abbreviation");
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("unspecified"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("no such feature"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::propertyIdByName("rectangle2_width"), 17);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName("off"), 0);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName("Off"), 2);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeFromName(""), 2);
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeName(3), "blob_contour");
+    EXPECT_EQ(CBlobDetectorInfo::overlayModeName(4), "");
+    EXPECT_NEAR(CBlobDetectorInfo::blobValueToDisplayUnit(19, 3.14159265f), 180.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(CBlobDetectorInfo::blobValueToDisplayUnit(13, 3.14159265f), 3.14159265f);
+    EXPECT_NEAR(CBlobDetectorInfo::blobValueToStoredUnit(121, 180.0f), 3.14159265f, 1e-6f);
+}
+
+// What the pages write survives the parameter map and the parameter block.
+TEST(QJBlobPages, EditsSurviveMapAndBlock)
+{
+    showFeatures({5, 29});
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    CBlobDetectorFilterTab* filter = host.filterTab();
+    choose(filter->rowBox(1), 29);
+    choose(host.sortingTab()->criteriaBox(), 5);
+    host.sortingTab()->orderBox()->setCurrentIndex(1);
+    host.rectangle5Tab()->angleToleranceBox()->setValue(44);
+    host.test2Tab()->secondBox()->setValue(123);
+    host.rectangle2Tab()->defectSize()->setValue(17);
+    emit host.rectangle2Tab()->defectSize()->dataChanged();
+    QMap<QString, QString> m = mapOf(info);
+    QByteArray block = blockOf(info);
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form == 0 ? "map" : "block");
+        auto copy = makeBlob();
+        if (form == 0) copy->setData(&m);
+        else copy->setData(block, 0);
+        CDtc_Blob* b = copy->blob();
+        EXPECT_EQ(copy->selectedFeature(1), 29);
+        EXPECT_EQ(b->GetPropertyMode(29), 2);
+        EXPECT_EQ(b->GetSortingProperty(), 5);
+        EXPECT_EQ(b->m_nSortingOrder, 0);
+        EXPECT_EQ(b->m_nRectangle5AngleTolerance, 44);
+        EXPECT_EQ(b->m_nTest2Param2, 123);
+        EXPECT_EQ(b->m_nRectangle2DefectSizeMin, 17);
+    }
+}
+
+TEST(QJBlobPipette, RegionResizeDropsTheMaskOfAFreeShape)
+{
+    CBlobDetectorInfo* info = currentBlobInstance();
+    CRoiUI* region = info->imageWidgetOverlay()->roiAt(0);
+    ASSERT_NE(region, nullptr);
+    region->setShape(0x30);
+    info->onRoiResizeCompleted(7); // no region has this purpose
+    EXPECT_EQ(region->getShape(), 0x30);
+    CMainWindow* window = CDalvin::getInstance()->mainWindow();
+    if (!window) GTEST_SKIP() << "no image view";
+    info->onRoiResizeCompleted(region->getPurpose());
+    EXPECT_EQ(info->imageWidgetOverlay()->roiAt(0)->getShape(), 0x00);
 }
