@@ -29,8 +29,6 @@
 
 namespace {
 
-const char* const kResultItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time"};
-
 CJob* activeJob()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
@@ -95,6 +93,7 @@ int CColorDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     if (!image)
         return 0;
     const int result = m_pAlgorithm->Execute(image, pose, timeLimit());
+    afterExecute(image, pose);
     const double score = m_pAlgorithm->m_dResult;
     const bool pass = m_pAlgorithm->m_bPass;
     if (result != 0) {
@@ -125,7 +124,11 @@ void CColorDetectorInfo::updateMaskOverlay()
     m_pImageWidgetOverlay->setOverlayOffsets(float(markRow()), float(markColumn()));
 }
 
-void CColorDetectorInfo::resetResult() { m_pAlgorithm->ResetResults(); }
+void CColorDetectorInfo::resetResult()
+{
+    regionChanged();
+    m_pAlgorithm->ResetResults();
+}
 
 // --- regions -----------------------------------------------------------------------------------
 
@@ -136,6 +139,7 @@ void CColorDetectorInfo::handOverRegion(CRoi* region, int index)
         delete region;
         return;
     }
+    regionChanged();
     CRoi* slot = d->m_ppRoi[index];
     if (slot && slot->GetType() == region->GetType()) {
         CDalvinUtils::copyRoiData(region, slot);
@@ -156,6 +160,7 @@ void CColorDetectorInfo::handOverUntransformed(CRoiUI* roi, int index, const CTr
     if (!region)
         return;
     region->TransformInverse(&m_CurrentTransformation);
+    regionChanged();
     // a region moved while the detector holds another shape: the algorithm takes it whole
     CDetector* d = m_pAlgorithm;
     if (d->m_ppRoi && unsigned(index) < d->m_nNumRoi) {
@@ -177,6 +182,7 @@ void CColorDetectorInfo::syncRoisOnce()
             continue;
         if (region->GetType() == ROI_CIRCLE)
             m_nShape = 1;
+        regionChanged();
         if (unsigned(i) >= m_pAlgorithm->m_nNumRoi || m_pAlgorithm->SetRoi(region, unsigned(i)) != 0)
             delete region;
     }
@@ -305,17 +311,20 @@ void CColorDetectorInfo::createResultInfo()
     if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty())
         return;
     const QList<TChannel> channels = CColorSpecific::getChannelList(m_pAlgorithm->m_eColorModel, true);
-    const unsigned short count = hasChannelItems() ? 7 : 3;
-    for (unsigned short id = 0; id < count; ++id) {
+    const int fixed = m_FixedItemKeys.size();
+    const int count = fixed + (m_bChannelItems ? 4 : 0);
+    for (int id = 0; id < count; ++id) {
         QString name;
-        if (id < 3)
-            name = translate(kResultItemKeys[id]);
-        else if (id - 3 < channels.size())
-            name = CColorSpecific::getMeanResultChannelString(channels.at(id - 3));
-        auto* item = new CDetectorResultInfo(id, name, id == 0 ? 1 : 4, nullptr, true, QString(), QIcon());
+        const int channel = id - fixed;
+        if (id < fixed)
+            name = translate(m_FixedItemKeys.at(id));
+        else if (channel < channels.size())
+            name = CColorSpecific::getMeanResultChannelString(channels.at(channel));
+        auto* item = new CDetectorResultInfo(static_cast<unsigned short>(id), name, id == 0 ? 1 : 4, nullptr, true,
+                                             QString(), QIcon());
         if (id == 0)
             item->enableForArchive(false);
-        if (id >= 3 && id - 3 >= channels.size())
+        if (id >= fixed && channel >= channels.size())
             item->setVisible(false);
         m_pResultInfoGroup->appendResultInfo(item);
     }
@@ -326,12 +335,15 @@ void CColorDetectorInfo::retranslateResultInfo()
     if (!m_pResultInfoGroup)
         return;
     const QList<TChannel> channels = CColorSpecific::getChannelList(m_pAlgorithm->m_eColorModel, true);
+    const int fixed = m_FixedItemKeys.size();
     for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup()) {
         const int id = item->ID();
-        if (id < 3) {
-            item->setName(translate(kResultItemKeys[id]));
-        } else if (id - 3 < channels.size()) {
-            item->setName(CColorSpecific::getMeanResultChannelString(channels.at(id - 3)));
+        if (id < fixed) {
+            item->setName(translate(m_FixedItemKeys.at(id)));
+        } else if (!m_bChannelItems) {
+            continue;
+        } else if (id - fixed < channels.size()) {
+            item->setName(CColorSpecific::getMeanResultChannelString(channels.at(id - fixed)));
             item->setVisible(true);
         } else {
             item->setName(QString());
@@ -342,19 +354,22 @@ void CColorDetectorInfo::retranslateResultInfo()
 
 void CColorDetectorInfo::modifyResultInfo(unsigned char mode, bool notify)
 {
-    if (!hasChannelItems())
+    if (!m_bChannelItems) {
+        CDetectorInfo::modifyResultInfo(mode, notify);
         return;
+    }
+    const int fixed = m_FixedItemKeys.size();
     QMap<unsigned short, bool> map;
     if (mode == 1) {
-        for (unsigned short id = 3; id <= 6; ++id)
-            map.insert(id, false);
+        for (int i = 0; i < 4; ++i)
+            map.insert(static_cast<unsigned short>(fixed + i), false);
         if (notify)
             CDalvin::getInstance()->onDetectorResultParamRemoved(m_strName);
         return;
     }
     retranslateResultInfo();
     for (int i = 0; i < 4; ++i)
-        map.insert(static_cast<unsigned short>(3 + i), m_pAlgorithm->m_abChannelActive[i]);
+        map.insert(static_cast<unsigned short>(fixed + i), m_pAlgorithm->m_abChannelActive[i]);
     updateResultInfo(map);
     if (notify)
         CDalvin::getInstance()->onDetectorResultParamChanged(m_strName, map);

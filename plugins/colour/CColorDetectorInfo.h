@@ -45,7 +45,7 @@ public:
     int m_nShape = 0;
 
     // Ranges to the model's full real range, inverts off; notifies the channel items.
-    virtual void resetColorRanges() = 0;
+    virtual void resetColorRanges() {}
     void syncRoisOnce();
     void refreshSearchRoi(bool frameOnly);
     void updateMaskOverlay();
@@ -71,8 +71,15 @@ protected:
     bool isSameKind(QObject* other) const;
     // Time limit handed to Execute (0: none).
     virtual int timeLimit() const { return 0; }
-    // Result items 3 to 6 are the channel means.
-    virtual bool hasChannelItems() const { return true; }
+    // After the run, before the overlay gets the result (histogram, swatch).
+    virtual void afterExecute(CImage* image, CTransformation* pose) {}
+    // The algorithm's region changed without a run: pictures over its buffers go.
+    virtual void regionChanged() {}
+
+    // Result items: the fixed ones (name keys, item ids 0..n-1), then, when
+    // m_bChannelItems, one mean per channel 0..3.
+    QList<const char*> m_FixedItemKeys{"m_Overall result", "m_Score value", "m_Execution time"};
+    bool m_bChannelItems = true;
 
     // Active flag, colour model and channel mask at pos, then the region list. Returns the position after.
     int writeBlockStart(QByteArray& data, int pos);

@@ -9,9 +9,11 @@
 #include <CImageWindow.h>
 #include <CMainWindow.h>
 #include <CResultBar.h>
+#include <CResultColor.h>
 #include <CRoiUI.h>
 #include <Roi.h>
 
+#include <QPainter>
 #include <QSignalBlocker>
 
 namespace {
@@ -130,8 +132,112 @@ CColorAreaImageWidgetOverlay::CColorAreaImageWidgetOverlay(QString id)
 }
 CColorAreaImageWidgetOverlay::CColorAreaImageWidgetOverlay() : CColorImageWidgetOverlay(QString(), "Color_Area.png", false) {}
 
+CImageWidgetOverlay* CColorAreaImageWidgetOverlay::copy()
+{
+    auto* other = static_cast<CColorAreaImageWidgetOverlay*>(CColorImageWidgetOverlay::copy());
+    other->m_ppSelectionImage = m_ppSelectionImage;
+    return other;
+}
+
+void CColorAreaImageWidgetOverlay::setImageOverlay(QImage** images)
+{
+    m_ppSelectionImage = images;
+    updateOverlay(m_nOverlayNumber, 17, 15, -1);
+}
+
+void CColorAreaImageWidgetOverlay::drawOverlay(QPainter* painter, int& pass)
+{
+    if (!m_bActive || !m_bEnabled)
+        return;
+    if (pass != 0 && pass != 3 && !m_ROIs.isEmpty() && m_ppSelectionImage && *m_ppSelectionImage) {
+        const QImage& image = **m_ppSelectionImage;
+        const float s = m_ROIs.first()->getCurrentScale();
+        painter->drawImage(QRectF(m_fOverlayCol * s, m_fOverlayRow * s, image.width() * s, image.height() * s), image,
+                           QRectF(image.rect()));
+    }
+    if (pass == 0 || pass == 3)
+        m_ppSelectionImage = nullptr; // forgotten until the instance hands it again
+    CImageWidgetOverlay::drawOverlay(painter, pass);
+}
+
 CColorListImageWidgetOverlay::CColorListImageWidgetOverlay(QString id)
-    : CColorImageWidgetOverlay(id, "Color_List.png", true)
+    : CColorImageWidgetOverlay(id, "Color_List.png", true), m_pResultColor(new CResultColor())
 {
 }
-CColorListImageWidgetOverlay::CColorListImageWidgetOverlay() : CColorImageWidgetOverlay(QString(), "Color_List.png", false) {}
+
+CColorListImageWidgetOverlay::CColorListImageWidgetOverlay()
+    : CColorImageWidgetOverlay(QString(), "Color_List.png", false), m_pResultColor(new CResultColor())
+{
+}
+
+CColorListImageWidgetOverlay::~CColorListImageWidgetOverlay() { delete m_pResultColor; }
+
+QPoint CColorListImageWidgetOverlay::swatchPosition(const QRectF& rect)
+{
+    const int left = int(rect.left()) - 22;
+    return QPoint(left > 0 ? left : int(rect.right()) + 22, int(rect.bottom()) - 16);
+}
+
+void CColorListImageWidgetOverlay::drawOverlay(QPainter* painter, int& pass)
+{
+    if (!m_bActive || !m_bEnabled)
+        return;
+    if (!m_ROIs.isEmpty() && m_pResultColor) {
+        m_pResultColor->move(swatchPosition(m_ROIs.first()->mappedRect()));
+        m_pResultColor->draw(painter);
+    }
+    CImageWidgetOverlay::drawOverlay(painter, pass);
+}
+
+void CColorListImageWidgetOverlay::showROI(int what, bool show)
+{
+    if (what == 4 && m_pResultColor)
+        m_pResultColor->setVisible(show);
+    CColorImageWidgetOverlay::showROI(what, show);
+}
+
+CImageWidgetOverlay* CColorListImageWidgetOverlay::copy()
+{
+    auto* other = static_cast<CColorListImageWidgetOverlay*>(CColorImageWidgetOverlay::copy());
+    if (m_pResultColor && other->m_pResultColor)
+        m_pResultColor->copy(other->m_pResultColor);
+    connect(this, &CColorListImageWidgetOverlay::updateResultColor, other, &CColorListImageWidgetOverlay::setResultColor);
+    connect(this, &CColorListImageWidgetOverlay::updateResultNumber, other,
+            &CColorListImageWidgetOverlay::setResultNumber);
+    return other;
+}
+
+void CColorListImageWidgetOverlay::initializeROI()
+{
+    CColorImageWidgetOverlay::initializeROI();
+    showResultColor(true);
+}
+
+void CColorListImageWidgetOverlay::showResultBar(bool show)
+{
+    CImageWidgetOverlay::showResultBar(show);
+    if (m_pResultColor)
+        m_pResultColor->setVisible(show);
+}
+
+void CColorListImageWidgetOverlay::showResultColor(bool show)
+{
+    if (m_pResultColor)
+        m_pResultColor->setVisible(show);
+}
+
+void CColorListImageWidgetOverlay::setResultColor(QColor color)
+{
+    if (!m_pResultColor)
+        return;
+    m_pResultColor->setColor(color);
+    emit updateResultColor(color);
+}
+
+void CColorListImageWidgetOverlay::setResultNumber(int number)
+{
+    if (!m_pResultColor)
+        return;
+    m_pResultColor->setResultNumber(number);
+    emit updateResultNumber(number);
+}

@@ -1,5 +1,6 @@
 #include "CColorValueDetector.h"
 #include "CColorValueDetectorInfo.h"
+#include "ColorUiCommon.h"
 
 #include <InstanceFormats.h>
 
@@ -38,28 +39,9 @@
 #include <memory>
 #include <vector>
 
+using namespace ZKUi;
+
 namespace {
-
-CDalvin* fw() { return CDalvin::getInstance(); }
-
-CDetectorInfo* currentDetector()
-{
-    CSensor* sensor = fw()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? job->getCurrentDetector() : nullptr;
-}
-
-int overlayMaskType(const char* key)
-{
-    CJobPropertyMap* map = fw()->jobPropertyMap();
-    return map ? map->getIntValue(QStringLiteral("OverlayMask"), QString::fromLatin1(key), -1) : -1;
-}
-
-void markJobChanged()
-{
-    if (CJob* job = fw()->activeJob())
-        job->updateDate();
-}
 
 CColorValueDetectorInfo* asValue(CDetectorInfo* info) { return qobject_cast<CColorValueDetectorInfo*>(info); }
 
@@ -121,23 +103,7 @@ CColorValueDetectorParamTab::~CColorValueDetectorParamTab() { fw()->unregisterLa
 
 void CColorValueDetectorParamTab::configureChannels(TColor model, const bool active[4])
 {
-    const QList<TChannel> channels = CColorSpecific::getChannelList(model, true);
-    float lower[4] = {0, 0, 0, 0}, upper[4] = {0, 0, 0, 0};
-    CColorSpecific::GetColorRange_F32(model, F32, lower, upper);
-    for (int i = 0; i < m_lstThresholds.size(); ++i) {
-        CDoubleThresholdF* t = m_lstThresholds[i];
-        if (i < channels.size()) {
-            t->setLabel(CColorSpecific::getChannelString(channels[i], true));
-            t->setRange(lower[i], upper[i]);
-            t->setVisible(true);
-            t->setEnabled(active[i]);
-            t->setProperty("Channel", int(channels[i]));
-        } else {
-            t->setVisible(false);
-            t->setRange(0, 0);
-            t->setProperty("Channel", 0);
-        }
-    }
+    setupChannelRanges(m_lstThresholds, model, active);
 }
 
 void CColorValueDetectorParamTab::updateData(CDetectorInfo* info, bool resultsOnly)
@@ -193,9 +159,7 @@ void CColorValueDetectorParamTab::uploadData()
 void CColorValueDetectorParamTab::onShapeChanged()
 {
     const int code = m_pShapeCombo->currentData().toInt();
-    CMainWindow* window = fw()->mainWindow();
-    if (window && window->imageWindow() && window->imageWindow()->imageWidget())
-        window->imageWindow()->imageWidget()->changeROIShape(static_cast<unsigned char>(code), 0);
+    changeRegionShape(code);
     const bool free = code == QJFormat::SHAPE_FREE;
     m_pEditMaskButton->setEnabled(free);
     m_pMaskOverlayCheck->setEnabled(free);
@@ -206,64 +170,14 @@ void CColorValueDetectorParamTab::onShapeChanged()
     emit dataChanged();
 }
 
-void CColorValueDetectorParamTab::information(const char* key)
-{
-    CMainWindow* window = fw()->mainWindow();
-    QMessageBox::information(this, window ? window->windowTitle() : QString(),
-                             QCoreApplication::translate("CColorValueDetectorParamTab", key), QMessageBox::Ok,
-                             QMessageBox::NoButton);
-}
-
 void CColorValueDetectorParamTab::onEditMask()
 {
-    CColorValueDetectorInfo* value = asValue(m_pDetectorInfo);
-    CImageWidgetOverlay* overlay = value ? value->imageWidgetOverlay() : nullptr;
-    if (!overlay || overlay->getROIs().isEmpty())
-        return;
-    int index = 0;
-    const QList<CRoiUI*>& rois = overlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i)
-        if (rois.at(i)->getPurpose() == ROI_PURPOSE_SEARCH) {
-            index = i;
-            break;
-        }
-    CRoiUI* roi = rois.at(index);
-    if (roi->getShape() != QJFormat::SHAPE_FREE || !roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
-        information("m_Invalid roi type");
-        return;
-    }
-    CImage* pattern = value->patternImage();
-    if (!pattern) {
-        information("m_Invalid pattern image");
-        return;
-    }
-    overlay->setPatternImage(pattern);
-    CPatternMaskingDialog dialog(overlay->pattern(), roi->getROI(), nullptr, this, Qt::WindowFlags());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    CDetector* d = value->detector();
-    CRoi* target = (d->m_ppRoi && unsigned(index) < d->m_nNumRoi) ? d->m_ppRoi[index] : nullptr;
-    if (!target) {
-        information("m_Invalid roi");
-        return;
-    }
-    if (target->GetType() == ROI_RECTANGLE_MASK) {
-        unsigned char* cells = nullptr;
-        int rows = 0, cols = 0;
-        static_cast<CRoi_RectangleMask*>(roi->getROI())->GetMask(&cells, &rows, &cols);
-        if (cells && rows > 0 && cols > 0)
-            static_cast<CRoi_RectangleMask*>(target)->SetMask(cells, rows, cols);
-    }
-    value->execute();
+    editMask(this, asValue(m_pDetectorInfo), "CColorValueDetectorParamTab");
 }
 
 void CColorValueDetectorParamTab::onMaskOverlayChanged(int state)
 {
-    const int none = overlayMaskType("None");
-    const int type = state == Qt::Checked ? overlayMaskType("SelectedPixels") : none;
-    if (m_pDetectorInfo && m_pDetectorInfo->imageWidgetOverlay())
-        m_pDetectorInfo->imageWidgetOverlay()->setMaskImageColorTable(CPatternMaskingDialog::getColorTable(type), type,
-                                                                      type != none);
+    applyMaskOverlay(m_pDetectorInfo, state);
 }
 
 void CColorValueDetectorParamTab::showEvent(QShowEvent* event)
@@ -280,8 +194,7 @@ void CColorValueDetectorParamTab::reloadString()
         m_pShapeCombo->setItemText(i, tr(shapes[i]));
     m_pMaskOverlayCheck->setText(tr("m_Mask overlay"));
     m_pEditMaskButton->setText(tr("m_Edit mask"));
-    for (CDoubleThresholdF* t : qAsConst(m_lstThresholds))
-        t->setLabel(CColorSpecific::getChannelString(t->property("Channel").toInt(), true));
+    relabelChannelRanges(m_lstThresholds);
 }
 
 // ================================================================== tab host

@@ -55,8 +55,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void information(const char* key);
-
     QLabel* m_pShapeLabel;
     QComboBox* m_pShapeCombo;
     QCheckBox* m_pMaskOverlayCheck;

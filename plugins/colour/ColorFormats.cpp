@@ -76,4 +76,74 @@ int writeColorValueResult(QByteArray& data, int pos, const ColorValueResult& r)
     return QJFormat::writeResultRegion(data, pos, r.region);
 }
 
+bool readColorAreaResult(const QByteArray& data, int pos, QJFormat::ResultHeader& header,
+                         QJFormat::ResultRegion& region, int& next)
+{
+    QJFormat::ResultHeader h;
+    QJFormat::ResultRegion r;
+    int end = 0;
+    if (!QJFormat::readResultHeader(data, pos, h) ||
+        !QJFormat::readResultRegion(data, pos + QJFormat::RESULT_HEADER_SIZE, r, end) || !plausibleRegion(r)) {
+        CLogger::logMessage(QStringLiteral("Color area: result record at position %1 refused (%2 bytes)")
+                                .arg(pos)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    header = h;
+    region = r;
+    next = end;
+    return true;
+}
+
+int writeColorAreaResult(QByteArray& data, int pos, const QJFormat::ResultHeader& header,
+                         const QJFormat::ResultRegion& region)
+{
+    pos = QJFormat::writeResultHeader(data, pos, header);
+    return QJFormat::writeResultRegion(data, pos, region);
+}
+
+bool readColorListResult(const QByteArray& data, int pos, ColorListResult& result, int& next)
+{
+    ColorListResult r;
+    bool ok = QJFormat::readResultHeader(data, pos, r.value.header);
+    QJFormat::CBlockReader reader(data, pos + QJFormat::RESULT_HEADER_SIZE);
+    if (ok) {
+        reader.byte(r.value.colorModel);
+        reader.byte(r.value.channels);
+        for (float& m : r.value.means)
+            reader.float4(m);
+        reader.int4(r.index);
+        reader.float4(r.distance);
+        ok = reader.ok();
+    }
+    int end = 0;
+    if (ok)
+        ok = QJFormat::readResultRegion(data, reader.pos(), r.value.region, end) && plausibleRegion(r.value.region);
+    if (!ok) {
+        CLogger::logMessage(QStringLiteral("Color list: result record at position %1 refused (%2 bytes)")
+                                .arg(pos)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    result = r;
+    next = end;
+    return true;
+}
+
+int writeColorListResult(QByteArray& data, int pos, const ColorListResult& r)
+{
+    pos = QJFormat::writeResultHeader(data, pos, r.value.header);
+    QJFormat::putByte(data, pos++, r.value.colorModel);
+    QJFormat::putByte(data, pos++, r.value.channels);
+    for (float m : r.value.means) {
+        CTarrow::floatTo4Byte(m, data, pos);
+        pos += 4;
+    }
+    CTarrow::intTo4Byte(r.index, data, pos);
+    CTarrow::floatTo4Byte(r.distance, data, pos + 4);
+    return QJFormat::writeResultRegion(data, pos + 8, r.value.region);
+}
+
 } // namespace ZKFormat

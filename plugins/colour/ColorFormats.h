@@ -40,4 +40,22 @@ ZK_EXPORT bool readColorValueResult(const QByteArray& data, int pos, ColorValueR
 // The writer the sensor side uses (emulator, tests); returns the position after.
 ZK_EXPORT int writeColorValueResult(QByteArray& data, int pos, const ColorValueResult& result);
 
+// Colour area result record: the 10-byte header, then one region entry.
+ZK_EXPORT bool readColorAreaResult(const QByteArray& data, int pos, QJFormat::ResultHeader& header,
+                                   QJFormat::ResultRegion& region, int& next);
+ZK_EXPORT int writeColorAreaResult(QByteArray& data, int pos, const QJFormat::ResultHeader& header,
+                                   const QJFormat::ResultRegion& region);
+
+// Colour list result record: the 10-byte header, colour model, channel mask,
+// 4 means (floats), result index (int, -1 none), result distance (float),
+// then one region entry.
+struct ZK_EXPORT ColorListResult
+{
+    ColorValueResult value; // header, model, mask, means and region
+    qint32 index = -1;
+    float distance = -1.0f;
+};
+ZK_EXPORT bool readColorListResult(const QByteArray& data, int pos, ColorListResult& result, int& next);
+ZK_EXPORT int writeColorListResult(QByteArray& data, int pos, const ColorListResult& result);
+
 } // namespace ZKFormat

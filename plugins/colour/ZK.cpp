@@ -1,5 +1,9 @@
 #include "ZK.h"
+#include "CColorAreaDetector.h"
+#include "CColorAreaDetectorInfo.h"
 #include "CColorImageWidgetOverlay.h"
+#include "CColorListDetector.h"
+#include "CColorListDetectorInfo.h"
 #include "CColorValueDetector.h"
 #include "CColorValueDetectorInfo.h"
 
@@ -35,6 +39,10 @@ CDetectorUI* CColorDetectorHandler::createDetector(QString id)
 {
     if (id == kValue)
         return new CColorValueDetector();
+    if (id == kArea)
+        return new CColorAreaDetector();
+    if (id == kList)
+        return new CColorListDetector();
     return nullptr;
 }
 
@@ -42,6 +50,10 @@ CDetectorInfo* CColorDetectorHandler::createDetectorInfo(QString id)
 {
     if (id == kValue)
         return new CColorValueDetectorInfo(id);
+    if (id == kArea)
+        return new CColorAreaDetectorInfo(id);
+    if (id == kList)
+        return new CColorListDetectorInfo(id);
     return nullptr;
 }
 

@@ -1037,7 +1037,8 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
     hints.setTryRotate(true);
     hints.setTryHarder(true);
     std::vector<Found> found;
-    auto enough = [&]() { return stopAfter > 0 && found.size() >= stopAfter; };
+    // One symbol beyond the requested number tells the caller that there were more.
+    auto enough = [&]() { return stopAfter > 0 && found.size() > stopAfter; };
     try {
         for (bool inverted : {false, true}) {
             if ((inverted && polarity == "dark_on_light") || (!inverted && polarity == "light_on_dark"))
@@ -1053,7 +1054,7 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
             // window: try each compact dark structure in its own window as well.
             if (!enough()) {
                 for (const cv::Rect& w : candidateWindows(crop.pixels, true)) {
-                    if (timedOut(start, timeout) || (stopAfter > 0 && found.size() + here.size() >= stopAfter))
+                    if (timedOut(start, timeout) || (stopAfter > 0 && found.size() + here.size() > stopAfter))
                         break;
                     mergeResults(&here, decode(crop.pixels(w).clone(), hints), format, crop.row0 + w.y,
                                  crop.col0 + w.x, inverted);
@@ -1081,8 +1082,6 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         found.erase(std::remove_if(found.begin(), found.end(), [](const Found& f) { return !f.gs1; }),
                     found.end());
     }
-    if (stopAfter > 0 && found.size() > stopAfter)
-        found.resize(stopAfter);
     for (Found& f : found)
         measureSymbol(*img, &f);
     if (train && !found.empty()) {

@@ -108,7 +108,8 @@ MVLIB_EXPORT Herror get_data_code_2d_param(const Tuple& dataCodeHandle, const Tu
 MVLIB_EXPORT Herror clear_data_code_2d_model(const Tuple& dataCodeHandle);
 
 // Finds and decodes the symbols inside the image's domain. Generic parameters:
-// "stop_after_result_num" (integer), "train" ("all"). One contour per symbol
+// "stop_after_result_num" (integer: the search ends once more than that many
+// are read, so that a caller learns there were more), "train" ("all"). One contour per symbol
 // (its four corners, closed), a result handle and the text per symbol.
 MVLIB_EXPORT Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& dataCodeHandle,
                                       const Tuple& genParamNames, const Tuple& genParamValues,

@@ -1,0 +1,515 @@
+#include "Dtc_Datacode.h"
+
+#include "AuxiliaryImaging.h"
+#include "CodeReaderSupport.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <mvlib/mvlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+const char* const kQualityNames[] = {"overall quality", "contrast", "modulation", "fixed pattern damage", "decode",
+                                     "axial nonuniformity", "grid nonuniformity", "unused error correction",
+                                     "mean light"};
+const char* const kPdfQualityNames[] = {"overall quality", "start/stop pattern", "codeword yield",
+                                        "unused error correction", "modulation", "decodability", "defects", "", ""};
+
+// Which symbol types an entry applies to: Data Matrix (0, 3), QR (1, 4), PDF417 (2).
+const bool kActive[30][3] = {
+    {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0},
+    {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}, {0, 0, 1},
+    {0, 0, 1}, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+
+char gradeLetter(signed char g)
+{
+    return g == 0 ? 'F' : static_cast<char>(69 - g);
+}
+
+} // namespace
+
+CDtc_Datacode::CDtc_Datacode(int rows, int columns)
+{
+    InitDetector(rows, columns, 1);
+    m_bTeachRequired = true;
+    m_bTaught = false;
+    m_hDataCodeModel = -1;
+    m_bInitialTeach = true;
+    if (!m_ParamList.Allocate(DATACODE_PARAM_COUNT))
+        LogMessage(1, "Error: Memory allocation failure!\n");
+    else
+        InitDatacodeParamList(&m_ParamList, DATACODE_DATA_MATRIX);
+    m_lMaxLengthDecodedString = CODEREADER_MAX_STRING_LENGTH;
+    m_lMinNumDecodedString = 1;
+    m_lMaxNumDecodedString = 1;
+    m_bCompareString = false;
+    std::memset(m_szReferenceString, 0, sizeof m_szReferenceString);
+    m_bDefaultResultStringActive = false;
+    std::memset(m_szDefaultResultString, 0, sizeof m_szDefaultResultString);
+    m_lDefaultResultStringLength = 0;
+    m_lQualityResultType = 0;
+    m_bQualityThresholdActive = false;
+    m_cQualityThresholdMin = 1;
+    m_cQualityThresholdParameter = 0;
+    if (m_ParamList.m_lCount == DATACODE_PARAM_COUNT) {
+        const int32_t type = DATACODE_DATA_MATRIX, off = 0;
+        SetParameter(30, &type);
+        m_ParamList.SetValue(32, &off);
+    }
+    ResetResults();
+}
+
+CDtc_Datacode::~CDtc_Datacode()
+{
+    ResetResults();
+    ClearModel();
+    DeleteRois();
+}
+
+void CDtc_Datacode::ClearModel()
+{
+    if (m_bTaught && m_hDataCodeModel >= 0)
+        mv::clear_data_code_2d_model(mv::Tuple(m_hDataCodeModel));
+    m_hDataCodeModel = -1;
+    m_bTaught = false;
+}
+
+int CDtc_Datacode::SetRoi(CRoi* roi, unsigned int index)
+{
+    if (index != 0) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    if (!roi || roi->GetType() != ROI_RECTANGLE) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    if (roi->m_nPurpose != ROI_PURPOSE_SEARCH) {
+        roi->m_nPurpose = ROI_PURPOSE_SEARCH;
+        LogMessage(1, "Warning: ROI purpose adjusted!\n");
+    }
+    StoreRoi(roi, 0);
+    return 0;
+}
+
+int CDtc_Datacode::UpdateActiveParameters()
+{
+    int32_t type = 0;
+    m_ParamList.GetValue(30, &type);
+    if (type < 0 || type > m_ParamList.m_pEntries[30].max.l) {
+        LogMessage(1, "Error: Invalid symbol type (%d)!\n", type);
+        return 1;
+    }
+    const int column = (type == 0 || type == 3) ? 0 : (type == 1 || type == 4) ? 1 : 2;
+    for (int i = 0; i < m_ParamList.m_lCount; ++i)
+        m_ParamList.m_pEntries[i].active = i < 30 && kActive[i][column];
+    return 0;
+}
+
+int CDtc_Datacode::ReadParametersFromModel()
+{
+    if (!m_bTaught) {
+        LogMessage(1, "Error: Datacode model does not exsist.\n");
+        return 1;
+    }
+    if (m_ParamList.m_pEntries[30].active || m_ParamList.m_pEntries[31].active) {
+        LogMessage(1, "Error: At least one non-mvlib parameter is activated!\n");
+        return 1;
+    }
+    mv::Tuple names, values;
+    ConvertToTuple(&m_ParamList, &names, nullptr);
+    const mv::Herror err = mv::get_data_code_2d_param(mv::Tuple(m_hDataCodeModel), names, &values);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Getting parameters from datacode model failed! (Error %u)\n", err);
+        return 1;
+    }
+    return ConvertFromTuple(&m_ParamList, values) == 0 ? 0 : 1;
+}
+
+int CDtc_Datacode::SetParameter(int index, const void* value, void* out)
+{
+    if (index < 0 || index >= m_ParamList.m_lCount) {
+        LogMessage(1, "Error: Invalid parameter index (%d)!\n", index);
+        return 1;
+    }
+    if (index == 30) {
+        int32_t quality = 0, type = 0;
+        m_ParamList.GetValue(32, &quality);
+        std::memcpy(&type, value, sizeof type);
+        if (InitDatacodeParamList(&m_ParamList, type) != 0) {
+            if (out)
+                m_ParamList.GetValue(index, out);
+            return 1;
+        }
+        if (quality == 2 && type == DATACODE_PDF417)
+            quality = 1;
+        m_ParamList.SetValue(32, &quality);
+    } else if (!m_bTaught) {
+        LogMessage(1, "Error: Datacode model does not exsist.\n");
+        if (out)
+            m_ParamList.GetValue(index, out);
+        return 1;
+    }
+    m_ParamList.SetValue(index, value);
+    UpdateActiveParameters();
+    int result = 0;
+    if (index < 30 && m_ParamList.m_pEntries[index].active) {
+        for (int i = 0; i < m_ParamList.m_lCount; ++i)
+            m_ParamList.m_pEntries[i].active = i == index;
+        mv::Tuple names, values;
+        ConvertToTuple(&m_ParamList, &names, &values);
+        mv::set_data_code_2d_param(mv::Tuple(m_hDataCodeModel), names, values);
+        UpdateActiveParameters();
+        ReadParametersFromModel();
+    } else if (index == 30 || index == 31) {
+        ClearModel();
+        int32_t type = 0, defaults = 0;
+        m_ParamList.GetValue(30, &type);
+        m_ParamList.GetValue(31, &defaults);
+        const GenParamMvlib2Entry& t = m_ParamList.m_pEntries[30];
+        const GenParamMvlib2Entry& d = m_ParamList.m_pEntries[31];
+        defaults = std::clamp(defaults, d.min.l, d.max.l);
+        mv::Tuple handle;
+        const mv::Herror err = mv::create_data_code_2d_model(
+            t.valueNames[std::clamp(type, t.min.l, t.max.l)], "default_parameters", d.valueNames[defaults], &handle);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Creating datacode model failed. (Error %u)\n", err);
+            result = 1;
+        } else {
+            m_hDataCodeModel = static_cast<int>(handle.I(0));
+            m_bTaught = true;
+            m_bInitialTeach = true;
+            mv::set_data_code_2d_param(handle, "pr_mode", "low");
+            UpdateActiveParameters();
+            ReadParametersFromModel();
+        }
+    }
+    if (out)
+        m_ParamList.GetValue(index, out);
+    return result;
+}
+
+int CDtc_Datacode::GetParameter(int index, void* out)
+{
+    if (index < 0 || index > DATACODE_PARAM_COUNT - 1 || index >= m_ParamList.m_lCount) {
+        LogMessage(1, "Error: Invalid parameter index (%d)!\n", index);
+        return 1;
+    }
+    UpdateActiveParameters();
+    ReadParametersFromModel();
+    m_ParamList.GetValue(index, out);
+    return 0;
+}
+
+int CDtc_Datacode::Teach(CImage* image, const CTransformation* pose)
+{
+    return Read(image, pose, true, 0);
+}
+
+int CDtc_Datacode::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
+{
+    return Read(image, pose, false, timeLimitMs);
+}
+
+int CDtc_Datacode::ResetResults()
+{
+    m_dResult = -1.0;
+    m_bPass = m_bResultValid = m_bTimeout = false;
+    m_lExecTime = -1;
+    m_lNumDecoded = 0;
+    m_bMoreDecoded = m_bTotalStringComparison = m_bTotalQualityCheck = false;
+    for (int i = 0; i < CODEREADER_MAX_STRINGS; ++i) {
+        std::memset(m_szDecodedString[i], 0, sizeof m_szDecodedString[i]);
+        m_lDecodedStringLength[i] = 0;
+        m_bStringTruncated[i] = m_bStringComparison[i] = false;
+        CRoi_Rectangle& r = m_ResultRoi[i];
+        r.m_dCenterRow = r.m_dCenterCol = r.m_dHalfWidth = r.m_dHalfHeight = r.m_dAngle = 0.0;
+        m_ucContrast[i] = m_ucDecodingError[i] = m_ucModuleHeight[i] = m_ucModuleWidth[i] = 0;
+        std::fill(std::begin(m_cQuality[i]), std::end(m_cQuality[i]), static_cast<signed char>(-1));
+        m_bQualityCheck[i] = false;
+    }
+    return 0;
+}
+
+void CDtc_Datacode::SwapSlots(int a, int b)
+{
+    std::swap(m_szDecodedString[a], m_szDecodedString[b]);
+    std::swap(m_lDecodedStringLength[a], m_lDecodedStringLength[b]);
+    std::swap(m_bStringTruncated[a], m_bStringTruncated[b]);
+    std::swap(m_bStringComparison[a], m_bStringComparison[b]);
+    std::swap(m_ResultRoi[a], m_ResultRoi[b]);
+    std::swap(m_ucContrast[a], m_ucContrast[b]);
+    std::swap(m_ucDecodingError[a], m_ucDecodingError[b]);
+    std::swap(m_ucModuleHeight[a], m_ucModuleHeight[b]);
+    std::swap(m_ucModuleWidth[a], m_ucModuleWidth[b]);
+    std::swap(m_cQuality[a], m_cQuality[b]);
+}
+
+int CDtc_Datacode::Read(CImage* image, const CTransformation* pose, bool training, int timeLimitMs)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    ResetResults();
+    if (!image)
+        return 0;
+    const int r = ReadCodes(image, pose, training, timeLimitMs, &timer);
+    m_lExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return r;
+}
+
+int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool training, int timeLimitMs,
+                             TimerData* timer)
+{
+    int32_t qualityType = 0;
+    if (m_ParamList.m_lCount == DATACODE_PARAM_COUNT)
+        m_ParamList.GetValue(32, &qualityType);
+    const char* standard = (qualityType == 1 || qualityType == 2) ? m_ParamList.m_pEntries[32].valueNames[qualityType]
+                                                                  : nullptr;
+    if (CheckReaderInput(this, image) != 0)
+        return 1;
+    if (m_lMaxLengthDecodedString > CODEREADER_MAX_STRING_LENGTH) {
+        LogMessage(1, "Error: MaxLengthDecodedString %d exceeds limit of %d!\n", m_lMaxLengthDecodedString,
+                   CODEREADER_MAX_STRING_LENGTH);
+        return 1;
+    }
+    if (m_lMinNumDecodedString > CODEREADER_MAX_STRINGS) {
+        LogMessage(1, "Error: MinNumDecodedString %d exceeds limit of %d!\n", m_lMinNumDecodedString,
+                   CODEREADER_MAX_STRINGS);
+        return 1;
+    }
+    if (m_lMaxNumDecodedString > CODEREADER_MAX_STRINGS) {
+        LogMessage(1, "Error: MaxNumDecodedString %d exceeds limit of %d!\n", m_lMaxNumDecodedString,
+                   CODEREADER_MAX_STRINGS);
+        return 1;
+    }
+    const CRoi* search = m_lNumRoi > 0 ? m_ppRoi[0] : nullptr;
+    if (!search) {
+        LogMessage(1, "Error: ROI not existing!\n");
+        return 1;
+    }
+    mv::Object reduced;
+    if (SearchDomainImage(search, image, pose, &reduced) != 0)
+        return 1;
+    const mv::Tuple model(m_hDataCodeModel);
+    mv::Herror err = mv::set_data_code_2d_param(
+        model, "timeout", (training || timeLimitMs <= 0) ? -1.0 : static_cast<double>(timeLimitMs));
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
+        return 1;
+    }
+    mv::Tuple names{"stop_after_result_num"}, values{std::max(0, m_lMaxNumDecodedString)};
+    if (training) {
+        names.append(mv::TupleValue("train"));
+        values.append(mv::TupleValue("all"));
+    }
+    mv::Object symbols;
+    mv::Tuple handles, strings, timedOut;
+    const mv::Herror findErr = mv::find_data_code_2d(reduced, &symbols, model, names, values, &handles, &strings);
+    mv::get_data_code_2d_results(model, "general", "timeout_occurred", &timedOut);
+    if (findErr == mv::H_ERR_TIMEOUT || timedOut.I(0) > 0) {
+        m_bTimeout = true;
+        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, TimerElapsedMs(timer));
+        LogMessage(2, "Warning: Finding datacode timed out in library function.\n");
+        return 4;
+    }
+    if (ReaderTimeout(this, timer, timeLimitMs, "Warning: Finding datacode timed out.\n") != 0)
+        return 4;
+    if (findErr != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Finding datacode failed. (Error %u)\n", findErr);
+        return 1;
+    }
+    m_lNumDecoded = static_cast<int>(strings.Length());
+    if (training) {
+        m_bInitialTeach = false;
+        UpdateActiveParameters();
+        ReadParametersFromModel();
+    }
+    if (m_lNumDecoded > m_lMaxNumDecodedString) {
+        m_lNumDecoded = std::max(0, m_lMaxNumDecodedString);
+        m_bMoreDecoded = true;
+    }
+    if (m_lNumDecoded == 0)
+        return 0;
+    m_dResult = m_lNumDecoded * 100.0 / m_lMaxNumDecodedString;
+    for (int k = 0; k < m_lNumDecoded; ++k) {
+        const std::string s = strings.S(static_cast<std::size_t>(k));
+        int len = static_cast<int>(s.size());
+        if (len > m_lMaxLengthDecodedString) {
+            len = std::max(0, m_lMaxLengthDecodedString);
+            m_bStringTruncated[k] = true;
+        }
+        std::memcpy(m_szDecodedString[k], s.data(), static_cast<std::size_t>(len));
+        m_szDecodedString[k][len] = '\0';
+        m_lDecodedStringLength[k] = len;
+    }
+    mv::Tuple row, col, phi, l1, l2;
+    err = mv::smallest_rectangle2_xld(symbols, &row, &col, &phi, &l1, &l2);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Computing result rectangle failed! (Error %u)\n", err);
+        return 1;
+    }
+    for (int k = 0; k < m_lNumDecoded; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        CRoi_Rectangle& rr = m_ResultRoi[k];
+        rr.m_dCenterRow = row.D(i);
+        rr.m_dCenterCol = col.D(i);
+        rr.m_dHalfWidth = l1.D(i);
+        rr.m_dHalfHeight = l2.D(i);
+        rr.m_dAngle = phi.D(i);
+    }
+    if (ReaderTimeout(this, timer, timeLimitMs, "Warning: CDtc_Datacode::Execute() timed out.\n") != 0)
+        return 4;
+    for (int k = 0; k < m_lNumDecoded; ++k) {
+        mv::Tuple m;
+        if (mv::get_data_code_2d_results(model, mv::Tuple{handles[static_cast<std::size_t>(k)]},
+                                         mv::Tuple{"contrast", "decoding_error", "module_height", "module_width"},
+                                         &m) != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: T_get_data_code_2d_results() failed!\n");
+            return 1;
+        }
+        if (m.Length() == 4) {
+            unsigned char* bytes[4] = {&m_ucContrast[k], &m_ucDecodingError[k], &m_ucModuleHeight[k],
+                                       &m_ucModuleWidth[k]};
+            for (std::size_t j = 0; j < 4; ++j)
+                if (m.D(j) >= 0 && m.D(j) <= 255)
+                    *bytes[j] = static_cast<unsigned char>(m.I(j));
+        }
+        if (ReaderTimeout(this, timer, timeLimitMs, "Warning: CDtc_Datacode::Execute() timed out.\n") != 0)
+            return 4;
+    }
+    if (standard) {
+        for (int k = 0; k < m_lNumDecoded; ++k) {
+            mv::Tuple g;
+            if (mv::get_data_code_2d_results(model, mv::Tuple{handles[static_cast<std::size_t>(k)]}, standard, &g) !=
+                mv::H_MSG_TRUE) {
+                LogMessage(1, "Error: T_get_data_code_2d_results() failed!\n");
+                return 1;
+            }
+            const std::size_t n = g.Length();
+            if (n == 7 || n == 8) {
+                for (std::size_t j = 0; j < n; ++j)
+                    m_cQuality[k][j] = static_cast<signed char>(g.I(j));
+            } else if (n == 9) {
+                for (std::size_t j = 0; j < 8; ++j)
+                    m_cQuality[k][j] = static_cast<signed char>(g.I(j));
+                m_cQuality[k][8] = static_cast<signed char>(RoundToInt(g.D(8) * 100.0));
+            } else {
+                LogMessage(2, "Warning: Unexpected number of quality parameters for datacode!\n");
+            }
+            if (ReaderTimeout(this, timer, timeLimitMs, "Warning: CDtc_Datacode::Execute() timed out.\n") != 0)
+                return 4;
+        }
+    }
+    if (m_bQualityThresholdActive && m_cQualityThresholdParameter >= 0 &&
+        m_cQualityThresholdParameter < DATACODE_QUALITY_SLOTS) {
+        m_bTotalQualityCheck = true;
+        for (int k = 0; k < m_lNumDecoded; ++k) {
+            if (m_cQuality[k][static_cast<int>(m_cQualityThresholdParameter)] >= m_cQualityThresholdMin)
+                m_bQualityCheck[k] = true;
+            else
+                m_bTotalQualityCheck = false;
+        }
+    }
+    if (standard && m_lQualityResultType == 1) {
+        for (int k = 0; k < m_lNumDecoded; ++k)
+            for (int j = 0; j < 8; ++j)
+                if (m_cQuality[k][j] >= 0 && m_cQuality[k][j] <= 4)
+                    m_cQuality[k][j] = static_cast<signed char>(gradeLetter(m_cQuality[k][j]));
+    }
+    if (m_bCompareString) {
+        m_bTotalStringComparison = false;
+        for (int k = 0; k < m_lNumDecoded; ++k)
+            if (ReferenceExpressionMatches(m_szDecodedString[k], m_szReferenceString)) {
+                m_bStringComparison[k] = true;
+                m_bTotalStringComparison = true;
+            }
+    }
+    for (int i = 1; i < m_lNumDecoded; ++i) {
+        if (!m_bStringComparison[i])
+            continue;
+        for (int j = 0; j < i; ++j)
+            if (!m_bStringComparison[j]) {
+                SwapSlots(i, j);
+                break;
+            }
+    }
+    m_bResultValid = true;
+    if (m_dResult < 0.0)
+        m_dResult = 0.0;
+    m_bPass = m_lMinNumDecodedString <= m_lNumDecoded && m_lNumDecoded <= m_lMaxNumDecodedString;
+    if (m_bCompareString && !m_bTotalStringComparison)
+        m_bPass = false;
+    if (m_bQualityThresholdActive && !m_bTotalQualityCheck)
+        m_bPass = false;
+    return 0;
+}
+
+int CDtc_Datacode::IsReferenceStringInvalid()
+{
+    return ReferenceExpressionInvalid(m_szReferenceString);
+}
+
+int CDtc_Datacode::MakeReferenceStringLiteral()
+{
+    char* copy = new (std::nothrow) char[sizeof m_szReferenceString];
+    if (!copy) {
+        LogMessage(1, "CDtc_Datacode::MakeReferenceStringLiteral::Alloc failed!");
+        return 3;
+    }
+    std::memcpy(copy, m_szReferenceString, sizeof m_szReferenceString);
+    int capacity = static_cast<int>(sizeof m_szReferenceString);
+    const int r = makeReferenceStringLiteral(m_szReferenceString, &capacity, copy);
+    delete[] copy;
+    return r;
+}
+
+int CDtc_Datacode::PrintResults(FILE* stream)
+{
+    int32_t type = 0;
+    if (m_ParamList.m_lCount == DATACODE_PARAM_COUNT)
+        m_ParamList.GetValue(30, &type);
+    PrintToStream(stream, 3, "Results of datacode detector:\n");
+    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_lExecTime);
+    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
+    PrintToStream(stream, 3, "\tNo. of decoded strings: \t%d\n", m_lNumDecoded);
+    for (int k = 0; k < m_lNumDecoded && k < CODEREADER_MAX_STRINGS; ++k) {
+        PrintToStream(stream, 3, "\tDecoded string %d:\n", k);
+        PrintToStream(stream, 3, "\t\tString: \t\t%s\n", m_szDecodedString[k]);
+        PrintToStream(stream, 3, "\t\tString length: \t\t%d\n", m_lDecodedStringLength[k]);
+        PrintToStream(stream, 3, "\t\tString truncated: \t%d\n", m_bStringTruncated[k]);
+        const CRoi_Rectangle& r = m_ResultRoi[k];
+        PrintToStream(stream, 3, "\t\tCenterRow: \t\t%1.2f\n", r.m_dCenterRow);
+        PrintToStream(stream, 3, "\t\tCenterCol: \t\t%1.2f\n", r.m_dCenterCol);
+        PrintToStream(stream, 3, "\t\tHalfHeight: \t\t%1.2f\n", r.m_dHalfHeight);
+        PrintToStream(stream, 3, "\t\tHalfWidth: \t\t%1.2f\n", r.m_dHalfWidth);
+        PrintToStream(stream, 3, "\t\tPhi: \t\t\t%1.2f deg\n", RadToDeg(r.m_dAngle));
+        PrintToStream(stream, 3, "\t\tContrast: \t\t%d\n", m_ucContrast[k]);
+        PrintToStream(stream, 3, "\t\tDecoding error: \t%d\n", m_ucDecodingError[k]);
+        PrintToStream(stream, 3, "\t\tModule height: \t\t%d\n", m_ucModuleHeight[k]);
+        PrintToStream(stream, 3, "\t\tModule width: \t\t%d\n", m_ucModuleWidth[k]);
+        PrintToStream(stream, 3, "\t\tQuality parameters: \t");
+        for (signed char g : m_cQuality[k])
+            PrintToStream(stream, 3, m_lQualityResultType == 1 ? "%c " : "%d ", m_lQualityResultType == 1 && g < 0 ? '-' : g);
+        PrintToStream(stream, 3, "\n\t\tQuality parameters:\n");
+        if (type >= 0 && type <= 4)
+            for (int g = 0; g < DATACODE_QUALITY_SLOTS; ++g)
+                if (m_cQuality[k][g] >= 0)
+                    PrintToStream(stream, 3, "\t\t\t%-23s\t%d\n", type == 2 ? kPdfQualityNames[g] : kQualityNames[g],
+                                  m_cQuality[k][g]);
+    }
+    return 0;
+}
+
+int CDtc_Datacode::PrintParameters(FILE* stream)
+{
+    PrintToStream(stream, 3, "Parameters of datacode detector: \n");
+    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
+    return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// 2-D data-code reader: keeps a data-code model for one symbol type, trains it
+// on an image (teach), reads up to five codes inside a rectangular search
+// region, measures them, compares the strings with a reference expression and
+// decides pass or fail. Type 13.
+
+#include "Detector.h"
+#include "Dtc_Barcode.h"
+#include "GenParamMvlib2.h"
+
+struct TimerData;
+
+constexpr int DATACODE_QUALITY_SLOTS = 9;
+
+class CDtc_Datacode : public CDetector
+{
+public:
+    CDtc_Datacode(int rows, int columns);
+    ~CDtc_Datacode() override;
+
+    int GetType() override { return DETECTOR_DATACODE; }
+    int SetRoi(CRoi* roi, unsigned int index) override;
+    // A training run on the image; the pose is not stored. Without an image: 0.
+    int Teach(CImage* image, const CTransformation* pose) override;
+    int ResetResults() override;
+    int Execute(CImage* image, const CTransformation* pose, int timeLimitMs) override;
+    int PrintResults(FILE* stream) override;
+    int PrintParameters(FILE* stream) override;
+
+    // Sets list entry index (8 bytes by type) and applies it to the model; out
+    // (may be null) receives the value the model took. 0, or 1.
+    int SetParameter(int index, const void* value, void* out = nullptr);
+    int GetParameter(int index, void* out);
+    int UpdateActiveParameters();
+    int ReadParametersFromModel();
+    int IsReferenceStringInvalid();
+    int MakeReferenceStringLiteral();
+
+    bool m_bInitialTeach;
+    int m_hDataCodeModel;
+    GenParamMvlib2 m_ParamList;
+    int m_lMaxLengthDecodedString;
+    int m_lMinNumDecodedString;
+    int m_lMaxNumDecodedString;
+    bool m_bCompareString;
+    char m_szReferenceString[CODEREADER_MAX_STRING_LENGTH + 1];
+    bool m_bDefaultResultStringActive;
+    char m_szDefaultResultString[CODEREADER_MAX_STRING_LENGTH + 1];
+    int m_lDefaultResultStringLength;
+    int m_lQualityResultType;
+    bool m_bQualityThresholdActive;
+    signed char m_cQualityThresholdMin;
+    signed char m_cQualityThresholdParameter;
+
+    int m_lNumDecoded;
+    bool m_bMoreDecoded;
+    char m_szDecodedString[CODEREADER_MAX_STRINGS][CODEREADER_MAX_STRING_LENGTH + 1];
+    int m_lDecodedStringLength[CODEREADER_MAX_STRINGS];
+    bool m_bStringTruncated[CODEREADER_MAX_STRINGS];
+    bool m_bStringComparison[CODEREADER_MAX_STRINGS];
+    bool m_bTotalStringComparison;
+    CRoi_Rectangle m_ResultRoi[CODEREADER_MAX_STRINGS];
+    unsigned char m_ucContrast[CODEREADER_MAX_STRINGS];
+    unsigned char m_ucDecodingError[CODEREADER_MAX_STRINGS];
+    unsigned char m_ucModuleHeight[CODEREADER_MAX_STRINGS];
+    unsigned char m_ucModuleWidth[CODEREADER_MAX_STRINGS];
+    signed char m_cQuality[CODEREADER_MAX_STRINGS][DATACODE_QUALITY_SLOTS];
+    bool m_bQualityCheck[CODEREADER_MAX_STRINGS];
+    bool m_bTotalQualityCheck;
+
+private:
+    int Read(CImage* image, const CTransformation* pose, bool training, int timeLimitMs);
+    int ReadCodes(CImage* image, const CTransformation* pose, bool training, int timeLimitMs, TimerData* timer);
+    void SwapSlots(int a, int b);
+    void ClearModel();
+};

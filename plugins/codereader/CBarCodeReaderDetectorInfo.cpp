@@ -1,0 +1,677 @@
+#include "CBarCodeReaderDetectorInfo.h"
+
+#include "CCodeReaderImageWidgetOverlay.h"
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CTarrow.h>
+#include <Dtc_Barcode.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace XWFormat;
+
+namespace {
+
+const char* const kStartStop[] = {"high", "low"};
+const char* const kSlanted[] = {"false", "auto", "true"};
+const char* const kQuietZone[] = {"false", "true", "tolerant", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+const char* const kNames[] = {"m_Overall result", "m_Score value",    "m_Execution time", "m_PosX",
+                              "m_PosY",           "m_Angle",          "m_String",         "m_String length",
+                              "m_Truncated",      "m_String compare result", "m_Quality All"};
+constexpr unsigned short kGroupId = 0xFFFF;
+
+QSize jobImageSize()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+// A string member (512 bytes and a terminator) from 8-bit bytes; longer text is cut.
+void storeString(char* buffer, const QByteArray& bytes)
+{
+    const int n = std::min<int>(bytes.size(), CODEREADER_MAX_STRING_LENGTH);
+    std::memset(buffer, 0, CODEREADER_MAX_STRING_LENGTH + 1);
+    std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(n));
+}
+
+int wordIndex(const QString& value, const char* const* words, int count, int current, bool digitRule)
+{
+    static const QRegularExpression digit(QStringLiteral("^[0-9]$"));
+    if (digitRule && digit.match(value).hasMatch())
+        return value.toInt();
+    for (int i = 0; i < count; ++i)
+        if (value == QLatin1String(words[i]))
+            return i;
+    return current;
+}
+
+QString word(const char* const* words, int count, int index)
+{
+    return index >= 0 && index < count ? QString::fromLatin1(words[index]) : QString::number(index);
+}
+
+} // namespace
+
+CBarCodeReaderDetectorInfo::CBarCodeReaderDetectorInfo(const QString& id)
+    : CCodeReaderDetectorInfo(id, new CDtc_Barcode(jobImageSize().height(), jobImageSize().width()),
+                              new CBarCodeImageWidgetOverlay(id), true)
+{
+    completeConstruction();
+}
+
+CBarCodeReaderDetectorInfo::~CBarCodeReaderDetectorInfo() = default;
+
+CDtc_Barcode* CBarCodeReaderDetectorInfo::reader() const { return static_cast<CDtc_Barcode*>(m_pReader); }
+int CBarCodeReaderDetectorInfo::minStrings() const { return reader()->m_lMinNumDecodedString; }
+int CBarCodeReaderDetectorInfo::maxStrings() const { return reader()->m_lMaxNumDecodedString; }
+int CBarCodeReaderDetectorInfo::numDecoded() const { return reader()->m_lNumDecoded; }
+CRoi_Rectangle* CBarCodeReaderDetectorInfo::resultRoi(int slot) { return &reader()->m_ResultRoi[slot]; }
+
+void CBarCodeReaderDetectorInfo::setDefaults()
+{
+    CDtc_Barcode* d = reader();
+    d->m_eColor = COLOR_SINGLE;
+    d->m_eChannel = static_cast<TChannel>(1);
+    d->m_dResultMin = 50.0;
+    d->m_dResultMax = 100.0;
+    d->m_bResultInvert = false;
+    d->m_lBarcodeType = BARCODE_EAN13;
+    d->m_bCheckChar = false;
+    d->m_lMaxNumDecodedString = 1;
+    d->m_lMinNumDecodedString = 1;
+    d->m_lMaxLengthDecodedString = CODEREADER_MAX_STRING_LENGTH;
+    d->m_lPolarity = 0;
+    d->m_dElementSizeMin = 2.0;
+    const QSize size = jobImageSize();
+    d->m_dElementSizeMax = (size.width() >= 1280 && size.height() >= 1024) ? 16.0 : 8.0;
+    d->m_dElementHeightMin = -1.0;
+    d->m_dOrientation = 0.0;
+    d->m_dOrientationTol = 90.0;
+    d->m_dMeasThresh = 0.05;
+    d->m_dMaxDiffOrient = 10.0;
+    d->m_bQualityParam = false;
+    d->m_lQualityType = 0;
+    d->m_bQualityThresholdActive = false;
+    d->m_cQualityThresholdMin = 0;
+    d->m_cQualityThresholdParameter = 0;
+    d->m_bDefaultResultStringActive = false;
+    const QByteArray fail = translate("m_FAIL").toLatin1();
+    storeString(d->m_szDefaultResultString, fail);
+    d->m_lDefaultResultStringLength = std::min<int>(fail.size(), CODEREADER_MAX_STRING_LENGTH);
+    d->m_bCompareString = false;
+    m_ucRefStrType = 0;
+    m_ucActive = 1;
+    CDetectorInfo::setDefaults();
+    modifyResultInfo(1, false);
+    modifyResultInfo(2, false);
+    modifyResultInfo(3, false);
+}
+
+void CBarCodeReaderDetectorInfo::setDataFromInstance(IImageProcessingHandler* other, int)
+{
+    if (!isSameKind(other))
+        return;
+    CDtc_Barcode* src = static_cast<CBarCodeReaderDetectorInfo*>(other)->reader();
+    reader()->m_dResultMin = src->m_dResultMin;
+    reader()->m_dResultMax = src->m_dResultMax;
+    reader()->m_bResultInvert = src->m_bResultInvert;
+}
+
+void CBarCodeReaderDetectorInfo::setResultDataFromInstance(IImageProcessingHandler* other)
+{
+    if (!isSameKind(other))
+        return;
+    CDtc_Barcode* src = static_cast<CBarCodeReaderDetectorInfo*>(other)->reader();
+    reader()->m_bPass = src->m_bPass;
+    reader()->m_dResult = src->m_dResult;
+    reader()->m_lExecTime = src->m_lExecTime;
+}
+
+void CBarCodeReaderDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        const CDtc_Barcode* s = reader();
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            if (!isSameKind(target))
+                continue;
+            CDtc_Barcode* d = static_cast<CBarCodeReaderDetectorInfo*>(target)->reader();
+            d->m_dResultMin = s->m_dResultMin;
+            d->m_dResultMax = s->m_dResultMax;
+            d->m_bResultInvert = s->m_bResultInvert;
+            d->m_lBarcodeType = s->m_lBarcodeType;
+            d->m_bCheckChar = s->m_bCheckChar;
+            d->m_lMinNumDecodedString = s->m_lMinNumDecodedString;
+            d->m_lMaxNumDecodedString = s->m_lMaxNumDecodedString;
+            d->m_lMaxLengthDecodedString = s->m_lMaxLengthDecodedString;
+            d->m_lPolarity = s->m_lPolarity;
+            d->m_dElementSizeMin = s->m_dElementSizeMin;
+            d->m_dElementSizeMax = s->m_dElementSizeMax;
+            d->m_dElementHeightMin = s->m_dElementHeightMin;
+            d->m_dOrientation = s->m_dOrientation;
+            d->m_dOrientationTol = s->m_dOrientationTol;
+            d->m_dMeasThresh = s->m_dMeasThresh;
+            d->m_dMaxDiffOrient = s->m_dMaxDiffOrient;
+            d->m_bQualityParam = s->m_bQualityParam;
+            d->m_lQualityType = s->m_lQualityType;
+            d->m_bQualityThresholdActive = s->m_bQualityThresholdActive;
+            d->m_cQualityThresholdMin = s->m_cQualityThresholdMin;
+            d->m_cQualityThresholdParameter = s->m_cQualityThresholdParameter;
+            d->m_bCompareString = s->m_bCompareString;
+            std::memcpy(d->m_szReferenceString, s->m_szReferenceString, sizeof d->m_szReferenceString);
+            d->m_bDefaultResultStringActive = s->m_bDefaultResultStringActive;
+            d->m_lDefaultResultStringLength = s->m_lDefaultResultStringLength;
+            std::memcpy(d->m_szDefaultResultString, s->m_szDefaultResultString, sizeof d->m_szDefaultResultString);
+            d->m_eColor = s->m_eColor;
+            d->m_eChannel = s->m_eChannel;
+            target->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+// --- parameter block --------------------------------------------------------------------------
+
+int CBarCodeReaderDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0)
+        position = data.size();
+    const CDtc_Barcode* d = reader();
+    int p = putByte(data, position, m_ucActive);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_eColor));
+    p = putByte(data, p, static_cast<unsigned char>(d->m_eChannel));
+    p = putInt(data, p, d->m_lMinNumDecodedString);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lBarcodeType));
+    p = putByte(data, p, d->m_bCheckChar ? 1 : 0);
+    p = putByte(data, p, 0); // reserved
+    p = putInt(data, p, d->m_lMaxNumDecodedString);
+    p = putInt(data, p, d->m_lMaxLengthDecodedString);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lPolarity));
+    p = putByte(data, p, d->m_bDefaultResultStringActive ? 1 : 0);
+    const int n = std::clamp(d->m_lDefaultResultStringLength, 0, CODEREADER_MAX_STRING_LENGTH);
+    p = putInt(data, p, n);
+    p = putBytes(data, p, QByteArray(d->m_szDefaultResultString, n));
+    p = putByte(data, p, d->m_bQualityParam ? 1 : 0);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lQualityType));
+    p = putByte(data, p, d->m_bQualityThresholdActive ? 1 : 0);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityThresholdMin));
+    p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityThresholdParameter));
+    p = putByte(data, p, d->m_bCompareString ? 1 : 0);
+    p = putByte(data, p, m_ucRefStrType);
+    const QByteArray ref(d->m_szReferenceString, static_cast<int>(strnlen(d->m_szReferenceString, CODEREADER_MAX_STRING_LENGTH)));
+    p = putInt(data, p, ref.size());
+    p = putBytes(data, p, ref);
+    p = putByte(data, p, d->m_bCheckLength ? 1 : 0);
+    p = putInt(data, p, d->m_lExpectedLength);
+    p = putFloat(data, p, static_cast<float>(d->m_dMeasThreshAbs));
+    p = putInt(data, p, d->m_lNumScanlines);
+    p = putInt(data, p, d->m_lMinIdenticalScanlines);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lStartStopTolerance));
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lSlanted));
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lQuietZone));
+    for (double v : {d->m_dElementSizeMin, d->m_dElementSizeMax, d->m_dElementHeightMin, d->m_dOrientation,
+                     d->m_dOrientationTol, d->m_dMeasThresh, d->m_dMaxDiffOrient})
+        p = putFloat(data, p, static_cast<float>(v));
+    if (m_pImageWidgetOverlay)
+        p = m_pImageWidgetOverlay->getData(data, p);
+    else
+        p = putByte(data, p, 0);
+    p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dCol));
+    p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dRow));
+    p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dAngle));
+    const QByteArray name = CTarrow::toLatin1(m_strName).left(255);
+    p = putByte(data, p, static_cast<unsigned char>(name.size()));
+    return putBytes(data, p, name);
+}
+
+int CBarCodeReaderDetectorInfo::setData(QByteArray data, int position)
+{
+    // Everything is read and checked before anything is taken over.
+    int p = position;
+    bool ok = position >= 0;
+    auto need = [&](int n) { return ok = ok && n >= 0 && CTarrow::hasBytes(data, p, n); };
+    auto byte = [&]() -> unsigned char { return need(1) ? static_cast<unsigned char>(data[p++]) : 0; };
+    auto int4 = [&]() -> int {
+        if (!need(4)) return 0;
+        const int v = static_cast<int>(CTarrow::byte4ToInt(data, p));
+        p += 4;
+        return v;
+    };
+    auto float4 = [&]() -> float {
+        if (!need(4)) return 0.0f;
+        const float v = CTarrow::byte4Tofloat(data, p);
+        p += 4;
+        return v;
+    };
+    auto bytes = [&](int n) -> QByteArray {
+        if (!need(n)) return QByteArray();
+        const QByteArray v = data.mid(p, n);
+        p += n;
+        return v;
+    };
+    const unsigned char active = byte(), color = byte(), channel = byte();
+    const int minNum = int4();
+    const unsigned char type = byte(), checkChar = byte();
+    byte(); // reserved
+    const int maxNum = int4(), maxLen = int4();
+    const unsigned char polarity = byte(), defaultActive = byte();
+    const int n = int4();
+    const QByteArray defaultText = bytes(n);
+    const unsigned char qualityParam = byte(), qualityType = byte(), thresholdActive = byte();
+    const signed char thresholdMin = static_cast<signed char>(byte()), thresholdParam = static_cast<signed char>(byte());
+    const unsigned char compare = byte(), refType = byte();
+    const int m = int4();
+    const QByteArray ref = bytes(m);
+    const unsigned char checkLength = byte();
+    const int expectedLength = int4();
+    const float measThreshAbs = float4();
+    const int scanlines = int4(), identical = int4();
+    const unsigned char startStop = byte(), slanted = byte(), quietZone = byte();
+    float reals[7];
+    for (float& r : reals)
+        r = float4();
+    const int regionStart = p;
+    CCodeReaderImageWidgetOverlay scratch;
+    if (ok) {
+        p = scratch.CImageWidgetOverlay::setData(data, regionStart);
+        ok = p > regionStart && p <= data.size();
+    }
+    const float col = float4(), row = float4(), angle = float4();
+    const unsigned char nameLength = byte();
+    const QByteArray name = bytes(nameLength);
+    if (!ok) {
+        CLogger::logMessage(QStringLiteral("Barcode: parameter block at position %1 refused (%2 bytes)")
+                                .arg(position)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    CDtc_Barcode* d = reader();
+    m_ucActive = active;
+    d->m_eColor = static_cast<TColor>(color);
+    d->m_eChannel = static_cast<TChannel>(channel);
+    d->m_lMinNumDecodedString = minNum;
+    d->m_lBarcodeType = type;
+    d->m_bCheckChar = checkChar != 0;
+    d->m_lMaxNumDecodedString = maxNum;
+    d->m_lMaxLengthDecodedString = maxLen;
+    d->m_lPolarity = polarity;
+    d->m_bDefaultResultStringActive = defaultActive != 0;
+    storeString(d->m_szDefaultResultString, defaultText);
+    d->m_lDefaultResultStringLength = std::min(n, CODEREADER_MAX_STRING_LENGTH);
+    d->m_bQualityParam = qualityParam != 0;
+    d->m_lQualityType = qualityType;
+    d->m_bQualityThresholdActive = thresholdActive != 0;
+    d->m_cQualityThresholdMin = thresholdMin;
+    d->m_cQualityThresholdParameter = thresholdParam;
+    d->m_bCompareString = compare != 0;
+    m_ucRefStrType = refType;
+    storeString(d->m_szReferenceString, ref);
+    d->m_bCheckLength = checkLength != 0;
+    d->m_lExpectedLength = expectedLength;
+    d->m_dMeasThreshAbs = measThreshAbs;
+    d->m_lNumScanlines = scanlines;
+    d->m_lMinIdenticalScanlines = identical;
+    d->m_lStartStopTolerance = startStop;
+    d->m_lSlanted = slanted;
+    d->m_lQuietZone = quietZone;
+    d->m_dElementSizeMin = reals[0];
+    d->m_dElementSizeMax = reals[1];
+    d->m_dElementHeightMin = reals[2];
+    d->m_dOrientation = reals[3];
+    d->m_dOrientationTol = reals[4];
+    d->m_dMeasThresh = reals[5];
+    d->m_dMaxDiffOrient = reals[6];
+    if (m_pImageWidgetOverlay)
+        m_pImageWidgetOverlay->setData(data, regionStart);
+    d->m_TeachPose.m_dCol = col;
+    d->m_TeachPose.m_dRow = row;
+    d->m_TeachPose.SetAngle(angle);
+    setName(CTarrow::fromLatin1(name));
+    m_bRoisInitialized = false;
+    applyOverlayRois();
+    updateResultBarRange();
+    m_nBlockSize = p - position;
+    modifyResultInfo(1, false);
+    modifyResultInfo(2, false);
+    modifyResultInfo(3, false);
+    return p;
+}
+
+// --- parameter map ---------------------------------------------------------------------------------
+
+int CBarCodeReaderDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    const CDtc_Barcode* d = reader();
+    auto num = [](long long v) { return QString::number(v); };
+    map->insert(QStringLiteral("Barcode_Type"), num(d->m_lBarcodeType));
+    map->insert(QStringLiteral("Check_char"), num(d->m_bCheckChar));
+    map->insert(QStringLiteral("Barcode Polarity"), num(d->m_lPolarity));
+    map->insert(QStringLiteral("MaxNumDecodedString"), num(d->m_lMaxNumDecodedString));
+    map->insert(QStringLiteral("MaxLengthDecodedString"), num(d->m_lMaxLengthDecodedString));
+    map->insert(QStringLiteral("MINNumDecodedString"), num(d->m_lMinNumDecodedString));
+    map->insert(QStringLiteral("Quality_Param"), num(d->m_bQualityParam));
+    map->insert(QStringLiteral("Quality_Type"), num(d->m_lQualityType));
+    map->insert(QStringLiteral("Quality_Threshold_Active"), num(d->m_bQualityThresholdActive));
+    map->insert(QStringLiteral("Quality_Threshold_Min"), num(d->m_cQualityThresholdMin));
+    map->insert(QStringLiteral("Quality_Threshold_Parameter"), num(d->m_cQualityThresholdParameter));
+    map->insert(QStringLiteral("CompareString"), num(d->m_bCompareString));
+    map->insert(QStringLiteral("RefStrType"), num(m_ucRefStrType));
+    map->insert(QStringLiteral("RefString"), CTarrow::fromLatin1(QByteArray(d->m_szReferenceString)));
+    map->insert(QStringLiteral("Check_Length"), num(d->m_bCheckLength));
+    map->insert(QStringLiteral("Expected_Length"), num(d->m_lExpectedLength));
+    map->insert(QStringLiteral("MeasThresAbs"), realText(d->m_dMeasThreshAbs));
+    map->insert(QStringLiteral("NumScanlines"), num(d->m_lNumScanlines));
+    map->insert(QStringLiteral("MinIdenticalScanLines"), num(d->m_lMinIdenticalScanlines));
+    map->insert(QStringLiteral("StartStopTolerance"), word(kStartStop, 2, d->m_lStartStopTolerance));
+    map->insert(QStringLiteral("Slanted"), word(kSlanted, 3, d->m_lSlanted));
+    map->insert(QStringLiteral("QuietZone"), word(kQuietZone, 13, d->m_lQuietZone));
+    map->insert(QStringLiteral("Default_Result_String_Active"), num(d->m_bDefaultResultStringActive));
+    map->insert(QStringLiteral("Default_Result_String"), CTarrow::fromLatin1(QByteArray(d->m_szDefaultResultString)));
+    map->insert(QStringLiteral("Default_Result_String_Length"), num(d->m_lDefaultResultStringLength));
+    map->insert(QStringLiteral("ElementSizeMin"), realText(d->m_dElementSizeMin));
+    map->insert(QStringLiteral("ElementSizeMax"), realText(d->m_dElementSizeMax));
+    map->insert(QStringLiteral("ElementHeightMin"), realText(d->m_dElementHeightMin));
+    map->insert(QStringLiteral("Orientation"), realText(d->m_dOrientation));
+    map->insert(QStringLiteral("OrientationTol"), realText(d->m_dOrientationTol));
+    map->insert(QStringLiteral("MeasThres"), realText(d->m_dMeasThresh));
+    map->insert(QStringLiteral("MaxDiffOrient"), realText(d->m_dMaxDiffOrient));
+    map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(d->m_eChannel, false));
+    map->insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaCol"), realText(d->m_TeachPose.m_dCol));
+    map->insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaRow"), realText(d->m_TeachPose.m_dRow));
+    map->insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaAngle"), realText(d->m_TeachPose.m_dAngle));
+    return 0;
+}
+
+int CBarCodeReaderDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    CDtc_Barcode* d = reader();
+    const QMap<QString, QString>& m = *map;
+    auto text = [&](const char* key) { return m.value(QLatin1String(key)); };
+    auto integer = [&](const char* key) { return text(key).toInt(nullptr, 10); };
+    auto flag = [&](const char* key) { return text(key).toInt() != 0; };
+    auto real = [&](const char* key) { return static_cast<double>(text(key).toFloat()); };
+    auto has = [&](const char* key) { return m.contains(QLatin1String(key)); };
+    setName(m.value(QStringLiteral("name")));
+    d->m_lBarcodeType = integer("Barcode_Type");
+    d->m_bCheckChar = flag("Check_char");
+    if (has("Barcode Polarity"))
+        d->m_lPolarity = integer("Barcode Polarity");
+    d->m_lMaxNumDecodedString = integer("MaxNumDecodedString");
+    d->m_lMaxLengthDecodedString = integer("MaxLengthDecodedString");
+    d->m_lMinNumDecodedString = integer("MINNumDecodedString");
+    d->m_bQualityParam = flag("Quality_Param");
+    d->m_lQualityType = integer("Quality_Type");
+    if (has("Quality_Threshold_Active"))
+        d->m_bQualityThresholdActive = flag("Quality_Threshold_Active");
+    if (has("Quality_Threshold_Min"))
+        d->m_cQualityThresholdMin = static_cast<signed char>(integer("Quality_Threshold_Min"));
+    if (has("Quality_Threshold_Parameter"))
+        d->m_cQualityThresholdParameter = static_cast<signed char>(integer("Quality_Threshold_Parameter"));
+    d->m_bCompareString = flag("CompareString");
+    m_ucRefStrType = static_cast<unsigned char>(integer("RefStrType"));
+    storeString(d->m_szReferenceString, CTarrow::toLatin1(text("RefString")));
+    d->m_bCheckLength = flag("Check_Length");
+    d->m_lExpectedLength = integer("Expected_Length");
+    d->m_dMeasThreshAbs = real("MeasThresAbs");
+    d->m_lNumScanlines = integer("NumScanlines");
+    d->m_lMinIdenticalScanlines = integer("MinIdenticalScanLines");
+    if (has("StartStopTolerance"))
+        d->m_lStartStopTolerance = wordIndex(text("StartStopTolerance"), kStartStop, GetStartStopToleranceCount(),
+                                             d->m_lStartStopTolerance, true);
+    if (has("Slanted"))
+        d->m_lSlanted = wordIndex(text("Slanted"), kSlanted, GetSlantedCount(), d->m_lSlanted, true);
+    if (has("QuietZone") && !text("QuietZone").isEmpty())
+        d->m_lQuietZone = wordIndex(text("QuietZone"), kQuietZone, GetQuietZoneCount(), d->m_lQuietZone, false);
+    if (has("Default_Result_String_Active"))
+        d->m_bDefaultResultStringActive = flag("Default_Result_String_Active");
+    if (has("Default_Result_String"))
+        storeString(d->m_szDefaultResultString, CTarrow::toLatin1(text("Default_Result_String")));
+    if (has("Default_Result_String_Length"))
+        d->m_lDefaultResultStringLength = std::clamp(integer("Default_Result_String_Length"), 0, CODEREADER_MAX_STRING_LENGTH);
+    d->m_dElementSizeMin = real("ElementSizeMin");
+    d->m_dElementSizeMax = real("ElementSizeMax");
+    d->m_dElementHeightMin = real("ElementHeightMin");
+    d->m_dOrientation = real("Orientation");
+    d->m_dOrientationTol = real("OrientationTol");
+    d->m_dMeasThresh = real("MeasThres");
+    d->m_dMaxDiffOrient = real("MaxDiffOrient");
+    if (has("Channel_single")) {
+        const QString w = text("Channel_single");
+        const TChannel c = CColorSpecific::getChannelType(w);
+        if (c != CHANNEL_NONE || w == QLatin1String("None"))
+            d->m_eChannel = c;
+    }
+    d->m_TeachPose.m_dCol = real("Trafo_Alignment_Detector_Teach_deltaCol");
+    d->m_TeachPose.m_dRow = real("Trafo_Alignment_Detector_Teach_deltaRow");
+    d->m_TeachPose.SetAngle(real("Trafo_Alignment_Detector_Teach_deltaAngle"));
+    modifyResultInfo(1, false);
+    modifyResultInfo(2, false);
+    modifyResultInfo(3, false);
+    return 0;
+}
+
+// --- result record ------------------------------------------------------------------------------
+
+int CBarCodeReaderDetectorInfo::setResultData(QByteArray data, int position)
+{
+    struct Entry {
+        bool compare = false, truncated = false;
+        int length = 0;
+        QByteArray text;
+        QByteArray grades;
+    };
+    int p = position;
+    bool ok = position >= 0 && CTarrow::hasBytes(data, p, 19);
+    unsigned char passByte = 0;
+    float score = 0;
+    int time = 0, count = 0;
+    if (ok) {
+        passByte = static_cast<unsigned char>(data[p]);
+        score = CTarrow::byte4Tofloat(data, p + 2);
+        time = static_cast<int>(CTarrow::byte4ToInt(data, p + 6));
+        count = static_cast<int>(CTarrow::byte4ToInt(data, p + 15));
+        p += 19;
+        ok = count >= 0;
+    }
+    QList<Entry> entries;
+    for (int i = 0; ok && i < count; ++i) {
+        Entry e;
+        ok = CTarrow::hasBytes(data, p, 6);
+        if (!ok)
+            break;
+        e.compare = data.at(p) != 0;
+        e.truncated = data.at(p + 1) != 0;
+        e.length = static_cast<int>(CTarrow::byte4ToInt(data, p + 2));
+        p += 6;
+        ok = e.length >= 0 && CTarrow::hasBytes(data, p, e.length);
+        if (!ok)
+            break;
+        e.text = data.mid(p, std::min(e.length, CODEREADER_MAX_STRING_LENGTH));
+        p += e.length;
+        ok = CTarrow::hasBytes(data, p, 4);
+        if (!ok)
+            break;
+        const int g = static_cast<int>(CTarrow::byte4ToInt(data, p));
+        p += 4;
+        ok = g >= 0 && CTarrow::hasBytes(data, p, g);
+        if (!ok)
+            break;
+        e.grades = data.mid(p, std::min(g, BARCODE_QUALITY_SLOTS));
+        p += g;
+        entries.append(e);
+    }
+    QList<RegionEntry> regions;
+    ok = ok && readRegionEntries(data, p, regions);
+    if (!ok) {
+        CLogger::logMessage(QStringLiteral("Barcode: result record of \"%1\" refused").arg(m_strName),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    CDtc_Barcode* d = reader();
+    d->m_bPass = passByte == 1;
+    d->m_dResult = score;
+    d->m_lExecTime = time;
+    if (m_pImageWidgetOverlay)
+        m_pImageWidgetOverlay->enable(false);
+    // Surplus strings (beyond the maximum count) are stepped over.
+    const int kept = std::min({count, std::max(0, d->m_lMaxNumDecodedString), CODEREADER_MAX_STRINGS});
+    d->m_lNumDecoded = kept;
+    for (int i = 0; i < kept; ++i) {
+        const Entry& e = entries.at(i);
+        d->m_bStringComparison[i] = e.compare;
+        d->m_bStringTruncated[i] = e.truncated;
+        storeString(d->m_szDecodedString[i], e.text);
+        d->m_lDecodedStringLength[i] = e.text.size();
+        std::fill(std::begin(d->m_cQuality[i]), std::end(d->m_cQuality[i]), static_cast<signed char>(-1));
+        for (int g = 0; g < e.grades.size(); ++g)
+            d->m_cQuality[i][g] = static_cast<signed char>(e.grades[g]);
+    }
+    for (int k = 0; k < regions.size(); ++k) {
+        const RegionEntry& r = regions.at(k);
+        if (r.purpose == ROI_PURPOSE_POSCONTROL) {
+            if (k >= 1 && k <= CODEREADER_MAX_STRINGS) {
+                CRoi_Rectangle& roi = d->m_ResultRoi[k - 1];
+                roi.m_dCenterRow = r.row;
+                roi.m_dCenterCol = r.column;
+                roi.m_dHalfWidth = r.halfWidth;
+                roi.m_dHalfHeight = r.halfHeight;
+                roi.m_dAngle = r.angle;
+            }
+        } else if (m_pImageWidgetOverlay) {
+            const float hh = r.shape == 0x10 ? r.halfWidth : r.halfHeight;
+            const QRectF rect(r.column - r.halfWidth, r.row - hh, 2 * r.halfWidth, 2 * hh);
+            const float degrees = static_cast<float>(r.angle * 57.29577951308232);
+            m_pImageWidgetOverlay->setRoiParameters(k, r.shape, rect, degrees);
+        }
+    }
+    updateResult();
+    return p;
+}
+
+// --- result items and CSV -----------------------------------------------------------------------
+
+void CBarCodeReaderDetectorInfo::createResultInfo()
+{
+    if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty())
+        return;
+    for (unsigned short id = 0; id < 3; ++id) {
+        auto* item = new CDetectorResultInfo(id, translate(kNames[id]), id == 0 ? 1 : 4, nullptr, true, QString(), QIcon());
+        if (id == 0)
+            item->enableForArchive(false);
+        m_pResultInfoGroup->appendResultInfo(item);
+    }
+    for (int n = 1; n <= CODEREADER_MAX_STRINGS; ++n) {
+        auto* group = new CDetectorResultInfo(kGroupId, translate("m_Barcode-%1").arg(n) + QLatin1Char(':'), 0,
+                                              nullptr, true, QString(), QIcon());
+        m_pResultInfoGroup->appendResultInfo(group);
+        const unsigned short b = static_cast<unsigned short>(256 * n);
+        const struct { int row; int kind; bool shown; } rows[] = {{6, 0, true}, {7, 4, true}, {8, 1, true},
+                                                                  {3, 4, true}, {4, 4, true}, {5, 4, true},
+                                                                  {9, 1, false}, {10, 0, false}};
+        for (const auto& r : rows)
+            group->insertChild(new CDetectorResultInfo(static_cast<unsigned short>(b + r.row), translate(kNames[r.row]),
+                                                       r.kind, group, r.shown, QString(), QIcon()));
+        for (int j = 0; j < BARCODE_QUALITY_SLOTS; ++j)
+            group->insertChild(new CDetectorResultInfo(
+                static_cast<unsigned short>(b + 11 + j),
+                translate("m_Quality") + QStringLiteral("- ") + translate("m_Q%1").arg(j + 1), 1, group, false,
+                QString(), QIcon()));
+    }
+}
+
+void CBarCodeReaderDetectorInfo::retranslateResultInfo()
+{
+    if (!m_pResultInfoGroup)
+        return;
+    const QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
+    for (int p = 0; p < items.size(); ++p) {
+        CDetectorResultInfo* item = items.at(p);
+        if (p < 3) {
+            if (item->ID() < 3)
+                item->setName(translate(kNames[item->ID()]));
+            continue;
+        }
+        item->setName(translate("m_Barcode-%1").arg(p - 2) + QLatin1Char(':'));
+        const QList<CDetectorResultInfo*> children = item->children();
+        for (int c = 0; c < children.size(); ++c) {
+            if (c < 8) {
+                const int low = children.at(c)->ID() & 0xFF;
+                if (low <= 10)
+                    children.at(c)->setName(translate(kNames[low]));
+            } else {
+                children.at(c)->setName(translate("m_Quality") + QStringLiteral("- ") + translate("m_Q%1").arg(c - 7));
+            }
+        }
+    }
+}
+
+void CBarCodeReaderDetectorInfo::modifyResultInfo(unsigned char which, bool notify)
+{
+    const CDtc_Barcode* d = reader();
+    QMap<unsigned short, bool> map;
+    const int maxNum = std::clamp(d->m_lMaxNumDecodedString, 0, CODEREADER_MAX_STRINGS);
+    auto quality = [&](unsigned short b, bool v) {
+        map.insert(static_cast<unsigned short>(b + 10), v);
+        for (int j = 0; j < BARCODE_QUALITY_SLOTS; ++j)
+            map.insert(static_cast<unsigned short>(b + 11 + j), v);
+    };
+    if (which == 1) {
+        for (int n = 1; n <= CODEREADER_MAX_STRINGS; ++n) {
+            const unsigned short b = static_cast<unsigned short>(256 * n);
+            const bool s = n - 1 < d->m_lMaxNumDecodedString;
+            for (int row : {6, 7, 8, 3, 4, 5})
+                map.insert(static_cast<unsigned short>(b + row), s);
+            map.insert(static_cast<unsigned short>(b + 9), s && d->m_bCompareString);
+            quality(b, s && d->m_bQualityParam);
+        }
+    } else if (which == 2) {
+        for (int n = 1; n <= maxNum; ++n)
+            quality(static_cast<unsigned short>(256 * n), d->m_bQualityParam);
+    } else if (which == 3) {
+        for (int n = 1; n <= maxNum; ++n)
+            map.insert(static_cast<unsigned short>(256 * n + 9), d->m_bCompareString);
+    }
+    publishResultInfo(map, notify);
+}
+
+QString CBarCodeReaderDetectorInfo::csvResultString()
+{
+    const CDtc_Barcode* d = reader();
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    QString out = translate("m_Detector") + QLatin1Char(',') + translate("m_Name") + items + QLatin1Char('\n');
+    out += QStringLiteral("Barcode,") + m_strName + QLatin1Char(',') + QStringLiteral("%1").arg(d->m_dResult, 0, 'g', -1) +
+           QLatin1Char(',') + QString::number(d->m_lExecTime) + QLatin1Char(',');
+    const int n = std::clamp(d->m_lNumDecoded, 0, CODEREADER_MAX_STRINGS);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        const CRoi_Rectangle& r = d->m_ResultRoi[i];
+        out += CTarrow::fromLatin1(QByteArray(d->m_szDecodedString[i])) + QLatin1Char(',') +
+               QString::number(d->m_lDecodedStringLength[i]) + QLatin1Char(',') +
+               QString::number(d->m_bStringTruncated[i] ? 1 : 0) + QLatin1Char(',') +
+               QStringLiteral("%1").arg(r.m_dCenterCol, 0, 'g', -1) + QLatin1Char(',') +
+               QStringLiteral("%1").arg(r.m_dCenterRow, 0, 'g', -1) + QLatin1Char(',') +
+               QStringLiteral("%1").arg(r.m_dAngle, 0, 'g', -1) + QLatin1Char(',') +
+               QString::number(d->m_bStringComparison[i] ? 1 : 0);
+        if (d->m_bQualityParam) {
+            out += QLatin1Char(',');
+            for (signed char g : d->m_cQuality[i])
+                out += QString::number(static_cast<int>(g));
+            for (signed char g : d->m_cQuality[i])
+                out += QLatin1Char(',') + QString::number(static_cast<int>(g));
+        }
+    }
+    return out;
+}

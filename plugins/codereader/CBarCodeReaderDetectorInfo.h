@@ -1,0 +1,47 @@
+#pragma once
+// The barcode detector in a job: parameters as block and map, the result
+// record, the result tree and the CSV text.
+
+#include "CCodeReaderDetectorInfo.h"
+
+#include <QMap>
+
+class CDtc_Barcode;
+
+class XW_EXPORT CBarCodeReaderDetectorInfo : public CCodeReaderDetectorInfo
+{
+    Q_OBJECT
+public:
+    explicit CBarCodeReaderDetectorInfo(const QString& id);
+    ~CBarCodeReaderDetectorInfo() override;
+
+    void setDataFromInstance(IImageProcessingHandler* other, int flags) override;
+    void setResultDataFromInstance(IImageProcessingHandler* other) override;
+    int setResultData(QByteArray data, int position) override;
+    void setDefaults() override;
+    void copyDetector(QList<CDetectorInfo*>* targets) override;
+    using CDetectorInfo::copyDetector;
+    QString detectorType() override { return QStringLiteral("Barcode"); }
+    QString csvResultString() override;
+    void createResultInfo() override;
+    void retranslateResultInfo() override;
+    void modifyResultInfo(unsigned char which, bool notify) override;
+
+    int getData(QMap<QString, QString>* map) override;
+    int getData(QByteArray& data, int position) override;
+    int setData(QMap<QString, QString>* map) override;
+    int setData(QByteArray data, int position) override;
+
+    CDtc_Barcode* reader() const;
+    static int GetStartStopToleranceCount() { return 2; }
+    static int GetSlantedCount() { return 3; }
+    static int GetQuietZoneCount() { return 13; }
+
+    unsigned char m_ucRefStrType = 0;
+
+protected:
+    int minStrings() const override;
+    int maxStrings() const override;
+    int numDecoded() const override;
+    CRoi_Rectangle* resultRoi(int slot) override;
+};

@@ -1,0 +1,397 @@
+#include "CCodeReaderDetectorInfo.h"
+
+#include "CCodeReaderImageWidgetOverlay.h"
+
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <Detector.h>
+#include <Image.h>
+#include <Roi.h>
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace {
+
+CJob* activeJob()
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    return sensor ? sensor->activeJob() : nullptr;
+}
+
+void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+
+CTransformation jobPose()
+{
+    CJob* job = activeJob();
+    return job ? job->transformation() : CTransformation();
+}
+
+} // namespace
+
+CCodeReaderDetectorInfo::CCodeReaderDetectorInfo(const QString& id, CDetector* reader,
+                                                 CCodeReaderImageWidgetOverlay* overlay, bool logInactive)
+    : CDetectorInfo(id), m_pReader(reader), m_bLogInactive(logInactive)
+{
+    m_pImageWidgetOverlay = overlay;
+}
+
+void CCodeReaderDetectorInfo::completeConstruction()
+{
+    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) {
+        connect(o, &CImageWidgetOverlay::roiResized, this, &CCodeReaderDetectorInfo::onROIResized);
+        connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CCodeReaderDetectorInfo::onROIShapeChanged);
+        connect(o, &CImageWidgetOverlay::overlayDataChanged, this, [this](unsigned char) { onROIDataChanged(); });
+    }
+    createResultInfo();
+    setDefaults();
+    m_bRoisInitialized = false;
+}
+
+CCodeReaderDetectorInfo::~CCodeReaderDetectorInfo()
+{
+    delete m_pReader;
+    m_pReader = nullptr;
+    delete m_pImageWidgetOverlay;
+    m_pImageWidgetOverlay = nullptr;
+    if (m_pResultInfoGroup) {
+        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
+        while (!items.isEmpty())
+            delete items.takeFirst();
+    }
+}
+
+CCodeReaderImageWidgetOverlay* CCodeReaderDetectorInfo::overlay() const
+{
+    return static_cast<CCodeReaderImageWidgetOverlay*>(m_pImageWidgetOverlay);
+}
+
+QString CCodeReaderDetectorInfo::translate(const char* key) const
+{
+    return QCoreApplication::translate(metaObject()->className(), key);
+}
+
+bool CCodeReaderDetectorInfo::isSameKind(QObject* other) const
+{
+    return other && other != this && other->metaObject() == metaObject();
+}
+
+int CCodeReaderDetectorInfo::execute()
+{
+    const int r = CDetectorInfo::execute();
+    updateResult();
+    return r;
+}
+
+int CCodeReaderDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
+{
+    if (m_ucActive != 1) {
+        if (m_bLogInactive) {
+            logInfo(QStringLiteral("NOT active returning from exeucte......"));
+            logInfo(QString::number(m_ucActive));
+        }
+        return 0;
+    }
+    if (!image)
+        return 0;
+    const int r = m_pReader->Execute(image, pose, 0);
+    const double score = m_pReader->m_dResult;
+    const bool pass = m_pReader->m_bPass;
+    if (r != 0) {
+        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+    } else {
+        logInfo(QStringLiteral("Execution of detector %d succeeded.\n"));
+        logInfo(QStringLiteral("Score") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Result") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+    }
+    int number = 0;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->setResult(score, pass);
+        number = m_pImageWidgetOverlay->getROINumber().toInt();
+    }
+    emit executionCompleted();
+    CDalvin::getInstance()->onExecutionCompleted(number, pass);
+    updateContextResultAndStatics();
+    return r;
+}
+
+void CCodeReaderDetectorInfo::updateResult()
+{
+    CCodeReaderImageWidgetOverlay* o = overlay();
+    if (!o)
+        return;
+    for (int i = 0; i < 5; ++i) {
+        if (i < maxStrings() && i < numDecoded())
+            o->setResultROI(i, resultRoi(i), true);
+        else
+            o->setResultROI(i, nullptr, true);
+    }
+}
+
+void CCodeReaderDetectorInfo::resetResult() { m_pReader->ResetResults(); }
+
+void CCodeReaderDetectorInfo::applyOverlayRois()
+{
+    if (m_bRoisInitialized || !m_pImageWidgetOverlay)
+        return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+        // Only the search region has a slot; result regions are refused and freed.
+        if (region && m_pReader->SetRoi(region, unsigned(i)) != 0)
+            delete region;
+    }
+    m_bRoisInitialized = true;
+}
+
+void CCodeReaderDetectorInfo::teachDetector(bool quiet)
+{
+    CJob* job = activeJob();
+    if (job && job->alignmentDetectorInfo())
+        m_CurrentTransformation = job->alignmentDetectorInfo()->tranfoAligmentExecute();
+    applyOverlayRois();
+    m_pReader->TeachInternal();
+    if (quiet)
+        return;
+    m_CurrentTransformation = jobPose();
+    if (m_pImageWidgetOverlay && m_pImageWidgetOverlay->roiAt(0)) {
+        CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
+        CRoi* slot = m_pReader->m_lNumRoi > 0 ? m_pReader->m_ppRoi[0] : nullptr;
+        if (region) {
+            region->TransformInverse(&m_CurrentTransformation);
+            if (slot && slot->GetType() == region->GetType())
+                CDalvinUtils::copyRoiData(region, slot);
+            delete region;
+        }
+    }
+    logInfo(m_pReader->m_bTaught ? QStringLiteral("teach of detector %d succeeded.\n")
+                                 : QStringLiteral("Error: teach failed!\n"));
+}
+
+int CCodeReaderDetectorInfo::executeTeach(bool)
+{
+    teachDetector(false);
+    CJob* job = activeJob();
+    if (job && job->alignmentDetectorInfo())
+        m_CurrentTransformation = job->alignmentDetectorInfo()->tranfoAligmentExecute();
+    applyOverlayRois();
+    m_CurrentTransformation.SetIdentity();
+    return execute();
+}
+
+void CCodeReaderDetectorInfo::updateOverlayData()
+{
+    teachDetector(true);
+    updateResultBarRange();
+}
+
+void CCodeReaderDetectorInfo::updateResultBarRange()
+{
+    if (!m_pImageWidgetOverlay)
+        return;
+    CResultBar* bar = m_pImageWidgetOverlay->resultBar(0);
+    if (!bar || maxStrings() == 0)
+        return;
+    const int low = static_cast<int>(double(minStrings()) / double(maxStrings()) * 100.0);
+    bar->setThresholdRange(low, 100);
+}
+
+void CCodeReaderDetectorInfo::setRoiToImageRoi(bool)
+{
+    if (!m_pImageWidgetOverlay)
+        return;
+    const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+        CRoi* slot = unsigned(i) < m_pReader->m_lNumRoi ? m_pReader->m_ppRoi[i] : nullptr;
+        if (region && slot && slot->GetType() == region->GetType())
+            CDalvinUtils::copyRoiData(region, slot);
+        delete region;
+    }
+}
+
+void CCodeReaderDetectorInfo::teachWithCurrentImage()
+{
+    CTransformation pose = jobPose();
+    if (!CDalvin::getInstance()->activeJob())
+        return;
+    QMap<TChannel, unsigned char*> channels;
+    CImage* image = CJob::generateImageFromChannels(channels, m_pReader->m_eColor, m_pReader->m_eChannel);
+    if (image) {
+        m_pReader->Teach(image, &pose);
+        delete image;
+    }
+    CJob::destroyGeneratedChannels(channels);
+}
+
+void CCodeReaderDetectorInfo::onROIResized(unsigned char purpose)
+{
+    if (purpose != ROI_PURPOSE_SEARCH || !m_pImageWidgetOverlay || !m_pImageWidgetOverlay->roiAt(0))
+        return;
+    m_CurrentTransformation = jobPose();
+    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
+    if (region) {
+        region->TransformInverse(&m_CurrentTransformation);
+        CRoi* slot = m_pReader->m_lNumRoi > 0 ? m_pReader->m_ppRoi[0] : nullptr;
+        if (slot && slot->GetType() == region->GetType())
+            CDalvinUtils::copyRoiData(region, slot);
+        else if (m_pReader->SetRoi(region, 0) == 0)
+            region = nullptr;
+        delete region;
+    }
+    if (CJob* job = CDalvin::getInstance()->activeJob())
+        job->updateDate();
+    if (activeJob())
+        execute();
+}
+
+void CCodeReaderDetectorInfo::onROIShapeChanged(unsigned char purpose)
+{
+    if (purpose != ROI_PURPOSE_SEARCH || !m_pImageWidgetOverlay || !m_pImageWidgetOverlay->roiAt(0))
+        return;
+    m_CurrentTransformation = jobPose();
+    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
+    if (region) {
+        region->TransformInverse(&m_CurrentTransformation);
+        if (m_pReader->SetRoi(region, 0) != 0)
+            delete region;
+    }
+    if (CJob* job = CDalvin::getInstance()->activeJob())
+        job->updateDate();
+    execute();
+}
+
+void CCodeReaderDetectorInfo::onROIDataChanged()
+{
+    if (!m_pImageWidgetOverlay)
+        return;
+    const CTransformation pose = jobPose();
+    const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i) {
+        rois.at(i)->setROICordinates();
+        m_CurrentTransformation = pose;
+        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+        if (!region)
+            continue;
+        region->TransformInverse(&m_CurrentTransformation);
+        if (m_pReader->SetRoi(region, unsigned(i)) != 0)
+            delete region;
+    }
+    if (CJob* job = CDalvin::getInstance()->activeJob())
+        job->updateDate();
+    execute();
+}
+
+void CCodeReaderDetectorInfo::publishResultInfo(const QMap<unsigned short, bool>& map, bool notify)
+{
+    updateResultInfo(map);
+    if (notify)
+        CDalvin::getInstance()->onDetectorResultParamChanged(m_strName, map);
+}
+
+// --- byte forms ---------------------------------------------------------------------------------
+
+namespace XWFormat {
+
+void reserve(QByteArray& data, int pos, int n)
+{
+    if (data.size() < pos + n)
+        data.append(QByteArray(pos + n - data.size(), '\0'));
+}
+
+int putByte(QByteArray& data, int pos, unsigned char value)
+{
+    reserve(data, pos, 1);
+    data[pos] = static_cast<char>(value);
+    return pos + 1;
+}
+
+int putInt(QByteArray& data, int pos, int value)
+{
+    reserve(data, pos, 4);
+    CTarrow::intTo4Byte(value, data, pos);
+    return pos + 4;
+}
+
+int putFloat(QByteArray& data, int pos, float value)
+{
+    reserve(data, pos, 4);
+    CTarrow::floatTo4Byte(value, data, pos);
+    return pos + 4;
+}
+
+int putBytes(QByteArray& data, int pos, const QByteArray& bytes)
+{
+    reserve(data, pos, bytes.size());
+    data.replace(pos, bytes.size(), bytes);
+    return pos + bytes.size();
+}
+
+QString realText(double value) { return QString::number(value, 'g', 6); }
+
+bool readRegionEntries(const QByteArray& data, int& pos, QList<RegionEntry>& out)
+{
+    if (!CTarrow::hasBytes(data, pos, 1))
+        return false;
+    const int count = static_cast<unsigned char>(data[pos]);
+    int p = pos + 1;
+    QList<RegionEntry> entries;
+    for (int k = 0; k < count; ++k) {
+        if (!CTarrow::hasBytes(data, p, 1))
+            return false;
+        RegionEntry e;
+        const unsigned char code = static_cast<unsigned char>(data[p]);
+        e.purpose = code & 0x0F;
+        e.shape = code & 0xF0;
+        if (e.shape > 0x30) // rectangle, circle, ellipse, free shape
+            return false;
+        const bool circle = e.shape == 0x10;
+        if (!CTarrow::hasBytes(data, p + 1, circle ? 12 : 20))
+            return false;
+        e.column = CTarrow::byte4Tofloat(data, p + 1);
+        e.row = CTarrow::byte4Tofloat(data, p + 5);
+        e.halfWidth = CTarrow::byte4Tofloat(data, p + 9);
+        if (!circle) {
+            e.halfHeight = CTarrow::byte4Tofloat(data, p + 13);
+            e.angle = CTarrow::byte4Tofloat(data, p + 17);
+        }
+        // Geometry beyond any image is malformed (and would overflow pixel counts).
+        for (float v : {e.column, e.row, e.halfWidth, e.halfHeight, e.angle})
+            if (!std::isfinite(v) || std::fabs(v) > 1.0e6f)
+                return false;
+        if (e.halfWidth < 0 || e.halfHeight < 0)
+            return false;
+        entries.append(e);
+        p += circle ? 13 : 21;
+    }
+    out = entries;
+    pos = p;
+    return true;
+}
+
+int writeRegionEntries(QByteArray& data, int pos, const QList<RegionEntry>& entries)
+{
+    int p = putByte(data, pos, static_cast<unsigned char>(entries.size()));
+    for (const RegionEntry& e : entries) {
+        p = putByte(data, p, static_cast<unsigned char>(e.shape | (e.purpose & 0x0F)));
+        p = putFloat(data, p, e.column);
+        p = putFloat(data, p, e.row);
+        p = putFloat(data, p, e.halfWidth);
+        if (e.shape != 0x10) {
+            p = putFloat(data, p, e.halfHeight);
+            p = putFloat(data, p, e.angle);
+        }
+    }
+    return p;
+}
+
+} // namespace XWFormat

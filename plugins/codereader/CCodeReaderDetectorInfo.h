@@ -1,0 +1,89 @@
+#pragma once
+// What the barcode and data-code instances share: the reader they own, its
+// search region kept in step with the overlay, teach and run on the current
+// image, the result rectangles on the overlay, and the byte forms of their
+// blocks and records (big-endian through CTarrow, refused when short).
+
+#include "XW_global.h"
+
+#include <CDetectorInfo.h>
+
+#include <QByteArray>
+#include <QString>
+
+class CCodeReaderImageWidgetOverlay;
+class CRoi_Rectangle;
+
+class XW_EXPORT CCodeReaderDetectorInfo : public CDetectorInfo
+{
+    Q_OBJECT
+public:
+    ~CCodeReaderDetectorInfo() override;
+
+    int execute() override;
+    int executeOnImage(CImage* image, CTransformation* pose) override;
+    CDetector* detector() override { return m_pReader; }
+    void updateResult() override;
+    int executeTeach(bool regionsOnly) override;
+    void setRoiToImageRoi(bool flag) override;
+    void updateOverlayData() override;
+    void resetResult() override;
+
+    // Teaches the reader on the job's current image.
+    void teachWithCurrentImage();
+    // Hands every overlay region to the reader once.
+    void applyOverlayRois();
+    virtual void teachDetector(bool quiet);
+    // The overlay's result-bar range: minimum / maximum string count, in percent.
+    void updateResultBarRange();
+
+public slots:
+    virtual void onROIDataChanged();
+    virtual void onROIResized(unsigned char purpose);
+    virtual void onROIShapeChanged(unsigned char purpose);
+
+protected:
+    CCodeReaderImageWidgetOverlay* overlay() const;
+    CCodeReaderDetectorInfo(const QString& id, CDetector* reader, CCodeReaderImageWidgetOverlay* overlay,
+                            bool logInactive);
+    // Connects the overlay, builds the result tree and sets the defaults.
+    void completeConstruction();
+    QString translate(const char* key) const;
+    bool isSameKind(QObject* other) const;
+    // Reader members both readers have, by reader.
+    virtual int minStrings() const = 0;
+    virtual int maxStrings() const = 0;
+    virtual int numDecoded() const = 0;
+    virtual CRoi_Rectangle* resultRoi(int slot) = 0;
+    // Map of shown result items to the framework (and to the job views when notify is set).
+    void publishResultInfo(const QMap<unsigned short, bool>& map, bool notify);
+
+    CDetector* m_pReader;
+    bool m_bLogInactive;
+};
+
+namespace XWFormat {
+
+// One record region entry, with its purpose (low four bits of the code byte).
+struct RegionEntry
+{
+    unsigned char purpose = 0;
+    unsigned char shape = 0; // high four bits
+    float column = 0, row = 0, halfWidth = 0, halfHeight = 0, angle = 0;
+};
+
+// Reads the region count byte and the entries at pos; false when short or
+// malformed (unknown shape, a value not finite or beyond 1e6 pixels, a negative half size).
+XW_EXPORT bool readRegionEntries(const QByteArray& data, int& pos, QList<RegionEntry>& out);
+// Writes a count byte and the entries (the sensor's side; tests and the emulator).
+XW_EXPORT int writeRegionEntries(QByteArray& data, int pos, const QList<RegionEntry>& entries);
+// Grows the array with zero bytes up to pos + n.
+XW_EXPORT void reserve(QByteArray& data, int pos, int n);
+XW_EXPORT int putInt(QByteArray& data, int pos, int value);
+XW_EXPORT int putFloat(QByteArray& data, int pos, float value);
+XW_EXPORT int putByte(QByteArray& data, int pos, unsigned char value);
+XW_EXPORT int putBytes(QByteArray& data, int pos, const QByteArray& bytes);
+// Text of a number for a parameter map: decimal, or 'g' with 6 digits for reals.
+XW_EXPORT QString realText(double value);
+
+} // namespace XWFormat

@@ -1,0 +1,55 @@
+#pragma once
+// The 2-D data-code detector in a job: parameters as block and map (the
+// reader's list entries through SetParameter), the result record, the result
+// tree and the CSV text.
+
+#include "CCodeReaderDetectorInfo.h"
+
+#include <QMap>
+
+class CDtc_Datacode;
+
+class XW_EXPORT CDataCodeDetectorInfo : public CCodeReaderDetectorInfo
+{
+    Q_OBJECT
+public:
+    explicit CDataCodeDetectorInfo(const QString& id);
+    ~CDataCodeDetectorInfo() override;
+
+    void setDataFromInstance(IImageProcessingHandler*, int) override {}
+    void setResultDataFromInstance(IImageProcessingHandler*) override {}
+    int setResultData(QByteArray data, int position) override;
+    void setDefaults() override;
+    void copyDetector(QList<CDetectorInfo*>* targets) override;
+    using CDetectorInfo::copyDetector;
+    QString detectorType() override { return QStringLiteral("Datacode"); }
+    QString csvResultString() override;
+    void createResultInfo() override;
+    void retranslateResultInfo() override;
+    void modifyResultInfo(unsigned char which, bool notify) override;
+
+    int getData(QMap<QString, QString>* map) override;
+    int getData(QByteArray& data, int position) override;
+    int setData(QMap<QString, QString>* map) override;
+    int setData(QByteArray data, int position) override;
+
+    CDtc_Datacode* reader() const;
+    void setInitialTeach(bool initial);
+    QString referenceString() const { return m_strRegularExpression; }
+    void setReferenceString(const QString& text) { m_strRegularExpression = text; }
+
+    QString m_strRegularExpression;
+    int m_lRegularExpressionType = 0;
+
+protected:
+    int minStrings() const override;
+    int maxStrings() const override;
+    int numDecoded() const override;
+    CRoi_Rectangle* resultRoi(int slot) override;
+
+private:
+    int entry(int index) const;
+    double realEntry(int index) const;
+    void setEntry(int index, int value);
+    void setRealEntry(int index, double value);
+};

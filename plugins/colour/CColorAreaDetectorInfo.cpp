@@ -1,0 +1,367 @@
+#include "CColorAreaDetectorInfo.h"
+#include "CColorImageWidgetOverlay.h"
+#include "ColorFormats.h"
+
+#include <InstanceFormats.h>
+#include <ScratchOverlay.h>
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CDetectorUI.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CResultBar.h>
+#include <CTarrow.h>
+#include <ColorModel.h>
+#include <Dtc_ColorArea.h>
+
+#include <QMetaObject>
+
+namespace {
+
+QSize jobImageSize()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+QString channelKey(const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); }
+
+} // namespace
+
+CColorAreaDetectorInfo::CColorAreaDetectorInfo(QString id)
+    : CColorDetectorInfo(id, QStringLiteral("Color area"), nullptr, new CColorAreaImageWidgetOverlay(id)),
+      m_SelectedColorTable(256, 0), m_UnselectedColorTable(256, 0)
+{
+    m_bChannelItems = false;
+    const QSize size = jobImageSize();
+    m_pDetector = new CDtc_ColorArea(size.height(), size.width());
+    m_pAlgorithm = m_pDetector;
+    completeConstruction();
+    if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(id))
+        m_pWidget = entry->widget();
+    m_SelectedColorTable[3] = CDalvin::getInstance()->getOverlayColor(QStringLiteral("Grey_Selected_Pixel_Color")).rgba();
+    m_UnselectedColorTable[2] =
+        CDalvin::getInstance()->getOverlayColor(QStringLiteral("Grey_UnSelected_Pixel_Color")).rgba();
+}
+
+CColorAreaDetectorInfo::~CColorAreaDetectorInfo()
+{
+    if (auto* overlay = static_cast<CColorAreaImageWidgetOverlay*>(m_pImageWidgetOverlay))
+        overlay->setImageOverlay(nullptr);
+    delete m_pSelectionQImage;
+    m_pSelectionQImage = nullptr;
+}
+
+CImage* CColorAreaDetectorInfo::markImage() const { return m_pDetector->m_pMaskMarkImage; }
+int CColorAreaDetectorInfo::markRow() const { return m_pDetector->m_nMarkRow; }
+int CColorAreaDetectorInfo::markColumn() const { return m_pDetector->m_nMarkCol; }
+CImage* CColorAreaDetectorInfo::patternImage() const { return m_pDetector->m_pPatternImage; }
+
+void CColorAreaDetectorInfo::resetColorRanges()
+{
+    CDtc_ColorArea* d = m_pDetector;
+    for (int i = 0; i < 4; ++i) {
+        d->m_afChannelMin[i] = 0.0f;
+        d->m_afChannelMax[i] = 0.0f;
+        d->m_abChannelInvert[i] = false;
+    }
+    CColorSpecific::GetColorRange_F32(d->m_eColorModel, F32, d->m_afChannelMin, d->m_afChannelMax);
+    CDetectorInfo::modifyResultInfo(0, true);
+}
+
+void CColorAreaDetectorInfo::setDefaults()
+{
+    CDtc_ColorArea* d = m_pDetector;
+    d->m_eColorModel = COLOR_RGB;
+    d->m_eChannel = CHANNEL_NONE;
+    d->m_abChannelActive[0] = d->m_abChannelActive[1] = d->m_abChannelActive[2] = true;
+    d->m_abChannelActive[3] = false;
+    resetColorRanges();
+    d->m_dResultMin = 50.0;
+    d->m_dResultMax = 100.0;
+    d->m_bResultInvert = false;
+    const QSize size = jobImageSize();
+    d->m_nObjectSizeMin = 100;
+    d->m_nObjectSizeMax = size.width() * size.height();
+    d->m_bObjectSizeActive = false;
+    m_nShape = 0;
+    m_ucActive = 1;
+    CDetectorInfo::setDefaults();
+}
+
+void CColorAreaDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            if (!isSameKind(target))
+                continue;
+            auto* other = static_cast<CColorAreaDetectorInfo*>(target);
+            CDtc_ColorArea* dst = other->m_pDetector;
+            const CDtc_ColorArea* src = m_pDetector;
+            dst->m_eColorModel = src->m_eColorModel;
+            for (int i = 0; i < 4; ++i) {
+                dst->m_abChannelActive[i] = src->m_abChannelActive[i];
+                dst->m_afChannelMin[i] = src->m_afChannelMin[i];
+                dst->m_afChannelMax[i] = src->m_afChannelMax[i];
+                dst->m_abChannelInvert[i] = src->m_abChannelInvert[i];
+            }
+            dst->m_dResultMin = src->m_dResultMin;
+            dst->m_dResultMax = src->m_dResultMax;
+            dst->m_bResultInvert = src->m_bResultInvert;
+            if (other->imageWidgetOverlay())
+                if (CResultBar* bar = other->imageWidgetOverlay()->resultBar(0))
+                    bar->setThresholdRange(int(dst->m_dResultMin), int(dst->m_dResultMax));
+            dst->m_nObjectSizeMin = src->m_nObjectSizeMin;
+            dst->m_nObjectSizeMax = src->m_nObjectSizeMax;
+            dst->m_bObjectSizeActive = src->m_bObjectSizeActive;
+            other->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+// --- selected-pixel picture --------------------------------------------------------------------
+
+void CColorAreaDetectorInfo::handPictureToOverlay()
+{
+    if (auto* overlay = static_cast<CColorAreaImageWidgetOverlay*>(m_pImageWidgetOverlay)) {
+        overlay->setImageOverlay(&m_pSelectionQImage);
+        overlay->setOverlayOffsets(float(m_pDetector->m_nMarkRow), float(m_pDetector->m_nMarkCol));
+    }
+}
+
+void CColorAreaDetectorInfo::dropSelectionImage()
+{
+    delete m_pSelectionQImage;
+    m_pSelectionQImage = nullptr;
+}
+
+void CColorAreaDetectorInfo::regionChanged()
+{
+    // the algorithm frees the selection buffer with its region: no picture may stay over it
+    dropSelectionImage();
+}
+
+void CColorAreaDetectorInfo::updateSelectionOverlay()
+{
+    if (m_nOverlayMode == 0)
+        return;
+    CImage* selection = m_pDetector->m_pSelectionImage;
+    if (!selection || !selection->m_pPlane[0] || selection->m_nRows <= 0 || selection->m_nCols <= 0) {
+        dropSelectionImage();
+        return;
+    }
+    dropSelectionImage();
+    auto* picture = new QImage(selection->m_pPlane[0], selection->m_nCols, selection->m_nRows, selection->m_nCols,
+                               QImage::Format_Indexed8);
+    if (!picture->isNull())
+        picture->setColorTable(m_nOverlayMode == 2 ? m_UnselectedColorTable : m_SelectedColorTable);
+    m_pSelectionQImage = picture;
+    handPictureToOverlay();
+}
+
+void CColorAreaDetectorInfo::setOverlayMode(int mode)
+{
+    m_nOverlayMode = static_cast<unsigned char>(mode);
+    if (mode == 0) {
+        dropSelectionImage();
+        handPictureToOverlay();
+    } else if (mode == 1 || mode == 2) {
+        if (m_pSelectionQImage) {
+            m_pSelectionQImage->setColorTable(mode == 2 ? m_UnselectedColorTable : m_SelectedColorTable);
+            handPictureToOverlay();
+        } else {
+            updateSelectionOverlay();
+        }
+    }
+}
+
+void CColorAreaDetectorInfo::afterExecute(CImage* image, CTransformation* pose)
+{
+    if (m_pWidget)
+        QMetaObject::invokeMethod(m_pWidget, "updateHistogram", Qt::DirectConnection,
+                                  Q_ARG(CDetectorInfo*, this), Q_ARG(CImage*, image), Q_ARG(CTransformation*, pose));
+    updateSelectionOverlay();
+}
+
+// --- result record and CSV ---------------------------------------------------------------------
+
+int CColorAreaDetectorInfo::setResultData(QByteArray data, int position)
+{
+    QJFormat::ResultHeader header;
+    QJFormat::ResultRegion region;
+    int end = 0;
+    if (!ZKFormat::readColorAreaResult(data, position, header, region, end))
+        return data.size();
+    CDtc_ColorArea* d = m_pDetector;
+    d->m_bPass = header.passByte == 1;
+    d->m_dResult = header.score;
+    d->m_nExecTime = header.execTime;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->enable(false);
+        m_pImageWidgetOverlay->setRoiParameters(0, region.shape, region.rect(), region.angleDegrees());
+    }
+    return end;
+}
+
+QString CColorAreaDetectorInfo::csvResultString()
+{
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    return header + QJFormat::csvValueLine(QStringLiteral("Color area,%1,%2,%3"),
+                                           {m_strName, QJFormat::csvReal(m_pDetector->m_dResult),
+                                            QString::number(m_pDetector->m_nExecTime)});
+}
+
+// --- parameter map -----------------------------------------------------------------------------
+
+int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    CDtc_ColorArea* d = m_pDetector;
+    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
+    writeColorKeys(*map);
+    for (int i = 0; i < 4; ++i)
+        map->insert(channelKey("Color_Min_Channel_", i), QJFormat::realText(d->m_afChannelMin[i]));
+    for (int i = 0; i < 4; ++i)
+        map->insert(channelKey("Color_Max_Channel_", i), QJFormat::realText(d->m_afChannelMax[i]));
+    for (int i = 0; i < 4; ++i)
+        map->insert(channelKey("Color_Invert_Channel_", i), QJFormat::flagText(d->m_abChannelInvert[i]));
+    map->insert(QStringLiteral("Color_Threshold_Min"), QJFormat::realText(d->m_dResultMin));
+    map->insert(QStringLiteral("Color_Threshold_Max"), QJFormat::realText(d->m_dResultMax));
+    map->insert(QStringLiteral("Color_Threshold_Invert"), QJFormat::flagText(d->m_bResultInvert));
+    map->insert(QStringLiteral("Color_ObjectSize_Min"), QString::number(quint32(d->m_nObjectSizeMin)));
+    map->insert(QStringLiteral("Color_ObjectSize_Max"), QString::number(quint32(d->m_nObjectSizeMax)));
+    map->insert(QStringLiteral("Color_ObjectSize_Active"), QJFormat::flagText(d->m_bObjectSizeActive));
+    QJFormat::writeTeachPose(*map, d->m_TeachPose);
+    return 0;
+}
+
+int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    CDtc_ColorArea* d = m_pDetector;
+    m_strName = map->value(QStringLiteral("name"));
+    const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;
+    m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
+    readColorKeys(*map);
+    resetColorRanges(); // missing range keys give the model's full range
+    for (int i = 0; i < 4; ++i) {
+        const QString lo = channelKey("Color_Min_Channel_", i), hi = channelKey("Color_Max_Channel_", i),
+                      inv = channelKey("Color_Invert_Channel_", i);
+        if (map->contains(lo))
+            d->m_afChannelMin[i] = QJFormat::readReal(*map, lo);
+        if (map->contains(hi))
+            d->m_afChannelMax[i] = QJFormat::readReal(*map, hi);
+        if (map->contains(inv))
+            d->m_abChannelInvert[i] = QJFormat::readFlag(*map, inv);
+    }
+    auto readReal = [&](const char* key, double& out) {
+        if (map->contains(QLatin1String(key)))
+            out = QJFormat::readReal(*map, QString::fromLatin1(key));
+    };
+    auto readFlag = [&](const char* key, bool& out) {
+        if (map->contains(QLatin1String(key)))
+            out = QJFormat::readFlag(*map, QString::fromLatin1(key));
+    };
+    auto readUnsigned = [&](const char* key, int& out) {
+        if (map->contains(QLatin1String(key)))
+            out = static_cast<int>(map->value(QString::fromLatin1(key)).toUInt());
+    };
+    readReal("Color_Threshold_Min", d->m_dResultMin);
+    readReal("Color_Threshold_Max", d->m_dResultMax);
+    readFlag("Color_Threshold_Invert", d->m_bResultInvert);
+    readUnsigned("Color_ObjectSize_Min", d->m_nObjectSizeMin);
+    readUnsigned("Color_ObjectSize_Max", d->m_nObjectSizeMax);
+    readFlag("Color_ObjectSize_Active", d->m_bObjectSizeActive);
+    QJFormat::readTeachPose(*map, d->m_TeachPose);
+    return 0;
+}
+
+// --- parameter block ---------------------------------------------------------------------------
+
+int CColorAreaDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0)
+        position = data.size();
+    CDtc_ColorArea* d = m_pDetector;
+    int pos = writeBlockStart(data, position);
+    for (float v : d->m_afChannelMin) {
+        CTarrow::floatTo4Byte(v, data, pos);
+        pos += 4;
+    }
+    for (float v : d->m_afChannelMax) {
+        CTarrow::floatTo4Byte(v, data, pos);
+        pos += 4;
+    }
+    for (bool v : d->m_abChannelInvert)
+        QJFormat::putByte(data, pos++, v ? 1 : 0);
+    CTarrow::floatTo4Byte(float(d->m_dResultMin), data, pos);
+    CTarrow::floatTo4Byte(float(d->m_dResultMax), data, pos + 4);
+    QJFormat::putByte(data, pos + 8, d->m_bResultInvert ? 1 : 0);
+    CTarrow::intTo4Byte(d->m_nObjectSizeMin, data, pos + 9);
+    CTarrow::intTo4Byte(d->m_nObjectSizeMax, data, pos + 13);
+    QJFormat::putByte(data, pos + 17, d->m_bObjectSizeActive ? 1 : 0);
+    pos = QJFormat::writeTeachPose(data, pos + 18, d->m_TeachPose);
+    return QJFormat::writeName(data, pos, m_strName);
+}
+
+int CColorAreaDetectorInfo::setData(QByteArray data, int position)
+{
+    QJFormat::CBlockReader reader(data, position);
+    unsigned char active = 0, model = 0, mask = 0, scoreInvert = 0, sizeActive = 0;
+    QJFormat::CScratchOverlay regions;
+    float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0}, scoreMin = 0, scoreMax = 0;
+    unsigned char inv[4] = {0, 0, 0, 0};
+    qint32 sizeMin = 0, sizeMax = 0;
+    CTransformation pose;
+    QString name;
+    if (readBlockStart(reader, data, active, model, mask, regions)) {
+        for (float& v : lo)
+            reader.float4(v);
+        for (float& v : hi)
+            reader.float4(v);
+        for (unsigned char& v : inv)
+            reader.byte(v);
+        reader.float4(scoreMin);
+        reader.float4(scoreMax);
+        reader.byte(scoreInvert);
+        reader.int4(sizeMin);
+        reader.int4(sizeMax);
+        reader.byte(sizeActive);
+        reader.teachPose(pose);
+        reader.name(name);
+    }
+    if (!reader.ok() || model > COLOR_CMYK) {
+        CLogger::logMessage(QStringLiteral("Color area: parameter block at position %1 refused (%2 bytes)")
+                                .arg(position)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    const int end = reader.pos();
+    CDtc_ColorArea* d = m_pDetector;
+    m_ucActive = active;
+    d->m_eColorModel = static_cast<TColor>(model);
+    ZKFormat::channelFlags(mask, d->m_abChannelActive);
+    for (int i = 0; i < 4; ++i) {
+        d->m_afChannelMin[i] = lo[i];
+        d->m_afChannelMax[i] = hi[i];
+        d->m_abChannelInvert[i] = inv[i] != 0;
+    }
+    d->m_dResultMin = scoreMin;
+    d->m_dResultMax = scoreMax;
+    d->m_bResultInvert = scoreInvert != 0;
+    d->m_nObjectSizeMin = sizeMin;
+    d->m_nObjectSizeMax = sizeMax;
+    d->m_bObjectSizeActive = sizeActive != 0;
+    d->m_TeachPose = pose;
+    setName(name);
+    adoptRegions(data, position + 3, regions);
+    m_nBlockSize = end - position;
+    return end;
+}

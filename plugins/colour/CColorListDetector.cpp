@@ -1,0 +1,970 @@
+#include "CColorListDetector.h"
+#include "CColorListDetectorInfo.h"
+#include "ColorUiCommon.h"
+
+#include <InstanceFormats.h>
+
+#include <CCapability.h>
+#include <CColorSelectionTab.h>
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CImageWidgetOverlay.h>
+#include <CJob.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CSingleThresholdF.h>
+#include <ColorModel.h>
+#include <Dtc_ColorList.h>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace ZKUi;
+
+namespace {
+
+constexpr int kMaxRows = 100;
+constexpr int kTeachColumn = 6;
+
+CColorListDetectorInfo* asList(CDetectorInfo* info) { return qobject_cast<CColorListDetectorInfo*>(info); }
+
+// The algorithm of the current detector when it is a colour list.
+CDtc_ColorList* currentList()
+{
+    CColorListDetectorInfo* list = asList(currentDetector());
+    return list ? list->m_pDetector : nullptr;
+}
+
+} // namespace
+
+// ================================================================== delegate
+
+CColorDetectorTabDelegate::CColorDetectorTabDelegate(QObject* parent, CColorListDetectorSelectTab* tab)
+    : QItemDelegate(parent), m_pTab(tab)
+{
+}
+
+QString CColorDetectorTabDelegate::channelPattern(int model, int channel)
+{
+    if (model == COLOR_RGB)
+        return QStringLiteral("([01]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
+    if (model == COLOR_LAB) {
+        const char* const lab[3] = {"([01]?[0-9]?[0-9]|1[0-0][0-0]|10[0-0])",
+                                    "(([01]?[0-9]?-[0-9]|-1[0-4][0-9]|-15[0-0]|1[0-0][0-0])|[0-9][0-9])",
+                                    "(([01]?[0-9]?[0-9]|1[0-4][0-9]|15[0-0]|-1[0-0][0-0])|-[0-9][0-9])"};
+        return QString::fromLatin1(lab[qBound(0, channel, 2)]);
+    }
+    const char* const hsv[3] = {"([01]?[0-9]?[0-9]|2[0-9][0-9]|3[0-5][0-9])", "([01]?[0-9]?[0-9]|2[0-5][0-9]|25[0-5])",
+                                "([01]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])"};
+    return QString::fromLatin1(hsv[qBound(0, channel, 2)]);
+}
+
+QWidget* CColorDetectorTabDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                                 const QModelIndex& index) const
+{
+    CDetectorInfo* info = m_pTab->detectorInfo();
+    const int model = info && info->detector() ? info->detector()->m_eColorModel : COLOR_RGB;
+    switch (index.column()) {
+    case 0: {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(15);
+        return edit;
+    }
+    case 1: {
+        const QColor colour = QColorDialog::getColor(m_pTab->rowColor(index.row()), nullptr);
+        if (colour.isValid()) {
+            m_pTab->setCurrentRowColor(colour);
+            m_pTab->emitDataChanged();
+        }
+        return nullptr;
+    }
+    case 2:
+    case 3:
+    case 4: {
+        auto* edit = new QLineEdit(parent);
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(channelPattern(model, index.column() - 2)), parent));
+        return edit;
+    }
+    case 5: return new QPushButton(parent);
+    default: return nullptr;
+    }
+}
+
+void CColorDetectorTabDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const int c = index.column();
+    if (c == 0 || (c >= 2 && c <= 4))
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(index.model()->data(index, Qt::EditRole).toString());
+}
+
+void CColorDetectorTabDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    const int c = index.column();
+    if (c == 0 || (c >= 2 && c <= 4))
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, QVariant(edit->text()), Qt::EditRole);
+    m_pTab->onChangeLine(true);
+    m_pTab->emitDataChanged();
+}
+
+void CColorDetectorTabDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                     const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}
+
+// ================================================================== select tab
+
+CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWidget(parent)
+{
+    CCapability* caps = fw()->capabilityTable();
+    m_bFreeShapeBarred = caps && caps->freeShapeCapability() == 2;
+    m_pDistanceActiveCheck = new QCheckBox(this);
+    m_pColorDistance = new CSingleThresholdF(this, false, false, 0);
+    m_pColorDistance->setRange(0.0f, 100.0f);
+    m_pColorDistance->setSingleStep(1.0f);
+    m_pColorDistance->setValue(50.0f);
+    m_pColorDistance->setInvert(true);
+    m_pRoiTypeLabel = new QLabel(this);
+    m_pRoiTypeCombo = new QComboBox(this);
+    m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
+    m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
+    if (!m_bFreeShapeBarred)
+        m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_FREE));
+    m_pMaskOverlayCheck = new QCheckBox(this);
+    m_pEditMaskButton = new QPushButton(this);
+    m_pHistogramButton = new QPushButton(this);
+    m_pAddButton = new QPushButton(this);
+    m_pRemoveButton = new QPushButton(this);
+    m_pRemoveAllButton = new QPushButton(this);
+    m_pUpButton = new QPushButton(this);
+    m_pDownButton = new QPushButton(this);
+    m_pColorTable = new QTableWidget(0, 7, this);
+    m_pColorTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pColorTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pColorTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    m_pColorTable->setCornerButtonEnabled(false);
+    const int widths[7] = {95, 30, 35, 35, 35, 35, 60};
+    for (int c = 0; c < 7; ++c)
+        m_pColorTable->setColumnWidth(c, widths[c]);
+    m_pDelegate = new CColorDetectorTabDelegate(this, this);
+    m_pColorTable->setItemDelegate(m_pDelegate);
+    m_pHistogram = new CColorDisplayHistogram(this);
+    m_pHistogram->hide();
+    if (m_bFreeShapeBarred) {
+        m_pMaskOverlayCheck->hide();
+        m_pEditMaskButton->hide();
+    }
+    fw()->registerLanguageSwitch(this);
+
+    auto* rowButtons = new QVBoxLayout();
+    rowButtons->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {m_pAddButton, m_pRemoveButton, m_pRemoveAllButton, m_pUpButton, m_pDownButton})
+        rowButtons->addWidget(b);
+    auto* regionBox = new QVBoxLayout();
+    regionBox->setSpacing(0);
+    regionBox->setContentsMargins(0, 0, 0, 0);
+    regionBox->addWidget(m_pRoiTypeLabel);
+    regionBox->addWidget(m_pRoiTypeCombo);
+    regionBox->addStretch(1);
+    regionBox->addWidget(m_pEditMaskButton);
+    regionBox->addStretch(1);
+    regionBox->addWidget(m_pMaskOverlayCheck);
+    regionBox->addStretch(1);
+    regionBox->addWidget(m_pHistogramButton, 0, Qt::AlignBottom);
+    auto* tableBox = new QHBoxLayout();
+    tableBox->setContentsMargins(0, 0, 0, 0);
+    tableBox->addWidget(m_pColorTable);
+    tableBox->addSpacing(5);
+    tableBox->addLayout(rowButtons);
+    tableBox->addSpacing(5);
+    tableBox->addLayout(regionBox);
+    auto* distanceBox = new QHBoxLayout();
+    distanceBox->setContentsMargins(0, 0, 0, 0);
+    distanceBox->addWidget(m_pColorDistance);
+    distanceBox->addWidget(m_pDistanceActiveCheck, 0, Qt::AlignBottom);
+    distanceBox->addStretch();
+    auto* column = new QVBoxLayout();
+    column->addLayout(distanceBox);
+    column->addLayout(tableBox);
+    column->addStretch(0);
+    auto* outer = new QHBoxLayout(this);
+    outer->addLayout(column);
+
+    connect(m_pRoiTypeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CColorListDetectorSelectTab::onShapeChanged);
+    connect(m_pAddButton, &QPushButton::clicked, this, [this] { onAddButton(true); });
+    connect(m_pRemoveButton, &QPushButton::clicked, this, [this] { onRemoveButton(true); });
+    connect(m_pRemoveAllButton, &QPushButton::clicked, this, &CColorListDetectorSelectTab::onRemoveAllButton);
+    connect(m_pUpButton, &QPushButton::clicked, this, &CColorListDetectorSelectTab::onUpButton);
+    connect(m_pDownButton, &QPushButton::clicked, this, &CColorListDetectorSelectTab::onDownButton);
+    connect(m_pHistogramButton, &QPushButton::clicked, this, &CColorListDetectorSelectTab::onHistButton);
+    connect(m_pColorTable, &QTableWidget::clicked, this, &CColorListDetectorSelectTab::onSelectRow);
+    if (!m_bFreeShapeBarred) {
+        connect(m_pMaskOverlayCheck, &QCheckBox::stateChanged, this, &CColorListDetectorSelectTab::onMaskOverlayChanged);
+        connect(m_pEditMaskButton, &QPushButton::clicked, this, &CColorListDetectorSelectTab::onEditMask);
+    }
+    connect(m_pColorDistance, &CSingleThresholdF::dataChanged, this, &CColorListDetectorSelectTab::dataChanged);
+    connect(m_pDistanceActiveCheck, &QCheckBox::clicked, this, &CColorListDetectorSelectTab::onColorDistanceActivated);
+    connect(m_pHistogram, QOverload<CColorDisplayHistogram::CatchBin, int, int>::of(&CColorDisplayHistogram::valueChanged), this,
+            &CColorListDetectorSelectTab::onHistValueChanged);
+    reloadString();
+}
+
+CColorListDetectorSelectTab::~CColorListDetectorSelectTab() { fw()->unregisterLanguageSwitch(this); }
+
+void CColorListDetectorSelectTab::blockAllSignals(bool block)
+{
+    for (QObject* o : std::initializer_list<QObject*>{m_pDistanceActiveCheck, m_pColorDistance, m_pRoiTypeCombo,
+                                                     m_pMaskOverlayCheck, m_pEditMaskButton, m_pColorTable,
+                                                     m_pDelegate, m_pHistogram})
+        o->blockSignals(block);
+}
+
+QPushButton* CColorListDetectorSelectTab::teachButton()
+{
+    auto* button = new QPushButton(tr("m_Teach"));
+    connect(button, &QPushButton::clicked, this, &CColorListDetectorSelectTab::onTeach);
+    return button;
+}
+
+float CColorListDetectorSelectTab::cellValue(int row, int column) const
+{
+    const QTableWidgetItem* item = m_pColorTable->item(row, column);
+    return item ? float(item->data(Qt::DisplayRole).toDouble()) : 0.0f;
+}
+
+void CColorListDetectorSelectTab::recolourRow(int row)
+{
+    const CDtc_ColorList* d = currentList();
+    const int model = d ? d->m_eColorModel : m_eTableColorModel;
+    float values[4];
+    for (int c = 0; c < 4; ++c)
+        values[c] = cellValue(row, c + 2);
+    float r = 0, g = 0, b = 0;
+    CColorSpecific::convertToRGB(model, values, r, g, b);
+    r = qBound(0.0f, r, 255.0f);
+    g = qBound(0.0f, g, 255.0f);
+    b = qBound(0.0f, b, 255.0f);
+    QTableWidgetItem* swatch = m_pColorTable->item(row, 1);
+    if (!swatch) {
+        swatch = new QTableWidgetItem();
+        swatch->setFlags(swatch->flags() & ~Qt::ItemIsSelectable);
+        m_pColorTable->setItem(row, 1, swatch);
+    }
+    const QBrush brush(QColor(int(r), int(g), int(b), 255));
+    swatch->setBackground(brush);
+    swatch->setForeground(brush);
+}
+
+void CColorListDetectorSelectTab::updateData(CDetectorInfo* info, bool resultsOnly)
+{
+    blockAllSignals(true);
+    m_pDetectorInfo = info;
+    m_pHistogram->updateData(info, resultsOnly);
+    CColorListDetectorInfo* list = asList(info);
+    if (list)
+        m_pColorDistance->setResult(list->m_pDetector->m_fResultDistance);
+    if (resultsOnly) {
+        blockAllSignals(false);
+        return;
+    }
+    updateChannelColumns();
+    if (list) {
+        CDtc_ColorList* d = list->m_pDetector;
+        m_eTableColorModel = d->m_eColorModel;
+        setHeaderLabels();
+        updateDistanceRange(d, false);
+        m_pColorDistance->setValue(d->m_fColorDistance);
+        m_pDistanceActiveCheck->setChecked(d->m_bColorDistanceActive);
+        m_pColorDistance->setEnabled(d->m_bColorDistanceActive);
+        m_pColorTable->setRowCount(0);
+        m_pColorTable->setRowCount(d->GetNumColors());
+        for (int r = 0; r < d->GetNumColors(); ++r) {
+            float c[4] = {0, 0, 0, 0};
+            d->GetColor(r, c);
+            for (int k = 0; k < 4; ++k) {
+                auto* item = new QTableWidgetItem();
+                item->setData(Qt::DisplayRole, RoundToDecimals(c[k], 2));
+                m_pColorTable->setItem(r, k + 2, item);
+            }
+            if (list->m_ColorNames.contains(r))
+                m_pColorTable->setItem(r, 0, new QTableWidgetItem(list->m_ColorNames.value(r)));
+            auto* swatch = new QTableWidgetItem();
+            swatch->setFlags(swatch->flags() & ~Qt::ItemIsSelectable);
+            m_pColorTable->setItem(r, 1, swatch);
+            m_pColorTable->setCellWidget(r, kTeachColumn, teachButton());
+            m_pColorTable->setRowHeight(r, 18);
+        }
+        CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
+        CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
+        const int shape = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
+        const bool free = shape == QJFormat::SHAPE_FREE;
+        int index = free ? 2 : shape == QJFormat::SHAPE_CIRCLE ? 1 : 0;
+        if (index >= m_pRoiTypeCombo->count())
+            index = 0;
+        m_pRoiTypeCombo->setCurrentIndex(index);
+        m_pEditMaskButton->setEnabled(free);
+        m_pMaskOverlayCheck->setEnabled(free);
+        m_pMaskOverlayCheck->setChecked(free && overlay &&
+                                        overlay->getMaskOverlayType() == overlayMaskType("SelectedPixels"));
+    }
+    blockAllSignals(false);
+    if (m_pColorTable->rowCount() > 0)
+        m_pColorTable->setCurrentCell(0, 0);
+    onChangeLine(false);
+}
+
+void CColorListDetectorSelectTab::uploadData()
+{
+    CColorListDetectorInfo* list = asList(currentDetector());
+    if (!list)
+        return;
+    CDtc_ColorList* d = list->m_pDetector;
+    d->m_bColorDistanceActive = m_pDistanceActiveCheck->isChecked();
+    d->m_fColorDistance = m_pColorDistance->value();
+    const int rows = m_pColorTable->rowCount();
+    if (rows > d->GetNumColors()) {
+        d->AddColors(static_cast<unsigned char>(rows - d->GetNumColors()));
+    } else {
+        while (d->GetNumColors() > rows && d->GetNumColors() > 1)
+            d->RemoveColor(d->GetNumColors() - 1);
+        if (rows == 0)
+            d->ClearColors();
+    }
+    list->m_ColorNames.clear();
+    for (int r = 0; r < rows; ++r) {
+        float c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = cellValue(r, k + 2);
+        d->SetColor(r, c);
+        const QTableWidgetItem* name = m_pColorTable->item(r, 0);
+        list->m_ColorNames.insert(r, name ? name->text() : QString());
+    }
+}
+
+void CColorListDetectorSelectTab::setHeaderLabels()
+{
+    const char* letters[3] = {"H", "S", "V"};
+    if (m_eTableColorModel == COLOR_RGB) {
+        letters[0] = "R";
+        letters[1] = "G";
+        letters[2] = "B";
+    } else if (m_eTableColorModel == COLOR_LAB) {
+        letters[0] = "L";
+        letters[1] = "A";
+        letters[2] = "B";
+    }
+    m_pColorTable->setHorizontalHeaderLabels({tr("m_Name"), tr(""), tr(letters[0]), tr(letters[1]), tr(letters[2]),
+                                              QString(), tr("m_Teach")});
+}
+
+void CColorListDetectorSelectTab::updateChannelColumns()
+{
+    const CDetector* d = m_pDetectorInfo ? m_pDetectorInfo->detector() : nullptr;
+    for (int i = 0; i < 4; ++i)
+        m_pColorTable->setColumnHidden(i + 2, !(d && d->m_abChannelActive[i]));
+}
+
+void CColorListDetectorSelectTab::updateDistanceRange(CDtc_ColorList* detector, bool reset)
+{
+    if (!detector)
+        return;
+    float maxDistance = 100.0f;
+    const float zero[4] = {0, 0, 0, 0};
+    ComputeColorDistance(detector->m_eColorModel, detector->m_abChannelActive, zero, zero, nullptr, &maxDistance);
+    m_pColorDistance->setRange(0.0f, maxDistance);
+    if (reset)
+        detector->m_fColorDistance = 5.0f;
+}
+
+QColor CColorListDetectorSelectTab::rowColor(int row) const
+{
+    const QTableWidgetItem* swatch = m_pColorTable->item(row, 1);
+    return swatch ? swatch->background().color() : QColor(Qt::black);
+}
+
+void CColorListDetectorSelectTab::setCurrentRowColor(const QColor& colour)
+{
+    const int row = m_pColorTable->currentRow();
+    if (row < 0)
+        return;
+    const CDtc_ColorList* d = currentList();
+    float values[4] = {0, 0, 0, 0};
+    CColorSpecific::convertRGBToColorModel(d ? d->m_eColorModel : m_eTableColorModel, float(colour.red()),
+                                           float(colour.green()), float(colour.blue()), values);
+    blockAllSignals(true);
+    for (int k = 0; k < 4; ++k)
+        if (QTableWidgetItem* item = m_pColorTable->item(row, k + 2))
+            item->setData(Qt::DisplayRole, RoundToDecimals(values[k], 2));
+    blockAllSignals(false);
+    onChangeLine(true);
+}
+
+void CColorListDetectorSelectTab::onChangeLine(bool upload)
+{
+    blockAllSignals(true);
+    for (int r = 0; r < m_pColorTable->rowCount(); ++r)
+        recolourRow(r);
+    if (upload)
+        uploadData();
+    blockAllSignals(false);
+    updateHistogramData();
+}
+
+void CColorListDetectorSelectTab::onAddButton(bool toDetector)
+{
+    blockAllSignals(true);
+    const int rows = m_pColorTable->rowCount();
+    if (rows < kMaxRows) {
+        m_pColorTable->setRowCount(rows + 1);
+        const QString name = QCoreApplication::translate("CColorListDetectorInfo", "m_Color%1").arg(rows + 1);
+        m_pColorTable->setItem(rows, 0, new QTableWidgetItem(name));
+        m_pColorTable->setCellWidget(rows, kTeachColumn, teachButton());
+        CColorListDetectorInfo* list = asList(currentDetector());
+        if (toDetector && list) {
+            CDtc_ColorList* d = list->m_pDetector;
+            d->AddColors(1);
+            list->m_ColorNames.insert(rows, name);
+            auto* swatch = new QTableWidgetItem();
+            swatch->setBackground(QBrush(Qt::black));
+            swatch->setForeground(QBrush(Qt::black));
+            swatch->setFlags(swatch->flags() & ~Qt::ItemIsSelectable);
+            m_pColorTable->setItem(rows, 1, swatch);
+            for (int k = 0; k < 4; ++k) {
+                auto* item = new QTableWidgetItem();
+                item->setData(Qt::EditRole, 0);
+                m_pColorTable->setItem(rows, k + 2, item);
+            }
+            const float zero[4] = {0, 0, 0, 0};
+            d->SetColor(d->GetNumColors() - 1, zero);
+            m_pColorTable->setCurrentCell(rows, 0);
+            m_pColorTable->setRowHeight(rows, 18);
+        }
+    }
+    blockAllSignals(false);
+    if (toDetector)
+        onChangeLine(true);
+    emit dataChanged();
+}
+
+void CColorListDetectorSelectTab::onRemoveButton(bool toDetector)
+{
+    if (m_pColorTable->rowCount() > 1 && toDetector) {
+        CColorListDetectorInfo* list = asList(currentDetector());
+        const int row = m_pColorTable->currentRow();
+        if (list && row >= 0) {
+            list->m_pDetector->RemoveColor(row);
+            list->m_ColorNames.remove(row);
+            m_pColorTable->removeRow(row);
+        }
+    }
+    updateHistogramData();
+    emit dataChanged();
+}
+
+void CColorListDetectorSelectTab::onRemoveAllButton()
+{
+    if (CColorListDetectorInfo* list = asList(currentDetector())) {
+        list->m_pDetector->ClearColors();
+        list->m_ColorNames.clear();
+        m_pColorTable->setRowCount(0);
+    }
+    updateData(m_pDetectorInfo, false);
+    emit dataChanged();
+}
+
+void CColorListDetectorSelectTab::moveRow(bool up)
+{
+    const int row = m_pColorTable->currentRow();
+    const int target = up ? row - 1 : row + 1;
+    if (row >= 0 && target >= 0 && target < m_pColorTable->rowCount()) {
+        const QSignalBlocker block(m_pColorTable);
+        for (int c = 0; c < m_pColorTable->columnCount(); ++c) {
+            if (c == kTeachColumn)
+                continue; // the Teach buttons stay where they are
+            QTableWidgetItem* a = m_pColorTable->takeItem(row, c);
+            QTableWidgetItem* b = m_pColorTable->takeItem(target, c);
+            m_pColorTable->setItem(row, c, b ? b : new QTableWidgetItem());
+            m_pColorTable->setItem(target, c, a ? a : new QTableWidgetItem());
+        }
+        m_pColorTable->selectRow(target);
+    }
+    emit dataChanged();
+}
+
+void CColorListDetectorSelectTab::onSelectRow(const QModelIndex& index)
+{
+    if (index.isValid() && index.column() == 1) {
+        const QSignalBlocker block(m_pColorTable);
+        m_pColorTable->selectRow(index.row());
+    }
+    updateHistogramData();
+}
+
+void CColorListDetectorSelectTab::onColorDistanceActivated(bool on)
+{
+    m_pColorDistance->setEnabled(on);
+    emit dataChanged();
+}
+
+void CColorListDetectorSelectTab::onTeach()
+{
+    int row = -1;
+    for (int r = 0; r < m_pColorTable->rowCount(); ++r)
+        if (m_pColorTable->cellWidget(r, kTeachColumn) == sender())
+            row = r;
+    CColorListDetectorInfo* list = asList(m_pDetectorInfo);
+    if (row < 0 || !list)
+        return;
+    m_pColorTable->selectRow(row);
+    list->m_pDetector->m_nTeachIndex = row;
+    emit dataTeach();
+    updateData(m_pDetectorInfo, false);
+    if (m_pColorTable->currentRow() != row) {
+        m_pColorTable->selectRow(row);
+        updateHistogramData();
+    }
+    list->execute();
+}
+
+void CColorListDetectorSelectTab::updateHistogramData()
+{
+    const QSignalBlocker block(m_pHistogram);
+    const int row = m_pColorTable->currentRow();
+    for (int c = 0; c < 4; ++c) {
+        if (row < 0)
+            m_pHistogram->setData(c, 0, 0, 0, false, false, false);
+        else if (m_pColorTable->item(row, c + 2))
+            m_pHistogram->setData(c, 0, 0, cellValue(row, c + 2), false, !m_pColorTable->isColumnHidden(c + 2), false);
+    }
+}
+
+void CColorListDetectorSelectTab::onHistValueChanged(CColorDisplayHistogram::CatchBin catchBin, int channel, int value)
+{
+    const int row = m_pColorTable->currentRow();
+    if (channel < 0 || channel > 3 || row < 0 || catchBin != CColorDisplayHistogram::CatchValue)
+        return;
+    blockAllSignals(true);
+    if (QTableWidgetItem* item = m_pColorTable->item(row, channel + 2))
+        item->setData(Qt::DisplayRole, value);
+    recolourRow(row);
+    blockAllSignals(false);
+    emit dataChanged();
+}
+
+void CColorListDetectorSelectTab::onShapeChanged()
+{
+    const int code = m_pRoiTypeCombo->currentData().toInt();
+    changeRegionShape(code);
+    const bool free = code == QJFormat::SHAPE_FREE;
+    m_pEditMaskButton->setEnabled(free);
+    m_pMaskOverlayCheck->setEnabled(free);
+    m_pMaskOverlayCheck->setChecked(free);
+    if (free)
+        fw()->setHelp(QStringLiteral("ZcEditROI.html"));
+    fw()->updateFlashInfo();
+    emit dataChanged();
+}
+
+void CColorListDetectorSelectTab::onEditMask() { editMask(this, asList(m_pDetectorInfo), "CColorListDetectorSelectTab"); }
+
+void CColorListDetectorSelectTab::onMaskOverlayChanged(int state) { applyMaskOverlay(m_pDetectorInfo, state); }
+
+void CColorListDetectorSelectTab::onHistButton()
+{
+    fw()->setHelp(QStringLiteral("ZcDetectorColorHistogram.html"));
+    if (m_pHistogram->isVisible())
+        return;
+    m_pHistogram->show();
+    if (CDetectorInfo* info = currentDetector())
+        m_pHistogram->updateHistogramCurveData(info);
+}
+
+void CColorListDetectorSelectTab::hideHistogram()
+{
+    m_bHistogramWasVisible = m_pHistogram->isVisible();
+    m_pHistogram->hide();
+}
+
+void CColorListDetectorSelectTab::restoreHistogram()
+{
+    if (m_bHistogramWasVisible && !m_pHistogram->isVisible())
+        m_pHistogram->show();
+}
+
+void CColorListDetectorSelectTab::showEvent(QShowEvent* event)
+{
+    fw()->setHelp(QStringLiteral("ZcDetectorColorList.html"));
+    QWidget::showEvent(event);
+}
+
+void CColorListDetectorSelectTab::reloadString()
+{
+    m_pDistanceActiveCheck->setText(tr("m_Active"));
+    m_pColorDistance->setLabel(tr("m_Color distance"), true);
+    m_pRoiTypeLabel->setText(tr("m_Search region"));
+    const char* const shapes[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
+    for (int i = 0; i < m_pRoiTypeCombo->count() && i < 3; ++i)
+        m_pRoiTypeCombo->setItemText(i, tr(shapes[i]));
+    m_pMaskOverlayCheck->setText(tr("m_Overlay search region"));
+    m_pEditMaskButton->setText(tr("m_Edit search region"));
+    m_pHistogramButton->setText(tr("m_Histogram"));
+    m_pAddButton->setText(tr("m_Add"));
+    m_pRemoveButton->setText(tr("m_Remove"));
+    m_pRemoveAllButton->setText(tr("m_Del all"));
+    m_pUpButton->setText(tr("m_Up"));
+    m_pDownButton->setText(tr("m_Down"));
+    setHeaderLabels();
+    for (int r = 0; r < m_pColorTable->rowCount(); ++r)
+        if (auto* b = qobject_cast<QPushButton*>(m_pColorTable->cellWidget(r, kTeachColumn)))
+            b->setText(tr("m_Teach"));
+}
+
+// ================================================================== tab host
+
+CColorListDetectorWidget::CColorListDetectorWidget(QWidget* parent) : QWidget(parent)
+{
+    fw()->registerLanguageSwitch(this);
+    m_pColorSelectionTab = new CColorSelectionTab();
+    m_pSelectTab = new CColorListDetectorSelectTab();
+    m_pTabWidget = new QTabWidget(this);
+    m_pTabWidget->addTab(m_pColorSelectionTab, QString());
+    m_pTabWidget->addTab(m_pSelectTab, QString());
+    m_pTabWidget->setCurrentIndex(0);
+    auto* box = new QHBoxLayout(this);
+    box->addWidget(m_pTabWidget);
+    setFixedHeight(240);
+    setMinimumWidth(400);
+    setAutoFillBackground(true);
+    connect(m_pSelectTab, &CColorListDetectorSelectTab::dataChanged, this, &CColorListDetectorWidget::onDataChangedTab2);
+    connect(m_pSelectTab, &CColorListDetectorSelectTab::dataTeach, this, &CColorListDetectorWidget::onDataTeach);
+    connect(m_pColorSelectionTab, &CColorSelectionTab::colorModelChanged, this,
+            [this](int model) { onColorSelectionChanged(TColor(model)); });
+    connect(m_pColorSelectionTab, &CColorSelectionTab::dataChanged, this, [this] {
+        if (!m_bModelChanging)
+            onChannelSelectionChanged();
+        m_bModelChanging = false;
+    });
+    reloadString();
+}
+
+CColorListDetectorWidget::~CColorListDetectorWidget() { fw()->unregisterLanguageSwitch(this); }
+
+void CColorListDetectorWidget::reloadString()
+{
+    m_pTabWidget->setTabText(0, tr("m_Channel"));
+    m_pTabWidget->setTabText(1, tr("m_Color select"));
+}
+
+// The framework's tab writes the model; the channel flags are ours to carry.
+static void uploadListChannels(CColorSelectionTab* tab)
+{
+    tab->uploadData();
+    if (CColorListDetectorInfo* list = asList(currentDetector()))
+        tab->channelFlags(list->m_pDetector->m_abChannelActive);
+}
+
+void CColorListDetectorWidget::updateData(CDetectorInfo* info)
+{
+    if (m_pDetectorInfo && m_pDetectorInfo != info)
+        disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this,
+                   &CColorListDetectorWidget::onExecutionCompleted);
+    m_pDetectorInfo = info;
+    if (info)
+        connect(info, &CDetectorInfo::executionCompleted, this, &CColorListDetectorWidget::onExecutionCompleted,
+                Qt::UniqueConnection);
+    m_pColorSelectionTab->updateData(info, false);
+    if (CColorListDetectorInfo* list = asList(info)) {
+        const QSignalBlocker block(m_pColorSelectionTab);
+        m_pColorSelectionTab->setChannelFlags(list->m_pDetector->m_abChannelActive);
+    }
+    m_pSelectTab->updateData(info, false);
+}
+
+void CColorListDetectorWidget::uploadData()
+{
+    if (!m_pDetectorInfo)
+        return;
+    uploadListChannels(m_pColorSelectionTab);
+    m_pSelectTab->uploadData();
+}
+
+void CColorListDetectorWidget::disconnectSignal()
+{
+    if (!m_pDetectorInfo)
+        return;
+    disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this, &CColorListDetectorWidget::onExecutionCompleted);
+    m_pDetectorInfo = nullptr;
+}
+
+void CColorListDetectorWidget::onDataTeach()
+{
+    m_pSelectTab->uploadData();
+    markJobChanged();
+    if (CColorListDetectorInfo* list = asList(m_pDetectorInfo))
+        list->teach();
+}
+
+void CColorListDetectorWidget::onDataChangedTab2()
+{
+    m_pSelectTab->uploadData();
+    markJobChanged();
+    if (m_pDetectorInfo)
+        m_pDetectorInfo->execute();
+}
+
+void CColorListDetectorWidget::onChannelSelectionChanged()
+{
+    uploadListChannels(m_pColorSelectionTab);
+    CColorListDetectorInfo* list = asList(m_pDetectorInfo);
+    if (!list)
+        return;
+    m_pSelectTab->updateDistanceRange(list->m_pDetector, true);
+    m_pSelectTab->updateData(list, false);
+    list->modifyResultInfo(0, true);
+    markJobChanged();
+    list->execute();
+}
+
+void CColorListDetectorWidget::onColorSelectionChanged(TColor)
+{
+    m_bModelChanging = true;
+    uploadListChannels(m_pColorSelectionTab);
+    CColorListDetectorInfo* list = asList(m_pDetectorInfo);
+    if (!list)
+        return;
+    list->resetColorTable();
+    list->modifyResultInfo(1, true);
+    m_pSelectTab->updateDistanceRange(list->m_pDetector, true);
+    m_pSelectTab->updateData(list, false);
+    markJobChanged();
+    list->execute();
+}
+
+void CColorListDetectorWidget::onExecutionCompleted()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pColorSelectionTab->updateData(m_pDetectorInfo, true);
+    m_pSelectTab->updateData(m_pDetectorInfo, true);
+}
+
+void CColorListDetectorWidget::updateHistogramCurveData(CDetectorInfo* info, CImage* image, CTransformation* pose)
+{
+    m_pSelectTab->histogram()->updateHistogramCurveData(info, image, pose);
+}
+
+void CColorListDetectorWidget::showEvent(QShowEvent* event)
+{
+    m_pSelectTab->restoreHistogram();
+    QWidget::showEvent(event);
+}
+
+void CColorListDetectorWidget::hideEvent(QHideEvent* event)
+{
+    m_pSelectTab->hideHistogram();
+    QWidget::hideEvent(event);
+}
+
+// ================================================================== result view
+
+CListChannelWidget::CListChannelWidget() : QWidget(nullptr)
+{
+    m_pLabel = new QLabel(this);
+    m_pValueEdit = new QLineEdit(this);
+    m_pValueEdit->setReadOnly(true);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(5);
+    grid->addWidget(m_pLabel, 0, 0, Qt::AlignLeft);
+    grid->addWidget(m_pValueEdit, 0, 1, Qt::AlignRight);
+}
+
+void CListChannelWidget::setLabelText(const QString& text) { m_pLabel->setText(text); }
+void CListChannelWidget::setValue(const float* value) { m_pValueEdit->setText(QString::number(*value, 'g', 6)); }
+void CListChannelWidget::setValueText(const QString& text) { m_pValueEdit->setText(text); }
+QString CListChannelWidget::valueText() const { return m_pValueEdit->text(); }
+
+CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullptr)
+{
+    Q_UNUSED(parent);
+    m_pResultIndexEdit = new QLineEdit();
+    m_pResultIndexEdit->setReadOnly(true);
+    m_pDistanceEdit = new QLineEdit();
+    m_pDistanceEdit->setReadOnly(true);
+    m_pResultIndexLabel = new QLabel();
+    m_pDistanceLabel = new QLabel();
+    for (int i = 0; i < 4; ++i)
+        m_ChannelWidgets.append(new CListChannelWidget());
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    auto pair = [](QLabel* label, QLineEdit* edit) {
+        auto* w = new QWidget();
+        auto* g = new QGridLayout(w);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(5);
+        g->addWidget(label, 0, 0, Qt::AlignLeft);
+        g->addWidget(edit, 0, 1, Qt::AlignRight);
+        return w;
+    };
+    grid->addWidget(pair(m_pResultIndexLabel, m_pResultIndexEdit), 0, 0);
+    grid->addWidget(pair(m_pDistanceLabel, m_pDistanceEdit), 1, 0);
+    for (int i = 0; i < 4; ++i)
+        grid->addWidget(m_ChannelWidgets[i], 2 + i, 0);
+    grid->setColumnStretch(1, 1);
+    fw()->registerLanguageSwitch(this);
+    reloadString();
+}
+
+CColorListResultWidget::~CColorListResultWidget() { fw()->unregisterLanguageSwitch(this); }
+
+QString CColorListResultWidget::indexText() const { return m_pResultIndexEdit->text(); }
+QString CColorListResultWidget::distanceText() const { return m_pDistanceEdit->text(); }
+
+void CColorListResultWidget::updateResultData(CDetectorInfo* info)
+{
+    CColorListDetectorInfo* list = asList(info);
+    if (!list)
+        return;
+    const CDtc_ColorList* d = list->m_pDetector;
+    const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
+    const QColor colour = list->resultColour();
+    m_pResultIndexEdit->setText(QString::number(colour.isValid() ? d->m_nResultIndex + 1 : -1));
+    m_pDistanceEdit->setText(QString::number(RoundToDecimals(d->m_fResultDistance, 2), 'g', 6));
+    for (int i = 0; i < m_ChannelWidgets.size(); ++i) {
+        CListChannelWidget* row = m_ChannelWidgets[i];
+        if (i < channels.size() && i < 4) {
+            if (row->channel() != channels[i]) {
+                row->setChannel(channels[i]);
+                row->setLabelText(CColorSpecific::getMeanResultChannelString(channels[i]));
+            }
+            if (d->m_abChannelActive[i])
+                row->setValue(&d->m_afChannelMean[i]);
+            else
+                row->setValueText(tr("m_N/A"));
+            row->setEnabled(d->m_abChannelActive[i]);
+            row->setVisible(true);
+        } else {
+            row->setChannel(0);
+            row->setVisible(false);
+        }
+    }
+}
+
+QList<int> CColorListResultWidget::getResultParamStrings(QString&) { return QList<int>(); }
+
+void CColorListResultWidget::reloadString()
+{
+    m_pResultIndexLabel->setText(tr("m_Result index"));
+    m_pDistanceLabel->setText(tr("m_Color distance"));
+    for (CListChannelWidget* row : qAsConst(m_ChannelWidgets)) {
+        row->setLabelText(CColorSpecific::getMeanResultChannelString(row->channel()));
+        if (!row->isEnabled())
+            row->setValueText(tr("m_N/A"));
+    }
+}
+
+// ================================================================== tool entry
+
+CColorListDetector::CColorListDetector()
+{
+    reloadString();
+    fw()->registerLanguageSwitch(this);
+}
+
+CColorListDetector::CColorListDetector(const CColorListDetector& other)
+    : CDetectorUI(), m_pWidget(other.m_pWidget), m_pResultWidget(other.m_pResultWidget),
+      m_strDescription(other.m_strDescription)
+{
+    m_pDetectorInfo = other.m_pDetectorInfo;
+}
+
+CColorListDetector& CColorListDetector::operator=(const CColorListDetector& other)
+{
+    m_pDetectorInfo = other.m_pDetectorInfo;
+    m_pWidget = other.m_pWidget;
+    m_pResultWidget = other.m_pResultWidget;
+    m_strDescription = other.m_strDescription;
+    return *this;
+}
+
+CColorListDetector::~CColorListDetector() { fw()->unregisterLanguageSwitch(this); }
+
+bool CColorListDetector::activate()
+{
+    fw()->setHelp(QStringLiteral("ZcDetectorColorList.html"));
+    fw()->setCurrentButton(2);
+    fw()->enableAlignmentRoi(false, false);
+    return true;
+}
+
+bool CColorListDetector::deactivate()
+{
+    uploadData();
+    return true;
+}
+
+QWidget* CColorListDetector::widget()
+{
+    if (!m_pWidget) {
+        m_pWidget = new CColorListDetectorWidget();
+        if (m_pDetectorInfo)
+            m_pWidget->updateData(m_pDetectorInfo);
+    }
+    return m_pWidget;
+}
+
+QString CColorListDetector::id() { return QStringLiteral("Navigatable.Detector.ColorList"); }
+int CColorListDetector::showDetectorList() { return 1; }
+
+void CColorListDetector::uploadData()
+{
+    if (m_pWidget)
+        m_pWidget->uploadData();
+}
+
+QString CColorListDetector::detectorName() { return QStringLiteral("Color list"); }
+QString CColorListDetector::description() { return m_strDescription; }
+QString CColorListDetector::iconFilePath() { return QStringLiteral("Color_List.png"); }
+
+QWidget* CColorListDetector::resultWidget()
+{
+    if (!m_pResultWidget)
+        m_pResultWidget = new CColorListResultWidget();
+    return m_pResultWidget;
+}
+
+void CColorListDetector::showResultHelp() { fw()->setHelp(QStringLiteral("ZCResult.html")); }
+
+void CColorListDetector::updateData(CDetectorInfo* info)
+{
+    if (m_pWidget)
+        m_pWidget->updateData(info);
+}
+
+void CColorListDetector::disconnectSignal()
+{
+    if (m_pWidget)
+        m_pWidget->disconnectSignal();
+}
+
+void CColorListDetector::reloadString()
+{
+    m_strDescription = QCoreApplication::translate("QApplication", "m_Find color index");
+}

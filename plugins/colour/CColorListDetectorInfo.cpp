@@ -1,0 +1,407 @@
+#include "CColorListDetectorInfo.h"
+#include "CColorImageWidgetOverlay.h"
+#include "ColorFormats.h"
+
+#include <InstanceFormats.h>
+#include <ScratchOverlay.h>
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CDetectorUI.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CResultBar.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <ColorModel.h>
+#include <Dtc_ColorList.h>
+
+#include <QMetaObject>
+
+namespace {
+
+QSize jobImageSize()
+{
+    CJob* job = CDalvin::getInstance()->activeJob();
+    return job ? job->imageSize() : QSize(640, 480);
+}
+
+CJob* sensorJob()
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    return sensor ? sensor->activeJob() : nullptr;
+}
+
+void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+
+} // namespace
+
+CColorListDetectorInfo::CColorListDetectorInfo(QString id)
+    : CColorDetectorInfo(id, QStringLiteral("Color list"), nullptr, new CColorListImageWidgetOverlay(id))
+{
+    m_FixedItemKeys << "m_Result index" << "m_Color distance";
+    const QSize size = jobImageSize();
+    m_pDetector = new CDtc_ColorList(size.height(), size.width());
+    m_pAlgorithm = m_pDetector;
+    completeConstruction();
+    if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(id))
+        m_pWidget = entry->widget();
+}
+
+CColorListDetectorInfo::~CColorListDetectorInfo() = default;
+
+CImage* CColorListDetectorInfo::markImage() const { return m_pDetector->m_pMarkImage; }
+int CColorListDetectorInfo::markRow() const { return m_pDetector->m_nMarkRow; }
+int CColorListDetectorInfo::markColumn() const { return m_pDetector->m_nMarkCol; }
+CImage* CColorListDetectorInfo::patternImage() const { return m_pDetector->m_pPatternImage; }
+
+QString CColorListDetectorInfo::defaultColorName(int number) const
+{
+    return translate("m_Color%1").arg(number);
+}
+
+void CColorListDetectorInfo::resetColorTable()
+{
+    CDtc_ColorList* d = m_pDetector;
+    d->ClearColors();
+    d->AddColors(1);
+    const float zero[4] = {0, 0, 0, 0};
+    d->SetColor(0, zero);
+    m_ColorNames.clear();
+    m_ColorNames.insert(0, defaultColorName(d->GetNumColors()));
+    modifyResultInfo(0, true);
+}
+
+void CColorListDetectorInfo::setDefaults()
+{
+    CDtc_ColorList* d = m_pDetector;
+    d->m_eColorModel = COLOR_RGB;
+    d->m_eChannel = CHANNEL_NONE;
+    d->m_abChannelActive[0] = d->m_abChannelActive[1] = d->m_abChannelActive[2] = true;
+    d->m_abChannelActive[3] = false;
+    resetColorTable();
+    d->m_dResultMin = 50.0;
+    d->m_dResultMax = 100.0;
+    d->m_bResultInvert = false;
+    d->m_bColorDistanceActive = true;
+    d->m_fColorDistance = 5.0f;
+    m_nShape = 0;
+    m_ucActive = 1;
+    CDetectorInfo::setDefaults();
+}
+
+bool CColorListDetectorInfo::resizeTable(int rows)
+{
+    if (rows < 0 || rows > kMaxColors)
+        return false;
+    CDtc_ColorList* d = m_pDetector;
+    if (rows == 0) {
+        d->ClearColors();
+        return true;
+    }
+    while (d->GetNumColors() < rows) {
+        const int missing = rows - d->GetNumColors();
+        d->AddColors(static_cast<unsigned char>(missing > 255 ? 255 : missing)); // the count is a byte
+    }
+    while (d->GetNumColors() > rows) // rows >= 1 here: the last row is never the one removed
+        d->RemoveColor(d->GetNumColors() - 1);
+    return d->GetNumColors() == rows;
+}
+
+void CColorListDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
+{
+    if (targets) {
+        for (CDetectorInfo* target : qAsConst(*targets)) {
+            if (!isSameKind(target))
+                continue;
+            auto* other = static_cast<CColorListDetectorInfo*>(target);
+            CDtc_ColorList* dst = other->m_pDetector;
+            const CDtc_ColorList* src = m_pDetector;
+            const bool modelChanged = dst->m_eColorModel != src->m_eColorModel;
+            dst->m_eColorModel = src->m_eColorModel;
+            for (int i = 0; i < 4; ++i)
+                dst->m_abChannelActive[i] = src->m_abChannelActive[i];
+            other->modifyResultInfo(modelChanged ? 1 : 0, true);
+            dst->m_bColorDistanceActive = src->m_bColorDistanceActive;
+            dst->m_fColorDistance = src->m_fColorDistance;
+            dst->m_dResultMin = src->m_dResultMin;
+            dst->m_dResultMax = src->m_dResultMax;
+            dst->m_bResultInvert = src->m_bResultInvert;
+            if (other->imageWidgetOverlay())
+                if (CResultBar* bar = other->imageWidgetOverlay()->resultBar(0))
+                    bar->setThresholdRange(int(dst->m_dResultMin), int(dst->m_dResultMax));
+            dst->ClearColors();
+            other->resizeTable(src->m_nNumColors);
+            for (int i = 0; i < src->m_nNumColors; ++i)
+                dst->SetColor(i, src->m_ppfColorTable[i]);
+            other->m_ColorNames = m_ColorNames;
+            other->execute();
+        }
+    }
+    CDetectorInfo::copyDetector(targets);
+}
+
+QColor CColorListDetectorInfo::resultColour() const
+{
+    float rgb[3] = {0, 0, 0};
+    CColorSpecific::convertToRGB(m_pDetector->m_eColorModel, m_pDetector->m_afChannelMean, rgb[0], rgb[1], rgb[2]);
+    // components outside the byte range (a mean from outside data, say) give no colour
+    for (float v : rgb)
+        if (!(v >= 0.0f && v < 256.0f))
+            return QColor();
+    return QColor(int(rgb[0]), int(rgb[1]), int(rgb[2]), 255);
+}
+
+void CColorListDetectorInfo::refreshResultSwatch()
+{
+    auto* overlay = static_cast<CColorListImageWidgetOverlay*>(m_pImageWidgetOverlay);
+    if (!overlay)
+        return;
+    const QColor colour = resultColour();
+    if (colour.isValid()) {
+        overlay->setResultColor(colour);
+        overlay->setResultNumber(m_pDetector->m_nResultIndex + 1);
+    } else {
+        overlay->setResultColor(Qt::black);
+        overlay->setResultNumber(-1);
+    }
+}
+
+void CColorListDetectorInfo::resetResult()
+{
+    CColorDetectorInfo::resetResult();
+    refreshResultSwatch();
+}
+
+void CColorListDetectorInfo::afterExecute(CImage* image, CTransformation* pose)
+{
+    if (m_pWidget)
+        QMetaObject::invokeMethod(m_pWidget, "updateHistogramCurveData", Qt::DirectConnection,
+                                  Q_ARG(CDetectorInfo*, this), Q_ARG(CImage*, image), Q_ARG(CTransformation*, pose));
+    refreshResultSwatch();
+}
+
+void CColorListDetectorInfo::teach()
+{
+    CJob* job = sensorJob();
+    CTransformation pose = job ? job->transformation() : CTransformation();
+    if (m_ucActive != 1) {
+        logInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logInfo(QString::number(m_ucActive));
+        return;
+    }
+    if (!CDalvin::getInstance()->activeJob())
+        return;
+    QMap<TChannel, unsigned char*> channels;
+    if (CImage* image = CJob::generateImageFromChannels(channels, m_pDetector->m_eColorModel, m_pDetector->m_eChannel)) {
+        m_pDetector->Teach(image, &pose);
+        delete image;
+    }
+    CJob::destroyGeneratedChannels(channels);
+}
+
+// --- result record and CSV ---------------------------------------------------------------------
+
+int CColorListDetectorInfo::setResultData(QByteArray data, int position)
+{
+    ZKFormat::ColorListResult r;
+    int end = 0;
+    if (!ZKFormat::readColorListResult(data, position, r, end))
+        return data.size();
+    CDtc_ColorList* d = m_pDetector;
+    d->m_bPass = r.value.header.passByte == 1;
+    d->m_dResult = r.value.header.score;
+    d->m_nExecTime = r.value.header.execTime;
+    d->m_eColorModel = static_cast<TColor>(r.value.colorModel);
+    ZKFormat::channelFlags(r.value.channels, d->m_abChannelActive);
+    for (int i = 0; i < 4; ++i)
+        d->m_afChannelMean[i] = r.value.means[i];
+    d->m_nResultIndex = r.index;
+    d->m_fResultDistance = r.distance;
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->enable(false);
+        refreshResultSwatch();
+        m_pImageWidgetOverlay->setRoiParameters(0, r.value.region.shape, r.value.region.rect(),
+                                                r.value.region.angleDegrees());
+    }
+    return end;
+}
+
+QString CColorListDetectorInfo::csvResultString()
+{
+    const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
+    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const CDtc_ColorList* d = m_pDetector;
+    const int index = d->m_nResultIndex >= 0 ? d->m_nResultIndex + 1 : 0;
+    QString values = QJFormat::csvValueLine(
+        QStringLiteral("Color list,%1,%2,%3,%4,%5"),
+        {m_strName, QJFormat::csvReal(d->m_dResult), QString::number(d->m_nExecTime), QString::number(index),
+         QJFormat::csvReal(d->m_fResultDistance)});
+    const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
+    for (int i = 0; i < channels.size() && i < 4; ++i)
+        if (d->m_abChannelActive[i])
+            values += QLatin1Char(',') + QString::number(d->m_afChannelMean[i], 'g', 6);
+    return header + values;
+}
+
+// --- parameter map -----------------------------------------------------------------------------
+
+int CColorListDetectorInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    const CDtc_ColorList* d = m_pDetector;
+    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
+    writeColorKeys(*map);
+    map->insert(QStringLiteral("Color_Distance_Active"), QJFormat::flagText(d->m_bColorDistanceActive));
+    map->insert(QStringLiteral("Color_Distance"), QJFormat::realText(d->m_fColorDistance));
+    map->insert(QStringLiteral("NumOfColorRows"), QString::number(d->m_nNumColors));
+    for (int r = 0; r < d->m_nNumColors; ++r) {
+        for (int c = 0; c < 4; ++c)
+            map->insert(QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c),
+                        QJFormat::realText(d->m_ppfColorTable[r][c]));
+        if (m_ColorNames.contains(r))
+            map->insert(QStringLiteral("ColorName_%1").arg(r), m_ColorNames.value(r));
+    }
+    map->insert(QStringLiteral("Color_Threshold_Min"), QJFormat::realText(d->m_dResultMin));
+    map->insert(QStringLiteral("Color_Threshold_Max"), QJFormat::realText(d->m_dResultMax));
+    map->insert(QStringLiteral("Color_Score_Invert"), QJFormat::flagText(d->m_bResultInvert));
+    QJFormat::writeTeachPose(*map, d->m_TeachPose);
+    return 0;
+}
+
+int CColorListDetectorInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    CDtc_ColorList* d = m_pDetector;
+    m_strName = map->value(QStringLiteral("name"));
+    const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;
+    m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
+    readColorKeys(*map);
+    auto has = [&](const char* key) { return map->contains(QLatin1String(key)); };
+    if (has("Color_Threshold_Min"))
+        d->m_dResultMin = QJFormat::readReal(*map, QStringLiteral("Color_Threshold_Min"));
+    if (has("Color_Threshold_Max"))
+        d->m_dResultMax = QJFormat::readReal(*map, QStringLiteral("Color_Threshold_Max"));
+    if (has("Color_Score_Invert"))
+        d->m_bResultInvert = QJFormat::readFlag(*map, QStringLiteral("Color_Score_Invert"));
+    if (has("Color_Distance_Active"))
+        d->m_bColorDistanceActive = QJFormat::readFlag(*map, QStringLiteral("Color_Distance_Active"));
+    if (has("Color_Distance"))
+        d->m_fColorDistance = QJFormat::readReal(*map, QStringLiteral("Color_Distance"));
+    const int rows = QJFormat::readInt(*map, QStringLiteral("NumOfColorRows"));
+    m_ColorNames.clear();
+    if (!resizeTable(rows)) {
+        CLogger::logMessage(QStringLiteral("Color list: %1 colour rows refused, kept %2").arg(rows).arg(d->m_nNumColors),
+                            QStringLiteral("LOG_EXCEPTION"));
+    }
+    for (int r = 0; r < d->m_nNumColors; ++r) {
+        float colour[4];
+        for (int c = 0; c < 4; ++c)
+            colour[c] = QJFormat::readReal(*map, QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c));
+        d->SetColor(r, colour);
+        const QString key = QStringLiteral("ColorName_%1").arg(r);
+        m_ColorNames.insert(r, map->contains(key) ? map->value(key) : defaultColorName(r));
+    }
+    QJFormat::readTeachPose(*map, d->m_TeachPose);
+    return 0;
+}
+
+// --- parameter block ---------------------------------------------------------------------------
+
+int CColorListDetectorInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0)
+        position = data.size();
+    const CDtc_ColorList* d = m_pDetector;
+    int pos = writeBlockStart(data, position);
+    CTarrow::intTo4Byte(d->m_nNumColors, data, pos);
+    pos += 4;
+    for (int r = 0; r < d->m_nNumColors; ++r)
+        for (int c = 0; c < 4; ++c) {
+            CTarrow::floatTo4Byte(d->m_ppfColorTable[r][c], data, pos);
+            pos += 4;
+        }
+    for (int r = 0; r < d->m_nNumColors; ++r) {
+        const QByteArray name = m_ColorNames.value(r).toLatin1();
+        CTarrow::intTo4Byte(name.size(), data, pos);
+        pos += 4;
+        if (data.size() < pos)
+            data.resize(pos);
+        data.insert(pos, name);
+        pos += name.size();
+    }
+    QJFormat::putByte(data, pos, d->m_bColorDistanceActive ? 1 : 0);
+    CTarrow::floatTo4Byte(d->m_fColorDistance, data, pos + 1);
+    pos = QJFormat::writeTeachPose(data, pos + 5, d->m_TeachPose);
+    return QJFormat::writeName(data, pos, m_strName);
+}
+
+int CColorListDetectorInfo::setData(QByteArray data, int position)
+{
+    QJFormat::CBlockReader reader(data, position);
+    unsigned char active = 0, model = 0, mask = 0, distanceActive = 0;
+    QJFormat::CScratchOverlay regions;
+    qint32 count = 0;
+    QVector<float> colours;
+    QMap<int, QString> names;
+    float distance = 0;
+    CTransformation pose;
+    QString name;
+    bool countOk = true;
+    if (readBlockStart(reader, data, active, model, mask, regions)) {
+        reader.int4(count);
+        // the rows must be there before anything is allocated for them
+        countOk = count >= 0 && count <= kMaxColors && reader.ok() &&
+                  qint64(count) * 16 <= qint64(data.size()) - reader.pos();
+        if (countOk) {
+            colours.resize(count * 4);
+            for (float& v : colours)
+                reader.float4(v);
+            for (int r = 0; r < count && reader.ok(); ++r) {
+                qint32 length = 0;
+                reader.int4(length);
+                if (!reader.ok() || length < 0 || length > data.size() - reader.pos()) {
+                    countOk = false;
+                    break;
+                }
+                names.insert(r, QString::fromLatin1(data.constData() + reader.pos(), length));
+                reader.skip(length);
+            }
+        }
+        reader.byte(distanceActive);
+        reader.float4(distance);
+        reader.teachPose(pose);
+        reader.name(name);
+    }
+    if (!reader.ok() || !countOk || model > COLOR_CMYK) {
+        CLogger::logMessage(QStringLiteral("Color list: parameter block at position %1 refused (%2 bytes)")
+                                .arg(position)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    const int end = reader.pos();
+    CDtc_ColorList* d = m_pDetector;
+    m_ucActive = active;
+    d->m_eColorModel = static_cast<TColor>(model);
+    ZKFormat::channelFlags(mask, d->m_abChannelActive);
+    modifyResultInfo(2, false);
+    d->ClearColors();
+    m_ColorNames.clear();
+    resizeTable(count);
+    for (int r = 0; r < count; ++r)
+        d->SetColor(r, colours.constData() + r * 4);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        if (!it.value().isEmpty())
+            m_ColorNames.insert(it.key(), it.value());
+    d->m_bColorDistanceActive = distanceActive != 0;
+    d->m_fColorDistance = distance;
+    d->m_TeachPose = pose;
+    setName(name);
+    adoptRegions(data, position + 3, regions);
+    m_nBlockSize = end - position;
+    return end;
+}

@@ -1,0 +1,146 @@
+#include "ColorUiCommon.h"
+#include "CColorDetectorInfo.h"
+
+#include <InstanceFormats.h>
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDetectorInfo.h>
+#include <CDoubleThresholdF.h>
+#include <CImageWidget.h>
+#include <CImageWidgetOverlay.h>
+#include <CImageWindow.h>
+#include <CJob.h>
+#include <CJobPropertyMap.h>
+#include <CMainWindow.h>
+#include <CPatternMaskingDialog.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <ColorModel.h>
+#include <Detector.h>
+#include <Roi.h>
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QVariant>
+
+namespace ZKUi {
+
+CDalvin* fw() { return CDalvin::getInstance(); }
+
+CDetectorInfo* currentDetector()
+{
+    CSensor* sensor = fw()->sensor();
+    CJob* job = sensor ? sensor->activeJob() : nullptr;
+    return job ? job->getCurrentDetector() : nullptr;
+}
+
+int overlayMaskType(const char* key)
+{
+    CJobPropertyMap* map = fw()->jobPropertyMap();
+    return map ? map->getIntValue(QStringLiteral("OverlayMask"), QString::fromLatin1(key), -1) : -1;
+}
+
+void markJobChanged()
+{
+    if (CJob* job = fw()->activeJob())
+        job->updateDate();
+}
+
+void changeRegionShape(int code)
+{
+    CMainWindow* window = fw()->mainWindow();
+    if (window && window->imageWindow() && window->imageWindow()->imageWidget())
+        window->imageWindow()->imageWidget()->changeROIShape(static_cast<unsigned char>(code), 0);
+}
+
+void applyMaskOverlay(CDetectorInfo* info, int state)
+{
+    if (!info || !info->imageWidgetOverlay())
+        return;
+    const int none = overlayMaskType("None");
+    const int type = state == Qt::Checked ? overlayMaskType("SelectedPixels") : none;
+    info->imageWidgetOverlay()->setMaskImageColorTable(CPatternMaskingDialog::getColorTable(type), type, type != none);
+}
+
+namespace {
+
+void information(QWidget* parent, const char* context, const char* key)
+{
+    CMainWindow* window = fw()->mainWindow();
+    QMessageBox::information(parent, window ? window->windowTitle() : QString(),
+                             QCoreApplication::translate(context, key), QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+} // namespace
+
+void editMask(QWidget* parent, CColorDetectorInfo* info, const char* context)
+{
+    CImageWidgetOverlay* overlay = info ? info->imageWidgetOverlay() : nullptr;
+    if (!overlay || overlay->getROIs().isEmpty())
+        return;
+    int index = 0;
+    const QList<CRoiUI*>& rois = overlay->getROIs();
+    for (int i = 0; i < rois.size(); ++i)
+        if (rois.at(i)->getPurpose() == ROI_PURPOSE_SEARCH) {
+            index = i;
+            break;
+        }
+    CRoiUI* roi = rois.at(index);
+    if (roi->getShape() != QJFormat::SHAPE_FREE || !roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
+        information(parent, context, "m_Invalid roi type");
+        return;
+    }
+    CImage* pattern = info->patternImage();
+    if (!pattern) {
+        information(parent, context, "m_Invalid pattern image");
+        return;
+    }
+    overlay->setPatternImage(pattern);
+    CPatternMaskingDialog dialog(overlay->pattern(), roi->getROI(), nullptr, parent, Qt::WindowFlags());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CDetector* d = info->detector();
+    CRoi* target = (d->m_ppRoi && unsigned(index) < d->m_nNumRoi) ? d->m_ppRoi[index] : nullptr;
+    if (!target) {
+        information(parent, context, "m_Invalid roi");
+        return;
+    }
+    if (target->GetType() == ROI_RECTANGLE_MASK) {
+        unsigned char* cells = nullptr;
+        int rows = 0, cols = 0;
+        static_cast<CRoi_RectangleMask*>(roi->getROI())->GetMask(&cells, &rows, &cols);
+        if (cells && rows > 0 && cols > 0)
+            static_cast<CRoi_RectangleMask*>(target)->SetMask(cells, rows, cols);
+    }
+    info->execute();
+}
+
+void setupChannelRanges(const QList<CDoubleThresholdF*>& controls, TColor model, const bool* active)
+{
+    const QList<TChannel> channels = CColorSpecific::getChannelList(model, true);
+    float lower[4] = {0, 0, 0, 0}, upper[4] = {0, 0, 0, 0};
+    CColorSpecific::GetColorRange_F32(model, F32, lower, upper);
+    for (int i = 0; i < controls.size() && i < 4; ++i) {
+        CDoubleThresholdF* t = controls[i];
+        if (i < channels.size()) {
+            t->setLabel(CColorSpecific::getChannelString(channels[i], true));
+            t->setRange(lower[i], upper[i]);
+            t->setVisible(true);
+            t->setEnabled(active[i]);
+            t->setProperty("Channel", int(channels[i]));
+        } else {
+            t->setVisible(false);
+            t->setRange(0, 0);
+            t->setProperty("Channel", 0);
+        }
+    }
+}
+
+void relabelChannelRanges(const QList<CDoubleThresholdF*>& controls)
+{
+    for (CDoubleThresholdF* t : controls)
+        t->setLabel(CColorSpecific::getChannelString(t->property("Channel").toInt(), true));
+}
+
+} // namespace ZKUi

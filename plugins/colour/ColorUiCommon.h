@@ -1,0 +1,39 @@
+#pragma once
+// What the colour detectors' tabs share: the current detector of the active
+// job, the mask overlay types of the job property map, the region-shape
+// change, the mask editor and the channel range set-up.
+
+#include <Image.h>
+
+#include <QList>
+#include <QString>
+
+class CColorDetectorInfo;
+class CDalvin;
+class CDetectorInfo;
+class CDoubleThresholdF;
+class QWidget;
+
+namespace ZKUi {
+
+CDalvin* fw();
+// The current detector of the sensor's active job, or null.
+CDetectorInfo* currentDetector();
+// Section "OverlayMask" of the job property map (-1 when missing).
+int overlayMaskType(const char* key);
+// The active job's updateDate().
+void markJobChanged();
+// The region of the image widget's overlay 0 takes the shape; help page and flash info follow.
+void changeRegionShape(int code);
+// The overlay's mask colours for the check box state.
+void applyMaskOverlay(CDetectorInfo* info, int state);
+// Opens the mask editor on the search region of info and hands the edited
+// mask to the algorithm; messages in the given translation context.
+void editMask(QWidget* parent, CColorDetectorInfo* info, const char* context);
+// Range control i: channel i of the model (label, full range, shown, enabled
+// when active, property "Channel"); beyond the model's channels hidden.
+void setupChannelRanges(const QList<CDoubleThresholdF*>& controls, TColor model, const bool* active);
+// Relabels the controls from their "Channel" property.
+void relabelChannelRanges(const QList<CDoubleThresholdF*>& controls);
+
+} // namespace ZKUi
