@@ -1,5 +1,6 @@
 #include "CXWDetectorHandler.h"
 
+#include "CBarCodeReaderDetector.h"
 #include "CBarCodeReaderDetectorInfo.h"
 #include "CCodeReaderImageWidgetOverlay.h"
 #include "CDataCodeDetectorInfo.h"
@@ -19,7 +20,15 @@ const QLatin1String kOcr("Navigatable.Detector.OpticalCharacterReader");
 CXWDetectorHandler::CXWDetectorHandler() = default;
 CXWDetectorHandler::~CXWDetectorHandler() = default;
 
-CDetectorUI* CXWDetectorHandler::createDetector(QString) { return nullptr; }
+CDetectorUI* CXWDetectorHandler::createDetector(QString id)
+{
+    try {
+        if (id == kBarcode)
+            return new CBarCodeReaderDetector();
+    } catch (const std::bad_alloc&) {
+    }
+    return nullptr;
+}
 
 CDetectorInfo* CXWDetectorHandler::createDetectorInfo(QString id)
 {
