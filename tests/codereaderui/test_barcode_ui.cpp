@@ -6,7 +6,7 @@
 
 #include <CBarCodeReaderDetector.h>
 #include <CBarCodeReaderDetectorInfo.h>
-#include <CBarCodeReaderResultWidget.h>
+#include <CCodeReaderResultWidgets.h>
 #include <CBarCodeReaderTabs.h>
 #include <CCodeReaderQualityTab.h>
 #include <CCodeReaderRefStringTab.h>
