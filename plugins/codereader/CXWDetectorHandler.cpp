@@ -3,6 +3,7 @@
 #include "CBarCodeReaderDetector.h"
 #include "CBarCodeReaderDetectorInfo.h"
 #include "CCodeReaderImageWidgetOverlay.h"
+#include "CDataCodeDetector.h"
 #include "CDataCodeDetectorInfo.h"
 #include "COPticalCharacterReaderInfo.h"
 #include "COpticalCharacterImageWidgetOverlay.h"
@@ -25,6 +26,8 @@ CDetectorUI* CXWDetectorHandler::createDetector(QString id)
     try {
         if (id == kBarcode)
             return new CBarCodeReaderDetector();
+        if (id == kDatacode)
+            return new CDataCodeDetector();
     } catch (const std::bad_alloc&) {
     }
     return nullptr;

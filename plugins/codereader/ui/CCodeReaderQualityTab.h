@@ -16,14 +16,13 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 
-class XW_EXPORT CBarcodeQualityTab : public QWidget, public ITranslatable
+// The widgets, layout and enabling rules both readers' tabs share.
+class XW_EXPORT CCodeReaderQualityTab : public QWidget, public ITranslatable
 {
     Q_OBJECT
 public:
-    explicit CBarcodeQualityTab(QWidget* parent = nullptr);
-    ~CBarcodeQualityTab() override;
+    ~CCodeReaderQualityTab() override;
 
-    void updateData(CDetectorInfo* detectorInfo, bool resultsOnly);
     void uploadData() {}
     void reloadString() override;
 
@@ -37,18 +36,26 @@ public:
 
 signals:
     void dataChanged();
+    // Barcode only: grading switched, the model needs a new teach.
     void teachParamChanged();
 
 public slots:
-    void onQualityTypeChanged(int row);
-    void onQualityResultTypeChanged(int row);
-    void onQualityParameterChanged(int row);
-    void onThresholdChanged();
-    void onThresholdStateChanged(bool on);
+    virtual void onQualityTypeChanged(int row) = 0;
+    virtual void onQualityResultTypeChanged(int row) = 0;
+    virtual void onQualityParameterChanged(int row) = 0;
+    virtual void onThresholdChanged() = 0;
+    virtual void onThresholdStateChanged(bool on) = 0;
 
-private:
-    void applyEnabling();
+protected:
+    CCodeReaderQualityTab(QWidget* parent, const char* context, QList<const char*> qualityTypeKeys);
+    // Rule 1 and 2; lettersAllowed: the grade can be shown as a letter at all.
+    void applyEnabling(bool lettersAllowed = true);
+    // Rebuilds the parameter list (signals blocked), keeping the row when it exists.
+    void setParameterKeys(const QList<const char*>& keys);
 
+    const char* m_context;
+    QList<const char*> m_qualityTypeKeys;
+    QList<const char*> m_parameterKeys;
     CDetectorInfo* m_pDetectorInfo = nullptr;
     QLabel* m_pQualityTypeLabel;
     QComboBox* m_pQualityType;
@@ -59,4 +66,44 @@ private:
     QComboBox* m_pParameter;
     QWidget* m_pLetters;
     QGridLayout* m_pGroupGrid;
+};
+
+class XW_EXPORT CBarcodeQualityTab : public CCodeReaderQualityTab
+{
+    Q_OBJECT
+public:
+    explicit CBarcodeQualityTab(QWidget* parent = nullptr);
+    void updateData(CDetectorInfo* detectorInfo, bool resultsOnly);
+
+public slots:
+    void onQualityTypeChanged(int row) override;
+    void onQualityResultTypeChanged(int row) override;
+    void onQualityParameterChanged(int row) override;
+    void onThresholdChanged() override;
+    void onThresholdStateChanged(bool on) override;
+};
+
+class XW_EXPORT CDataCodeQualityTab : public CCodeReaderQualityTab
+{
+    Q_OBJECT
+public:
+    explicit CDataCodeQualityTab(QWidget* parent = nullptr);
+    void updateData(CDetectorInfo* detectorInfo, bool resultsOnly);
+    // A new symbol type from the general tab: new list, parameter and minimum reset.
+    void updateSymbolType(int symbolType);
+    void reloadString() override;
+    int symbolType() const { return m_symbolType; }
+
+public slots:
+    void onQualityTypeChanged(int row) override;
+    void onQualityResultTypeChanged(int row) override;
+    void onQualityParameterChanged(int row) override;
+    void onThresholdChanged() override;
+    void onThresholdStateChanged(bool on) override;
+
+private:
+    void buildList(int symbolType);
+    void applyRangeRule();
+    void applyDataCodeEnabling();
+    int m_symbolType = 0;
 };

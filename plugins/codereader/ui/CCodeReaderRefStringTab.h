@@ -54,7 +54,7 @@ public slots:
     void onEditingFinished();
     void onTeachRefClicked();
 
-protected:
+public:
     // The reader members the tab works on, of the reader of `info`.
     struct Access
     {
@@ -65,6 +65,8 @@ protected:
         std::function<bool()> invalid;
         std::function<void()> makeLiteral;
     };
+
+protected:
     CCodeReaderRefStringTab(QWidget* parent, const char* context);
     // Empty access (compare null) when the instance is not of the tab's reader.
     virtual Access access(CDetectorInfo* info) const = 0;
@@ -97,4 +99,17 @@ public:
 
 protected:
     Access access(CDetectorInfo* info) const override;
+};
+
+class XW_EXPORT CDataCodeRefStringTab : public CCodeReaderRefStringTab
+{
+    Q_OBJECT
+public:
+    explicit CDataCodeRefStringTab(QWidget* parent = nullptr);
+
+protected:
+    Access access(CDetectorInfo* info) const override;
+    // The expression as typed, which the data-code instance keeps.
+    QString expressionOf(CDetectorInfo* info, const Access& a) const override;
+    void keepExpression(CDetectorInfo* info, const QString& text) override;
 };

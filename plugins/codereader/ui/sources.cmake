@@ -6,5 +6,7 @@ target_sources(XW PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CBarCodeReaderTabs.h ${CMAKE_CURRENT_LIST_DIR}/CBarCodeReaderTabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderRefStringTab.h ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderRefStringTab.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderQualityTab.h ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderQualityTab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetector.h ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CDataCodeTabs.h ${CMAKE_CURRENT_LIST_DIR}/CDataCodeTabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderResultWidgets.h ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderResultWidgets.cpp)
 target_include_directories(XW PUBLIC ${CMAKE_CURRENT_LIST_DIR})
