@@ -4,6 +4,7 @@
 #include "AuxiliaryMvlib.h"
 #include "Detector.h"
 #include "Log.h"
+#include "ShapeModelSupport.h"
 #include "Timer.h"
 
 #include <mvlib/mvlib.h>
@@ -44,15 +45,7 @@ int CAlg_ShapeMatching::GetType()
 
 void CAlg_ShapeMatching::ClearModel(bool keepPattern)
 {
-    if (m_nModelId >= 0)
-        mv::clear_shape_model(m_nModelId);
-    m_nModelId = -1;
-    if (!keepPattern) {
-        delete m_pPattern;
-        m_pPattern = nullptr;
-    }
-    delete m_pContourOverlay;
-    m_pContourOverlay = nullptr;
+    ReleaseShapeModel(&m_nModelId, keepPattern ? nullptr : &m_pPattern, &m_pContourOverlay);
     m_bTaught = false;
 }
 
@@ -142,29 +135,11 @@ int CAlg_ShapeMatching::Teach(CImage* image)
     const int patternRows = m_pPattern->m_nRows;
     const int patternCols = m_pPattern->m_nCols;
     mv::Object templ;
-    mv::Herror err = GenImageOverPlane(&templ, m_pPattern->m_pPlane[0], patternRows, patternCols);
+    double maskCentreRow = 0.0, maskCentreCol = 0.0;
+    mv::Herror err = ShapeTemplate(m_pPattern, maskRoi, &templ, &maskCentreRow, &maskCentreCol);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
         return fail();
-    }
-    double maskCentreRow = 0.0, maskCentreCol = 0.0;
-    if (maskRoi) {
-        mv::Object maskImage, maskRegion, restricted;
-        mv::Tuple centreRow, centreCol;
-        err = GenImageOverPlane(&maskImage, maskRoi->m_pMask, rows, cols);
-        if (err == mv::H_MSG_TRUE)
-            err = mv::threshold(maskImage, &maskRegion, 3.0, 3.0);
-        if (err == mv::H_MSG_TRUE)
-            err = mv::change_domain(templ, maskRegion, &restricted);
-        if (err == mv::H_MSG_TRUE)
-            err = mv::area_center(maskRegion, nullptr, &centreRow, &centreCol);
-        if (err != mv::H_MSG_TRUE) {
-            LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
-            return fail();
-        }
-        templ = restricted;
-        maskCentreRow = centreRow.D(0);
-        maskCentreCol = centreCol.D(0);
     }
 
     if (m_lNumLevelsCreate <= 0)
@@ -211,13 +186,11 @@ int CAlg_ShapeMatching::Teach(CImage* image)
         }
     }
 
-    m_pContourOverlay = new (std::nothrow) CImage(patternRows, patternCols, m_pPattern->m_eColor);
-    if (!m_pContourOverlay || (patternRows > 0 && patternCols > 0 && !m_pContourOverlay->m_pPlane[0])) {
+    err = ModelContourImage(m_nModelId, m_pPattern, &m_pContourOverlay);
+    if (err == mv::H_ERR_NO_MEMORY) {
         LogMessage(1, "Error: Initialize() failed!\n");
         return fail();
     }
-    m_pContourOverlay->Fill(2);
-    err = DrawModelContours(m_nModelId, m_pContourOverlay);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Creating shape model failed. (Error %u)\n", err);
         return fail();
@@ -254,24 +227,11 @@ int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)
     if (!searchRoi)
         return finish(1);
 
-    mv::Object full, rectangle, searchImage;
-    mv::Herror err = GenImageOverPlane(&full, image->m_pPlane[0], image->m_nRows, image->m_nCols);
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+    mv::Object searchImage;
+    if (ShapeSearchDomain(image, searchRoi->GetCenterRow(), searchRoi->GetCenterCol(), searchRoi->GetAngle(),
+                          searchRoi->GetHalfWidth(), searchRoi->GetHalfHeight(), &searchImage) != 0)
         return finish(1);
-    }
-    err = mv::gen_rectangle2(&rectangle, searchRoi->GetCenterRow(), searchRoi->GetCenterCol(),
-                             searchRoi->GetAngle(), searchRoi->GetHalfWidth(), searchRoi->GetHalfHeight());
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Creating rectangle failed! (Error %u)\n", err);
-        return finish(1);
-    }
-    err = mv::reduce_domain(full, rectangle, &searchImage);
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Reducing domain failed! (Error %u)\n", err);
-        return finish(1);
-    }
-    err = mv::set_shape_model_param(m_nModelId, "timeout", timeLimitMs >= 1 ? static_cast<double>(timeLimitMs) : -1.0);
+    mv::Herror err = mv::set_shape_model_param(m_nModelId, "timeout", timeLimitMs >= 1 ? static_cast<double>(timeLimitMs) : -1.0);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
         return finish(1);
@@ -335,22 +295,9 @@ int CAlg_ShapeMatching::PrintParameters(FILE* stream)
     PrintToStream(stream, 3, "Parameters of shape-matching alignment: \n");
     PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", SlotTypeName(0));
     PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", SlotTypeName(1));
-    PrintToStream(stream, 3, "\tm_lNumLevelsCreate: \t\t%d\n", m_lNumLevelsCreate);
-    PrintToStream(stream, 3, "\tm_dAngleStart: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStart * kRadToDeg, m_dAngleStart);
-    PrintToStream(stream, 3, "\tm_dAngleExtent: \t\t%2.3f deg = %2.3f rad \n", m_dAngleExtent * kRadToDeg, m_dAngleExtent);
-    PrintToStream(stream, 3, "\tm_dAngleStep: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStep * kRadToDeg, m_dAngleStep);
-    PrintToStream(stream, 3, "\tm_dScaleMin: \t\t\t%2.3f\n", m_dScaleMin);
-    PrintToStream(stream, 3, "\tm_dScaleMax: \t\t\t%2.3f\n", m_dScaleMax);
-    PrintToStream(stream, 3, "\tm_dScaleStep: \t\t\t%2.3f\n", m_dScaleStep);
-    PrintToStream(stream, 3, "\tm_Optimization: \t\t%s\n", ShapeOptimizationText(m_Optimization));
-    PrintToStream(stream, 3, "\tm_Metric: \t\t\t%s\n", ShapeMetricText(m_Metric));
-    PrintToStream(stream, 3, "\tm_lContrast: \t\t\t%d\n", m_lContrast);
-    PrintToStream(stream, 3, "\tm_lMinContrast: \t\t%d\n", m_lMinContrast);
-    PrintToStream(stream, 3, "\tm_dMinScoreHalcon: \t\t%2.3f\n", m_dMinScoreHalcon);
-    PrintToStream(stream, 3, "\tm_lNumMatches: \t\t\t%d\n", m_lNumMatches);
-    PrintToStream(stream, 3, "\tm_dMaxOverlap: \t\t\t%2.3f\n", m_dMaxOverlap);
-    PrintToStream(stream, 3, "\tm_SubPixel: \t\t\t%s\n", ShapeSubPixelText(m_SubPixel));
-    PrintToStream(stream, 3, "\tm_lNumLevelsFind: \t\t%d\n", m_lNumLevelsFind);
-    PrintToStream(stream, 3, "\tm_dGreediness: \t\t\t%2.3f\n", m_dGreediness);
+    PrintShapeModelParameters(stream, {m_lNumLevelsCreate, m_dAngleStart, m_dAngleExtent, m_dAngleStep, m_dScaleMin,
+                                       m_dScaleMax, m_dScaleStep, m_Optimization, m_Metric, m_lContrast, m_lMinContrast,
+                                       "\tm_dMinScoreHalcon: \t\t%2.3f\n", m_dMinScoreHalcon, m_lNumMatches,
+                                       m_dMaxOverlap, m_SubPixel, m_lNumLevelsFind, m_dGreediness});
     return 0;
 }

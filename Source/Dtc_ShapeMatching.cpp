@@ -4,6 +4,7 @@
 #include "AuxiliaryMvlib.h"
 #include "Calibration.h"
 #include "Log.h"
+#include "ShapeModelSupport.h"
 #include "Timer.h"
 
 #include <mvlib/mvlib.h>
@@ -73,15 +74,7 @@ int CDtc_ShapeMatching::GetType()
 
 void CDtc_ShapeMatching::ClearModel(bool keepPattern)
 {
-    if (m_lModelId >= 0)
-        mv::clear_shape_model(m_lModelId);
-    m_lModelId = -1;
-    if (!keepPattern) {
-        delete m_pPatternImage;
-        m_pPatternImage = nullptr;
-    }
-    delete m_pContourImage;
-    m_pContourImage = nullptr;
+    ReleaseShapeModel(&m_lModelId, keepPattern ? nullptr : &m_pPatternImage, &m_pContourImage);
     m_bTaught = false;
 }
 
@@ -197,32 +190,11 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     const int patternRows = m_pPatternImage->m_nRows;
     const int patternCols = m_pPatternImage->m_nCols;
     mv::Object templ;
-    mv::Herror err = GenImageOverPlane(&templ, m_pPatternImage->m_pPlane[0], patternRows, patternCols);
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
-        return fail();
-    }
     double maskCentreRow = 0.0, maskCentreCol = 0.0;
-    if (maskRoi) {
-        mv::Object maskImage, maskRegion, restricted;
-        err = GenImageOverPlane(&maskImage, maskRoi->m_pMask, maskRoi->m_nMaskRows, maskRoi->m_nMaskCols);
-        if (err != mv::H_MSG_TRUE) {
-            LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
-            return fail();
-        }
-        mv::Tuple centreRow, centreCol;
-        err = mv::threshold(maskImage, &maskRegion, 3.0, 3.0);
-        if (err == mv::H_MSG_TRUE)
-            err = mv::change_domain(templ, maskRegion, &restricted);
-        if (err == mv::H_MSG_TRUE)
-            err = mv::area_center(maskRegion, nullptr, &centreRow, &centreCol);
-        if (err != mv::H_MSG_TRUE) {
-            LogMessage(1, "Error: Creating template region failed! (Error %u)\n", err);
-            return fail();
-        }
-        templ = restricted;
-        maskCentreRow = centreRow.D(0);
-        maskCentreCol = centreCol.D(0);
+    mv::Herror err = ShapeTemplate(m_pPatternImage, maskRoi, &templ, &maskCentreRow, &maskCentreCol);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating template region failed! (Error %u)\n", err);
+        return fail();
     }
 
     mv::Tuple numLevels(0);
@@ -284,13 +256,11 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
         }
     }
 
-    m_pContourImage = new (std::nothrow) CImage(patternRows, patternCols, m_pPatternImage->m_eColor);
-    if (!m_pContourImage) {
+    err = ModelContourImage(m_lModelId, m_pPatternImage, &m_pContourImage);
+    if (err == mv::H_ERR_NO_MEMORY) {
         LogMessage(1, "Error: new() failed!\n");
         return fail();
     }
-    m_pContourImage->Fill(2);
-    err = DrawModelContours(m_lModelId, m_pContourImage);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Getting model contours failed. (Error %u)\n", err);
         return fail();
@@ -332,30 +302,17 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
     if (!searchRoi)
         return finish(1);
 
-    mv::Object full, rectangle, searchImage;
-    mv::Herror err = GenImageOverPlane(&full, image->m_pPlane[0], image->m_nRows, image->m_nCols);
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
-        return finish(1);
-    }
     CTransformation identity;
     const CTransformation* current = pose ? pose : &identity;
     const double row = searchRoi->GetCenterRow(), col = searchRoi->GetCenterCol();
     const double searchRow = row * current->m_dCos - col * current->m_dSin + current->m_dRow;
     const double searchCol = row * current->m_dSin + col * current->m_dCos + current->m_dCol;
     const double searchAngle = searchRoi->GetAngle() + current->m_dAngle;
-    err = mv::gen_rectangle2(&rectangle, searchRow, searchCol, searchAngle, searchRoi->GetHalfWidth(),
-                             searchRoi->GetHalfHeight());
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Creating rectangle failed! (Error %u)\n", err);
+    mv::Object searchImage;
+    if (ShapeSearchDomain(image, searchRow, searchCol, searchAngle, searchRoi->GetHalfWidth(),
+                          searchRoi->GetHalfHeight(), &searchImage) != 0)
         return finish(1);
-    }
-    err = mv::reduce_domain(full, rectangle, &searchImage);
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Reducing domain failed! (Error %u)\n", err);
-        return finish(1);
-    }
-    err = mv::set_shape_model_param(m_lModelId, "timeout", timeoutMs > 0 ? static_cast<double>(timeoutMs) : -1.0);
+    mv::Herror err = mv::set_shape_model_param(m_lModelId, "timeout", timeoutMs > 0 ? static_cast<double>(timeoutMs) : -1.0);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
         return finish(1);
@@ -454,23 +411,10 @@ int CDtc_ShapeMatching::PrintParameters(FILE* stream)
     PrintToStream(stream, 3, "Parameters of shape-matching detector: \n");
     PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
     PrintToStream(stream, 3, "\tType of teach ROI: \t\t%s\n", RoiSlotTypeName(this, 1));
-    PrintToStream(stream, 3, "\tm_lNumLevelsCreate: \t\t%d\n", m_lNumLevelsCreate);
-    PrintToStream(stream, 3, "\tm_dAngleStart: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStart * kRadToDeg, m_dAngleStart);
-    PrintToStream(stream, 3, "\tm_dAngleExtent: \t\t%2.3f deg = %2.3f rad \n", m_dAngleExtent * kRadToDeg, m_dAngleExtent);
-    PrintToStream(stream, 3, "\tm_dAngleStep: \t\t\t%2.3f deg = %2.3f rad\n", m_dAngleStep * kRadToDeg, m_dAngleStep);
-    PrintToStream(stream, 3, "\tm_dScaleMin: \t\t\t%2.3f\n", m_dScaleMin);
-    PrintToStream(stream, 3, "\tm_dScaleMax: \t\t\t%2.3f\n", m_dScaleMax);
-    PrintToStream(stream, 3, "\tm_dScaleStep: \t\t\t%2.3f\n", m_dScaleStep);
-    PrintToStream(stream, 3, "\tm_Optimization: \t\t%s\n", ShapeOptimizationText(m_Optimization));
-    PrintToStream(stream, 3, "\tm_Metric: \t\t\t%s\n", ShapeMetricText(m_Metric));
-    PrintToStream(stream, 3, "\tm_lContrast: \t\t\t%d\n", m_lContrast);
-    PrintToStream(stream, 3, "\tm_lMinContrast: \t\t%d\n", m_lMinContrast);
-    PrintToStream(stream, 3, "\tm_dMinScoreMv: \t\t\t%2.3f\n", m_dMinScoreMv);
-    PrintToStream(stream, 3, "\tm_lNumMatches: \t\t\t%d\n", m_lNumMatches);
-    PrintToStream(stream, 3, "\tm_dMaxOverlap: \t\t\t%2.3f\n", m_dMaxOverlap);
-    PrintToStream(stream, 3, "\tm_SubPixel: \t\t\t%s\n", ShapeSubPixelText(m_SubPixel));
-    PrintToStream(stream, 3, "\tm_lNumLevelsFind: \t\t%d\n", m_lNumLevelsFind);
-    PrintToStream(stream, 3, "\tm_dGreediness: \t\t\t%2.3f\n", m_dGreediness);
+    PrintShapeModelParameters(stream, {m_lNumLevelsCreate, m_dAngleStart, m_dAngleExtent, m_dAngleStep, m_dScaleMin,
+                                       m_dScaleMax, m_dScaleStep, m_Optimization, m_Metric, m_lContrast, m_lMinContrast,
+                                       "\tm_dMinScoreMv: \t\t\t%2.3f\n", m_dMinScoreMv, m_lNumMatches, m_dMaxOverlap,
+                                       m_SubPixel, m_lNumLevelsFind, m_dGreediness});
     PrintToStream(stream, 3, "\tm_bPosControlActive: \t\t%d\n", m_bPosControlActive ? 1 : 0);
     return 0;
 }

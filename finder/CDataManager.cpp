@@ -4,11 +4,18 @@
 #include "FinderProtocol.h"
 #include "FinderUi.h"
 
+#include "CFinderContext.h"
+
 #include <CBrandSpecific.h>
 #include <CLogger.h>
+#include <CPreferences.h>
+#include <CProgressDlg.h>
+#include <CTimeoutDialog.h>
 #include <CTarrow.h>
 
+#include <QFile>
 #include <QNetworkInterface>
+#include <QTimerEvent>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
@@ -46,6 +53,8 @@ CDataManager::CDataManager(const FinderEndpoints& endpoints)
 CDataManager::~CDataManager()
 {
     m_udpSocket->close();
+    delete m_uploadProgress;
+    delete m_timeoutDialog;
     qDeleteAll(m_sensorList);
 }
 
@@ -311,28 +320,36 @@ void CDataManager::closeDetailsConnection()
     m_tcpSocket2003->close();
 }
 
-void CDataManager::dataAvailableAT2003()
+QByteArray CDataManager::readMessage(QTcpSocket* s, const char* portName)
 {
-    QTcpSocket* s = m_tcpSocket2003;
     while (s->bytesAvailable() < 4) {
         if (!s->waitForReadyRead(2000))
-            return;
+            return QByteArray();
     }
     const QByteArray lengthBytes = s->read(4);
     const quint32 total = CTarrow::byte4ToInt(lengthBytes, 0);
     if (total < 6 || total > quint32(FinderProtocol::MaxMessageSize)) {
         // Nothing after an impossible length can be trusted to be a message start.
-        CLogger::displayMessage(QStringLiteral("Port 2003: message length %1 refused, connection closed").arg(total),
+        CLogger::displayMessage(QStringLiteral("Port %1: message length %2 refused, connection closed")
+                                    .arg(QLatin1String(portName))
+                                    .arg(total),
                                 QStringLiteral("LOG_EXCEPTION"));
         s->abort();
-        return;
+        return QByteArray();
     }
     const qint64 rest = qint64(total) - 4;
     while (s->bytesAvailable() < rest) {
         if (!s->waitForReadyRead(2000))
-            return;
+            return QByteArray();
     }
-    dispatch2003(lengthBytes + s->read(rest));
+    return lengthBytes + s->read(rest);
+}
+
+void CDataManager::dataAvailableAT2003()
+{
+    const QByteArray message = readMessage(m_tcpSocket2003, "2003");
+    if (!message.isEmpty())
+        dispatch2003(message);
 }
 
 void CDataManager::dispatch2003(const QByteArray& message)
@@ -351,10 +368,37 @@ void CDataManager::dispatch2003(const QByteArray& message)
             noteIdentityError(message, false, status, true);
         parseSensorReply(message, m_peerAddress, false);
         break;
+    case FinderProtocol::CmdConsoleStart:
+        if (!m_mainWidget)
+            break;
+        if (status == 0)
+            m_mainWidget->startConsoleLoad();
+        else
+            m_mainWidget->onNoFreeMemory();
+        break;
+    case FinderProtocol::CmdLoadResult:
+        if (!m_mainWidget)
+            break;
+        if (status == 0) {
+            if (m_consoleLoadOk)
+                m_mainWidget->onUploadAccepted();
+            else
+                m_mainWidget->onWrongUpdateFile();
+            disconnect(m_tcpSocket23, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT23);
+            m_tcpSocket23->close();
+        } else {
+            m_mainWidget->onRestoreFailed();
+        }
+        break;
+    case FinderProtocol::CmdFirmware:
+        if (!m_mainWidget)
+            break;
+        if (status == 0)
+            m_mainWidget->onUploadAccepted();
+        else
+            m_mainWidget->onWrongUpdateFile();
+        break;
     default:
-        // 4 and the firmware messages (34, 35, 48) are not handled by this finder
-        CLogger::displayMessage(QStringLiteral("Port 2003: command %1 status %2 ignored").arg(command).arg(status),
-                                QStringLiteral("LOG_INFO"));
         break;
     }
 }
@@ -411,15 +455,254 @@ quint32 CDataManager::stringToIp(const QString& text)
     return CTarrow::stringToIp(text);
 }
 
-void CDataManager::endFirmwareUpdate(bool found)
+// --- firmware upload ---------------------------------------------------------
+
+void CDataManager::setUpdateDelays(int finishMs, int repeatMs, int secondSignalMs)
 {
-    if (!found)
+    m_finishDelayMs = finishMs;
+    m_repeatDelayMs = repeatMs;
+    m_secondSignalDelayMs = secondSignalMs;
+}
+
+QString CDataManager::connectTo2002(const QString& ipText)
+{
+    closeUploadConnection();
+    m_tcpSocket2002->connectToHost(QHostAddress(ipText), m_endpoints.firmwarePort, QIODevice::ReadWrite);
+    if (!m_tcpSocket2002->waitForConnected(2000)) {
+        const QString error = m_tcpSocket2002->errorString();
+        m_tcpSocket2002->abort();
+        return error;
+    }
+    connect(m_tcpSocket2002, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2002, Qt::UniqueConnection);
+    return QString();
+}
+
+void CDataManager::closeUploadConnection()
+{
+    disconnect(m_tcpSocket2002, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2002);
+    m_tcpSocket2002->abort();
+}
+
+void CDataManager::dataAvailableAT2002()
+{
+    const QByteArray message = readMessage(m_tcpSocket2002, "2002");
+    if (message.size() < 8 || uchar(message.at(5)) != FinderProtocol::CmdFirmware || !m_mainWidget)
         return;
+    if (CTarrow::byte2ToUInt(message, 6) == 0)
+        m_mainWidget->onUploadAccepted();
+    else
+        m_mainWidget->onWrongUpdateFile();
+}
+
+void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const QString& ipText)
+{
+    auto* file = new QFile(path, this);
+    if (!file->open(QIODevice::ReadOnly)) {
+        FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
+        if (m_mainWidget)
+            m_mainWidget->onWrongUpdateFile();
+        delete file;
+        return;
+    }
+    const qint64 size = file->size();
+    // The length fields are 32 bits; a file that does not fit is not a firmware file.
+    if (size > 0x7FFFFFFF - 25) {
+        FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
+        if (m_mainWidget)
+            m_mainWidget->onWrongUpdateFile();
+        delete file;
+        return;
+    }
+    delete m_firmwareFile;
+    m_firmwareFile = file;
+    QByteArray header;
+    CTarrow::setRequestHeader(int(25 + size), FinderProtocol::CmdFirmware, FinderProtocol::Kind, header);
+    const QByteArray target("update.tar.gpg");
+    header.append(char(target.size()));
+    header.append(target);
+    CTarrow::intTo4Byte(int(size), header, 21);
+    connect(m_tcpSocket2002, &QTcpSocket::bytesWritten, this, &CDataManager::onBytesWrittenTcp2002, Qt::UniqueConnection);
+    delete m_uploadProgress;
+    m_uploadProgress = new CProgressDlg(int(25 + size), m_mainWidget);
+    m_uploadProgress->setWindowTitle(tr("m_Transferring..."));
+    m_uploadProgress->setModal(true);
+    m_uploadProgress->show();
+    m_tcpSocket2002->write(header);
+    m_updateMac = mac;
+    m_updateIp = ipText;
+}
+
+void CDataManager::onBytesWrittenTcp2002(qint64 bytes)
+{
+    if (!m_firmwareFile)
+        return;
+    if (m_uploadProgress) {
+        const int value = m_uploadProgress->progValue() + int(bytes);
+        m_uploadProgress->setValue(value);
+        m_uploadProgress->setText(tr("m_Transfered %1 byte(s) of %2 byte(s)").arg(value).arg(m_uploadProgress->maxValue()));
+    }
+    // One chunk in flight at a time: the file is never read whole.
+    const QByteArray chunk = m_firmwareFile->read(10000);
+    if (!chunk.isEmpty()) {
+        m_tcpSocket2002->write(chunk);
+        return;
+    }
+    disconnect(m_tcpSocket2002, &QTcpSocket::bytesWritten, this, &CDataManager::onBytesWrittenTcp2002);
+    if (m_uploadProgress) {
+        m_uploadProgress->hide();
+        delete m_uploadProgress;
+        m_uploadProgress = nullptr;
+    }
+    m_firmwareFile->close();
+    delete m_firmwareFile;
+    m_firmwareFile = nullptr;
+    const int timeout = CFinderContext::getInstance()->finderPreferences()->getIntValue(QStringLiteral("FWUpdate"),
+                                                                                          QStringLiteral("TimeOut"), 180000);
+    delete m_timeoutDialog;
+    m_timeoutDialog = new CTimeoutDialog(timeout / 1000, m_mainWidget);
+    connect(m_timeoutDialog, &CTimeoutDialog::fwUpdateTimeout, this, &CDataManager::onFWUpdateTimeout);
+    connect(this, &CDataManager::fwUpdateSuccess, m_timeoutDialog.data(), &CTimeoutDialog::onFWUpdateSuccess);
+    m_timeoutDialog->setMessage(tr("m_Firmware update in progress"));
+    m_timeoutDialog->setWindowTitle(tr("m_Firmware update timeout"));
+    m_timeoutDialog->setModal(true);
+    m_timeoutDialog->show();
+    QTimer::singleShot(m_finishDelayMs, this, &CDataManager::onFinishUpload);
+}
+
+void CDataManager::onFinishUpload()
+{
+    if (m_updateMac == 0)
+        return; // the sensor already answered
+    if (m_mainWidget)
+        m_mainWidget->onFind();
+    if (m_updateTimerId == 0)
+        m_updateTimerId = startTimer(m_repeatDelayMs);
+}
+
+void CDataManager::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_updateTimerId && m_updateTimerId != 0)
+        checkUpdatedSensor(m_updateIp);
+    else
+        QObject::timerEvent(event);
+}
+
+void CDataManager::checkUpdatedSensor(const QString& ipText)
+{
+    m_peerAddress = QHostAddress(ipText);
+    if (m_peerAddress.isNull()) {
+        if (m_updateMac != 0) {
+            broadcastFindRequest();
+            findQM7Sensors();
+        }
+        return;
+    }
+    m_tcpSocket2003->abort();
+    connect(m_tcpSocket2003, &QTcpSocket::connected, this, &CDataManager::checkEndOfFwUpdate, Qt::UniqueConnection);
+    m_tcpSocket2003->connectToHost(m_peerAddress, m_endpoints.queryPort, QIODevice::ReadWrite);
+}
+
+void CDataManager::checkEndOfFwUpdate()
+{
+    if (m_updateMac != 0 && m_tcpSocket2003->state() == QAbstractSocket::ConnectedState)
+        requestSensorDetails();
+}
+
+void CDataManager::onFWUpdateTimeout()
+{
+    endFirmwareUpdate(false);
+}
+
+void CDataManager::endFirmwareUpdate(bool success)
+{
+    if (m_updateMac != 0) {
+        if (success) {
+            emit fwUpdateSuccess(tr("m_Firware update is success, sensor is ready for reconnecting"));
+            QTimer::singleShot(m_secondSignalDelayMs, this, [this] { emit fwUpdateSuccess(); });
+        } else {
+            FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"),
+                              tr("m_Update file not  valid: please reboot sensor"));
+        }
+    }
     m_updateMac = 0;
     m_updateIp.clear();
     if (m_updateTimerId != 0) {
         killTimer(m_updateTimerId);
         m_updateTimerId = 0;
     }
-    emit fwUpdateSuccess();
+    disconnect(m_tcpSocket2003, &QTcpSocket::connected, this, &CDataManager::checkEndOfFwUpdate);
+}
+
+// --- console load ----------------------------------------------------------------
+
+void CDataManager::connectTo23(const QString& ipText)
+{
+    m_tcpSocket23->abort();
+    m_tcpSocket23->connectToHost(QHostAddress(ipText), m_endpoints.consolePort, QIODevice::ReadWrite);
+    connect(m_tcpSocket23, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT23, Qt::UniqueConnection);
+}
+
+bool CDataManager::sendConsoleLoad(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    m_consoleText.clear();
+    for (const char* piece : {"\n", "\n", "l", "o", "\n"})
+        m_tcpSocket23->write(piece, 1);
+    // Written in pieces so that a large file is not held in memory twice.
+    while (!file.atEnd())
+        m_tcpSocket23->write(file.read(64 * 1024));
+    file.close();
+    return true;
+}
+
+void CDataManager::dataAvailableAT23()
+{
+    const QByteArray bytes = m_tcpSocket23->readAll();
+    for (char c : bytes) {
+        if ((c >= 'a' && c <= 'z') || c == ' ')
+            m_consoleText += QLatin1Char(c);
+    }
+    // Console output is unbounded: keep only the tail in which the end word can lie.
+    if (m_consoleText.size() > 4096)
+        m_consoleText = m_consoleText.right(64);
+    if (m_consoleDone)
+        return;
+    if (m_consoleText.contains(QLatin1String("load successful"))) {
+        setConsoleDone();
+        m_consoleLoadOk = true;
+        sendLoadResult(true);
+        m_consoleDone = true;
+        closeConsole();
+    }
+    if (bytes.contains("ERROR")) {
+        m_consoleLoadOk = false;
+        sendLoadResult(false);
+        m_consoleDone = false;
+        closeConsole();
+        return;
+    }
+    if (bytes.contains("take over running telnet session (y/N) ?")) {
+        const bool yes = FinderUi::message(nullptr, FinderUi::Question, CBrandSpecific::getFinderWindowTitle(),
+                                           tr("m_take over running telnet session (y/N) ?"),
+                                           QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes;
+        m_tcpSocket23->write(yes ? "y" : "N", 1);
+    } else if (bytes.contains("password ?")) {
+        m_tcpSocket23->write("\r\n", 2);
+    } else if (!m_consoleDone) {
+        clearConsoleDone();
+    }
+}
+
+void CDataManager::sendLoadResult(bool loaded)
+{
+    m_tcpSocket2003->write(FinderProtocol::loadResult(loaded));
+    m_tcpSocket2003->flush();
+}
+
+void CDataManager::closeConsole()
+{
+    m_tcpSocket23->close();
 }

@@ -93,6 +93,21 @@ public:
     // Network settings.
     static int maskToPrefixLength(const QString& maskText);
 
+    // Firmware update.
+    void updateFirmware();
+    bool checkFirmwareFileName(const QString& fileName);
+    // The four version numbers after "Firmware_V" in a firmware file name; false
+    // when there are not exactly four numbers.
+    static bool firmwareFileVersion(const QString& fileName, QList<int>& version);
+    // True when the brand's threshold forbids going from `sensor` to `file`.
+    static bool crossesFlashThreshold(const QList<int>& file, const QList<int>& sensor, const QList<int>& threshold);
+    void onUploadAccepted();
+    void onWrongUpdateFile();
+    void startConsoleLoad();
+    void onNoFreeMemory();
+    void onRestoreFailed();
+    QString lastFirmwarePath() const { return m_lastFirmwarePath; }
+
     // Auto-start batch file.
     void generateAutoStartFile();
     QString startupFolderPath();
@@ -122,6 +137,8 @@ public slots:
     void onTelnet2002();
     void onDeleteJobsOnSensor();
     void onBackupLicenses();
+    void onProgressClose();
+    void onRejected();
 
 private:
     void setup(const FinderEndpoints& endpoints, bool scanAdapters);
@@ -158,4 +175,5 @@ private:
     QAction* m_consoleAction = nullptr;
     QAction* m_shutdownAction = nullptr;
     QAction* m_backupAction = nullptr;
+    QString m_lastFirmwarePath;
 };

@@ -18,6 +18,7 @@
 #include <CTarrow.h>
 #include <SensorInfo.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -205,10 +206,212 @@ void CMainWidget::onBackupLicenses()
 
 // --- firmware update -----------------------------------------------------------
 
+namespace {
+void enableActions(CMainWidget* w)
+{
+    if (QAction* a = w->updateAction())
+        a->setEnabled(true);
+    if (QAction* a = w->softResetAction())
+        a->setEnabled(true);
+}
+} // namespace
+
 void CMainWidget::onUpdate()
 {
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!m_activeSelection || m_selectedMac.isEmpty() || m_activeTable->currentRow() < 0 || !sensor) {
+        FinderUi::message(this, FinderUi::Warning, title,
+                          tr("m_This function is only available for active sensors, not in simulation mode."));
+        return;
+    }
+    if (checkDuplicateIp(sensor->m_ipAddress, true))
+        return;
+    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
+    if (!window || !window->requireAdministrator())
+        return;
     showHelp(QStringLiteral("ZfUpdate.html"));
-    FinderUi::message(this, FinderUi::Information, tr("m_Update"), tr("m_Firmware update is not available in this version."));
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    if (m_selectedMac.isEmpty())
+        return;
+    // A search during the events may have replaced the record.
+    sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor)
+        return;
+    if (sensor->m_hardwareNumber == 0) {
+        FinderUi::message(this, FinderUi::Warning, title, tr("m_Operation does not support on selected sensor"));
+        return;
+    }
+    m_dataManager->clearConsoleDone();
+    if (FinderUi::message(this, FinderUi::Question, tr("m_Update"), tr("m_Are you sure you want to update the sensor?"),
+                          QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        updateFirmware();
+}
+
+bool CMainWidget::firmwareFileVersion(const QString& fileName, QList<int>& version)
+{
+    const int at = fileName.lastIndexOf(QLatin1String("Firmware_V"));
+    if (at < 0)
+        return false;
+    QString part = fileName.mid(at + 10);
+    part.remove(QLatin1String(".kvf"));
+    const QStringList parts = part.split(part.contains(QLatin1Char('_')) ? QLatin1Char('_') : QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    QList<int> out;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int v = p.toInt(&ok);
+        if (!ok || v < 0)
+            return false;
+        out << v;
+    }
+    version = out;
+    return true;
+}
+
+bool CMainWidget::crossesFlashThreshold(const QList<int>& file, const QList<int>& sensor, const QList<int>& threshold)
+{
+    const auto less = [](const QList<int>& a, const QList<int>& b) {
+        for (int i = 0; i < 4; ++i)
+            if (a.value(i) != b.value(i))
+                return a.value(i) < b.value(i);
+        return false;
+    };
+    return file.value(3) < 100 && less(file, threshold) && !less(sensor, threshold);
+}
+
+bool CMainWidget::checkFirmwareFileName(const QString& fileName)
+{
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor)
+        return false;
+    CJobPropertyMap* map = CFinderContext::getInstance()->propertyMap();
+    QString hardware = map->getPropertyName(QStringLiteral("Hardware"), sensor->m_hardwareNumber);
+    QString type = map->getPropertyName(QStringLiteral("Sensor"), sensor->m_sensorType);
+    QString name = fileName;
+    name.remove(QLatin1Char(' '));
+    hardware.remove(QLatin1Char(' '));
+    type.remove(QLatin1Char(' '));
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    if (!name.contains(hardware, Qt::CaseInsensitive)) {
+        FinderUi::message(this, FinderUi::Information, title, tr("m_Hardware type is mismatching, update is aborted"));
+        return false;
+    }
+    if (!name.contains(type, Qt::CaseInsensitive)) {
+        FinderUi::message(this, FinderUi::Information, title, tr("m_Sensor type is mismatching, update is aborted"));
+        return false;
+    }
+    return true;
+}
+
+void CMainWidget::updateFirmware()
+{
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    const QString path =
+        FinderUi::openFileName(this, tr("m_Open firmware file"), CTarrow::currentPath(), tr("m_firmware (*.kvf)"));
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (path.isEmpty() || !checkFirmwareFileName(fileName)) {
+        enableActions(this);
+        m_dataManager->closeConsole();
+        m_dataManager->closeUploadConnection();
+        return;
+    }
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor || checkDuplicateIp(sensor->m_ipAddress, true))
+        return;
+    QList<int> sensorVersion;
+    for (const QString& p : CTarrow::getFirmwareVersion(sensor->m_firmwareVersion).split(QLatin1Char('.')))
+        sensorVersion << p.toInt();
+    QList<int> fileVersion;
+    if (!firmwareFileVersion(fileName, fileVersion)) {
+        FinderUi::message(this, FinderUi::Warning, title, tr("m_InvalidUpdateFileName"));
+        return;
+    }
+    const QString flash2 = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
+        QStringLiteral("setup"), QStringLiteral("firmware_version_flash2"));
+    if (flash2.isEmpty()) {
+        CLogger::displayMessage(QStringLiteral("Warning: FW_VERSION_FLASH2 tag in Brand.xml missing."),
+                                QStringLiteral("LOG_INFO"));
+    } else {
+        QList<int> threshold;
+        for (const QString& p : flash2.split(QLatin1Char('.')))
+            threshold << p.toInt();
+        if (crossesFlashThreshold(fileVersion, sensorVersion, threshold)) {
+            FinderUi::message(this, FinderUi::Warning, title, tr("m_AbortFirmwareUpdate_Flash2"));
+            return;
+        }
+    }
+    const QString address = CTarrow::ipToString(sensor->m_ipAddress);
+    if (FinderUi::message(this, FinderUi::Question, tr("m_Update"),
+                          tr("m_Want to update sensor by ") + fileName + QStringLiteral("?"),
+                          QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    const QString error = m_dataManager->connectTo2002(address);
+    if (error.isEmpty()) {
+        if (SensorInfo* s = m_dataManager->sensorByMac(m_selectedMac))
+            m_dataManager->startFirmwareUpload(path, s->m_macAddress,
+                                               s->m_queriedOverTcp ? CTarrow::ipToString(s->m_ipAddress) : QString());
+    } else {
+        FinderUi::message(this, FinderUi::Warning, title,
+                          tr("m_Unable to connect to the Ip address: ") + address + QStringLiteral("\r\n") + tr("m_Error: ")
+                              + error);
+    }
+    m_lastFirmwarePath = path;
+}
+
+void CMainWidget::onProgressClose()
+{
+    m_dataManager->closeUploadConnection();
+    m_dataManager->closeConsole();
+}
+
+void CMainWidget::onUploadAccepted()
+{
+    onProgressClose();
+    enableActions(this);
+}
+
+void CMainWidget::onWrongUpdateFile()
+{
+    FinderUi::message(this, FinderUi::Information, tr("m_Sensor update"), tr("m_Wrong *.msf file loaded!!!"));
+    enableActions(this);
+}
+
+void CMainWidget::startConsoleLoad()
+{
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor || checkDuplicateIp(sensor->m_ipAddress, true))
+        return;
+    m_dataManager->connectTo23(CTarrow::ipToString(sensor->m_ipAddress));
+    if (!m_dataManager->sendConsoleLoad(m_lastFirmwarePath)) {
+        enableActions(this);
+        onRejected();
+    }
+}
+
+void CMainWidget::onRejected()
+{
+    m_dataManager->closeConsole();
+    m_dataManager->sendLoadResult(false);
+    enableActions(this);
+}
+
+void CMainWidget::onNoFreeMemory()
+{
+    onWrongUpdateFile();
+    FinderUi::message(this, FinderUi::Information, QStringLiteral("m_Update"),
+                      QStringLiteral("m_Update failed!!! Free memory(RAM) not available on sensor"));
+}
+
+void CMainWidget::onRestoreFailed()
+{
+    onWrongUpdateFile();
+    FinderUi::message(this, FinderUi::Information, QStringLiteral("m_Update"),
+                      QStringLiteral("m_Failed to restore sensor specific files"));
 }
 
 // --- auto-start batch file -----------------------------------------------------

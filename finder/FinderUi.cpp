@@ -70,6 +70,13 @@ QString FinderUi::saveFileName(QWidget* parent, const QString& caption, const QS
     return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
 
+QString FinderUi::openFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
+{
+    if (fileHandler())
+        return fileHandler()(OpenFile, caption, start);
+    return QFileDialog::getOpenFileName(parent, caption, start, filter);
+}
+
 bool FinderUi::startDetached(const QString& program, const QStringList& arguments, const QString& folder)
 {
     if (launchHandler())

@@ -23,7 +23,7 @@ public:
     };
     using MessageHandler = std::function<QMessageBox::StandardButton(const Shown&)>;
     using DialogHandler = std::function<int(QDialog*)>;
-    enum FileKind { ExistingDirectory, SaveFile };
+    enum FileKind { ExistingDirectory, SaveFile, OpenFile };
     using FileHandler = std::function<QString(FileKind, const QString& caption, const QString& start)>;
     struct Launch
     {
@@ -40,6 +40,7 @@ public:
     static int exec(QDialog* dialog);
     static QString existingDirectory(QWidget* parent, const QString& caption, const QString& start);
     static QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter);
+    static QString openFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
     // Starts a program as a separate process with an argument list (never a
     // shell string); false when it could not be started.
     static bool startDetached(const QString& program, const QStringList& arguments, const QString& folder);

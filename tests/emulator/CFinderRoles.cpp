@@ -304,3 +304,201 @@ void CQueryRole::onReadyRead(QTcpSocket* client)
         }
     }
 }
+
+CFirmwareRole::CFirmwareRole(quint16 port)
+    : m_requestedPort(port)
+{
+}
+
+CFirmwareRole::~CFirmwareRole()
+{
+    stop();
+}
+
+bool CFirmwareRole::start(const QHostAddress& address)
+{
+    if (!address.isLoopback())
+        return false;
+    m_server = new QTcpServer(this);
+    if (!m_server->listen(address, m_requestedPort)) {
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QTcpServer::newConnection, this, &CFirmwareRole::onNewConnection);
+    QMutexLocker lock(&m_mutex);
+    m_boundPort = m_server->serverPort();
+    return true;
+}
+
+void CFirmwareRole::stop()
+{
+    qDeleteAll(m_clients);
+    m_clients.clear();
+    delete m_server;
+    m_server = nullptr;
+}
+
+quint16 CFirmwareRole::port() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_boundPort;
+}
+
+void CFirmwareRole::setStatus(quint16 status)
+{
+    QMutexLocker lock(&m_mutex);
+    m_status = status;
+}
+
+QByteArray CFirmwareRole::received() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_received;
+}
+
+bool CFirmwareRole::complete() const
+{
+    const QByteArray r = received();
+    return r.size() >= 25 && quint32(r.size()) == CTarrow::byte4ToInt(r, 0);
+}
+
+QString CFirmwareRole::targetName() const
+{
+    const QByteArray r = received();
+    return r.size() >= 21 ? QString::fromLatin1(r.mid(7, uchar(r.at(6)))) : QString();
+}
+
+QByteArray CFirmwareRole::fileBytes() const
+{
+    return received().mid(25);
+}
+
+void CFirmwareRole::onNewConnection()
+{
+    while (QTcpSocket* client = m_server->nextPendingConnection()) {
+        m_clients << client;
+        connect(client, &QTcpSocket::readyRead, this, [this, client] {
+            QByteArray reply;
+            {
+                QMutexLocker lock(&m_mutex);
+                m_received += client->readAll();
+                const bool whole = m_received.size() >= 25 && quint32(m_received.size()) == CTarrow::byte4ToInt(m_received, 0);
+                if (whole && !m_answered) {
+                    m_answered = true;
+                    reply = FinderProtocol::buildStatusReply(FinderProtocol::CmdFirmware, m_status, false, 0);
+                }
+            }
+            if (!reply.isEmpty())
+                client->write(reply);
+        });
+        connect(client, &QTcpSocket::disconnected, this, [this, client] {
+            m_clients.removeAll(client);
+            client->deleteLater();
+        });
+    }
+}
+
+CConsoleRole::CConsoleRole(quint16 port)
+    : m_requestedPort(port)
+{
+}
+
+CConsoleRole::~CConsoleRole()
+{
+    stop();
+}
+
+bool CConsoleRole::start(const QHostAddress& address)
+{
+    if (!address.isLoopback())
+        return false;
+    m_server = new QTcpServer(this);
+    if (!m_server->listen(address, m_requestedPort)) {
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QTcpServer::newConnection, this, &CConsoleRole::onNewConnection);
+    QMutexLocker lock(&m_mutex);
+    m_boundPort = m_server->serverPort();
+    return true;
+}
+
+void CConsoleRole::stop()
+{
+    qDeleteAll(m_clients);
+    m_clients.clear();
+    delete m_server;
+    m_server = nullptr;
+}
+
+quint16 CConsoleRole::port() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_boundPort;
+}
+
+void CConsoleRole::setScript(bool askTakeOver, bool askPassword, int expectedFileBytes, bool succeed)
+{
+    QMutexLocker lock(&m_mutex);
+    m_askTakeOver = askTakeOver;
+    m_askPassword = askPassword;
+    m_expected = expectedFileBytes;
+    m_succeed = succeed;
+    m_verdictSent = false;
+}
+
+QByteArray CConsoleRole::received() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_received;
+}
+
+void CConsoleRole::onNewConnection()
+{
+    while (QTcpSocket* client = m_server->nextPendingConnection()) {
+        m_clients << client;
+        QByteArray greeting("console\r\n");
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_askTakeOver)
+                greeting += "take over running telnet session (y/N) ?";
+            else if (m_askPassword)
+                greeting += "password ?";
+        }
+        client->write(greeting);
+        connect(client, &QTcpSocket::readyRead, this, [this, client] { onReadyRead(client); });
+        connect(client, &QTcpSocket::disconnected, this, [this, client] {
+            m_clients.removeAll(client);
+            client->deleteLater();
+        });
+    }
+}
+
+void CConsoleRole::onReadyRead(QTcpSocket* client)
+{
+    QByteArray out;
+    {
+        QMutexLocker lock(&m_mutex);
+        const QByteArray bytes = client->readAll();
+        m_received += bytes;
+        if (m_askTakeOver && bytes.startsWith('y')) {
+            m_askTakeOver = false;
+            m_received.remove(m_received.size() - bytes.size(), 1);
+            if (m_askPassword)
+                out += "password ?";
+        } else if (m_askPassword && bytes.startsWith("\r\n") && !m_askTakeOver) {
+            m_askPassword = false;
+            m_received.remove(m_received.size() - bytes.size(), 2);
+        }
+        // The load command is "\n\nlo\n"; the file follows it.
+        const int at = m_received.indexOf("\n\nlo\n");
+        if (!m_verdictSent && at >= 0 && m_received.size() - at - 5 >= m_expected) {
+            m_verdictSent = true;
+            out += m_succeed ? QByteArray("\r\nload ") + QByteArray("successful\r\n") : QByteArray("\r\nERROR\r\n");
+        }
+    }
+    if (!out.isEmpty())
+        client->write(out);
+}

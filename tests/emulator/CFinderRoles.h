@@ -105,3 +105,76 @@ private:
     QList<QByteArray> m_received;
     int m_connections = 0;
 };
+
+// The firmware upload port 2002: reads the upload header and the file it
+// announces, then answers with command 48 and the configured status.
+class CFirmwareRole : public CEmulatorRole
+{
+    Q_OBJECT
+
+public:
+    explicit CFirmwareRole(quint16 port = 0);
+    ~CFirmwareRole() override;
+
+    QString name() const override { return QStringLiteral("firmware"); }
+    bool start(const QHostAddress& address) override;
+    void stop() override;
+    quint16 port() const;
+
+    void setStatus(quint16 status);
+    // The upload as received: header and file bytes; complete once the file
+    // announced by the header has arrived.
+    QByteArray received() const;
+    bool complete() const;
+    QString targetName() const;
+    QByteArray fileBytes() const;
+
+private:
+    void onNewConnection();
+
+    quint16 m_requestedPort;
+    QTcpServer* m_server = nullptr;
+    QList<QTcpSocket*> m_clients;
+    mutable QMutex m_mutex;
+    quint16 m_boundPort = 0;
+    quint16 m_status = 0;
+    QByteArray m_received;
+    bool m_answered = false;
+};
+
+// The firmware's console on port 23: optionally asks to take over a session and
+// for a password, collects the load command and the file, then prints its
+// verdict ("load successful" or "ERROR").
+class CConsoleRole : public CEmulatorRole
+{
+    Q_OBJECT
+
+public:
+    explicit CConsoleRole(quint16 port = 0);
+    ~CConsoleRole() override;
+
+    QString name() const override { return QStringLiteral("console"); }
+    bool start(const QHostAddress& address) override;
+    void stop() override;
+    quint16 port() const;
+
+    // `expectedFileBytes`: how many file bytes follow the load command.
+    void setScript(bool askTakeOver, bool askPassword, int expectedFileBytes, bool succeed);
+    QByteArray received() const;
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* client);
+
+    quint16 m_requestedPort;
+    QTcpServer* m_server = nullptr;
+    QList<QTcpSocket*> m_clients;
+    mutable QMutex m_mutex;
+    quint16 m_boundPort = 0;
+    bool m_askTakeOver = false;
+    bool m_askPassword = false;
+    int m_expected = 0;
+    bool m_succeed = true;
+    bool m_verdictSent = false;
+    QByteArray m_received;
+};

@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -33,6 +34,10 @@ inline QApplication* testApp()
     if (!QCoreApplication::instance()) {
         CLogger::setStderrEnabled(false);
         new QApplication(argc, argv);
+        // Window geometry is saved through QSettings: keep it out of the user's settings.
+        static QTemporaryDir settings;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance());
 }

@@ -1,0 +1,104 @@
+#include "ShapeModelSupport.h"
+
+#include "AuxiliaryMvlib.h"
+#include "Image.h"
+#include "Log.h"
+#include "Roi.h"
+
+#include <new>
+
+namespace {
+constexpr double kRadToDeg = 57.29577951308232;
+}
+
+mv::Herror ShapeTemplate(const CImage* pattern, const CRoi_RectangleMask* mask, mv::Object* templ, double* maskRow,
+                         double* maskColumn)
+{
+    mv::Herror err = GenImageOverPlane(templ, pattern->m_pPlane[0], pattern->m_nRows, pattern->m_nCols);
+    if (err != mv::H_MSG_TRUE || !mask)
+        return err;
+    mv::Object maskImage, maskRegion, restricted;
+    mv::Tuple centreRow, centreCol;
+    err = GenImageOverPlane(&maskImage, mask->m_pMask, mask->m_nMaskRows, mask->m_nMaskCols);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::threshold(maskImage, &maskRegion, 3.0, 3.0);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::change_domain(*templ, maskRegion, &restricted);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::area_center(maskRegion, nullptr, &centreRow, &centreCol);
+    if (err != mv::H_MSG_TRUE)
+        return err;
+    *templ = restricted;
+    *maskRow = centreRow.D(0);
+    *maskColumn = centreCol.D(0);
+    return mv::H_MSG_TRUE;
+}
+
+mv::Herror ModelContourImage(int32_t modelId, const CImage* pattern, CImage** image)
+{
+    const int rows = pattern->m_nRows, cols = pattern->m_nCols;
+    *image = new (std::nothrow) CImage(rows, cols, pattern->m_eColor);
+    if (!*image || (rows > 0 && cols > 0 && !(*image)->m_pPlane[0])) {
+        delete *image;
+        *image = nullptr;
+        return mv::H_ERR_NO_MEMORY;
+    }
+    (*image)->Fill(2);
+    return DrawModelContours(modelId, *image);
+}
+
+int ShapeSearchDomain(const CImage* image, double row, double column, double angle, double halfWidth,
+                      double halfHeight, mv::Object* domain)
+{
+    mv::Object full, rectangle;
+    mv::Herror err = GenImageOverPlane(&full, image->m_pPlane[0], image->m_nRows, image->m_nCols);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+        return 1;
+    }
+    err = mv::gen_rectangle2(&rectangle, row, column, angle, halfWidth, halfHeight);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating rectangle failed! (Error %u)\n", err);
+        return 1;
+    }
+    err = mv::reduce_domain(full, rectangle, domain);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Reducing domain failed! (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+void ReleaseShapeModel(int32_t* modelId, CImage** pattern, CImage** contour)
+{
+    if (*modelId >= 0)
+        mv::clear_shape_model(*modelId);
+    *modelId = -1;
+    for (CImage** image : {pattern, contour}) {
+        if (image) {
+            delete *image;
+            *image = nullptr;
+        }
+    }
+}
+
+void PrintShapeModelParameters(FILE* stream, const ShapeModelParameters& p)
+{
+    PrintToStream(stream, 3, "\tm_lNumLevelsCreate: \t\t%d\n", p.levelsCreate);
+    PrintToStream(stream, 3, "\tm_dAngleStart: \t\t\t%2.3f deg = %2.3f rad\n", p.angleStart * kRadToDeg, p.angleStart);
+    PrintToStream(stream, 3, "\tm_dAngleExtent: \t\t%2.3f deg = %2.3f rad \n", p.angleExtent * kRadToDeg, p.angleExtent);
+    PrintToStream(stream, 3, "\tm_dAngleStep: \t\t\t%2.3f deg = %2.3f rad\n", p.angleStep * kRadToDeg, p.angleStep);
+    PrintToStream(stream, 3, "\tm_dScaleMin: \t\t\t%2.3f\n", p.scaleMin);
+    PrintToStream(stream, 3, "\tm_dScaleMax: \t\t\t%2.3f\n", p.scaleMax);
+    PrintToStream(stream, 3, "\tm_dScaleStep: \t\t\t%2.3f\n", p.scaleStep);
+    PrintToStream(stream, 3, "\tm_Optimization: \t\t%s\n", ShapeOptimizationText(p.optimization));
+    PrintToStream(stream, 3, "\tm_Metric: \t\t\t%s\n", ShapeMetricText(p.metric));
+    PrintToStream(stream, 3, "\tm_lContrast: \t\t\t%d\n", p.contrast);
+    PrintToStream(stream, 3, "\tm_lMinContrast: \t\t%d\n", p.minContrast);
+    PrintToStream(stream, 3, p.minScoreFormat, p.minScore);
+    PrintToStream(stream, 3, "\tm_lNumMatches: \t\t\t%d\n", p.numMatches);
+    PrintToStream(stream, 3, "\tm_dMaxOverlap: \t\t\t%2.3f\n", p.maxOverlap);
+    PrintToStream(stream, 3, "\tm_SubPixel: \t\t\t%s\n", ShapeSubPixelText(p.subPixel));
+    PrintToStream(stream, 3, "\tm_lNumLevelsFind: \t\t%d\n", p.levelsFind);
+    PrintToStream(stream, 3, "\tm_dGreediness: \t\t\t%2.3f\n", p.greediness);
+}

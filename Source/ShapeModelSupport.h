@@ -1,0 +1,47 @@
+#pragma once
+// The shape-model work that the shape-matching detector and the contour
+// alignment share: the template (restricted to a mask's cells 3), the model
+// contour image, the search domain, releasing a model and the parameter
+// print-out.
+
+#include <mvlib/mvlib.h>
+
+#include <cstdint>
+#include <cstdio>
+
+class CImage;
+class CRoi_RectangleMask;
+
+// The template over the pattern's plane; with a mask only the cells 3, and
+// *maskRow / *maskColumn the centre of gravity of those cells.
+mv::Herror ShapeTemplate(const CImage* pattern, const CRoi_RectangleMask* mask, mv::Object* templ, double* maskRow,
+                         double* maskColumn);
+
+// A new image of the pattern's size and colour model: 2 everywhere, 3 where a
+// model contour point of level 1 falls (null when it cannot be allocated).
+mv::Herror ModelContourImage(int32_t modelId, const CImage* pattern, CImage** image);
+
+// The image's first plane reduced to a rotated rectangle. 0, or 1 after the
+// error line of the step that failed.
+int ShapeSearchDomain(const CImage* image, double row, double column, double angle, double halfWidth,
+                      double halfHeight, mv::Object* domain);
+
+// Clears the model (id -1) and deletes the images whose pointers are given.
+void ReleaseShapeModel(int32_t* modelId, CImage** pattern, CImage** contour);
+
+struct ShapeModelParameters
+{
+    int32_t levelsCreate;
+    double angleStart, angleExtent, angleStep;
+    double scaleMin, scaleMax, scaleStep;
+    int32_t optimization, metric, contrast, minContrast;
+    const char* minScoreFormat; // the print-out line of the minimum score
+    double minScore;
+    int32_t numMatches;
+    double maxOverlap;
+    int32_t subPixel, levelsFind;
+    double greediness;
+};
+
+// One information line per parameter (suppressed like every level-3 line).
+void PrintShapeModelParameters(FILE* stream, const ShapeModelParameters& p);

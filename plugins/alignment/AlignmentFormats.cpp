@@ -1,0 +1,184 @@
+#include "AlignmentFormats.h"
+
+#include <CLogger.h>
+#include <CTarrow.h>
+#include <Image.h>
+
+#include <cstring>
+
+namespace AlignmentFormat {
+
+int writePatternSection(QByteArray& data, int pos, const CImage* pattern)
+{
+    const bool pixels = pattern && pattern->m_pPlane[0] && pattern->m_nRows > 0 && pattern->m_nCols > 0;
+    const int cols = pixels ? qMin(int(pattern->m_nCols), 65535) : 0;
+    const int rows = pixels ? qMin(int(pattern->m_nRows), 65535) : 0;
+    CTarrow::intTo2Byte(static_cast<unsigned short>(cols), data, pos);
+    CTarrow::intTo2Byte(static_cast<unsigned short>(rows), data, pos + 2);
+    CTarrow::intTo2Byte(PATTERN_MARKER, data, pos + 4);
+    const int start = pos + PATTERN_HEADER_SIZE;
+    const int cells = rows * cols;
+    if (cells > 0) {
+        if (data.size() < start + cells)
+            data.resize(start + cells);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(data.data() + start + r * cols, pattern->m_pPlane[0] + size_t(r) * size_t(pattern->m_nCols),
+                        size_t(cols));
+    }
+    return start + cells;
+}
+
+int measurePatternSection(const QByteArray& data, int pos, int& columns, int& rows)
+{
+    if (!CTarrow::hasBytes(data, pos, PATTERN_HEADER_SIZE)) {
+        CLogger::logMessage(QStringLiteral("Pattern section refused: cut short at %1").arg(pos),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return -1;
+    }
+    const int cols = CTarrow::byte2ToUInt(data, pos);
+    const int rws = CTarrow::byte2ToUInt(data, pos + 2);
+    const qint64 cells = qint64(cols) * qint64(rws);
+    if (qint64(data.size()) - qint64(pos) - PATTERN_HEADER_SIZE < cells) {
+        CLogger::logMessage(QStringLiteral("Pattern section refused: %1 x %2 pixels do not fit").arg(cols).arg(rws),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return -1;
+    }
+    columns = cols;
+    rows = rws;
+    return pos + PATTERN_HEADER_SIZE + int(cells);
+}
+
+bool readResultHeader(QJFormat::CBlockReader& reader, ResultHeader& header)
+{
+    ResultHeader h;
+    unsigned char unused = 0;
+    reader.byte(h.passByte);
+    reader.byte(unused);
+    reader.float4(h.score);
+    reader.int4(h.execTime);
+    reader.float4(h.frameColumn);
+    reader.float4(h.frameRow);
+    reader.float4(h.frameAngle);
+    if (!reader.ok())
+        return false;
+    header = h;
+    return true;
+}
+
+int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header)
+{
+    QJFormat::putByte(data, pos, header.passByte);
+    QJFormat::putByte(data, pos + 1, 0);
+    CTarrow::floatTo4Byte(header.score, data, pos + 2);
+    CTarrow::intTo4Byte(header.execTime, data, pos + 6);
+    CTarrow::floatTo4Byte(header.frameColumn, data, pos + 10);
+    CTarrow::floatTo4Byte(header.frameRow, data, pos + 14);
+    CTarrow::floatTo4Byte(header.frameAngle, data, pos + 18);
+    return pos + RESULT_HEADER_SIZE;
+}
+
+bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record, int& next, bool withScale)
+{
+    MatchingRecord r;
+    QJFormat::CBlockReader reader(data, pos);
+    if (!readResultHeader(reader, r.header)) {
+        CLogger::logMessage(QStringLiteral("Alignment result refused: header cut short"), QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    reader.float4(r.column);
+    reader.float4(r.row);
+    reader.float4(r.deltaColumn);
+    reader.float4(r.deltaRow);
+    reader.float4(r.angle);
+    reader.float4(r.deltaAngle);
+    if (withScale)
+        reader.float4(r.scale);
+    reader.int4(r.instances);
+    if (!reader.ok()) {
+        CLogger::logMessage(QStringLiteral("Alignment result refused: fields cut short"), QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    int p = reader.pos();
+    for (auto& region : r.regions)
+        if (!QJFormat::readResultRegion(data, p, region, p))
+            return false;
+    record = r;
+    next = p;
+    return true;
+}
+
+int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record, bool withScale)
+{
+    int p = writeResultHeader(data, pos, record.header);
+    for (float v : {record.column, record.row, record.deltaColumn, record.deltaRow, record.angle, record.deltaAngle}) {
+        CTarrow::floatTo4Byte(v, data, p);
+        p += 4;
+    }
+    if (withScale) {
+        CTarrow::floatTo4Byte(record.scale, data, p);
+        p += 4;
+    }
+    CTarrow::intTo4Byte(record.instances, data, p);
+    p += 4;
+    for (const auto& region : record.regions)
+        p = QJFormat::writeResultRegion(data, p, region);
+    return p;
+}
+
+bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& next)
+{
+    EdgeRecord r;
+    QJFormat::CBlockReader reader(data, pos);
+    unsigned char unused = 0, count = 0;
+    readResultHeader(reader, r.header);
+    reader.byte(r.resultHorz);
+    reader.byte(r.resultVert);
+    reader.float4(r.scoreHorz);
+    reader.float4(r.scoreVert);
+    reader.float4(r.deltaColumn);
+    reader.float4(r.deltaRow);
+    reader.float4(r.positionColumn);
+    reader.float4(r.positionRow);
+    reader.int4(r.foundHorz);
+    reader.int4(r.foundVert);
+    reader.byte(unused);
+    reader.byte(count);
+    if (!reader.ok()) {
+        CLogger::logMessage(QStringLiteral("Edge alignment result refused: fields cut short"),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    int p = reader.pos();
+    for (int i = 0; i < count; ++i) {
+        QJFormat::ResultRegion region;
+        if (!QJFormat::readResultRegion(data, p, region, p))
+            return false;
+        r.regions.append(region);
+    }
+    record = r;
+    next = p;
+    return true;
+}
+
+int writeEdgeRecord(QByteArray& data, int pos, const EdgeRecord& record)
+{
+    int p = writeResultHeader(data, pos, record.header);
+    QJFormat::putByte(data, p++, record.resultHorz);
+    QJFormat::putByte(data, p++, record.resultVert);
+    for (float v : {record.scoreHorz, record.scoreVert, record.deltaColumn, record.deltaRow, record.positionColumn,
+                    record.positionRow}) {
+        CTarrow::floatTo4Byte(v, data, p);
+        p += 4;
+    }
+    CTarrow::intTo4Byte(record.foundHorz, data, p);
+    CTarrow::intTo4Byte(record.foundVert, data, p + 4);
+    p += 8;
+    QJFormat::putByte(data, p++, 0);
+    const int count = qMin(record.regions.size(), 255);
+    QJFormat::putByte(data, p++, static_cast<unsigned char>(count));
+    for (int i = 0; i < count; ++i)
+        p = QJFormat::writeResultRegion(data, p, record.regions.at(i));
+    return p;
+}
+
+} // namespace AlignmentFormat

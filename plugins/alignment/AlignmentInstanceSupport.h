@@ -1,0 +1,38 @@
+#pragma once
+// Small pieces every alignment instance needs of the framework: the jobs,
+// the result items it owns, the pose keys of the parameter map and the
+// hand-over of all overlay regions to the algorithm.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class CAlignment;
+class CDetectorResultInfoGroup;
+class CImageWidgetOverlay;
+class CJob;
+class CTransformation;
+
+namespace AlignmentSupport {
+
+// The sensor's active job and the framework's active job (null without one).
+CJob* sensorJob();
+CJob* frameworkJob();
+
+// Appends one item per name (id = place in the list), item 0 kept out of the archive.
+void createResultItems(CDetectorResultInfoGroup* group, const QStringList& names, const QList<int>& kinds);
+// Takes the instance's items out of the group and deletes them.
+void deleteResultItems(CDetectorResultInfoGroup* group);
+
+// The instance name: "name", or the writer's "Name" when that is missing.
+QString readName(const QMap<QString, QString>& map);
+// Teach pose ("TransformationAlignmentTeach_Delta*", older files "..._Detla*",
+// which win) and last found pose ("LastAlignmentTransformation_Delta*").
+void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, const CTransformation& found);
+void readPoseKeys(const QMap<QString, QString>& map, CTransformation& teach, CTransformation& found);
+
+// Every overlay region, converted, to the algorithm slot of its list index;
+// refused regions are deleted.
+void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm);
+
+} // namespace AlignmentSupport

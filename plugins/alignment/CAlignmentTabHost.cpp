@@ -1,0 +1,109 @@
+#include "CAlignmentTabHost.h"
+
+#include <CChannelSelectionTab.h>
+#include <CDalvin.h>
+#include <CDetectorInfo.h>
+#include <CJob.h>
+#include <CSensorType.h>
+
+#include <QHBoxLayout>
+#include <QTabWidget>
+
+IAlignmentParamTab::~IAlignmentParamTab() = default;
+
+CAlignmentTabHost::CAlignmentTabHost(QWidget* paramTab, QWidget* parent)
+    : QWidget(parent), m_pTabWidget(new QTabWidget(this)), m_pChannelTab(nullptr), m_pParamWidget(paramTab),
+      m_pTab(dynamic_cast<IAlignmentParamTab*>(paramTab)), m_pInstance(nullptr)
+{
+    setFixedHeight(240);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_pTabWidget);
+    CDalvin* fw = CDalvin::getInstance();
+    if (fw->sensorType() && fw->sensorType()->isColorSensor()) {
+        m_pChannelTab = new CChannelSelectionTab();
+        m_pTabWidget->addTab(m_pChannelTab, tr("m_Channel"));
+    }
+    m_pTabWidget->addTab(m_pParamWidget, tr("m_Parameters"));
+    fw->registerLanguageSwitch(this);
+    if (m_pChannelTab)
+        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CAlignmentTabHost::onChannelDataChanged);
+    connect(m_pParamWidget, SIGNAL(dataChanged()), this, SLOT(onDataChangedGeneral()));
+}
+
+CAlignmentTabHost::~CAlignmentTabHost()
+{
+    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+}
+
+void CAlignmentTabHost::updateData(CDetectorInfo* info, bool fromResult)
+{
+    if (!fromResult) {
+        if (m_pInstance)
+            disconnect(m_pInstance, &CDetectorInfo::executionCompleted, this, &CAlignmentTabHost::onExecutionCompleted);
+        m_pInstance = info;
+        if (info)
+            connect(info, &CDetectorInfo::executionCompleted, this, &CAlignmentTabHost::onExecutionCompleted,
+                    Qt::UniqueConnection);
+    }
+    if (m_pChannelTab)
+        m_pChannelTab->updateData(info, fromResult);
+    if (m_pTab)
+        m_pTab->updateData(info, fromResult);
+}
+
+void CAlignmentTabHost::uploadData()
+{
+    if (!m_pInstance)
+        return;
+    if (m_pChannelTab)
+        m_pChannelTab->uploadData();
+    if (m_pTab)
+        m_pTab->uploadData();
+}
+
+void CAlignmentTabHost::disconnectSignal()
+{
+    if (!m_pInstance)
+        return;
+    disconnect(m_pInstance, &CDetectorInfo::executionCompleted, this, &CAlignmentTabHost::onExecutionCompleted);
+    m_pInstance = nullptr;
+}
+
+void CAlignmentTabHost::onExecutionCompleted()
+{
+    if (!m_pInstance)
+        return;
+    if (m_pChannelTab)
+        m_pChannelTab->updateData(m_pInstance, true);
+    if (m_pTab)
+        m_pTab->updateData(m_pInstance, true);
+}
+
+void CAlignmentTabHost::onDataChangedGeneral()
+{
+    if (!m_pInstance)
+        return;
+    if (m_pTab)
+        m_pTab->uploadData();
+    if (CJob* job = CDalvin::getInstance()->activeJob())
+        job->updateDate();
+    m_pInstance->execute();
+}
+
+void CAlignmentTabHost::onChannelDataChanged()
+{
+    if (!m_pInstance || !m_pChannelTab)
+        return;
+    m_pChannelTab->uploadData();
+    if (CJob* job = CDalvin::getInstance()->activeJob())
+        job->updateDate();
+    m_pInstance->execute();
+}
+
+void CAlignmentTabHost::reloadString()
+{
+    int index = 0;
+    if (m_pChannelTab)
+        m_pTabWidget->setTabText(index++, tr("m_Channel"));
+    m_pTabWidget->setTabText(index, tr("m_Parameters"));
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The contour alignment as a member of a job (CMatchingAlignmentInfo does the
+// shared work): its parameters, its record with the scale and the hand-over
+// of the found pose, which turns the other regions about the taught contour.
+#include "CMatchingAlignmentInfo.h"
+
+class CAlg_ShapeMatching;
+
+class ALIGNMENT_EXPORT CContourAlignmentInfo : public CMatchingAlignmentInfo
+{
+    Q_OBJECT
+public:
+    explicit CContourAlignmentInfo(QString id);
+    ~CContourAlignmentInfo() override;
+
+    void setDefaults() override;
+    QString detectorType() override { return QStringLiteral("Contour Alignment Detector"); }
+    CAlg_ShapeMatching* algorithm() const { return m_pAlgorithm; }
+
+protected:
+    int writeMiddle(QByteArray& data, int pos) override;
+    void readMiddle(QJFormat::CBlockReader& reader) override;
+    int middleSize() const override { return 2 + 2 * 4; }
+    void writeOwnKeys(QMap<QString, QString>& map) override;
+    void readOwnKeys(const QMap<QString, QString>& map) override;
+    bool recordHasScale() const override { return true; }
+    void takeOverScale(float scale) override;
+    void handOverToJob(CJob* job, const AlignmentFormat::MatchingRecord& record) override;
+    QString csvWord() const override { return QStringLiteral("Contour Alignment"); }
+    QStringList csvTail() const override;
+    QStringList resultKeys() const override;
+    QImage buildPreview() const override;
+
+private:
+    CAlg_ShapeMatching* m_pAlgorithm;
+};

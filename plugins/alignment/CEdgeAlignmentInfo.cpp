@@ -1,0 +1,536 @@
+#include "CEdgeAlignmentInfo.h"
+
+#include "AlignmentFormats.h"
+#include "AlignmentInstanceSupport.h"
+#include "CEdgeAlignment.h"
+#include "CEdgeAlignmentOverlay.h"
+#include "InstanceFormats.h"
+
+#include <Alg_Edge2.h>
+#include <CAlignmentFrame.h>
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CDetectorUI.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <Image.h>
+#include <Roi.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr int kHeadBytes = 13;
+constexpr int kTailBytes = 6 * 4 + 1 + 2 * 4 + 8;
+
+const char* const kResultKeys[] = {"m_Overall result", "m_Score value",       "m_Execution time",
+                                   "m_PosX",           "m_PosY",              "m_DeltaPosX",
+                                   "m_DeltaPosY",      "m_Angle",             "m_DeltaAngle",
+                                   "m_Result Horizontal", "m_Result Vertical", "m_Score Horizontal",
+                                   "m_Score Vertical"};
+const int kResultKinds[] = {1, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 4, 4};
+
+} // namespace
+
+CEdgeAlignmentInfo::CEdgeAlignmentInfo(QString id) : CDetectorInfo(id), m_pAlgorithm(nullptr), m_pWidget(nullptr)
+{
+    blockSignals(true);
+    auto* o = new CEdgeAlignmentOverlay(id);
+    m_pImageWidgetOverlay = o;
+    CDalvin* fw = CDalvin::getInstance();
+    if (CDetectorUI* entry = fw->getNavigatable(id))
+        m_pWidget = qobject_cast<CEdgeAlignmentWidget*>(entry->widget());
+    connect(o, &CEdgeAlignmentOverlay::roiResizedIndex, this, &CEdgeAlignmentInfo::onROIResized);
+    connect(o, &CEdgeAlignmentOverlay::roiRotated, this, &CEdgeAlignmentInfo::onROIResized);
+    connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CEdgeAlignmentInfo::onROIDataChanged);
+    const QSize size = fw->activeJob() ? fw->activeJob()->imageSize() : QSize(640, 480);
+    m_pAlgorithm = new CAlg_Edge2(size.height(), size.width());
+    createResultInfo();
+    setDefaults();
+    m_strName = QStringLiteral("Alignment Detector");
+    blockSignals(false);
+    m_bRoisInitialized = false;
+}
+
+CEdgeAlignmentInfo::~CEdgeAlignmentInfo()
+{
+    delete m_pImageWidgetOverlay;
+    m_pImageWidgetOverlay = nullptr;
+    delete m_pAlgorithm;
+    m_pAlgorithm = nullptr;
+    AlignmentSupport::deleteResultItems(m_pResultInfoGroup);
+}
+
+CEdgeAlignmentOverlay* CEdgeAlignmentInfo::overlay() const
+{
+    return static_cast<CEdgeAlignmentOverlay*>(m_pImageWidgetOverlay);
+}
+
+CAlignment* CEdgeAlignmentInfo::alignmentDetector()
+{
+    return m_pAlgorithm;
+}
+
+CJob* CEdgeAlignmentInfo::sensorJob()
+{
+    return AlignmentSupport::sensorJob();
+}
+
+void CEdgeAlignmentInfo::setDefaults()
+{
+    CAlg_Edge2& a = *m_pAlgorithm;
+    a.m_eColorModel = COLOR_SINGLE;
+    a.m_nChannel = 1;
+    m_ucActive = 1;
+    a.m_dThresholdHorz = a.m_dThresholdVert = 11.0;
+    a.m_dSigmaHorz = a.m_dSigmaVert = 1.0;
+    a.m_nNumRaysHorz = a.m_nNumRaysVert = 3;
+    a.m_nTransitionHorz = a.m_nTransitionVert = 2;
+    a.m_nSearchOrder = 2;
+    CDetectorInfo::setDefaults();
+    modifyResultInfo(0, true);
+}
+
+// --- parameter block and map --------------------------------------------------------------------
+
+int CEdgeAlignmentInfo::getData(QByteArray& data, int position)
+{
+    const CAlg_Edge2& a = *m_pAlgorithm;
+    QJFormat::putByte(data, position, m_ucActive);
+    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
+    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
+    CTarrow::floatTo4Byte(float(a.m_dThresholdHorz), data, position + 3);
+    CTarrow::floatTo4Byte(float(a.m_dThresholdVert), data, position + 7);
+    QJFormat::putByte(data, position + 11, static_cast<unsigned char>(a.m_nTransitionHorz & 0xFF));
+    QJFormat::putByte(data, position + 12, static_cast<unsigned char>(a.m_nTransitionVert & 0xFF));
+    int p = m_pImageWidgetOverlay->getData(data, position + kHeadBytes);
+    for (double v : {a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle, a.m_FoundPose.m_dCol,
+                     a.m_FoundPose.m_dRow, a.m_FoundPose.m_dAngle, a.m_dSigmaHorz, a.m_dSigmaVert}) {
+        CTarrow::floatTo4Byte(float(v), data, p);
+        p += 4;
+    }
+    QJFormat::putByte(data, p++, static_cast<unsigned char>(a.m_nSearchOrder & 0xFF));
+    CTarrow::intTo4Byte(a.m_nNumRaysHorz, data, p);
+    CTarrow::intTo4Byte(a.m_nNumRaysVert, data, p + 4);
+    p += 8;
+    m_nBlockSize = p - position;
+    return p;
+}
+
+int CEdgeAlignmentInfo::setData(QByteArray data, int position)
+{
+    // Checked as a whole first: a short block is refused and changes nothing.
+    const int regionsEnd = CEdgeAlignmentOverlay::measureData(data, position + kHeadBytes);
+    if (position < 0 || !CTarrow::hasBytes(data, position, kHeadBytes) || regionsEnd < 0 ||
+        !CTarrow::hasBytes(data, regionsEnd, kTailBytes)) {
+        CLogger::logMessage(QStringLiteral("Edge alignment block refused: cut short or malformed"),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    CAlg_Edge2& a = *m_pAlgorithm;
+    QJFormat::CBlockReader r(data, position);
+    unsigned char active = 0, model = 0, channel = 0, th = 0, tv = 0, order = 0;
+    float thresholdHorz = 0, thresholdVert = 0;
+    r.byte(active);
+    r.byte(model);
+    r.byte(channel);
+    r.float4(thresholdHorz);
+    r.float4(thresholdVert);
+    r.byte(th);
+    r.byte(tv);
+    m_ucActive = active;
+    a.m_eColorModel = static_cast<TColor>(model);
+    a.m_nChannel = channel;
+    a.m_dThresholdHorz = thresholdHorz;
+    a.m_dThresholdVert = thresholdVert;
+    a.m_nTransitionHorz = th;
+    a.m_nTransitionVert = tv;
+    m_pImageWidgetOverlay->setData(data, position + kHeadBytes);
+    r.setPos(regionsEnd);
+    float v[8] = {};
+    for (float& f : v)
+        r.float4(f);
+    a.m_TeachPose.m_dCol = v[0];
+    a.m_TeachPose.m_dRow = v[1];
+    a.m_TeachPose.SetAngle(v[2]);
+    a.m_FoundPose.m_dCol = v[3];
+    a.m_FoundPose.m_dRow = v[4];
+    a.m_FoundPose.SetAngle(v[5]);
+    a.m_dSigmaHorz = v[6];
+    a.m_dSigmaVert = v[7];
+    qint32 raysHorz = 0, raysVert = 0;
+    r.byte(order);
+    r.int4(raysHorz);
+    r.int4(raysVert);
+    a.m_nSearchOrder = order;
+    a.m_nNumRaysHorz = raysHorz;
+    a.m_nNumRaysVert = raysVert;
+    applySearchOrder();
+    return r.pos();
+}
+
+void CEdgeAlignmentInfo::applySearchOrder()
+{
+    CAlg_Edge2& a = *m_pAlgorithm;
+    CEdgeAlignmentOverlay* o = overlay();
+    if (CResultBar* bar = o->resultBar(0))
+        bar->setThresholdRange(int(float(a.m_dThresholdHorz)), int(float(a.m_dThresholdHorz)));
+    if (CResultBar* bar = o->resultBar(1))
+        bar->setThresholdRange(int(float(a.m_dThresholdVert)), int(float(a.m_dThresholdVert)));
+    o->setSearchOrder(a.m_nSearchOrder);
+    if (a.m_nSearchOrder == 0)
+        o->showOverlay(1, false);
+    else if (a.m_nSearchOrder == 1)
+        o->showOverlay(0, false);
+    modifyResultInfo(0, true);
+}
+
+int CEdgeAlignmentInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    const CAlg_Edge2& a = *m_pAlgorithm;
+    using QJFormat::intText;
+    using QJFormat::realText;
+    map->insert(QStringLiteral("Name"), m_strName);
+    map->insert(QStringLiteral("Active"), intText(m_ucActive));
+    map->insert(QStringLiteral("ThersholdHorizontal"), realText(a.m_dThresholdHorz));
+    map->insert(QStringLiteral("ThersholdVertical"), realText(a.m_dThresholdVert));
+    map->insert(QStringLiteral("TransitionHorizontal"), intText(a.m_nTransitionHorz));
+    map->insert(QStringLiteral("TransitionVertical"), intText(a.m_nTransitionVert));
+    AlignmentSupport::writePoseKeys(*map, a.m_TeachPose, a.m_FoundPose);
+    map->insert(QStringLiteral("SigmaHorizontal"), realText(a.m_dSigmaHorz));
+    map->insert(QStringLiteral("SigmaVertical"), realText(a.m_dSigmaVert));
+    map->insert(QStringLiteral("SearchOrder"), intText(a.m_nSearchOrder));
+    map->insert(QStringLiteral("NumRay_Horz"), intText(a.m_nNumRaysHorz));
+    map->insert(QStringLiteral("NumRay_Vert"), intText(a.m_nNumRaysVert));
+    map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
+    return 0;
+}
+
+int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    const QMap<QString, QString>& m = *map;
+    CAlg_Edge2& a = *m_pAlgorithm;
+    using QJFormat::readInt;
+    using QJFormat::readReal;
+    m_strName = AlignmentSupport::readName(m);
+    m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
+    a.m_dThresholdHorz = readReal(m, QStringLiteral("ThersholdHorizontal"));
+    a.m_dThresholdVert = readReal(m, QStringLiteral("ThersholdVertical"));
+    a.m_nTransitionHorz = readInt(m, QStringLiteral("TransitionHorizontal"));
+    a.m_nTransitionVert = readInt(m, QStringLiteral("TransitionVertical"));
+    AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
+    m_pImageWidgetOverlay->setTransfroms(a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle);
+    a.m_dSigmaHorz = readReal(m, QStringLiteral("SigmaHorizontal"));
+    a.m_dSigmaVert = readReal(m, QStringLiteral("SigmaVertical"));
+    a.m_nSearchOrder = readInt(m, QStringLiteral("SearchOrder"));
+    a.m_nNumRaysHorz = readInt(m, QStringLiteral("NumRay_Horz"));
+    a.m_nNumRaysVert = readInt(m, QStringLiteral("NumRay_Vert"));
+    const QString channel =
+        m.value(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
+    a.m_nChannel = CColorSpecific::getChannelType(channel);
+    applySearchOrder();
+    return 0;
+}
+
+// --- result record ---------------------------------------------------------------------------------
+
+AlignmentFormat::EdgeRecord CEdgeAlignmentInfo::recordOf(const CAlg_Edge2& a)
+{
+    AlignmentFormat::EdgeRecord r;
+    r.header.passByte = a.m_bPass ? 1 : 0;
+    r.header.score = float(a.m_dResult);
+    r.header.execTime = a.m_nExecTime;
+    r.header.frameColumn = float(a.m_dDeltaCol);
+    r.header.frameRow = float(a.m_dDeltaRow);
+    r.resultHorz = a.m_bResultHorz ? 1 : 0;
+    r.resultVert = a.m_bResultVert ? 1 : 0;
+    r.scoreHorz = float(a.m_dScoreHorz);
+    r.scoreVert = float(a.m_dScoreVert);
+    r.deltaColumn = float(a.m_dDeltaCol);
+    r.deltaRow = float(a.m_dDeltaRow);
+    r.positionColumn = float(a.m_dPosCol);
+    r.positionRow = float(a.m_dPosRow);
+    r.foundHorz = a.m_bFoundHorz;
+    r.foundVert = a.m_bFoundVert;
+    for (unsigned i = 0; a.m_pRoi && i < a.m_nNumRoi; ++i) {
+        const CRoi* roi = a.m_pRoi[i];
+        if (!roi)
+            continue;
+        r.regions.append({QJFormat::SHAPE_RECTANGLE, float(roi->GetCenterCol()), float(roi->GetCenterRow()),
+                          float(roi->GetHalfWidth()), float(roi->GetHalfHeight()), float(roi->GetAngle())});
+    }
+    return r;
+}
+
+int CEdgeAlignmentInfo::setResultData(QByteArray data, int position)
+{
+    AlignmentFormat::EdgeRecord r;
+    int next = data.size();
+    if (!AlignmentFormat::readEdgeRecord(data, position, r, next))
+        return data.size();
+    CAlg_Edge2& a = *m_pAlgorithm;
+    a.m_bPass = r.header.passByte != 0;
+    a.m_dResult = r.header.score;
+    a.m_nExecTime = r.header.execTime;
+    a.m_bResultHorz = r.resultHorz != 0;
+    a.m_bResultVert = r.resultVert != 0;
+    a.m_dScoreHorz = r.scoreHorz;
+    a.m_dScoreVert = r.scoreVert;
+    CEdgeAlignmentOverlay* o = overlay();
+    if (CResultBar* bar = o->resultBar(0))
+        bar->setTotalResult(a.m_bResultHorz, int(a.m_dScoreHorz));
+    if (CResultBar* bar = o->resultBar(1))
+        bar->setTotalResult(a.m_bResultVert, int(a.m_dScoreVert));
+    a.m_dDeltaCol = r.deltaColumn;
+    a.m_dDeltaRow = r.deltaRow;
+    a.m_dPosCol = r.positionColumn;
+    a.m_dPosRow = r.positionRow;
+    a.m_bFoundHorz = r.foundHorz;
+    a.m_bFoundVert = r.foundVert;
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    CJob* job = sensorJob();
+    if (job && sensor->sensorMode() == 3) {
+        if (CAlignmentFrame* frame = o->getAlignmentFrame())
+            frame->setTransfroms(r.header.frameColumn, r.header.frameRow, r.header.frameAngle * kRadToDeg, false);
+    } else if (job && a.m_bPass) {
+        // Translation only: the job's pose shifts the other regions by the
+        // found displacement of the edges.
+        job->setTransformationDisplacement(a.m_dDeltaCol, a.m_dDeltaRow, 0.0);
+    }
+    updateResult();
+    for (int i = 0; i < r.regions.size(); ++i) {
+        const QJFormat::ResultRegion& e = r.regions.at(i);
+        o->setRoiParameters(i, e.shape, e.rect(), e.angleDegrees());
+    }
+    return next;
+}
+
+void CEdgeAlignmentInfo::updateResult()
+{
+    const CAlg_Edge2& a = *m_pAlgorithm;
+    CEdgeAlignmentOverlay* o = overlay();
+    o->setResult(0, a.m_dScoreHorz, a.m_bResultHorz);
+    o->setResult(1, a.m_dScoreVert, a.m_bResultVert);
+    o->setFrameTransfroms(a.m_dPosCol, a.m_dPosRow, 0.0);
+    if (m_pWidget)
+        m_pWidget->updateData(this, true);
+}
+
+CTransformation CEdgeAlignmentInfo::tranfoAligmentExecute()
+{
+    return m_pAlgorithm->m_FoundPose;
+}
+
+void CEdgeAlignmentInfo::resetResult()
+{
+    if (m_pAlgorithm->m_bTaught)
+        m_pAlgorithm->ResetResults();
+}
+
+// --- runs ------------------------------------------------------------------------------------------------
+
+bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    if (!sensor || !sensor->currentCImage())
+        return false;
+    handOverRegions();
+    QMap<TChannel, unsigned char*> channels;
+    std::unique_ptr<CImage> image(CJob::generateImageFromChannels(channels, m_pAlgorithm->m_eColorModel,
+                                                                  static_cast<TChannel>(m_pAlgorithm->m_nChannel)));
+    if (!image) {
+        CJob::destroyGeneratedChannels(channels);
+        return false;
+    }
+    if (teach) {
+        m_pAlgorithm->Teach(image.get());
+    } else if (m_pAlgorithm->m_bTaught) {
+        m_pAlgorithm->Execute(image.get(), 0);
+        QByteArray record;
+        AlignmentFormat::writeEdgeRecord(record, 0, recordOf(*m_pAlgorithm));
+        image.reset();
+        CJob::destroyGeneratedChannels(channels);
+        setResultData(record, 0);
+        return true;
+    }
+    image.reset();
+    CJob::destroyGeneratedChannels(channels);
+    return true;
+}
+
+void CEdgeAlignmentInfo::reexecuteJob()
+{
+    if (CJob* job = sensorJob())
+        job->execute(true, false, 1);
+    emit executionCompleted();
+}
+
+int CEdgeAlignmentInfo::execute()
+{
+    // The search runs on the sensor; here the current image stands in for it.
+    runOnCurrentImage(false);
+    reexecuteJob();
+    return 1;
+}
+
+int CEdgeAlignmentInfo::executeOnImage(CImage*, CTransformation*)
+{
+    if (m_ucActive == 0)
+        return 0;
+    runOnCurrentImage(false);
+    if (CJob* job = sensorJob())
+        job->execute(false, false, 1);
+    emit executionCompleted();
+    return 1;
+}
+
+void CEdgeAlignmentInfo::teach()
+{
+    // Teaching takes the edges found now as the reference position.
+    runOnCurrentImage(true);
+    reexecuteJob();
+}
+
+int CEdgeAlignmentInfo::executeTeach(bool)
+{
+    if (CJob* job = sensorJob())
+        m_CurrentTransformation = job->transformation();
+    handOverRegions();
+    reexecuteJob();
+    return 0;
+}
+
+void CEdgeAlignmentInfo::handOverRegions()
+{
+    if (m_bRoisInitialized)
+        return;
+    AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pAlgorithm);
+    m_bRoisInitialized = true;
+}
+
+void CEdgeAlignmentInfo::updateOverlayData()
+{
+    handOverRegions();
+    CEdgeAlignmentOverlay* o = overlay();
+    const int h = int(float(m_pAlgorithm->m_dThresholdHorz)), v = int(float(m_pAlgorithm->m_dThresholdVert));
+    if (CResultBar* bar = o->resultBar(0))
+        bar->setThresholdRange(h, h);
+    if (CResultBar* bar = o->resultBar(1))
+        bar->setThresholdRange(v, v);
+    m_pAlgorithm->TeachInternal();
+}
+
+void CEdgeAlignmentInfo::onReset()
+{
+    m_bRoisInitialized = false;
+    handOverRegions();
+    reexecuteJob();
+}
+
+void CEdgeAlignmentInfo::onROIDataChanged(unsigned char)
+{
+    AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pAlgorithm);
+    if (CJob* job = sensorJob())
+        job->execute(true, true, 0);
+    if (CJob* job = CDalvin::getInstance()->activeJob())
+        job->updateDate();
+    emit executionCompleted();
+}
+
+void CEdgeAlignmentInfo::onROIResized(int index)
+{
+    std::unique_ptr<CRoi> region(CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(index)));
+    if (CRoi* slot = region ? m_pAlgorithm->GetRoi(index) : nullptr)
+        CDalvinUtils::copyRoiData(region.get(), slot);
+    CJob* frameworkJob = CDalvin::getInstance()->activeJob();
+    if (frameworkJob)
+        frameworkJob->updateDate();
+    if (CJob* job = sensorJob())
+        job->execute(true, false, 1);
+    if (frameworkJob)
+        frameworkJob->updateDate();
+    emit executionCompleted();
+}
+
+// --- CSV and result items -------------------------------------------------------------------------------
+
+QString CEdgeAlignmentInfo::csvResultString()
+{
+    const CAlg_Edge2& a = *m_pAlgorithm;
+    const QString header = QJFormat::csvHeaderLine(tr("m_Detector"), tr("m_Name"),
+                                                   m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString()
+                                                                      : QString());
+    QString format = QStringLiteral("Edge Alignment,%1,%2,%3,%4,%5,%6,%7");
+    QStringList values = {m_strName,
+                          QJFormat::csvReal(a.m_dResult),
+                          QString::number(a.m_nExecTime),
+                          QJFormat::csvReal(a.m_dPosCol),
+                          QJFormat::csvReal(a.m_dPosRow),
+                          QJFormat::csvReal(a.m_dDeltaCol),
+                          QJFormat::csvReal(a.m_dDeltaRow)};
+    const QString h = QString::number(a.m_bResultHorz ? 1 : 0), v = QString::number(a.m_bResultVert ? 1 : 0);
+    switch (a.m_nSearchOrder) {
+    case 0:
+        format += QStringLiteral(",%8,%9");
+        values << h << QJFormat::csvReal(a.m_dScoreHorz);
+        break;
+    case 1:
+        format += QStringLiteral(",%8,%9");
+        values << v << QJFormat::csvReal(a.m_dScoreVert);
+        break;
+    case 2:
+        format += QStringLiteral(",%8,%9,%10,%11");
+        values << h << v << QJFormat::csvReal(a.m_dScoreHorz) << QJFormat::csvReal(a.m_dScoreVert);
+        break;
+    default: break;
+    }
+    return header + QJFormat::csvValueLine(format, values);
+}
+
+void CEdgeAlignmentInfo::createResultInfo()
+{
+    QStringList names;
+    QList<int> kinds;
+    for (int id = 0; id < 13; ++id) {
+        names << tr(kResultKeys[id]);
+        kinds << kResultKinds[id];
+    }
+    AlignmentSupport::createResultItems(m_pResultInfoGroup, names, kinds);
+}
+
+void CEdgeAlignmentInfo::retranslateResultInfo()
+{
+    if (!m_pResultInfoGroup)
+        return;
+    for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup())
+        if (item && item->ID() < 13)
+            item->setName(tr(kResultKeys[item->ID()]));
+}
+
+void CEdgeAlignmentInfo::modifyResultInfo(unsigned char, bool notify)
+{
+    if (!m_pResultInfoGroup)
+        return;
+    QMap<unsigned short, bool> visibility;
+    switch (m_pAlgorithm->m_nSearchOrder) {
+    case 0: visibility = {{9, true}, {11, true}, {10, false}, {12, false}}; break;
+    case 1: visibility = {{9, false}, {11, false}, {10, true}, {12, true}}; break;
+    case 2: visibility = {{9, true}, {11, true}, {10, true}, {12, true}}; break;
+    default: break;
+    }
+    updateResultInfo(visibility);
+    if (notify)
+        CDalvin::getInstance()->onDetectorResultParamChanged(m_strName, visibility);
+}

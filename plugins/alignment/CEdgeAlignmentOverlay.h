@@ -1,0 +1,83 @@
+#pragma once
+// Image overlay of the edge alignment: region 0 the horizontal search region,
+// region 1 the vertical one (both purpose code 1), one result bar beside each
+// and the alignment frame at the found position. A region's rotation is its
+// search direction: horizontal 0 degrees left to right, 180 right to left;
+// vertical 270 degrees top to bottom, 90 bottom to top.
+#include "Alignment_global.h"
+
+#include <CImageWidgetOverlay.h>
+
+class ALIGNMENT_EXPORT CEdgeAlignmentOverlay : public CImageWidgetOverlay
+{
+    Q_OBJECT
+public:
+    explicit CEdgeAlignmentOverlay(const QString& id);
+    // Without regions (copy builds on it).
+    CEdgeAlignmentOverlay();
+    ~CEdgeAlignmentOverlay() override;
+
+    void setSearchOrder(int order) { m_nSearchOrder = order; }
+    int searchOrder() const { return m_nSearchOrder; }
+    // Turns a region to an angle in degrees (signals blocked), then tells roiRotated.
+    void rotateRoi(int index, float angleDegrees);
+
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void drawOverlay(QPainter* painter, int& pass) override;
+    QPixmap getIcon() override;
+    bool hasToBeNumbered() override { return false; }
+    void setResult(int index, double score, bool pass) override;
+    void setResult(double score, bool pass) override;
+    void showROI(unsigned char code) override;
+    void showROI(int kind, bool show) override;
+    bool isTeachable() override { return true; }
+    void setIcon(QPixmap icon) override;
+    // Short or malformed data leaves the regions as they were.
+    int setData(QByteArray data, int position) override;
+    int setData(QMap<QString, QString>* map) override;
+    int getData(QMap<QString, QString>* map) override;
+    using CImageWidgetOverlay::getData;
+    void activate() override;
+    void deactivate() override;
+    void setScale(float scale) override;
+    void setInitialScale(float scale) override;
+    void setROIFocus(bool focus) override;
+    void hideResultBar() override;
+    CImageWidgetOverlay* copy() override;
+    void initializeROI() override;
+    void setTransfroms(double x, double y, double angleDegrees) override;
+    using CImageWidgetOverlay::setTransfroms;
+    void setFrameTransfroms(double x, double y, double angleDegrees) override;
+    CResultBar* resultBar(int index = 0) override;
+    void showOverlay(int index, bool show) override;
+    CAlignmentFrame* getAlignmentFrame() override;
+    void showResultBar(bool show) override;
+
+    bool regionsShown() const { return m_bRegionsShown; }
+    bool resultBarsShown() const { return m_bResultBarsShown; }
+    int resultBarCount() const { return m_resultBars.size(); }
+
+    // The end of the region list at position without taking it over; -1 when
+    // it is malformed or nothing follows it.
+    static int measureData(const QByteArray& data, int position);
+
+signals:
+    void roiResizedIndex(int index);
+    void roiRotated(int index);
+
+public slots:
+    void onHorizontalRoiResized();
+    void onVerticalRoiResized();
+
+protected:
+    void setResultBar() override;
+
+private:
+    // Shows the regions (or bars) of the search order; the other one is left as it was.
+    void showBySearchOrder(bool bars);
+
+    QList<CResultBar*> m_resultBars;
+    int m_nSearchOrder = 2;
+    bool m_bResultBarsShown = true;
+    bool m_bRegionsShown = true;
+};

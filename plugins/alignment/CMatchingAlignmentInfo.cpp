@@ -1,0 +1,622 @@
+#include "CMatchingAlignmentInfo.h"
+
+#include "AlignmentFormats.h"
+#include "AlignmentInstanceSupport.h"
+#include "CContourAlignmentOverlay.h"
+#include "InstanceFormats.h"
+
+#include <Alignment.h>
+#include <CAlignmentFrame.h>
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CDetectorUI.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CMainWindow.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <Image.h>
+#include <Roi.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+// Poses and angle range, then the pass range and the invert byte.
+constexpr int kPoseBytes = 9 * 4;
+constexpr int kRangeBytes = 2 * 4 + 1;
+
+} // namespace
+
+IMatchingAlignmentHost::~IMatchingAlignmentHost() = default;
+
+CMatchingAlignmentInfo::CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay) : CDetectorInfo(id)
+{
+    m_pImageWidgetOverlay = overlay;
+    if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(id))
+        m_pHost = dynamic_cast<IMatchingAlignmentHost*>(entry->widget());
+}
+
+void CMatchingAlignmentInfo::completeConstruction(CAlignment* algorithm, const Results& results)
+{
+    m_pBase = algorithm;
+    m_results = results;
+    CContourAlignmentOverlay* o = overlay();
+    connect(o, &CImageWidgetOverlay::roiResizeCompleted, this, &CMatchingAlignmentInfo::onROIResizedCompleted);
+    connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CMatchingAlignmentInfo::onROIDataChanged);
+    if (auto* host = dynamic_cast<QObject*>(m_pHost))
+        connect(o, SIGNAL(overlayPatternChanged(CImageWidgetOverlay*)), host,
+                SLOT(onPatternChanged(CImageWidgetOverlay*)));
+    connect(o, &CContourAlignmentOverlay::overlayPatternChanged, this, &CMatchingAlignmentInfo::onPatternChanged);
+    connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CMatchingAlignmentInfo::onROIShapeChanged);
+    createResultInfo();
+    setDefaults();
+    m_strName = QStringLiteral("Alignment Detector");
+    m_bRoisInitialized = false;
+}
+
+CMatchingAlignmentInfo::~CMatchingAlignmentInfo()
+{
+    delete m_pImageWidgetOverlay;
+    m_pImageWidgetOverlay = nullptr;
+    AlignmentSupport::deleteResultItems(m_pResultInfoGroup);
+}
+
+CContourAlignmentOverlay* CMatchingAlignmentInfo::overlay() const
+{
+    return static_cast<CContourAlignmentOverlay*>(m_pImageWidgetOverlay);
+}
+
+CJob* CMatchingAlignmentInfo::sensorJob()
+{
+    return AlignmentSupport::sensorJob();
+}
+
+CJob* CMatchingAlignmentInfo::frameworkJob()
+{
+    return AlignmentSupport::frameworkJob();
+}
+
+// --- parameter block and map -----------------------------------------------------------------
+
+int CMatchingAlignmentInfo::getData(QByteArray& data, int position)
+{
+    const CAlignment& a = *m_pBase;
+    QJFormat::putByte(data, position, m_ucActive);
+    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
+    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
+    int p = m_pImageWidgetOverlay->getData(data, position + 3);
+    auto put = [&](double v) {
+        CTarrow::floatTo4Byte(static_cast<float>(v), data, p);
+        p += 4;
+    };
+    for (double v : {a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle, a.m_FoundPose.m_dCol,
+                     a.m_FoundPose.m_dRow, a.m_FoundPose.m_dAngle, *m_results.angleStart, *m_results.angleExtent,
+                     *m_results.angleStep})
+        put(v);
+    p = writeMiddle(data, p);
+    put(a.m_dResultMin);
+    put(a.m_dResultMax);
+    QJFormat::putByte(data, p++, a.m_bInvert ? 1 : 0);
+    m_nBlockSize = p - position;
+    return p;
+}
+
+int CMatchingAlignmentInfo::setData(QByteArray data, int position)
+{
+    // The whole block is checked before anything is taken over.
+    const int overlayEnd =
+        position >= 0 && CTarrow::hasBytes(data, position, 3) ? CContourAlignmentOverlay::measureData(data, position + 3)
+                                                               : -1;
+    if (overlayEnd < 0 || !CTarrow::hasBytes(data, overlayEnd, kPoseBytes + middleSize() + kRangeBytes)) {
+        CLogger::logMessage(QStringLiteral("Alignment block refused: cut short or malformed"),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    CAlignment& a = *m_pBase;
+    m_ucActive = static_cast<unsigned char>(data[position]);
+    a.m_eColorModel = static_cast<TColor>(static_cast<unsigned char>(data[position + 1]));
+    a.m_nChannel = static_cast<unsigned char>(data[position + 2]);
+    m_pImageWidgetOverlay->setData(data, position + 3);
+    QJFormat::CBlockReader r(data, overlayEnd);
+    float v[9] = {};
+    for (float& f : v)
+        r.float4(f);
+    a.m_TeachPose.m_dCol = v[0];
+    a.m_TeachPose.m_dRow = v[1];
+    a.m_TeachPose.SetAngle(v[2]);
+    a.m_FoundPose.m_dCol = v[3];
+    a.m_FoundPose.m_dRow = v[4];
+    a.m_FoundPose.SetAngle(v[5]);
+    *m_results.angleStart = v[6];
+    *m_results.angleExtent = v[7];
+    *m_results.angleStep = v[8];
+    readMiddle(r);
+    float lo = 0, hi = 0;
+    unsigned char invert = 0;
+    r.float4(lo);
+    r.float4(hi);
+    r.byte(invert);
+    a.m_dResultMin = lo;
+    a.m_dResultMax = hi;
+    a.m_bInvert = invert != 0;
+    refreshResultBarRange();
+    return r.pos();
+}
+
+int CMatchingAlignmentInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    const CAlignment& a = *m_pBase;
+    using QJFormat::flagText;
+    using QJFormat::intText;
+    using QJFormat::realText;
+    map->insert(QStringLiteral("Name"), m_strName);
+    map->insert(QStringLiteral("Active"), intText(m_ucActive));
+    AlignmentSupport::writePoseKeys(*map, a.m_TeachPose, a.m_FoundPose);
+    map->insert(QStringLiteral("AngleStart"), realText(*m_results.angleStart));
+    map->insert(QStringLiteral("AngleExtent"), realText(*m_results.angleExtent));
+    map->insert(QStringLiteral("AngleStep"), realText(*m_results.angleStep));
+    writeOwnKeys(*map);
+    map->insert(QStringLiteral("ThresholdMin"), realText(a.m_dResultMin));
+    map->insert(QStringLiteral("ThresholdMax"), realText(a.m_dResultMax));
+    map->insert(QStringLiteral("Threshold_Invert"), flagText(a.m_bInvert));
+    map->insert(QStringLiteral("Angle_Range_Invert"), flagText(m_bAngleRangeInvert));
+    map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
+    return 0;
+}
+
+int CMatchingAlignmentInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    const QMap<QString, QString>& m = *map;
+    CAlignment& a = *m_pBase;
+    using QJFormat::readFlag;
+    using QJFormat::readInt;
+    using QJFormat::readReal;
+    m_strName = AlignmentSupport::readName(m);
+    m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
+    AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
+    *m_results.angleStart = readReal(m, QStringLiteral("AngleStart"));
+    *m_results.angleExtent = readReal(m, QStringLiteral("AngleExtent"));
+    *m_results.angleStep = readReal(m, QStringLiteral("AngleStep"));
+    a.m_dResultMin = readReal(m, QStringLiteral("ThresholdMin"));
+    a.m_dResultMax = readReal(m, QStringLiteral("ThresholdMax"));
+    a.m_bInvert = readFlag(m, QStringLiteral("Threshold_Invert"));
+    m_bAngleRangeInvert = readFlag(m, QStringLiteral("Angle_Range_Invert"));
+    readOwnKeys(m);
+    const QString channel =
+        m.value(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
+    a.m_nChannel = CColorSpecific::getChannelType(channel);
+    return 0;
+}
+
+// --- result record -------------------------------------------------------------------------------
+
+AlignmentFormat::MatchingRecord CMatchingAlignmentInfo::recordOfLastSearch() const
+{
+    const CAlignment& a = *m_pBase;
+    const Results& s = m_results;
+    AlignmentFormat::MatchingRecord r;
+    r.header.passByte = a.m_bPass ? 1 : 0;
+    r.header.score = static_cast<float>(a.m_dResult);
+    r.header.execTime = a.m_nExecTime;
+    // The frame shift is the pose the job applies: it turns about the
+    // taught feature and puts it on the match.
+    const double c = std::cos(*s.deltaAngle), sn = std::sin(*s.deltaAngle);
+    const CTransformation& t = a.m_TeachPose;
+    r.header.frameColumn = static_cast<float>(*s.column - (t.m_dRow * sn + t.m_dCol * c));
+    r.header.frameRow = static_cast<float>(*s.row - (t.m_dRow * c - t.m_dCol * sn));
+    r.header.frameAngle = static_cast<float>(*s.deltaAngle);
+    r.column = static_cast<float>(*s.column);
+    r.row = static_cast<float>(*s.row);
+    r.deltaColumn = static_cast<float>(*s.deltaColumn);
+    r.deltaRow = static_cast<float>(*s.deltaRow);
+    r.angle = static_cast<float>(*s.angle);
+    r.deltaAngle = static_cast<float>(*s.deltaAngle);
+    r.scale = 1.0f;
+    r.instances = *s.instances;
+    // Search and teach region as configured, the result region on the match.
+    for (int i = 0; i < 2; ++i) {
+        const CRoi* roi = a.m_pRoi ? a.m_pRoi[i] : nullptr;
+        if (!roi)
+            continue;
+        r.regions[i].shape = roi->GetType() == ROI_RECTANGLE_MASK ? QJFormat::SHAPE_FREE : QJFormat::SHAPE_RECTANGLE;
+        r.regions[i].x = static_cast<float>(roi->GetCenterCol());
+        r.regions[i].y = static_cast<float>(roi->GetCenterRow());
+        r.regions[i].halfWidth = static_cast<float>(roi->GetHalfWidth());
+        r.regions[i].halfHeight = static_cast<float>(roi->GetHalfHeight());
+        r.regions[i].angle = static_cast<float>(roi->GetAngle());
+    }
+    r.regions[2] = r.regions[1];
+    r.regions[2].shape = QJFormat::SHAPE_RECTANGLE;
+    r.regions[2].x = r.column;
+    r.regions[2].y = r.row;
+    r.regions[2].angle = static_cast<float>(r.regions[1].angle + *s.deltaAngle);
+    return r;
+}
+
+void CMatchingAlignmentInfo::takeOverScale(float) {}
+
+int CMatchingAlignmentInfo::setResultData(QByteArray data, int position)
+{
+    AlignmentFormat::MatchingRecord r;
+    int next = data.size();
+    if (!AlignmentFormat::readMatchingRecord(data, position, r, next, recordHasScale()))
+        return data.size();
+    CAlignment& a = *m_pBase;
+    const Results& s = m_results;
+    a.m_bPass = r.header.passByte != 0;
+    a.m_dResult = r.header.score;
+    a.m_nExecTime = r.header.execTime;
+    *s.column = r.column;
+    *s.row = r.row;
+    *s.deltaColumn = r.deltaColumn;
+    *s.deltaRow = r.deltaRow;
+    *s.angle = r.angle;
+    *s.deltaAngle = r.deltaAngle;
+    *s.instances = r.instances;
+    takeOverScale(r.scale);
+
+    CContourAlignmentOverlay* o = overlay();
+    o->setResult(a.m_dResult, a.m_bPass);
+    o->placeRoi(0, a.m_TeachPose.m_dCol + *s.deltaColumn, a.m_TeachPose.m_dRow + *s.deltaRow,
+                *s.deltaAngle * kRadToDeg);
+    if (CAlignmentFrame* frame = o->getAlignmentFrame())
+        frame->setTransfroms(r.header.frameColumn, r.header.frameRow, r.header.frameAngle * kRadToDeg, false);
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    if (CJob* job = sensorJob())
+        if (sensor->sensorMode() != 3 && r.header.passByte != 0)
+            handOverToJob(job, r);
+
+    // A circle entry carries no angle: the last angle read goes with it.
+    float angleDegrees = static_cast<float>(r.header.frameAngle * kRadToDeg);
+    for (int i = 0; i < 3; ++i) {
+        const QJFormat::ResultRegion& e = r.regions[i];
+        if (!e.isCircle())
+            angleDegrees = static_cast<float>(e.angle * kRadToDeg);
+        o->setRoiParameters(i, e.shape, e.rect(), angleDegrees);
+    }
+    updateResult();
+    return next;
+}
+
+void CMatchingAlignmentInfo::updateResult()
+{
+    CContourAlignmentOverlay* o = overlay();
+    const CAlignment& a = *m_pBase;
+    const Results& s = m_results;
+    o->setResult(a.m_dResult, a.m_bPass);
+    o->placeRoi(3, *s.column, *s.row, *s.angle * kRadToDeg);
+    o->setFrameTransfroms(*s.column, *s.row, *s.angle * kRadToDeg);
+    const bool shown = a.m_bPass && *s.instances > 0;
+    o->showResultRoi(shown);
+    if (CAlignmentFrame* frame = o->getAlignmentFrame()) {
+        if (shown)
+            frame->show();
+        else
+            frame->hide();
+    }
+    if (m_pHost)
+        m_pHost->updateData(this, true);
+}
+
+CTransformation CMatchingAlignmentInfo::tranfoAligmentExecute()
+{
+    return m_pBase->m_FoundPose;
+}
+
+void CMatchingAlignmentInfo::resetResult()
+{
+    m_pBase->ResetResults();
+}
+
+// --- runs ------------------------------------------------------------------------------------------
+
+int CMatchingAlignmentInfo::execute()
+{
+    // The search runs on the sensor: re-running the job brings its result
+    // back. Called from within a job run (re-entrant, no detector run), the
+    // search runs here on the current image, as the sensor would.
+    CJob* job = sensorJob();
+    if (!job || job->execute(false, false, 1) == 0)
+        searchOnCurrentImage();
+    emit executionCompleted();
+    return 1;
+}
+
+int CMatchingAlignmentInfo::executeOnImage(CImage*, CTransformation*)
+{
+    if (m_ucActive == 0)
+        return 0;
+    return execute();
+}
+
+void CMatchingAlignmentInfo::searchOnCurrentImage()
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    if (!sensor || !sensor->currentCImage() || !m_pBase->m_bTaught)
+        return;
+    handOverRois();
+    QMap<TChannel, unsigned char*> channels;
+    std::unique_ptr<CImage> image(CJob::generateImageFromChannels(channels, m_pBase->m_eColorModel,
+                                                                  static_cast<TChannel>(m_pBase->m_nChannel)));
+    if (image) {
+        m_pBase->Execute(image.get(), 0);
+        QByteArray record;
+        AlignmentFormat::writeMatchingRecord(record, 0, recordOfLastSearch(), recordHasScale());
+        image.reset();
+        CJob::destroyGeneratedChannels(channels);
+        setResultData(record, 0);
+    } else {
+        CJob::destroyGeneratedChannels(channels);
+    }
+}
+
+bool CMatchingAlignmentInfo::teachFromCurrentImage()
+{
+    QMap<TChannel, unsigned char*> channels;
+    std::unique_ptr<CImage> image;
+    if (frameworkJob())
+        image.reset(CJob::generateImageFromChannels(channels, m_pBase->m_eColorModel,
+                                                    static_cast<TChannel>(m_pBase->m_nChannel)));
+    if (!image) {
+        CJob::destroyGeneratedChannels(channels);
+        return false;
+    }
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setBusyCursor(true);
+    m_pBase->Teach(image.get());
+    fw->setBusyCursor(false);
+    image.reset();
+    CJob::destroyGeneratedChannels(channels);
+    fw->updateFlashInfo();
+    return true;
+}
+
+int CMatchingAlignmentInfo::executeTeach(bool refresh)
+{
+    if (CJob* job = sensorJob())
+        m_CurrentTransformation = job->transformation();
+    CContourAlignmentOverlay* o = overlay();
+    handOverRois();
+    if (refresh) {
+        o->blockSignals(true);
+        o->onPatternChanged();
+        o->blockSignals(false);
+        if (CJob* job = sensorJob())
+            job->execute(true, false, 1);
+        o->setPatternImage(*m_results.pattern);
+        if (m_pHost)
+            m_pHost->onPatternChanged(o);
+        emit executionCompleted();
+    } else {
+        teach();
+    }
+    refreshPreview(true);
+    return 0;
+}
+
+void CMatchingAlignmentInfo::lendPatternToAlgorithm()
+{
+    const CImage* pattern = m_pImageWidgetOverlay->imagePattern();
+    CImage*& own = *m_results.pattern;
+    delete own;
+    own = nullptr;
+    if (pattern && pattern->m_nRows > 0 && pattern->m_nCols > 0 && pattern->m_pPlane[0]) {
+        own = new CImage(pattern->m_nRows, pattern->m_nCols, COLOR_SINGLE);
+        own->CopyPlanes(pattern->m_pPlane[0], pattern->m_nRows, pattern->m_nCols);
+    }
+}
+
+void CMatchingAlignmentInfo::teach()
+{
+    lendPatternToAlgorithm();
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setBusyCursor(true);
+    m_pBase->TeachInternal();
+    fw->setBusyCursor(false);
+    CContourAlignmentOverlay* o = overlay();
+    if (m_pBase->m_bTaught) {
+        CLogger::displayMessage(QStringLiteral("teach of detector %d succeeded.\n"), QStringLiteral("LOG_INFO"));
+        m_bTeachSucceeded = true;
+        o->setResultROI(static_cast<unsigned char>(0), true);
+        if (CJob* job = sensorJob())
+            job->execute(false, false, 1);
+        emit executionCompleted();
+    } else {
+        CLogger::displayMessage(QStringLiteral("Error: teach failed!\n"), QStringLiteral("LOG_INFO"));
+        o->setResultROI(static_cast<unsigned char>(0), false);
+        m_bTeachSucceeded = false;
+    }
+    refreshPreview(true);
+}
+
+void CMatchingAlignmentInfo::refreshPreview(bool toHost)
+{
+    m_PatternPreview = buildPreview();
+    if (toHost && m_pHost) {
+        m_pHost->onPatternChanged(m_pImageWidgetOverlay);
+        m_pHost->setResultPattern(m_PatternPreview);
+    }
+}
+
+void CMatchingAlignmentInfo::refreshResultBarRange()
+{
+    if (CResultBar* bar = m_pImageWidgetOverlay->resultBar(0))
+        bar->setThresholdRange(int(m_pBase->m_dResultMin), int(m_pBase->m_dResultMax));
+}
+
+void CMatchingAlignmentInfo::updateOverlayData()
+{
+    handOverRois();
+    if (!m_pImageWidgetOverlay->imagePattern())
+        return;
+    lendPatternToAlgorithm();
+    m_pBase->TeachInternal();
+    overlay()->setResultROI(static_cast<unsigned char>(0), m_pBase->m_bTaught);
+    refreshResultBarRange();
+    refreshPreview(false);
+}
+
+void CMatchingAlignmentInfo::onReset()
+{
+    m_bRoisInitialized = false;
+    handOverRois();
+    CContourAlignmentOverlay* o = overlay();
+    o->blockSignals(true);
+    o->onPatternChanged();
+    o->blockSignals(false);
+    if (m_pHost)
+        m_pHost->onPatternChanged(o);
+    onPatternChanged(o);
+    if (CJob* job = sensorJob())
+        job->execute(true, false, 1);
+    emit executionCompleted();
+}
+
+void CMatchingAlignmentInfo::handOverRois()
+{
+    if (m_bRoisInitialized)
+        return;
+    // The algorithm refuses the result region (index 2).
+    AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pBase);
+    m_bRoisInitialized = true;
+}
+
+// --- region slots ------------------------------------------------------------------------------------
+
+void CMatchingAlignmentInfo::onROIDataChanged(unsigned char code)
+{
+    if (code != 1)
+        return;
+    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
+    if (region && m_pBase->SetRoi(region, 0) != 0)
+        delete region;
+    if (CJob* job = frameworkJob())
+        job->updateDate();
+    if (CJob* job = sensorJob())
+        job->execute(false, false, 0);
+    emit executionCompleted();
+}
+
+void CMatchingAlignmentInfo::onROIResized(unsigned char code)
+{
+    if (code != 1)
+        return;
+    std::unique_ptr<CRoi> region(CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0)));
+    if (CRoi* slot = region ? m_pBase->GetRoi(0) : nullptr)
+        CDalvinUtils::copyRoiData(region.get(), slot);
+    if (CJob* job = frameworkJob())
+        job->updateDate();
+}
+
+void CMatchingAlignmentInfo::onROIResizedCompleted(unsigned char code)
+{
+    if (code != 1)
+        return;
+    onROIResized(code);
+    if (CJob* job = sensorJob())
+        job->execute(false, false, 1);
+    emit executionCompleted();
+}
+
+void CMatchingAlignmentInfo::onPatternChanged(CImageWidgetOverlay*)
+{
+    CRoiUI* teachRoi = m_pImageWidgetOverlay->roiAt(1);
+    if (teachRoi && teachRoi->getShape() == 0x30) {
+        if (CMainWindow* window = CDalvin::getInstance()->mainWindow())
+            if (window->imageWindow() && window->imageWindow()->imageWidget())
+                window->imageWindow()->imageWidget()->changeROIShapeAlignment(0, 1);
+    }
+    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(1));
+    if (region && m_pBase->SetRoi(region, 1) != 0)
+        delete region;
+    // The pattern is cut from the current image, as the sensor does when it teaches.
+    if (!teachFromCurrentImage())
+        return;
+    if (CJob* job = sensorJob())
+        job->execute(true, false, 1);
+    m_pImageWidgetOverlay->setPatternImage(*m_results.pattern);
+    overlay()->setResultROI(static_cast<unsigned char>(0), m_pBase->m_bTaught);
+    m_bTeachSucceeded = m_pBase->m_bTaught;
+    emit executionCompleted();
+    refreshPreview(true);
+}
+
+void CMatchingAlignmentInfo::onROIShapeChanged(unsigned char code)
+{
+    if (code != 0)
+        return;
+    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(1));
+    if (region && m_pBase->SetRoi(region, 1) != 0)
+        delete region;
+    teach();
+    CRoiUI* teachRoi = m_pImageWidgetOverlay->roiAt(1);
+    if (teachRoi && teachRoi->getPurpose() == 0 && teachRoi->getShape() != 0x30)
+        m_pImageWidgetOverlay->setOverlayMaskImage(QImage(), false);
+    if (CJob* job = frameworkJob())
+        job->updateDate();
+    execute();
+}
+
+// --- CSV and result items ------------------------------------------------------------------------------
+
+QString CMatchingAlignmentInfo::csvResultString()
+{
+    const CAlignment& a = *m_pBase;
+    const Results& s = m_results;
+    const QString header = QJFormat::csvHeaderLine(tr("m_Detector"), tr("m_Name"),
+                                                   m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString()
+                                                                      : QString());
+    QStringList values = {m_strName,
+                          QJFormat::csvReal(a.m_dResult),
+                          QString::number(a.m_nExecTime),
+                          QJFormat::csvReal(*s.column),
+                          QJFormat::csvReal(*s.row),
+                          QJFormat::csvReal(*s.deltaColumn),
+                          QJFormat::csvReal(*s.deltaRow),
+                          QStringLiteral("%1").arg(*s.angle, 3, 'f'),
+                          QStringLiteral("%1").arg(*s.deltaAngle, 3, 'f')};
+    QString format = csvWord() + QStringLiteral(",%1,%2,%3,%4,%5,%6,%7,%8,%9");
+    const QStringList tail = csvTail();
+    for (int i = 0; i < tail.size(); ++i)
+        format += QStringLiteral(",%") + QString::number(10 + i);
+    values << tail;
+    return header + QJFormat::csvValueLine(format, values);
+}
+
+QStringList CMatchingAlignmentInfo::resultKeys() const
+{
+    return {"m_Overall result", "m_Score value", "m_Execution time", "m_PosX",      "m_PosY",
+            "m_DeltaPosX",      "m_DeltaPosY",   "m_Angle",          "m_DeltaAngle"};
+}
+
+void CMatchingAlignmentInfo::createResultInfo()
+{
+    QStringList names;
+    for (const QString& key : resultKeys())
+        names << tr(key.toLatin1().constData());
+    AlignmentSupport::createResultItems(m_pResultInfoGroup, names, {1});
+}
+
+void CMatchingAlignmentInfo::retranslateResultInfo()
+{
+    if (!m_pResultInfoGroup)
+        return;
+    const QStringList keys = resultKeys();
+    for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup())
+        if (item && item->ID() < keys.size())
+            item->setName(tr(keys.at(item->ID()).toLatin1().constData()));
+}

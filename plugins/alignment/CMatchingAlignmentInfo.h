@@ -1,0 +1,135 @@
+#pragma once
+// What the contour and pattern-matching alignment instances share: region
+// hand-over, teaching from the overlay's pattern, the run on this computer
+// (which stands in for the sensor), the parameter block and map frame, the
+// result record and its hand-over to the job, the CSV text and result items.
+//
+// Overlay regions: 0 search (purpose code 1), 1 teach (0), 2 result (3).
+// Algorithm slots: 0 search, 1 teach.
+//
+// The algorithm owns its pattern: it is always given a private copy of the
+// overlay's pattern, never the overlay's image itself.
+#include "Alignment_global.h"
+
+#include <CDetectorInfo.h>
+
+#include <QImage>
+
+class CContourAlignmentOverlay;
+class CJob;
+class QByteArray;
+namespace AlignmentFormat { struct MatchingRecord; }
+namespace QJFormat { class CBlockReader; }
+
+// The tab host of a matching alignment, as the instance drives it.
+class IMatchingAlignmentHost
+{
+public:
+    virtual ~IMatchingAlignmentHost();
+    virtual void onPatternChanged(CImageWidgetOverlay* overlay) = 0;
+    virtual void setResultPattern(QImage image) = 0;
+    virtual void updateData(CDetectorInfo* info, bool fromResult) = 0;
+};
+
+class ALIGNMENT_EXPORT CMatchingAlignmentInfo : public CDetectorInfo
+{
+    Q_OBJECT
+public:
+    ~CMatchingAlignmentInfo() override;
+
+    int setResultData(QByteArray data, int position) override;
+    bool isTeachable() override { return true; }
+    int execute() override;
+    int executeOnImage(CImage* image, CTransformation* pose) override;
+    CDetector* detector() override { return nullptr; }
+    CAlignment* alignmentDetector() override { return m_pBase; }
+    void updateResult() override;
+    int executeTeach(bool refresh) override;
+    CTransformation tranfoAligmentExecute() override;
+    QString csvResultString() override;
+    void updateOverlayData() override;
+    void onReset() override;
+    void resetResult() override;
+    void createResultInfo() override;
+    void retranslateResultInfo() override;
+    void teach() override;
+    using CDetectorInfo::teach;
+
+    int getData(QMap<QString, QString>* map) override;
+    int getData(QByteArray& data, int position) override;
+    int setData(QMap<QString, QString>* map) override;
+    int setData(QByteArray data, int position) override;
+
+    CContourAlignmentOverlay* overlay() const;
+    bool teachSucceeded() const { return m_bTeachSucceeded; }
+    bool angleRangeInverted() const { return m_bAngleRangeInvert; }
+    void setAngleRangeInverted(bool inverted) { m_bAngleRangeInvert = inverted; }
+    QImage patternPreview() const { return m_PatternPreview; }
+    // Hands the overlay's regions to the algorithm once (regions-synced flag).
+    void handOverRois();
+
+    // The result members of the algorithm, whichever it is.
+    struct Results
+    {
+        CImage** pattern;
+        qint32* instances;
+        double* row;
+        double* column;
+        double* angle;
+        double* deltaRow;
+        double* deltaColumn;
+        double* deltaAngle;
+        double* angleStart;
+        double* angleExtent;
+        double* angleStep;
+    };
+    const Results& results() const { return m_results; }
+
+public slots:
+    void onROIDataChanged(unsigned char code);
+    void onPatternChanged(CImageWidgetOverlay* overlay);
+    void onROIResized(unsigned char code);
+    void onROIResizedCompleted(unsigned char code);
+    void onROIShapeChanged(unsigned char code);
+
+protected:
+    CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay);
+    // The subclass's constructor calls it once its algorithm exists.
+    void completeConstruction(CAlignment* algorithm, const Results& results);
+
+    // Block fields between the found pose and the pass range.
+    virtual int writeMiddle(QByteArray& data, int pos) = 0;
+    virtual void readMiddle(QJFormat::CBlockReader& reader) = 0;
+    virtual int middleSize() const = 0;
+    // Map keys of the algorithm's own parameters; read after the found pose.
+    virtual void writeOwnKeys(QMap<QString, QString>& map) = 0;
+    virtual void readOwnKeys(const QMap<QString, QString>& map) = 0;
+    // Record layout and hand-over of a passing record to the job.
+    virtual bool recordHasScale() const = 0;
+    virtual void takeOverScale(float scale);
+    virtual void handOverToJob(CJob* job, const AlignmentFormat::MatchingRecord& record) = 0;
+    // The record the sensor sends for the algorithm's last search.
+    virtual AlignmentFormat::MatchingRecord recordOfLastSearch() const;
+    // CSV value line: "<word>,%1 .. %9" and, for the contour, the scale.
+    virtual QString csvWord() const = 0;
+    virtual QStringList csvTail() const { return {}; }
+    virtual QStringList resultKeys() const;
+    virtual QImage buildPreview() const { return QImage(); }
+
+    static CJob* sensorJob();
+    static CJob* frameworkJob();
+
+    CAlignment* m_pBase = nullptr;
+    IMatchingAlignmentHost* m_pHost = nullptr;
+    bool m_bTeachSucceeded = false;
+    bool m_bAngleRangeInvert = false;
+    QImage m_PatternPreview;
+    Results m_results{};
+
+private:
+    void lendPatternToAlgorithm();
+    void refreshPreview(bool toHost);
+    void refreshResultBarRange();
+    void searchOnCurrentImage();
+    bool teachFromCurrentImage();
+};

@@ -1,0 +1,383 @@
+#include "CMatchingAlignmentParamTab.h"
+
+#include "CMatchingAlignmentInfo.h"
+
+#include <Alignment.h>
+#include <CCapability.h>
+#include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CDoubleThresholdF.h>
+#include <CImageWidget.h>
+#include <CImageWidgetOverlay.h>
+#include <CImageWindow.h>
+#include <CJobPropertyMap.h>
+#include <CMainWindow.h>
+#include <COverlayedLabel.h>
+#include <CPatternMaskingDialog.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSingleThresholdF.h>
+#include <CTarrow.h>
+#include <Roi.h>
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kDegToRad = 0.017453292519943295;
+
+} // namespace
+
+CMatchingAlignmentParamTab::CMatchingAlignmentParamTab(QWidget* parent, const char* helpPage, bool autoStep)
+    : QWidget(parent), m_pInstance(nullptr), m_helpPage(helpPage), m_bAutoStep(autoStep)
+{
+    m_pAngleRange = new CDoubleThresholdF(this, true, false);
+    m_pThresholdRange = new CDoubleThresholdF(this, true, false);
+    m_pAngleStep = new CSingleThresholdF(this, false, false, autoStep ? 1 : 0);
+    m_pPatternArea = new QScrollArea(this);
+    m_pMaskButton = new QPushButton(this);
+    m_pPatternLabel = new COverlayedLabel(m_pPatternArea);
+    m_pInvalidLabel = new QLabel(m_pPatternArea);
+    m_pPatternTitle = new QLabel(this);
+    m_pAngleStep->disableColor(true);
+    QPalette palette = m_pInvalidLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_pInvalidLabel->setPalette(palette);
+    QFont bold = m_pInvalidLabel->font();
+    bold.setBold(true);
+    m_pInvalidLabel->setFont(bold);
+    CDalvin::getInstance()->registerLanguageSwitch(this);
+}
+
+CMatchingAlignmentParamTab::~CMatchingAlignmentParamTab()
+{
+    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+}
+
+void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleControlsShown)
+{
+    blockWidgets(true);
+    reloadString();
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout();
+    left->addWidget(m_pThresholdRange);
+    auto* angleRow = new QHBoxLayout();
+    angleRow->addWidget(m_pAngleRange, 1);
+    angleRow->addStretch();
+    left->addLayout(angleRow);
+    left->addLayout(own);
+    left->addStretch();
+    layout->addLayout(left);
+    m_pAngleRange->setVisible(angleControlsShown);
+    m_pAngleStep->setVisible(angleControlsShown);
+    auto* right = new QVBoxLayout();
+    right->addWidget(m_pPatternTitle);
+    m_pPatternArea->setFrameShape(QFrame::NoFrame);
+    m_pPatternArea->setWidget(m_pPatternLabel);
+    auto* overLayout = new QVBoxLayout(m_pPatternArea);
+    overLayout->setSpacing(0);
+    overLayout->setContentsMargins(0, 0, 0, 0);
+    overLayout->addWidget(m_pInvalidLabel, 0, Qt::AlignLeft | Qt::AlignTop);
+    right->addWidget(m_pPatternArea);
+    m_pMaskButton->setFixedSize(m_pMaskButton->sizeHint());
+    right->addWidget(m_pMaskButton);
+    layout->addLayout(right);
+
+    connect(m_pThresholdRange, &CThresholdBase::dataChanged, this, &CMatchingAlignmentParamTab::dataChanged);
+    connect(m_pThresholdRange, &CThresholdBase::dataChanged, this,
+            &CMatchingAlignmentParamTab::onThresholdValueChanged);
+    connect(m_pThresholdRange, &CThresholdBase::rangeInverted, this,
+            &CMatchingAlignmentParamTab::onThresholdRangeInverted);
+    connect(m_pAngleRange, &CThresholdBase::dataChanged, this, &CMatchingAlignmentParamTab::teachParamDataChanged);
+    connect(m_pAngleRange, &CThresholdBase::rangeInverted, this, &CMatchingAlignmentParamTab::onAngleRangeInverted);
+    connect(m_pAngleStep, &CThresholdBase::dataChanged, this, &CMatchingAlignmentParamTab::teachParamDataChanged);
+    connect(m_pAngleStep, &CThresholdBase::autoChanged, this, &CMatchingAlignmentParamTab::teachParamDataChanged);
+    CDalvin* fw = CDalvin::getInstance();
+    if (fw->capabilityTable() && fw->capabilityTable()->contourFreeShapeCapability() == 2)
+        m_pMaskButton->hide();
+    else
+        connect(m_pMaskButton, &QPushButton::clicked, this, &CMatchingAlignmentParamTab::onEditMask);
+    blockWidgets(false);
+}
+
+void CMatchingAlignmentParamTab::blockWidgets(bool block)
+{
+    for (QObject* w : std::initializer_list<QObject*>{m_pAngleRange, m_pAngleStep, m_pThresholdRange})
+        w->blockSignals(block);
+    blockOwnSignals(block);
+}
+
+void CMatchingAlignmentParamTab::reloadString()
+{
+    m_pAngleRange->setLabel(tr("m_AngleStartAngleExtent"));
+    m_pAngleStep->setLabel(tr("m_AngleStep"), true);
+    m_pAngleStep->setAutoLabel(tr("m_Auto"));
+    m_pThresholdRange->setLabel(tr("m_Threshold"));
+    m_pPatternTitle->setText(tr("m_Pattern"));
+    m_pMaskButton->setText(tr("m_Edit mask"));
+    m_pInvalidLabel->setText(tr("m_Inavalid Pattern"));
+    m_pAngleRange->setSuffix(tr("m_\u00B0"));
+    m_pAngleStep->setSuffix(tr("m_\u00B0"));
+    reloadOwnStrings();
+}
+
+CMatchingAlignmentInfo* CMatchingAlignmentParamTab::instance() const
+{
+    return qobject_cast<CMatchingAlignmentInfo*>(m_pInstance);
+}
+
+void CMatchingAlignmentParamTab::updateData(CDetectorInfo* info, bool fromResult)
+{
+    m_pInstance = info;
+    CMatchingAlignmentInfo* match = instance();
+    if (!match) {
+        m_pPatternLabel->setPixmap(QPixmap());
+        return;
+    }
+    blockWidgets(true);
+    const CAlignment& a = *match->alignmentDetector();
+    const CMatchingAlignmentInfo::Results& s = match->results();
+    m_pThresholdRange->setResult(float(a.m_dResult));
+    m_pAngleRange->setResult(*s.instances > 0 ? float(*s.angle * kRadToDeg) : m_pAngleRange->startValueRange());
+    showOwnResults(match);
+    if (fromResult) {
+        blockWidgets(false);
+        return;
+    }
+    m_pThresholdRange->setInvert(a.m_bInvert);
+    m_pThresholdRange->setValues(float(a.m_dResultMin), float(a.m_dResultMax), false);
+    double start = 0, end = 0;
+    bool inverted = false;
+    CDalvinUtils::setValue(*s.angleStart, *s.angleExtent, start, end, inverted);
+    m_pAngleRange->setInvert(inverted);
+    m_pAngleRange->setValues(float(start * kRadToDeg), float(end * kRadToDeg), false);
+    // The automatic option stands for the step 0.
+    if (m_bAutoStep)
+        m_pAngleStep->setAuto(*s.angleStep <= 0.0);
+    if (!m_bAutoStep || *s.angleStep > 0.0)
+        m_pAngleStep->setValue(float(*s.angleStep * kRadToDeg));
+    fillOwn(match);
+    CImageWidgetOverlay* overlay = match->imageWidgetOverlay();
+    setPattern(overlay->pattern());
+    setResultPattern(match->patternPreview());
+    setMask(overlay->getOverlayMaskImage());
+    setResultBarRange();
+    blockWidgets(false);
+}
+
+void CMatchingAlignmentParamTab::uploadAngleRange(CMatchingAlignmentInfo* target)
+{
+    double start = 0, extent = 0;
+    CDalvinUtils::getValue(double(m_pAngleRange->minimumValue(false)), double(m_pAngleRange->maximumValue(false)),
+                           m_pAngleRange->isInverted(), start, extent);
+    *target->results().angleStart = start * kDegToRad;
+    *target->results().angleExtent = extent * kDegToRad;
+}
+
+void CMatchingAlignmentParamTab::uploadData()
+{
+    CMatchingAlignmentInfo* target = jobAlignment();
+    if (!target)
+        return;
+    CAlignment& a = *target->alignmentDetector();
+    a.m_dResultMax = m_pThresholdRange->maximumValue(false);
+    a.m_dResultMin = m_pThresholdRange->minimumValue(false);
+    a.m_bInvert = m_pThresholdRange->isInverted();
+    uploadAngleRange(target);
+    target->setAngleRangeInverted(m_pAngleRange->isInverted());
+    *target->results().angleStep = m_bAutoStep && m_pAngleStep->isAuto() ? 0.0 : m_pAngleStep->value() * kDegToRad;
+    uploadOwn(target);
+}
+
+void CMatchingAlignmentParamTab::setPattern(QImage image)
+{
+    m_PatternPixmap = QPixmap::fromImage(image);
+    m_pPatternLabel->setPixmap(m_PatternPixmap);
+    m_pPatternLabel->resize(m_PatternPixmap.size());
+    if (CMatchingAlignmentInfo* match = instance()) {
+        setMask(match->imageWidgetOverlay()->getOverlayMaskImage());
+        m_pInvalidLabel->setVisible(!match->alignmentDetector()->m_bTaught);
+    }
+}
+
+void CMatchingAlignmentParamTab::setResultPattern(QImage image)
+{
+    m_pPatternLabel->setOverlay(image);
+}
+
+void CMatchingAlignmentParamTab::setMask(QImage image)
+{
+    m_pPatternLabel->setOverlayMaskImage(image);
+}
+
+void CMatchingAlignmentParamTab::setResultBarRange()
+{
+    if (!m_pInstance || !m_pInstance->imageWidgetOverlay())
+        return;
+    if (CResultBar* bar = m_pInstance->imageWidgetOverlay()->resultBar(0))
+        bar->setThresholdRange(int(m_pThresholdRange->minimumValue(false)), int(m_pThresholdRange->maximumValue(false)));
+}
+
+void CMatchingAlignmentParamTab::onThresholdValueChanged()
+{
+    setResultBarRange();
+    emit dataChanged();
+}
+
+void CMatchingAlignmentParamTab::onThresholdRangeInverted(bool inverted)
+{
+    if (CMatchingAlignmentInfo* target = jobAlignment())
+        target->alignmentDetector()->m_bInvert = inverted;
+    emit dataChanged();
+}
+
+void CMatchingAlignmentParamTab::onAngleRangeInverted(bool inverted)
+{
+    m_pAngleRange->setInvert(inverted);
+    if (CMatchingAlignmentInfo* target = jobAlignment())
+        uploadAngleRange(target);
+    emit teachParamDataChanged();
+    emit dataChanged();
+}
+
+bool CMatchingAlignmentParamTab::savePatternAs(const QString& chosen)
+{
+    // The image goes to the name with the suffix; nothing is created under
+    // any other name.
+    QString name = chosen;
+    if (QFileInfo(name).suffix() != QLatin1String("bmp"))
+        name += QStringLiteral(".bmp");
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const auto answer = QMessageBox::warning(this, tr("m_Warning"),
+                                                 tr("m_This File is write-protected.Do you want to overwrite it?"),
+                                                 QMessageBox::Yes | QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
+        QFile::setPermissions(name, QFileDevice::WriteUser);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return m_PatternPixmap.save(&file, "BMP");
+}
+
+void CMatchingAlignmentParamTab::onSavePattern()
+{
+    const QString filter = tr("m_%1 Files (*.%2)").arg(QStringLiteral("BMP"), QStringLiteral("bmp"));
+    const QString name = QFileDialog::getSaveFileName(this, tr("m_Save As"), CTarrow::currentPath(), filter);
+    if (name.isEmpty())
+        return;
+    savePatternAs(name);
+}
+
+void CMatchingAlignmentParamTab::onEditMask()
+{
+    CMatchingAlignmentInfo* match = instance();
+    if (!match)
+        return;
+    CDalvin* fw = CDalvin::getInstance();
+    CImageWidgetOverlay* overlay = match->imageWidgetOverlay();
+    const QList<CRoiUI*> rois = overlay->getROIs();
+    int index = 1;
+    for (int i = 0; i < rois.size(); ++i)
+        if (rois.at(i)->getPurpose() == 0) {
+            index = i;
+            break;
+        }
+    CRoiUI* roi = overlay->roiAt(index);
+    CMainWindow* window = fw->mainWindow();
+    auto information = [&](const char* key) {
+        QMessageBox::information(this, fw->appliactionTitle(), tr(key), QMessageBox::Ok);
+    };
+    CImageWidget* image = window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
+    auto setShape = [&](unsigned char shape) {
+        if (image)
+            image->changeROIShapeAlignment(shape, index);
+        else if (roi)
+            roi->setShape(shape);
+    };
+    if (!roi || (roi->getShape() != 0x30 && roi->getShape() != 0x00)) {
+        information("m_Invalid roi type");
+        return;
+    }
+    const bool changed = roi->getShape() == 0x00;
+    if (changed)
+        setShape(0x30);
+    if (!roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
+        information("m_Invalid roi type");
+        return;
+    }
+    const QImage preview = match->patternPreview();
+    CPatternMaskingDialog dialog(overlay->pattern(), roi->getROI(), preview.isNull() ? nullptr : &preview, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        bool maskNeeded = false;
+        for (int r = 0; r < dialog.maskRows() && !maskNeeded; ++r)
+            for (int c = 0; c < dialog.maskCols() && !maskNeeded; ++c)
+                maskNeeded = !dialog.cell(r, c);
+        CAlignment* a = match->alignmentDetector();
+        if (maskNeeded) {
+            CRoi* target = a->m_pRoi ? a->m_pRoi[index] : nullptr;
+            if (!target || target->GetType() != ROI_RECTANGLE_MASK) {
+                // The algorithm takes the masked region first.
+                CRoi* region = CDalvinUtils::convertRoi(roi);
+                if (region && a->SetRoi(region, index) != 0)
+                    delete region;
+                target = a->m_pRoi ? a->m_pRoi[index] : nullptr;
+            }
+            if (!target || target->GetType() != ROI_RECTANGLE_MASK) {
+                setShape(0x00);
+                information("m_Invalid roi");
+                return;
+            }
+            unsigned char* cells = nullptr;
+            int rows = 0, cols = 0;
+            static_cast<CRoi_RectangleMask*>(roi->getROI())->GetMask(&cells, &rows, &cols);
+            static_cast<CRoi_RectangleMask*>(target)->SetMask(cells, rows, cols);
+            match->teach();
+            match->execute();
+            const QImage mask = dialog.maskImage();
+            overlay->setOverlayMaskImage(mask, false);
+            setMask(mask);
+            CJobPropertyMap* map = fw->jobPropertyMap();
+            const int type = map ? map->getIntValue(QStringLiteral("OverlayMask"), QStringLiteral("SelectedPixels"), -1) : -1;
+            overlay->setMaskImageColorTable(CPatternMaskingDialog::getColorTable(type), type, false);
+        } else {
+            setShape(0x00);
+            overlay->setOverlayMaskImage(QImage(), false);
+            setMask(QImage());
+            match->teach();
+            match->execute();
+        }
+    } else if (changed) {
+        setShape(0x00);
+    }
+    fw->updateFlashInfo();
+}
+
+void CMatchingAlignmentParamTab::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!m_pPatternArea->frameGeometry().contains(event->pos(), true))
+        return;
+    QMenu menu(this);
+    QAction* save = menu.addAction(tr("m_Save"));
+    connect(save, &QAction::triggered, this, &CMatchingAlignmentParamTab::onSavePattern);
+    menu.exec(event->globalPos());
+}
+
+void CMatchingAlignmentParamTab::showEvent(QShowEvent* event)
+{
+    CDalvin::getInstance()->setHelp(QLatin1String(m_helpPage));
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What the parameter tabs of the contour and pattern-matching alignments
+// share: the pass range, the angle range and step, the taught pattern with
+// its preview overlay, the mask editor and saving the pattern as a bitmap.
+// Each tab writes into the alignment instance of the sensor's active job.
+#include "Alignment_global.h"
+#include "CAlignmentTabHost.h"
+
+#include <ITranslatable.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+class CDetectorInfo;
+class CDoubleThresholdF;
+class CMatchingAlignmentInfo;
+class COverlayedLabel;
+class CSingleThresholdF;
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+class ALIGNMENT_EXPORT CMatchingAlignmentParamTab : public QWidget, public ITranslatable, public IAlignmentParamTab
+{
+    Q_OBJECT
+public:
+    ~CMatchingAlignmentParamTab() override;
+
+    void updateData(CDetectorInfo* info, bool fromResult) override;
+    void uploadData() override;
+    void setPattern(QImage image);
+    void setResultPattern(QImage image);
+    void setMask(QImage image);
+    void reloadString() override;
+    // Saves the shown pattern as a BMP file (".bmp" appended unless the name
+    // ends in it). False when nothing could be written.
+    bool savePatternAs(const QString& fileName);
+
+    CDoubleThresholdF* angleRange() const { return m_pAngleRange; }
+    CDoubleThresholdF* thresholdRange() const { return m_pThresholdRange; }
+    CSingleThresholdF* angleStep() const { return m_pAngleStep; }
+    QPushButton* maskButton() const { return m_pMaskButton; }
+    QLabel* invalidPatternLabel() const { return m_pInvalidLabel; }
+
+signals:
+    void dataChanged();
+    void teachParamDataChanged();
+
+public slots:
+    void onSavePattern();
+    void onThresholdRangeInverted(bool inverted);
+    void onAngleRangeInverted(bool inverted);
+    void onThresholdValueChanged();
+    void onEditMask();
+
+protected:
+    // autoStep: the angle step offers the automatic setting (the value 0).
+    CMatchingAlignmentParamTab(QWidget* parent, const char* helpPage, bool autoStep);
+    // Builds the layout with the tab's own controls in `own` (below the angle range).
+    void finishLayout(QGridLayout* own, bool angleControlsShown);
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    // The tab's own controls: shown results, filled values, uploaded values.
+    virtual void showOwnResults(CMatchingAlignmentInfo* instance) = 0;
+    virtual void fillOwn(CMatchingAlignmentInfo* instance) = 0;
+    virtual void uploadOwn(CMatchingAlignmentInfo* instance) = 0;
+    virtual void reloadOwnStrings() = 0;
+    virtual void blockOwnSignals(bool block) = 0;
+
+    CMatchingAlignmentInfo* instance() const;
+    // The alignment instance of the sensor's active job, when it is this tab's kind.
+    virtual CMatchingAlignmentInfo* jobAlignment() const = 0;
+    void blockWidgets(bool block);
+    void setResultBarRange();
+    void uploadAngleRange(CMatchingAlignmentInfo* target);
+
+    CDoubleThresholdF* m_pAngleRange;
+    CDoubleThresholdF* m_pThresholdRange;
+    CSingleThresholdF* m_pAngleStep;
+    QScrollArea* m_pPatternArea;
+    QPushButton* m_pMaskButton;
+    COverlayedLabel* m_pPatternLabel;
+    QLabel* m_pInvalidLabel;
+    QLabel* m_pPatternTitle;
+    QPixmap m_PatternPixmap;
+    CDetectorInfo* m_pInstance;
+    const char* m_helpPage;
+    bool m_bAutoStep;
+};

@@ -1,0 +1,35 @@
+#include "CPatternMatchingAlignment.h"
+
+#include "CAlignmentDetectorHandler.h"
+
+namespace {
+const char* const kLabels[6] = {"m_PositionX",   "m_PositionY", "m_Delta pos.X",
+                                "m_Delta pos.Y", "m_Angle",     "m_Delta angle"};
+}
+
+CPatternMatchingAlignment::CPatternMatchingAlignment() : CMatchingAlignmentUI("ZcAlignmentPattern.html") {}
+
+QString CPatternMatchingAlignment::id()
+{
+    return QLatin1String(AlignmentIds::PatternMatching);
+}
+
+QWidget* CPatternMatchingAlignment::createWidget()
+{
+    return new CPatternMatchingAlignmentWidget();
+}
+
+QWidget* CPatternMatchingAlignment::createResultWidget()
+{
+    return new CPatternMatchingAlignmentResultUI();
+}
+
+CPatternMatchingAlignmentWidget::CPatternMatchingAlignmentWidget(QWidget* parent)
+    : CMatchingAlignmentWidget(new CPatternMatchingAlignmentParamTab(), parent)
+{
+}
+
+CPatternMatchingAlignmentResultUI::CPatternMatchingAlignmentResultUI()
+    : CMatchingAlignmentResultUI(kLabels, false, {3, 4, 5, 6, 7, 8})
+{
+}

@@ -1,0 +1,129 @@
+// Tool entry, tab host, result view and parameter tab of the contour alignment.
+#include "AlignmentTestSupport.h"
+
+#include <Alg_ShapeMatching.h>
+#include <CContourAlignment.h>
+#include <CContourAlignmentInfo.h>
+#include <CContourAlignmentParamTab.h>
+#include <CDoubleThresholdF.h>
+#include <CSingleThreshold.h>
+#include <CSingleThresholdF.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace aligntest;
+
+namespace {
+
+CContourAlignment* toolEntry()
+{
+    return static_cast<CContourAlignment*>(CDalvin::getInstance()->getNavigatable(kContour));
+}
+
+TEST(ContourAlignmentUi, ToolEntryAndTabHost)
+{
+    ensureFramework();
+    CContourAlignment* entry = toolEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->widget(), entry->widget());
+    EXPECT_EQ(entry->resultWidget(), entry->resultWidget());
+    EXPECT_EQ(entry->detectorName(), QStringLiteral("Contour detection"));
+    EXPECT_EQ(entry->showDetectorList(), 2);
+    auto* host = static_cast<CContourAlignmentWidget*>(entry->widget());
+    ASSERT_EQ(host->tabWidget()->count(), 1); // grey sensor: no channel tab
+    host->tabWidget()->setTabText(0, QStringLiteral("x"));
+    host->reloadString();
+    EXPECT_EQ(host->tabWidget()->tabText(0), QCoreApplication::translate("CContourAlignment", "m_Parameters"));
+    // Without an alignment in the job, activating binds nothing.
+    host->disconnectSignal();
+    EXPECT_TRUE(entry->activate());
+    EXPECT_EQ(host->currentInstance(), nullptr);
+}
+
+TEST(ContourAlignmentUi, ResultViewFormats)
+{
+    ensureFramework();
+    auto* info = static_cast<CContourAlignmentInfo*>(CDalvin::getInstance()->addDetector(kContour));
+    ASSERT_NE(info, nullptr);
+    CContourAlignmentResultUI view;
+    CAlg_ShapeMatching* a = info->algorithm();
+    a->m_bPass = true;
+    a->m_nNumInstances = 0;
+    view.updateResultData(info);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(view.field(i)->text(), QCoreApplication::translate("CContourAlignmentResultUI", "m_n/a"));
+    a->m_nNumInstances = 1;
+    a->m_dCol = 123.456;
+    a->m_dAngle = 0.5;
+    a->m_dDeltaRow = -2.04;
+    view.updateResultData(info);
+    EXPECT_EQ(view.field(0)->text(), QStringLiteral("123.5 px"));
+    EXPECT_EQ(view.field(3)->text(), QStringLiteral("-2.0 px"));
+    EXPECT_EQ(view.field(4)->text(), QStringLiteral("28.6") + QChar(176));
+    EXPECT_FALSE(view.field(0)->isReadOnly());
+    EXPECT_TRUE(view.field(2)->isReadOnly());
+    QString text;
+    const QList<int> ids = view.getResultParamStrings(text);
+    ASSERT_GE(ids.size(), 7);
+    EXPECT_EQ(ids.mid(ids.size() - 7), QList<int>({3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST(ContourAlignmentUi, ParameterTabUploadsAndShowsResultsOnly)
+{
+    ensureFramework();
+    auto* info = static_cast<CContourAlignmentInfo*>(CDalvin::getInstance()->addDetector(kContour));
+    ASSERT_NE(info, nullptr);
+    CContourAlignmentParamTab tab;
+    tab.show();
+    tab.updateData(info, false);
+    EXPECT_FLOAT_EQ(tab.angleRange()->minimumValue(false), -20.0f);
+    EXPECT_FLOAT_EQ(tab.angleRange()->maximumValue(false), 20.0f);
+    EXPECT_TRUE(tab.angleStep()->isAuto());
+    EXPECT_TRUE(tab.contrast()->isAuto());
+
+    tab.angleStep()->setAuto(false);
+    tab.angleStep()->setValue(1.0f);
+    tab.minScore()->setValue(70.0f);
+    tab.contrast()->setAuto(false);
+    tab.contrast()->setValue(40);
+    tab.uploadData();
+    CAlg_ShapeMatching* a = info->algorithm();
+    EXPECT_DOUBLE_EQ(a->m_dAngleStep, 0.017453292519943295);
+    EXPECT_DOUBLE_EQ(a->m_dMinScoreHalcon, 0.7);
+    EXPECT_EQ(a->m_lContrast, 40);
+    EXPECT_EQ(a->m_lMinContrast, 0);
+    tab.angleStep()->setAuto(true);
+    tab.uploadData();
+    EXPECT_EQ(a->m_dAngleStep, 0.0);
+
+    // A result refresh leaves what the user typed.
+    tab.minScore()->setValue(33.0f);
+    a->m_dMinScoreHalcon = 0.9;
+    tab.updateData(info, true);
+    EXPECT_FLOAT_EQ(tab.minScore()->value(), 33.0f);
+}
+
+TEST(ContourAlignmentUi, SavingThePatternWritesOnlyTheBitmap)
+{
+    ensureFramework();
+    CContourAlignmentParamTab tab;
+    QImage pattern(8, 6, QImage::Format_Grayscale8);
+    pattern.fill(90);
+    tab.setPattern(pattern);
+    QTemporaryDir dir;
+    for (const char* name : {"pattern", "upper.BMP", "done.bmp"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        ASSERT_TRUE(tab.savePatternAs(path)) << name;
+        const QString expected = path.endsWith(QLatin1String(".bmp")) ? path : path + QStringLiteral(".bmp");
+        EXPECT_TRUE(QFile::exists(expected)) << name;
+        EXPECT_EQ(QImage(expected).size(), QSize(8, 6));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pattern"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// The edge alignment instance, overlay and tabs.
+#include "AlignmentTestSupport.h"
+
+#include <AlignmentFormats.h>
+#include <Alg_Edge2.h>
+#include <CAlignmentFrame.h>
+#include <CDetectorResultInfo.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CEdgeAlignment.h>
+#include <CEdgeAlignmentInfo.h>
+#include <CEdgeAlignmentOverlay.h>
+#include <CResultBar.h>
+#include <CSingleThresholdF.h>
+#include <CTarrow.h>
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+
+#include <cmath>
+#include <memory>
+
+using namespace aligntest;
+
+namespace {
+
+CEdgeAlignmentInfo* addEdge()
+{
+    ensureFramework();
+    auto* info = static_cast<CEdgeAlignmentInfo*>(CDalvin::getInstance()->addDetector(kEdge));
+    EXPECT_NE(info, nullptr);
+    if (info)
+        info->imageWidgetOverlay()->ensureResultBar();
+    return info;
+}
+
+AlignmentFormat::EdgeRecord passingRecord()
+{
+    AlignmentFormat::EdgeRecord r;
+    r.header = {2, 40.0f, 3, 5.0f, -4.0f, 0.0f};
+    r.resultHorz = 1;
+    r.resultVert = 1;
+    r.scoreHorz = 40.0f;
+    r.scoreVert = 55.0f;
+    r.deltaColumn = 5.0f;
+    r.deltaRow = -4.0f;
+    r.positionColumn = 155.0f;
+    r.positionRow = 116.0f;
+    r.foundHorz = 1;
+    r.foundVert = 1;
+    r.regions = {{QJFormat::SHAPE_RECTANGLE, 200, 250, 100, 20, 0}, {QJFormat::SHAPE_RECTANGLE, 300, 160, 100, 20, 4.712389f}};
+    return r;
+}
+
+// A dark rectangle on a bright ground, its left side at column `left` and its
+// top at row `top` (light to dark along both search directions).
+QImage corner(int top, int left)
+{
+    QImage image(640, 480, QImage::Format_Grayscale8);
+    image.fill(200);
+    for (int r = top; r < 480; ++r)
+        for (int c = left; c < 640; ++c)
+            image.scanLine(r)[c] = 40;
+    return image;
+}
+
+TEST(EdgeAlignmentInstance, BlockRoundTripAndRefusals)
+{
+    CEdgeAlignmentInfo* info = addEdge();
+    ASSERT_NE(info, nullptr);
+    CAlg_Edge2* a = info->algorithm();
+    EXPECT_EQ(a->m_dThresholdHorz, 11.0);
+    EXPECT_EQ(a->m_nNumRaysVert, 3);
+    a->m_dThresholdHorz = 7.5;
+    a->m_nTransitionVert = 1;
+    a->m_TeachPose = CTransformation(120, 150, 0.25);
+    a->m_nSearchOrder = 1;
+    a->m_nNumRaysHorz = 5;
+    QByteArray block("xy");
+    const int end = info->getData(block, 2);
+    ASSERT_EQ(end, block.size());
+    const int n = 1 + 2 * 21;
+    EXPECT_EQ(end - 2, 54 + n);
+    EXPECT_EQ(info->size(), 54 + n);
+    EXPECT_FLOAT_EQ(CTarrow::byte4Tofloat(block, 2 + 3), 7.5f);
+    EXPECT_EQ(static_cast<unsigned char>(block[2 + 12]), 1);
+    EXPECT_EQ(static_cast<unsigned char>(block[2 + 45 + n]), 1);
+    EXPECT_EQ(int(CTarrow::byte4ToInt(block, 2 + 46 + n)), 5);
+
+    CEdgeAlignmentInfo* copy = addEdge();
+    ASSERT_EQ(copy->setData(block, 2), end);
+    QByteArray again("xy");
+    copy->getData(again, 2);
+    EXPECT_EQ(again, block);
+    EXPECT_NEAR(copy->algorithm()->m_TeachPose.m_dCos, std::cos(0.25), 1e-7);
+    // Search order 1: the horizontal region is hidden, the vertical items shown.
+    EXPECT_EQ(copy->overlay()->searchOrder(), 1);
+
+    CEdgeAlignmentInfo* target = addEdge();
+    QByteArray before;
+    target->getData(before, 0);
+    for (int len = 2; len < block.size(); ++len) {
+        EXPECT_EQ(target->setData(block.left(len), 2), len) << len;
+        QByteArray now;
+        target->getData(now, 0);
+        ASSERT_EQ(now, before) << len;
+    }
+}
+
+TEST(EdgeAlignmentInstance, MapKeys)
+{
+    CEdgeAlignmentInfo* info = addEdge();
+    info->setName(QStringLiteral("Edge A"));
+    info->algorithm()->m_dSigmaVert = 2.5;
+    QMap<QString, QString> map;
+    info->getData(&map);
+    EXPECT_EQ(map.size(), 18);
+    EXPECT_EQ(map.value("ThersholdHorizontal"), QStringLiteral("11"));
+    EXPECT_EQ(map.value("SigmaVertical"), QStringLiteral("2.5"));
+    CEdgeAlignmentInfo* other = addEdge();
+    map.insert("TransformationAlignmentTeach_DetlaCol", "9");
+    map.insert("TransformationAlignmentTeach_DetlaRow", "8");
+    map.insert("TransformationAlignmentTeach_DetlaAngle", "0");
+    ASSERT_EQ(other->setData(&map), 0);
+    EXPECT_EQ(other->name(), QStringLiteral("Edge A"));
+    EXPECT_EQ(other->algorithm()->m_dSigmaVert, 2.5);
+    EXPECT_EQ(other->algorithm()->m_TeachPose.m_dCol, 9.0);
+    EXPECT_EQ(other->algorithm()->m_TeachPose.m_dRow, 8.0);
+}
+
+TEST(EdgeAlignmentInstance, ResultRecordAndCsvBySearchOrder)
+{
+    CEdgeAlignmentInfo* info = addEdge();
+    CJob* job = CDalvin::getInstance()->sensor()->activeJob();
+    QByteArray data;
+    AlignmentFormat::writeEdgeRecord(data, 0, passingRecord());
+    ASSERT_EQ(data.size(), 58 + 42);
+    ASSERT_EQ(info->setResultData(data, 0), data.size());
+    CAlg_Edge2* a = info->algorithm();
+    EXPECT_TRUE(a->m_bPass); // pass byte 2
+    EXPECT_EQ(a->m_dScoreVert, 55.0);
+    EXPECT_EQ(a->m_dPosCol, 155.0);
+    EXPECT_EQ(info->overlay()->resultBar(1)->totalResult(), 55);
+    // The shift reaches the job: translation only.
+    EXPECT_EQ(job->transformation().m_dCol, 5.0);
+    EXPECT_EQ(job->transformation().m_dRow, -4.0);
+    EXPECT_EQ(job->transformation().m_dAngle, 0.0);
+
+    struct Case { int order; int fields; const char* tail; } cases[] = {
+        {0, 9, ",1,40"}, {1, 9, ",1,55"}, {2, 11, ",1,1,40,55"}};
+    for (const auto& c : cases) {
+        a->m_nSearchOrder = c.order;
+        const QString line = info->csvResultString().section(QLatin1Char('\n'), 1);
+        EXPECT_EQ(line.split(QLatin1Char(',')).size() - 1, c.fields) << c.order;
+        EXPECT_TRUE(line.endsWith(QLatin1String(c.tail))) << line.toStdString();
+    }
+    for (int len = 0; len < data.size(); ++len)
+        EXPECT_EQ(info->setResultData(data.left(len), 0), len);
+}
+
+TEST(EdgeAlignmentInstance, TeachAndFindShiftedEdgesOnCurrentImage)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setCurrentImage(corner(120, 150));
+    CEdgeAlignmentInfo* info = addEdge();
+    CImageWidgetOverlay* o = info->imageWidgetOverlay();
+    placeRegion(o, 0, 250, 200, 20, 100, 0.0);
+    placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
+    info->onROIDataChanged(1);
+    info->teach();
+    CAlg_Edge2* a = info->algorithm();
+    ASSERT_TRUE(a->m_bTaught);
+    EXPECT_NEAR(a->m_TeachPose.m_dCol, 149.5, 0.3);
+    EXPECT_NEAR(a->m_TeachPose.m_dRow, 119.5, 0.3);
+
+    fw->setCurrentImage(corner(131, 142));
+    info->execute();
+    EXPECT_TRUE(a->m_bPass);
+    const CTransformation pose = fw->sensor()->activeJob()->transformation();
+    EXPECT_NEAR(pose.m_dCol, -8, 0.3);
+    EXPECT_NEAR(pose.m_dRow, 11, 0.3);
+}
+
+TEST(EdgeAlignmentUi, SearchOrderAndTransitions)
+{
+    CEdgeAlignmentInfo* info = addEdge();
+    auto* entry = static_cast<CEdgeAlignment*>(CDalvin::getInstance()->getNavigatable(kEdge));
+    ASSERT_NE(entry, nullptr);
+    auto* host = static_cast<CEdgeAlignmentWidget*>(entry->widget());
+    EXPECT_EQ(host->tabWidget()->count(), 1);
+    CEdgeAlignmentParamTab* tab = host->paramTab();
+    host->updateData(info, false);
+    EXPECT_EQ(tab->searchOrder()->currentIndex(), 2);
+    EXPECT_EQ(tab->transition(0)->currentIndex(), 0); // transition 2: light to dark
+    tab->searchOrder()->setCurrentIndex(1);
+    EXPECT_FALSE(tab->threshold(0)->isEnabled());
+    EXPECT_TRUE(tab->threshold(1)->isEnabled());
+    tab->transition(1)->setCurrentIndex(1);
+    tab->uploadData();
+    EXPECT_EQ(info->algorithm()->m_nSearchOrder, 1);
+    EXPECT_EQ(info->algorithm()->m_nTransitionVert, 1);
+    // Edge select turns the regions: right to left is 180 degrees.
+    tab->edgeSelect(0)->setCurrentIndex(1);
+    EXPECT_NEAR(info->imageWidgetOverlay()->roiAt(0)->angle(), 180.0f, 0.01);
+
+    CEdgeAlignmentResultUI view;
+    info->algorithm()->m_dPosCol = 12.345;
+    view.updateResultData(info);
+    EXPECT_EQ(view.field(2)->text(), QStringLiteral("12.3"));
+}
+
+TEST(EdgeAlignmentOverlay, BarsAndVisibility)
+{
+    ensureFramework();
+    CEdgeAlignmentOverlay o(kEdge);
+    EXPECT_EQ(o.resultBar(0), nullptr);
+    o.ensureResultBar();
+    EXPECT_EQ(o.resultBarCount(), 2);
+    EXPECT_EQ(o.resultBar(-1), nullptr);
+    EXPECT_EQ(o.resultBar(2), nullptr);
+    EXPECT_NE(o.resultBar(1), nullptr);
+    o.setSearchOrder(1);
+    o.showROI(4, true);
+    EXPECT_TRUE(o.resultBar(1)->isResultBarShown());
+    EXPECT_FALSE(o.resultBar(0)->isResultBarShown());
+    o.showResultBar(false);
+    EXPECT_TRUE(o.resultBarsShown());
+    o.showOverlay(0, true);
+    EXPECT_TRUE(o.resultBar(0)->isResultBarShown());
+    o.setTransfroms(0.0, 0.0, 0.0);
+    EXPECT_EQ(o.getAlignmentFrame()->origin(), QPointF());
+    std::unique_ptr<CImageWidgetOverlay> copy(o.copy());
+    EXPECT_EQ(static_cast<CEdgeAlignmentOverlay*>(copy.get())->searchOrder(), 1);
+    EXPECT_EQ(static_cast<CEdgeAlignmentOverlay*>(copy.get())->resultBarCount(), 0);
+    EXPECT_EQ(copy->getROIs().size(), 2);
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// Firmware update: the file checks, the upload on port 2002, the wait for the
+// restarted sensor, and the load through the console on port 23.
+#include "FinderFixture.h"
+
+#include <CTimeoutDialog.h>
+#include <CZentoFind.h>
+
+#include <CCustomisationManager.h>
+
+#include <QComboBox>
+#include <QTableWidget>
+
+TEST(FinderFirmwareNames, VersionAfterTheMarker)
+{
+    const struct
+    {
+        const char* name;
+        bool ok;
+        QList<int> version;
+    } cases[] = {{"HW1_Sensor.1_Firmware_V1_2_3_4.kvf", true, {1, 2, 3, 4}},
+                 {"HW1_Sensor.1_Firmware_V1.2.3.4.kvf", true, {1, 2, 3, 4}},
+                 {"HW1_Sensor.1_Firmware_V1_2_3.kvf", false, {}},
+                 {"Firmware_V0_Firmware_V9.8.7.6.kvf", true, {9, 8, 7, 6}},
+                 {"HW1_Sensor.1_Firmware_V1.2.x.4.kvf", false, {}},
+                 {"HW1_Sensor.1_V1.2.3.4.kvf", false, {}}};
+    for (const auto& c : cases) {
+        QList<int> v;
+        EXPECT_EQ(CMainWidget::firmwareFileVersion(QLatin1String(c.name), v), c.ok) << c.name;
+        if (c.ok)
+            EXPECT_EQ(v, c.version) << c.name;
+    }
+}
+
+TEST(FinderFirmwareNames, FlashThresholdRefusesOnlyDowngradesAcrossIt)
+{
+    const QList<int> threshold{2, 0, 0, 0};
+    const struct
+    {
+        QList<int> sensor;
+        QList<int> file;
+        bool refused;
+    } cases[] = {{{2, 1, 0, 0}, {1, 9, 0, 5}, true},
+                 {{2, 1, 0, 0}, {1, 9, 0, 105}, false},
+                 {{2, 1, 0, 0}, {2, 0, 0, 0}, false},
+                 {{1, 5, 0, 0}, {1, 4, 0, 0}, false},
+                 {{2, 0, 0, 0}, {1, 9, 9, 9}, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainWidget::crossesFlashThreshold(c.file, c.sensor, threshold), c.refused);
+}
+
+class FinderFirmware : public FinderFixture
+{
+protected:
+    void SetUp() override
+    {
+        FinderFixture::SetUp();
+        m_answer = QMessageBox::Yes;
+    }
+
+    void startSensor(const char* address = "127.0.0.1")
+    {
+        m_emulator = std::make_unique<CSensorEmulator>(QHostAddress(QString::fromLatin1(address)));
+        m_discovery = new CDiscoveryRole;
+        m_query = new CQueryRole;
+        m_firmware = new CFirmwareRole;
+        m_console = new CConsoleRole;
+        const SensorInfo s = emulatedSensor(0x001A2B000042, address, "fw");
+        m_discovery->setSensors({s});
+        m_query->setSensor(s);
+        for (CEmulatorRole* r : {static_cast<CEmulatorRole*>(m_discovery), static_cast<CEmulatorRole*>(m_query),
+                                 static_cast<CEmulatorRole*>(m_firmware), static_cast<CEmulatorRole*>(m_console)})
+            m_emulator->addRole(r);
+        ASSERT_TRUE(m_emulator->start());
+    }
+
+    CMainWidget* makeFinder()
+    {
+        FinderEndpoints e = endpoints();
+        e.firmwarePort = m_firmware->port();
+        e.consolePort = m_console->port();
+        qputenv("ZENTO_FINDER_PC_ADDRESS", "127.0.0.1");
+        m_widget = std::make_unique<CMainWidget>(e);
+        qunsetenv("ZENTO_FINDER_PC_ADDRESS");
+        m_window = std::make_unique<CZentoFind>();
+        CFinderContext::getInstance()->setMainWindow(m_window.get());
+        CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+        m_widget->dataManager()->setUpdateDelays(10, 50, 10);
+        return m_widget.get();
+    }
+
+    void TearDown() override
+    {
+        CFinderContext::getInstance()->setMainWindow(nullptr);
+        m_widget.reset();
+        m_window.reset();
+        FinderFixture::TearDown();
+    }
+
+    QString firmwareFile(const char* name, int size)
+    {
+        const QString path = m_dir.path() + QLatin1Char('/') + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 + 3);
+        f.write(bytes);
+        return path;
+    }
+
+    CFirmwareRole* m_firmware = nullptr;
+    CConsoleRole* m_console = nullptr;
+    std::unique_ptr<CZentoFind> m_window;
+};
+
+TEST_F(FinderFirmware, UploadThenTheRestartedSensorEndsTheUpdate)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 25000);
+    QStringList success;
+    QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
+    EXPECT_EQ(m_firmware->targetName(), QStringLiteral("update.tar.gpg"));
+    EXPECT_EQ(CTarrow::byte4ToInt(m_firmware->received(), 0), 25u + 25000u);
+    EXPECT_EQ(CTarrow::byte4ToInt(m_firmware->received(), 21), 25000u);
+    QFile f(m_fileAnswer);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(m_firmware->fileBytes(), f.readAll());
+    // The sensor answers again after its restart: the update ends successfully.
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
+    EXPECT_EQ(success.first(), QStringLiteral("m_Firware update is success, sensor is ready for reconnecting"));
+    EXPECT_TRUE(success.last().isEmpty());
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    EXPECT_FALSE(m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")));
+    EXPECT_EQ(w->lastFirmwarePath(), m_fileAnswer);
+}
+
+TEST_F(FinderFirmware, RefusedFilesAndUploads)
+{
+    startSensor();
+    m_firmware->setStatus(3);
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    const struct
+    {
+        const char* name;
+        const char* message;
+    } refused[] = {{"HW2_Sensor.1_Firmware_V2_0_0_0.kvf", "m_Hardware type is mismatching, update is aborted"},
+                   {"HW1_Sensor.3_Firmware_V2_0_0_0.kvf", "m_Sensor type is mismatching, update is aborted"},
+                   {"HW1_Sensor.1_Firmware_V2_0_0.kvf", "m_InvalidUpdateFileName"}};
+    for (const auto& c : refused) {
+        m_fileAnswer = firmwareFile(c.name, 10);
+        w->onUpdate();
+        EXPECT_EQ(m_messages.last(), QLatin1String(c.message));
+    }
+    EXPECT_TRUE(m_firmware->received().isEmpty());
+    // A file the sensor rejects.
+    m_fileAnswer = firmwareFile("hw1_sensor.1_Firmware_V2.0.0.0.kvf", 0);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")); }));
+    EXPECT_EQ(m_firmware->received().size(), 25); // a file of 0 bytes is the header alone
+}
+
+TEST_F(FinderFirmware, NoAnswerAfterTheUploadIsAFailure)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    prefs()->setStringValue(QStringLiteral("FWUpdate"), QStringLiteral("TimeOut"), QStringLiteral("1500"));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    m_discovery->setSensors({}); // the sensor does not come back
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 100);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Update file not  valid: please reboot sensor")); },
+                          10000));
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+}
+
+TEST_F(FinderFirmware, ConsoleLoadReportsItsOutcome)
+{
+    startSensor("127.0.0.2");
+    CMainWidget* w = makeFinder();
+    w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.2"));
+    w->onAddIp();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    const QString path = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 3000);
+    m_fileAnswer = path;
+    m_console->setScript(true, false, 3000, true);
+    w->onUpdate(); // the upload; the file stays the last one chosen
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
+    EXPECT_EQ(w->lastFirmwarePath(), path);
+    // The sensor asks for the console load on its query connection.
+    // The restarted sensor answered the update's own query; then it asks on a new connection.
+    ASSERT_TRUE(waitUntil([&] { return w->dataManager()->updateMac() == 0; }));
+    pump(100);
+    const int before = m_query->connections();
+    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return m_query->connections() == before + 1; }));
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
+    ASSERT_TRUE(waitUntil([&] { return w->dataManager()->consoleLoadOk(); }));
+    EXPECT_TRUE(m_messages.contains(QStringLiteral("m_take over running telnet session (y/N) ?")));
+    ASSERT_TRUE(waitUntil([&] { return m_query->received().contains(FinderProtocol::loadResult(true)); }));
+    EXPECT_TRUE(m_console->received().startsWith("y\n\nlo\n") || m_console->received().contains("\n\nlo\n"));
+    // The sensor's answer to the result ends the path.
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdLoadResult, 0, false, 0));
+    pump(200);
+    EXPECT_FALSE(m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")));
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdLoadResult, 4, false, 0));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Failed to restore sensor specific files")); }));
+}
+
+TEST_F(FinderFirmware, ConsoleErrorIsReportedAsNotLoaded)
+{
+    startSensor("127.0.0.2");
+    CMainWidget* w = makeFinder();
+    w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.2"));
+    w->onAddIp();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    m_firmware->setStatus(0);
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 10);
+    w->onUpdate(); // uploads; the path is kept
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
+    m_console->setScript(false, false, 10, false);
+    // The restarted sensor answered the update's own query; then it asks on a new connection.
+    ASSERT_TRUE(waitUntil([&] { return w->dataManager()->updateMac() == 0; }));
+    pump(100);
+    const int before = m_query->connections();
+    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return m_query->connections() == before + 1; }));
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
+    ASSERT_TRUE(waitUntil([&] { return m_query->received().contains(FinderProtocol::loadResult(false)); }));
+    EXPECT_FALSE(w->dataManager()->consoleLoadOk());
+    // Not enough memory on the sensor.
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 1, false, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_messages.contains(QStringLiteral("m_Update failed!!! Free memory(RAM) not available on sensor"));
+    }));
+}
