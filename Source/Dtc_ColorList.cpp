@@ -183,26 +183,11 @@ int CDtc_ColorList::Execute(CImage* image, const CTransformation* pose, int)
     TimerData timer;
     TimerStart(&timer);
     ResetResults();
-    CColorRoiSampling sampling;
-    if (CheckColorImage(this, image) != 0 || sampling.Prepare(this, pose) != 0) {
-        m_nExecTime = TimerGetElapsedMs(&timer);
+    bool allInside = false;
+    if (MeasureColorMeans(this, image, pose, &timer, &m_pPatternImage, &m_pMarkImage, &m_nMarkRow, &m_nMarkCol,
+                          m_afChannelMean, &allInside) != 0)
         return -1;
-    }
-    if (sampling.ScanLines() > 0) {
-        m_nMarkRow = sampling.m_nFirstRow;
-        m_nMarkCol = sampling.m_nLeftCol;
-        AllocateBuffers(sampling.m_nSpanRows, sampling.m_nSpanCols);
-    }
-    ColorSums sums;
-    SampleColorSums(sampling, image, m_abChannelActive, m_pMarkImage ? m_pMarkImage->m_pPlane[0] : nullptr, &sums);
-    if (sums.count == 0) {
-        LogMessage(1, "Error: ROI does not contain any pixels!\n");
-        m_nExecTime = TimerGetElapsedMs(&timer);
-        return -1;
-    }
-    ColorSumsToMeans(sums, m_eColorModel, m_afChannelMean);
-    sampling.FillPattern(image, m_abChannelActive, m_pPatternImage);
-    if (sampling.m_bAllInside) {
+    if (allInside) {
         for (int i = 0; i < m_nNumColors; ++i) {
             // without an active channel no distance is computed: it counts as 0
             float d = 0.0f;

@@ -42,6 +42,34 @@ void AllocateColorBuffers(CDetector* d, int rows, int columns, CImage** pattern,
         *mark = NewColorImage(rows, columns, COLOR_SINGLE);
 }
 
+int MeasureColorMeans(CDetector* d, CImage* image, const CTransformation* pose, const TimerData* timer,
+                      CImage** pattern, CImage** mark, int* markRow, int* markCol, float* means, bool* allInside)
+{
+    CColorRoiSampling sampling;
+    if (CheckColorImage(d, image) != 0 || sampling.Prepare(d, pose) != 0) {
+        d->m_nExecTime = TimerGetElapsedMs(timer);
+        return -1;
+    }
+    if (sampling.ScanLines() > 0) {
+        *markRow = sampling.m_nFirstRow;
+        *markCol = sampling.m_nLeftCol;
+        DeleteColorImage(pattern);
+        DeleteColorImage(mark);
+        AllocateColorBuffers(d, sampling.m_nSpanRows, sampling.m_nSpanCols, pattern, mark);
+    }
+    ColorSums sums;
+    SampleColorSums(sampling, image, d->m_abChannelActive, *mark ? (*mark)->m_pPlane[0] : nullptr, &sums);
+    if (sums.count == 0) {
+        LogMessage(1, "Error: ROI does not contain any pixels!\n");
+        d->m_nExecTime = TimerGetElapsedMs(timer);
+        return -1;
+    }
+    ColorSumsToMeans(sums, d->m_eColorModel, means);
+    sampling.FillPattern(image, d->m_abChannelActive, *pattern);
+    *allInside = sampling.m_bAllInside;
+    return 0;
+}
+
 CDtc_ColorValue::CDtc_ColorValue(int rows, int columns)
 {
     InitDetector(rows, columns, 1);
@@ -98,26 +126,11 @@ int CDtc_ColorValue::Execute(CImage* image, const CTransformation* pose, int)
     TimerData timer;
     TimerStart(&timer);
     ResetResults();
-    CColorRoiSampling sampling;
-    if (CheckColorImage(this, image) != 0 || sampling.Prepare(this, pose) != 0) {
-        m_nExecTime = TimerGetElapsedMs(&timer);
+    bool allInside = false;
+    if (MeasureColorMeans(this, image, pose, &timer, &m_pPatternImage, &m_pMarkImage, &m_nMarkRow, &m_nMarkCol,
+                          m_afChannelMean, &allInside) != 0)
         return -1;
-    }
-    if (sampling.ScanLines() > 0) {
-        m_nMarkRow = sampling.m_nFirstRow;
-        m_nMarkCol = sampling.m_nLeftCol;
-        AllocateBuffers(sampling.m_nSpanRows, sampling.m_nSpanCols);
-    }
-    ColorSums sums;
-    SampleColorSums(sampling, image, m_abChannelActive, m_pMarkImage ? m_pMarkImage->m_pPlane[0] : nullptr, &sums);
-    if (sums.count == 0) {
-        LogMessage(1, "Error: ROI does not contain any pixels!\n");
-        m_nExecTime = TimerGetElapsedMs(&timer);
-        return -1;
-    }
-    ColorSumsToMeans(sums, m_eColorModel, m_afChannelMean);
-    sampling.FillPattern(image, m_abChannelActive, m_pPatternImage);
-    if (sampling.m_bAllInside) {
+    if (allInside) {
         m_dResult = 100.0;
         for (int i = 0; i < 4; ++i) {
             if (!m_abChannelActive[i])

@@ -39,3 +39,11 @@ void InitColorDetector(CDetector* detector);
 int SetColorRoi(CDetector* detector, CRoi* region, unsigned int index);
 // Allocates the pattern (mask grid, detector model) and mark images of a masked search region.
 void AllocateColorBuffers(CDetector* detector, int rows, int columns, CImage** pattern, CImage** mark);
+
+struct TimerData;
+// The measuring part of the colour value and list runs: the checks, the
+// region sampling with its mark image, the means (F32 domain) and the pattern
+// image. 0 with *allInside set as the sampling left it, or -1 after one error
+// line with the detector's execution time set.
+int MeasureColorMeans(CDetector* detector, CImage* image, const CTransformation* pose, const TimerData* timer,
+                      CImage** pattern, CImage** mark, int* markRow, int* markCol, float* means, bool* allInside);

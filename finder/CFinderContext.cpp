@@ -53,7 +53,9 @@ void CFinderContext::initBrand(const QStringList& arguments)
             CLogger::displayMessage(QStringLiteral("/brand without a brand name ignored"), QStringLiteral("LOG_INFO"));
             return;
         }
+        // The brand folder of the installed layout: two levels above the program folder.
         QDir folder(CTarrow::currentPath());
+        folder.cdUp();
         folder.cdUp();
         CCustomisationManager::getInstance()->init(arguments.at(i + 1), folder.absolutePath() + QStringLiteral("/Brand"));
         return;

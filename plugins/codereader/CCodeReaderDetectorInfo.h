@@ -33,14 +33,14 @@ public:
     void teachWithCurrentImage();
     // Hands every overlay region to the reader once.
     void applyOverlayRois();
-    void teachDetector(bool quiet);
+    virtual void teachDetector(bool quiet);
     // The overlay's result-bar range: minimum / maximum string count, in percent.
     void updateResultBarRange();
 
 public slots:
-    void onROIDataChanged();
-    void onROIResized(unsigned char purpose);
-    void onROIShapeChanged(unsigned char purpose);
+    virtual void onROIDataChanged();
+    virtual void onROIResized(unsigned char purpose);
+    virtual void onROIShapeChanged(unsigned char purpose);
 
 protected:
     CCodeReaderImageWidgetOverlay* overlay() const;

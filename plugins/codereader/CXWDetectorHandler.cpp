@@ -3,6 +3,8 @@
 #include "CBarCodeReaderDetectorInfo.h"
 #include "CCodeReaderImageWidgetOverlay.h"
 #include "CDataCodeDetectorInfo.h"
+#include "COPticalCharacterReaderInfo.h"
+#include "COpticalCharacterImageWidgetOverlay.h"
 
 #include <new>
 
@@ -10,6 +12,7 @@ namespace {
 
 const QLatin1String kBarcode("Navigatable.Detector.BarCoderReader");
 const QLatin1String kDatacode("Navigatable.Detector.DataCode");
+const QLatin1String kOcr("Navigatable.Detector.OpticalCharacterReader");
 
 } // namespace
 
@@ -25,6 +28,8 @@ CDetectorInfo* CXWDetectorHandler::createDetectorInfo(QString id)
             return new CBarCodeReaderDetectorInfo(id);
         if (id == kDatacode)
             return new CDataCodeDetectorInfo(id);
+        if (id == kOcr)
+            return new COPticalCharacterReaderInfo(id);
     } catch (const std::bad_alloc&) {
     }
     return nullptr;
@@ -37,6 +42,8 @@ CImageWidgetOverlay* CXWDetectorHandler::createImageWidgetOverlay(QString id)
             return new CBarCodeImageWidgetOverlay(id);
         if (id == kDatacode)
             return new CDataCodeImageWidgetOverlay(id);
+        if (id == kOcr)
+            return new COpticalCharacterImageWidgetOverlay(id);
     } catch (const std::bad_alloc&) {
     }
     return nullptr;

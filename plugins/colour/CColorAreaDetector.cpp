@@ -38,16 +38,12 @@ CColorAreaDetectorInfo* asArea(CDetectorInfo* info) { return qobject_cast<CColor
 
 CColorAreaDetectorSelectTab::CColorAreaDetectorSelectTab(QWidget* parent) : QWidget(parent)
 {
-    CCapability* caps = fw()->capabilityTable();
-    m_bFreeShapeBarred = caps && caps->freeShapeCapability() == 2;
     m_pRoiTypeLabel = new QLabel(this);
-    m_pRoiTypeCombo = new QComboBox(this);
-    m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
-    m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
-    if (!m_bFreeShapeBarred)
-        m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_FREE));
-    m_pMaskOverlayCheck = new QCheckBox(this);
-    m_pEditMaskButton = new QPushButton(this);
+    m_Region = makeRegionControls(this);
+    m_pRoiTypeCombo = m_Region.type;
+    m_pMaskOverlayCheck = m_Region.maskOverlay;
+    m_pEditMaskButton = m_Region.editMask;
+    m_bFreeShapeBarred = m_Region.freeShapeBarred;
     for (int i = 0; i < 4; ++i) {
         auto* t = new CDoubleThresholdF(this, true, false);
         t->disableScore(true);
@@ -83,8 +79,6 @@ CColorAreaDetectorSelectTab::CColorAreaDetectorSelectTab(QWidget* parent) : QWid
     overlayBox->addWidget(m_pOverlayLabel);
     overlayBox->addWidget(m_pOverlayCombo);
     if (m_bFreeShapeBarred) {
-        m_pMaskOverlayCheck->hide();
-        m_pEditMaskButton->hide();
         grid->addLayout(typeBox, 0, 1, Qt::AlignTop);
         grid->addLayout(overlayBox, 1, 1, Qt::AlignTop);
         grid->addWidget(m_pHistogramButton, 2, 1, Qt::AlignTop);
@@ -155,17 +149,7 @@ void CColorAreaDetectorSelectTab::updateData(CDetectorInfo* info, bool resultsOn
         m_RangeWidgets[i]->setValues(d->m_afChannelMin[i], d->m_afChannelMax[i], false);
         m_RangeWidgets[i]->setInvert(d->m_abChannelInvert[i]);
     }
-    CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
-    CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
-    const int shape = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
-    const bool free = shape == QJFormat::SHAPE_FREE;
-    int index = free ? 2 : shape == QJFormat::SHAPE_CIRCLE ? 1 : 0;
-    if (index >= m_pRoiTypeCombo->count())
-        index = 0;
-    m_pEditMaskButton->setEnabled(free);
-    m_pMaskOverlayCheck->setEnabled(free);
-    m_pMaskOverlayCheck->setChecked(free && overlay && overlay->getMaskOverlayType() == overlayMaskType("SelectedPixels"));
-    m_pRoiTypeCombo->setCurrentIndex(index);
+    showRegionShape(m_Region, info);
     if (CColorAreaDetectorInfo* area = asArea(info)) {
         const int at = m_pOverlayCombo->findData(area->overlayMode());
         if (at >= 0)
@@ -190,15 +174,7 @@ void CColorAreaDetectorSelectTab::uploadData()
 
 void CColorAreaDetectorSelectTab::onShapeChanged()
 {
-    const int code = m_pRoiTypeCombo->currentData().toInt();
-    changeRegionShape(code);
-    const bool free = code == QJFormat::SHAPE_FREE;
-    m_pEditMaskButton->setEnabled(free);
-    m_pMaskOverlayCheck->setEnabled(free);
-    m_pMaskOverlayCheck->setChecked(free);
-    if (free)
-        fw()->setHelp(QStringLiteral("ZcEditROI.html"));
-    fw()->updateFlashInfo();
+    regionTypeChosen(m_Region);
     emit dataChanged();
 }
 
@@ -266,9 +242,7 @@ void CColorAreaDetectorSelectTab::showEvent(QShowEvent* event)
 void CColorAreaDetectorSelectTab::reloadString()
 {
     m_pRoiTypeLabel->setText(tr("m_ROI Type"));
-    const char* const shapes[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
-    for (int i = 0; i < m_pRoiTypeCombo->count() && i < 3; ++i)
-        m_pRoiTypeCombo->setItemText(i, tr(shapes[i]));
+    setRegionTypeTexts(m_Region, tr("m_Rectangle"), tr("m_Circle"), tr("m_Free shape"));
     m_pMaskOverlayCheck->setText(tr("m_Mask overlay"));
     m_pEditMaskButton->setText(tr("m_Edit mask"));
     m_pOverlayLabel->setText(tr("m_Overlay"));
@@ -380,36 +354,16 @@ void CColorAreaDetectorBasicTab::reloadString()
 
 // ================================================================== tab host
 
-CColorAreaDetectorWidget::CColorAreaDetectorWidget(QWidget* parent) : QWidget(parent)
+CColorAreaDetectorWidget::CColorAreaDetectorWidget(QWidget* parent) : CColorTabHost(parent)
 {
-    fw()->registerLanguageSwitch(this);
-    m_pTabWidget = new QTabWidget(this);
-    m_pChannelTab = new CColorSelectionTab();
     m_pSelectTab = new CColorAreaDetectorSelectTab();
     m_pBasicTab = new CColorAreaDetectorBasicTab();
-    m_pTabWidget->addTab(m_pChannelTab, QString());
-    m_pTabWidget->addTab(m_pSelectTab, QString());
-    m_pTabWidget->addTab(m_pBasicTab, QString());
-    m_pTabWidget->setCurrentIndex(0);
-    auto* box = new QHBoxLayout(this);
-    box->addWidget(m_pTabWidget);
-    setFixedHeight(240);
-    setMinimumWidth(400);
-    setAutoFillBackground(true);
+    addTab(m_pSelectTab);
+    addTab(m_pBasicTab);
     connect(m_pSelectTab, &CColorAreaDetectorSelectTab::dataChanged, this, &CColorAreaDetectorWidget::onDataChangedTab2);
     connect(m_pBasicTab, &CColorAreaDetectorBasicTab::dataChanged, this, &CColorAreaDetectorWidget::onDataChangedTab3);
-    // the framework's tab reports a model change, then a general change
-    connect(m_pChannelTab, &CColorSelectionTab::colorModelChanged, this,
-            [this](int model) { onColorSelectionChanged(TColor(model)); });
-    connect(m_pChannelTab, &CColorSelectionTab::dataChanged, this, [this] {
-        if (!m_bModelChanging)
-            onChannelSelectionChanged();
-        m_bModelChanging = false;
-    });
     reloadString();
 }
-
-CColorAreaDetectorWidget::~CColorAreaDetectorWidget() { fw()->unregisterLanguageSwitch(this); }
 
 void CColorAreaDetectorWidget::reloadString()
 {
@@ -418,98 +372,38 @@ void CColorAreaDetectorWidget::reloadString()
     m_pTabWidget->setTabText(2, tr("m_Basic"));
 }
 
-// The framework's tab writes the model; the channel flags are ours to carry.
-static void uploadChannels(CColorSelectionTab* tab)
+bool CColorAreaDetectorWidget::accepts(CDetectorInfo* info) const { return asArea(info) != nullptr; }
+
+void CColorAreaDetectorWidget::updateTabs(CDetectorInfo* info, bool resultsOnly)
 {
-    tab->uploadData();
-    CDetectorInfo* info = currentDetector();
-    if (asArea(info))
-        tab->channelFlags(info->detector()->m_abChannelActive);
+    m_pSelectTab->updateData(info, resultsOnly);
+    m_pBasicTab->updateData(info, resultsOnly);
 }
 
-void CColorAreaDetectorWidget::updateData(CDetectorInfo* info)
+void CColorAreaDetectorWidget::uploadTabs()
 {
-    if (m_pDetectorInfo && m_pDetectorInfo != info)
-        disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this,
-                   &CColorAreaDetectorWidget::onExecutionCompleted);
-    m_pDetectorInfo = info;
-    if (info)
-        connect(info, &CDetectorInfo::executionCompleted, this, &CColorAreaDetectorWidget::onExecutionCompleted,
-                Qt::UniqueConnection);
-    m_pChannelTab->updateData(info, false);
-    if (asArea(info)) {
-        const QSignalBlocker block(m_pChannelTab);
-        m_pChannelTab->setChannelFlags(info->detector()->m_abChannelActive);
-    }
-    m_pSelectTab->updateData(info, false);
-    m_pBasicTab->updateData(info, false);
-}
-
-void CColorAreaDetectorWidget::uploadData()
-{
-    if (!m_pDetectorInfo)
-        return;
-    uploadChannels(m_pChannelTab);
     m_pSelectTab->uploadData();
     m_pBasicTab->uploadData();
 }
 
-void CColorAreaDetectorWidget::disconnectSignal()
+void CColorAreaDetectorWidget::modelChanged(CDetectorInfo* info)
 {
-    if (!m_pDetectorInfo)
-        return;
-    disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this, &CColorAreaDetectorWidget::onExecutionCompleted);
-    m_pDetectorInfo = nullptr;
+    asArea(info)->resetColorRanges();
+    updateTabs(info, false);
 }
+
+void CColorAreaDetectorWidget::channelsChanged(CDetectorInfo* info) { updateTabs(info, false); }
 
 void CColorAreaDetectorWidget::onDataChangedTab2()
 {
     m_pSelectTab->uploadData();
-    markJobChanged();
-    if (m_pDetectorInfo)
-        m_pDetectorInfo->execute();
+    markChangedAndRun();
 }
 
 void CColorAreaDetectorWidget::onDataChangedTab3()
 {
     m_pBasicTab->uploadData();
-    markJobChanged();
-    if (m_pDetectorInfo)
-        m_pDetectorInfo->execute();
-}
-
-void CColorAreaDetectorWidget::onChannelSelectionChanged()
-{
-    uploadChannels(m_pChannelTab);
-    if (!m_pDetectorInfo)
-        return;
-    m_pSelectTab->updateData(m_pDetectorInfo, false);
-    m_pBasicTab->updateData(m_pDetectorInfo, false);
-    markJobChanged();
-    m_pDetectorInfo->execute();
-}
-
-void CColorAreaDetectorWidget::onColorSelectionChanged(TColor)
-{
-    m_bModelChanging = true;
-    uploadChannels(m_pChannelTab);
-    CColorAreaDetectorInfo* area = asArea(m_pDetectorInfo);
-    if (!area)
-        return;
-    area->resetColorRanges();
-    m_pSelectTab->updateData(area, false);
-    m_pBasicTab->updateData(area, false);
-    markJobChanged();
-    area->execute();
-}
-
-void CColorAreaDetectorWidget::onExecutionCompleted()
-{
-    if (!m_pDetectorInfo)
-        return;
-    m_pChannelTab->updateData(m_pDetectorInfo, true);
-    m_pSelectTab->updateData(m_pDetectorInfo, true);
-    m_pBasicTab->updateData(m_pDetectorInfo, true);
+    markChangedAndRun();
 }
 
 void CColorAreaDetectorWidget::updateHistogram(CDetectorInfo* info, CImage* image, CTransformation* pose)
@@ -531,86 +425,19 @@ void CColorAreaDetectorWidget::hideEvent(QHideEvent* event)
 
 // ================================================================== tool entry
 
-CColorAreaDetector::CColorAreaDetector()
-{
-    reloadString();
-    fw()->registerLanguageSwitch(this);
-}
+namespace {
 
-CColorAreaDetector::CColorAreaDetector(const CColorAreaDetector& other)
-    : CDetectorUI(), m_pWidget(other.m_pWidget), m_strDescription(other.m_strDescription)
-{
-    m_pDetectorInfo = other.m_pDetectorInfo;
-}
+const CColorEntryWords kAreaWords{"Navigatable.Detector.ColorArea", "Color area", "m_Computes Color Area",
+                                  "Color_Area.png", "ZcDetectorColorArea.html"};
 
-CColorAreaDetector& CColorAreaDetector::operator=(const CColorAreaDetector& other)
-{
-    m_pDetectorInfo = other.m_pDetectorInfo;
-    m_pWidget = other.m_pWidget;
-    m_strDescription = other.m_strDescription;
-    return *this;
-}
+} // namespace
 
-CColorAreaDetector::~CColorAreaDetector() { fw()->unregisterLanguageSwitch(this); }
-
-bool CColorAreaDetector::activate()
-{
-    fw()->setHelp(QStringLiteral("ZcDetectorColorArea.html"));
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
-    return true;
-}
-
-bool CColorAreaDetector::deactivate()
-{
-    uploadData();
-    return true;
-}
-
-QWidget* CColorAreaDetector::widget()
-{
-    if (!m_pWidget) {
-        m_pWidget = new CColorAreaDetectorWidget();
-        if (m_pDetectorInfo)
-            m_pWidget->updateData(m_pDetectorInfo);
-    }
-    return m_pWidget;
-}
-
-QString CColorAreaDetector::id() { return QStringLiteral("Navigatable.Detector.ColorArea"); }
-int CColorAreaDetector::showDetectorList() { return 1; }
-
-void CColorAreaDetector::uploadData()
-{
-    if (m_pWidget)
-        m_pWidget->uploadData();
-}
-
-QString CColorAreaDetector::detectorName() { return QStringLiteral("Color area"); }
-QString CColorAreaDetector::description() { return m_strDescription; }
-QString CColorAreaDetector::iconFilePath() { return QStringLiteral("Color_Area.png"); }
-QWidget* CColorAreaDetector::resultWidget() { return nullptr; }
+CColorAreaDetector::CColorAreaDetector() : CColorToolEntry(kAreaWords) {}
+CColorTabHost* CColorAreaDetector::createTabHost() { return new CColorAreaDetectorWidget(); }
 
 void CColorAreaDetector::showResultHelp()
 {
     CSensor* sensor = fw()->sensor();
     fw()->setHelp(sensor && sensor->sensorMode() == 3 ? QStringLiteral("ZvResults.html")
                                                        : QStringLiteral("ZcResult.html"));
-}
-
-void CColorAreaDetector::updateData(CDetectorInfo* info)
-{
-    if (m_pWidget)
-        m_pWidget->updateData(info);
-}
-
-void CColorAreaDetector::disconnectSignal()
-{
-    if (m_pWidget)
-        m_pWidget->disconnectSignal();
-}
-
-void CColorAreaDetector::reloadString()
-{
-    m_strDescription = QCoreApplication::translate("QApplication", "m_Computes Color Area");
 }

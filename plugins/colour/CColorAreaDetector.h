@@ -5,7 +5,8 @@
 #include "ZK_global.h"
 
 #include <CColorDisplayHistogram.h>
-#include <CDetectorUI.h>
+#include "CColorToolEntry.h"
+#include "ColorUiCommon.h"
 #include <ITranslatable.h>
 #include <Image.h>
 
@@ -21,7 +22,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTabWidget;
 
 class ZK_EXPORT CColorAreaDetectorSelectTab : public QWidget, public ITranslatable
 {
@@ -63,6 +63,7 @@ private:
     void information(const char* key);
 
     bool m_bHistogramWasVisible = false;
+    ZKUi::RegionControls m_Region;
     QLabel* m_pRoiTypeLabel;
     QComboBox* m_pRoiTypeCombo;
     QCheckBox* m_pMaskOverlayCheck;
@@ -109,71 +110,46 @@ private:
     CDetectorInfo* m_pDetectorInfo = nullptr;
 };
 
-class ZK_EXPORT CColorAreaDetectorWidget : public QWidget, public ITranslatable
+class ZK_EXPORT CColorAreaDetectorWidget : public CColorTabHost
 {
     Q_OBJECT
 public:
     explicit CColorAreaDetectorWidget(QWidget* parent = nullptr);
-    ~CColorAreaDetectorWidget() override;
-
-    void updateData(CDetectorInfo* info);
-    void uploadData();
-    void disconnectSignal();
     void reloadString() override;
 
-    CColorSelectionTab* channelTab() const { return m_pChannelTab; }
+    CColorSelectionTab* channelTab() const { return m_pColorSelectionTab; }
     CColorAreaDetectorSelectTab* selectTab() const { return m_pSelectTab; }
     CColorAreaDetectorBasicTab* basicTab() const { return m_pBasicTab; }
 
 public slots:
     void onDataChangedTab2();
     void onDataChangedTab3();
-    void onChannelSelectionChanged();
-    void onExecutionCompleted();
-    void onColorSelectionChanged(TColor model);
     // After each run on this computer: the histogram dialog's curves from that image.
     void updateHistogram(CDetectorInfo* info, CImage* image, CTransformation* pose);
 
 protected:
+    bool accepts(CDetectorInfo* info) const override;
+    void updateTabs(CDetectorInfo* info, bool resultsOnly) override;
+    void uploadTabs() override;
+    void modelChanged(CDetectorInfo* info) override;
+    void channelsChanged(CDetectorInfo* info) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    CColorSelectionTab* m_pChannelTab;
     CColorAreaDetectorSelectTab* m_pSelectTab;
     CColorAreaDetectorBasicTab* m_pBasicTab;
-    CDetectorInfo* m_pDetectorInfo = nullptr;
-    QTabWidget* m_pTabWidget;
-    bool m_bModelChanging = false;
 };
 
-class ZK_EXPORT CColorAreaDetector : public CDetectorUI
+class ZK_EXPORT CColorAreaDetector : public CColorToolEntry
 {
 public:
     CColorAreaDetector();
-    CColorAreaDetector(const CColorAreaDetector& other);
-    CColorAreaDetector& operator=(const CColorAreaDetector& other);
-    ~CColorAreaDetector() override;
-
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override;
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
+    CColorAreaDetector(const CColorAreaDetector& other) = default;
+    CColorAreaDetector& operator=(const CColorAreaDetector& other) = default;
+    // "ZvResults.html" in sensor mode 3, else "ZcResult.html".
     void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
 
-    CColorAreaDetectorWidget* tabHost() const { return m_pWidget; }
-
-private:
-    CColorAreaDetectorWidget* m_pWidget = nullptr;
-    QString m_strDescription;
+protected:
+    CColorTabHost* createTabHost() override;
 };

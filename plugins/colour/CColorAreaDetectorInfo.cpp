@@ -26,8 +26,6 @@ QSize jobImageSize()
     return job ? job->imageSize() : QSize(640, 480);
 }
 
-QString channelKey(const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); }
-
 } // namespace
 
 CColorAreaDetectorInfo::CColorAreaDetectorInfo(QString id)
@@ -224,12 +222,7 @@ int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
     CDtc_ColorArea* d = m_pDetector;
     map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
     writeColorKeys(*map);
-    for (int i = 0; i < 4; ++i)
-        map->insert(channelKey("Color_Min_Channel_", i), QJFormat::realText(d->m_afChannelMin[i]));
-    for (int i = 0; i < 4; ++i)
-        map->insert(channelKey("Color_Max_Channel_", i), QJFormat::realText(d->m_afChannelMax[i]));
-    for (int i = 0; i < 4; ++i)
-        map->insert(channelKey("Color_Invert_Channel_", i), QJFormat::flagText(d->m_abChannelInvert[i]));
+    writeRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     map->insert(QStringLiteral("Color_Threshold_Min"), QJFormat::realText(d->m_dResultMin));
     map->insert(QStringLiteral("Color_Threshold_Max"), QJFormat::realText(d->m_dResultMax));
     map->insert(QStringLiteral("Color_Threshold_Invert"), QJFormat::flagText(d->m_bResultInvert));
@@ -250,16 +243,7 @@ int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
     resetColorRanges(); // missing range keys give the model's full range
-    for (int i = 0; i < 4; ++i) {
-        const QString lo = channelKey("Color_Min_Channel_", i), hi = channelKey("Color_Max_Channel_", i),
-                      inv = channelKey("Color_Invert_Channel_", i);
-        if (map->contains(lo))
-            d->m_afChannelMin[i] = QJFormat::readReal(*map, lo);
-        if (map->contains(hi))
-            d->m_afChannelMax[i] = QJFormat::readReal(*map, hi);
-        if (map->contains(inv))
-            d->m_abChannelInvert[i] = QJFormat::readFlag(*map, inv);
-    }
+    readRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     auto readReal = [&](const char* key, double& out) {
         if (map->contains(QLatin1String(key)))
             out = QJFormat::readReal(*map, QString::fromLatin1(key));
@@ -290,16 +274,7 @@ int CColorAreaDetectorInfo::getData(QByteArray& data, int position)
         position = data.size();
     CDtc_ColorArea* d = m_pDetector;
     int pos = writeBlockStart(data, position);
-    for (float v : d->m_afChannelMin) {
-        CTarrow::floatTo4Byte(v, data, pos);
-        pos += 4;
-    }
-    for (float v : d->m_afChannelMax) {
-        CTarrow::floatTo4Byte(v, data, pos);
-        pos += 4;
-    }
-    for (bool v : d->m_abChannelInvert)
-        QJFormat::putByte(data, pos++, v ? 1 : 0);
+    pos = writeRanges(data, pos, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     CTarrow::floatTo4Byte(float(d->m_dResultMin), data, pos);
     CTarrow::floatTo4Byte(float(d->m_dResultMax), data, pos + 4);
     QJFormat::putByte(data, pos + 8, d->m_bResultInvert ? 1 : 0);
@@ -321,12 +296,7 @@ int CColorAreaDetectorInfo::setData(QByteArray data, int position)
     CTransformation pose;
     QString name;
     if (readBlockStart(reader, data, active, model, mask, regions)) {
-        for (float& v : lo)
-            reader.float4(v);
-        for (float& v : hi)
-            reader.float4(v);
-        for (unsigned char& v : inv)
-            reader.byte(v);
+        readRanges(reader, lo, hi, inv);
         reader.float4(scoreMin);
         reader.float4(scoreMax);
         reader.byte(scoreInvert);

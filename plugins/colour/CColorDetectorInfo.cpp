@@ -442,3 +442,55 @@ void CColorDetectorInfo::readColorKeys(const QMap<QString, QString>& map)
                                m_pAlgorithm->m_abChannelActive);
     modifyResultInfo(2, false);
 }
+
+namespace {
+
+QString channelKey(const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); }
+
+} // namespace
+
+void CColorDetectorInfo::writeRangeKeys(QMap<QString, QString>& map, const float* min, const float* max,
+                                        const bool* invert)
+{
+    for (int i = 0; i < 4; ++i)
+        map.insert(channelKey("Color_Min_Channel_", i), QJFormat::realText(min[i]));
+    for (int i = 0; i < 4; ++i)
+        map.insert(channelKey("Color_Max_Channel_", i), QJFormat::realText(max[i]));
+    for (int i = 0; i < 4; ++i)
+        map.insert(channelKey("Color_Invert_Channel_", i), QJFormat::flagText(invert[i]));
+}
+
+void CColorDetectorInfo::readRangeKeys(const QMap<QString, QString>& map, float* min, float* max, bool* invert)
+{
+    for (int i = 0; i < 4; ++i) {
+        const QString lo = channelKey("Color_Min_Channel_", i), hi = channelKey("Color_Max_Channel_", i),
+                      inv = channelKey("Color_Invert_Channel_", i);
+        if (map.contains(lo))
+            min[i] = QJFormat::readReal(map, lo);
+        if (map.contains(hi))
+            max[i] = QJFormat::readReal(map, hi);
+        if (map.contains(inv))
+            invert[i] = QJFormat::readFlag(map, inv);
+    }
+}
+
+int CColorDetectorInfo::writeRanges(QByteArray& data, int pos, const float* min, const float* max, const bool* invert)
+{
+    for (int i = 0; i < 4; ++i, pos += 4)
+        CTarrow::floatTo4Byte(min[i], data, pos);
+    for (int i = 0; i < 4; ++i, pos += 4)
+        CTarrow::floatTo4Byte(max[i], data, pos);
+    for (int i = 0; i < 4; ++i)
+        QJFormat::putByte(data, pos++, invert[i] ? 1 : 0);
+    return pos;
+}
+
+void CColorDetectorInfo::readRanges(QJFormat::CBlockReader& reader, float* min, float* max, unsigned char* invert)
+{
+    for (int i = 0; i < 4; ++i)
+        reader.float4(min[i]);
+    for (int i = 0; i < 4; ++i)
+        reader.float4(max[i]);
+    for (int i = 0; i < 4; ++i)
+        reader.byte(invert[i]);
+}

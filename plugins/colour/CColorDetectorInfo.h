@@ -92,6 +92,13 @@ protected:
     // The channel map keys and the colour model key.
     void writeColorKeys(QMap<QString, QString>& map);
     void readColorKeys(const QMap<QString, QString>& map);
+    // The per-channel ranges of the value and area detectors: the map keys
+    // "Color_Min/Max/Invert_Channel_<i>" (reading takes the keys present) and
+    // the block form (4 lower, 4 upper floats, 4 invert bytes).
+    static void writeRangeKeys(QMap<QString, QString>& map, const float* min, const float* max, const bool* invert);
+    static void readRangeKeys(const QMap<QString, QString>& map, float* min, float* max, bool* invert);
+    static int writeRanges(QByteArray& data, int pos, const float* min, const float* max, const bool* invert);
+    static void readRanges(QJFormat::CBlockReader& reader, float* min, float* max, unsigned char* invert);
 
     CDetector* m_pAlgorithm;
     QString m_strTypeWord;

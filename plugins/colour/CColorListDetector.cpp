@@ -62,9 +62,9 @@ QString CColorDetectorTabDelegate::channelPattern(int model, int channel)
     if (model == COLOR_RGB)
         return QStringLiteral("([01]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
     if (model == COLOR_LAB) {
-        const char* const lab[3] = {"([01]?[0-9]?[0-9]|1[0-0][0-0]|10[0-0])",
-                                    "(([01]?[0-9]?-[0-9]|-1[0-4][0-9]|-15[0-0]|1[0-0][0-0])|[0-9][0-9])",
-                                    "(([01]?[0-9]?[0-9]|1[0-4][0-9]|15[0-0]|-1[0-0][0-0])|-[0-9][0-9])"};
+        // a spans -87..99 and b -108..95: both take their negative values in full
+        const char* const lab[3] = {"([01]?[0-9]?[0-9]|1[0-0][0-0]|10[0-0])", "(-(8[0-7]|[1-7]?[0-9])|[1-9]?[0-9])",
+                                    "(-(10[0-8]|[1-9]?[0-9])|9[0-5]|[1-8]?[0-9])"};
         return QString::fromLatin1(lab[qBound(0, channel, 2)]);
     }
     const char* const hsv[3] = {"([01]?[0-9]?[0-9]|2[0-9][0-9]|3[0-5][0-9])", "([01]?[0-9]?[0-9]|2[0-5][0-9]|25[0-5])",
@@ -132,8 +132,6 @@ void CColorDetectorTabDelegate::updateEditorGeometry(QWidget* editor, const QSty
 
 CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWidget(parent)
 {
-    CCapability* caps = fw()->capabilityTable();
-    m_bFreeShapeBarred = caps && caps->freeShapeCapability() == 2;
     m_pDistanceActiveCheck = new QCheckBox(this);
     m_pColorDistance = new CSingleThresholdF(this, false, false, 0);
     m_pColorDistance->setRange(0.0f, 100.0f);
@@ -141,13 +139,11 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
     m_pColorDistance->setValue(50.0f);
     m_pColorDistance->setInvert(true);
     m_pRoiTypeLabel = new QLabel(this);
-    m_pRoiTypeCombo = new QComboBox(this);
-    m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
-    m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
-    if (!m_bFreeShapeBarred)
-        m_pRoiTypeCombo->addItem(QString(), int(QJFormat::SHAPE_FREE));
-    m_pMaskOverlayCheck = new QCheckBox(this);
-    m_pEditMaskButton = new QPushButton(this);
+    m_Region = makeRegionControls(this);
+    m_pRoiTypeCombo = m_Region.type;
+    m_pMaskOverlayCheck = m_Region.maskOverlay;
+    m_pEditMaskButton = m_Region.editMask;
+    m_bFreeShapeBarred = m_Region.freeShapeBarred;
     m_pHistogramButton = new QPushButton(this);
     m_pAddButton = new QPushButton(this);
     m_pRemoveButton = new QPushButton(this);
@@ -166,10 +162,6 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
     m_pColorTable->setItemDelegate(m_pDelegate);
     m_pHistogram = new CColorDisplayHistogram(this);
     m_pHistogram->hide();
-    if (m_bFreeShapeBarred) {
-        m_pMaskOverlayCheck->hide();
-        m_pEditMaskButton->hide();
-    }
     fw()->registerLanguageSwitch(this);
 
     auto* rowButtons = new QVBoxLayout();
@@ -311,18 +303,7 @@ void CColorListDetectorSelectTab::updateData(CDetectorInfo* info, bool resultsOn
             m_pColorTable->setCellWidget(r, kTeachColumn, teachButton());
             m_pColorTable->setRowHeight(r, 18);
         }
-        CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
-        CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
-        const int shape = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
-        const bool free = shape == QJFormat::SHAPE_FREE;
-        int index = free ? 2 : shape == QJFormat::SHAPE_CIRCLE ? 1 : 0;
-        if (index >= m_pRoiTypeCombo->count())
-            index = 0;
-        m_pRoiTypeCombo->setCurrentIndex(index);
-        m_pEditMaskButton->setEnabled(free);
-        m_pMaskOverlayCheck->setEnabled(free);
-        m_pMaskOverlayCheck->setChecked(free && overlay &&
-                                        overlay->getMaskOverlayType() == overlayMaskType("SelectedPixels"));
+        showRegionShape(m_Region, info);
     }
     blockAllSignals(false);
     if (m_pColorTable->rowCount() > 0)
@@ -570,15 +551,7 @@ void CColorListDetectorSelectTab::onHistValueChanged(CColorDisplayHistogram::Cat
 
 void CColorListDetectorSelectTab::onShapeChanged()
 {
-    const int code = m_pRoiTypeCombo->currentData().toInt();
-    changeRegionShape(code);
-    const bool free = code == QJFormat::SHAPE_FREE;
-    m_pEditMaskButton->setEnabled(free);
-    m_pMaskOverlayCheck->setEnabled(free);
-    m_pMaskOverlayCheck->setChecked(free);
-    if (free)
-        fw()->setHelp(QStringLiteral("ZcEditROI.html"));
-    fw()->updateFlashInfo();
+    regionTypeChosen(m_Region);
     emit dataChanged();
 }
 
@@ -619,9 +592,7 @@ void CColorListDetectorSelectTab::reloadString()
     m_pDistanceActiveCheck->setText(tr("m_Active"));
     m_pColorDistance->setLabel(tr("m_Color distance"), true);
     m_pRoiTypeLabel->setText(tr("m_Search region"));
-    const char* const shapes[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
-    for (int i = 0; i < m_pRoiTypeCombo->count() && i < 3; ++i)
-        m_pRoiTypeCombo->setItemText(i, tr(shapes[i]));
+    setRegionTypeTexts(m_Region, tr("m_Rectangle"), tr("m_Circle"), tr("m_Free shape"));
     m_pMaskOverlayCheck->setText(tr("m_Overlay search region"));
     m_pEditMaskButton->setText(tr("m_Edit search region"));
     m_pHistogramButton->setText(tr("m_Histogram"));
@@ -638,33 +609,14 @@ void CColorListDetectorSelectTab::reloadString()
 
 // ================================================================== tab host
 
-CColorListDetectorWidget::CColorListDetectorWidget(QWidget* parent) : QWidget(parent)
+CColorListDetectorWidget::CColorListDetectorWidget(QWidget* parent) : CColorTabHost(parent)
 {
-    fw()->registerLanguageSwitch(this);
-    m_pColorSelectionTab = new CColorSelectionTab();
     m_pSelectTab = new CColorListDetectorSelectTab();
-    m_pTabWidget = new QTabWidget(this);
-    m_pTabWidget->addTab(m_pColorSelectionTab, QString());
-    m_pTabWidget->addTab(m_pSelectTab, QString());
-    m_pTabWidget->setCurrentIndex(0);
-    auto* box = new QHBoxLayout(this);
-    box->addWidget(m_pTabWidget);
-    setFixedHeight(240);
-    setMinimumWidth(400);
-    setAutoFillBackground(true);
+    addTab(m_pSelectTab);
     connect(m_pSelectTab, &CColorListDetectorSelectTab::dataChanged, this, &CColorListDetectorWidget::onDataChangedTab2);
     connect(m_pSelectTab, &CColorListDetectorSelectTab::dataTeach, this, &CColorListDetectorWidget::onDataTeach);
-    connect(m_pColorSelectionTab, &CColorSelectionTab::colorModelChanged, this,
-            [this](int model) { onColorSelectionChanged(TColor(model)); });
-    connect(m_pColorSelectionTab, &CColorSelectionTab::dataChanged, this, [this] {
-        if (!m_bModelChanging)
-            onChannelSelectionChanged();
-        m_bModelChanging = false;
-    });
     reloadString();
 }
-
-CColorListDetectorWidget::~CColorListDetectorWidget() { fw()->unregisterLanguageSwitch(this); }
 
 void CColorListDetectorWidget::reloadString()
 {
@@ -672,45 +624,30 @@ void CColorListDetectorWidget::reloadString()
     m_pTabWidget->setTabText(1, tr("m_Color select"));
 }
 
-// The framework's tab writes the model; the channel flags are ours to carry.
-static void uploadListChannels(CColorSelectionTab* tab)
+bool CColorListDetectorWidget::accepts(CDetectorInfo* info) const { return asList(info) != nullptr; }
+
+void CColorListDetectorWidget::updateTabs(CDetectorInfo* info, bool resultsOnly)
 {
-    tab->uploadData();
-    if (CColorListDetectorInfo* list = asList(currentDetector()))
-        tab->channelFlags(list->m_pDetector->m_abChannelActive);
+    m_pSelectTab->updateData(info, resultsOnly);
 }
 
-void CColorListDetectorWidget::updateData(CDetectorInfo* info)
+void CColorListDetectorWidget::uploadTabs() { m_pSelectTab->uploadData(); }
+
+void CColorListDetectorWidget::modelChanged(CDetectorInfo* info)
 {
-    if (m_pDetectorInfo && m_pDetectorInfo != info)
-        disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this,
-                   &CColorListDetectorWidget::onExecutionCompleted);
-    m_pDetectorInfo = info;
-    if (info)
-        connect(info, &CDetectorInfo::executionCompleted, this, &CColorListDetectorWidget::onExecutionCompleted,
-                Qt::UniqueConnection);
-    m_pColorSelectionTab->updateData(info, false);
-    if (CColorListDetectorInfo* list = asList(info)) {
-        const QSignalBlocker block(m_pColorSelectionTab);
-        m_pColorSelectionTab->setChannelFlags(list->m_pDetector->m_abChannelActive);
-    }
-    m_pSelectTab->updateData(info, false);
+    CColorListDetectorInfo* list = asList(info);
+    list->resetColorTable();
+    list->modifyResultInfo(1, true);
+    m_pSelectTab->updateDistanceRange(list->m_pDetector, true);
+    m_pSelectTab->updateData(list, false);
 }
 
-void CColorListDetectorWidget::uploadData()
+void CColorListDetectorWidget::channelsChanged(CDetectorInfo* info)
 {
-    if (!m_pDetectorInfo)
-        return;
-    uploadListChannels(m_pColorSelectionTab);
-    m_pSelectTab->uploadData();
-}
-
-void CColorListDetectorWidget::disconnectSignal()
-{
-    if (!m_pDetectorInfo)
-        return;
-    disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this, &CColorListDetectorWidget::onExecutionCompleted);
-    m_pDetectorInfo = nullptr;
+    CColorListDetectorInfo* list = asList(info);
+    m_pSelectTab->updateDistanceRange(list->m_pDetector, true);
+    m_pSelectTab->updateData(list, false);
+    list->modifyResultInfo(0, true);
 }
 
 void CColorListDetectorWidget::onDataTeach()
@@ -724,45 +661,7 @@ void CColorListDetectorWidget::onDataTeach()
 void CColorListDetectorWidget::onDataChangedTab2()
 {
     m_pSelectTab->uploadData();
-    markJobChanged();
-    if (m_pDetectorInfo)
-        m_pDetectorInfo->execute();
-}
-
-void CColorListDetectorWidget::onChannelSelectionChanged()
-{
-    uploadListChannels(m_pColorSelectionTab);
-    CColorListDetectorInfo* list = asList(m_pDetectorInfo);
-    if (!list)
-        return;
-    m_pSelectTab->updateDistanceRange(list->m_pDetector, true);
-    m_pSelectTab->updateData(list, false);
-    list->modifyResultInfo(0, true);
-    markJobChanged();
-    list->execute();
-}
-
-void CColorListDetectorWidget::onColorSelectionChanged(TColor)
-{
-    m_bModelChanging = true;
-    uploadListChannels(m_pColorSelectionTab);
-    CColorListDetectorInfo* list = asList(m_pDetectorInfo);
-    if (!list)
-        return;
-    list->resetColorTable();
-    list->modifyResultInfo(1, true);
-    m_pSelectTab->updateDistanceRange(list->m_pDetector, true);
-    m_pSelectTab->updateData(list, false);
-    markJobChanged();
-    list->execute();
-}
-
-void CColorListDetectorWidget::onExecutionCompleted()
-{
-    if (!m_pDetectorInfo)
-        return;
-    m_pColorSelectionTab->updateData(m_pDetectorInfo, true);
-    m_pSelectTab->updateData(m_pDetectorInfo, true);
+    markChangedAndRun();
 }
 
 void CColorListDetectorWidget::updateHistogramCurveData(CDetectorInfo* info, CImage* image, CTransformation* pose)
@@ -882,89 +781,13 @@ void CColorListResultWidget::reloadString()
 
 // ================================================================== tool entry
 
-CColorListDetector::CColorListDetector()
-{
-    reloadString();
-    fw()->registerLanguageSwitch(this);
-}
+namespace {
 
-CColorListDetector::CColorListDetector(const CColorListDetector& other)
-    : CDetectorUI(), m_pWidget(other.m_pWidget), m_pResultWidget(other.m_pResultWidget),
-      m_strDescription(other.m_strDescription)
-{
-    m_pDetectorInfo = other.m_pDetectorInfo;
-}
+const CColorEntryWords kListWords{"Navigatable.Detector.ColorList", "Color list", "m_Find color index",
+                                  "Color_List.png", "ZcDetectorColorList.html"};
 
-CColorListDetector& CColorListDetector::operator=(const CColorListDetector& other)
-{
-    m_pDetectorInfo = other.m_pDetectorInfo;
-    m_pWidget = other.m_pWidget;
-    m_pResultWidget = other.m_pResultWidget;
-    m_strDescription = other.m_strDescription;
-    return *this;
-}
+} // namespace
 
-CColorListDetector::~CColorListDetector() { fw()->unregisterLanguageSwitch(this); }
-
-bool CColorListDetector::activate()
-{
-    fw()->setHelp(QStringLiteral("ZcDetectorColorList.html"));
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
-    return true;
-}
-
-bool CColorListDetector::deactivate()
-{
-    uploadData();
-    return true;
-}
-
-QWidget* CColorListDetector::widget()
-{
-    if (!m_pWidget) {
-        m_pWidget = new CColorListDetectorWidget();
-        if (m_pDetectorInfo)
-            m_pWidget->updateData(m_pDetectorInfo);
-    }
-    return m_pWidget;
-}
-
-QString CColorListDetector::id() { return QStringLiteral("Navigatable.Detector.ColorList"); }
-int CColorListDetector::showDetectorList() { return 1; }
-
-void CColorListDetector::uploadData()
-{
-    if (m_pWidget)
-        m_pWidget->uploadData();
-}
-
-QString CColorListDetector::detectorName() { return QStringLiteral("Color list"); }
-QString CColorListDetector::description() { return m_strDescription; }
-QString CColorListDetector::iconFilePath() { return QStringLiteral("Color_List.png"); }
-
-QWidget* CColorListDetector::resultWidget()
-{
-    if (!m_pResultWidget)
-        m_pResultWidget = new CColorListResultWidget();
-    return m_pResultWidget;
-}
-
-void CColorListDetector::showResultHelp() { fw()->setHelp(QStringLiteral("ZCResult.html")); }
-
-void CColorListDetector::updateData(CDetectorInfo* info)
-{
-    if (m_pWidget)
-        m_pWidget->updateData(info);
-}
-
-void CColorListDetector::disconnectSignal()
-{
-    if (m_pWidget)
-        m_pWidget->disconnectSignal();
-}
-
-void CColorListDetector::reloadString()
-{
-    m_strDescription = QCoreApplication::translate("QApplication", "m_Find color index");
-}
+CColorListDetector::CColorListDetector() : CColorToolEntry(kListWords) {}
+CColorTabHost* CColorListDetector::createTabHost() { return new CColorListDetectorWidget(); }
+QWidget* CColorListDetector::createResultView() { return new CColorListResultWidget(); }

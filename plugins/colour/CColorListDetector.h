@@ -6,7 +6,8 @@
 #include "ZK_global.h"
 
 #include <CColorDisplayHistogram.h>
-#include <CDetectorUI.h>
+#include "CColorToolEntry.h"
+#include "ColorUiCommon.h"
 #include <CResultUI.h>
 #include <ITranslatable.h>
 #include <Image.h>
@@ -26,7 +27,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QTableWidget;
 class CColorListDetectorSelectTab;
 
@@ -107,6 +107,7 @@ private:
     float cellValue(int row, int column) const;
 
     bool m_bHistogramWasVisible = false;
+    ZKUi::RegionControls m_Region;
     TColor m_eTableColorModel = COLOR_RGB;
     QCheckBox* m_pDistanceActiveCheck;
     CSingleThresholdF* m_pColorDistance;
@@ -127,39 +128,30 @@ private:
     bool m_bFreeShapeBarred = false;
 };
 
-class ZK_EXPORT CColorListDetectorWidget : public QWidget, public ITranslatable
+class ZK_EXPORT CColorListDetectorWidget : public CColorTabHost
 {
     Q_OBJECT
 public:
     explicit CColorListDetectorWidget(QWidget* parent = nullptr);
-    ~CColorListDetectorWidget() override;
-
-    void updateData(CDetectorInfo* info);
-    void uploadData();
-    void disconnectSignal();
     void reloadString() override;
-
-    CColorSelectionTab* colorSelectionTab() const { return m_pColorSelectionTab; }
     CColorListDetectorSelectTab* selectTab() const { return m_pSelectTab; }
 
 public slots:
     void onDataTeach();
     void onDataChangedTab2();
-    void onChannelSelectionChanged();
-    void onExecutionCompleted();
-    void onColorSelectionChanged(TColor model);
     void updateHistogramCurveData(CDetectorInfo* info, CImage* image, CTransformation* pose);
 
 protected:
+    bool accepts(CDetectorInfo* info) const override;
+    void updateTabs(CDetectorInfo* info, bool resultsOnly) override;
+    void uploadTabs() override;
+    void modelChanged(CDetectorInfo* info) override;
+    void channelsChanged(CDetectorInfo* info) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    CColorSelectionTab* m_pColorSelectionTab;
     CColorListDetectorSelectTab* m_pSelectTab;
-    CDetectorInfo* m_pDetectorInfo = nullptr;
-    QTabWidget* m_pTabWidget;
-    bool m_bModelChanging = false;
 };
 
 class ZK_EXPORT CListChannelWidget : public QWidget
@@ -201,34 +193,14 @@ private:
     QLineEdit* m_pDistanceEdit;
 };
 
-class ZK_EXPORT CColorListDetector : public CDetectorUI
+class ZK_EXPORT CColorListDetector : public CColorToolEntry
 {
 public:
     CColorListDetector();
-    CColorListDetector(const CColorListDetector& other);
-    CColorListDetector& operator=(const CColorListDetector& other);
-    ~CColorListDetector() override;
+    CColorListDetector(const CColorListDetector& other) = default;
+    CColorListDetector& operator=(const CColorListDetector& other) = default;
 
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override;
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
-    void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
-
-    CColorListDetectorWidget* tabHost() const { return m_pWidget; }
-
-private:
-    CColorListDetectorWidget* m_pWidget = nullptr;
-    CColorListResultWidget* m_pResultWidget = nullptr;
-    QString m_strDescription;
+protected:
+    CColorTabHost* createTabHost() override;
+    QWidget* createResultView() override;
 };

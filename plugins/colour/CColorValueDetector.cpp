@@ -51,24 +51,18 @@ CColorValueDetectorInfo* asValue(CDetectorInfo* info) { return qobject_cast<CCol
 
 CColorValueDetectorParamTab::CColorValueDetectorParamTab(QWidget* parent) : QWidget(parent)
 {
-    CCapability* caps = fw()->capabilityTable();
-    m_bFreeShapeBarred = caps && caps->freeShapeCapability() == 2;
     for (int i = 0; i < 4; ++i)
         m_lstThresholds.append(new CDoubleThresholdF(this, true, false));
     const bool all[4] = {true, true, true, true};
     configureChannels(COLOR_RGB, all);
 
     m_pShapeLabel = new QLabel(this);
-    m_pShapeCombo = new QComboBox(this);
-    m_pShapeCombo->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
-    m_pShapeCombo->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
-    if (!m_bFreeShapeBarred)
-        m_pShapeCombo->addItem(QString(), int(QJFormat::SHAPE_FREE));
+    m_Region = makeRegionControls(this);
+    m_pShapeCombo = m_Region.type;
     m_pShapeCombo->setFixedWidth(120);
-    m_pMaskOverlayCheck = new QCheckBox(this);
-    m_pEditMaskButton = new QPushButton(this);
-    m_pMaskOverlayCheck->setVisible(!m_bFreeShapeBarred);
-    m_pEditMaskButton->setVisible(!m_bFreeShapeBarred);
+    m_pMaskOverlayCheck = m_Region.maskOverlay;
+    m_pEditMaskButton = m_Region.editMask;
+    m_bFreeShapeBarred = m_Region.freeShapeBarred;
     fw()->registerLanguageSwitch(this);
 
     auto* shapeBox = new QVBoxLayout();
@@ -129,17 +123,7 @@ void CColorValueDetectorParamTab::updateData(CDetectorInfo* info, bool resultsOn
         m_lstThresholds[i]->setValues(d->m_afChannelMin[i], d->m_afChannelMax[i], false);
         m_lstThresholds[i]->setInvert(d->m_abChannelInvert[i]);
     }
-    CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
-    CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
-    const int shape = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
-    int index = shape == QJFormat::SHAPE_FREE ? 2 : shape == QJFormat::SHAPE_CIRCLE ? 1 : 0;
-    if (index >= m_pShapeCombo->count())
-        index = 0;
-    const bool free = shape == QJFormat::SHAPE_FREE;
-    m_pEditMaskButton->setEnabled(free);
-    m_pMaskOverlayCheck->setEnabled(free);
-    m_pMaskOverlayCheck->setChecked(free && overlay && overlay->getMaskOverlayType() == overlayMaskType("SelectedPixels"));
-    m_pShapeCombo->setCurrentIndex(index);
+    showRegionShape(m_Region, info);
 }
 
 void CColorValueDetectorParamTab::uploadData()
@@ -158,15 +142,7 @@ void CColorValueDetectorParamTab::uploadData()
 
 void CColorValueDetectorParamTab::onShapeChanged()
 {
-    const int code = m_pShapeCombo->currentData().toInt();
-    changeRegionShape(code);
-    const bool free = code == QJFormat::SHAPE_FREE;
-    m_pEditMaskButton->setEnabled(free);
-    m_pMaskOverlayCheck->setEnabled(free);
-    m_pMaskOverlayCheck->setChecked(free);
-    if (free)
-        fw()->setHelp(QStringLiteral("ZcEditROI.html"));
-    fw()->updateFlashInfo();
+    regionTypeChosen(m_Region);
     emit dataChanged();
 }
 
@@ -189,9 +165,7 @@ void CColorValueDetectorParamTab::showEvent(QShowEvent* event)
 void CColorValueDetectorParamTab::reloadString()
 {
     m_pShapeLabel->setText(tr("m_ROI Type"));
-    const char* const shapes[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
-    for (int i = 0; i < m_pShapeCombo->count() && i < 3; ++i)
-        m_pShapeCombo->setItemText(i, tr(shapes[i]));
+    setRegionTypeTexts(m_Region, tr("m_Rectangle"), tr("m_Circle"), tr("m_Free shape"));
     m_pMaskOverlayCheck->setText(tr("m_Mask overlay"));
     m_pEditMaskButton->setText(tr("m_Edit mask"));
     relabelChannelRanges(m_lstThresholds);
@@ -199,35 +173,14 @@ void CColorValueDetectorParamTab::reloadString()
 
 // ================================================================== tab host
 
-CColorValueDetectorWidget::CColorValueDetectorWidget(QWidget* parent) : QWidget(parent)
+CColorValueDetectorWidget::CColorValueDetectorWidget(QWidget* parent) : CColorTabHost(parent)
 {
-    fw()->registerLanguageSwitch(this);
-    m_pTabWidget = new QTabWidget(this);
-    m_pColorSelectionTab = new CColorSelectionTab();
     m_pParamTab = new CColorValueDetectorParamTab();
-    m_pTabWidget->addTab(m_pColorSelectionTab, QString());
-    m_pTabWidget->addTab(m_pParamTab, QString());
-    m_pTabWidget->setCurrentIndex(0);
-    auto* box = new QHBoxLayout(this);
-    box->addWidget(m_pTabWidget);
-    setFixedHeight(240);
-    setMinimumWidth(400);
-    setAutoFillBackground(true);
-    // the framework's tab reports a model change and then a general change; the
-    // latter counts as a channel change only when the model stayed
-    connect(m_pColorSelectionTab, &CColorSelectionTab::colorModelChanged, this,
-            [this](int model) { onColorSelectionChanged(TColor(model)); });
-    connect(m_pColorSelectionTab, &CColorSelectionTab::dataChanged, this, [this] {
-        if (!m_bModelChanging)
-            onChannelSelectionChanged();
-        m_bModelChanging = false;
-    });
+    addTab(m_pParamTab);
     connect(m_pParamTab, &CColorValueDetectorParamTab::dataChanged, this,
             &CColorValueDetectorWidget::onParameterDataChanged);
     reloadString();
 }
-
-CColorValueDetectorWidget::~CColorValueDetectorWidget() { fw()->unregisterLanguageSwitch(this); }
 
 void CColorValueDetectorWidget::reloadString()
 {
@@ -235,88 +188,33 @@ void CColorValueDetectorWidget::reloadString()
     m_pTabWidget->setTabText(1, tr("m_Color Value Parameters"));
 }
 
-void CColorValueDetectorWidget::updateData(CDetectorInfo* info)
+bool CColorValueDetectorWidget::accepts(CDetectorInfo* info) const { return asValue(info) != nullptr; }
+
+void CColorValueDetectorWidget::updateTabs(CDetectorInfo* info, bool resultsOnly)
 {
-    if (m_pDetectorInfo && m_pDetectorInfo != info)
-        disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this,
-                   &CColorValueDetectorWidget::onExecutionCompleted);
-    m_pDetectorInfo = info;
-    if (info)
-        connect(info, &CDetectorInfo::executionCompleted, this, &CColorValueDetectorWidget::onExecutionCompleted,
-                Qt::UniqueConnection);
-    m_pColorSelectionTab->updateData(info, false);
-    if (CColorValueDetectorInfo* value = asValue(info)) {
-        const QSignalBlocker block(m_pColorSelectionTab);
-        m_pColorSelectionTab->setChannelFlags(value->m_pDetector->m_abChannelActive);
-    }
-    m_pParamTab->updateData(info, false);
+    m_pParamTab->updateData(info, resultsOnly);
 }
 
-// The framework's tab writes the model; the channel flags are ours to carry.
-static void uploadColorSelection(CColorSelectionTab* tab)
-{
-    tab->uploadData();
-    if (CColorValueDetectorInfo* value = asValue(currentDetector()))
-        tab->channelFlags(value->m_pDetector->m_abChannelActive);
-}
+void CColorValueDetectorWidget::uploadTabs() { m_pParamTab->uploadData(); }
 
-void CColorValueDetectorWidget::uploadData()
+void CColorValueDetectorWidget::modelChanged(CDetectorInfo* info)
 {
-    if (!m_pDetectorInfo)
-        return;
-    uploadColorSelection(m_pColorSelectionTab);
-    m_pParamTab->uploadData();
-}
-
-void CColorValueDetectorWidget::disconnectSignal()
-{
-    if (!m_pDetectorInfo)
-        return;
-    disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this,
-               &CColorValueDetectorWidget::onExecutionCompleted);
-    m_pDetectorInfo = nullptr;
-}
-
-void CColorValueDetectorWidget::onColorSelectionChanged(TColor)
-{
-    m_bModelChanging = true;
-    uploadColorSelection(m_pColorSelectionTab);
-    CColorValueDetectorInfo* value = asValue(m_pDetectorInfo);
-    if (!value)
-        return;
+    CColorValueDetectorInfo* value = asValue(info);
     value->resetColorRanges();
-    value->modifyResultInfo(1, true);
+    value->modifyResultInfo(1, true); // the old model's channel results go
     m_pParamTab->updateData(value, false);
-    markJobChanged();
-    value->execute();
 }
 
-void CColorValueDetectorWidget::onChannelSelectionChanged()
+void CColorValueDetectorWidget::channelsChanged(CDetectorInfo* info)
 {
-    uploadColorSelection(m_pColorSelectionTab);
-    CColorValueDetectorInfo* value = asValue(m_pDetectorInfo);
-    if (!value)
-        return;
-    m_pParamTab->updateData(value, false);
-    value->modifyResultInfo(0, true);
-    markJobChanged();
-    value->execute();
+    m_pParamTab->updateData(info, false);
+    info->modifyResultInfo(0, true);
 }
 
 void CColorValueDetectorWidget::onParameterDataChanged()
 {
     m_pParamTab->uploadData();
-    markJobChanged();
-    if (m_pDetectorInfo)
-        m_pDetectorInfo->execute();
-}
-
-void CColorValueDetectorWidget::onExecutionCompleted()
-{
-    if (!m_pDetectorInfo)
-        return;
-    m_pColorSelectionTab->updateData(m_pDetectorInfo, true);
-    m_pParamTab->updateData(m_pDetectorInfo, true);
+    markChangedAndRun();
 }
 
 // ================================================================== result view
@@ -393,89 +291,13 @@ void CColorValueResultWidget::reloadString()
 
 // ================================================================== tool entry
 
-CColorValueDetector::CColorValueDetector()
-{
-    reloadString();
-    fw()->registerLanguageSwitch(this);
-}
+namespace {
 
-CColorValueDetector::CColorValueDetector(const CColorValueDetector& other)
-    : CDetectorUI(), m_pWidget(other.m_pWidget), m_pResultWidget(other.m_pResultWidget),
-      m_strDescription(other.m_strDescription)
-{
-    m_pDetectorInfo = other.m_pDetectorInfo;
-}
+const CColorEntryWords kValueWords{"Navigatable.Detector.ColorValue", "Color value", "m_Calculates color value",
+                                   "Color_Value.png", "ZcDetectorColorValue.html"};
 
-CColorValueDetector& CColorValueDetector::operator=(const CColorValueDetector& other)
-{
-    m_pDetectorInfo = other.m_pDetectorInfo;
-    m_pWidget = other.m_pWidget;
-    m_pResultWidget = other.m_pResultWidget;
-    m_strDescription = other.m_strDescription;
-    return *this;
-}
+} // namespace
 
-CColorValueDetector::~CColorValueDetector() { fw()->unregisterLanguageSwitch(this); }
-
-bool CColorValueDetector::activate()
-{
-    fw()->setHelp(QStringLiteral("ZcDetectorColorValue.html"));
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
-    return true;
-}
-
-bool CColorValueDetector::deactivate()
-{
-    uploadData();
-    return true;
-}
-
-QWidget* CColorValueDetector::widget()
-{
-    if (!m_pWidget) {
-        m_pWidget = new CColorValueDetectorWidget();
-        if (m_pDetectorInfo)
-            m_pWidget->updateData(m_pDetectorInfo);
-    }
-    return m_pWidget;
-}
-
-QString CColorValueDetector::id() { return QStringLiteral("Navigatable.Detector.ColorValue"); }
-int CColorValueDetector::showDetectorList() { return 1; }
-
-void CColorValueDetector::uploadData()
-{
-    if (m_pWidget)
-        m_pWidget->uploadData();
-}
-
-QString CColorValueDetector::detectorName() { return QStringLiteral("Color value"); }
-QString CColorValueDetector::description() { return m_strDescription; }
-QString CColorValueDetector::iconFilePath() { return QStringLiteral("Color_Value.png"); }
-
-QWidget* CColorValueDetector::resultWidget()
-{
-    if (!m_pResultWidget)
-        m_pResultWidget = new CColorValueResultWidget();
-    return m_pResultWidget;
-}
-
-void CColorValueDetector::showResultHelp() { fw()->setHelp(QStringLiteral("ZCResult.html")); }
-
-void CColorValueDetector::updateData(CDetectorInfo* info)
-{
-    if (m_pWidget)
-        m_pWidget->updateData(info);
-}
-
-void CColorValueDetector::disconnectSignal()
-{
-    if (m_pWidget)
-        m_pWidget->disconnectSignal();
-}
-
-void CColorValueDetector::reloadString()
-{
-    m_strDescription = QCoreApplication::translate("QApplication", "m_Calculates color value");
-}
+CColorValueDetector::CColorValueDetector() : CColorToolEntry(kValueWords) {}
+CColorTabHost* CColorValueDetector::createTabHost() { return new CColorValueDetectorWidget(); }
+QWidget* CColorValueDetector::createResultView() { return new CColorValueResultWidget(); }

@@ -4,7 +4,9 @@
 
 #include "ZK_global.h"
 
-#include <CDetectorUI.h>
+#include "CColorToolEntry.h"
+#include "ColorUiCommon.h"
+
 #include <CResultUI.h>
 #include <ITranslatable.h>
 #include <Image.h>
@@ -20,7 +22,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
 class ZK_EXPORT CColorValueDetectorParamTab : public QWidget, public ITranslatable
 {
@@ -55,6 +56,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    ZKUi::RegionControls m_Region;
     QLabel* m_pShapeLabel;
     QComboBox* m_pShapeCombo;
     QCheckBox* m_pMaskOverlayCheck;
@@ -64,34 +66,26 @@ private:
     bool m_bFreeShapeBarred = false;
 };
 
-class ZK_EXPORT CColorValueDetectorWidget : public QWidget, public ITranslatable
+class ZK_EXPORT CColorValueDetectorWidget : public CColorTabHost
 {
     Q_OBJECT
 public:
     explicit CColorValueDetectorWidget(QWidget* parent = nullptr);
-    ~CColorValueDetectorWidget() override;
-
-    void updateData(CDetectorInfo* info);
-    void uploadData();
-    void disconnectSignal();
     void reloadString() override;
-
     CColorValueDetectorParamTab* paramTab() const { return m_pParamTab; }
-    CColorSelectionTab* colorSelectionTab() const { return m_pColorSelectionTab; }
-    QTabWidget* tabWidget() const { return m_pTabWidget; }
 
 public slots:
-    void onColorSelectionChanged(TColor model);
-    void onChannelSelectionChanged();
     void onParameterDataChanged();
-    void onExecutionCompleted();
+
+protected:
+    bool accepts(CDetectorInfo* info) const override;
+    void updateTabs(CDetectorInfo* info, bool resultsOnly) override;
+    void uploadTabs() override;
+    void modelChanged(CDetectorInfo* info) override;
+    void channelsChanged(CDetectorInfo* info) override;
 
 private:
     CColorValueDetectorParamTab* m_pParamTab;
-    CColorSelectionTab* m_pColorSelectionTab;
-    CDetectorInfo* m_pDetectorInfo = nullptr;
-    QTabWidget* m_pTabWidget;
-    bool m_bModelChanging = false;
 };
 
 // One row of the result view: a channel's name and its value.
@@ -129,34 +123,14 @@ private:
     QList<CChannelWidget*> m_lstChannelWidgets;
 };
 
-class ZK_EXPORT CColorValueDetector : public CDetectorUI
+class ZK_EXPORT CColorValueDetector : public CColorToolEntry
 {
 public:
     CColorValueDetector();
-    CColorValueDetector(const CColorValueDetector& other);
-    CColorValueDetector& operator=(const CColorValueDetector& other);
-    ~CColorValueDetector() override;
+    CColorValueDetector(const CColorValueDetector& other) = default;
+    CColorValueDetector& operator=(const CColorValueDetector& other) = default;
 
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override;
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
-    void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
-
-    CColorValueDetectorWidget* tabHost() const { return m_pWidget; }
-
-private:
-    CColorValueDetectorWidget* m_pWidget = nullptr;
-    CColorValueResultWidget* m_pResultWidget = nullptr;
-    QString m_strDescription;
+protected:
+    CColorTabHost* createTabHost() override;
+    QWidget* createResultView() override;
 };

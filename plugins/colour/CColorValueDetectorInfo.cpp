@@ -23,8 +23,6 @@ QSize jobImageSize()
     return job ? job->imageSize() : QSize(640, 480);
 }
 
-QString channelKey(const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); }
-
 } // namespace
 
 CColorValueDetectorInfo::CColorValueDetectorInfo(QString id)
@@ -158,12 +156,7 @@ int CColorValueDetectorInfo::getData(QMap<QString, QString>* map)
     CDtc_ColorValue* d = m_pDetector;
     map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
     writeColorKeys(*map);
-    for (int i = 0; i < 4; ++i)
-        map->insert(channelKey("Color_Min_Channel_", i), QJFormat::realText(d->m_afChannelMin[i]));
-    for (int i = 0; i < 4; ++i)
-        map->insert(channelKey("Color_Max_Channel_", i), QJFormat::realText(d->m_afChannelMax[i]));
-    for (int i = 0; i < 4; ++i)
-        map->insert(channelKey("Color_Invert_Channel_", i), QJFormat::flagText(d->m_abChannelInvert[i]));
+    writeRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     QJFormat::writeTeachPose(*map, d->m_TeachPose);
     return 0;
 }
@@ -177,16 +170,7 @@ int CColorValueDetectorInfo::setData(QMap<QString, QString>* map)
     const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
-    for (int i = 0; i < 4; ++i) {
-        const QString lo = channelKey("Color_Min_Channel_", i), hi = channelKey("Color_Max_Channel_", i),
-                      inv = channelKey("Color_Invert_Channel_", i);
-        if (map->contains(lo))
-            d->m_afChannelMin[i] = QJFormat::readReal(*map, lo);
-        if (map->contains(hi))
-            d->m_afChannelMax[i] = QJFormat::readReal(*map, hi);
-        if (map->contains(inv))
-            d->m_abChannelInvert[i] = QJFormat::readFlag(*map, inv);
-    }
+    readRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     QJFormat::readTeachPose(*map, d->m_TeachPose);
     return 0;
 }
@@ -199,16 +183,7 @@ int CColorValueDetectorInfo::getData(QByteArray& data, int position)
         position = data.size();
     CDtc_ColorValue* d = m_pDetector;
     int pos = writeBlockStart(data, position);
-    for (float v : d->m_afChannelMin) {
-        CTarrow::floatTo4Byte(v, data, pos);
-        pos += 4;
-    }
-    for (float v : d->m_afChannelMax) {
-        CTarrow::floatTo4Byte(v, data, pos);
-        pos += 4;
-    }
-    for (bool v : d->m_abChannelInvert)
-        QJFormat::putByte(data, pos++, v ? 1 : 0);
+    pos = writeRanges(data, pos, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
     return QJFormat::writeName(data, pos, m_strName);
 }
@@ -224,12 +199,7 @@ int CColorValueDetectorInfo::setData(QByteArray data, int position)
     CTransformation pose;
     QString name;
     if (readBlockStart(reader, data, active, model, mask, regions)) {
-        for (float& v : lo)
-            reader.float4(v);
-        for (float& v : hi)
-            reader.float4(v);
-        for (unsigned char& v : inv)
-            reader.byte(v);
+        readRanges(reader, lo, hi, inv);
         reader.teachPose(pose);
         reader.name(name);
     }

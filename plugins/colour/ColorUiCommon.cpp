@@ -20,7 +20,12 @@
 #include <Detector.h>
 #include <Roi.h>
 
+#include <CCapability.h>
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QVariant>
 
@@ -114,6 +119,59 @@ void editMask(QWidget* parent, CColorDetectorInfo* info, const char* context)
             static_cast<CRoi_RectangleMask*>(target)->SetMask(cells, rows, cols);
     }
     info->execute();
+}
+
+RegionControls makeRegionControls(QWidget* parent)
+{
+    RegionControls c;
+    CCapability* caps = fw()->capabilityTable();
+    c.freeShapeBarred = caps && caps->freeShapeCapability() == 2;
+    c.type = new QComboBox(parent);
+    c.type->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
+    c.type->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
+    if (!c.freeShapeBarred)
+        c.type->addItem(QString(), int(QJFormat::SHAPE_FREE));
+    c.editMask = new QPushButton(parent);
+    c.maskOverlay = new QCheckBox(parent);
+    c.editMask->setVisible(!c.freeShapeBarred);
+    c.maskOverlay->setVisible(!c.freeShapeBarred);
+    return c;
+}
+
+void showRegionShape(const RegionControls& c, CDetectorInfo* info)
+{
+    CImageWidgetOverlay* overlay = info ? info->imageWidgetOverlay() : nullptr;
+    CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
+    const int shape = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
+    const bool free = shape == QJFormat::SHAPE_FREE;
+    int index = free ? 2 : shape == QJFormat::SHAPE_CIRCLE ? 1 : 0;
+    if (index >= c.type->count())
+        index = 0;
+    c.editMask->setEnabled(free);
+    c.maskOverlay->setEnabled(free);
+    c.maskOverlay->setChecked(free && overlay && overlay->getMaskOverlayType() == overlayMaskType("SelectedPixels"));
+    c.type->setCurrentIndex(index);
+}
+
+void regionTypeChosen(const RegionControls& c)
+{
+    const int code = c.type->currentData().toInt();
+    changeRegionShape(code);
+    const bool free = code == QJFormat::SHAPE_FREE;
+    c.editMask->setEnabled(free);
+    c.maskOverlay->setEnabled(free);
+    c.maskOverlay->setChecked(free);
+    if (free)
+        fw()->setHelp(QStringLiteral("ZcEditROI.html"));
+    fw()->updateFlashInfo();
+}
+
+void setRegionTypeTexts(const RegionControls& c, const QString& rectangle, const QString& circle,
+                        const QString& freeShape)
+{
+    const QString texts[3] = {rectangle, circle, freeShape};
+    for (int i = 0; i < c.type->count() && i < 3; ++i)
+        c.type->setItemText(i, texts[i]);
 }
 
 void setupChannelRanges(const QList<CDoubleThresholdF*>& controls, TColor model, const bool* active)

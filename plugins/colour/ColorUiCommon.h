@@ -12,9 +12,31 @@ class CColorDetectorInfo;
 class CDalvin;
 class CDetectorInfo;
 class CDoubleThresholdF;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
 class QWidget;
 
 namespace ZKUi {
+
+// The search-region controls of every colour tab: the region types (item
+// data = shape code; the free shape only when the capability allows it), the
+// mask editor button and the mask-overlay box (both hidden when barred).
+struct RegionControls
+{
+    QComboBox* type = nullptr;
+    QPushButton* editMask = nullptr;
+    QCheckBox* maskOverlay = nullptr;
+    bool freeShapeBarred = false;
+};
+RegionControls makeRegionControls(QWidget* parent);
+// Shows the shape of the instance's search region (signals are the caller's to block).
+void showRegionShape(const RegionControls& controls, CDetectorInfo* info);
+// The user chose a type: the region takes the shape and the mask controls follow.
+void regionTypeChosen(const RegionControls& controls);
+// Item texts from the tab's translations of "m_Rectangle", "m_Circle", "m_Free shape".
+void setRegionTypeTexts(const RegionControls& controls, const QString& rectangle, const QString& circle,
+                        const QString& freeShape);
 
 CDalvin* fw();
 // The current detector of the sensor's active job, or null.

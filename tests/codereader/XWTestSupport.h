@@ -32,7 +32,8 @@ T factory(const char* name)
 
 inline const QStringList& detectorIds()
 {
-    static const QStringList ids{"Navigatable.Detector.BarCoderReader", "Navigatable.Detector.DataCode"};
+    static const QStringList ids{"Navigatable.Detector.BarCoderReader", "Navigatable.Detector.DataCode",
+                                 "Navigatable.Detector.OpticalCharacterReader"};
     return ids;
 }
 

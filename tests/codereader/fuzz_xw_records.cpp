@@ -2,6 +2,9 @@
 // data-code instances read any bytes without reading past the end or crashing.
 #include <CBarCodeReaderDetectorInfo.h>
 #include <CDataCodeDetectorInfo.h>
+#include <COPticalCharacterReaderInfo.h>
+#include <CTarrow.h>
+#include <QTemporaryDir>
 #include <CLogger.h>
 
 #include <QGuiApplication>
@@ -21,9 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)app;
     static CBarCodeReaderDetectorInfo barcode(QStringLiteral("Navigatable.Detector.BarCoderReader"));
     static CDataCodeDetectorInfo datacode(QStringLiteral("Navigatable.Detector.DataCode"));
+    // Font files a block restores go to a scratch program folder.
+    static QTemporaryDir folder;
+    static bool pathSet = (CTarrow::setCurrentPath(folder.path()), true);
+    (void)pathSet;
+    static COPticalCharacterReaderInfo ocr(QStringLiteral("Navigatable.Detector.OpticalCharacterReader"));
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     for (CCodeReaderDetectorInfo* info : {static_cast<CCodeReaderDetectorInfo*>(&barcode),
-                                          static_cast<CCodeReaderDetectorInfo*>(&datacode)}) {
+                                          static_cast<CCodeReaderDetectorInfo*>(&datacode),
+                                          static_cast<CCodeReaderDetectorInfo*>(&ocr)}) {
         const int end = info->setData(bytes, 0);
         if (end < 0 || end > bytes.size())
             __builtin_trap();

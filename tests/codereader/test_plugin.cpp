@@ -121,14 +121,15 @@ TEST(XWHandler, ServesItsIdentifiersExactly)
         EXPECT_EQ(h->createImageWidgetOverlay(id), nullptr) << id;
         EXPECT_EQ(h->createDetector(id), nullptr) << id;
     }
-    const QStringList types{"Barcode", "Datacode"};
+    const QStringList types{"Barcode", "Datacode", "OpticalCharacterReader"};
+    const int regions[] = {6, 6, 7}; // search region, five result regions (and the character box)
     for (int i = 0; i < detectorIds().size(); ++i) {
         const QString id = detectorIds().at(i);
         EXPECT_EQ(h->createDetectorInfo1(id, 640, 480), nullptr);
         std::unique_ptr<CImageWidgetOverlay> overlay(h->createImageWidgetOverlay(id));
         ASSERT_TRUE(overlay);
         EXPECT_EQ(overlay->name(), id);
-        EXPECT_EQ(overlay->getROIs().size(), 6); // search region and five result regions
+        EXPECT_EQ(overlay->getROIs().size(), regions[i]);
         std::unique_ptr<CDetectorInfo> info(h->createDetectorInfo(id));
         ASSERT_TRUE(info);
         EXPECT_EQ(info->detectorType(), types.at(i));

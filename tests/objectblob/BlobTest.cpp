@@ -1253,3 +1253,34 @@ TEST(QJBlobPipette, RegionResizeDropsTheMaskOfAFreeShape)
     info->onRoiResizeCompleted(region->getPurpose());
     EXPECT_EQ(info->imageWidgetOverlay()->roiAt(0)->getShape(), 0x00);
 }
+
+TEST(QJBlobFilterTab, RowsShowEveryBlobAndTheJobsScale)
+{
+    CJobPropertyMap* map = nullptr;
+    showFeatures({18});
+    map = CDalvin::getInstance()->jobPropertyMap();
+    map->setStringValue(CJobPropertyMap::blobSection("area"), "logarithmic", "1");
+    map->setStringValue(CJobPropertyMap::blobSection("area"), "range_min", "0");
+    map->setStringValue(CJobPropertyMap::blobSection("rectangle2_orientation_180"), "logarithmic", "1");
+    map->setStringValue(CJobPropertyMap::blobSection("rectangle2_orientation_180"), "range_min", "-90");
+    CBlobDetectorInfo* info = currentBlobInstance();
+    placeRegion(info, 240, 320, 200, 300);
+    info->updateOverlayData();
+    CImage image(480, 640, COLOR_SINGLE);
+    drawSquares(image, {{400, 100, 10}, {200, 300, 20}, {50, 450, 30}});
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    CBlobDetectorFilterTab* tab = host.filterTab();
+    info->execute();
+    ASSERT_EQ(info->blob()->m_nNumBlob, 3);
+    const int areaSet = tab->rows()[0];
+    EXPECT_EQ(tab->featureRange(areaSet)->barGraphResults(), QList<double>({900, 400, 100}));
+    // A logarithmic slider only for a range that starts at 0 or above.
+    EXPECT_TRUE(tab->featureRange(areaSet)->isLogarithmicSlider());
+    choose(tab->rowBox(1), 18);
+    EXPECT_FALSE(tab->featureRange(tab->rows()[1])->isLogarithmicSlider());
+    // Back to "not selected": the row is gone, its bar graph empty.
+    const int set18 = tab->rows()[1];
+    choose(tab->rowBox(1), 0);
+    EXPECT_TRUE(tab->featureRange(set18)->barGraphResults().isEmpty());
+}

@@ -79,6 +79,40 @@ TEST(TarrowPreferences, RoundTripKeepsOrderTextAndTypes)
     EXPECT_EQ(r.toXmlData(), q.toXmlData());
 }
 
+// Text that XML cannot hold (a control character typed or received, a lone
+// surrogate decoded from a file in another encoding) must not make the saved
+// file unreadable: it is written as U+FFFD and everything else survives.
+TEST(TarrowPreferences, TextXmlCannotHoldIsReplacedNotLost)
+{
+    const QChar fffd(QChar::ReplacementCharacter);
+    const QString lone = QString(QChar(0xD800)) + QStringLiteral("z");
+    const QString pair = QString(QChar(0xD83D)) + QChar(0xDE00);
+    CPreferences p;
+    p.setStringValue(QStringLiteral("general"), QStringLiteral("name"), QStringLiteral("a") + QChar(1) + QStringLiteral("b"));
+    p.setStringValue(QStringLiteral("general"), QStringLiteral("lone"), lone);
+    p.setStringValue(QStringLiteral("general"), QStringLiteral("pair"), pair);
+    p.setStringValue(QStringLiteral("s") + QChar(0xFFFF), QStringLiteral("k") + QChar(0x1F), QStringLiteral("v"));
+    p.setStringValue(QStringLiteral("general"), QStringLiteral("after"), QStringLiteral("kept"));
+    CPreferences q;
+    ASSERT_TRUE(q.loadFromXmlData(p.toXmlData()));
+    EXPECT_EQ(q.getStringValue(QStringLiteral("general"), QStringLiteral("name")), QStringLiteral("a") + fffd + QStringLiteral("b"));
+    EXPECT_EQ(q.getStringValue(QStringLiteral("general"), QStringLiteral("lone")), QString(fffd) + QStringLiteral("z"));
+    EXPECT_EQ(q.getStringValue(QStringLiteral("general"), QStringLiteral("pair")), pair);
+    EXPECT_EQ(q.getStringValue(QStringLiteral("s") + fffd, QStringLiteral("k") + fffd), QStringLiteral("v"));
+    EXPECT_EQ(q.getStringValue(QStringLiteral("general"), QStringLiteral("after")), QStringLiteral("kept"));
+
+    // a file declared UTF-7 decodes "+atness" into a lone surrogate
+    const QByteArray utf7 = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n"
+                            "<capabilities><section name=\"1\"><entry key=\"detector\">Navi+atness</entry>"
+                            "</section><section name=\"2\"><entry key=\"module\">QJ</entry></section></capabilities>";
+    CPreferences r;
+    ASSERT_TRUE(r.loadFromXmlData(utf7));
+    CPreferences again;
+    ASSERT_TRUE(again.loadFromXmlData(r.toXmlData()));
+    EXPECT_EQ(again.toXmlData(), r.toXmlData());
+    EXPECT_EQ(again.getStringValue(QStringLiteral("2"), QStringLiteral("module")), QStringLiteral("QJ"));
+}
+
 TEST(TarrowPreferences, ValueParsing)
 {
     CPreferences p;

@@ -719,12 +719,12 @@ bool CDalvin::saveJob(const QString& path)
     xml.writeAttribute(QStringLiteral("sensorType"), m_strSensorTypeId);
     xml.writeAttribute(QStringLiteral("width"), QString::number(job->imageSize().width()));
     xml.writeAttribute(QStringLiteral("height"), QString::number(job->imageSize().height()));
-    xml.writeAttribute(QStringLiteral("name"), job->name());
+    xml.writeAttribute(QStringLiteral("name"), CTarrow::xmlSafeText(job->name()));
     for (int i = 0; i < job->detectorCount(); ++i) {
         CDetectorInfo* info = job->detectorInfoAt(i);
         xml.writeStartElement(QStringLiteral("Detector"));
         xml.writeAttribute(QStringLiteral("handlerId"), info->handlerId());
-        xml.writeAttribute(QStringLiteral("name"), info->name());
+        xml.writeAttribute(QStringLiteral("name"), CTarrow::xmlSafeText(info->name()));
         if (i == job->currentDetectorIndex()) xml.writeAttribute(QStringLiteral("current"), QStringLiteral("1"));
         QByteArray block;
         info->getData(block, 0);
@@ -740,8 +740,8 @@ bool CDalvin::saveJob(const QString& path)
         map.insert(QStringLiteral("name"), info->name());
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             xml.writeEmptyElement(QStringLiteral("Param"));
-            xml.writeAttribute(QStringLiteral("key"), it.key());
-            xml.writeAttribute(QStringLiteral("value"), it.value());
+            xml.writeAttribute(QStringLiteral("key"), CTarrow::xmlSafeText(it.key()));
+            xml.writeAttribute(QStringLiteral("value"), CTarrow::xmlSafeText(it.value()));
         }
         xml.writeEndElement();
     }

@@ -36,6 +36,15 @@ public:
     bool isInverted() const;
     void setInvert(bool invert);
     double resultValue() const;
+    // Text the spin boxes show at their minimum (e.g. "n/a" for no feature).
+    void setSpecialValueText(const QString& text);
+    void setLogarithmicSlider(bool logarithmic);
+    bool isLogarithmicSlider() const;
+    // With the blue bar graph on, every result is kept and drawn as a blue
+    // tick (one per measured object) instead of the single result marker.
+    void enableBlueBarGraph(bool enable);
+    void clearBlueBarGraph();
+    QList<double> barGraphResults() const;
 
 signals:
     // A user change of a value or the invert state.

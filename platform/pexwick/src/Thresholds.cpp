@@ -30,6 +30,10 @@ public:
     }
     double min = 0, max = 100, lower = 0, upper = 100, result = 0;
     bool hasResult = false, inverted = false, scoreDisabled = false;
+    bool blueBars = false;
+    QList<double> results;
+    void setLogarithmic(bool on) { m_log = on; }
+    bool logarithmic() const { return m_log; }
     std::function<void(double, bool)> onDrag;
 
     double toX(double v) const
@@ -64,7 +68,13 @@ protected:
         p.fillRect(QRectF(a, r.top(), std::max(1.0, b - a), r.height()), inverted ? out : in);
         p.setPen(Qt::darkGray);
         p.drawRect(r);
-        if (hasResult && !scoreDisabled) {
+        if (blueBars && !scoreDisabled) {
+            p.setPen(QPen(QColor(0, 90, 220), 1));
+            for (double v : results) {
+                const double x = toX(v);
+                p.drawLine(QPointF(x, 0), QPointF(x, height()));
+            }
+        } else if (hasResult && !scoreDisabled) {
             const double x = toX(result);
             p.setPen(QPen(Qt::black, 2));
             p.drawLine(QPointF(x, 0), QPointF(x, height()));
@@ -226,8 +236,39 @@ void CThresholdBase::setResultD(double value)
 {
     m_bar->result = value;
     m_bar->hasResult = true;
+    if (m_bar->blueBars) m_bar->results.append(value);
     m_bar->update();
 }
+
+void CThresholdBase::setSpecialValueText(const QString& text)
+{
+    m_lower->setSpecialValueText(text);
+    m_upper->setSpecialValueText(text);
+}
+
+void CThresholdBase::setLogarithmicSlider(bool logarithmic)
+{
+    m_logarithmic = logarithmic;
+    m_bar->setLogarithmic(logarithmic);
+    m_bar->update();
+}
+
+bool CThresholdBase::isLogarithmicSlider() const { return m_bar->logarithmic(); }
+
+void CThresholdBase::enableBlueBarGraph(bool enable)
+{
+    m_bar->blueBars = enable;
+    m_bar->update();
+}
+
+void CThresholdBase::clearBlueBarGraph()
+{
+    m_bar->results.clear();
+    m_bar->hasResult = false;
+    m_bar->update();
+}
+
+QList<double> CThresholdBase::barGraphResults() const { return m_bar->results; }
 
 void CThresholdBase::onSpinChanged()
 {

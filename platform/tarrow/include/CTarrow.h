@@ -60,6 +60,11 @@ public:
     static void writeLatin1Fixed(const QString& text, QByteArray& out, int pos, int width);
     // A fixed-width field read up to its first zero byte; empty when out of range.
     static QString readLatin1Fixed(const QByteArray& in, int pos, int width);
+    // The text with every character that XML 1.0 cannot hold (control
+    // characters but tab, LF and CR; U+FFFE, U+FFFF; unpaired surrogates)
+    // replaced by U+FFFD. The stream writer would drop them silently or, for a
+    // lone surrogate, write a document nobody can read back.
+    static QString xmlSafeText(const QString& text);
 
     // --- service frames and datagrams --------------------------------------
     // Resets `out` to exactly the 6 header bytes: 0-3 `total` (as intTo4Byte),

@@ -1,6 +1,7 @@
 #include "CPreferences.h"
 
 #include "CLogger.h"
+#include "CTarrow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -159,15 +160,17 @@ QByteArray CPreferences::toXmlData() const
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(m_rootName.isEmpty() ? QStringLiteral("preferences") : m_rootName);
+    // Names and values may come from anywhere (a sensor, a user, a file in
+    // another encoding): write only what can be read back.
     for (const Section& s : m_sections) {
         w.writeStartElement(kSection);
-        w.writeAttribute(kName, s.name);
+        w.writeAttribute(kName, CTarrow::xmlSafeText(s.name));
         for (const Entry& e : s.entries) {
             w.writeStartElement(kEntry);
-            w.writeAttribute(kKey, e.key);
+            w.writeAttribute(kKey, CTarrow::xmlSafeText(e.key));
             for (const auto& a : e.attributes)
-                w.writeAttribute(a.first, a.second);
-            w.writeCharacters(e.value);
+                w.writeAttribute(a.first, CTarrow::xmlSafeText(a.second));
+            w.writeCharacters(CTarrow::xmlSafeText(e.value));
             w.writeEndElement();
         }
         w.writeEndElement();

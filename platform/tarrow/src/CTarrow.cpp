@@ -233,6 +233,46 @@ bool CTarrow::hasBytes(const QByteArray& in, int pos, int size)
 // ---------------------------------------------------------------------------
 // Latin-1 text
 
+namespace {
+bool isXmlChar(char16_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE);
+}
+} // namespace
+
+QString CTarrow::xmlSafeText(const QString& text)
+{
+    const int n = text.size();
+    const QChar* p = text.constData();
+    auto bad = [&](int i, int& width) {
+        const char16_t c = p[i].unicode();
+        width = 1;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode())) {
+                width = 2;
+                return false;
+            }
+            return true;
+        }
+        return !isXmlChar(c);
+    };
+    int i = 0, w = 1;
+    while (i < n && !bad(i, w))
+        i += w;
+    if (i == n)
+        return text; // the usual case: shared, no copy
+    QString out = text.left(i);
+    out.reserve(n);
+    while (i < n) {
+        if (bad(i, w))
+            out += QChar(QChar::ReplacementCharacter);
+        else
+            out.append(p + i, w);
+        i += w;
+    }
+    return out;
+}
+
 QByteArray CTarrow::toLatin1(const QString& text)
 {
     return text.toLatin1();

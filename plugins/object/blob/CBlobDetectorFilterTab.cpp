@@ -96,6 +96,7 @@ CBlobDetectorFilterTab::CBlobDetectorFilterTab(QWidget* parent) : QWidget(parent
         m_pRange[s] = new CDoubleThresholdF(m_pRowContainer, true, false);
         m_pRange[s]->setSuffix(QStringLiteral("px"));
         m_pRange[s]->setLabel(QString(), false);
+        m_pRange[s]->enableBlueBarGraph(true);
         m_pPipette[s] = makePipette(m_pRowContainer);
         m_pRange[s]->setEnabled(false);
         m_pPipette[s]->setEnabled(false);
@@ -201,12 +202,14 @@ void CBlobDetectorFilterTab::updateData(CDetectorInfo* info, bool resultOnly)
         return;
     }
     m_pCountRange->setResult(b->m_nNumBlob);
-    // The range widget holds one result marker: the row shows the first blob's value.
+    // Each row's bar graph shows the values of every blob of the last run.
     for (int n = 0; n < m_Rows.size(); ++n) {
+        CDoubleThresholdF* range = m_pRange[m_Rows[n]];
+        range->clearBlueBarGraph();
         const int id = blob->selectedFeature(n);
         const float* values = id > 0 && id < CBlobDetectorInfo::PROPERTY_COUNT ? b->m_pPropertyValue[id] : nullptr;
-        if (values && b->m_nNumBlob > 0)
-            m_pRange[m_Rows[n]]->setResult(CBlobDetectorInfo::blobValueToDisplayUnit(id, values[0]));
+        for (int i = 0; values && i < b->m_nNumBlob; ++i)
+            range->setResult(CBlobDetectorInfo::blobValueToDisplayUnit(id, values[i]));
     }
     if (resultOnly) {
         blockAll(false);
@@ -226,6 +229,7 @@ void CBlobDetectorFilterTab::updateData(CDetectorInfo* info, bool resultOnly)
         m_pRange[s]->setEnabled(false);
         m_pPipette[s]->setEnabled(false);
         m_pRange[s]->setRange(0.0f, 100.0f);
+        m_pRange[s]->setSpecialValueText(QStringLiteral("n/a"));
         m_nRowFeature[s] = 0;
     }
     for (int p = 0; p < CBlobDetectorInfo::MAX_FEATURES; ++p) {
@@ -291,7 +295,7 @@ void CBlobDetectorFilterTab::onCriteriaSelected(int s, int id)
         m_pCheck[s]->setEnabled(false);
         m_pCheck[s]->setChecked(false);
         m_pCheck[s]->blockSignals(false);
-        m_pRange[s]->setResult(0.0f);
+        m_pRange[s]->clearBlueBarGraph();
     } else {
         m_pCheck[s]->blockSignals(true);
         m_pCheck[s]->setEnabled(true);
@@ -406,14 +410,19 @@ void CBlobDetectorFilterTab::configureFeatureRange(int s, int id)
     }
     const int showUnit = blobValue(name, "show_unit").toInt();
     range->setSuffix(showUnit == 1 ? QStringLiteral(" px") : showUnit == 2 ? QStringLiteral("°") : QString());
+    int log = int(blobValue(name, "logarithmic").toFloat());
+    if (rangeMin < 0) log = 0;
+    range->setLogarithmicSlider(log != 0);
+    range->setSpecialValueText(QString());
     const bool integer = BlobPropertyDataType(id) == SI32;
     range->setDecimals(integer ? 0 : 2);
-    if (id == 0) return;
+    if (id == 0) {
+        range->setSpecialValueText(QStringLiteral("n/a"));
+        return;
+    }
     range->setRange(lo, hi);
     range->setValues(hi * blobValue(name, "default_min").toFloat(), hi * blobValue(name, "default_max").toFloat(), false);
     const double step = blobValue(name, "stepsize").toDouble();
-    int log = int(blobValue(name, "logarithmic").toFloat());
-    if (rangeMin < 0) log = 0;
     if (step > 0.0) {
         const double steps = (std::fabs(rangeMax) - rangeMin) / step;
         double single = steps > 0.0 ? (std::fabs(hi) - lo) / steps : step;

@@ -8,6 +8,7 @@
 #include "mvlib/error.h"
 #include "mvlib/export.h"
 #include "mvlib/object.h"
+#include "mvlib/ocr.h"
 #include "mvlib/operators.h"
 #include "mvlib/shape_model.h"
 #include "mvlib/tuple.h"

@@ -1,0 +1,1227 @@
+#include "mvlib/ocr.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "element.h"
+#include "handle_table.h"
+#include "mvlib/code_reading.h"
+#include "mvlib/operators.h"
+
+namespace mv {
+
+namespace {
+
+using detail::Element;
+
+// --- region helpers -------------------------------------------------------------------------
+
+Object regionsObject(const std::vector<Region>& regions)
+{
+    Object out;
+    for (const Region& r : regions) {
+        Element e;
+        e.kind = Element::RegionKind;
+        e.region = r;
+        out.elements().push_back(makeElement(std::move(e)));
+    }
+    return out;
+}
+
+// The regions of an object (images give their domain); false for contours.
+bool regionsOf(const Object& o, std::vector<Region>* out)
+{
+    out->clear();
+    for (const auto& e : o.elements()) {
+        if (!e || e->kind == Element::Contour)
+            return false;
+        out->push_back(e->region);
+    }
+    return true;
+}
+
+// A mask over the region's bounding box grown by margin; origin in r0, c0.
+cv::Mat toMask(const Region& reg, int margin, int* r0, int* c0)
+{
+    int a, b, c, d;
+    if (!reg.bbox(&a, &b, &c, &d)) {
+        *r0 = *c0 = 0;
+        return cv::Mat();
+    }
+    *r0 = a - margin;
+    *c0 = b - margin;
+    cv::Mat m(c - a + 1 + 2 * margin, d - b + 1 + 2 * margin, CV_8UC1, cv::Scalar(0));
+    for (const Run& run : reg.runs) {
+        std::uint8_t* p = m.ptr<std::uint8_t>(run.row - *r0);
+        std::fill(p + (run.cb - *c0), p + (run.ce - *c0) + 1, std::uint8_t(1));
+    }
+    return m;
+}
+
+Region fromMask(const cv::Mat& m, int r0, int c0)
+{
+    Region reg;
+    for (int y = 0; y < m.rows; ++y) {
+        const std::uint8_t* p = m.ptr<std::uint8_t>(y);
+        for (int x = 0; x < m.cols;) {
+            if (!p[x]) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e + 1 < m.cols && p[e + 1])
+                ++e;
+            reg.runs.push_back({y + r0, x + c0, e + c0});
+            x = e + 1;
+        }
+    }
+    return reg;
+}
+
+Region unite(const std::vector<Region>& regions)
+{
+    Region u;
+    for (const Region& r : regions)
+        u.runs.insert(u.runs.end(), r.runs.begin(), r.runs.end());
+    u.normalise();
+    return u;
+}
+
+Region closeWith(const Region& reg, const cv::Mat& kernel, cv::Point anchor)
+{
+    const int margin = std::max(kernel.rows, kernel.cols) + 1;
+    int r0, c0;
+    cv::Mat m = toMask(reg, margin, &r0, &c0);
+    if (m.empty())
+        return reg;
+    cv::morphologyEx(m, m, cv::MORPH_CLOSE, kernel, anchor, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    return fromMask(m, r0, c0);
+}
+
+struct Box {
+    int r0 = 0, c0 = 0, r1 = -1, c1 = -1;
+    int height() const { return r1 - r0 + 1; }
+    int width() const { return c1 - c0 + 1; }
+};
+
+Box boxOf(const Region& r)
+{
+    Box b;
+    r.bbox(&b.r0, &b.c0, &b.r1, &b.c1);
+    return b;
+}
+
+// Text lines: regions whose rows overlap belong together; lines top to bottom,
+// regions left to right.
+std::vector<std::vector<std::size_t>> textLines(const std::vector<Region>& regions)
+{
+    std::vector<std::size_t> order(regions.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::vector<Box> boxes;
+    for (const Region& r : regions)
+        boxes.push_back(boxOf(r));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].r0 < boxes[b].r0; });
+    std::vector<std::vector<std::size_t>> lines;
+    std::vector<Box> lineBox;
+    for (std::size_t i : order) {
+        bool placed = false;
+        for (std::size_t l = 0; l < lines.size() && !placed; ++l) {
+            const int overlap = std::min(lineBox[l].r1, boxes[i].r1) - std::max(lineBox[l].r0, boxes[i].r0) + 1;
+            if (overlap > 0 && overlap * 2 >= std::min(lineBox[l].height(), boxes[i].height())) {
+                lines[l].push_back(i);
+                lineBox[l].r0 = std::min(lineBox[l].r0, boxes[i].r0);
+                lineBox[l].r1 = std::max(lineBox[l].r1, boxes[i].r1);
+                placed = true;
+            }
+        }
+        if (!placed) {
+            lines.push_back({i});
+            lineBox.push_back(boxes[i]);
+        }
+    }
+    for (auto& line : lines)
+        std::sort(line.begin(), line.end(), [&](std::size_t a, std::size_t b) { return boxes[a].c0 < boxes[b].c0; });
+    return lines;
+}
+
+bool oneNumber(const Tuple& t) { return t.Length() == 1 && t.allNumbers(); }
+
+std::mutex g_systemMutex;
+std::map<std::string, TupleValue>& systemValues()
+{
+    static std::map<std::string, TupleValue> values{
+        {"max_connection", TupleValue(0)}, {"width", TupleValue(512)}, {"height", TupleValue(512)}};
+    return values;
+}
+
+// --- matrices ---------------------------------------------------------------------------------
+
+bool readAffine(const Tuple& m, double a[6])
+{
+    if (m.Length() != 6 || !m.allNumbers())
+        return false;
+    for (int i = 0; i < 6; ++i)
+        a[i] = m.D(static_cast<std::size_t>(i));
+    return true;
+}
+
+// --- text models ------------------------------------------------------------------------------
+
+struct TextModel {
+    std::map<std::string, TupleValue> params{
+        {"char_height", TupleValue(30)},         {"char_width", TupleValue(20)},
+        {"stroke_width", TupleValue(4.0)},       {"base_line_tolerance", TupleValue(0.15)},
+        {"polarity", TupleValue("dark_on_light")}, {"uppercase_only", TupleValue("true")},
+        {"is_dotprint", TupleValue("false")},    {"is_imprinted", TupleValue("false")},
+        {"eliminate_horizontal_lines", TupleValue("false")}, {"max_line_num", TupleValue(0)},
+        {"return_interpunctations", TupleValue("true")}, {"return_separators", TupleValue("true")},
+        {"add_fragments", TupleValue("true")},   {"text_line_structure", TupleValue("")},
+        {"persistance", TupleValue("false")}};
+};
+
+struct TextResult {
+    std::vector<Region> characters;
+};
+
+HandleTable<TextModel>& textModels()
+{
+    static HandleTable<TextModel> t;
+    return t;
+}
+
+HandleTable<TextResult>& textResults()
+{
+    static HandleTable<TextResult> t;
+    return t;
+}
+
+// --- classifiers --------------------------------------------------------------------------------
+
+constexpr int kGlyphCols = 8;
+constexpr int kGlyphRows = 12;
+constexpr int kFeatures = kGlyphCols * kGlyphRows + 1;
+
+struct Classifier {
+    int kind = 2; // 1 mlp, 2 knn
+    std::vector<std::string> classes;
+    std::vector<int> labels;
+    std::vector<std::vector<float>> samples;
+};
+
+HandleTable<Classifier>& classifiers()
+{
+    static HandleTable<Classifier> t;
+    return t;
+}
+
+// The glyph of a character region over the first image: bounding box resampled to
+// 8 x 12, stretched to 0..1, pixels outside the region read as background; plus
+// the aspect ratio.
+bool glyphFeatures(const Region& reg, const Element& img, std::vector<float>* out)
+{
+    int r0, c0, r1, c1;
+    if (!reg.bbox(&r0, &c0, &r1, &c1))
+        return false;
+    cv::Mat box(r1 - r0 + 1, c1 - c0 + 1, CV_32F, cv::Scalar(-1));
+    float lo = 255, hi = 0;
+    for (const Run& run : reg.runs) {
+        if (run.row < 0 || run.row >= img.height)
+            continue;
+        for (int c = std::max(run.cb, 0); c <= std::min(run.ce, img.width - 1); ++c) {
+            const float v = img.data[static_cast<std::size_t>(run.row) * img.width + c];
+            box.at<float>(run.row - r0, c - c0) = v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    // Around the character the ground: the brightest value (dark characters).
+    for (int y = 0; y < box.rows; ++y)
+        for (int x = 0; x < box.cols; ++x)
+            if (box.at<float>(y, x) < 0)
+                box.at<float>(y, x) = hi;
+    const float range = std::max(hi - lo, 1.0f);
+    box = (box - lo) / range;
+    cv::Mat small;
+    cv::resize(box, small, cv::Size(kGlyphCols, kGlyphRows), 0, 0, cv::INTER_AREA);
+    out->assign(small.begin<float>(), small.end<float>());
+    out->push_back(0.5f * std::log(static_cast<float>(box.cols) / static_cast<float>(box.rows)));
+    return true;
+}
+
+float distance(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float s = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        s += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(s);
+}
+
+// Nearest distance per class.
+std::vector<float> classDistances(const Classifier& c, const std::vector<float>& f)
+{
+    std::vector<float> d(c.classes.size(), std::numeric_limits<float>::infinity());
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const int l = c.labels[i];
+        d[static_cast<std::size_t>(l)] = std::min(d[static_cast<std::size_t>(l)], distance(c.samples[i], f));
+    }
+    return d;
+}
+
+Herror readClassifier(const Tuple& fileName, int kind, Tuple* handle)
+{
+    if (!handle)
+        return H_ERR_NULL_OUT;
+    if (fileName.Length() != 1 || fileName.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    std::ifstream in(fileName.S(0), std::ios::binary);
+    if (!in)
+        return H_ERR_FILE;
+    auto readInt = [&in](std::int32_t* v) {
+        unsigned char b[4];
+        if (!in.read(reinterpret_cast<char*>(b), 4))
+            return false;
+        *v = static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+        return true;
+    };
+    char magic[4];
+    std::int32_t version = 0, fileKind = 0, count = 0;
+    if (!in.read(magic, 4) || std::memcmp(magic, "ZOCR", 4) != 0 || !readInt(&version) || version != 1 ||
+        !readInt(&fileKind) || fileKind != kind || !readInt(&count) || count <= 0 || count > 1024)
+        return H_ERR_FILE_FORMAT;
+    auto c = std::make_shared<Classifier>();
+    c->kind = kind;
+    for (int i = 0; i < count; ++i) {
+        std::int32_t len = 0;
+        if (!readInt(&len) || len <= 0 || len > 64)
+            return H_ERR_FILE_FORMAT;
+        std::string name(static_cast<std::size_t>(len), '\0');
+        if (!in.read(&name[0], len))
+            return H_ERR_FILE_FORMAT;
+        c->classes.push_back(name);
+    }
+    std::int32_t features = 0, samples = 0;
+    if (!readInt(&features) || features != kFeatures || !readInt(&samples) || samples <= 0 || samples > 1000000)
+        return H_ERR_FILE_FORMAT;
+    for (int s = 0; s < samples; ++s) {
+        std::int32_t label = 0;
+        if (!readInt(&label) || label < 0 || label >= count)
+            return H_ERR_FILE_FORMAT;
+        std::vector<float> f(static_cast<std::size_t>(features));
+        for (float& v : f) {
+            std::int32_t bits = 0;
+            if (!readInt(&bits))
+                return H_ERR_FILE_FORMAT;
+            std::memcpy(&v, &bits, 4);
+            if (!std::isfinite(v))
+                return H_ERR_FILE_FORMAT;
+        }
+        c->labels.push_back(label);
+        c->samples.push_back(std::move(f));
+    }
+    *handle = Tuple(classifiers().add(c));
+    return H_MSG_TRUE;
+}
+
+Herror classNames(const Tuple& handle, int kind, Tuple* characters)
+{
+    auto c = classifiers().get(handle);
+    if (!c || c->kind != kind)
+        return H_ERR_HANDLE;
+    if (characters) {
+        Tuple out;
+        for (const std::string& s : c->classes)
+            out.append(TupleValue(s));
+        *characters = out;
+    }
+    return H_MSG_TRUE;
+}
+
+Herror clearClassifier(const Tuple& handle, int kind)
+{
+    auto c = classifiers().get(handle);
+    if (!c || c->kind != kind)
+        return H_ERR_HANDLE;
+    classifiers().remove(handle);
+    return H_MSG_TRUE;
+}
+
+const Element* imageOf(const Object& o)
+{
+    if (o.empty() || !o.elements().front() || o.elements().front()->kind != Element::Image)
+        return nullptr;
+    return o.elements().front().get();
+}
+
+bool matches(const std::string& text, const std::string& expression)
+{
+    Tuple n;
+    return tuple_regexp_test(Tuple(text), Tuple(expression), &n) == H_MSG_TRUE && n.I(0) > 0;
+}
+
+} // namespace
+
+// --- system ---------------------------------------------------------------------------------------
+
+Herror get_system(const Tuple& query, Tuple* information)
+{
+    if (!information)
+        return H_ERR_NULL_OUT;
+    if (query.Length() != 1 || query.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    std::lock_guard<std::mutex> lock(g_systemMutex);
+    auto it = systemValues().find(query.S(0));
+    if (it == systemValues().end())
+        return H_ERR_WPV;
+    *information = Tuple{it->second};
+    return H_MSG_TRUE;
+}
+
+Herror set_system(const Tuple& name, const Tuple& value)
+{
+    if (name.Length() != 1 || name.type(0) != TupleValue::String || !oneNumber(value))
+        return H_ERR_WPT;
+    std::lock_guard<std::mutex> lock(g_systemMutex);
+    auto it = systemValues().find(name.S(0));
+    if (it == systemValues().end())
+        return H_ERR_WPV;
+    it->second = TupleValue(value.I(0));
+    return H_MSG_TRUE;
+}
+
+// --- regions -----------------------------------------------------------------------------------------
+
+Herror closing_rectangle1(const Object& region, Object* regionClosing, const Tuple& width, const Tuple& height)
+{
+    if (!regionClosing)
+        return H_ERR_NULL_OUT;
+    if (!oneNumber(width) || !oneNumber(height))
+        return H_ERR_WPT;
+    const long long w = width.I(0), h = height.I(0);
+    if (w < 1 || h < 1 || w > 511 || h > 511)
+        return H_ERR_WPV;
+    std::vector<Region> in, out;
+    if (!regionsOf(region, &in))
+        return H_ERR_WRONG_OBJ;
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(int(w), int(h)));
+    for (const Region& r : in)
+        out.push_back(closeWith(r, kernel, cv::Point(-1, -1)));
+    *regionClosing = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror closing(const Object& region, const Object& structElement, Object* regionClosing)
+{
+    if (!regionClosing)
+        return H_ERR_NULL_OUT;
+    std::vector<Region> in, se, out;
+    if (!regionsOf(region, &in) || !regionsOf(structElement, &se) || se.size() != 1)
+        return H_ERR_WRONG_OBJ;
+    int r0, c0;
+    const cv::Mat kernel = toMask(se[0], 0, &r0, &c0);
+    if (kernel.empty())
+        return H_ERR_EMPTY_OBJ;
+    if (kernel.rows > 511 || kernel.cols > 511)
+        return H_ERR_WPV;
+    double cr, cc;
+    se[0].centre(&cr, &cc);
+    const cv::Point anchor(static_cast<int>(std::lround(cc)) - c0, static_cast<int>(std::lround(cr)) - r0);
+    for (const Region& r : in)
+        out.push_back(closeWith(r, kernel, anchor));
+    *regionClosing = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror connection(const Object& region, Object* connectedRegions)
+{
+    if (!connectedRegions)
+        return H_ERR_NULL_OUT;
+    std::vector<Region> in, out;
+    if (!regionsOf(region, &in))
+        return H_ERR_WRONG_OBJ;
+    for (const Region& r : in) {
+        int r0, c0;
+        const cv::Mat m = toMask(r, 1, &r0, &c0);
+        if (m.empty())
+            continue;
+        cv::Mat labels;
+        const int n = cv::connectedComponents(m, labels, 8, CV_32S);
+        std::vector<Region> parts(static_cast<std::size_t>(std::max(n - 1, 0)));
+        for (int y = 0; y < labels.rows; ++y) {
+            const int* p = labels.ptr<int>(y);
+            for (int x = 0; x < labels.cols;) {
+                const int l = p[x];
+                if (!l) {
+                    ++x;
+                    continue;
+                }
+                int e = x;
+                while (e + 1 < labels.cols && p[e + 1] == l)
+                    ++e;
+                parts[static_cast<std::size_t>(l - 1)].runs.push_back({y + r0, x + c0, e + c0});
+                x = e + 1;
+            }
+        }
+        // connectedComponents numbers in raster order of the first pixel.
+        out.insert(out.end(), parts.begin(), parts.end());
+    }
+    *connectedRegions = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror partition_dynamic(const Object& region, Object* partitioned, const Tuple& distance, const Tuple& percent)
+{
+    if (!partitioned)
+        return H_ERR_NULL_OUT;
+    if (!oneNumber(distance) || !oneNumber(percent))
+        return H_ERR_WPT;
+    const double dist = distance.D(0), pct = percent.D(0);
+    if (dist < 1 || pct < 0 || pct > 100)
+        return H_ERR_WPV;
+    std::vector<Region> in, out;
+    if (!regionsOf(region, &in))
+        return H_ERR_WRONG_OBJ;
+    for (const Region& r : in) {
+        const Box b = boxOf(r);
+        const int parts = static_cast<int>(std::lround(b.width() / dist));
+        if (b.width() <= dist * 1.5 || parts < 2) {
+            out.push_back(r);
+            continue;
+        }
+        std::vector<int> counts(static_cast<std::size_t>(b.width()), 0);
+        for (const Run& run : r.runs)
+            for (int c = run.cb; c <= run.ce; ++c)
+                ++counts[static_cast<std::size_t>(c - b.c0)];
+        std::vector<int> cuts{b.c0};
+        const double step = static_cast<double>(b.width()) / parts;
+        const int window = std::max(0, static_cast<int>(pct / 100.0 * dist / 2.0));
+        for (int k = 1; k < parts; ++k) {
+            const int ideal = b.c0 + static_cast<int>(std::lround(k * step));
+            int best = ideal;
+            for (int c = std::max(cuts.back() + 1, ideal - window); c <= std::min(b.c1, ideal + window); ++c)
+                if (counts[static_cast<std::size_t>(c - b.c0)] < counts[static_cast<std::size_t>(best - b.c0)])
+                    best = c;
+            cuts.push_back(best);
+        }
+        cuts.push_back(b.c1 + 1);
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+            Region piece;
+            for (const Run& run : r.runs) {
+                const int cb = std::max(run.cb, cuts[k]), ce = std::min(run.ce, cuts[k + 1] - 1);
+                if (cb <= ce)
+                    piece.runs.push_back({run.row, cb, ce});
+            }
+            if (!piece.runs.empty())
+                out.push_back(piece);
+        }
+    }
+    *partitioned = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror intersection(const Object& region1, const Object& region2, Object* regionIntersection)
+{
+    if (!regionIntersection)
+        return H_ERR_NULL_OUT;
+    std::vector<Region> a, b, out;
+    if (!regionsOf(region1, &a) || !regionsOf(region2, &b))
+        return H_ERR_WRONG_OBJ;
+    const Region u = unite(b);
+    for (const Region& r : a)
+        out.push_back(r.intersect(u));
+    *regionIntersection = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror union1(const Object& region, Object* regionUnion)
+{
+    if (!regionUnion)
+        return H_ERR_NULL_OUT;
+    std::vector<Region> in;
+    if (!regionsOf(region, &in))
+        return H_ERR_WRONG_OBJ;
+    *regionUnion = regionsObject({unite(in)});
+    return H_MSG_TRUE;
+}
+
+Herror select_shape(const Object& regions, Object* selected, const Tuple& features, const Tuple& operation,
+                    const Tuple& min, const Tuple& max)
+{
+    if (!selected)
+        return H_ERR_NULL_OUT;
+    if (features.Length() == 0 || min.Length() != features.Length() || max.Length() != features.Length() ||
+        !min.allNumbers() || !max.allNumbers() || operation.Length() != 1)
+        return H_ERR_WPC;
+    const bool all = operation.S(0) == "and";
+    if (!all && operation.S(0) != "or")
+        return H_ERR_WPV;
+    std::vector<Region> in, out;
+    if (!regionsOf(regions, &in))
+        return H_ERR_WRONG_OBJ;
+    for (std::size_t f = 0; f < features.Length(); ++f) {
+        const std::string n = features.S(f);
+        if (n != "area" && n != "height" && n != "width" && n != "row" && n != "column")
+            return H_ERR_WPV;
+    }
+    for (const Region& r : in) {
+        const Box b = boxOf(r);
+        double row = 0, col = 0;
+        r.centre(&row, &col);
+        bool keep = all;
+        for (std::size_t f = 0; f < features.Length(); ++f) {
+            const std::string n = features.S(f);
+            const double v = n == "area" ? static_cast<double>(r.area()) : n == "height" ? b.height()
+                             : n == "width" ? b.width() : n == "row" ? row : col;
+            const bool in_range = !r.runs.empty() && v >= min.D(f) && v <= max.D(f);
+            keep = all ? (keep && in_range) : (keep || in_range);
+        }
+        if (keep)
+            out.push_back(r);
+    }
+    *selected = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror select_shape_proto(const Object& regions, const Object& pattern, Object* selected, const Tuple& feature,
+                          const Tuple& min, const Tuple& max)
+{
+    if (!selected)
+        return H_ERR_NULL_OUT;
+    if (feature.Length() != 1 || feature.S(0) != "overlaps_abs")
+        return H_ERR_WPV;
+    if (!oneNumber(min) || !oneNumber(max))
+        return H_ERR_WPT;
+    std::vector<Region> in, proto, out;
+    if (!regionsOf(regions, &in) || !regionsOf(pattern, &proto))
+        return H_ERR_WRONG_OBJ;
+    const Region p = unite(proto);
+    for (const Region& r : in) {
+        const double shared = static_cast<double>(r.intersect(p).area());
+        if (shared >= min.D(0) && shared <= max.D(0))
+            out.push_back(r);
+    }
+    *selected = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror get_region_points(const Object& region, Tuple* rows, Tuple* columns)
+{
+    std::vector<Region> in;
+    if (!regionsOf(region, &in) || in.size() != 1)
+        return H_ERR_WRONG_OBJ;
+    Tuple R, C;
+    for (const Run& run : in[0].runs)
+        for (int c = run.cb; c <= run.ce; ++c) {
+            R.append(TupleValue(run.row));
+            C.append(TupleValue(c));
+        }
+    if (rows) *rows = R;
+    if (columns) *columns = C;
+    return H_MSG_TRUE;
+}
+
+Herror get_region_contour(const Object& region, Tuple* rows, Tuple* columns)
+{
+    std::vector<Region> in;
+    if (!regionsOf(region, &in) || in.size() != 1)
+        return H_ERR_WRONG_OBJ;
+    int r0, c0;
+    const cv::Mat m = toMask(in[0], 1, &r0, &c0);
+    Tuple R, C;
+    for (int y = 1; y + 1 < m.rows; ++y)
+        for (int x = 1; x + 1 < m.cols; ++x)
+            if (m.at<std::uint8_t>(y, x) && (!m.at<std::uint8_t>(y - 1, x) || !m.at<std::uint8_t>(y + 1, x) ||
+                                             !m.at<std::uint8_t>(y, x - 1) || !m.at<std::uint8_t>(y, x + 1))) {
+                R.append(TupleValue(y + r0));
+                C.append(TupleValue(x + c0));
+            }
+    if (rows) *rows = R;
+    if (columns) *columns = C;
+    return H_MSG_TRUE;
+}
+
+Herror sort_region(const Object& regions, Object* sorted, const Tuple& sortMode, const Tuple& order,
+                   const Tuple& rowOrCol)
+{
+    if (!sorted)
+        return H_ERR_NULL_OUT;
+    if (sortMode.Length() != 1 || order.Length() != 1 || rowOrCol.Length() != 1)
+        return H_ERR_WPC;
+    std::vector<Region> in;
+    if (!regionsOf(regions, &in))
+        return H_ERR_WRONG_OBJ;
+    std::vector<std::size_t> idx;
+    if (sortMode.S(0) == "character") {
+        for (const auto& line : textLines(in))
+            idx.insert(idx.end(), line.begin(), line.end());
+    } else if (sortMode.S(0) == "first_point") {
+        for (std::size_t i = 0; i < in.size(); ++i)
+            idx.push_back(i);
+        std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+            const Run* ra = in[a].runs.empty() ? nullptr : &in[a].runs.front();
+            const Run* rb = in[b].runs.empty() ? nullptr : &in[b].runs.front();
+            if (!ra || !rb)
+                return rb != nullptr && ra == nullptr;
+            return rowOrCol.S(0) == "column" ? (ra->cb < rb->cb || (ra->cb == rb->cb && ra->row < rb->row))
+                                             : (ra->row < rb->row || (ra->row == rb->row && ra->cb < rb->cb));
+        });
+    } else {
+        return H_ERR_WPV;
+    }
+    if (order.S(0) == "false")
+        std::reverse(idx.begin(), idx.end());
+    std::vector<Region> out;
+    for (std::size_t i : idx)
+        out.push_back(in[i]);
+    *sorted = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+Herror affine_trans_region(const Object& region, Object* transformed, const Tuple& homMat2D, const Tuple&)
+{
+    if (!transformed)
+        return H_ERR_NULL_OUT;
+    double a[6];
+    if (!readAffine(homMat2D, a))
+        return H_ERR_WPC;
+    Tuple inv;
+    Herror err = hom_mat2d_invert(homMat2D, &inv);
+    if (err != H_MSG_TRUE)
+        return err;
+    double b[6];
+    readAffine(inv, b);
+    std::vector<Region> in, out;
+    if (!regionsOf(region, &in))
+        return H_ERR_WRONG_OBJ;
+    for (const Region& r : in) {
+        Box box = boxOf(r);
+        if (r.runs.empty()) {
+            out.push_back(r);
+            continue;
+        }
+        // The image of the box, then every target pixel whose source lies in the region.
+        double rmin = 1e18, rmax = -1e18, cmin = 1e18, cmax = -1e18;
+        for (int y : {box.r0, box.r1})
+            for (int x : {box.c0, box.c1}) {
+                const double tr = a[0] * y + a[1] * x + a[2], tc = a[3] * y + a[4] * x + a[5];
+                rmin = std::min(rmin, tr);
+                rmax = std::max(rmax, tr);
+                cmin = std::min(cmin, tc);
+                cmax = std::max(cmax, tc);
+            }
+        if (rmax - rmin > 20000 || cmax - cmin > 20000)
+            return H_ERR_WPV;
+        Region t;
+        for (int y = static_cast<int>(std::floor(rmin)) - 1; y <= static_cast<int>(std::ceil(rmax)) + 1; ++y) {
+            int start = 0;
+            bool open = false;
+            for (int x = static_cast<int>(std::floor(cmin)) - 1; x <= static_cast<int>(std::ceil(cmax)) + 2; ++x) {
+                const int sy = static_cast<int>(std::lround(b[0] * y + b[1] * x + b[2]));
+                const int sx = static_cast<int>(std::lround(b[3] * y + b[4] * x + b[5]));
+                const bool inside = r.contains(sy, sx);
+                if (inside && !open) {
+                    start = x;
+                    open = true;
+                } else if (!inside && open) {
+                    t.runs.push_back({y, start, x - 1});
+                    open = false;
+                }
+            }
+        }
+        t.normalise();
+        out.push_back(t);
+    }
+    *transformed = regionsObject(out);
+    return H_MSG_TRUE;
+}
+
+// --- matrices and images -----------------------------------------------------------------------------
+
+Herror vector_angle_to_rigid(const Tuple& row1, const Tuple& column1, const Tuple& angle1, const Tuple& row2,
+                             const Tuple& column2, const Tuple& angle2, Tuple* homMat2D)
+{
+    if (!homMat2D)
+        return H_ERR_NULL_OUT;
+    for (const Tuple* t : {&row1, &column1, &angle1, &row2, &column2, &angle2})
+        if (!oneNumber(*t))
+            return H_ERR_WPT;
+    // Rotation by angle2 - angle1 about (row1, column1), then the shift to (row2, column2).
+    // Angles turn counter-clockwise on the screen: a direction (row -sin, column cos).
+    const double d = angle2.D(0) - angle1.D(0);
+    const double c = std::cos(d), s = std::sin(d);
+    // (r', c') = (row - row1, column - column1) -> (c r' - s c', s r' + c c'), then shifted.
+    const double r1 = row1.D(0), c1 = column1.D(0);
+    *homMat2D = Tuple{c, -s, row2.D(0) - c * r1 + s * c1, s, c, column2.D(0) - s * r1 - c * c1};
+    return H_MSG_TRUE;
+}
+
+Herror hom_mat2d_invert(const Tuple& homMat2D, Tuple* homMat2DInvert)
+{
+    if (!homMat2DInvert)
+        return H_ERR_NULL_OUT;
+    double a[6];
+    if (!readAffine(homMat2D, a))
+        return H_ERR_WPC;
+    const double det = a[0] * a[4] - a[1] * a[3];
+    if (std::fabs(det) < 1e-12)
+        return H_ERR_DIV_ZERO;
+    const double i0 = a[4] / det, i1 = -a[1] / det, i3 = -a[3] / det, i4 = a[0] / det;
+    *homMat2DInvert = Tuple{i0, i1, -(i0 * a[2] + i1 * a[5]), i3, i4, -(i3 * a[2] + i4 * a[5])};
+    return H_MSG_TRUE;
+}
+
+Herror affine_trans_image_size(const Object& image, Object* imageAffineTrans, const Tuple& homMat2D,
+                               const Tuple& interpolation, const Tuple& width, const Tuple& height)
+{
+    if (!imageAffineTrans)
+        return H_ERR_NULL_OUT;
+    const Element* img = imageOf(image);
+    if (!img)
+        return H_ERR_WRONG_OBJ;
+    double a[6];
+    if (!readAffine(homMat2D, a))
+        return H_ERR_WPC;
+    if (!oneNumber(width) || !oneNumber(height))
+        return H_ERR_WPT;
+    const long long w = width.I(0), h = height.I(0);
+    if (w < 1 || h < 1 || w > 32768 || h > 32768)
+        return H_ERR_IMAGE_SIZE;
+    const bool bilinear = interpolation.S(0) == "bilinear";
+    if (!bilinear && interpolation.S(0) != "nearest_neighbor")
+        return H_ERR_WPV;
+    Tuple inv;
+    const Herror err = hom_mat2d_invert(homMat2D, &inv);
+    if (err != H_MSG_TRUE)
+        return err;
+    double b[6];
+    readAffine(inv, b);
+    const cv::Mat src(img->height, img->width, CV_8UC1, const_cast<std::uint8_t*>(img->data));
+    cv::Mat mapX(int(h), int(w), CV_32F), mapY(int(h), int(w), CV_32F);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            mapY.at<float>(y, x) = static_cast<float>(b[0] * y + b[1] * x + b[2]);
+            mapX.at<float>(y, x) = static_cast<float>(b[3] * y + b[4] * x + b[5]);
+        }
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w * h));
+    cv::Mat dst(int(h), int(w), CV_8UC1, pixels->data());
+    cv::remap(src, dst, mapX, mapY, bilinear ? cv::INTER_LINEAR : cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+              cv::Scalar(0));
+    Element e;
+    e.kind = Element::Image;
+    e.width = int(w);
+    e.height = int(h);
+    e.region = Region::rect(0, 0, int(h) - 1, int(w) - 1);
+    e.data = pixels->data();
+    e.owned = std::move(pixels);
+    Object out;
+    out.elements().push_back(makeElement(std::move(e)));
+    *imageAffineTrans = std::move(out);
+    return H_MSG_TRUE;
+}
+
+// --- text model -------------------------------------------------------------------------------------------
+
+Herror create_text_model(Tuple* textModel)
+{
+    if (!textModel)
+        return H_ERR_NULL_OUT;
+    *textModel = Tuple(textModels().add(std::make_shared<TextModel>()));
+    return H_MSG_TRUE;
+}
+
+Herror set_text_model_param(const Tuple& textModel, const Tuple& name, const Tuple& value)
+{
+    auto m = textModels().get(textModel);
+    if (!m)
+        return H_ERR_HANDLE;
+    if (name.Length() != 1 || value.Length() != 1 || name.type(0) != TupleValue::String)
+        return H_ERR_WPC;
+    std::lock_guard<std::mutex> lock(textModels().mutex());
+    auto it = m->params.find(name.S(0));
+    if (it == m->params.end())
+        return H_ERR_WPV;
+    const TupleValue& v = value[0];
+    const std::string n = name.S(0);
+    if (n == "char_height" || n == "char_width" || n == "max_line_num") {
+        if (!v.isNumber() || v.I() < 0 || v.I() > 10000 || (n != "max_line_num" && v.I() < 1))
+            return H_ERR_WPV;
+        it->second = TupleValue(v.I());
+    } else if (n == "stroke_width" || n == "base_line_tolerance") {
+        if (!v.isNumber() || v.D() < 0)
+            return H_ERR_WPV;
+        it->second = TupleValue(v.D());
+    } else if (n == "polarity") {
+        if (v.S() != "dark_on_light" && v.S() != "light_on_dark")
+            return H_ERR_WPV;
+        it->second = v;
+    } else if (n == "text_line_structure") {
+        if (v.type() != TupleValue::String)
+            return H_ERR_WPT;
+        it->second = v;
+    } else {
+        if (v.S() != "true" && v.S() != "false")
+            return H_ERR_WPV;
+        it->second = v;
+    }
+    return H_MSG_TRUE;
+}
+
+Herror get_text_model_param(const Tuple& textModel, const Tuple& name, Tuple* value)
+{
+    if (!value)
+        return H_ERR_NULL_OUT;
+    auto m = textModels().get(textModel);
+    if (!m)
+        return H_ERR_HANDLE;
+    auto it = m->params.find(name.S(0));
+    if (it == m->params.end())
+        return H_ERR_WPV;
+    *value = Tuple{it->second};
+    return H_MSG_TRUE;
+}
+
+Herror clear_text_model(const Tuple& textModel)
+{
+    return textModels().remove(textModel) ? H_MSG_TRUE : H_ERR_HANDLE;
+}
+
+Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
+{
+    if (!textResult)
+        return H_ERR_NULL_OUT;
+    auto m = textModels().get(textModel);
+    if (!m)
+        return H_ERR_HANDLE;
+    const Element* img = imageOf(image);
+    if (!img)
+        return H_ERR_WRONG_OBJ;
+    const auto& p = m->params;
+    const double charH = p.at("char_height").D(), charW = p.at("char_width").D();
+    const double stroke = std::max(1.0, p.at("stroke_width").D());
+    const bool dark = p.at("polarity").S() == "dark_on_light";
+    const bool fragments = p.at("add_fragments").S() == "true";
+    const bool noBars = p.at("eliminate_horizontal_lines").S() == "true";
+    const long long maxLines = p.at("max_line_num").I();
+    // Threshold of the domain by its two grey classes.
+    std::vector<std::uint8_t> values;
+    for (const Run& run : img->region.runs)
+        values.insert(values.end(), img->data + static_cast<std::size_t>(run.row) * img->width + run.cb,
+                      img->data + static_cast<std::size_t>(run.row) * img->width + run.ce + 1);
+    auto result = std::make_shared<TextResult>();
+    if (values.size() >= 4) {
+        cv::Mat vals(1, static_cast<int>(values.size()), CV_8UC1, values.data()), cls;
+        const double t = cv::threshold(vals, cls, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+        Region ink;
+        for (const Run& run : img->region.runs) {
+            const std::uint8_t* row = img->data + static_cast<std::size_t>(run.row) * img->width;
+            for (int c = run.cb; c <= run.ce;) {
+                const bool on = dark ? row[c] <= t : row[c] > t;
+                if (!on) {
+                    ++c;
+                    continue;
+                }
+                int e = c;
+                while (e + 1 <= run.ce && (dark ? row[e + 1] <= t : row[e + 1] > t))
+                    ++e;
+                ink.runs.push_back({run.row, c, e});
+                c = e + 1;
+            }
+        }
+        Object parts;
+        connection(regionsObject({ink}), &parts);
+        std::vector<Region> comps, chars, small;
+        regionsOf(parts, &comps);
+        for (const Region& r : comps) {
+            const Box b = boxOf(r);
+            if (b.height() >= 0.3 * charH && b.height() <= 2.5 * charH && b.width() <= 3.0 * charW)
+                chars.push_back(r);
+            else if (b.height() < 0.3 * charH && b.width() <= 3.0 * charW && r.area() >= stroke)
+                small.push_back(r);
+        }
+        // Fragments (dots, broken strokes) join the character whose columns they share.
+        if (fragments) {
+            for (const Region& f : small) {
+                const Box fb = boxOf(f);
+                for (Region& c : chars) {
+                    const Box cb = boxOf(c);
+                    const bool columns = fb.c0 <= cb.c1 && fb.c1 >= cb.c0;
+                    const bool near = fb.r1 >= cb.r0 - 0.6 * charH && fb.r0 <= cb.r1 + stroke;
+                    if (columns && near) {
+                        c.runs.insert(c.runs.end(), f.runs.begin(), f.runs.end());
+                        c.normalise();
+                        break;
+                    }
+                }
+            }
+        }
+        std::vector<std::vector<std::size_t>> lines = textLines(chars);
+        if (noBars) {
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [&](const std::vector<std::size_t>& l) {
+                                           if (l.size() != 1)
+                                               return false;
+                                           const Box b = boxOf(chars[l[0]]);
+                                           return b.width() > 4 * b.height();
+                                       }),
+                        lines.end());
+        }
+        if (maxLines > 0 && static_cast<long long>(lines.size()) > maxLines)
+            lines.resize(static_cast<std::size_t>(maxLines));
+        for (const auto& line : lines)
+            for (std::size_t i : line)
+                result->characters.push_back(chars[i]);
+    }
+    *textResult = Tuple(textResults().add(result));
+    return H_MSG_TRUE;
+}
+
+Herror get_text_object(Object* characters, const Tuple& textResult, const Tuple& resultName)
+{
+    if (!characters)
+        return H_ERR_NULL_OUT;
+    auto r = textResults().get(textResult);
+    if (!r)
+        return H_ERR_HANDLE;
+    if (resultName.Length() != 1 || resultName.S(0) != "all_lines")
+        return H_ERR_WPV;
+    *characters = regionsObject(r->characters);
+    return H_MSG_TRUE;
+}
+
+Herror clear_text_result(const Tuple& textResult)
+{
+    return textResults().remove(textResult) ? H_MSG_TRUE : H_ERR_HANDLE;
+}
+
+// --- classifiers ----------------------------------------------------------------------------------------
+
+Herror read_ocr_class_mlp(const Tuple& fileName, Tuple* ocrHandle) { return readClassifier(fileName, 1, ocrHandle); }
+Herror read_ocr_class_knn(const Tuple& fileName, Tuple* ocrHandle) { return readClassifier(fileName, 2, ocrHandle); }
+Herror get_params_ocr_class_mlp(const Tuple& ocrHandle, Tuple* characters) { return classNames(ocrHandle, 1, characters); }
+Herror get_params_ocr_class_knn(const Tuple& ocrHandle, Tuple* characters) { return classNames(ocrHandle, 2, characters); }
+Herror clear_ocr_class_mlp(const Tuple& ocrHandle) { return clearClassifier(ocrHandle, 1); }
+Herror clear_ocr_class_knn(const Tuple& ocrHandle) { return clearClassifier(ocrHandle, 2); }
+
+Herror do_ocr_word_mlp(const Object& character, const Object& image, const Tuple& ocrHandle,
+                       const Tuple& expression, const Tuple& numAlternatives, const Tuple& numCorrections,
+                       Tuple* classes, Tuple* confidence, Tuple* word, Tuple* score)
+{
+    auto c = classifiers().get(ocrHandle);
+    if (!c || c->kind != 1)
+        return H_ERR_HANDLE;
+    const Element* img = imageOf(image);
+    if (!img)
+        return H_ERR_WRONG_OBJ;
+    if (expression.Length() != 1 || !oneNumber(numAlternatives) || !oneNumber(numCorrections))
+        return H_ERR_WPC;
+    std::vector<Region> chars;
+    if (!regionsOf(character, &chars))
+        return H_ERR_WRONG_OBJ;
+    const int alternatives = static_cast<int>(std::clamp<long long>(numAlternatives.I(0), 1, 16));
+    const int corrections = static_cast<int>(std::clamp<long long>(numCorrections.I(0), 0, 4));
+    // Per character its classes by distance.
+    std::vector<std::vector<std::pair<float, int>>> ranked;
+    std::string best;
+    Tuple cls, conf;
+    for (const Region& r : chars) {
+        std::vector<float> f;
+        if (!glyphFeatures(r, *img, &f))
+            f.assign(kFeatures, 1.0f);
+        const std::vector<float> d = classDistances(*c, f);
+        std::vector<std::pair<float, int>> order;
+        for (std::size_t k = 0; k < d.size(); ++k)
+            order.emplace_back(d[k], static_cast<int>(k));
+        std::sort(order.begin(), order.end());
+        if (order.size() > static_cast<std::size_t>(alternatives))
+            order.resize(static_cast<std::size_t>(alternatives));
+        ranked.push_back(order);
+        const float d1 = order[0].first;
+        const float d2 = order.size() > 1 ? order[1].first : std::numeric_limits<float>::infinity();
+        const double cf = d2 > 0 && std::isfinite(d2) ? std::clamp(1.0 - d1 / d2, 0.0, 1.0) : 1.0;
+        const std::string& name = c->classes[static_cast<std::size_t>(order[0].second)];
+        best += name.empty() ? std::string("?") : name.substr(0, 1);
+        cls.append(TupleValue(name));
+        conf.append(TupleValue(cf));
+    }
+    const std::string expr = expression.S(0);
+    std::string result = best;
+    double sc = 0.0;
+    if (expr == ".*" || matches(best, expr)) {
+        sc = 1.0;
+    } else if (!best.empty()) {
+        // Replace up to `corrections` characters by their alternatives (bounded search).
+        std::string trial = best;
+        int budget = 20000;
+        int used = -1;
+        std::function<bool(std::size_t, int)> search = [&](std::size_t from, int left) -> bool {
+            if (--budget < 0)
+                return false;
+            if (matches(trial, expr)) {
+                used = corrections - left;
+                return true;
+            }
+            if (left == 0)
+                return false;
+            for (std::size_t i = from; i < trial.size(); ++i) {
+                const char keep = trial[i];
+                for (std::size_t a = 1; a < ranked[i].size(); ++a) {
+                    const std::string& n = c->classes[static_cast<std::size_t>(ranked[i][a].second)];
+                    trial[i] = n.empty() ? '?' : n[0];
+                    if (search(i + 1, left - 1))
+                        return true;
+                }
+                trial[i] = keep;
+            }
+            return false;
+        };
+        for (int k = 1; k <= corrections && used < 0; ++k) {
+            trial = best;
+            if (search(0, k))
+                break;
+        }
+        if (used >= 0) {
+            result = trial;
+            sc = 1.0 - static_cast<double>(used) / static_cast<double>(best.size());
+        }
+    }
+    if (classes) *classes = cls;
+    if (confidence) *confidence = conf;
+    if (word) *word = Tuple(result);
+    if (score) *score = Tuple(sc);
+    return H_MSG_TRUE;
+}
+
+Herror do_ocr_single_class_knn(const Object& character, const Object& image, const Tuple& ocrHandle,
+                               const Tuple& numClasses, const Tuple& numNeighbors, Tuple* classes, Tuple* confidence)
+{
+    auto c = classifiers().get(ocrHandle);
+    if (!c || c->kind != 2)
+        return H_ERR_HANDLE;
+    const Element* img = imageOf(image);
+    if (!img)
+        return H_ERR_WRONG_OBJ;
+    if (!oneNumber(numClasses) || !oneNumber(numNeighbors) || numClasses.I(0) < 1 || numNeighbors.I(0) < 1)
+        return H_ERR_WPV;
+    std::vector<Region> chars;
+    if (!regionsOf(character, &chars) || chars.size() != 1)
+        return H_ERR_WRONG_OBJ;
+    std::vector<float> f;
+    if (!glyphFeatures(chars[0], *img, &f))
+        return H_ERR_EMPTY_OBJ;
+    std::vector<std::pair<float, int>> nearest;
+    for (std::size_t i = 0; i < c->samples.size(); ++i)
+        nearest.emplace_back(distance(c->samples[i], f), c->labels[i]);
+    const std::size_t k = std::min<std::size_t>(nearest.size(), static_cast<std::size_t>(numNeighbors.I(0)));
+    std::partial_sort(nearest.begin(), nearest.begin() + static_cast<long>(k), nearest.end());
+    std::map<int, double> weight;
+    double total = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        const double w = 1.0 / (nearest[i].first + 1e-3);
+        if (!weight.count(nearest[i].second) || weight[nearest[i].second] < w)
+            weight[nearest[i].second] = w;
+    }
+    for (const auto& kv : weight)
+        total += kv.second;
+    std::vector<std::pair<double, int>> ranked;
+    for (const auto& kv : weight)
+        ranked.emplace_back(kv.second / total, kv.first);
+    std::sort(ranked.rbegin(), ranked.rend());
+    if (ranked.size() > static_cast<std::size_t>(numClasses.I(0)))
+        ranked.resize(static_cast<std::size_t>(numClasses.I(0)));
+    Tuple cls, conf;
+    for (const auto& r : ranked) {
+        cls.append(TupleValue(c->classes[static_cast<std::size_t>(r.second)]));
+        conf.append(TupleValue(r.first));
+    }
+    if (classes) *classes = cls;
+    if (confidence) *confidence = conf;
+    return H_MSG_TRUE;
+}
+
+Herror create_ocr_class(const Tuple& kind, Tuple* ocrHandle)
+{
+    if (!ocrHandle)
+        return H_ERR_NULL_OUT;
+    if (kind.Length() != 1 || (kind.S(0) != "mlp" && kind.S(0) != "knn"))
+        return H_ERR_WPV;
+    auto c = std::make_shared<Classifier>();
+    c->kind = kind.S(0) == "mlp" ? 1 : 2;
+    *ocrHandle = Tuple(classifiers().add(c));
+    return H_MSG_TRUE;
+}
+
+Herror append_ocr_sample(const Object& character, const Object& image, const Tuple& ocrHandle,
+                         const Tuple& className)
+{
+    auto c = classifiers().get(ocrHandle);
+    if (!c)
+        return H_ERR_HANDLE;
+    const Element* img = imageOf(image);
+    std::vector<Region> chars;
+    if (!img || !regionsOf(character, &chars) || chars.size() != 1)
+        return H_ERR_WRONG_OBJ;
+    if (className.Length() != 1 || className.type(0) != TupleValue::String || className.S(0).empty() ||
+        className.S(0).size() > 64)
+        return H_ERR_WPV;
+    std::vector<float> f;
+    if (!glyphFeatures(chars[0], *img, &f))
+        return H_ERR_EMPTY_OBJ;
+    std::lock_guard<std::mutex> lock(classifiers().mutex());
+    auto it = std::find(c->classes.begin(), c->classes.end(), className.S(0));
+    int label = static_cast<int>(it - c->classes.begin());
+    if (it == c->classes.end())
+        c->classes.push_back(className.S(0));
+    c->labels.push_back(label);
+    c->samples.push_back(std::move(f));
+    return H_MSG_TRUE;
+}
+
+Herror write_ocr_class(const Tuple& ocrHandle, const Tuple& fileName)
+{
+    auto c = classifiers().get(ocrHandle);
+    if (!c)
+        return H_ERR_HANDLE;
+    if (fileName.Length() != 1 || fileName.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    std::ofstream out(fileName.S(0), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return H_ERR_FILE;
+    auto writeInt = [&out](std::int32_t v) {
+        const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        out.write(reinterpret_cast<const char*>(b), 4);
+    };
+    out.write("ZOCR", 4);
+    writeInt(1);
+    writeInt(c->kind);
+    writeInt(static_cast<std::int32_t>(c->classes.size()));
+    for (const std::string& s : c->classes) {
+        writeInt(static_cast<std::int32_t>(s.size()));
+        out.write(s.data(), static_cast<std::streamsize>(s.size()));
+    }
+    writeInt(kFeatures);
+    writeInt(static_cast<std::int32_t>(c->samples.size()));
+    for (std::size_t i = 0; i < c->samples.size(); ++i) {
+        writeInt(c->labels[i]);
+        for (float v : c->samples[i]) {
+            std::int32_t bits;
+            std::memcpy(&bits, &v, 4);
+            writeInt(bits);
+        }
+    }
+    return out ? H_MSG_TRUE : H_ERR_FILE;
+}
+
+} // namespace mv

@@ -1,0 +1,455 @@
+// Parameter block and parameter map of the OCR instance; both carry the font file.
+
+#include "COPticalCharacterReaderInfo.h"
+
+#include "COpticalCharacterImageWidgetOverlay.h"
+
+#include <CColorSpecific.h>
+#include <CLogger.h>
+#include <CRoiUI.h>
+#include <CTarrow.h>
+#include <Dtc_Ocr2.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace XWFormat;
+
+namespace {
+
+QByteArray textBytes(const char* member) { return member ? QByteArray(member) : QByteArray(); }
+
+QString fileNameOf(const char* path) { return QFileInfo(QString::fromLocal8Bit(textBytes(path))).fileName(); }
+
+// Text setters take null for an empty value.
+void setText(CDtc_Ocr2* d, int (CDtc_Ocr2::*setter)(const char*), const QByteArray& bytes)
+{
+    (d->*setter)(bytes.isEmpty() ? nullptr : bytes.constData());
+}
+
+} // namespace
+
+int COPticalCharacterReaderInfo::getData(QByteArray& data, int position)
+{
+    if (position < 0)
+        position = data.size();
+    const CDtc_Ocr2* d = reader();
+    int p = putByte(data, position, m_ucActive);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_eColor));
+    p = putByte(data, p, static_cast<unsigned char>(d->m_eChannel));
+    p = putFloat(data, p, static_cast<float>(d->m_dResultMin));
+    p = putByte(data, p, static_cast<unsigned char>(d->m_eSegmentation));
+    p = putInt(data, p, d->m_lCharHeight);
+    p = putInt(data, p, d->m_lCharWidth);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lPolarity));
+    p = putByte(data, p, d->m_bThresholdAutoActive);
+    p = putFloat(data, p, d->m_fThresholdFactor);
+    p = putByte(data, p, d->m_ucThresholdMin);
+    p = putByte(data, p, d->m_ucThresholdMax);
+    p = putByte(data, p, d->m_bHeightSelectActive);
+    p = putFloat(data, p, d->m_fHeightSelectFactorMin);
+    p = putFloat(data, p, d->m_fHeightSelectFactorMax);
+    p = putByte(data, p, d->m_bWidthSelectActive);
+    p = putFloat(data, p, d->m_fWidthSelectFactorMin);
+    p = putFloat(data, p, d->m_fWidthSelectFactorMax);
+    p = putByte(data, p, d->m_bAreaSelectActive);
+    p = putFloat(data, p, d->m_fAreaSelectFactorMin);
+    p = putFloat(data, p, d->m_fAreaSelectFactorMax);
+    p = putByte(data, p, d->m_bNoBorderCharActive);
+    p = putByte(data, p, d->m_bMorphologyActive);
+    p = putInt(data, p, d->m_lMorphologySize);
+    p = putByte(data, p, d->m_bPartitioningActive);
+    p = putByte(data, p, d->m_bIntersectionActive);
+    p = putInt(data, p, d->m_lTextModelCharHeight);
+    p = putInt(data, p, d->m_lTextModelCharWidth);
+    p = putFloat(data, p, d->m_fStrokeWidth);
+    p = putFloat(data, p, d->m_fBaseLineTolerance);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lTextModelPolarity));
+    p = putByte(data, p, d->m_bUpperCaseOnly);
+    p = putByte(data, p, d->m_bIsDotPrint);
+    p = putByte(data, p, d->m_bIsImprinted);
+    p = putByte(data, p, d->m_bEliminateHorizontalLines);
+    p = putInt(data, p, d->m_lMaxLineNum);
+    p = putByte(data, p, d->m_bReturnInterpunctations);
+    p = putByte(data, p, d->m_bReturnSeparators);
+    p = putByte(data, p, d->m_bAddFragments);
+    const QByteArray structure = textBytes(d->m_pszTextLineStructure);
+    p = putInt(data, p, structure.size());
+    p = putBytes(data, p, structure);
+    p = putByte(data, p, d->m_bPersistance);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_eTextOrientation));
+    p = putByte(data, p, d->m_bCompareString);
+    p = putInt(data, p, d->m_lMaxLengthDecodedString);
+    const QByteArray reference = textBytes(d->m_pszReferenceString);
+    p = putInt(data, p, reference.size());
+    p = putBytes(data, p, reference);
+    p = putInt(data, p, d->m_lNumAlternatives);
+    p = putInt(data, p, d->m_lNumCorrections);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_lFontIndex));
+    p = putInt(data, p, m_baFontFileContent.size());
+    p = putBytes(data, p, m_baFontFileContent);
+    const QByteArray font = fileNameOf(d->m_pszFontFileName).toLocal8Bit();
+    p = putInt(data, p, font.size());
+    p = putBytes(data, p, font);
+    if (m_pImageWidgetOverlay)
+        p = m_pImageWidgetOverlay->getData(data, p);
+    else
+        p = putByte(data, p, 0);
+    p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dCol));
+    p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dRow));
+    p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dAngle));
+    p = putByte(data, p, d->m_bQualityVerificationActive);
+    p = putFloat(data, p, static_cast<float>(d->m_dQualityThresholdMin));
+    p = putByte(data, p, d->m_bQualityDefaultCharActive);
+    p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityDefaultChar));
+    const QByteArray name = CTarrow::toLatin1(m_strName).left(255);
+    p = putByte(data, p, static_cast<unsigned char>(name.size()));
+    return putBytes(data, p, name);
+}
+
+int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
+{
+    int p = position;
+    bool ok = position >= 0;
+    auto need = [&](int n) { return ok = ok && n >= 0 && CTarrow::hasBytes(data, p, n); };
+    auto byte = [&]() -> unsigned char { return need(1) ? static_cast<unsigned char>(data[p++]) : 0; };
+    auto int4 = [&]() -> int {
+        if (!need(4)) return 0;
+        const int v = static_cast<int>(CTarrow::byte4ToInt(data, p));
+        p += 4;
+        return v;
+    };
+    auto float4 = [&]() -> float {
+        if (!need(4)) return 0.0f;
+        const float v = CTarrow::byte4Tofloat(data, p);
+        p += 4;
+        return v;
+    };
+    auto bytes = [&](int n) -> QByteArray {
+        if (!need(n)) return QByteArray();
+        const QByteArray v = data.mid(p, n);
+        p += n;
+        return v;
+    };
+    // Everything is read and checked first; a short or malformed block changes nothing.
+    struct Values {
+        unsigned char active, color, channel, segmentation, polarity, autoOn, tMin, tMax, heightOn, widthOn, areaOn,
+            noBorder, morphology, partitioning, intersection, tmPolarity, upper, dot, imprinted, eliminate, interp,
+            separators, fragments, persistance, orientation, compare, fontIndex, qualityOn, defaultOn, defaultChar;
+        float resultMin, factor, hMin, hMax, wMin, wMax, aMin, aMax, stroke, baseLine, qualityMin, col, row, angle;
+        int charHeight, charWidth, morphologySize, tmHeight, tmWidth, maxLines, maxLength, alternatives, corrections;
+        QByteArray structure, reference, font, fontName, name;
+    } v{};
+    v.active = byte();
+    v.color = byte();
+    v.channel = byte();
+    v.resultMin = float4();
+    v.segmentation = byte();
+    v.charHeight = int4();
+    v.charWidth = int4();
+    v.polarity = byte();
+    v.autoOn = byte();
+    v.factor = float4();
+    v.tMin = byte();
+    v.tMax = byte();
+    v.heightOn = byte();
+    v.hMin = float4();
+    v.hMax = float4();
+    v.widthOn = byte();
+    v.wMin = float4();
+    v.wMax = float4();
+    v.areaOn = byte();
+    v.aMin = float4();
+    v.aMax = float4();
+    v.noBorder = byte();
+    v.morphology = byte();
+    v.morphologySize = int4();
+    v.partitioning = byte();
+    v.intersection = byte();
+    v.tmHeight = int4();
+    v.tmWidth = int4();
+    v.stroke = float4();
+    v.baseLine = float4();
+    v.tmPolarity = byte();
+    v.upper = byte();
+    v.dot = byte();
+    v.imprinted = byte();
+    v.eliminate = byte();
+    v.maxLines = int4();
+    v.interp = byte();
+    v.separators = byte();
+    v.fragments = byte();
+    v.structure = bytes(int4());
+    v.persistance = byte();
+    v.orientation = byte();
+    v.compare = byte();
+    v.maxLength = int4();
+    v.reference = bytes(int4());
+    v.alternatives = int4();
+    v.corrections = int4();
+    v.fontIndex = byte();
+    v.font = bytes(int4());
+    v.fontName = bytes(int4());
+    const int regionStart = p;
+    CCodeReaderImageWidgetOverlay scratch;
+    if (ok) {
+        p = scratch.CImageWidgetOverlay::setData(data, regionStart);
+        ok = p > regionStart && p <= data.size();
+    }
+    v.col = float4();
+    v.row = float4();
+    v.angle = float4();
+    v.qualityOn = byte();
+    v.qualityMin = float4();
+    v.defaultOn = byte();
+    v.defaultChar = byte();
+    v.name = bytes(byte());
+    if (!ok) {
+        CLogger::logMessage(QStringLiteral("OCR: parameter block at position %1 refused (%2 bytes)")
+                                .arg(position)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    CDtc_Ocr2* d = reader();
+    m_ucActive = v.active;
+    d->m_eColor = static_cast<TColor>(v.color);
+    d->m_eChannel = static_cast<TChannel>(v.channel);
+    d->m_dResultMin = v.resultMin;
+    d->m_eSegmentation = v.segmentation;
+    d->m_lCharHeight = v.charHeight;
+    d->m_lCharWidth = v.charWidth;
+    d->m_lPolarity = v.polarity;
+    d->m_bThresholdAutoActive = v.autoOn != 0;
+    d->m_fThresholdFactor = v.factor;
+    d->m_ucThresholdMin = v.tMin;
+    d->m_ucThresholdMax = v.tMax;
+    d->m_bHeightSelectActive = v.heightOn != 0;
+    d->m_fHeightSelectFactorMin = v.hMin;
+    d->m_fHeightSelectFactorMax = v.hMax;
+    d->m_bWidthSelectActive = v.widthOn != 0;
+    d->m_fWidthSelectFactorMin = v.wMin;
+    d->m_fWidthSelectFactorMax = v.wMax;
+    d->m_bAreaSelectActive = v.areaOn != 0;
+    d->m_fAreaSelectFactorMin = v.aMin;
+    d->m_fAreaSelectFactorMax = v.aMax;
+    d->m_bNoBorderCharActive = v.noBorder != 0;
+    d->m_bMorphologyActive = v.morphology != 0;
+    d->m_lMorphologySize = v.morphologySize;
+    d->m_bPartitioningActive = v.partitioning != 0;
+    d->m_bIntersectionActive = v.intersection != 0;
+    d->m_lTextModelCharHeight = v.tmHeight;
+    d->m_lTextModelCharWidth = v.tmWidth;
+    if (d->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING)
+        resizeCharacterBox(d->m_lCharWidth, d->m_lCharHeight);
+    else
+        resizeCharacterBox(d->m_lTextModelCharWidth, d->m_lTextModelCharHeight);
+    d->m_fStrokeWidth = v.stroke;
+    d->m_fBaseLineTolerance = v.baseLine;
+    d->m_lTextModelPolarity = v.tmPolarity;
+    d->m_bUpperCaseOnly = v.upper != 0;
+    d->m_bIsDotPrint = v.dot != 0;
+    d->m_bIsImprinted = v.imprinted != 0;
+    d->m_bEliminateHorizontalLines = v.eliminate != 0;
+    d->m_lMaxLineNum = v.maxLines;
+    d->m_bReturnInterpunctations = v.interp != 0;
+    d->m_bReturnSeparators = v.separators != 0;
+    d->m_bAddFragments = v.fragments != 0;
+    setText(d, &CDtc_Ocr2::SetTextLineStructure, v.structure);
+    d->m_bPersistance = v.persistance != 0;
+    d->m_eTextOrientation = v.orientation;
+    d->m_bCompareString = v.compare != 0;
+    d->m_lMaxLengthDecodedString = v.maxLength;
+    setText(d, &CDtc_Ocr2::SetReferenceString, v.reference);
+    d->m_lNumAlternatives = v.alternatives;
+    d->m_lNumCorrections = v.corrections;
+    d->m_lFontIndex = v.fontIndex;
+    m_baFontFileContent = v.font;
+    d->SetFontFileName(v.fontName.constData());
+    restoreFontFile();
+    if (m_pImageWidgetOverlay) {
+        m_pImageWidgetOverlay->setData(data, regionStart);
+        if (d->m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI && m_pImageWidgetOverlay->roiAt(0))
+            rotateCharacterBox(m_pImageWidgetOverlay->roiAt(0)->angle());
+    }
+    d->m_TeachPose.m_dCol = v.col;
+    d->m_TeachPose.m_dRow = v.row;
+    d->m_TeachPose.SetAngle(v.angle);
+    d->m_bQualityVerificationActive = v.qualityOn != 0;
+    d->m_dQualityThresholdMin = v.qualityMin;
+    d->m_bQualityDefaultCharActive = v.defaultOn != 0;
+    d->m_cQualityDefaultChar = static_cast<char>(v.defaultChar);
+    setName(CTarrow::fromLatin1(v.name));
+    m_bRoisInitialized = false;
+    applyOverlayRois();
+    m_nBlockSize = p - position;
+    return p;
+}
+
+int COPticalCharacterReaderInfo::getData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    const CDtc_Ocr2* d = reader();
+    auto num = [](long long x) { return QString::number(x); };
+    auto real = [](double x) { return QString::number(x, 'g', 6); };
+    QMap<QString, QString>& m = *map;
+    m.insert(QStringLiteral("name"), m_strName);
+    m.insert(QStringLiteral("Segmentation_Type"), num(d->m_eSegmentation));
+    m.insert(QStringLiteral("Character_height_Thresholding"), num(d->m_lCharHeight));
+    m.insert(QStringLiteral("Character_width_Thresholding"), num(d->m_lCharWidth));
+    m.insert(QStringLiteral("Polarity_Thresholding"), num(d->m_lPolarity));
+    m.insert(QStringLiteral("Threshold_Auto_Active_Thresholding"), num(d->m_bThresholdAutoActive));
+    m.insert(QStringLiteral("Threshold_Auto_Active_Value_Thresholding"), real(d->m_fThresholdFactor));
+    m.insert(QStringLiteral("Threshold_Min_Thresholding"), num(d->m_ucThresholdMin));
+    m.insert(QStringLiteral("Threshold_Max_Thresholding"), num(d->m_ucThresholdMax));
+    m.insert(QStringLiteral("Height_Select_Active_Thresholding"), num(d->m_bHeightSelectActive));
+    m.insert(QStringLiteral("Height_Select_Factor_Min_Thresholding"), real(d->m_fHeightSelectFactorMin));
+    m.insert(QStringLiteral("Height_Select_Factor_Max_Thresholding"), real(d->m_fHeightSelectFactorMax));
+    m.insert(QStringLiteral("Width_Select_Active_Thresholding"), num(d->m_bWidthSelectActive));
+    m.insert(QStringLiteral("Width_Select_Factor_Min_Thresholding"), real(d->m_fWidthSelectFactorMin));
+    m.insert(QStringLiteral("Width_Select_Factor_Max_Thresholding"), real(d->m_fWidthSelectFactorMax));
+    m.insert(QStringLiteral("Area_Select_Active_Thresholding"), num(d->m_bAreaSelectActive));
+    m.insert(QStringLiteral("Area_Select_Factor_Min_Thresholding"), real(d->m_fAreaSelectFactorMin));
+    m.insert(QStringLiteral("Area_Select_Factor_Max_Thresholding"), real(d->m_fAreaSelectFactorMax));
+    m.insert(QStringLiteral("No_Border_Thresholding"), num(d->m_bNoBorderCharActive));
+    m.insert(QStringLiteral("Morphology_Active_Thresholding"), num(d->m_bMorphologyActive));
+    m.insert(QStringLiteral("Morphology Size_Thresholding"), num(d->m_lMorphologySize));
+    m.insert(QStringLiteral("Partioning Active_Thresholding"), num(d->m_bPartitioningActive));
+    m.insert(QStringLiteral("Intersection_Active_Thresholding"), num(d->m_bIntersectionActive));
+    m.insert(QStringLiteral("Character_height_TextModel"), num(d->m_lTextModelCharHeight));
+    m.insert(QStringLiteral("Character_width_TextModel"), num(d->m_lTextModelCharWidth));
+    m.insert(QStringLiteral("Stroke_width"), real(d->m_fStrokeWidth));
+    m.insert(QStringLiteral("Font_file_name"), fileNameOf(d->m_pszFontFileName));
+    // The font's bytes as base64: a binary file does not survive an 8-bit text encoding.
+    m.insert(QStringLiteral("Font_file_content"), QString::fromLatin1(m_baFontFileContent.toBase64()));
+    m.insert(QStringLiteral("Font_file_index"), num(d->m_lFontIndex));
+    m.insert(QStringLiteral("Maxline_number_TextModel"), num(d->m_lMaxLineNum));
+    m.insert(QStringLiteral("Polarity_TextModel"), num(d->m_lTextModelPolarity));
+    m.insert(QStringLiteral("Uppercase_TextModel"), num(d->m_bUpperCaseOnly));
+    m.insert(QStringLiteral("IsDotPrint_TextModel"), num(d->m_bIsDotPrint));
+    m.insert(QStringLiteral("Eliminate_horizontal_lines_TextModel"), num(d->m_bEliminateHorizontalLines));
+    m.insert(QStringLiteral("Add_Fragments_TextModel"), num(d->m_bAddFragments));
+    m.insert(QStringLiteral("IsImprinted_TextModel"), num(d->m_bIsImprinted));
+    m.insert(QStringLiteral("Return_interpunctuation_TextModel"), num(d->m_bReturnInterpunctations));
+    m.insert(QStringLiteral("Return_seperators_TextModel"), num(d->m_bReturnSeparators));
+    m.insert(QStringLiteral("TextLineStructure_TextModel"),
+             d->m_pszTextLineStructure && *d->m_pszTextLineStructure ? QString::fromLatin1(d->m_pszTextLineStructure)
+                                                                      : QString());
+    m.insert(QStringLiteral("BaseLineTolerance_TextModel"), real(d->m_fBaseLineTolerance));
+    m.insert(QStringLiteral("Text_Orientation"), num(d->m_eTextOrientation));
+    m.insert(QStringLiteral("String_comp_active"), num(d->m_bCompareString));
+    m.insert(QStringLiteral("MaxLengthDecodedString"), num(d->m_lMaxLengthDecodedString));
+    m.insert(QStringLiteral("Reference_string"), QString::fromLatin1(textBytes(d->m_pszReferenceString)));
+    m.insert(QStringLiteral("Alternatives"), num(d->m_lNumAlternatives));
+    m.insert(QStringLiteral("Corrections"), num(d->m_lNumCorrections));
+    m.insert(QStringLiteral("Reference_String_Threshold_Min"), real(d->m_dResultMin));
+    m.insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(d->m_eChannel, false));
+    m.insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaCol"), real(d->m_TeachPose.m_dCol));
+    m.insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaRow"), real(d->m_TeachPose.m_dRow));
+    m.insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaAngle"), real(d->m_TeachPose.m_dAngle));
+    m.insert(QStringLiteral("Quality_Verification_Active"), num(d->m_bQualityVerificationActive));
+    m.insert(QStringLiteral("Quality_Threshold_Min"), real(d->m_dQualityThresholdMin));
+    m.insert(QStringLiteral("Quality_Default_Character_Active"), num(d->m_bQualityDefaultCharActive));
+    m.insert(QStringLiteral("Quality_Default_Character"), QString(QLatin1Char(d->m_cQualityDefaultChar)));
+    return 0;
+}
+
+int COPticalCharacterReaderInfo::setData(QMap<QString, QString>* map)
+{
+    if (!map)
+        return 0;
+    CDtc_Ocr2* d = reader();
+    const QMap<QString, QString>& m = *map;
+    auto has = [&](const char* k) { return m.contains(QLatin1String(k)); };
+    auto text = [&](const char* k) { return m.value(QLatin1String(k)); };
+    auto readInt = [&](const char* k, int& member) {
+        if (has(k)) member = text(k).toInt();
+    };
+    auto readFlag = [&](const char* k, bool& member) {
+        if (has(k)) member = text(k).toInt() != 0;
+    };
+    auto readFloat = [&](const char* k, float& member) {
+        if (has(k)) member = text(k).toFloat();
+    };
+    auto readByte = [&](const char* k, unsigned char& member) {
+        if (has(k)) member = static_cast<unsigned char>(text(k).toInt());
+    };
+    setName(text("name"));
+    readInt("Segmentation_Type", d->m_eSegmentation);
+    readInt("Character_height_Thresholding", d->m_lCharHeight);
+    readInt("Character_width_Thresholding", d->m_lCharWidth);
+    readInt("Polarity_Thresholding", d->m_lPolarity);
+    readFlag("Threshold_Auto_Active_Thresholding", d->m_bThresholdAutoActive);
+    readFloat("Threshold_Auto_Active_Value_Thresholding", d->m_fThresholdFactor);
+    readByte("Threshold_Min_Thresholding", d->m_ucThresholdMin);
+    readByte("Threshold_Max_Thresholding", d->m_ucThresholdMax);
+    readFlag("Height_Select_Active_Thresholding", d->m_bHeightSelectActive);
+    readFloat("Height_Select_Factor_Min_Thresholding", d->m_fHeightSelectFactorMin);
+    readFloat("Height_Select_Factor_Max_Thresholding", d->m_fHeightSelectFactorMax);
+    readFlag("Width_Select_Active_Thresholding", d->m_bWidthSelectActive);
+    readFloat("Width_Select_Factor_Min_Thresholding", d->m_fWidthSelectFactorMin);
+    readFloat("Width_Select_Factor_Max_Thresholding", d->m_fWidthSelectFactorMax);
+    readFlag("Area_Select_Active_Thresholding", d->m_bAreaSelectActive);
+    readFloat("Area_Select_Factor_Min_Thresholding", d->m_fAreaSelectFactorMin);
+    readFloat("Area_Select_Factor_Max_Thresholding", d->m_fAreaSelectFactorMax);
+    readFlag("No_Border_Thresholding", d->m_bNoBorderCharActive);
+    readFlag("Morphology_Active_Thresholding", d->m_bMorphologyActive);
+    readInt("Morphology Size_Thresholding", d->m_lMorphologySize);
+    readFlag("Partioning Active_Thresholding", d->m_bPartitioningActive);
+    readFlag("Intersection_Active_Thresholding", d->m_bIntersectionActive);
+    // A map may hold the short text-model key set instead.
+    const bool shortKeys = has("Character_height");
+    auto key = [shortKeys](const char* longKey, const char* shortKey) { return shortKeys ? shortKey : longKey; };
+    readInt(key("Character_height_TextModel", "Character_height"), d->m_lTextModelCharHeight);
+    readInt(key("Character_width_TextModel", "Character_width"), d->m_lTextModelCharWidth);
+    readFloat("Stroke_width", d->m_fStrokeWidth);
+    readInt(key("Maxline_number_TextModel", "Maxline_number"), d->m_lMaxLineNum);
+    readInt(key("Polarity_TextModel", "Polarity"), d->m_lTextModelPolarity);
+    readFlag(key("Uppercase_TextModel", "Uppercase"), d->m_bUpperCaseOnly);
+    readFlag(key("IsDotPrint_TextModel", "IsDotPrint"), d->m_bIsDotPrint);
+    readFlag(key("Eliminate_horizontal_lines_TextModel", "Eliminate_horizontal_lines"), d->m_bEliminateHorizontalLines);
+    readFlag(key("Add_Fragments_TextModel", "Add_Fragments"), d->m_bAddFragments);
+    readFlag(key("IsImprinted_TextModel", "IsImprinted"), d->m_bIsImprinted);
+    readFlag(key("Return_interpunctuation_TextModel", "Return_interpunctuation"), d->m_bReturnInterpunctations);
+    readFlag(key("Return_seperators_TextModel", "Return_seperators"), d->m_bReturnSeparators);
+    readFloat(key("BaseLineTolerance_TextModel", "BaseLineTolerance"), d->m_fBaseLineTolerance);
+    const char* structureKey = key("TextLineStructure_TextModel", "TextLineStructure");
+    if (has(structureKey))
+        setText(d, &CDtc_Ocr2::SetTextLineStructure, text(structureKey).toLatin1());
+    if (d->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING)
+        resizeCharacterBox(d->m_lCharWidth, d->m_lCharHeight);
+    else
+        resizeCharacterBox(d->m_lTextModelCharWidth, d->m_lTextModelCharHeight);
+    readInt("Text_Orientation", d->m_eTextOrientation);
+    readInt("MaxLengthDecodedString", d->m_lMaxLengthDecodedString);
+    readFlag("String_comp_active", d->m_bCompareString);
+    readInt("Font_file_index", d->m_lFontIndex);
+    if (has("Font_file_name"))
+        d->SetFontFileName(text("Font_file_name").toLocal8Bit().constData());
+    m_baFontFileContent = QByteArray::fromBase64(text("Font_file_content").toLatin1());
+    restoreFontFile();
+    if (has("Reference_string"))
+        setText(d, &CDtc_Ocr2::SetReferenceString, text("Reference_string").toLatin1());
+    readInt("Alternatives", d->m_lNumAlternatives);
+    readInt("Corrections", d->m_lNumCorrections);
+    if (has("Reference_String_Threshold_Min"))
+        d->m_dResultMin = text("Reference_String_Threshold_Min").toInt();
+    readFlag("Quality_Verification_Active", d->m_bQualityVerificationActive);
+    if (has("Quality_Threshold_Min"))
+        d->m_dQualityThresholdMin = text("Quality_Threshold_Min").toFloat();
+    readFlag("Quality_Default_Character_Active", d->m_bQualityDefaultCharActive);
+    const QByteArray defaultChar = text("Quality_Default_Character").toLatin1();
+    d->m_cQualityDefaultChar = defaultChar.isEmpty() ? '\0' : defaultChar.at(0);
+    if (has("Channel_single")) {
+        const QString w = text("Channel_single");
+        const TChannel c = CColorSpecific::getChannelType(w);
+        if (c != CHANNEL_NONE || w == QLatin1String("None"))
+            d->m_eChannel = c;
+    }
+    d->m_TeachPose.m_dCol = text("Trafo_Alignment_Detector_Teach_deltaCol").toFloat();
+    d->m_TeachPose.m_dRow = text("Trafo_Alignment_Detector_Teach_deltaRow").toFloat();
+    d->m_TeachPose.SetAngle(text("Trafo_Alignment_Detector_Teach_deltaAngle").toFloat());
+    return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The OCR detector in a job: parameters as block and map (both carrying the
+// font file), the font folder, the character box, the result record, the
+// result items, the CSV text and the segmentation pictures.
+
+#include "CCodeReaderDetectorInfo.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QMap>
+#include <QVector>
+
+class CDtc_Ocr2;
+class COpticalCharacterImageWidgetOverlay;
+
+class XW_EXPORT COPticalCharacterReaderInfo : public CCodeReaderDetectorInfo
+{
+    Q_OBJECT
+public:
+    explicit COPticalCharacterReaderInfo(const QString& id);
+    ~COPticalCharacterReaderInfo() override;
+
+    void setDataFromInstance(IImageProcessingHandler*, int) override {}
+    void setResultDataFromInstance(IImageProcessingHandler*) override {}
+    int setResultData(QByteArray data, int position) override;
+    void setDefaults() override;
+    int executeOnImage(CImage* image, CTransformation* pose) override;
+    void teach() override;
+    using CDetectorInfo::teach;
+    void copyDetector(QList<CDetectorInfo*>* targets) override;
+    using CDetectorInfo::copyDetector;
+    QString detectorType() override { return QStringLiteral("OpticalCharacterReader"); }
+    void updateResult() override;
+    void updateOverlayData() override;
+    void resetResult() override;
+    QString csvResultString() override;
+    void createResultInfo() override;
+    void retranslateResultInfo() override;
+
+    int getData(QMap<QString, QString>* map) override;
+    int getData(QByteArray& data, int position) override;
+    int setData(QMap<QString, QString>* map) override;
+    int setData(QByteArray data, int position) override;
+
+    CDtc_Ocr2* reader() const;
+    void rotateCharacterBox(const float& angle);
+    void resizeCharacterBox(const int& width, const int& height);
+    void showCharacterBox(bool show);
+    void showSegmentationOverlay(bool show);
+    void updateSegmentationOverlay();
+    QImage characterOverlayImage();
+    // The font folder: the sensor type's data folder + "/Fonts".
+    static QString fontFolder();
+    bool loadFontFile();
+    void restoreFontFile();
+    int teachOnImage(CImage* image, CTransformation* pose);
+
+    QByteArray m_baFontFileContent;
+    bool m_bShowCharacterBox = true;
+    bool m_bShowSegmentationOverlay = true;
+    QVector<QRgb> m_colorTable;
+
+public slots:
+    void onROIDataChanged() override;
+    void onROIResized(unsigned char purpose) override;
+    void onROIResizedCompleted(unsigned char purpose);
+    void onROIShapeChanged(unsigned char purpose) override;
+
+protected:
+    int minStrings() const override { return 0; }
+    int maxStrings() const override { return 1; }
+    int numDecoded() const override;
+    CRoi_Rectangle* resultRoi(int slot) override;
+
+private:
+    COpticalCharacterImageWidgetOverlay* ocrOverlay() const;
+};

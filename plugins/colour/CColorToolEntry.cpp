@@ -1,0 +1,212 @@
+#include "CColorToolEntry.h"
+#include "ColorUiCommon.h"
+
+#include <CColorSelectionTab.h>
+#include <CDalvin.h>
+#include <CDetectorInfo.h>
+#include <Detector.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+using namespace ZKUi;
+
+// ================================================================== tab host
+
+CColorTabHost::CColorTabHost(QWidget* parent) : QWidget(parent)
+{
+    fw()->registerLanguageSwitch(this);
+    m_pColorSelectionTab = new CColorSelectionTab();
+    m_pTabWidget = new QTabWidget(this);
+    m_pTabWidget->addTab(m_pColorSelectionTab, QString());
+    auto* box = new QHBoxLayout(this);
+    box->addWidget(m_pTabWidget);
+    setFixedHeight(240);
+    setMinimumWidth(400);
+    setAutoFillBackground(true);
+    // The framework's tab reports a model change and then a general change;
+    // the latter counts as a channel change only when the model stayed.
+    connect(m_pColorSelectionTab, &CColorSelectionTab::colorModelChanged, this,
+            [this](int model) { onColorSelectionChanged(TColor(model)); });
+    connect(m_pColorSelectionTab, &CColorSelectionTab::dataChanged, this, [this] {
+        if (!m_bModelChanging)
+            onChannelSelectionChanged();
+        m_bModelChanging = false;
+    });
+}
+
+CColorTabHost::~CColorTabHost() { fw()->unregisterLanguageSwitch(this); }
+
+void CColorTabHost::addTab(QWidget* tab)
+{
+    m_pTabWidget->addTab(tab, QString());
+    m_pTabWidget->setCurrentIndex(0);
+}
+
+void CColorTabHost::updateData(CDetectorInfo* info)
+{
+    if (m_pDetectorInfo && m_pDetectorInfo != info)
+        disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this, &CColorTabHost::onExecutionCompleted);
+    m_pDetectorInfo = info;
+    if (info)
+        connect(info, &CDetectorInfo::executionCompleted, this, &CColorTabHost::onExecutionCompleted,
+                Qt::UniqueConnection);
+    m_pColorSelectionTab->updateData(info, false);
+    if (accepts(info)) {
+        const QSignalBlocker block(m_pColorSelectionTab);
+        m_pColorSelectionTab->setChannelFlags(info->detector()->m_abChannelActive);
+    }
+    updateTabs(info, false);
+}
+
+void CColorTabHost::uploadColorSelection()
+{
+    m_pColorSelectionTab->uploadData();
+    CDetectorInfo* current = currentDetector();
+    if (accepts(current))
+        m_pColorSelectionTab->channelFlags(current->detector()->m_abChannelActive);
+}
+
+void CColorTabHost::uploadData()
+{
+    if (!m_pDetectorInfo)
+        return;
+    uploadColorSelection();
+    uploadTabs();
+}
+
+void CColorTabHost::disconnectSignal()
+{
+    if (!m_pDetectorInfo)
+        return;
+    disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this, &CColorTabHost::onExecutionCompleted);
+    m_pDetectorInfo = nullptr;
+}
+
+void CColorTabHost::onExecutionCompleted()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pColorSelectionTab->updateData(m_pDetectorInfo, true);
+    updateTabs(m_pDetectorInfo, true);
+}
+
+void CColorTabHost::markChangedAndRun()
+{
+    markJobChanged();
+    if (m_pDetectorInfo)
+        m_pDetectorInfo->execute();
+}
+
+void CColorTabHost::onColorSelectionChanged(TColor)
+{
+    m_bModelChanging = true;
+    uploadColorSelection();
+    if (!accepts(m_pDetectorInfo))
+        return;
+    modelChanged(m_pDetectorInfo);
+    markChangedAndRun();
+}
+
+void CColorTabHost::onChannelSelectionChanged()
+{
+    uploadColorSelection();
+    if (!accepts(m_pDetectorInfo))
+        return;
+    channelsChanged(m_pDetectorInfo);
+    markChangedAndRun();
+}
+
+// ================================================================== tool entry
+
+CColorToolEntry::CColorToolEntry(const CColorEntryWords& words) : m_words(&words)
+{
+    reloadString();
+    fw()->registerLanguageSwitch(this);
+}
+
+CColorToolEntry::CColorToolEntry(const CColorToolEntry& other)
+    : CDetectorUI(), m_pWidget(other.m_pWidget), m_pResultWidget(other.m_pResultWidget),
+      m_strDescription(other.m_strDescription), m_words(other.m_words)
+{
+    m_pDetectorInfo = other.m_pDetectorInfo;
+    fw()->registerLanguageSwitch(this);
+}
+
+CColorToolEntry& CColorToolEntry::operator=(const CColorToolEntry& other)
+{
+    m_pDetectorInfo = other.m_pDetectorInfo;
+    m_pWidget = other.m_pWidget;
+    m_pResultWidget = other.m_pResultWidget;
+    m_strDescription = other.m_strDescription;
+    m_words = other.m_words;
+    return *this;
+}
+
+CColorToolEntry::~CColorToolEntry() { fw()->unregisterLanguageSwitch(this); }
+
+bool CColorToolEntry::activate()
+{
+    fw()->setHelp(QString::fromLatin1(m_words->helpPage));
+    fw()->setCurrentButton(2);
+    fw()->enableAlignmentRoi(false, false);
+    return true;
+}
+
+bool CColorToolEntry::deactivate()
+{
+    uploadData();
+    return true;
+}
+
+QWidget* CColorToolEntry::widget()
+{
+    if (!m_pWidget) {
+        m_pWidget = createTabHost();
+        // the framework may have bound an instance before the host existed
+        if (m_pDetectorInfo)
+            m_pWidget->updateData(m_pDetectorInfo);
+    }
+    return m_pWidget;
+}
+
+QString CColorToolEntry::id() { return QString::fromLatin1(m_words->id); }
+int CColorToolEntry::showDetectorList() { return 1; }
+
+void CColorToolEntry::uploadData()
+{
+    if (m_pWidget)
+        m_pWidget->uploadData();
+}
+
+QString CColorToolEntry::detectorName() { return QString::fromLatin1(m_words->name); }
+QString CColorToolEntry::description() { return m_strDescription; }
+QString CColorToolEntry::iconFilePath() { return QString::fromLatin1(m_words->icon); }
+
+QWidget* CColorToolEntry::resultWidget()
+{
+    if (!m_pResultWidget)
+        m_pResultWidget = createResultView();
+    return m_pResultWidget;
+}
+
+void CColorToolEntry::showResultHelp() { fw()->setHelp(QStringLiteral("ZCResult.html")); }
+
+void CColorToolEntry::updateData(CDetectorInfo* info)
+{
+    if (m_pWidget)
+        m_pWidget->updateData(info);
+}
+
+void CColorToolEntry::disconnectSignal()
+{
+    if (m_pWidget)
+        m_pWidget->disconnectSignal();
+}
+
+void CColorToolEntry::reloadString()
+{
+    m_strDescription = QCoreApplication::translate("QApplication", m_words->descriptionKey);
+}

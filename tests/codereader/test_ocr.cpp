@@ -1,0 +1,248 @@
+// OCR reader on text rendered from the same free fonts as the shipped font files.
+
+#include <Dtc_Ocr2.h>
+#include <mvlib/mvlib.h>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string kFonts = XW_FONT_DIR;
+
+// Grey text (dark on light unless inverted) at the centre of a 200 x 480 image,
+// turned by angle degrees.
+std::unique_ptr<CImage> textImage(const QString& text, int pixels, double angle = 0.0, bool inverted = false)
+{
+    static bool loaded = [] {
+        // Text is drawn with Qt, which needs an application object.
+        static int argc = 1;
+        static char arg0[] = "CodeReaderOcrTests";
+        static char* argv[] = {arg0, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+        QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+        return true;
+    }();
+    (void)loaded;
+    QImage image(480, 200, QImage::Format_Grayscale8);
+    image.fill(inverted ? 30 : 225);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(pixels);
+        p.setFont(font);
+        p.setPen(inverted ? QColor(230, 230, 230) : QColor(30, 30, 30));
+        p.translate(240, 100);
+        p.rotate(-angle); // counter-clockwise on the screen
+        p.drawText(QRect(-220, -60, 440, 120), Qt::AlignCenter, text);
+    }
+    auto img = std::make_unique<CImage>(200, 480, COLOR_SINGLE);
+    for (int y = 0; y < 200; ++y)
+        std::memcpy(img->m_pPlane[0] + y * 480, image.constScanLine(y), 480);
+    return img;
+}
+
+struct Reader {
+    explicit Reader(const std::string& font, double angle = 0.0, double halfWidth = 200, double halfHeight = 60)
+        : det(200, 480)
+    {
+        det.SetFontFileName((kFonts + "/" + font).c_str());
+        det.m_lCharHeight = det.m_lTextModelCharHeight = 30;
+        det.m_lCharWidth = det.m_lTextModelCharWidth = 20;
+        det.m_bMorphologyActive = false;
+        det.SetRoi(new CRoi_Rectangle(100, 240, halfHeight, halfWidth, angle * M_PI / 180.0), 0);
+        det.Teach(nullptr, nullptr);
+    }
+    CDtc_Ocr2 det;
+};
+
+} // namespace
+
+TEST(Ocr, ReadsALineByThresholdAndByTextModel)
+{
+    auto img = textImage("AB12XY", 36);
+    for (int method : {OCR_SEGMENTATION_THRESHOLDING, OCR_SEGMENTATION_TEXT_MODEL}) {
+        Reader r("Industrial_0-9A-Z.omc");
+        r.det.m_eSegmentation = method;
+        r.det.Teach(nullptr, nullptr);
+        ASSERT_TRUE(r.det.m_bTaught);
+        ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0) << method;
+        EXPECT_STREQ(r.det.m_pszDecodedString, "AB12XY") << method;
+        EXPECT_EQ(r.det.m_lStringLength, 6);
+        EXPECT_TRUE(r.det.m_bPass);
+        EXPECT_DOUBLE_EQ(r.det.m_dResult, 100.0);
+        EXPECT_GT(r.det.m_pdConfidence[0], 50.0);
+        EXPECT_NEAR(r.det.m_ResultRoi.m_dCenterRow, 100, 10);
+        EXPECT_NEAR(r.det.m_ResultRoi.m_dCenterCol, 240, 15);
+        // The label image marks the first character with 1, starting at its top-left pixel.
+        ASSERT_NE(r.det.m_pOverlayImage, nullptr);
+        const int row = r.det.m_plCharRow[0], col = r.det.m_plCharCol[0];
+        ASSERT_GE(row, 0);
+        bool found = false;
+        for (int x = col; x < col + 40 && !found; ++x)
+            found = r.det.m_pOverlayImage->m_pPlane[0][row * r.det.m_pOverlayImage->m_nCols + x] == 1;
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(Ocr, KnnClassifierAndInvertedPolarity)
+{
+    auto img = textImage("Z9K4", 36, 0.0, true);
+    Reader r("Ocr_Varnholt.okc");
+    r.det.m_lPolarity = 1;
+    ASSERT_TRUE(r.det.m_bTaught);
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_STREQ(r.det.m_pszDecodedString, "Z9K4");
+    // Without a score the reference comparison fails.
+    r.det.m_bCompareString = true;
+    r.det.SetReferenceString("Z9K4");
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_FALSE(r.det.m_bPass);
+}
+
+TEST(Ocr, TextTurnedWithTheRegion)
+{
+    auto img = textImage("7QX", 36, 20.0);
+    Reader r("Industrial_0-9A-Z.omc", 20.0, 150, 40); // inside the image when turned
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_STREQ(r.det.m_pszDecodedString, "7QX");
+    EXPECT_NEAR(r.det.m_ResultRoi.m_dCenterCol, 240, 15);
+}
+
+TEST(Ocr, ComparisonCorrectionsAndQuality)
+{
+    auto img = textImage("AB12", 36);
+    Reader r("Industrial_0-9A-Z.omc");
+    r.det.m_bCompareString = true;
+    r.det.SetReferenceString("\\AAB12\\Z");
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_TRUE(r.det.m_bStringComparison);
+    EXPECT_DOUBLE_EQ(r.det.m_dStringComparison, 100.0);
+    EXPECT_TRUE(r.det.m_bPass);
+    // One correction makes "AB12" read as "AB1Z"... only if Z is an alternative; a
+    // reference no word within two corrections can match fails.
+    r.det.SetReferenceString("\\AQQQQ\\Z");
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_FALSE(r.det.m_bStringComparison);
+    EXPECT_DOUBLE_EQ(r.det.m_dResult, 0.0);
+    EXPECT_FALSE(r.det.m_bPass);
+
+    // Quality: a minimum above every confidence replaces every character.
+    r.det.m_bCompareString = false;
+    r.det.m_bQualityVerificationActive = true;
+    r.det.m_bQualityDefaultCharActive = true;
+    r.det.m_dQualityThresholdMin = 100.5;
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_STREQ(r.det.m_pszDecodedString, "****");
+    EXPECT_FALSE(r.det.m_bQualityCheck);
+    EXPECT_FALSE(r.det.m_bPass);
+    r.det.m_dQualityThresholdMin = 0.0;
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_TRUE(r.det.m_bQualityCheck);
+    EXPECT_TRUE(r.det.m_bPass);
+
+    // Truncation.
+    r.det.m_lMaxLengthDecodedString = 2;
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_STREQ(r.det.m_pszDecodedString, "AB");
+    EXPECT_TRUE(r.det.m_bStringTruncated);
+}
+
+TEST(Ocr, EmptyRegionAndRefusals)
+{
+    auto blank = std::make_unique<CImage>(200, 480, COLOR_SINGLE);
+    blank->Fill(200);
+    Reader r("Industrial_0-9A-Z.omc");
+    r.det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+    ASSERT_EQ(r.det.Execute(blank.get(), nullptr, 0), 0);
+    EXPECT_EQ(r.det.m_lStringLength, 0);
+    EXPECT_DOUBLE_EQ(r.det.m_dResult, 0.0);
+    EXPECT_TRUE(r.det.m_bResultValid);
+    EXPECT_FALSE(r.det.m_bPass);
+
+    r.det.m_eTextOrientation = OCR_ORIENTATION_ANY;
+    EXPECT_EQ(r.det.Execute(blank.get(), nullptr, 0), 1);
+    r.det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_ROI;
+    r.det.m_lMaxLengthDecodedString = 2001;
+    EXPECT_EQ(r.det.Execute(blank.get(), nullptr, 0), 1);
+
+    CDtc_Ocr2 untaught(200, 480);
+    untaught.SetRoi(new CRoi_Rectangle(100, 240, 60, 200), 0);
+    EXPECT_EQ(untaught.Execute(blank.get(), nullptr, 0), 1);
+    // Unknown extension, missing file: untaught.
+    untaught.SetFontFileName("font.xyz");
+    untaught.Teach(nullptr, nullptr);
+    EXPECT_FALSE(untaught.m_bTaught);
+    untaught.SetFontFileName((kFonts + "/missing.omc").c_str());
+    untaught.Teach(nullptr, nullptr);
+    EXPECT_FALSE(untaught.m_bTaught);
+    untaught.m_lFontIndex = 30;
+    untaught.Teach(nullptr, nullptr);
+    EXPECT_FALSE(untaught.m_bTaught);
+}
+
+TEST(Ocr, ExtensionInCapitalsAndStandardFontIndex)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.path() + "/FONT.OMC";
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(kFonts + "/Industrial_0-9.omc"), copy));
+    CDtc_Ocr2 det(200, 480);
+    det.SetFontFileName(copy.toLocal8Bit().constData());
+    det.Teach(nullptr, nullptr);
+    EXPECT_TRUE(det.m_bTaught);
+    EXPECT_EQ(det.m_eClassifier, OCR_CLASSIFIER_MLP);
+    EXPECT_EQ(det.m_lNumClasses, 10);
+    // Index 15 is "Industrial_0-9A-Z.omc", looked up beside the customer's file.
+    det.SetFontFileName((kFonts + "/Ocr_Varnholt.okc").c_str());
+    det.m_lFontIndex = 15;
+    det.Teach(nullptr, nullptr);
+    EXPECT_TRUE(det.m_bTaught);
+    EXPECT_EQ(det.m_lNumClasses, 36);
+}
+
+TEST(OcrOperators, RigidTransformRectifiesATurnedRegion)
+{
+    // A point one unit along the region's column axis lands one column right of the centre.
+    mv::Tuple m;
+    const double a = 0.4;
+    ASSERT_EQ(mv::vector_angle_to_rigid(50, 60, a, 10, 20, 0, &m), mv::H_MSG_TRUE);
+    mv::Tuple r, c;
+    ASSERT_EQ(mv::affine_trans_point_2d(m, 50 - std::sin(a), 60 + std::cos(a), &r, &c), mv::H_MSG_TRUE);
+    EXPECT_NEAR(r.D(0), 10, 1e-9);
+    EXPECT_NEAR(c.D(0), 21, 1e-9);
+    mv::Tuple inv;
+    ASSERT_EQ(mv::hom_mat2d_invert(m, &inv), mv::H_MSG_TRUE);
+    ASSERT_EQ(mv::affine_trans_point_2d(inv, 10, 21, &r, &c), mv::H_MSG_TRUE);
+    EXPECT_NEAR(r.D(0), 50 - std::sin(a), 1e-9);
+}
+
+TEST(OcrOperators, ClassifierFilesAreCheckedWhenRead)
+{
+    QTemporaryDir dir;
+    const std::string bad = (dir.path() + "/bad.omc").toStdString();
+    mv::Tuple h;
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("ZOCR"), QByteArray("ZOCR\x01\0\0\0\x01\0\0\0\xff\xff\xff\x7f", 16)}) {
+        QFile f(QString::fromStdString(bad));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(mv::read_ocr_class_mlp(bad, &h), mv::H_ERR_FILE_FORMAT);
+    }
+    EXPECT_EQ(mv::read_ocr_class_mlp(bad + "x", &h), mv::H_ERR_FILE);
+    // A k-NN file is not an MLP file.
+    EXPECT_EQ(mv::read_ocr_class_mlp(kFonts + "/Ocr_Varnholt.okc", &h), mv::H_ERR_FILE_FORMAT);
+}

@@ -1,0 +1,235 @@
+// OCR instance: the font folder, the block and the map carrying the font, the
+// result record, the CSV text and a run on the current image.
+
+#include "XWTestSupport.h"
+
+#include <COPticalCharacterReaderInfo.h>
+#include <COpticalCharacterImageWidgetOverlay.h>
+#include <CDetectorResultInfoGroup.h>
+#include <CRoiUI.h>
+#include <CTarrow.h>
+#include <Dtc_Ocr2.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+using namespace xwtest;
+using namespace XWFormat;
+
+namespace {
+
+const QString kOcrId = QStringLiteral("Navigatable.Detector.OpticalCharacterReader");
+
+// A program folder whose font folder holds the shipped default font.
+struct FontFolder {
+    QTemporaryDir dir;
+    FontFolder()
+    {
+        CTarrow::setCurrentPath(dir.path());
+        QDir(dir.path()).mkpath(QStringLiteral("Data/Sensor.3/Fonts"));
+        QFile::copy(QStringLiteral(XW_FONT_DIR "/Industrial_0-9A-Z.omc"), folder() + "/Industrial_0-9A-Z.omc");
+    }
+    ~FontFolder() { CTarrow::setCurrentPath(QString()); }
+    QString folder() const { return dir.path() + QStringLiteral("/Data/Sensor.3/Fonts"); }
+};
+
+std::unique_ptr<COPticalCharacterReaderInfo> ocr()
+{
+    return std::unique_ptr<COPticalCharacterReaderInfo>(
+        static_cast<COPticalCharacterReaderInfo*>(handler()->createDetectorInfo(kOcrId)));
+}
+
+} // namespace
+
+TEST(OcrInstance, DefaultFontFromTheFontFolder)
+{
+    ensureFramework();
+    {
+        FontFolder fonts;
+        auto info = ocr();
+        EXPECT_TRUE(QString::fromLocal8Bit(info->reader()->m_pszFontFileName).endsWith("/Fonts/Industrial_0-9A-Z.omc"));
+        EXPECT_GT(info->m_baFontFileContent.size(), 1000);
+        EXPECT_EQ(info->reader()->m_eSegmentation, OCR_SEGMENTATION_TEXT_MODEL);
+        auto* overlay = static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay());
+        const int box = overlay->characterBoxIndex();
+        ASSERT_GE(box, 0);
+        EXPECT_NEAR(overlay->roiAt(box)->getRoiUISize().width(), 30, 0.5);
+        EXPECT_NEAR(overlay->roiAt(box)->getRoiUISize().height(), 50, 0.5);
+        // Another font only: the first by name.
+        QFile::rename(fonts.folder() + "/Industrial_0-9A-Z.omc", fonts.folder() + "/b.omc");
+        QFile::copy(fonts.folder() + "/b.omc", fonts.folder() + "/A.okc");
+        info->setDefaults();
+        EXPECT_TRUE(QString::fromLocal8Bit(info->reader()->m_pszFontFileName).endsWith("/A.okc"));
+    }
+    FontFolder empty;
+    QFile::remove(empty.folder() + "/Industrial_0-9A-Z.omc");
+    auto info = ocr();
+    EXPECT_TRUE(QString::fromLocal8Bit(info->reader()->m_pszFontFileName).endsWith("Industrial_0-9A-Z.omc"));
+    EXPECT_FALSE(info->loadFontFile());
+}
+
+TEST(OcrInstance, BlockCarriesTheFontAndRestoresIt)
+{
+    ensureFramework();
+    FontFolder fonts;
+    auto info = ocr();
+    CDtc_Ocr2* d = info->reader();
+    info->setName(QStringLiteral("Text 1"));
+    d->SetReferenceString("\\AAB\\Z");
+    d->SetTextLineStructure("2 2");
+    d->m_lNumCorrections = 1;
+    d->m_cQualityDefaultChar = '#';
+    d->m_fStrokeWidth = 3.5f;
+    QByteArray block("..");
+    const int end = info->getData(block, 2);
+    EXPECT_EQ(block.at(2), 1);
+    EXPECT_FLOAT_EQ(CTarrow::byte4Tofloat(block, 2 + 3), 50.0f);
+    EXPECT_EQ(block.at(2 + 7), OCR_SEGMENTATION_TEXT_MODEL);
+    EXPECT_EQ(static_cast<int>(CTarrow::byte4ToInt(block, 2 + 87)), 3); // text-line structure length
+    EXPECT_EQ(block.mid(2 + 91, 3), QByteArray("2 2"));
+    EXPECT_EQ(block.right(7), QByteArray("\x06" "Text 1"));
+
+    // Another computer: an empty font folder gets the font back from the block.
+    QFile::remove(fonts.folder() + "/Industrial_0-9A-Z.omc");
+    auto other = ocr();
+    EXPECT_EQ(other->setData(block, 2), end);
+    EXPECT_EQ(other->name(), "Text 1");
+    EXPECT_STREQ(other->reader()->m_pszReferenceString, "\\AAB\\Z");
+    EXPECT_STREQ(other->reader()->m_pszTextLineStructure, "2 2");
+    EXPECT_EQ(other->reader()->m_cQualityDefaultChar, '#');
+    EXPECT_FLOAT_EQ(other->reader()->m_fStrokeWidth, 3.5f);
+    QFile restored(fonts.folder() + "/Industrial_0-9A-Z.omc");
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), info->m_baFontFileContent);
+    QByteArray again("..");
+    other->getData(again, 2);
+    EXPECT_EQ(again, block);
+    // An existing file with other content stays.
+    other->m_baFontFileContent = "other";
+    other->restoreFontFile();
+    restored.seek(0);
+    EXPECT_EQ(restored.readAll(), info->m_baFontFileContent);
+
+    for (int n = 2; n < end; n += 97)
+        EXPECT_EQ(other->setData(block.left(n), 2), n) << n;
+    EXPECT_EQ(other->name(), "Text 1");
+}
+
+TEST(OcrInstance, MapCarriesTheFontAsBase64)
+{
+    ensureFramework();
+    FontFolder fonts;
+    auto info = ocr();
+    info->setName(QStringLiteral("T"));
+    QMap<QString, QString> map;
+    info->getData(&map);
+    EXPECT_EQ(map.value("Segmentation_Type"), "1");
+    EXPECT_EQ(map.value("Font_file_name"), "Industrial_0-9A-Z.omc");
+    EXPECT_EQ(QByteArray::fromBase64(map.value("Font_file_content").toLatin1()), info->m_baFontFileContent);
+    EXPECT_EQ(map.value("TextLineStructure_TextModel"), QString());
+    QFile::remove(fonts.folder() + "/Industrial_0-9A-Z.omc");
+    auto other = ocr();
+    other->setData(&map);
+    QMap<QString, QString> back;
+    other->getData(&back);
+    EXPECT_EQ(back, map);
+    EXPECT_TRUE(QFile::exists(fonts.folder() + "/Industrial_0-9A-Z.omc"));
+
+    // The short key set; whole numbers only for the comparison threshold; a
+    // missing default character is character 0.
+    QMap<QString, QString> shortKeys{{"Character_height", "44"}, {"Character_height_TextModel", "10"},
+                                     {"Reference_String_Threshold_Min", "62.5"}};
+    other->setData(&shortKeys);
+    EXPECT_EQ(other->reader()->m_lTextModelCharHeight, 44);
+    EXPECT_DOUBLE_EQ(other->reader()->m_dResultMin, 0.0);
+    EXPECT_EQ(other->reader()->m_cQualityDefaultChar, '\0');
+    EXPECT_TRUE(other->m_baFontFileContent.isEmpty());
+}
+
+TEST(OcrInstance, RecordAndCsv)
+{
+    ensureFramework();
+    FontFolder fonts;
+    auto info = ocr();
+    info->setName(QStringLiteral("OCR 1"));
+    QByteArray empty;
+    int p = putByte(empty, 0, 1);
+    p = putByte(empty, p, 0);
+    p = putFloat(empty, p, 0);
+    p = putInt(empty, p, 3);
+    p = putInt(empty, p, 0);
+    for (int i = 0; i < 9; ++i)
+        p = putByte(empty, p, 0);
+    p = putByte(empty, p, 0);
+    EXPECT_EQ(empty.size(), 24);
+    EXPECT_EQ(info->setResultData(empty, 0), 24);
+
+    QByteArray r;
+    p = putByte(r, 0, 1);
+    p = putByte(r, p, 0);
+    p = putFloat(r, p, 100);
+    p = putInt(r, p, 7);
+    p = putInt(r, p, 2);
+    p = putBytes(r, p, "AB");
+    p = putByte(r, p, 0);
+    p = putFloat(r, p, 0.5f);
+    p = putFloat(r, p, 0.75f);
+    p = putByte(r, p, 1);
+    p = putFloat(r, p, 90);
+    p = putByte(r, p, 1);
+    p = putByte(r, p, 0);
+    p = putByte(r, p, 1);
+    p = writeRegionEntries(r, p, {RegionEntry{3, 0, 100, 50, 40, 12, 0}, RegionEntry{1, 0x10, 10, 10, 5, 0, 0}});
+    EXPECT_EQ(info->setResultData(r, 0), r.size());
+    const CDtc_Ocr2* d = info->reader();
+    EXPECT_STREQ(d->m_pszDecodedString, "AB");
+    EXPECT_DOUBLE_EQ(d->m_ResultRoi.m_dCenterCol, 100);
+    const QString csv = info->csvResultString();
+    EXPECT_TRUE(csv.endsWith("\nOCR,OCR 1,100,7,AB,2,0,100,50,0,0.5;0.75;,90,1,1")) << csv.toStdString();
+    for (int n = 0; n < r.size(); ++n)
+        EXPECT_EQ(info->setResultData(r.left(n), 0), n);
+    QByteArray huge = r;
+    CTarrow::intTo4Byte(2001, huge, 10);
+    EXPECT_EQ(info->setResultData(huge, 0), huge.size());
+    EXPECT_EQ(d->m_lStringLength, 2);
+    EXPECT_EQ(info->resultInfoGroup()->getResultInfoGroup().size(), 13);
+}
+
+TEST(OcrInstance, TeachesAndReadsTheCurrentImage)
+{
+    ensureFramework();
+    FontFolder fonts;
+    QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    QImage image(640, 480, QImage::Format_Grayscale8);
+    image.fill(225);
+    {
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(48);
+        painter.setFont(font);
+        painter.setPen(QColor(30, 30, 30));
+        painter.drawText(QRect(120, 200, 400, 80), Qt::AlignCenter, QStringLiteral("LOT42"));
+    }
+    CDalvin::getInstance()->setCurrentImage(image);
+    auto info = ocr();
+    info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(100, 180, 440, 120), 0, true);
+    info->teach();
+    ASSERT_TRUE(info->reader()->m_bTaught);
+    EXPECT_STREQ(info->reader()->m_pszDecodedString, "LOT42");
+    EXPECT_TRUE(info->reader()->m_bPass);
+    // The segmentation picture went to the overlay.
+    EXPECT_FALSE(info->imageWidgetOverlay()->getOverlayMaskImage().isNull());
+    EXPECT_FALSE(static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay())->characterImage().isNull());
+    info->setActiveFlag(0);
+    info->reader()->m_lStringLength = 0;
+    EXPECT_EQ(info->execute(), 0);
+    EXPECT_EQ(info->reader()->m_lStringLength, 0);
+}

@@ -1,0 +1,199 @@
+// The colour area and colour list tabs writing into their instances, the
+// descriptor naming the plug-in's factories.
+#include "ZKTestSupport.h"
+
+#include <CColorAreaDetector.h>
+#include <CColorAreaDetectorInfo.h>
+#include <CColorListDetector.h>
+#include <CColorListDetectorInfo.h>
+#include <CColorSelectionTab.h>
+#include <CDoubleThreshold.h>
+#include <CDoubleThresholdF.h>
+#include <CSingleThresholdF.h>
+#include <Dtc_ColorArea.h>
+#include <Dtc_ColorList.h>
+#include <CImageWidgetOverlay.h>
+#include <CRoiUI.h>
+#include <Roi.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDomDocument>
+#include <QImage>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace zktest;
+
+namespace {
+
+const QString kArea = QStringLiteral("Navigatable.Detector.ColorArea");
+const QString kList = QStringLiteral("Navigatable.Detector.ColorList");
+
+void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
+{
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
+    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
+    r.m_nPurpose = ROI_PURPOSE_SEARCH;
+    roi->setFromRoi(&r);
+    roi->setROICordinates();
+}
+
+void currentImage(QRgb colour)
+{
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(colour);
+    CDalvin::getInstance()->setCurrentImage(img);
+}
+
+} // namespace
+
+TEST(ZKDescriptor, NamesTheLibrarysFactories)
+{
+    QFile file(QStringLiteral(ZK_TEST_BIN_DIR "/plugin/ZK.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(&file));
+    const QDomElement root = doc.documentElement();
+    EXPECT_EQ(root.attribute("library"), "ZK.dll"); // the engine maps it to libZK.so
+    void* lib = dlopen(libraryPath(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_NE(dlsym(lib, root.attribute("function").toLatin1().constData()), nullptr);
+    ensureFramework();
+    int detectors = 0;
+    for (QDomElement x = root.firstChildElement("extension"); !x.isNull(); x = x.nextSiblingElement("extension")) {
+        QString handlerName;
+        for (QDomElement p = x.firstChildElement("parameter"); !p.isNull(); p = p.nextSiblingElement("parameter"))
+            if (p.attribute("name") == "handler")
+                handlerName = p.attribute("value");
+        void* symbol = dlsym(lib, handlerName.toLatin1().constData());
+        ASSERT_NE(symbol, nullptr) << handlerName.toStdString();
+        if (x.attribute("extn-point") != "Detector")
+            continue;
+        auto make = reinterpret_cast<IDetectorHandler* (*)()>(symbol);
+        std::unique_ptr<IDetectorHandler> h(make());
+        std::unique_ptr<CDetectorInfo> info(h->createDetectorInfo(x.attribute("id")));
+        EXPECT_NE(info, nullptr) << x.attribute("id").toStdString();
+        std::unique_ptr<CDetectorUI> entry(h->createDetector(x.attribute("id")));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->id(), x.attribute("id"));
+        ++detectors;
+    }
+    EXPECT_EQ(detectors, 3);
+}
+
+TEST(ZKColorAreaTabs, WriteIntoTheInstanceAndRerun)
+{
+    ensureFramework();
+    currentImage(qRgb(200, 50, 50));
+    auto* area = static_cast<CColorAreaDetectorInfo*>(CDalvin::getInstance()->addDetector(kArea, "A"));
+    ASSERT_NE(area, nullptr);
+    placeRegion(area, 20, 30, 5, 5);
+    area->onROIDataChanged();
+    CColorAreaDetector entry;
+    auto* host = static_cast<CColorAreaDetectorWidget*>(entry.widget());
+    entry.updateData(area);
+    CColorAreaDetectorSelectTab* select = host->selectTab();
+    EXPECT_FALSE(select->rangeWidgets()[3]->isVisibleTo(select));
+    EXPECT_EQ(select->rangeWidgets()[3]->property("Channel").toInt(), 0);
+    // a red range that excludes the image's red: the run after the change fails
+    select->rangeWidgets()[0]->setValues(0, 100, false);
+    host->onDataChangedTab2();
+    EXPECT_EQ(area->m_pDetector->m_afChannelMax[0], 100.0f);
+    EXPECT_NEAR(area->m_pDetector->m_dResult, 0.0, 1e-9);
+    EXPECT_FALSE(area->m_pDetector->m_bPass);
+    // a histogram drag on channel 4 changes nothing
+    select->onHistValueChanged(CColorDisplayHistogram::CatchMin, 4, 1, 2, false);
+    EXPECT_EQ(area->m_pDetector->m_afChannelMax[0], 100.0f);
+    select->onHistValueChanged(CColorDisplayHistogram::CatchMin, 0, 150, 250, false);
+    EXPECT_EQ(area->m_pDetector->m_afChannelMin[0], 150.0f);
+    EXPECT_TRUE(area->m_pDetector->m_bPass);
+    // basic tab: object-size filter
+    CColorAreaDetectorBasicTab* basic = host->basicTab();
+    EXPECT_EQ(basic->objectSize()->rangeMaximum(), 64 * 48);
+    basic->objectSizeCheck()->click();
+    EXPECT_TRUE(area->m_pDetector->m_bObjectSizeActive);
+    // the overlay combo sets the picture mode without a rerun
+    select->overlayCombo()->setCurrentIndex(2);
+    EXPECT_EQ(area->overlayMode(), 2);
+    // a model change resets the ranges to the new model's
+    area->m_pDetector->m_abChannelInvert[1] = true;
+    host->channelTab()->setColorModel(COLOR_HSV);
+    EXPECT_EQ(area->m_pDetector->m_eColorModel, COLOR_HSV);
+    EXPECT_EQ(area->m_pDetector->m_afChannelMax[0], 360.0f);
+    EXPECT_FALSE(area->m_pDetector->m_abChannelInvert[1]);
+    EXPECT_EQ(entry.resultWidget(), nullptr);
+    entry.disconnectSignal();
+}
+
+TEST(ZKColorListTabs, TableRowsTeachAndWriteBack)
+{
+    ensureFramework();
+    currentImage(qRgb(10, 200, 30));
+    auto* list = static_cast<CColorListDetectorInfo*>(CDalvin::getInstance()->addDetector(kList, "L"));
+    ASSERT_NE(list, nullptr);
+    placeRegion(list, 20, 30, 5, 5);
+    list->onROIDataChanged();
+    CColorListDetector entry;
+    auto* host = static_cast<CColorListDetectorWidget*>(entry.widget());
+    entry.updateData(list);
+    CColorListDetectorSelectTab* select = host->selectTab();
+    QTableWidget* table = select->colorTable();
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_TRUE(table->isColumnHidden(5)); // channel 3 is off
+    select->onAddButton(true);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(list->m_pDetector->GetNumColors(), 2);
+    EXPECT_EQ(table->item(1, 0)->text(), list->defaultColorName(2));
+    // teach row 1 through its button: the taught colour is evaluated at once
+    auto* teach = qobject_cast<QPushButton*>(table->cellWidget(1, 6));
+    ASSERT_NE(teach, nullptr);
+    teach->click();
+    float c[4];
+    list->m_pDetector->GetColor(1, c);
+    EXPECT_NEAR(c[1], 200, 1e-3);
+    EXPECT_EQ(list->m_pDetector->m_nResultIndex, 1);
+    EXPECT_TRUE(list->m_pDetector->m_bPass);
+    EXPECT_NEAR(table->item(1, 3)->data(Qt::DisplayRole).toDouble(), 200.0, 1e-6);
+    // up on the first row changes nothing; moving row 1 up reorders the table on write-back
+    table->setCurrentCell(1, 0);
+    select->moveRow(true);
+    host->onDataChangedTab2();
+    list->m_pDetector->GetColor(0, c);
+    EXPECT_NEAR(c[1], 200, 1e-3);
+    // remove keeps the last row; delete all empties both
+    table->setCurrentCell(0, 0);
+    select->onRemoveButton(true);
+    EXPECT_EQ(table->rowCount(), 1);
+    select->onRemoveButton(true);
+    EXPECT_EQ(table->rowCount(), 1);
+    select->onRemoveAllButton();
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(list->m_pDetector->GetNumColors(), 0);
+    // a model change resets the table to one zero row and the limit to 5
+    list->m_pDetector->m_fColorDistance = 30;
+    host->colorSelectionTab()->setColorModel(COLOR_LAB);
+    EXPECT_EQ(list->m_pDetector->m_eColorModel, COLOR_LAB);
+    EXPECT_EQ(list->m_pDetector->GetNumColors(), 1);
+    EXPECT_EQ(list->m_pDetector->m_fColorDistance, 5.0f);
+    EXPECT_NEAR(select->colorDistance()->maximum(), 292.92f, 0.01f); // the spin box keeps two decimals
+    entry.disconnectSignal();
+}
+
+TEST(ZKColorListTabs, CellPatterns)
+{
+    const struct { int model, channel; const char* text; bool ok; } table[] = {
+        {COLOR_RGB, 0, "255", true}, {COLOR_RGB, 1, "256", false}, {COLOR_HSV, 0, "359", true},
+        {COLOR_HSV, 0, "360", false}, {COLOR_HSV, 1, "259", true}, {COLOR_LAB, 0, "199", true},
+        {COLOR_LAB, 0, "200", false}, {COLOR_LAB, 1, "-87", true}, {COLOR_LAB, 1, "-88", false},
+        {COLOR_LAB, 1, "99", true},   {COLOR_LAB, 2, "-108", true}, {COLOR_LAB, 2, "-109", false},
+        {COLOR_LAB, 2, "95", true},   {COLOR_LAB, 2, "96", false}};
+    for (const auto& t : table) {
+        const QRegularExpression re(QStringLiteral("^(?:") + CColorDetectorTabDelegate::channelPattern(t.model, t.channel) +
+                                    QStringLiteral(")$"));
+        EXPECT_EQ(re.match(QString::fromLatin1(t.text)).hasMatch(), t.ok) << t.model << " " << t.text;
+    }
+}
