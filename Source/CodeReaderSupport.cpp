@@ -139,6 +139,34 @@ int SearchDomainImage(const CRoi* searchRegion, const CImage* image, const CTran
     return 0;
 }
 
+int ReaderSearchImage(const CDetector* detector, const CImage* image, const CTransformation* pose,
+                      mv::Object* reduced)
+{
+    const CRoi* search = detector->m_lNumRoi > 0 && detector->m_ppRoi ? detector->m_ppRoi[0] : nullptr;
+    if (!search) {
+        LogMessage(1, "Error: ROI not existing!\n");
+        return 1;
+    }
+    return SearchDomainImage(search, image, pose, reduced);
+}
+
+int CheckStringLimits(int maxLength, int minCount, int maxCount)
+{
+    if (maxLength > 512) {
+        LogMessage(1, "Error: MaxLengthDecodedString %d exceeds limit of %d!\n", maxLength, 512);
+        return 1;
+    }
+    if (minCount > 5) {
+        LogMessage(1, "Error: MinNumDecodedString %d exceeds limit of %d!\n", minCount, 5);
+        return 1;
+    }
+    if (maxCount > 5) {
+        LogMessage(1, "Error: MaxNumDecodedString %d exceeds limit of %d!\n", maxCount, 5);
+        return 1;
+    }
+    return 0;
+}
+
 int CheckReaderInput(CDetector* detector, const CImage* image)
 {
     if (detector->m_bTeachRequired && !detector->m_bTaught) {
@@ -172,4 +200,96 @@ int ReaderTimeout(CDetector* detector, TimerData* timer, int timeLimitMs, const 
     LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, elapsed);
     LogMessage(2, "%s", warning);
     return 4;
+}
+
+int SetReaderSearchRoi(CDetector* detector, CRoi* roi, unsigned int index)
+{
+    if (index != 0) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    if (!roi || roi->GetType() != ROI_RECTANGLE) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    if (roi->m_nPurpose != ROI_PURPOSE_SEARCH) {
+        roi->m_nPurpose = ROI_PURPOSE_SEARCH;
+        LogMessage(1, "Warning: ROI purpose adjusted!\n");
+    }
+    if (detector->m_ppRoi && detector->m_lNumRoi > 0) {
+        delete detector->m_ppRoi[0];
+        detector->m_ppRoi[0] = roi;
+    }
+    return 0;
+}
+
+int MakeReferenceBufferLiteral(char* buffer, int size, const char* owner)
+{
+    char* copy = new (std::nothrow) char[static_cast<std::size_t>(size)];
+    if (!copy) {
+        LogMessage(1, "%s::MakeReferenceStringLiteral::Alloc failed!", owner);
+        return 3;
+    }
+    std::memcpy(copy, buffer, static_cast<std::size_t>(size));
+    int capacity = size;
+    const int r = makeReferenceStringLiteral(buffer, &capacity, copy);
+    delete[] copy;
+    return r;
+}
+
+void CheckReaderStrings(const ReaderChecks& checks, int n, const signed char* grades, int stride,
+                        const char (*strings)[CODE_READER_STRING_BYTES], bool* qualityChecks, bool* totalQuality,
+                        bool* matches, bool* totalMatch, void (*swap)(void* reader, int i, int j), void* reader)
+{
+    // Grades are compared as numbers, before any become letters.
+    if (checks.qualityOn && checks.slot >= 0 && checks.slot < checks.slots) {
+        *totalQuality = true;
+        for (int k = 0; k < n; ++k) {
+            if (grades[k * stride + checks.slot] >= checks.minimum)
+                qualityChecks[k] = true;
+            else
+                *totalQuality = false;
+        }
+    }
+    if (checks.compareOn) {
+        *totalMatch = false;
+        for (int k = 0; k < n; ++k)
+            if (ReferenceExpressionMatches(strings[k], checks.reference)) {
+                matches[k] = true;
+                *totalMatch = true;
+            }
+    }
+    // Matching strings first; the quality-check flags stay where they are.
+    for (int i = 1; i < n; ++i) {
+        if (!matches[i])
+            continue;
+        for (int j = 0; j < i; ++j)
+            if (!matches[j]) {
+                swap(reader, i, j);
+                break;
+            }
+    }
+}
+
+void GradesToLetters(signed char* grades, int n, int count, int stride)
+{
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < count; ++j) {
+            signed char& g = grades[k * stride + j];
+            if (g >= 0 && g <= 4)
+                g = static_cast<signed char>(g == 0 ? 'F' : 69 - g);
+        }
+}
+
+void FinishReaderPass(CDetector* detector, int minimum, int decoded, int maximum, bool compareOn, bool totalMatch,
+                      bool qualityOn, bool totalQuality)
+{
+    detector->m_bResultValid = true;
+    if (detector->m_dResult < 0.0)
+        detector->m_dResult = 0.0;
+    detector->m_bPass = minimum <= decoded && decoded <= maximum;
+    if (compareOn && !totalMatch)
+        detector->m_bPass = false;
+    if (qualityOn && !totalQuality)
+        detector->m_bPass = false;
 }

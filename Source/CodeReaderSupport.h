@@ -8,6 +8,9 @@
 
 #include <mvlib/mvlib.h>
 
+// Bytes of a reader's string buffers: 512 characters and a terminator.
+constexpr int CODE_READER_STRING_BYTES = 513;
+
 // Single-channel image of rows x columns bytes (uninitialised). Rows or columns
 // of 0 or less give an empty image and 0; a failed allocation "Error: new() failed!" and -1.
 int InitializeSingleChannel(CImage* image, int rows, int columns);
@@ -36,6 +39,13 @@ int ReferenceExpressionMatches(const char* text, const char* expression);
 // the error line of the failing step.
 int SearchDomainImage(const CRoi* searchRegion, const CImage* image, const CTransformation* pose,
                       mv::Object* reduced);
+// The same for the region in the reader's slot 0 ("Error: ROI not existing!" without one).
+int ReaderSearchImage(const CDetector* detector, const CImage* image, const CTransformation* pose,
+                      mv::Object* reduced);
+
+// The limits of the barcode and data-code readers: string length at most 512,
+// minimum and maximum count at most 5. 0, or 1 after the error line.
+int CheckStringLimits(int maxLength, int minCount, int maxCount);
 
 // The checks every reader's Execute makes before its search, in order: taught,
 // image size (adopted), colour model, channels. 0, or 1 after the error line.
@@ -45,3 +55,34 @@ int CheckReaderInput(CDetector* detector, const CImage* image);
 // else sets the time-out flag, logs the consumed time and warning (one line, with
 // its own newline) and returns 4.
 int ReaderTimeout(CDetector* detector, TimerData* timer, int timeLimitMs, const char* warning);
+
+// The search region of a code reader: slot 0 only, rectangles only; another
+// purpose becomes search with a warning. 0, or -1 (the region stays with the caller).
+int SetReaderSearchRoi(CDetector* detector, CRoi* roi, unsigned int index);
+
+// A reader's 513-byte reference string made literal in place; owner names the
+// reader in the allocation error. The result of makeReferenceStringLiteral, or 3.
+int MakeReferenceBufferLiteral(char* buffer, int size, const char* owner);
+
+// The results the barcode and data-code readers share after decoding n strings
+// (n >= 1): the quality check of grade slot `slot` (grades in rows of `stride`),
+// the reference comparison, and matching strings moved first with swap(i, j).
+struct ReaderChecks
+{
+    bool qualityOn;
+    int slot;
+    int slots;
+    signed char minimum;
+    bool compareOn;
+    const char* reference;
+};
+void CheckReaderStrings(const ReaderChecks& checks, int n, const signed char* grades, int stride,
+                        const char (*strings)[CODE_READER_STRING_BYTES], bool* qualityChecks, bool* totalQuality,
+                        bool* matches, bool* totalMatch, void (*swap)(void* reader, int i, int j), void* reader);
+
+// Grades 0 to 4 of n rows of `count` grades (rows `stride` apart) as letters: 4 "A" .. 1 "D", 0 "F".
+void GradesToLetters(signed char* grades, int n, int count, int stride);
+
+// Valid result and pass of the barcode and data-code readers.
+void FinishReaderPass(CDetector* detector, int minimum, int decoded, int maximum, bool compareOn, bool totalMatch,
+                      bool qualityOn, bool totalQuality);

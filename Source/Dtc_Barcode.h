@@ -100,8 +100,10 @@ public:
     bool m_bQualityCheck[CODEREADER_MAX_STRINGS];
     bool m_bTotalQualityCheck;
 
+    // Exchanges everything of two string slots.
+    void SwapSlots(int a, int b);
+
 private:
     int Find(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer);
-    void SwapSlots(int a, int b);
     void ClearModel();
 };

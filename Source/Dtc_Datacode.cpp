@@ -26,11 +26,6 @@ const bool kActive[30][3] = {
     {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}, {0, 0, 1},
     {0, 0, 1}, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
 
-char gradeLetter(signed char g)
-{
-    return g == 0 ? 'F' : static_cast<char>(69 - g);
-}
-
 } // namespace
 
 CDtc_Datacode::CDtc_Datacode(int rows, int columns)
@@ -79,23 +74,7 @@ void CDtc_Datacode::ClearModel()
     m_bTaught = false;
 }
 
-int CDtc_Datacode::SetRoi(CRoi* roi, unsigned int index)
-{
-    if (index != 0) {
-        LogMessage(1, "Error: Bad ROI index!\n");
-        return -1;
-    }
-    if (!roi || roi->GetType() != ROI_RECTANGLE) {
-        LogMessage(1, "Error: Bad ROI type!\n");
-        return -1;
-    }
-    if (roi->m_nPurpose != ROI_PURPOSE_SEARCH) {
-        roi->m_nPurpose = ROI_PURPOSE_SEARCH;
-        LogMessage(1, "Warning: ROI purpose adjusted!\n");
-    }
-    StoreRoi(roi, 0);
-    return 0;
-}
+int CDtc_Datacode::SetRoi(CRoi* roi, unsigned int index) { return SetReaderSearchRoi(this, roi, index); }
 
 int CDtc_Datacode::UpdateActiveParameters()
 {
@@ -273,28 +252,10 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
                                                                   : nullptr;
     if (CheckReaderInput(this, image) != 0)
         return 1;
-    if (m_lMaxLengthDecodedString > CODEREADER_MAX_STRING_LENGTH) {
-        LogMessage(1, "Error: MaxLengthDecodedString %d exceeds limit of %d!\n", m_lMaxLengthDecodedString,
-                   CODEREADER_MAX_STRING_LENGTH);
+    if (CheckStringLimits(m_lMaxLengthDecodedString, m_lMinNumDecodedString, m_lMaxNumDecodedString) != 0)
         return 1;
-    }
-    if (m_lMinNumDecodedString > CODEREADER_MAX_STRINGS) {
-        LogMessage(1, "Error: MinNumDecodedString %d exceeds limit of %d!\n", m_lMinNumDecodedString,
-                   CODEREADER_MAX_STRINGS);
-        return 1;
-    }
-    if (m_lMaxNumDecodedString > CODEREADER_MAX_STRINGS) {
-        LogMessage(1, "Error: MaxNumDecodedString %d exceeds limit of %d!\n", m_lMaxNumDecodedString,
-                   CODEREADER_MAX_STRINGS);
-        return 1;
-    }
-    const CRoi* search = m_lNumRoi > 0 ? m_ppRoi[0] : nullptr;
-    if (!search) {
-        LogMessage(1, "Error: ROI not existing!\n");
-        return 1;
-    }
     mv::Object reduced;
-    if (SearchDomainImage(search, image, pose, &reduced) != 0)
+    if (ReaderSearchImage(this, image, pose, &reduced) != 0)
         return 1;
     const mv::Tuple model(m_hDataCodeModel);
     mv::Herror err = mv::set_data_code_2d_param(
@@ -406,47 +367,16 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
                 return 4;
         }
     }
-    if (m_bQualityThresholdActive && m_cQualityThresholdParameter >= 0 &&
-        m_cQualityThresholdParameter < DATACODE_QUALITY_SLOTS) {
-        m_bTotalQualityCheck = true;
-        for (int k = 0; k < m_lNumDecoded; ++k) {
-            if (m_cQuality[k][static_cast<int>(m_cQualityThresholdParameter)] >= m_cQualityThresholdMin)
-                m_bQualityCheck[k] = true;
-            else
-                m_bTotalQualityCheck = false;
-        }
-    }
-    if (standard && m_lQualityResultType == 1) {
-        for (int k = 0; k < m_lNumDecoded; ++k)
-            for (int j = 0; j < 8; ++j)
-                if (m_cQuality[k][j] >= 0 && m_cQuality[k][j] <= 4)
-                    m_cQuality[k][j] = static_cast<signed char>(gradeLetter(m_cQuality[k][j]));
-    }
-    if (m_bCompareString) {
-        m_bTotalStringComparison = false;
-        for (int k = 0; k < m_lNumDecoded; ++k)
-            if (ReferenceExpressionMatches(m_szDecodedString[k], m_szReferenceString)) {
-                m_bStringComparison[k] = true;
-                m_bTotalStringComparison = true;
-            }
-    }
-    for (int i = 1; i < m_lNumDecoded; ++i) {
-        if (!m_bStringComparison[i])
-            continue;
-        for (int j = 0; j < i; ++j)
-            if (!m_bStringComparison[j]) {
-                SwapSlots(i, j);
-                break;
-            }
-    }
-    m_bResultValid = true;
-    if (m_dResult < 0.0)
-        m_dResult = 0.0;
-    m_bPass = m_lMinNumDecodedString <= m_lNumDecoded && m_lNumDecoded <= m_lMaxNumDecodedString;
-    if (m_bCompareString && !m_bTotalStringComparison)
-        m_bPass = false;
-    if (m_bQualityThresholdActive && !m_bTotalQualityCheck)
-        m_bPass = false;
+    const ReaderChecks checks{m_bQualityThresholdActive, m_cQualityThresholdParameter, DATACODE_QUALITY_SLOTS,
+                              m_cQualityThresholdMin, m_bCompareString, m_szReferenceString};
+    CheckReaderStrings(checks, m_lNumDecoded, &m_cQuality[0][0], DATACODE_QUALITY_SLOTS, m_szDecodedString,
+                       m_bQualityCheck, &m_bTotalQualityCheck, m_bStringComparison, &m_bTotalStringComparison,
+                       [](void* self, int i, int j) { static_cast<CDtc_Datacode*>(self)->SwapSlots(i, j); }, this);
+    // Letters after the numeric check; the mean light (slot 8) stays a number.
+    if (standard && m_lQualityResultType == 1)
+        GradesToLetters(&m_cQuality[0][0], m_lNumDecoded, 8, DATACODE_QUALITY_SLOTS);
+    FinishReaderPass(this, m_lMinNumDecodedString, m_lNumDecoded, m_lMaxNumDecodedString, m_bCompareString,
+                     m_bTotalStringComparison, m_bQualityThresholdActive, m_bTotalQualityCheck);
     return 0;
 }
 
@@ -457,16 +387,7 @@ int CDtc_Datacode::IsReferenceStringInvalid()
 
 int CDtc_Datacode::MakeReferenceStringLiteral()
 {
-    char* copy = new (std::nothrow) char[sizeof m_szReferenceString];
-    if (!copy) {
-        LogMessage(1, "CDtc_Datacode::MakeReferenceStringLiteral::Alloc failed!");
-        return 3;
-    }
-    std::memcpy(copy, m_szReferenceString, sizeof m_szReferenceString);
-    int capacity = static_cast<int>(sizeof m_szReferenceString);
-    const int r = makeReferenceStringLiteral(m_szReferenceString, &capacity, copy);
-    delete[] copy;
-    return r;
+    return MakeReferenceBufferLiteral(m_szReferenceString, sizeof m_szReferenceString, "CDtc_Datacode");
 }
 
 int CDtc_Datacode::PrintResults(FILE* stream)

@@ -68,9 +68,11 @@ public:
     bool m_bQualityCheck[CODEREADER_MAX_STRINGS];
     bool m_bTotalQualityCheck;
 
+    // Exchanges everything of two code slots.
+    void SwapSlots(int a, int b);
+
 private:
     int Read(CImage* image, const CTransformation* pose, bool training, int timeLimitMs);
     int ReadCodes(CImage* image, const CTransformation* pose, bool training, int timeLimitMs, TimerData* timer);
-    void SwapSlots(int a, int b);
     void ClearModel();
 };

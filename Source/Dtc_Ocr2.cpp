@@ -141,19 +141,8 @@ void CDtc_Ocr2::ClearModels()
 
 int CDtc_Ocr2::SetRoi(CRoi* roi, unsigned int index)
 {
-    if (index != 0) {
-        LogMessage(1, "Error: Bad ROI index!\n");
+    if (SetReaderSearchRoi(this, roi, index) != 0)
         return -1;
-    }
-    if (!roi || roi->GetType() != ROI_RECTANGLE) {
-        LogMessage(1, "Error: Bad ROI type!\n");
-        return -1;
-    }
-    if (roi->m_nPurpose != ROI_PURPOSE_SEARCH) {
-        roi->m_nPurpose = ROI_PURPOSE_SEARCH;
-        LogMessage(1, "Warning: ROI purpose adjusted!\n");
-    }
-    StoreRoi(roi, 0);
     delete m_pOverlayImage;
     m_pOverlayImage = nullptr;
     return 0;

@@ -226,67 +226,41 @@ int CBarCodeReaderDetectorInfo::getData(QByteArray& data, int position)
     p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dCol));
     p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dRow));
     p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dAngle));
-    const QByteArray name = CTarrow::toLatin1(m_strName).left(255);
-    p = putByte(data, p, static_cast<unsigned char>(name.size()));
-    return putBytes(data, p, name);
+    return putName(data, p, m_strName);
 }
 
 int CBarCodeReaderDetectorInfo::setData(QByteArray data, int position)
 {
     // Everything is read and checked before anything is taken over.
-    int p = position;
-    bool ok = position >= 0;
-    auto need = [&](int n) { return ok = ok && n >= 0 && CTarrow::hasBytes(data, p, n); };
-    auto byte = [&]() -> unsigned char { return need(1) ? static_cast<unsigned char>(data[p++]) : 0; };
-    auto int4 = [&]() -> int {
-        if (!need(4)) return 0;
-        const int v = static_cast<int>(CTarrow::byte4ToInt(data, p));
-        p += 4;
-        return v;
-    };
-    auto float4 = [&]() -> float {
-        if (!need(4)) return 0.0f;
-        const float v = CTarrow::byte4Tofloat(data, p);
-        p += 4;
-        return v;
-    };
-    auto bytes = [&](int n) -> QByteArray {
-        if (!need(n)) return QByteArray();
-        const QByteArray v = data.mid(p, n);
-        p += n;
-        return v;
-    };
-    const unsigned char active = byte(), color = byte(), channel = byte();
-    const int minNum = int4();
-    const unsigned char type = byte(), checkChar = byte();
-    byte(); // reserved
-    const int maxNum = int4(), maxLen = int4();
-    const unsigned char polarity = byte(), defaultActive = byte();
-    const int n = int4();
-    const QByteArray defaultText = bytes(n);
-    const unsigned char qualityParam = byte(), qualityType = byte(), thresholdActive = byte();
-    const signed char thresholdMin = static_cast<signed char>(byte()), thresholdParam = static_cast<signed char>(byte());
-    const unsigned char compare = byte(), refType = byte();
-    const int m = int4();
-    const QByteArray ref = bytes(m);
-    const unsigned char checkLength = byte();
-    const int expectedLength = int4();
-    const float measThreshAbs = float4();
-    const int scanlines = int4(), identical = int4();
-    const unsigned char startStop = byte(), slanted = byte(), quietZone = byte();
+    CBlockCursor in(data, position);
+    const unsigned char active = in.byte(), color = in.byte(), channel = in.byte();
+    const int minNum = in.int4();
+    const unsigned char type = in.byte(), checkChar = in.byte();
+    in.byte(); // reserved
+    const int maxNum = in.int4(), maxLen = in.int4();
+    const unsigned char polarity = in.byte(), defaultActive = in.byte();
+    const int n = in.int4();
+    const QByteArray defaultText = in.bytes(n);
+    const unsigned char qualityParam = in.byte(), qualityType = in.byte(), thresholdActive = in.byte();
+    const signed char thresholdMin = static_cast<signed char>(in.byte()), thresholdParam = static_cast<signed char>(in.byte());
+    const unsigned char compare = in.byte(), refType = in.byte();
+    const int m = in.int4();
+    const QByteArray ref = in.bytes(m);
+    const unsigned char checkLength = in.byte();
+    const int expectedLength = in.int4();
+    const float measThreshAbs = in.float4();
+    const int scanlines = in.int4(), identical = in.int4();
+    const unsigned char startStop = in.byte(), slanted = in.byte(), quietZone = in.byte();
     float reals[7];
     for (float& r : reals)
-        r = float4();
-    const int regionStart = p;
+        r = in.float4();
+    const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
-    if (ok) {
-        p = scratch.CImageWidgetOverlay::setData(data, regionStart);
-        ok = p > regionStart && p <= data.size();
-    }
-    const float col = float4(), row = float4(), angle = float4();
-    const unsigned char nameLength = byte();
-    const QByteArray name = bytes(nameLength);
-    if (!ok) {
+    in.regions(scratch);
+    const float col = in.float4(), row = in.float4(), angle = in.float4();
+    const unsigned char nameLength = in.byte();
+    const QByteArray name = in.bytes(nameLength);
+    if (!in.ok()) {
         CLogger::logMessage(QStringLiteral("Barcode: parameter block at position %1 refused (%2 bytes)")
                                 .arg(position)
                                 .arg(data.size()),
@@ -329,20 +303,7 @@ int CBarCodeReaderDetectorInfo::setData(QByteArray data, int position)
     d->m_dOrientationTol = reals[4];
     d->m_dMeasThresh = reals[5];
     d->m_dMaxDiffOrient = reals[6];
-    if (m_pImageWidgetOverlay)
-        m_pImageWidgetOverlay->setData(data, regionStart);
-    d->m_TeachPose.m_dCol = col;
-    d->m_TeachPose.m_dRow = row;
-    d->m_TeachPose.SetAngle(angle);
-    setName(CTarrow::fromLatin1(name));
-    m_bRoisInitialized = false;
-    applyOverlayRois();
-    updateResultBarRange();
-    m_nBlockSize = p - position;
-    modifyResultInfo(1, false);
-    modifyResultInfo(2, false);
-    modifyResultInfo(3, false);
-    return p;
+    return takeBlockTail(data, regionStart, col, row, angle, name, position, in.pos());
 }
 
 // --- parameter map ---------------------------------------------------------------------------------
@@ -466,70 +427,34 @@ int CBarCodeReaderDetectorInfo::setData(QMap<QString, QString>* map)
 
 int CBarCodeReaderDetectorInfo::setResultData(QByteArray data, int position)
 {
-    struct Entry {
-        bool compare = false, truncated = false;
-        int length = 0;
-        QByteArray text;
-        QByteArray grades;
-    };
+    // Everything is read and checked before anything is taken over.
     int p = position;
     bool ok = position >= 0 && CTarrow::hasBytes(data, p, 19);
-    unsigned char passByte = 0;
-    float score = 0;
-    int time = 0, count = 0;
+    int count = 0;
     if (ok) {
-        passByte = static_cast<unsigned char>(data[p]);
-        score = CTarrow::byte4Tofloat(data, p + 2);
-        time = static_cast<int>(CTarrow::byte4ToInt(data, p + 6));
         count = static_cast<int>(CTarrow::byte4ToInt(data, p + 15));
         p += 19;
         ok = count >= 0;
     }
-    QList<Entry> entries;
-    for (int i = 0; ok && i < count; ++i) {
-        Entry e;
-        ok = CTarrow::hasBytes(data, p, 6);
-        if (!ok)
-            break;
-        e.compare = data.at(p) != 0;
-        e.truncated = data.at(p + 1) != 0;
-        e.length = static_cast<int>(CTarrow::byte4ToInt(data, p + 2));
-        p += 6;
-        ok = e.length >= 0 && CTarrow::hasBytes(data, p, e.length);
-        if (!ok)
-            break;
-        e.text = data.mid(p, std::min(e.length, CODEREADER_MAX_STRING_LENGTH));
-        p += e.length;
-        ok = CTarrow::hasBytes(data, p, 4);
-        if (!ok)
-            break;
-        const int g = static_cast<int>(CTarrow::byte4ToInt(data, p));
-        p += 4;
-        ok = g >= 0 && CTarrow::hasBytes(data, p, g);
-        if (!ok)
-            break;
-        e.grades = data.mid(p, std::min(g, BARCODE_QUALITY_SLOTS));
-        p += g;
-        entries.append(e);
-    }
+    QList<StringEntry> entries;
     QList<RegionEntry> regions;
-    ok = ok && readRegionEntries(data, p, regions);
+    ok = ok && readStringEntries(data, p, count, BARCODE_QUALITY_SLOTS, entries) && readRegionEntries(data, p, regions);
     if (!ok) {
         CLogger::logMessage(QStringLiteral("Barcode: result record of \"%1\" refused").arg(m_strName),
                             QStringLiteral("LOG_EXCEPTION"));
         return data.size();
     }
     CDtc_Barcode* d = reader();
-    d->m_bPass = passByte == 1;
-    d->m_dResult = score;
-    d->m_lExecTime = time;
+    d->m_bPass = data.at(position) == 1;
+    d->m_dResult = CTarrow::byte4Tofloat(data, position + 2);
+    d->m_lExecTime = static_cast<int>(CTarrow::byte4ToInt(data, position + 6));
     if (m_pImageWidgetOverlay)
         m_pImageWidgetOverlay->enable(false);
     // Surplus strings (beyond the maximum count) are stepped over.
     const int kept = std::min({count, std::max(0, d->m_lMaxNumDecodedString), CODEREADER_MAX_STRINGS});
     d->m_lNumDecoded = kept;
     for (int i = 0; i < kept; ++i) {
-        const Entry& e = entries.at(i);
+        const StringEntry& e = entries.at(i);
         d->m_bStringComparison[i] = e.compare;
         d->m_bStringTruncated[i] = e.truncated;
         storeString(d->m_szDecodedString[i], e.text);
@@ -538,24 +463,7 @@ int CBarCodeReaderDetectorInfo::setResultData(QByteArray data, int position)
         for (int g = 0; g < e.grades.size(); ++g)
             d->m_cQuality[i][g] = static_cast<signed char>(e.grades[g]);
     }
-    for (int k = 0; k < regions.size(); ++k) {
-        const RegionEntry& r = regions.at(k);
-        if (r.purpose == ROI_PURPOSE_POSCONTROL) {
-            if (k >= 1 && k <= CODEREADER_MAX_STRINGS) {
-                CRoi_Rectangle& roi = d->m_ResultRoi[k - 1];
-                roi.m_dCenterRow = r.row;
-                roi.m_dCenterCol = r.column;
-                roi.m_dHalfWidth = r.halfWidth;
-                roi.m_dHalfHeight = r.halfHeight;
-                roi.m_dAngle = r.angle;
-            }
-        } else if (m_pImageWidgetOverlay) {
-            const float hh = r.shape == 0x10 ? r.halfWidth : r.halfHeight;
-            const QRectF rect(r.column - r.halfWidth, r.row - hh, 2 * r.halfWidth, 2 * hh);
-            const float degrees = static_cast<float>(r.angle * 57.29577951308232);
-            m_pImageWidgetOverlay->setRoiParameters(k, r.shape, rect, degrees);
-        }
-    }
+    applyRegionEntries(regions);
     updateResult();
     return p;
 }

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -291,6 +292,50 @@ void CCodeReaderDetectorInfo::onROIDataChanged()
     execute();
 }
 
+int CCodeReaderDetectorInfo::takeBlockTail(const QByteArray& data, int regionStart, float column, float row,
+                                           float angle, const QByteArray& name, int position, int end)
+{
+    if (m_pImageWidgetOverlay)
+        m_pImageWidgetOverlay->setData(data, regionStart);
+    m_pReader->m_TeachPose.m_dCol = column;
+    m_pReader->m_TeachPose.m_dRow = row;
+    m_pReader->m_TeachPose.SetAngle(angle);
+    setName(CTarrow::fromLatin1(name));
+    // The regions just read reach the reader, also when earlier ones had.
+    m_bRoisInitialized = false;
+    applyOverlayRois();
+    updateResultBarRange();
+    m_nBlockSize = end - position;
+    modifyResultInfo(1, false);
+    modifyResultInfo(2, false);
+    modifyResultInfo(3, false);
+    return end;
+}
+
+CRoi_Rectangle* CCodeReaderDetectorInfo::recordResultRoi(int k)
+{
+    return k >= 1 && k <= 5 ? resultRoi(k - 1) : nullptr;
+}
+
+void CCodeReaderDetectorInfo::applyRegionEntries(const QList<XWFormat::RegionEntry>& regions)
+{
+    for (int k = 0; k < regions.size(); ++k) {
+        const XWFormat::RegionEntry& r = regions.at(k);
+        if (r.purpose == ROI_PURPOSE_POSCONTROL) {
+            if (CRoi_Rectangle* roi = recordResultRoi(k)) {
+                roi->m_dCenterRow = r.row;
+                roi->m_dCenterCol = r.column;
+                roi->m_dHalfWidth = r.halfWidth;
+                roi->m_dHalfHeight = r.halfHeight;
+                roi->m_dAngle = r.angle;
+            }
+        } else if (m_pImageWidgetOverlay) {
+            const QRectF rect(r.column - r.halfWidth, r.row - r.halfHeight, 2 * r.halfWidth, 2 * r.halfHeight);
+            m_pImageWidgetOverlay->setRoiParameters(k, r.shape, rect, static_cast<float>(r.angle * 57.29577951308232));
+        }
+    }
+}
+
 void CCodeReaderDetectorInfo::publishResultInfo(const QMap<unsigned short, bool>& map, bool notify)
 {
     updateResultInfo(map);
@@ -337,6 +382,94 @@ int putBytes(QByteArray& data, int pos, const QByteArray& bytes)
 }
 
 QString realText(double value) { return QString::number(value, 'g', 6); }
+
+CBlockCursor::CBlockCursor(const QByteArray& data, int pos) : m_data(data), m_pos(pos), m_ok(pos >= 0) {}
+
+bool CBlockCursor::need(int count)
+{
+    if (m_ok && (count < 0 || !CTarrow::hasBytes(m_data, m_pos, count)))
+        m_ok = false;
+    return m_ok;
+}
+
+unsigned char CBlockCursor::byte() { return need(1) ? static_cast<unsigned char>(m_data.at(m_pos++)) : 0; }
+
+int CBlockCursor::int4()
+{
+    if (!need(4))
+        return 0;
+    const int v = static_cast<int>(CTarrow::byte4ToInt(m_data, m_pos));
+    m_pos += 4;
+    return v;
+}
+
+float CBlockCursor::float4()
+{
+    if (!need(4))
+        return 0.0f;
+    const float v = CTarrow::byte4Tofloat(m_data, m_pos);
+    m_pos += 4;
+    return v;
+}
+
+QByteArray CBlockCursor::bytes(int count)
+{
+    if (!need(count))
+        return QByteArray();
+    const QByteArray v = m_data.mid(m_pos, count);
+    m_pos += count;
+    return v;
+}
+
+void CBlockCursor::regions(CImageWidgetOverlay& scratch)
+{
+    if (!m_ok)
+        return;
+    const int end = scratch.CImageWidgetOverlay::setData(m_data, m_pos);
+    // The overlay answers the end of the data for a list it refuses.
+    if (end <= m_pos || end > m_data.size())
+        m_ok = false;
+    else
+        m_pos = end;
+}
+
+int putName(QByteArray& data, int pos, const QString& name)
+{
+    const QByteArray bytes = CTarrow::toLatin1(name).left(255);
+    const int p = putByte(data, pos, static_cast<unsigned char>(bytes.size()));
+    return putBytes(data, p, bytes);
+}
+
+bool readStringEntries(const QByteArray& data, int& pos, int count, int maxGrades, QList<StringEntry>& out)
+{
+    int p = pos;
+    QList<StringEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        StringEntry e;
+        if (!CTarrow::hasBytes(data, p, 6))
+            return false;
+        e.compare = data.at(p) != 0;
+        e.truncated = data.at(p + 1) != 0;
+        const int length = static_cast<int>(CTarrow::byte4ToInt(data, p + 2));
+        p += 6;
+        if (length < 0 || !CTarrow::hasBytes(data, p, length))
+            return false;
+        e.text = data.mid(p, std::min(length, 512));
+        p += length;
+        if (!CTarrow::hasBytes(data, p, 4))
+            return false;
+        const int grades = static_cast<int>(CTarrow::byte4ToInt(data, p));
+        p += 4;
+        if (grades < 0 || !CTarrow::hasBytes(data, p, grades))
+            return false;
+        e.grades = data.mid(p, std::min(grades, maxGrades));
+        p += grades;
+        entries.append(e);
+    }
+    out = entries;
+    pos = p;
+    return true;
+}
 
 bool readRegionEntries(const QByteArray& data, int& pos, QList<RegionEntry>& out)
 {

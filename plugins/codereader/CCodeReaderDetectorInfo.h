@@ -12,7 +12,12 @@
 #include <QString>
 
 class CCodeReaderImageWidgetOverlay;
+class CImageWidgetOverlay;
 class CRoi_Rectangle;
+
+namespace XWFormat {
+struct RegionEntry;
+}
 
 class XW_EXPORT CCodeReaderDetectorInfo : public CDetectorInfo
 {
@@ -57,6 +62,16 @@ protected:
     virtual CRoi_Rectangle* resultRoi(int slot) = 0;
     // Map of shown result items to the framework (and to the job views when notify is set).
     void publishResultInfo(const QMap<unsigned short, bool>& map, bool notify);
+    // The region entries of a result record: result entries (purpose 3) fill the
+    // reader's result rectangles, the others place the overlay's regions.
+    void applyRegionEntries(const QList<XWFormat::RegionEntry>& regions);
+    // The end of a parameter block read by the barcode and data-code instances:
+    // regions, teach pose and name taken over, the regions handed to the reader,
+    // the result-bar range and the result items refreshed. Returns end.
+    int takeBlockTail(const QByteArray& data, int regionStart, float column, float row, float angle,
+                      const QByteArray& name, int position, int end);
+    // The result rectangle a result entry at list position k fills, or null.
+    virtual CRoi_Rectangle* recordResultRoi(int k);
 
     CDetector* m_pReader;
     bool m_bLogInactive;
@@ -71,6 +86,45 @@ struct RegionEntry
     unsigned char shape = 0; // high four bits
     float column = 0, row = 0, halfWidth = 0, halfHeight = 0, angle = 0;
 };
+
+// A bounds-checked cursor over a parameter block: after the first read that
+// does not fit every further read fails, ok() turns false and nothing reads
+// past the end.
+class XW_EXPORT CBlockCursor
+{
+public:
+    CBlockCursor(const QByteArray& data, int pos);
+    unsigned char byte();
+    int int4();
+    float float4();
+    // A length-prefixed field is read as int4() then bytes(length).
+    QByteArray bytes(int count);
+    // The region list at the cursor, read into scratch and checked; the cursor moves past it.
+    void regions(CImageWidgetOverlay& scratch);
+    bool ok() const { return m_ok; }
+    int pos() const { return m_pos; }
+
+private:
+    bool need(int count);
+    const QByteArray& m_data;
+    int m_pos;
+    bool m_ok;
+};
+
+// The name field: a length byte and at most 255 Latin-1 bytes; the position after it.
+XW_EXPORT int putName(QByteArray& data, int pos, const QString& name);
+
+// One decoded string of a barcode or data-code result record.
+struct StringEntry
+{
+    bool compare = false;
+    bool truncated = false;
+    QByteArray text;   // at most 512 bytes kept
+    QByteArray grades; // at most maxGrades kept
+};
+// count string entries at pos (comparison byte, truncated byte, int32 length,
+// bytes, int32 grade count, grades); false when short or a length is negative.
+XW_EXPORT bool readStringEntries(const QByteArray& data, int& pos, int count, int maxGrades, QList<StringEntry>& out);
 
 // Reads the region count byte and the entries at pos; false when short or
 // malformed (unknown shape, a value not finite or beyond 1e6 pixels, a negative half size).

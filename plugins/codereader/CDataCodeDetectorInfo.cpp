@@ -211,60 +211,34 @@ int CDataCodeDetectorInfo::getData(QByteArray& data, int position)
     p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dCol));
     p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dRow));
     p = putFloat(data, p, static_cast<float>(d->m_TeachPose.m_dAngle));
-    const QByteArray name = CTarrow::toLatin1(m_strName).left(255);
-    p = putByte(data, p, static_cast<unsigned char>(name.size()));
-    return putBytes(data, p, name);
+    return putName(data, p, m_strName);
 }
 
 int CDataCodeDetectorInfo::setData(QByteArray data, int position)
 {
-    int p = position;
-    bool ok = position >= 0;
-    auto need = [&](int n) { return ok = ok && n >= 0 && CTarrow::hasBytes(data, p, n); };
-    auto byte = [&]() -> unsigned char { return need(1) ? static_cast<unsigned char>(data[p++]) : 0; };
-    auto int4 = [&]() -> int {
-        if (!need(4)) return 0;
-        const int v = static_cast<int>(CTarrow::byte4ToInt(data, p));
-        p += 4;
-        return v;
-    };
-    auto float4 = [&]() -> float {
-        if (!need(4)) return 0.0f;
-        const float v = CTarrow::byte4Tofloat(data, p);
-        p += 4;
-        return v;
-    };
-    auto bytes = [&](int n) -> QByteArray {
-        if (!need(n)) return QByteArray();
-        const QByteArray v = data.mid(p, n);
-        p += n;
-        return v;
-    };
-    const unsigned char active = byte(), color = byte(), channel = byte(), symbolType = byte(), level = byte();
-    const int minNum = int4();
-    const unsigned char quality = byte(), qualityResultType = byte(), thresholdActive = byte();
-    const signed char thresholdMin = static_cast<signed char>(byte()), thresholdParam = static_cast<signed char>(byte());
-    const int maxNum = int4(), maxLen = int4();
-    const unsigned char compare = byte(), expressionType = byte();
-    const int m = int4();
-    const QByteArray expression = bytes(m);
-    const unsigned char defaultActive = byte();
-    const int n = int4();
-    const QByteArray defaultText = bytes(n);
-    const unsigned char initial = byte();
+    CBlockCursor in(data, position);
+    const unsigned char active = in.byte(), color = in.byte(), channel = in.byte(), symbolType = in.byte(), level = in.byte();
+    const int minNum = in.int4();
+    const unsigned char quality = in.byte(), qualityResultType = in.byte(), thresholdActive = in.byte();
+    const signed char thresholdMin = static_cast<signed char>(in.byte()), thresholdParam = static_cast<signed char>(in.byte());
+    const int maxNum = in.int4(), maxLen = in.int4();
+    const unsigned char compare = in.byte(), expressionType = in.byte();
+    const int m = in.int4();
+    const QByteArray expression = in.bytes(m);
+    const unsigned char defaultActive = in.byte();
+    const int n = in.int4();
+    const QByteArray defaultText = in.bytes(n);
+    const unsigned char initial = in.byte();
     double values[sizeof kBlockEntries / sizeof kBlockEntries[0]];
     for (std::size_t i = 0; i < sizeof kBlockEntries / sizeof kBlockEntries[0]; ++i)
-        values[i] = kBlockEntries[i] < 0 ? static_cast<double>(float4()) : static_cast<double>(byte());
-    const int regionStart = p;
+        values[i] = kBlockEntries[i] < 0 ? static_cast<double>(in.float4()) : static_cast<double>(in.byte());
+    const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
-    if (ok) {
-        p = scratch.CImageWidgetOverlay::setData(data, regionStart);
-        ok = p > regionStart && p <= data.size();
-    }
-    const float col = float4(), row = float4(), angle = float4();
-    const unsigned char nameLength = byte();
-    const QByteArray name = bytes(nameLength);
-    if (!ok) {
+    in.regions(scratch);
+    const float col = in.float4(), row = in.float4(), angle = in.float4();
+    const unsigned char nameLength = in.byte();
+    const QByteArray name = in.bytes(nameLength);
+    if (!in.ok()) {
         CLogger::logMessage(QStringLiteral("Datacode: parameter block at position %1 refused (%2 bytes)")
                                 .arg(position)
                                 .arg(data.size()),
@@ -300,20 +274,7 @@ int CDataCodeDetectorInfo::setData(QByteArray data, int position)
             setEntry(kBlockEntries[i], static_cast<int>(values[i]));
     }
     d->m_bInitialTeach = initial != 0;
-    if (m_pImageWidgetOverlay)
-        m_pImageWidgetOverlay->setData(data, regionStart);
-    d->m_TeachPose.m_dCol = col;
-    d->m_TeachPose.m_dRow = row;
-    d->m_TeachPose.SetAngle(angle);
-    setName(CTarrow::fromLatin1(name));
-    m_bRoisInitialized = false;
-    applyOverlayRois();
-    updateResultBarRange();
-    m_nBlockSize = p - position;
-    modifyResultInfo(1, false);
-    modifyResultInfo(2, false);
-    modifyResultInfo(3, false);
-    return p;
+    return takeBlockTail(data, regionStart, col, row, angle, name, position, in.pos());
 }
 
 // --- parameter map ---------------------------------------------------------------------------------
@@ -411,54 +372,24 @@ int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
 
 int CDataCodeDetectorInfo::setResultData(QByteArray data, int position)
 {
-    struct Entry {
-        bool compare = false, truncated = false;
-        QByteArray text;
-        QByteArray grades;
-    };
+    // Everything is read and checked before anything is taken over.
     int p = position;
     bool ok = position >= 0 && CTarrow::hasBytes(data, p, 18);
-    unsigned char passByte = 0;
-    float score = 0;
-    int time = 0, count = 0;
+    int count = 0;
     if (ok) {
-        passByte = static_cast<unsigned char>(data[p]);
-        score = CTarrow::byte4Tofloat(data, p + 2);
-        time = static_cast<int>(CTarrow::byte4ToInt(data, p + 6));
         count = static_cast<int>(CTarrow::byte4ToInt(data, p + 14));
         p += 18;
         // More codes than a reader keeps cannot come from a sensor.
         ok = count >= 0 && count <= CODEREADER_MAX_STRINGS;
     }
-    QList<Entry> entries;
-    for (int i = 0; ok && i < count; ++i) {
-        Entry e;
-        if (!(ok = CTarrow::hasBytes(data, p, 6)))
-            break;
-        e.compare = data.at(p) != 0;
-        e.truncated = data.at(p + 1) != 0;
-        const int length = static_cast<int>(CTarrow::byte4ToInt(data, p + 2));
-        p += 6;
-        if (!(ok = length >= 0 && CTarrow::hasBytes(data, p, length)))
-            break;
-        e.text = data.mid(p, std::min(length, CODEREADER_MAX_STRING_LENGTH));
-        p += length;
-        if (!(ok = CTarrow::hasBytes(data, p, 4)))
-            break;
-        const int g = static_cast<int>(CTarrow::byte4ToInt(data, p));
-        p += 4;
-        if (!(ok = g >= 0 && CTarrow::hasBytes(data, p, g)))
-            break;
-        e.grades = data.mid(p, std::min(g, DATACODE_QUALITY_SLOTS));
-        p += g;
-        entries.append(e);
-    }
+    QList<StringEntry> entries;
     QByteArray measures;
-    if (ok && (ok = CTarrow::hasBytes(data, p, 4 * count))) {
+    QList<RegionEntry> regions;
+    ok = ok && readStringEntries(data, p, count, DATACODE_QUALITY_SLOTS, entries) && CTarrow::hasBytes(data, p, 4 * count);
+    if (ok) {
         measures = data.mid(p, 4 * count);
         p += 4 * count;
     }
-    QList<RegionEntry> regions;
     ok = ok && readRegionEntries(data, p, regions);
     if (!ok) {
         CLogger::logMessage(QStringLiteral("Datacode: result record of \"%1\" refused").arg(m_strName),
@@ -466,14 +397,14 @@ int CDataCodeDetectorInfo::setResultData(QByteArray data, int position)
         return data.size();
     }
     CDtc_Datacode* d = reader();
-    d->m_bPass = passByte == 1;
-    d->m_dResult = score;
-    d->m_lExecTime = time;
+    d->m_bPass = data.at(position) == 1;
+    d->m_dResult = CTarrow::byte4Tofloat(data, position + 2);
+    d->m_lExecTime = static_cast<int>(CTarrow::byte4ToInt(data, position + 6));
     if (m_pImageWidgetOverlay)
         m_pImageWidgetOverlay->enable(false);
     d->m_lNumDecoded = count;
     for (int i = 0; i < count; ++i) {
-        const Entry& e = entries.at(i);
+        const StringEntry& e = entries.at(i);
         d->m_bStringComparison[i] = e.compare;
         d->m_bStringTruncated[i] = e.truncated;
         storeString(d->m_szDecodedString[i], e.text);
@@ -486,22 +417,7 @@ int CDataCodeDetectorInfo::setResultData(QByteArray data, int position)
         d->m_ucModuleHeight[i] = static_cast<unsigned char>(measures[2 * count + i]);
         d->m_ucModuleWidth[i] = static_cast<unsigned char>(measures[3 * count + i]);
     }
-    for (int k = 0; k < regions.size(); ++k) {
-        const RegionEntry& r = regions.at(k);
-        if (r.purpose == ROI_PURPOSE_POSCONTROL) {
-            if (k >= 1 && k <= CODEREADER_MAX_STRINGS) {
-                CRoi_Rectangle& roi = d->m_ResultRoi[k - 1];
-                roi.m_dCenterRow = r.row;
-                roi.m_dCenterCol = r.column;
-                roi.m_dHalfWidth = r.halfWidth;
-                roi.m_dHalfHeight = r.halfHeight;
-                roi.m_dAngle = r.angle;
-            }
-        } else if (m_pImageWidgetOverlay) {
-            const QRectF rect(r.column - r.halfWidth, r.row - r.halfHeight, 2 * r.halfWidth, 2 * r.halfHeight);
-            m_pImageWidgetOverlay->setRoiParameters(k, r.shape, rect, static_cast<float>(r.angle * kDegrees));
-        }
-    }
+    applyRegionEntries(regions);
     updateResult();
     return p;
 }

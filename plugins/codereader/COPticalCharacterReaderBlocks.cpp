@@ -103,35 +103,12 @@ int COPticalCharacterReaderInfo::getData(QByteArray& data, int position)
     p = putFloat(data, p, static_cast<float>(d->m_dQualityThresholdMin));
     p = putByte(data, p, d->m_bQualityDefaultCharActive);
     p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityDefaultChar));
-    const QByteArray name = CTarrow::toLatin1(m_strName).left(255);
-    p = putByte(data, p, static_cast<unsigned char>(name.size()));
-    return putBytes(data, p, name);
+    return putName(data, p, m_strName);
 }
 
 int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
 {
-    int p = position;
-    bool ok = position >= 0;
-    auto need = [&](int n) { return ok = ok && n >= 0 && CTarrow::hasBytes(data, p, n); };
-    auto byte = [&]() -> unsigned char { return need(1) ? static_cast<unsigned char>(data[p++]) : 0; };
-    auto int4 = [&]() -> int {
-        if (!need(4)) return 0;
-        const int v = static_cast<int>(CTarrow::byte4ToInt(data, p));
-        p += 4;
-        return v;
-    };
-    auto float4 = [&]() -> float {
-        if (!need(4)) return 0.0f;
-        const float v = CTarrow::byte4Tofloat(data, p);
-        p += 4;
-        return v;
-    };
-    auto bytes = [&](int n) -> QByteArray {
-        if (!need(n)) return QByteArray();
-        const QByteArray v = data.mid(p, n);
-        p += n;
-        return v;
-    };
+    CBlockCursor in(data, position);
     // Everything is read and checked first; a short or malformed block changes nothing.
     struct Values {
         unsigned char active, color, channel, segmentation, polarity, autoOn, tMin, tMax, heightOn, widthOn, areaOn,
@@ -141,71 +118,68 @@ int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
         int charHeight, charWidth, morphologySize, tmHeight, tmWidth, maxLines, maxLength, alternatives, corrections;
         QByteArray structure, reference, font, fontName, name;
     } v{};
-    v.active = byte();
-    v.color = byte();
-    v.channel = byte();
-    v.resultMin = float4();
-    v.segmentation = byte();
-    v.charHeight = int4();
-    v.charWidth = int4();
-    v.polarity = byte();
-    v.autoOn = byte();
-    v.factor = float4();
-    v.tMin = byte();
-    v.tMax = byte();
-    v.heightOn = byte();
-    v.hMin = float4();
-    v.hMax = float4();
-    v.widthOn = byte();
-    v.wMin = float4();
-    v.wMax = float4();
-    v.areaOn = byte();
-    v.aMin = float4();
-    v.aMax = float4();
-    v.noBorder = byte();
-    v.morphology = byte();
-    v.morphologySize = int4();
-    v.partitioning = byte();
-    v.intersection = byte();
-    v.tmHeight = int4();
-    v.tmWidth = int4();
-    v.stroke = float4();
-    v.baseLine = float4();
-    v.tmPolarity = byte();
-    v.upper = byte();
-    v.dot = byte();
-    v.imprinted = byte();
-    v.eliminate = byte();
-    v.maxLines = int4();
-    v.interp = byte();
-    v.separators = byte();
-    v.fragments = byte();
-    v.structure = bytes(int4());
-    v.persistance = byte();
-    v.orientation = byte();
-    v.compare = byte();
-    v.maxLength = int4();
-    v.reference = bytes(int4());
-    v.alternatives = int4();
-    v.corrections = int4();
-    v.fontIndex = byte();
-    v.font = bytes(int4());
-    v.fontName = bytes(int4());
-    const int regionStart = p;
+    v.active = in.byte();
+    v.color = in.byte();
+    v.channel = in.byte();
+    v.resultMin = in.float4();
+    v.segmentation = in.byte();
+    v.charHeight = in.int4();
+    v.charWidth = in.int4();
+    v.polarity = in.byte();
+    v.autoOn = in.byte();
+    v.factor = in.float4();
+    v.tMin = in.byte();
+    v.tMax = in.byte();
+    v.heightOn = in.byte();
+    v.hMin = in.float4();
+    v.hMax = in.float4();
+    v.widthOn = in.byte();
+    v.wMin = in.float4();
+    v.wMax = in.float4();
+    v.areaOn = in.byte();
+    v.aMin = in.float4();
+    v.aMax = in.float4();
+    v.noBorder = in.byte();
+    v.morphology = in.byte();
+    v.morphologySize = in.int4();
+    v.partitioning = in.byte();
+    v.intersection = in.byte();
+    v.tmHeight = in.int4();
+    v.tmWidth = in.int4();
+    v.stroke = in.float4();
+    v.baseLine = in.float4();
+    v.tmPolarity = in.byte();
+    v.upper = in.byte();
+    v.dot = in.byte();
+    v.imprinted = in.byte();
+    v.eliminate = in.byte();
+    v.maxLines = in.int4();
+    v.interp = in.byte();
+    v.separators = in.byte();
+    v.fragments = in.byte();
+    v.structure = in.bytes(in.int4());
+    v.persistance = in.byte();
+    v.orientation = in.byte();
+    v.compare = in.byte();
+    v.maxLength = in.int4();
+    v.reference = in.bytes(in.int4());
+    v.alternatives = in.int4();
+    v.corrections = in.int4();
+    v.fontIndex = in.byte();
+    v.font = in.bytes(in.int4());
+    v.fontName = in.bytes(in.int4());
+    const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
-    if (ok) {
-        p = scratch.CImageWidgetOverlay::setData(data, regionStart);
-        ok = p > regionStart && p <= data.size();
-    }
-    v.col = float4();
-    v.row = float4();
-    v.angle = float4();
-    v.qualityOn = byte();
-    v.qualityMin = float4();
-    v.defaultOn = byte();
-    v.defaultChar = byte();
-    v.name = bytes(byte());
-    if (!ok) {
+    in.regions(scratch);
+    v.col = in.float4();
+    v.row = in.float4();
+    v.angle = in.float4();
+    v.qualityOn = in.byte();
+    v.qualityMin = in.float4();
+    v.defaultOn = in.byte();
+    v.defaultChar = in.byte();
+    v.name = in.bytes(in.byte());
+    if (!in.ok()) {
         CLogger::logMessage(QStringLiteral("OCR: parameter block at position %1 refused (%2 bytes)")
                                 .arg(position)
                                 .arg(data.size()),
@@ -283,8 +257,8 @@ int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
     setName(CTarrow::fromLatin1(v.name));
     m_bRoisInitialized = false;
     applyOverlayRois();
-    m_nBlockSize = p - position;
-    return p;
+    m_nBlockSize = in.pos() - position;
+    return in.pos();
 }
 
 int COPticalCharacterReaderInfo::getData(QMap<QString, QString>* map)

@@ -79,6 +79,7 @@ COPticalCharacterReaderInfo::COPticalCharacterReaderInfo(const QString& id)
 COPticalCharacterReaderInfo::~COPticalCharacterReaderInfo() = default;
 
 CDtc_Ocr2* COPticalCharacterReaderInfo::reader() const { return static_cast<CDtc_Ocr2*>(m_pReader); }
+CRoi_Rectangle* COPticalCharacterReaderInfo::recordResultRoi(int) { return &reader()->m_ResultRoi; }
 int COPticalCharacterReaderInfo::numDecoded() const { return reader()->m_lStringLength > 0 ? 1 : 0; }
 CRoi_Rectangle* COPticalCharacterReaderInfo::resultRoi(int) { return &reader()->m_ResultRoi; }
 
@@ -470,19 +471,7 @@ int COPticalCharacterReaderInfo::setResultData(QByteArray data, int position)
     d->m_bStringComparison = data.at(q++) != 0;
     d->m_bQualityVerificationActive = data.at(q++) != 0;
     d->m_bQualityCheck = data.at(q++) != 0;
-    for (int j = 0; j < regions.size(); ++j) {
-        const RegionEntry& r = regions.at(j);
-        if (r.purpose == ROI_PURPOSE_POSCONTROL) {
-            d->m_ResultRoi.m_dCenterRow = r.row;
-            d->m_ResultRoi.m_dCenterCol = r.column;
-            d->m_ResultRoi.m_dHalfWidth = r.halfWidth;
-            d->m_ResultRoi.m_dHalfHeight = r.halfHeight;
-            d->m_ResultRoi.m_dAngle = r.angle;
-        } else if (m_pImageWidgetOverlay) {
-            const QRectF rect(r.column - r.halfWidth, r.row - r.halfHeight, 2 * r.halfWidth, 2 * r.halfHeight);
-            m_pImageWidgetOverlay->setRoiParameters(j, r.shape, rect, static_cast<float>(r.angle * kDegrees));
-        }
-    }
+    applyRegionEntries(regions);
     updateResult();
     return end;
 }

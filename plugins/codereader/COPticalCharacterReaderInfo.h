@@ -71,6 +71,8 @@ protected:
     int maxStrings() const override { return 1; }
     int numDecoded() const override;
     CRoi_Rectangle* resultRoi(int slot) override;
+    // Every result entry of a record is the text region.
+    CRoi_Rectangle* recordResultRoi(int k) override;
 
 private:
     COpticalCharacterImageWidgetOverlay* ocrOverlay() const;

@@ -250,3 +250,48 @@ TEST(Barcode, ReferenceStringHelpers)
     EXPECT_EQ(det.MakeReferenceStringLiteral(), 0);
     EXPECT_STREQ(det.m_szReferenceString, "\\AA\\.B\\Z");
 }
+
+TEST(Barcode, PrintQualityGradesOfACleanAndAFaintCode)
+{
+    auto clean = codeimages::blank(240, 640);
+    codeimages::paste(clean.get(), BarcodeFormat::EAN13, "4006381333931", 80, 100, 3);
+    auto faint = codeimages::blank(240, 640, 180);
+    codeimages::paste(faint.get(), BarcodeFormat::EAN13, "4006381333931", 80, 100, 3, 60, 120, 180);
+    Reader r(BARCODE_EAN13);
+    r.det.m_bQualityParam = true; // a persistent model keeps what grading needs
+    r.det.Teach(nullptr, nullptr);
+    r.det.m_bQualityThresholdActive = true;
+    r.det.m_cQualityThresholdParameter = 4; // symbol contrast
+    r.det.m_cQualityThresholdMin = 3;
+    ASSERT_EQ(r.det.Execute(clean.get(), nullptr, 0), 0);
+    ASSERT_EQ(r.det.m_lNumDecoded, 1);
+    // Nine grades: slot 0 and slots 3 to 10; the composite slots stay ungraded.
+    for (int slot : {0, 3, 4, 5, 6, 7, 8, 10})
+        EXPECT_EQ(r.det.m_cQuality[0][slot], 4) << slot;
+    EXPECT_GE(r.det.m_cQuality[0][9], 3); // decodability
+    EXPECT_EQ(r.det.m_cQuality[0][1], -1);
+    EXPECT_EQ(r.det.m_cQuality[0][11], -1);
+    EXPECT_TRUE(r.det.m_bQualityCheck[0]);
+    EXPECT_TRUE(r.det.m_bPass);
+
+    ASSERT_EQ(r.det.Execute(faint.get(), nullptr, 0), 0);
+    ASSERT_EQ(r.det.m_lNumDecoded, 1);
+    EXPECT_EQ(r.det.m_cQuality[0][4], 1); // symbol contrast 0.24
+    EXPECT_EQ(r.det.m_cQuality[0][5], 0); // minimal reflectance above half the maximum
+    EXPECT_EQ(r.det.m_cQuality[0][0], 0);
+    EXPECT_FALSE(r.det.m_bQualityCheck[0]);
+    EXPECT_FALSE(r.det.m_bPass);
+
+    // Letters after the check; ungraded slots stay -1.
+    r.det.m_lQualityType = 1;
+    ASSERT_EQ(r.det.Execute(clean.get(), nullptr, 0), 0);
+    EXPECT_EQ(r.det.m_cQuality[0][0], 'A');
+    EXPECT_EQ(r.det.m_cQuality[0][1], -1);
+    EXPECT_TRUE(r.det.m_bQualityCheck[0]);
+
+    // Without a persistent model no grades exist: an error.
+    r.det.m_bQualityParam = false;
+    r.det.Teach(nullptr, nullptr);
+    r.det.m_bQualityParam = true;
+    EXPECT_EQ(r.det.Execute(clean.get(), nullptr, 0), 1);
+}

@@ -6,6 +6,7 @@
 #include <CCapability.h>
 #include <CCodeReaderImageWidgetOverlay.h>
 #include <CDetectorUI.h>
+#include <CKanvel.h>
 #include <CPlugin.h>
 #include <CRoiUI.h>
 #include <Detector.h>
@@ -18,6 +19,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QLibrary>
 
 #include <memory>
 
@@ -42,6 +44,21 @@ TEST(XWPlugin, DescriptorNamesFactoriesTheLibraryExports)
     for (const QString& name : names)
         EXPECT_NE(dlsym(lib, name.toLatin1().constData()), nullptr) << name.toStdString();
     dlclose(lib);
+}
+
+// What the engine does for a descriptor: map the library name to the shared
+// object in the program folder, load it and resolve the factory.
+TEST(XWPlugin, EngineLoadsTheLibraryTheDescriptorNames)
+{
+    CTarrow::setCurrentPath(QStringLiteral(XW_TEST_BIN_DIR));
+    EXPECT_EQ(CKanvel::libraryFilePath(QStringLiteral("XW.dll")), QStringLiteral(XW_TEST_BIN_DIR "/libXW.so"));
+    QLibrary* lib = CKanvel::loadLibrary(QStringLiteral("XW.dll"));
+    ASSERT_NE(lib, nullptr);
+    auto make = reinterpret_cast<CPlugin* (*)()>(lib->resolve("createXWPlugin"));
+    ASSERT_NE(make, nullptr);
+    std::unique_ptr<CPlugin> plugin(make());
+    EXPECT_TRUE(plugin);
+    CTarrow::setCurrentPath(QString());
 }
 
 TEST(XWPlugin, StartAndStopLeaveErrorReportingAlone)

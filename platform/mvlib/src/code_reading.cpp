@@ -92,6 +92,8 @@ struct Found {
     int contrast = 0;
     double moduleWidth = 0, moduleHeight = 0;
     double orientation = 0;
+    double scanX = 1, scanY = 0;   // direction of the decoder's scan lines (linear codes)
+    std::vector<long long> grades; // print-quality grades (linear codes, persistent models)
     double centreRow() const { return (rows[0] + rows[1] + rows[2] + rows[3]) / 4; }
     double centreCol() const { return (cols[0] + cols[1] + cols[2] + cols[3]) / 4; }
 };
@@ -276,6 +278,176 @@ void measureSymbol(const detail::Element& img, Found* f)
     f->moduleHeight = runPercentile(false);
 }
 
+// --- print quality of linear symbols ----------------------------------------------------------
+
+double sampleBilinear(const detail::Element& img, double x, double y)
+{
+    if (x < 0 || y < 0 || x > img.width - 1 || y > img.height - 1)
+        return -1.0;
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, img.width - 1), y1 = std::min(y0 + 1, img.height - 1);
+    const double fx = x - x0, fy = y - y0;
+    auto at = [&](int xx, int yy) { return static_cast<double>(img.data[static_cast<std::size_t>(yy) * img.width + xx]); };
+    return ((1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1))) /
+           255.0;
+}
+
+int gradeAtLeast(double v, std::initializer_list<double> limits)
+{
+    int g = 4;
+    for (double l : limits) {
+        if (v >= l)
+            return g;
+        --g;
+    }
+    return 0;
+}
+
+// Grades of one scan reflectance profile (reflectance = grey / 255), in the order
+// decode, symbol contrast, minimal reflectance, minimal edge contrast, modulation,
+// defects, decodability, additional requirements (quiet zones); empty when the
+// profile is unusable.
+std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, std::size_t end)
+{
+    if (end <= begin + 4)
+        return {};
+    double rmax = 0, rmin = 1;
+    for (double v : r)
+        rmax = std::max(rmax, v);
+    for (std::size_t i = begin; i < end; ++i)
+        rmin = std::min(rmin, r[i]);
+    const double sc = rmax - rmin;
+    if (sc <= 0.02)
+        return {4, 0, 0, 0, 0, 0, 0, 0};
+    const double gt = rmin + sc / 2;
+    // Elements between crossings of the global threshold, without the spaces at the ends.
+    struct Elem { bool bar; std::size_t b, e; double ext; };
+    std::vector<Elem> elems;
+    for (std::size_t i = begin; i < end;) {
+        const bool bar = r[i] < gt;
+        std::size_t j = i;
+        double ext = r[i];
+        while (j < end && (r[j] < gt) == bar) {
+            ext = bar ? std::min(ext, r[j]) : std::max(ext, r[j]);
+            ++j;
+        }
+        elems.push_back({bar, i, j, ext});
+        i = j;
+    }
+    while (!elems.empty() && !elems.front().bar)
+        elems.erase(elems.begin());
+    while (!elems.empty() && !elems.back().bar)
+        elems.pop_back();
+    if (elems.size() < 3)
+        return {4, 0, 0, 0, 0, 0, 0, 0};
+    double quietLeft = 0, quietRight = 0;
+    for (std::size_t i = 0; i < elems.front().b; ++i)
+        quietLeft = std::max(quietLeft, r[i]);
+    for (std::size_t i = elems.back().e; i < r.size(); ++i)
+        quietRight = std::max(quietRight, r[i]);
+    double ecMin = std::min(quietLeft - elems.front().ext, quietRight - elems.back().ext);
+    double ernMax = 0;
+    std::vector<double> widths;
+    for (std::size_t k = 0; k < elems.size(); ++k) {
+        if (k + 1 < elems.size())
+            ecMin = std::min(ecMin, std::fabs(elems[k].ext - elems[k + 1].ext));
+        const std::size_t n = elems[k].e - elems[k].b;
+        widths.push_back(static_cast<double>(n));
+        if (n >= 4) {
+            double lo = 1, hi = 0;
+            for (std::size_t i = elems[k].b + n / 4; i < elems[k].e - n / 4; ++i) {
+                lo = std::min(lo, r[i]);
+                hi = std::max(hi, r[i]);
+            }
+            ernMax = std::max(ernMax, hi - lo);
+        }
+    }
+    // Decodability: deviation of each element from a whole number of modules.
+    std::vector<double> sorted = widths;
+    std::sort(sorted.begin(), sorted.end());
+    const double z0 = std::max(1.0, sorted[sorted.size() / 8]);
+    double total = 0, modules = 0;
+    for (double w : widths) {
+        total += w;
+        modules += std::max(1.0, std::round(w / z0));
+    }
+    const double z = total / modules;
+    double worst = 0;
+    for (double w : widths)
+        worst = std::max(worst, std::fabs(w - std::max(1.0, std::round(w / z0)) * z) / z);
+    const double v = std::clamp(1.0 - worst / 0.5, 0.0, 1.0);
+    // Quiet zones: light for ten modules on both sides (as far as the profile reaches).
+    const std::size_t need = static_cast<std::size_t>(std::min(10 * z, static_cast<double>(elems.front().b)));
+    bool quiet = elems.front().b >= need && r.size() - elems.back().e >= need;
+    for (std::size_t i = elems.front().b - need; quiet && i < elems.front().b; ++i)
+        quiet = r[i] >= gt;
+    for (std::size_t i = elems.back().e; quiet && i < elems.back().e + need && i < r.size(); ++i)
+        quiet = r[i] >= gt;
+    return {4,
+            gradeAtLeast(sc, {0.70, 0.55, 0.40, 0.20}),
+            rmin <= 0.5 * rmax ? 4 : 0,
+            ecMin >= 0.15 ? 4 : 0,
+            gradeAtLeast(ecMin / sc, {0.70, 0.60, 0.50, 0.40}),
+            gradeAtLeast(-ernMax / sc, {-0.15, -0.20, -0.25, -0.30}),
+            gradeAtLeast(v, {0.62, 0.50, 0.37, 0.25}),
+            quiet ? 4 : 0};
+}
+
+// ISO/IEC 15416-style grades of a decoded linear symbol from ten scan profiles
+// across its bars: overall, decode, symbol contrast, minimal reflectance, minimal
+// edge contrast, modulation, defects, decodability, additional requirements.
+// Each parameter is the rounded-down mean of its profile grades; overall is the
+// rounded-down mean of the profiles' lowest grades.
+std::vector<long long> gradeLinearSymbol(const detail::Element& img, const Found& f)
+{
+    const double ux = f.scanX, uy = f.scanY, vx = -uy, vy = ux;
+    const double cx = f.centreCol(), cy = f.centreRow();
+    double uMin = 1e18, uMax = -1e18, vMin = 1e18, vMax = -1e18;
+    for (int i = 0; i < 4; ++i) {
+        const double dx = f.cols[i] - cx, dy = f.rows[i] - cy;
+        uMin = std::min(uMin, dx * ux + dy * uy);
+        uMax = std::max(uMax, dx * ux + dy * uy);
+        vMin = std::min(vMin, dx * vx + dy * vy);
+        vMax = std::max(vMax, dx * vx + dy * vy);
+    }
+    const double length = uMax - uMin, margin = 0.15 * length + 4;
+    std::vector<std::vector<int>> lines;
+    for (int j = 0; j < 10; ++j) {
+        const double t = vMin + (vMax - vMin) * (0.1 + 0.8 * j / 9.0);
+        std::vector<double> profile;
+        std::size_t begin = 0, end = 0;
+        for (double u = uMin - margin; u <= uMax + margin; u += 0.5) {
+            const double x = cx + u * ux + t * vx, y = cy + u * uy + t * vy;
+            const double value = sampleBilinear(img, x, y);
+            if (value < 0)
+                continue;
+            // A little room at the ends: element edges lie on the symbol's border.
+            if (u < uMin - 2)
+                begin = profile.size() + 1;
+            if (u <= uMax + 2)
+                end = profile.size() + 1;
+            profile.push_back(value);
+        }
+        std::vector<int> g = gradeProfile(profile, begin, end);
+        if (!g.empty())
+            lines.push_back(g);
+    }
+    if (lines.empty())
+        return {};
+    std::vector<long long> out(9, 0);
+    double overall = 0;
+    for (const auto& g : lines)
+        overall += *std::min_element(g.begin(), g.end());
+    out[0] = static_cast<long long>(overall / lines.size());
+    for (std::size_t p = 0; p < 8; ++p) {
+        double sum = 0;
+        for (const auto& g : lines)
+            sum += g[p];
+        out[p + 1] = static_cast<long long>(sum / lines.size());
+    }
+    return out;
+}
+
 // --- bar-code models ------------------------------------------------------------------------
 
 struct BarCodeModel {
@@ -343,17 +515,32 @@ Herror setBarCodeParam(BarCodeModel* m, const TupleValue& name, const TupleValue
     return H_MSG_TRUE;
 }
 
-Herror setParams(const Tuple& names, const Tuple& values, Herror (*fn)(void*, const TupleValue&, const TupleValue&),
-                 void* model)
+// Every name/value pair through set; a model changes only when all are taken.
+template <typename Model>
+Herror setModelParams(Model* model, const Tuple& names, const Tuple& values,
+                      Herror (*set)(Model*, const TupleValue&, const TupleValue&))
 {
     if (names.Length() != values.Length())
         return H_ERR_WPC;
+    Model copy = *model;
     for (std::size_t i = 0; i < names.Length(); ++i) {
-        const Herror e = fn(model, names[i], values[i]);
+        const Herror e = set(&copy, names[i], values[i]);
         if (e != H_MSG_TRUE)
             return e;
     }
+    model->params = copy.params;
     return H_MSG_TRUE;
+}
+
+template <typename Model>
+Herror setModelParams(HandleTable<Model>& table, const Tuple& handle, const Tuple& names, const Tuple& values,
+                      Herror (*set)(Model*, const TupleValue&, const TupleValue&))
+{
+    auto model = table.get(handle);
+    if (!model)
+        return H_ERR_HANDLE;
+    std::lock_guard<std::mutex> lock(table.mutex());
+    return setModelParams(model.get(), names, values, set);
 }
 
 struct CodeType {
@@ -676,12 +863,7 @@ Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamVa
     if (!barCodeHandle)
         return H_ERR_NULL_OUT;
     auto model = std::make_shared<BarCodeModel>();
-    const Herror err = setParams(
-        genParamNames, genParamValues,
-        [](void* m, const TupleValue& n, const TupleValue& v) {
-            return setBarCodeParam(static_cast<BarCodeModel*>(m), n, v);
-        },
-        model.get());
+    const Herror err = setModelParams(model.get(), genParamNames, genParamValues, setBarCodeParam);
     if (err != H_MSG_TRUE)
         return err;
     *barCodeHandle = Tuple(barCodeModels().add(model));
@@ -690,20 +872,7 @@ Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamVa
 
 Herror set_bar_code_param(const Tuple& barCodeHandle, const Tuple& genParamNames, const Tuple& genParamValues)
 {
-    auto model = barCodeModels().get(barCodeHandle);
-    if (!model)
-        return H_ERR_HANDLE;
-    std::lock_guard<std::mutex> lock(barCodeModels().mutex());
-    BarCodeModel copy = *model;
-    const Herror err = setParams(
-        genParamNames, genParamValues,
-        [](void* m, const TupleValue& n, const TupleValue& v) {
-            return setBarCodeParam(static_cast<BarCodeModel*>(m), n, v);
-        },
-        &copy);
-    if (err == H_MSG_TRUE)
-        model->params = copy.params;
-    return err;
+    return setModelParams(barCodeModels(), barCodeHandle, genParamNames, genParamValues, setBarCodeParam);
 }
 
 Herror get_bar_code_param(const Tuple& barCodeHandle, const Tuple& genParamNames, Tuple* genParamValues)
@@ -774,6 +943,21 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
             if (!r.isValid() || !ZXing::BarcodeFormats(type->format).testFlags(r.format()))
                 continue;
             Found f = toFound(r, 0, 0);
+            {
+                // The scan direction: from the line's start to its end (turned back when needed).
+                double dx = f.cols[1] - f.cols[0], dy = f.rows[1] - f.rows[0];
+                if (back) {
+                    const double bx = back->at<double>(0, 0) * dx + back->at<double>(0, 1) * dy;
+                    const double by = back->at<double>(1, 0) * dx + back->at<double>(1, 1) * dy;
+                    dx = bx;
+                    dy = by;
+                }
+                const double n = std::hypot(dx, dy);
+                if (n > 0) {
+                    f.scanX = dx / n;
+                    f.scanY = dy / n;
+                }
+            }
             std::vector<cv::Point2f> pts;
             for (int i = 0; i < 4; ++i) {
                 double x = f.cols[i], y = f.rows[i];
@@ -856,6 +1040,9 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
             found[k].cols[i] = corners[i].x;
         }
     }
+    if (paramReal(model->params, "persistence", 0.0) >= 1.0)
+        for (Found& f : found)
+            f.grades = gradeLinearSymbol(*img, f);
     if (timedOut(start, timeout)) {
         model->timeoutOccurred = true;
         return H_ERR_TIMEOUT;
@@ -910,7 +1097,13 @@ Herror get_bar_code_result(const Tuple& barCodeHandle, const Tuple& candidateHan
         for (std::size_t i = 0; i < which.size(); ++i)
             out.append(TupleValue("decoded"));
     } else if (name == "quality_isoiec15416") {
-        return H_ERR_NOT_AVAILABLE;
+        // Grades exist only for symbols found by a persistent model.
+        for (const Found* f : which) {
+            if (f->grades.empty())
+                return H_ERR_NOT_AVAILABLE;
+            for (long long g : f->grades)
+                out.append(TupleValue(g));
+        }
     } else {
         return H_ERR_WPV;
     }
@@ -955,20 +1148,7 @@ Herror create_data_code_2d_model(const Tuple& symbolType, const Tuple& genParamN
 
 Herror set_data_code_2d_param(const Tuple& dataCodeHandle, const Tuple& genParamNames, const Tuple& genParamValues)
 {
-    auto model = dataCodeModels().get(dataCodeHandle);
-    if (!model)
-        return H_ERR_HANDLE;
-    std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
-    DataCodeModel copy = *model;
-    const Herror err = setParams(
-        genParamNames, genParamValues,
-        [](void* m, const TupleValue& n, const TupleValue& v) {
-            return setDataCodeParam(static_cast<DataCodeModel*>(m), n, v);
-        },
-        &copy);
-    if (err == H_MSG_TRUE)
-        model->params = copy.params;
-    return err;
+    return setModelParams(dataCodeModels(), dataCodeHandle, genParamNames, genParamValues, setDataCodeParam);
 }
 
 Herror get_data_code_2d_param(const Tuple& dataCodeHandle, const Tuple& genParamNames, Tuple* genParamValues)

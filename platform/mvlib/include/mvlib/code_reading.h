@@ -77,8 +77,13 @@ MVLIB_EXPORT Herror find_bar_code(const Object& image, Object* symbolRegions, co
 
 // Results of the last find_bar_code. candidateHandle "all" or a symbol index (0..).
 // resultName: "timeout_occurred" (0 or 1, with "all"), "decoded_types", "orientation"
-// (degrees). "quality_isoiec15416" gives H_ERR_NOT_AVAILABLE: no print-quality
-// grading is built.
+// (degrees), "quality_isoiec15416": per symbol 9 grades 0..4 (overall, decode,
+// symbol contrast, minimal reflectance, minimal edge contrast, modulation, defects,
+// decodability, additional requirements) from ten scan reflectance profiles across
+// the symbol, graded with the ISO/IEC 15416 limits; decodability is measured as the
+// largest deviation of an element from a whole number of modules, additional
+// requirements as light quiet zones of ten modules. Only a model with "persistence"
+// 1 keeps what grading needs; otherwise H_ERR_NOT_AVAILABLE.
 MVLIB_EXPORT Herror get_bar_code_result(const Tuple& barCodeHandle, const Tuple& candidateHandle,
                                         const Tuple& resultName, Tuple* barCodeResults);
 
