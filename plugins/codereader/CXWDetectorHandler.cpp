@@ -1,7 +1,9 @@
 #include "CXWDetectorHandler.h"
 
+#include "CBarCodeReaderDetector.h"
 #include "CBarCodeReaderDetectorInfo.h"
 #include "CCodeReaderImageWidgetOverlay.h"
+#include "CDataCodeDetector.h"
 #include "CDataCodeDetectorInfo.h"
 #include "COPticalCharacterReaderInfo.h"
 #include "COpticalCharacterImageWidgetOverlay.h"
@@ -19,7 +21,17 @@ const QLatin1String kOcr("Navigatable.Detector.OpticalCharacterReader");
 CXWDetectorHandler::CXWDetectorHandler() = default;
 CXWDetectorHandler::~CXWDetectorHandler() = default;
 
-CDetectorUI* CXWDetectorHandler::createDetector(QString) { return nullptr; }
+CDetectorUI* CXWDetectorHandler::createDetector(QString id)
+{
+    try {
+        if (id == kBarcode)
+            return new CBarCodeReaderDetector();
+        if (id == kDatacode)
+            return new CDataCodeDetector();
+    } catch (const std::bad_alloc&) {
+    }
+    return nullptr;
+}
 
 CDetectorInfo* CXWDetectorHandler::createDetectorInfo(QString id)
 {

@@ -1,0 +1,195 @@
+#include "CCodeReaderDetector.h"
+
+#include "CCodeReaderDetectorInfo.h"
+#include "CodeReaderUi.h"
+
+#include <CChannelSelectionTab.h>
+#include <CSensorType.h>
+
+#include <QHBoxLayout>
+#include <QTabWidget>
+
+// ===================================================================== tab host
+
+CCodeReaderTabHost::CCodeReaderTabHost(const char* context, QList<const char*> titleKeys,
+                                       QList<const char*> helpPages)
+    : QWidget(nullptr), m_context(context), m_titleKeys(std::move(titleKeys)), m_helpPages(std::move(helpPages))
+{
+    setFixedHeight(240);
+    setAutoFillBackground(true);
+    CSensorType* type = XWUi::fw()->sensorType();
+    if (type && type->isColorSensor()) {
+        m_pChannelTab = new CChannelSelectionTab();
+        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CCodeReaderTabHost::onChannelDataChanged);
+    }
+    m_pTabWidget = new QTabWidget(this);
+    XWUi::fw()->registerLanguageSwitch(this);
+}
+
+CCodeReaderTabHost::~CCodeReaderTabHost()
+{
+    XWUi::fw()->unregisterLanguageSwitch(this);
+    disconnectSignal();
+}
+
+void CCodeReaderTabHost::addTabs(const QList<QWidget*>& tabs)
+{
+    if (m_pChannelTab)
+        m_pTabWidget->addTab(m_pChannelTab, QString());
+    for (QWidget* tab : tabs)
+        m_pTabWidget->addTab(tab, QString());
+    reloadString();
+    m_pTabWidget->setCurrentIndex(0);
+    auto* box = new QHBoxLayout(this);
+    box->addWidget(m_pTabWidget);
+    connect(m_pTabWidget, &QTabWidget::currentChanged, this, &CCodeReaderTabHost::onTabChanged);
+}
+
+void CCodeReaderTabHost::bind(CDetectorInfo* info)
+{
+    if (m_pDetectorInfo && m_pDetectorInfo != info)
+        disconnectSignal();
+    m_pDetectorInfo = info;
+    if (info)
+        connect(info, &CDetectorInfo::executionCompleted, this, &CCodeReaderTabHost::onExecutionCompleted,
+                Qt::UniqueConnection);
+    if (m_pChannelTab)
+        m_pChannelTab->updateData(info, false);
+}
+
+void CCodeReaderTabHost::disconnectSignal()
+{
+    if (!m_pDetectorInfo)
+        return;
+    disconnect(m_pDetectorInfo, &CDetectorInfo::executionCompleted, this, &CCodeReaderTabHost::onExecutionCompleted);
+    m_pDetectorInfo = nullptr;
+}
+
+void CCodeReaderTabHost::applyChange(bool teach)
+{
+    if (!m_pDetectorInfo)
+        return;
+    XWUi::markJobChanged();
+    if (teach)
+        if (auto* info = qobject_cast<CCodeReaderDetectorInfo*>(m_pDetectorInfo))
+            info->teachWithCurrentImage();
+    m_pDetectorInfo->execute();
+}
+
+void CCodeReaderTabHost::onChannelDataChanged()
+{
+    if (!m_pChannelTab || !m_pDetectorInfo)
+        return;
+    m_pChannelTab->uploadData();
+    applyChange(false);
+}
+
+void CCodeReaderTabHost::onTabChanged()
+{
+    const int p = m_pTabWidget->currentIndex() - (m_pChannelTab ? 1 : 0);
+    if (p >= 0 && p < m_helpPages.size())
+        XWUi::fw()->setHelp(QString::fromLatin1(m_helpPages.at(p)));
+}
+
+void CCodeReaderTabHost::reloadString()
+{
+    int i = 0;
+    if (m_pChannelTab)
+        m_pTabWidget->setTabText(i++, XWUi::tr(m_context, "m_Channel"));
+    for (const char* key : m_titleKeys)
+        m_pTabWidget->setTabText(i++, XWUi::tr(m_context, key));
+}
+
+// =================================================================== tool entry
+
+CCodeReaderDetector::CCodeReaderDetector(const CCodeReaderWords& words) : m_words(&words)
+{
+    XWUi::fw()->registerLanguageSwitch(this);
+    reloadString();
+}
+
+CCodeReaderDetector::CCodeReaderDetector(const CCodeReaderDetector& other)
+    : CDetectorUI(), m_words(other.m_words), m_pWidget(other.m_pWidget), m_pResultWidget(other.m_pResultWidget),
+      m_description(other.m_description), m_bOwnsWidgets(false)
+{
+}
+
+CCodeReaderDetector& CCodeReaderDetector::operator=(const CCodeReaderDetector& other)
+{
+    if (this != &other) {
+        m_words = other.m_words;
+        m_pWidget = other.m_pWidget;
+        m_pResultWidget = other.m_pResultWidget;
+        m_description = other.m_description;
+        m_bOwnsWidgets = false;
+    }
+    return *this;
+}
+
+CCodeReaderDetector::~CCodeReaderDetector()
+{
+    XWUi::fw()->unregisterLanguageSwitch(this);
+    if (m_bOwnsWidgets) {
+        delete m_pWidget;
+        delete m_pResultWidget;
+    }
+}
+
+bool CCodeReaderDetector::activate()
+{
+    XWUi::openDetectorPage(QString::fromLatin1(m_words->helpPage));
+    return true;
+}
+
+bool CCodeReaderDetector::deactivate()
+{
+    uploadData();
+    return true;
+}
+
+QWidget* CCodeReaderDetector::widget()
+{
+    if (!m_pWidget) {
+        m_pWidget = createHost();
+        // The framework may have bound an instance before the host existed.
+        if (m_pDetectorInfo)
+            m_pWidget->updateData(m_pDetectorInfo);
+    }
+    return m_pWidget;
+}
+
+QString CCodeReaderDetector::id() { return QString::fromLatin1(m_words->id); }
+int CCodeReaderDetector::showDetectorList() { return 1; }
+
+void CCodeReaderDetector::uploadData()
+{
+    if (m_pWidget)
+        m_pWidget->uploadData();
+}
+
+QString CCodeReaderDetector::detectorName() { return QString::fromLatin1(m_words->name); }
+QString CCodeReaderDetector::description() { return m_description; }
+QString CCodeReaderDetector::iconFilePath() { return QString::fromLatin1(m_words->icon); }
+
+QWidget* CCodeReaderDetector::resultWidget()
+{
+    if (!m_pResultWidget)
+        m_pResultWidget = createResultWidget();
+    return m_pResultWidget;
+}
+
+void CCodeReaderDetector::showResultHelp() { XWUi::fw()->setHelp(QStringLiteral("ZCResult.html")); }
+
+void CCodeReaderDetector::updateData(CDetectorInfo* info)
+{
+    if (m_pWidget)
+        m_pWidget->updateData(info);
+}
+
+void CCodeReaderDetector::disconnectSignal()
+{
+    if (m_pWidget)
+        m_pWidget->disconnectSignal();
+}
+
+void CCodeReaderDetector::reloadString() { m_description = XWUi::tr(m_words->context, m_words->descriptionKey); }

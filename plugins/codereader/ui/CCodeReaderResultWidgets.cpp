@@ -1,0 +1,202 @@
+#include "CCodeReaderResultWidgets.h"
+
+#include "CodeReaderUi.h"
+
+#include <CCustomisationManager.h>
+#include <CImageWidgetOverlay.h>
+#include <CPreferences.h>
+#include <Dtc_Barcode.h>
+#include <Dtc_Datacode.h>
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeCount,
+                                                 QList<const char*> measureKeys)
+    : QWidget(nullptr), m_context(context), m_gradeCount(gradeCount), m_measureKeys(std::move(measureKeys))
+{
+    const int columns = 3 + m_gradeCount + m_measureKeys.size() + 4;
+    m_pTitleLabel = new QLabel(XWUi::tr(m_context, "m_Decoded Results"), this);
+    m_pResultTable = new QTableWidget(this);
+    highLightHeadersinResultTable();
+    m_pResultTable->setMinimumWidth(300);
+    m_pResultTable->setColumnCount(columns);
+    m_pResultTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pResultTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pResultTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pResultTable->setHorizontalHeaderLabels(headerTexts());
+    m_pResultTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    m_pResultTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_pResultTable->setRowCount(kRows);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            auto* item = new QTableWidgetItem();
+            if (c == 1)
+                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            m_pResultTable->setItem(r, c, item);
+        }
+    m_pResultTable->resizeRowsToContents();
+    m_pResultTable->resizeColumnsToContents();
+    connect(m_pResultTable, &QTableWidget::itemPressed, this, &CCodeReaderResultWidget::onItemPressedResultTable);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(20, 0, 0, 0);
+    box->addWidget(m_pTitleLabel, 0, Qt::AlignLeft | Qt::AlignTop);
+    box->addWidget(m_pResultTable);
+    XWUi::fw()->registerLanguageSwitch(this);
+}
+
+CCodeReaderResultWidget::~CCodeReaderResultWidget() { XWUi::fw()->unregisterLanguageSwitch(this); }
+
+QString CCodeReaderResultWidget::notAvailable() const { return XWUi::tr(m_context, "m_N/A"); }
+
+QStringList CCodeReaderResultWidget::headerTexts() const
+{
+    QStringList h{XWUi::tr(m_context, "m_Decoded String"), XWUi::tr(m_context, "m_Truncated"),
+                  XWUi::tr(m_context, "m_String Length")};
+    for (int j = 1; j <= m_gradeCount; ++j)
+        h << QStringLiteral("Q%1").arg(j);
+    for (const char* key : m_measureKeys)
+        h << XWUi::tr(m_context, key);
+    h << XWUi::tr(m_context, "m_PosX") << XWUi::tr(m_context, "m_PosY") << XWUi::tr(m_context, "m_Angle")
+      << XWUi::tr(m_context, "m_Compare result");
+    return h;
+}
+
+void CCodeReaderResultWidget::highLightHeadersinResultTable()
+{
+    CPreferences* prefs = XWUi::fw()->preferences();
+    const QString language =
+        prefs ? prefs->getStringValue(QStringLiteral("general"), QStringLiteral("language")) : QString();
+    const bool highlight = language != QLatin1String("zh_CN") && language != QLatin1String("ru");
+    m_pResultTable->verticalHeader()->setHighlightSections(highlight);
+    m_pResultTable->horizontalHeader()->setHighlightSections(highlight);
+}
+
+void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
+{
+    QVector<Row> shown;
+    if (!info || !rows(info, shown))
+        return;
+    const int count = qMin(shown.size(), int(kRows));
+    const int number = info->imageWidgetOverlay() ? info->imageWidgetOverlay()->getROINumber().toInt() : 0;
+    const int firstMeasure = 3 + m_gradeCount;
+    const int posX = firstMeasure + m_measureKeys.size();
+    for (int i = 0; i < count; ++i) {
+        const Row& row = shown.at(i);
+        m_pResultTable->showRow(i);
+        m_pResultTable->item(i, 0)->setText(row.text);
+        m_pResultTable->item(i, 1)->setCheckState(row.truncated ? Qt::Checked : Qt::Unchecked);
+        m_pResultTable->item(i, 2)->setText(QString::number(row.length));
+        for (int j = 0; j < m_gradeCount && j < row.grades.size(); ++j)
+            m_pResultTable->item(i, 3 + j)->setText(row.grades.at(j));
+        for (int k = 0; k < m_measureKeys.size() && k < row.measures.size(); ++k)
+            m_pResultTable->item(i, firstMeasure + k)->setText(QString::number(row.measures.at(k)));
+        if (row.roi) {
+            const float values[] = {float(row.roi->GetCenterCol()), float(row.roi->GetCenterRow()),
+                                    float(row.roi->GetAngle() * 57.29577951308232)};
+            for (int k = 0; k < 3; ++k)
+                m_pResultTable->item(i, posX + k)->setText(QString::number(values[k], 'f', 1));
+        }
+        m_pResultTable->item(i, posX + 3)->setIcon(
+            QIcon(CCustomisationManager::getInstance()->getScaledPixmap(row.compareState)));
+        m_pResultTable->setVerticalHeaderItem(i, new QTableWidgetItem(QString::number(number + (i + 1) * 0.1, 'g', 6)));
+    }
+    for (int i = count; i < kRows; ++i)
+        m_pResultTable->hideRow(i);
+    m_pResultTable->resizeRowsToContents();
+}
+
+QList<int> CCodeReaderResultWidget::getResultParamStrings(QString& text)
+{
+    return CResultUI::getResultParamStrings(text);
+}
+
+void CCodeReaderResultWidget::onItemPressedResultTable(QTableWidgetItem*) { highLightHeadersinResultTable(); }
+
+void CCodeReaderResultWidget::reloadString()
+{
+    highLightHeadersinResultTable();
+    m_pTitleLabel->setText(XWUi::tr(m_context, "m_Decoded Results"));
+    m_pResultTable->setHorizontalHeaderLabels(headerTexts());
+}
+
+namespace {
+// The rows both readers fill alike; the count bounded by the table.
+template <typename Reader>
+int rowCount(const Reader* r)
+{
+    return qBound(0, r->m_bMoreDecoded ? r->m_lMaxNumDecodedString : r->m_lNumDecoded,
+                  int(CCodeReaderResultWidget::kRows));
+}
+} // namespace
+
+// ===================================================================== barcode
+
+CBarCodeReaderResultWidget::CBarCodeReaderResultWidget(QWidget*)
+    : CCodeReaderResultWidget("CBarCodeReaderResultWidget", BARCODE_QUALITY_SLOTS, {})
+{
+}
+
+bool CBarCodeReaderResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) const
+{
+    auto* b = dynamic_cast<CDtc_Barcode*>(info->detector());
+    if (!b)
+        return false;
+    for (int i = 0; i < rowCount(b); ++i) {
+        Row row;
+        row.text = QString::fromLocal8Bit(b->m_szDecodedString[i]);
+        row.truncated = b->m_bStringTruncated[i];
+        row.length = b->m_lDecodedStringLength[i];
+        for (int j = 0; j < BARCODE_QUALITY_SLOTS; ++j) {
+            const signed char g = b->m_cQuality[i][j];
+            if (!b->m_bQualityParam || g == -1)
+                row.grades << notAvailable();
+            else
+                row.grades << (b->m_lQualityType == 0 ? QString::number(g) : QString(QLatin1Char(char(g))));
+        }
+        row.roi = &b->m_ResultRoi[i];
+        row.compareState = !b->m_bCompareString ? 2 : (b->m_bStringComparison[i] ? 1 : 0);
+        rows << row;
+    }
+    return true;
+}
+
+// =================================================================== data code
+
+CDataCodeResultWidget::CDataCodeResultWidget(QWidget*)
+    : CCodeReaderResultWidget("CDataCodeResultWidget", DATACODE_QUALITY_SLOTS,
+                              {"m_Contrast", "m_Decoding Error", "m_Module Height", "m_Module Width"})
+{
+}
+
+bool CDataCodeResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) const
+{
+    auto* d = dynamic_cast<CDtc_Datacode*>(info->detector());
+    if (!d)
+        return false;
+    for (int i = 0; i < rowCount(d); ++i) {
+        Row row;
+        row.text = QString::fromLocal8Bit(d->m_szDecodedString[i]);
+        row.truncated = d->m_bStringTruncated[i];
+        row.length = d->m_lDecodedStringLength[i];
+        for (int j = 0; j < DATACODE_QUALITY_SLOTS; ++j) {
+            const signed char g = d->m_cQuality[i][j];
+            // The last slot (mean light) is a number in either form.
+            if (g == -1)
+                row.grades << notAvailable();
+            else if (d->m_lQualityResultType == 0 || j == DATACODE_QUALITY_SLOTS - 1)
+                row.grades << QString::number(g);
+            else
+                row.grades << QString(QLatin1Char(char(g)));
+        }
+        row.measures << d->m_ucContrast[i] << d->m_ucDecodingError[i] << d->m_ucModuleHeight[i] << d->m_ucModuleWidth[i];
+        row.roi = &d->m_ResultRoi[i];
+        row.compareState = !d->m_bCompareString ? 2 : (d->m_bStringComparison[i] ? 1 : 0);
+        rows << row;
+    }
+    return true;
+}

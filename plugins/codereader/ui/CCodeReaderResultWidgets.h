@@ -1,0 +1,89 @@
+#pragma once
+// The result views of the barcode and data-code detectors: one row per
+// decoded string (at most five) with its truncation, length, the grades, the
+// reader's own measures, position, angle and comparison state; rows are
+// numbered like the result regions on the overlay (3.1, 3.2, ...).
+
+#include "XW_global.h"
+
+#include <CResultUI.h>
+#include <ITranslatable.h>
+
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+class CRoi_Rectangle;
+class QLabel;
+class QTableWidget;
+class QTableWidgetItem;
+
+class XW_EXPORT CCodeReaderResultWidget : public QWidget, public CResultUI, public ITranslatable
+{
+    Q_OBJECT
+public:
+    static constexpr int kRows = 5;
+
+    ~CCodeReaderResultWidget() override;
+
+    void updateResultData(CDetectorInfo* info) override;
+    QList<int> getResultParamStrings(QString& text) override;
+    void reloadString() override;
+    // Section highlighting off for the languages whose headers it garbles.
+    void highLightHeadersinResultTable();
+
+    QTableWidget* resultTable() const { return m_pResultTable; }
+
+public slots:
+    void onItemPressedResultTable(QTableWidgetItem* item);
+
+protected:
+    // What one decoded string shows.
+    struct Row
+    {
+        QString text;
+        bool truncated = false;
+        int length = 0;
+        QStringList grades;  // one text per grade column
+        QList<int> measures; // one number per measure column
+        const CRoi_Rectangle* roi = nullptr;
+        int compareState = 2; // 2 no comparison, 1 equal, 0 different
+    };
+    // gradeCount "Q<n>" columns after the length, then the measure columns.
+    CCodeReaderResultWidget(const char* context, int gradeCount, QList<const char*> measureKeys);
+    // The rows of the instance's reader; false when it is not the widget's reader.
+    virtual bool rows(CDetectorInfo* info, QVector<Row>& rows) const = 0;
+    QString notAvailable() const;
+
+private:
+    QStringList headerTexts() const;
+
+    const char* m_context;
+    int m_gradeCount;
+    QList<const char*> m_measureKeys;
+    QTableWidget* m_pResultTable;
+    QLabel* m_pTitleLabel;
+};
+
+class XW_EXPORT CBarCodeReaderResultWidget : public CCodeReaderResultWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 31;
+    explicit CBarCodeReaderResultWidget(QWidget* parent = nullptr);
+
+protected:
+    bool rows(CDetectorInfo* info, QVector<Row>& rows) const override;
+};
+
+class XW_EXPORT CDataCodeResultWidget : public CCodeReaderResultWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 20;
+    // Always parentless: the tool entry owns it.
+    explicit CDataCodeResultWidget(QWidget* parent = nullptr);
+
+protected:
+    bool rows(CDetectorInfo* info, QVector<Row>& rows) const override;
+};

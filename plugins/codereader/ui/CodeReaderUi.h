@@ -1,0 +1,71 @@
+#pragma once
+// What the code readers' tool entries, tab hosts and tabs share on the
+// framework: the current detector of the active job, the job's change mark,
+// the page set-up when a detector is shown, and translated combo items.
+
+#include <CDalvin.h>
+#include <CDetectorInfo.h>
+#include <CJob.h>
+#include <CSensor.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QSignalBlocker>
+#include <QString>
+
+namespace XWUi {
+
+inline CDalvin* fw() { return CDalvin::getInstance(); }
+
+// The current detector of the sensor's active job, or null.
+inline CDetectorInfo* currentDetector()
+{
+    CSensor* sensor = fw()->sensor();
+    CJob* job = sensor ? sensor->activeJob() : nullptr;
+    return job ? job->getCurrentDetector() : nullptr;
+}
+
+template <typename T>
+T* current()
+{
+    return qobject_cast<T*>(currentDetector());
+}
+
+inline void markJobChanged()
+{
+    if (CJob* job = fw()->activeJob())
+        job->updateDate();
+}
+
+inline void openDetectorPage(const QString& helpPage)
+{
+    fw()->setHelp(helpPage);
+    fw()->setCurrentButton(2);
+    fw()->enableAlignmentRoi(false, false);
+}
+
+inline QString tr(const char* context, const char* key) { return QCoreApplication::translate(context, key); }
+
+// Sets the texts of the first `count` items (adding missing ones) without signals.
+inline void setItemTexts(QComboBox* box, const char* context, const char* const* keys, int count)
+{
+    const QSignalBlocker block(box);
+    for (int i = 0; i < count; ++i) {
+        if (i < box->count())
+            box->setItemText(i, tr(context, keys[i]));
+        else
+            box->addItem(tr(context, keys[i]));
+    }
+}
+
+// Copies text in the local 8-bit encoding into a reader's string buffer of
+// capacity + 1 bytes; an empty text clears the whole buffer. Returns the byte count.
+inline int storeLocal8Bit(const QString& text, char* buffer, int capacity)
+{
+    const QByteArray bytes = text.toLocal8Bit().left(capacity);
+    std::fill(buffer, buffer + capacity + 1, '\0');
+    std::copy(bytes.constBegin(), bytes.constEnd(), buffer);
+    return bytes.size();
+}
+
+} // namespace XWUi

@@ -1,0 +1,356 @@
+// The barcode reader's tool entry, tab host, tabs and result widget, driven
+// headless through the framework with the plug-in's own handler.
+
+#include "CodeImages.h"
+#include "XWTestSupport.h"
+
+#include <CBarCodeReaderDetector.h>
+#include <CBarCodeReaderDetectorInfo.h>
+#include <CCodeReaderResultWidgets.h>
+#include <CBarCodeReaderTabs.h>
+#include <CCodeReaderQualityTab.h>
+#include <CCodeReaderRefStringTab.h>
+#include <CImageWidgetOverlay.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSingleThreshold.h>
+#include <CSingleThresholdF.h>
+#include <Dtc_Barcode.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <cstring>
+#include <memory>
+
+using namespace xwtest;
+
+namespace {
+
+const QString kBarcodeId = QStringLiteral("Navigatable.Detector.BarCoderReader");
+
+// A barcode detector added to a new job, current, with its tab host bound.
+struct BarcodePage
+{
+    CBarCodeReaderDetectorInfo* info = nullptr;
+    CBarCodeReaderDetector* entry = nullptr;
+    CBarCodeReaderDetectorWidget* host = nullptr;
+    CDtc_Barcode* reader() const { return info->reader(); }
+};
+
+BarcodePage openBarcode()
+{
+    ensureFramework();
+    BarcodePage page;
+    page.info = qobject_cast<CBarCodeReaderDetectorInfo*>(CDalvin::getInstance()->addDetector(kBarcodeId));
+    page.entry = dynamic_cast<CBarCodeReaderDetector*>(CDalvin::getInstance()->currentToolEntry());
+    if (page.entry)
+        page.host = static_cast<CBarCodeReaderDetectorWidget*>(page.entry->widget());
+    return page;
+}
+
+// A key as the framework shows it without a translation file.
+QString shown(const char* key) { return QCoreApplication::translate("XWUiTest", key); }
+
+// Counts the emissions of one signal.
+struct Spy
+{
+    int n = 0;
+    template <typename Sender, typename Signal>
+    Spy(Sender* sender, Signal signal)
+    {
+        QObject::connect(sender, signal, [this] { ++n; });
+    }
+    int count() const { return n; }
+};
+
+QAction* menuRow(CCodeReaderRefStringTab* tab, int row)
+{
+    for (QAction* a : tab->expressionMenu()->actions())
+        if (a->data().toInt() == row)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(BarcodeUi, HandlerCreatesTheToolEntryByExactId)
+{
+    ensureFramework();
+    std::unique_ptr<CDetectorUI> entry(handler()->createDetector(kBarcodeId));
+    auto* barcode = dynamic_cast<CBarCodeReaderDetector*>(entry.get());
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->id(), kBarcodeId);
+    EXPECT_EQ(barcode->detectorName(), QStringLiteral("Barcode"));
+    EXPECT_EQ(barcode->iconFilePath(), QStringLiteral("Barcode.png"));
+    EXPECT_EQ(barcode->showDetectorList(), 1);
+    std::unique_ptr<CDetectorUI> other(handler()->createDetector(kBarcodeId.toLower()));
+    EXPECT_EQ(other, nullptr);
+}
+
+TEST(BarcodeUi, HostShowsItsTabsAndTheirHelpPages)
+{
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    EXPECT_EQ(page.host->detectorInfo(), page.info);
+    QTabWidget* tabs = page.host->tabWidget();
+    // The code-reading sensor type is monochrome: no channel tab.
+    ASSERT_EQ(page.host->channelTab(), nullptr);
+    ASSERT_EQ(tabs->count(), 5);
+    const char* titles[] = {"m_Basic", "m_Ref. string", "m_Quality", "m_Bars", "m_Structure"};
+    const char* pages[] = {"ZcDetectorBarcodeBasic.html", "ZcDetectorBarcodeRefString.html",
+                           "ZcDetectorBarcodeQuality.html", "ZcDetectorBarcodeAdvanced.html",
+                           "ZcDetectorBarcode_Structure.html"};
+    EXPECT_EQ(tabs->widget(0), page.host->basicTab());
+    EXPECT_EQ(tabs->widget(4), page.host->structureTab());
+    for (int i = 4; i >= 0; --i) {
+        EXPECT_EQ(tabs->tabText(i), shown(titles[i]));
+        tabs->setCurrentIndex(i);
+        EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), QString::fromLatin1(pages[i])) << i;
+    }
+    // Without an instance a tab change changes nothing.
+    page.host->disconnectSignal();
+    page.reader()->m_lPolarity = 0;
+    page.host->basicTab()->polarityList()->setCurrentIndex(1);
+    EXPECT_EQ(page.host->detectorInfo(), nullptr);
+}
+
+TEST(BarcodeUi, BasicTabLoadsWritesAndAsksForTheRightRun)
+{
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Barcode* b = page.reader();
+    b->m_lBarcodeType = BARCODE_CODE128;
+    b->m_lPolarity = 1;
+    b->m_lMaxNumDecodedString = 5;
+    b->m_lMinNumDecodedString = 2;
+    b->m_bCheckChar = true;
+    b->m_lMaxLengthDecodedString = 40;
+    b->m_bDefaultResultStringActive = true;
+    std::strcpy(b->m_szDefaultResultString, "NOREAD");
+    page.host->updateData(page.info);
+    CBarCodeReaderDetectorParamTab* tab = page.host->basicTab();
+    EXPECT_EQ(tab->typeList()->currentIndex(), BARCODE_CODE128);
+    EXPECT_EQ(tab->polarityList()->currentIndex(), 1);
+    EXPECT_EQ(tab->countList()->currentIndex(), 4);
+    EXPECT_EQ(tab->minimumList()->currentIndex(), 1);
+    EXPECT_TRUE(tab->checkCharBox()->isChecked());
+    EXPECT_EQ(tab->lengthBox()->value(), 40);
+    EXPECT_EQ(tab->noReadEdit()->text(), QStringLiteral("NOREAD"));
+    EXPECT_TRUE(tab->noReadGroup()->isChecked());
+    // Count 5, minimum 2: the result bar passes from 40 %.
+    EXPECT_EQ(page.info->imageWidgetOverlay()->resultBar()->thresholdRange().first, 40);
+
+    Spy data(tab, &CBarCodeReaderDetectorParamTab::dataChanged);
+    Spy teach(tab, &CBarCodeReaderDetectorParamTab::teachParamChanged);
+    // Lowering the count below the minimum lowers the minimum and the list.
+    tab->countList()->setCurrentIndex(0);
+    EXPECT_EQ(b->m_lMaxNumDecodedString, 1);
+    EXPECT_EQ(b->m_lMinNumDecodedString, 1);
+    EXPECT_EQ(tab->minimumList()->count(), 1);
+    tab->typeList()->setCurrentIndex(BARCODE_EAN13);
+    EXPECT_EQ(b->m_lBarcodeType, BARCODE_EAN13);
+    EXPECT_EQ(data.count(), 1);
+    EXPECT_EQ(teach.count(), 1);
+
+    // uploadData writes every widget; an empty no-read text clears the buffer.
+    tab->noReadEdit()->setText(QString());
+    tab->codeLengthGroup()->setChecked(true);
+    tab->expectedLengthBox()->setValue(13);
+    tab->uploadData();
+    EXPECT_EQ(b->m_lDefaultResultStringLength, 0);
+    EXPECT_EQ(b->m_szDefaultResultString[0], '\0');
+    EXPECT_TRUE(b->m_bCheckLength);
+    EXPECT_EQ(b->m_lExpectedLength, 13);
+    tab->noReadEdit()->setText(QString(50, QLatin1Char('x')));
+    tab->uploadData();
+    EXPECT_EQ(b->m_lDefaultResultStringLength, 50);
+
+    // Results only: no widget moves.
+    b->m_lPolarity = 0;
+    tab->updateData(page.info, true);
+    EXPECT_EQ(tab->polarityList()->currentIndex(), 1);
+}
+
+TEST(BarcodeUi, BarsAndStructureTabsRoundTripAndOnlyAskForTeach)
+{
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Barcode* b = page.reader();
+    b->m_dElementSizeMin = 3.0;
+    b->m_dElementHeightMin = 8.0;
+    b->m_dOrientation = 45.0;
+    b->m_lQuietZone = 12;
+    b->m_lSlanted = 2;
+    b->m_lStartStopTolerance = 7; // matches no row
+    b->m_lNumScanlines = 20;
+    page.host->updateData(page.info);
+    CBarCodeReaderDetectorParamTab1* bars = page.host->barsTab();
+    CBarCodeReaderDetectorStructureTab* structure = page.host->structureTab();
+    EXPECT_FLOAT_EQ(bars->sizeMinWidget()->value(), 3.0f);
+    EXPECT_FLOAT_EQ(bars->orientationWidget()->value(), 45.0f);
+    EXPECT_FALSE(bars->defaultHeightBox()->isChecked());
+    EXPECT_TRUE(bars->heightMinWidget()->isEnabled());
+    EXPECT_EQ(structure->quietZoneList()->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(structure->slantedList()->currentIndex(), 2);
+    EXPECT_EQ(structure->startStopList()->currentIndex(), 0);
+    EXPECT_EQ(structure->scanlinesWidget()->value(), 20);
+
+    Spy barsData(bars, &CBarCodeReaderDetectorParamTab1::dataChanged);
+    Spy barsTeach(bars, &CBarCodeReaderDetectorParamTab1::teachParamChanged);
+    bars->defaultHeightBox()->click();
+    EXPECT_FALSE(bars->heightMinWidget()->isEnabled());
+    EXPECT_EQ(barsTeach.count(), 1);
+    EXPECT_EQ(barsData.count(), 0);
+    EXPECT_DOUBLE_EQ(b->m_dElementHeightMin, -1.0); // the host uploaded the tab
+
+    Spy structureData(structure, &CBarCodeReaderDetectorStructureTab::dataChanged);
+    Spy structureTeach(structure, &CBarCodeReaderDetectorStructureTab::teachParamChanged);
+    structure->quietZoneList()->setCurrentIndex(3);
+    EXPECT_EQ(structureTeach.count(), 1);
+    EXPECT_EQ(structureData.count(), 0);
+    EXPECT_EQ(b->m_lQuietZone, 3);
+
+    // After an execution the structure tab follows the instance, the bars tab does not.
+    b->m_lNumScanlines = 30;
+    b->m_dOrientation = 10.0;
+    emit page.info->executionCompleted();
+    EXPECT_EQ(structure->scanlinesWidget()->value(), 30);
+    EXPECT_FLOAT_EQ(bars->orientationWidget()->value(), 45.0f);
+}
+
+TEST(BarcodeUi, ReferenceStringTabEditsTheExpression)
+{
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Barcode* b = page.reader();
+    std::strcpy(b->m_szReferenceString, "AB12");
+    b->m_bCompareString = true;
+    page.host->updateData(page.info);
+    CBarcodeRefStringParamTab* tab = page.host->refStringTab();
+    EXPECT_EQ(tab->referenceEdit()->text(), QStringLiteral("AB12"));
+    EXPECT_TRUE(tab->compareGroup()->isChecked());
+
+    tab->onAddExpression(menuRow(tab, 10));
+    EXPECT_EQ(tab->referenceEdit()->text(), QStringLiteral("\\AAB12\\Z"));
+    EXPECT_STREQ(b->m_szReferenceString, "\\AAB12\\Z");
+
+    tab->referenceEdit()->setText(QStringLiteral("AB"));
+    tab->referenceEdit()->setCursorPosition(1);
+    tab->onAddExpression(menuRow(tab, 4));
+    EXPECT_EQ(tab->referenceEdit()->text(), QStringLiteral("A[0-9]{1}B"));
+
+    const QPalette::ColorRole role = tab->referenceEdit()->foregroundRole();
+    tab->referenceEdit()->setText(QStringLiteral("[0-9"));
+    EXPECT_EQ(tab->referenceEdit()->palette().color(role), QColor(Qt::red));
+    tab->referenceEdit()->setText(QStringLiteral("[0-9]"));
+    EXPECT_EQ(tab->referenceEdit()->palette().color(role), QColor(Qt::darkGreen));
+
+    // Teaching without a decoded string clears the expression.
+    b->m_lNumDecoded = 0;
+    tab->teachButton()->click();
+    EXPECT_TRUE(tab->referenceEdit()->text().isEmpty());
+    EXPECT_EQ(b->m_szReferenceString[0], '\0');
+
+    tab->compareGroup()->setChecked(false);
+    emit tab->compareGroup()->clicked(false);
+    EXPECT_FALSE(b->m_bCompareString);
+    EXPECT_EQ(QString::fromLatin1(XWUi::expressionMenuKey(11)), QString());
+}
+
+TEST(BarcodeUi, QualityTabSwitchesGradingAndThreshold)
+{
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Barcode* b = page.reader();
+    b->m_bQualityParam = true;
+    b->m_bQualityThresholdActive = true;
+    b->m_cQualityThresholdParameter = 4;
+    b->m_cQualityThresholdMin = 3;
+    page.host->updateData(page.info);
+    CBarcodeQualityTab* tab = page.host->qualityTab();
+    EXPECT_EQ(tab->qualityTypeList()->currentIndex(), 1);
+    EXPECT_TRUE(tab->thresholdGroup()->isEnabled());
+    EXPECT_TRUE(tab->thresholdGroup()->isChecked());
+    EXPECT_EQ(tab->parameterList()->currentIndex(), 4);
+    EXPECT_EQ(tab->thresholdWidget()->value(), 3);
+
+    tab->parameterList()->setCurrentIndex(7);
+    EXPECT_EQ(b->m_cQualityThresholdParameter, 7);
+    EXPECT_EQ(b->m_cQualityThresholdMin, 0);
+    EXPECT_EQ(tab->thresholdWidget()->value(), 0);
+
+    tab->resultTypeList()->setCurrentIndex(1);
+    EXPECT_EQ(b->m_lQualityType, 1);
+    EXPECT_FALSE(tab->letterRow()->isHidden());
+
+    tab->qualityTypeList()->setCurrentIndex(0);
+    EXPECT_FALSE(b->m_bQualityParam);
+    EXPECT_FALSE(b->m_bQualityThresholdActive);
+    EXPECT_FALSE(tab->thresholdGroup()->isChecked());
+    EXPECT_FALSE(tab->thresholdGroup()->isEnabled());
+    tab->qualityTypeList()->setCurrentIndex(1);
+    EXPECT_TRUE(tab->thresholdGroup()->isEnabled());
+    EXPECT_FALSE(tab->thresholdGroup()->isChecked());
+
+    // After an execution the grade of the first code for the chosen slot.
+    b->m_lNumDecoded = 1;
+    b->m_bMoreDecoded = false;
+    b->m_cQuality[0][7] = -1;
+    tab->updateData(page.info, true);
+    EXPECT_EQ(tab->thresholdWidget()->resultValue(), -1.0);
+}
+
+TEST(BarcodeUi, ResultWidgetShowsARealRead)
+{
+    ensureFramework();
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::EAN13, "4006381333931", 180, 200, 2);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    CDalvin::getInstance()->setCurrentImage(q.copy());
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.entry, nullptr);
+    page.info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(20, 40, 600, 400), 0, true);
+    ASSERT_EQ(page.info->executeTeach(false), 0);
+    ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
+
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->updateResultData(page.info);
+    QTableWidget* table = widget->resultTable();
+    ASSERT_EQ(table->columnCount(), CBarCodeReaderResultWidget::kColumns);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("4006381333931"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("13"));
+    EXPECT_EQ(table->item(0, 3)->text(), shown("m_N/A")); // grading off
+    EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("Q1"));
+    EXPECT_EQ(table->verticalHeaderItem(0)->text(), QStringLiteral("1.1"));
+    EXPECT_FALSE(table->isRowHidden(0));
+    for (int r = 1; r < CBarCodeReaderResultWidget::kRows; ++r)
+        EXPECT_TRUE(table->isRowHidden(r)) << r;
+
+    // Letter grades and the angle in degrees with one decimal.
+    CDtc_Barcode* b = page.reader();
+    b->m_bQualityParam = true;
+    b->m_lQualityType = 1;
+    b->m_cQuality[0][0] = 'B';
+    b->m_cQuality[0][1] = -1;
+    b->m_ResultRoi[0] = CRoi_Rectangle(100, 200, 10, 20, 0.5);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("B"));
+    EXPECT_EQ(table->item(0, 4)->text(), shown("m_N/A"));
+    EXPECT_EQ(table->item(0, 29)->text(), QStringLiteral("28.6"));
+    EXPECT_EQ(table->item(0, 27)->text(), QStringLiteral("200.0"));
+
+    // No decoded string: every row hidden.
+    b->m_lNumDecoded = 0;
+    widget->updateResultData(page.info);
+    EXPECT_TRUE(table->isRowHidden(0));
+}

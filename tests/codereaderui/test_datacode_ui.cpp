@@ -1,0 +1,237 @@
+// The data-code reader's tool entry, tab host, tabs and result widget, driven
+// headless through the framework with the plug-in's own handler.
+
+#include "CodeImages.h"
+#include "XWTestSupport.h"
+
+#include <CCodeReaderQualityTab.h>
+#include <CCodeReaderRefStringTab.h>
+#include <CCodeReaderResultWidgets.h>
+#include <CDataCodeDetector.h>
+#include <CDataCodeDetectorInfo.h>
+#include <CDataCodeTabs.h>
+#include <CImageWidgetOverlay.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSingleThreshold.h>
+#include <CSingleThresholdF.h>
+#include <Dtc_Datacode.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <memory>
+
+using namespace xwtest;
+
+namespace {
+
+const QString kDatacodeId = QStringLiteral("Navigatable.Detector.DataCode");
+
+QString shown(const char* key) { return QCoreApplication::translate("XWUiTest", key); }
+
+struct DatacodePage
+{
+    CDataCodeDetectorInfo* info = nullptr;
+    CDataCodeDetector* entry = nullptr;
+    CDataCodeDetectorWidget* host = nullptr;
+    CDtc_Datacode* reader() const { return info->reader(); }
+};
+
+DatacodePage openDatacode()
+{
+    ensureFramework();
+    DatacodePage page;
+    page.info = qobject_cast<CDataCodeDetectorInfo*>(CDalvin::getInstance()->addDetector(kDatacodeId));
+    page.entry = dynamic_cast<CDataCodeDetector*>(CDalvin::getInstance()->currentToolEntry());
+    if (page.entry)
+        page.host = static_cast<CDataCodeDetectorWidget*>(page.entry->widget());
+    return page;
+}
+
+int entryValue(CDtc_Datacode* d, int index)
+{
+    GenParamValue v{};
+    d->m_ParamList.GetValue(index, &v);
+    return v.l;
+}
+
+double entryDouble(CDtc_Datacode* d, int index)
+{
+    GenParamValue v{};
+    d->m_ParamList.GetValue(index, &v);
+    return v.d;
+}
+
+} // namespace
+
+TEST(DatacodeUi, HandlerEntryAndHostTabs)
+{
+    ensureFramework();
+    std::unique_ptr<CDetectorUI> entry(handler()->createDetector(kDatacodeId));
+    ASSERT_NE(dynamic_cast<CDataCodeDetector*>(entry.get()), nullptr);
+    EXPECT_EQ(entry->id(), kDatacodeId);
+    EXPECT_EQ(entry->detectorName(), QStringLiteral("Datacode"));
+    EXPECT_EQ(entry->iconFilePath(), QStringLiteral("Datacode.png"));
+
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.host, nullptr);
+    QTabWidget* tabs = page.host->tabWidget();
+    ASSERT_EQ(tabs->count(), 7);
+    EXPECT_EQ(tabs->tabText(6), shown("m_Miscellaneous"));
+    tabs->setCurrentIndex(6);
+    EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), QStringLiteral("ZcDetectorDatacodeAdv4.html"));
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), QStringLiteral("ZcDetectorDatacode.html"));
+    page.entry->showResultHelp();
+    EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), QStringLiteral("ZCResult.html"));
+}
+
+TEST(DatacodeUi, GeneralTabCountsResetAndTeach)
+{
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Datacode* d = page.reader();
+    d->m_lMaxNumDecodedString = 5;
+    d->m_lMinNumDecodedString = 4;
+    page.host->updateData(page.info);
+    CDataCodeGeneralTab* tab = page.host->generalTab();
+    EXPECT_EQ(tab->minimumList()->currentIndex(), 3);
+
+    tab->maximumList()->setCurrentIndex(1);
+    EXPECT_EQ(tab->minimumList()->count(), 2);
+    EXPECT_EQ(tab->minimumList()->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(d->m_lMaxNumDecodedString, 2);
+    EXPECT_EQ(d->m_lMinNumDecodedString, 2);
+
+    tab->maximumList()->setCurrentIndex(3);
+    tab->minimumList()->setCurrentIndex(0);
+    EXPECT_EQ(page.info->imageWidgetOverlay()->resultBar()->thresholdRange().first, 25);
+
+    QAction* maximum = tab->resetMenu()->actions().at(2);
+    tab->onResetRecognition(maximum);
+    EXPECT_EQ(entryValue(d, 31), 2);
+    EXPECT_TRUE(maximum->isChecked());
+    EXPECT_FALSE(tab->resetMenu()->actions().at(0)->isChecked());
+    EXPECT_EQ(tab->teachButton()->text(), shown("m_Teach Initial"));
+    tab->onTeachButtonClicked();
+    EXPECT_EQ(tab->teachButton()->text(), shown("m_Teach Additive"));
+
+    tab->noReadEdit()->setText(QStringLiteral("NONE"));
+    tab->onDefaultResultStringChanged();
+    emit tab->noReadBox()->clicked(false);
+    EXPECT_FALSE(tab->noReadEdit()->isEnabled());
+    EXPECT_STREQ(d->m_szDefaultResultString, "NONE");
+    EXPECT_EQ(d->m_lDefaultResultStringLength, 4);
+}
+
+TEST(DatacodeUi, SymbolTypeDrivesQualityAndAdvancedTabs)
+{
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Datacode* d = page.reader();
+    CDataCodeQualityTab* quality = page.host->qualityTab();
+    EXPECT_EQ(quality->parameterList()->count(), 9);
+    quality->qualityTypeList()->setCurrentIndex(1);
+    quality->parameterList()->setCurrentIndex(8); // mean light
+    EXPECT_EQ(quality->thresholdWidget()->maximum(), 100);
+    EXPECT_TRUE(quality->letterRow()->isHidden());
+    quality->thresholdWidget()->setValue(3);
+    emit quality->thresholdWidget()->dataChanged();
+    EXPECT_EQ(d->m_cQualityThresholdMin, 3);
+
+    // PDF417 from the general tab: seven grades, parameter and minimum reset silently.
+    page.host->generalTab()->symbolTypeList()->setCurrentIndex(2);
+    EXPECT_EQ(entryValue(d, 30), 2);
+    EXPECT_EQ(quality->parameterList()->count(), 7);
+    EXPECT_EQ(d->m_cQualityThresholdParameter, 0);
+    EXPECT_EQ(d->m_cQualityThresholdMin, 0);
+    EXPECT_EQ(quality->thresholdWidget()->maximum(), 4);
+
+    // Every advanced widget is enabled exactly when its entry applies.
+    for (int n = 1; n <= 4; ++n) {
+        CDataCodeAdvanceTab* tab = page.host->advanceTab(n);
+        for (int entry = 0; entry < 30; ++entry) {
+            QWidget* w = tab->widgetOf(entry);
+            if (!w)
+                continue;
+            bool active = false;
+            d->m_ParamList.GetActive(entry == 6 ? 7 : entry, &active);
+            EXPECT_EQ(w->isEnabled(), active) << "tab " << n << " entry " << entry;
+        }
+    }
+
+    // Back to Data Matrix: slant in degrees, position pattern with its offset.
+    page.host->generalTab()->symbolTypeList()->setCurrentIndex(0);
+    auto* slant = static_cast<CSingleThresholdF*>(page.host->advanceTab(1)->widgetOf(26));
+    EXPECT_NEAR(slant->value(), 10.0, 0.05);
+    slant->setValue(20.0f);
+    emit slant->dataChanged();
+    EXPECT_NEAR(entryDouble(d, 26), 0.349, 0.001);
+    auto* pattern = static_cast<QComboBox*>(page.host->advanceTab(4)->widgetOf(28));
+    pattern->setCurrentIndex(0);
+    EXPECT_EQ(entryValue(d, 28), 2);
+    pattern->setCurrentIndex(1);
+    EXPECT_EQ(entryValue(d, 28), 3);
+}
+
+TEST(DatacodeUi, ReferenceStringKeptAsTyped)
+{
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.host, nullptr);
+    CDataCodeRefStringTab* tab = page.host->refStringTab();
+    tab->referenceEdit()->setText(QStringLiteral("ZENTO [0-9]+"));
+    EXPECT_EQ(page.info->referenceString(), QStringLiteral("ZENTO [0-9]+"));
+    EXPECT_STREQ(page.reader()->m_szReferenceString, "ZENTO [0-9]+");
+    tab->referenceEdit()->clear();
+    page.info->setReferenceString(QStringLiteral("ABC"));
+    page.host->updateData(page.info);
+    EXPECT_EQ(tab->referenceEdit()->text(), QStringLiteral("ABC"));
+}
+
+TEST(DatacodeUi, ResultWidgetShowsARealRead)
+{
+    ensureFramework();
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, "ZENTO 42", 60, 60, 5);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    CDalvin::getInstance()->setCurrentImage(q.copy());
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.entry, nullptr);
+    page.info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(20, 20, 600, 440), 0, true);
+    page.info->executeTeach(false);
+    page.info->setInitialTeach(true);
+    page.info->teachWithCurrentImage();
+    ASSERT_EQ(page.info->execute(), 0);
+    ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
+
+    auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->updateResultData(page.info);
+    QTableWidget* table = widget->resultTable();
+    ASSERT_EQ(table->columnCount(), CDataCodeResultWidget::kColumns);
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("ZENTO 42"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("8"));
+    EXPECT_EQ(table->horizontalHeaderItem(11)->text(), QStringLiteral("Q9"));
+    EXPECT_TRUE(table->isRowHidden(1));
+
+    // Letter grades but the ninth as a number; unsigned measures.
+    CDtc_Datacode* d = page.reader();
+    d->m_lQualityResultType = 1;
+    d->m_cQuality[0][0] = 'A';
+    d->m_cQuality[0][1] = -1;
+    d->m_cQuality[0][8] = 70;
+    d->m_ucModuleHeight[0] = 200;
+    widget->updateResultData(page.info);
+    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("A"));
+    EXPECT_EQ(table->item(0, 4)->text(), shown("m_N/A"));
+    EXPECT_EQ(table->item(0, 11)->text(), QStringLiteral("70"));
+    EXPECT_EQ(table->item(0, 14)->text(), QStringLiteral("200"));
+}

@@ -1,0 +1,143 @@
+// The main window's operations on a discovered sensor: soft reset, the support
+// tools, the language switch, and the rights a double click needs.
+#include "FinderFixture.h"
+
+#include <CProgressDialog.h>
+#include <CZentoFind.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QTableWidget>
+
+class FinderWindow : public FinderFixture
+{
+protected:
+    // The whole window on the emulator's endpoints.
+    CZentoFind* openWindow(bool support = false)
+    {
+        const FinderEndpoints e = endpoints();
+        qputenv("ZENTO_FINDER_PORT", "0");
+        qputenv("ZENTO_FINDER_BIND", "127.0.0.1");
+        qputenv("ZENTO_FINDER_BROADCAST", "127.0.0.1");
+        qputenv("ZENTO_FINDER_SENSOR_PORT", QByteArray::number(e.sensorPort));
+        qputenv("ZENTO_FINDER_QUERY_PORT", QByteArray::number(e.queryPort));
+        qputenv("ZENTO_FINDER_PC_ADDRESS", "127.0.0.1");
+        supportMode = support;
+        m_window = std::make_unique<CZentoFind>();
+        m_window->setup();
+        supportMode = false;
+        for (const char* v : {"ZENTO_FINDER_PORT", "ZENTO_FINDER_BIND", "ZENTO_FINDER_BROADCAST",
+                              "ZENTO_FINDER_SENSOR_PORT", "ZENTO_FINDER_QUERY_PORT", "ZENTO_FINDER_PC_ADDRESS"})
+            qunsetenv(v);
+        return m_window.get();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        FinderFixture::TearDown();
+    }
+
+    std::unique_ptr<CZentoFind> m_window;
+};
+
+TEST_F(FinderWindow, SoftResetAsksThenBroadcastsAndSearchesWhenTheDialogCloses)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "cam-1")});
+    CZentoFind* window = openWindow();
+    CMainWidget* w = window->mainWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    m_answer = QMessageBox::No;
+    window->softResetAction()->trigger();
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Do you want to perform soft reset on sensor : cam-1 m_with IP Address 10.0.0.5"));
+    EXPECT_TRUE(m_discovery->receivedWithCommand(38).isEmpty());
+    m_answer = QMessageBox::Yes;
+    window->softResetAction()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return m_discovery->receivedWithCommand(38).size() == 1; }));
+    ASSERT_TRUE(window->softResetProgress());
+    EXPECT_TRUE(window->softResetProgress()->isSoftResetofSensor());
+    const int finds = m_discovery->receivedWithCommand(240).size();
+    window->softResetProgress()->reject();
+    EXPECT_FALSE(window->softResetProgress()->isSoftResetofSensor());
+    EXPECT_TRUE(waitUntil([&] { return m_discovery->receivedWithCommand(240).size() == finds + 1; }));
+}
+
+TEST_F(FinderWindow, SoftResetOfASimulationRowIsRefused)
+{
+    startEmulator({});
+    CZentoFind* window = openWindow();
+    window->softResetAction()->trigger();
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_This function is only available for active sensors, not in simulation mode"));
+}
+
+TEST_F(FinderWindow, SupportToolsStartWithTheSensorAddress)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5")});
+    CZentoFind* window = openWindow(true);
+    CMainWidget* w = window->mainWidget();
+    ASSERT_TRUE(w->supportMenu());
+    EXPECT_EQ(w->supportMenu()->actions().size(), 4);
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    w->onTelnet23();
+    ASSERT_EQ(m_launches.size(), 1);
+    EXPECT_TRUE(m_launches.last().program.endsWith(QStringLiteral("/support/telnet")));
+    EXPECT_EQ(m_launches.last().arguments, (QStringList{"10.0.0.5", "23"}));
+    m_answer = QMessageBox::No;
+    w->onDeleteJobsOnSensor();
+    w->onBackupLicenses();
+    w->onTelnet2002();
+    EXPECT_EQ(m_launches.size(), 1);
+    m_answer = QMessageBox::Yes;
+    w->onBackupLicenses();
+    ASSERT_EQ(m_launches.size(), 2);
+    EXPECT_TRUE(m_launches.last().program.endsWith(QStringLiteral("/support/ftp_get.sh")));
+    EXPECT_EQ(m_launches.last().arguments, QStringList{"10.0.0.5"});
+    // Two sensors on one address: nothing starts.
+    SensorInfo twin = emulatedSensor(0x001A2B000002, "10.0.0.5");
+    ASSERT_TRUE(m_discovery->sendTo(FinderProtocol::buildReply(twin, 240, true, ip("127.0.0.1")), w->dataManager()->boundPort()));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 2; }));
+    w->onTelnet23();
+    EXPECT_EQ(m_launches.size(), 2);
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Multiple sensors exist with same IP: 10.0.0.5"));
+}
+
+TEST_F(FinderWindow, LanguageSwitchKeepsTheSensorsAndSavesTheChoice)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5"), emulatedSensor(0x001A2B000002, "10.0.0.6")});
+    CZentoFind* window = openWindow();
+    CMainWidget* w = window->mainWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 2; }));
+    w->activeTable()->setCurrentCell(1, 0);
+    QAction* german = nullptr;
+    for (QAction* a : window->languageMenu()->actions())
+        if (a->data().toString() == QLatin1String("de"))
+            german = a;
+    ASSERT_TRUE(german);
+    german->trigger();
+    EXPECT_EQ(w->activeTable()->rowCount(), 2);
+    EXPECT_EQ(w->activeTable()->currentRow(), 1);
+    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("language")), QStringLiteral("de"));
+    CPreferences global;
+    ASSERT_TRUE(global.loadFromXmlFile(m_bin + QStringLiteral("/Data/Global_Preferences.xml")));
+    EXPECT_EQ(global.getStringValue(QStringLiteral("language"), QStringLiteral("current_language")), QStringLiteral("de"));
+    EXPECT_EQ(QApplication::font().pointSize(), 8);
+}
+
+TEST_F(FinderWindow, DoubleClickConfiguresOnlyForAnAdministrator)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5")});
+    CZentoFind* window = openWindow();
+    CMainWidget* w = window->mainWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("worker"));
+    EXPECT_FALSE(window->loginAction()->isVisible());
+    w->onDoubleClickedActive(w->activeTable()->item(0, 1));
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Please log in as Administrator "));
+    EXPECT_TRUE(m_launches.isEmpty());
+    // Logging out shows the login button again and remembers "user".
+    window->onLogoutAct();
+    EXPECT_TRUE(window->loginAction()->isVisible());
+    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")), QStringLiteral("user"));
+}
