@@ -4,9 +4,50 @@
 #include <CTarrow.h>
 #include <Image.h>
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace AlignmentFormat {
+
+namespace {
+
+// Positions, sizes and angles beyond any image (or not numbers at all) mark
+// a malformed record; the framework's regions take no such values.
+constexpr float kLargestValue = 1.0e6f;
+
+bool plausible(std::initializer_list<float> values)
+{
+    for (float v : values)
+        if (!std::isfinite(v) || std::fabs(v) > kLargestValue)
+            return false;
+    return true;
+}
+
+bool readRegion(const QByteArray& data, int pos, QJFormat::ResultRegion& region, int& next)
+{
+    QJFormat::ResultRegion r;
+    int p = pos;
+    if (!QJFormat::readResultRegion(data, pos, r, p))
+        return false;
+    if (!plausible({r.x, r.y, r.halfWidth, r.halfHeight, r.angle})) {
+        CLogger::logMessage(QStringLiteral("Alignment result refused: region entry out of range"),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return false;
+    }
+    region = r;
+    next = p;
+    return true;
+}
+
+bool refuseValues(const char* what)
+{
+    CLogger::logMessage(QStringLiteral("Alignment result refused: %1 out of range").arg(QLatin1String(what)),
+                        QStringLiteral("LOG_EXCEPTION"));
+    return false;
+}
+
+} // namespace
 
 int writePatternSection(QByteArray& data, int pos, const CImage* pattern)
 {
@@ -98,9 +139,13 @@ bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record,
         CLogger::logMessage(QStringLiteral("Alignment result refused: fields cut short"), QStringLiteral("LOG_EXCEPTION"));
         return false;
     }
+    const ResultHeader& h = r.header;
+    if (!plausible({h.score, h.frameColumn, h.frameRow, h.frameAngle, r.column, r.row, r.deltaColumn, r.deltaRow,
+                    r.angle, r.deltaAngle, r.scale}))
+        return refuseValues("position");
     int p = reader.pos();
     for (auto& region : r.regions)
-        if (!QJFormat::readResultRegion(data, p, region, p))
+        if (!readRegion(data, p, region, p))
             return false;
     record = r;
     next = p;
@@ -148,10 +193,14 @@ bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& ne
                             QStringLiteral("LOG_EXCEPTION"));
         return false;
     }
+    const ResultHeader& h = r.header;
+    if (!plausible({h.score, h.frameColumn, h.frameRow, h.frameAngle, r.scoreHorz, r.scoreVert, r.deltaColumn,
+                    r.deltaRow, r.positionColumn, r.positionRow}))
+        return refuseValues("position");
     int p = reader.pos();
     for (int i = 0; i < count; ++i) {
         QJFormat::ResultRegion region;
-        if (!QJFormat::readResultRegion(data, p, region, p))
+        if (!readRegion(data, p, region, p))
             return false;
         r.regions.append(region);
     }

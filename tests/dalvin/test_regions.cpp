@@ -82,6 +82,17 @@ TEST(RegionHandOver, FreeShapeMaskIsCopiedNotShared)
     EXPECT_EQ(copy->m_pMask[0], 2);
 }
 
+TEST(RegionHandOver, FreeShapeFarBeyondAnyImageIsRefusedWithoutOverflow)
+{
+    std::unique_ptr<CRoiUI> ui(makeRegion(0x30));
+    ui->setRoiUICordinates(QRectF(0, 0, 1.0e12, 6.0e9), 0.0f);
+    auto* mask = static_cast<CRoi_RectangleMask*>(ui->getROI());
+    EXPECT_EQ(mask->m_pMask, nullptr);
+    ui->setRoiUICordinates(QRectF(10, 10, 60, 40), 0.0f); // and it recovers
+    ASSERT_TRUE(mask->m_pMask);
+    EXPECT_GT(mask->m_nMaskCols, mask->m_nMaskRows);
+}
+
 TEST(RegionHandOver, CopyRoiDataBetweenEqualAndDifferentShapes)
 {
     for (const ShapeCase& sc : kShapes) {

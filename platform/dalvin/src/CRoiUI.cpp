@@ -87,8 +87,10 @@ void CRoiUI::setROICordinates()
     m_pRoi->m_dAngle = a;
     if (m_pRoi->GetType() == ROI_RECTANGLE_MASK) {
         auto* mask = static_cast<CRoi_RectangleMask*>(m_pRoi);
-        const int rows = 2 * int(std::floor(hh + 0.5)) + 1;
-        const int cols = 2 * int(std::floor(hw + 0.5)) + 1;
+        // in double: a region dragged or read far beyond any image must not
+        // overflow here; CreateMask refuses sizes no mask can have
+        const double rows = 2.0 * std::floor(hh + 0.5) + 1.0;
+        const double cols = 2.0 * std::floor(hw + 0.5) + 1.0;
         if (!mask->m_pMask || mask->m_nMaskRows != rows || mask->m_nMaskCols != cols) {
             mask->CreateMask(hh, hw);
         } else {
