@@ -260,6 +260,10 @@ TEST(BarcodeUi, ReferenceStringTabEditsTheExpression)
     EXPECT_TRUE(tab->referenceEdit()->text().isEmpty());
     EXPECT_EQ(b->m_szReferenceString[0], '\0');
 
+    // An expression longer than the reader's buffer is cut at 512 bytes.
+    tab->referenceEdit()->setText(QString(600, QLatin1Char('7')));
+    EXPECT_EQ(std::strlen(b->m_szReferenceString), std::size_t(CODEREADER_MAX_STRING_LENGTH));
+
     tab->compareGroup()->setChecked(false);
     emit tab->compareGroup()->clicked(false);
     EXPECT_FALSE(b->m_bCompareString);
