@@ -26,11 +26,8 @@ CCodeReaderTabHost::CCodeReaderTabHost(const char* context, QList<const char*> t
     XWUi::fw()->registerLanguageSwitch(this);
 }
 
-CCodeReaderTabHost::~CCodeReaderTabHost()
-{
-    XWUi::fw()->unregisterLanguageSwitch(this);
-    disconnectSignal();
-}
+// The instance may be gone by now; Qt drops the connection with the host.
+CCodeReaderTabHost::~CCodeReaderTabHost() { XWUi::fw()->unregisterLanguageSwitch(this); }
 
 void CCodeReaderTabHost::addTabs(const QList<QWidget*>& tabs)
 {

@@ -159,6 +159,61 @@ void CCodeReaderQualityTab::setParameterKeys(const QList<const char*>& keys)
     m_pParameter->setCurrentIndex(row >= 0 && row < keys.size() ? row : 0);
 }
 
+void CCodeReaderQualityTab::onThresholdChanged()
+{
+    const Members m = members();
+    if (!m.thresholdMin)
+        return;
+    *m.thresholdMin = static_cast<signed char>(m_pThreshold->value());
+    emit dataChanged();
+}
+
+void CCodeReaderQualityTab::onThresholdStateChanged(bool on)
+{
+    const Members m = members();
+    if (!m.thresholdActive)
+        return;
+    *m.thresholdActive = on;
+    emit dataChanged();
+}
+
+void CCodeReaderQualityTab::showGrade()
+{
+    const Members m = members();
+    const bool graded = m.firstGrades && m.decodedCount > 0 && m.parameter >= 0 && m.parameter < m.gradeSlots;
+    const QSignalBlocker block(m_pThreshold);
+    m_pThreshold->setResult(graded ? m.firstGrades[m.parameter] : 0);
+}
+
+namespace {
+template <typename Reader>
+void fillMembers(CCodeReaderQualityTab::Members& m, Reader* r, int gradeSlots)
+{
+    m.thresholdMin = &r->m_cQualityThresholdMin;
+    m.thresholdActive = &r->m_bQualityThresholdActive;
+    m.decodedCount = r->m_bMoreDecoded ? r->m_lMaxNumDecodedString : r->m_lNumDecoded;
+    m.parameter = r->m_cQualityThresholdParameter;
+    m.firstGrades = r->m_cQuality[0];
+    m.gradeSlots = gradeSlots;
+}
+} // namespace
+
+CCodeReaderQualityTab::Members CBarcodeQualityTab::members() const
+{
+    Members m;
+    if (CDtc_Barcode* b = barcodeOf(m_pDetectorInfo))
+        fillMembers(m, b, BARCODE_QUALITY_SLOTS);
+    return m;
+}
+
+CCodeReaderQualityTab::Members CDataCodeQualityTab::members() const
+{
+    Members m;
+    if (CDtc_Datacode* d = datacodeOf(m_pDetectorInfo))
+        fillMembers(m, d, DATACODE_QUALITY_SLOTS);
+    return m;
+}
+
 void CCodeReaderQualityTab::reloadString()
 {
     m_pQualityTypeLabel->setText(XWUi::tr(m_context, "m_Quality Type"));
@@ -186,11 +241,7 @@ void CBarcodeQualityTab::updateData(CDetectorInfo* detectorInfo, bool resultsOnl
     if (!b)
         return;
     if (resultsOnly) {
-        const int count = b->m_bMoreDecoded ? b->m_lMaxNumDecodedString : b->m_lNumDecoded;
-        const int slot = b->m_cQualityThresholdParameter;
-        const int grade = count > 0 && slot >= 0 && slot < BARCODE_QUALITY_SLOTS ? b->m_cQuality[0][slot] : 0;
-        const QSignalBlocker block(m_pThreshold);
-        m_pThreshold->setResult(grade);
+        showGrade();
         return;
     }
     const QList<QWidget*> inputs{m_pQualityType, m_pResultType, m_pThresholdGroup, m_pThreshold, m_pParameter};
@@ -245,24 +296,6 @@ void CBarcodeQualityTab::onQualityParameterChanged(int row)
     emit dataChanged();
 }
 
-void CBarcodeQualityTab::onThresholdChanged()
-{
-    CDtc_Barcode* b = barcodeOf(m_pDetectorInfo);
-    if (!b)
-        return;
-    b->m_cQualityThresholdMin = static_cast<signed char>(m_pThreshold->value());
-    emit dataChanged();
-}
-
-void CBarcodeQualityTab::onThresholdStateChanged(bool on)
-{
-    CDtc_Barcode* b = barcodeOf(m_pDetectorInfo);
-    if (!b)
-        return;
-    b->m_bQualityThresholdActive = on;
-    emit dataChanged();
-}
-
 // ===================================================================== data code
 
 CDataCodeQualityTab::CDataCodeQualityTab(QWidget* parent)
@@ -302,11 +335,7 @@ void CDataCodeQualityTab::updateData(CDetectorInfo* detectorInfo, bool resultsOn
     if (!d)
         return;
     if (resultsOnly) {
-        const int count = d->m_bMoreDecoded ? d->m_lMaxNumDecodedString : d->m_lNumDecoded;
-        const int slot = d->m_cQualityThresholdParameter;
-        const int grade = count > 0 && slot >= 0 && slot < DATACODE_QUALITY_SLOTS ? d->m_cQuality[0][slot] : 0;
-        const QSignalBlocker block(m_pThreshold);
-        m_pThreshold->setResult(grade);
+        showGrade();
         return;
     }
     const QList<QWidget*> inputs{m_pQualityType, m_pResultType, m_pThresholdGroup, m_pThreshold, m_pParameter};
@@ -383,24 +412,6 @@ void CDataCodeQualityTab::onQualityParameterChanged(int)
         d->m_cQualityThresholdMin = static_cast<signed char>(m_pThreshold->value());
     }
     applyDataCodeEnabling();
-    emit dataChanged();
-}
-
-void CDataCodeQualityTab::onThresholdChanged()
-{
-    CDtc_Datacode* d = datacodeOf(m_pDetectorInfo);
-    if (!d)
-        return;
-    d->m_cQualityThresholdMin = static_cast<signed char>(m_pThreshold->value());
-    emit dataChanged();
-}
-
-void CDataCodeQualityTab::onThresholdStateChanged(bool on)
-{
-    CDtc_Datacode* d = datacodeOf(m_pDetectorInfo);
-    if (!d)
-        return;
-    d->m_bQualityThresholdActive = on;
     emit dataChanged();
 }
 

@@ -21,6 +21,18 @@ class XW_EXPORT CCodeReaderQualityTab : public QWidget, public ITranslatable
 {
     Q_OBJECT
 public:
+    // The reader members the shared slots use; null when the stored instance
+    // is not of the tab's reader.
+    struct Members
+    {
+        signed char* thresholdMin = nullptr;
+        bool* thresholdActive = nullptr;
+        int decodedCount = 0;
+        signed char parameter = 0;
+        const signed char* firstGrades = nullptr; // grades of the first code
+        int gradeSlots = 0;
+    };
+
     ~CCodeReaderQualityTab() override;
 
     void uploadData() {}
@@ -43,10 +55,13 @@ public slots:
     virtual void onQualityTypeChanged(int row) = 0;
     virtual void onQualityResultTypeChanged(int row) = 0;
     virtual void onQualityParameterChanged(int row) = 0;
-    virtual void onThresholdChanged() = 0;
-    virtual void onThresholdStateChanged(bool on) = 0;
+    void onThresholdChanged();
+    void onThresholdStateChanged(bool on);
 
 protected:
+    virtual Members members() const = 0;
+    // After an execution: the first code's grade in the chosen slot (0 without codes).
+    void showGrade();
     CCodeReaderQualityTab(QWidget* parent, const char* context, QList<const char*> qualityTypeKeys);
     // Rule 1 and 2; lettersAllowed: the grade can be shown as a letter at all.
     void applyEnabling(bool lettersAllowed = true);
@@ -79,8 +94,9 @@ public slots:
     void onQualityTypeChanged(int row) override;
     void onQualityResultTypeChanged(int row) override;
     void onQualityParameterChanged(int row) override;
-    void onThresholdChanged() override;
-    void onThresholdStateChanged(bool on) override;
+
+protected:
+    Members members() const override;
 };
 
 class XW_EXPORT CDataCodeQualityTab : public CCodeReaderQualityTab
@@ -98,8 +114,9 @@ public slots:
     void onQualityTypeChanged(int row) override;
     void onQualityResultTypeChanged(int row) override;
     void onQualityParameterChanged(int row) override;
-    void onThresholdChanged() override;
-    void onThresholdStateChanged(bool on) override;
+
+protected:
+    Members members() const override;
 
 private:
     void buildList(int symbolType);
