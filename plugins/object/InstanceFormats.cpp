@@ -187,7 +187,8 @@ bool readResultRegion(const QByteArray& data, int pos, ResultRegion& region, int
         r.angle = CTarrow::byte4Tofloat(data, pos + 17);
     }
     for (float v : {r.x, r.y, r.halfWidth, r.halfHeight, r.angle}) {
-        if (!std::isfinite(v)) {
+        // beyond a million pixels no image has it, and the views turn it into int
+        if (!std::isfinite(v) || std::abs(v) > 1.0e6f) {
             logRefused(QStringLiteral("Result record refused: region entry holds an invalid number"));
             return false;
         }

@@ -182,6 +182,9 @@ TEST(QJFormats, ResultHeaderAndRegionEntries)
     bad = data;
     CTarrow::intTo4Byte(0x7FC00000, bad, 14); // NaN
     EXPECT_FALSE(readResultRegion(bad, 13, r1, next));
+    bad = data;
+    CTarrow::floatTo4Byte(1.8e25f, bad, 22); // finite, but beyond any image
+    EXPECT_FALSE(readResultRegion(bad, 13, r1, next));
 }
 
 TEST(QJFormats, CsvLines)
