@@ -5,6 +5,7 @@
 #include "CCodeReaderImageWidgetOverlay.h"
 #include "CDataCodeDetector.h"
 #include "CDataCodeDetectorInfo.h"
+#include "COcrDetector.h"
 #include "COPticalCharacterReaderInfo.h"
 #include "COpticalCharacterImageWidgetOverlay.h"
 
@@ -28,6 +29,8 @@ CDetectorUI* CXWDetectorHandler::createDetector(QString id)
             return new CBarCodeReaderDetector();
         if (id == kDatacode)
             return new CDataCodeDetector();
+        if (id == kOcr)
+            return new COpticalCharacterDetector();
     } catch (const std::bad_alloc&) {
     }
     return nullptr;

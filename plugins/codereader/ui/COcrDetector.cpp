@@ -1,0 +1,240 @@
+#include "COcrDetector.h"
+
+#include "COPticalCharacterReaderInfo.h"
+#include "CodeReaderUi.h"
+#include "Dtc_Ocr2.h"
+
+#include <CChannelSelectionTab.h>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const CCodeReaderWords kWords{"Navigatable.Detector.OpticalCharacterReader", "OpticalCharacterReader",
+                              "m_OpticalCharacter Description", "OCR.png", "ZcDetectorOCRSegmentationType.html",
+                              "COpticalCharacterDetector"};
+const char* const kHostContext = "COpticalCharcaterReaderDetectorWidget";
+const char* const kMethodContext = "COpticalCharacterReaderSegmentationMethod";
+const char* const kMethodKeys[] = {"m_Thresholding", "m_Halcontextmodel"};
+
+CDtc_Ocr2* ocrReader(CDetectorInfo* info)
+{
+    auto* ocr = qobject_cast<COPticalCharacterReaderInfo*>(info);
+    return ocr ? ocr->reader() : nullptr;
+}
+
+QString hostTr(const char* key) { return XWUi::tr(kHostContext, key); }
+} // namespace
+
+// ============================================================ segmentation method
+
+COpticalCharacterReaderSegmentationMethod::COpticalCharacterReaderSegmentationMethod(QWidget* parent)
+    : QWidget(parent)
+{
+    m_pMethod = new QComboBox(this);
+    m_pMethod->addItem(QString(), QVariant());
+    m_pMethod->addItem(QString(), QVariant());
+    m_pMethod->setCurrentIndex(OCR_SEGMENTATION_TEXT_MODEL);
+    m_pLabel = new QLabel(this);
+    auto* column = new QVBoxLayout();
+    column->addWidget(m_pLabel);
+    column->addSpacing(2);
+    column->addWidget(m_pMethod);
+    column->addStretch(1);
+    auto* row = new QHBoxLayout(this);
+    row->addLayout(column);
+    row->addStretch(1);
+    reloadString();
+    XWUi::fw()->registerLanguageSwitch(this);
+    connect(m_pMethod, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &COpticalCharacterReaderSegmentationMethod::onSegmentationChanged);
+}
+
+COpticalCharacterReaderSegmentationMethod::~COpticalCharacterReaderSegmentationMethod()
+{
+    XWUi::fw()->unregisterLanguageSwitch(this);
+}
+
+void COpticalCharacterReaderSegmentationMethod::updateData(CDetectorInfo* info, bool resultsOnly)
+{
+    const QSignalBlocker block(m_pMethod);
+    m_pDetectorInfo = info;
+    if (resultsOnly || !info || !info->detector())
+        return;
+    if (CDtc_Ocr2* reader = ocrReader(info))
+        m_pMethod->setCurrentIndex(reader->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING
+                                       ? OCR_SEGMENTATION_THRESHOLDING
+                                       : OCR_SEGMENTATION_TEXT_MODEL);
+}
+
+void COpticalCharacterReaderSegmentationMethod::uploadData()
+{
+    const QSignalBlocker block(m_pMethod);
+    if (CDtc_Ocr2* reader = ocrReader(XWUi::currentDetector()))
+        reader->m_eSegmentation = m_pMethod->currentIndex();
+}
+
+void COpticalCharacterReaderSegmentationMethod::onSegmentationChanged(int row)
+{
+    auto* ocr = XWUi::current<COPticalCharacterReaderInfo>();
+    if (CDtc_Ocr2* reader = ocr ? ocr->reader() : nullptr) {
+        reader->m_eSegmentation = row;
+        // The box on the image shows the character size of the chosen method.
+        if (row == OCR_SEGMENTATION_THRESHOLDING)
+            ocr->resizeCharacterBox(reader->m_lCharWidth, reader->m_lCharHeight);
+        else
+            ocr->resizeCharacterBox(reader->m_lTextModelCharWidth, reader->m_lTextModelCharHeight);
+        ocr->execute();
+    }
+    emit segementationChanged(row);
+}
+
+void COpticalCharacterReaderSegmentationMethod::reloadString()
+{
+    XWUi::setItemTexts(m_pMethod, kMethodContext, kMethodKeys, 2);
+    m_pLabel->setText(XWUi::tr(kMethodContext, "m_Segmentation method"));
+}
+
+// ====================================================================== tab host
+
+COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWidget*)
+    // Help pages depend on the pair shown; onOcrTabChanged sets them.
+    : CCodeReaderTabHost(kHostContext, {}, {})
+{
+    m_pMethod = new COpticalCharacterReaderSegmentationMethod();
+    m_pTextModelTab1 = new QWidget();
+    m_pTextModelTab2 = new QWidget();
+    m_pClassificationTab = new QWidget();
+    m_pQualityTab = new QWidget();
+    m_pThresholdingTab = new QWidget(this);
+    m_pThresholdingTab2 = new QWidget(this);
+    m_pThresholdingTab->hide();
+    m_pThresholdingTab2->hide();
+    addTabs({m_pMethod, m_pTextModelTab1, m_pTextModelTab2, m_pClassificationTab, m_pQualityTab});
+    // The first title differs from the one a language switch sets.
+    tabWidget()->setTabText(firstPairPosition() - 1, hostTr("m_Segmentation tab"));
+
+    connect(tabWidget(), &QTabWidget::currentChanged, this, &COpticalCharcaterReaderDetectorWidget::onOcrTabChanged);
+    connect(m_pMethod, &COpticalCharacterReaderSegmentationMethod::segementationChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onSegmentationChanged);
+}
+
+int COpticalCharcaterReaderDetectorWidget::firstPairPosition() const { return channelTab() ? 2 : 1; }
+
+QWidget* COpticalCharcaterReaderDetectorWidget::segmentationTab(int method, int n) const
+{
+    if (method == OCR_SEGMENTATION_THRESHOLDING)
+        return n == 1 ? m_pThresholdingTab : m_pThresholdingTab2;
+    return n == 1 ? m_pTextModelTab1 : m_pTextModelTab2;
+}
+
+void COpticalCharcaterReaderDetectorWidget::updateData(CDetectorInfo* info)
+{
+    bind(info);
+    if (CDtc_Ocr2* reader = ocrReader(info))
+        onSegmentationChanged(reader->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING ? 0 : 1);
+    m_pMethod->updateData(info, false);
+}
+
+void COpticalCharcaterReaderDetectorWidget::uploadData()
+{
+    if (!m_pDetectorInfo)
+        return;
+    if (channelTab())
+        channelTab()->uploadData();
+    m_pMethod->uploadData();
+}
+
+void COpticalCharcaterReaderDetectorWidget::onExecutionCompleted()
+{
+    if (!m_pDetectorInfo)
+        return;
+    if (channelTab())
+        channelTab()->updateData(m_pDetectorInfo, true);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onSegmentationChanged(int method)
+{
+    method = method == OCR_SEGMENTATION_THRESHOLDING ? 0 : 1;
+    if (method == m_iSegmentation)
+        return;
+    m_iSegmentation = method;
+    QTabWidget* tabs = tabWidget();
+    const QSignalBlocker block(tabs);
+    const int p = firstPairPosition();
+    tabs->removeTab(p);
+    tabs->removeTab(p);
+    if (method == OCR_SEGMENTATION_THRESHOLDING) {
+        tabs->insertTab(p, m_pThresholdingTab, hostTr("m_Segmentation_Thresholding"));
+        tabs->insertTab(p + 1, m_pThresholdingTab2, hostTr("m_Segmentation_Thresholding_2"));
+        // Out of the tab widget, the other pair stays with the host.
+        m_pTextModelTab1->setParent(this);
+        m_pTextModelTab2->setParent(this);
+        m_pTextModelTab1->hide();
+        m_pTextModelTab2->hide();
+    } else {
+        tabs->insertTab(p, m_pTextModelTab1, hostTr("m_Segmentation_HalconTextModel"));
+        tabs->insertTab(p + 1, m_pTextModelTab2, hostTr("m_Segmentation_HalconTextModel_2"));
+        m_pThresholdingTab->setParent(this);
+        m_pThresholdingTab2->setParent(this);
+        m_pThresholdingTab->hide();
+        m_pThresholdingTab2->hide();
+    }
+}
+
+void COpticalCharcaterReaderDetectorWidget::onOcrTabChanged()
+{
+    const int position = tabWidget()->currentIndex() + (channelTab() ? 0 : 1);
+    const bool textModel = tabWidget()->indexOf(m_pTextModelTab1) >= 0;
+    const char* page = nullptr;
+    switch (position) {
+    case 1: page = "ZcDetectorOCRSegmentationType.html"; break;
+    case 2:
+        page = textModel ? "ZcDetectorOCRSegmentation1HalconTextModel.html"
+                         : "ZcDetectorOCRSegmentation1Thresholding.html";
+        break;
+    case 3:
+        page = tabWidget()->indexOf(m_pTextModelTab2) >= 0 ? "ZcDetectorOCRSegmentation2HalconTextModel.html"
+                                                           : "ZcDetectorOCRSegmentation2Thresholding.html";
+        break;
+    case 4: page = "ZcDetectorOCRClassification.html"; break;
+    case 5: page = "ZcDetectorOCRQuality.html"; break;
+    default: break; // the channel tab keeps the page
+    }
+    if (page)
+        XWUi::fw()->setHelp(QString::fromLatin1(page));
+}
+
+void COpticalCharcaterReaderDetectorWidget::reloadString()
+{
+    QTabWidget* tabs = tabWidget();
+    if (!tabs)
+        return;
+    int i = 0;
+    if (channelTab())
+        tabs->setTabText(i++, hostTr("m_Channel"));
+    tabs->setTabText(i, hostTr("m_Segmentation method"));
+    const char* const thresholding[] = {"m_Segmentation_Thresholding", "m_Segmentation_Thresholding_2",
+                                        "m_Classification", "m_Quality"};
+    const char* const textModel[] = {"m_Segmentation_HalconTextModel", "m_Segmentation_HalconTextModel_2",
+                                     "m_Classification", "m_Quality"};
+    const char* const* keys = thresholding;
+    int p = tabs->indexOf(m_pThresholdingTab);
+    if (p < 0) {
+        keys = textModel;
+        p = tabs->indexOf(m_pTextModelTab1);
+    }
+    if (p < 0)
+        return;
+    for (int k = 0; k < 4 && p + k < tabs->count(); ++k)
+        tabs->setTabText(p + k, hostTr(keys[k]));
+}
+
+// ==================================================================== tool entry
+
+COpticalCharacterDetector::COpticalCharacterDetector() : CCodeReaderDetector(kWords) {}
+CCodeReaderTabHost* COpticalCharacterDetector::createHost() { return new COpticalCharcaterReaderDetectorWidget(); }
+QWidget* COpticalCharacterDetector::createResultWidget() { return nullptr; }

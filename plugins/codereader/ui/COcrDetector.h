@@ -1,0 +1,81 @@
+#pragma once
+// The OCR reader's tool entry, its tab host and the segmentation-method tab.
+// The host shows one pair of segmentation tabs at a time (thresholding or
+// text model), following the reader's segmentation method.
+
+#include "CCodeReaderDetector.h"
+
+class QComboBox;
+class QLabel;
+
+class XW_EXPORT COpticalCharacterReaderSegmentationMethod : public QWidget, public ITranslatable
+{
+    Q_OBJECT
+public:
+    explicit COpticalCharacterReaderSegmentationMethod(QWidget* parent = nullptr);
+    ~COpticalCharacterReaderSegmentationMethod() override;
+
+    void updateData(CDetectorInfo* info, bool resultsOnly);
+    void uploadData();
+    void reloadString() override;
+    QComboBox* methodBox() const { return m_pMethod; }
+
+signals:
+    void segementationChanged(int method);
+
+public slots:
+    void onSegmentationChanged(int row);
+
+private:
+    CDetectorInfo* m_pDetectorInfo = nullptr;
+    QComboBox* m_pMethod;
+    QLabel* m_pLabel;
+};
+
+class XW_EXPORT COpticalCharcaterReaderDetectorWidget : public CCodeReaderTabHost
+{
+    Q_OBJECT
+public:
+    explicit COpticalCharcaterReaderDetectorWidget(QWidget* parent = nullptr);
+
+    void updateData(CDetectorInfo* info) override;
+    void uploadData() override;
+    void reloadString() override;
+
+    // 0 thresholding pair, 1 text-model pair.
+    int shownSegmentation() const { return m_iSegmentation; }
+    COpticalCharacterReaderSegmentationMethod* methodTab() const { return m_pMethod; }
+    // The two segmentation pages of a method (0 thresholding, 1 text model).
+    QWidget* segmentationTab(int method, int n) const;
+
+public slots:
+    void onExecutionCompleted() override;
+    void onSegmentationChanged(int method);
+    void onOcrTabChanged();
+
+private:
+    int firstPairPosition() const;
+
+    int m_iSegmentation = 1;
+    COpticalCharacterReaderSegmentationMethod* m_pMethod = nullptr;
+    QWidget* m_pTextModelTab1 = nullptr;
+    QWidget* m_pTextModelTab2 = nullptr;
+    QWidget* m_pThresholdingTab = nullptr;
+    QWidget* m_pThresholdingTab2 = nullptr;
+    QWidget* m_pClassificationTab = nullptr;
+    QWidget* m_pQualityTab = nullptr;
+};
+
+class XW_EXPORT COpticalCharacterDetector : public CCodeReaderDetector
+{
+public:
+    COpticalCharacterDetector();
+    COpticalCharcaterReaderDetectorWidget* tabHost() const
+    {
+        return static_cast<COpticalCharcaterReaderDetectorWidget*>(host());
+    }
+
+protected:
+    CCodeReaderTabHost* createHost() override;
+    QWidget* createResultWidget() override;
+};
