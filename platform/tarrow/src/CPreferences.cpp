@@ -159,7 +159,7 @@ QByteArray CPreferences::toXmlData() const
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
-    w.writeStartElement(m_rootName.isEmpty() ? QStringLiteral("preferences") : m_rootName);
+    w.writeStartElement(m_rootName.isEmpty() ? QStringLiteral("preferences") : CTarrow::xmlSafeText(m_rootName));
     // Names and values may come from anywhere (a sensor, a user, a file in
     // another encoding): write only what can be read back.
     for (const Section& s : m_sections) {
@@ -169,7 +169,7 @@ QByteArray CPreferences::toXmlData() const
             w.writeStartElement(kEntry);
             w.writeAttribute(kKey, CTarrow::xmlSafeText(e.key));
             for (const auto& a : e.attributes)
-                w.writeAttribute(a.first, CTarrow::xmlSafeText(a.second));
+                w.writeAttribute(CTarrow::xmlSafeText(a.first), CTarrow::xmlSafeText(a.second));
             w.writeCharacters(CTarrow::xmlSafeText(e.value));
             w.writeEndElement();
         }
