@@ -5,10 +5,22 @@
 
 #include <COPticalCharacterReaderInfo.h>
 #include <COcrDetector.h>
+#include <COcrQualityTab.h>
+#include <COcrResultWidget.h>
+#include <CLed.h>
+#include <CSingleThresholdF.h>
 #include <Dtc_Ocr2.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabWidget>
+#include <QTableWidget>
+
+#include <cstring>
 
 #include <memory>
 
@@ -154,4 +166,103 @@ TEST(OcrUi, MethodTabLoadsAndWritesBack)
     method->uploadData();
     method->onSegmentationChanged(1);
     EXPECT_EQ(page.reader()->m_eSegmentation, OCR_SEGMENTATION_THRESHOLDING);
+}
+
+TEST(OcrUi, QualityTabLoadsWritesAndMarksTheLowestConfidence)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    COCRQualityTab* tab = page.host->qualityTab();
+    CDtc_Ocr2* r = page.reader();
+    r->m_dQualityThresholdMin = 61.5;
+    r->m_bQualityVerificationActive = true;
+    r->m_bQualityDefaultCharActive = false;
+    r->m_cQualityDefaultChar = '#';
+    r->m_lStringLength = 3;
+    const double confidences[] = {90.0, 42.25, 77.0};
+    std::memcpy(r->m_pdConfidence, confidences, sizeof confidences);
+    page.host->updateData(page.info);
+    EXPECT_FLOAT_EQ(tab->minimumConfidence()->value(), 61.5f);
+    EXPECT_FLOAT_EQ(float(tab->minimumConfidence()->resultValue()), 42.25f);
+    EXPECT_TRUE(tab->qualityGroup()->isChecked());
+    EXPECT_FALSE(tab->replacementBox()->isChecked());
+    EXPECT_EQ(tab->replacementEdit()->text(), QStringLiteral("#"));
+    EXPECT_FLOAT_EQ(tab->minimumConfidence()->maximum(), 100.f);
+
+    // A run without characters moves only the marker, to 0.
+    r->m_lStringLength = 0;
+    r->m_dQualityThresholdMin = 10.0;
+    tab->updateData(page.info, true);
+    EXPECT_FLOAT_EQ(float(tab->minimumConfidence()->resultValue()), 0.f);
+    EXPECT_FLOAT_EQ(tab->minimumConfidence()->value(), 61.5f);
+
+    // An emptied replacement becomes '*'; the switches write through.
+    tab->replacementEdit()->clear();
+    tab->onEditingFinished();
+    EXPECT_EQ(tab->replacementEdit()->text(), QStringLiteral("*"));
+    EXPECT_EQ(r->m_cQualityDefaultChar, '*');
+    tab->replacementBox()->click();
+    EXPECT_TRUE(r->m_bQualityDefaultCharActive);
+    tab->qualityGroup()->setChecked(false);
+    tab->onQualityGroupBoxClicked(false);
+    EXPECT_FALSE(r->m_bQualityVerificationActive);
+    EXPECT_FALSE(tab->replacementEdit()->isEnabled());
+    EXPECT_FALSE(tab->minimumConfidence()->isEnabled());
+
+    tab->minimumConfidence()->setValue(55.125f);
+    tab->replacementEdit()->setText(QStringLiteral("?"));
+    page.host->uploadData();
+    EXPECT_DOUBLE_EQ(r->m_dQualityThresholdMin, 55.125);
+    EXPECT_EQ(r->m_cQualityDefaultChar, '?');
+}
+
+TEST(OcrUi, ResultWidgetShowsTheRead)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.entry, nullptr);
+    auto* panel = dynamic_cast<COCRResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(page.entry->resultWidget(), panel);
+    CDtc_Ocr2* r = page.reader();
+    std::strcpy(r->m_pszDecodedString, "LOT42");
+    r->m_lStringLength = 5;
+    for (int i = 0; i < 5; ++i)
+        r->m_pdConfidence[i] = 90.0 + i / 8.0;
+    r->m_bStringTruncated = true;
+    r->m_ResultRoi = CRoi_Rectangle(120.0, 240.0, 10.0, 50.0, 0.5);
+    r->m_bCompareString = false;
+    r->m_bStringComparison = true;
+    r->m_bQualityVerificationActive = true;
+    r->m_bQualityCheck = false;
+    panel->updateResultData(page.info);
+    QTableWidget* table = panel->characterTable();
+    ASSERT_EQ(table->columnCount(), 5);
+    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("4"));
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("90.13"));
+    EXPECT_EQ(panel->lengthEdit()->text(), QStringLiteral("5"));
+    EXPECT_TRUE(panel->truncatedBox()->isChecked());
+    EXPECT_EQ(panel->xEdit()->text(), QStringLiteral("240.0 px"));
+    EXPECT_EQ(panel->yEdit()->text(), QStringLiteral("120.0 px"));
+    EXPECT_EQ(panel->angleEdit()->text(), QStringLiteral("28.6") + QChar(0xB0));
+    EXPECT_EQ(panel->compareEdit()->text(), QCoreApplication::translate("COCRResultWidget", "m_n/a"));
+    EXPECT_EQ(panel->compareLed()->colorCode(), 2);
+    EXPECT_EQ(panel->qualityLed()->colorCode(), 1);
+
+    // The user cannot change the truncation box.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(panel->eventFilter(panel->truncatedBox(), &press));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_TRUE(panel->eventFilter(panel->truncatedBox(), &key));
+    EXPECT_FALSE(panel->eventFilter(table, &press));
+
+    // Fewer characters shrink the table; comparison on lights its lamp.
+    r->m_lStringLength = 2;
+    r->m_bCompareString = true;
+    r->m_dStringComparison = 0.5;
+    r->m_bQualityVerificationActive = false;
+    panel->updateResultData(page.info);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(panel->compareEdit()->text(), QStringLiteral("0.50"));
+    EXPECT_EQ(panel->compareLed()->colorCode(), 0);
+    EXPECT_EQ(panel->qualityLed()->colorCode(), 2);
 }

@@ -1,6 +1,8 @@
 #include "COcrDetector.h"
 
 #include "COPticalCharacterReaderInfo.h"
+#include "COcrQualityTab.h"
+#include "COcrResultWidget.h"
 #include "CodeReaderUi.h"
 #include "Dtc_Ocr2.h"
 
@@ -108,7 +110,7 @@ COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWi
     m_pTextModelTab1 = new QWidget();
     m_pTextModelTab2 = new QWidget();
     m_pClassificationTab = new QWidget();
-    m_pQualityTab = new QWidget();
+    m_pQualityTab = new COCRQualityTab();
     m_pThresholdingTab = new QWidget(this);
     m_pThresholdingTab2 = new QWidget(this);
     m_pThresholdingTab->hide();
@@ -120,6 +122,8 @@ COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWi
     connect(tabWidget(), &QTabWidget::currentChanged, this, &COpticalCharcaterReaderDetectorWidget::onOcrTabChanged);
     connect(m_pMethod, &COpticalCharacterReaderSegmentationMethod::segementationChanged, this,
             &COpticalCharcaterReaderDetectorWidget::onSegmentationChanged);
+    connect(m_pQualityTab, &COCRQualityTab::dataChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onQualityTabChanged);
 }
 
 int COpticalCharcaterReaderDetectorWidget::firstPairPosition() const { return channelTab() ? 2 : 1; }
@@ -136,6 +140,7 @@ void COpticalCharcaterReaderDetectorWidget::updateData(CDetectorInfo* info)
     bind(info);
     if (CDtc_Ocr2* reader = ocrReader(info))
         onSegmentationChanged(reader->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING ? 0 : 1);
+    m_pQualityTab->updateData(info, false);
     m_pMethod->updateData(info, false);
 }
 
@@ -145,6 +150,7 @@ void COpticalCharcaterReaderDetectorWidget::uploadData()
         return;
     if (channelTab())
         channelTab()->uploadData();
+    m_pQualityTab->uploadData();
     m_pMethod->uploadData();
 }
 
@@ -154,6 +160,15 @@ void COpticalCharcaterReaderDetectorWidget::onExecutionCompleted()
         return;
     if (channelTab())
         channelTab()->updateData(m_pDetectorInfo, true);
+    m_pQualityTab->updateData(m_pDetectorInfo, true);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onQualityTabChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pQualityTab->uploadData();
+    applyChange(false);
 }
 
 void COpticalCharcaterReaderDetectorWidget::onSegmentationChanged(int method)
@@ -237,4 +252,4 @@ void COpticalCharcaterReaderDetectorWidget::reloadString()
 
 COpticalCharacterDetector::COpticalCharacterDetector() : CCodeReaderDetector(kWords) {}
 CCodeReaderTabHost* COpticalCharacterDetector::createHost() { return new COpticalCharcaterReaderDetectorWidget(); }
-QWidget* COpticalCharacterDetector::createResultWidget() { return nullptr; }
+QWidget* COpticalCharacterDetector::createResultWidget() { return new COCRResultWidget(); }

@@ -5,6 +5,7 @@
 
 #include "CCodeReaderDetector.h"
 
+class COCRQualityTab;
 class QComboBox;
 class QLabel;
 
@@ -47,11 +48,13 @@ public:
     COpticalCharacterReaderSegmentationMethod* methodTab() const { return m_pMethod; }
     // The two segmentation pages of a method (0 thresholding, 1 text model).
     QWidget* segmentationTab(int method, int n) const;
+    COCRQualityTab* qualityTab() const { return m_pQualityTab; }
 
 public slots:
     void onExecutionCompleted() override;
     void onSegmentationChanged(int method);
     void onOcrTabChanged();
+    void onQualityTabChanged();
 
 private:
     int firstPairPosition() const;
@@ -63,7 +66,7 @@ private:
     QWidget* m_pThresholdingTab = nullptr;
     QWidget* m_pThresholdingTab2 = nullptr;
     QWidget* m_pClassificationTab = nullptr;
-    QWidget* m_pQualityTab = nullptr;
+    COCRQualityTab* m_pQualityTab = nullptr;
 };
 
 class XW_EXPORT COpticalCharacterDetector : public CCodeReaderDetector
