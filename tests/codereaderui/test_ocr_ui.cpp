@@ -7,6 +7,9 @@
 #include <COcrDetector.h>
 #include <COcrQualityTab.h>
 #include <COcrResultWidget.h>
+#include <COcrThresholdingTabs.h>
+#include <CDoubleThreshold.h>
+#include <CSingleThreshold.h>
 #include <CLed.h>
 #include <CSingleThresholdF.h>
 #include <Dtc_Ocr2.h>
@@ -17,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -265,4 +269,64 @@ TEST(OcrUi, ResultWidgetShowsTheRead)
     EXPECT_EQ(panel->compareEdit()->text(), QStringLiteral("0.50"));
     EXPECT_EQ(panel->compareLed()->colorCode(), 0);
     EXPECT_EQ(panel->qualityLed()->colorCode(), 2);
+}
+
+TEST(OcrUi, ThresholdingTabsLoadAndWriteBack)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Ocr2* r = page.reader();
+    r->m_eSegmentation = OCR_SEGMENTATION_THRESHOLDING;
+    r->m_bThresholdAutoActive = false;
+    r->m_ucThresholdMin = 40;
+    r->m_ucThresholdMax = 200;
+    r->m_bMorphologyActive = false;
+    r->m_lMorphologySize = 3;
+    r->m_lMaxLengthDecodedString = 600;
+    r->m_fHeightSelectFactorMin = 0.29f;
+    r->m_fHeightSelectFactorMax = 1.5f;
+    r->m_bHeightSelectActive = true;
+    r->m_lCharHeight = 60;
+    page.host->updateData(page.info);
+    auto* t1 = static_cast<COCRSegmentationThresholding*>(page.host->segmentationTab(0, 1));
+    auto* t2 = static_cast<COCRSegmentationThresholding2*>(page.host->segmentationTab(0, 2));
+    EXPECT_TRUE(t1->manualGroup()->isChecked());
+    EXPECT_FALSE(t1->automaticGroup()->isChecked());
+    EXPECT_EQ(t1->threshold()->minimumValue(), 40);
+    EXPECT_EQ(t1->morphologyBox()->currentIndex(), 3);
+    EXPECT_EQ(t1->lengthBox()->value(), 512);
+    EXPECT_EQ(t2->selectionRange(0)->minimumValue(), 28);
+    EXPECT_EQ(t2->selectionRange(0)->maximumValue(), 150);
+    EXPECT_TRUE(t2->selectionActive(0)->isChecked());
+    EXPECT_FALSE(t2->selectionRange(0)->isEnabled());
+    EXPECT_EQ(t2->characterHeight()->value(), 60);
+
+    // Any change on the first tab writes the whole tab through the host.
+    t1->automaticGroup()->setChecked(true);
+    t1->onAutomaticThresholdclicked(true);
+    EXPECT_FALSE(t1->manualGroup()->isChecked());
+    EXPECT_TRUE(r->m_bThresholdAutoActive);
+    EXPECT_TRUE(r->m_bMorphologyActive);
+    EXPECT_EQ(r->m_lMorphologySize, 3);
+    EXPECT_EQ(r->m_lMaxLengthDecodedString, 512);
+    t1->morphologyBox()->setCurrentIndex(0);
+    EXPECT_FALSE(r->m_bMorphologyActive);
+    EXPECT_EQ(r->m_lMorphologySize, 0);
+    t1->segmentationSwitch()->click();
+    EXPECT_FALSE(page.info->m_bShowSegmentationOverlay);
+
+    // The second tab: the ranges write factors, the size writes at once.
+    t2->selectionActive(0)->click();
+    EXPECT_FALSE(r->m_bHeightSelectActive);
+    t2->selectionActive(0)->click();
+    EXPECT_TRUE(t2->selectionRange(0)->isEnabled());
+    EXPECT_TRUE(r->m_bHeightSelectActive);
+    t2->selectionRange(0)->setValues(50, 150);
+    t2->characterHeight()->setValue(70);
+    t2->onCharacterHeightSliderChanged();
+    EXPECT_EQ(r->m_lCharHeight, 70);
+    EXPECT_FLOAT_EQ(r->m_fHeightSelectFactorMin, 0.5f);
+    EXPECT_FLOAT_EQ(r->m_fHeightSelectFactorMax, 1.5f);
+    t2->orientationBox()->setCurrentIndex(1);
+    EXPECT_EQ(r->m_eTextOrientation, OCR_ORIENTATION_HORIZONTAL_IN_ROI);
 }

@@ -6,6 +6,8 @@
 #include "CCodeReaderDetector.h"
 
 class COCRQualityTab;
+class COCRSegmentationThresholding;
+class COCRSegmentationThresholding2;
 class QComboBox;
 class QLabel;
 
@@ -55,6 +57,8 @@ public slots:
     void onSegmentationChanged(int method);
     void onOcrTabChanged();
     void onQualityTabChanged();
+    void onSegmentationThresholdingTabChanged();
+    void onSegmentationThresholding2TabChanged();
 
 private:
     int firstPairPosition() const;
@@ -63,8 +67,8 @@ private:
     COpticalCharacterReaderSegmentationMethod* m_pMethod = nullptr;
     QWidget* m_pTextModelTab1 = nullptr;
     QWidget* m_pTextModelTab2 = nullptr;
-    QWidget* m_pThresholdingTab = nullptr;
-    QWidget* m_pThresholdingTab2 = nullptr;
+    COCRSegmentationThresholding* m_pThresholdingTab = nullptr;
+    COCRSegmentationThresholding2* m_pThresholdingTab2 = nullptr;
     QWidget* m_pClassificationTab = nullptr;
     COCRQualityTab* m_pQualityTab = nullptr;
 };
