@@ -3,6 +3,8 @@
 // the framework started headless as the code reader, with the plug-in's
 // handlers obtained through the library's own C factories.
 
+#include "../common/PluginTestSupport.h"
+
 #include <CDalvin.h>
 #include <CJob.h>
 #include <CLogger.h>
@@ -24,10 +26,7 @@ inline const char* libraryPath() { return XW_TEST_BIN_DIR "/libXW.so"; }
 template <typename T>
 T factory(const char* name)
 {
-    void* lib = dlopen(libraryPath(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return nullptr;
-    return reinterpret_cast<T>(dlsym(lib, name));
+    return plugintest::libraryFactory<T>(libraryPath(), name);
 }
 
 inline const QStringList& detectorIds()
@@ -50,23 +49,8 @@ inline IDetectorHandler* handler()
 // an empty active job before every test.
 inline void ensureFramework()
 {
-    static bool done = false;
-    if (!done) {
-        static int argc = 1;
-        static char arg0[] = "XWPluginTest";
-        static char* argv[] = {arg0, nullptr};
-        if (!qApp)
-            new QApplication(argc, argv);
-        CLogger::setStderrEnabled(false);
-        auto makeSensors = factory<ISensorHandler* (*)()>("createXWSensorHandler");
-        CDalvin* fw = CDalvin::getInstance();
-        if (makeSensors)
-            fw->registerSensorHandler(makeSensors());
-        fw->startHeadless(QStringLiteral("Sensor.3"), QSize(640, 480));
-        fw->registerDetectorHandler(handler(), detectorIds());
-        done = true;
-    }
-    CDalvin::getInstance()->newJob();
+    plugintest::ensureFramework({"XWPluginTest", libraryPath(), "createXWSensorHandler", QStringLiteral("Sensor.3"), QSize(640, 480),
+                                 handler, detectorIds()});
 }
 
 } // namespace xwtest

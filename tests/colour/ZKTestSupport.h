@@ -2,6 +2,8 @@
 // The colour plug-in in the headless framework: one application object, the
 // colour sensor type, the plug-in's handlers from the built library's own C
 // factories, and an empty active job before every test.
+#include "../common/PluginTestSupport.h"
+
 #include <CDalvin.h>
 #include <CJob.h>
 #include <CLogger.h>
@@ -25,10 +27,7 @@ inline const char* libraryPath() { return ZK_TEST_BIN_DIR "/libZK.so"; }
 template <typename T>
 T factory(const char* name)
 {
-    void* lib = dlopen(libraryPath(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return nullptr;
-    return reinterpret_cast<T>(dlsym(lib, name));
+    return plugintest::libraryFactory<T>(libraryPath(), name);
 }
 
 inline const QStringList& detectorIds()
@@ -49,23 +48,8 @@ inline IDetectorHandler* handler()
 
 inline void ensureFramework()
 {
-    static bool done = false;
-    if (!done) {
-        static int argc = 1;
-        static char arg0[] = "ZKPluginTest";
-        static char* argv[] = {arg0, nullptr};
-        if (!qApp)
-            new QApplication(argc, argv);
-        CLogger::setStderrEnabled(false);
-        auto makeSensors = factory<ISensorHandler* (*)()>("createColorSensorHandler");
-        CDalvin* fw = CDalvin::getInstance();
-        if (makeSensors)
-            fw->registerSensorHandler(makeSensors());
-        fw->startHeadless(QStringLiteral("Sensor.2"), QSize(64, 48));
-        fw->registerDetectorHandler(handler(), detectorIds());
-        done = true;
-    }
-    CDalvin::getInstance()->newJob();
+    plugintest::ensureFramework({"ZKPluginTest", libraryPath(), "createColorSensorHandler", QStringLiteral("Sensor.2"), QSize(64, 48),
+                                 handler, detectorIds()});
 }
 
 // Lines written to the log while it lives (text part of each line).

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 
 #include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
 
 // One protocol the emulated sensor speaks (service ports, discovery, rescue, ...).
 // A role lives on the emulator's thread; its public operations may be called from
@@ -23,4 +28,14 @@ public:
 
     // Runs `f` on the role's thread and returns when it is done.
     void runOnRoleThread(const std::function<void()>& f);
+
+protected:
+    // The emulator serves loopback only: both return nullptr for any other
+    // address or when the port is taken. The socket is a child of the role.
+    QUdpSocket* bindLoopbackUdp(const QHostAddress& address, quint16 port);
+    QTcpServer* listenLoopbackTcp(const QHostAddress& address, quint16 port);
+    // Keeps an accepted client in `clients` until it disconnects.
+    void trackClient(QList<QTcpSocket*>& clients, QTcpSocket* client);
+    // Closes every client and the server.
+    static void closeServer(QTcpServer*& server, QList<QTcpSocket*>& clients);
 };

@@ -41,15 +41,10 @@ CDiscoveryRole::~CDiscoveryRole()
 
 bool CDiscoveryRole::start(const QHostAddress& address)
 {
-    if (!address.isLoopback())
+    m_socket = bindLoopbackUdp(address, m_requestedPort);
+    if (!m_socket)
         return false;
     m_address = address;
-    m_socket = new QUdpSocket(this);
-    if (!m_socket->bind(address, m_requestedPort)) {
-        delete m_socket;
-        m_socket = nullptr;
-        return false;
-    }
     connect(m_socket, &QUdpSocket::readyRead, this, &CDiscoveryRole::onReadyRead);
     QMutexLocker lock(&m_mutex);
     m_boundPort = m_socket->localPort();
@@ -175,14 +170,9 @@ CQueryRole::~CQueryRole()
 
 bool CQueryRole::start(const QHostAddress& address)
 {
-    if (!address.isLoopback())
+    m_server = listenLoopbackTcp(address, m_requestedPort);
+    if (!m_server)
         return false;
-    m_server = new QTcpServer(this);
-    if (!m_server->listen(address, m_requestedPort)) {
-        delete m_server;
-        m_server = nullptr;
-        return false;
-    }
     connect(m_server, &QTcpServer::newConnection, this, &CQueryRole::onNewConnection);
     QMutexLocker lock(&m_mutex);
     m_boundPort = m_server->serverPort();
@@ -191,10 +181,7 @@ bool CQueryRole::start(const QHostAddress& address)
 
 void CQueryRole::stop()
 {
-    qDeleteAll(m_clients);
-    m_clients.clear();
-    delete m_server;
-    m_server = nullptr;
+    closeServer(m_server, m_clients);
 }
 
 quint16 CQueryRole::port() const
@@ -254,16 +241,12 @@ int CQueryRole::connections() const
 void CQueryRole::onNewConnection()
 {
     while (QTcpSocket* client = m_server->nextPendingConnection()) {
-        m_clients << client;
+        trackClient(m_clients, client);
         {
             QMutexLocker lock(&m_mutex);
             ++m_connections;
         }
         connect(client, &QTcpSocket::readyRead, this, [this, client] { onReadyRead(client); });
-        connect(client, &QTcpSocket::disconnected, this, [this, client] {
-            m_clients.removeAll(client);
-            client->deleteLater();
-        });
     }
 }
 
@@ -317,14 +300,9 @@ CFirmwareRole::~CFirmwareRole()
 
 bool CFirmwareRole::start(const QHostAddress& address)
 {
-    if (!address.isLoopback())
+    m_server = listenLoopbackTcp(address, m_requestedPort);
+    if (!m_server)
         return false;
-    m_server = new QTcpServer(this);
-    if (!m_server->listen(address, m_requestedPort)) {
-        delete m_server;
-        m_server = nullptr;
-        return false;
-    }
     connect(m_server, &QTcpServer::newConnection, this, &CFirmwareRole::onNewConnection);
     QMutexLocker lock(&m_mutex);
     m_boundPort = m_server->serverPort();
@@ -333,10 +311,7 @@ bool CFirmwareRole::start(const QHostAddress& address)
 
 void CFirmwareRole::stop()
 {
-    qDeleteAll(m_clients);
-    m_clients.clear();
-    delete m_server;
-    m_server = nullptr;
+    closeServer(m_server, m_clients);
 }
 
 quint16 CFirmwareRole::port() const
@@ -377,7 +352,7 @@ QByteArray CFirmwareRole::fileBytes() const
 void CFirmwareRole::onNewConnection()
 {
     while (QTcpSocket* client = m_server->nextPendingConnection()) {
-        m_clients << client;
+        trackClient(m_clients, client);
         connect(client, &QTcpSocket::readyRead, this, [this, client] {
             QByteArray reply;
             {
@@ -391,10 +366,6 @@ void CFirmwareRole::onNewConnection()
             }
             if (!reply.isEmpty())
                 client->write(reply);
-        });
-        connect(client, &QTcpSocket::disconnected, this, [this, client] {
-            m_clients.removeAll(client);
-            client->deleteLater();
         });
     }
 }
@@ -411,14 +382,9 @@ CConsoleRole::~CConsoleRole()
 
 bool CConsoleRole::start(const QHostAddress& address)
 {
-    if (!address.isLoopback())
+    m_server = listenLoopbackTcp(address, m_requestedPort);
+    if (!m_server)
         return false;
-    m_server = new QTcpServer(this);
-    if (!m_server->listen(address, m_requestedPort)) {
-        delete m_server;
-        m_server = nullptr;
-        return false;
-    }
     connect(m_server, &QTcpServer::newConnection, this, &CConsoleRole::onNewConnection);
     QMutexLocker lock(&m_mutex);
     m_boundPort = m_server->serverPort();
@@ -427,10 +393,7 @@ bool CConsoleRole::start(const QHostAddress& address)
 
 void CConsoleRole::stop()
 {
-    qDeleteAll(m_clients);
-    m_clients.clear();
-    delete m_server;
-    m_server = nullptr;
+    closeServer(m_server, m_clients);
 }
 
 quint16 CConsoleRole::port() const
@@ -458,7 +421,7 @@ QByteArray CConsoleRole::received() const
 void CConsoleRole::onNewConnection()
 {
     while (QTcpSocket* client = m_server->nextPendingConnection()) {
-        m_clients << client;
+        trackClient(m_clients, client);
         QByteArray greeting("console\r\n");
         {
             QMutexLocker lock(&m_mutex);
@@ -469,10 +432,6 @@ void CConsoleRole::onNewConnection()
         }
         client->write(greeting);
         connect(client, &QTcpSocket::readyRead, this, [this, client] { onReadyRead(client); });
-        connect(client, &QTcpSocket::disconnected, this, [this, client] {
-            m_clients.removeAll(client);
-            client->deleteLater();
-        });
     }
 }
 

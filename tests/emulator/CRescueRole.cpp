@@ -21,15 +21,10 @@ CRescueRole::~CRescueRole()
 
 bool CRescueRole::start(const QHostAddress& address)
 {
-    if (!address.isLoopback())
+    m_socket = bindLoopbackUdp(address, m_requestedPort);
+    if (!m_socket)
         return false;
     m_address = address;
-    m_socket = new QUdpSocket(this);
-    if (!m_socket->bind(address, m_requestedPort)) {
-        delete m_socket;
-        m_socket = nullptr;
-        return false;
-    }
     connect(m_socket, &QUdpSocket::readyRead, this, &CRescueRole::onReadyRead);
     QMutexLocker lock(&m_mutex);
     m_boundPort = m_socket->localPort();
