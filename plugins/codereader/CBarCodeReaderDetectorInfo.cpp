@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 using namespace XWFormat;
 
@@ -26,7 +27,6 @@ const char* const kQuietZone[] = {"false", "true", "tolerant", "1", "2", "3", "4
 const char* const kNames[] = {"m_Overall result", "m_Score value",    "m_Execution time", "m_PosX",
                               "m_PosY",           "m_Angle",          "m_String",         "m_String length",
                               "m_Truncated",      "m_String compare result", "m_Quality All"};
-constexpr unsigned short kGroupId = 0xFFFF;
 
 QSize jobImageSize()
 {
@@ -472,57 +472,14 @@ int CBarCodeReaderDetectorInfo::setResultData(QByteArray data, int position)
 
 void CBarCodeReaderDetectorInfo::createResultInfo()
 {
-    if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty())
-        return;
-    for (unsigned short id = 0; id < 3; ++id) {
-        auto* item = new CDetectorResultInfo(id, translate(kNames[id]), id == 0 ? 1 : 4, nullptr, true, QString(), QIcon());
-        if (id == 0)
-            item->enableForArchive(false);
-        m_pResultInfoGroup->appendResultInfo(item);
-    }
-    for (int n = 1; n <= CODEREADER_MAX_STRINGS; ++n) {
-        auto* group = new CDetectorResultInfo(kGroupId, translate("m_Barcode-%1").arg(n) + QLatin1Char(':'), 0,
-                                              nullptr, true, QString(), QIcon());
-        m_pResultInfoGroup->appendResultInfo(group);
-        const unsigned short b = static_cast<unsigned short>(256 * n);
-        const struct { int row; int kind; bool shown; } rows[] = {{6, 0, true}, {7, 4, true}, {8, 1, true},
-                                                                  {3, 4, true}, {4, 4, true}, {5, 4, true},
-                                                                  {9, 1, false}, {10, 0, false}};
-        for (const auto& r : rows)
-            group->insertChild(new CDetectorResultInfo(static_cast<unsigned short>(b + r.row), translate(kNames[r.row]),
-                                                       r.kind, group, r.shown, QString(), QIcon()));
-        for (int j = 0; j < BARCODE_QUALITY_SLOTS; ++j)
-            group->insertChild(new CDetectorResultInfo(
-                static_cast<unsigned short>(b + 11 + j),
-                translate("m_Quality") + QStringLiteral("- ") + translate("m_Q%1").arg(j + 1), 1, group, false,
-                QString(), QIcon()));
-    }
+    static const StringResultRow rows[] = {{6, 0, true}, {7, 4, true}, {8, 1, true}, {3, 4, true},
+                                           {4, 4, true}, {5, 4, true}, {9, 1, false}, {10, 0, false}};
+    createStringResultInfo(kNames, "m_Barcode-%1", rows, static_cast<int>(std::size(rows)), BARCODE_QUALITY_SLOTS);
 }
 
 void CBarCodeReaderDetectorInfo::retranslateResultInfo()
 {
-    if (!m_pResultInfoGroup)
-        return;
-    const QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-    for (int p = 0; p < items.size(); ++p) {
-        CDetectorResultInfo* item = items.at(p);
-        if (p < 3) {
-            if (item->ID() < 3)
-                item->setName(translate(kNames[item->ID()]));
-            continue;
-        }
-        item->setName(translate("m_Barcode-%1").arg(p - 2) + QLatin1Char(':'));
-        const QList<CDetectorResultInfo*> children = item->children();
-        for (int c = 0; c < children.size(); ++c) {
-            if (c < 8) {
-                const int low = children.at(c)->ID() & 0xFF;
-                if (low <= 10)
-                    children.at(c)->setName(translate(kNames[low]));
-            } else {
-                children.at(c)->setName(translate("m_Quality") + QStringLiteral("- ") + translate("m_Q%1").arg(c - 7));
-            }
-        }
-    }
+    retranslateStringResultInfo(kNames, static_cast<int>(std::size(kNames)), "m_Barcode-%1", BARCODE_QUALITY_SLOTS);
 }
 
 void CBarCodeReaderDetectorInfo::modifyResultInfo(unsigned char which, bool notify)

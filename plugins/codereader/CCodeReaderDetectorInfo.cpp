@@ -13,6 +13,7 @@
 #include <CSensor.h>
 #include <CTarrow.h>
 #include <Detector.h>
+#include <Dtc_Barcode.h>
 #include <Image.h>
 #include <Roi.h>
 
@@ -332,6 +333,65 @@ void CCodeReaderDetectorInfo::applyRegionEntries(const QList<XWFormat::RegionEnt
         } else if (m_pImageWidgetOverlay) {
             const QRectF rect(r.column - r.halfWidth, r.row - r.halfHeight, 2 * r.halfWidth, 2 * r.halfHeight);
             m_pImageWidgetOverlay->setRoiParameters(k, r.shape, rect, static_cast<float>(r.angle * 57.29577951308232));
+        }
+    }
+}
+
+void CCodeReaderDetectorInfo::createStringResultInfo(const char* const* names, const char* groupKey,
+                                                     const StringResultRow* rows, int rowCount, int qualitySlots)
+{
+    constexpr unsigned short kGroupId = 0xFFFF;
+    if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty())
+        return;
+    for (unsigned short id = 0; id < 3; ++id) {
+        auto* item = new CDetectorResultInfo(id, translate(names[id]), id == 0 ? 1 : 4, nullptr, true, QString(), QIcon());
+        if (id == 0)
+            item->enableForArchive(false);
+        m_pResultInfoGroup->appendResultInfo(item);
+    }
+    for (int n = 1; n <= CODEREADER_MAX_STRINGS; ++n) {
+        auto* group = new CDetectorResultInfo(kGroupId, translate(groupKey).arg(n) + QLatin1Char(':'), 0, nullptr,
+                                              true, QString(), QIcon());
+        m_pResultInfoGroup->appendResultInfo(group);
+        const unsigned short b = static_cast<unsigned short>(256 * n);
+        for (int k = 0; k < rowCount; ++k) {
+            const StringResultRow& r = rows[k];
+            group->insertChild(new CDetectorResultInfo(static_cast<unsigned short>(b + r.row), translate(names[r.row]),
+                                                       r.kind, group, r.shown, QString(), QIcon()));
+        }
+        for (int j = 0; j < qualitySlots; ++j)
+            group->insertChild(new CDetectorResultInfo(
+                static_cast<unsigned short>(b + 11 + j),
+                translate("m_Quality") + QStringLiteral("- ") + translate("m_Q%1").arg(j + 1), 1, group, false,
+                QString(), QIcon()));
+    }
+}
+
+void CCodeReaderDetectorInfo::retranslateStringResultInfo(const char* const* names, int nameCount,
+                                                          const char* groupKey, int qualitySlots)
+{
+    if (!m_pResultInfoGroup)
+        return;
+    const QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
+    for (int k = 0; k < items.size(); ++k) {
+        CDetectorResultInfo* item = items.at(k);
+        if (k < 3) {
+            if (item->ID() < 3)
+                item->setName(translate(names[item->ID()]));
+            continue;
+        }
+        item->setName(translate(groupKey).arg(k - 2) + QLatin1Char(':'));
+        const QList<CDetectorResultInfo*> children = item->children();
+        const int first = children.size() - qualitySlots;
+        for (int c = 0; c < children.size(); ++c) {
+            if (c < first) {
+                const int low = children.at(c)->ID() & 0xFF;
+                if (low < nameCount)
+                    children.at(c)->setName(translate(names[low]));
+            } else {
+                children.at(c)->setName(translate("m_Quality") + QStringLiteral("- ") +
+                                        translate("m_Q%1").arg(c - first + 1));
+            }
         }
     }
 }

@@ -62,6 +62,21 @@ protected:
     virtual CRoi_Rectangle* resultRoi(int slot) = 0;
     // Map of shown result items to the framework (and to the job views when notify is set).
     void publishResultInfo(const QMap<unsigned short, bool>& map, bool notify);
+    // One named result row of a decoded-string group: its id low byte (an index
+    // into the reader's name table), its kind and whether it starts shown.
+    struct StringResultRow
+    {
+        int row;
+        int kind;
+        bool shown;
+    };
+    // The result tree both readers share: overall result, score and time, then one
+    // group per string slot (group key such as "m_Barcode-%1") holding the named
+    // rows and, after them, one hidden row per quality slot (ids 256*n + 11 + j).
+    void createStringResultInfo(const char* const* names, const char* groupKey, const StringResultRow* rows,
+                                int rowCount, int qualitySlots);
+    // Renames that tree after a language change; names holds nameCount keys.
+    void retranslateStringResultInfo(const char* const* names, int nameCount, const char* groupKey, int qualitySlots);
     // The region entries of a result record: result entries (purpose 3) fill the
     // reader's result rectangles, the others place the overlay's regions.
     void applyRegionEntries(const QList<XWFormat::RegionEntry>& regions);

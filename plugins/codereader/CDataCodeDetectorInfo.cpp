@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 using namespace XWFormat;
 
@@ -22,7 +23,6 @@ const char* const kNames[] = {"m_Overall result", "m_Score value", "m_Execution 
                               "m_Angle", "m_String", "m_String length", "m_Truncated", "m_String compare result",
                               "m_Quality All", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9",
                               "m_Contrast", "m_Decoding error", "m_Module Height", "m_Module Width"};
-constexpr unsigned short kGroupId = 0xFFFF;
 constexpr double kDegrees = 57.29577951308232;
 
 // List entries carried by the block after the no-read text, in block order
@@ -426,59 +426,15 @@ int CDataCodeDetectorInfo::setResultData(QByteArray data, int position)
 
 void CDataCodeDetectorInfo::createResultInfo()
 {
-    if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty())
-        return;
-    for (unsigned short id = 0; id < 3; ++id) {
-        auto* item = new CDetectorResultInfo(id, translate(kNames[id]), id == 0 ? 1 : 4, nullptr, true, QString(), QIcon());
-        if (id == 0)
-            item->enableForArchive(false);
-        m_pResultInfoGroup->appendResultInfo(item);
-    }
-    for (int i = 0; i < CODEREADER_MAX_STRINGS; ++i) {
-        auto* group = new CDetectorResultInfo(kGroupId, translate("m_Datacode-%1").arg(i + 1) + QLatin1Char(':'), 0,
-                                              nullptr, true, QString(), QIcon());
-        m_pResultInfoGroup->appendResultInfo(group);
-        const unsigned short b = static_cast<unsigned short>(256 * (i + 1));
-        const struct { int row; int kind; bool shown; } rows[] = {
-            {6, 0, true}, {7, 4, true}, {8, 1, true}, {20, 1, true}, {21, 1, true}, {22, 1, true},
-            {23, 1, true}, {3, 4, true}, {4, 4, true}, {5, 4, true}, {9, 1, false}, {10, 0, false}};
-        for (const auto& r : rows)
-            group->insertChild(new CDetectorResultInfo(static_cast<unsigned short>(b + r.row), translate(kNames[r.row]),
-                                                       r.kind, group, r.shown, QString(), QIcon()));
-        for (int j = 0; j < DATACODE_QUALITY_SLOTS; ++j)
-            group->insertChild(new CDetectorResultInfo(
-                static_cast<unsigned short>(b + 11 + j),
-                translate("m_Quality") + QStringLiteral("- ") + translate("m_Q%1").arg(j + 1), 1, group, false,
-                QString(), QIcon()));
-    }
+    static const StringResultRow rows[] = {{6, 0, true},  {7, 4, true},  {8, 1, true}, {20, 1, true},
+                                           {21, 1, true}, {22, 1, true}, {23, 1, true}, {3, 4, true},
+                                           {4, 4, true},  {5, 4, true},  {9, 1, false}, {10, 0, false}};
+    createStringResultInfo(kNames, "m_Datacode-%1", rows, static_cast<int>(std::size(rows)), DATACODE_QUALITY_SLOTS);
 }
 
 void CDataCodeDetectorInfo::retranslateResultInfo()
 {
-    if (!m_pResultInfoGroup)
-        return;
-    const QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-    for (int k = 0; k < items.size(); ++k) {
-        CDetectorResultInfo* item = items.at(k);
-        if (k < 3) {
-            if (item->ID() < 3)
-                item->setName(translate(kNames[item->ID()]));
-            continue;
-        }
-        item->setName(translate("m_Datacode-%1").arg(k - 2) + QLatin1Char(':'));
-        const QList<CDetectorResultInfo*> children = item->children();
-        const int first = children.size() - DATACODE_QUALITY_SLOTS;
-        for (int c = 0; c < children.size(); ++c) {
-            if (c < first) {
-                const int low = children.at(c)->ID() & 0xFF;
-                if (low < 24)
-                    children.at(c)->setName(translate(kNames[low]));
-            } else {
-                children.at(c)->setName(translate("m_Quality") + QStringLiteral("- ") +
-                                        translate("m_Q%1").arg(c - first + 1));
-            }
-        }
-    }
+    retranslateStringResultInfo(kNames, static_cast<int>(std::size(kNames)), "m_Datacode-%1", DATACODE_QUALITY_SLOTS);
 }
 
 void CDataCodeDetectorInfo::modifyResultInfo(unsigned char which, bool notify)

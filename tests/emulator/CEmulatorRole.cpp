@@ -53,3 +53,24 @@ void CEmulatorRole::closeServer(QTcpServer*& server, QList<QTcpSocket*>& clients
     delete server;
     server = nullptr;
 }
+
+bool CEmulatorRole::readDatagram(QUdpSocket* socket, QByteArray& datagram, QHostAddress* from, quint16* fromPort)
+{
+    datagram = QByteArray(int(qMax<qint64>(socket->pendingDatagramSize(), 0)), '\0');
+    const qint64 n = socket->readDatagram(datagram.data(), datagram.size(), from, fromPort);
+    if (n < 0)
+        return false;
+    datagram.truncate(int(n));
+    return true;
+}
+
+bool CEmulatorRole::sendLoopbackDatagram(QUdpSocket* const& socket, const QHostAddress& to, const QByteArray& datagram,
+                                         quint16 port)
+{
+    bool ok = false;
+    runOnRoleThread([&] {
+        if (socket && to.isLoopback())
+            ok = socket->writeDatagram(datagram, to, port) == datagram.size();
+    });
+    return ok;
+}

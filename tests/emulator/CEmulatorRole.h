@@ -34,6 +34,13 @@ protected:
     // address or when the port is taken. The socket is a child of the role.
     QUdpSocket* bindLoopbackUdp(const QHostAddress& address, quint16 port);
     QTcpServer* listenLoopbackTcp(const QHostAddress& address, quint16 port);
+    // Reads the next pending datagram whole; false when none could be read.
+    static bool readDatagram(QUdpSocket* socket, QByteArray& datagram, QHostAddress* from = nullptr,
+                             quint16* fromPort = nullptr);
+    // Writes `datagram` from `socket` to `port` on the loopback `to`, on the
+    // role's thread; false when nothing could be written.
+    bool sendLoopbackDatagram(QUdpSocket* const& socket, const QHostAddress& to, const QByteArray& datagram,
+                              quint16 port);
     // Keeps an accepted client in `clients` until it disconnects.
     void trackClient(QList<QTcpSocket*>& clients, QTcpSocket* client);
     // Closes every client and the server.

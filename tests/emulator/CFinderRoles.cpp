@@ -90,24 +90,17 @@ void CDiscoveryRole::setSettingsStatus(quint16 status)
 
 bool CDiscoveryRole::sendTo(const QByteArray& datagram, quint16 port)
 {
-    bool ok = false;
-    runOnRoleThread([&] {
-        if (m_socket && m_address.isLoopback())
-            ok = m_socket->writeDatagram(datagram, m_address, port) == datagram.size();
-    });
-    return ok;
+    return sendLoopbackDatagram(m_socket, m_address, datagram, port);
 }
 
 void CDiscoveryRole::onReadyRead()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
-        QByteArray datagram(int(qMax<qint64>(m_socket->pendingDatagramSize(), 0)), '\0');
+        QByteArray datagram;
         QHostAddress from;
         quint16 fromPort = 0;
-        const qint64 n = m_socket->readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
-        if (n < 0)
+        if (!readDatagram(m_socket, datagram, &from, &fromPort))
             break;
-        datagram.truncate(int(n));
         // Answers go back on loopback only.
         if (!from.isLoopback())
             continue;

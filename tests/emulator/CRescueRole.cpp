@@ -76,12 +76,7 @@ bool CRescueRole::parseResponse(const QByteArray& d, Response& r)
 
 bool CRescueRole::sendTo(const QByteArray& datagram, quint16 programPort)
 {
-    bool ok = false;
-    runOnRoleThread([&] {
-        if (m_socket && m_address.isLoopback())
-            ok = m_socket->writeDatagram(datagram, m_address, programPort) == datagram.size();
-    });
-    return ok;
+    return sendLoopbackDatagram(m_socket, m_address, datagram, programPort);
 }
 
 void CRescueRole::sendOnAnnouncement(const QList<QByteArray>& datagrams, quint16 programPort)
@@ -94,11 +89,9 @@ void CRescueRole::sendOnAnnouncement(const QList<QByteArray>& datagrams, quint16
 void CRescueRole::onReadyRead()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
-        QByteArray datagram(int(qMax<qint64>(m_socket->pendingDatagramSize(), 0)), '\0');
-        const qint64 n = m_socket->readDatagram(datagram.data(), datagram.size());
-        if (n < 0)
+        QByteArray datagram;
+        if (!readDatagram(m_socket, datagram))
             break;
-        datagram.truncate(int(n));
         QList<QByteArray> toSend;
         quint16 toPort = 0;
         {
