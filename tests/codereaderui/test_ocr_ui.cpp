@@ -5,10 +5,26 @@
 
 #include <COPticalCharacterReaderInfo.h>
 #include <COcrDetector.h>
+#include <COcrQualityTab.h>
+#include <COcrResultWidget.h>
+#include <COcrThresholdingTabs.h>
+#include <CDoubleThreshold.h>
+#include <CSingleThreshold.h>
+#include <CLed.h>
+#include <CSingleThresholdF.h>
 #include <Dtc_Ocr2.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
+
+#include <cstring>
 
 #include <memory>
 
@@ -154,4 +170,163 @@ TEST(OcrUi, MethodTabLoadsAndWritesBack)
     method->uploadData();
     method->onSegmentationChanged(1);
     EXPECT_EQ(page.reader()->m_eSegmentation, OCR_SEGMENTATION_THRESHOLDING);
+}
+
+TEST(OcrUi, QualityTabLoadsWritesAndMarksTheLowestConfidence)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    COCRQualityTab* tab = page.host->qualityTab();
+    CDtc_Ocr2* r = page.reader();
+    r->m_dQualityThresholdMin = 61.5;
+    r->m_bQualityVerificationActive = true;
+    r->m_bQualityDefaultCharActive = false;
+    r->m_cQualityDefaultChar = '#';
+    r->m_lStringLength = 3;
+    const double confidences[] = {90.0, 42.25, 77.0};
+    std::memcpy(r->m_pdConfidence, confidences, sizeof confidences);
+    page.host->updateData(page.info);
+    EXPECT_FLOAT_EQ(tab->minimumConfidence()->value(), 61.5f);
+    EXPECT_FLOAT_EQ(float(tab->minimumConfidence()->resultValue()), 42.25f);
+    EXPECT_TRUE(tab->qualityGroup()->isChecked());
+    EXPECT_FALSE(tab->replacementBox()->isChecked());
+    EXPECT_EQ(tab->replacementEdit()->text(), QStringLiteral("#"));
+    EXPECT_FLOAT_EQ(tab->minimumConfidence()->maximum(), 100.f);
+
+    // A run without characters moves only the marker, to 0.
+    r->m_lStringLength = 0;
+    r->m_dQualityThresholdMin = 10.0;
+    tab->updateData(page.info, true);
+    EXPECT_FLOAT_EQ(float(tab->minimumConfidence()->resultValue()), 0.f);
+    EXPECT_FLOAT_EQ(tab->minimumConfidence()->value(), 61.5f);
+
+    // An emptied replacement becomes '*'; the switches write through.
+    tab->replacementEdit()->clear();
+    tab->onEditingFinished();
+    EXPECT_EQ(tab->replacementEdit()->text(), QStringLiteral("*"));
+    EXPECT_EQ(r->m_cQualityDefaultChar, '*');
+    tab->replacementBox()->click();
+    EXPECT_TRUE(r->m_bQualityDefaultCharActive);
+    tab->qualityGroup()->setChecked(false);
+    tab->onQualityGroupBoxClicked(false);
+    EXPECT_FALSE(r->m_bQualityVerificationActive);
+    EXPECT_FALSE(tab->replacementEdit()->isEnabled());
+    EXPECT_FALSE(tab->minimumConfidence()->isEnabled());
+
+    tab->minimumConfidence()->setValue(55.125f);
+    tab->replacementEdit()->setText(QStringLiteral("?"));
+    page.host->uploadData();
+    EXPECT_DOUBLE_EQ(r->m_dQualityThresholdMin, 55.125);
+    EXPECT_EQ(r->m_cQualityDefaultChar, '?');
+}
+
+TEST(OcrUi, ResultWidgetShowsTheRead)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.entry, nullptr);
+    auto* panel = dynamic_cast<COCRResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(page.entry->resultWidget(), panel);
+    CDtc_Ocr2* r = page.reader();
+    std::strcpy(r->m_pszDecodedString, "LOT42");
+    r->m_lStringLength = 5;
+    for (int i = 0; i < 5; ++i)
+        r->m_pdConfidence[i] = 90.0 + i / 8.0;
+    r->m_bStringTruncated = true;
+    r->m_ResultRoi = CRoi_Rectangle(120.0, 240.0, 10.0, 50.0, 0.5);
+    r->m_bCompareString = false;
+    r->m_bStringComparison = true;
+    r->m_bQualityVerificationActive = true;
+    r->m_bQualityCheck = false;
+    panel->updateResultData(page.info);
+    QTableWidget* table = panel->characterTable();
+    ASSERT_EQ(table->columnCount(), 5);
+    EXPECT_EQ(table->item(0, 3)->text(), QStringLiteral("4"));
+    EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("90.13"));
+    EXPECT_EQ(panel->lengthEdit()->text(), QStringLiteral("5"));
+    EXPECT_TRUE(panel->truncatedBox()->isChecked());
+    EXPECT_EQ(panel->xEdit()->text(), QStringLiteral("240.0 px"));
+    EXPECT_EQ(panel->yEdit()->text(), QStringLiteral("120.0 px"));
+    EXPECT_EQ(panel->angleEdit()->text(), QStringLiteral("28.6") + QChar(0xB0));
+    EXPECT_EQ(panel->compareEdit()->text(), QCoreApplication::translate("COCRResultWidget", "m_n/a"));
+    EXPECT_EQ(panel->compareLed()->colorCode(), 2);
+    EXPECT_EQ(panel->qualityLed()->colorCode(), 1);
+
+    // The user cannot change the truncation box.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(panel->eventFilter(panel->truncatedBox(), &press));
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    EXPECT_TRUE(panel->eventFilter(panel->truncatedBox(), &key));
+    EXPECT_FALSE(panel->eventFilter(table, &press));
+
+    // Fewer characters shrink the table; comparison on lights its lamp.
+    r->m_lStringLength = 2;
+    r->m_bCompareString = true;
+    r->m_dStringComparison = 0.5;
+    r->m_bQualityVerificationActive = false;
+    panel->updateResultData(page.info);
+    EXPECT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(panel->compareEdit()->text(), QStringLiteral("0.50"));
+    EXPECT_EQ(panel->compareLed()->colorCode(), 0);
+    EXPECT_EQ(panel->qualityLed()->colorCode(), 2);
+}
+
+TEST(OcrUi, ThresholdingTabsLoadAndWriteBack)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Ocr2* r = page.reader();
+    r->m_eSegmentation = OCR_SEGMENTATION_THRESHOLDING;
+    r->m_bThresholdAutoActive = false;
+    r->m_ucThresholdMin = 40;
+    r->m_ucThresholdMax = 200;
+    r->m_bMorphologyActive = false;
+    r->m_lMorphologySize = 3;
+    r->m_lMaxLengthDecodedString = 600;
+    r->m_fHeightSelectFactorMin = 0.29f;
+    r->m_fHeightSelectFactorMax = 1.5f;
+    r->m_bHeightSelectActive = true;
+    r->m_lCharHeight = 60;
+    page.host->updateData(page.info);
+    auto* t1 = static_cast<COCRSegmentationThresholding*>(page.host->segmentationTab(0, 1));
+    auto* t2 = static_cast<COCRSegmentationThresholding2*>(page.host->segmentationTab(0, 2));
+    EXPECT_TRUE(t1->manualGroup()->isChecked());
+    EXPECT_FALSE(t1->automaticGroup()->isChecked());
+    EXPECT_EQ(t1->threshold()->minimumValue(), 40);
+    EXPECT_EQ(t1->morphologyBox()->currentIndex(), 3);
+    EXPECT_EQ(t1->lengthBox()->value(), 512);
+    EXPECT_EQ(t2->selectionRange(0)->minimumValue(), 28);
+    EXPECT_EQ(t2->selectionRange(0)->maximumValue(), 150);
+    EXPECT_TRUE(t2->selectionActive(0)->isChecked());
+    EXPECT_FALSE(t2->selectionRange(0)->isEnabled());
+    EXPECT_EQ(t2->characterHeight()->value(), 60);
+
+    // Any change on the first tab writes the whole tab through the host.
+    t1->automaticGroup()->setChecked(true);
+    t1->onAutomaticThresholdclicked(true);
+    EXPECT_FALSE(t1->manualGroup()->isChecked());
+    EXPECT_TRUE(r->m_bThresholdAutoActive);
+    EXPECT_TRUE(r->m_bMorphologyActive);
+    EXPECT_EQ(r->m_lMorphologySize, 3);
+    EXPECT_EQ(r->m_lMaxLengthDecodedString, 512);
+    t1->morphologyBox()->setCurrentIndex(0);
+    EXPECT_FALSE(r->m_bMorphologyActive);
+    EXPECT_EQ(r->m_lMorphologySize, 0);
+    t1->segmentationSwitch()->click();
+    EXPECT_FALSE(page.info->m_bShowSegmentationOverlay);
+
+    // The second tab: the ranges write factors, the size writes at once.
+    t2->selectionActive(0)->click();
+    EXPECT_FALSE(r->m_bHeightSelectActive);
+    t2->selectionActive(0)->click();
+    EXPECT_TRUE(t2->selectionRange(0)->isEnabled());
+    EXPECT_TRUE(r->m_bHeightSelectActive);
+    t2->selectionRange(0)->setValues(50, 150);
+    t2->characterHeight()->setValue(70);
+    t2->onCharacterHeightSliderChanged();
+    EXPECT_EQ(r->m_lCharHeight, 70);
+    EXPECT_FLOAT_EQ(r->m_fHeightSelectFactorMin, 0.5f);
+    EXPECT_FLOAT_EQ(r->m_fHeightSelectFactorMax, 1.5f);
+    t2->orientationBox()->setCurrentIndex(1);
+    EXPECT_EQ(r->m_eTextOrientation, OCR_ORIENTATION_HORIZONTAL_IN_ROI);
 }

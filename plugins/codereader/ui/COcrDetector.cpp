@@ -1,6 +1,9 @@
 #include "COcrDetector.h"
 
 #include "COPticalCharacterReaderInfo.h"
+#include "COcrQualityTab.h"
+#include "COcrResultWidget.h"
+#include "COcrThresholdingTabs.h"
 #include "CodeReaderUi.h"
 #include "Dtc_Ocr2.h"
 
@@ -108,9 +111,9 @@ COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWi
     m_pTextModelTab1 = new QWidget();
     m_pTextModelTab2 = new QWidget();
     m_pClassificationTab = new QWidget();
-    m_pQualityTab = new QWidget();
-    m_pThresholdingTab = new QWidget(this);
-    m_pThresholdingTab2 = new QWidget(this);
+    m_pQualityTab = new COCRQualityTab();
+    m_pThresholdingTab = new COCRSegmentationThresholding(this);
+    m_pThresholdingTab2 = new COCRSegmentationThresholding2(this);
     m_pThresholdingTab->hide();
     m_pThresholdingTab2->hide();
     addTabs({m_pMethod, m_pTextModelTab1, m_pTextModelTab2, m_pClassificationTab, m_pQualityTab});
@@ -120,6 +123,12 @@ COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWi
     connect(tabWidget(), &QTabWidget::currentChanged, this, &COpticalCharcaterReaderDetectorWidget::onOcrTabChanged);
     connect(m_pMethod, &COpticalCharacterReaderSegmentationMethod::segementationChanged, this,
             &COpticalCharcaterReaderDetectorWidget::onSegmentationChanged);
+    connect(m_pQualityTab, &COCRQualityTab::dataChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onQualityTabChanged);
+    connect(m_pThresholdingTab, &COCRSegmentationThresholding::dataChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onSegmentationThresholdingTabChanged);
+    connect(m_pThresholdingTab2, &COCRSegmentationThresholding2::dataChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onSegmentationThresholding2TabChanged);
 }
 
 int COpticalCharcaterReaderDetectorWidget::firstPairPosition() const { return channelTab() ? 2 : 1; }
@@ -127,7 +136,7 @@ int COpticalCharcaterReaderDetectorWidget::firstPairPosition() const { return ch
 QWidget* COpticalCharcaterReaderDetectorWidget::segmentationTab(int method, int n) const
 {
     if (method == OCR_SEGMENTATION_THRESHOLDING)
-        return n == 1 ? m_pThresholdingTab : m_pThresholdingTab2;
+        return n == 1 ? static_cast<QWidget*>(m_pThresholdingTab) : m_pThresholdingTab2;
     return n == 1 ? m_pTextModelTab1 : m_pTextModelTab2;
 }
 
@@ -136,6 +145,9 @@ void COpticalCharcaterReaderDetectorWidget::updateData(CDetectorInfo* info)
     bind(info);
     if (CDtc_Ocr2* reader = ocrReader(info))
         onSegmentationChanged(reader->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING ? 0 : 1);
+    m_pQualityTab->updateData(info, false);
+    m_pThresholdingTab->updateData(info, false);
+    m_pThresholdingTab2->updateData(info, false);
     m_pMethod->updateData(info, false);
 }
 
@@ -145,6 +157,7 @@ void COpticalCharcaterReaderDetectorWidget::uploadData()
         return;
     if (channelTab())
         channelTab()->uploadData();
+    m_pQualityTab->uploadData();
     m_pMethod->uploadData();
 }
 
@@ -154,6 +167,32 @@ void COpticalCharcaterReaderDetectorWidget::onExecutionCompleted()
         return;
     if (channelTab())
         channelTab()->updateData(m_pDetectorInfo, true);
+    m_pQualityTab->updateData(m_pDetectorInfo, true);
+}
+
+// The thresholding tabs write as they change; the host does not upload them.
+void COpticalCharcaterReaderDetectorWidget::onSegmentationThresholdingTabChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pThresholdingTab->uploadData();
+    applyChange(false);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onSegmentationThresholding2TabChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pThresholdingTab2->uploadData();
+    applyChange(false);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onQualityTabChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pQualityTab->uploadData();
+    applyChange(false);
 }
 
 void COpticalCharcaterReaderDetectorWidget::onSegmentationChanged(int method)
@@ -237,4 +276,4 @@ void COpticalCharcaterReaderDetectorWidget::reloadString()
 
 COpticalCharacterDetector::COpticalCharacterDetector() : CCodeReaderDetector(kWords) {}
 CCodeReaderTabHost* COpticalCharacterDetector::createHost() { return new COpticalCharcaterReaderDetectorWidget(); }
-QWidget* COpticalCharacterDetector::createResultWidget() { return nullptr; }
+QWidget* COpticalCharacterDetector::createResultWidget() { return new COCRResultWidget(); }

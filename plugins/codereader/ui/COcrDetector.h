@@ -5,6 +5,9 @@
 
 #include "CCodeReaderDetector.h"
 
+class COCRQualityTab;
+class COCRSegmentationThresholding;
+class COCRSegmentationThresholding2;
 class QComboBox;
 class QLabel;
 
@@ -47,11 +50,15 @@ public:
     COpticalCharacterReaderSegmentationMethod* methodTab() const { return m_pMethod; }
     // The two segmentation pages of a method (0 thresholding, 1 text model).
     QWidget* segmentationTab(int method, int n) const;
+    COCRQualityTab* qualityTab() const { return m_pQualityTab; }
 
 public slots:
     void onExecutionCompleted() override;
     void onSegmentationChanged(int method);
     void onOcrTabChanged();
+    void onQualityTabChanged();
+    void onSegmentationThresholdingTabChanged();
+    void onSegmentationThresholding2TabChanged();
 
 private:
     int firstPairPosition() const;
@@ -60,10 +67,10 @@ private:
     COpticalCharacterReaderSegmentationMethod* m_pMethod = nullptr;
     QWidget* m_pTextModelTab1 = nullptr;
     QWidget* m_pTextModelTab2 = nullptr;
-    QWidget* m_pThresholdingTab = nullptr;
-    QWidget* m_pThresholdingTab2 = nullptr;
+    COCRSegmentationThresholding* m_pThresholdingTab = nullptr;
+    COCRSegmentationThresholding2* m_pThresholdingTab2 = nullptr;
     QWidget* m_pClassificationTab = nullptr;
-    QWidget* m_pQualityTab = nullptr;
+    COCRQualityTab* m_pQualityTab = nullptr;
 };
 
 class XW_EXPORT COpticalCharacterDetector : public CCodeReaderDetector

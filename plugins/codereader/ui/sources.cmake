@@ -9,5 +9,8 @@ target_sources(XW PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetector.h ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CDataCodeTabs.h ${CMAKE_CURRENT_LIST_DIR}/CDataCodeTabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderResultWidgets.h ${CMAKE_CURRENT_LIST_DIR}/CCodeReaderResultWidgets.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.h ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.h ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COcrQualityTab.h ${CMAKE_CURRENT_LIST_DIR}/COcrQualityTab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COcrResultWidget.h ${CMAKE_CURRENT_LIST_DIR}/COcrResultWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.h ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.cpp)
 target_include_directories(XW PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -1,0 +1,398 @@
+#include "COcrThresholdingTabs.h"
+
+#include "COPticalCharacterReaderInfo.h"
+#include "CodeReaderUi.h"
+#include "Dtc_Ocr2.h"
+
+#include <CDoubleThreshold.h>
+#include <CImageWidgetOverlay.h>
+#include <CRoiUI.h>
+#include <CSingleThreshold.h>
+#include <CSingleThresholdF.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+const char* const kContext1 = "COCRSegmentationThresholding";
+const char* const kContext2 = "COCRSegmentationThresholding2";
+const char* const kPolarityKeys[] = {"m_DarkToLight", "m_LightToDark"};
+const char* const kOrientationKeys[] = {"m_Horizontal in image", "m_Horizontal in ROI"};
+const char* const kRangeKeys[] = {"m_Height", "m_Width", "m_Area"};
+
+CDtc_Ocr2* readerOf(CDetectorInfo* info)
+{
+    auto* ocr = qobject_cast<COPticalCharacterReaderInfo*>(info);
+    return ocr ? ocr->reader() : nullptr;
+}
+
+QVBoxLayout* labelled(QLabel* label, QWidget* control)
+{
+    auto* box = new QVBoxLayout();
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(label);
+    box->addSpacing(2);
+    box->addWidget(control);
+    return box;
+}
+
+// Blocks the signals of a set of widgets for the life of the guard.
+struct BlockAll
+{
+    std::vector<QSignalBlocker> blockers;
+    explicit BlockAll(const QList<QObject*>& objects)
+    {
+        blockers.reserve(size_t(objects.size()));
+        for (QObject* o : objects)
+            blockers.emplace_back(o);
+    }
+};
+
+// The ranges show percent; the reader holds factors.
+int percent(float factor) { return int(double(factor) * 100); }
+} // namespace
+
+// ================================================================ thresholding 1
+
+COCRSegmentationThresholding::COCRSegmentationThresholding(QWidget* parent) : QWidget(parent)
+{
+    m_pAuto = new QGroupBox(this);
+    m_pAuto->setCheckable(true);
+    m_pManual = new QGroupBox(this);
+    m_pManual->setCheckable(true);
+    m_pFactor = new CSingleThresholdF(this, false, false, 0);
+    m_pFactor->setRange(-1.5f, 1.5f);
+    m_pFactor->setSingleStep(0.05f);
+    m_pFactor->setValue(0.f);
+    m_pFactor->disableColor(true);
+    m_pThreshold = new CDoubleThreshold(this, false, false);
+    m_pThreshold->disableColor(true);
+    m_pThreshold->setRange(0, 255);
+    m_pPolarityLabel = new QLabel(this);
+    m_pPolarity = new QComboBox(this);
+    m_pLengthLabel = new QLabel(this);
+    m_pLength = new QSpinBox(this);
+    m_pLength->setRange(1, 512);
+    m_pMorphologyLabel = new QLabel(this);
+    m_pMorphology = new QComboBox(this);
+    m_pMorphology->addItem(QStringLiteral("Off"));
+    for (int i = 1; i <= 20; ++i)
+        m_pMorphology->addItem(QString::number(i));
+    m_pShowBox = new QCheckBox(this);
+    m_pShowBox->setChecked(true);
+    m_pShowSegmentation = new QCheckBox(this);
+    m_pShowSegmentation->setChecked(true);
+    reloadString();
+
+    auto* autoBox = new QHBoxLayout(m_pAuto);
+    autoBox->addWidget(m_pFactor);
+    autoBox->addStretch();
+    auto* manualBox = new QHBoxLayout(m_pManual);
+    manualBox->addWidget(m_pThreshold);
+    auto* left = new QVBoxLayout();
+    left->addWidget(m_pAuto);
+    left->addSpacing(2);
+    left->addWidget(m_pManual);
+    auto* switches = new QVBoxLayout();
+    switches->addWidget(m_pShowBox);
+    switches->addSpacing(2);
+    switches->addWidget(m_pShowSegmentation);
+    auto* right = new QVBoxLayout();
+    right->setSpacing(2);
+    right->addLayout(labelled(m_pPolarityLabel, m_pPolarity));
+    right->addStretch();
+    right->addLayout(labelled(m_pLengthLabel, m_pLength));
+    right->addStretch();
+    right->addLayout(labelled(m_pMorphologyLabel, m_pMorphology));
+    right->addStretch();
+    right->addLayout(switches);
+    auto* row = new QHBoxLayout(this);
+    row->addLayout(left);
+    row->addSpacing(20);
+    row->addLayout(right);
+    row->addStretch();
+
+    connect(m_pFactor, &CSingleThresholdF::dataChanged, this, &COCRSegmentationThresholding::dataChanged);
+    connect(m_pThreshold, &CDoubleThreshold::dataChanged, this, &COCRSegmentationThresholding::dataChanged);
+    connect(m_pLength, QOverload<int>::of(&QSpinBox::valueChanged), this, &COCRSegmentationThresholding::dataChanged);
+    connect(m_pPolarity, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &COCRSegmentationThresholding::dataChanged);
+    connect(m_pMorphology, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &COCRSegmentationThresholding::dataChanged);
+    connect(m_pShowBox, &QCheckBox::clicked, this, &COCRSegmentationThresholding::dataChanged);
+    connect(m_pShowSegmentation, &QCheckBox::clicked, this, &COCRSegmentationThresholding::dataChanged);
+    connect(m_pAuto, &QGroupBox::clicked, this, &COCRSegmentationThresholding::onAutomaticThresholdclicked);
+    connect(m_pManual, &QGroupBox::clicked, this, &COCRSegmentationThresholding::onManualThresholdClicked);
+    XWUi::fw()->registerLanguageSwitch(this);
+}
+
+COCRSegmentationThresholding::~COCRSegmentationThresholding() { XWUi::fw()->unregisterLanguageSwitch(this); }
+
+QList<QObject*> COCRSegmentationThresholding::inputs() const
+{
+    return {m_pAuto, m_pManual, m_pFactor, m_pThreshold, m_pPolarity, m_pLength, m_pMorphology, m_pShowBox,
+            m_pShowSegmentation};
+}
+
+void COCRSegmentationThresholding::updateData(CDetectorInfo* info, bool resultsOnly)
+{
+    const BlockAll block(inputs());
+    m_pDetectorInfo = info;
+    auto* ocr = qobject_cast<COPticalCharacterReaderInfo*>(info);
+    CDtc_Ocr2* r = ocr ? ocr->reader() : nullptr;
+    if (resultsOnly || !r)
+        return;
+    m_pAuto->setChecked(r->m_bThresholdAutoActive);
+    m_pManual->setChecked(!r->m_bThresholdAutoActive);
+    m_pFactor->setValue(r->m_fThresholdFactor);
+    m_pThreshold->setValues(r->m_ucThresholdMin, r->m_ucThresholdMax);
+    m_pPolarity->setCurrentIndex(r->m_lPolarity);
+    m_pShowBox->setChecked(ocr->m_bShowCharacterBox);
+    m_pShowSegmentation->setChecked(ocr->m_bShowSegmentationOverlay);
+    m_pLength->setValue(r->m_lMaxLengthDecodedString);
+    m_pMorphology->setCurrentIndex(r->m_lMorphologySize);
+}
+
+void COCRSegmentationThresholding::uploadData()
+{
+    const BlockAll block(inputs());
+    auto* ocr = XWUi::current<COPticalCharacterReaderInfo>();
+    CDtc_Ocr2* r = ocr ? ocr->reader() : nullptr;
+    if (!r)
+        return;
+    r->m_bThresholdAutoActive = m_pAuto->isChecked();
+    r->m_fThresholdFactor = m_pFactor->value();
+    r->m_ucThresholdMin = static_cast<unsigned char>(m_pThreshold->minimumValue());
+    r->m_ucThresholdMax = static_cast<unsigned char>(m_pThreshold->maximumValue());
+    r->m_lPolarity = m_pPolarity->currentIndex();
+    r->m_lMaxLengthDecodedString = m_pLength->value();
+    r->m_bMorphologyActive = m_pMorphology->currentIndex() != 0;
+    r->m_lMorphologySize = m_pMorphology->currentIndex();
+    ocr->showCharacterBox(m_pShowBox->isChecked());
+    ocr->showSegmentationOverlay(m_pShowSegmentation->isChecked());
+}
+
+void COCRSegmentationThresholding::reloadString()
+{
+    m_pAuto->setTitle(XWUi::tr(kContext1, "m_Automatic threshold"));
+    m_pManual->setTitle(XWUi::tr(kContext1, "m_Manual threshold"));
+    m_pFactor->setLabel(XWUi::tr(kContext1, "m_Threshold correction factor"), true);
+    m_pThreshold->setLabel(XWUi::tr(kContext1, "m_Threshold"), true);
+    m_pPolarityLabel->setText(XWUi::tr(kContext1, "m_Polarity"));
+    XWUi::setItemTexts(m_pPolarity, kContext1, kPolarityKeys, 2);
+    m_pLengthLabel->setText(XWUi::tr(kContext1, "m_Decoded string length"));
+    m_pMorphologyLabel->setText(XWUi::tr(kContext1, "m_Morphology"));
+    m_pShowBox->setText(XWUi::tr(kContext1, "m_Overlay character size"));
+    m_pShowSegmentation->setText(XWUi::tr(kContext1, "m_Overlay segmentation"));
+}
+
+void COCRSegmentationThresholding::onAutomaticThresholdclicked(bool checked)
+{
+    m_pManual->setChecked(!checked);
+    emit dataChanged();
+}
+
+void COCRSegmentationThresholding::onManualThresholdClicked(bool checked)
+{
+    m_pAuto->setChecked(!checked);
+    emit dataChanged();
+}
+
+// ================================================================ thresholding 2
+
+COCRSegmentationThresholding2::COCRSegmentationThresholding2(QWidget* parent) : QWidget(parent)
+{
+    auto makeSize = [this](int value) {
+        auto* size = new CSingleThreshold(this, false, false, 0);
+        size->setValue(value);
+        size->disableColor(true);
+        size->setSuffix(QStringLiteral(" px"));
+        size->setSpinBoxWidth(60);
+        size->setRange(5, 200);
+        return size;
+    };
+    m_pHeight = makeSize(48);
+    m_pWidth = makeSize(34);
+    m_pOrientationLabel = new QLabel(this);
+    m_pOrientation = new QComboBox(this);
+    m_pPartitioning = new QCheckBox(this);
+    m_pIntersection = new QCheckBox(this);
+    m_pSelection = new QGroupBox(this);
+    for (int n = 0; n < 3; ++n) {
+        m_pActive[n] = new QCheckBox(m_pSelection);
+        m_pRange[n] = new CDoubleThreshold(this, false, false);
+        m_pRange[n]->setRange(0, 200);
+        m_pRange[n]->setValues(50, 150);
+        m_pRange[n]->setSuffix(QStringLiteral(" %"));
+        m_pRange[n]->setEnabled(false);
+        m_pRange[n]->setSpinBoxWidth(54);
+    }
+    m_pNoBorders = new QCheckBox(this);
+    reloadString();
+    m_pOrientation->setCurrentIndex(0);
+
+    auto* column = new QVBoxLayout();
+    column->addWidget(m_pHeight);
+    column->addWidget(m_pWidth);
+    column->addSpacing(8);
+    column->addWidget(m_pOrientationLabel);
+    column->addSpacing(5);
+    column->addWidget(m_pOrientation);
+    column->addSpacing(8);
+    column->addWidget(m_pPartitioning);
+    column->addSpacing(8);
+    column->addWidget(m_pIntersection);
+    column->addStretch();
+    auto* selection = new QVBoxLayout(m_pSelection);
+    for (int n = 0; n < 3; ++n) {
+        auto* row = new QHBoxLayout();
+        row->addWidget(m_pRange[n]);
+        row->addWidget(m_pActive[n]);
+        selection->addLayout(row);
+    }
+    selection->addWidget(m_pNoBorders);
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(column, 0, 0);
+    grid->addWidget(m_pSelection, 0, 1);
+    grid->setHorizontalSpacing(10);
+    grid->setRowStretch(3, 2);
+    grid->setColumnStretch(2, 1);
+
+    connect(m_pHeight, &CSingleThreshold::dataChanged, this, &COCRSegmentationThresholding2::onCharacterHeightSliderChanged);
+    connect(m_pWidth, &CSingleThreshold::dataChanged, this, &COCRSegmentationThresholding2::onCharacterWidthSliderChanged);
+    connect(m_pActive[0], &QCheckBox::clicked, this, &COCRSegmentationThresholding2::onHeightSelectionActive);
+    connect(m_pActive[1], &QCheckBox::clicked, this, &COCRSegmentationThresholding2::onWidthSelectionActive);
+    connect(m_pActive[2], &QCheckBox::clicked, this, &COCRSegmentationThresholding2::onAreaSelectionActive);
+    connect(m_pOrientation, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &COCRSegmentationThresholding2::onTextOrientationChanged);
+    for (CDoubleThreshold* range : m_pRange)
+        connect(range, &CDoubleThreshold::dataChanged, this, &COCRSegmentationThresholding2::dataChanged);
+    for (QCheckBox* box : {m_pPartitioning, m_pIntersection, m_pNoBorders})
+        connect(box, &QCheckBox::clicked, this, &COCRSegmentationThresholding2::dataChanged);
+    XWUi::fw()->registerLanguageSwitch(this);
+}
+
+COCRSegmentationThresholding2::~COCRSegmentationThresholding2() { XWUi::fw()->unregisterLanguageSwitch(this); }
+
+QList<QObject*> COCRSegmentationThresholding2::inputs() const
+{
+    return {m_pHeight,   m_pWidth,    m_pOrientation, m_pPartitioning, m_pIntersection, m_pActive[0], m_pActive[1],
+            m_pActive[2], m_pRange[0], m_pRange[1],    m_pRange[2],     m_pNoBorders};
+}
+
+void COCRSegmentationThresholding2::updateData(CDetectorInfo* info, bool resultsOnly)
+{
+    const BlockAll block(inputs());
+    m_pDetectorInfo = info;
+    CDtc_Ocr2* r = readerOf(info);
+    if (resultsOnly || !r)
+        return;
+    m_pHeight->setValue(r->m_lCharHeight);
+    m_pWidth->setValue(r->m_lCharWidth);
+    m_pOrientation->setCurrentIndex(r->m_eTextOrientation);
+    m_pPartitioning->setChecked(r->m_bPartitioningActive);
+    m_pIntersection->setChecked(r->m_bIntersectionActive);
+    m_pRange[0]->setValues(percent(r->m_fHeightSelectFactorMin), percent(r->m_fHeightSelectFactorMax));
+    m_pRange[1]->setValues(percent(r->m_fWidthSelectFactorMin), percent(r->m_fWidthSelectFactorMax));
+    m_pRange[2]->setValues(percent(r->m_fAreaSelectFactorMin), percent(r->m_fAreaSelectFactorMax));
+    m_pActive[0]->setChecked(r->m_bHeightSelectActive);
+    m_pActive[1]->setChecked(r->m_bWidthSelectActive);
+    m_pActive[2]->setChecked(r->m_bAreaSelectActive);
+    m_pNoBorders->setChecked(r->m_bNoBorderCharActive);
+}
+
+void COCRSegmentationThresholding2::uploadData()
+{
+    const BlockAll block(inputs());
+    CDtc_Ocr2* r = readerOf(XWUi::currentDetector());
+    if (!r)
+        return;
+    r->m_lCharHeight = m_pHeight->value();
+    r->m_lCharWidth = m_pWidth->value();
+    r->m_eTextOrientation = m_pOrientation->currentIndex();
+    r->m_bPartitioningActive = m_pPartitioning->isChecked();
+    r->m_bIntersectionActive = m_pIntersection->isChecked();
+    r->m_bHeightSelectActive = m_pActive[0]->isChecked();
+    r->m_fHeightSelectFactorMin = float(m_pRange[0]->minimumValue() / 100.0);
+    r->m_fHeightSelectFactorMax = float(m_pRange[0]->maximumValue() / 100.0);
+    r->m_bWidthSelectActive = m_pActive[1]->isChecked();
+    r->m_fWidthSelectFactorMin = float(m_pRange[1]->minimumValue() / 100.0);
+    r->m_fWidthSelectFactorMax = float(m_pRange[1]->maximumValue() / 100.0);
+    r->m_bAreaSelectActive = m_pActive[2]->isChecked();
+    r->m_fAreaSelectFactorMin = float(m_pRange[2]->minimumValue() / 100.0);
+    r->m_fAreaSelectFactorMax = float(m_pRange[2]->maximumValue() / 100.0);
+    r->m_bNoBorderCharActive = m_pNoBorders->isChecked();
+}
+
+void COCRSegmentationThresholding2::reloadString()
+{
+    m_pHeight->setLabel(XWUi::tr(kContext2, "m_Character height"), true);
+    m_pWidth->setLabel(XWUi::tr(kContext2, "m_Character width"), true);
+    m_pOrientationLabel->setText(XWUi::tr(kContext2, "m_Text orientation"));
+    XWUi::setItemTexts(m_pOrientation, kContext2, kOrientationKeys, 2);
+    m_pPartitioning->setText(XWUi::tr(kContext2, "m_Partitioning"));
+    m_pIntersection->setText(XWUi::tr(kContext2, "m_Intersection"));
+    m_pSelection->setTitle(XWUi::tr(kContext2, "m_Character selection"));
+    for (int n = 0; n < 3; ++n) {
+        m_pActive[n]->setText(XWUi::tr(kContext2, "m_Active"));
+        m_pRange[n]->setLabel(XWUi::tr(kContext2, kRangeKeys[n]), true);
+    }
+    m_pNoBorders->setText(XWUi::tr(kContext2, "m_No borders character"));
+}
+
+void COCRSegmentationThresholding2::resizeBox(bool height)
+{
+    auto* ocr = XWUi::current<COPticalCharacterReaderInfo>();
+    if (CDtc_Ocr2* r = ocr ? ocr->reader() : nullptr) {
+        if (height)
+            r->m_lCharHeight = m_pHeight->value();
+        else
+            r->m_lCharWidth = m_pWidth->value();
+        ocr->resizeCharacterBox(m_pWidth->value(), m_pHeight->value());
+    }
+    emit dataChanged();
+}
+
+void COCRSegmentationThresholding2::onCharacterHeightSliderChanged() { resizeBox(true); }
+void COCRSegmentationThresholding2::onCharacterWidthSliderChanged() { resizeBox(false); }
+
+void COCRSegmentationThresholding2::onHeightSelectionActive(bool active)
+{
+    m_pRange[0]->setEnabled(active);
+    emit dataChanged();
+}
+
+void COCRSegmentationThresholding2::onWidthSelectionActive(bool active)
+{
+    m_pRange[1]->setEnabled(active);
+    emit dataChanged();
+}
+
+void COCRSegmentationThresholding2::onAreaSelectionActive(bool active)
+{
+    m_pRange[2]->setEnabled(active);
+    emit dataChanged();
+}
+
+void COCRSegmentationThresholding2::onTextOrientationChanged(int row)
+{
+    if (auto* ocr = XWUi::current<COPticalCharacterReaderInfo>()) {
+        float angle = 0.f;
+        if (row != OCR_ORIENTATION_HORIZONTAL_IN_IMAGE) {
+            // Horizontal in the search region: the box turns with the region.
+            CImageWidgetOverlay* overlay = ocr->imageWidgetOverlay();
+            if (overlay && !overlay->getROIs().isEmpty())
+                angle = overlay->getROIs().first()->angle();
+        }
+        ocr->rotateCharacterBox(angle);
+    }
+    emit dataChanged();
+}
