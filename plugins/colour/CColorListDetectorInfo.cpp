@@ -1,3 +1,4 @@
+#include <limits>
 #include "CColorListDetectorInfo.h"
 #include "CColorImageWidgetOverlay.h"
 #include "ColorFormats.h"
@@ -161,7 +162,9 @@ void CColorListDetectorInfo::refreshResultSwatch()
     const QColor colour = resultColour();
     if (colour.isValid()) {
         overlay->setResultColor(colour);
-        overlay->setResultNumber(m_pDetector->m_nResultIndex + 1);
+        // the index may come from a sensor's record: never count past int
+        const int index = m_pDetector->m_nResultIndex;
+        overlay->setResultNumber(index >= 0 && index < std::numeric_limits<int>::max() ? index + 1 : -1);
     } else {
         overlay->setResultColor(Qt::black);
         overlay->setResultNumber(-1);
