@@ -164,7 +164,7 @@ void CColorListDetectorInfo::refreshResultSwatch()
         overlay->setResultColor(colour);
         // the index may come from a sensor's record: never count past int
         const int index = m_pDetector->m_nResultIndex;
-        overlay->setResultNumber(index >= 0 && index < std::numeric_limits<int>::max() ? index + 1 : -1);
+        overlay->setResultNumber(index < std::numeric_limits<int>::max() ? index + 1 : -1);
     } else {
         overlay->setResultColor(Qt::black);
         overlay->setResultNumber(-1);
