@@ -94,14 +94,7 @@ CImageWidgetOverlay* CColorImageWidgetOverlay::copy()
         twin->setROIColor(fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")));
     }
     other->m_strName = m_strName;
-    other->m_bActive = m_bActive;
-    other->m_bEnabled = m_bEnabled;
-    other->m_bIconic = m_bIconic;
-    other->m_OverlayMaskImage = m_OverlayMaskImage;
-    other->m_bOverlayMaskShown = m_bOverlayMaskShown;
-    other->m_fOverlayRow = m_fOverlayRow;
-    other->m_fOverlayCol = m_fOverlayCol;
-    other->m_nMaskOverlayType = m_nMaskOverlayType;
+    other->CImageWidgetOverlay::copyLater(this); // state and mask image, not a subclass's extras
     return other;
 }
 
