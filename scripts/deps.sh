@@ -5,7 +5,10 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
       qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqwt-qt5-dev
       libopencv-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth)
+      xvfb xauth xdotool imagemagick x11-apps
+      libdmtx-dev libtesseract-dev tesseract-ocr-eng
+      fonts-ocr-a fonts-ocr-b fonts-dejavu-core fonts-liberation fonts-freefont-ttf
+      curl telnet)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -14,5 +17,7 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# wait for another apt run instead of failing on its lock
+lock=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
