@@ -20,6 +20,8 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
+
 namespace {
 
 // The brand goes into file paths: only [A-Za-z0-9_-]+ is accepted.
@@ -47,8 +49,14 @@ int main(int argc, char* argv[])
 {
     // Checked before the application object exists, so that the status is
     // -1 also where no display can be opened.
-    if (argc < 2)
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "Usage: ZentoConfigApp /capability= <n> /hardware= <n> /type= <sensor type> /mode= <offline|run|view>\n"
+                     "                      /brand= <brand> [/name= <sensor name>] [/ipaddress= <address>]\n"
+                     "  for example: ZentoConfigApp /capability= 2 /hardware= 1 /type= 1 /mode= offline /brand= Zento\n"
+                     "  sensor types: 1 object, 2 colour, 3 code reader, 7 all-round\n");
         return -1;
+    }
     QApplication app(argc, argv);
 
 #if ZENTO_HAVE_DALVIN

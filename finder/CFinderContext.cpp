@@ -19,6 +19,8 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
+#include <CTextCatalog.h>
+
 CFinderContext* CFinderContext::getInstance()
 {
     static CFinderContext* instance = new CFinderContext;
@@ -204,12 +206,23 @@ bool CFinderContext::loadTranslator(QTranslator* translator, const QString& lang
     return true;
 }
 
+void CFinderContext::installEnglishFallback()
+{
+    if (m_finderFallback)
+        return;
+    m_finderFallback = new CTextCatalog;
+    m_commonFallback = new CTextCatalog;
+    loadTranslator(m_commonFallback, QStringLiteral("en"), QStringLiteral("Common_"), false);
+    loadTranslator(m_finderFallback, QStringLiteral("en"), QStringLiteral("Find_"), false);
+}
+
 void CFinderContext::loadTranslators()
 {
+    installEnglishFallback();
     if (!m_finderTranslator) {
         m_qtTranslator = new QTranslator;
-        m_finderTranslator = new QTranslator;
-        m_commonTranslator = new QTranslator;
+        m_finderTranslator = new CTextCatalog;
+        m_commonTranslator = new CTextCatalog;
     }
     const QString language = finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
     loadTranslator(m_qtTranslator, language, QStringLiteral("qt_"), true);
@@ -224,9 +237,10 @@ void CFinderContext::switchLanguage(const QString& language)
         QCoreApplication::removeTranslator(m_qtTranslator);
         QCoreApplication::removeTranslator(m_commonTranslator);
     } else {
+        installEnglishFallback();
         m_qtTranslator = new QTranslator;
-        m_finderTranslator = new QTranslator;
-        m_commonTranslator = new QTranslator;
+        m_finderTranslator = new CTextCatalog;
+        m_commonTranslator = new CTextCatalog;
     }
     loadTranslator(m_commonTranslator, language, QStringLiteral("Common_"), false);
     loadTranslator(m_qtTranslator, language, QStringLiteral("qt_"), true);

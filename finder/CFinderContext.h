@@ -87,6 +87,10 @@ private:
     QTranslator* m_finderTranslator = nullptr;
     QTranslator* m_qtTranslator = nullptr;
     QTranslator* m_commonTranslator = nullptr;
+    // English catalogs under the chosen language's: a key it lacks reads as English.
+    QTranslator* m_finderFallback = nullptr;
+    QTranslator* m_commonFallback = nullptr;
+    void installEnglishFallback();
     CSensorTypeCatalog* m_catalog = nullptr;
     CJobPropertyMap* m_propertyMap = nullptr;
 };

@@ -264,13 +264,20 @@ void CZentoFind::onInfo()
 {
     auto* dialog = new CAboutDialog(this);
     dialog->setWindowTitle(tr("m_Information"));
-    CTarrow::setApplicationInfo(QCoreApplication::applicationVersion(), QCoreApplication::applicationVersion(),
-                                QCoreApplication::applicationFilePath());
+    // The version comes from the build; a program started without one keeps what it has.
+    if (!QCoreApplication::applicationVersion().isEmpty())
+        CTarrow::setApplicationInfo(QCoreApplication::applicationVersion(), QCoreApplication::applicationVersion(),
+                                    QCoreApplication::applicationFilePath());
     dialog->setProductName(CBrandSpecific::getFinderAppName());
-    dialog->setVersion(tr("m_File Version") + QStringLiteral(": ") + CTarrow::fileVersion());
-    dialog->setText(CBrandSpecific::getHardwareName() + QStringLiteral("\n") + CBrandSpecific::getVisionsensorAboutLabel()
-                    + QStringLiteral("\n") + CBrandSpecific::getRightsNotice() + QStringLiteral("\n")
-                    + CBrandSpecific::getWebsiteLink());
+    const QString version = CTarrow::fileVersion().isEmpty() ? tr("m_N/A") : CTarrow::fileVersion();
+    dialog->setVersion(tr("m_File Version") + QStringLiteral(": ") + version);
+    // One line each; the brand's about label defaults to the hardware name, shown once.
+    QStringList lines;
+    for (const QString& line : {CBrandSpecific::getHardwareName(), CBrandSpecific::getVisionsensorAboutLabel(),
+                                CBrandSpecific::getRightsNotice(), CBrandSpecific::getWebsiteLink()})
+        if (!line.trimmed().isEmpty() && !lines.contains(line))
+            lines.append(line);
+    dialog->setText(lines.join(QLatin1Char('\n')));
     FinderUi::exec(dialog);
 }
 

@@ -10,13 +10,18 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv)
 {
     auto* app = new QApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("FindApp"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZENTO_FILE_VERSION));
     if (argc < 2) {
+        std::fprintf(stderr, "Usage: ZentoFind /brand <brand> [/support]\n"
+                             "  /brand <brand>  the brand folder to use (for example: ZentoFind /brand Zento)\n"
+                             "  /support        support mode\n");
         delete app;
         return -1;
     }

@@ -10,7 +10,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QHostAddress>
+#include <QLocale>
 #include <QTranslator>
+
+#include <CTextCatalog.h>
 
 #include <iostream>
 
@@ -38,10 +42,9 @@ void print(const QString& text)
 CZentoRescue::CZentoRescue(QObject* parent)
     : QObject(parent)
 {
-    auto* translator = new QTranslator(this);
-    const QString file = CTarrow::currentPath() + QDir::separator() + QStringLiteral("Rescue.qm");
-    if (translator->load(file, QString(), QString(), QString()))
-        QCoreApplication::installTranslator(translator);
+    // The language of the user's locale, over English (which every key has).
+    const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+    CTextCatalog::install(CTarrow::currentPath() + QStringLiteral("/Language"), language, {QStringLiteral("Rescue")}, this);
 }
 
 CZentoRescue::~CZentoRescue()
@@ -69,6 +72,17 @@ bool CZentoRescue::parseArgs(const QStringList& args)
         print(usageText());
         return false;
     }
+    // Say what the answer will carry: besides the jobs flag it sends the stored
+    // address and asks the sensor to stop its firmware.
+    const CRescueSettings* settings = CRescueSettings::getInstance();
+    print(QStringLiteral("\n") + tr("m_The answer to the first sensor request will set:") + QStringLiteral("\n\t") + tr("m_IP address")
+          + QStringLiteral(" ") + QHostAddress(settings->ipAddress()).toString() + QStringLiteral("\n\t") + tr("m_Subnet mask")
+          + QStringLiteral(" ") + QHostAddress(settings->subnetMask()).toString() + QStringLiteral("\n\t") + tr("m_Gateway")
+          + QStringLiteral(" ") + QHostAddress(settings->gateway()).toString() + QStringLiteral("\n\t") + tr("m_DHCP")
+          + QStringLiteral(" ") + (settings->dhcp() ? tr("m_Enabled") : tr("m_Disabled")) + QStringLiteral("\n\t")
+          + tr("m_Stop sensor firmware") + QStringLiteral(" ") + (settings->stopFirmware() ? tr("m_Yes") : tr("m_No"))
+          + QStringLiteral("\n\t") + tr("m_Delete jobs on sensor") + QStringLiteral(" ")
+          + (settings->deleteJobs() ? tr("m_Yes") : tr("m_No")) + QStringLiteral("\n"));
     print(QStringLiteral("\n") + tr("m_Waiting for sensor request...") + QStringLiteral("\n"));
     return true;
 }

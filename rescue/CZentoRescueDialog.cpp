@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTime>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
@@ -151,15 +152,25 @@ CZentoRescueDialog::CZentoRescueDialog()
     buttons->addWidget(clear);
     buttons->addWidget(quit);
 
+    // The two settings boxes side by side keep the window within a 1280x800 screen.
+    auto* settingsRow = new QHBoxLayout;
+    settingsRow->addWidget(settingsBox, 3);
+    settingsRow->addWidget(startupBox, 2);
+    startupLayout->addStretch(1);
+    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 8);
+    m_sent = new QLabel(this);
+    m_sent->setObjectName(QStringLiteral("sent"));
+    m_sent->setWordWrap(true);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(usageBox);
     layout->addLayout(macRow);
-    layout->addWidget(settingsBox);
-    layout->addWidget(startupBox);
+    layout->addLayout(settingsRow);
     layout->addWidget(new QLabel(tr("m_Received data:"), this));
-    layout->addWidget(m_received);
+    layout->addWidget(m_received, 1);
+    layout->addWidget(m_sent);
     layout->addLayout(buttons);
-    resize(minimumSizeHint().width(), sizeHint().height() + 240);
+    resize(qMax(minimumSizeHint().width(), sizeHint().width()), minimumSizeHint().height() + m_received->fontMetrics().lineSpacing() * 6);
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     setWindowTitle(tr("m_KORVEX ZentoRescue"));
 
@@ -300,8 +311,16 @@ void CZentoRescueDialog::onSend()
     QByteArray response;
     if (!CRescueSettings::getInstance()->buildResponse(response))
         return;
-    if (CDataManager::getInstance()->send(response))
+    if (CDataManager::getInstance()->send(response)) {
         setMacBackground(Qt::white);
-    else
+        // The answer went out: say so, with what it carried.
+        const CRescueSettings* settings = CRescueSettings::getInstance();
+        const QString text = tr("m_%1: answer sent to %2 (IP address %3, subnet mask %4, gateway %5, DHCP %6).")
+                                 .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), CTarrow::getMacAddress(m_info.m_macAddress),
+                                      QHostAddress(settings->ipAddress()).toString(), QHostAddress(settings->subnetMask()).toString(),
+                                      QHostAddress(settings->gateway()).toString(), settings->dhcp() ? tr("m_Enabled") : tr("m_Disabled"));
+        m_sent->setText(text);
+        m_received->appendPlainText(text);
+    } else
         CZentoRescue::showMessage(tr("m_Broadcast failed"), windowTitle());
 }

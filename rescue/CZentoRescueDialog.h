@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QLabel;
 class QRadioButton;
 class QSpinBox;
 
@@ -55,4 +56,5 @@ private:
     QCheckBox* m_stopFirmware = nullptr;
     QCheckBox* m_deleteJobs = nullptr;
     QPlainTextEdit* m_received = nullptr;
+    QLabel* m_sent = nullptr;
 };

@@ -17,7 +17,12 @@ args=("$@")
 [ ${#args[@]} -eq 0 ] && args=(/capability= 2 /hardware= 1 /type= 1 /mode= offline /brand= Zento)
 app="$build/dist/Zento/bin/ZentoConfigApp"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found: starting under a virtual X server (xvfb-run)."
-  exec xvfb-run -a "$app" "${args[@]}"
+  echo "No display found: the program runs under a virtual X server (xvfb-run), invisible here."
+  # the virtual display's number is known only inside xvfb-run: it is printed from there
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+    echo "Virtual display: DISPLAY=$DISPLAY. To see the window, take a screenshot from another shell:"
+    echo "  DISPLAY=$DISPLAY import -window root shot.png    (ImageMagick)"
+    echo "or run this script on a machine with a desktop. End the program with Ctrl+C."
+    exec "$0" "$@"' "$app" "${args[@]}"
 fi
 exec "$app" "${args[@]}"

@@ -15,7 +15,7 @@ CAlignmentTabHost::CAlignmentTabHost(QWidget* paramTab, QWidget* parent)
     : QWidget(parent), m_pTabWidget(new QTabWidget(this)), m_pChannelTab(nullptr), m_pParamWidget(paramTab),
       m_pTab(dynamic_cast<IAlignmentParamTab*>(paramTab)), m_pInstance(nullptr)
 {
-    setFixedHeight(240);
+    setMinimumHeight(240);  // the framework raises it to what the pages need
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_pTabWidget);
     CDalvin* fw = CDalvin::getInstance();

@@ -77,7 +77,7 @@ QWidget* CEdgeAlignment::resultWidget()
 
 void CEdgeAlignment::showResultHelp()
 {
-    CDalvin::getInstance()->setHelp(QStringLiteral("ZCResult.html"));
+    CDalvin::getInstance()->setHelp(QStringLiteral("ZcResult.html"));
 }
 
 void CEdgeAlignment::uploadData()

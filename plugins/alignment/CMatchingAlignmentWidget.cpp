@@ -149,7 +149,7 @@ QWidget* CMatchingAlignmentUI::resultWidget()
 
 void CMatchingAlignmentUI::showResultHelp()
 {
-    CDalvin::getInstance()->setHelp(QStringLiteral("ZCResult.html"));
+    CDalvin::getInstance()->setHelp(QStringLiteral("ZcResult.html"));
 }
 
 void CMatchingAlignmentUI::updateData(CDetectorInfo* info)

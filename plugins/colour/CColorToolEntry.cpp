@@ -23,7 +23,7 @@ CColorTabHost::CColorTabHost(QWidget* parent) : QWidget(parent)
     m_pTabWidget->addTab(m_pColorSelectionTab, QString());
     auto* box = new QHBoxLayout(this);
     box->addWidget(m_pTabWidget);
-    setFixedHeight(240);
+    setMinimumHeight(240);  // the framework raises it to what the pages need
     setMinimumWidth(400);
     setAutoFillBackground(true);
     // The framework's tab reports a model change and then a general change;
@@ -192,7 +192,7 @@ QWidget* CColorToolEntry::resultWidget()
     return m_pResultWidget;
 }
 
-void CColorToolEntry::showResultHelp() { fw()->setHelp(QStringLiteral("ZCResult.html")); }
+void CColorToolEntry::showResultHelp() { fw()->setHelp(QStringLiteral("ZcResult.html")); }
 
 void CColorToolEntry::updateData(CDetectorInfo* info)
 {

@@ -381,7 +381,7 @@ CRangeDetectorWidget::CRangeDetectorWidget(QWidget* parent, CRangeDetectorParamT
     : QWidget(parent), m_pParamTab(paramTab), m_words(words), m_context(context)
 {
     fw()->registerLanguageSwitch(this);
-    setFixedHeight(240);
+    setMinimumHeight(240);  // the framework raises it to what the pages need
     setMinimumWidth(400);
     auto* layout = new QHBoxLayout(this);
     m_pTabs = new QTabWidget(this);

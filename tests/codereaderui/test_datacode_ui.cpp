@@ -91,7 +91,7 @@ TEST(DatacodeUi, HandlerEntryAndHostTabs)
     tabs->setCurrentIndex(0);
     EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), QStringLiteral("ZcDetectorDatacode.html"));
     page.entry->showResultHelp();
-    EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), QStringLiteral("ZCResult.html"));
+    EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), QStringLiteral("ZcResult.html"));
 }
 
 TEST(DatacodeUi, GeneralTabCountsResetAndTeach)

@@ -72,7 +72,7 @@ TEST(QJToolEntry, WordsAndHelpPages)
     EXPECT_TRUE(brightness.deactivate()); // without a tab host: nothing to upload
     QWidget* host = brightness.widget();
     EXPECT_EQ(host, brightness.widget());
-    EXPECT_EQ(host->height(), 240);
+    EXPECT_EQ(host->minimumHeight(), 240);  // a minimum: the framework raises it to what the pages need
     QWidget* result = brightness.resultWidget();
     EXPECT_NE(dynamic_cast<CResultWidget*>(result), nullptr);
     EXPECT_EQ(result, brightness.resultWidget());

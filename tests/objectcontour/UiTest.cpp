@@ -59,12 +59,12 @@ TEST(MatchingUi, ToolEntriesAndHosts)
         EXPECT_EQ(entry->resultWidget(), result);
         auto* tabs = static_cast<CMatchingDetectorWidget*>(host);
         EXPECT_EQ(tabs->tabWidget()->count(), row.pages); // object sensor: no channel tab
-        EXPECT_EQ(tabs->height(), 240);
+        EXPECT_EQ(tabs->minimumHeight(), 240);
         tabs->tabWidget()->setCurrentIndex(1);
         tabs->tabWidget()->setCurrentIndex(0);
         EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), row.firstHelp);
         entry->showResultHelp();
-        EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), "ZCResult.html");
+        EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), "ZcResult.html");
         delete host;
         delete result;
     }

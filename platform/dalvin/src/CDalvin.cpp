@@ -31,12 +31,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QMessageBox>
 #include <QSaveFile>
 #include <QRegularExpression>
 #include <QTranslator>
+
+#include <CTextCatalog.h>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 CDalvin* CDalvin::s_pInstance = nullptr;
 
@@ -135,6 +141,8 @@ CDalvin::~CDalvin()
 
 // --- start and stop -------------------------------------------------------------
 
+static QStringList knownSensorTypes();
+
 bool CDalvin::start()
 {
     if (m_bStarted) return true;
@@ -157,12 +165,24 @@ bool CDalvin::start()
     m_pSensor->setName(argValue(QStringLiteral("/name=")));
     m_pSensor->setIpAddress(argValue(QStringLiteral("/ipaddress=")));
 
-    QString type = engine->sensorTypeNumber();
-    bool ok = false;
-    if (type.toInt(&ok) <= 0 || !ok) type = QStringLiteral("1");
+    QString type = engine->sensorTypeNumber().trimmed();
+    if (type.isEmpty()) type = QStringLiteral("1");
+    // A type without its data folder would open an empty tool list: refuse it.
+    const QStringList known = knownSensorTypes();
+    if (!known.contains(type)) {
+        const QString text = QStringLiteral("Unknown sensor type \"%1\" (/type=): the configuration program serves the sensor types %2.")
+                                 .arg(type, known.join(QStringLiteral(", ")));
+        setError(text);
+        CLogger::displayMessage(text, QStringLiteral("LOG_EXCEPTION"));
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QMessageBox::critical(nullptr, appliactionTitle(), text);
+        return false;
+    }
     loadExtensions();
     QSize size(640, 480);
     initCommon(QStringLiteral("Sensor.") + type, size);
+    switchLanguage(m_strLanguage);
 
     m_pMainWindow = new CMainWindow();
     m_pMainWindow->refreshToolList();
@@ -172,6 +192,21 @@ bool CDalvin::start()
     setHelp(QStringLiteral("ZcGettingStarted.html"));
     m_bStarted = true;
     return true;
+}
+
+// The sensor types with a data folder ("1", "2", ...), in order.
+static QStringList knownSensorTypes()
+{
+    QStringList out;
+    const QDir data(CTarrow::currentPath() + QStringLiteral("/Data"));
+    for (const QString& dir : data.entryList({QStringLiteral("Sensor.*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString number = dir.mid(7);
+        bool ok = false;
+        if (number.toInt(&ok) > 0 && ok && QFileInfo::exists(data.filePath(dir + QStringLiteral("/DetectorCapabilityTable.xml"))))
+            out.append(number);
+    }
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    return out;
 }
 
 bool CDalvin::startHeadless(const QString& sensorTypeId, const QSize& imageSize)
@@ -951,16 +986,10 @@ void CDalvin::switchLanguage(const QString& language)
         delete t;
     }
     m_translators.clear();
-    const QDir dir(CTarrow::currentPath() + QStringLiteral("/Language/") + language);
-    for (const QString& f : dir.entryList({QStringLiteral("*.qm")}, QDir::Files, QDir::Name)) {
-        auto* t = new QTranslator(this);
-        if (t->load(dir.filePath(f))) {
-            QCoreApplication::installTranslator(t);
-            m_translators.append(t);
-        } else {
-            delete t;
-        }
-    }
+    // Every catalog of the language, over the English ones (a key the language
+    // lacks still reads as English).
+    for (CTextCatalog* t : CTextCatalog::installAll(CTarrow::currentPath() + QStringLiteral("/Language"), language, this))
+        m_translators.append(t);
     m_strLanguage = language;
     // A copy: a reloadString may register or unregister objects.
     const QList<ITranslatable*> list = m_translatables;

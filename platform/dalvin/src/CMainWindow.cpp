@@ -36,7 +36,18 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <CTextCatalog.h>
+
 namespace {
+// A fixed pixel height of a tab host is a minimum: raised to what its pages need
+// with this platform's fonts, so that no control is squashed.
+void fitMinimumHeight(QWidget* w, int atLeast)
+{
+    w->setMinimumHeight(0);
+    w->setMaximumHeight(QWIDGETSIZE_MAX);
+    w->setMinimumHeight(qMax(atLeast, w->minimumSizeHint().height()));
+}
+
 QIcon toolIcon(CDetectorUI* entry)
 {
     const QString file = entry->iconFilePath();
@@ -98,7 +109,20 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     main->addWidget(left);
     main->addWidget(centre);
     main->setStretchFactor(1, 1);
-    setCentralWidget(main);
+    // Launched for a found sensor (a name or an address on the command line): the
+    // job is still edited offline on the sample image, and the banner says so.
+    auto* central = new QWidget(this);
+    auto* cv = new QVBoxLayout(central);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(0);
+    auto* banner = new QLabel(central);
+    banner->setObjectName(QStringLiteral("offlineBanner"));
+    banner->setWordWrap(true);
+    banner->setStyleSheet(QStringLiteral("QLabel{background:#fff3c4;color:#5a4300;border-bottom:1px solid #d8b64a;padding:4px 8px;}"));
+    banner->setVisible(!fw->sensor()->name().isEmpty() || !fw->sensor()->ipAddress().isEmpty());
+    cv->addWidget(banner);
+    cv->addWidget(main, 1);
+    setCentralWidget(central);
 
     m_pHelp = new CHelpWidget(CTarrow::currentPath() + QStringLiteral("/Help"));
     auto* helpDock = new QDockWidget(tr("m_Help"), this);
@@ -118,6 +142,12 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_pRunBtn, &QPushButton::clicked, this, &CMainWindow::onRunJob);
     connect(m_pDetectorList, &QListWidget::currentRowChanged, this, &CMainWindow::onDetectorSelectionChanged);
     connect(fw, &CDalvin::helpRequested, m_pHelp, &CHelpWidget::showHelp);
+    // Help pages follow the language (Help/<language>/, English as fallback).
+    connect(fw, &CDalvin::languageChanged, this, [this](const QString& language) {
+        m_pHelp->setLocale(language);
+        const QString page = CDalvin::getInstance()->currentHelpPage();
+        if (!page.isEmpty()) m_pHelp->showHelp(page);
+    });
     connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int v) {
         m_pImageWindow->setInfoText(QStringLiteral("x %1  y %2  %3").arg(qRound(p.x())).arg(qRound(p.y())).arg(v < 0 ? QString() : QString::number(v)));
     });
@@ -176,7 +206,7 @@ void CMainWindow::buildMenus()
     add(m_pJobMenu, "m_Remove detector", QKeySequence::Delete, &CMainWindow::onRemoveDetector);
     auto* group = new QActionGroup(this);
     for (const QString& lang : CDalvin::getInstance()->availableLanguages()) {
-        QAction* a = m_pLanguageMenu->addAction(lang);
+        QAction* a = m_pLanguageMenu->addAction(CTextCatalog::languageName(lang));
         a->setCheckable(true);
         a->setChecked(lang == CDalvin::getInstance()->currentLanguage());
         group->addAction(a);
@@ -209,6 +239,14 @@ void CMainWindow::updateTitle()
     CDalvin* fw = CDalvin::getInstance();
     CJob* job = fw->activeJob();
     QString title = fw->appliactionTitle();
+    const QString sensorName = fw->sensor()->name(), address = fw->sensor()->ipAddress();
+    if (!sensorName.isEmpty() || !address.isEmpty()) {
+        QString who = sensorName;
+        if (!address.isEmpty()) who += sensorName.isEmpty() ? address : QStringLiteral(" (") + address + QLatin1Char(')');
+        title += QStringLiteral(" - ") + who + QStringLiteral(" - ") + tr("m_offline");
+        if (auto* banner = findChild<QLabel*>(QStringLiteral("offlineBanner")))
+            banner->setText(tr("m_This job is edited offline on the sample image; nothing is sent to the sensor %1.").arg(who));
+    }
     if (!fw->jobFilePath().isEmpty()) title += QStringLiteral(" - ") + QFileInfo(fw->jobFilePath()).fileName();
     if (job && job->isChanged()) title += QStringLiteral(" *");
     setWindowTitle(title);
@@ -262,12 +300,15 @@ void CMainWindow::showCurrentDetector()
     QWidget* result = entry ? entry->resultWidget() : nullptr;
     if (tabs) {
         if (m_pTabArea->indexOf(tabs) < 0) m_pTabArea->addWidget(tabs);
+        fitMinimumHeight(tabs, 240);
         m_pTabArea->setCurrentWidget(tabs);
     } else {
         m_pTabArea->setCurrentIndex(0);
     }
     if (result) {
         if (m_pResultArea->indexOf(result) < 0) m_pResultArea->addWidget(result);
+        // Wide enough for the result's labels and values.
+        m_pResultArea->setMinimumWidth(qBound(200, result->minimumSizeHint().width(), 420));
         m_pResultArea->setCurrentWidget(result);
     } else {
         m_pResultArea->setCurrentIndex(0);

@@ -193,7 +193,13 @@ QString CHelpWidget::resolvePage(const QString& fileName) const
 bool CHelpWidget::showHelp(const QString& fileName)
 {
     const QString path = resolvePage(fileName);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) {
+        // Say so: keeping the previous page would show help for something else.
+        m_current = fileName;
+        m_browser->setHtml(QStringLiteral("<h3>%1</h3>")
+                               .arg(tr("m_The help page \"%1\" is missing.").arg(fileName.toHtmlEscaped())));
+        return false;
+    }
     m_current = fileName;
     m_browser->setSource(QUrl::fromLocalFile(path));
     return true;

@@ -15,7 +15,7 @@ CCodeReaderTabHost::CCodeReaderTabHost(const char* context, QList<const char*> t
                                        QList<const char*> helpPages)
     : QWidget(nullptr), m_context(context), m_titleKeys(std::move(titleKeys)), m_helpPages(std::move(helpPages))
 {
-    setFixedHeight(240);
+    setMinimumHeight(240);  // the framework raises it to what the pages need
     setAutoFillBackground(true);
     CSensorType* type = XWUi::fw()->sensorType();
     if (type && type->isColorSensor()) {
@@ -175,7 +175,7 @@ QWidget* CCodeReaderDetector::resultWidget()
     return m_pResultWidget;
 }
 
-void CCodeReaderDetector::showResultHelp() { XWUi::fw()->setHelp(QStringLiteral("ZCResult.html")); }
+void CCodeReaderDetector::showResultHelp() { XWUi::fw()->setHelp(QStringLiteral("ZcResult.html")); }
 
 void CCodeReaderDetector::updateData(CDetectorInfo* info)
 {

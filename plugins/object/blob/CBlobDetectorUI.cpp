@@ -425,7 +425,7 @@ const char* kHostContext = "CBlobDetectorWidget";
 CBlobDetectorWidget::CBlobDetectorWidget(QWidget* parent) : QWidget(parent)
 {
     fw()->registerLanguageSwitch(this);
-    setFixedHeight(240);
+    setMinimumHeight(240);  // the framework raises it to what the pages need
     setMinimumWidth(400);
     auto* layout = new QHBoxLayout(this);
     CSensorType* type = fw()->sensorType();

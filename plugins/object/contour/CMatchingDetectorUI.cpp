@@ -75,7 +75,8 @@ bool acceptSingleLevel(const QSize& imageSize)
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString degreeSuffix() { return QApplication::translate("CMatchingParamTab", QString::fromLatin1("m_\xB0").toLatin1().constData()); }
+// translate() reads its key as UTF-8: the degree sign is spelled as one.
+QString degreeSuffix() { return QApplication::translate("CMatchingParamTab", "m_\u00B0"); }
 
 } // namespace
 
@@ -679,7 +680,7 @@ CMatchingDetectorWidget::CMatchingDetectorWidget(QWidget* parent, const QList<CM
     : QWidget(parent), m_tabs(tabs), m_nShown(shown), m_titles(titles), m_helpPages(helpPages), m_logText(logText)
 {
     fw()->registerLanguageSwitch(this);
-    setFixedHeight(240);
+    setMinimumHeight(240);  // the framework raises it to what the pages need
     auto* layout = new QHBoxLayout(this);
     m_pTabWidget = new QTabWidget(this);
     if (fw()->sensorType() && fw()->sensorType()->isColorSensor()) {
@@ -905,7 +906,7 @@ QWidget* CMatchingDetector::resultWidget()
     return m_pResultWidget;
 }
 
-void CMatchingDetector::showResultHelp() { fw()->setHelp(QStringLiteral("ZCResult.html")); }
+void CMatchingDetector::showResultHelp() { fw()->setHelp(QStringLiteral("ZcResult.html")); }
 
 void CMatchingDetector::uploadData()
 {

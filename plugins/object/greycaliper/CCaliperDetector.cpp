@@ -353,7 +353,7 @@ void CCaliperDetectorDistanceTab::showEvent(QShowEvent* event)
 CCaliperDetectorWidget::CCaliperDetectorWidget(QWidget* parent) : QWidget(parent)
 {
     fw()->registerLanguageSwitch(this);
-    setFixedHeight(240);
+    setMinimumHeight(240);  // the framework raises it to what the pages need
     setMinimumWidth(400);
     auto* layout = new QHBoxLayout(this);
     m_pTabs = new QTabWidget(this);

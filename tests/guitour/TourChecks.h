@@ -1,0 +1,224 @@
+#pragma once
+// What the GUI tour checks in every window state it reaches: no raw text key on
+// screen, no widget squeezed below its minimum size hint or lying outside its
+// parent, no icon-only item without an icon, no unexpected top-level window, no
+// window larger than 1280x800; each state is saved as a screenshot.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+
+class CTour
+{
+public:
+    // `catalogs`: the folder of the .ts sources; `language`: "en" or "de".
+    CTour(const QString& catalogs, const QString& language, const QString& shotDir, const QString& prefix)
+        : m_shotDir(shotDir), m_prefix(prefix)
+    {
+        QDir().mkpath(shotDir);
+        loadKeys(catalogs, QStringLiteral("en"));
+        if (language != QLatin1String("en")) loadKeys(catalogs, language);
+    }
+
+    // A text shown as is although the catalog has another text for it.
+    bool isRawKey(QString text) const
+    {
+        text = text.trimmed();
+        if (text.isEmpty()) return false;
+        if (text.startsWith(QLatin1String("m_"))) return true;
+        while (text.endsWith(QLatin1Char(':'))) text.chop(1);
+        return m_raw.contains(text.trimmed());
+    }
+
+    void fail(const QString& where, const QString& what)
+    {
+        const QString line = where + QStringLiteral(": ") + what;
+        if (m_failures.contains(line)) return;
+        m_failures.append(line);
+        std::fprintf(stderr, "FAIL %s\n", qPrintable(line));
+    }
+
+    void checkText(const QString& where, const QString& text, const QString& kind)
+    {
+        QString plain = text;
+        if (Qt::mightBeRichText(text)) {
+            QTextDocument doc;
+            doc.setHtml(text);
+            plain = doc.toPlainText();
+        }
+        for (const QString& line : plain.split(QLatin1Char('\n')))
+            if (isRawKey(line)) fail(where, QStringLiteral("raw text key in %1: \"%2\"").arg(kind, line.trimmed()));
+    }
+
+    void checkMenu(const QString& where, QMenu* menu)
+    {
+        checkText(where, menu->title(), QStringLiteral("menu"));
+        for (QAction* a : menu->actions()) {
+            checkText(where, a->text(), QStringLiteral("menu item"));
+            if (a->menu()) checkMenu(where, a->menu());
+        }
+    }
+
+    // Every check on one top-level window; `allowed` are the top-level windows
+    // expected at this point.
+    void checkWindow(QWidget* top, const QString& where, const QList<QWidget*>& allowed)
+    {
+        QCoreApplication::processEvents();
+        checkText(where, top->windowTitle(), QStringLiteral("window title"));
+        if (top->width() > 1280 || top->height() > 800)
+            fail(where, QStringLiteral("window is %1x%2, larger than 1280x800").arg(top->width()).arg(top->height()));
+        if (auto* mw = qobject_cast<QMainWindow*>(top))
+            for (QAction* a : mw->menuBar()->actions())
+                if (a->menu()) checkMenu(where, a->menu());
+        const QList<QWidget*> all = top->findChildren<QWidget*>();
+        for (QWidget* w : all) {
+            if (!w->isVisibleTo(top) || w->isWindow()) continue;
+            const QString name = describe(w);
+            if (auto* l = qobject_cast<QLabel*>(w)) checkText(where, l->text(), name);
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                checkText(where, b->text(), name);
+                if (b->text().trimmed().isEmpty() && b->icon().isNull() && !qobject_cast<QTabBar*>(b->parentWidget()) &&
+                    b->metaObject()->className() != QByteArray("QToolButton"))
+                    fail(where, QStringLiteral("%1 has neither text nor icon").arg(name));
+            }
+            if (auto* g = qobject_cast<QGroupBox*>(w)) checkText(where, g->title(), name);
+            if (auto* t = qobject_cast<QTabBar*>(w))
+                for (int i = 0; i < t->count(); ++i) checkText(where, t->tabText(i), QStringLiteral("tab"));
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i) {
+                    checkText(where, c->itemText(i), name + QStringLiteral(" item"));
+                    if (c->itemText(i).trimmed().isEmpty() && c->itemIcon(i).isNull())
+                        fail(where, QStringLiteral("%1 item %2 has neither text nor icon").arg(name).arg(i));
+                }
+            if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+                if (QAbstractItemModel* m = v->model()) {
+                    for (int c = 0; c < m->columnCount(); ++c)
+                        checkText(where, m->headerData(c, Qt::Horizontal).toString(), name + QStringLiteral(" header"));
+                    for (int r = 0; r < qMin(m->rowCount(), 200); ++r)
+                        for (int c = 0; c < m->columnCount(); ++c) {
+                            const QModelIndex i = m->index(r, c);
+                            checkText(where, m->data(i).toString(), name + QStringLiteral(" item"));
+                            if (qobject_cast<QListWidget*>(v) && m->data(i, Qt::DecorationRole).value<QIcon>().isNull())
+                                fail(where, QStringLiteral("%1 item \"%2\" has no icon").arg(name, m->data(i).toString()));
+                        }
+                }
+            }
+            checkGeometry(where, w, name);
+        }
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->isVisible() && !allowed.contains(t) && !qobject_cast<QMenu*>(t) && t->metaObject()->className() != QByteArray("QTipLabel"))
+                fail(where, QStringLiteral("unexpected top-level window %1 \"%2\"").arg(describe(t), t->windowTitle()));
+    }
+
+    void shot(QWidget* w, const QString& name)
+    {
+        QString file = m_prefix + QLatin1Char('_') + name;
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+        w->grab().save(QDir(m_shotDir).filePath(file + QStringLiteral(".png")));
+    }
+
+    int finish() const
+    {
+        std::fprintf(stderr, "%d problem(s)\n", int(m_failures.size()));
+        return m_failures.isEmpty() ? 0 : 1;
+    }
+
+private:
+    static QString describe(QWidget* w)
+    {
+        QString s = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty()) s += QLatin1Char('#') + w->objectName();
+        if (auto* l = qobject_cast<QLabel*>(w)) s += QStringLiteral(" \"%1\"").arg(l->text().left(30));
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) s += QStringLiteral(" \"%1\"").arg(b->text().left(30));
+        if (QWidget* p = w->parentWidget()) s += QStringLiteral(" in ") + QString::fromLatin1(p->metaObject()->className());
+        return s;
+    }
+
+    // Widgets whose size or place their owner manages on purpose: scrolled
+    // contents, scroll bars, tab-bar buttons, tool-bar internals.
+    static bool managedElsewhere(QWidget* w)
+    {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (qobject_cast<QAbstractScrollArea*>(p) && !qobject_cast<QAbstractItemView*>(p)) return true;
+            if (qobject_cast<QTabBar*>(p) || qobject_cast<QToolBar*>(p) || qobject_cast<QMenuBar*>(p) || qobject_cast<QStatusBar*>(p))
+                return true;
+            if (p->isWindow()) break;
+        }
+        return qobject_cast<QScrollBar*>(w) || qobject_cast<QSplitterHandle*>(w) || qobject_cast<QHeaderView*>(w) ||
+               qobject_cast<QAbstractItemView*>(w->parentWidget()) || w->metaObject()->className() == QByteArray("QDockWidgetTitleButton");
+    }
+
+    void checkGeometry(const QString& where, QWidget* w, const QString& name)
+    {
+        QWidget* parent = w->parentWidget();
+        if (!parent || managedElsewhere(w)) return;
+        const QSizePolicy sp = w->sizePolicy();
+        const QSize hint = w->minimumSizeHint();
+        const QSize set = w->minimumSize();
+        const int minW = set.width() > 0 ? set.width() : (sp.horizontalPolicy() == QSizePolicy::Ignored ? 0 : hint.width());
+        const int minH = set.height() > 0 ? set.height() : (sp.verticalPolicy() == QSizePolicy::Ignored ? 0 : hint.height());
+        if (w->width() + 1 < minW || w->height() + 1 < minH)
+            fail(where, QStringLiteral("%1 is %2x%3, smaller than its minimum %4x%5")
+                            .arg(name).arg(w->width()).arg(w->height()).arg(minW).arg(minH));
+        const QRect r = w->geometry();
+        if (r.left() < -1 || r.top() < -1 || r.right() > parent->width() + 1 || r.bottom() > parent->height() + 1)
+            fail(where, QStringLiteral("%1 at %2,%3 %4x%5 lies outside its parent (%6x%7)")
+                            .arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(parent->width()).arg(parent->height()));
+    }
+
+    void loadKeys(const QString& catalogs, const QString& language)
+    {
+        const QDir dir(catalogs);
+        for (const QString& f : dir.entryList({QStringLiteral("*_") + language + QStringLiteral(".ts")}, QDir::Files)) {
+            QFile file(dir.filePath(f));
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            QXmlStreamReader xml(&file);
+            QString source;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (!xml.isStartElement()) continue;
+                if (xml.name() == QLatin1String("source")) {
+                    source = xml.readElementText();
+                } else if (xml.name() == QLatin1String("translation")) {
+                    const QString text = xml.readElementText();
+                    const QString stripped = source.startsWith(QLatin1String("m_")) ? source.mid(2) : source;
+                    // a key counts as raw in this language when its text differs from it
+                    for (const QString& k : {source, stripped}) {
+                        const QString t = k.trimmed();
+                        if (t.isEmpty()) continue;
+                        if (text.trimmed() != t) m_raw.insert(t);
+                        else m_ok.insert(t);
+                    }
+                }
+            }
+        }
+        // a text that is the very translation of some key is never raw
+        for (const QString& t : qAsConst(m_ok)) m_raw.remove(t);
+    }
+
+    QString m_shotDir, m_prefix;
+    QSet<QString> m_raw, m_ok;
+    QStringList m_failures;
+};

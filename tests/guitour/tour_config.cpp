@@ -1,0 +1,103 @@
+// GUI tour of the configuration program for one sensor type and language:
+// starts it through the engine as the program does, adds every detector the
+// sensor type offers, shows each of its tabs and its result, and checks every
+// state (TourChecks.h); screenshots go to the given folder.
+//   zento_tour_config <bin> <catalogs> <shots> <type> <language>
+#include "TourChecks.h"
+
+#include <CCustomisationManager.h>
+#include <CDalvin.h>
+#include <CDetectorUI.h>
+#include <CHelpWidget.h>
+#include <CJob.h>
+#include <CKanvel.h>
+#include <CLogger.h>
+#include <CMainWindow.h>
+#include <CTarrow.h>
+
+#include <QTimer>
+
+namespace {
+
+void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where, int depth = 0)
+{
+    // every tab widget of the host, every page of each, nested ones too
+    for (QTabWidget* tabs : host->findChildren<QTabWidget*>()) {
+        if (tabs->parentWidget() && depth == 0 && tabs->parentWidget() != host && !host->isAncestorOf(tabs)) continue;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabEnabled(i)) continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const QString state = where + QStringLiteral(" / tab ") + QString::number(i + 1) + QLatin1Char(' ') + tabs->tabText(i);
+            tour.checkWindow(window, state, {window});
+            if (auto* help = window->findChild<CHelpWidget*>()) {
+                const QString page = CDalvin::getInstance()->currentHelpPage();
+                if (!page.isEmpty() && help->resolvePage(page).isEmpty())
+                    tour.fail(state, QStringLiteral("help page \"%1\" does not load").arg(page));
+            }
+            tour.shot(window, state);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: zento_tour_config <bin> <catalogs> <shots> <type> <language>\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const QString bin = QString::fromLocal8Bit(argv[1]), catalogs = QString::fromLocal8Bit(argv[2]),
+                  shots = QString::fromLocal8Bit(argv[3]), type = QString::fromLocal8Bit(argv[4]),
+                  language = QString::fromLocal8Bit(argv[5]);
+    CTarrow::setCurrentPath(bin);
+    CLogger::setStderrEnabled(false);
+    CCustomisationManager::getInstance()->init(QStringLiteral("Zento"), QDir(bin).filePath(QStringLiteral("../../Brand")));
+    auto* args = new QList<QString>{QStringLiteral("/capability="), QStringLiteral("2"), QStringLiteral("/hardware="), QStringLiteral("1"),
+                                    QStringLiteral("/type="), type, QStringLiteral("/mode="), QStringLiteral("offline"),
+                                    QStringLiteral("/brand="), QStringLiteral("Zento")};
+    CKanvel::getInstance()->setArgs(args);
+    CTour tour(catalogs, language, shots, QStringLiteral("config_type%1_%2").arg(type, language));
+
+    QTimer::singleShot(0, [&] {
+        CDalvin* fw = CDalvin::getInstance();
+        QWidget* window = fw->mainWindow();
+        if (!window) {
+            tour.fail(QStringLiteral("start"), QStringLiteral("no main window"));
+            QCoreApplication::quit();
+            return;
+        }
+        fw->switchLanguage(language);
+        QCoreApplication::processEvents();
+        tour.checkWindow(window, QStringLiteral("main window"), {window});
+        tour.shot(window, QStringLiteral("main"));
+        const QStringList ids = fw->detectorIds();
+        if (ids.isEmpty()) tour.fail(QStringLiteral("tool list"), QStringLiteral("no detectors for sensor type ") + type);
+        for (const QString& id : ids) {
+            CDetectorInfo* info = fw->addDetector(id);
+            const QString where = QStringLiteral("type %1 %2 %3").arg(type, language, id.section(QLatin1Char('.'), -1));
+            if (!info) {
+                tour.fail(where, QStringLiteral("cannot add the detector: ") + fw->lastError());
+                continue;
+            }
+            fw->setCurrentDetector(fw->activeJob()->detectorCount() - 1);
+            fw->runJob();
+            QCoreApplication::processEvents();
+            CDetectorUI* entry = fw->currentToolEntry();
+            QWidget* host = entry ? entry->widget() : nullptr;
+            if (!host) {
+                tour.fail(where, QStringLiteral("no tab host"));
+                continue;
+            }
+            tour.checkWindow(window, where, {window});
+            tour.shot(window, where);
+            visitTabs(tour, window, host, where);
+        }
+        QCoreApplication::quit();
+    });
+    const int started = CKanvel::getInstance()->start();
+    if (!started) tour.fail(QStringLiteral("start"), QStringLiteral("the engine did not start"));
+    return tour.finish();
+}

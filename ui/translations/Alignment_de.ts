@@ -1,0 +1,287 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Zento</name>
+    <message>
+        <source>Pattern Matching Alignment Detector</source>
+        <translation>Ausrichtung per Mustervergleich</translation>
+    </message>
+    <message>
+        <source>Pattern matching</source>
+        <translation>Mustervergleich (Ausrichtung)</translation>
+    </message>
+    <message>
+        <source>m_ px</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>m_%1 Files (*.%2)</source>
+        <translation>%1-Dateien (*.%2)</translation>
+    </message>
+    <message>
+        <source>m_Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>m_AngleStartAngleExtent</source>
+        <translation>Winkelbereich (Start, Umfang)</translation>
+    </message>
+    <message>
+        <source>m_AngleStep</source>
+        <translation>Winkelschritt</translation>
+    </message>
+    <message>
+        <source>m_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>m_BottomToTop</source>
+        <translation>Von unten nach oben</translation>
+    </message>
+    <message>
+        <source>m_Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>m_Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>m_ContrastMin</source>
+        <translation>Minimaler Kontrast</translation>
+    </message>
+    <message>
+        <source>m_Delta angle</source>
+        <translation>Winkelabweichung</translation>
+    </message>
+    <message>
+        <source>m_Delta pos.X</source>
+        <translation>X-Abweichung</translation>
+    </message>
+    <message>
+        <source>m_Delta pos.Y</source>
+        <translation>Y-Abweichung</translation>
+    </message>
+    <message>
+        <source>m_DeltaAngle</source>
+        <translation>Winkelabweichung</translation>
+    </message>
+    <message>
+        <source>m_DeltaPosX</source>
+        <translation>X-Abweichung</translation>
+    </message>
+    <message>
+        <source>m_DeltaPosY</source>
+        <translation>Y-Abweichung</translation>
+    </message>
+    <message>
+        <source>m_Detector</source>
+        <translation>Detektor</translation>
+    </message>
+    <message>
+        <source>m_Edge Select</source>
+        <translation>Kantenauswahl</translation>
+    </message>
+    <message>
+        <source>m_Edit mask</source>
+        <translation>Maske bearbeiten</translation>
+    </message>
+    <message>
+        <source>m_Execution time</source>
+        <translation>Ausführungszeit</translation>
+    </message>
+    <message>
+        <source>m_Hor. Position</source>
+        <translation>Horizontale Position</translation>
+    </message>
+    <message>
+        <source>m_Horizontal</source>
+        <translation>Horizontal</translation>
+    </message>
+    <message>
+        <source>m_Horizontal and Vertical</source>
+        <translation>Horizontal und vertikal</translation>
+    </message>
+    <message>
+        <source>m_Horizontal.only</source>
+        <translation>Nur horizontal</translation>
+    </message>
+    <message>
+        <source>m_Inavalid Pattern</source>
+        <translation>Ungültiges Muster</translation>
+    </message>
+    <message>
+        <source>m_Invalid roi</source>
+        <translation>Ungültiger Bereich</translation>
+    </message>
+    <message>
+        <source>m_Invalid roi type</source>
+        <translation>Ungültiger Bereichstyp</translation>
+    </message>
+    <message>
+        <source>m_LeftToRight</source>
+        <translation>Von links nach rechts</translation>
+    </message>
+    <message>
+        <source>m_MinScore</source>
+        <translation>Mindestbewertung</translation>
+    </message>
+    <message>
+        <source>m_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>m_Num Level</source>
+        <translation>Pyramidenstufen</translation>
+    </message>
+    <message>
+        <source>m_NumRay</source>
+        <translation>Anzahl Strahlen</translation>
+    </message>
+    <message>
+        <source>m_Overall result</source>
+        <translation>Gesamtergebnis</translation>
+    </message>
+    <message>
+        <source>m_Parameters</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>m_Pattern</source>
+        <translation>Muster</translation>
+    </message>
+    <message>
+        <source>m_PosX</source>
+        <translation>Position X</translation>
+    </message>
+    <message>
+        <source>m_PosY</source>
+        <translation>Position Y</translation>
+    </message>
+    <message>
+        <source>m_PositionX</source>
+        <translation>Position X</translation>
+    </message>
+    <message>
+        <source>m_PositionY</source>
+        <translation>Position Y</translation>
+    </message>
+    <message>
+        <source>m_Result Horizontal</source>
+        <translation>Horizontales Ergebnis</translation>
+    </message>
+    <message>
+        <source>m_Result Vertical</source>
+        <translation>Vertikales Ergebnis</translation>
+    </message>
+    <message>
+        <source>m_RightToLeft</source>
+        <translation>Von rechts nach links</translation>
+    </message>
+    <message>
+        <source>m_Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>m_Save As</source>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>m_Scaling</source>
+        <translation>Skalierung</translation>
+    </message>
+    <message>
+        <source>m_Score Horizontal</source>
+        <translation>Horizontale Bewertung</translation>
+    </message>
+    <message>
+        <source>m_Score Vertical</source>
+        <translation>Vertikale Bewertung</translation>
+    </message>
+    <message>
+        <source>m_Score horz.</source>
+        <translation>Horizontale Bewertung</translation>
+    </message>
+    <message>
+        <source>m_Score value</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>m_Score vert.</source>
+        <translation>Vertikale Bewertung</translation>
+    </message>
+    <message>
+        <source>m_Search order</source>
+        <translation>Suchreihenfolge</translation>
+    </message>
+    <message>
+        <source>m_Sigma</source>
+        <translation>Sigma</translation>
+    </message>
+    <message>
+        <source>m_StepPattern</source>
+        <translation>Musterschrittweite</translation>
+    </message>
+    <message>
+        <source>m_The parameter settings may cause longer execution time!</source>
+        <translation>Diese Einstellungen können die Ausführungszeit verlängern!</translation>
+    </message>
+    <message>
+        <source>m_The parameter settings may cause longer execution time! The previous value is set</source>
+        <translation>Diese Einstellungen würden die Ausführungszeit zu stark verlängern! Der vorherige Wert wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>m_Thershold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>m_This File is write-protected.Do you want to overwrite it?</source>
+        <translation>Diese Datei ist schreibgeschützt. Möchten Sie sie überschreiben?</translation>
+    </message>
+    <message>
+        <source>m_Threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>m_TopToBottom</source>
+        <translation>Von oben nach unten</translation>
+    </message>
+    <message>
+        <source>m_Transition</source>
+        <translation>Übergang</translation>
+    </message>
+    <message>
+        <source>m_Ver. Position</source>
+        <translation>Vertikale Position</translation>
+    </message>
+    <message>
+        <source>m_Vertical</source>
+        <translation>Vertikal</translation>
+    </message>
+    <message>
+        <source>m_Vertical.only</source>
+        <translation>Nur vertikal</translation>
+    </message>
+    <message>
+        <source>m_Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>m_dark/light</source>
+        <translation>Dunkel/hell</translation>
+    </message>
+    <message>
+        <source>m_light/dark</source>
+        <translation>Hell/dunkel</translation>
+    </message>
+    <message>
+        <source>m_n/a</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>m_°</source>
+        <translation>°</translation>
+    </message>
+</context>
+</TS>

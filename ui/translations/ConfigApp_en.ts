@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Zento</name>
+    <message>
+        <source>m_SensorTypeNumber.toUShort(): %1</source>
+        <translation>Sensor type number: %1</translation>
+    </message>
+</context>
+</TS>

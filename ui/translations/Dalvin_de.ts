@@ -1,0 +1,207 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Zento</name>
+    <message>
+        <source>Fit</source>
+        <translation>Einpassen</translation>
+    </message>
+    <message>
+        <source>Fit detector</source>
+        <translation>An Detektor anpassen</translation>
+    </message>
+    <message>
+        <source>m_Add detector</source>
+        <translation>Detektor hinzufügen</translation>
+    </message>
+    <message>
+        <source>m_Add to job</source>
+        <translation>Zum Job hinzufügen</translation>
+    </message>
+    <message>
+        <source>m_Brush</source>
+        <translation>Pinsel</translation>
+    </message>
+    <message>
+        <source>m_Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>m_Clear all</source>
+        <translation>Alles löschen</translation>
+    </message>
+    <message>
+        <source>m_Color model</source>
+        <translation>Farbmodell</translation>
+    </message>
+    <message>
+        <source>m_Detector name</source>
+        <translation>Detektorname</translation>
+    </message>
+    <message>
+        <source>m_Detectors</source>
+        <translation>Detektoren</translation>
+    </message>
+    <message>
+        <source>m_Draw</source>
+        <translation>Zeichnen</translation>
+    </message>
+    <message>
+        <source>m_Edit mask</source>
+        <translation>Maske bearbeiten</translation>
+    </message>
+    <message>
+        <source>m_Erase</source>
+        <translation>Radieren</translation>
+    </message>
+    <message>
+        <source>m_Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>m_Export parameter blocks</source>
+        <translation>Parameterblöcke exportieren</translation>
+    </message>
+    <message>
+        <source>m_Export parameter blocks...</source>
+        <translation>Parameterblöcke exportieren...</translation>
+    </message>
+    <message>
+        <source>m_Fail</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>m_File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>m_Getting started</source>
+        <translation>Erste Schritte</translation>
+    </message>
+    <message>
+        <source>m_Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>m_Histogram</source>
+        <translation>Histogramm</translation>
+    </message>
+    <message>
+        <source>m_Images</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>m_Import parameter blocks</source>
+        <translation>Parameterblöcke importieren</translation>
+    </message>
+    <message>
+        <source>m_Import parameter blocks...</source>
+        <translation>Parameterblöcke importieren...</translation>
+    </message>
+    <message>
+        <source>m_Invalid pattern image</source>
+        <translation>Ungültiges Musterbild</translation>
+    </message>
+    <message>
+        <source>m_Job</source>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>m_Job files</source>
+        <translation>Job-Dateien</translation>
+    </message>
+    <message>
+        <source>m_Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>m_Mean</source>
+        <translation>Mittelwert</translation>
+    </message>
+    <message>
+        <source>m_Open image</source>
+        <translation>Bild öffnen</translation>
+    </message>
+    <message>
+        <source>m_Open image...</source>
+        <translation>Bild öffnen...</translation>
+    </message>
+    <message>
+        <source>m_Open job</source>
+        <translation>Job öffnen</translation>
+    </message>
+    <message>
+        <source>m_Open job...</source>
+        <translation>Job öffnen...</translation>
+    </message>
+    <message>
+        <source>m_Overall result</source>
+        <translation>Gesamtergebnis</translation>
+    </message>
+    <message>
+        <source>m_Pass</source>
+        <translation>Bestanden</translation>
+    </message>
+    <message>
+        <source>m_Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>m_Remove detector</source>
+        <translation>Detektor entfernen</translation>
+    </message>
+    <message>
+        <source>m_Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>m_Rename detector...</source>
+        <translation>Detektor umbenennen...</translation>
+    </message>
+    <message>
+        <source>m_Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>m_Run job</source>
+        <translation>Job ausführen</translation>
+    </message>
+    <message>
+        <source>m_Save job</source>
+        <translation>Job speichern</translation>
+    </message>
+    <message>
+        <source>m_Save job as...</source>
+        <translation>Job speichern unter...</translation>
+    </message>
+    <message>
+        <source>m_Score value</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>m_Select a detector</source>
+        <translation>Detektor auswählen</translation>
+    </message>
+    <message>
+        <source>m_Select all</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>m_The job has changed. Save it?</source>
+        <translation>Der Job wurde geändert. Speichern?</translation>
+    </message>
+    <message>
+        <source>m_The name is empty, too long or already used.</source>
+        <translation>Der Name ist leer, zu lang oder bereits vergeben.</translation>
+    </message>
+    <message>
+        <source>m_This job is edited offline on the sample image; nothing is sent to the sensor %1.</source>
+        <translation>Dieser Job wird offline auf dem Beispielbild bearbeitet; an den Sensor %1 wird nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>m_offline</source>
+        <translation>offline</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,207 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Zento</name>
+    <message>
+        <source>Fit</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>Fit detector</source>
+        <translation>Fit to detector</translation>
+    </message>
+    <message>
+        <source>m_Add detector</source>
+        <translation>Add detector</translation>
+    </message>
+    <message>
+        <source>m_Add to job</source>
+        <translation>Add to job</translation>
+    </message>
+    <message>
+        <source>m_Brush</source>
+        <translation>Brush</translation>
+    </message>
+    <message>
+        <source>m_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>m_Clear all</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>m_Color model</source>
+        <translation>Colour model</translation>
+    </message>
+    <message>
+        <source>m_Detector name</source>
+        <translation>Detector name</translation>
+    </message>
+    <message>
+        <source>m_Detectors</source>
+        <translation>Detectors</translation>
+    </message>
+    <message>
+        <source>m_Draw</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>m_Edit mask</source>
+        <translation>Edit mask</translation>
+    </message>
+    <message>
+        <source>m_Erase</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>m_Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>m_Export parameter blocks</source>
+        <translation>Export parameter blocks</translation>
+    </message>
+    <message>
+        <source>m_Export parameter blocks...</source>
+        <translation>Export parameter blocks...</translation>
+    </message>
+    <message>
+        <source>m_Fail</source>
+        <translation>Fail</translation>
+    </message>
+    <message>
+        <source>m_File</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>m_Getting started</source>
+        <translation>Getting started</translation>
+    </message>
+    <message>
+        <source>m_Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>m_Histogram</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>m_Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>m_Import parameter blocks</source>
+        <translation>Import parameter blocks</translation>
+    </message>
+    <message>
+        <source>m_Import parameter blocks...</source>
+        <translation>Import parameter blocks...</translation>
+    </message>
+    <message>
+        <source>m_Invalid pattern image</source>
+        <translation>Invalid pattern image</translation>
+    </message>
+    <message>
+        <source>m_Job</source>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>m_Job files</source>
+        <translation>Job files</translation>
+    </message>
+    <message>
+        <source>m_Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>m_Mean</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>m_Open image</source>
+        <translation>Open image</translation>
+    </message>
+    <message>
+        <source>m_Open image...</source>
+        <translation>Open image...</translation>
+    </message>
+    <message>
+        <source>m_Open job</source>
+        <translation>Open job</translation>
+    </message>
+    <message>
+        <source>m_Open job...</source>
+        <translation>Open job...</translation>
+    </message>
+    <message>
+        <source>m_Overall result</source>
+        <translation>Overall result</translation>
+    </message>
+    <message>
+        <source>m_Pass</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>m_Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>m_Remove detector</source>
+        <translation>Remove detector</translation>
+    </message>
+    <message>
+        <source>m_Rename</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>m_Rename detector...</source>
+        <translation>Rename detector...</translation>
+    </message>
+    <message>
+        <source>m_Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>m_Run job</source>
+        <translation>Run job</translation>
+    </message>
+    <message>
+        <source>m_Save job</source>
+        <translation>Save job</translation>
+    </message>
+    <message>
+        <source>m_Save job as...</source>
+        <translation>Save job as...</translation>
+    </message>
+    <message>
+        <source>m_Score value</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>m_Select a detector</source>
+        <translation>Select a detector</translation>
+    </message>
+    <message>
+        <source>m_Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>m_The job has changed. Save it?</source>
+        <translation>The job has changed. Save it?</translation>
+    </message>
+    <message>
+        <source>m_The name is empty, too long or already used.</source>
+        <translation>The name is empty, too long or already used.</translation>
+    </message>
+    <message>
+        <source>m_This job is edited offline on the sample image; nothing is sent to the sensor %1.</source>
+        <translation>This job is edited offline on the sample image; nothing is sent to the sensor %1.</translation>
+    </message>
+    <message>
+        <source>m_offline</source>
+        <translation>offline</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,983 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Zento</name>
+    <message>
+        <source>m_ px</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>m_1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>m_2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>m_2/5 Industrial</source>
+        <translation>2/5 Industrial</translation>
+    </message>
+    <message>
+        <source>m_2/5 Interleaved</source>
+        <translation>2/5 Interleaved</translation>
+    </message>
+    <message>
+        <source>m_3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>m_4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>m_5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>m_AIM DPM 1 2006</source>
+        <translation>AIM DPM-1-2006</translation>
+    </message>
+    <message>
+        <source>m_Active</source>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <source>m_Add expression</source>
+        <translation>Ausdruck hinzufügen</translation>
+    </message>
+    <message>
+        <source>m_Additional requirements</source>
+        <translation>Zusätzliche Anforderungen</translation>
+    </message>
+    <message>
+        <source>m_Advanced</source>
+        <translation>Erweitert</translation>
+    </message>
+    <message>
+        <source>m_Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>m_Any</source>
+        <translation>Beliebig</translation>
+    </message>
+    <message>
+        <source>m_Area</source>
+        <translation>Fläche</translation>
+    </message>
+    <message>
+        <source>m_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>m_Automatic threshold</source>
+        <translation>Automatische Schwelle</translation>
+    </message>
+    <message>
+        <source>m_Axial nonuniformity</source>
+        <translation>Axiale Ungleichförmigkeit</translation>
+    </message>
+    <message>
+        <source>m_BarCode Type</source>
+        <translation>Barcodetyp</translation>
+    </message>
+    <message>
+        <source>m_Barcode Description</source>
+        <translation>Barcodes im Suchbereich lesen</translation>
+    </message>
+    <message>
+        <source>m_Barcode-%1</source>
+        <translation>Barcode %1</translation>
+    </message>
+    <message>
+        <source>m_Bars</source>
+        <translation>Balken</translation>
+    </message>
+    <message>
+        <source>m_Basic</source>
+        <translation>Grundeinstellungen</translation>
+    </message>
+    <message>
+        <source>m_Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>m_Character height</source>
+        <translation>Zeichenhöhe</translation>
+    </message>
+    <message>
+        <source>m_Character selection</source>
+        <translation>Zeichenauswahl</translation>
+    </message>
+    <message>
+        <source>m_Character width</source>
+        <translation>Zeichenbreite</translation>
+    </message>
+    <message>
+        <source>m_Check Character</source>
+        <translation>Prüfzeichen</translation>
+    </message>
+    <message>
+        <source>m_Classification</source>
+        <translation>Klassifikation</translation>
+    </message>
+    <message>
+        <source>m_Codabar</source>
+        <translation>Codabar</translation>
+    </message>
+    <message>
+        <source>m_Code 128</source>
+        <translation>Code 128</translation>
+    </message>
+    <message>
+        <source>m_Code 32</source>
+        <translation>Code 32</translation>
+    </message>
+    <message>
+        <source>m_Code 39</source>
+        <translation>Code 39</translation>
+    </message>
+    <message>
+        <source>m_Code 93</source>
+        <translation>Code 93</translation>
+    </message>
+    <message>
+        <source>m_Code Length</source>
+        <translation>Codelänge</translation>
+    </message>
+    <message>
+        <source>m_Code length</source>
+        <translation>Codelänge</translation>
+    </message>
+    <message>
+        <source>m_Code word yield</source>
+        <translation>Codewortausbeute</translation>
+    </message>
+    <message>
+        <source>m_Column</source>
+        <translation>Spalte</translation>
+    </message>
+    <message>
+        <source>m_Compare</source>
+        <translation>Vergleichen</translation>
+    </message>
+    <message>
+        <source>m_Compare result</source>
+        <translation>Vergleichsergebnis</translation>
+    </message>
+    <message>
+        <source>m_Compareboolean</source>
+        <translation>Vergleich bestanden</translation>
+    </message>
+    <message>
+        <source>m_Composite codeword yield</source>
+        <translation>Composite: Codewortausbeute</translation>
+    </message>
+    <message>
+        <source>m_Composite decodability</source>
+        <translation>Composite: Dekodierbarkeit</translation>
+    </message>
+    <message>
+        <source>m_Composite decode</source>
+        <translation>Composite: Dekodierung</translation>
+    </message>
+    <message>
+        <source>m_Composite defects</source>
+        <translation>Composite: Defekte</translation>
+    </message>
+    <message>
+        <source>m_Composite modulation</source>
+        <translation>Composite: Modulation</translation>
+    </message>
+    <message>
+        <source>m_Composite rap contrast</source>
+        <translation>Composite: RAP-Kontrast</translation>
+    </message>
+    <message>
+        <source>m_Composite rap decodability</source>
+        <translation>Composite: RAP-Dekodierbarkeit</translation>
+    </message>
+    <message>
+        <source>m_Composite rap defects</source>
+        <translation>Composite: RAP-Defekte</translation>
+    </message>
+    <message>
+        <source>m_Composite rap minimal edge contrast</source>
+        <translation>Composite: RAP minimaler Kantenkontrast</translation>
+    </message>
+    <message>
+        <source>m_Composite rap minimal reflectance</source>
+        <translation>Composite: RAP minimale Reflexion</translation>
+    </message>
+    <message>
+        <source>m_Composite rap modulation</source>
+        <translation>Composite: RAP-Modulation</translation>
+    </message>
+    <message>
+        <source>m_Composite rap overall</source>
+        <translation>Composite: RAP gesamt</translation>
+    </message>
+    <message>
+        <source>m_Composite unused error correction</source>
+        <translation>Composite: ungenutzte Fehlerkorrektur</translation>
+    </message>
+    <message>
+        <source>m_Confidence</source>
+        <translation>Konfidenz</translation>
+    </message>
+    <message>
+        <source>m_Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>m_Contrast Min</source>
+        <translation>Minimaler Kontrast</translation>
+    </message>
+    <message>
+        <source>m_Dark on Light</source>
+        <translation>Dunkel auf hell</translation>
+    </message>
+    <message>
+        <source>m_DarkToLight</source>
+        <translation>Dunkel nach hell</translation>
+    </message>
+    <message>
+        <source>m_DataCode Description</source>
+        <translation>Datencodes (Data Matrix, QR, PDF417) im Suchbereich lesen</translation>
+    </message>
+    <message>
+        <source>m_Datacode-%1</source>
+        <translation>Datencode %1</translation>
+    </message>
+    <message>
+        <source>m_Day 3 letter</source>
+        <translation>Tag (3 Buchstaben)</translation>
+    </message>
+    <message>
+        <source>m_Day number</source>
+        <translation>Tag (Zahl)</translation>
+    </message>
+    <message>
+        <source>m_Decodability</source>
+        <translation>Dekodierbarkeit</translation>
+    </message>
+    <message>
+        <source>m_Decode</source>
+        <translation>Dekodierung</translation>
+    </message>
+    <message>
+        <source>m_Decoded Results</source>
+        <translation>Dekodierte Ergebnisse</translation>
+    </message>
+    <message>
+        <source>m_Decoded String</source>
+        <translation>Gelesener Text</translation>
+    </message>
+    <message>
+        <source>m_Decoded String Count</source>
+        <translation>Anzahl gelesener Texte</translation>
+    </message>
+    <message>
+        <source>m_Decoded String Length</source>
+        <translation>Länge des gelesenen Textes</translation>
+    </message>
+    <message>
+        <source>m_Decoded string length</source>
+        <translation>Länge des gelesenen Textes</translation>
+    </message>
+    <message>
+        <source>m_Decoding Error</source>
+        <translation>Dekodierfehler</translation>
+    </message>
+    <message>
+        <source>m_Decoding error</source>
+        <translation>Dekodierfehler</translation>
+    </message>
+    <message>
+        <source>m_Default min. Height</source>
+        <translation>Standard-Mindesthöhe</translation>
+    </message>
+    <message>
+        <source>m_Defects</source>
+        <translation>Defekte</translation>
+    </message>
+    <message>
+        <source>m_Detector</source>
+        <translation>Detektor</translation>
+    </message>
+    <message>
+        <source>m_EAN 13</source>
+        <translation>EAN-13</translation>
+    </message>
+    <message>
+        <source>m_EAN 13 Add-On 2</source>
+        <translation>EAN-13 Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_EAN 13 Add-On 5</source>
+        <translation>EAN-13 Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_EAN 8</source>
+        <translation>EAN-8</translation>
+    </message>
+    <message>
+        <source>m_EAN 8 Add-On 2</source>
+        <translation>EAN-8 Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_EAN 8 Add-On 5</source>
+        <translation>EAN-8 Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_ECC 200</source>
+        <translation>ECC 200</translation>
+    </message>
+    <message>
+        <source>m_Enhanced</source>
+        <translation>Erweitert</translation>
+    </message>
+    <message>
+        <source>m_Exact match</source>
+        <translation>Genaue Übereinstimmung</translation>
+    </message>
+    <message>
+        <source>m_Execution time</source>
+        <translation>Ausführungszeit</translation>
+    </message>
+    <message>
+        <source>m_FAIL</source>
+        <translation>FEHLER</translation>
+    </message>
+    <message>
+        <source>m_False</source>
+        <translation>Falsch</translation>
+    </message>
+    <message>
+        <source>m_Find Pattern tolerance</source>
+        <translation>Toleranz Suchmuster</translation>
+    </message>
+    <message>
+        <source>m_Fixed</source>
+        <translation>Fest</translation>
+    </message>
+    <message>
+        <source>m_Fixed pattern damage</source>
+        <translation>Beschädigung des festen Musters</translation>
+    </message>
+    <message>
+        <source>m_General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>m_Grid nonuniformity</source>
+        <translation>Gitter-Ungleichförmigkeit</translation>
+    </message>
+    <message>
+        <source>m_Halcontextmodel</source>
+        <translation>Textmodell</translation>
+    </message>
+    <message>
+        <source>m_Height</source>
+        <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>m_High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>m_Horizontal in ROI</source>
+        <translation>Horizontal im Bereich</translation>
+    </message>
+    <message>
+        <source>m_Horizontal in image</source>
+        <translation>Horizontal im Bild</translation>
+    </message>
+    <message>
+        <source>m_ISO-IEC15414</source>
+        <translation>ISO/IEC 15415</translation>
+    </message>
+    <message>
+        <source>m_ISO-IEC15416</source>
+        <translation>ISO/IEC 15416</translation>
+    </message>
+    <message>
+        <source>m_Input</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>m_Intersection</source>
+        <translation>Schnittmenge</translation>
+    </message>
+    <message>
+        <source>m_Letter</source>
+        <translation>Buchstabe</translation>
+    </message>
+    <message>
+        <source>m_Light on Dark</source>
+        <translation>Hell auf dunkel</translation>
+    </message>
+    <message>
+        <source>m_LightToDark</source>
+        <translation>Hell nach dunkel</translation>
+    </message>
+    <message>
+        <source>m_Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>m_Manual threshold</source>
+        <translation>Manuelle Schwelle</translation>
+    </message>
+    <message>
+        <source>m_Max Codes</source>
+        <translation>Maximale Anzahl Codes</translation>
+    </message>
+    <message>
+        <source>m_MaxDiff. Orientation</source>
+        <translation>Maximale Orientierungsdifferenz</translation>
+    </message>
+    <message>
+        <source>m_Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>m_Maximum Size</source>
+        <translation>Maximale Größe</translation>
+    </message>
+    <message>
+        <source>m_Mean light</source>
+        <translation>Mittlerer Hellwert</translation>
+    </message>
+    <message>
+        <source>m_MeasThres</source>
+        <translation>Messschwelle</translation>
+    </message>
+    <message>
+        <source>m_MeasThresAbs</source>
+        <translation>Absolute Messschwelle</translation>
+    </message>
+    <message>
+        <source>m_Min. number of codes</source>
+        <translation>Mindestanzahl Codes</translation>
+    </message>
+    <message>
+        <source>m_MinIdenticalScanlines</source>
+        <translation>Mindestanzahl gleicher Scanlinien</translation>
+    </message>
+    <message>
+        <source>m_Minimal edge contrast</source>
+        <translation>Minimaler Kantenkontrast</translation>
+    </message>
+    <message>
+        <source>m_Minimal reflectance</source>
+        <translation>Minimale Reflexion</translation>
+    </message>
+    <message>
+        <source>m_Minimum Height</source>
+        <translation>Mindesthöhe</translation>
+    </message>
+    <message>
+        <source>m_Minimum Size</source>
+        <translation>Mindestgröße</translation>
+    </message>
+    <message>
+        <source>m_Minimum confidence</source>
+        <translation>Mindestkonfidenz</translation>
+    </message>
+    <message>
+        <source>m_Minumum Codes</source>
+        <translation>Mindestanzahl Codes</translation>
+    </message>
+    <message>
+        <source>m_Mirrored</source>
+        <translation>Gespiegelt</translation>
+    </message>
+    <message>
+        <source>m_Miscellaneous</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>m_Model Grid</source>
+        <translation>Modellgitter</translation>
+    </message>
+    <message>
+        <source>m_Model Robustness</source>
+        <translation>Modellrobustheit</translation>
+    </message>
+    <message>
+        <source>m_Model Type</source>
+        <translation>Modelltyp</translation>
+    </message>
+    <message>
+        <source>m_Modulation</source>
+        <translation>Modulation</translation>
+    </message>
+    <message>
+        <source>m_Module Aspect</source>
+        <translation>Modul-Seitenverhältnis</translation>
+    </message>
+    <message>
+        <source>m_Module Column Gap</source>
+        <translation>Modul-Spaltenabstand</translation>
+    </message>
+    <message>
+        <source>m_Module Height</source>
+        <translation>Modulhöhe</translation>
+    </message>
+    <message>
+        <source>m_Module Row Gap</source>
+        <translation>Modul-Zeilenabstand</translation>
+    </message>
+    <message>
+        <source>m_Module Size</source>
+        <translation>Modulgröße</translation>
+    </message>
+    <message>
+        <source>m_Module Width</source>
+        <translation>Modulbreite</translation>
+    </message>
+    <message>
+        <source>m_Modules</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>m_Month 3 letter</source>
+        <translation>Monat (3 Buchstaben)</translation>
+    </message>
+    <message>
+        <source>m_Month number</source>
+        <translation>Monat (Zahl)</translation>
+    </message>
+    <message>
+        <source>m_Morphology</source>
+        <translation>Morphologie</translation>
+    </message>
+    <message>
+        <source>m_N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>m_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>m_No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>m_No borders character</source>
+        <translation>Keine Zeichen am Rand</translation>
+    </message>
+    <message>
+        <source>m_No-read string</source>
+        <translation>Text bei Lesefehler</translation>
+    </message>
+    <message>
+        <source>m_NumScanlines</source>
+        <translation>Anzahl Scanlinien</translation>
+    </message>
+    <message>
+        <source>m_Numeric</source>
+        <translation>Numerisch</translation>
+    </message>
+    <message>
+        <source>m_Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>m_One letter</source>
+        <translation>Ein Buchstabe</translation>
+    </message>
+    <message>
+        <source>m_One number</source>
+        <translation>Eine Ziffer</translation>
+    </message>
+    <message>
+        <source>m_OpticalCharacter Description</source>
+        <translation>Text (OCR) im Suchbereich lesen</translation>
+    </message>
+    <message>
+        <source>m_Orientation</source>
+        <translation>Orientierung</translation>
+    </message>
+    <message>
+        <source>m_Orientation Tolerance</source>
+        <translation>Orientierungstoleranz</translation>
+    </message>
+    <message>
+        <source>m_Overall</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>m_Overall composite</source>
+        <translation>Composite gesamt</translation>
+    </message>
+    <message>
+        <source>m_Overall linear</source>
+        <translation>Linear gesamt</translation>
+    </message>
+    <message>
+        <source>m_Overall quality</source>
+        <translation>Gesamtqualität</translation>
+    </message>
+    <message>
+        <source>m_Overall result</source>
+        <translation>Gesamtergebnis</translation>
+    </message>
+    <message>
+        <source>m_Overlay character size</source>
+        <translation>Zeichengröße anzeigen</translation>
+    </message>
+    <message>
+        <source>m_Overlay segmentation</source>
+        <translation>Segmentierung anzeigen</translation>
+    </message>
+    <message>
+        <source>m_PDF417</source>
+        <translation>PDF417</translation>
+    </message>
+    <message>
+        <source>m_Parameter setting</source>
+        <translation>Parametereinstellungen</translation>
+    </message>
+    <message>
+        <source>m_Partitioning</source>
+        <translation>Aufteilung</translation>
+    </message>
+    <message>
+        <source>m_PharmaCode</source>
+        <translation>Pharmacode</translation>
+    </message>
+    <message>
+        <source>m_Polarity</source>
+        <translation>Polarität</translation>
+    </message>
+    <message>
+        <source>m_PosX</source>
+        <translation>Position X</translation>
+    </message>
+    <message>
+        <source>m_PosY</source>
+        <translation>Position Y</translation>
+    </message>
+    <message>
+        <source>m_Position Pattern</source>
+        <translation>Positionsmuster</translation>
+    </message>
+    <message>
+        <source>m_Position X</source>
+        <translation>Position X</translation>
+    </message>
+    <message>
+        <source>m_Position Y</source>
+        <translation>Position Y</translation>
+    </message>
+    <message>
+        <source>m_Q%1</source>
+        <translation>Q%1</translation>
+    </message>
+    <message>
+        <source>m_Qr</source>
+        <translation>QR</translation>
+    </message>
+    <message>
+        <source>m_Quality</source>
+        <translation>Qualität</translation>
+    </message>
+    <message>
+        <source>m_Quality All</source>
+        <translation>Alle Qualitätsstufen</translation>
+    </message>
+    <message>
+        <source>m_Quality Type</source>
+        <translation>Qualitätsnorm</translation>
+    </message>
+    <message>
+        <source>m_Quality boolean</source>
+        <translation>Qualität bestanden</translation>
+    </message>
+    <message>
+        <source>m_Quality result type</source>
+        <translation>Art des Qualitätsergebnisses</translation>
+    </message>
+    <message>
+        <source>m_Qualityboolean</source>
+        <translation>Qualität bestanden</translation>
+    </message>
+    <message>
+        <source>m_QuietZone</source>
+        <translation>Ruhezone</translation>
+    </message>
+    <message>
+        <source>m_RSS 14</source>
+        <translation>RSS-14</translation>
+    </message>
+    <message>
+        <source>m_RSS 14 Stacked</source>
+        <translation>RSS-14 Stacked</translation>
+    </message>
+    <message>
+        <source>m_RSS 14 Stacked Omnidir</source>
+        <translation>RSS-14 Stacked Omnidirectional</translation>
+    </message>
+    <message>
+        <source>m_RSS 14 Truncated</source>
+        <translation>RSS-14 Truncated</translation>
+    </message>
+    <message>
+        <source>m_RSS Expanded</source>
+        <translation>RSS Expanded</translation>
+    </message>
+    <message>
+        <source>m_RSS Expanded Stacked</source>
+        <translation>RSS Expanded Stacked</translation>
+    </message>
+    <message>
+        <source>m_RSS Limited</source>
+        <translation>RSS Limited</translation>
+    </message>
+    <message>
+        <source>m_Rectangle</source>
+        <translation>Rechteck</translation>
+    </message>
+    <message>
+        <source>m_Ref. string</source>
+        <translation>Referenztext</translation>
+    </message>
+    <message>
+        <source>m_Reference String</source>
+        <translation>Referenztext</translation>
+    </message>
+    <message>
+        <source>m_Reference string</source>
+        <translation>Referenztext</translation>
+    </message>
+    <message>
+        <source>m_Replacement Character</source>
+        <translation>Ersatzzeichen</translation>
+    </message>
+    <message>
+        <source>m_Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>m_Row</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>m_Score value</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>m_Segmentation method</source>
+        <translation>Segmentierungsmethode</translation>
+    </message>
+    <message>
+        <source>m_Segmentation tab</source>
+        <translation>Segmentierung</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_HalconTextModel</source>
+        <translation>Segmentierung (Textmodell)</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_HalconTextModel_2</source>
+        <translation>Segmentierung (Textmodell) 2</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_Thresholding</source>
+        <translation>Segmentierung (Schwelle)</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_Thresholding_2</source>
+        <translation>Segmentierung (Schwelle) 2</translation>
+    </message>
+    <message>
+        <source>m_Shape</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>m_Slant Max</source>
+        <translation>Maximale Neigung</translation>
+    </message>
+    <message>
+        <source>m_Slanted</source>
+        <translation>Geneigt</translation>
+    </message>
+    <message>
+        <source>m_Square</source>
+        <translation>Quadratisch</translation>
+    </message>
+    <message>
+        <source>m_Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>m_Start stop pattern</source>
+        <translation>Start-/Stoppmuster</translation>
+    </message>
+    <message>
+        <source>m_StartStopTolerance</source>
+        <translation>Start-/Stopp-Toleranz</translation>
+    </message>
+    <message>
+        <source>m_Strict Model</source>
+        <translation>Striktes Modell</translation>
+    </message>
+    <message>
+        <source>m_String</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>m_String Length</source>
+        <translation>Textlänge</translation>
+    </message>
+    <message>
+        <source>m_String compare boolean</source>
+        <translation>Textvergleich bestanden</translation>
+    </message>
+    <message>
+        <source>m_String compare result</source>
+        <translation>Ergebnis des Textvergleichs</translation>
+    </message>
+    <message>
+        <source>m_String confidence</source>
+        <translation>Textkonfidenz</translation>
+    </message>
+    <message>
+        <source>m_String length</source>
+        <translation>Textlänge</translation>
+    </message>
+    <message>
+        <source>m_Structure</source>
+        <translation>Struktur</translation>
+    </message>
+    <message>
+        <source>m_Symbol Size</source>
+        <translation>Symbolgröße</translation>
+    </message>
+    <message>
+        <source>m_Symbol Type</source>
+        <translation>Symboltyp</translation>
+    </message>
+    <message>
+        <source>m_Symbol contrast</source>
+        <translation>Symbolkontrast</translation>
+    </message>
+    <message>
+        <source>m_Symbols</source>
+        <translation>Symbole</translation>
+    </message>
+    <message>
+        <source>m_Teach</source>
+        <translation>Einlernen</translation>
+    </message>
+    <message>
+        <source>m_Teach Additive</source>
+        <translation>Additiv einlernen</translation>
+    </message>
+    <message>
+        <source>m_Teach Initial</source>
+        <translation>Neu einlernen</translation>
+    </message>
+    <message>
+        <source>m_Teach ref. string</source>
+        <translation>Referenztext einlernen</translation>
+    </message>
+    <message>
+        <source>m_Teach reference</source>
+        <translation>Referenz einlernen</translation>
+    </message>
+    <message>
+        <source>m_Text orientation</source>
+        <translation>Textausrichtung</translation>
+    </message>
+    <message>
+        <source>m_Threshold</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>m_Threshold correction factor</source>
+        <translation>Schwellen-Korrekturfaktor</translation>
+    </message>
+    <message>
+        <source>m_Thresholding</source>
+        <translation>Schwellwertverfahren</translation>
+    </message>
+    <message>
+        <source>m_Tolerant</source>
+        <translation>Tolerant</translation>
+    </message>
+    <message>
+        <source>m_True</source>
+        <translation>Wahr</translation>
+    </message>
+    <message>
+        <source>m_Truncated</source>
+        <translation>Abgeschnitten</translation>
+    </message>
+    <message>
+        <source>m_UPC A</source>
+        <translation>UPC-A</translation>
+    </message>
+    <message>
+        <source>m_UPC A Add-On 2</source>
+        <translation>UPC-A Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_UPC A Add-On 5</source>
+        <translation>UPC-A Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_UPC E</source>
+        <translation>UPC-E</translation>
+    </message>
+    <message>
+        <source>m_UPC E Add-On 2</source>
+        <translation>UPC-E Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_UPC E Add-On 5</source>
+        <translation>UPC-E Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_Unused error correction</source>
+        <translation>Ungenutzte Fehlerkorrektur</translation>
+    </message>
+    <message>
+        <source>m_Variable</source>
+        <translation>Variabel</translation>
+    </message>
+    <message>
+        <source>m_Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>m_Width</source>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>m_Year 2 digit</source>
+        <translation>Jahr (2 Ziffern)</translation>
+    </message>
+    <message>
+        <source>m_Year 4 digits</source>
+        <translation>Jahr (4 Ziffern)</translation>
+    </message>
+    <message>
+        <source>m_Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>m_n/a</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>m_°</source>
+        <translation>°</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,983 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>Zento</name>
+    <message>
+        <source>m_ px</source>
+        <translation> px</translation>
+    </message>
+    <message>
+        <source>m_1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>m_2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>m_2/5 Industrial</source>
+        <translation>2/5 Industrial</translation>
+    </message>
+    <message>
+        <source>m_2/5 Interleaved</source>
+        <translation>2/5 Interleaved</translation>
+    </message>
+    <message>
+        <source>m_3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>m_4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>m_5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>m_AIM DPM 1 2006</source>
+        <translation>AIM DPM-1-2006</translation>
+    </message>
+    <message>
+        <source>m_Active</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>m_Add expression</source>
+        <translation>Add expression</translation>
+    </message>
+    <message>
+        <source>m_Additional requirements</source>
+        <translation>Additional requirements</translation>
+    </message>
+    <message>
+        <source>m_Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>m_Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>m_Any</source>
+        <translation>Any</translation>
+    </message>
+    <message>
+        <source>m_Area</source>
+        <translation>Area</translation>
+    </message>
+    <message>
+        <source>m_Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>m_Automatic threshold</source>
+        <translation>Automatic threshold</translation>
+    </message>
+    <message>
+        <source>m_Axial nonuniformity</source>
+        <translation>Axial non-uniformity</translation>
+    </message>
+    <message>
+        <source>m_BarCode Type</source>
+        <translation>Barcode type</translation>
+    </message>
+    <message>
+        <source>m_Barcode Description</source>
+        <translation>Read barcodes in the search region</translation>
+    </message>
+    <message>
+        <source>m_Barcode-%1</source>
+        <translation>Barcode %1</translation>
+    </message>
+    <message>
+        <source>m_Bars</source>
+        <translation>Bars</translation>
+    </message>
+    <message>
+        <source>m_Basic</source>
+        <translation>Basic</translation>
+    </message>
+    <message>
+        <source>m_Channel</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>m_Character height</source>
+        <translation>Character height</translation>
+    </message>
+    <message>
+        <source>m_Character selection</source>
+        <translation>Character selection</translation>
+    </message>
+    <message>
+        <source>m_Character width</source>
+        <translation>Character width</translation>
+    </message>
+    <message>
+        <source>m_Check Character</source>
+        <translation>Check character</translation>
+    </message>
+    <message>
+        <source>m_Classification</source>
+        <translation>Classification</translation>
+    </message>
+    <message>
+        <source>m_Codabar</source>
+        <translation>Codabar</translation>
+    </message>
+    <message>
+        <source>m_Code 128</source>
+        <translation>Code 128</translation>
+    </message>
+    <message>
+        <source>m_Code 32</source>
+        <translation>Code 32</translation>
+    </message>
+    <message>
+        <source>m_Code 39</source>
+        <translation>Code 39</translation>
+    </message>
+    <message>
+        <source>m_Code 93</source>
+        <translation>Code 93</translation>
+    </message>
+    <message>
+        <source>m_Code Length</source>
+        <translation>Code length</translation>
+    </message>
+    <message>
+        <source>m_Code length</source>
+        <translation>Code length</translation>
+    </message>
+    <message>
+        <source>m_Code word yield</source>
+        <translation>Codeword yield</translation>
+    </message>
+    <message>
+        <source>m_Column</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>m_Compare</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>m_Compare result</source>
+        <translation>Comparison result</translation>
+    </message>
+    <message>
+        <source>m_Compareboolean</source>
+        <translation>Comparison passed</translation>
+    </message>
+    <message>
+        <source>m_Composite codeword yield</source>
+        <translation>Composite codeword yield</translation>
+    </message>
+    <message>
+        <source>m_Composite decodability</source>
+        <translation>Composite decodability</translation>
+    </message>
+    <message>
+        <source>m_Composite decode</source>
+        <translation>Composite decode</translation>
+    </message>
+    <message>
+        <source>m_Composite defects</source>
+        <translation>Composite defects</translation>
+    </message>
+    <message>
+        <source>m_Composite modulation</source>
+        <translation>Composite modulation</translation>
+    </message>
+    <message>
+        <source>m_Composite rap contrast</source>
+        <translation>Composite RAP contrast</translation>
+    </message>
+    <message>
+        <source>m_Composite rap decodability</source>
+        <translation>Composite RAP decodability</translation>
+    </message>
+    <message>
+        <source>m_Composite rap defects</source>
+        <translation>Composite RAP defects</translation>
+    </message>
+    <message>
+        <source>m_Composite rap minimal edge contrast</source>
+        <translation>Composite RAP minimal edge contrast</translation>
+    </message>
+    <message>
+        <source>m_Composite rap minimal reflectance</source>
+        <translation>Composite RAP minimal reflectance</translation>
+    </message>
+    <message>
+        <source>m_Composite rap modulation</source>
+        <translation>Composite RAP modulation</translation>
+    </message>
+    <message>
+        <source>m_Composite rap overall</source>
+        <translation>Composite RAP overall</translation>
+    </message>
+    <message>
+        <source>m_Composite unused error correction</source>
+        <translation>Composite unused error correction</translation>
+    </message>
+    <message>
+        <source>m_Confidence</source>
+        <translation>Confidence</translation>
+    </message>
+    <message>
+        <source>m_Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>m_Contrast Min</source>
+        <translation>Minimum contrast</translation>
+    </message>
+    <message>
+        <source>m_Dark on Light</source>
+        <translation>Dark on light</translation>
+    </message>
+    <message>
+        <source>m_DarkToLight</source>
+        <translation>Dark to light</translation>
+    </message>
+    <message>
+        <source>m_DataCode Description</source>
+        <translation>Read data codes (Data Matrix, QR, PDF417) in the search region</translation>
+    </message>
+    <message>
+        <source>m_Datacode-%1</source>
+        <translation>Data code %1</translation>
+    </message>
+    <message>
+        <source>m_Day 3 letter</source>
+        <translation>Day (3 letters)</translation>
+    </message>
+    <message>
+        <source>m_Day number</source>
+        <translation>Day (number)</translation>
+    </message>
+    <message>
+        <source>m_Decodability</source>
+        <translation>Decodability</translation>
+    </message>
+    <message>
+        <source>m_Decode</source>
+        <translation>Decode</translation>
+    </message>
+    <message>
+        <source>m_Decoded Results</source>
+        <translation>Decoded results</translation>
+    </message>
+    <message>
+        <source>m_Decoded String</source>
+        <translation>Decoded string</translation>
+    </message>
+    <message>
+        <source>m_Decoded String Count</source>
+        <translation>Number of decoded strings</translation>
+    </message>
+    <message>
+        <source>m_Decoded String Length</source>
+        <translation>Decoded string length</translation>
+    </message>
+    <message>
+        <source>m_Decoded string length</source>
+        <translation>Decoded string length</translation>
+    </message>
+    <message>
+        <source>m_Decoding Error</source>
+        <translation>Decoding error</translation>
+    </message>
+    <message>
+        <source>m_Decoding error</source>
+        <translation>Decoding error</translation>
+    </message>
+    <message>
+        <source>m_Default min. Height</source>
+        <translation>Default minimum height</translation>
+    </message>
+    <message>
+        <source>m_Defects</source>
+        <translation>Defects</translation>
+    </message>
+    <message>
+        <source>m_Detector</source>
+        <translation>Detector</translation>
+    </message>
+    <message>
+        <source>m_EAN 13</source>
+        <translation>EAN-13</translation>
+    </message>
+    <message>
+        <source>m_EAN 13 Add-On 2</source>
+        <translation>EAN-13 Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_EAN 13 Add-On 5</source>
+        <translation>EAN-13 Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_EAN 8</source>
+        <translation>EAN-8</translation>
+    </message>
+    <message>
+        <source>m_EAN 8 Add-On 2</source>
+        <translation>EAN-8 Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_EAN 8 Add-On 5</source>
+        <translation>EAN-8 Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_ECC 200</source>
+        <translation>ECC 200</translation>
+    </message>
+    <message>
+        <source>m_Enhanced</source>
+        <translation>Enhanced</translation>
+    </message>
+    <message>
+        <source>m_Exact match</source>
+        <translation>Exact match</translation>
+    </message>
+    <message>
+        <source>m_Execution time</source>
+        <translation>Execution time</translation>
+    </message>
+    <message>
+        <source>m_FAIL</source>
+        <translation>FAIL</translation>
+    </message>
+    <message>
+        <source>m_False</source>
+        <translation>False</translation>
+    </message>
+    <message>
+        <source>m_Find Pattern tolerance</source>
+        <translation>Finder pattern tolerance</translation>
+    </message>
+    <message>
+        <source>m_Fixed</source>
+        <translation>Fixed</translation>
+    </message>
+    <message>
+        <source>m_Fixed pattern damage</source>
+        <translation>Fixed pattern damage</translation>
+    </message>
+    <message>
+        <source>m_General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>m_Grid nonuniformity</source>
+        <translation>Grid non-uniformity</translation>
+    </message>
+    <message>
+        <source>m_Halcontextmodel</source>
+        <translation>Text model</translation>
+    </message>
+    <message>
+        <source>m_Height</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>m_High</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>m_Horizontal in ROI</source>
+        <translation>Horizontal in the region</translation>
+    </message>
+    <message>
+        <source>m_Horizontal in image</source>
+        <translation>Horizontal in the image</translation>
+    </message>
+    <message>
+        <source>m_ISO-IEC15414</source>
+        <translation>ISO/IEC 15415</translation>
+    </message>
+    <message>
+        <source>m_ISO-IEC15416</source>
+        <translation>ISO/IEC 15416</translation>
+    </message>
+    <message>
+        <source>m_Input</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>m_Intersection</source>
+        <translation>Intersection</translation>
+    </message>
+    <message>
+        <source>m_Letter</source>
+        <translation>Letter</translation>
+    </message>
+    <message>
+        <source>m_Light on Dark</source>
+        <translation>Light on dark</translation>
+    </message>
+    <message>
+        <source>m_LightToDark</source>
+        <translation>Light to dark</translation>
+    </message>
+    <message>
+        <source>m_Low</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>m_Manual threshold</source>
+        <translation>Manual threshold</translation>
+    </message>
+    <message>
+        <source>m_Max Codes</source>
+        <translation>Maximum number of codes</translation>
+    </message>
+    <message>
+        <source>m_MaxDiff. Orientation</source>
+        <translation>Maximum orientation difference</translation>
+    </message>
+    <message>
+        <source>m_Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>m_Maximum Size</source>
+        <translation>Maximum size</translation>
+    </message>
+    <message>
+        <source>m_Mean light</source>
+        <translation>Mean light value</translation>
+    </message>
+    <message>
+        <source>m_MeasThres</source>
+        <translation>Measuring threshold</translation>
+    </message>
+    <message>
+        <source>m_MeasThresAbs</source>
+        <translation>Absolute measuring threshold</translation>
+    </message>
+    <message>
+        <source>m_Min. number of codes</source>
+        <translation>Minimum number of codes</translation>
+    </message>
+    <message>
+        <source>m_MinIdenticalScanlines</source>
+        <translation>Minimum identical scan lines</translation>
+    </message>
+    <message>
+        <source>m_Minimal edge contrast</source>
+        <translation>Minimal edge contrast</translation>
+    </message>
+    <message>
+        <source>m_Minimal reflectance</source>
+        <translation>Minimal reflectance</translation>
+    </message>
+    <message>
+        <source>m_Minimum Height</source>
+        <translation>Minimum height</translation>
+    </message>
+    <message>
+        <source>m_Minimum Size</source>
+        <translation>Minimum size</translation>
+    </message>
+    <message>
+        <source>m_Minimum confidence</source>
+        <translation>Minimum confidence</translation>
+    </message>
+    <message>
+        <source>m_Minumum Codes</source>
+        <translation>Minimum number of codes</translation>
+    </message>
+    <message>
+        <source>m_Mirrored</source>
+        <translation>Mirrored</translation>
+    </message>
+    <message>
+        <source>m_Miscellaneous</source>
+        <translation>Miscellaneous</translation>
+    </message>
+    <message>
+        <source>m_Model Grid</source>
+        <translation>Model grid</translation>
+    </message>
+    <message>
+        <source>m_Model Robustness</source>
+        <translation>Model robustness</translation>
+    </message>
+    <message>
+        <source>m_Model Type</source>
+        <translation>Model type</translation>
+    </message>
+    <message>
+        <source>m_Modulation</source>
+        <translation>Modulation</translation>
+    </message>
+    <message>
+        <source>m_Module Aspect</source>
+        <translation>Module aspect ratio</translation>
+    </message>
+    <message>
+        <source>m_Module Column Gap</source>
+        <translation>Module column gap</translation>
+    </message>
+    <message>
+        <source>m_Module Height</source>
+        <translation>Module height</translation>
+    </message>
+    <message>
+        <source>m_Module Row Gap</source>
+        <translation>Module row gap</translation>
+    </message>
+    <message>
+        <source>m_Module Size</source>
+        <translation>Module size</translation>
+    </message>
+    <message>
+        <source>m_Module Width</source>
+        <translation>Module width</translation>
+    </message>
+    <message>
+        <source>m_Modules</source>
+        <translation>Modules</translation>
+    </message>
+    <message>
+        <source>m_Month 3 letter</source>
+        <translation>Month (3 letters)</translation>
+    </message>
+    <message>
+        <source>m_Month number</source>
+        <translation>Month (number)</translation>
+    </message>
+    <message>
+        <source>m_Morphology</source>
+        <translation>Morphology</translation>
+    </message>
+    <message>
+        <source>m_N/A</source>
+        <translation>n/a</translation>
+    </message>
+    <message>
+        <source>m_Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>m_No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>m_No borders character</source>
+        <translation>No characters touching the border</translation>
+    </message>
+    <message>
+        <source>m_No-read string</source>
+        <translation>No-read string</translation>
+    </message>
+    <message>
+        <source>m_NumScanlines</source>
+        <translation>Number of scan lines</translation>
+    </message>
+    <message>
+        <source>m_Numeric</source>
+        <translation>Numeric</translation>
+    </message>
+    <message>
+        <source>m_Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>m_One letter</source>
+        <translation>One letter</translation>
+    </message>
+    <message>
+        <source>m_One number</source>
+        <translation>One digit</translation>
+    </message>
+    <message>
+        <source>m_OpticalCharacter Description</source>
+        <translation>Read text (OCR) in the search region</translation>
+    </message>
+    <message>
+        <source>m_Orientation</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>m_Orientation Tolerance</source>
+        <translation>Orientation tolerance</translation>
+    </message>
+    <message>
+        <source>m_Overall</source>
+        <translation>Overall</translation>
+    </message>
+    <message>
+        <source>m_Overall composite</source>
+        <translation>Overall composite</translation>
+    </message>
+    <message>
+        <source>m_Overall linear</source>
+        <translation>Overall linear</translation>
+    </message>
+    <message>
+        <source>m_Overall quality</source>
+        <translation>Overall quality</translation>
+    </message>
+    <message>
+        <source>m_Overall result</source>
+        <translation>Overall result</translation>
+    </message>
+    <message>
+        <source>m_Overlay character size</source>
+        <translation>Show character size</translation>
+    </message>
+    <message>
+        <source>m_Overlay segmentation</source>
+        <translation>Show segmentation</translation>
+    </message>
+    <message>
+        <source>m_PDF417</source>
+        <translation>PDF417</translation>
+    </message>
+    <message>
+        <source>m_Parameter setting</source>
+        <translation>Parameter settings</translation>
+    </message>
+    <message>
+        <source>m_Partitioning</source>
+        <translation>Partitioning</translation>
+    </message>
+    <message>
+        <source>m_PharmaCode</source>
+        <translation>Pharmacode</translation>
+    </message>
+    <message>
+        <source>m_Polarity</source>
+        <translation>Polarity</translation>
+    </message>
+    <message>
+        <source>m_PosX</source>
+        <translation>Position X</translation>
+    </message>
+    <message>
+        <source>m_PosY</source>
+        <translation>Position Y</translation>
+    </message>
+    <message>
+        <source>m_Position Pattern</source>
+        <translation>Position pattern</translation>
+    </message>
+    <message>
+        <source>m_Position X</source>
+        <translation>Position X</translation>
+    </message>
+    <message>
+        <source>m_Position Y</source>
+        <translation>Position Y</translation>
+    </message>
+    <message>
+        <source>m_Q%1</source>
+        <translation>Q%1</translation>
+    </message>
+    <message>
+        <source>m_Qr</source>
+        <translation>QR</translation>
+    </message>
+    <message>
+        <source>m_Quality</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>m_Quality All</source>
+        <translation>All quality grades</translation>
+    </message>
+    <message>
+        <source>m_Quality Type</source>
+        <translation>Quality standard</translation>
+    </message>
+    <message>
+        <source>m_Quality boolean</source>
+        <translation>Quality passed</translation>
+    </message>
+    <message>
+        <source>m_Quality result type</source>
+        <translation>Quality result type</translation>
+    </message>
+    <message>
+        <source>m_Qualityboolean</source>
+        <translation>Quality passed</translation>
+    </message>
+    <message>
+        <source>m_QuietZone</source>
+        <translation>Quiet zone</translation>
+    </message>
+    <message>
+        <source>m_RSS 14</source>
+        <translation>RSS-14</translation>
+    </message>
+    <message>
+        <source>m_RSS 14 Stacked</source>
+        <translation>RSS-14 Stacked</translation>
+    </message>
+    <message>
+        <source>m_RSS 14 Stacked Omnidir</source>
+        <translation>RSS-14 Stacked Omnidirectional</translation>
+    </message>
+    <message>
+        <source>m_RSS 14 Truncated</source>
+        <translation>RSS-14 Truncated</translation>
+    </message>
+    <message>
+        <source>m_RSS Expanded</source>
+        <translation>RSS Expanded</translation>
+    </message>
+    <message>
+        <source>m_RSS Expanded Stacked</source>
+        <translation>RSS Expanded Stacked</translation>
+    </message>
+    <message>
+        <source>m_RSS Limited</source>
+        <translation>RSS Limited</translation>
+    </message>
+    <message>
+        <source>m_Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>m_Ref. string</source>
+        <translation>Reference string</translation>
+    </message>
+    <message>
+        <source>m_Reference String</source>
+        <translation>Reference string</translation>
+    </message>
+    <message>
+        <source>m_Reference string</source>
+        <translation>Reference string</translation>
+    </message>
+    <message>
+        <source>m_Replacement Character</source>
+        <translation>Replacement character</translation>
+    </message>
+    <message>
+        <source>m_Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>m_Row</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>m_Score value</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>m_Segmentation method</source>
+        <translation>Segmentation method</translation>
+    </message>
+    <message>
+        <source>m_Segmentation tab</source>
+        <translation>Segmentation</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_HalconTextModel</source>
+        <translation>Segmentation (text model)</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_HalconTextModel_2</source>
+        <translation>Segmentation (text model) 2</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_Thresholding</source>
+        <translation>Segmentation (threshold)</translation>
+    </message>
+    <message>
+        <source>m_Segmentation_Thresholding_2</source>
+        <translation>Segmentation (threshold) 2</translation>
+    </message>
+    <message>
+        <source>m_Shape</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>m_Slant Max</source>
+        <translation>Maximum slant</translation>
+    </message>
+    <message>
+        <source>m_Slanted</source>
+        <translation>Slanted</translation>
+    </message>
+    <message>
+        <source>m_Square</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>m_Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>m_Start stop pattern</source>
+        <translation>Start/stop pattern</translation>
+    </message>
+    <message>
+        <source>m_StartStopTolerance</source>
+        <translation>Start/stop tolerance</translation>
+    </message>
+    <message>
+        <source>m_Strict Model</source>
+        <translation>Strict model</translation>
+    </message>
+    <message>
+        <source>m_String</source>
+        <translation>String</translation>
+    </message>
+    <message>
+        <source>m_String Length</source>
+        <translation>String length</translation>
+    </message>
+    <message>
+        <source>m_String compare boolean</source>
+        <translation>String comparison passed</translation>
+    </message>
+    <message>
+        <source>m_String compare result</source>
+        <translation>String comparison result</translation>
+    </message>
+    <message>
+        <source>m_String confidence</source>
+        <translation>String confidence</translation>
+    </message>
+    <message>
+        <source>m_String length</source>
+        <translation>String length</translation>
+    </message>
+    <message>
+        <source>m_Structure</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>m_Symbol Size</source>
+        <translation>Symbol size</translation>
+    </message>
+    <message>
+        <source>m_Symbol Type</source>
+        <translation>Symbol type</translation>
+    </message>
+    <message>
+        <source>m_Symbol contrast</source>
+        <translation>Symbol contrast</translation>
+    </message>
+    <message>
+        <source>m_Symbols</source>
+        <translation>Symbols</translation>
+    </message>
+    <message>
+        <source>m_Teach</source>
+        <translation>Teach</translation>
+    </message>
+    <message>
+        <source>m_Teach Additive</source>
+        <translation>Teach additively</translation>
+    </message>
+    <message>
+        <source>m_Teach Initial</source>
+        <translation>Teach from scratch</translation>
+    </message>
+    <message>
+        <source>m_Teach ref. string</source>
+        <translation>Teach reference string</translation>
+    </message>
+    <message>
+        <source>m_Teach reference</source>
+        <translation>Teach reference</translation>
+    </message>
+    <message>
+        <source>m_Text orientation</source>
+        <translation>Text orientation</translation>
+    </message>
+    <message>
+        <source>m_Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>m_Threshold correction factor</source>
+        <translation>Threshold correction factor</translation>
+    </message>
+    <message>
+        <source>m_Thresholding</source>
+        <translation>Thresholding</translation>
+    </message>
+    <message>
+        <source>m_Tolerant</source>
+        <translation>Tolerant</translation>
+    </message>
+    <message>
+        <source>m_True</source>
+        <translation>True</translation>
+    </message>
+    <message>
+        <source>m_Truncated</source>
+        <translation>Truncated</translation>
+    </message>
+    <message>
+        <source>m_UPC A</source>
+        <translation>UPC-A</translation>
+    </message>
+    <message>
+        <source>m_UPC A Add-On 2</source>
+        <translation>UPC-A Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_UPC A Add-On 5</source>
+        <translation>UPC-A Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_UPC E</source>
+        <translation>UPC-E</translation>
+    </message>
+    <message>
+        <source>m_UPC E Add-On 2</source>
+        <translation>UPC-E Add-On 2</translation>
+    </message>
+    <message>
+        <source>m_UPC E Add-On 5</source>
+        <translation>UPC-E Add-On 5</translation>
+    </message>
+    <message>
+        <source>m_Unused error correction</source>
+        <translation>Unused error correction</translation>
+    </message>
+    <message>
+        <source>m_Variable</source>
+        <translation>Variable</translation>
+    </message>
+    <message>
+        <source>m_Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>m_Width</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>m_Year 2 digit</source>
+        <translation>Year (2 digits)</translation>
+    </message>
+    <message>
+        <source>m_Year 4 digits</source>
+        <translation>Year (4 digits)</translation>
+    </message>
+    <message>
+        <source>m_Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>m_n/a</source>
+        <translation>n/a</translation>
+    </message>
+    <message>
+        <source>m_°</source>
+        <translation>°</translation>
+    </message>
+</context>
+</TS>
