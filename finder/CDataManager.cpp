@@ -539,7 +539,9 @@ void CDataManager::onBytesWrittenTcp2002(qint64 bytes)
     if (m_uploadProgress) {
         const int value = m_uploadProgress->progValue() + int(bytes);
         m_uploadProgress->setValue(value);
-        m_uploadProgress->setText(tr("m_Transfered %1 byte(s) of %2 byte(s)").arg(value).arg(m_uploadProgress->maxValue()));
+        const int total = qMax(1, m_uploadProgress->maxValue());
+        m_uploadProgress->setText(tr("m_Transfered %1 byte(s) of %2 byte(s)").arg(value).arg(total)
+                                  + QStringLiteral(" (%1 %)").arg(qBound(0, int(qint64(value) * 100 / total), 100)));
     }
     // One chunk in flight at a time: the file is never read whole.
     const QByteArray chunk = m_firmwareFile->read(10000);
@@ -615,14 +617,10 @@ void CDataManager::onFWUpdateTimeout()
 
 void CDataManager::endFirmwareUpdate(bool success)
 {
-    if (m_updateMac != 0) {
-        if (success) {
-            emit fwUpdateSuccess(tr("m_Firware update is success, sensor is ready for reconnecting"));
-            QTimer::singleShot(m_secondSignalDelayMs, this, [this] { emit fwUpdateSuccess(); });
-        } else {
-            FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"),
-                              tr("m_Update file not  valid: please reboot sensor"));
-        }
+    const bool updating = m_updateMac != 0;
+    if (updating && success) {
+        emit fwUpdateSuccess(tr("m_Firware update is success, sensor is ready for reconnecting"));
+        QTimer::singleShot(m_secondSignalDelayMs, this, [this] { emit fwUpdateSuccess(); });
     }
     m_updateMac = 0;
     m_updateIp.clear();
@@ -631,6 +629,14 @@ void CDataManager::endFirmwareUpdate(bool success)
         m_updateTimerId = 0;
     }
     disconnect(m_tcpSocket2003, &QTcpSocket::connected, this, &CDataManager::checkEndOfFwUpdate);
+    if (!updating)
+        return;
+    // The upload connection is done with; the outcome stays on screen until read.
+    if (success)
+        closeUploadConnection();
+    FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"),
+                      success ? tr("m_Firware update is success, sensor is ready for reconnecting")
+                              : tr("m_Update file not  valid: please reboot sensor"));
 }
 
 // --- console load ----------------------------------------------------------------

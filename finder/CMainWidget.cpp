@@ -256,6 +256,8 @@ void CMainWidget::showSoftResetHelp()
 
 void CMainWidget::setCurrentUser(const QString&)
 {
+    if (m_statusBar)
+        m_statusBar->reloadString();
 }
 
 bool CMainWidget::isActiveSensorSelected() const
@@ -341,11 +343,24 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     auto* details = new QPushButton(tr("m_Details"));
     m_activeTable->setCellWidget(insertAt, ColDetails, details);
     connect(details, &QPushButton::clicked, this, &CMainWidget::onShowSensorInfo);
-    const int widths[] = {20, 110, 120, 70, 80, 40, 60, 40};
-    for (int c = 0; c < 8; ++c)
-        m_activeTable->setColumnWidth(c, widths[c]);
+    // Columns as wide as their header and values, rows as tall as the Details button.
+    m_activeTable->resizeColumnsToContents();
+    const int rowHeight = qMax(details->sizeHint().height(), m_activeTable->fontMetrics().height() + 6);
     for (int r = 0; r < m_activeTable->rowCount(); ++r)
-        m_activeTable->setRowHeight(r, 18);
+        m_activeTable->setRowHeight(r, rowHeight);
+    // The selection stays on the sensor the user chose (by its MAC), wherever its row moved.
+    if (m_activeSelection && !m_selectedMac.isEmpty()) {
+        int keep = -1;
+        for (int r = 0; r < m_activeTable->rowCount(); ++r)
+            if (QTableWidgetItem* item = m_activeTable->item(r, ColMac); item && item->text() == m_selectedMac)
+                keep = r;
+        if (keep >= 0) {
+            m_activeTable->setCurrentCell(keep, qMax(0, m_activeTable->currentColumn()));
+        } else {
+            m_activeTable->setCurrentCell(-1, -1);
+            m_activeTable->clearSelection();
+        }
+    }
     m_activeTable->blockSignals(blocked);
     ++m_sensorRowCount;
     if (m_sensorRowCount == 1) {

@@ -244,10 +244,8 @@ void CMainWidget::onUpdate()
         return;
     }
     m_dataManager->clearConsoleDone();
-    if (FinderUi::message(this, FinderUi::Question, tr("m_Update"), tr("m_Are you sure you want to update the sensor?"),
-                          QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes)
-        updateFirmware();
+    // One question only: updateFirmware asks once the file is chosen, naming it.
+    updateFirmware();
 }
 
 bool CMainWidget::firmwareFileVersion(const QString& fileName, QList<int>& version)

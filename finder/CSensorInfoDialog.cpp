@@ -69,7 +69,8 @@ void CSensorInfoDialog::fill(const SensorInfo& s)
     QString cpuText = QString::number(uchar(cpu.at(3)));
     if (s.m_hardwareNumber == 2 || s.m_hardwareNumber == 4)
         cpuText += tr(".") + QString::number(s.m_cpuBoardRevision);
-    const QString gateway = s.m_protocolVersion > 1 && s.m_gateway == s.m_ipAddress ? QString() : CTarrow::ipToString(s.m_gateway);
+    // The gateway as the sensor list shows it.
+    const QString gateway = CTarrow::ipToString(s.m_gateway);
     QList<QPair<QString, QString>> rows{
         {tr("m_IP(online)"), CTarrow::ipToString(s.m_ipAddress)},
         {tr("m_Hardware"), CBrandSpecific::getHWPlatformString(s.m_hardwareNumber)},
@@ -111,11 +112,10 @@ void CSensorInfoDialog::fill(const SensorInfo& s)
         name->setFont(font);
         m_table->setItem(i, 0, name);
         m_table->setItem(i, 1, new QTableWidgetItem(rows.at(i).second));
-        m_table->setRowHeight(i, 18);
+        m_table->setRowHeight(i, m_table->fontMetrics().height() + 6);
     }
     m_table->verticalHeader()->hide();
-    m_table->setColumnWidth(0, 108);
-    m_table->setColumnWidth(1, 150);
+    m_table->resizeColumnsToContents();
 }
 
 QString CSensorInfoDialog::tableText() const

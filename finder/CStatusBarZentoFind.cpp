@@ -14,7 +14,7 @@
 
 CStatusBarZentoFind::CStatusBarZentoFind()
 {
-    m_loginLabel = new QLabel(QStringLiteral("Login"), this);
+    m_loginLabel = new QLabel(this);
     m_addressCaption = new QLabel(tr("m_IP-Address(PC):"));
     m_maskCaption = new QLabel(tr("m_Subnet mask:"));
     m_adapterHint = new QLabel;
@@ -39,9 +39,8 @@ CStatusBarZentoFind::CStatusBarZentoFind()
     scanAdapters();
     setSizeGripEnabled(false);
     CFinderContext::getInstance()->registerTranslatable(this);
-    setFixedHeight(30);
-    if (CFinderContext::getInstance()->currentUser() != QLatin1String("user"))
-        m_loginLabel->setText(QStringLiteral("Logout"));
+    setMinimumHeight(30);
+    reloadString();
 }
 
 CStatusBarZentoFind::~CStatusBarZentoFind()
@@ -108,17 +107,25 @@ void CStatusBarZentoFind::reloadString()
 {
     m_addressCaption->setText(tr("m_IP-Address(PC):"));
     m_maskCaption->setText(tr("m_Subnet mask:"));
+    // Who is logged in, and the action a click on the label takes.
+    const QString user = CFinderContext::getInstance()->currentUser();
+    if (user == QLatin1String("admin") || user == QLatin1String("worker"))
+        m_loginLabel->setText(tr("m_Logged in as %1").arg(user == QLatin1String("admin") ? tr("m_admin") : tr("m_worker"))
+                              + QStringLiteral(" - ") + tr("m_Logout"));
+    else
+        m_loginLabel->setText(tr("m_Not logged in") + QStringLiteral(" - ") + tr("m_Login"));
 }
 
 void CStatusBarZentoFind::onLogin()
 {
-    if (m_loginLabel->text() == QLatin1String("Login")) {
+    const QString user = CFinderContext::getInstance()->currentUser();
+    if (user != QLatin1String("admin") && user != QLatin1String("worker")) {
         CLoginDialog dialog(this, false);
         FinderUi::exec(&dialog);
     } else {
         CFinderContext::getInstance()->setCurrentUser(QStringLiteral("user"));
-        m_loginLabel->setText(QStringLiteral("Login"));
     }
+    reloadString();
 }
 
 void CStatusBarZentoFind::mousePressEvent(QMouseEvent* event)

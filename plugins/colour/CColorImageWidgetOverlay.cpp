@@ -153,14 +153,18 @@ void CColorAreaImageWidgetOverlay::drawOverlay(QPainter* painter, int& pass)
     CImageWidgetOverlay::drawOverlay(painter, pass);
 }
 
+// The swatch is painted into the image by drawOverlay; as a widget of its own
+// it must never become a window on screen.
 CColorListImageWidgetOverlay::CColorListImageWidgetOverlay(QString id)
     : CColorImageWidgetOverlay(id, "Color_List.png", true), m_pResultColor(new CResultColor())
 {
+    m_pResultColor->setAttribute(Qt::WA_DontShowOnScreen);
 }
 
 CColorListImageWidgetOverlay::CColorListImageWidgetOverlay()
     : CColorImageWidgetOverlay(QString(), "Color_List.png", false), m_pResultColor(new CResultColor())
 {
+    m_pResultColor->setAttribute(Qt::WA_DontShowOnScreen);
 }
 
 CColorListImageWidgetOverlay::~CColorListImageWidgetOverlay() { delete m_pResultColor; }

@@ -128,7 +128,7 @@ public:
             checkGeometry(where, w, name);
         }
         for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->isVisible() && !allowed.contains(t) && !qobject_cast<QMenu*>(t) && t->metaObject()->className() != QByteArray("QTipLabel"))
+            if (t->isVisible() && !t->testAttribute(Qt::WA_DontShowOnScreen) && !allowed.contains(t) && !qobject_cast<QMenu*>(t) && t->metaObject()->className() != QByteArray("QTipLabel"))
                 fail(where, QStringLiteral("unexpected top-level window %1 \"%2\"").arg(describe(t), t->windowTitle()));
     }
 

@@ -99,5 +99,11 @@ int main(int argc, char** argv)
     });
     const int started = CKanvel::getInstance()->start();
     if (!started) tour.fail(QStringLiteral("start"), QStringLiteral("the engine did not start"));
-    return tour.finish();
+    const int status = tour.finish();
+    // shut down in the program's order
+    CKanvel* engine = CKanvel::getInstance();
+    engine->stop();
+    engine->dispose();
+    delete engine;
+    return status;
 }

@@ -7,10 +7,12 @@
 
 namespace {
 
+// The program reads its English catalog from the program folder.
 const char* const usage =
-    "\nm_Usage:\n\t-helpm_\tDisplay options and exit.\n"
-    "\n\t-rmjobm_\tRemoves the jobs in sensor basend on the argument Y or N sending with this option.\n"
-    "\nm_Eg: ZentoRescue -rmjob Y\n\n";
+    "\nUsage:\n\t-help\tShow the options and exit.\n"
+    "\n\t-rmjob\tAnswers the first sensor request with the stored network settings and asks the sensor to stop its "
+    "firmware; Y also deletes the jobs on the sensor, N keeps them.\n"
+    "\nExample: ZentoRescue -rmjob Y\n\n";
 
 struct ProgramRun
 {
@@ -22,6 +24,7 @@ ProgramRun runProgram(const QStringList& args, quint16 port = 0, quint16 sensorP
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     env.insert(QStringLiteral("ZENTO_RESCUE_BIND"), QStringLiteral("127.0.0.1"));
     env.insert(QStringLiteral("ZENTO_RESCUE_BROADCAST"), QStringLiteral("127.0.0.1"));
     env.insert(QStringLiteral("ZENTO_RESCUE_PORT"), QString::number(port));
@@ -64,7 +67,7 @@ TEST(RescueProgram, CommandLineWithoutAWaitPrintsUsage)
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const ProgramRun r = runProgram(c.args);
         EXPECT_EQ(r.exitCode, 0);
-        const QByteArray expected = (c.invalid ? QByteArray("\nm_Invalid arguments\n") : QByteArray()) + usage;
+        const QByteArray expected = (c.invalid ? QByteArray("\nInvalid arguments\n") : QByteArray()) + usage;
         EXPECT_EQ(r.out, expected);
     }
 }
@@ -96,9 +99,16 @@ TEST(RescueProgram, AnswersTheFirstSensorOnceAndEnds)
                                  port);
         const ProgramRun r = runProgram(c.args, port, role->port());
         ASSERT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, QByteArray("\nm_Waiting for sensor request...\n"
-                                    "\nm_Received sensor request: 00-1A-2B-3C-4D-5E\n"
-                                    "\nm_Sending response completed\n\n"));
+        // first what the answer will carry, then the exchange
+        EXPECT_TRUE(r.out.startsWith("\nThe answer to the first sensor request will set:\n\tIP address 192.168.100.100\n"
+                                     "\tSubnet mask 255.255.255.0\n\tGateway 192.168.100.1\n"))
+            << r.out.constData();
+        EXPECT_TRUE(r.out.contains("\tStop sensor firmware Yes\n"));
+        EXPECT_TRUE(r.out.contains(c.deleteJobs ? "\tDelete jobs on the sensor Yes\n" : "\tDelete jobs on the sensor No\n"));
+        EXPECT_TRUE(r.out.endsWith("\nWaiting for a sensor request...\n"
+                                   "\nReceived sensor request: 00-1A-2B-3C-4D-5E\n"
+                                   "\nAnswer sent\n\n"))
+            << r.out.constData();
         ASSERT_TRUE(waitUntil([&] { return !role->responses().isEmpty(); }));
         pump(100);
         EXPECT_EQ(role->announcements(), 1);
@@ -116,5 +126,5 @@ TEST(RescueProgram, PortInUseEndsInsteadOfWaiting)
     ASSERT_TRUE(blocker.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
     const ProgramRun r = runProgram({QStringLiteral("-rmjob"), QStringLiteral("N")}, blocker.localPort());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.out, QByteArray("\nm_Waiting for sensor request...\n\nm_Connection failed\n"));
+    EXPECT_TRUE(r.out.endsWith("\nWaiting for a sensor request...\n\nConnection failed\n")) << r.out.constData();
 }

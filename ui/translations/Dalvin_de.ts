@@ -20,8 +20,24 @@
         <translation>Zum Job hinzufügen</translation>
     </message>
     <message>
+        <source>m_Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>m_Blob</source>
+        <translation>Blob</translation>
+    </message>
+    <message>
+        <source>m_Brightness</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
         <source>m_Brush</source>
         <translation>Pinsel</translation>
+    </message>
+    <message>
+        <source>m_Caliper</source>
+        <translation>Messschieber</translation>
     </message>
     <message>
         <source>m_Channel</source>
@@ -32,8 +48,36 @@
         <translation>Alles löschen</translation>
     </message>
     <message>
+        <source>m_Color area</source>
+        <translation>Farbfläche</translation>
+    </message>
+    <message>
+        <source>m_Color list</source>
+        <translation>Farbliste</translation>
+    </message>
+    <message>
         <source>m_Color model</source>
         <translation>Farbmodell</translation>
+    </message>
+    <message>
+        <source>m_Color value</source>
+        <translation>Farbwert</translation>
+    </message>
+    <message>
+        <source>m_Contour</source>
+        <translation>Kontur</translation>
+    </message>
+    <message>
+        <source>m_Contour detection</source>
+        <translation>Konturausrichtung</translation>
+    </message>
+    <message>
+        <source>m_Contrast</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>m_Datacode</source>
+        <translation>Datencode</translation>
     </message>
     <message>
         <source>m_Detector name</source>
@@ -46,6 +90,10 @@
     <message>
         <source>m_Draw</source>
         <translation>Zeichnen</translation>
+    </message>
+    <message>
+        <source>m_Edge detector</source>
+        <translation>Kantenausrichtung</translation>
     </message>
     <message>
         <source>m_Edit mask</source>
@@ -78,6 +126,10 @@
     <message>
         <source>m_Getting started</source>
         <translation>Erste Schritte</translation>
+    </message>
+    <message>
+        <source>m_Grey</source>
+        <translation>Grauwert</translation>
     </message>
     <message>
         <source>m_Help</source>
@@ -136,12 +188,24 @@
         <translation>Job öffnen...</translation>
     </message>
     <message>
+        <source>m_OpticalCharacterReader</source>
+        <translation>Textleser (OCR)</translation>
+    </message>
+    <message>
         <source>m_Overall result</source>
         <translation>Gesamtergebnis</translation>
     </message>
     <message>
         <source>m_Pass</source>
         <translation>Bestanden</translation>
+    </message>
+    <message>
+        <source>m_Pattern Matching</source>
+        <translation>Mustervergleich</translation>
+    </message>
+    <message>
+        <source>m_Pattern matching</source>
+        <translation>Mustervergleich-Ausrichtung</translation>
     </message>
     <message>
         <source>m_Remove</source>

@@ -20,8 +20,24 @@
         <translation>Add to job</translation>
     </message>
     <message>
+        <source>m_Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>m_Blob</source>
+        <translation>Blob</translation>
+    </message>
+    <message>
+        <source>m_Brightness</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
         <source>m_Brush</source>
         <translation>Brush</translation>
+    </message>
+    <message>
+        <source>m_Caliper</source>
+        <translation>Caliper</translation>
     </message>
     <message>
         <source>m_Channel</source>
@@ -32,8 +48,36 @@
         <translation>Clear all</translation>
     </message>
     <message>
+        <source>m_Color area</source>
+        <translation>Colour area</translation>
+    </message>
+    <message>
+        <source>m_Color list</source>
+        <translation>Colour list</translation>
+    </message>
+    <message>
         <source>m_Color model</source>
         <translation>Colour model</translation>
+    </message>
+    <message>
+        <source>m_Color value</source>
+        <translation>Colour value</translation>
+    </message>
+    <message>
+        <source>m_Contour</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>m_Contour detection</source>
+        <translation>Contour alignment</translation>
+    </message>
+    <message>
+        <source>m_Contrast</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>m_Datacode</source>
+        <translation>Data code</translation>
     </message>
     <message>
         <source>m_Detector name</source>
@@ -46,6 +90,10 @@
     <message>
         <source>m_Draw</source>
         <translation>Draw</translation>
+    </message>
+    <message>
+        <source>m_Edge detector</source>
+        <translation>Edge alignment</translation>
     </message>
     <message>
         <source>m_Edit mask</source>
@@ -78,6 +126,10 @@
     <message>
         <source>m_Getting started</source>
         <translation>Getting started</translation>
+    </message>
+    <message>
+        <source>m_Grey</source>
+        <translation>Grey level</translation>
     </message>
     <message>
         <source>m_Help</source>
@@ -136,12 +188,24 @@
         <translation>Open job...</translation>
     </message>
     <message>
+        <source>m_OpticalCharacterReader</source>
+        <translation>Text reader (OCR)</translation>
+    </message>
+    <message>
         <source>m_Overall result</source>
         <translation>Overall result</translation>
     </message>
     <message>
         <source>m_Pass</source>
         <translation>Pass</translation>
+    </message>
+    <message>
+        <source>m_Pattern Matching</source>
+        <translation>Pattern matching</translation>
+    </message>
+    <message>
+        <source>m_Pattern matching</source>
+        <translation>Pattern matching alignment</translation>
     </message>
     <message>
         <source>m_Remove</source>

@@ -40,10 +40,6 @@
         <translation>Die Administrator-Passwörter stimmen nicht überein</translation>
     </message>
     <message>
-        <source>m_Are you sure you want to update the sensor?</source>
-        <translation>Möchten Sie den Sensor aktualisieren?</translation>
-    </message>
-    <message>
         <source>m_Auto start file feature is not supported for selected hardware type</source>
         <translation>Autostart-Dateien werden für den gewählten Hardwaretyp nicht unterstützt</translation>
     </message>
@@ -276,6 +272,10 @@
         <translation>Objektiv-ID</translation>
     </message>
     <message>
+        <source>m_Logged in as %1</source>
+        <translation>Angemeldet als %1</translation>
+    </message>
+    <message>
         <source>m_Login</source>
         <translation>Anmelden</translation>
     </message>
@@ -330,6 +330,10 @@
     <message>
         <source>m_Next</source>
         <translation>Weiter</translation>
+    </message>
+    <message>
+        <source>m_Not logged in</source>
+        <translation>Nicht angemeldet</translation>
     </message>
     <message>
         <source>m_OS version</source>

@@ -40,10 +40,6 @@
         <translation>The administrator passwords do not match</translation>
     </message>
     <message>
-        <source>m_Are you sure you want to update the sensor?</source>
-        <translation>Do you want to update the sensor?</translation>
-    </message>
-    <message>
         <source>m_Auto start file feature is not supported for selected hardware type</source>
         <translation>Autostart files are not supported for the selected hardware type</translation>
     </message>
@@ -276,6 +272,10 @@
         <translation>Lens ID</translation>
     </message>
     <message>
+        <source>m_Logged in as %1</source>
+        <translation>Logged in as %1</translation>
+    </message>
+    <message>
         <source>m_Login</source>
         <translation>Log in</translation>
     </message>
@@ -330,6 +330,10 @@
     <message>
         <source>m_Next</source>
         <translation>Next</translation>
+    </message>
+    <message>
+        <source>m_Not logged in</source>
+        <translation>Not logged in</translation>
     </message>
     <message>
         <source>m_OS version</source>

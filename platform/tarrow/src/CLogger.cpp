@@ -30,7 +30,10 @@ void writeLine(const QString& text, const QString& level)
                                 .toUtf8();
     LogState& s = state();
     QMutexLocker lock(&s.mutex);
-    if (s.toStderr) {
+    // Function entry and exit traces go to the log file only: on the console
+    // they would bury the messages a user needs.
+    const bool trace = level == QLatin1String("LOG_ENTER") || level == QLatin1String("LOG_EXIT");
+    if (s.toStderr && !trace) {
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
     }
