@@ -161,9 +161,12 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     m_helpWidget->showHelp(QStringLiteral("ZfGettingStarted.html"));
     right->addWidget(m_helpWidget, 1);
 
+    // The sensor table takes the width (its last column holds the Details
+    // buttons); the help pane keeps a readable column.
+    m_helpWidget->setMaximumWidth(qMax(260, m_helpWidget->fontMetrics().averageCharWidth() * 44));
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 2);
-    columns->addLayout(right, 1);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 0);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_statusBar);
     auto* top = new QVBoxLayout(this);
@@ -341,6 +344,8 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     text(ColGateway, CTarrow::ipToString(sensor->m_gateway));
     text(ColDhcp, sensor->m_dhcp ? tr("m_Enabled") : tr("m_Disabled"));
     auto* details = new QPushButton(tr("m_Details"));
+    details->setMinimumWidth(details->fontMetrics().horizontalAdvance(details->text()) + 12);
+    details->setMaximumWidth(details->minimumWidth() + 8);
     m_activeTable->setCellWidget(insertAt, ColDetails, details);
     connect(details, &QPushButton::clicked, this, &CMainWidget::onShowSensorInfo);
     // Columns as wide as their header and values, rows as tall as the Details button.

@@ -46,7 +46,7 @@ CZentoFind::CZentoFind(QWidget* parent)
 {
     QSettings* settings = windowSettings(this);
     if (!restoreGeometry(settings->value(QStringLiteral("mainWindow/geometry")).toByteArray()))
-        resize(1240, 720);  // all columns readable, within a 1280x800 screen
+        resize(1270, 720);  // all columns readable, within a 1280x800 screen
 }
 
 CZentoFind::~CZentoFind()

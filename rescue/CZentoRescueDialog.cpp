@@ -125,9 +125,12 @@ CZentoRescueDialog::CZentoRescueDialog()
     m_temporary->setObjectName(QStringLiteral("temporary"));
     m_noChange = new QRadioButton(tr("m_No change"), settingsBox);
     m_noChange->setObjectName(QStringLiteral("noChange"));
-    settingsLayout->addWidget(m_permanent);
-    settingsLayout->addWidget(m_temporary);
-    settingsLayout->addWidget(m_noChange);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(m_permanent);
+    modeRow->addWidget(m_temporary);
+    modeRow->addWidget(m_noChange);
+    modeRow->addStretch(1);
+    settingsLayout->addLayout(modeRow);
 
     auto* startupBox = new QGroupBox(tr("m_Startup behaviour"), this);
     auto* startupLayout = new QVBoxLayout(startupBox);
@@ -157,7 +160,7 @@ CZentoRescueDialog::CZentoRescueDialog()
     settingsRow->addWidget(settingsBox, 3);
     settingsRow->addWidget(startupBox, 2);
     startupLayout->addStretch(1);
-    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 8);
+    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 5);
     m_sent = new QLabel(this);
     m_sent->setObjectName(QStringLiteral("sent"));
     m_sent->setWordWrap(true);
@@ -170,7 +173,7 @@ CZentoRescueDialog::CZentoRescueDialog()
     layout->addWidget(m_received, 1);
     layout->addWidget(m_sent);
     layout->addLayout(buttons);
-    resize(qMax(minimumSizeHint().width(), sizeHint().width()), minimumSizeHint().height() + m_received->fontMetrics().lineSpacing() * 6);
+    resize(qMax(minimumSizeHint().width(), sizeHint().width()), minimumSizeHint().height() + m_received->fontMetrics().lineSpacing() * 2);
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
     setWindowTitle(tr("m_KORVEX ZentoRescue"));
 

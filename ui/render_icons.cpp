@@ -1,7 +1,7 @@
 // zento_render_icons <out-dir> <size> <file.svg>...: renders each SVG to
 // <out-dir>/<base>.png at <size> pixels square (the width and height of the SVG
 // when <size> is 0); "icon.svg" also becomes "icon.ico".
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);  // text in an SVG needs the font database
     const QStringList args = app.arguments();
     if (args.size() < 4) {
         std::fprintf(stderr, "usage: zento_render_icons <out-dir> <size> <file.svg>...\n");

@@ -280,6 +280,19 @@ int main(int argc, char** argv)
         }
     }
 
+    // Text keys in the data files (brand texts such as sensor type names) belong to "Common".
+    {
+        static const QRegularExpression dataKey(QStringLiteral(">(m_[^<]+)<"));
+        QDirIterator it(QDir(source).filePath(QStringLiteral("data/app/Data")), {QStringLiteral("*.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            auto m = dataKey.globalMatch(QString::fromUtf8(f.readAll()));
+            while (m.hasNext()) used[m.next().captured(1)].insert(QStringLiteral("Common"));
+        }
+    }
+
     QTextStream out(stdout);
     if (args.contains(QLatin1String("--list"))) {
         for (auto it = used.cbegin(); it != used.cend(); ++it)

@@ -13,6 +13,7 @@ public:
     ~CContourAlignment() override;
     QString id() override;
     QString detectorName() override { return QStringLiteral("Contour detection"); }
+    QString iconFilePath() override { return QStringLiteral("ContourA.png"); }
 
 protected:
     QWidget* createWidget() override;

@@ -38,6 +38,7 @@ public:
     void uploadData() override;
     bool isAlignmentDetector() override { return true; }
     QString detectorName() override { return QStringLiteral("Edge detector"); }
+    QString iconFilePath() override { return QStringLiteral("EdgeDetectionA.png"); }
     QWidget* resultWidget() override;
     void showResultHelp() override;
     void updateData(CDetectorInfo* info) override;

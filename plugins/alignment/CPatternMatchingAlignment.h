@@ -11,6 +11,7 @@ public:
     CPatternMatchingAlignment();
     QString id() override;
     QString detectorName() override { return QStringLiteral("Pattern matching"); }
+    QString iconFilePath() override { return QStringLiteral("PatternMatchingA.png"); }
 
 protected:
     QWidget* createWidget() override;

@@ -16,6 +16,8 @@ COpticalCharacterImageWidgetOverlay::COpticalCharacterImageWidgetOverlay(const Q
     addROI(box, true);
     box->setROIColor(CDalvin::getInstance()->getOverlayColor(QStringLiteral("Ocr_Overlay_Character_Box_Color")));
     box->setRoiUICordinates(QRectF(0, 0, 30, 50), 0, true);
+    // Shown only while "Overlay character size" is on, then in the search region.
+    box->showRoi(false);
 }
 
 COpticalCharacterImageWidgetOverlay::COpticalCharacterImageWidgetOverlay() = default;
@@ -60,8 +62,16 @@ void COpticalCharacterImageWidgetOverlay::resizeOverlayCharacterBox(const int& w
 void COpticalCharacterImageWidgetOverlay::showOverlayCharacterBox(bool show)
 {
     const int i = characterBoxIndex();
-    if (i >= 0)
-        m_ROIs.at(i)->showRoi(show);
+    if (i < 0)
+        return;
+    CRoiUI* box = m_ROIs.at(i);
+    if (show && i > 0) {
+        // a sample character in the middle of the search region, not at the image corner
+        QRectF r = box->getRect();
+        r.moveCenter(m_ROIs.first()->getRect().center());
+        box->setRoiUICordinates(r, box->angle(), true);
+    }
+    box->showRoi(show);
 }
 
 void COpticalCharacterImageWidgetOverlay::setOverlaySegmentation(const QImage& segmentation, const QImage& characters,

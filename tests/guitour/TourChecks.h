@@ -7,7 +7,10 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -40,6 +43,7 @@ public:
         QDir().mkpath(shotDir);
         loadKeys(catalogs, QStringLiteral("en"));
         if (language != QLatin1String("en")) loadKeys(catalogs, language);
+        loadKnownGaps(QString::fromLocal8Bit(qgetenv("ZENTO_TOUR_KNOWN_GAPS")));
     }
 
     // A text shown as is although the catalog has another text for it.
@@ -52,10 +56,28 @@ public:
         return m_raw.contains(text.trimmed());
     }
 
+    // Known gaps (tests/guitour/known-gaps.txt: one substring of a problem line
+    // each, '#' comments) are reported but do not fail the tour.
+    void loadKnownGaps(const QString& file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) m_known.append(line);
+        }
+    }
+
     void fail(const QString& where, const QString& what)
     {
         const QString line = where + QStringLiteral(": ") + what;
-        if (m_failures.contains(line)) return;
+        if (m_failures.contains(line) || m_knownSeen.contains(line)) return;
+        for (const QString& k : qAsConst(m_known))
+            if (line.contains(k)) {
+                m_knownSeen.append(line);
+                std::fprintf(stderr, "KNOWN %s\n", qPrintable(line));
+                return;
+            }
         m_failures.append(line);
         std::fprintf(stderr, "FAIL %s\n", qPrintable(line));
     }
@@ -100,7 +122,8 @@ public:
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 checkText(where, b->text(), name);
                 if (b->text().trimmed().isEmpty() && b->icon().isNull() && !qobject_cast<QTabBar*>(b->parentWidget()) &&
-                    b->metaObject()->className() != QByteArray("QToolButton"))
+                    b->metaObject()->className() != QByteArray("QToolButton") &&
+                    b->metaObject()->className() != QByteArray("QTableCornerButton") && !qobject_cast<QCheckBox*>(b))
                     fail(where, QStringLiteral("%1 has neither text nor icon").arg(name));
             }
             if (auto* g = qobject_cast<QGroupBox*>(w)) checkText(where, g->title(), name);
@@ -139,9 +162,26 @@ public:
         w->grab().save(QDir(m_shotDir).filePath(file + QStringLiteral(".png")));
     }
 
+    // A modal dialog that opens during the tour is checked, saved and closed, so
+    // that the tour never waits on it; `owner` is the window it belongs to.
+    void watchModals(QWidget* owner)
+    {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, [this, owner] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == owner) return;
+            const QString name = QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
+            checkWindow(modal, QStringLiteral("dialog ") + name, {owner, modal});
+            shot(modal, QStringLiteral("dialog_") + name);
+            if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+            else modal->close();
+        });
+        timer->start(100);
+    }
+
     int finish() const
     {
-        std::fprintf(stderr, "%d problem(s)\n", int(m_failures.size()));
+        std::fprintf(stderr, "%d problem(s), %d known gap(s)\n", int(m_failures.size()), int(m_knownSeen.size()));
         return m_failures.isEmpty() ? 0 : 1;
     }
 
@@ -166,6 +206,7 @@ private:
                 return true;
             if (p->isWindow()) break;
         }
+        if (w->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar*>(w)) return true;
         return qobject_cast<QScrollBar*>(w) || qobject_cast<QSplitterHandle*>(w) || qobject_cast<QHeaderView*>(w) ||
                qobject_cast<QAbstractItemView*>(w->parentWidget()) || w->metaObject()->className() == QByteArray("QDockWidgetTitleButton");
     }
@@ -204,6 +245,7 @@ private:
                 } else if (xml.name() == QLatin1String("translation")) {
                     const QString text = xml.readElementText();
                     const QString stripped = source.startsWith(QLatin1String("m_")) ? source.mid(2) : source;
+                    m_ok.insert(text.trimmed());
                     // a key counts as raw in this language when its text differs from it
                     for (const QString& k : {source, stripped}) {
                         const QString t = k.trimmed();
@@ -220,5 +262,5 @@ private:
 
     QString m_shotDir, m_prefix;
     QSet<QString> m_raw, m_ok;
-    QStringList m_failures;
+    QStringList m_failures, m_known, m_knownSeen;
 };

@@ -70,6 +70,7 @@ int main(int argc, char** argv)
             return;
         }
         fw->switchLanguage(language);
+        tour.watchModals(window);
         QCoreApplication::processEvents();
         tour.checkWindow(window, QStringLiteral("main window"), {window});
         tour.shot(window, QStringLiteral("main"));

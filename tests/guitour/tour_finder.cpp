@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -79,6 +80,11 @@ int main(int argc, char** argv)
     const QString bin = dir.path() + QStringLiteral("/Zento/bin");
     for (const char* sub : {"Data", "Help", "Language"})
         copyTree(staged + QLatin1Char('/') + QLatin1String(sub), bin + QLatin1Char('/') + QLatin1String(sub));
+    // the configuration program the simulation rows need, as installed
+    QDir().mkpath(dir.path() + QStringLiteral("/Zento/Config"));
+    QFile::link(QStringLiteral("../bin"), dir.path() + QStringLiteral("/Zento/Config/1.0.0.0"));
+    QFile program(bin + QStringLiteral("/ZentoConfigApp"));
+    if (program.open(QIODevice::WriteOnly)) program.close();
     QFile::remove(bin + QStringLiteral("/Data/Preferences_Find.xml"));
     QFile::remove(bin + QStringLiteral("/Data/Global_Preferences.xml"));
     CTarrow::setCurrentPath(bin);
@@ -108,7 +114,7 @@ int main(int argc, char** argv)
     QStringList messages;
     FinderUi::setMessageHandler([&](const FinderUi::Shown& shown) {
         messages << shown.text;
-        return 0;
+        return QMessageBox::Ok;
     });
     int status = 0;
     {

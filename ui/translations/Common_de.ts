@@ -28,6 +28,38 @@
         <translation>Drucken</translation>
     </message>
     <message>
+        <source>m_Advanced</source>
+        <translation>Erweitert</translation>
+    </message>
+    <message>
+        <source>m_Allround</source>
+        <translation>Allround-Sensor</translation>
+    </message>
+    <message>
+        <source>m_Code reader</source>
+        <translation>Codeleser</translation>
+    </message>
+    <message>
+        <source>m_Color</source>
+        <translation>Farbsensor</translation>
+    </message>
+    <message>
+        <source>m_HW1</source>
+        <translation>HW 1</translation>
+    </message>
+    <message>
+        <source>m_HW2</source>
+        <translation>HW 2</translation>
+    </message>
+    <message>
+        <source>m_Object</source>
+        <translation>Objektsensor</translation>
+    </message>
+    <message>
+        <source>m_Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
         <source>m_The help page "%1" is missing.</source>
         <translation>Die Hilfeseite „%1“ fehlt.</translation>
     </message>

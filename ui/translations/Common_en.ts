@@ -28,6 +28,38 @@
         <translation>Print</translation>
     </message>
     <message>
+        <source>m_Advanced</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>m_Allround</source>
+        <translation>All-round sensor</translation>
+    </message>
+    <message>
+        <source>m_Code reader</source>
+        <translation>Code reader</translation>
+    </message>
+    <message>
+        <source>m_Color</source>
+        <translation>Colour sensor</translation>
+    </message>
+    <message>
+        <source>m_HW1</source>
+        <translation>HW 1</translation>
+    </message>
+    <message>
+        <source>m_HW2</source>
+        <translation>HW 2</translation>
+    </message>
+    <message>
+        <source>m_Object</source>
+        <translation>Object sensor</translation>
+    </message>
+    <message>
+        <source>m_Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
         <source>m_The help page "%1" is missing.</source>
         <translation>The help page "%1" is missing.</translation>
     </message>

@@ -129,7 +129,7 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     helpDock->setObjectName(QStringLiteral("help"));
     helpDock->setWidget(m_pHelp);
     addDockWidget(Qt::RightDockWidgetArea, helpDock);
-    m_pHelp->setMinimumWidth(260);
+    m_pHelp->setMinimumWidth(220);
 
     m_pStatus = new QLabel(this);
     statusBar()->addPermanentWidget(m_pStatus);
@@ -157,7 +157,7 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     });
     fw->registerLanguageSwitch(this);
     reloadString();
-    resize(1280, 820);
+    resize(1280, 800);
 }
 
 CMainWindow::~CMainWindow()
@@ -228,7 +228,11 @@ void CMainWindow::reloadString()
     m_pAddBtn->setText(tr("m_Add to job"));
     m_pRemoveBtn->setText(tr("m_Remove"));
     m_pRenameBtn->setText(tr("m_Rename"));
+    // Buttons as narrow as their text allows (not the style's 80 pixels): the
+    // left column stays narrow in every language.
     m_pRunBtn->setText(tr("m_Run"));
+    for (QPushButton* b : {m_pAddBtn, m_pRemoveBtn, m_pRenameBtn, m_pRunBtn})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
     refreshToolList();
     refreshDetectorList();
     updateTitle();
@@ -308,7 +312,7 @@ void CMainWindow::showCurrentDetector()
     if (result) {
         if (m_pResultArea->indexOf(result) < 0) m_pResultArea->addWidget(result);
         // Wide enough for the result's labels and values.
-        m_pResultArea->setMinimumWidth(qBound(200, result->minimumSizeHint().width(), 420));
+        m_pResultArea->setMinimumWidth(qBound(200, result->minimumSizeHint().width(), 320));
         m_pResultArea->setCurrentWidget(result);
     } else {
         m_pResultArea->setCurrentIndex(0);

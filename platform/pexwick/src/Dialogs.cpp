@@ -139,7 +139,11 @@ CHelpWidget::CHelpWidget(const QString& helpRoot, QWidget* parent) : QWidget(par
     m_prevBtn = new QPushButton(tr("Prev"), this);
     m_nextBtn = new QPushButton(tr("Next"), this);
     m_printBtn = new QPushButton(tr("Print"), this);
-    for (QPushButton* b : {m_homeBtn, m_prevBtn, m_nextBtn, m_printBtn}) h->addWidget(b);
+    for (QPushButton* b : {m_homeBtn, m_prevBtn, m_nextBtn, m_printBtn}) {
+        // as narrow as the text allows: the pane is narrow
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
+        h->addWidget(b);
+    }
     h->addStretch(1);
     m_browser = new QTextBrowser(this);
     m_browser->setOpenLinks(true);
@@ -172,6 +176,8 @@ void CHelpWidget::setButtonText(const QString& home, const QString& prev, const 
     m_prevBtn->setText(prev);
     m_nextBtn->setText(next);
     m_printBtn->setText(print);
+    for (QPushButton* b : {m_homeBtn, m_prevBtn, m_nextBtn, m_printBtn})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
 }
 void CHelpWidget::setHomePage(const QString& page) { m_home = page; }
 QString CHelpWidget::currentPage() const { return m_current; }

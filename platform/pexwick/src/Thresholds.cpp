@@ -170,8 +170,15 @@ void CThresholdBase::setSuffix(const QString& suffix)
 }
 void CThresholdBase::setSpinBoxWidth(int width)
 {
-    m_lower->setFixedWidth(width);
-    m_upper->setFixedWidth(width);
+    // A width in pixels is a minimum: never narrower than the box's own text
+    // needs with this platform's font, or the bar beside it is drawn over it.
+    for (QAbstractSpinBox* box : {static_cast<QAbstractSpinBox*>(m_lower), static_cast<QAbstractSpinBox*>(m_upper)}) {
+        box->setMinimumWidth(0);
+        box->setMaximumWidth(QWIDGETSIZE_MAX);
+        const int w = qMax(width, box->minimumSizeHint().width());
+        box->setMinimumWidth(w);
+        box->setMaximumWidth(qMax(w, box->sizeHint().width()));
+    }
 }
 void CThresholdBase::setDecimals(int decimals)
 {
