@@ -40,12 +40,17 @@ CSensorInfoDialog::CSensorInfoDialog(SensorInfo* sensor, QWidget* parent)
     row->addWidget(m_ok);
     layout->addLayout(row);
     m_ok->setFocus();
-    setFixedSize(300, 300);
+    setMinimumSize(300, 300);
     connect(m_ok, &QPushButton::clicked, this, &CSensorInfoDialog::accept);
     connect(m_copy, &QPushButton::clicked, this, &CSensorInfoDialog::onCopy);
     if (!sensor)
         return;
     fill(*sensor);
+    // As large as the table needs (within a 1280x800 screen): every row and value readable.
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    const int tableWidth = (m_table->verticalHeader()->isHidden() ? 0 : m_table->verticalHeader()->width()) + m_table->horizontalHeader()->length() + 2 * m_table->frameWidth() + 24;
+    const int tableHeight = m_table->horizontalHeader()->height() + m_table->verticalHeader()->length() + 2 * m_table->frameWidth() + 4;
+    resize(qBound(300, tableWidth + 24, 900), qBound(300, tableHeight + m_ok->sizeHint().height() + 40, 760));
     if (sensor->m_hardwareNumber == 0)
         setWindowTitle(tr("m_Sensor Details - ") + CBrandSpecific::getHWPlatformString(0));
     else

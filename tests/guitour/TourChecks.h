@@ -201,7 +201,6 @@ private:
     static bool managedElsewhere(QWidget* w)
     {
         for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-            if (qobject_cast<QAbstractScrollArea*>(p) && !qobject_cast<QAbstractItemView*>(p)) return true;
             if (qobject_cast<QTabBar*>(p) || qobject_cast<QToolBar*>(p) || qobject_cast<QMenuBar*>(p) || qobject_cast<QStatusBar*>(p))
                 return true;
             if (p->isWindow()) break;
@@ -224,6 +223,11 @@ private:
             fail(where, QStringLiteral("%1 is %2x%3, smaller than its minimum %4x%5")
                             .arg(name).arg(w->width()).arg(w->height()).arg(minW).arg(minH));
         const QRect r = w->geometry();
+        // a scroll area's contents may be larger than its viewport: that is what it scrolls
+        // (a table's cell widgets, though, must be visible without scrolling)
+        if (parent->objectName() == QLatin1String("qt_scrollarea_viewport") &&
+            !qobject_cast<QAbstractItemView*>(parent->parentWidget()))
+            return;
         if (r.left() < -1 || r.top() < -1 || r.right() > parent->width() + 1 || r.bottom() > parent->height() + 1)
             fail(where, QStringLiteral("%1 at %2,%3 %4x%5 lies outside its parent (%6x%7)")
                             .arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(parent->width()).arg(parent->height()));

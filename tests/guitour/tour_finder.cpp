@@ -72,6 +72,7 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));  // as the program sets it
     const QString staged = QString::fromLocal8Bit(argv[1]), language = QString::fromLatin1(argv[4]);
     CTour tour(QString::fromLocal8Bit(argv[2]), language, QString::fromLocal8Bit(argv[3]), QStringLiteral("finder_") + language);
     QTemporaryDir dir;

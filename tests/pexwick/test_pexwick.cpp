@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +131,13 @@ TEST(HelpWidget, ShowsPagesOfTheHelpFolderOnly)
     EXPECT_TRUE(help.showHelp("Page.html"));
     EXPECT_FALSE(help.showHelp("../x.html"));
     EXPECT_EQ(help.currentPage(), "Page.html");
+    // a missing page is shown as missing, never as the previous page
+    EXPECT_FALSE(help.showHelp("Missing.html"));
+    EXPECT_EQ(help.currentPage(), "Missing.html");
+    QTextBrowser* browser = help.findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains("Missing.html"));
+    EXPECT_FALSE(browser->toPlainText().contains("x"));
 }
 
 TEST(TimeoutDialog, SuccessBeforeTheTimeOutEndsTheCountdownQuietly)

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -99,8 +100,16 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     m_pResultArea = new QStackedWidget(lower);
     m_pResultArea->addWidget(new QWidget(m_pResultArea));
     m_pResultArea->setMinimumWidth(200);
-    lh->addWidget(m_pTabArea, 3);
-    lh->addWidget(m_pResultArea, 1);
+    // Tabs and results keep the size their contents need; where the window is
+    // smaller they scroll instead of squeezing their controls.
+    for (QWidget* area : {static_cast<QWidget*>(m_pTabArea), static_cast<QWidget*>(m_pResultArea)}) {
+        auto* scroll = new QScrollArea(lower);
+        scroll->setObjectName(area == m_pTabArea ? QStringLiteral("tabScroll") : QStringLiteral("resultScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(area);
+        lh->addWidget(scroll, area == m_pTabArea ? 3 : 1);
+    }
     centre->addWidget(lower);
     centre->setStretchFactor(0, 3);
     centre->setStretchFactor(1, 1);
@@ -306,13 +315,17 @@ void CMainWindow::showCurrentDetector()
         if (m_pTabArea->indexOf(tabs) < 0) m_pTabArea->addWidget(tabs);
         fitMinimumHeight(tabs, 240);
         m_pTabArea->setCurrentWidget(tabs);
+        // The lower part opens tall enough for the pages (up to a limit; beyond it they scroll).
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("tabScroll")))
+            scroll->setMinimumHeight(qMin(tabs->minimumHeight() + 4, 380));
     } else {
         m_pTabArea->setCurrentIndex(0);
     }
     if (result) {
         if (m_pResultArea->indexOf(result) < 0) m_pResultArea->addWidget(result);
-        // Wide enough for the result's labels and values.
-        m_pResultArea->setMinimumWidth(qBound(200, result->minimumSizeHint().width(), 320));
+        // Wide enough for the result's labels and values (up to a limit; beyond it they scroll).
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll")))
+            scroll->setMinimumWidth(qBound(200, result->minimumSizeHint().width() + 4, 340));
         m_pResultArea->setCurrentWidget(result);
     } else {
         m_pResultArea->setCurrentIndex(0);

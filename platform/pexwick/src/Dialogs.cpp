@@ -200,7 +200,11 @@ bool CHelpWidget::showHelp(const QString& fileName)
 {
     const QString path = resolvePage(fileName);
     if (path.isEmpty()) {
-        // Say so: keeping the previous page would show help for something else.
+        // A name that would leave the help root is refused outright.
+        if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+            || fileName.contains(QLatin1String("..")))
+            return false;
+        // A missing page says so: keeping the previous one would show help for something else.
         m_current = fileName;
         m_browser->setHtml(QStringLiteral("<h3>%1</h3>")
                                .arg(tr("m_The help page \"%1\" is missing.").arg(fileName.toHtmlEscaped())));
