@@ -119,7 +119,7 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     m_addressLabel = new QLabel(m_addBox);
     m_addressCombo = new QComboBox(m_addBox);
     m_addressCombo->setEditable(true);
-    m_addressCombo->setFixedWidth(120);
+    m_addressCombo->setMinimumWidth(120);
     m_addressCombo->setMaxCount(10);
     m_addressCombo->setInsertPolicy(QComboBox::NoInsert);
     m_addressEdit = new QLineEdit(m_addressCombo);

@@ -481,12 +481,15 @@ void CMainWidget::addSensorSimulationMode()
                 &CMainWidget::onCapabilityComboIndexChanged);
         m_simulationTable->setCellWidget(row, 4, new QComboBox(this));
         fillCapabilityCombo(row);
-        m_simulationTable->setColumnWidth(0, 25);
-        m_simulationTable->setColumnWidth(1, 120);
-        m_simulationTable->setColumnWidth(4, 90);
-        m_simulationTable->setColumnWidth(2, 80);
+        // Columns and rows as large as their texts and combo boxes need.
+        m_simulationTable->resizeColumnsToContents();
+        for (int c = 2; c <= 4; ++c)
+            for (int r = 0; r < m_simulationTable->rowCount(); ++r)
+                if (QWidget* combo = m_simulationTable->cellWidget(r, c))
+                    m_simulationTable->setColumnWidth(c, qMax(m_simulationTable->columnWidth(c), combo->sizeHint().width()));
+        const int rowHeight = hardwareCombo->sizeHint().height();
         for (int r = 0; r < m_simulationTable->rowCount(); ++r)
-            m_simulationTable->setRowHeight(r, 18);
+            m_simulationTable->setRowHeight(r, rowHeight);
     }
     if (!m_activeSelection && m_simulationTable->rowCount() > 0) {
         m_simulationTable->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 4), true);

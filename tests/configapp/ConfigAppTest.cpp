@@ -89,6 +89,26 @@ TEST(ConfigApp, WithoutArgumentsExits255)
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 255);
+    EXPECT_TRUE(process.readAllStandardError().contains("Usage: ZentoConfigApp"));
+}
+
+// A sensor type without data would open an empty tool list: the program says
+// what is wrong and ends with a failure status instead.
+TEST(ConfigApp, UnknownSensorTypeIsRefused)
+{
+    for (const char* type : {"9", "abc", "-1"}) {
+        SCOPED_TRACE(type);
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment());
+        process.start(binDir() + QStringLiteral("/ZentoConfigApp"),
+                      {"/capability=", "2", "/hardware=", "1", "/type=", QString::fromLatin1(type), "/mode=", "offline", "/brand=", "Zento"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("Unknown sensor type \"%1\"").arg(QLatin1String(type)))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("1, 2, 3, 7"))) << err.toStdString();
+    }
 }
 
 // The program copied into a program folder of its own with a test framework.

@@ -205,7 +205,8 @@ private:
                 return true;
             if (p->isWindow()) break;
         }
-        if (w->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar*>(w)) return true;
+        if (w->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar*>(w) || qobject_cast<QComboBox*>(w->parentWidget()))
+            return true;
         return qobject_cast<QScrollBar*>(w) || qobject_cast<QSplitterHandle*>(w) || qobject_cast<QHeaderView*>(w) ||
                qobject_cast<QAbstractItemView*>(w->parentWidget()) || w->metaObject()->className() == QByteArray("QDockWidgetTitleButton");
     }

@@ -44,9 +44,11 @@ namespace {
 // with this platform's fonts, so that no control is squashed.
 void fitMinimumHeight(QWidget* w, int atLeast)
 {
-    w->setMinimumHeight(0);
-    w->setMaximumHeight(QWIDGETSIZE_MAX);
-    w->setMinimumHeight(qMax(atLeast, w->minimumSizeHint().height()));
+    const int fixedWidth = w->minimumWidth();
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize need = w->minimumSizeHint();
+    w->setMinimumSize(qMax(fixedWidth, need.width()), qMax(atLeast, need.height()));
 }
 
 QIcon toolIcon(CDetectorUI* entry)
@@ -99,7 +101,6 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     m_pTabArea->addWidget(new QLabel(tr("m_Select a detector"), m_pTabArea));
     m_pResultArea = new QStackedWidget(lower);
     m_pResultArea->addWidget(new QWidget(m_pResultArea));
-    m_pResultArea->setMinimumWidth(200);
     // Tabs and results keep the size their contents need; where the window is
     // smaller they scroll instead of squeezing their controls.
     for (QWidget* area : {static_cast<QWidget*>(m_pTabArea), static_cast<QWidget*>(m_pResultArea)}) {
@@ -242,6 +243,11 @@ void CMainWindow::reloadString()
     m_pRunBtn->setText(tr("m_Run"));
     for (QPushButton* b : {m_pAddBtn, m_pRemoveBtn, m_pRenameBtn, m_pRunBtn})
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
+    // the left column at least as wide as its buttons in this language
+    if (QWidget* left = m_pRemoveBtn->parentWidget()) {
+        left->setMinimumWidth(0);
+        left->setMinimumWidth(qMax(240, left->minimumSizeHint().width()));
+    }
     refreshToolList();
     refreshDetectorList();
     updateTitle();
@@ -325,7 +331,7 @@ void CMainWindow::showCurrentDetector()
         if (m_pResultArea->indexOf(result) < 0) m_pResultArea->addWidget(result);
         // Wide enough for the result's labels and values (up to a limit; beyond it they scroll).
         if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll")))
-            scroll->setMinimumWidth(qBound(200, result->minimumSizeHint().width() + 4, 340));
+            scroll->setMinimumWidth(qBound(200, result->minimumSizeHint().width() + 4, 420));
         m_pResultArea->setCurrentWidget(result);
     } else {
         m_pResultArea->setCurrentIndex(0);
