@@ -187,10 +187,9 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     connect(m_addressEdit, &QLineEdit::textEdited, this, &CMainWidget::onClickAddIpAdress);
     connect(m_addressEdit, &QLineEdit::returnPressed, this, &CMainWidget::onIPAddress);
 
-    context->setCurrentUser(
-        context->finderPreferences()->getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")));
-    if (context->currentUser().isEmpty())
-        context->setCurrentUser(QStringLiteral("user"));
+    // Every session starts logged out: a role is granted only by a password
+    // check, never by the remembered name in the (editable) preferences.
+    context->setCurrentUser(QStringLiteral("user"));
     context->registerTranslatable(this);
     initSimulationTable();
 

@@ -39,6 +39,10 @@
   <context>
     <name>CDataManager</name>
     <message>
+      <source>m_The sensor did not answer in time.</source>
+      <translation>The sensor did not answer in time.</translation>
+    </message>
+    <message>
       <source>m_Could not retrieve Sensor details for sensor with MAC: </source>
       <translation>Could not retrieve Sensor details for sensor with MAC:</translation>
     </message>
@@ -150,7 +154,7 @@
     </message>
     <message>
       <source>m_DontAskmePassword</source>
-      <translation>Keep me logged in</translation>
+      <translation>Remember my user type</translation>
     </message>
     <message>
       <source>m_You have entered a wrong password</source>
@@ -159,6 +163,10 @@
   </context>
   <context>
     <name>CMainWidget</name>
+    <message>
+      <source>m_The auto-start file could not be written: %1</source>
+      <translation>The auto-start file could not be written: %1</translation>
+    </message>
     <message>
       <source>m_Home</source>
       <translation>Home</translation>
@@ -654,6 +662,18 @@ Do you want to continue?</translation>
   <context>
     <name>CUserAdministrationDialog</name>
     <message>
+      <source>m_The passwords could not be saved; they hold for this session only.</source>
+      <translation>The passwords could not be saved; they hold for this session only.</translation>
+    </message>
+    <message>
+      <source>m_A password must not be empty</source>
+      <translation>A password must not be empty.</translation>
+    </message>
+    <message>
+      <source>m_No administrator password is set yet. Set the administrator and worker passwords before the finder starts.</source>
+      <translation>No administrator password is set yet. Set the administrator and worker passwords before the finder starts.</translation>
+    </message>
+    <message>
       <source>m_Administrator</source>
       <translation>Administrator</translation>
     </message>
@@ -803,6 +823,14 @@ Do you want to continue?</translation>
   </context>
   <context>
     <name>CFinderContext</name>
+    <message>
+      <source>m_The preferences file could not be read. It was kept as %1 and the finder starts with default settings.</source>
+      <translation>The preferences file could not be read. It was kept as %1, and the finder starts with default settings.</translation>
+    </message>
+    <message>
+      <source>m_The preferences file %1 could not be read. The finder starts with default settings and does not change the file.</source>
+      <translation>The preferences file %1 could not be read. The finder starts with default settings and leaves the file unchanged.</translation>
+    </message>
     <message>
       <source>m_RequestToUpdateSensor</source>
       <translation>The sensor firmware is too old for this software. Please update the sensor.</translation>

@@ -32,7 +32,7 @@ inline QApplication* testApp()
     static char name[] = "FinderTests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
-        CLogger::setStderrEnabled(false);
+        CLogger::setStderrEnabled(qEnvironmentVariableIsSet("ZENTO_TEST_LOG"));
         new QApplication(argc, argv);
         // Window geometry is saved through QSettings: keep it out of the user's settings.
         static QTemporaryDir settings;

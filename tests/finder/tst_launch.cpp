@@ -76,6 +76,7 @@ TEST_F(FinderLaunch, SimulationRowsStartOfflineWithTheirChoices)
     capability->setCurrentIndex(1);
     sim->setCurrentCell(1, 1);
     w->onSelectionChangedSimulation(sim->item(1, 1));
+    const QByteArray pathBefore = qgetenv("PATH");
     w->onConfig(); // offline: no administrator check, no question
     ASSERT_EQ(m_launches.size(), 1);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
@@ -84,8 +85,17 @@ TEST_F(FinderLaunch, SimulationRowsStartOfflineWithTheirChoices)
                            "/brand=", "Zento"}));
     EXPECT_EQ(QFileInfo(m_launches.first().program).fileName(), QStringLiteral("ZentoConfigApp"));
     EXPECT_EQ(QDir::cleanPath(m_launches.first().folder), QDir::cleanPath(versionFolder()));
-    // The started program's folder leads the finder's PATH from now on.
-    EXPECT_TRUE(qgetenv("PATH").startsWith(QFile::encodeName(m_launches.first().folder)));
+    // The started program's folder leads the child's PATH; the finder's own
+    // PATH stays as it was, so a second launch does not make it grow.
+    const QString folder = m_launches.first().folder;
+    EXPECT_EQ(m_launches.first().environment.value(QStringLiteral("PATH")),
+              folder + QDir::listSeparator() + QString::fromLocal8Bit(pathBefore));
+    EXPECT_EQ(qgetenv("PATH"), pathBefore);
+    w->onConfig();
+    ASSERT_EQ(m_launches.size(), 2);
+    EXPECT_EQ(m_launches.last().environment.value(QStringLiteral("PATH")),
+              m_launches.first().environment.value(QStringLiteral("PATH")));
+    EXPECT_EQ(qgetenv("PATH"), pathBefore);
 }
 
 TEST_F(FinderLaunch, ConfiguringASensorNeedsAnAdministratorAndConfirmation)
@@ -177,7 +187,8 @@ TEST_F(FinderLaunch, OtherProductLineLaunchAsksForItsInstallation)
     w->launchConfigFromQm7Folder();
     EXPECT_EQ(m_messages.last(), QStringLiteral("m_Invalid Installation path selected"));
     EXPECT_TRUE(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")).isEmpty());
-    // A folder with the map (no entry for this firmware): the version box, then the start.
+    // A folder with the map but no entry for this firmware: the version box and
+    // no start (there is no program to start).
     const QString install = m_dir.path() + QStringLiteral("/qm7");
     QDir().mkpath(install + QStringLiteral("/Find/Data"));
     CPreferences map;
@@ -186,11 +197,22 @@ TEST_F(FinderLaunch, OtherProductLineLaunchAsksForItsInstallation)
     m_fileAnswer = install;
     w->launchConfigFromQm7Folder();
     EXPECT_EQ(m_messages.last().left(30), QStringLiteral("m_The software corresponding t"));
+    EXPECT_TRUE(m_launches.isEmpty());
+    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")), install);
+    // The firmware text is looked up with unsigned bytes: 1.2.0.200, not 1.2.0.-56.
+    w->dataManager()->sensorList()->first()->m_firmwareVersion = 0x010200C8;
+    map.setStringValue(QStringLiteral("Sensor.1"), QStringLiteral("1.2.0.200"), QStringLiteral("3.1"));
+    ASSERT_TRUE(map.saveToXmlFile(install + QStringLiteral("/Find/Data/FirmwareToHMIMap.xml")));
+    m_messages.clear();
+    w->launchConfigFromQm7Folder();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(m_launches.size(), 1);
     EXPECT_EQ(m_launches.first().arguments,
               (QStringList{"/capability=", "2", "/type=", "1", "/mode=", "config", "/ipaddress=", "10.0.0.7", "/brand=",
                            "Zento"}));
-    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")), install);
+    EXPECT_TRUE(m_launches.first().folder.endsWith(QStringLiteral("/Sensor.1/3.1"))) << m_launches.first().folder.toStdString();
+    EXPECT_EQ(CMainWidget::firmwareText(0x010200C8), QStringLiteral("1.2.0.200"));
+    EXPECT_EQ(CMainWidget::firmwareText(0xFF80007F), QStringLiteral("255.128.0.127"));
     // View of a sensor in configuration mode is refused.
     w->launchViewFromQm7Folder();
     EXPECT_EQ(m_launches.size(), 1);
