@@ -141,9 +141,11 @@ SensorInfo* CMainWidget::supportSensor()
 
 void CMainWidget::startSupportTool(const QString& file, const QStringList& arguments)
 {
+    // The tools are shell scripts: started through the shell with an argument
+    // list, so neither their mode bits nor the address can change the command.
     const QString folder = CTarrow::currentPath();
-    const QString program = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + file;
-    FinderUi::startDetached(program, arguments, folder);
+    const QString script = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + file;
+    FinderUi::startDetached(QStringLiteral("/bin/sh"), QStringList{script} + arguments, folder);
 }
 
 namespace {
@@ -168,7 +170,8 @@ void CMainWidget::onTelnet23()
     SensorInfo* sensor = supportSensor();
     if (!sensor)
         return;
-    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress), QStringLiteral("23")});
+    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress),
+                                     QString::number(m_dataManager->endpoints().consolePort)});
 }
 
 void CMainWidget::onTelnet2002()
@@ -179,7 +182,8 @@ void CMainWidget::onTelnet2002()
     SensorInfo* sensor = supportSensor();
     if (!sensor)
         return;
-    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress), QStringLiteral("2002")});
+    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress),
+                                     QString::number(m_dataManager->endpoints().firmwarePort)});
 }
 
 void CMainWidget::onDeleteJobsOnSensor()

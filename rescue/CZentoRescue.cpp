@@ -67,6 +67,7 @@ bool CZentoRescue::parseArgs(const QStringList& args)
     if (!CRescueSettings::getInstance()->parseArgs(args)) {
         print(QStringLiteral("\n") + tr("m_Invalid arguments") + QStringLiteral("\n"));
         print(usageText());
+        m_argumentStatus = 2;
         return false;
     }
     print(QStringLiteral("\n") + tr("m_Waiting for sensor request...") + QStringLiteral("\n"));
@@ -141,7 +142,11 @@ void CZentoRescue::onSensorDataReceived(const SensorInfo& info)
     if (!settings->buildResponse(response))
         return;
     m_answered = true;
-    if (CDataManager::getInstance()->send(response))
+    if (CDataManager::getInstance()->send(response)) {
         print(QStringLiteral("\n") + tr("m_Sending response completed") + QStringLiteral("\n\n"));
-    QCoreApplication::quit();
+        QCoreApplication::quit();
+        return;
+    }
+    // The sensor got nothing: the caller must not read success.
+    QCoreApplication::exit(1);
 }

@@ -116,6 +116,7 @@ protected:
         ASSERT_FALSE(staged.isEmpty());
         copyTree(staged + QStringLiteral("/Data"), m_bin + QStringLiteral("/Data"));
         copyTree(staged + QStringLiteral("/Help"), m_bin + QStringLiteral("/Help"));
+        copyTree(staged + QStringLiteral("/support"), m_bin + QStringLiteral("/support"));
         QFile::remove(m_bin + QStringLiteral("/Data/Preferences_Find.xml"));
         QFile::remove(m_bin + QStringLiteral("/Data/Global_Preferences.xml"));
         QDir().mkpath(m_dir.path() + QStringLiteral("/Zento/Config"));

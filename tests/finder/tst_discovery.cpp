@@ -256,7 +256,7 @@ TEST_F(FinderDiscovery, QueryReaderKeepsPiecesAndTellsWhenNoAnswerComes)
     const QByteArray reply = FinderProtocol::buildReply(sensor, FinderProtocol::CmdIdentify, false, 0);
     CMainWidget* w = makeWidget();
     CDataManager* dm = w->dataManager();
-    dm->setReplyTimeout(3000);
+    dm->setReplyTimeout(20000); // the slow reply below stays within it
     const auto ask = [&] {
         w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.2"));
         w->onAddIp();

@@ -2,6 +2,8 @@
 // program, folder and switches a launch hands to the process start.
 #include "FinderFixture.h"
 
+#include <QProcess>
+
 #include <CAutoStartFileDialog.h>
 #include <CSensorTypeCatalog.h>
 #include <CZentoFind.h>
@@ -231,8 +233,11 @@ TEST_F(FinderLaunch, AutoStartFileStartsTheSimulation)
         EXPECT_EQ(dialog->mode(), QStringLiteral("offline"));
         return int(QDialog::Accepted);
     };
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
     m_fileAnswer = m_dir.path() + QStringLiteral("/my.start.cmd");
     w->generateAutoStartFile();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
     QFile file(m_dir.path() + QStringLiteral("/my.bat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -240,6 +245,40 @@ TEST_F(FinderLaunch, AutoStartFileStartsTheSimulation)
     EXPECT_TRUE(text.contains("REM   1: Standard\r\n"));
     EXPECT_TRUE(text.contains("Start ZentoConfigApp /capability= 1 /hardware= 1 /type= 1 /mode= offline /user= admin /brand= Zento\r\n"));
     EXPECT_TRUE(text.endsWith("\r\nEnd"));
+    // What Linux runs at log-in: the autostart entry starts the script beside the batch file.
+    QFile entry(m_dir.path() + QStringLiteral("/config/autostart/my.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray desktop = entry.readAll();
+    EXPECT_TRUE(desktop.startsWith("[Desktop Entry]\nType=Application\n"));
+    EXPECT_TRUE(desktop.contains("Exec=\"" + QFile::encodeName(m_dir.path()) + "/my.sh\"\n")) << desktop.constData();
+    const QString script = m_dir.path() + QStringLiteral("/my.sh");
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
+    // The script, run with a stand-in program, starts it with the batch file's arguments.
+    const QString program = versionFolder() + QStringLiteral("/ZentoConfigApp");
+    QFile stand(program);
+    ASSERT_TRUE(stand.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stand.write("#!/bin/sh\nprintf '%s|' \"$@\"; printf '%s' \"${PATH%%:*}\"\n");
+    stand.close();
+    stand.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess run;
+    run.start(QStringLiteral("/bin/sh"), {script});
+    ASSERT_TRUE(run.waitForFinished(10000));
+    const QByteArray output = run.readAllStandardOutput();
+    EXPECT_TRUE(output.startsWith("/capability=|1|/hardware=|1|/type=|1|/mode=|offline|/user=|admin|/brand=|Zento|"))
+        << output.constData();
+    EXPECT_TRUE(output.endsWith("/Config/1.0.0.0")) << output.constData(); // the launch folder leads PATH
+    // A file that cannot be written is reported, never silent.
+    m_fileAnswer = m_dir.path() + QStringLiteral("/missing/folder/x.bat");
+    w->generateAutoStartFile();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("m_The auto-start file could not be written: ")))
+        << m_messages.first().toStdString();
+    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("x.bat")));
+    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("x.sh")));
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(FinderAutoStartDialog, UserGroupOnlyForView)

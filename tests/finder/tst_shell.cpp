@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -342,4 +344,28 @@ TEST(FinderEndpointsEnv, ValuesFromTheEnvironment)
     EXPECT_EQ(e.consolePort, 23);
     for (const char* v : {"ZENTO_FINDER_PORT", "ZENTO_FINDER_BROADCAST", "ZENTO_FINDER_SENSOR_PORT", "ZENTO_FINDER_QUERY_PORT"})
         qunsetenv(v);
+}
+
+TEST_F(FinderShell, MessageBoxesShowNetworkNamesAsPlainText)
+{
+    // A sensor name may carry markup or links: the box shows it as it is.
+    FinderUi::setMessageHandler({});
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->isVisible()) {
+                format = box->textFormat();
+                shown = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    closer.start(20);
+    const QString name = QStringLiteral("<a href=\"http://x\">cam</a><b>!</b>");
+    FinderUi::message(nullptr, FinderUi::Question, QStringLiteral("t"), QStringLiteral("m_soft reset ") + name);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, QStringLiteral("m_soft reset ") + name);
 }
