@@ -271,6 +271,21 @@ TEST_F(FinderFirmware, ConsoleLoadOnlyForOurOwnUpdateWithOneResult)
     ASSERT_TRUE(waitUntil([&] { return w->dataManager()->updateMac() == 0; }));
     m_console->setScript(false, false, 10, true);
     m_console->setVerdictText("\r\nload successful\r\nERROR\r\n");
+    // The update went to 127.0.0.2: a request on a connection to another sensor is not ours.
+    {
+        CSensorEmulator other(QHostAddress(QStringLiteral("127.0.0.3")));
+        auto* otherQuery = new CQueryRole(m_query->port());
+        otherQuery->setAnswers(false, false);
+        other.addRole(otherQuery);
+        ASSERT_TRUE(other.start());
+        ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.3")).isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return otherQuery->connections() == 1; }));
+        otherQuery->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
+        pump(400);
+        EXPECT_TRUE(m_console->received().isEmpty());
+        EXPECT_TRUE(otherQuery->received().isEmpty());
+        other.stop();
+    }
     askForLoad(0);
     ASSERT_TRUE(waitUntil([&] { return m_query->received().contains(FinderProtocol::loadResult(true)); }));
     pump(300);
