@@ -142,3 +142,39 @@ TEST_F(FinderSupportTools, ConsoleClientReachesTheSensorConsole)
     EXPECT_TRUE(r.out.contains("console")) << r.out.constData() << r.err.constData();
     ASSERT_TRUE(waitUntil([&] { return m_console->received().contains("lo"); }));
 }
+
+TEST(FinderEmulatorProgram, OffersEveryRoleOnLoopback)
+{
+    testApp();
+    QProcess emulator;
+    emulator.start(QStringLiteral(ZENTO_EMULATOR_PROGRAM), {"--roles", "all", "--finder-sensors", "2"});
+    QMap<QString, quint16> ports;
+    QDeadlineTimer deadline(15000);
+    while (!ports.contains(QStringLiteral("rescue")) && !deadline.hasExpired()) {
+        if (!emulator.canReadLine() && !emulator.waitForReadyRead(500))
+            continue;
+        const QString line = QString::fromLatin1(emulator.readLine()).trimmed();
+        ports.insert(line.section(QLatin1Char(' '), 0, 0).remove(QStringLiteral("-port")),
+                     quint16(line.section(QLatin1Char(' '), 1).toUInt()));
+    }
+    EXPECT_EQ(ports.keys(), (QStringList{"console", "discovery", "firmware", "ftp", "query", "request", "rescue", "stream"}));
+    // The backup tool against the program's file service.
+    QTemporaryDir backup;
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZENTO_SUPPORT_FTP_PORT"), QString::number(ports.value(QStringLiteral("ftp"))));
+    env.insert(QStringLiteral("ZENTO_SUPPORT_BACKUP_DIR"), backup.path());
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("/bin/sh"), {QString::fromLocal8Bit(qgetenv("ZENTO_BIN_DIR")) + QStringLiteral("/support/ftp_get.sh"),
+                                           QStringLiteral("127.0.0.1")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    EXPECT_TRUE(tool.readAllStandardOutput().contains("4 file(s) of 127.0.0.1 saved"));
+    emulator.kill();
+    emulator.waitForFinished(5000);
+    // An unknown role is refused.
+    QProcess wrong;
+    wrong.start(QStringLiteral(ZENTO_EMULATOR_PROGRAM), {"--roles", "service,bogus"});
+    ASSERT_TRUE(wrong.waitForFinished(10000));
+    EXPECT_EQ(wrong.exitCode(), 2);
+}
