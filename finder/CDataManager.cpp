@@ -48,6 +48,12 @@ CDataManager::CDataManager(const FinderEndpoints& endpoints)
     connect(m_udpSocket, &QUdpSocket::readyRead, this, &CDataManager::readDataFromSensor);
     connect(m_tcpSocket2003, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2003);
     connect(m_tcpSocket23, &QAbstractSocket::errorOccurred, this, &CDataManager::displayError23);
+    m_detailsTimer = new QTimer(this);
+    m_detailsTimer->setSingleShot(true);
+    connect(m_detailsTimer, &QTimer::timeout, this, &CDataManager::onDetailsTimeout);
+    m_settingsTimer = new QTimer(this);
+    m_settingsTimer->setSingleShot(true);
+    connect(m_settingsTimer, &QTimer::timeout, this, &CDataManager::onSettingsTimeout);
 }
 
 CDataManager::~CDataManager()
@@ -70,12 +76,29 @@ quint16 CDataManager::boundPort() const
 
 QString CDataManager::pcIpText() const
 {
-    return m_mainWidget ? m_mainWidget->pcIpAddress() : QString();
+    return m_mainWidget ? m_mainWidget->pcIpAddress() : m_pcAddress;
 }
 
 QString CDataManager::pcMaskText() const
 {
-    return m_mainWidget ? m_mainWidget->pcSubnetMask() : QString();
+    return m_mainWidget ? m_mainWidget->pcSubnetMask() : m_pcMask;
+}
+
+void CDataManager::setPcAddress(const QString& address, const QString& mask)
+{
+    m_pcAddress = address;
+    m_pcMask = mask;
+}
+
+void CDataManager::setReplyTimeout(int ms)
+{
+    m_replyTimeoutMs = ms;
+}
+
+void CDataManager::noAnswer()
+{
+    FinderUi::message(m_mainWidget, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                      tr("m_The sensor did not answer in time."));
 }
 
 void CDataManager::findSensors()
@@ -164,15 +187,16 @@ void CDataManager::readDataFromSensor()
     while (m_udpSocket->hasPendingDatagrams()) {
         const qint64 size = m_udpSocket->pendingDatagramSize();
         QByteArray datagram(int(qBound<qint64>(0, size, 65535)), '\0');
-        const qint64 n = m_udpSocket->readDatagram(datagram.data(), datagram.size());
+        QHostAddress sender;
+        const qint64 n = m_udpSocket->readDatagram(datagram.data(), datagram.size(), &sender);
         if (n < 0)
             break;
         datagram.truncate(int(n));
-        processDatagram(datagram);
+        processDatagram(datagram, sender);
     }
 }
 
-void CDataManager::processDatagram(const QByteArray& datagram)
+void CDataManager::processDatagram(const QByteArray& datagram, const QHostAddress& sender)
 {
     // The address field must be there before anything is read.
     if (datagram.size() < 12)
@@ -193,11 +217,41 @@ void CDataManager::processDatagram(const QByteArray& datagram)
         parseSensorReply(datagram, QHostAddress(), true);
         break;
     case FinderProtocol::CmdNetworkSettings:
-        onChangeIpResult(status == 0);
+        settingsResult(status == 0, false, sender);
         break;
     default:
         break;
     }
+}
+
+void CDataManager::settingsResult(bool ok, bool viaTcp, const QHostAddress& sender)
+{
+    // Only the answer to our own request counts: any host can send a datagram.
+    const quint32 from = sender.toIPv4Address();
+    if (!m_settingsTimer->isActive() || viaTcp != m_settingsViaTcp
+        || (!viaTcp && from != m_settingsAddresses.first && from != m_settingsAddresses.second)) {
+        CLogger::displayMessage(QStringLiteral("Network settings result from %1 ignored: no request of ours waits for it")
+                                    .arg(sender.toString()),
+                                QStringLiteral("LOG_INFO"));
+        return;
+    }
+    m_settingsTimer->stop();
+    onChangeIpResult(ok);
+}
+
+void CDataManager::onSettingsTimeout()
+{
+    CLogger::displayMessage(QStringLiteral("Network settings: no answer within %1 ms").arg(m_replyTimeoutMs),
+                            QStringLiteral("LOG_INFO"));
+    noAnswer();
+}
+
+void CDataManager::onDetailsTimeout()
+{
+    CLogger::displayMessage(QStringLiteral("Query of %1: no answer within %2 ms").arg(m_peerAddress.toString()).arg(m_replyTimeoutMs),
+                            QStringLiteral("LOG_INFO"));
+    resetQueryConnection();
+    noAnswer();
 }
 
 void CDataManager::noteIdentityError(const QByteArray& reply, bool viaUdp, quint16 status, bool immediate)
@@ -296,10 +350,19 @@ void CDataManager::removeSensorByMac(const QString& macText)
     }
 }
 
+void CDataManager::resetQueryConnection()
+{
+    // Bytes of the old connection never mix with the next one's.
+    ++m_generation2003;
+    m_buffer2003.clear();
+    m_detailsTimer->stop();
+    m_tcpSocket2003->abort();
+}
+
 QString CDataManager::connectTo2003(const QString& ipText)
 {
     m_peerAddress = QHostAddress(ipText);
-    m_tcpSocket2003->abort();
+    resetQueryConnection();
     m_tcpSocket2003->connectToHost(m_peerAddress, m_endpoints.queryPort, QIODevice::ReadWrite);
     if (m_tcpSocket2003->waitForConnected(2000))
         return QString();
@@ -313,43 +376,47 @@ void CDataManager::requestSensorDetails()
     m_tcpSocket2003->write(FinderProtocol::identifyRequest());
     m_tcpSocket2003->write(FinderProtocol::detailsRequest());
     m_tcpSocket2003->flush();
+    // The user waits for this answer; the update's own checks repeat by themselves.
+    if (m_updateMac == 0)
+        m_detailsTimer->start(m_replyTimeoutMs);
 }
 
 void CDataManager::closeDetailsConnection()
 {
+    ++m_generation2003;
+    m_buffer2003.clear();
+    m_detailsTimer->stop();
     m_tcpSocket2003->close();
-}
-
-QByteArray CDataManager::readMessage(QTcpSocket* s, const char* portName)
-{
-    while (s->bytesAvailable() < 4) {
-        if (!s->waitForReadyRead(2000))
-            return QByteArray();
-    }
-    const QByteArray lengthBytes = s->read(4);
-    const quint32 total = CTarrow::byte4ToInt(lengthBytes, 0);
-    if (total < 6 || total > quint32(FinderProtocol::MaxMessageSize)) {
-        // Nothing after an impossible length can be trusted to be a message start.
-        CLogger::displayMessage(QStringLiteral("Port %1: message length %2 refused, connection closed")
-                                    .arg(QLatin1String(portName))
-                                    .arg(total),
-                                QStringLiteral("LOG_EXCEPTION"));
-        s->abort();
-        return QByteArray();
-    }
-    const qint64 rest = qint64(total) - 4;
-    while (s->bytesAvailable() < rest) {
-        if (!s->waitForReadyRead(2000))
-            return QByteArray();
-    }
-    return lengthBytes + s->read(rest);
 }
 
 void CDataManager::dataAvailableAT2003()
 {
-    const QByteArray message = readMessage(m_tcpSocket2003, "2003");
-    if (!message.isEmpty())
+    feed2003(m_tcpSocket2003->readAll());
+}
+
+void CDataManager::feed2003(const QByteArray& bytes)
+{
+    // A message may come in pieces and several may come in one read: the
+    // buffer keeps what is incomplete until the next read, nothing waits here.
+    m_buffer2003 += bytes;
+    QList<QByteArray> messages;
+    const bool inStep = FinderProtocol::takeMessages(m_buffer2003, messages);
+    const int generation = m_generation2003;
+    for (const QByteArray& message : qAsConst(messages)) {
         dispatch2003(message);
+        if (generation != m_generation2003)
+            return; // the connection was closed or replaced by the message's handler
+    }
+    if (!inStep) {
+        // Nothing after an impossible length can be trusted to be a message start.
+        CLogger::displayMessage(QStringLiteral("Port 2003: message length %1 refused, connection closed")
+                                    .arg(CTarrow::byte4ToInt(m_buffer2003, 0)),
+                                QStringLiteral("LOG_EXCEPTION"));
+        const bool waited = m_detailsTimer->isActive();
+        resetQueryConnection();
+        if (waited)
+            noAnswer();
+    }
 }
 
 void CDataManager::dispatch2003(const QByteArray& message)
@@ -360,7 +427,7 @@ void CDataManager::dispatch2003(const QByteArray& message)
     const quint16 status = CTarrow::byte2ToUInt(message, 6);
     switch (command) {
     case FinderProtocol::CmdNetworkSettings:
-        onChangeIpResult(status == 0);
+        settingsResult(status == 0, true, m_peerAddress);
         break;
     case FinderProtocol::CmdDetails:
     case FinderProtocol::CmdIdentify:
@@ -369,14 +436,33 @@ void CDataManager::dispatch2003(const QByteArray& message)
         parseSensorReply(message, m_peerAddress, false);
         break;
     case FinderProtocol::CmdConsoleStart:
-        if (!m_mainWidget)
+        // The sensor asks for the console load of an update we started on it;
+        // anything else (no update, another sensor, a second request) is ignored.
+        if (!m_consoleArmed || m_consoleStarted || m_peerAddress != m_consoleAddress) {
+            CLogger::displayMessage(QStringLiteral("Console load request from %1 ignored: no load of ours waits for it")
+                                        .arg(m_peerAddress.toString()),
+                                    QStringLiteral("LOG_INFO"));
             break;
-        if (status == 0)
+        }
+        m_consoleStarted = true;
+        if (status != 0) {
+            disarmConsoleLoad();
+            if (m_mainWidget)
+                m_mainWidget->onNoFreeMemory();
+        } else if (m_mainWidget) {
             m_mainWidget->startConsoleLoad();
-        else
-            m_mainWidget->onNoFreeMemory();
+        }
         break;
     case FinderProtocol::CmdLoadResult:
+        if (!m_consoleArmed || !m_consoleResultSent || m_peerAddress != m_consoleAddress) {
+            CLogger::displayMessage(QStringLiteral("Load result answer from %1 ignored: no result of ours was sent")
+                                        .arg(m_peerAddress.toString()),
+                                    QStringLiteral("LOG_INFO"));
+            break;
+        }
+        disarmConsoleLoad();
+        disconnect(m_tcpSocket23, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT23);
+        m_tcpSocket23->close();
         if (!m_mainWidget)
             break;
         if (status == 0) {
@@ -384,8 +470,6 @@ void CDataManager::dispatch2003(const QByteArray& message)
                 m_mainWidget->onUploadAccepted();
             else
                 m_mainWidget->onWrongUpdateFile();
-            disconnect(m_tcpSocket23, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT23);
-            m_tcpSocket23->close();
         } else {
             m_mainWidget->onRestoreFailed();
         }
@@ -416,20 +500,26 @@ void CDataManager::softReset(SensorInfo* sensor)
                                      m_endpoints.sensorPort);
 }
 
-void CDataManager::setNetworkSettings(SensorInfo* settings, bool broadcast)
+void CDataManager::setNetworkSettings(SensorInfo* settings, bool broadcast, quint32 currentAddress)
 {
     if (!settings)
         return;
     const QByteArray request = FinderProtocol::networkSettingsRequest(*settings, QHostAddress(pcIpText()).toIPv4Address(),
                                                                       QHostAddress(pcMaskText()).toIPv4Address());
+    // The one answer we wait for: from the sensor at its old or its new address.
+    m_settingsViaTcp = !broadcast;
+    m_settingsAddresses = qMakePair(currentAddress, settings->m_ipAddress);
     if (broadcast) {
+        m_settingsTimer->start(m_replyTimeoutMs);
         broadcastDataToNetworkInterfaces(request, m_endpoints.broadcastAddress, m_endpoints.sensorPort);
         return;
     }
     if (m_tcpSocket2003->write(request) < request.size()) {
+        m_settingsTimer->stop();
         onChangeIpResult(false);
         return;
     }
+    m_settingsTimer->start(m_replyTimeoutMs);
     m_tcpSocket2003->flush();
 }
 
@@ -481,17 +571,37 @@ void CDataManager::closeUploadConnection()
 {
     disconnect(m_tcpSocket2002, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2002);
     m_tcpSocket2002->abort();
+    m_buffer2002.clear();
 }
 
 void CDataManager::dataAvailableAT2002()
 {
-    const QByteArray message = readMessage(m_tcpSocket2002, "2002");
-    if (message.size() < 8 || uchar(message.at(5)) != FinderProtocol::CmdFirmware || !m_mainWidget)
+    feed2002(m_tcpSocket2002->readAll());
+}
+
+void CDataManager::feed2002(const QByteArray& bytes)
+{
+    m_buffer2002 += bytes;
+    QList<QByteArray> messages;
+    const bool inStep = FinderProtocol::takeMessages(m_buffer2002, messages);
+    for (const QByteArray& message : qAsConst(messages)) {
+        // One verdict per upload: the first answer counts.
+        if (message.size() < 8 || uchar(message.at(5)) != FinderProtocol::CmdFirmware || !m_mainWidget)
+            continue;
+        const bool accepted = CTarrow::byte2ToUInt(message, 6) == 0;
+        closeUploadConnection();
+        if (accepted)
+            m_mainWidget->onUploadAccepted();
+        else
+            m_mainWidget->onWrongUpdateFile();
         return;
-    if (CTarrow::byte2ToUInt(message, 6) == 0)
-        m_mainWidget->onUploadAccepted();
-    else
-        m_mainWidget->onWrongUpdateFile();
+    }
+    if (!inStep) {
+        CLogger::displayMessage(QStringLiteral("Port 2002: message length %1 refused, connection closed")
+                                    .arg(CTarrow::byte4ToInt(m_buffer2002, 0)),
+                                QStringLiteral("LOG_EXCEPTION"));
+        closeUploadConnection();
+    }
 }
 
 void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const QString& ipText)
@@ -599,7 +709,7 @@ void CDataManager::checkUpdatedSensor(const QString& ipText)
         }
         return;
     }
-    m_tcpSocket2003->abort();
+    resetQueryConnection();
     connect(m_tcpSocket2003, &QTcpSocket::connected, this, &CDataManager::checkEndOfFwUpdate, Qt::UniqueConnection);
     m_tcpSocket2003->connectToHost(m_peerAddress, m_endpoints.queryPort, QIODevice::ReadWrite);
 }
@@ -663,9 +773,31 @@ bool CDataManager::sendConsoleLoad(const QString& path)
     return true;
 }
 
+void CDataManager::armConsoleLoad(quint64 mac, const QString& ipText)
+{
+    m_consoleArmed = true;
+    m_consoleStarted = false;
+    m_consoleResultSent = false;
+    m_consoleMac = mac;
+    m_consoleAddress = QHostAddress(ipText);
+}
+
+void CDataManager::disarmConsoleLoad()
+{
+    m_consoleArmed = false;
+    m_consoleStarted = false;
+    m_consoleResultSent = false;
+    m_consoleMac = 0;
+    m_consoleAddress.clear();
+}
+
 void CDataManager::dataAvailableAT23()
 {
-    const QByteArray bytes = m_tcpSocket23->readAll();
+    processConsoleOutput(m_tcpSocket23->readAll());
+}
+
+void CDataManager::processConsoleOutput(const QByteArray& bytes)
+{
     for (char c : bytes) {
         if ((c >= 'a' && c <= 'z') || c == ' ')
             m_consoleText += QLatin1Char(c);
@@ -675,14 +807,17 @@ void CDataManager::dataAvailableAT23()
         m_consoleText = m_consoleText.right(64);
     if (m_consoleDone)
         return;
+    bool loaded = false;
     if (m_consoleText.contains(QLatin1String("load successful"))) {
         setConsoleDone();
         m_consoleLoadOk = true;
         sendLoadResult(true);
         m_consoleDone = true;
         closeConsole();
+        loaded = true;
     }
-    if (bytes.contains("ERROR")) {
+    // Once the load is reported successful, a later "ERROR" cannot turn it round.
+    if (!loaded && bytes.contains("ERROR")) {
         m_consoleLoadOk = false;
         sendLoadResult(false);
         m_consoleDone = false;
@@ -704,6 +839,14 @@ void CDataManager::dataAvailableAT23()
 
 void CDataManager::sendLoadResult(bool loaded)
 {
+    // One result per load, and only for a load we started.
+    if (!m_consoleArmed || !m_consoleStarted || m_consoleResultSent) {
+        CLogger::displayMessage(QStringLiteral("Load result %1 not sent: no console load of ours waits for one")
+                                    .arg(loaded ? 0 : 1),
+                                QStringLiteral("LOG_INFO"));
+        return;
+    }
+    m_consoleResultSent = true;
     m_tcpSocket2003->write(FinderProtocol::loadResult(loaded));
     m_tcpSocket2003->flush();
 }

@@ -8,6 +8,7 @@
 #include <QAbstractSocket>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 
@@ -15,6 +16,7 @@ class CMainWidget;
 class CProgressDlg;
 class QFile;
 class QTcpSocket;
+class QTimer;
 class QUdpSocket;
 
 // The one object of the finder that talks to sensors: discovery on UDP, the
@@ -40,7 +42,7 @@ public:
     void broadcastFindRequest();
     void findQM7Sensors();
     qint64 broadcastDataToNetworkInterfaces(const QByteArray& data, const QHostAddress& address, quint16 port);
-    void processDatagram(const QByteArray& datagram);
+    void processDatagram(const QByteArray& datagram, const QHostAddress& sender = QHostAddress());
     void parseSensorReply(const QByteArray& reply, const QHostAddress& sender, bool viaUdp);
     SensorInfo* sensorByMac(const QString& macText) const;
     void removeSensorByMac(const QString& macText);
@@ -49,11 +51,20 @@ public:
     QString connectTo2003(const QString& ipText);
     void requestSensorDetails();
     void closeDetailsConnection();
+    // Bytes read on the query connection: complete messages are dispatched,
+    // an incomplete tail is kept for the next read.
+    void feed2003(const QByteArray& bytes);
     void dispatch2003(const QByteArray& message);
+    // The PC address used without a main widget (tests, fuzzing).
+    void setPcAddress(const QString& address, const QString& mask);
+    // How long the user waits for a query or settings answer (5000 ms).
+    void setReplyTimeout(int ms);
 
     // Soft reset and network settings.
     void softReset(SensorInfo* sensor);
-    void setNetworkSettings(SensorInfo* settings, bool broadcast);
+    // `currentAddress`: where the sensor is now; its answer must come from there
+    // or from the new address, within the reply time-out.
+    void setNetworkSettings(SensorInfo* settings, bool broadcast, quint32 currentAddress = 0);
     void onChangeIpResult(bool ok);
     static QString ipToString(quint32 address);
     static quint32 stringToIp(const QString& text);
@@ -61,6 +72,7 @@ public:
     // Firmware upload on TCP 2002 and the wait for the restarted sensor.
     QString connectTo2002(const QString& ipText);
     void closeUploadConnection();
+    void feed2002(const QByteArray& bytes);
     void startFirmwareUpload(const QString& path, quint64 mac, const QString& ipText);
     void checkUpdatedSensor(const QString& ipText);
     void endFirmwareUpdate(bool success);
@@ -69,7 +81,13 @@ public:
     // Delays of the wait (30000, 10000 and 5000 ms); tests shorten them.
     void setUpdateDelays(int finishMs, int repeatMs, int secondSignalMs);
 
-    // Firmware load through the console on TCP 23.
+    // Firmware load through the console on TCP 23. Armed when an upload is
+    // started on a sensor: only that sensor's request (command 34 on a query
+    // connection to its address) starts the load, and one result is sent.
+    void armConsoleLoad(quint64 mac, const QString& ipText);
+    void disarmConsoleLoad();
+    QString consoleLoadAddress() const { return m_consoleAddress.toString(); }
+    void processConsoleOutput(const QByteArray& bytes);
     void connectTo23(const QString& ipText);
     bool sendConsoleLoad(const QString& path);
     void sendLoadResult(bool loaded);
@@ -103,9 +121,11 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // Reads one length-prefixed message (waits up to 2000 ms for its parts);
-    // empty when none arrived or its length is impossible (then the connection is closed).
-    static QByteArray readMessage(QTcpSocket* socket, const char* portName);
+    void resetQueryConnection();
+    void settingsResult(bool ok, bool viaTcp, const QHostAddress& sender);
+    void onSettingsTimeout();
+    void onDetailsTimeout();
+    void noAnswer();
     void noteIdentityError(const QByteArray& reply, bool viaUdp, quint16 status, bool immediate);
     QString pcIpText() const;
     QString pcMaskText() const;
@@ -133,4 +153,19 @@ private:
     int m_secondSignalDelayMs = 5000;
     QList<quint64> m_identityErrorMacs;
     QList<qint32> m_identityErrorCodes;
+    QByteArray m_buffer2003;
+    QByteArray m_buffer2002;
+    int m_generation2003 = 0;
+    QTimer* m_detailsTimer = nullptr;
+    QTimer* m_settingsTimer = nullptr;
+    int m_replyTimeoutMs = 5000;
+    bool m_settingsViaTcp = false;
+    QPair<quint32, quint32> m_settingsAddresses;
+    QString m_pcAddress;
+    QString m_pcMask;
+    bool m_consoleArmed = false;
+    bool m_consoleStarted = false;
+    bool m_consoleResultSent = false;
+    quint64 m_consoleMac = 0;
+    QHostAddress m_consoleAddress;
 };

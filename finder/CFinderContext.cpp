@@ -3,6 +3,9 @@
 #include "CMainWidget.h"
 #include "CSensorTypeCatalog.h"
 #include "CZentoFind.h"
+#include "FinderUi.h"
+
+#include <CBrandSpecific.h>
 
 #include <CCustomisationManager.h>
 #include <CHelpWidget.h>
@@ -13,6 +16,7 @@
 #include <ITranslatable.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +68,48 @@ void CFinderContext::initBrand(const QStringList& arguments)
     }
 }
 
+namespace {
+QString contextText(const char* key)
+{
+    return QCoreApplication::translate("CFinderContext", key);
+}
+} // namespace
+
+bool CFinderContext::loadPreferences(CPreferences* prefs, const QString& path, const QString& defaults)
+{
+    if (prefs->loadFromXmlFile(path))
+        return true;
+    // A file that cannot be read may still hold what nobody can set again (the
+    // password hashes): it is kept under another name, never overwritten.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside)) {
+        CLogger::displayMessage(QStringLiteral("Preferences \"%1\" could not be read nor set aside; they are not saved "
+                                               "in this session")
+                                    .arg(path),
+                                QStringLiteral("LOG_EXCEPTION"));
+        m_unsaved << path;
+        FinderUi::message(nullptr, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                          contextText("m_The preferences file %1 could not be read. The finder starts with default "
+                                      "settings and does not change the file.")
+                              .arg(QDir::toNativeSeparators(path)));
+    } else {
+        CLogger::displayMessage(QStringLiteral("Preferences \"%1\" could not be read; kept as \"%2\", defaults used")
+                                    .arg(path, aside),
+                                QStringLiteral("LOG_EXCEPTION"));
+        FinderUi::message(nullptr, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                          contextText("m_The preferences file could not be read. It was kept as %1 and the finder "
+                                      "starts with default settings.")
+                              .arg(QDir::toNativeSeparators(aside)));
+    }
+    *prefs = CPreferences();
+    if (!defaults.isEmpty() && QFileInfo::exists(defaults))
+        prefs->loadFromXmlFile(defaults);
+    return false;
+}
+
 void CFinderContext::init()
 {
     propertyMap()->loadFromXmlFile(dataPath(QStringLiteral("config.xml")));
@@ -72,20 +118,24 @@ void CFinderContext::init()
     const bool globalExists = QFileInfo::exists(globalPath);
     if (globalExists) {
         QFile::setPermissions(globalPath, QFileDevice::WriteUser | QFileDevice::ReadUser);
-        globalPreferences()->loadFromXmlFile(globalPath);
+        loadPreferences(globalPreferences(), globalPath, QString());
     }
 
     const QString finderPath = dataPath(QStringLiteral("Preferences_Find.xml"));
+    const QString defaultsPath =
+        dataPath(QStringLiteral("Defaults") + QDir::separator() + QStringLiteral("DefaultPreferences_Find.xml"));
     if (!QFileInfo::exists(finderPath))
-        QFile::copy(dataPath(QStringLiteral("Defaults") + QDir::separator() + QStringLiteral("DefaultPreferences_Find.xml")),
-                    finderPath);
+        QFile::copy(defaultsPath, finderPath);
     // The permission change keeps the file readable: a write-only file could not be loaded here.
     QFile::setPermissions(finderPath, QFileDevice::WriteUser | QFileDevice::ReadUser);
     CPreferences* prefs = finderPreferences();
-    prefs->loadFromXmlFile(finderPath);
-    m_loginDisabled = prefs->getBoolValue(QStringLiteral("admin"), QStringLiteral("disable"));
-    if (m_loginDisabled)
-        prefs->setStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser"), QStringLiteral("admin"));
+    loadPreferences(prefs, finderPath, defaultsPath);
+    // Who may do what comes from the passwords alone: an editable flag that
+    // switches the login off would make anyone administrator.
+    m_loginDisabled = false;
+    if (prefs->getBoolValue(QStringLiteral("admin"), QStringLiteral("disable")))
+        CLogger::displayMessage(QStringLiteral("admin/disable in the preferences is ignored: the login stays on"),
+                                QStringLiteral("LOG_INFO"));
     QString installDir = CTarrow::currentPath();
     installDir.truncate(installDir.lastIndexOf(QLatin1Char('/')));
     prefs->setStringValue(QStringLiteral("general"), QStringLiteral("install_dir"), installDir);
@@ -99,6 +149,12 @@ void CFinderContext::init()
     delete m_catalog;
     m_catalog = new CSensorTypeCatalog;
     loadTranslators();
+}
+
+bool CFinderContext::needsPasswords()
+{
+    return !CTarrow::isPasswordHash(
+        finderPreferences()->getStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password")));
 }
 
 void CFinderContext::reset()
@@ -120,6 +176,7 @@ void CFinderContext::reset()
     m_mainWindow = nullptr;
     m_currentUser = QStringLiteral("user");
     m_loginDisabled = false;
+    m_unsaved.clear();
 }
 
 void CFinderContext::registerTranslatable(ITranslatable* object)
@@ -172,14 +229,25 @@ CJobPropertyMap* CFinderContext::propertyMap()
     return m_propertyMap;
 }
 
-void CFinderContext::saveFinderPreferences()
+bool CFinderContext::savePreferences(CPreferences* prefs, const QString& path)
 {
-    finderPreferences()->saveToXmlFile(dataPath(QStringLiteral("Preferences_Find.xml")));
+    if (m_unsaved.contains(path))
+        return false;
+    if (prefs->saveToXmlFile(path))
+        return true;
+    CLogger::displayMessage(QStringLiteral("Preferences \"%1\" could not be saved").arg(path),
+                            QStringLiteral("LOG_EXCEPTION"));
+    return false;
 }
 
-void CFinderContext::saveGlobalPreferences()
+bool CFinderContext::saveFinderPreferences()
 {
-    globalPreferences()->saveToXmlFile(dataPath(QStringLiteral("Global_Preferences.xml")));
+    return savePreferences(finderPreferences(), dataPath(QStringLiteral("Preferences_Find.xml")));
+}
+
+bool CFinderContext::saveGlobalPreferences()
+{
+    return savePreferences(globalPreferences(), dataPath(QStringLiteral("Global_Preferences.xml")));
 }
 
 void CFinderContext::setCurrentUser(const QString& user)

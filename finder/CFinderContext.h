@@ -40,8 +40,13 @@ public:
     CPreferences* dataHmiMap();
     CPreferences* finderHmiMap();
     CJobPropertyMap* propertyMap();
-    void saveFinderPreferences();
-    void saveGlobalPreferences();
+    // False when the file could not be written, or when it could not be read
+    // at start and stays untouched for the session.
+    bool saveFinderPreferences();
+    bool saveGlobalPreferences();
+    // True while no valid administrator password hash is stored: the passwords
+    // must be set before anything else (first start).
+    bool needsPasswords();
     bool isLoginDisabled() const { return m_loginDisabled; }
 
     void setCurrentUser(const QString& user);
@@ -74,6 +79,11 @@ private:
     CFinderContext();
     bool loadTranslator(QTranslator* translator, const QString& language, const QString& file, bool qtFolder);
     QString dataPath(const QString& file) const;
+    // Loads `path`; a file that fails to load is renamed aside with a time stamp
+    // (or, when that fails, left alone and never saved), the user is told, and
+    // `prefs` starts from `defaults`. False when the file was not loaded.
+    bool loadPreferences(CPreferences* prefs, const QString& path, const QString& defaults);
+    bool savePreferences(CPreferences* prefs, const QString& path);
 
     CMainWidget* m_mainWidget = nullptr;
     CPreferences* m_finderPreferences = nullptr;
@@ -93,4 +103,5 @@ private:
     void installEnglishFallback();
     CSensorTypeCatalog* m_catalog = nullptr;
     CJobPropertyMap* m_propertyMap = nullptr;
+    QStringList m_unsaved;
 };

@@ -7,6 +7,7 @@
 #include "FinderUi.h"
 
 #include <CBrandSpecific.h>
+#include <CLogger.h>
 #include <CPreferences.h>
 #include <CTarrow.h>
 
@@ -62,6 +63,11 @@ CLoginDialog::CLoginDialog(QWidget* parent, bool administratorOnly)
     if (administratorOnly) {
         m_userType->setCurrentIndex(0);
         m_userType->setEnabled(false);
+    } else if (CFinderContext::getInstance()->finderPreferences()->getStringValue(
+                   QStringLiteral("RememberMe"), QStringLiteral("CurrentUser"))
+               == QLatin1String("worker")) {
+        // Only the name is remembered; the role still needs its password.
+        m_userType->setCurrentIndex(1);
     }
     setWindowTitle(CBrandSpecific::getFinderWindowTitle());
     reloadString();
@@ -86,8 +92,9 @@ void CLoginDialog::onOK()
     const QString key = worker ? QStringLiteral("worker_password") : QStringLiteral("administrator_password");
     CFinderContext* context = CFinderContext::getInstance();
     const QString stored = context->finderPreferences()->getStringValue(QStringLiteral("admin"), key);
-    // Stored passwords are salted hashes: the typed text is verified, never compared as text.
-    if (!CTarrow::verifyPassword(m_password->text(), stored)) {
+    // Stored passwords are salted hashes: the typed text is verified, never compared
+    // as text. An empty password never logs in, whatever an older file holds.
+    if (m_password->text().isEmpty() || !CTarrow::verifyPassword(m_password->text(), stored)) {
         FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
                           tr("m_You have entered a wrong password"));
         return;
@@ -104,13 +111,19 @@ void CLoginDialog::onOK()
     accept();
 }
 
-CUserAdministrationDialog::CUserAdministrationDialog(QWidget* parent)
+CUserAdministrationDialog::CUserAdministrationDialog(QWidget* parent, bool firstStart)
     : QDialog(parent)
+    , m_firstStart(firstStart)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->setSpacing(5);
     layout->setContentsMargins(15, 15, 15, 15);
+    if (m_firstStart) {
+        m_intro = new QLabel(this);
+        m_intro->setWordWrap(true);
+        layout->addWidget(m_intro);
+    }
     const auto box = [&](QGroupBox*& group, QLabel*& c1, QLineEdit*& e1, QLabel*& c2, QLineEdit*& e2) {
         group = new QGroupBox(this);
         auto* grid = new QGridLayout(group);
@@ -152,6 +165,9 @@ void CUserAdministrationDialog::reloadString()
     m_workerRetypeCaption->setText(tr("m_Retype Password"));
     m_set->setText(tr("m_Set"));
     m_cancel->setText(tr("m_Cancel"));
+    if (m_intro)
+        m_intro->setText(tr("m_No administrator password is set yet. Set the administrator and worker passwords "
+                            "before the finder starts."));
 }
 
 void CUserAdministrationDialog::onOK()
@@ -171,6 +187,14 @@ void CUserAdministrationDialog::onOK()
         m_workerPassword->setFocus();
         return;
     }
+    // An empty password would let anyone in.
+    for (QLineEdit* edit : {m_adminPassword, m_workerPassword}) {
+        if (!edit->text().isEmpty())
+            continue;
+        FinderUi::message(this, FinderUi::Warning, title, tr("m_A password must not be empty"));
+        edit->setFocus();
+        return;
+    }
     CFinderContext* context = CFinderContext::getInstance();
     CPreferences* prefs = context->finderPreferences();
     prefs->setStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"),
@@ -184,8 +208,22 @@ void CUserAdministrationDialog::onOK()
         window->onLogoutAct();
     else
         context->setCurrentUser(QStringLiteral("user"));
-    context->saveFinderPreferences();
+    if (!context->saveFinderPreferences())
+        FinderUi::message(this, FinderUi::Warning, title,
+                          tr("m_The passwords could not be saved; they hold for this session only."));
     accept();
+}
+
+bool CUserAdministrationDialog::runFirstStart()
+{
+    CFinderContext* context = CFinderContext::getInstance();
+    if (!context->needsPasswords())
+        return true;
+    CLogger::displayMessage(QStringLiteral("No administrator password stored: asking for the passwords"),
+                            QStringLiteral("LOG_INFO"));
+    CUserAdministrationDialog dialog(nullptr, true);
+    FinderUi::exec(&dialog);
+    return !context->needsPasswords();
 }
 
 void CUserAdministrationDialog::onCancel()

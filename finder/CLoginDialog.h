@@ -40,13 +40,17 @@ private:
     QLabel* m_rememberCaption;
 };
 
-// Sets new passwords for the administrator and the worker.
+// Sets new passwords for the administrator and the worker. Both must be given
+// (no empty password); on first start the dialog explains why it comes first.
 class CUserAdministrationDialog : public QDialog, public ITranslatable
 {
     Q_OBJECT
 
 public:
-    explicit CUserAdministrationDialog(QWidget* parent = nullptr);
+    explicit CUserAdministrationDialog(QWidget* parent = nullptr, bool firstStart = false);
+    // When no administrator password is stored, asks for both passwords before
+    // anything else; true once a valid administrator password is stored.
+    static bool runFirstStart();
     void reloadString() override;
 
     QLineEdit* adminPassword() const { return m_adminPassword; }
@@ -71,4 +75,6 @@ private:
     QGroupBox* m_workerBox;
     QPushButton* m_set;
     QPushButton* m_cancel;
+    bool m_firstStart = false;
+    QLabel* m_intro = nullptr;
 };

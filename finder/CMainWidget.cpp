@@ -190,10 +190,9 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     connect(m_addressEdit, &QLineEdit::textEdited, this, &CMainWidget::onClickAddIpAdress);
     connect(m_addressEdit, &QLineEdit::returnPressed, this, &CMainWidget::onIPAddress);
 
-    context->setCurrentUser(
-        context->finderPreferences()->getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")));
-    if (context->currentUser().isEmpty())
-        context->setCurrentUser(QStringLiteral("user"));
+    // Every session starts logged out: a role is granted only by a password
+    // check, never by the remembered name in the (editable) preferences.
+    context->setCurrentUser(QStringLiteral("user"));
     context->registerTranslatable(this);
     initSimulationTable();
 
@@ -341,7 +340,9 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     text(ColManufacturer, sensor->m_manufacturer);
     text(ColMac, mac);
     text(ColMask, CTarrow::ipToString(sensor->m_subnetMask));
-    text(ColGateway, CTarrow::ipToString(sensor->m_gateway));
+    // as the details dialog: from protocol 2 on, a gateway equal to the address means none
+    text(ColGateway, sensor->m_protocolVersion > 1 && sensor->m_gateway == sensor->m_ipAddress ? QString()
+                                                                                           : CTarrow::ipToString(sensor->m_gateway));
     text(ColDhcp, sensor->m_dhcp ? tr("m_Enabled") : tr("m_Disabled"));
     auto* details = new QPushButton(tr("m_Details"));
     details->setMinimumWidth(details->fontMetrics().horizontalAdvance(details->text()) + 12);

@@ -112,6 +112,11 @@ public:
     void generateAutoStartFile();
     QString startupFolderPath();
     void writeAutoStartHeader(QIODevice* file);
+    // The Linux forms of the auto-start file: an executable shell script that
+    // starts the program, and an XDG autostart entry that runs the script.
+    static bool writeAutoStartScript(const QString& path, const QString& program, const QString& folder,
+                                     const QStringList& arguments);
+    static bool writeAutoStartEntry(const QString& path, const QString& script);
 
 public slots:
     void onFind();

@@ -79,7 +79,7 @@ QString CMainWidget::firmwareText(quint32 firmwareVersion)
     CTarrow::intTo4Byte(int(firmwareVersion), bytes, 0);
     QStringList parts;
     for (int i = 0; i < 4; ++i)
-        parts << QString::number(qint8(bytes.at(i)));
+        parts << QString::number(quint8(bytes.at(i)));
     return parts.join(QLatin1Char('.'));
 }
 
@@ -308,16 +308,17 @@ void CMainWidget::launchConfig()
     const QStringList args = buildArguments(mode, CFinderContext::getInstance()->currentUser(), program, folder, true);
     if (args.isEmpty())
         return;
-    CLogger::displayMessage(QStringLiteral("System Path before modify") + QString::fromLocal8Bit(qgetenv("PATH")),
+    // The started program finds its libraries through PATH: the launch folder is
+    // put in front in the child's own environment. The finder's PATH stays as it
+    // is, so repeated launches never make it grow.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString oldPath = environment.value(QStringLiteral("PATH"));
+    CLogger::displayMessage(QStringLiteral("System Path before modify") + oldPath, QStringLiteral("LOG_INFO"));
+    environment.insert(QStringLiteral("PATH"),
+                       oldPath.isEmpty() ? folder : folder + QDir::listSeparator() + oldPath);
+    CLogger::displayMessage(QStringLiteral("System Path after modify") + environment.value(QStringLiteral("PATH")),
                             QStringLiteral("LOG_INFO"));
-    // The started program finds its libraries through PATH on the sensor PC's
-    // system; here the launch folder is put in front instead of replacing PATH,
-    // so that the finder and the programs it starts still find system tools.
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(folder) + (oldPath.isEmpty() ? QByteArray() : QByteArray(":") + oldPath));
-    CLogger::displayMessage(QStringLiteral("System Path after modify") + QString::fromLocal8Bit(qgetenv("PATH")),
-                            QStringLiteral("LOG_INFO"));
-    FinderUi::startDetached(program, args, folder);
+    FinderUi::startDetached(program, args, folder, environment);
 }
 
 void CMainWidget::launchView()
@@ -363,15 +364,17 @@ void startQm7(CMainWidget* widget, const QString& install, const QString& typeNa
     hmi->loadFromXmlFile(map);
     const QString version = hmi->getStringValue(typeName, firmware);
     args << QStringLiteral("/brand=") << CCustomisationManager::getInstance()->brand();
-    if (version.isEmpty())
-        FinderUi::message(widget, FinderUi::Information, QCoreApplication::translate("CMainWidget", "m_Version"),
-                          notInstalledText());
-    QString versionFolder = install + sep + brandValue("setup", "config_folder") + sep + typeName;
-    if (!version.isEmpty())
-        versionFolder += sep + version;
-    const QString program = versionFolder + sep + brandValue("setup", "config_app");
     CFinderContext::getInstance()->finderPreferences()->setStringValue(QStringLiteral("general"),
                                                                          QStringLiteral("install_dir_QM7"), install);
+    if (version.isEmpty()) {
+        // Without a version there is no program to start: the type folder
+        // itself holds none.
+        FinderUi::message(widget, FinderUi::Information, QCoreApplication::translate("CMainWidget", "m_Version"),
+                          notInstalledText());
+        return;
+    }
+    const QString versionFolder = install + sep + brandValue("setup", "config_folder") + sep + typeName + sep + version;
+    const QString program = versionFolder + sep + brandValue("setup", "config_app");
     FinderUi::startDetached(program, args, versionFolder);
 }
 
@@ -495,8 +498,7 @@ void CMainWidget::addSensorSimulationMode()
         m_simulationTable->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 4), true);
         m_simulationTable->setCurrentCell(0, 0);
         m_activeSelection = false;
-        setCurrentUser(context->finderPreferences()->getStringValue(QStringLiteral("RememberMe"),
-                                                                     QStringLiteral("CurrentUser")));
+        setCurrentUser(context->currentUser());
     }
     CLogger::displayMessage(QStringLiteral("addSensorSimulationMode()"), QStringLiteral("LOG_EXIT"));
 }

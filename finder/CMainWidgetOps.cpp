@@ -97,6 +97,7 @@ void CMainWidget::onSet()
     const quint64 mac = sensor->m_macAddress;
     const quint8 protocol = sensor->m_protocolVersion;
     const quint8 oldFlag = sensor->m_gatewayFlag;
+    const quint32 currentAddress = sensor->m_ipAddress;
     if (FinderUi::exec(dialog) == QDialog::Accepted) {
         SensorInfo settings;
         settings.m_macAddress = mac;
@@ -108,7 +109,7 @@ void CMainWidget::onSet()
         settings.m_dhcp = dialog->isDhcp() ? 1 : 0;
         if (protocol >= 2)
             settings.m_gatewayFlag = settings.m_gateway == settings.m_ipAddress && oldFlag ? 0 : 1;
-        m_dataManager->setNetworkSettings(&settings, broadcast);
+        m_dataManager->setNetworkSettings(&settings, broadcast, currentAddress);
         onFind();
     }
     delete dialog;
@@ -140,9 +141,11 @@ SensorInfo* CMainWidget::supportSensor()
 
 void CMainWidget::startSupportTool(const QString& file, const QStringList& arguments)
 {
+    // The tools are shell scripts: started through the shell with an argument
+    // list, so neither their mode bits nor the address can change the command.
     const QString folder = CTarrow::currentPath();
-    const QString program = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + file;
-    FinderUi::startDetached(program, arguments, folder);
+    const QString script = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + file;
+    FinderUi::startDetached(QStringLiteral("/bin/sh"), QStringList{script} + arguments, folder);
 }
 
 namespace {
@@ -167,7 +170,8 @@ void CMainWidget::onTelnet23()
     SensorInfo* sensor = supportSensor();
     if (!sensor)
         return;
-    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress), QStringLiteral("23")});
+    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress),
+                                     QString::number(m_dataManager->endpoints().consolePort)});
 }
 
 void CMainWidget::onTelnet2002()
@@ -178,7 +182,8 @@ void CMainWidget::onTelnet2002()
     SensorInfo* sensor = supportSensor();
     if (!sensor)
         return;
-    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress), QStringLiteral("2002")});
+    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress),
+                                     QString::number(m_dataManager->endpoints().firmwarePort)});
 }
 
 void CMainWidget::onDeleteJobsOnSensor()
@@ -350,9 +355,11 @@ void CMainWidget::updateFirmware()
         return;
     const QString error = m_dataManager->connectTo2002(address);
     if (error.isEmpty()) {
-        if (SensorInfo* s = m_dataManager->sensorByMac(m_selectedMac))
+        if (SensorInfo* s = m_dataManager->sensorByMac(m_selectedMac)) {
+            m_dataManager->armConsoleLoad(s->m_macAddress, address);
             m_dataManager->startFirmwareUpload(path, s->m_macAddress,
                                                s->m_queriedOverTcp ? CTarrow::ipToString(s->m_ipAddress) : QString());
+        }
     } else {
         FinderUi::message(this, FinderUi::Warning, title,
                           tr("m_Unable to connect to the Ip address: ") + address + QStringLiteral("\r\n") + tr("m_Error: ")
@@ -381,10 +388,13 @@ void CMainWidget::onWrongUpdateFile()
 
 void CMainWidget::startConsoleLoad()
 {
-    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
-    if (!sensor || checkDuplicateIp(sensor->m_ipAddress, true))
+    // The sensor of the update we started, not whatever is selected now.
+    const QString address = m_dataManager->consoleLoadAddress();
+    if (address.isEmpty() || checkDuplicateIp(CTarrow::stringToIp(address), true)) {
+        onRejected();
         return;
-    m_dataManager->connectTo23(CTarrow::ipToString(sensor->m_ipAddress));
+    }
+    m_dataManager->connectTo23(address);
     if (!m_dataManager->sendConsoleLoad(m_lastFirmwarePath)) {
         enableActions(this);
         onRejected();
@@ -521,19 +531,89 @@ void CMainWidget::generateAutoStartFile()
         return;
     const QFileInfo chosenInfo(chosen);
     const QString path = chosenInfo.absolutePath() + QDir::separator() + chosenInfo.baseName() + QStringLiteral(".bat");
+    QStringList failed;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        writeAutoStartHeader(&file);
+        const QString nativeFolder = QDir::toNativeSeparators(folder);
+        QString relative = QDir(folder).relativeFilePath(program);
+        QStringList body;
+        body << QString() << nativeFolder.split(QDir::separator()).value(0)
+             << QStringLiteral("cd \"") + nativeFolder + QStringLiteral("\"")
+             << QStringLiteral("PATH=") + QString(nativeFolder).remove(QLatin1Char('"')) << QString()
+             << QStringLiteral("Start ") + relative + QStringLiteral(" ") + commandLine;
+        for (const QString& line : body)
+            file.write(line.toLatin1() + "\r\n");
+        file.write("End");
+    }
+    if (!file.commit())
+        failed << path;
+    // What the Linux desktop runs at log-in: a shell script with the batch
+    // file's commands beside it, and an autostart entry that starts the script.
+    QString scriptProgram, scriptFolder;
+    const QStringList arguments = buildArguments(mode, dialog.user(), scriptProgram, scriptFolder, false);
+    const QString script = chosenInfo.absolutePath() + QLatin1Char('/') + chosenInfo.baseName() + QStringLiteral(".sh");
+    if (!writeAutoStartScript(script, scriptProgram, scriptFolder, arguments))
+        failed << script;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString entry = config + QStringLiteral("/autostart/") + chosenInfo.baseName() + QStringLiteral(".desktop");
+    if (config.isEmpty() || !writeAutoStartEntry(entry, script))
+        failed << entry;
+    for (const QString& name : qAsConst(failed))
+        CLogger::displayMessage(QStringLiteral("Auto-start file \"%1\" could not be written").arg(name),
+                                QStringLiteral("LOG_EXCEPTION"));
+    if (!failed.isEmpty())
+        info(tr("m_The auto-start file could not be written: %1").arg(QDir::toNativeSeparators(failed.join(QStringLiteral(", ")))));
+}
+
+namespace {
+// One word for a POSIX shell: single-quoted, a quote inside written as '\''.
+QString shellWord(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+} // namespace
+
+bool CMainWidget::writeAutoStartScript(const QString& path, const QString& program, const QString& folder,
+                                       const QStringList& arguments)
+{
+    QStringList words{shellWord(program)};
+    for (const QString& argument : arguments)
+        words << shellWord(argument);
+    QString text = QStringLiteral("#!/bin/sh\n# Starts '%1' at log-in, as the batch file beside this script does.\n")
+                       .arg(CBrandSpecific::getConfigAppName());
+    text += QStringLiteral("cd ") + shellWord(folder) + QStringLiteral(" || exit 1\n");
+    text += QStringLiteral("PATH=") + shellWord(folder) + QStringLiteral("${PATH:+:$PATH}\nexport PATH\n");
+    text += QStringLiteral("exec ") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    writeAutoStartHeader(&file);
-    const QString nativeFolder = QDir::toNativeSeparators(folder);
-    QString relative = QDir(folder).relativeFilePath(program);
-    QStringList body;
-    body << QString() << nativeFolder.split(QDir::separator()).value(0)
-         << QStringLiteral("cd \"") + nativeFolder + QStringLiteral("\"")
-         << QStringLiteral("PATH=") + QString(nativeFolder).remove(QLatin1Char('"')) << QString()
-         << QStringLiteral("Start ") + relative + QStringLiteral(" ") + commandLine;
-    for (const QString& line : body)
-        file.write(line.toLatin1() + "\r\n");
-    file.write("End");
-    file.commit();
+        return false;
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return false;
+    return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+bool CMainWidget::writeAutoStartEntry(const QString& path, const QString& script)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    // Exec of a desktop entry: a double-quoted argument, with ", `, $ and \ escaped.
+    QString quoted;
+    for (const QChar c : script) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=\"%2\"\nTerminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(CBrandSpecific::getConfigAppName(), quoted);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
 }

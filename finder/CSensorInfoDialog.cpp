@@ -74,8 +74,8 @@ void CSensorInfoDialog::fill(const SensorInfo& s)
     QString cpuText = QString::number(uchar(cpu.at(3)));
     if (s.m_hardwareNumber == 2 || s.m_hardwareNumber == 4)
         cpuText += tr(".") + QString::number(s.m_cpuBoardRevision);
-    // The gateway as the sensor list shows it.
-    const QString gateway = CTarrow::ipToString(s.m_gateway);
+    // From protocol 2 on, a gateway equal to the address means none (the sensor list shows the same).
+    const QString gateway = s.m_protocolVersion > 1 && s.m_gateway == s.m_ipAddress ? QString() : CTarrow::ipToString(s.m_gateway);
     QList<QPair<QString, QString>> rows{
         {tr("m_IP(online)"), CTarrow::ipToString(s.m_ipAddress)},
         {tr("m_Hardware"), CBrandSpecific::getHWPlatformString(s.m_hardwareNumber)},

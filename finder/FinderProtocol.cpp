@@ -4,6 +4,25 @@
 
 namespace FinderProtocol {
 
+bool takeMessages(QByteArray& buffer, QList<QByteArray>& out, int maxSize)
+{
+    int pos = 0;
+    bool ok = true;
+    while (buffer.size() - pos >= 4) {
+        const quint32 total = CTarrow::byte4ToInt(buffer, pos);
+        if (total < 6 || total > quint32(maxSize)) {
+            ok = false;
+            break;
+        }
+        if (quint32(buffer.size() - pos) < total)
+            break;
+        out << buffer.mid(pos, int(total));
+        pos += int(total);
+    }
+    buffer.remove(0, pos);
+    return ok;
+}
+
 namespace {
 
 QByteArray header(int total, uchar command)

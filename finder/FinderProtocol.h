@@ -3,6 +3,7 @@
 #include <SensorInfo.h>
 
 #include <QByteArray>
+#include <QList>
 
 // The bytes the finder exchanges with sensors: requests it sends on UDP 2001 and
 // TCP 2003, and the sensor replies it reads. Shared by the finder and the sensor
@@ -29,6 +30,12 @@ enum : uchar {
 
 // Longest message the finder accepts on port 2003; longer totals are refused.
 constexpr int MaxMessageSize = 64 * 1024;
+
+// Cuts the complete length-prefixed messages off the front of a connection's
+// receive buffer into `out`; an incomplete tail stays for the next read. False
+// when a length below 6 or above `maxSize` shows that the stream is out of step
+// (the messages before it are still given; the buffer is left at the bad one).
+bool takeMessages(QByteArray& buffer, QList<QByteArray>& out, int maxSize = MaxMessageSize);
 
 QByteArray findRequest(quint32 pcIp, quint32 pcMask);
 QByteArray findOtherRequest(quint32 pcIp);

@@ -43,6 +43,8 @@ QMessageBox::StandardButton FinderUi::message(QWidget* parent, Icon icon, const 
     case NoIcon: break;
     }
     QMessageBox box(qtIcon, title, text, buttons, parent);
+    // Texts carry names from the network (sensor names): never markup or links.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
@@ -77,11 +79,19 @@ QString FinderUi::openFileName(QWidget* parent, const QString& caption, const QS
     return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }
 
-bool FinderUi::startDetached(const QString& program, const QStringList& arguments, const QString& folder)
+bool FinderUi::startDetached(const QString& program, const QStringList& arguments, const QString& folder,
+                             const QProcessEnvironment& environment)
 {
     if (launchHandler())
-        return launchHandler()(Launch{program, arguments, folder});
-    const bool ok = QProcess::startDetached(program, arguments, folder);
+        return launchHandler()(Launch{program, arguments, folder, environment});
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    // The child gets its own environment; the finder's stays as it is.
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
+    const bool ok = process.startDetached();
     if (!ok)
         CLogger::displayMessage(QStringLiteral("Could not start %1").arg(program), QStringLiteral("LOG_EXCEPTION"));
     return ok;

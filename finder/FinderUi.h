@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <functional>
@@ -30,6 +31,8 @@ public:
         QString program;
         QStringList arguments;
         QString folder;
+        // Empty: the child inherits the finder's environment.
+        QProcessEnvironment environment;
     };
     using LaunchHandler = std::function<bool(const Launch&)>;
 
@@ -43,7 +46,8 @@ public:
     static QString openFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter);
     // Starts a program as a separate process with an argument list (never a
     // shell string); false when it could not be started.
-    static bool startDetached(const QString& program, const QStringList& arguments, const QString& folder);
+    static bool startDetached(const QString& program, const QStringList& arguments, const QString& folder,
+                              const QProcessEnvironment& environment = QProcessEnvironment());
 
     static void setMessageHandler(const MessageHandler& handler);
     static void setDialogHandler(const DialogHandler& handler);

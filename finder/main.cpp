@@ -1,6 +1,7 @@
 // The finder: lists the sensors on the network and starts the configuration
 // program for one of them or for a simulated sensor type.
 #include "CFinderContext.h"
+#include "CLoginDialog.h"
 #include "CMainWidget.h"
 #include "CSingleInstance.h"
 #include "CZentoFind.h"
@@ -46,6 +47,12 @@ int main(int argc, char** argv)
         CSingleInstance::notifyRunning();
         delete app;
         return 0;
+    }
+    // No administrator password yet (first start, or a file without one): the
+    // passwords are set before anything else; without them the finder ends.
+    if (!CUserAdministrationDialog::runFirstStart()) {
+        delete app;
+        return 1;
     }
     auto* window = new CZentoFind(nullptr);
     window->setup();

@@ -184,6 +184,12 @@ bool CDataManager::parseRequest(const QByteArray& datagram, SensorInfo& info)
         refuse(QStringLiteral("name of %1 bytes beyond the end").arg(nameLength));
         return false;
     }
+    // The length field covers the whole request; a smaller one does not
+    // describe this datagram.
+    if (total < quint32(RequestFixedSize + nameLength)) {
+        refuse(QStringLiteral("length field %1 below the request's %2 bytes").arg(total).arg(RequestFixedSize + nameLength));
+        return false;
+    }
     SensorInfo decoded;
     decoded.m_macAddress = CTarrow::byte6ToInt(datagram, 8);
     decoded.m_dhcp = datagram.at(14) != 0 ? 1 : 0;

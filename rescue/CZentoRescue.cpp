@@ -70,6 +70,7 @@ bool CZentoRescue::parseArgs(const QStringList& args)
     if (!CRescueSettings::getInstance()->parseArgs(args)) {
         print(QStringLiteral("\n") + tr("m_Invalid arguments") + QStringLiteral("\n"));
         print(usageText());
+        m_argumentStatus = 2;
         return false;
     }
     // Say what the answer will carry: besides the jobs flag it sends the stored
@@ -155,7 +156,11 @@ void CZentoRescue::onSensorDataReceived(const SensorInfo& info)
     if (!settings->buildResponse(response))
         return;
     m_answered = true;
-    if (CDataManager::getInstance()->send(response))
+    if (CDataManager::getInstance()->send(response)) {
         print(QStringLiteral("\n") + tr("m_Sending response completed") + QStringLiteral("\n\n"));
-    QCoreApplication::quit();
+        QCoreApplication::quit();
+        return;
+    }
+    // The sensor got nothing: the caller must not read success.
+    QCoreApplication::exit(1);
 }

@@ -22,6 +22,9 @@ public:
     // True when the event loop should run; `args` includes the program name.
     bool parseArgs(const QStringList& args);
     bool parseArgs(int argc, const char* const* argv);
+    // Exit status when parseArgs returned false: 0 after "-help", 2 after
+    // invalid arguments (a failure never ends with the status of success).
+    int argumentStatus() const { return m_argumentStatus; }
     void start();
 
     // A graphical application runs the dialog mode.
@@ -38,4 +41,5 @@ public slots:
 
 private:
     bool m_answered = false;
+    int m_argumentStatus = 0;
 };

@@ -27,6 +27,8 @@ int main(int argc, char** argv)
     if (rescue->parseArgs(args)) {
         rescue->start();
         code = app->exec();
+    } else {
+        code = rescue->argumentStatus();
     }
     delete rescue;
     app.reset();

@@ -225,6 +225,12 @@ QList<QByteArray> CQueryRole::received() const
     return m_received;
 }
 
+void CQueryRole::clearReceived()
+{
+    QMutexLocker lock(&m_mutex);
+    m_received.clear();
+}
+
 int CQueryRole::connections() const
 {
     QMutexLocker lock(&m_mutex);
@@ -405,6 +411,12 @@ void CConsoleRole::setScript(bool askTakeOver, bool askPassword, int expectedFil
     m_verdictSent = false;
 }
 
+void CConsoleRole::setVerdictText(const QByteArray& text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_verdict = text;
+}
+
 QByteArray CConsoleRole::received() const
 {
     QMutexLocker lock(&m_mutex);
@@ -448,7 +460,10 @@ void CConsoleRole::onReadyRead(QTcpSocket* client)
         const int at = m_received.indexOf("\n\nlo\n");
         if (!m_verdictSent && at >= 0 && m_received.size() - at - 5 >= m_expected) {
             m_verdictSent = true;
-            out += m_succeed ? QByteArray("\r\nload ") + QByteArray("successful\r\n") : QByteArray("\r\nERROR\r\n");
+            if (!m_verdict.isEmpty())
+                out += m_verdict;
+            else
+                out += m_succeed ? QByteArray("\r\nload ") + QByteArray("successful\r\n") : QByteArray("\r\nERROR\r\n");
         }
     }
     if (!out.isEmpty())

@@ -86,6 +86,7 @@ public:
     void push(const QByteArray& bytes);
 
     QList<QByteArray> received() const;
+    void clearReceived();
     int connections() const;
 
 private:
@@ -160,6 +161,8 @@ public:
 
     // `expectedFileBytes`: how many file bytes follow the load command.
     void setScript(bool askTakeOver, bool askPassword, int expectedFileBytes, bool succeed);
+    // Printed instead of the verdict of setScript when not empty.
+    void setVerdictText(const QByteArray& text);
     QByteArray received() const;
 
 private:
@@ -176,5 +179,6 @@ private:
     int m_expected = 0;
     bool m_succeed = true;
     bool m_verdictSent = false;
+    QByteArray m_verdict;
     QByteArray m_received;
 };

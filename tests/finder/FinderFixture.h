@@ -32,7 +32,7 @@ inline QApplication* testApp()
     static char name[] = "FinderTests";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
-        CLogger::setStderrEnabled(false);
+        CLogger::setStderrEnabled(qEnvironmentVariableIsSet("ZENTO_TEST_LOG"));
         new QApplication(argc, argv);
         // Window geometry is saved through QSettings: keep it out of the user's settings.
         static QTemporaryDir settings;
@@ -116,6 +116,7 @@ protected:
         ASSERT_FALSE(staged.isEmpty());
         copyTree(staged + QStringLiteral("/Data"), m_bin + QStringLiteral("/Data"));
         copyTree(staged + QStringLiteral("/Help"), m_bin + QStringLiteral("/Help"));
+        copyTree(staged + QStringLiteral("/support"), m_bin + QStringLiteral("/support"));
         QFile::remove(m_bin + QStringLiteral("/Data/Preferences_Find.xml"));
         QFile::remove(m_bin + QStringLiteral("/Data/Global_Preferences.xml"));
         QDir().mkpath(m_dir.path() + QStringLiteral("/Zento/Config"));

@@ -7,13 +7,16 @@ set -euo pipefail
 build=${1:-build-test}
 shot=${2:-}
 emu_out=$(mktemp)
-"$build/tests/bin/ZentoSensorEmulator" --bind 127.0.0.1 --finder-sensors 3 >"$emu_out" &
+"$build/tests/bin/ZentoSensorEmulator" --bind 127.0.0.1 --roles all --finder-sensors 3 >"$emu_out" &
 emu=$!
 trap 'kill $emu 2>/dev/null; rm -f "$emu_out"' EXIT
-for _ in $(seq 50); do grep -q query-port "$emu_out" && break; sleep 0.1; done
+for _ in $(seq 50); do grep -q rescue-port "$emu_out" && break; sleep 0.1; done
 export ZENTO_FINDER_PORT=0 ZENTO_FINDER_BIND=127.0.0.1 ZENTO_FINDER_BROADCAST=127.0.0.1
 export ZENTO_FINDER_SENSOR_PORT=$(awk '/discovery-port/ {print $2}' "$emu_out")
 export ZENTO_FINDER_QUERY_PORT=$(awk '/query-port/ {print $2}' "$emu_out")
+export ZENTO_FINDER_FIRMWARE_PORT=$(awk '/firmware-port/ {print $2}' "$emu_out")
+export ZENTO_FINDER_CONSOLE_PORT=$(awk '/console-port/ {print $2}' "$emu_out")
+export ZENTO_SUPPORT_FTP_PORT=$(awk '/ftp-port/ {print $2}' "$emu_out")
 export ZENTO_FINDER_PC_ADDRESS=127.0.0.1 ZENTO_FINDER_INSTANCE=ZentoFindDemo
 finder="$build/dist/Zento/bin/ZentoFind"
 if [ -z "$shot" ]; then

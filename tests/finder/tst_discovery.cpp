@@ -6,6 +6,8 @@
 #include <CZentoFind.h>
 
 #include <QComboBox>
+#include <QRandomGenerator>
+#include <QUdpSocket>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -179,7 +181,9 @@ TEST_F(FinderDiscovery, ImplausibleQueryMessageClosesTheConnection)
 
 TEST_F(FinderDiscovery, NetworkSettingsAreSentAndConfirmed)
 {
-    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "old")});
+    // The sensor sits at the emulator's address, so its answer comes from the
+    // address the request was meant for.
+    startEmulator({emulatedSensor(0x001A2B000001, "127.0.0.1", "old")});
     CMainWidget* w = makeWidget();
     CZentoFind window;
     CFinderContext::getInstance()->setMainWindow(&window);
@@ -199,7 +203,7 @@ TEST_F(FinderDiscovery, NetworkSettingsAreSentAndConfirmed)
     };
     w->onSet();
     EXPECT_EQ(prefix, 8);
-    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); }));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); })) << m_messages.join(QLatin1Char(124)).toStdString();
     ASSERT_EQ(m_discovery->receivedWithCommand(2).size(), 1);
     FinderProtocol::NetworkSettings sent;
     ASSERT_TRUE(FinderProtocol::parseNetworkSettingsRequest(m_discovery->receivedWithCommand(2).first(), sent));
@@ -242,4 +246,89 @@ TEST_F(FinderDiscovery, SoftResetReachesTheSensor)
     w->dataManager()->softReset(w->dataManager()->sensorList()->first());
     ASSERT_TRUE(waitUntil([&] { return m_discovery->receivedWithCommand(38).size() == 1; }));
     EXPECT_EQ(m_discovery->receivedWithCommand(38).first().toHex(), QByteArray("0000000c0126001a2b000001"));
+}
+
+TEST_F(FinderDiscovery, QueryReaderKeepsPiecesAndTellsWhenNoAnswerComes)
+{
+    startEmulator({}, "127.0.0.2");
+    m_query->setAnswers(false, false); // the test writes the sensor's side
+    const SensorInfo sensor = emulatedSensor(0x001A2B000010, "127.0.0.2", "slow");
+    const QByteArray reply = FinderProtocol::buildReply(sensor, FinderProtocol::CmdIdentify, false, 0);
+    CMainWidget* w = makeWidget();
+    CDataManager* dm = w->dataManager();
+    dm->setReplyTimeout(20000); // the slow reply below stays within it
+    const auto ask = [&] {
+        w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.2"));
+        w->onAddIp();
+        ASSERT_TRUE(waitUntil([&] { return m_query->received().size() >= 2; }));
+        m_query->clearReceived();
+    };
+    // Two messages in one write: a status-only message and then the reply; both are read.
+    ask();
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdNothing, 0, false, 0) + reply);
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    dm->findSensors();
+    w->activeTable()->setRowCount(0);
+    // A reply that arrives byte by byte, stalling longer than 2 s after its
+    // length: kept in the buffer, in step, while the window goes on.
+    ask();
+    for (int i = 0; i < reply.size(); ++i) {
+        m_query->push(reply.mid(i, 1));
+        pump(i == 4 ? 2200 : 5);
+    }
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    EXPECT_EQ(dm->sensorList()->first()->m_sensorName, QStringLiteral("slow"));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+    // No reply at all: the user is told, once.
+    dm->setReplyTimeout(200);
+    ask();
+    ASSERT_TRUE(waitUntil([&] { return !m_messages.isEmpty(); }));
+    pump(300);
+    EXPECT_EQ(m_messages, QStringList{"m_The sensor did not answer in time."});
+}
+
+TEST_F(FinderDiscovery, SettingsResultsCountOnlyForOurOwnRequest)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "127.0.0.1", "s")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    CDataManager* dm = w->dataManager();
+    dm->setReplyTimeout(400);
+    const int finds = m_discovery->receivedWithCommand(FinderProtocol::CmdFind).size();
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress(QStringLiteral("127.0.0.5")), 0));
+    const auto result = [&](quint16 status) {
+        return FinderProtocol::buildStatusReply(FinderProtocol::CmdNetworkSettings, status, true, ip("127.0.0.1"));
+    };
+    // Nobody asked: neither the sensor's address nor random datagrams count.
+    m_discovery->sendTo(result(0), dm->boundPort());
+    QRandomGenerator random(17);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray junk = result(quint16(random.bounded(3)));
+        for (int j = 0; j < junk.size(); ++j)
+            if (j != 5 && (j < 8 || j > 11) && random.bounded(2))
+                junk[j] = char(random.bounded(256));
+        stranger.writeDatagram(junk, QHostAddress(QHostAddress::LocalHost), dm->boundPort());
+    }
+    pump(300);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+    // Asked of the sensor at 127.0.0.1 (which does not answer): another host's
+    // result does not count; the time-out is reported, and a late result is ignored.
+    m_discovery->setSensors({});
+    SensorInfo settings = emulatedSensor(0x001A2B000001, "127.0.0.9", "s");
+    dm->setNetworkSettings(&settings, true, ip("127.0.0.1"));
+    stranger.writeDatagram(result(0), QHostAddress(QHostAddress::LocalHost), dm->boundPort());
+    ASSERT_TRUE(waitUntil([&] { return !m_messages.isEmpty(); }));
+    EXPECT_EQ(m_messages, QStringList{"m_The sensor did not answer in time."});
+    m_discovery->sendTo(result(0), dm->boundPort());
+    pump(300);
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_discovery->receivedWithCommand(FinderProtocol::CmdFind).size(), finds); // no search was started
+    // The sensor's own answer in time counts, once.
+    dm->setNetworkSettings(&settings, true, ip("127.0.0.1"));
+    m_discovery->sendTo(result(1), dm->boundPort());
+    m_discovery->sendTo(result(0), dm->boundPort());
+    ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }));
+    pump(500);
+    EXPECT_EQ(m_messages.mid(1), QStringList{"m_Change IP failed"});
 }

@@ -204,12 +204,17 @@ TEST_F(FinderFirmware, ConsoleLoadReportsItsOutcome)
     EXPECT_TRUE(m_messages.contains(QStringLiteral("m_take over running telnet session (y/N) ?")));
     ASSERT_TRUE(waitUntil([&] { return m_query->received().contains(FinderProtocol::loadResult(true)); }));
     EXPECT_TRUE(m_console->received().startsWith("y\n\nlo\n") || m_console->received().contains("\n\nlo\n"));
-    // The sensor's answer to the result ends the path.
+    // The sensor's answer to the result ends the path; a second answer is not ours.
     m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdLoadResult, 0, false, 0));
-    pump(200);
-    EXPECT_FALSE(m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")));
     m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdLoadResult, 4, false, 0));
-    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Failed to restore sensor specific files")); }));
+    pump(300);
+    EXPECT_FALSE(m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")));
+    EXPECT_FALSE(m_messages.contains(QStringLiteral("m_Failed to restore sensor specific files")));
+    // Nor is a new load request: no update of ours waits for one.
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
+    pump(300);
+    EXPECT_EQ(m_query->received().count(FinderProtocol::loadResult(true)), 1);
+    EXPECT_EQ(m_query->received().count(FinderProtocol::loadResult(false)), 0);
 }
 
 TEST_F(FinderFirmware, ConsoleErrorIsReportedAsNotLoaded)
@@ -233,8 +238,65 @@ TEST_F(FinderFirmware, ConsoleErrorIsReportedAsNotLoaded)
     m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
     ASSERT_TRUE(waitUntil([&] { return m_query->received().contains(FinderProtocol::loadResult(false)); }));
     EXPECT_FALSE(w->dataManager()->consoleLoadOk());
-    // Not enough memory on the sensor.
-    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 1, false, 0));
+    // The sensor's restore failure ends the path with its message.
+    m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdLoadResult, 4, false, 0));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Failed to restore sensor specific files")); }));
+}
+
+TEST_F(FinderFirmware, ConsoleLoadOnlyForOurOwnUpdateWithOneResult)
+{
+    startSensor("127.0.0.2");
+    CMainWidget* w = makeFinder();
+    w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.2"));
+    w->onAddIp();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    const auto askForLoad = [&](quint16 status) {
+        const int before = m_query->connections();
+        ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return m_query->connections() == before + 1; }));
+        m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, status, false, 0));
+    };
+    // No update of ours: the request opens no console and sends no result.
+    askForLoad(0);
+    pump(400);
+    EXPECT_TRUE(m_console->received().isEmpty());
+    EXPECT_FALSE(m_query->received().contains(FinderProtocol::loadResult(true)));
+    EXPECT_FALSE(m_query->received().contains(FinderProtocol::loadResult(false)));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+
+    // Our update: "load successful" and then "ERROR" in one read give one result, 0.
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 10);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->dataManager()->updateMac() == 0; }));
+    m_console->setScript(false, false, 10, true);
+    m_console->setVerdictText("\r\nload successful\r\nERROR\r\n");
+    // The update went to 127.0.0.2: a request on a connection to another sensor is not ours.
+    {
+        CSensorEmulator other(QHostAddress(QStringLiteral("127.0.0.3")));
+        auto* otherQuery = new CQueryRole(m_query->port());
+        otherQuery->setAnswers(false, false);
+        other.addRole(otherQuery);
+        ASSERT_TRUE(other.start());
+        ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.3")).isEmpty());
+        ASSERT_TRUE(waitUntil([&] { return otherQuery->connections() == 1; }));
+        otherQuery->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
+        pump(400);
+        EXPECT_TRUE(m_console->received().isEmpty());
+        EXPECT_TRUE(otherQuery->received().isEmpty());
+        other.stop();
+    }
+    askForLoad(0);
+    ASSERT_TRUE(waitUntil([&] { return m_query->received().contains(FinderProtocol::loadResult(true)); }));
+    pump(300);
+    EXPECT_EQ(m_query->received().count(FinderProtocol::loadResult(true)), 1);
+    EXPECT_FALSE(m_query->received().contains(FinderProtocol::loadResult(false)));
+
+    // Another update whose sensor has no free memory: told once.
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 10);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return w->dataManager()->updateMac() == 0; }));
+    askForLoad(1);
     ASSERT_TRUE(waitUntil([&] {
         return m_messages.contains(QStringLiteral("m_Update failed!!! Free memory(RAM) not available on sensor"));
     }));

@@ -2,6 +2,8 @@
 // program, folder and switches a launch hands to the process start.
 #include "FinderFixture.h"
 
+#include <QProcess>
+
 #include <CAutoStartFileDialog.h>
 #include <CSensorTypeCatalog.h>
 #include <CZentoFind.h>
@@ -76,6 +78,7 @@ TEST_F(FinderLaunch, SimulationRowsStartOfflineWithTheirChoices)
     capability->setCurrentIndex(1);
     sim->setCurrentCell(1, 1);
     w->onSelectionChangedSimulation(sim->item(1, 1));
+    const QByteArray pathBefore = qgetenv("PATH");
     w->onConfig(); // offline: no administrator check, no question
     ASSERT_EQ(m_launches.size(), 1);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
@@ -84,8 +87,17 @@ TEST_F(FinderLaunch, SimulationRowsStartOfflineWithTheirChoices)
                            "/brand=", "Zento"}));
     EXPECT_EQ(QFileInfo(m_launches.first().program).fileName(), QStringLiteral("ZentoConfigApp"));
     EXPECT_EQ(QDir::cleanPath(m_launches.first().folder), QDir::cleanPath(versionFolder()));
-    // The started program's folder leads the finder's PATH from now on.
-    EXPECT_TRUE(qgetenv("PATH").startsWith(QFile::encodeName(m_launches.first().folder)));
+    // The started program's folder leads the child's PATH; the finder's own
+    // PATH stays as it was, so a second launch does not make it grow.
+    const QString folder = m_launches.first().folder;
+    EXPECT_EQ(m_launches.first().environment.value(QStringLiteral("PATH")),
+              folder + QDir::listSeparator() + QString::fromLocal8Bit(pathBefore));
+    EXPECT_EQ(qgetenv("PATH"), pathBefore);
+    w->onConfig();
+    ASSERT_EQ(m_launches.size(), 2);
+    EXPECT_EQ(m_launches.last().environment.value(QStringLiteral("PATH")),
+              m_launches.first().environment.value(QStringLiteral("PATH")));
+    EXPECT_EQ(qgetenv("PATH"), pathBefore);
 }
 
 TEST_F(FinderLaunch, ConfiguringASensorNeedsAnAdministratorAndConfirmation)
@@ -177,7 +189,8 @@ TEST_F(FinderLaunch, OtherProductLineLaunchAsksForItsInstallation)
     w->launchConfigFromQm7Folder();
     EXPECT_EQ(m_messages.last(), QStringLiteral("m_Invalid Installation path selected"));
     EXPECT_TRUE(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")).isEmpty());
-    // A folder with the map (no entry for this firmware): the version box, then the start.
+    // A folder with the map but no entry for this firmware: the version box and
+    // no start (there is no program to start).
     const QString install = m_dir.path() + QStringLiteral("/qm7");
     QDir().mkpath(install + QStringLiteral("/Find/Data"));
     CPreferences map;
@@ -186,11 +199,22 @@ TEST_F(FinderLaunch, OtherProductLineLaunchAsksForItsInstallation)
     m_fileAnswer = install;
     w->launchConfigFromQm7Folder();
     EXPECT_EQ(m_messages.last().left(30), QStringLiteral("m_The software corresponding t"));
+    EXPECT_TRUE(m_launches.isEmpty());
+    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")), install);
+    // The firmware text is looked up with unsigned bytes: 1.2.0.200, not 1.2.0.-56.
+    w->dataManager()->sensorList()->first()->m_firmwareVersion = 0x010200C8;
+    map.setStringValue(QStringLiteral("Sensor.1"), QStringLiteral("1.2.0.200"), QStringLiteral("3.1"));
+    ASSERT_TRUE(map.saveToXmlFile(install + QStringLiteral("/Find/Data/FirmwareToHMIMap.xml")));
+    m_messages.clear();
+    w->launchConfigFromQm7Folder();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(m_launches.size(), 1);
     EXPECT_EQ(m_launches.first().arguments,
               (QStringList{"/capability=", "2", "/type=", "1", "/mode=", "config", "/ipaddress=", "10.0.0.7", "/brand=",
                            "Zento"}));
-    EXPECT_EQ(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("install_dir_QM7")), install);
+    EXPECT_TRUE(m_launches.first().folder.endsWith(QStringLiteral("/Sensor.1/3.1"))) << m_launches.first().folder.toStdString();
+    EXPECT_EQ(CMainWidget::firmwareText(0x010200C8), QStringLiteral("1.2.0.200"));
+    EXPECT_EQ(CMainWidget::firmwareText(0xFF80007F), QStringLiteral("255.128.0.127"));
     // View of a sensor in configuration mode is refused.
     w->launchViewFromQm7Folder();
     EXPECT_EQ(m_launches.size(), 1);
@@ -209,8 +233,11 @@ TEST_F(FinderLaunch, AutoStartFileStartsTheSimulation)
         EXPECT_EQ(dialog->mode(), QStringLiteral("offline"));
         return int(QDialog::Accepted);
     };
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
     m_fileAnswer = m_dir.path() + QStringLiteral("/my.start.cmd");
     w->generateAutoStartFile();
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
     QFile file(m_dir.path() + QStringLiteral("/my.bat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -218,6 +245,40 @@ TEST_F(FinderLaunch, AutoStartFileStartsTheSimulation)
     EXPECT_TRUE(text.contains("REM   1: Standard\r\n"));
     EXPECT_TRUE(text.contains("Start ZentoConfigApp /capability= 1 /hardware= 1 /type= 1 /mode= offline /user= admin /brand= Zento\r\n"));
     EXPECT_TRUE(text.endsWith("\r\nEnd"));
+    // What Linux runs at log-in: the autostart entry starts the script beside the batch file.
+    QFile entry(m_dir.path() + QStringLiteral("/config/autostart/my.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray desktop = entry.readAll();
+    EXPECT_TRUE(desktop.startsWith("[Desktop Entry]\nType=Application\n"));
+    EXPECT_TRUE(desktop.contains("Exec=\"" + QFile::encodeName(m_dir.path()) + "/my.sh\"\n")) << desktop.constData();
+    const QString script = m_dir.path() + QStringLiteral("/my.sh");
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
+    // The script, run with a stand-in program, starts it with the batch file's arguments.
+    const QString program = versionFolder() + QStringLiteral("/ZentoConfigApp");
+    QFile stand(program);
+    ASSERT_TRUE(stand.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stand.write("#!/bin/sh\nprintf '%s|' \"$@\"; printf '%s' \"${PATH%%:*}\"\n");
+    stand.close();
+    stand.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess run;
+    run.start(QStringLiteral("/bin/sh"), {script});
+    ASSERT_TRUE(run.waitForFinished(10000));
+    const QByteArray output = run.readAllStandardOutput();
+    EXPECT_TRUE(output.startsWith("/capability=|1|/hardware=|1|/type=|1|/mode=|offline|/user=|admin|/brand=|Zento|"))
+        << output.constData();
+    EXPECT_TRUE(output.endsWith("/Config/1.0.0.0")) << output.constData(); // the launch folder leads PATH
+    // A file that cannot be written is reported, never silent.
+    m_fileAnswer = m_dir.path() + QStringLiteral("/missing/folder/x.bat");
+    w->generateAutoStartFile();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("m_The auto-start file could not be written: ")))
+        << m_messages.first().toStdString();
+    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("x.bat")));
+    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("x.sh")));
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(FinderAutoStartDialog, UserGroupOnlyForView)

@@ -13,6 +13,9 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -43,6 +46,15 @@ TEST_F(FinderShell, LoginVerifiesTheStoredHash)
         if (QLatin1String(c.user) == QLatin1String("user"))
             EXPECT_EQ(m_messages, QStringList{"m_You have entered a wrong password"});
     }
+    // An empty password never logs in, even where an older file holds its hash.
+    setPassword("worker_password", "");
+    {
+        CFinderContext::getInstance()->setCurrentUser(QStringLiteral("user"));
+        CLoginDialog dialog(nullptr, false);
+        dialog.userType()->setCurrentIndex(1);
+        dialog.onOK();
+        EXPECT_EQ(CFinderContext::getInstance()->currentUser(), QStringLiteral("user"));
+    }
     // A missing or mangled stored text never logs in, not even with an empty password.
     prefs()->setStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"), QStringLiteral("secret"));
     CFinderContext::getInstance()->setCurrentUser(QStringLiteral("user"));
@@ -67,6 +79,106 @@ TEST_F(FinderShell, RememberedLoginIsStoredOnlyWhenAsked)
     QFile file(m_bin + QStringLiteral("/Data/Preferences_Find.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("secret"));
+    // The remembered name grants nothing: a new session starts logged out, even
+    // with "admin" (or a login "disable" flag) written into the file by hand.
+    CFinderContext* context = CFinderContext::getInstance();
+    saved.setBoolValue(QStringLiteral("admin"), QStringLiteral("disable"), true);
+    ASSERT_TRUE(saved.saveToXmlFile(m_bin + QStringLiteral("/Data/Preferences_Find.xml")));
+    context->reset();
+    context->init();
+    EXPECT_FALSE(context->isLoginDisabled());
+    makeWidget();
+    EXPECT_EQ(context->currentUser(), QStringLiteral("user"));
+    // It only preselects the user type of the login dialog.
+    prefs()->setStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser"), QStringLiteral("worker"));
+    CLoginDialog next(nullptr, false);
+    EXPECT_EQ(next.userType()->currentIndex(), 1);
+}
+
+TEST_F(FinderShell, FirstStartSetsBothPasswordsBeforeAnythingElse)
+{
+    CFinderContext* context = CFinderContext::getInstance();
+    // The shipped defaults hold no password: the first start asks for them.
+    EXPECT_TRUE(context->needsPasswords());
+    m_dialogAnswer = [](QDialog*) { return int(QDialog::Rejected); };
+    EXPECT_FALSE(CUserAdministrationDialog::runFirstStart()); // cancelled: the finder ends
+    bool firstStartDialog = false;
+    m_dialogAnswer = [&](QDialog* d) {
+        auto* dialog = qobject_cast<CUserAdministrationDialog*>(d);
+        if (!dialog)
+            return 0;
+        firstStartDialog = dialog->findChildren<QLabel*>().size() == 5; // four captions and the explanation
+        dialog->onOK(); // nothing typed
+        dialog->adminPassword()->setText(QStringLiteral("adm1n"));
+        dialog->adminRetype()->setText(QStringLiteral("adm1n"));
+        dialog->onOK(); // worker still empty
+        dialog->workerPassword()->setText(QStringLiteral("w0rk"));
+        dialog->workerRetype()->setText(QStringLiteral("w0rk"));
+        dialog->onOK();
+        return dialog->result();
+    };
+    ASSERT_TRUE(CUserAdministrationDialog::runFirstStart());
+    EXPECT_TRUE(firstStartDialog);
+    EXPECT_EQ(m_messages.count(QStringLiteral("m_A password must not be empty")), 2);
+    EXPECT_EQ(context->currentUser(), QStringLiteral("user"));
+    // Stored on disk: the next start does not ask again.
+    context->reset();
+    context->init();
+    EXPECT_FALSE(context->needsPasswords());
+    EXPECT_TRUE(CTarrow::verifyPassword(QStringLiteral("adm1n"), prefs()->getStringValue(QStringLiteral("admin"),
+                                                                                          QStringLiteral("administrator_password"))));
+    m_dialogAnswer = [](QDialog*) { ADD_FAILURE() << "asked again"; return 0; };
+    EXPECT_TRUE(CUserAdministrationDialog::runFirstStart());
+    // A hash the program would not write (ten million rounds) counts as none.
+    prefs()->setStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"),
+                            QStringLiteral("pbkdf2-sha256$10000000$c2FsdA==$") + QString(43, QLatin1Char('A'))
+                                + QLatin1Char('='));
+    EXPECT_TRUE(context->needsPasswords());
+}
+
+TEST_F(FinderShell, DamagedPreferencesAreKeptAsideNeverOverwritten)
+{
+    const QString path = m_bin + QStringLiteral("/Data/Preferences_Find.xml");
+    QFile defaults(m_bin + QStringLiteral("/Data/Defaults/DefaultPreferences_Find.xml"));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+    const QByteArray good = defaults.readAll();
+    QByteArray badUtf8 = good;
+    badUtf8.replace("<entry key=\"language\">en", "<entry key=\"language\">e\xff");
+    QByteArray huge = good;
+    huge.insert(huge.indexOf("</preferences>"), QByteArray(33 * 1024 * 1024, ' '));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty", QByteArray()},
+                 {"cut in half", good.left(good.size() / 2)},
+                 {"unclosed tag", QByteArray("<preferences><section name=\"admin\"><entry key=\"x\">1</entry>")},
+                 {"bad UTF-8 byte", badUtf8},
+                 {"over 32 MB", huge}};
+    CFinderContext* context = CFinderContext::getInstance();
+    for (const auto& c : cases) {
+        for (const QString& old : QDir(m_bin + QStringLiteral("/Data")).entryList({QStringLiteral("*.damaged-*")}))
+            QFile::remove(m_bin + QStringLiteral("/Data/") + old);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        m_messages.clear();
+        context->reset();
+        context->init();
+        // The damaged file is kept, byte for byte, under a time-stamped name.
+        const QStringList aside = QDir(m_bin + QStringLiteral("/Data")).entryList({QStringLiteral("Preferences_Find.xml.damaged-*")});
+        ASSERT_EQ(aside.size(), 1) << c.name;
+        QFile kept(m_bin + QStringLiteral("/Data/") + aside.first());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll() == c.bytes) << c.name;
+        // The user is told where it is; the finder goes on with the defaults.
+        ASSERT_EQ(m_messages.size(), 1) << c.name;
+        EXPECT_TRUE(m_messages.first().contains(aside.first())) << m_messages.first().toStdString();
+        EXPECT_EQ(prefs()->getStringValue(QStringLiteral("general"), QStringLiteral("language")), QStringLiteral("en"));
+        CPreferences fresh;
+        EXPECT_TRUE(fresh.loadFromXmlFile(path)) << c.name;
+    }
 }
 
 TEST_F(FinderShell, UserAdministrationStoresHashesAndLogsOut)
@@ -85,13 +197,18 @@ TEST_F(FinderShell, UserAdministrationStoresHashesAndLogsOut)
     EXPECT_EQ(m_messages.last(), QStringLiteral("m_Worker PassWord Mismatch"));
     dialog.adminPassword()->setText(QStringLiteral("new-admin"));
     dialog.adminRetype()->setText(QStringLiteral("new-admin"));
-    dialog.onOK(); // worker pair empty: the empty password
+    dialog.onOK(); // worker pair empty: refused, an empty password would let anyone in
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_A password must not be empty"));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    dialog.workerPassword()->setText(QStringLiteral("w0rk"));
+    dialog.workerRetype()->setText(QStringLiteral("w0rk"));
+    dialog.onOK();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(CFinderContext::getInstance()->currentUser(), QStringLiteral("user"));
     const QString stored = prefs()->getStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"));
     EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
     EXPECT_TRUE(CTarrow::verifyPassword(QStringLiteral("new-admin"), stored));
-    EXPECT_TRUE(CTarrow::verifyPassword(QString(),
+    EXPECT_TRUE(CTarrow::verifyPassword(QStringLiteral("w0rk"),
                                         prefs()->getStringValue(QStringLiteral("admin"), QStringLiteral("worker_password"))));
     EXPECT_EQ(prefs()->getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")), QStringLiteral("user"));
 }
@@ -151,8 +268,8 @@ TEST_F(FinderShell, ContextStartsFromTheDefaultPreferences)
     ASSERT_TRUE(saved.loadFromXmlFile(m_bin + QStringLiteral("/Data/Preferences_Find.xml")));
     EXPECT_EQ(saved.getStringValue(QStringLiteral("general"), QStringLiteral("install_dir")),
               m_dir.path() + QStringLiteral("/Zento"));
-    EXPECT_TRUE(saved.getStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password"))
-                    .startsWith(QStringLiteral("pbkdf2-sha256$")));
+    // No built-in password: the first start asks for them.
+    EXPECT_TRUE(saved.getStringValue(QStringLiteral("admin"), QStringLiteral("administrator_password")).isEmpty());
     EXPECT_EQ(CFinderContext::getInstance()->capabilityId(QStringLiteral("Advanced")), 2);
     EXPECT_EQ(CFinderContext::getInstance()->hardwareId(QStringLiteral("HW9")), -1);
     EXPECT_EQ(CFinderContext::getInstance()->hardwareName(2), QStringLiteral("HW2"));
@@ -227,4 +344,28 @@ TEST(FinderEndpointsEnv, ValuesFromTheEnvironment)
     EXPECT_EQ(e.consolePort, 23);
     for (const char* v : {"ZENTO_FINDER_PORT", "ZENTO_FINDER_BROADCAST", "ZENTO_FINDER_SENSOR_PORT", "ZENTO_FINDER_QUERY_PORT"})
         qunsetenv(v);
+}
+
+TEST_F(FinderShell, MessageBoxesShowNetworkNamesAsPlainText)
+{
+    // A sensor name may carry markup or links: the box shows it as it is.
+    FinderUi::setMessageHandler({});
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box && box->isVisible()) {
+                format = box->textFormat();
+                shown = box->text();
+                box->done(QMessageBox::Ok);
+            }
+        }
+    });
+    closer.start(20);
+    const QString name = QStringLiteral("<a href=\"http://x\">cam</a><b>!</b>");
+    FinderUi::message(nullptr, FinderUi::Question, QStringLiteral("t"), QStringLiteral("m_soft reset ") + name);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, QStringLiteral("m_soft reset ") + name);
 }

@@ -2,6 +2,8 @@
 // tools, the language switch, and the rights a double click needs.
 #include "FinderFixture.h"
 
+#include <QFileInfo>
+
 #include <CProgressDialog.h>
 #include <CZentoFind.h>
 
@@ -82,8 +84,13 @@ TEST_F(FinderWindow, SupportToolsStartWithTheSensorAddress)
     ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
     w->onTelnet23();
     ASSERT_EQ(m_launches.size(), 1);
-    EXPECT_TRUE(m_launches.last().program.endsWith(QStringLiteral("/support/telnet")));
-    EXPECT_EQ(m_launches.last().arguments, (QStringList{"10.0.0.5", "23"}));
+    // The console port is the configured one (the default endpoints say 23).
+    EXPECT_EQ(m_launches.last().program, QStringLiteral("/bin/sh"));
+    ASSERT_EQ(m_launches.last().arguments.size(), 3);
+    EXPECT_TRUE(m_launches.last().arguments.first().endsWith(QStringLiteral("/support/telnet")));
+    EXPECT_TRUE(QFileInfo::exists(m_launches.last().arguments.first())) << "shipped in the program folder";
+    EXPECT_EQ(m_launches.last().arguments.mid(1),
+              (QStringList{"10.0.0.5", QString::number(w->dataManager()->endpoints().consolePort)}));
     m_answer = QMessageBox::No;
     w->onDeleteJobsOnSensor();
     w->onBackupLicenses();
@@ -92,8 +99,10 @@ TEST_F(FinderWindow, SupportToolsStartWithTheSensorAddress)
     m_answer = QMessageBox::Yes;
     w->onBackupLicenses();
     ASSERT_EQ(m_launches.size(), 2);
-    EXPECT_TRUE(m_launches.last().program.endsWith(QStringLiteral("/support/ftp_get.sh")));
-    EXPECT_EQ(m_launches.last().arguments, QStringList{"10.0.0.5"});
+    ASSERT_EQ(m_launches.last().arguments.size(), 2);
+    EXPECT_TRUE(m_launches.last().arguments.first().endsWith(QStringLiteral("/support/ftp_get.sh")));
+    EXPECT_TRUE(QFileInfo::exists(m_launches.last().arguments.first()));
+    EXPECT_EQ(m_launches.last().arguments.last(), QStringLiteral("10.0.0.5"));
     // Two sensors on one address: nothing starts.
     SensorInfo twin = emulatedSensor(0x001A2B000002, "10.0.0.5");
     ASSERT_TRUE(m_discovery->sendTo(FinderProtocol::buildReply(twin, 240, true, ip("127.0.0.1")), w->dataManager()->boundPort()));

@@ -62,6 +62,12 @@ TEST(RescueRequest, RefusesMalformedDatagramsAndKeepsTheRecord)
         {"command 3", patched(ok, 5, "\x03"), false},
         {"status 1", patched(ok, 6, QByteArray::fromHex("0001")), false},
         {"name beyond the end", patched(ok, 27, "\x06"), false},
+        {"length field of the header alone", patched(ok, 0, QByteArray::fromHex("00000006")), false},
+        {"length field one short of the name", patched(ok, 0, [&] {
+             QByteArray b;
+             CTarrow::intTo4Byte(ok.size() - 1, b, 0);
+             return b;
+         }()), false},
         {"the program's own announcement", QByteArray("Rescue"), false},
         {"name length 0", noName, true},
         {"trailing bytes after the request", ok + QByteArray(10, '\0'), true},

@@ -66,7 +66,7 @@ TEST(RescueProgram, CommandLineWithoutAWaitPrintsUsage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         const ProgramRun r = runProgram(c.args);
-        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, c.invalid ? 2 : 0); // wrong arguments are a failure
         const QByteArray expected = (c.invalid ? QByteArray("\nInvalid arguments\n") : QByteArray()) + usage;
         EXPECT_EQ(r.out, expected);
     }

@@ -13,7 +13,6 @@
 TEST(TarrowPassword, KnownAnswersOfTheHash)
 {
     // PBKDF2-HMAC-SHA256 of "password" with salt "salt"
-    const QString salt = QString::fromLatin1(QByteArray("salt").toBase64());
     struct Case
     {
         int iterations;
@@ -21,13 +20,30 @@ TEST(TarrowPassword, KnownAnswersOfTheHash)
     };
     for (const Case& c : {Case{1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
                           Case{2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
-                          Case{4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"}}) {
-        const QString stored = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-                                   .arg(c.iterations)
-                                   .arg(salt, QString::fromLatin1(QByteArray::fromHex(c.hex).toBase64()));
-        EXPECT_TRUE(CTarrow::verifyPassword(QStringLiteral("password"), stored)) << c.iterations;
+                          Case{4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"}})
+        EXPECT_EQ(CTarrow::pbkdf2Sha256("password", "salt", c.iterations).toHex(), QByteArray(c.hex)) << c.iterations;
+
+    // A stored hash verifies only with an iteration count the program writes
+    // (1000..100000): a tampered count can neither weaken nor stall the login.
+    const QString salt = QString::fromLatin1(QByteArray("salt").toBase64());
+    struct Stored
+    {
+        int iterations;
+        bool accepted;
+    };
+    for (const Stored& c : {Stored{1, false}, Stored{999, false}, Stored{1000, true}, Stored{4096, true},
+                            Stored{100000, true}, Stored{100001, false}}) {
+        const QString stored =
+            QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                .arg(c.iterations)
+                .arg(salt, QString::fromLatin1(CTarrow::pbkdf2Sha256("password", "salt", c.iterations).toBase64()));
+        EXPECT_EQ(CTarrow::isPasswordHash(stored), c.accepted) << c.iterations;
+        EXPECT_EQ(CTarrow::verifyPassword(QStringLiteral("password"), stored), c.accepted) << c.iterations;
         EXPECT_FALSE(CTarrow::verifyPassword(QStringLiteral("passwore"), stored)) << c.iterations;
     }
+    // ten million rounds would cost about 90 s per attempt: refused unread
+    EXPECT_FALSE(CTarrow::isPasswordHash(QStringLiteral("pbkdf2-sha256$10000000$c2FsdA==$") + QString(43, QLatin1Char('A'))
+                                         + QLatin1Char('=')));
 }
 
 TEST(TarrowPassword, HashVerifiesRejectsAndIsSalted)

@@ -12,6 +12,10 @@
         <translation>...</translation>
     </message>
     <message>
+        <source>m_A password must not be empty</source>
+        <translation>Ein Passwort darf nicht leer sein.</translation>
+    </message>
+    <message>
         <source>m_AbortFirmwareUpdate_Flash2</source>
         <translation>Das Firmware-Update wurde abgebrochen: Der Sensor konnte die neue Firmware nicht in seinen Flash-Speicher schreiben.</translation>
     </message>
@@ -125,7 +129,7 @@
     </message>
     <message>
         <source>m_DontAskmePassword</source>
-        <translation>Nicht nach einem Passwort fragen</translation>
+        <translation>Benutzertyp merken</translation>
     </message>
     <message>
         <source>m_Enabled</source>
@@ -332,6 +336,10 @@
         <translation>Weiter</translation>
     </message>
     <message>
+        <source>m_No administrator password is set yet. Set the administrator and worker passwords before the finder starts.</source>
+        <translation>Es ist noch kein Administrator-Passwort gesetzt. Legen Sie die Passwörter für Administrator und Werker fest, bevor der Finder startet.</translation>
+    </message>
+    <message>
         <source>m_Not logged in</source>
         <translation>Nicht angemeldet</translation>
     </message>
@@ -502,8 +510,28 @@ Möchten Sie fortfahren?</translation>
         <translation>Subnetzmaske</translation>
     </message>
     <message>
+        <source>m_The auto-start file could not be written: %1</source>
+        <translation>Die Autostart-Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
         <source>m_The combination of IP address and subnet mask is invalid.</source>
         <translation>Die Kombination aus IP-Adresse und Subnetzmaske ist ungültig.</translation>
+    </message>
+    <message>
+        <source>m_The passwords could not be saved; they hold for this session only.</source>
+        <translation>Die Passwörter konnten nicht gespeichert werden; sie gelten nur für diese Sitzung.</translation>
+    </message>
+    <message>
+        <source>m_The preferences file %1 could not be read. The finder starts with default settings and does not change the file.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht gelesen werden. Der Finder startet mit Standardeinstellungen und lässt die Datei unverändert.</translation>
+    </message>
+    <message>
+        <source>m_The preferences file could not be read. It was kept as %1 and the finder starts with default settings.</source>
+        <translation>Die Einstellungsdatei konnte nicht gelesen werden. Sie wurde als %1 aufbewahrt, und der Finder startet mit Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <source>m_The sensor did not answer in time.</source>
+        <translation>Der Sensor hat nicht rechtzeitig geantwortet.</translation>
     </message>
     <message>
         <source>m_The software corresponding to the firmware version of the selected sensor is not installed on this PC. Please update PC software or contact support</source>

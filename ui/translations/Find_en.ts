@@ -12,6 +12,10 @@
         <translation>...</translation>
     </message>
     <message>
+        <source>m_A password must not be empty</source>
+        <translation>A password must not be empty.</translation>
+    </message>
+    <message>
         <source>m_AbortFirmwareUpdate_Flash2</source>
         <translation>The firmware update was aborted: the sensor could not write the new firmware to its flash memory.</translation>
     </message>
@@ -125,7 +129,7 @@
     </message>
     <message>
         <source>m_DontAskmePassword</source>
-        <translation>Do not ask me for a password</translation>
+        <translation>Remember my user type</translation>
     </message>
     <message>
         <source>m_Enabled</source>
@@ -332,6 +336,10 @@
         <translation>Next</translation>
     </message>
     <message>
+        <source>m_No administrator password is set yet. Set the administrator and worker passwords before the finder starts.</source>
+        <translation>No administrator password is set yet. Set the administrator and worker passwords before the finder starts.</translation>
+    </message>
+    <message>
         <source>m_Not logged in</source>
         <translation>Not logged in</translation>
     </message>
@@ -502,8 +510,28 @@ Do you want to continue?</translation>
         <translation>Subnet mask</translation>
     </message>
     <message>
+        <source>m_The auto-start file could not be written: %1</source>
+        <translation>The auto-start file could not be written: %1</translation>
+    </message>
+    <message>
         <source>m_The combination of IP address and subnet mask is invalid.</source>
         <translation>The combination of IP address and subnet mask is invalid.</translation>
+    </message>
+    <message>
+        <source>m_The passwords could not be saved; they hold for this session only.</source>
+        <translation>The passwords could not be saved; they hold for this session only.</translation>
+    </message>
+    <message>
+        <source>m_The preferences file %1 could not be read. The finder starts with default settings and does not change the file.</source>
+        <translation>The preferences file %1 could not be read. The finder starts with default settings and leaves the file unchanged.</translation>
+    </message>
+    <message>
+        <source>m_The preferences file could not be read. It was kept as %1 and the finder starts with default settings.</source>
+        <translation>The preferences file could not be read. It was kept as %1, and the finder starts with default settings.</translation>
+    </message>
+    <message>
+        <source>m_The sensor did not answer in time.</source>
+        <translation>The sensor did not answer in time.</translation>
     </message>
     <message>
         <source>m_The software corresponding to the firmware version of the selected sensor is not installed on this PC. Please update PC software or contact support</source>

@@ -138,9 +138,14 @@ public:
     // `salted` false is accepted for the older call form and changes nothing.
     static QString encrypt(const QString& password, bool salted = true);
     // True when `password` matches `stored` (a text of encrypt). Constant-time
-    // comparison; an empty or malformed stored text never matches.
+    // comparison; an empty or malformed stored text never matches, nor does one
+    // whose iteration count lies outside what encrypt writes (1000..100000).
     static bool verifyPassword(const QString& password, const QString& stored);
-    // Work factor of new hashes (default 100000, clamped to 1000..10000000).
+    // True when `stored` has the form encrypt writes, with an accepted count.
+    static bool isPasswordHash(const QString& stored);
+    // PBKDF2-HMAC-SHA256, one 32-byte block (empty for iterations < 1).
+    static QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations);
+    // Work factor of new hashes (default 100000, clamped to 1000..100000).
     // Stored hashes carry their own count, so raising it later keeps old
     // passwords valid; tests lower it to stay fast.
     static void setPasswordIterations(int iterations);

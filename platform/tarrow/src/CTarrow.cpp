@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kDefaultPasswordIterations = 100000;
 constexpr int kMinPasswordIterations = 1000;
-constexpr int kMaxPasswordIterations = 10000000;
+// The program never writes more than its default work factor, so a stored hash
+// that asks for more was not written by it (and could stall every login).
+constexpr int kMaxPasswordIterations = kDefaultPasswordIterations;
 std::atomic<int> g_passwordIterations{kDefaultPasswordIterations};
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
@@ -131,6 +133,8 @@ bool isNetworkOrBroadcast(quint32 ip, quint32 mask)
 
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
+    if (iterations < 1)
+        return QByteArray();
     // PBKDF2-HMAC-SHA256, one block (the hash is exactly one digest long).
     // The padded key blocks are built once; each round is then two hashes.
     constexpr int blockSize = 64;
@@ -595,19 +599,41 @@ QString CTarrow::encrypt(const QString& password, bool salted)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 
-bool CTarrow::verifyPassword(const QString& password, const QString& stored)
+namespace {
+// Splits a stored hash into its count, salt and digest; false for anything the
+// program does not write itself.
+bool splitPasswordHash(const QString& stored, int& iterations, QByteArray& salt, QByteArray& expected)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts.at(0) != QLatin1String("pbkdf2-sha256"))
         return false;
     bool ok = false;
-    const int iterations = parts.at(1).toInt(&ok);
-    // bounded so that a tampered file cannot stall the login
-    if (!ok || iterations < 1 || iterations > kMaxPasswordIterations)
+    iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < kMinPasswordIterations || iterations > kMaxPasswordIterations)
         return false;
-    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
-    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
-    if (salt.isEmpty() || expected.size() != kHashBytes)
+    salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    expected = QByteArray::fromBase64(parts.at(3).toLatin1());
+    return !salt.isEmpty() && expected.size() == kHashBytes;
+}
+} // namespace
+
+bool CTarrow::isPasswordHash(const QString& stored)
+{
+    int iterations = 0;
+    QByteArray salt, expected;
+    return splitPasswordHash(stored, iterations, salt, expected);
+}
+
+QByteArray CTarrow::pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations)
+{
+    return pbkdf2(password, salt, iterations);
+}
+
+bool CTarrow::verifyPassword(const QString& password, const QString& stored)
+{
+    int iterations = 0;
+    QByteArray salt, expected;
+    if (!splitPasswordHash(stored, iterations, salt, expected))
         return false;
     const QByteArray actual = pbkdf2(password.toUtf8(), salt, iterations);
     uchar diff = 0;
