@@ -1,5 +1,6 @@
 #include "CContourAlignmentParamTab.h"
 
+#include "AlignmentInstanceSupport.h"
 #include "CContourAlignmentInfo.h"
 
 #include <Alg_ShapeMatching.h>
@@ -103,7 +104,5 @@ void CContourAlignmentParamTab::uploadOwn(CMatchingAlignmentInfo* instance)
 
 CMatchingAlignmentInfo* CContourAlignmentParamTab::jobAlignment() const
 {
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? qobject_cast<CContourAlignmentInfo*>(job->alignmentDetectorInfo()) : nullptr;
+    return AlignmentSupport::pageAlignment<CContourAlignmentInfo>();
 }

@@ -1,5 +1,7 @@
 #include "CEdgeAlignment.h"
 
+#include "AlignmentInstanceSupport.h"
+
 #include "CAlignmentDetectorHandler.h"
 #include "CEdgeAlignmentInfo.h"
 #include "CEdgeAlignmentOverlay.h"
@@ -44,9 +46,8 @@ bool CEdgeAlignment::activate()
 {
     CDalvin* fw = CDalvin::getInstance();
     fw->setHelp(QStringLiteral("ZcAlignmentEdge.html"));
-    if (CJob* job = fw->activeJob())
-        if (CDetectorInfo* alignment = job->alignmentDetectorInfo())
-            updateData(alignment);
+    if (CEdgeAlignmentInfo* alignment = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>())
+        updateData(alignment);
     return true;
 }
 
@@ -283,9 +284,7 @@ void CEdgeAlignmentParamTab::updateData(CDetectorInfo* info, bool resultOnly)
 
 void CEdgeAlignmentParamTab::uploadData()
 {
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    auto* target = job ? qobject_cast<CEdgeAlignmentInfo*>(job->alignmentDetectorInfo()) : nullptr;
+    auto* target = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>();
     if (!target)
         return;
     blockAllSignals(true);
