@@ -89,7 +89,8 @@ void readPoseKeys(const QMap<QString, QString>& m, CTransformation& teach, CTran
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm)
 {
     const QList<CRoiUI*> rois = overlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i) {
+    // Regions beyond the algorithm's slots (the result region) stay with the overlay.
+    for (int i = 0; i < rois.size() && unsigned(i) < algorithm->m_nNumRoi; ++i) {
         CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
         if (region && algorithm->SetRoi(region, i) != 0)
             delete region;

@@ -36,8 +36,8 @@ double readRealKeeping(const QMap<QString, QString>& map, const QString& key, do
 void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, const CTransformation& found);
 void readPoseKeys(const QMap<QString, QString>& map, CTransformation& teach, CTransformation& found);
 
-// Every overlay region, converted, to the algorithm slot of its list index;
-// refused regions are deleted.
+// Every overlay region that has an algorithm slot, converted, to the slot of
+// its list index; refused regions are deleted.
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm);
 
 // The alignment a page of kind T works on: the sensor job's current detector

@@ -162,6 +162,8 @@ int CContourAlignmentOverlay::setData(QByteArray data, int position)
 
 void CContourAlignmentOverlay::activate()
 {
+    // Other detectors' pages hide the job's alignment regions; its own page shows them.
+    m_bActive = true;
     CImageWidgetOverlay::activate();
     if (m_pAlignmentFrame)
         m_pAlignmentFrame->show();

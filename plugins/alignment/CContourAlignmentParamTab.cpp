@@ -52,6 +52,8 @@ CContourAlignmentParamTab::CContourAlignmentParamTab(QWidget* parent)
     for (CThresholdBase* w : std::initializer_list<CThresholdBase*>{m_pMinScore, m_pContrast, m_pMinContrast})
         w->disableColor(true);
     auto* own = new QGridLayout();
+    // Tight columns: the page fits beside the image on a 1280 pixel wide screen.
+    own->setHorizontalSpacing(2);
     own->addWidget(m_pAngleStep, 0, 0);
     own->addWidget(m_pMinScore, 0, 1);
     own->addWidget(m_pContrast, 1, 0);

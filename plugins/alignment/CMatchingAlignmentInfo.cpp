@@ -534,7 +534,6 @@ void CMatchingAlignmentInfo::handOverRois()
 {
     if (m_bRoisInitialized)
         return;
-    // The algorithm refuses the result region (index 2).
     AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pBase);
     m_bRoisInitialized = true;
 }

@@ -8,6 +8,7 @@
 #include <CImageWidgetOverlay.h>
 #include <CJob.h>
 #include <CLogger.h>
+#include <CMainWindow.h>
 #include <CRoiUI.h>
 #include <CSensor.h>
 #include <CTarrow.h>
@@ -199,4 +200,61 @@ TEST(AlignmentJobRoundTrip, CodeReaderEveryDetector)
                 {"Navigatable.Detector.BarCoderReader", "Navigatable.Detector.DataCode",
                  "Navigatable.Detector.OpticalCharacterReader"}}},
               false);
+}
+
+// Each alignment taught on the demo image in the shown main window: it passes,
+// the window still fits a 1280 pixel wide screen, and no widget of the page or
+// overlay became a window of its own. With ZENTO_ALIGNMENT_SHOTS set to a folder,
+// the window is saved there per alignment.
+TEST(AlignmentJobRoundTrip, EachAlignmentTaughtInTheMainWindow)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    const SensorCase object{"Sensor.1", "bracket.png",
+                            {"libQJ.so", "createQJsensorDetectorHandler", "createObjectSensorHandler",
+                             {"Navigatable.Detector.Brightness"}}};
+    for (const QString& id : kAlignments) {
+        SCOPED_TRACE(id.toStdString());
+        CDalvin* fw = freshFramework(object);
+        ASSERT_NE(fw->mainWindow(), nullptr);
+        fw->mainWindow()->show();
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr);
+        if (id == kAlignments.at(1)) {
+            // The bracket's left side and its top edge, searched from inside
+            // (bright to dark, the default transition).
+            CImageWidgetOverlay* o = info->imageWidgetOverlay();
+            for (int i = 0; i < 2; ++i) {
+                CRoiUI* roi = o->roiAt(i);
+                ASSERT_NE(roi, nullptr);
+                CRoi_Rectangle r = i == 0 ? CRoi_Rectangle(300, 120, 10, 40, M_PI) : CRoi_Rectangle(110, 400, 10, 40, M_PI / 2);
+                r.m_nPurpose = roi->getPurpose();
+                roi->setFromRoi(&r);
+                roi->setROICordinates();
+            }
+            emit o->overlayDataChanged(1);
+        } else {
+            placeTeachRegion(info);
+            emit info->imageWidgetOverlay()->overlayDataChanged(0);
+        }
+        info->teach();
+        fw->addDetector(QStringLiteral("Navigatable.Detector.Brightness"));
+        fw->setCurrentDetector(0);
+        fw->runJob();
+        QApplication::processEvents();
+        EXPECT_TRUE(info->alignmentDetector()->m_bTaught);
+        EXPECT_TRUE(info->alignmentDetector()->m_bPass);
+        EXPECT_LE(fw->mainWindow()->minimumSizeHint().width(), 1280);
+        EXPECT_TRUE(info->imageWidgetOverlay()->isActive()); // its page shows its regions
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_TRUE(!w->isVisible() || w == fw->mainWindow()) << w->metaObject()->className();
+        const QString shots = qEnvironmentVariable("ZENTO_ALIGNMENT_SHOTS");
+        if (!shots.isEmpty()) {
+            fw->mainWindow()->resize(1500, 900);
+            QApplication::processEvents();
+            fw->mainWindow()->grab().save(shots + "/" + id.section('.', -1) + ".png");
+        }
+        CDalvin::destroyInstance();
+    }
 }

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -433,4 +435,54 @@ TEST(MvlibShapeModel, MatchesStayInsideTheAngleAndScaleRange)
             }
         }
     }
+}
+
+// Recall: every part whose score at full resolution (a one-level search in a small window
+// around it) reaches the minimum score is found by the pyramid search, at every greediness
+// and every number of levels, in noisy scenes with a covered part of the object.
+TEST(MvlibShapeModel, FindsEveryPartThatScoresAboveTheMinimumAtFullResolution)
+{
+    const double deg = M_PI / 180;
+    Model model;
+    ASSERT_EQ(teachRange(model, -20 * deg, 40 * deg, 1.0, 1.0), H_MSG_TRUE);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int expected = 0;
+    for (int i = 0; i < 8; ++i) {
+        const double row = 120 + 60 * unit(rng), col = 140 + 100 * unit(rng), angle = (-18 + 36 * unit(rng)) * deg;
+        cv::Mat img = mvtest::background(300, 380, 40 + i);
+        mvtest::placeObject(img, row, col, angle, 1.0);
+        const cv::Rect cover(static_cast<int>(col - 50 + 40 * unit(rng)), static_cast<int>(row - 50 + 40 * unit(rng)),
+                             25 + static_cast<int>(25 * unit(rng)), 25 + static_cast<int>(25 * unit(rng)));
+        img(cover).setTo(cv::Scalar(mvtest::kBackground + 40));
+        mvtest::addNoise(img, 6.0, 70 + i);
+        Object image, window, domain;
+        ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+        ASSERT_EQ(gen_rectangle2(&window, row, col, 0.0, 3.0, 3.0), H_MSG_TRUE);
+        ASSERT_EQ(reduce_domain(image, window, &domain), H_MSG_TRUE);
+        Tuple r, c, a, q;
+        ASSERT_EQ(find_shape_model(domain, model.id, -20 * deg, 40 * deg, 0.5, 1, 0.5, "least_squares", 1, 0.0, &r, &c,
+                                   &a, &q),
+                  H_MSG_TRUE);
+        if (q.Length() == 0)
+            continue; // covered too much: not expected
+        ++expected;
+        for (int levels : {0, 2, 3})
+            for (double greed : {0.0, 0.5, 0.9}) {
+                Tuple r2, c2, a2, q2;
+                ASSERT_EQ(find_shape_model(image, model.id, -20 * deg, 40 * deg, 0.5, 1, 0.5, "least_squares", levels,
+                                           greed, &r2, &c2, &a2, &q2),
+                          H_MSG_TRUE);
+                const std::string at = "scene " + std::to_string(i) + " (full-resolution score " +
+                                       std::to_string(q.D()) + "), levels " + std::to_string(levels) +
+                                       ", greediness " + std::to_string(greed);
+                EXPECT_EQ(q2.Length(), 1u) << at;
+                if (q2.Length() != 1u)
+                    continue;
+                EXPECT_NEAR(r2.D(), row, 1.0) << at;
+                EXPECT_NEAR(c2.D(), col, 1.0) << at;
+                EXPECT_LT(angleDiff(a2.D(), angle), 0.5 * deg) << at;
+            }
+    }
+    EXPECT_GE(expected, 6);
 }

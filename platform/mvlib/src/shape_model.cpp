@@ -1200,8 +1200,11 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 bool near = false;
                 for (const Cand& k : kept)
                     if (std::abs(k.r - c.r) <= sep && std::abs(k.c - c.c) <= sep) {
+                        // the same hypothesis only within the angle the refinement below
+                        // reaches (one template step): a finer start level must not merge
+                        // a true pose into a better-scoring one it cannot turn back from
                         double da = std::abs(std::remainder(k.a - c.a, 2 * M_PI));
-                        if (da < 0.35) { near = true; break; }
+                        if (da < std::min(0.35, 1.5 * top.angleInc)) { near = true; break; }
                     }
                 if (!near)
                     kept.push_back(c);
