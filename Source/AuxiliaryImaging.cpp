@@ -290,6 +290,36 @@ inline void bilinearLine(const unsigned char* plane, int rows, int columns, doub
     }
 }
 
+// Nearest pixels of one line whose ends (and so all its samples) lie inside
+// the image: plane[(int)(y + 0.5)][(int)(x + 0.5)] at the positions of
+// bilinearLine, two positions at once, handed to emit(j, value).
+template <class Emit>
+inline void nearestLine(const unsigned char* plane, int columns, double rowBase, double colBase, double sn, double cs,
+                        double hc, int count, Emit emit)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d vsn = _mm_set1_pd(sn), vcs = _mm_set1_pd(cs), vrb = _mm_set1_pd(rowBase), vcb = _mm_set1_pd(colBase);
+    const __m128d vhc = _mm_set1_pd(hc), half = _mm_set1_pd(0.5);
+    alignas(16) int ri[4], ci[4];
+    for (; j + 2 <= count; j += 2) {
+        const __m128d dj = _mm_sub_pd(_mm_set_pd(double(j + 1), double(j)), vhc);
+        const __m128d y = _mm_add_pd(_mm_sub_pd(vrb, _mm_mul_pd(dj, vsn)), half);
+        const __m128d x = _mm_add_pd(_mm_add_pd(vcb, _mm_mul_pd(dj, vcs)), half);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ri), _mm_cvttpd_epi32(y));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ci), _mm_cvttpd_epi32(x));
+        emit(j, plane[static_cast<size_t>(ri[0]) * columns + ci[0]]);
+        emit(j + 1, plane[static_cast<size_t>(ri[1]) * columns + ci[1]]);
+    }
+#endif
+    for (; j < count; ++j) {
+        const double dj = j - hc;
+        const int r = static_cast<int>(rowBase - dj * sn + 0.5);
+        const int c = static_cast<int>(colBase + dj * cs + 0.5);
+        emit(j, plane[static_cast<size_t>(r) * columns + c]);
+    }
+}
+
 // True when the straight line of samples from (r0, c0) to (r1, c1) stays inside the interpolation grid.
 inline bool lineInsideGrid(double r0, double c0, double r1, double c1, int rows, int cols)
 {
@@ -367,6 +397,17 @@ int ExtractSubimage(const CImage* source, bool interpolate, CImage* target, doub
                          [dst](int j, unsigned char v) { dst[j] = v; });
             continue;
         }
+        if (!interpolate) {
+            // Both ends inside: every nearest pixel of the line is (see ExtractProjection).
+            const double fr0 = rowBase + hc * sn + 0.5, fc0 = colBase - hc * cs + 0.5;
+            const double fr1 = rowBase - hc * sn + 0.5, fc1 = colBase + hc * cs + 0.5;
+            const double lim = 1e-9;
+            if (fr0 >= lim && fr0 < srcRows - lim && fc0 >= lim && fc0 < srcCols - lim && fr1 >= lim &&
+                fr1 < srcRows - lim && fc1 >= lim && fc1 < srcCols - lim) {
+                nearestLine(src, srcCols, rowBase, colBase, sn, cs, hc, C, [dst](int j, unsigned char v) { dst[j] = v; });
+                continue;
+            }
+        }
         for (int j = 0; j < C; ++j) {
             const double dj = j - hc;
             const double sr = rowBase - dj * sn;
@@ -440,12 +481,7 @@ int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate,
         const double lim = 1e-9; // keep clear of the border against rounding along the line
         if (fr0 >= lim && fr0 < rows - lim && fc0 >= lim && fc0 < cols - lim && fr1 >= lim && fr1 < rows - lim &&
             fc1 >= lim && fc1 < cols - lim) {
-            for (int j = 0; j < W; ++j) {
-                const double dj = j - hc;
-                const int r = static_cast<int>(rowBase - dj * sn + 0.5);
-                const int c = static_cast<int>(colBase + dj * cs + 0.5);
-                out[j] += plane[static_cast<size_t>(r) * cols + c];
-            }
+            nearestLine(plane, cols, rowBase, colBase, sn, cs, hc, W, [out](int j, unsigned char v) { out[j] += v; });
             continue;
         }
         for (int j = 0; j < W; ++j) {
