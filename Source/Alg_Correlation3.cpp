@@ -131,6 +131,14 @@ int CAlg_Correlation3::Teach(CImage* image)
             {m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean, m_pfVariance, m_nLengthPatternArray},
             m_pPattern, maskRoi, m_nNumLevel) != 0)
         return -1;
+    // Each level halves the one above it (and a mask may keep no cell of it):
+    // a coarsest level without pixels could never be searched.
+    const CImage* coarsest = m_ppPatternPyramid ? m_ppPatternPyramid[m_nNumLevel - 1] : nullptr;
+    if (!coarsest || coarsest->m_nRows < 1 || coarsest->m_nCols < 1) {
+        LogMessage(1, "Error: Pattern too small for %d pyramid levels, the coarsest level is empty!\n", m_nNumLevel);
+        ReleasePyramid();
+        return -1;
+    }
     m_bTaught = true;
     if (image) {
         m_TeachPose.m_dRow = teachRoi->GetCenterRow();

@@ -79,6 +79,12 @@ int CAlg_Edge2::Teach(CImage* image)
     m_bTeaching = false;
     if (rc != 0)
         return 0;
+    // Without the edges there is no reference position: the last found pose
+    // belongs to another image and must not become the teach pose.
+    if (!m_bPass) {
+        LogMessage(1, "Error: Teach failed, edge not found!\n");
+        return 1;
+    }
     m_bTaught = true;
     m_TeachPose = m_FoundPose;
     return 0;

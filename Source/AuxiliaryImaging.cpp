@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 #include <new>
@@ -235,6 +238,88 @@ inline unsigned char bilinearCore(const unsigned char* plane, int rows, int colu
     return static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
+// The samples of one line inside the grid, at (rowBase - (j - hc) sn,
+// colBase + (j - hc) cs) for j = 0..count-1, handed to emit(j, value). Two
+// positions and their weights are computed at once with the very operations
+// bilinearCore performs, so every value is identical to it.
+template <class Emit>
+inline void bilinearLine(const unsigned char* plane, int rows, int columns, double rowBase, double colBase, double sn,
+                         double cs, double hc, int count, Emit emit)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d vsn = _mm_set1_pd(sn), vcs = _mm_set1_pd(cs), vrb = _mm_set1_pd(rowBase), vcb = _mm_set1_pd(colBase);
+    const __m128d vhc = _mm_set1_pd(hc), scale = _mm_set1_pd(262144.0);
+    const int rMax = rows - 2, cMax = columns - 2;
+    alignas(16) int ri[4], ci[4], wyi[4], wxi[4], wxyi[4];
+    for (; j + 2 <= count; j += 2) {
+        const __m128d dj = _mm_sub_pd(_mm_set_pd(double(j + 1), double(j)), vhc);
+        const __m128d y = _mm_sub_pd(vrb, _mm_mul_pd(dj, vsn));
+        const __m128d x = _mm_add_pd(vcb, _mm_mul_pd(dj, vcs));
+        const __m128i r = _mm_cvttpd_epi32(y);
+        const __m128i c = _mm_cvttpd_epi32(x);
+        const __m128i wy = _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(y, _mm_cvtepi32_pd(r)), scale));
+        const __m128d fx = _mm_sub_pd(x, _mm_cvtepi32_pd(c));
+        const __m128i wx = _mm_cvttpd_epi32(_mm_mul_pd(fx, scale));
+        const __m128i wxy = _mm_cvttpd_epi32(_mm_mul_pd(fx, _mm_cvtepi32_pd(wy)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ri), r);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ci), c);
+        _mm_store_si128(reinterpret_cast<__m128i*>(wyi), wy);
+        _mm_store_si128(reinterpret_cast<__m128i*>(wxi), wx);
+        _mm_store_si128(reinterpret_cast<__m128i*>(wxyi), wxy);
+        for (int k = 0; k < 2; ++k) {
+            if (ri[k] > rMax || ci[k] > cMax || ri[k] < 0 || ci[k] < 0) {
+                // clamped at the last row or column: the plain path
+                alignas(16) double ys[2], xs[2];
+                _mm_store_pd(ys, y);
+                _mm_store_pd(xs, x);
+                emit(j + k, bilinearCore(plane, rows, columns, ys[k], xs[k]));
+                continue;
+            }
+            const unsigned char* p0 = plane + static_cast<size_t>(ri[k]) * columns + ci[k];
+            const unsigned char* p1 = p0 + columns;
+            const int64_t a = wxi[k], b = wyi[k], ab = wxyi[k];
+            const int64_t v = (p0[1] * (a - ab) + p0[0] * (ab - a - b + 262144) + p1[0] * (b - ab) + p1[1] * ab + 131072) >> 18;
+            emit(j + k, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)));
+        }
+    }
+#endif
+    for (; j < count; ++j) {
+        const double dj = j - hc;
+        emit(j, bilinearCore(plane, rows, columns, rowBase - dj * sn, colBase + dj * cs));
+    }
+}
+
+// Nearest pixels of one line whose ends (and so all its samples) lie inside
+// the image: plane[(int)(y + 0.5)][(int)(x + 0.5)] at the positions of
+// bilinearLine, two positions at once, handed to emit(j, value).
+template <class Emit>
+inline void nearestLine(const unsigned char* plane, int columns, double rowBase, double colBase, double sn, double cs,
+                        double hc, int count, Emit emit)
+{
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128d vsn = _mm_set1_pd(sn), vcs = _mm_set1_pd(cs), vrb = _mm_set1_pd(rowBase), vcb = _mm_set1_pd(colBase);
+    const __m128d vhc = _mm_set1_pd(hc), half = _mm_set1_pd(0.5);
+    alignas(16) int ri[4], ci[4];
+    for (; j + 2 <= count; j += 2) {
+        const __m128d dj = _mm_sub_pd(_mm_set_pd(double(j + 1), double(j)), vhc);
+        const __m128d y = _mm_add_pd(_mm_sub_pd(vrb, _mm_mul_pd(dj, vsn)), half);
+        const __m128d x = _mm_add_pd(_mm_add_pd(vcb, _mm_mul_pd(dj, vcs)), half);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ri), _mm_cvttpd_epi32(y));
+        _mm_store_si128(reinterpret_cast<__m128i*>(ci), _mm_cvttpd_epi32(x));
+        emit(j, plane[static_cast<size_t>(ri[0]) * columns + ci[0]]);
+        emit(j + 1, plane[static_cast<size_t>(ri[1]) * columns + ci[1]]);
+    }
+#endif
+    for (; j < count; ++j) {
+        const double dj = j - hc;
+        const int r = static_cast<int>(rowBase - dj * sn + 0.5);
+        const int c = static_cast<int>(colBase + dj * cs + 0.5);
+        emit(j, plane[static_cast<size_t>(r) * columns + c]);
+    }
+}
+
 // True when the straight line of samples from (r0, c0) to (r1, c1) stays inside the interpolation grid.
 inline bool lineInsideGrid(double r0, double c0, double r1, double c1, int rows, int cols)
 {
@@ -308,11 +393,20 @@ int ExtractSubimage(const CImage* source, bool interpolate, CImage* target, doub
         }
         if (interpolate && lineInsideGrid(rowBase + hc * sn, colBase - hc * cs, rowBase - hc * sn, colBase + hc * cs,
                                           srcRows, srcCols)) {
-            for (int j = 0; j < C; ++j) {
-                const double dj = j - hc;
-                dst[j] = bilinearCore(src, srcRows, srcCols, rowBase - dj * sn, colBase + dj * cs);
-            }
+            bilinearLine(src, srcRows, srcCols, rowBase, colBase, sn, cs, hc, C,
+                         [dst](int j, unsigned char v) { dst[j] = v; });
             continue;
+        }
+        if (!interpolate) {
+            // Both ends inside: every nearest pixel of the line is (see ExtractProjection).
+            const double fr0 = rowBase + hc * sn + 0.5, fc0 = colBase - hc * cs + 0.5;
+            const double fr1 = rowBase - hc * sn + 0.5, fc1 = colBase + hc * cs + 0.5;
+            const double lim = 1e-9;
+            if (fr0 >= lim && fr0 < srcRows - lim && fc0 >= lim && fc0 < srcCols - lim && fr1 >= lim &&
+                fr1 < srcRows - lim && fc1 >= lim && fc1 < srcCols - lim) {
+                nearestLine(src, srcCols, rowBase, colBase, sn, cs, hc, C, [dst](int j, unsigned char v) { dst[j] = v; });
+                continue;
+            }
         }
         for (int j = 0; j < C; ++j) {
             const double dj = j - hc;
@@ -371,10 +465,8 @@ int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate,
         const double colBase = cc + di * sn;
         if (interpolate) {
             if (lineInsideGrid(rowBase + hc * sn, colBase - hc * cs, rowBase - hc * sn, colBase + hc * cs, rows, cols)) {
-                for (int j = 0; j < W; ++j) {
-                    const double dj = j - hc;
-                    out[j] += bilinearCore(plane, rows, cols, rowBase - dj * sn, colBase + dj * cs);
-                }
+                bilinearLine(plane, rows, cols, rowBase, colBase, sn, cs, hc, W,
+                             [out](int j, unsigned char v) { out[j] += v; });
             } else {
                 for (int j = 0; j < W; ++j) {
                     const double dj = j - hc;
@@ -389,12 +481,7 @@ int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate,
         const double lim = 1e-9; // keep clear of the border against rounding along the line
         if (fr0 >= lim && fr0 < rows - lim && fc0 >= lim && fc0 < cols - lim && fr1 >= lim && fr1 < rows - lim &&
             fc1 >= lim && fc1 < cols - lim) {
-            for (int j = 0; j < W; ++j) {
-                const double dj = j - hc;
-                const int r = static_cast<int>(rowBase - dj * sn + 0.5);
-                const int c = static_cast<int>(colBase + dj * cs + 0.5);
-                out[j] += plane[static_cast<size_t>(r) * cols + c];
-            }
+            nearestLine(plane, cols, rowBase, colBase, sn, cs, hc, W, [out](int j, unsigned char v) { out[j] += v; });
             continue;
         }
         for (int j = 0; j < W; ++j) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <utility>
 
 int InitializeSingleChannel(CImage* image, int rows, int columns)
 {
@@ -164,6 +165,19 @@ int CheckStringLimits(int maxLength, int minCount, int maxCount)
         LogMessage(1, "Error: MaxNumDecodedString %d exceeds limit of %d!\n", maxCount, 5);
         return 1;
     }
+    // A reader that may keep no string, or no character of one, would pass on nothing.
+    if (maxLength < 1) {
+        LogMessage(1, "Error: MaxLengthDecodedString %d is below limit of %d!\n", maxLength, 1);
+        return 1;
+    }
+    if (minCount < 0) {
+        LogMessage(1, "Error: MinNumDecodedString %d is below limit of %d!\n", minCount, 0);
+        return 1;
+    }
+    if (maxCount < 1) {
+        LogMessage(1, "Error: MaxNumDecodedString %d is below limit of %d!\n", maxCount, 1);
+        return 1;
+    }
     return 0;
 }
 
@@ -259,13 +273,14 @@ void CheckReaderStrings(const ReaderChecks& checks, int n, const signed char* gr
                 *totalMatch = true;
             }
     }
-    // Matching strings first; the quality-check flags stay where they are.
+    // Matching strings first; each string's quality-check flag moves with it.
     for (int i = 1; i < n; ++i) {
         if (!matches[i])
             continue;
         for (int j = 0; j < i; ++j)
             if (!matches[j]) {
                 swap(reader, i, j);
+                std::swap(qualityChecks[i], qualityChecks[j]);
                 break;
             }
     }

@@ -43,8 +43,8 @@ int SearchDomainImage(const CRoi* searchRegion, const CImage* image, const CTran
 int ReaderSearchImage(const CDetector* detector, const CImage* image, const CTransformation* pose,
                       mv::Object* reduced);
 
-// The limits of the barcode and data-code readers: string length at most 512,
-// minimum and maximum count at most 5. 0, or 1 after the error line.
+// The limits of the barcode and data-code readers: string length 1 to 512,
+// minimum count 0 to 5, maximum count 1 to 5. 0, or 1 after the error line.
 int CheckStringLimits(int maxLength, int minCount, int maxCount);
 
 // The checks every reader's Execute makes before its search, in order: taught,

@@ -10,6 +10,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Result images are freed and re-created on every run; fresh large buffers
@@ -140,10 +144,42 @@ std::unique_ptr<CRoi> localCopy(const CRoi* roi)
     return copy;
 }
 
+// Byte sum of a contiguous run. psadbw against zero adds 8 bytes into a 64-bit
+// lane in one step, so the loop is bound by memory, not by widening.
+inline uint64_t byteSum(const unsigned char* p, int n)
+{
+    uint64_t total = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    for (; i + 64 <= n; i += 64) {
+        a0 = _mm_add_epi64(a0, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+        a1 = _mm_add_epi64(a1, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)), zero));
+        a2 = _mm_add_epi64(a2, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 32)), zero));
+        a3 = _mm_add_epi64(a3, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 48)), zero));
+    }
+    for (; i + 16 <= n; i += 16)
+        a0 = _mm_add_epi64(a0, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), zero));
+    const __m128i acc = _mm_add_epi64(_mm_add_epi64(a0, a1), _mm_add_epi64(a2, a3));
+    alignas(16) uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+    total = lanes[0] + lanes[1];
+#endif
+    uint32_t rest = 0;
+    for (; i < n; ++i)
+        rest += p[i];
+    return total + rest;
+}
+
 // Sum (and sum of squares) of a contiguous run of grey values. Blocks keep the
 // 32-bit lane accumulators from overflowing and let the compiler vectorise.
 inline void sumRun(const unsigned char* p, int n, uint64_t* sum, uint64_t* sq, bool squares)
 {
+    if (!squares) {
+        *sum += byteSum(p, n);
+        return;
+    }
     constexpr int kBlock = 1 << 15; // 32768 * 255^2 < 2^32
     while (n > 0) {
         const int len = n < kBlock ? n : kBlock;

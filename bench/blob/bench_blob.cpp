@@ -4,8 +4,11 @@
 // for labelling (one run per pixel pair, every run merged diagonally).
 //
 // "Core" is what OpenCV's call also does: threshold, labelling, area, bounding
-// box and centre. The Ratio benchmarks time ours and OpenCV's alternately in one
-// loop and report ours / OpenCV as the counter "ratio".
+// box and centre. OpenCV's side thresholds the grey image itself and labels
+// with CCL_BBDT and with CCL_SPAGHETTI; the faster of the two is the baseline.
+// The Ratio benchmarks time ours and OpenCV's alternately in one loop and
+// report ours / OpenCV as counters. BM_Execute, BM_Core and BM_OpenCvStats
+// (OpenCV's default algorithm on a ready binary image) are plain timings.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -136,6 +140,15 @@ int OpenCv(Fixture& f, cv::Mat& labels, cv::Mat& stats, cv::Mat& centroids)
     return cv::connectedComponentsWithStats(f.binary, labels, stats, centroids, 8, CV_32S);
 }
 
+// Threshold included, as ours: grey 0..127 becomes foreground.
+int OpenCvWithThreshold(Fixture& f, int algorithm, cv::Mat& binary, cv::Mat& labels, cv::Mat& stats,
+                        cv::Mat& centroids)
+{
+    const cv::Mat grey(f.rows, f.cols, CV_8UC1, f.image.m_pPlane[0]);
+    cv::threshold(grey, binary, 127, 255, cv::THRESH_BINARY_INV);
+    return cv::connectedComponentsWithStats(binary, labels, stats, centroids, 8, CV_32S, algorithm);
+}
+
 void BM_Execute(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -178,25 +191,31 @@ void BM_Ratio(benchmark::State& state)
     cv::setNumThreads(1);
     Fixture& f = Get((int)state.range(0), (int)state.range(1), (int)state.range(2));
     Core core;
-    cv::Mat labels, stats, centroids;
+    cv::Mat binary, labels, stats, centroids;
     core.Run(f);
-    OpenCv(f, labels, stats, centroids);
+    OpenCvWithThreshold(f, cv::CCL_BBDT, binary, labels, stats, centroids);
     using clock = std::chrono::steady_clock;
-    double ours = 0, full = 0, theirs = 0;
+    double ours = 0, full = 0, bbdt = 0, spaghetti = 0;
     for (auto _ : state) {
         const auto t0 = clock::now();
         benchmark::DoNotOptimize(core.Run(f));
         const auto t1 = clock::now();
-        benchmark::DoNotOptimize(OpenCv(f, labels, stats, centroids));
+        benchmark::DoNotOptimize(OpenCvWithThreshold(f, cv::CCL_BBDT, binary, labels, stats, centroids));
         const auto t2 = clock::now();
-        f.blob->Execute(&f.image, nullptr, 0);
+        benchmark::DoNotOptimize(OpenCvWithThreshold(f, cv::CCL_SPAGHETTI, binary, labels, stats, centroids));
         const auto t3 = clock::now();
+        f.blob->Execute(&f.image, nullptr, 0);
+        const auto t4 = clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
-        full += std::chrono::duration<double>(t3 - t2).count();
+        bbdt += std::chrono::duration<double>(t2 - t1).count();
+        spaghetti += std::chrono::duration<double>(t3 - t2).count();
+        full += std::chrono::duration<double>(t4 - t3).count();
     }
+    const double theirs = std::min(bbdt, spaghetti);
+    state.counters["bbdt_over_spaghetti"] = bbdt / spaghetti;
     state.counters["core_over_opencv"] = ours / theirs;
     state.counters["execute_over_opencv"] = full / theirs;
+    state.counters["execute_over_core"] = full / ours;
 }
 
 void Sizes(benchmark::internal::Benchmark* b)

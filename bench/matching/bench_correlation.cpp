@@ -6,6 +6,12 @@
 // through the best score and its neighbours); for the pyramid search also
 // ratio, the OpenCV time divided by ours, and vs_cv, the distance between the
 // two positions, measured in the same run.
+//
+// BM_PyramidRatio is the fair comparison: OpenCV does the same pyramid search
+// (pyrDown of the scene, exhaustive TM_CCOEFF_NORMED at the top level, a small
+// window around the doubled position on each level below, parabola fit at the
+// bottom), timed alternately with ours in one loop; "ratio" is ours / OpenCV.
+// The full-resolution matchTemplate above is a different, larger job.
 
 #include "Correlation3B.h"
 #include "Image.h"
@@ -16,6 +22,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -158,8 +165,107 @@ void BM_PyramidSearch(benchmark::State& state)
     }
 }
 
+// OpenCV's side of the same pyramid search. The pattern pyramid is built once,
+// as ours; the scene pyramid on every run, as ours.
+struct CvPyramidSearch
+{
+    std::vector<cv::Mat> patterns;
+    std::vector<cv::Mat> scenes;
+    cv::Mat result;
+    CvPyramidSearch(const Setup& s, int levels)
+    {
+        patterns.push_back(s.pattern);
+        for (int k = 1; k < levels; ++k) {
+            cv::Mat next;
+            cv::pyrDown(patterns.back(), next);
+            patterns.push_back(next);
+        }
+        scenes.resize(levels);
+    }
+    cv::Point2d run(const cv::Mat& scene)
+    {
+        const int levels = static_cast<int>(patterns.size());
+        scenes[0] = scene;
+        for (int k = 1; k < levels; ++k)
+            cv::pyrDown(scenes[k - 1], scenes[k]);
+        cv::Point best;
+        cv::matchTemplate(scenes[levels - 1], patterns[levels - 1], result, cv::TM_CCOEFF_NORMED);
+        cv::minMaxLoc(result, nullptr, nullptr, nullptr, &best);
+        cv::Point origin(0, 0);
+        for (int k = levels - 2; k >= 0; --k) {
+            const cv::Mat& sc = scenes[k];
+            const cv::Mat& pt = patterns[k];
+            const int x0 = std::max(0, 2 * best.x - 2), y0 = std::max(0, 2 * best.y - 2);
+            const int x1 = std::min(sc.cols - pt.cols, 2 * best.x + 2), y1 = std::min(sc.rows - pt.rows, 2 * best.y + 2);
+            const cv::Rect window(x0, y0, x1 - x0 + pt.cols, y1 - y0 + pt.rows);
+            cv::matchTemplate(sc(window), pt, result, cv::TM_CCOEFF_NORMED);
+            cv::Point local;
+            cv::minMaxLoc(result, nullptr, nullptr, nullptr, &local);
+            origin = cv::Point(x0, y0);
+            best = local + origin;
+        }
+        const cv::Point l = best - origin;
+        double top = best.y, left = best.x;
+        if (l.y > 0 && l.y + 1 < result.rows)
+            top += vertex(result.at<float>(l.y - 1, l.x), result.at<float>(l.y, l.x), result.at<float>(l.y + 1, l.x));
+        if (l.x > 0 && l.x + 1 < result.cols)
+            left += vertex(result.at<float>(l.y, l.x - 1), result.at<float>(l.y, l.x), result.at<float>(l.y, l.x + 1));
+        return cv::Point2d(left, top);
+    }
+};
+
+void BM_PyramidRatio(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const Setup& s = setup(static_cast<int>(state.range(0)));
+    const int levels = static_cast<int>(state.range(1));
+    CImage scene(const_cast<unsigned char*>(s.scene.data), kRows, kCols);
+    std::vector<std::unique_ptr<CImage>> pyramid;
+    pyramid.push_back(std::make_unique<CImage>(s.size, s.size, COLOR_SINGLE));
+    std::memcpy(pyramid[0]->m_pPlane[0], s.pattern.data, static_cast<size_t>(s.size) * s.size);
+    for (int k = 1; k < levels; ++k) {
+        CImage* next = nullptr;
+        ReduceSubimage(pyramid.back().get(), nullptr, &next, false);
+        pyramid.emplace_back(next);
+    }
+    std::vector<CImage*> raw;
+    std::vector<float> means(levels), variances(levels);
+    for (int k = 0; k < levels; ++k) {
+        raw.push_back(pyramid[k].get());
+        Correlation3B_PatternStatistics(raw[k], &means[k], &variances[k]);
+    }
+    std::vector<int> offsets(static_cast<size_t>(s.size) * s.size);
+    CRoi_Rectangle search((kRows - 1) / 2.0, (kCols - 1) / 2.0, (kRows - 1) / 2.0, (kCols - 1) / 2.0);
+    CvPyramidSearch cvside(s, levels);
+    double score = -1, row = 0, col = 0, angle = 0;
+    int found = 0;
+    cv::Point2d theirPos;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Correlation3B_Find(&scene, raw.data(), nullptr, offsets.data(), means.data(), variances.data(), levels, 0.0f,
+                           &search, 0, &score, &row, &col, &angle, &found);
+        benchmark::DoNotOptimize(row);
+        const auto t1 = std::chrono::steady_clock::now();
+        theirPos = cvside.run(s.scene);
+        benchmark::DoNotOptimize(theirPos);
+        const auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double offset = std::floor((s.size - 1) / 2.0);
+    state.counters["ours_ms"] = ours * 1e3 / state.iterations();
+    state.counters["cv_ms"] = theirs * 1e3 / state.iterations();
+    state.counters["ratio"] = ours / theirs;
+    state.counters["row_err"] = std::fabs(row - offset - kTop);
+    state.counters["col_err"] = std::fabs(col - offset - kLeft);
+    state.counters["cv_row_err"] = std::fabs(theirPos.y - kTop);
+    state.counters["cv_col_err"] = std::fabs(theirPos.x - kLeft);
+}
+
 } // namespace
 
+BENCHMARK(BM_PyramidRatio)->Args({64, 3})->Args({64, 4})->Args({128, 3})->Args({128, 4})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvMatchTemplate)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PyramidSearch)->Args({64, 3})->Args({64, 4})->Args({128, 3})->Args({128, 4})->Unit(benchmark::kMillisecond);
 

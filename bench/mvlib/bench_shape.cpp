@@ -1,10 +1,13 @@
 // Shape matching: time to find one instance of a 100 x 100 model over the full circle of
 // angles and scales 0.9 to 1.1, beside OpenCV's LINE-2D matcher (cv::linemod) on the same
-// images, both on one thread. Counters report the pose errors of the best match.
+// images, both on one thread. Counters report the pose errors of the best match. A second
+// case counts found, missed and out-of-range matches for every pyramid-level choice.
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -146,8 +149,159 @@ void BM_LinemodMatch(benchmark::State& state)
     state.counters["templates"] = static_cast<double>(lm.angle.size());
 }
 
+// --- recall and angle range ------------------------------------------------------------------
+//
+// A model taught for -20..+20 degrees, searched in textured, noisy scenes with one part
+// each: two thirds turned inside the range, one third 1 to 10 degrees beyond an end, each
+// partly covered by a textured patch. An inside part counts as expected when its score at
+// full resolution (a one-level search in a small window around it) reaches the minimum
+// score. Counters: found and missed expected parts, reports outside the range or for a part
+// outside it (false), mean position and angle error of the found ones; one benchmark per
+// number of pyramid levels (0 = the model's own choice).
+
+constexpr double kDeg = M_PI / 180;
+constexpr double kRangeStart = -20 * kDeg, kRangeExtent = 40 * kDeg, kMinScore = 0.5;
+
+struct RecallScene {
+    cv::Mat grey;
+    Truth truth;
+    bool inside = false;
+    bool expected = false; // inside and its full-resolution score reaches the minimum
+};
+
+void addTexture(cv::Mat& img, std::mt19937& rng, const cv::Rect& where, double amplitude)
+{
+    cv::Mat noise(where.size(), CV_32F);
+    cv::randn(noise, 0, 1);
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 1.2);
+    cv::Mat roi = img(where), f;
+    roi.convertTo(f, CV_32F);
+    f += noise * amplitude * 3.0;
+    f.convertTo(roi, CV_8U);
+    (void)rng;
+}
+
+long long rangeModel()
+{
+    static long long id = [] {
+        static const cv::Mat pat = mvtest::pattern();
+        mv::Object img;
+        mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
+        mv::Tuple model;
+        mv::create_shape_model(img, 0, kRangeStart, kRangeExtent, "auto", "none", "use_polarity", "auto_contrast",
+                               "auto", &model);
+        return model.I();
+    }();
+    return id;
+}
+
+// The best score at full resolution within a few pixels of the part (angles of the range).
+double fullResolutionScore(const cv::Mat& grey, const Truth& t)
+{
+    mv::Object image, window, domain;
+    mv::gen_image1(&image, "byte", grey.cols, grey.rows, grey.data);
+    mv::gen_rectangle2(&window, t.row, t.col, 0.0, 4.0, 4.0);
+    mv::reduce_domain(image, window, &domain);
+    mv::Tuple r, c, a, q;
+    if (mv::find_shape_model(domain, rangeModel(), kRangeStart, kRangeExtent, 0.1, 1, 0.5, "least_squares", 1, 0.0,
+                             &r, &c, &a, &q) != mv::H_MSG_TRUE ||
+        q.Length() == 0)
+        return 0.0;
+    return q.D();
+}
+
+const std::vector<RecallScene>& recallScenes()
+{
+    static std::vector<RecallScene> scenes = [] {
+        std::vector<RecallScene> list;
+        std::mt19937 rng(2024);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int i = 0; i < 24; ++i) {
+            RecallScene s;
+            s.grey = mvtest::background(480, 640, 100 + static_cast<unsigned>(i));
+            addTexture(s.grey, rng, cv::Rect(0, 0, 640, 480), 4.0);
+            s.inside = i % 3 != 2;
+            double angle;
+            if (s.inside) {
+                angle = kRangeStart + unit(rng) * kRangeExtent;
+            } else {
+                const double beyond = (1.0 + 9.0 * unit(rng)) * kDeg;
+                angle = i % 2 ? kRangeStart - beyond : kRangeStart + kRangeExtent + beyond;
+            }
+            s.truth = {150 + unit(rng) * 180, 150 + unit(rng) * 340, angle, 1.0};
+            mvtest::placeObject(s.grey, s.truth.row, s.truth.col, angle, 1.0);
+            // a textured patch over part of the object
+            const int w = 20 + static_cast<int>(unit(rng) * 30), h = 20 + static_cast<int>(unit(rng) * 30);
+            const cv::Rect patch(static_cast<int>(s.truth.col - 50 + unit(rng) * 60),
+                                 static_cast<int>(s.truth.row - 50 + unit(rng) * 60), w, h);
+            s.grey(patch).setTo(cv::Scalar(mvtest::kBackground + 30));
+            addTexture(s.grey, rng, patch, 6.0);
+            mvtest::addNoise(s.grey, 4.0, 50 + static_cast<unsigned>(i));
+            s.expected = s.inside && fullResolutionScore(s.grey, s.truth) >= kMinScore;
+            list.push_back(std::move(s));
+        }
+        return list;
+    }();
+    return scenes;
+}
+
+void BM_MvlibShapeRecallAndAngle(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const std::vector<RecallScene>& scenes = recallScenes();
+    const long long id = rangeModel();
+    const int levels = static_cast<int>(state.range(0));
+    std::vector<mv::Object> images(scenes.size());
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        mv::gen_image1(&images[i], "byte", scenes[i].grey.cols, scenes[i].grey.rows, scenes[i].grey.data);
+    int found = 0, missed = 0, falseReports = 0, errors = 0, expected = 0;
+    double errPx = 0, errDeg = 0;
+    for (auto _ : state) {
+        found = missed = falseReports = errors = expected = 0;
+        errPx = errDeg = 0;
+        for (std::size_t i = 0; i < scenes.size(); ++i) {
+            const RecallScene& s = scenes[i];
+            mv::Tuple r, c, a, q;
+            if (mv::find_shape_model(images[i], id, kRangeStart, kRangeExtent, kMinScore, 1, 0.5, "least_squares",
+                                     levels, 0.9, &r, &c, &a, &q) != mv::H_MSG_TRUE) {
+                ++errors;
+                continue;
+            }
+            bool hit = false;
+            for (std::size_t k = 0; k < q.Length(); ++k) {
+                double x = std::fmod(a.D(k) - kRangeStart, 2 * M_PI);
+                if (x < 0)
+                    x += 2 * M_PI;
+                const bool onPart = std::hypot(r.D(k) - s.truth.row, c.D(k) - s.truth.col) < 3.0 &&
+                                    std::abs(std::remainder(a.D(k) - s.truth.angle, 2 * M_PI)) < 1.5 * kDeg;
+                if (x > kRangeExtent + 1e-9 || (!s.inside && std::hypot(r.D(k) - s.truth.row, c.D(k) - s.truth.col) < 10))
+                    ++falseReports;
+                else if (onPart && s.inside) {
+                    hit = true;
+                    errPx += std::hypot(r.D(k) - s.truth.row, c.D(k) - s.truth.col);
+                    errDeg += std::abs(std::remainder(a.D(k) - s.truth.angle, 2 * M_PI)) / kDeg;
+                }
+            }
+            expected += s.expected ? 1 : 0;
+            if (s.expected)
+                hit ? ++found : ++missed;
+        }
+    }
+    state.counters["expected"] = expected;
+    state.counters["found"] = found;
+    state.counters["missed"] = missed;
+    state.counters["false"] = falseReports;
+    state.counters["errors"] = errors;
+    state.counters["err_px"] = found ? errPx / found : 0.0;
+    state.counters["err_deg"] = found ? errDeg / found : 0.0;
+    state.counters["sec_per_scene"] = benchmark::Counter(static_cast<double>(scenes.size()),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_MvlibShapeRecallAndAngle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MvlibFindScaledShapeModel)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinemodMatch)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
 

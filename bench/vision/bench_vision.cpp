@@ -1,4 +1,12 @@
 // Region scan and caliper against OpenCV doing the same job in the same run.
+//
+// The *Ratio benchmarks are the measure: they time our call and the fair
+// OpenCV baseline alternately in one loop and report ours / OpenCV as the
+// counter "ratio" (below 1: ours is faster). The fair baselines do the same
+// work the fastest way OpenCV offers: unmasked cv::mean over the same
+// rectangle; one warpAffine per probe, one Sobel and one blur over all rays,
+// then a per-ray extremum. The "Legacy" cases are kept for reference only:
+// a masked mean and 500 tiny calls per run are weaker baselines.
 #include "Dtc_Brightness.h"
 #include "Dtc_Caliper.h"
 
@@ -6,6 +14,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -82,7 +92,7 @@ void BM_BrightnessScanMasked(benchmark::State& state)
 }
 BENCHMARK(BM_BrightnessScanMasked)->Unit(benchmark::kMicrosecond);
 
-void BM_CvMeanMasked(benchmark::State& state)
+void BM_LegacyCvMeanMasked(benchmark::State& state)
 {
     const cv::Mat img = testMat();
     cv::Mat mask(kRows, kCols, CV_8UC1, cv::Scalar(255));
@@ -92,7 +102,7 @@ void BM_CvMeanMasked(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
-BENCHMARK(BM_CvMeanMasked)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LegacyCvMeanMasked)->Unit(benchmark::kMicrosecond);
 
 void BM_CvMeanCheckerMask(benchmark::State& state)
 {
@@ -130,7 +140,7 @@ BENCHMARK(BM_Caliper)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Baseline: OpenCV rectifies each probe, sums each ray's rows into a profile
 // and differentiates and smooths it.
-void BM_CvCaliperBaseline(benchmark::State& state)
+void BM_LegacyCvCaliperBaseline(benchmark::State& state)
 {
     const cv::Mat img = testMat();
     const int interp = state.range(0) ? cv::INTER_LINEAR : cv::INTER_NEAREST;
@@ -157,7 +167,102 @@ void BM_CvCaliperBaseline(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_CvCaliperBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LegacyCvCaliperBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// Plain rectangle brightness against unmasked cv::mean over the same pixels.
+void BM_BrightnessRatio(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    CDtc_Brightness b(kRows, kCols);
+    auto* r = new CRoi_Rectangle;
+    fullFrame(r);
+    r->m_dHalfHeight -= 0.01;
+    r->m_dHalfWidth -= 0.01;
+    b.SetRoi(r, 0);
+    const cv::Mat img = testMat();
+    const cv::Mat region = img(cv::Rect(0, 0, kCols, kRows)); // the rows and columns the scan lines cover
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        b.Execute(image(), nullptr, 0);
+        benchmark::DoNotOptimize(b.m_dResult);
+        const auto t1 = Clock::now();
+        cv::Scalar m = cv::mean(region);
+        benchmark::DoNotOptimize(m);
+        const auto t2 = Clock::now();
+        ours += seconds(t0, t1);
+        theirs += seconds(t1, t2);
+    }
+    state.counters["ours_us"] = ours * 1e6 / state.iterations();
+    state.counters["cv_us"] = theirs * 1e6 / state.iterations();
+    state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_BrightnessRatio)->Unit(benchmark::kMicrosecond);
+
+// The caliper's work batched in OpenCV: each probe rectified by one warpAffine,
+// the 100 ray profiles (two patch rows each) as one matrix, one Sobel and one
+// Gaussian blur over all of them, then the extremum of each ray.
+struct BatchedCaliper
+{
+    cv::Mat patch, upper, lower, profiles, gradient, smooth;
+    double run(const cv::Mat& img, int interp)
+    {
+        const double cs = std::cos(kAngle), sn = std::sin(kAngle);
+        double acc = 0;
+        for (double col : {kProbeCol0, kProbeCol1}) {
+            cv::Mat a = (cv::Mat_<double>(2, 3) << cs, sn, col - 150 * cs - 50 * sn, -sn, cs,
+                         kProbeRow + 150 * sn - 50 * cs);
+            cv::warpAffine(img, patch, a, cv::Size(301, 101), interp | cv::WARP_INVERSE_MAP);
+            patch.rowRange(0, 100).convertTo(upper, CV_32F);
+            patch.rowRange(1, 101).convertTo(lower, CV_32F);
+            cv::add(upper, lower, profiles);
+            cv::Sobel(profiles, gradient, CV_32F, 1, 0, 1);
+            cv::GaussianBlur(gradient, smooth, cv::Size(7, 1), 1.0);
+            for (int k = 0; k < smooth.rows; ++k) {
+                const float* row = smooth.ptr<float>(k);
+                int best = 0;
+                for (int j = 1; j < smooth.cols; ++j)
+                    if (std::fabs(row[j]) > std::fabs(row[best]))
+                        best = j;
+                acc += best;
+            }
+        }
+        return acc;
+    }
+};
+
+void BM_CaliperRatio(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    CDtc_Caliper c(kRows, kCols);
+    c.m_eProbeType = CALIPER_TWO_ROI_DISTANCE;
+    c.m_nNumRay[0] = c.m_nNumRay[1] = 100;
+    c.m_bInterpolation = state.range(0) != 0;
+    c.m_dDistanceMax = 1000;
+    c.SetRoi(new CRoi_Rectangle(kProbeRow, kProbeCol0, 50, 150, kAngle), 0);
+    c.SetRoi(new CRoi_Rectangle(kProbeRow, kProbeCol1, 50, 150, kAngle), 1);
+    const cv::Mat img = testMat();
+    const int interp = state.range(0) ? cv::INTER_LINEAR : cv::INTER_NEAREST;
+    BatchedCaliper cvside;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        c.Execute(image(), nullptr, 0);
+        benchmark::DoNotOptimize(c.m_dDistance);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(cvside.run(img, interp));
+        const auto t2 = Clock::now();
+        ours += seconds(t0, t1);
+        theirs += seconds(t1, t2);
+    }
+    state.counters["ours_us"] = ours * 1e6 / state.iterations();
+    state.counters["cv_us"] = theirs * 1e6 / state.iterations();
+    state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_CaliperRatio)->Arg(0)->Arg(1)->ArgName("bilinear")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -64,24 +64,33 @@ void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, co
     map.insert(QStringLiteral("LastAlignmentTransformation_DeltaAngle"), realText(found.m_dAngle));
 }
 
+double readRealKeeping(const QMap<QString, QString>& map, const QString& key, double current)
+{
+    const QString text = map.value(key);
+    if (map.contains(key) && text == QJFormat::realText(current))
+        return current;
+    return QJFormat::readReal(map, key);
+}
+
 void readPoseKeys(const QMap<QString, QString>& m, CTransformation& teach, CTransformation& found)
 {
-    using QJFormat::readReal;
     const bool old = m.contains(QStringLiteral("TransformationAlignmentTeach_DetlaCol"));
     const QString prefix = old ? QStringLiteral("TransformationAlignmentTeach_Detla")
                                : QStringLiteral("TransformationAlignmentTeach_Delta");
-    teach.m_dCol = readReal(m, prefix + QStringLiteral("Col"));
-    teach.m_dRow = readReal(m, prefix + QStringLiteral("Row"));
-    teach.SetAngle(readReal(m, prefix + QStringLiteral("Angle")));
-    found.m_dCol = readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaCol"));
-    found.m_dRow = readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaRow"));
-    found.SetAngle(readReal(m, QStringLiteral("LastAlignmentTransformation_DeltaAngle")));
+    // The six-digit map texts of a pose the block already gave keep the block's values.
+    teach.m_dCol = readRealKeeping(m, prefix + QStringLiteral("Col"), teach.m_dCol);
+    teach.m_dRow = readRealKeeping(m, prefix + QStringLiteral("Row"), teach.m_dRow);
+    teach.SetAngle(readRealKeeping(m, prefix + QStringLiteral("Angle"), teach.m_dAngle));
+    found.m_dCol = readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaCol"), found.m_dCol);
+    found.m_dRow = readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaRow"), found.m_dRow);
+    found.SetAngle(readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaAngle"), found.m_dAngle));
 }
 
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm)
 {
     const QList<CRoiUI*> rois = overlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i) {
+    // Regions beyond the algorithm's slots (the result region) stay with the overlay.
+    for (int i = 0; i < rois.size() && unsigned(i) < algorithm->m_nNumRoi; ++i) {
         CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
         if (region && algorithm->SetRoi(region, i) != 0)
             delete region;

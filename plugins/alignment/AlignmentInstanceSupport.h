@@ -2,6 +2,8 @@
 // Small pieces every alignment instance needs of the framework: the jobs,
 // the result items it owns, the pose keys of the parameter map and the
 // hand-over of all overlay regions to the algorithm.
+#include <CJob.h>
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -26,13 +28,30 @@ void deleteResultItems(CDetectorResultInfoGroup* group);
 
 // The instance name: "name", or the writer's "Name" when that is missing.
 QString readName(const QMap<QString, QString>& map);
+// A real of the map, unless its text is the map form of `current` (the
+// block, read first, holds that value more exactly); a missing key reads 0.
+double readRealKeeping(const QMap<QString, QString>& map, const QString& key, double current);
 // Teach pose ("TransformationAlignmentTeach_Delta*", older files "..._Detla*",
 // which win) and last found pose ("LastAlignmentTransformation_Delta*").
 void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, const CTransformation& found);
 void readPoseKeys(const QMap<QString, QString>& map, CTransformation& teach, CTransformation& found);
 
-// Every overlay region, converted, to the algorithm slot of its list index;
-// refused regions are deleted.
+// Every overlay region that has an algorithm slot, converted, to the slot of
+// its list index; refused regions are deleted.
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm);
+
+// The alignment a page of kind T works on: the sensor job's current detector
+// when it is a T (a job may hold several alignments), else the job's
+// alignment when that is one; null otherwise.
+template <class T>
+T* pageAlignment()
+{
+    CJob* job = sensorJob();
+    if (!job)
+        return nullptr;
+    if (T* current = qobject_cast<T*>(job->getCurrentDetector()))
+        return current;
+    return qobject_cast<T*>(job->alignmentDetectorInfo());
+}
 
 } // namespace AlignmentSupport

@@ -103,6 +103,13 @@ void CContourAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
                                                                                     : QStringLiteral("MaxOverlap"));
 }
 
+void CContourAlignmentInfo::keepOwnBlockPrecision()
+{
+    CAlg_ShapeMatching& a = *m_pAlgorithm;
+    a.m_dMinScoreHalcon = static_cast<float>(a.m_dMinScoreHalcon);
+    a.m_dMaxOverlap = static_cast<float>(a.m_dMaxOverlap);
+}
+
 void CContourAlignmentInfo::takeOverScale(float scale)
 {
     m_pAlgorithm->m_dScale = scale;

@@ -30,6 +30,7 @@ protected:
     QStringList csvTail() const override;
     QStringList resultKeys() const override;
     QImage buildPreview() const override;
+    void keepOwnBlockPrecision() override;
 
 private:
     CAlg_ShapeMatching* m_pAlgorithm;

@@ -8,11 +8,16 @@
 #include <CDalvinUtils.h>
 #include <CImageWidget.h>
 #include <CImageWindow.h>
+#include <CJobPropertyMap.h>
 #include <CMainWindow.h>
+#include <CPatternMaskingDialog.h>
 #include <CResultBar.h>
 #include <CRoiUI.h>
 #include <Image.h>
 #include <Roi.h>
+
+#include <cstring>
+#include <memory>
 
 
 CContourAlignmentOverlay::CContourAlignmentOverlay(const QString& id) : CContourAlignmentOverlay(id, "ContourA.png", true) {}
@@ -106,6 +111,7 @@ void CContourAlignmentOverlay::showROI(int code, bool show)
 int CContourAlignmentOverlay::setData(QMap<QString, QString>* map)
 {
     CImageWidgetOverlay::setData(map);
+    setMaskImageFromROI();
     return 0;
 }
 
@@ -138,6 +144,7 @@ int CContourAlignmentOverlay::setData(QByteArray data, int position)
     if (measureData(data, position) < 0)
         return data.size();
     const int p = CImageWidgetOverlay::setData(data, position);
+    setMaskImageFromROI();
     int cols = 0, rows = 0;
     const int end = AlignmentFormat::measurePatternSection(data, p, cols, rows);
     CImage image(rows, cols, COLOR_SINGLE);
@@ -155,6 +162,8 @@ int CContourAlignmentOverlay::setData(QByteArray data, int position)
 
 void CContourAlignmentOverlay::activate()
 {
+    // Other detectors' pages hide the job's alignment regions; its own page shows them.
+    m_bActive = true;
     CImageWidgetOverlay::activate();
     if (m_pAlignmentFrame)
         m_pAlignmentFrame->show();
@@ -301,4 +310,26 @@ void CContourAlignmentOverlay::placeRoi(unsigned char code, double column, doubl
 {
     const float s = m_fScale > 0 ? m_fScale : 1.0f;
     moveRoi(code, (column + 0.5) * s, (row + 0.5) * s, angleDegrees, true);
+}
+
+void CContourAlignmentOverlay::setMaskImageFromROI()
+{
+    CRoiUI* teach = roiAt(1);
+    std::unique_ptr<CRoi> region(teach && teach->getShape() == 0x30 ? CDalvinUtils::convertRoi(teach) : nullptr);
+    const auto* mask = region && region->GetType() == ROI_RECTANGLE_MASK
+                           ? static_cast<const CRoi_RectangleMask*>(region.get())
+                           : nullptr;
+    if (!mask || !mask->m_pMask || mask->m_nMaskRows < 1 || mask->m_nMaskCols < 1) {
+        setOverlayMaskImage(QImage(), false);
+        return;
+    }
+    QImage image(mask->m_nMaskCols, mask->m_nMaskRows, QImage::Format_Indexed8);
+    for (int r = 0; r < mask->m_nMaskRows; ++r)
+        std::memcpy(image.scanLine(r), mask->m_pMask + size_t(r) * size_t(mask->m_nMaskCols),
+                    size_t(mask->m_nMaskCols));
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    const int type = map ? map->getIntValue(QStringLiteral("OverlayMask"), QStringLiteral("SelectedPixels"), -1) : -1;
+    image.setColorTable(CPatternMaskingDialog::getColorTable(type));
+    setOverlayMaskImage(image, false);
+    setMaskOverlayType(type);
 }

@@ -53,6 +53,9 @@ public:
     static int measureData(const QByteArray& data, int position);
     // Puts a region (by purpose code) on an image position, in degrees.
     void placeRoi(unsigned char code, double column, double row, double angleDegrees);
+    // The mask image (cells of the free-shape teach region, in the colours of
+    // the job property map's selected-pixels type), or none without a mask.
+    void setMaskImageFromROI();
 
 signals:
     // The teach region was edited (the pattern must be cut again).

@@ -1,5 +1,6 @@
 #include "CContourAlignmentParamTab.h"
 
+#include "AlignmentInstanceSupport.h"
 #include "CContourAlignmentInfo.h"
 
 #include <Alg_ShapeMatching.h>
@@ -51,6 +52,8 @@ CContourAlignmentParamTab::CContourAlignmentParamTab(QWidget* parent)
     for (CThresholdBase* w : std::initializer_list<CThresholdBase*>{m_pMinScore, m_pContrast, m_pMinContrast})
         w->disableColor(true);
     auto* own = new QGridLayout();
+    // Tight columns: the page fits beside the image on a 1280 pixel wide screen.
+    own->setHorizontalSpacing(2);
     own->addWidget(m_pAngleStep, 0, 0);
     own->addWidget(m_pMinScore, 0, 1);
     own->addWidget(m_pContrast, 1, 0);
@@ -103,7 +106,5 @@ void CContourAlignmentParamTab::uploadOwn(CMatchingAlignmentInfo* instance)
 
 CMatchingAlignmentInfo* CContourAlignmentParamTab::jobAlignment() const
 {
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? qobject_cast<CContourAlignmentInfo*>(job->alignmentDetectorInfo()) : nullptr;
+    return AlignmentSupport::pageAlignment<CContourAlignmentInfo>();
 }

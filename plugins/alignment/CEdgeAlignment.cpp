@@ -1,5 +1,7 @@
 #include "CEdgeAlignment.h"
 
+#include "AlignmentInstanceSupport.h"
+
 #include "CAlignmentDetectorHandler.h"
 #include "CEdgeAlignmentInfo.h"
 #include "CEdgeAlignmentOverlay.h"
@@ -44,9 +46,8 @@ bool CEdgeAlignment::activate()
 {
     CDalvin* fw = CDalvin::getInstance();
     fw->setHelp(QStringLiteral("ZcAlignmentEdge.html"));
-    if (CJob* job = fw->activeJob())
-        if (CDetectorInfo* alignment = job->alignmentDetectorInfo())
-            updateData(alignment);
+    if (CEdgeAlignmentInfo* alignment = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>())
+        updateData(alignment);
     return true;
 }
 
@@ -159,14 +160,18 @@ CEdgeAlignmentParamTab::CEdgeAlignmentParamTab(QWidget* parent) : QWidget(parent
     makeDirection(m_pVertGroup, m_pThresholdVert, m_pSigmaVert, m_pRaysVert, m_pTransitionVertLabel,
                   m_pTransitionVert, m_pEdgeSelectVertLabel, m_pEdgeSelectVert);
     blockAllSignals(true);
-    auto* layout = new QHBoxLayout(this);
-    auto* column = new QVBoxLayout();
-    column->addWidget(m_pSearchOrderLabel);
-    column->addWidget(m_pSearchOrder);
-    column->addStretch();
-    layout->addLayout(column, 0);
-    layout->addWidget(m_pHorzGroup, 1);
-    layout->addWidget(m_pVertGroup, 1);
+    // The search order above the two directions, one direction under the
+    // other: side by side the page would not fit beside the image on a
+    // 1280 pixel wide screen.
+    auto* layout = new QVBoxLayout(this);
+    auto* order = new QHBoxLayout();
+    order->addWidget(m_pSearchOrderLabel);
+    order->addWidget(m_pSearchOrder);
+    order->addStretch();
+    layout->addLayout(order, 0);
+    layout->addWidget(m_pHorzGroup, 0);
+    layout->addWidget(m_pVertGroup, 0);
+    layout->addStretch(1);
     reloadString();
     CDalvin::getInstance()->registerLanguageSwitch(this);
 
@@ -283,9 +288,7 @@ void CEdgeAlignmentParamTab::updateData(CDetectorInfo* info, bool resultOnly)
 
 void CEdgeAlignmentParamTab::uploadData()
 {
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    auto* target = job ? qobject_cast<CEdgeAlignmentInfo*>(job->alignmentDetectorInfo()) : nullptr;
+    auto* target = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>();
     if (!target)
         return;
     blockAllSignals(true);

@@ -30,6 +30,15 @@ namespace {
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr int kHeadBytes = 13;
 constexpr int kTailBytes = 6 * 4 + 1 + 2 * 4 + 8;
+// Rays per search region, as the parameter tab offers them: every ray is a
+// full edge measurement, so a count from outside is bounded before a run.
+constexpr int kMinRays = 1;
+constexpr int kMaxRays = 100;
+
+bool raysInRange(qint64 rays)
+{
+    return rays >= kMinRays && rays <= kMaxRays;
+}
 
 const char* const kResultKeys[] = {"m_Overall result", "m_Score value",       "m_Execution time",
                                    "m_PosX",           "m_PosY",              "m_DeltaPosX",
@@ -135,6 +144,17 @@ int CEdgeAlignmentInfo::setData(QByteArray data, int position)
                             QStringLiteral("LOG_EXCEPTION"));
         return data.size();
     }
+    const qint32 blockRaysHorz = CTarrow::byte4ToInt(data, regionsEnd + kTailBytes - 8);
+    const qint32 blockRaysVert = CTarrow::byte4ToInt(data, regionsEnd + kTailBytes - 4);
+    if (!raysInRange(blockRaysHorz) || !raysInRange(blockRaysVert)) {
+        CLogger::logMessage(QStringLiteral("Edge alignment block refused: %1/%2 rays outside %3..%4")
+                                .arg(blockRaysHorz)
+                                .arg(blockRaysVert)
+                                .arg(kMinRays)
+                                .arg(kMaxRays),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
     CAlg_Edge2& a = *m_pAlgorithm;
     QJFormat::CBlockReader r(data, position);
     unsigned char active = 0, model = 0, channel = 0, th = 0, tv = 0, order = 0;
@@ -224,6 +244,20 @@ int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
     CAlg_Edge2& a = *m_pAlgorithm;
     using QJFormat::readInt;
     using QJFormat::readReal;
+    // Checked before anything is taken over: a map with a ray count out of
+    // range is refused as a whole.
+    for (const QString& key : {QStringLiteral("NumRay_Horz"), QStringLiteral("NumRay_Vert")}) {
+        bool ok = true;
+        const qint64 rays = m.value(key).trimmed().toLongLong(&ok);
+        if (m.contains(key) && (!ok || !raysInRange(rays))) {
+            CLogger::logMessage(QStringLiteral("Edge alignment parameters refused: %1 \"%2\" outside %3..%4")
+                                    .arg(key, m.value(key))
+                                    .arg(kMinRays)
+                                    .arg(kMaxRays),
+                                QStringLiteral("LOG_EXCEPTION"));
+            return 0;
+        }
+    }
     m_strName = AlignmentSupport::readName(m);
     m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
     a.m_dThresholdHorz = readReal(m, QStringLiteral("ThersholdHorizontal"));
@@ -231,12 +265,18 @@ int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
     a.m_nTransitionHorz = readInt(m, QStringLiteral("TransitionHorizontal"));
     a.m_nTransitionVert = readInt(m, QStringLiteral("TransitionVertical"));
     AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
-    m_pImageWidgetOverlay->setTransfroms(a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle);
+    // The teach pose is a position, not a shift: it places the alignment
+    // frame, never the search regions (which the map's region keys hold).
+    if (CAlignmentFrame* frame = m_pImageWidgetOverlay->getAlignmentFrame())
+        if (a.m_TeachPose.m_dCol != 0.0 || a.m_TeachPose.m_dRow != 0.0 || a.m_TeachPose.m_dAngle != 0.0)
+            frame->setTransfroms(a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle * kRadToDeg, false);
     a.m_dSigmaHorz = readReal(m, QStringLiteral("SigmaHorizontal"));
     a.m_dSigmaVert = readReal(m, QStringLiteral("SigmaVertical"));
     a.m_nSearchOrder = readInt(m, QStringLiteral("SearchOrder"));
-    a.m_nNumRaysHorz = readInt(m, QStringLiteral("NumRay_Horz"));
-    a.m_nNumRaysVert = readInt(m, QStringLiteral("NumRay_Vert"));
+    if (m.contains(QStringLiteral("NumRay_Horz")))
+        a.m_nNumRaysHorz = readInt(m, QStringLiteral("NumRay_Horz"));
+    if (m.contains(QStringLiteral("NumRay_Vert")))
+        a.m_nNumRaysVert = readInt(m, QStringLiteral("NumRay_Vert"));
     const QString channel =
         m.value(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
     a.m_nChannel = CColorSpecific::getChannelType(channel);
@@ -304,13 +344,16 @@ int CEdgeAlignmentInfo::setResultData(QByteArray data, int position)
     if (job && sensor->sensorMode() == 3) {
         if (CAlignmentFrame* frame = o->getAlignmentFrame())
             frame->setTransfroms(r.header.frameColumn, r.header.frameRow, r.header.frameAngle * kRadToDeg, false);
-    } else if (job && a.m_bPass) {
+    } else if (job && a.m_bPass && job->alignmentDetectorInfo() == this) {
         // Translation only: the job's pose shifts the other regions by the
-        // found displacement of the edges.
+        // found displacement of the edges. Only the job's alignment (its
+        // first) moves the job.
         job->setTransformationDisplacement(a.m_dDeltaCol, a.m_dDeltaRow, 0.0);
     }
     updateResult();
-    for (int i = 0; i < r.regions.size(); ++i) {
+    // The overlay has its two search regions; further entries of a record
+    // have no region to go to and must not add any.
+    for (int i = 0; i < r.regions.size() && i < m_pImageWidgetOverlay->getROIs().size(); ++i) {
         const QJFormat::ResultRegion& e = r.regions.at(i);
         o->setRoiParameters(i, e.shape, e.rect(), e.angleDegrees());
     }
@@ -355,7 +398,11 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
         return false;
     }
     if (teach) {
-        m_pAlgorithm->Teach(image.get());
+        if (m_pAlgorithm->Teach(image.get()) != 0 || !m_pAlgorithm->m_bTaught) {
+            // Not taught: no result and no pose to show.
+            m_pAlgorithm->ResetResults();
+            updateResult();
+        }
     } else if (m_pAlgorithm->m_bTaught) {
         m_pAlgorithm->Execute(image.get(), 0);
         QByteArray record;

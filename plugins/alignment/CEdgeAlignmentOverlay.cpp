@@ -29,6 +29,20 @@ CEdgeAlignmentOverlay::CEdgeAlignmentOverlay(const QString& id) : CImageWidgetOv
     // Every finished edit of a region reaches the algorithm.
     connect(m_ROIs.at(0), &CRoiUI::editFinished, this, &CEdgeAlignmentOverlay::onHorizontalRoiResized);
     connect(m_ROIs.at(1), &CRoiUI::editFinished, this, &CEdgeAlignmentOverlay::onVerticalRoiResized);
+    // The image view reports a finished resize with the edited region's
+    // purpose code (15: none); at the fitting zoom the view follows it.
+    connect(this, &CImageWidgetOverlay::roiResizeCompleted, this, &CEdgeAlignmentOverlay::onEditCompleted);
+}
+
+void CEdgeAlignmentOverlay::onEditCompleted(unsigned char code)
+{
+    if (!m_bEnabled || code == 15)
+        return;
+    if (CMainWindow* window = CDalvin::getInstance()->mainWindow())
+        if (CImageWindow* view = window->imageWindow())
+            if (view->currentZoomIndex() == 1 && view->imageWidget())
+                view->imageWidget()->fitDetector(0, -1);
+    updateOverlay(m_nOverlayNumber, 17, 15, -1);
 }
 
 CEdgeAlignmentOverlay::CEdgeAlignmentOverlay() : CImageWidgetOverlay(QString())
@@ -68,11 +82,11 @@ void CEdgeAlignmentOverlay::setResultBar()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
     const bool hBar = !sensor || sensor->sensorMode() != 3;
+    // The bars are painted by drawOverlay, never shown as widgets of their own.
     for (int i = 0; i < 2; ++i) {
         auto* bar = new CResultBar();
         m_resultBars.append(bar);
         bar->needHBar(hBar);
-        bar->hide();
     }
     updateOverlay(m_nOverlayNumber, 17, 15, -1);
 }
@@ -232,8 +246,6 @@ int CEdgeAlignmentOverlay::getData(QMap<QString, QString>* map)
 void CEdgeAlignmentOverlay::activate()
 {
     m_bActive = true;
-    for (CResultBar* bar : qAsConst(m_resultBars))
-        bar->show();
     if (m_pAlignmentFrame)
         m_pAlignmentFrame->show();
 }
@@ -241,8 +253,6 @@ void CEdgeAlignmentOverlay::activate()
 void CEdgeAlignmentOverlay::deactivate()
 {
     m_bActive = false;
-    for (CResultBar* bar : qAsConst(m_resultBars))
-        bar->hide();
     if (m_pAlignmentFrame)
         m_pAlignmentFrame->hide();
 }
@@ -271,7 +281,7 @@ void CEdgeAlignmentOverlay::setROIFocus(bool focus)
 void CEdgeAlignmentOverlay::hideResultBar()
 {
     for (CResultBar* bar : qAsConst(m_resultBars))
-        bar->hide();
+        bar->showResultBar(false);
 }
 
 CImageWidgetOverlay* CEdgeAlignmentOverlay::copy()
@@ -316,8 +326,7 @@ void CEdgeAlignmentOverlay::initializeROI()
         horz->blockSignals(false);
         vert->blockSignals(false);
     }
-    for (CResultBar* bar : qAsConst(m_resultBars))
-        bar->show();
+    showBySearchOrder(true);
 }
 
 void CEdgeAlignmentOverlay::setTransfroms(double x, double y, double angleDegrees)

@@ -73,6 +73,8 @@ protected:
     void setResultBar() override;
 
 private:
+    // A finished region edit reported by the image view (purpose code, 15 none).
+    void onEditCompleted(unsigned char code);
     // Shows the regions (or bars) of the search order; the other one is left as it was.
     void showBySearchOrder(bool bars);
 

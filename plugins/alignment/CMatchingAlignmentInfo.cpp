@@ -188,9 +188,10 @@ int CMatchingAlignmentInfo::setData(QMap<QString, QString>* map)
     m_strName = AlignmentSupport::readName(m);
     m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
     AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
-    *m_results.angleStart = readReal(m, QStringLiteral("AngleStart"));
-    *m_results.angleExtent = readReal(m, QStringLiteral("AngleExtent"));
-    *m_results.angleStep = readReal(m, QStringLiteral("AngleStep"));
+    using AlignmentSupport::readRealKeeping;
+    *m_results.angleStart = readRealKeeping(m, QStringLiteral("AngleStart"), *m_results.angleStart);
+    *m_results.angleExtent = readRealKeeping(m, QStringLiteral("AngleExtent"), *m_results.angleExtent);
+    *m_results.angleStep = readRealKeeping(m, QStringLiteral("AngleStep"), *m_results.angleStep);
     a.m_dResultMin = readReal(m, QStringLiteral("ThresholdMin"));
     a.m_dResultMax = readReal(m, QStringLiteral("ThresholdMax"));
     a.m_bInvert = readFlag(m, QStringLiteral("Threshold_Invert"));
@@ -276,8 +277,9 @@ int CMatchingAlignmentInfo::setResultData(QByteArray data, int position)
     if (CAlignmentFrame* frame = o->getAlignmentFrame())
         frame->setTransfroms(r.header.frameColumn, r.header.frameRow, r.header.frameAngle * kRadToDeg, false);
     CSensor* sensor = CDalvin::getInstance()->sensor();
+    // Only the job's alignment (its first) moves the job.
     if (CJob* job = sensorJob())
-        if (sensor->sensorMode() != 3 && r.header.passByte != 0)
+        if (sensor->sensorMode() != 3 && r.header.passByte != 0 && job->alignmentDetectorInfo() == this)
             handOverToJob(job, r);
 
     // A circle entry carries no angle: the last angle read goes with it.
@@ -343,12 +345,51 @@ int CMatchingAlignmentInfo::executeOnImage(CImage*, CTransformation*)
     return execute();
 }
 
+void CMatchingAlignmentInfo::keepBlockPrecision()
+{
+    // The block carries these as 4-byte floats: searching and teaching with
+    // exactly what a saved job will hold gives the same result after reopening.
+    auto f = [](double& v) { v = static_cast<double>(static_cast<float>(v)); };
+    CAlignment& a = *m_pBase;
+    for (double* v : {m_results.angleStart, m_results.angleExtent, m_results.angleStep})
+        f(*v);
+    f(a.m_TeachPose.m_dRow);
+    f(a.m_TeachPose.m_dCol);
+    double angle = a.m_TeachPose.m_dAngle;
+    f(angle);
+    a.m_TeachPose.SetAngle(angle);
+    keepOwnBlockPrecision();
+}
+
+QByteArray CMatchingAlignmentInfo::teachSignature()
+{
+    QByteArray s;
+    for (const double* v : {m_results.angleStart, m_results.angleExtent, m_results.angleStep})
+        s.append(reinterpret_cast<const char*>(v), sizeof(double));
+    writeMiddle(s, s.size());
+    return s;
+}
+
+void CMatchingAlignmentInfo::teachInternal()
+{
+    keepBlockPrecision();
+    m_pBase->TeachInternal();
+    m_taughtWith = m_pBase->m_bTaught ? teachSignature() : QByteArray();
+}
+
 void CMatchingAlignmentInfo::searchOnCurrentImage()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
     if (!sensor || !sensor->currentCImage() || !m_pBase->m_bTaught)
         return;
     handOverRois();
+    keepBlockPrecision();
+    // Parameters written behind the model's back (a page's upload) rebuild it
+    // first: the search uses the model a saved job would build.
+    if (teachSignature() != m_taughtWith)
+        teachInternal();
+    if (!m_pBase->m_bTaught)
+        return;
     QMap<TChannel, unsigned char*> channels;
     std::unique_ptr<CImage> image(CJob::generateImageFromChannels(channels, m_pBase->m_eColorModel,
                                                                   static_cast<TChannel>(m_pBase->m_nChannel)));
@@ -377,7 +418,10 @@ bool CMatchingAlignmentInfo::teachFromCurrentImage()
     }
     CDalvin* fw = CDalvin::getInstance();
     fw->setBusyCursor(true);
+    keepBlockPrecision();
     m_pBase->Teach(image.get());
+    keepBlockPrecision();
+    m_taughtWith = m_pBase->m_bTaught ? teachSignature() : QByteArray();
     fw->setBusyCursor(false);
     image.reset();
     CJob::destroyGeneratedChannels(channels);
@@ -425,7 +469,7 @@ void CMatchingAlignmentInfo::teach()
     lendPatternToAlgorithm();
     CDalvin* fw = CDalvin::getInstance();
     fw->setBusyCursor(true);
-    m_pBase->TeachInternal();
+    teachInternal();
     fw->setBusyCursor(false);
     CContourAlignmentOverlay* o = overlay();
     if (m_pBase->m_bTaught) {
@@ -464,7 +508,7 @@ void CMatchingAlignmentInfo::updateOverlayData()
     if (!m_pImageWidgetOverlay->imagePattern())
         return;
     lendPatternToAlgorithm();
-    m_pBase->TeachInternal();
+    teachInternal();
     overlay()->setResultROI(static_cast<unsigned char>(0), m_pBase->m_bTaught);
     refreshResultBarRange();
     refreshPreview(false);
@@ -490,7 +534,6 @@ void CMatchingAlignmentInfo::handOverRois()
 {
     if (m_bRoisInitialized)
         return;
-    // The algorithm refuses the result region (index 2).
     AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pBase);
     m_bRoisInitialized = true;
 }

@@ -115,6 +115,8 @@ protected:
     virtual QStringList csvTail() const { return {}; }
     virtual QStringList resultKeys() const;
     virtual QImage buildPreview() const { return QImage(); }
+    // Rounds the algorithm's own block floats to their block precision.
+    virtual void keepOwnBlockPrecision() {}
 
     static CJob* sensorJob();
     static CJob* frameworkJob();
@@ -125,8 +127,13 @@ protected:
     bool m_bAngleRangeInvert = false;
     QImage m_PatternPreview;
     Results m_results{};
+    QByteArray m_taughtWith;
 
 private:
+    // The teach parameters as the block holds them; the model was built with m_taughtWith.
+    QByteArray teachSignature();
+    void teachInternal();
+    void keepBlockPrecision();
     void lendPatternToAlgorithm();
     void refreshPreview(bool toHost);
     void refreshResultBarRange();

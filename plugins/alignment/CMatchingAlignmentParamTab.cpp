@@ -11,6 +11,7 @@
 #include <CImageWidgetOverlay.h>
 #include <CImageWindow.h>
 #include <CJobPropertyMap.h>
+#include <CLogger.h>
 #include <CMainWindow.h>
 #include <COverlayedLabel.h>
 #include <CPatternMaskingDialog.h>
@@ -24,6 +25,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPair>
+#include <QSaveFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +35,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -252,6 +258,76 @@ void CMatchingAlignmentParamTab::onAngleRangeInverted(bool inverted)
     emit dataChanged();
 }
 
+namespace {
+
+// Writes an image through a temporary file renamed over the target. A
+// write-protected target is made writable (and readable) first when allowed.
+QString writeBitmapAtomically(const QImage& image, const QString& name, const std::function<bool()>& mayOverwrite)
+{
+    QFileInfo target(name);
+    if (target.exists() && !target.isWritable()) {
+        if (!mayOverwrite())
+            return QStringLiteral("-");
+        const QFileDevice::Permissions keep = QFile::permissions(name);
+        if (!QFile::setPermissions(name, keep | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser))
+            return CMatchingAlignmentParamTab::tr("m_Cannot write %1").arg(name);
+    }
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (!image.save(&file, "BMP")) {
+        file.cancelWriting();
+        return CMatchingAlignmentParamTab::tr("m_Cannot write %1").arg(name);
+    }
+    if (!file.commit())
+        return file.errorString();
+    // A new file gets the usual permissions; an old one keeps its own, plus
+    // reading by its owner.
+    QFile::setPermissions(name, QFile::permissions(name) | QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    return QString();
+}
+
+} // namespace
+
+QImage CMatchingAlignmentParamTab::teachMaskImage() const
+{
+    CMatchingAlignmentInfo* match = qobject_cast<CMatchingAlignmentInfo*>(m_pInstance);
+    if (!match || !match->imageWidgetOverlay())
+        return QImage();
+    const QList<CRoiUI*> rois = match->imageWidgetOverlay()->getROIs();
+    for (CRoiUI* roi : rois) {
+        if (!roi || roi->getPurpose() != 0)
+            continue;
+        std::unique_ptr<CRoi> region(CDalvinUtils::convertRoi(roi));
+        if (!region || region->GetType() != ROI_RECTANGLE_MASK)
+            return QImage();
+        const auto* mask = static_cast<const CRoi_RectangleMask*>(region.get());
+        if (!mask->m_pMask || mask->m_nMaskRows < 1 || mask->m_nMaskCols < 1)
+            return QImage();
+        QImage image(mask->m_nMaskCols, mask->m_nMaskRows, QImage::Format_Grayscale8);
+        for (int r = 0; r < mask->m_nMaskRows; ++r) {
+            uchar* line = image.scanLine(r);
+            const unsigned char* cells = mask->m_pMask + size_t(r) * size_t(mask->m_nMaskCols);
+            for (int c = 0; c < mask->m_nMaskCols; ++c)
+                line[c] = cells[c] == 3 ? 255 : 0;
+        }
+        return image;
+    }
+    return QImage();
+}
+
+bool CMatchingAlignmentParamTab::confirmOverwrite(const QString&)
+{
+    return QMessageBox::warning(this, tr("m_Warning"), tr("m_This File is write-protected.Do you want to overwrite it?"),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void CMatchingAlignmentParamTab::reportSaveFailure(const QString& text)
+{
+    QMessageBox::warning(this, tr("m_Warning"), text);
+}
+
 bool CMatchingAlignmentParamTab::savePatternAs(const QString& chosen)
 {
     // The image goes to the name with the suffix; nothing is created under
@@ -259,18 +335,23 @@ bool CMatchingAlignmentParamTab::savePatternAs(const QString& chosen)
     QString name = chosen;
     if (QFileInfo(name).suffix() != QLatin1String("bmp"))
         name += QStringLiteral(".bmp");
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        const auto answer = QMessageBox::warning(this, tr("m_Warning"),
-                                                 tr("m_This File is write-protected.Do you want to overwrite it?"),
-                                                 QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+    QList<QPair<QString, QImage>> files{{name, m_PatternPixmap.toImage()}};
+    const QImage mask = teachMaskImage();
+    if (!mask.isNull())
+        files.append({name.left(name.size() - 4) + QStringLiteral("_mask.bmp"), mask});
+    for (const auto& f : files) {
+        const QString error =
+            writeBitmapAtomically(f.second, f.first, [this, &f]() { return confirmOverwrite(f.first); });
+        if (error == QLatin1String("-"))
+            return false; // the user kept the protected file
+        if (!error.isEmpty()) {
+            CLogger::logMessage(QStringLiteral("Alignment pattern not saved to %1: %2").arg(f.first, error),
+                                QStringLiteral("LOG_EXCEPTION"));
+            reportSaveFailure(tr("m_The pattern could not be saved: %1").arg(error));
             return false;
-        QFile::setPermissions(name, QFileDevice::WriteUser);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
+        }
     }
-    return m_PatternPixmap.save(&file, "BMP");
+    return true;
 }
 
 void CMatchingAlignmentParamTab::onSavePattern()

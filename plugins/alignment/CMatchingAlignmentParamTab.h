@@ -35,8 +35,14 @@ public:
     void setMask(QImage image);
     void reloadString() override;
     // Saves the shown pattern as a BMP file (".bmp" appended unless the name
-    // ends in it). False when nothing could be written.
+    // ends in it) and, when the teach region has a mask, the mask beside it as
+    // "<name>_mask.bmp" (255 = cell used, 0 = masked out). Each file is
+    // written to a temporary file and renamed, so an old file is either kept
+    // or replaced whole; a write-protected file is replaced only when the user
+    // agrees, and stays readable. False (reported) when anything failed.
     bool savePatternAs(const QString& fileName);
+    // The mask of the instance's teach region as an image; null without one.
+    QImage teachMaskImage() const;
 
     CDoubleThresholdF* angleRange() const { return m_pAngleRange; }
     CDoubleThresholdF* thresholdRange() const { return m_pThresholdRange; }
@@ -56,6 +62,9 @@ public slots:
     void onEditMask();
 
 protected:
+    // Asked before a write-protected file is replaced; failures are shown.
+    virtual bool confirmOverwrite(const QString& fileName);
+    virtual void reportSaveFailure(const QString& text);
     // autoStep: the angle step offers the automatic setting (the value 0).
     CMatchingAlignmentParamTab(QWidget* parent, const char* helpPage, bool autoStep);
     // Builds the layout with the tab's own controls in `own` (below the angle range).

@@ -121,9 +121,13 @@ bool CMatchingAlignmentUI::activate()
 {
     CDalvin* fw = CDalvin::getInstance();
     fw->setHelp(QLatin1String(m_helpPage));
-    if (CJob* job = fw->activeJob())
-        if (CDetectorInfo* alignment = job->alignmentDetectorInfo())
-            updateData(alignment);
+    // The detector the framework handed over; a job may hold several alignments.
+    CDetectorInfo* alignment = m_pDetectorInfo;
+    if (!alignment)
+        if (CJob* job = fw->activeJob())
+            alignment = job->alignmentDetectorInfo();
+    if (alignment)
+        updateData(alignment);
     return true;
 }
 

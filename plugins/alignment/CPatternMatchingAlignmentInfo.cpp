@@ -1,6 +1,7 @@
 #include "CPatternMatchingAlignmentInfo.h"
 
 #include "AlignmentFormats.h"
+#include "AlignmentInstanceSupport.h"
 #include "CPatternAlignmentOverlay.h"
 #include "InstanceFormats.h"
 
@@ -98,9 +99,10 @@ void CPatternMatchingAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
     CAlg_Correlation3& a = *m_pAlgorithm;
     a.m_nNumLevel = QJFormat::readInt(m, QStringLiteral("StepImage"));
     // These keys carry the same pose as the "LastAlignmentTransformation_" ones and win.
-    a.m_FoundPose.m_dCol = QJFormat::readReal(m, QStringLiteral("LastAlignmentTrafoX"));
-    a.m_FoundPose.m_dRow = QJFormat::readReal(m, QStringLiteral("LastAlignmentTrafoY"));
-    a.m_FoundPose.SetAngle(QJFormat::readReal(m, QStringLiteral("LastAlignmentTrafoAngle")));
+    using AlignmentSupport::readRealKeeping;
+    a.m_FoundPose.m_dCol = readRealKeeping(m, QStringLiteral("LastAlignmentTrafoX"), a.m_FoundPose.m_dCol);
+    a.m_FoundPose.m_dRow = readRealKeeping(m, QStringLiteral("LastAlignmentTrafoY"), a.m_FoundPose.m_dRow);
+    a.m_FoundPose.SetAngle(readRealKeeping(m, QStringLiteral("LastAlignmentTrafoAngle"), a.m_FoundPose.m_dAngle));
 }
 
 void CPatternMatchingAlignmentInfo::handOverToJob(CJob* job, const AlignmentFormat::MatchingRecord& r)

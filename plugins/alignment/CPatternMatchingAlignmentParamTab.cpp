@@ -1,5 +1,6 @@
 #include "CPatternMatchingAlignmentParamTab.h"
 
+#include "AlignmentInstanceSupport.h"
 #include "CPatternMatchingAlignmentInfo.h"
 
 #include <Alg_Correlation3.h>
@@ -98,9 +99,7 @@ void CPatternMatchingAlignmentParamTab::uploadOwn(CMatchingAlignmentInfo* instan
 
 CMatchingAlignmentInfo* CPatternMatchingAlignmentParamTab::jobAlignment() const
 {
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? qobject_cast<CPatternMatchingAlignmentInfo*>(job->alignmentDetectorInfo()) : nullptr;
+    return AlignmentSupport::pageAlignment<CPatternMatchingAlignmentInfo>();
 }
 
 void CPatternMatchingAlignmentParamTab::restoreNumLevel()

@@ -9,6 +9,8 @@
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
 
+#include <CRoiUI.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -124,6 +126,61 @@ TEST(ContourAlignmentUi, SavingThePatternWritesOnlyTheBitmap)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pattern"))));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+// Replacing a file, saving the teach mask beside the pattern, reporting a failure.
+class SavingTab : public CContourAlignmentParamTab
+{
+public:
+    using CContourAlignmentParamTab::CContourAlignmentParamTab;
+    bool answer = true;
+    QStringList failures;
+
+protected:
+    bool confirmOverwrite(const QString&) override { return answer; }
+    void reportSaveFailure(const QString& text) override { failures << text; }
+};
+
+TEST(ContourAlignmentUi, SavingThePatternReplacesWholeKeepsItReadableWithItsMask)
+{
+    ensureFramework();
+    auto* info = static_cast<CContourAlignmentInfo*>(CDalvin::getInstance()->addDetector(kContour));
+    ASSERT_NE(info, nullptr);
+    SavingTab tab;
+    tab.updateData(info, false);
+    QImage pattern(8, 6, QImage::Format_Grayscale8);
+    pattern.fill(90);
+    tab.setPattern(pattern);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.bmp"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("not a bitmap");
+    }
+    // What an earlier save left: writable but unreadable by anyone.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteUser | QFileDevice::WriteOwner));
+    ASSERT_TRUE(tab.savePatternAs(path));
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+    EXPECT_EQ(QImage(path).size(), QSize(8, 6));
+    EXPECT_TRUE(tab.failures.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.bmp"}); // no temporary file left
+
+    // A free-shape teach region: its mask goes beside the pattern.
+    CRoiUI* teach = info->imageWidgetOverlay()->roiAt(1);
+    ASSERT_NE(teach, nullptr);
+    teach->setShape(0x30);
+    const QImage mask = tab.teachMaskImage();
+    ASSERT_FALSE(mask.isNull());
+    ASSERT_TRUE(tab.savePatternAs(dir.filePath(QStringLiteral("masked"))));
+    const QImage saved(dir.filePath(QStringLiteral("masked_mask.bmp")));
+    EXPECT_EQ(saved.size(), mask.size());
+    EXPECT_EQ(qGray(saved.pixel(0, 0)), 255);
+
+    // A place that cannot be written: reported, nothing left behind.
+    EXPECT_FALSE(tab.savePatternAs(dir.filePath(QStringLiteral("missing/pattern.bmp"))));
+    EXPECT_EQ(tab.failures.size(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/pattern.bmp"))));
 }
 
 } // namespace

@@ -182,6 +182,66 @@ TEST(EdgeAlignmentInstance, TeachAndFindShiftedEdgesOnCurrentImage)
     EXPECT_NEAR(pose.m_dRow, 11, 0.3);
 }
 
+// Faults of the teach, the result record and outside ray counts: an image
+// without the edges leaves the alignment untaught (no stale pose); record
+// entries beyond the two regions add none; a ray count outside 1..100 in a
+// block or a map is refused and leaves the instance as it was.
+TEST(EdgeAlignmentInstance, TeachWithoutEdgesExtraRecordEntriesAndRayCounts)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setCurrentImage(corner(120, 150));
+    CEdgeAlignmentInfo* info = addEdge();
+    CImageWidgetOverlay* o = info->imageWidgetOverlay();
+    placeRegion(o, 0, 250, 200, 20, 100, 0.0);
+    placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
+    info->onROIDataChanged(1);
+    info->teach();
+    CAlg_Edge2* a = info->algorithm();
+    ASSERT_TRUE(a->m_bTaught);
+    QImage flat(640, 480, QImage::Format_Grayscale8);
+    flat.fill(200);
+    fw->setCurrentImage(flat);
+    info->teach();
+    EXPECT_FALSE(a->m_bTaught);
+    EXPECT_FALSE(a->m_bPass);
+    EXPECT_LT(info->overlay()->resultBar(0)->totalResult(), 0);
+
+    QByteArray before;
+    const int size = info->getData(before, 0);
+    AlignmentFormat::EdgeRecord record = passingRecord();
+    record.regions << record.regions.at(0) << record.regions.at(1) << record.regions.at(0);
+    QByteArray data;
+    AlignmentFormat::writeEdgeRecord(data, 0, record);
+    ASSERT_EQ(info->setResultData(data, 0), data.size());
+    EXPECT_EQ(o->getROIs().size(), 2);
+    QByteArray after;
+    EXPECT_EQ(info->getData(after, 0), size);
+
+    const int raysHorz = size - 8;
+    for (qint32 rays : {0, 101, 1000000, -3}) {
+        QByteArray bad = before;
+        CTarrow::intTo4Byte(rays, bad, raysHorz + (rays == -3 ? 4 : 0));
+        QByteArray unchanged;
+        info->getData(unchanged, 0);
+        EXPECT_EQ(info->setData(bad, 0), bad.size()) << rays;
+        QByteArray now;
+        info->getData(now, 0);
+        EXPECT_EQ(now, unchanged) << rays;
+        QMap<QString, QString> map;
+        info->getData(&map);
+        map.insert(rays == -3 ? "NumRay_Vert" : "NumRay_Horz", QString::number(rays));
+        map.insert("SigmaHorizontal", "7");
+        info->setData(&map);
+        EXPECT_NE(a->m_dSigmaHorz, 7.0) << rays;
+        EXPECT_EQ(a->m_nNumRaysHorz, 3) << rays;
+    }
+    QByteArray good = before;
+    CTarrow::intTo4Byte(100, good, raysHorz);
+    EXPECT_EQ(info->setData(good, 0), good.size());
+    EXPECT_EQ(a->m_nNumRaysHorz, 100);
+}
+
 TEST(EdgeAlignmentUi, SearchOrderAndTransitions)
 {
     CEdgeAlignmentInfo* info = addEdge();

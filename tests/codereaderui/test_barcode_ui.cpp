@@ -270,6 +270,20 @@ TEST(BarcodeUi, ReferenceStringTabEditsTheExpression)
     EXPECT_EQ(QString::fromLatin1(XWUi::expressionMenuKey(11)), QString());
 }
 
+TEST(BarcodeUi, TypingKeepsTheCursorWhileTheHostRefreshes)
+{
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    QLineEdit* edit = page.host->refStringTab()->referenceEdit();
+    edit->setText(QStringLiteral("AB"));
+    edit->setCursorPosition(1);
+    edit->insert(QStringLiteral("X"));
+    page.host->updateData(page.info); // the refresh that follows a change
+    edit->insert(QStringLiteral("Y"));
+    EXPECT_EQ(edit->text(), QStringLiteral("AXYB"));
+    EXPECT_STREQ(page.reader()->m_szReferenceString, "AXYB");
+}
+
 TEST(BarcodeUi, QualityTabSwitchesGradingAndThreshold)
 {
     BarcodePage page = openBarcode();

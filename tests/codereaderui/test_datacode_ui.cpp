@@ -196,6 +196,20 @@ TEST(DatacodeUi, ReferenceStringKeptAsTyped)
     EXPECT_EQ(tab->referenceEdit()->text(), QStringLiteral("ABC"));
 }
 
+TEST(DatacodeUi, TypingKeepsTheCursorWhileTheHostRefreshes)
+{
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.host, nullptr);
+    QLineEdit* edit = page.host->refStringTab()->referenceEdit();
+    edit->setText(QStringLiteral("AB"));
+    edit->setCursorPosition(1);
+    // Each keystroke goes through the host, which refreshes every tab.
+    edit->insert(QStringLiteral("X"));
+    edit->insert(QStringLiteral("Y"));
+    EXPECT_EQ(edit->text(), QStringLiteral("AXYB"));
+    EXPECT_EQ(page.info->referenceString(), QStringLiteral("AXYB"));
+}
+
 TEST(DatacodeUi, ResultWidgetShowsARealRead)
 {
     ensureFramework();

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -345,4 +347,142 @@ TEST(MvlibShapeModel, GivenStepsNeitherCoarsenNorSlowTheSearch)
         EXPECT_LT(angleDiff(f.angle.D(), a), 0.5 * M_PI / 180) << step;
         EXPECT_NEAR(f.scale.D(), 0.96, 0.005) << step;
     }
+}
+
+namespace {
+
+// A model of the standard pattern over an angle range (radians) and a scale range.
+Herror teachRange(Model& model, double angleStart, double angleExtent, double scaleMin, double scaleMax)
+{
+    const cv::Mat pat = mvtest::pattern();
+    Object img;
+    if (Herror e = gen_image1(&img, "byte", pat.cols, pat.rows, pat.data); e != H_MSG_TRUE)
+        return e;
+    Tuple id;
+    const Herror e = create_scaled_shape_model(img, 0, angleStart, angleExtent, "auto", scaleMin, scaleMax, "auto",
+                                               "none", "use_polarity", "auto_contrast", "auto", &id);
+    if (e == H_MSG_TRUE)
+        model.id = id.I();
+    return e;
+}
+
+} // namespace
+
+// A part inside the range, or on its ends, is found at its own angle and scale; a part
+// beyond an end is not reported at all (never at the end with a good score).
+TEST(MvlibShapeModel, MatchesStayInsideTheAngleAndScaleRange)
+{
+    const double deg = M_PI / 180;
+    struct Range {
+        const char* what;
+        double start, extent; // degrees
+        double scaleMin, scaleMax;
+    } ranges[] = {{"-20..20", -20, 40, 1.0, 1.0}, {"160..200 (across the half turn)", 160, 40, 1.0, 1.0},
+                  {"-20..20, scale 0.95..1.05", -20, 40, 0.95, 1.05}};
+    struct Part {
+        double offset; // degrees from the range's start
+        double scale;  // 0: the middle of the scale range
+        bool inside;
+    } parts[] = {{-10, 0, false}, {-5, 0, false}, {-1.5, 0, false}, {0, 0, true}, {0.3, 0, true},
+                 {13, 0, true},   {40, 0, true},  {41.5, 0, false}, {45, 0, false}, {50, 0, false}};
+    for (const Range& range : ranges) {
+        Model model;
+        ASSERT_EQ(teachRange(model, range.start * deg, range.extent * deg, range.scaleMin, range.scaleMax),
+                  H_MSG_TRUE);
+        std::vector<Part> cases(std::begin(parts), std::end(parts));
+        if (range.scaleMax > range.scaleMin) {
+            // scale ends and beyond, at an angle well inside
+            cases.push_back({20, range.scaleMin, true});
+            cases.push_back({20, range.scaleMax, true});
+            cases.push_back({20, range.scaleMin - 0.05, false});
+            cases.push_back({20, range.scaleMax + 0.05, false});
+        }
+        for (const Part& part : cases) {
+            const double angle = (range.start + part.offset) * deg;
+            const double scale = part.scale > 0 ? part.scale : 0.5 * (range.scaleMin + range.scaleMax);
+            cv::Mat img = mvtest::background(360, 400, 3);
+            mvtest::placeObject(img, 180.3, 200.6, angle, scale);
+            mvtest::addNoise(img, 2.0);
+            Object image;
+            ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+            for (double greed : {0.5, 0.9}) {
+                Tuple r, c, a, s, q;
+                ASSERT_EQ(find_scaled_shape_model(image, model.id, range.start * deg, range.extent * deg,
+                                                  range.scaleMin, range.scaleMax, 0.5, 1, 0.5, "least_squares", 0,
+                                                  greed, &r, &c, &a, &s, &q),
+                          H_MSG_TRUE);
+                const std::string at = std::string(range.what) + " part at " + std::to_string(part.offset) +
+                                       " deg, scale " + std::to_string(scale) + ", greediness " +
+                                       std::to_string(greed);
+                for (std::size_t i = 0; i < q.Length(); ++i) {
+                    double x = std::fmod(a.D(i) - range.start * deg, 2 * M_PI);
+                    if (x < 0)
+                        x += 2 * M_PI;
+                    EXPECT_LE(x, range.extent * deg + 1e-9) << at << ": reported at " << a.D(i) / deg;
+                    EXPECT_GE(s.D(i), range.scaleMin - 1e-9) << at;
+                    EXPECT_LE(s.D(i), range.scaleMax + 1e-9) << at;
+                }
+                if (part.inside) {
+                    ASSERT_EQ(q.Length(), 1u) << at;
+                    EXPECT_LT(angleDiff(a.D(), angle), 0.5 * deg) << at;
+                    EXPECT_NEAR(r.D(), 180.3, 0.5) << at;
+                    EXPECT_NEAR(c.D(), 200.6, 0.5) << at;
+                    EXPECT_NEAR(s.D(), scale, 0.01) << at;
+                } else {
+                    EXPECT_EQ(q.Length(), 0u) << at << ": reported at " << (q.Length() ? a.D() / deg : 0.0)
+                                              << " deg, score " << (q.Length() ? q.D() : 0.0);
+                }
+            }
+        }
+    }
+}
+
+// Recall: every part whose score at full resolution (a one-level search in a small window
+// around it) reaches the minimum score is found by the pyramid search, at every greediness
+// and every number of levels, in noisy scenes with a covered part of the object.
+TEST(MvlibShapeModel, FindsEveryPartThatScoresAboveTheMinimumAtFullResolution)
+{
+    const double deg = M_PI / 180;
+    Model model;
+    ASSERT_EQ(teachRange(model, -20 * deg, 40 * deg, 1.0, 1.0), H_MSG_TRUE);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int expected = 0;
+    for (int i = 0; i < 8; ++i) {
+        const double row = 120 + 60 * unit(rng), col = 140 + 100 * unit(rng), angle = (-18 + 36 * unit(rng)) * deg;
+        cv::Mat img = mvtest::background(300, 380, 40 + i);
+        mvtest::placeObject(img, row, col, angle, 1.0);
+        const cv::Rect cover(static_cast<int>(col - 50 + 40 * unit(rng)), static_cast<int>(row - 50 + 40 * unit(rng)),
+                             25 + static_cast<int>(25 * unit(rng)), 25 + static_cast<int>(25 * unit(rng)));
+        img(cover).setTo(cv::Scalar(mvtest::kBackground + 40));
+        mvtest::addNoise(img, 6.0, 70 + i);
+        Object image, window, domain;
+        ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+        ASSERT_EQ(gen_rectangle2(&window, row, col, 0.0, 3.0, 3.0), H_MSG_TRUE);
+        ASSERT_EQ(reduce_domain(image, window, &domain), H_MSG_TRUE);
+        Tuple r, c, a, q;
+        ASSERT_EQ(find_shape_model(domain, model.id, -20 * deg, 40 * deg, 0.5, 1, 0.5, "least_squares", 1, 0.0, &r, &c,
+                                   &a, &q),
+                  H_MSG_TRUE);
+        if (q.Length() == 0)
+            continue; // covered too much: not expected
+        ++expected;
+        for (int levels : {0, 2, 3})
+            for (double greed : {0.0, 0.5, 0.9}) {
+                Tuple r2, c2, a2, q2;
+                ASSERT_EQ(find_shape_model(image, model.id, -20 * deg, 40 * deg, 0.5, 1, 0.5, "least_squares", levels,
+                                           greed, &r2, &c2, &a2, &q2),
+                          H_MSG_TRUE);
+                const std::string at = "scene " + std::to_string(i) + " (full-resolution score " +
+                                       std::to_string(q.D()) + "), levels " + std::to_string(levels) +
+                                       ", greediness " + std::to_string(greed);
+                EXPECT_EQ(q2.Length(), 1u) << at;
+                if (q2.Length() != 1u)
+                    continue;
+                EXPECT_NEAR(r2.D(), row, 1.0) << at;
+                EXPECT_NEAR(c2.D(), col, 1.0) << at;
+                EXPECT_LT(angleDiff(a2.D(), angle), 0.5 * deg) << at;
+            }
+    }
+    EXPECT_GE(expected, 6);
 }

@@ -43,6 +43,9 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <Transformation.h>
+
+#include <cmath>
 
 CDalvin* CDalvin::s_pInstance = nullptr;
 
@@ -727,7 +730,9 @@ void CDalvin::setError(const QString& text)
 
 // --- job file ------------------------------------------------------------------------------
 //
-// <ZentoJob version="1" sensorType="Sensor.1" width="640" height="480" name="...">
+// <ZentoJob version="1" sensorType="Sensor.1" width="640" height="480" name="..."
+//           poseRow="..." poseColumn="..." poseAngle="...">   (the job's alignment pose,
+//                                           radians; the regions below are placed under it)
 //   <Detector handlerId="Navigatable.Detector.Brightness" name="..." current="1">
 //     <Block>base64 of the detector parameter block (written at position 0)</Block>
 //     <Param key="..." value="..."/> ...   (the detector parameter map, with
@@ -755,6 +760,10 @@ bool CDalvin::saveJob(const QString& path)
     xml.writeAttribute(QStringLiteral("width"), QString::number(job->imageSize().width()));
     xml.writeAttribute(QStringLiteral("height"), QString::number(job->imageSize().height()));
     xml.writeAttribute(QStringLiteral("name"), CTarrow::xmlSafeText(job->name()));
+    const CTransformation pose = job->transformation();
+    xml.writeAttribute(QStringLiteral("poseRow"), QString::number(pose.m_dRow, 'g', 17));
+    xml.writeAttribute(QStringLiteral("poseColumn"), QString::number(pose.m_dCol, 'g', 17));
+    xml.writeAttribute(QStringLiteral("poseAngle"), QString::number(pose.m_dAngle, 'g', 17));
     for (int i = 0; i < job->detectorCount(); ++i) {
         CDetectorInfo* info = job->detectorInfoAt(i);
         xml.writeStartElement(QStringLiteral("Detector"));
@@ -806,6 +815,7 @@ bool CDalvin::openJob(const QString& path)
     QList<Entry> entries;
     QSize size;
     QString jobName;
+    CTransformation pose;
     QXmlStreamReader xml(&file);
     bool root = false;
     while (!xml.atEnd()) {
@@ -817,6 +827,15 @@ bool CDalvin::openJob(const QString& path)
             const int h = xml.attributes().value(QLatin1String("height")).toInt();
             if (w > 0 && h > 0 && w <= 8192 && h <= 8192) size = QSize(w, h);
             jobName = xml.attributes().value(QLatin1String("name")).toString();
+            // The pose the regions were placed under; a missing or unusable
+            // one leaves the identity.
+            bool okRow = false, okCol = false, okAngle = false;
+            const double row = xml.attributes().value(QLatin1String("poseRow")).toDouble(&okRow);
+            const double col = xml.attributes().value(QLatin1String("poseColumn")).toDouble(&okCol);
+            const double angle = xml.attributes().value(QLatin1String("poseAngle")).toDouble(&okAngle);
+            if (okRow && okCol && okAngle && std::isfinite(row) && std::isfinite(col) && std::isfinite(angle) &&
+                std::abs(row) <= 1e6 && std::abs(col) <= 1e6 && std::abs(angle) <= 100)
+                pose = CTransformation(row, col, angle);
         } else if (root && xml.name() == QLatin1String("Detector")) {
             Entry e;
             e.id = xml.attributes().value(QLatin1String("handlerId")).toString();
@@ -843,6 +862,7 @@ bool CDalvin::openJob(const QString& path)
     CJob* job = newJob();
     if (size.isValid()) job->setImageSize(size);
     if (!jobName.isEmpty()) job->setName(jobName);
+    job->setTransformation(pose);
     int current = -1;
     for (Entry& e : entries) {
         CDetectorInfo* info = createInstance(e.id);
@@ -866,10 +886,11 @@ bool CDalvin::openJob(const QString& path)
         info->updateOverlayData();
     }
     renumberOverlays();
-    job->setChanged(false);
     m_strJobFile = path;
     if (job->detectorCount() > 0) setCurrentDetector(current >= 0 ? current : 0);
     if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    // What the detectors and their pages did while being set up is the file's content.
+    job->setChanged(false);
     emit jobChanged();
     return true;
 }

@@ -189,7 +189,8 @@ void CJob::setTransformationDisplacement(double column, double row, double angle
     m_transformation.m_dRow = row;
     m_transformation.m_dCol = column;
     m_transformation.SetAngle(qDegreesToRadians(angleDegrees));
-    updateDate();
+    // A found pose is a run's result, not a change of the job's parameters:
+    // the job is not marked changed.
 }
 
 int CJob::execute(bool alignmentChanged, bool teach, int mode)

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
+#include <QVector>
 
 namespace {
 // Sensor noise, fixed seed so that the images are reproducible.
@@ -79,6 +80,64 @@ QImage CSampleImages::bracket(const QSize& size)
 }
 
 namespace {
+// Module patterns of real codes (true: a bar), so that the readers find something to read.
+QVector<bool> ean13Modules(const QString& twelve)
+{
+    static const char* const left[2][10] = {
+        {"0001101", "0011001", "0010011", "0111101", "0100011", "0110001", "0101111", "0111011", "0110111", "0001011"},
+        {"0100111", "0110011", "0011011", "0100001", "0011101", "0111001", "0000101", "0010001", "0001001", "0010111"}};
+    static const char* const parity[10] = {"LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG",
+                                           "LGGLLG", "LGGGLL", "LGLGLG", "LGLGGL", "LGGLGL"};
+    QString digits = twelve;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digits[11 - i].digitValue() * (i % 2 == 0 ? 3 : 1);
+    digits += QChar('0' + (10 - sum % 10) % 10);
+    QVector<bool> m;
+    auto put = [&](const char* bits, bool invert) {
+        for (const char* c = bits; *c; ++c)
+            m.push_back((*c == '1') != invert);
+    };
+    put("101", false);
+    const int first = digits[0].digitValue();
+    for (int i = 1; i <= 6; ++i)
+        put(left[parity[first][i - 1] == 'G'][digits[i].digitValue()], false);
+    put("01010", false);
+    for (int i = 7; i <= 12; ++i)
+        put(left[0][digits[i].digitValue()], true); // right-hand digits: the left set inverted
+    put("101", false);
+    return m;
+}
+
+QVector<bool> interleaved25Modules(const QString& digits)
+{
+    static const char* const wide[10] = {"00110", "10001", "01001", "11000", "00101",
+                                         "10100", "01100", "00011", "10010", "01010"};
+    QVector<bool> m;
+    auto put = [&](bool bar, bool isWide) {
+        for (int k = 0; k < (isWide ? 3 : 1); ++k)
+            m.push_back(bar);
+    };
+    for (int k = 0; k < 4; ++k)
+        put(k % 2 == 0, false);
+    for (int i = 0; i + 1 < digits.size(); i += 2)
+        for (int k = 0; k < 5; ++k) {
+            put(true, wide[digits[i].digitValue()][k] == '1');
+            put(false, wide[digits[i + 1].digitValue()][k] == '1');
+        }
+    put(true, true);
+    put(false, false);
+    put(true, false);
+    return m;
+}
+
+void drawBars(QPainter& p, const QPointF& topLeft, double module, double height, const QVector<bool>& modules)
+{
+    for (int i = 0; i < modules.size(); ++i)
+        if (modules[i])
+            p.fillRect(QRectF(topLeft.x() + i * module, topLeft.y(), module, height), QColor(15, 15, 15));
+}
+
 QImage drawLabel(bool colour)
 {
     QImage img(QSize(640, 480), QImage::Format_RGB32);
@@ -105,21 +164,12 @@ QImage drawLabel(bool colour)
     QFont mono(QStringLiteral("DejaVu Sans Mono"), 18, QFont::Bold);
     p.setFont(mono);
     p.drawText(QRectF(110, 205, 420, 32), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("EXP 2027-09-17"));
-    // A bar pattern (not a decodable code; the look of one).
-    const QRectF bars(120, 250, 280, 110);
-    const int widths[] = {2, 1, 1, 3, 1, 2, 2, 1, 3, 1, 1, 2, 1, 1, 2, 3, 1, 1, 2, 2, 1, 3, 1, 2, 1, 1, 2, 1, 3, 2};
-    double x = bars.left();
-    bool dark = true;
-    int i = 0;
-    while (x < bars.right()) {
-        const double w = widths[i++ % 30] * 3.0;
-        if (dark) p.fillRect(QRectF(x, bars.top(), w, bars.height()), QColor(15, 15, 15));
-        x += w;
-        dark = !dark;
-    }
+    // Two real codes: the article number as EAN-13 and the lot as 2/5 Interleaved.
+    drawBars(p, QPointF(120, 250), 2.0, 86, ean13Modules(QStringLiteral("402133709172")));
     QFont small(QStringLiteral("DejaVu Sans Mono"), 12);
     p.setFont(small);
-    p.drawText(QRectF(120, 362, 280, 22), Qt::AlignCenter, QStringLiteral("4 021337 091723"));
+    p.drawText(QRectF(110, 338, 210, 20), Qt::AlignCenter, QStringLiteral("4 021337 091727"));
+    drawBars(p, QPointF(120, 366), 2.0, 34, interleaved25Modules(QStringLiteral("2309170500")));
     // Quality seal.
     p.setBrush(colour ? QColor(30, 150, 60) : QColor(110, 110, 110));
     p.setPen(Qt::NoPen);

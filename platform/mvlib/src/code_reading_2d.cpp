@@ -1,6 +1,9 @@
-#include "code_reading_common.h"
+// 2-D data-code models and their operators: the parameters and presets, the
+// search through the data-code engine (datacode.h) and the per-symbol results,
+// print-quality grades included.
 
-#include <opencv2/imgproc.hpp>
+#include "code_reading_common.h"
+#include "datacode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,9 +11,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
-
-#include "mvlib/operators.h"
 
 namespace mv {
 
@@ -18,179 +20,61 @@ using namespace codereading;
 
 namespace {
 
-// Adds results of a decode that are not yet in the list (same text near the same place).
-void mergeResults(std::vector<Found>* all, const ZXing::Results& results, ZXing::BarcodeFormats formats, int row0,
-                  int col0, bool inverted)
-{
-    for (const auto& r : results) {
-        if (!r.isValid() || !formats.testFlags(r.format()))
-            continue;
-        Found f = toFound(r, row0, col0);
-        f.inverted = inverted;
-        bool dup = false;
-        for (const Found& g : *all) {
-            const double d = std::hypot(g.centreRow() - f.centreRow(), g.centreCol() - f.centreCol());
-            if (g.text == f.text && d < 20.0)
-                dup = true;
-        }
-        if (!dup)
-            all->push_back(f);
-    }
-}
-
-// centre lines of the whole window are found in their own window.
-std::vector<cv::Rect> candidateWindows(const cv::Mat& m, bool darkOnLight)
-{
-    cv::Mat bin;
-    cv::threshold(m, bin, 0, 255, (darkOnLight ? cv::THRESH_BINARY_INV : cv::THRESH_BINARY) | cv::THRESH_OTSU);
-    const int k = std::max(3, std::min(m.rows, m.cols) / 40) | 1;
-    cv::morphologyEx(bin, bin, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k)));
-    cv::Mat labels, stats, centroids;
-    const int n = cv::connectedComponentsWithStats(bin, labels, stats, centroids, 8, CV_32S);
-    std::vector<std::pair<int, cv::Rect>> boxes;
-    for (int i = 1; i < n; ++i) {
-        const cv::Rect r(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
-                         stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
-        if (r.width < 8 || r.height < 8)
-            continue;
-        if (r.width > 12 * r.height || r.height > 12 * r.width)
-            continue;
-        const int margin = std::max(r.width, r.height) / 2 + 4;
-        cv::Rect w(r.x - margin, r.y - margin, r.width + 2 * margin, r.height + 2 * margin);
-        w &= cv::Rect(0, 0, m.cols, m.rows);
-        if (w.area() >= m.cols * m.rows * 9 / 10)
-            continue;
-        boxes.emplace_back(r.area(), w);
-    }
-    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<cv::Rect> out;
-    for (std::size_t i = 0; i < boxes.size() && i < 24; ++i)
-        out.push_back(boxes[i].second);
-    return out;
-}
-
-// Grey difference of the two Otsu classes and module sizes from the run lengths
-// inside the symbol's quadrilateral.
-void measureSymbol(const detail::Element& img, Found* f)
-{
-    const Region reg = polygonRegion(f->rows, f->cols, 4);
-    std::vector<std::uint8_t> values;
-    int r0, c0, r1, c1;
-    if (!reg.bbox(&r0, &c0, &r1, &c1))
-        return;
-    r0 = std::max(r0, 0);
-    c0 = std::max(c0, 0);
-    r1 = std::min(r1, img.height - 1);
-    c1 = std::min(c1, img.width - 1);
-    if (r0 > r1 || c0 > c1)
-        return;
-    cv::Mat win(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1, cv::Scalar(0));
-    cv::Mat mask(win.size(), CV_8UC1, cv::Scalar(0));
-    for (const Run& run : reg.runs) {
-        if (run.row < r0 || run.row > r1)
-            continue;
-        for (int c = std::max(run.cb, c0); c <= std::min(run.ce, c1); ++c) {
-            const std::uint8_t v = img.data[static_cast<std::size_t>(run.row) * img.width + c];
-            win.at<std::uint8_t>(run.row - r0, c - c0) = v;
-            mask.at<std::uint8_t>(run.row - r0, c - c0) = 1;
-            values.push_back(v);
-        }
-    }
-    if (values.size() < 4)
-        return;
-    cv::Mat vals(1, static_cast<int>(values.size()), CV_8UC1, values.data());
-    cv::Mat cls;
-    const double t = cv::threshold(vals, cls, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    double sumD = 0, sumL = 0;
-    int nD = 0, nL = 0;
-    for (std::uint8_t v : values) {
-        if (v > t) {
-            sumL += v;
-            ++nL;
-        } else {
-            sumD += v;
-            ++nD;
-        }
-    }
-    if (nD && nL)
-        f->contrast = static_cast<int>(std::lround(sumL / nL - sumD / nD));
-    auto runPercentile = [&](bool horizontal) {
-        std::vector<int> lengths;
-        const int outer = horizontal ? win.rows : win.cols, inner = horizontal ? win.cols : win.rows;
-        for (int a = 0; a < outer; ++a) {
-            int len = 0, prev = -1;
-            for (int b = 0; b < inner; ++b) {
-                const int y = horizontal ? a : b, x = horizontal ? b : a;
-                const int cur = mask.at<std::uint8_t>(y, x) ? (win.at<std::uint8_t>(y, x) > t) : -1;
-                if (cur == prev && cur >= 0) {
-                    ++len;
-                } else {
-                    if (prev >= 0 && cur >= 0 && len > 0)
-                        lengths.push_back(len);
-                    len = cur >= 0 ? 1 : 0;
-                    prev = cur;
-                }
-            }
-        }
-        if (lengths.empty())
-            return 0.0;
-        std::sort(lengths.begin(), lengths.end());
-        return static_cast<double>(lengths[lengths.size() / 5]);
-    };
-    f->moduleWidth = runPercentile(true);
-    f->moduleHeight = runPercentile(false);
-}
 // --- data-code models -----------------------------------------------------------------------
 
 struct DataCodeParam {
     const char* name;
-    bool word;
-    std::vector<const char*> words; // allowed words; empty: a number
+    std::vector<const char*> words; // allowed words; empty: a number in [lo, hi]
+    double lo = 0, hi = 0;
+    bool real = false;
 };
 
+// Limits of the numbers are those the parameter list gives them; the symbol
+// column and row limits follow the symbol type (Data Matrix or the others).
 const std::vector<DataCodeParam>& dataCodeParams()
 {
     static const std::vector<DataCodeParam> params = {
-        {"strict_model", true, {"yes", "no"}},
-        {"persistence", true, {"temporary", "persistent"}},
-        {"polarity", true, {"dark_on_light", "light_on_dark", "any"}},
-        {"mirrored", true, {"yes", "no", "any"}},
-        {"contrast_min", false, {}},
-        {"model_type", true, {"any", "1", "2"}},
-        {"version_min", false, {}},
-        {"version_max", false, {}},
-        {"symbol_size_min", false, {}},
-        {"symbol_size_max", false, {}},
-        {"symbol_cols_min", false, {}},
-        {"symbol_cols_max", false, {}},
-        {"symbol_rows_min", false, {}},
-        {"symbol_rows_max", false, {}},
-        {"symbol_shape", true, {"rectangle", "square", "any"}},
-        {"module_size_min", false, {}},
-        {"module_size_max", false, {}},
-        {"small_modules_robustness", true, {"low", "high"}},
-        {"module_width_min", false, {}},
-        {"module_width_max", false, {}},
-        {"module_aspect_min", false, {}},
-        {"module_aspect_max", false, {}},
-        {"module_gap_col_min", true, {"no", "small", "big"}},
-        {"module_gap_col_max", true, {"no", "small", "big"}},
-        {"module_gap_row_min", true, {"no", "small", "big"}},
-        {"module_gap_row_max", true, {"no", "small", "big"}},
-        {"slant_max", false, {}},
-        {"module_grid", true, {"fixed", "variable", "any"}},
-        {"position_pattern_min", false, {}},
-        {"finder_pattern_tolerance", true, {"low", "high", "any"}},
-        {"timeout", false, {}},
-        {"pr_mode", true, {"low", "high"}},
+        {"strict_model", {"yes", "no"}},
+        {"persistence", {"temporary", "persistent"}},
+        {"polarity", {"dark_on_light", "light_on_dark", "any"}},
+        {"mirrored", {"yes", "no", "any"}},
+        {"contrast_min", {}, 1, 255},
+        {"model_type", {"any", "1", "2"}},
+        {"version_min", {}, 1, 40},
+        {"version_max", {}, 1, 40},
+        {"symbol_size_min", {}, 21, 177},
+        {"symbol_size_max", {}, 21, 177},
+        {"symbol_cols_min", {}, 1, 144},
+        {"symbol_cols_max", {}, 1, 144},
+        {"symbol_rows_min", {}, 1, 144},
+        {"symbol_rows_max", {}, 1, 144},
+        {"symbol_shape", {"rectangle", "square", "any"}},
+        {"module_size_min", {}, 1, 100},
+        {"module_size_max", {}, 2, 100},
+        {"small_modules_robustness", {"low", "high"}},
+        {"module_width_min", {}, 1, 100},
+        {"module_width_max", {}, 2, 100},
+        {"module_aspect_min", {}, 0.5, 20.0, true},
+        {"module_aspect_max", {}, 0.5, 20.0, true},
+        {"module_gap_col_min", {"no", "small", "big"}},
+        {"module_gap_col_max", {"no", "small", "big"}},
+        {"module_gap_row_min", {"no", "small", "big"}},
+        {"module_gap_row_max", {"no", "small", "big"}},
+        {"slant_max", {}, 0.0, 0.5236, true},
+        {"module_grid", {"fixed", "variable", "any"}},
+        {"position_pattern_min", {}, 2, 3},
+        {"finder_pattern_tolerance", {"low", "high", "any"}},
+        {"timeout", {}, -1.0, 1e9, true},
+        {"pr_mode", {"low", "high"}},
     };
     return params;
 }
 
 struct DataCodeModel {
     std::string symbolType;
+    int effort = 1; // recognition preset: 0 standard, 1 enhanced, 2 maximum
     std::map<std::string, TupleValue> params;
-    std::vector<Found> results;
+    std::vector<dc::Symbol> results;
     bool timeoutOccurred = false;
 };
 
@@ -200,16 +84,19 @@ HandleTable<DataCodeModel>& dataCodeModels()
     return table;
 }
 
-void dataCodeDefaults(DataCodeModel* m, const std::string& recognition)
+bool isDataMatrix(const std::string& type) { return type == "Data Matrix ECC 200" || type == "GS1 DataMatrix"; }
+
+// Every preset starts from the same parameter values; the presets differ in how
+// hard the search looks (candidate windows, second looks, the whole-window pass).
+void dataCodeDefaults(DataCodeModel* m)
 {
-    const bool dm = m->symbolType == "Data Matrix ECC 200" || m->symbolType == "GS1 DataMatrix";
-    const bool enhanced = recognition != "standard_recognition";
+    const bool dm = isDataMatrix(m->symbolType);
     auto& p = m->params;
     p["strict_model"] = TupleValue("yes");
     p["persistence"] = TupleValue("temporary");
-    p["polarity"] = TupleValue(enhanced ? "any" : "dark_on_light");
+    p["polarity"] = TupleValue("dark_on_light");
     p["mirrored"] = TupleValue("any");
-    p["contrast_min"] = TupleValue(enhanced ? 10 : 30);
+    p["contrast_min"] = TupleValue(30);
     p["model_type"] = TupleValue("any");
     p["version_min"] = TupleValue(1);
     p["version_max"] = TupleValue(40);
@@ -220,9 +107,9 @@ void dataCodeDefaults(DataCodeModel* m, const std::string& recognition)
     p["symbol_rows_min"] = TupleValue(dm ? 8 : 5);
     p["symbol_rows_max"] = TupleValue(dm ? 144 : 45);
     p["symbol_shape"] = TupleValue("any");
-    p["module_size_min"] = TupleValue(enhanced ? 2 : 6);
-    p["module_size_max"] = TupleValue(enhanced ? 100 : 20);
-    p["small_modules_robustness"] = TupleValue(enhanced ? "high" : "low");
+    p["module_size_min"] = TupleValue(6);
+    p["module_size_max"] = TupleValue(20);
+    p["small_modules_robustness"] = TupleValue("low");
     p["module_width_min"] = TupleValue(3);
     p["module_width_max"] = TupleValue(15);
     p["module_aspect_min"] = TupleValue(1.0);
@@ -232,9 +119,9 @@ void dataCodeDefaults(DataCodeModel* m, const std::string& recognition)
     p["module_gap_row_min"] = TupleValue("no");
     p["module_gap_row_max"] = TupleValue("small");
     p["slant_max"] = TupleValue(0.1745);
-    p["module_grid"] = TupleValue(enhanced ? "any" : "fixed");
+    p["module_grid"] = TupleValue("fixed");
     p["position_pattern_min"] = TupleValue(3);
-    p["finder_pattern_tolerance"] = TupleValue(enhanced ? "any" : "low");
+    p["finder_pattern_tolerance"] = TupleValue("low");
     p["timeout"] = TupleValue(-1.0);
     p["pr_mode"] = TupleValue("high");
 }
@@ -246,11 +133,10 @@ Herror setDataCodeParam(DataCodeModel* m, const TupleValue& name, const TupleVal
     for (const DataCodeParam& p : dataCodeParams()) {
         if (name.S() != p.name)
             continue;
-        if (p.word) {
-            std::string w = value.type() == TupleValue::String ? value.S()
-                                                                : (value.type() == TupleValue::Int
-                                                                       ? std::to_string(value.I())
-                                                                       : std::string());
+        if (!p.words.empty()) {
+            const std::string w = value.type() == TupleValue::String
+                                      ? value.S()
+                                      : (value.type() == TupleValue::Int ? std::to_string(value.I()) : std::string());
             for (const char* allowed : p.words)
                 if (w == allowed) {
                     m->params[p.name] = TupleValue(w);
@@ -260,23 +146,177 @@ Herror setDataCodeParam(DataCodeModel* m, const TupleValue& name, const TupleVal
         }
         if (!value.isNumber())
             return H_ERR_WPT;
-        const bool real = name.S() == "module_aspect_min" || name.S() == "module_aspect_max" ||
-                          name.S() == "slant_max" || name.S() == "timeout";
-        m->params[p.name] = real ? TupleValue(value.D()) : TupleValue(value.I());
+        double lo = p.lo, hi = p.hi;
+        const std::string n = p.name;
+        if (n.rfind("symbol_cols", 0) == 0)
+            std::tie(lo, hi) = isDataMatrix(m->symbolType) ? std::make_pair(10.0, 144.0) : std::make_pair(1.0, 30.0);
+        if (n.rfind("symbol_rows", 0) == 0)
+            std::tie(lo, hi) = isDataMatrix(m->symbolType) ? std::make_pair(8.0, 144.0) : std::make_pair(3.0, 90.0);
+        const double v = value.D();
+        if (!std::isfinite(v) || v < lo || v > hi)
+            return H_ERR_WPV;
+        // "timeout": -1 (none) or a positive number of milliseconds.
+        if (n == "timeout" && v < 0 && v != -1.0)
+            return H_ERR_WPV;
+        if (!p.real && v != std::floor(v))
+            return H_ERR_WPV;
+        m->params[p.name] = p.real ? TupleValue(v) : TupleValue(static_cast<long long>(v));
         return H_MSG_TRUE;
     }
     return H_ERR_WPV;
 }
 
-ZXing::BarcodeFormat dataCodeFormat(const std::string& symbolType)
+dc::Kind dataCodeKind(const std::string& symbolType)
 {
-    if (symbolType == "Data Matrix ECC 200" || symbolType == "GS1 DataMatrix")
-        return ZXing::BarcodeFormat::DataMatrix;
-    if (symbolType == "QR Code" || symbolType == "GS1 QR Code")
-        return ZXing::BarcodeFormat::QRCode;
+    if (isDataMatrix(symbolType))
+        return dc::Kind::DataMatrix;
     if (symbolType == "PDF417")
-        return ZXing::BarcodeFormat::PDF417;
-    return ZXing::BarcodeFormat::None;
+        return dc::Kind::PDF417;
+    return dc::Kind::QR;
+}
+
+bool knownSymbolType(const std::string& t)
+{
+    return isDataMatrix(t) || t == "QR Code" || t == "GS1 QR Code" || t == "PDF417";
+}
+
+long long paramInt(const std::map<std::string, TupleValue>& p, const char* name, long long def)
+{
+    auto it = p.find(name);
+    return it == p.end() || !it->second.isNumber() ? def : it->second.I();
+}
+
+// What the model's parameters ask of one search.
+dc::Search searchOf(const DataCodeModel& m)
+{
+    const auto& p = m.params;
+    dc::Search q;
+    q.kind = dataCodeKind(m.symbolType);
+    q.gs1 = m.symbolType.rfind("GS1", 0) == 0;
+    const std::string polarity = paramWord(p, "polarity", "dark_on_light");
+    q.darkOnLight = polarity != "light_on_dark";
+    q.lightOnDark = polarity != "dark_on_light";
+    const std::string mirrored = paramWord(p, "mirrored", "any");
+    q.mirroredNo = mirrored != "yes";
+    q.mirroredYes = mirrored != "no";
+    q.contrastMin = static_cast<int>(paramInt(p, "contrast_min", 30));
+    q.moduleMin = static_cast<int>(paramInt(p, "module_size_min", 6));
+    q.moduleMax = static_cast<int>(paramInt(p, "module_size_max", 20));
+    q.smallModulesHigh = paramWord(p, "small_modules_robustness", "low") == "high";
+    auto gap = [&](const char* n) { return paramWord(p, n, "no"); };
+    q.gapsSmall = gap("module_gap_col_max") != "no" || gap("module_gap_row_max") != "no";
+    q.gapsBig = gap("module_gap_col_max") == "big" || gap("module_gap_row_max") == "big";
+    q.slantMax = paramReal(p, "slant_max", 0.1745);
+    const std::string grid = paramWord(p, "module_grid", "fixed");
+    q.gridFixed = grid != "variable";
+    q.gridVariable = grid != "fixed";
+    q.finderTolerant = paramWord(p, "finder_pattern_tolerance", "low") != "low";
+    q.positionPatternMin = static_cast<int>(paramInt(p, "position_pattern_min", 3));
+    q.versionMin = static_cast<int>(paramInt(p, "version_min", 1));
+    q.versionMax = static_cast<int>(paramInt(p, "version_max", 40));
+    q.sizeMin = static_cast<int>(paramInt(p, "symbol_size_min", 21));
+    q.sizeMax = static_cast<int>(paramInt(p, "symbol_size_max", 177));
+    q.colsMin = static_cast<int>(paramInt(p, "symbol_cols_min", 1));
+    q.colsMax = static_cast<int>(paramInt(p, "symbol_cols_max", 144));
+    q.rowsMin = static_cast<int>(paramInt(p, "symbol_rows_min", 1));
+    q.rowsMax = static_cast<int>(paramInt(p, "symbol_rows_max", 144));
+    const std::string shape = paramWord(p, "symbol_shape", "any");
+    q.shape = shape == "rectangle" ? 0 : shape == "square" ? 1 : 2;
+    q.moduleWidthMin = static_cast<int>(paramInt(p, "module_width_min", 3));
+    q.moduleWidthMax = static_cast<int>(paramInt(p, "module_width_max", 15));
+    q.strict = paramWord(p, "strict_model", "yes") == "yes";
+    q.effort = m.effort;
+    return q;
+}
+
+// A training run looks for what the symbols in the image are, not for what the
+// model expects: everything the parameters could rule out is allowed.
+dc::Search trainingSearch(dc::Search q)
+{
+    q.darkOnLight = q.lightOnDark = true;
+    q.mirroredNo = q.mirroredYes = true;
+    q.contrastMin = std::min(q.contrastMin, 10);
+    q.moduleMin = 1;
+    q.moduleMax = 100;
+    q.smallModulesHigh = true;
+    q.gapsSmall = q.gapsBig = true;
+    q.slantMax = 0.5236;
+    q.gridFixed = q.gridVariable = true;
+    q.finderTolerant = true;
+    q.positionPatternMin = 2;
+    q.strict = false;
+    q.moduleWidthMin = 1;
+    q.moduleWidthMax = 100;
+    q.effort = 2;
+    return q;
+}
+
+// Widens the model's parameters so that the trained symbols are read.
+void learn(DataCodeModel* m, const std::vector<dc::Symbol>& found)
+{
+    auto& p = m->params;
+    const dc::Symbol& first = found.front();
+    p["polarity"] = TupleValue(first.inverted ? "light_on_dark" : "dark_on_light");
+    p["mirrored"] = TupleValue(first.mirrored ? "yes" : "no");
+    auto widen = [&](const char* lo, const char* hi, double vlo, double vhi, long long floorLo, long long ceilHi) {
+        const long long a = std::max(floorLo, static_cast<long long>(std::floor(vlo)));
+        const long long b = std::min(ceilHi, static_cast<long long>(std::ceil(vhi)));
+        p[lo] = TupleValue(std::min(paramInt(p, lo, a), a));
+        p[hi] = TupleValue(std::max(paramInt(p, hi, b), b));
+    };
+    for (const dc::Symbol& s : found) {
+        const double module = (s.moduleW + s.moduleH) / 2;
+        if (module > 0)
+            widen("module_size_min", "module_size_max", std::min(s.moduleW, s.moduleH) * 0.9,
+                  std::max(s.moduleW, s.moduleH) * 1.1, 1, 100);
+        if (s.contrast > 0 && s.contrast < paramInt(p, "contrast_min", 30))
+            p["contrast_min"] = TupleValue(static_cast<long long>(std::max(1, s.contrast * 4 / 5)));
+        if (s.grid.valid() && s.kind == dc::Kind::DataMatrix) {
+            widen("symbol_rows_min", "symbol_rows_max", s.grid.rows, s.grid.rows, 8, 144);
+            widen("symbol_cols_min", "symbol_cols_max", s.grid.cols, s.grid.cols, 10, 144);
+            if (s.slant > paramReal(p, "slant_max", 0.1745))
+                p["slant_max"] = TupleValue(std::min(0.5236, s.slant + 0.05));
+            if (s.sampled.gridDeviation > 0.5)
+                p["module_grid"] = TupleValue("any");
+            if (s.finderErrors * 20 > s.grid.rows + s.grid.cols)
+                p["finder_pattern_tolerance"] = TupleValue("high");
+            if (s.grid.rows != s.grid.cols && paramWord(p, "symbol_shape", "any") == "square")
+                p["symbol_shape"] = TupleValue("any");
+            if (s.grid.rows == s.grid.cols && paramWord(p, "symbol_shape", "any") == "rectangle")
+                p["symbol_shape"] = TupleValue("any");
+        }
+        if (s.grid.valid() && s.kind == dc::Kind::QR) {
+            widen("symbol_size_min", "symbol_size_max", s.grid.cols, s.grid.cols, 21, 177);
+            widen("version_min", "version_max", (s.grid.cols - 17) / 4, (s.grid.cols - 17) / 4, 1, 40);
+            if (s.finderPatterns < paramInt(p, "position_pattern_min", 3))
+                p["position_pattern_min"] = TupleValue(2);
+        }
+        if (module > 0 && module < 4)
+            p["small_modules_robustness"] = TupleValue("high");
+    }
+}
+
+// Grades in the order of the result; a symbol without a sampled grid (PDF417)
+// answers "not graded" (-1) in every place, so that grading never fails a read.
+Tuple qualityTuple(const dc::Symbol& s, bool aimDpm)
+{
+    Tuple out;
+    std::vector<double> g = dc::gradeSymbol(s, aimDpm);
+    if (s.kind == dc::Kind::PDF417) {
+        for (int i = 0; i < 7; ++i)
+            out.append(TupleValue(-1LL));
+        return out;
+    }
+    if (g.empty()) {
+        g.assign(8, -1.0);
+        if (aimDpm)
+            g.push_back(-0.01);
+    }
+    for (std::size_t i = 0; i < 8; ++i)
+        out.append(TupleValue(static_cast<long long>(g[i])));
+    if (aimDpm)
+        out.append(TupleValue(g[8]));
+    return out;
 }
 
 } // namespace
@@ -290,21 +330,30 @@ Herror create_data_code_2d_model(const Tuple& symbolType, const Tuple& genParamN
         return H_ERR_NULL_OUT;
     if (symbolType.Length() != 1 || symbolType.type(0) != TupleValue::String)
         return H_ERR_WPT;
-    if (dataCodeFormat(symbolType.S(0)) == ZXing::BarcodeFormat::None)
+    if (!knownSymbolType(symbolType.S(0)))
         return H_ERR_WPV;
     if (genParamNames.Length() != genParamValues.Length())
         return H_ERR_WPC;
-    std::string recognition = "standard_recognition";
     auto model = std::make_shared<DataCodeModel>();
     model->symbolType = symbolType.S(0);
-    for (std::size_t i = 0; i < genParamNames.Length(); ++i)
-        if (genParamNames.S(i) == "default_parameters") {
-            recognition = genParamValues.S(i);
-            if (recognition != "standard_recognition" && recognition != "enhanced_recognition" &&
-                recognition != "maximum_recognition")
-                return H_ERR_WPV;
-        }
-    dataCodeDefaults(model.get(), recognition);
+    for (std::size_t i = 0; i < genParamNames.Length(); ++i) {
+        if (genParamNames.type(i) != TupleValue::String)
+            return H_ERR_WPT;
+        if (genParamNames.S(i) != "default_parameters")
+            continue;
+        if (genParamValues.type(i) != TupleValue::String)
+            return H_ERR_WPT;
+        const std::string r = genParamValues.S(i);
+        if (r == "standard_recognition")
+            model->effort = 0;
+        else if (r == "enhanced_recognition")
+            model->effort = 1;
+        else if (r == "maximum_recognition")
+            model->effort = 2;
+        else
+            return H_ERR_WPV;
+    }
+    dataCodeDefaults(model.get());
     for (std::size_t i = 0; i < genParamNames.Length(); ++i) {
         if (genParamNames.S(i) == "default_parameters")
             continue;
@@ -328,8 +377,11 @@ Herror get_data_code_2d_param(const Tuple& dataCodeHandle, const Tuple& genParam
     auto model = dataCodeModels().get(dataCodeHandle);
     if (!model)
         return H_ERR_HANDLE;
+    std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
     Tuple out;
     for (std::size_t i = 0; i < genParamNames.Length(); ++i) {
+        if (genParamNames.type(i) != TupleValue::String)
+            return H_ERR_WPT;
         auto it = model->params.find(genParamNames.S(i));
         if (it == model->params.end())
             return H_ERR_WPV;
@@ -365,12 +417,16 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
     std::size_t stopAfter = 0;
     bool train = false;
     for (std::size_t i = 0; i < genParamNames.Length(); ++i) {
+        if (genParamNames.type(i) != TupleValue::String)
+            return H_ERR_WPT;
         const std::string n = genParamNames.S(i);
         if (n == "stop_after_result_num") {
-            if (!genParamValues[i].isNumber() || genParamValues.I(i) < 0)
+            if (!genParamValues[i].isNumber() || genParamValues.I(i) < 0 || genParamValues.I(i) > 1000)
                 return H_ERR_WPV;
             stopAfter = static_cast<std::size_t>(genParamValues.I(i));
         } else if (n == "train") {
+            if (genParamValues.type(i) != TupleValue::String || genParamValues.S(i) != "all")
+                return H_ERR_WPV;
             train = true;
         } else {
             return H_ERR_WPV;
@@ -378,73 +434,48 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
     }
     model->results.clear();
     model->timeoutOccurred = false;
-    const double timeout = paramReal(model->params, "timeout", -1.0);
-    const ZXing::BarcodeFormat format = dataCodeFormat(model->symbolType);
-    const bool gs1 = model->symbolType.rfind("GS1", 0) == 0;
-    const std::string polarity = paramWord(model->params, "polarity", "dark_on_light");
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryRotate(true);
-    hints.setTryHarder(true);
-    std::vector<Found> found;
-    // One symbol beyond the requested number tells the caller that there were more.
-    auto enough = [&]() { return stopAfter > 0 && found.size() > stopAfter; };
+    dc::Search q;
+    double timeout;
+    {
+        std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
+        // QR Code model 1 symbols cannot be read by this library.
+        if (dataCodeKind(model->symbolType) == dc::Kind::QR && paramWord(model->params, "model_type", "any") == "1")
+            return H_ERR_NOT_AVAILABLE;
+        q = searchOf(*model);
+        timeout = paramReal(model->params, "timeout", -1.0);
+    }
+    if (train)
+        q = trainingSearch(q);
+    q.stopAfter = stopAfter;
+    if (timeout > 0)
+        q.deadline = start + std::chrono::microseconds(static_cast<long long>(timeout * 1000.0));
+    Crop crop;
+    std::vector<dc::Symbol> found;
+    bool inTime = true;
     try {
-        for (bool inverted : {false, true}) {
-            if ((inverted && polarity == "dark_on_light") || (!inverted && polarity == "light_on_dark"))
-                continue;
-            Crop crop;
-            if (!cropDomain(*img, &crop, 255))
-                break;
-            if (inverted)
-                crop.pixels = 255 - crop.pixels;
-            std::vector<Found> here;
-            mergeResults(&here, decode(crop.pixels, hints), format, crop.row0, crop.col0, inverted);
-            // The decoder looks for a symbol only across the centre lines of its
-            // window: try each compact dark structure in its own window as well.
-            if (!enough()) {
-                for (const cv::Rect& w : candidateWindows(crop.pixels, true)) {
-                    if (timedOut(start, timeout) || (stopAfter > 0 && found.size() + here.size() > stopAfter))
-                        break;
-                    mergeResults(&here, decode(crop.pixels(w).clone(), hints), format, crop.row0 + w.y,
-                                 crop.col0 + w.x, inverted);
-                }
-            }
-            for (const Found& f : here) {
-                bool dup = false;
-                for (const Found& g : found)
-                    dup |= g.text == f.text && std::hypot(g.centreRow() - f.centreRow(), g.centreCol() - f.centreCol()) < 20.0;
-                if (!dup)
-                    found.push_back(f);
-            }
-            if (enough() || timedOut(start, timeout))
-                break;
-        }
+        if (cropDomain(*img, &crop, q.darkOnLight ? 255 : 0))
+            inTime = dc::findSymbols(crop.pixels, q, &found);
     } catch (...) {
         return H_ERR_INTERNAL;
     }
-    if (timedOut(start, timeout)) {
+    if (!inTime || timedOut(start, timeout)) {
         model->timeoutOccurred = true;
         return H_ERR_TIMEOUT;
     }
-    if (gs1) {
+    if (q.gs1) {
         // GS1 symbols carry FNC1 in first position.
-        found.erase(std::remove_if(found.begin(), found.end(), [](const Found& f) { return !f.gs1; }),
+        found.erase(std::remove_if(found.begin(), found.end(), [](const dc::Symbol& s) { return !s.gs1; }),
                     found.end());
     }
-    for (Found& f : found)
-        measureSymbol(*img, &f);
+    for (dc::Symbol& s : found) {
+        for (cv::Point2d& p : s.corners)
+            p += cv::Point2d(crop.col0, crop.row0);
+        if (s.grid.valid())
+            s.grid = dc::Grid::fromCorners(s.corners, s.grid.rows, s.grid.cols);
+    }
     if (train && !found.empty()) {
-        model->params["polarity"] = TupleValue(found.front().inverted ? "light_on_dark" : "dark_on_light");
-        model->params["mirrored"] = TupleValue(found.front().mirrored ? "yes" : "no");
-        long long lo = model->params["module_size_min"].I(), hi = model->params["module_size_max"].I();
-        for (const Found& f : found) {
-            const double m = std::max(f.moduleWidth, f.moduleHeight);
-            lo = std::min(lo, static_cast<long long>(std::max(1.0, std::floor(std::min(f.moduleWidth, f.moduleHeight)))));
-            hi = std::max(hi, static_cast<long long>(std::ceil(m)));
-        }
-        model->params["module_size_min"] = TupleValue(lo);
-        model->params["module_size_max"] = TupleValue(hi);
+        std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
+        learn(model.get(), found);
     }
     Object contours;
     Tuple handles, strings;
@@ -452,14 +483,14 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         detail::Element e;
         e.kind = detail::Element::Contour;
         for (int k = 0; k <= 4; ++k) {
-            e.rows.push_back(found[i].rows[k % 4]);
-            e.cols.push_back(found[i].cols[k % 4]);
+            e.rows.push_back(found[i].corners[k % 4].y);
+            e.cols.push_back(found[i].corners[k % 4].x);
         }
         contours.elements().push_back(makeElement(std::move(e)));
         handles.append(TupleValue(static_cast<long long>(i)));
         strings.append(TupleValue(found[i].text));
     }
-    model->results = found;
+    model->results = std::move(found);
     if (symbolXLDs) *symbolXLDs = std::move(contours);
     if (resultHandles) *resultHandles = handles;
     if (decodedDataStrings) *decodedDataStrings = strings;
@@ -477,6 +508,9 @@ Herror get_data_code_2d_results(const Tuple& dataCodeHandle, const Tuple& candid
     if (candidateHandle.Length() != 1)
         return H_ERR_WPC;
     Tuple out;
+    for (std::size_t i = 0; i < resultNames.Length(); ++i)
+        if (resultNames.type(i) != TupleValue::String)
+            return H_ERR_WPT;
     if (candidateHandle.type(0) == TupleValue::String) {
         if (candidateHandle.S(0) != "general")
             return H_ERR_WPV;
@@ -488,22 +522,37 @@ Herror get_data_code_2d_results(const Tuple& dataCodeHandle, const Tuple& candid
         *resultValues = out;
         return H_MSG_TRUE;
     }
+    if (!candidateHandle[0].isNumber())
+        return H_ERR_WPT;
     const long long h = candidateHandle.I(0);
     if (h < 0 || h >= static_cast<long long>(model->results.size()))
         return H_ERR_WPV;
-    const Found& f = model->results[static_cast<std::size_t>(h)];
+    const dc::Symbol& s = model->results[static_cast<std::size_t>(h)];
     for (std::size_t i = 0; i < resultNames.Length(); ++i) {
         const std::string n = resultNames.S(i);
         if (n == "contrast")
-            out.append(TupleValue(f.contrast));
+            out.append(TupleValue(static_cast<long long>(s.contrast)));
         else if (n == "decoding_error")
-            out.append(TupleValue(0));
+            out.append(TupleValue(static_cast<long long>(s.corrected)));
         else if (n == "module_height")
-            out.append(TupleValue(static_cast<long long>(std::lround(f.moduleHeight))));
+            out.append(TupleValue(static_cast<long long>(std::lround(s.moduleH))));
         else if (n == "module_width")
-            out.append(TupleValue(static_cast<long long>(std::lround(f.moduleWidth))));
-        else if (n == "quality_isoiec15415" || n == "quality_aimdpm_1_2006")
-            return H_ERR_NOT_AVAILABLE;
+            out.append(TupleValue(static_cast<long long>(std::lround(s.moduleW))));
+        else if (n == "orientation") // degrees, direction of the symbol's rows
+            out.append(TupleValue(s.orientation() * 180.0 / CV_PI));
+        else if (n == "symbol_rows")
+            out.append(TupleValue(static_cast<long long>(s.grid.rows)));
+        else if (n == "symbol_cols")
+            out.append(TupleValue(static_cast<long long>(s.grid.cols)));
+        else if (n == "polarity")
+            out.append(TupleValue(s.inverted ? "light_on_dark" : "dark_on_light"));
+        else if (n == "mirrored")
+            out.append(TupleValue(s.mirrored ? "yes" : "no"));
+        else if (n == "quality_isoiec15415" || n == "quality_aimdpm_1_2006") {
+            const Tuple g = qualityTuple(s, n == "quality_aimdpm_1_2006");
+            for (std::size_t k = 0; k < g.Length(); ++k)
+                out.append(g[k]);
+        }
         else
             return H_ERR_WPV;
     }

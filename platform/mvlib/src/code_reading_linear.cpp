@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "linear_scan.h"
 #include "mvlib/operators.h"
 
 namespace mv {
@@ -211,6 +212,28 @@ bool isOneOf(const TupleValue& v, std::initializer_list<const char*> words)
     return false;
 }
 
+// A value the reader cannot honour is refused (H_ERR_WPV) instead of being kept unused.
+bool realInRange(const std::string& n, double v)
+{
+    if (n == "element_size_min" || n == "element_size_max")
+        return v >= 1.0 && v <= 64.0;
+    if (n == "element_height_min")
+        return v == -1.0 || (v >= 1.0 && v <= 10000.0);
+    if (n == "orientation")
+        return v >= -180.0 && v <= 360.0;
+    if (n == "orientation_tol")
+        return v >= 0.0 && v <= 90.0;
+    if (n == "meas_thresh")
+        return v > 0.0 && v <= 1.0;
+    if (n == "meas_thresh_abs")
+        return v >= 0.0 && v <= 255.0;
+    if (n == "max_diff_orient")
+        return v > 0.0 && v <= 90.0;
+    if (n == "persistence")
+        return v == 0.0 || v == 1.0;
+    return true; // timeout: 0 or less is none
+}
+
 Herror setBarCodeParam(BarCodeModel* m, const TupleValue& name, const TupleValue& value)
 {
     if (name.type() != TupleValue::String)
@@ -224,12 +247,14 @@ Herror setBarCodeParam(BarCodeModel* m, const TupleValue& name, const TupleValue
         if (n == r) {
             if (!value.isNumber())
                 return H_ERR_WPT;
+            if (!std::isfinite(value.D()) || !realInRange(n, value.D()))
+                return H_ERR_WPV;
             m->params[n] = TupleValue(value.D());
             return H_MSG_TRUE;
         }
     for (const char* r : ints)
         if (n == r) {
-            if (!value.isNumber() || value.I() < 0 || value.I() > 10000)
+            if (!value.isNumber() || value.I() < 0 || value.I() > 200)
                 return H_ERR_WPV;
             m->params[n] = TupleValue(value.I());
             return H_MSG_TRUE;
@@ -254,31 +279,68 @@ Herror setBarCodeParam(BarCodeModel* m, const TupleValue& name, const TupleValue
     return H_MSG_TRUE;
 }
 
+// Settings that contradict each other cannot be honoured together.
+bool consistent(const BarCodeModel& m)
+{
+    const double lo = paramReal(m.params, "element_size_min", 2.0), hi = paramReal(m.params, "element_size_max", 8.0);
+    if (lo > hi)
+        return false;
+    const double lines = paramReal(m.params, "num_scanlines", 0), same = paramReal(m.params, "min_identical_scanlines", 0);
+    return lines <= 0 || same <= lines;
+}
+
+Herror setParams(BarCodeModel* model, const Tuple& names, const Tuple& values)
+{
+    BarCodeModel copy;
+    copy.params = model->params;
+    const Herror err = setModelParams(&copy, names, values, setBarCodeParam);
+    if (err != H_MSG_TRUE)
+        return err;
+    if (!consistent(copy))
+        return H_ERR_WPV;
+    model->params = copy.params;
+    return H_MSG_TRUE;
+}
 
 struct CodeType {
     const char* name;
     ZXing::BarcodeFormat format;
     ZXing::EanAddOnSymbol addOn;
+    linear::OwnCode own;
 };
 
 const CodeType* findCodeType(const std::string& name)
 {
     using F = ZXing::BarcodeFormat;
     using A = ZXing::EanAddOnSymbol;
+    using O = linear::OwnCode;
     static const CodeType types[] = {
-        {"2/5 Industrial", F::None, A::Ignore},      {"2/5 Interleaved", F::ITF, A::Ignore},
-        {"Codabar", F::Codabar, A::Ignore},          {"Code 39", F::Code39, A::Ignore},
-        {"Code 93", F::Code93, A::Ignore},           {"Code 128", F::Code128, A::Ignore},
-        {"EAN-8", F::EAN8, A::Ignore},               {"EAN-8 Add-On 2", F::EAN8, A::Require},
-        {"EAN-8 Add-On 5", F::EAN8, A::Require},     {"EAN-13", F::EAN13, A::Ignore},
-        {"EAN-13 Add-On 2", F::EAN13, A::Require},   {"EAN-13 Add-On 5", F::EAN13, A::Require},
-        {"UPC-A", F::UPCA, A::Ignore},               {"UPC-A Add-On 2", F::UPCA, A::Require},
-        {"UPC-A Add-On 5", F::UPCA, A::Require},     {"UPC-E", F::UPCE, A::Ignore},
-        {"UPC-E Add-On 2", F::UPCE, A::Require},     {"UPC-E Add-On 5", F::UPCE, A::Require},
-        {"PharmaCode", F::None, A::Ignore},          {"RSS-14", F::DataBar, A::Ignore},
-        {"RSS-14 Truncated", F::DataBar, A::Ignore}, {"RSS-14 Stacked", F::DataBar, A::Ignore},
-        {"RSS-14 Stacked Omnidir", F::DataBar, A::Ignore}, {"RSS Limited", F::None, A::Ignore},
-        {"RSS Expanded", F::DataBarExpanded, A::Ignore}, {"RSS Expanded Stacked", F::DataBarExpanded, A::Ignore},
+        {"2/5 Industrial", F::None, A::Ignore, O::Industrial25},
+        {"2/5 Interleaved", F::ITF, A::Ignore, O::None},
+        {"Codabar", F::Codabar, A::Ignore, O::None},
+        {"Code 39", F::Code39, A::Ignore, O::None},
+        {"Code 93", F::Code93, A::Ignore, O::None},
+        {"Code 128", F::Code128, A::Ignore, O::None},
+        {"EAN-8", F::EAN8, A::Ignore, O::None},
+        {"EAN-8 Add-On 2", F::EAN8, A::Require, O::None},
+        {"EAN-8 Add-On 5", F::EAN8, A::Require, O::None},
+        {"EAN-13", F::EAN13, A::Ignore, O::None},
+        {"EAN-13 Add-On 2", F::EAN13, A::Require, O::None},
+        {"EAN-13 Add-On 5", F::EAN13, A::Require, O::None},
+        {"UPC-A", F::UPCA, A::Ignore, O::None},
+        {"UPC-A Add-On 2", F::UPCA, A::Require, O::None},
+        {"UPC-A Add-On 5", F::UPCA, A::Require, O::None},
+        {"UPC-E", F::UPCE, A::Ignore, O::None},
+        {"UPC-E Add-On 2", F::UPCE, A::Require, O::None},
+        {"UPC-E Add-On 5", F::UPCE, A::Require, O::None},
+        {"PharmaCode", F::None, A::Ignore, O::Pharma},
+        {"RSS-14", F::DataBar, A::Ignore, O::None},
+        {"RSS-14 Truncated", F::DataBar, A::Ignore, O::None},
+        {"RSS-14 Stacked", F::None, A::Ignore, O::None},
+        {"RSS-14 Stacked Omnidir", F::None, A::Ignore, O::None},
+        {"RSS Limited", F::None, A::Ignore, O::None},
+        {"RSS Expanded", F::DataBarExpanded, A::Ignore, O::None},
+        {"RSS Expanded Stacked", F::None, A::Ignore, O::None},
     };
     for (const CodeType& t : types)
         if (name == t.name)
@@ -295,7 +357,7 @@ Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamVa
     if (!barCodeHandle)
         return H_ERR_NULL_OUT;
     auto model = std::make_shared<BarCodeModel>();
-    const Herror err = setModelParams(model.get(), genParamNames, genParamValues, setBarCodeParam);
+    const Herror err = setParams(model.get(), genParamNames, genParamValues);
     if (err != H_MSG_TRUE)
         return err;
     *barCodeHandle = Tuple(barCodeModels().add(model));
@@ -304,7 +366,11 @@ Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamVa
 
 Herror set_bar_code_param(const Tuple& barCodeHandle, const Tuple& genParamNames, const Tuple& genParamValues)
 {
-    return setModelParams(barCodeModels(), barCodeHandle, genParamNames, genParamValues, setBarCodeParam);
+    auto model = barCodeModels().get(barCodeHandle);
+    if (!model)
+        return H_ERR_HANDLE;
+    std::lock_guard<std::mutex> lock(barCodeModels().mutex());
+    return setParams(model.get(), genParamNames, genParamValues);
 }
 
 Herror get_bar_code_param(const Tuple& barCodeHandle, const Tuple& genParamNames, Tuple* genParamValues)
@@ -347,135 +413,79 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
         return H_ERR_WRONG_OBJ;
     model->results.clear();
     model->timeoutOccurred = false;
-    if (type->format == ZXing::BarcodeFormat::None)
+    if (type->format == ZXing::BarcodeFormat::None && type->own == linear::OwnCode::None)
         return H_ERR_NOT_AVAILABLE;
-    Crop crop;
-    if (!cropDomain(*img, &crop, 255)) {
+    std::map<std::string, TupleValue> params;
+    {
+        std::lock_guard<std::mutex> lock(barCodeModels().mutex());
+        params = model->params;
+    }
+    linear::Settings s;
+    s.start = start;
+    s.format = type->format;
+    s.addOn = type->addOn;
+    s.own = type->own;
+    s.elementSizeMin = paramReal(params, "element_size_min", 2.0);
+    s.elementSizeMax = paramReal(params, "element_size_max", 8.0);
+    s.elementHeightMin = paramReal(params, "element_height_min", -1.0);
+    s.orientation = paramReal(params, "orientation", 0.0);
+    s.orientationTol = paramReal(params, "orientation_tol", 90.0);
+    s.measThresh = paramReal(params, "meas_thresh", 0.05);
+    s.measThreshAbs = paramReal(params, "meas_thresh_abs", 5.0);
+    s.maxDiffOrient = paramReal(params, "max_diff_orient", 10.0);
+    s.numScanlines = static_cast<int>(paramReal(params, "num_scanlines", 0));
+    s.minIdenticalScanlines = static_cast<int>(paramReal(params, "min_identical_scanlines", 0));
+    s.startStopLow = paramWord(params, "start_stop_tolerance", "high") == "low";
+    const std::string slanted = paramWord(params, "slanted", "false");
+    s.slanted = slanted == "true" ? 2 : (slanted == "auto" ? 1 : 0);
+    auto qz = params.find("quiet_zone");
+    if (qz != params.end()) {
+        if (qz->second.type() == TupleValue::String)
+            s.quietZone = qz->second.S() == "true" ? 1 : (qz->second.S() == "tolerant" ? 2 : 0);
+        else
+            s.quietZone = static_cast<int>(qz->second.I()) + 2;
+    }
+    s.checkChar = paramWord(params, "check_char", "absent") == "present";
+    s.timeoutMs = paramReal(params, "timeout", -1.0);
+
+    // The domain's bounding box; pixels outside the domain are unknown to the reader.
+    int r0, c0, r1, c1;
+    if (!img->region.bbox(&r0, &c0, &r1, &c1)) {
         if (symbolRegions) *symbolRegions = Object();
         if (decodedDataStrings) *decodedDataStrings = Tuple();
         return H_MSG_TRUE;
     }
-    const double timeout = paramReal(model->params, "timeout", -1.0);
-    ZXing::DecodeHints hints;
-    hints.setFormats(type->format);
-    // The packaged decoder asserts on some linear images with tryHarder: keep it off.
-    hints.setTryHarder(false);
-    hints.setTryRotate(true);
-    hints.setEanAddOnSymbol(type->addOn);
-    const bool check = paramWord(model->params, "check_char", "absent") == "present";
-    hints.setValidateCode39CheckSum(check && type->format == ZXing::BarcodeFormat::Code39);
-    hints.setValidateITFCheckSum(check && type->format == ZXing::BarcodeFormat::ITF);
-    const int lines = static_cast<int>(paramReal(model->params, "min_identical_scanlines", 0));
-    hints.setMinLineCount(static_cast<std::uint8_t>(std::clamp(lines, 1, 255)));
-
-    std::vector<Found> found;
-    std::vector<std::vector<cv::Point2f>> points; // every scan line that read a symbol
-    auto add = [&](const ZXing::Results& results, const cv::Mat* back, int row0, int col0) {
-        for (const auto& r : results) {
-            if (!r.isValid() || !ZXing::BarcodeFormats(type->format).testFlags(r.format()))
-                continue;
-            Found f = toFound(r, 0, 0);
-            {
-                // The scan direction: from the line's start to its end (turned back when needed).
-                double dx = f.cols[1] - f.cols[0], dy = f.rows[1] - f.rows[0];
-                if (back) {
-                    const double bx = back->at<double>(0, 0) * dx + back->at<double>(0, 1) * dy;
-                    const double by = back->at<double>(1, 0) * dx + back->at<double>(1, 1) * dy;
-                    dx = bx;
-                    dy = by;
-                }
-                const double n = std::hypot(dx, dy);
-                if (n > 0) {
-                    f.scanX = dx / n;
-                    f.scanY = dy / n;
-                }
-            }
-            std::vector<cv::Point2f> pts;
-            for (int i = 0; i < 4; ++i) {
-                double x = f.cols[i], y = f.rows[i];
-                if (back) {
-                    const double bx = back->at<double>(0, 0) * x + back->at<double>(0, 1) * y + back->at<double>(0, 2);
-                    const double by = back->at<double>(1, 0) * x + back->at<double>(1, 1) * y + back->at<double>(1, 2);
-                    x = bx;
-                    y = by;
-                }
-                pts.emplace_back(static_cast<float>(x + col0 + crop.col0), static_cast<float>(y + row0 + crop.row0));
-            }
-            const cv::Rect2f box = cv::boundingRect(pts);
-            bool merged = false;
-            for (std::size_t k = 0; k < found.size() && !merged; ++k) {
-                const cv::Rect2f other = cv::boundingRect(points[k]);
-                // Scan lines of one symbol lie within its length of each other.
-                const float reach = std::max({box.width, box.height, other.width, other.height});
-                const float dx = (box.x + box.width / 2) - (other.x + other.width / 2);
-                const float dy = (box.y + box.height / 2) - (other.y + other.height / 2);
-                if (found[k].text == f.text && std::hypot(dx, dy) < reach) {
-                    points[k].insert(points[k].end(), pts.begin(), pts.end());
-                    merged = true;
-                }
-            }
-            if (!merged) {
-                found.push_back(f);
-                points.push_back(pts);
-            }
-        }
-    };
+    cv::Mat grey(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1, cv::Scalar(255));
+    cv::Mat known(grey.size(), CV_8UC1, cv::Scalar(0));
+    for (const Run& run : img->region.runs) {
+        const std::uint8_t* src = img->data + static_cast<std::size_t>(run.row) * img->width + run.cb;
+        std::copy(src, src + (run.ce - run.cb + 1), grey.ptr<std::uint8_t>(run.row - r0) + (run.cb - c0));
+        std::fill_n(known.ptr<std::uint8_t>(run.row - r0) + (run.cb - c0), run.ce - run.cb + 1, 255);
+    }
+    linear::Outcome outcome;
     try {
-        add(decode(crop.pixels, hints), nullptr, 0, 0);
-        // Without tryHarder the decoder scans a band around the window's centre
-        // only: scan overlapping strips across and along the window as well.
-        const int strip = 48, step = 24;
-        ZXing::DecodeHints stripHints = hints;
-        stripHints.setTryRotate(false);
-        if (crop.pixels.rows > strip)
-            for (int y = 0; y + step < crop.pixels.rows && !timedOut(start, timeout); y += step) {
-                const cv::Rect w(0, y, crop.pixels.cols, std::min(strip, crop.pixels.rows - y));
-                add(decode(crop.pixels(w).clone(), stripHints), nullptr, y, 0);
-            }
-        if (crop.pixels.cols > strip)
-            for (int x = 0; x + step < crop.pixels.cols && !timedOut(start, timeout); x += step) {
-                const cv::Rect w(x, 0, std::min(strip, crop.pixels.cols - x), crop.pixels.rows);
-                cv::Mat t;
-                cv::transpose(crop.pixels(w), t);
-                ZXing::Results results = decode(t, stripHints);
-                for (auto& r : results) {
-                    auto p = r.position();
-                    for (int i = 0; i < 4; ++i)
-                        p[i] = ZXing::PointI(p[i].y, p[i].x);
-                    r.setPosition(p);
-                }
-                add(results, nullptr, 0, x);
-            }
-        // Codes at an angle: the decoder scans rows and columns only.
-        for (double angle : {45.0, -45.0}) {
-            if (!found.empty() || timedOut(start, timeout))
-                break;
-            const cv::Point2f centre(crop.pixels.cols / 2.0f, crop.pixels.rows / 2.0f);
-            const cv::Mat rot = cv::getRotationMatrix2D(centre, angle, 1.0);
-            cv::Mat turned;
-            cv::warpAffine(crop.pixels, turned, rot, crop.pixels.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
-                           cv::Scalar(255));
-            cv::Mat back;
-            cv::invertAffineTransform(rot, back);
-            add(decode(turned, hints), &back, 0, 0);
-        }
+        outcome = linear::read(grey, known, s);
     } catch (...) {
         return H_ERR_INTERNAL;
     }
-    // Each symbol's quadrilateral: the smallest rectangle around all its scan lines.
-    for (std::size_t k = 0; k < found.size(); ++k) {
-        const cv::RotatedRect rr = cv::minAreaRect(points[k]);
-        cv::Point2f corners[4];
-        rr.points(corners);
+    std::vector<Found> found;
+    for (const linear::Symbol& sym : outcome.symbols) {
+        Found f;
+        f.text = toLatin1(sym.text);
         for (int i = 0; i < 4; ++i) {
-            found[k].rows[i] = corners[i].y;
-            found[k].cols[i] = corners[i].x;
+            f.rows[i] = sym.rows[i] + r0;
+            f.cols[i] = sym.cols[i] + c0;
         }
+        f.orientation = sym.angleDeg;
+        f.scanX = sym.dirX;
+        f.scanY = sym.dirY;
+        f.moduleWidth = sym.module;
+        found.push_back(f);
     }
-    if (paramReal(model->params, "persistence", 0.0) >= 1.0)
+    if (paramReal(params, "persistence", 0.0) >= 1.0)
         for (Found& f : found)
             f.grades = gradeLinearSymbol(*img, f);
-    if (timedOut(start, timeout)) {
+    if (outcome.timedOut || timedOut(start, s.timeoutMs)) {
         model->timeoutOccurred = true;
         return H_ERR_TIMEOUT;
     }

@@ -77,6 +77,9 @@ struct ShapeModel {
     int topLevel = 0;
     TopSet top; // templates of the model's top level
     double timeoutMs = -1;
+    // Templates of the lower levels a search may start from, made once on first use.
+    mutable std::mutex lowerMutex;
+    mutable std::map<int, std::shared_ptr<const TopSet>> lowerTops;
 };
 
 HandleTable<ShapeModel>& models()
@@ -238,6 +241,14 @@ std::vector<MPoint> toModelPoints(const std::vector<cv::Point>& pts, const cv::M
     return out;
 }
 
+// Nearest integer, with halves decided a little above them: points at half-pixel offsets
+// (a reference point between pixels) round the same way whether the angle is exactly a grid
+// angle or a rounding error away from it, so that equal parameters give equal templates.
+inline int stableRound(double v)
+{
+    return static_cast<int>(std::floor(v + 0.5 + 1e-3));
+}
+
 TopSet buildTopTemplates(const ShapeModel& m, int level)
 {
     TopSet set;
@@ -285,8 +296,8 @@ TopSet buildTopTemplates(const ShapeModel& m, int level)
             t.maxR = t.maxC = -(1 << 30);
             std::map<std::pair<int, int>, int> seen; // one entry per position and bin
             for (const MPoint& p : pts) {
-                const int dr = static_cast<int>(std::lround(s * (p.r * ca - p.c * sa)));
-                const int dc = static_cast<int>(std::lround(s * (p.r * sa + p.c * ca)));
+                const int dr = stableRound(s * (p.r * ca - p.c * sa));
+                const int dc = stableRound(s * (p.r * sa + p.c * ca));
                 const float ur = static_cast<float>(p.ur * ca - p.uc * sa);
                 const float uc = static_cast<float>(p.ur * sa + p.uc * ca);
                 const int bin = orientationBin(ur, uc, polarity);
@@ -300,6 +311,17 @@ TopSet buildTopTemplates(const ShapeModel& m, int level)
         }
     }
     return set;
+}
+
+// The scan templates of `level` for a search that starts there: the model's own top set,
+// or the set of a lower level, built on the first search that asks for it and kept.
+std::shared_ptr<const TopSet> topSetFor(const ShapeModel& m, int level)
+{
+    std::lock_guard<std::mutex> lock(m.lowerMutex);
+    std::shared_ptr<const TopSet>& slot = m.lowerTops[level];
+    if (!slot)
+        slot = std::make_shared<const TopSet>(buildTopTemplates(m, level));
+    return slot;
 }
 
 Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& angleStart, const Tuple& angleExtent,
@@ -799,22 +821,6 @@ struct Deadline {
     bool expired() const { return active && Clock::now() >= end; }
 };
 
-double wrapAngleInto(double a, double start, double extent)
-{
-    // brings a into [start, start + 2 pi) and clamps to the range
-    const double twoPi = 2 * M_PI;
-    double x = std::fmod(a - start, twoPi);
-    if (x < 0) x += twoPi;
-    if (extent >= twoPi - 1e-6)
-        return start + x;
-    if (x > extent) {
-        // nearer end of the range
-        const double toEnd = x - extent, toStart = twoPi - x;
-        x = toEnd < toStart ? extent : 0;
-    }
-    return start + x;
-}
-
 // Response of orientation bin o to a set of present bins, as two tables over the low and
 // high 8 bits of the set: the squared cosine of the nearest present bin, sharper than the
 // cosine itself, so that the coarse scan separates the shape from clutter better.
@@ -1024,10 +1030,10 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         // response maps, padded so that template offsets never leave them
         int pad = 1;
         // templates of the model's top level, or prepared now for a search that starts lower
-        TopSet lowerTop;
+        std::shared_ptr<const TopSet> lowerTop;
         if (T != m.topLevel)
-            lowerTop = buildTopTemplates(m, T);
-        const TopSet& top = T == m.topLevel ? m.top : lowerTop;
+            lowerTop = topSetFor(m, T);
+        const TopSet& top = T == m.topLevel ? m.top : *lowerTop;
         for (const TopTemplate& t : top.templates)
             pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
         pad += 1;
@@ -1078,7 +1084,15 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         struct Cand {
             double r, c, a, s, score;
         };
+        const auto byScore = [](const Cand& a, const Cand& b) { return a.score > b.score; };
         std::vector<Cand> cands;
+        // Fine detail blurs away at the top level, so a true match may stay below the
+        // threshold there: the best candidates below it are kept by rank and refined too.
+        constexpr double kWeakFactor = 0.25;
+        const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
+        const std::size_t weakSlots = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(8, 4 * nMatch)) : 64;
+        const std::size_t weakKeep = 64 * weakSlots; // before the neighbourhood merge
+        std::vector<Cand> weak;
         // A large top level is scanned on every second position: each response map is split
         // into its four phases (even/odd row and column), so that the accumulation still
         // reads contiguous memory. The spread responses cover the position in between.
@@ -1130,6 +1144,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             }
             const double n = static_cast<double>(t.pts.size());
             const int thr = static_cast<int>(std::ceil(minSc * topFactor * n * kResponseMax));
+            const int floorThr = static_cast<int>(std::ceil(minSc * kWeakFactor * n * kResponseMax));
             // origin of this template at the top level, for the domain test
             const double ca = std::cos(t.angle), sa = std::sin(t.angle);
             const int oR = static_cast<int>(std::lround(t.scale * (originR * ca - originC * sa) / fT));
@@ -1138,7 +1153,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                 const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
                 for (int x = 0; x < AWs; ++x) {
                     const int v = row[x];
-                    if (v < thr || v == 0)
+                    if (v < floorThr || v == 0)
                         continue;
                     // local maximum in 3x3
                     bool isMax = true;
@@ -1156,30 +1171,47 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                     const int gy = py + oR, gx = px + oC;
                     if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
                         continue;
-                    cands.push_back({static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
-                                     v / (n * kResponseMax)});
+                    const Cand found{static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
+                                     v / (n * kResponseMax)};
+                    if (v >= thr) {
+                        cands.push_back(found);
+                    } else {
+                        weak.push_back(found);
+                        if (weak.size() >= 4 * weakKeep) {
+                            std::nth_element(weak.begin(), weak.begin() + static_cast<std::ptrdiff_t>(weakKeep),
+                                             weak.end(), byScore);
+                            weak.resize(weakKeep);
+                        }
+                    }
                 }
             }
         }
 
-        // Best candidates first; one per neighbourhood.
-        std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) { return a.score > b.score; });
+        // Best candidates first; one per neighbourhood. Then the best-ranked ones below
+        // the threshold, in a few slots of their own.
+        std::sort(cands.begin(), cands.end(), byScore);
+        std::sort(weak.begin(), weak.end(), byScore);
         std::vector<Cand> kept;
-        const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
         const double sep = std::max(2.0, 0.25 * m.radius * sMin / fT);
-        for (const Cand& c : cands) {
-            bool near = false;
-            for (const Cand& k : kept)
-                if (std::abs(k.r - c.r) <= sep && std::abs(k.c - c.c) <= sep) {
-                    double da = std::abs(std::remainder(k.a - c.a, 2 * M_PI));
-                    if (da < 0.35) { near = true; break; }
-                }
-            if (near)
-                continue;
-            kept.push_back(c);
-            if (kept.size() >= maxCands)
-                break;
-        }
+        auto keepDistinct = [&](const std::vector<Cand>& list, std::size_t limit) {
+            for (const Cand& c : list) {
+                if (kept.size() >= limit)
+                    break;
+                bool near = false;
+                for (const Cand& k : kept)
+                    if (std::abs(k.r - c.r) <= sep && std::abs(k.c - c.c) <= sep) {
+                        // the same hypothesis only within the angle the refinement below
+                        // reaches (one template step): a finer start level must not merge
+                        // a true pose into a better-scoring one it cannot turn back from
+                        double da = std::abs(std::remainder(k.a - c.a, 2 * M_PI));
+                        if (da < std::min(0.35, 1.5 * top.angleInc)) { near = true; break; }
+                    }
+                if (!near)
+                    kept.push_back(c);
+            }
+        };
+        keepDistinct(cands, maxCands);
+        keepDistinct(weak, kept.size() + weakSlots);
 
         // --- refinement down the pyramid with the exact score
         // gradients only in windows around the candidates, cached per level
@@ -1202,6 +1234,13 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             }
             return sl;
         };
+        // The refinement may look past the ends of the scale range, so that a part just
+        // outside is told apart from one on the border; a pose found outside the range by
+        // more than half a step of the model (half a pixel at its outermost point) is not
+        // reported, one within that tolerance is moved onto the end and scored there again.
+        const double sLo = sMax > sMin ? std::max(0.05, sMin - 2 * top.scaleInc) : sMin;
+        const double sHi = sMax > sMin ? sMax + 2 * top.scaleInc : sMax;
+        const double angleTol = 0.5 * m.angleStep, scaleTol = 0.5 * m.scaleStep;
         ScoreCtx ctx;
         ctx.metric = m.metric;
         ctx.greedyOn = true;
@@ -1238,7 +1277,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                     const double a = p.a + ia * aStep;
                     double lastS = -1;
                     for (int is = -nS; is <= nS; ++is) {
-                        const double s = std::min(std::max(p.s + is * sStep, sMin), sMax);
+                        const double s = std::min(std::max(p.s + is * sStep, sLo), sHi);
                         if (s == lastS)
                             continue; // clamped to the same scale
                         lastS = s;
@@ -1277,7 +1316,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
                             for (int sgn = -1; sgn <= 1; sgn += 2) {
                                 const double r = p.r + sgn * deltas[k][0], cc = p.c + sgn * deltas[k][1];
                                 const double a = p.a + sgn * deltas[k][2];
-                                const double s = std::min(std::max(p.s + sgn * deltas[k][3], sMin), sMax);
+                                const double s = std::min(std::max(p.s + sgn * deltas[k][3], sLo), sHi);
                                 const double sc = scorePose(S0, pts0, r, cc, a, s, exact, true);
                                 if (sc > p.score + 1e-9) {
                                     p = {r, cc, a, s, sc};
@@ -1296,7 +1335,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             if (lsIters > 0 && p.score >= minSc) {
                 Pose q = p;
                 if (refineLeastSquares(S0, pts0, m.metric, m.minContrast, sMax > sMin, lsIters, q.r, q.c, q.a, q.s) &&
-                    q.s >= sMin - 1e-9 && q.s <= sMax + 1e-9) {
+                    q.s >= sLo - 1e-9 && q.s <= sHi + 1e-9) {
                     q.score = scorePose(S0, pts0, q.r, q.c, q.a, q.s, exact, true);
                     // the edge fit may cost a little score; refuse it only when it clearly lost the shape
                     if (q.score >= p.score - 0.05)
@@ -1305,14 +1344,55 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
             }
             if (p.score < minSc)
                 continue;
+            bool moved = false;
+            if (!searchFull) {
+                double x = std::fmod(p.a - aS, 2 * M_PI);
+                if (x < 0)
+                    x += 2 * M_PI;
+                if (x > aE) {
+                    const double past = x - aE, before = 2 * M_PI - x;
+                    if (std::min(past, before) > angleTol)
+                        continue;
+                    x = past < before ? aE : 0.0;
+                    moved = true;
+                }
+                p.a = aS + x;
+            } else {
+                p.a = aS + std::fmod(std::fmod(p.a - aS, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+            }
+            if (p.s < sMin || p.s > sMax) {
+                if ((p.s < sMin ? sMin - p.s : p.s - sMax) > scaleTol)
+                    continue;
+                p.s = std::min(std::max(p.s, sMin), sMax);
+                moved = true;
+            }
+            if (moved) {
+                // the position may still shift a little with angle and scale held on the end
+                p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, true);
+                for (double step = 0.5; step > 0.1; step *= 0.5) {
+                    bool improved = true;
+                    for (int guard = 0; improved && guard < 8; ++guard) {
+                        improved = false;
+                        for (const auto& d : {std::make_pair(step, 0.0), std::make_pair(-step, 0.0),
+                                              std::make_pair(0.0, step), std::make_pair(0.0, -step)}) {
+                            const double sc = scorePose(S0, pts0, p.r + d.first, p.c + d.second, p.a, p.s, exact, true);
+                            if (sc > p.score + 1e-9) {
+                                p.r += d.first;
+                                p.c += d.second;
+                                p.score = sc;
+                                improved = true;
+                            }
+                        }
+                    }
+                }
+                if (p.score < minSc)
+                    continue;
+            }
             // origin of the match in image coordinates; it must lie in the domain
             const double ca = std::cos(p.a), sa = std::sin(p.a);
             const double orr = p.r + y0 + p.s * (originR * ca - originC * sa);
             const double occ = p.c + x0 + p.s * (originR * sa + originC * ca);
             if (!img->region.contains(static_cast<int>(std::floor(orr + 0.5)), static_cast<int>(std::floor(occ + 0.5))))
-                continue;
-            p.a = wrapAngleInto(p.a, aS, aE);
-            if (!angleInRange(p.a))
                 continue;
             found.push_back({orr, occ, p.a, p.s, p.score});
         }

@@ -193,7 +193,8 @@ void CThresholdBase::disableScore(bool disable)
     m_bar->update();
 }
 void CThresholdBase::setAutoLabel(const QString& text) { m_auto->setText(text); }
-bool CThresholdBase::isAuto() const { return m_auto->isVisible() && m_auto->isChecked(); }
+// Offered (not hidden on purpose) and checked; a page not on screen keeps its state.
+bool CThresholdBase::isAuto() const { return !m_auto->isHidden() && m_auto->isChecked(); }
 void CThresholdBase::setAuto(bool on)
 {
     const QSignalBlocker b(m_auto);

@@ -109,7 +109,11 @@ void CCodeReaderRefStringTab::updateData(CDetectorInfo* detectorInfo, bool resul
     if (!a.compare)
         return;
     const QSignalBlocker b1(m_pCompareGroup), b2(m_pTeachRefCombo), b3(m_pAddExpressionButton), b4(m_pRefEdit);
-    m_pRefEdit->setText(expressionOf(detectorInfo, a));
+    // The host refreshes every tab after each change, while the user types in this
+    // edit: a text that is already shown is left alone, so the cursor stays put.
+    const QString expression = expressionOf(detectorInfo, a);
+    if (m_pRefEdit->text() != expression)
+        m_pRefEdit->setText(expression);
     colourText(a);
     m_pCompareGroup->setChecked(*a.compare);
 }

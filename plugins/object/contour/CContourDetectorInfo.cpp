@@ -456,3 +456,23 @@ int CContourDetectorInfo::setData(QByteArray data, int position)
     updateResultBarRange();
     return end;
 }
+
+void CContourDetectorInfo::keepSavedPrecision()
+{
+    auto keep = [](double& v) { v = QJFormat::realText(v).toFloat(); };
+    CDtc_ShapeMatching* a = m_pShape;
+    for (double* v : {&a->m_dMinScoreMv, &a->m_dAngleStart, &a->m_dAngleExtent, &a->m_dAngleStep, &a->m_dMaxOverlap,
+                      &a->m_dGreediness, &a->m_dScaleMin, &a->m_dScaleMax, &a->m_dScaleStep})
+        keep(*v);
+}
+
+QByteArray CContourDetectorInfo::teachSignature() const
+{
+    const CDtc_ShapeMatching* a = m_pShape;
+    QByteArray s;
+    for (double v : {a->m_dAngleStart, a->m_dAngleExtent, a->m_dAngleStep, a->m_dScaleMin, a->m_dScaleMax,
+                     a->m_dScaleStep, double(a->m_lNumLevelsCreate), double(a->m_Optimization), double(a->m_Metric),
+                     double(a->m_lContrast), double(a->m_lMinContrast)})
+        s.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return s;
+}

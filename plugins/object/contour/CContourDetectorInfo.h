@@ -52,6 +52,8 @@ protected:
     QList<unsigned short> resultItemOrder() const override;
     const char* resultItemKey(unsigned short id) const override;
     void afterTeach() override;
+    void keepSavedPrecision() override;
+    QByteArray teachSignature() const override;
     bool logsRuns() const override { return true; }
 
 private:

@@ -346,12 +346,21 @@ void CMatchingDetectorInfo::finishTeach(bool tellFramework)
         QMetaObject::invokeMethod(m_pToolWidget, "onPatternChanged", Q_ARG(CImageWidgetOverlay*, m_pImageWidgetOverlay));
 }
 
+void CMatchingDetectorInfo::teachInternal()
+{
+    keepSavedPrecision();
+    m_pAlgorithm->TeachInternal();
+    m_taughtWith = teachSignature();
+}
+
 int CMatchingDetectorInfo::teachWithImage(CImage* image, CTransformation* pose)
 {
     if (!image) return 0;
     CDalvin* fw = CDalvin::getInstance();
     fw->setBusyCursor(true);
+    keepSavedPrecision();
     const int result = m_pAlgorithm->Teach(image, pose);
+    m_taughtWith = teachSignature();
     if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setPatternImage(*m_results.pattern);
     fw->setBusyCursor(false);
     finishTeach(true);
@@ -363,7 +372,7 @@ void CMatchingDetectorInfo::teachFromPattern()
     lendPatternToAlgorithm();
     CDalvin* fw = CDalvin::getInstance();
     fw->setBusyCursor(true);
-    m_pAlgorithm->TeachInternal();
+    teachInternal();
     fw->setBusyCursor(false);
     finishTeach(false);
 }
@@ -418,7 +427,7 @@ int CMatchingDetectorInfo::executeTeach(bool fromImage)
     }
     handOverRois();
     lendPatternToAlgorithm();
-    m_pAlgorithm->TeachInternal();
+    teachInternal();
     afterTeach();
     reportTeach(m_pAlgorithm->m_bTaught);
     return 0;
@@ -435,7 +444,7 @@ void CMatchingDetectorInfo::updateOverlayData()
         return;
     }
     lendPatternToAlgorithm();
-    m_pAlgorithm->TeachInternal();
+    teachInternal();
     if (!m_pAlgorithm->m_bTaught) m_pImageWidgetOverlay->setResultROI(static_cast<unsigned char>(0), false);
     updateResultBarRange();
     afterTeach();
@@ -460,6 +469,13 @@ void CMatchingDetectorInfo::showResultRegion()
 int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (!image || m_ucActive == 0) return 0;
+    keepSavedPrecision();
+    // Parameters a page wrote behind the model's back rebuild it first: the
+    // run uses the model a saved job would build.
+    if (m_pAlgorithm->m_bTaught && teachSignature() != m_taughtWith) {
+        teachInternal();
+        afterTeach();
+    }
     CMatchingImageWidgetOverlay* o = matchingOverlay();
     if (logsRuns()) {
         if (!m_pAlgorithm->m_bTaught) {

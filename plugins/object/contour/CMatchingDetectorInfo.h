@@ -103,6 +103,11 @@ protected:
     virtual QList<unsigned short> resultItemOrder() const = 0;
     virtual const char* resultItemKey(unsigned short id) const = 0;
     virtual void afterTeach() {}
+    // Rounds the parameters the job file holds as six-digit texts to that
+    // precision, so that a reopened job teaches and searches exactly alike.
+    virtual void keepSavedPrecision() {}
+    // The parameters the model is built from; a change rebuilds it before a run.
+    virtual QByteArray teachSignature() const { return QByteArray(); }
     // Whether the run logs its outcome (contour) or stays silent (pattern).
     virtual bool logsRuns() const = 0;
 
@@ -129,8 +134,11 @@ protected:
     void logInfo(const QString& text) const;
     void reportTeach(bool taught);
     void finishTeach(bool tellFramework);
+    // TeachInternal with the saved precision; remembers what the model was built from.
+    void teachInternal();
 
     CDetector* m_pAlgorithm;
+    QByteArray m_taughtWith;
     Results m_results;
     QString m_strTypeWord;
     QWidget* m_pToolWidget = nullptr;

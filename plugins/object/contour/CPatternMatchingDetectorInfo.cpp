@@ -326,3 +326,20 @@ int CPatternMatchingDetectorInfo::setData(QByteArray data, int position)
     updateResultBarRange();
     return end;
 }
+
+void CPatternMatchingDetectorInfo::keepSavedPrecision()
+{
+    auto keep = [](double& v) { v = QJFormat::realText(v).toFloat(); };
+    CDtc_Correlation3* a = m_pCorrelation;
+    for (double* v : {&a->m_dAngleStart, &a->m_dAngleExtent, &a->m_dAngleStep})
+        keep(*v);
+}
+
+QByteArray CPatternMatchingDetectorInfo::teachSignature() const
+{
+    const CDtc_Correlation3* a = m_pCorrelation;
+    QByteArray s;
+    for (double v : {a->m_dAngleStart, a->m_dAngleExtent, a->m_dAngleStep, double(a->m_nNumLevel)})
+        s.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return s;
+}

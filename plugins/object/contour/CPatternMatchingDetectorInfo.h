@@ -46,6 +46,8 @@ protected:
     QList<unsigned short> resultItemOrder() const override;
     const char* resultItemKey(unsigned short id) const override;
     bool logsRuns() const override { return false; }
+    void keepSavedPrecision() override;
+    QByteArray teachSignature() const override;
 
 private:
     CDtc_Correlation3* m_pCorrelation;

@@ -91,7 +91,10 @@ MVLIB_EXPORT Herror get_bar_code_result(const Tuple& barCodeHandle, const Tuple&
 //
 // Symbol types: "Data Matrix ECC 200", "QR Code", "PDF417", "GS1 DataMatrix", "GS1 QR Code".
 // create_data_code_2d_model accepts "default_parameters" ("standard_recognition",
-// "enhanced_recognition", "maximum_recognition"). Parameters (set/get): "strict_model",
+// "enhanced_recognition", "maximum_recognition"): every preset starts from the same
+// parameter values (strict_model yes, polarity dark_on_light, mirrored any, contrast_min
+// 30, module size 6..20, ...) and differs in search effort (candidate windows, second
+// looks, a last pass over the whole domain). Parameters (set/get): "strict_model",
 // "persistence", "polarity", "mirrored", "contrast_min", "model_type", "version_min",
 // "version_max", "symbol_size_min", "symbol_size_max", "symbol_cols_min", "symbol_cols_max",
 // "symbol_rows_min", "symbol_rows_max", "symbol_shape", "module_size_min",
@@ -99,10 +102,23 @@ MVLIB_EXPORT Herror get_bar_code_result(const Tuple& barCodeHandle, const Tuple&
 // "module_aspect_min", "module_aspect_max", "module_gap_col_min", "module_gap_col_max",
 // "module_gap_row_min", "module_gap_row_max", "slant_max", "module_grid",
 // "position_pattern_min", "finder_pattern_tolerance", "timeout", "pr_mode". Word-valued
-// parameters answer with their word, the others with their number. The decoder uses
-// "polarity" (which contrast is tried), "contrast_min" and "timeout"; a training run
-// ("train" "all" in find_data_code_2d) sets "polarity", "mirrored" and widens the
-// module size limits to the read symbols.
+// parameters answer with their word, the others with their number; a number outside the
+// parameter's limits, a fraction for an integer parameter or an unknown word gives
+// H_ERR_WPV and leaves the model as it was. What the search makes of them: polarity,
+// mirrored and contrast_min choose and filter the symbols; module_size_* (module_width_*
+// for PDF417) bound the measured module size; symbol_rows/cols/shape (Data Matrix) and
+// version/symbol_size (QR Code) bound the symbol's size unless strict_model is "no";
+// slant_max bounds the grid's deviation from a right angle; finder_pattern_tolerance
+// "low" refuses a Data Matrix with more than 5 % of its finder modules damaged;
+// position_pattern_min counts the intact QR position patterns; module_grid "fixed"
+// refuses a grid whose module centres stray more than half a module; module gaps
+// other than "no" let the search close gaps (dot-peened marks) for a second look;
+// small_modules_robustness "high" adds a look at twice the size; model_type "1" cannot
+// be read (find_data_code_2d answers H_ERR_NOT_AVAILABLE); "timeout" bounds the search.
+// A training run ("train" "all") searches with every restriction lifted and widens the
+// model to the symbols read (polarity, mirrored, module size, contrast, sizes, slant).
+// Data Matrix symbols are read by zxing-cpp (turned upright by the window's edge
+// direction) and by libdmtx, under a deadline and a bounded number of regions.
 
 MVLIB_EXPORT Herror create_data_code_2d_model(const Tuple& symbolType, const Tuple& genParamNames,
                                               const Tuple& genParamValues, Tuple* dataCodeHandle);
@@ -121,11 +137,18 @@ MVLIB_EXPORT Herror find_data_code_2d(const Object& image, Object* symbolXLDs, c
                                       Tuple* resultHandles, Tuple* decodedDataStrings);
 
 // Results of the last search. candidateHandle "general" (with "timeout_occurred") or
-// a result handle of that search (with "contrast", "decoding_error", "module_height",
-// "module_width"). "contrast" is the grey difference of the dark and light modules,
-// "decoding_error" 0 (the decoder does not report corrections), the module sizes in
-// pixels. "quality_isoiec15415" and "quality_aimdpm_1_2006" give H_ERR_NOT_AVAILABLE:
-// no print-quality grading is built.
+// a result handle of that search: "contrast" (grey difference of the light and dark
+// modules), "decoding_error" (codewords the Reed-Solomon correction changed),
+// "module_width" and "module_height" (pixels, from the symbol's grid and its clock or
+// timing tracks), "orientation" (degrees, direction of the symbol's rows,
+// counter-clockwise), "symbol_rows", "symbol_cols", "polarity", "mirrored",
+// "quality_isoiec15415" (8 grades 0..4: overall, symbol contrast, modulation, fixed
+// pattern damage, decode, axial non-uniformity, grid non-uniformity, unused error
+// correction; the reflectance margin is part of the modulation and the overall grade)
+// and "quality_aimdpm_1_2006" (the same with cell contrast and cell modulation, then
+// the mean light 0..1 as a ninth value; the minimum reflectance rule fails the overall
+// grade). Grades come from the symbol's own sampled grid; a symbol without one
+// (PDF417) answers -1 in every place, so that grading never fails a read.
 MVLIB_EXPORT Herror get_data_code_2d_results(const Tuple& dataCodeHandle, const Tuple& candidateHandle,
                                              const Tuple& resultNames, Tuple* resultValues);
 

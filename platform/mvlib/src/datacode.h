@@ -1,0 +1,125 @@
+#pragma once
+
+// 2-D data-code engine: localisation, decoding through zxing-cpp and libdmtx,
+// the symbol's module grid and its print-quality grades. The operators of
+// code_reading.h drive it; nothing here is exported.
+
+#include <opencv2/core.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mv::dc {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Kind { DataMatrix, QR, PDF417 };
+
+// Module grid of a symbol: a projective map from module coordinates (column u,
+// row v; 0..cols, 0..rows, origin at the symbol's top-left corner in its own
+// orientation, the finder's corner of a Data Matrix at bottom-left) to pixels.
+struct Grid {
+    int rows = 0, cols = 0;
+    cv::Matx33d H = cv::Matx33d::eye();
+    bool valid() const { return rows > 0 && cols > 0; }
+    cv::Point2d at(double u, double v) const; // u along columns, v along rows (module units)
+    cv::Point2d centre(int r, int c) const { return at(c + 0.5, r + 0.5); }
+    static Grid fromCorners(const cv::Point2d corners[4], int rows, int cols); // TL, TR, BR, BL
+};
+
+// What a grade needs of a symbol, measured once when it is read.
+struct Sampled {
+    std::vector<float> refl;        // rows*cols reflectance 0..1 at the module centres (small aperture)
+    std::vector<std::uint8_t> dark; // rows*cols: 1 where the decoded symbol has a dark module
+    std::vector<std::uint8_t> fixed; // rows*cols: segment number + 1 of a fixed-pattern module, else 0
+    std::vector<float> quiet;       // reflectance around the symbol, one module outside
+    std::vector<int> codeword;      // rows*cols: codeword index of a data module, else -1
+    std::vector<int> block;         // codeword -> error-correction block
+    std::vector<int> blockEcc;      // per block: error-correction codewords
+    std::vector<int> blockErrors;   // per block: codewords the Reed-Solomon decoder corrected
+    double gridDeviation = 0;       // largest deviation of a measured module centre (modules)
+    double axialX = 0, axialY = 0;  // module pitch along the columns and the rows (pixels)
+    bool eccKnown = false;
+};
+
+struct Symbol {
+    Kind kind = Kind::DataMatrix;
+    std::string text;  // Latin-1
+    cv::Point2d corners[4]; // TL, TR, BR, BL in the symbol's orientation, pixels (x = column)
+    bool mirrored = false;
+    bool inverted = false; // light modules on a dark ground
+    bool gs1 = false;
+    int model = 2;         // QR model
+    Grid grid;             // rows/cols 0 when unknown
+    double moduleW = 0, moduleH = 0;
+    int contrast = 0;
+    int corrected = 0;     // codewords corrected by the error correction
+    int finderErrors = 0;  // damaged modules of the worst finder pattern
+    int finderPatterns = 0; // intact QR position patterns
+    double slant = 0;      // deviation of the grid's axes from a right angle (radians)
+    Sampled sampled;
+    cv::Point2d centre() const { return (corners[0] + corners[1] + corners[2] + corners[3]) / 4.0; }
+    double orientation() const; // radians, direction of the symbol's rows, counter-clockwise
+};
+
+// Settings of one search, taken from the model's parameters.
+struct Search {
+    Kind kind = Kind::DataMatrix;
+    bool gs1 = false;
+    bool darkOnLight = true, lightOnDark = false;
+    bool mirroredNo = true, mirroredYes = true;
+    int contrastMin = 30;
+    int moduleMin = 6, moduleMax = 20;
+    bool smallModulesHigh = false;
+    bool gapsSmall = true, gapsBig = false; // module gaps that may have to be closed
+    double slantMax = 0.1745;
+    bool gridFixed = true, gridVariable = false;
+    bool finderTolerant = false;
+    int positionPatternMin = 3;
+    bool modelAny = true; // QR model: "any"; otherwise model 2 only (model 1 is refused earlier)
+    int versionMin = 1, versionMax = 40;
+    int sizeMin = 21, sizeMax = 177;
+    int colsMin = 1, colsMax = 144, rowsMin = 1, rowsMax = 144;
+    int shape = 2; // 0 rectangle, 1 square, 2 any
+    int moduleWidthMin = 1, moduleWidthMax = 100;
+    bool strict = true;
+    int effort = 1; // 0 standard, 1 enhanced, 2 maximum recognition
+    std::size_t stopAfter = 0; // 0: all; otherwise stop once more than this many are read
+    Clock::time_point deadline = Clock::time_point::max();
+};
+
+// One search over a grey image (the domain's bounding box, pixels outside the
+// domain already filled). Symbols in image coordinates of that crop. False on a
+// time-out (the symbols read so far stay).
+bool findSymbols(const cv::Mat& grey, const Search& search, std::vector<Symbol>* out);
+
+// Candidate windows of compact, contrasted structures, best first, from one
+// pass over the pixels in cells.
+std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
+                                       std::size_t limit);
+
+// Samples the grid of a read symbol and runs the error correction on its codewords.
+void sampleSymbol(const cv::Mat& grey, Symbol* s);
+
+// Fits a Data Matrix or QR grid to four corners of unknown order; false when no
+// size matches the fixed patterns.
+bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted);
+
+// Data Matrix through libdmtx inside a window (pixels of grey), within the deadline.
+void readDataMatrixDmtx(const cv::Mat& window, const Search& search, Clock::time_point deadline,
+                        std::size_t maxSymbols, std::vector<Symbol>* out);
+
+// Data Matrix ECC 200 layout of a size: module -> codeword index, block tables.
+bool dataMatrixLayout(int rows, int cols, Sampled* s);
+
+// Reed-Solomon correction of one block (data then check codewords); the number
+// of corrected codewords, or -1 when the block cannot be corrected.
+int reedSolomonErrors(std::vector<int> block, int eccCount, int primitive, int firstRoot);
+
+// Grades: "quality_isoiec15415" gives 8 values, "quality_aimdpm_1_2006" 9 (the
+// ninth the mean light, 0..1). Empty when the symbol carries no grid.
+std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm);
+
+} // namespace mv::dc

@@ -1,0 +1,132 @@
+// Data Matrix through libdmtx, contained: every call gets a deadline, the number
+// of regions tried is bounded, and the library only ever sees a window of
+// pixels it may read and a size it can handle.
+
+#include "datacode.h"
+
+#include <dmtx.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace mv::dc {
+
+namespace {
+
+// Regions tried per window beyond the symbols asked for: a region that does not
+// decode costs a full edge trace, so their number is bounded.
+constexpr std::size_t kExtraRegions = 4;
+
+DmtxTime dmtxDeadline(Clock::time_point deadline)
+{
+    const auto left = deadline - Clock::now();
+    long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    // libdmtx's own limit is the wall clock; one window never gets more than a second.
+    ms = std::clamp(ms, 1L, 1000L);
+    return dmtxTimeAdd(dmtxTimeNow(), ms);
+}
+
+std::string latin1(const unsigned char* p, int n)
+{
+    return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(std::max(0, n)));
+}
+
+} // namespace
+
+void readDataMatrixDmtx(const cv::Mat& window, const Search& search, Clock::time_point deadline,
+                        std::size_t maxSymbols, std::vector<Symbol>* out)
+{
+    if (window.empty() || window.rows < 8 || window.cols < 8 || window.type() != CV_8UC1)
+        return;
+    if (Clock::now() >= deadline)
+        return;
+    const std::size_t found0 = out->size();
+    for (int flip = 0; flip < 2; ++flip) {
+        if ((flip == 0 && !search.mirroredNo) || (flip == 1 && !search.mirroredYes))
+            continue;
+        // The mirror image only when the window held nothing the right way round.
+        if (flip == 1 && out->size() > found0)
+            return;
+        // libdmtx counts rows from the bottom; a continuous copy keeps it off the caller's stride.
+        cv::Mat pixels;
+        if (flip)
+            cv::flip(window, pixels, 1);
+        else
+            pixels = window.clone();
+        std::unique_ptr<DmtxImage, void (*)(DmtxImage*)> img(
+            dmtxImageCreate(pixels.data, pixels.cols, pixels.rows, DmtxPack8bppK),
+            [](DmtxImage* p) { dmtxImageDestroy(&p); });
+        if (!img)
+            return;
+        std::unique_ptr<DmtxDecode, void (*)(DmtxDecode*)> dec(dmtxDecodeCreate(img.get(), 1),
+                                                                [](DmtxDecode* p) { dmtxDecodeDestroy(&p); });
+        if (!dec)
+            return;
+        const int shape = search.shape == 0 ? DmtxSymbolRectAuto : search.shape == 1 ? DmtxSymbolSquareAuto
+                                                                                     : DmtxSymbolShapeAuto;
+        dmtxDecodeSetProp(dec.get(), DmtxPropSymbolSize, search.strict ? shape : DmtxSymbolShapeAuto);
+        // Deviation from a right angle that the region fit accepts, in degrees: room
+        // for the fit's own error; the slant itself is checked on the sampled grid.
+        const int devn = static_cast<int>(std::lround(std::clamp(search.slantMax, 0.0, 0.5236) * 180.0 / CV_PI));
+        dmtxDecodeSetProp(dec.get(), DmtxPropSquareDevn, std::max(2 * devn, 20));
+        // Edge threshold of the region finder from the minimum contrast (percent of full scale).
+        dmtxDecodeSetProp(dec.get(), DmtxPropEdgeThresh,
+                          std::clamp(search.contrastMin * 100 / 255 / 2, 1, 100));
+        // FNC1 comes out as the group separator; in first position it marks GS1 data.
+        dmtxDecodeSetProp(dec.get(), DmtxPropFnc1, 0x1D);
+        std::size_t tried = 0;
+        while (tried < maxSymbols + kExtraRegions && out->size() < maxSymbols) {
+            if (Clock::now() >= deadline)
+                return;
+            DmtxTime timeout = dmtxDeadline(deadline);
+            DmtxRegion* reg = dmtxRegionFindNext(dec.get(), &timeout);
+            if (!reg)
+                break;
+            ++tried;
+            DmtxMessage* msg = dmtxDecodeMatrixRegion(dec.get(), reg, DmtxUndefined);
+            if (msg) {
+                Symbol s;
+                s.kind = Kind::DataMatrix;
+                s.text = latin1(msg->output, msg->outputIdx);
+                s.gs1 = !s.text.empty() && s.text.front() == '\x1D';
+                if (s.gs1)
+                    s.text.erase(0, 1);
+                s.mirrored = flip == 1;
+                // Fitted corners: (0,0) the finder's corner, x along the bottom leg, y up the left leg.
+                const double fit[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}}; // TL, TR, BR, BL
+                bool finite = true;
+                for (int i = 0; i < 4; ++i) {
+                    DmtxVector2 in{fit[i][0], fit[i][1]}, o{0, 0};
+                    dmtxMatrix3VMultiply(&o, &in, reg->fit2raw);
+                    double x = o.X, y = pixels.rows - 1 - o.Y;
+                    if (flip)
+                        x = pixels.cols - 1 - x;
+                    finite = finite && std::isfinite(x) && std::isfinite(y);
+                    s.corners[i] = cv::Point2d(x, y);
+                }
+                // The fit runs through the outer pixel centres: widen to the module edges.
+                if (finite && reg->symbolRows > 0 && reg->symbolCols > 0) {
+                    const cv::Point2d c = s.centre();
+                    for (cv::Point2d& p : s.corners) {
+                        const cv::Point2d d = p - c;
+                        const double len = cv::norm(d);
+                        if (len > 1)
+                            p = c + d * ((len + 0.7) / len);
+                    }
+                    s.inverted = reg->onColor > reg->offColor;
+                    s.grid = Grid::fromCorners(s.corners, reg->symbolRows, reg->symbolCols);
+                    out->push_back(std::move(s));
+                }
+                dmtxMessageDestroy(&msg);
+            }
+            dmtxRegionDestroy(&reg);
+        }
+        if (out->size() >= maxSymbols)
+            return;
+    }
+}
+
+} // namespace mv::dc

@@ -1,0 +1,520 @@
+// Localisation and decoding of 2-D data codes: one pass over the pixels finds
+// compact contrasted structures, each candidate window is decoded best first,
+// and the search stops as soon as the requested number of symbols (plus one)
+// is known.
+
+#include "datacode.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::dc {
+
+namespace {
+
+constexpr int kCell = 8;
+
+std::string utf8ToLatin1(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = 0x100;
+        std::size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+        }
+        out.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
+        i += len;
+    }
+    return out;
+}
+
+ZXing::BarcodeFormat formatOf(Kind k)
+{
+    switch (k) {
+    case Kind::DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
+    case Kind::QR: return ZXing::BarcodeFormat::QRCode;
+    case Kind::PDF417: return ZXing::BarcodeFormat::PDF417;
+    }
+    return ZXing::BarcodeFormat::None;
+}
+
+// Decodes one window with zxing-cpp; symbols in window coordinates.
+void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
+               std::vector<Symbol>* out)
+{
+    cv::Mat pixels = inverted ? cv::Mat(255 - window) : window;
+    if (!pixels.isContinuous() && inverted)
+        pixels = pixels.clone();
+    ZXing::DecodeHints hints;
+    hints.setFormats(formatOf(search.kind));
+    hints.setTryRotate(true);
+    hints.setTryHarder(true);
+    hints.setTryDownscale(false);
+    hints.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::clamp<std::size_t>(maxSymbols, 1, 255)));
+    const ZXing::ImageView view(pixels.ptr<std::uint8_t>(0), pixels.cols, pixels.rows, ZXing::ImageFormat::Lum,
+                                static_cast<int>(pixels.step[0]));
+    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+    for (const ZXing::Result& r : results) {
+        if (!r.isValid() || r.format() != formatOf(search.kind))
+            continue;
+        Symbol s;
+        s.kind = search.kind;
+        s.text = utf8ToLatin1(r.text());
+        s.mirrored = r.isMirrored();
+        s.inverted = inverted;
+        s.gs1 = r.contentType() == ZXing::ContentType::GS1;
+        const auto& p = r.position();
+        for (int i = 0; i < 4; ++i)
+            s.corners[i] = cv::Point2d(p[i].x, p[i].y);
+        out->push_back(std::move(s));
+    }
+}
+
+// Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
+// histogram of gradient directions weighted by their magnitude; -1 without edges.
+double edgeAngle(const cv::Mat& win)
+{
+    cv::Mat gx, gy;
+    cv::Sobel(win, gx, CV_32F, 1, 0, 3);
+    cv::Sobel(win, gy, CV_32F, 0, 1, 3);
+    double hist[90] = {0};
+    double total = 0;
+    for (int y = 1; y + 1 < win.rows; ++y) {
+        const float* px = gx.ptr<float>(y);
+        const float* py = gy.ptr<float>(y);
+        for (int x = 1; x + 1 < win.cols; ++x) {
+            const double m = std::hypot(px[x], py[x]);
+            if (m < 40)
+                continue;
+            double a = std::atan2(py[x], px[x]) * 180.0 / CV_PI;
+            a = std::fmod(a + 360.0, 90.0);
+            hist[static_cast<int>(a) % 90] += m;
+            total += m;
+        }
+    }
+    if (total <= 0)
+        return -1;
+    int best = 0;
+    double bestSum = -1;
+    for (int i = 0; i < 90; ++i) {
+        const double sum = hist[(i + 89) % 90] + 2 * hist[i] + hist[(i + 1) % 90];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = i;
+        }
+    }
+    return best + 0.5;
+}
+
+// zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
+// the window turned by its dominant edge direction, corners turned back.
+void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
+                      std::vector<Symbol>* out)
+{
+    const double angle = edgeAngle(win);
+    if (angle < 0 || angle < 3 || angle > 87)
+        return;
+    const double diag = std::hypot(win.cols, win.rows);
+    const cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
+    cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
+    rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
+    rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
+    cv::Mat turned;
+    cv::warpAffine(win, turned, rot, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::Mat back;
+    cv::invertAffineTransform(rot, back);
+    std::vector<Symbol> here;
+    readZxing(turned, search, inverted, maxSymbols, &here);
+    for (Symbol& s : here) {
+        for (cv::Point2d& p : s.corners)
+            p = cv::Point2d(back.at<double>(0, 0) * p.x + back.at<double>(0, 1) * p.y + back.at<double>(0, 2),
+                            back.at<double>(1, 0) * p.x + back.at<double>(1, 1) * p.y + back.at<double>(1, 2));
+        out->push_back(std::move(s));
+    }
+}
+
+// Reflectance statistics of a symbol without a grid (PDF417): contrast from a
+// lattice inside its quadrilateral.
+void measureWithoutGrid(const cv::Mat& grey, Symbol* s)
+{
+    const Grid lattice = Grid::fromCorners(s->corners, 24, 24);
+    std::vector<int> values;
+    for (int r = 0; r < 24; ++r)
+        for (int c = 0; c < 24; ++c) {
+            const cv::Point2d p = lattice.centre(r, c);
+            const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+            if (x >= 0 && y >= 0 && x < grey.cols && y < grey.rows)
+                values.push_back(grey.ptr<std::uint8_t>(y)[x]);
+        }
+    if (values.size() < 4)
+        return;
+    const auto mm = std::minmax_element(values.begin(), values.end());
+    const double t = (*mm.first + *mm.second) / 2.0;
+    double lo = 0, hi = 0;
+    int nl = 0, nh = 0;
+    for (int v : values)
+        (v < t ? (lo += v, ++nl) : (hi += v, ++nh));
+    if (nl && nh)
+        s->contrast = static_cast<int>(std::lround(hi / nh - lo / nl));
+    // Module size from the narrowest runs along the rows of the symbol.
+    const double w = (cv::norm(s->corners[1] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[3])) / 2;
+    const double h = (cv::norm(s->corners[3] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[1])) / 2;
+    std::vector<double> runs;
+    for (int line = 1; line < 8; ++line) {
+        int len = 0, prev = -1;
+        const double v = line / 8.0;
+        const int steps = static_cast<int>(w * 2);
+        for (int i = 0; i <= steps; ++i) {
+            const double u = static_cast<double>(i) / steps;
+            const cv::Point2d p = s->corners[0] + (s->corners[1] - s->corners[0]) * u +
+                                  (s->corners[3] - s->corners[0]) * v;
+            const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+            if (x < 0 || y < 0 || x >= grey.cols || y >= grey.rows)
+                continue;
+            const int cur = grey.ptr<std::uint8_t>(y)[x] > t;
+            if (cur == prev) {
+                ++len;
+            } else {
+                if (prev >= 0)
+                    runs.push_back(len / 2.0);
+                len = 1;
+                prev = cur;
+            }
+        }
+    }
+    if (!runs.empty()) {
+        std::sort(runs.begin(), runs.end());
+        s->moduleW = runs[runs.size() / 5];
+        s->moduleH = s->moduleW > 0 ? h / std::max(1.0, std::round(h / (s->moduleW * 3))) : 0;
+    }
+}
+
+bool accept(const Symbol& s, const Search& q)
+{
+    if (s.inverted ? !q.lightOnDark : !q.darkOnLight)
+        return false;
+    if (s.mirrored ? !q.mirroredYes : !q.mirroredNo)
+        return false;
+    if (s.contrast < q.contrastMin)
+        return false;
+    const double m = (s.moduleW + s.moduleH) / 2;
+    if (q.kind != Kind::PDF417 && m > 0 && (m < q.moduleMin - 0.5 || m > q.moduleMax + 0.5))
+        return false;
+    if (q.kind == Kind::PDF417 && s.moduleW > 0 && (s.moduleW < q.moduleWidthMin - 0.5 || s.moduleW > q.moduleWidthMax + 0.5))
+        return false;
+    if (q.kind == Kind::DataMatrix && s.grid.valid()) {
+        if (s.slant > q.slantMax + 0.03)
+            return false;
+        if (!q.finderTolerant && s.finderErrors * 20 > s.grid.rows + s.grid.cols)
+            return false;
+        if (q.gridFixed && !q.gridVariable && s.sampled.gridDeviation > 0.5)
+            return false;
+        if (q.strict) {
+            if (s.grid.rows < q.rowsMin || s.grid.rows > q.rowsMax || s.grid.cols < q.colsMin || s.grid.cols > q.colsMax)
+                return false;
+            const bool square = s.grid.rows == s.grid.cols;
+            if ((q.shape == 0 && square) || (q.shape == 1 && !square))
+                return false;
+        }
+    }
+    if (q.kind == Kind::QR && s.grid.valid()) {
+        if (s.finderPatterns < q.positionPatternMin)
+            return false;
+        if (q.strict) {
+            const int version = (s.grid.cols - 17) / 4;
+            if (s.grid.cols < q.sizeMin || s.grid.cols > q.sizeMax || version < q.versionMin || version > q.versionMax)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
+cv::Mat closeGaps(const cv::Mat& window, int size)
+{
+    cv::Mat out;
+    cv::erode(window, out, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size)));
+    return out;
+}
+
+} // namespace
+
+std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
+                                       std::size_t limit)
+{
+    std::vector<cv::Rect> out;
+    if (grey.empty())
+        return out;
+    const int gw = (grey.cols + kCell - 1) / kCell, gh = (grey.rows + kCell - 1) / kCell;
+    std::vector<std::uint8_t> lo(static_cast<std::size_t>(gw) * gh, 255), hi(static_cast<std::size_t>(gw) * gh, 0);
+    // The one pass over the pixels: grey range of every cell.
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+        std::uint8_t* l = &lo[static_cast<std::size_t>(y / kCell) * gw];
+        std::uint8_t* h = &hi[static_cast<std::size_t>(y / kCell) * gw];
+        for (int cx = 0; cx < gw; ++cx) {
+            const int x0 = cx * kCell, x1 = std::min(grey.cols, x0 + kCell);
+            std::uint8_t a = l[cx], b = h[cx];
+            for (int x = x0; x < x1; ++x) {
+                a = std::min(a, p[x]);
+                b = std::max(b, p[x]);
+            }
+            l[cx] = a;
+            h[cx] = b;
+        }
+    }
+    const int thr = std::max(8, contrastMin / 2);
+    std::vector<std::uint8_t> active(lo.size(), 0), grown(lo.size(), 0);
+    for (std::size_t i = 0; i < lo.size(); ++i)
+        active[i] = hi[i] - lo[i] >= thr;
+    // Large modules leave uniform cells inside a symbol: bridge them.
+    const int reach = std::clamp((moduleMax + kCell - 1) / kCell, 1, 3);
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) {
+            if (!active[static_cast<std::size_t>(y) * gw + x])
+                continue;
+            for (int yy = std::max(0, y - reach); yy <= std::min(gh - 1, y + reach); ++yy)
+                for (int xx = std::max(0, x - reach); xx <= std::min(gw - 1, x + reach); ++xx)
+                    grown[static_cast<std::size_t>(yy) * gw + xx] = 1;
+        }
+    struct Cand {
+        cv::Rect box;
+        double fill;
+        int count;
+    };
+    std::vector<Cand> cands;
+    std::vector<int> label(lo.size(), 0);
+    std::vector<int> stack;
+    const double minExtent = std::max(6.0, moduleMin * 8 * 0.7);
+    for (int start = 0; start < gw * gh; ++start) {
+        if (!grown[static_cast<std::size_t>(start)] || label[static_cast<std::size_t>(start)])
+            continue;
+        int x0 = gw, y0 = gh, x1 = -1, y1 = -1, count = 0;
+        stack.assign(1, start);
+        label[static_cast<std::size_t>(start)] = 1;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int x = i % gw, y = i / gw;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+            count += active[static_cast<std::size_t>(i)];
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= gw || ny >= gh)
+                        continue;
+                    const int j = ny * gw + nx;
+                    if (grown[static_cast<std::size_t>(j)] && !label[static_cast<std::size_t>(j)]) {
+                        label[static_cast<std::size_t>(j)] = 1;
+                        stack.push_back(j);
+                    }
+                }
+        }
+        // The grown border is not part of the structure.
+        const int bx0 = std::min(x0 + reach, x1), by0 = std::min(y0 + reach, y1);
+        const int bx1 = std::max(x1 - reach, bx0), by1 = std::max(y1 - reach, by0);
+        const int cellsW = bx1 - bx0 + 1, cellsH = by1 - by0 + 1;
+        if (std::max(cellsW, cellsH) * kCell < minExtent)
+            continue;
+        const double fill = static_cast<double>(count) / (cellsW * cellsH);
+        if (fill < 0.2)
+            continue;
+        const int margin = 2 * kCell;
+        cv::Rect box(bx0 * kCell - margin, by0 * kCell - margin, cellsW * kCell + 2 * margin,
+                     cellsH * kCell + 2 * margin);
+        box &= cv::Rect(0, 0, grey.cols, grey.rows);
+        cands.push_back({box, fill, count});
+    }
+    std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
+        const double sa = a.fill * std::sqrt(static_cast<double>(a.count)),
+                     sb = b.fill * std::sqrt(static_cast<double>(b.count));
+        return sa > sb;
+    });
+    for (std::size_t i = 0; i < cands.size() && i < limit; ++i)
+        out.push_back(cands[i].box);
+    return out;
+}
+
+bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
+{
+    const std::size_t wanted = q.stopAfter > 0 ? q.stopAfter + 1 : 255;
+    auto enough = [&]() { return out->size() >= wanted; };
+    auto late = [&]() { return Clock::now() >= q.deadline; };
+    // Without a time limit libdmtx still gets a bounded share: it may trace many false regions.
+    const Clock::time_point dmtxBudget = std::min(q.deadline, Clock::now() + std::chrono::milliseconds(3000));
+
+    auto duplicate = [&](const Symbol& s) {
+        for (const Symbol& t : *out) {
+            const double size = std::max(cv::norm(t.corners[1] - t.corners[0]), cv::norm(t.corners[3] - t.corners[0]));
+            if (cv::norm(t.centre() - s.centre()) < std::max(8.0, size / 2))
+                return true;
+        }
+        return false;
+    };
+    // Moves symbols of a window into crop coordinates and samples their grids.
+    auto prepare = [&](std::vector<Symbol>& here, const cv::Point2d& offset, double scale) {
+        for (Symbol& s : here) {
+            for (cv::Point2d& p : s.corners)
+                p = p * (1.0 / scale) + offset;
+            const int rows = s.grid.rows, cols = s.grid.cols;
+            if (s.grid.valid())
+                s.grid = Grid::fromCorners(s.corners, rows, cols);
+            else if (s.kind != Kind::PDF417)
+                fitGrid(grey, &s, s.inverted);
+            if (!s.grid.valid()) {
+                measureWithoutGrid(grey, &s);
+                continue;
+            }
+            sampleSymbol(grey, &s);
+            // A square symbol placed by its fixed patterns alone may be the mirror
+            // image: the error correction tells.
+            if (!s.sampled.eccKnown && s.grid.rows == s.grid.cols) {
+                Symbol t = s;
+                const cv::Point2d* c = s.corners;
+                const cv::Point2d k[4] = {s.kind == Kind::DataMatrix ? c[2] : c[0], c[s.kind == Kind::DataMatrix ? 1 : 3],
+                                          s.kind == Kind::DataMatrix ? c[0] : c[2], c[s.kind == Kind::DataMatrix ? 3 : 1]};
+                std::copy(k, k + 4, t.corners);
+                t.grid = Grid::fromCorners(t.corners, s.grid.rows, s.grid.cols);
+                sampleSymbol(grey, &t);
+                if (t.sampled.eccKnown)
+                    s = std::move(t);
+            }
+        }
+    };
+    auto take = [&](std::vector<Symbol>& here) {
+        for (Symbol& s : here) {
+            if (!duplicate(s) && accept(s, q))
+                out->push_back(std::move(s));
+            if (enough())
+                return;
+        }
+    };
+    // A window's budget for libdmtx grows with its size; it never runs unbounded.
+    auto dmtxDeadline = [&](const cv::Rect& w) {
+        const auto ms = std::chrono::milliseconds(150 + static_cast<long>(w.area() / 1000));
+        return std::min({q.deadline, dmtxBudget, Clock::now() + ms});
+    };
+
+    auto readWindow = [&](const cv::Rect& w, bool allowDmtx) {
+        const cv::Mat win = grey(w);
+        const std::size_t left = wanted - out->size();
+        std::vector<Symbol> here;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool inverted = pass == 1;
+            if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                continue;
+            readZxing(win, q, inverted, left, &here);
+            if (here.empty())
+                readZxingUpright(win, q, inverted, left, &here);
+        }
+        // zxing-cpp does not read mirrored QR Code and PDF417 symbols: the window's mirror image.
+        if (here.empty() && q.kind != Kind::DataMatrix && q.mirroredYes && q.effort >= 1) {
+            cv::Mat flipped;
+            cv::flip(win, flipped, 1);
+            for (int pass = 0; pass < 2; ++pass) {
+                const bool inverted = pass == 1;
+                if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                    continue;
+                std::vector<Symbol> mirrored;
+                readZxing(flipped, q, inverted, left, &mirrored);
+                for (Symbol& s : mirrored) {
+                    s.mirrored = true;
+                    for (cv::Point2d& p : s.corners)
+                        p.x = win.cols - 1 - p.x;
+                    here.push_back(std::move(s));
+                }
+            }
+        }
+        prepare(here, cv::Point2d(w.x, w.y), 1.0);
+        // A Data Matrix without a grid of its own is left to libdmtx, which also
+        // reads what zxing-cpp missed (turned symbols, symbols off the centre lines).
+        const bool gridless = std::any_of(here.begin(), here.end(),
+                                          [](const Symbol& s) { return !s.grid.valid(); });
+        if (q.kind == Kind::DataMatrix && allowDmtx && (here.empty() || gridless) && !late()) {
+            std::vector<Symbol> lib;
+            readDataMatrixDmtx(win, q, dmtxDeadline(w), left, &lib);
+            prepare(lib, cv::Point2d(w.x, w.y), 1.0);
+            if (!lib.empty() || here.empty())
+                here = std::move(lib);
+        }
+        take(here);
+    };
+
+    const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
+    const std::vector<cv::Rect> windows = locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit);
+    for (const cv::Rect& w : windows) {
+        if (enough())
+            return true;
+        if (late())
+            return false;
+        const std::size_t before = out->size();
+        readWindow(w, true);
+        if (out->size() > before || late())
+            continue;
+        // Small modules: a second look at twice the size.
+        if (q.smallModulesHigh && q.moduleMin <= 3 && w.area() <= 512 * 512) {
+            cv::Mat big;
+            cv::resize(grey(w), big, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+            for (int pass = 0; pass < 2 && !enough(); ++pass) {
+                const bool inverted = pass == 1;
+                if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                    continue;
+                std::vector<Symbol> here;
+                readZxing(big, q, inverted, wanted - out->size(), &here);
+                prepare(here, cv::Point2d(w.x, w.y), 2.0);
+                take(here);
+            }
+            if (out->size() == before && q.kind == Kind::DataMatrix && !late()) {
+                std::vector<Symbol> here;
+                readDataMatrixDmtx(big, q, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)), wanted - out->size(),
+                                   &here);
+                prepare(here, cv::Point2d(w.x, w.y), 2.0);
+                take(here);
+            }
+        }
+        // Gaps between the modules (dot-peened marks): grow the dark modules and look again.
+        if (out->size() == before && (q.gapsSmall || q.gapsBig) && !late()) {
+            const int size = std::clamp(static_cast<int>(q.moduleMin * (q.gapsBig ? 0.6 : 0.35)) | 1, 3, 9);
+            for (int pass = 0; pass < 2 && !enough(); ++pass) {
+                const bool inverted = pass == 1;
+                if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                    continue;
+                cv::Mat win = inverted ? cv::Mat(255 - grey(w)) : grey(w).clone();
+                win = closeGaps(win, size);
+                if (inverted)
+                    win = 255 - win;
+                std::vector<Symbol> here;
+                readZxing(win, q, inverted, wanted - out->size(), &here);
+                if (here.empty() && q.kind == Kind::DataMatrix)
+                    readDataMatrixDmtx(win, q, dmtxDeadline(w), wanted - out->size(), &here);
+                // Grades and measurements come from the image itself, not the closed copy.
+                prepare(here, cv::Point2d(w.x, w.y), 1.0);
+                take(here);
+            }
+        }
+    }
+    // Nothing compact enough was found: the whole window once, as a last resort.
+    if (out->empty() && q.effort >= 1 && !late() && (windows.empty() || static_cast<std::size_t>(windows.front().area()) < grey.total()))
+        readWindow(cv::Rect(0, 0, grey.cols, grey.rows), q.effort >= 2);
+    return !late();
+}
+
+} // namespace mv::dc

@@ -1,0 +1,260 @@
+// A job with every detector of a sensor type and the three alignments, taught
+// and run on the demo image, saved, reopened in a fresh framework and run
+// again: every detector gives the same result and pass flag, and the reopened
+// job is not marked changed.
+#include <Alignment.h>
+#include <CDalvin.h>
+#include <CDetectorInfo.h>
+#include <CImageWidgetOverlay.h>
+#include <CJob.h>
+#include <CLogger.h>
+#include <CMainWindow.h>
+#include <CRoiUI.h>
+#include <CSensor.h>
+#include <CTarrow.h>
+#include <Detector.h>
+#include <Roi.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QString binDir() { return QStringLiteral(ALIGNMENT_TEST_BIN_DIR); }
+
+const QStringList kAlignments{"Navigatable.Detector.ContourAlignment", "Navigatable.Detector.EdgeAlignment",
+                              "Navigatable.Detector.PatternMatchingAlignment"};
+
+struct PluginLibrary
+{
+    const char* file;
+    const char* detectorFactory;
+    const char* sensorFactory;
+    QStringList ids;
+};
+
+struct SensorCase
+{
+    const char* sensorType;
+    const char* image;
+    PluginLibrary plugin;
+};
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char arg0[] = "AlignmentJobRoundTripTest";
+    static char* argv[] = {arg0, nullptr};
+    if (!qApp)
+        new QApplication(argc, argv);
+    CLogger::setStderrEnabled(false);
+}
+
+// A fresh framework with the sensor's plug-in and the alignment plug-in.
+CDalvin* freshFramework(const SensorCase& c)
+{
+    CDalvin::destroyInstance();
+    CTarrow::setCurrentPath(binDir());
+    CDalvin* fw = CDalvin::getInstance();
+    const PluginLibrary& p = c.plugin;
+    EXPECT_TRUE(fw->loadPluginLibrary(binDir() + "/" + p.file, p.detectorFactory, p.sensorFactory, p.ids));
+    EXPECT_TRUE(fw->loadPluginLibrary(binDir() + "/libAlignment.so", "createAlignmentSensorDetectorHandler", QString(),
+                                      kAlignments));
+    EXPECT_TRUE(fw->startHeadless(QString::fromLatin1(c.sensorType), QSize(640, 480)));
+    EXPECT_TRUE(fw->openImageFile(binDir() + "/Images/" + c.image)) << fw->lastError().toStdString();
+    return fw;
+}
+
+struct Outcome
+{
+    QString name;
+    double result = 0;
+    bool pass = false;
+};
+
+QList<Outcome> outcomes(CJob* job)
+{
+    QList<Outcome> list;
+    for (int i = 0; i < job->detectorCount(); ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        Outcome o;
+        o.name = info->name();
+        if (CAlignment* a = info->alignmentDetector()) {
+            o.result = a->m_dResult;
+            o.pass = a->m_bPass;
+        } else if (CDetector* d = info->detector()) {
+            o.result = d->m_dResult;
+            o.pass = d->m_bPass;
+        }
+        list << o;
+    }
+    return list;
+}
+
+// Teach region (overlay index 1 of the matching alignments) over the slot
+// hole of the demo bracket.
+void placeTeachRegion(CDetectorInfo* info)
+{
+    CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
+    ASSERT_NE(overlay, nullptr);
+    CRoiUI* roi = overlay->roiAt(1);
+    ASSERT_NE(roi, nullptr);
+    CRoi_Rectangle r(178, 335, 30, 52, 0);
+    r.m_nPurpose = roi->getPurpose();
+    roi->setFromRoi(&r);
+    roi->setROICordinates();
+}
+
+void roundTrip(const SensorCase& c, bool expectAlignedPass)
+{
+    ensureApplication();
+    CDalvin* fw = freshFramework(c);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    for (const QString& id : kAlignments) {
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr) << id.toStdString();
+        if (id != kAlignments.at(1)) {
+            placeTeachRegion(info);
+            emit info->imageWidgetOverlay()->overlayDataChanged(0); // the user moved it
+        }
+        info->teach();
+    }
+    for (const QString& id : c.plugin.ids) {
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr) << id.toStdString();
+        if (info->isTeachable())
+            info->teach();
+    }
+    fw->runJob();
+    const QList<Outcome> before = outcomes(job);
+    ASSERT_EQ(before.size(), c.plugin.ids.size() + kAlignments.size());
+    if (expectAlignedPass) {
+        EXPECT_TRUE(before.at(0).pass) << "contour alignment";
+        EXPECT_TRUE(before.at(2).pass) << "pattern alignment";
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.zjob"));
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    EXPECT_FALSE(job->isChanged());
+
+    fw = freshFramework(c);
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    EXPECT_FALSE(fw->activeJob()->isChanged()) << "changed right after opening";
+    fw->runJob();
+    const QList<Outcome> after = outcomes(fw->activeJob());
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before.at(i).name.toStdString());
+        EXPECT_EQ(after.at(i).name, before.at(i).name);
+        EXPECT_NEAR(after.at(i).result, before.at(i).result, 1e-3);
+        EXPECT_EQ(after.at(i).pass, before.at(i).pass);
+    }
+    // Saving what was opened writes the same file again.
+    const QString again = dir.filePath(QStringLiteral("again.zjob"));
+    ASSERT_TRUE(fw->saveJob(again));
+    QFile a(path), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    CDalvin::destroyInstance();
+}
+
+bool built(const char* file) { return QFileInfo::exists(binDir() + "/" + file); }
+
+} // namespace
+
+TEST(AlignmentJobRoundTrip, ObjectSensorEveryDetector)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    roundTrip({"Sensor.1", "bracket.png",
+               {"libQJ.so", "createQJsensorDetectorHandler", "createObjectSensorHandler",
+                {"Navigatable.Detector.Brightness", "Navigatable.Detector.Contrast", "Navigatable.Detector.Grey",
+                 "Navigatable.Detector.PatternMatching", "Navigatable.Detector.Contour", "Navigatable.Detector.Caliper",
+                 "Navigatable.Detector.Blob"}}},
+              true);
+}
+
+TEST(AlignmentJobRoundTrip, ColourSensorEveryDetector)
+{
+    if (!built("libZK.so"))
+        GTEST_SKIP() << "colour plug-in not built";
+    roundTrip({"Sensor.2", "label_colour.png",
+               {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler",
+                {"Navigatable.Detector.ColorValue", "Navigatable.Detector.ColorArea", "Navigatable.Detector.ColorList"}}},
+              false);
+}
+
+TEST(AlignmentJobRoundTrip, CodeReaderEveryDetector)
+{
+    if (!built("libXW.so"))
+        GTEST_SKIP() << "code-reading plug-in not built";
+    roundTrip({"Sensor.3", "label.png",
+               {"libXW.so", "createXWsensorDetectorHandler", "createXWSensorHandler",
+                {"Navigatable.Detector.BarCoderReader", "Navigatable.Detector.DataCode",
+                 "Navigatable.Detector.OpticalCharacterReader"}}},
+              false);
+}
+
+// Each alignment taught on the demo image in the shown main window: it passes,
+// the window still fits a 1280 pixel wide screen, and no widget of the page or
+// overlay became a window of its own. With ZENTO_ALIGNMENT_SHOTS set to a folder,
+// the window is saved there per alignment.
+TEST(AlignmentJobRoundTrip, EachAlignmentTaughtInTheMainWindow)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    const SensorCase object{"Sensor.1", "bracket.png",
+                            {"libQJ.so", "createQJsensorDetectorHandler", "createObjectSensorHandler",
+                             {"Navigatable.Detector.Brightness"}}};
+    for (const QString& id : kAlignments) {
+        SCOPED_TRACE(id.toStdString());
+        CDalvin* fw = freshFramework(object);
+        ASSERT_NE(fw->mainWindow(), nullptr);
+        fw->mainWindow()->show();
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr);
+        if (id == kAlignments.at(1)) {
+            // The bracket's left side and its top edge, searched from inside
+            // (bright to dark, the default transition).
+            CImageWidgetOverlay* o = info->imageWidgetOverlay();
+            for (int i = 0; i < 2; ++i) {
+                CRoiUI* roi = o->roiAt(i);
+                ASSERT_NE(roi, nullptr);
+                CRoi_Rectangle r = i == 0 ? CRoi_Rectangle(300, 120, 10, 40, M_PI) : CRoi_Rectangle(110, 400, 10, 40, M_PI / 2);
+                r.m_nPurpose = roi->getPurpose();
+                roi->setFromRoi(&r);
+                roi->setROICordinates();
+            }
+            emit o->overlayDataChanged(1);
+        } else {
+            placeTeachRegion(info);
+            emit info->imageWidgetOverlay()->overlayDataChanged(0);
+        }
+        info->teach();
+        fw->addDetector(QStringLiteral("Navigatable.Detector.Brightness"));
+        fw->setCurrentDetector(0);
+        fw->runJob();
+        QApplication::processEvents();
+        EXPECT_TRUE(info->alignmentDetector()->m_bTaught);
+        EXPECT_TRUE(info->alignmentDetector()->m_bPass);
+        EXPECT_LE(fw->mainWindow()->minimumSizeHint().width(), 1280);
+        EXPECT_TRUE(info->imageWidgetOverlay()->isActive()); // its page shows its regions
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_TRUE(!w->isVisible() || w == fw->mainWindow()) << w->metaObject()->className();
+        const QString shots = qEnvironmentVariable("ZENTO_ALIGNMENT_SHOTS");
+        if (!shots.isEmpty()) {
+            fw->mainWindow()->resize(1500, 900);
+            QApplication::processEvents();
+            fw->mainWindow()->grab().save(shots + "/" + id.section('.', -1) + ".png");
+        }
+        CDalvin::destroyInstance();
+    }
+}

@@ -1,0 +1,373 @@
+// The data-code operators on generated symbols: Data Matrix and QR Code at any
+// angle with their true module size and orientation, every parameter acting,
+// the presets' values, refused values and the order of print-quality grades.
+
+#include "DataCodeScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+using ZXing::BarcodeFormat;
+
+namespace {
+
+struct Model {
+    mv::Tuple handle;
+    mv::Herror err = mv::H_MSG_TRUE;
+    std::vector<std::string> texts;
+    ~Model()
+    {
+        if (handle.Length() == 1)
+            mv::clear_data_code_2d_model(handle);
+    }
+    double result(std::size_t i, const char* name) const
+    {
+        mv::Tuple v;
+        if (mv::get_data_code_2d_results(handle, static_cast<long long>(i), name, &v) != mv::H_MSG_TRUE ||
+            v.Length() == 0)
+            return -1000;
+        return v.D(0);
+    }
+    std::vector<double> grades(std::size_t i, const char* standard) const
+    {
+        mv::Tuple v;
+        std::vector<double> out;
+        if (mv::get_data_code_2d_results(handle, static_cast<long long>(i), standard, &v) == mv::H_MSG_TRUE)
+            for (std::size_t k = 0; k < v.Length(); ++k)
+                out.push_back(v.D(k));
+        return out;
+    }
+};
+
+void read(Model* m, const cv::Mat& img, const char* type, const mv::Tuple& names = {}, const mv::Tuple& values = {},
+          int stopAfter = 0)
+{
+    mv::Tuple strings;
+    m->err = dcscene::read(img, type, names, values, &strings, &m->handle, stopAfter);
+    for (std::size_t i = 0; i < strings.Length(); ++i)
+        m->texts.push_back(strings.S(i));
+}
+
+double angleDiff(double a, double b)
+{
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180)
+        d -= 360;
+    if (d < -180)
+        d += 360;
+    return std::fabs(d);
+}
+
+const char* const kSquare = "ZENTO 2026";          // 16 x 16 Data Matrix
+const char* const kRect = "ZENTO DM 0123456789";   // 12 x 26 Data Matrix
+
+} // namespace
+
+TEST(DatacodeEngine, DataMatrixAndQrAtAnyAngleWithTrueModuleAndOrientation)
+{
+    struct Case {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+        double module;
+    };
+    const Case cases[] = {
+        {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kRect, 3},
+        {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, 5},
+        {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kRect, 8},
+        {BarcodeFormat::QRCode, "QR Code", "https://example.org/zento", 4},
+    };
+    for (const Case& c : cases)
+        for (int angle = 0; angle < 360; angle += (c.format == BarcodeFormat::QRCode ? 45 : 15)) {
+            dcscene::Style st;
+            st.module = c.module;
+            st.angle = angle;
+            const cv::Mat img = dcscene::scene(c.format, c.text, st);
+            Model m;
+            read(&m, img, c.type, {"module_size_min", "module_size_max"}, {2, 10});
+            ASSERT_EQ(m.err, mv::H_MSG_TRUE);
+            ASSERT_EQ(m.texts.size(), 1u) << c.text << " at " << angle << " deg, module " << c.module;
+            EXPECT_EQ(m.texts[0], c.text);
+            EXPECT_EQ(m.result(0, "module_width"), c.module) << angle;
+            EXPECT_EQ(m.result(0, "module_height"), c.module) << angle;
+            EXPECT_LT(angleDiff(m.result(0, "orientation"), angle), 1.5) << angle;
+            EXPECT_EQ(m.result(0, "decoding_error"), 0) << angle;
+        }
+}
+
+TEST(DatacodeEngine, EveryParameterActs)
+{
+    using Styler = std::function<void(dcscene::Style&)>;
+    auto none = [](dcscene::Style&) {};
+    struct Case {
+        const char* what;
+        BarcodeFormat format;
+        const char* text;
+        Styler style;
+        mv::Tuple names, values;
+        std::size_t expected;
+    };
+    const Styler inverted = [](dcscene::Style& s) { std::swap(s.dark, s.light); };
+    const Styler mirrored = [](dcscene::Style& s) { s.mirrored = true; };
+    const Styler faint = [](dcscene::Style& s) { s.dark = 170; };
+    const Styler sheared = [](dcscene::Style& s) { s.shear = 0.2; };
+    const Styler small = [](dcscene::Style& s) {
+        s.module = 1.7;
+        s.angle = 30;
+    };
+    const Styler dots = [](dcscene::Style& s) { s.dot = 0.33; };
+    // Five modules of the top-left position pattern inverted: the pattern still
+    // locates the symbol, but it no longer counts as intact.
+    const Styler ring = [](dcscene::Style& s) { s.flipped = {{2, 2}, {4, 4}, {2, 4}, {4, 2}, {0, 3}}; };
+    // Two modules of the solid finder legs inverted.
+    const Styler finder = [](dcscene::Style& s) { s.flipped = {{11, 20}, {2, 0}}; };
+    const BarcodeFormat DM = BarcodeFormat::DataMatrix, QR = BarcodeFormat::QRCode, PDF = BarcodeFormat::PDF417;
+    const char* qrText = "ZENTO QR";
+    const char* qrV2 = "ZENTO QR CODE VERSION TWO 0123456789ABCDE";
+    const std::vector<Case> cases = {
+        {"polarity dark_on_light", DM, kSquare, inverted, {"polarity"}, {"dark_on_light"}, 0},
+        {"polarity light_on_dark", DM, kSquare, inverted, {"polarity"}, {"light_on_dark"}, 1},
+        {"polarity light_on_dark, dark symbol", QR, qrText, none, {"polarity"}, {"light_on_dark"}, 0},
+        {"mirrored no", DM, kSquare, mirrored, {"mirrored"}, {"no"}, 0},
+        {"mirrored yes", DM, kSquare, mirrored, {"mirrored"}, {"yes"}, 1},
+        {"mirrored yes, plain symbol", QR, qrText, none, {"mirrored"}, {"yes"}, 0},
+        {"mirrored any", QR, qrText, mirrored, {}, {}, 1},
+        {"contrast_min above", DM, kSquare, faint, {"contrast_min"}, {100}, 0},
+        {"contrast_min below", DM, kSquare, faint, {"contrast_min"}, {40}, 1},
+        {"module_size_min above", DM, kSquare, none, {"module_size_min"}, {6}, 0},
+        {"module_size_max below", DM, kSquare, none, {"module_size_min", "module_size_max"}, {2, 4}, 0},
+        {"symbol_shape square", DM, kRect, none, {"symbol_shape"}, {"square"}, 0},
+        {"symbol_shape rectangle", DM, kRect, none, {"symbol_shape"}, {"rectangle"}, 1},
+        {"symbol_cols_max", DM, kRect, none, {"symbol_cols_max"}, {20}, 0},
+        {"symbol_rows_min", DM, kRect, none, {"symbol_rows_min"}, {14}, 0},
+        {"strict_model no", DM, kRect, none, {"symbol_cols_max", "strict_model"}, {20, "no"}, 1},
+        {"slant_max small", DM, kSquare, sheared, {"slant_max"}, {0.05}, 0},
+        {"slant_max large", DM, kSquare, sheared, {"slant_max"}, {0.3}, 1},
+        {"finder_pattern_tolerance low", DM, kRect, finder, {}, {}, 0},
+        {"finder_pattern_tolerance high", DM, kRect, finder, {"finder_pattern_tolerance"}, {"high"}, 1},
+        {"small_modules_robustness low", DM, kRect, small, {"module_size_min"}, {1}, 0},
+        {"small_modules_robustness high", DM, kRect, small, {"module_size_min", "small_modules_robustness"}, {1, "high"}, 1},
+        {"module gaps none", DM, kSquare, dots, {"module_gap_col_max", "module_gap_row_max"}, {"no", "no"}, 0},
+        {"module gaps big", DM, kSquare, dots, {"module_gap_col_max", "module_gap_row_max"}, {"big", "big"}, 1},
+        {"version_max", QR, qrV2, none, {"version_max"}, {1}, 0},
+        {"version_min", QR, qrV2, none, {"version_min"}, {2}, 1},
+        {"symbol_size_max", QR, qrV2, none, {"symbol_size_max"}, {21}, 0},
+        {"position_pattern_min 3", QR, qrText, ring, {}, {}, 0},
+        {"position_pattern_min 2", QR, qrText, ring, {"position_pattern_min"}, {2}, 1},
+        {"module_width_max", PDF, "ZENTO PDF", none, {"module_width_max"}, {2}, 0},
+        {"module_width_min", PDF, "ZENTO PDF", none, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        dcscene::Style st;
+        st.module = c.format == PDF ? 3 : 5;
+        st.angle = c.format == PDF ? 0 : 20;
+        c.style(st);
+        const cv::Mat img = dcscene::scene(c.format, c.text, st, 320, c.format == PDF ? 640 : 480);
+        const char* type = c.format == DM ? "Data Matrix ECC 200" : c.format == QR ? "QR Code" : "PDF417";
+        mv::Tuple names = c.names, values = c.values;
+        if (c.format != PDF && c.what != std::string("module_size_min above") &&
+            std::string(c.what).rfind("module_size_max", 0) != 0 && std::string(c.what).rfind("small_modules", 0) != 0) {
+            names.append(mv::TupleValue("module_size_min"));
+            values.append(mv::TupleValue(3));
+        }
+        Model m;
+        read(&m, img, type, names, values);
+        EXPECT_EQ(m.err, mv::H_MSG_TRUE) << c.what;
+        EXPECT_EQ(m.texts.size(), c.expected) << c.what;
+    }
+}
+
+TEST(DatacodeEngine, SearchStopsOneBeyondTheRequestedCountAndHonoursItsLimits)
+{
+    cv::Mat img(300, 640, CV_8UC1, cv::Scalar(230));
+    const ZXing::BitMatrix m = dcscene::encode(BarcodeFormat::DataMatrix, kSquare);
+    for (int k = 0; k < 3; ++k) {
+        dcscene::Style st;
+        st.module = 5;
+        st.angle = 30.0 * k;
+        st.cx = 110 + 210 * k;
+        st.cy = 150;
+        dcscene::draw(img, m, st);
+    }
+    for (auto [stop, expected] : {std::pair{1, 2u}, {2, 3u}, {0, 3u}}) {
+        Model r;
+        read(&r, img, "Data Matrix ECC 200", {"module_size_min"}, {3}, stop);
+        EXPECT_EQ(r.texts.size(), expected) << stop;
+    }
+    // Model 1 symbols cannot be read; a time limit that has run out is reported.
+    Model qr1;
+    read(&qr1, img, "QR Code", {"model_type"}, {1});
+    EXPECT_EQ(qr1.err, mv::H_ERR_NOT_AVAILABLE);
+    Model late;
+    read(&late, img, "Data Matrix ECC 200", {"module_size_min", "timeout"}, {3, 0.001});
+    EXPECT_EQ(late.err, mv::H_ERR_TIMEOUT);
+    mv::Tuple flag;
+    ASSERT_EQ(mv::get_data_code_2d_results(late.handle, "general", "timeout_occurred", &flag), mv::H_MSG_TRUE);
+    EXPECT_EQ(flag.I(0), 1);
+}
+
+TEST(DatacodeEngine, EveryPresetStartsFromTheParameterTable)
+{
+    // name -> value for Data Matrix and for the other symbol types.
+    const std::map<std::string, std::pair<mv::TupleValue, mv::TupleValue>> table = {
+        {"strict_model", {"yes", "yes"}},
+        {"persistence", {"temporary", "temporary"}},
+        {"polarity", {"dark_on_light", "dark_on_light"}},
+        {"mirrored", {"any", "any"}},
+        {"contrast_min", {30, 30}},
+        {"model_type", {"any", "any"}},
+        {"version_min", {1, 1}},
+        {"version_max", {40, 40}},
+        {"symbol_size_min", {21, 21}},
+        {"symbol_size_max", {177, 177}},
+        {"symbol_cols_min", {10, 1}},
+        {"symbol_cols_max", {144, 20}},
+        {"symbol_rows_min", {8, 5}},
+        {"symbol_rows_max", {144, 45}},
+        {"symbol_shape", {"any", "any"}},
+        {"module_size_min", {6, 6}},
+        {"module_size_max", {20, 20}},
+        {"small_modules_robustness", {"low", "low"}},
+        {"module_width_min", {3, 3}},
+        {"module_width_max", {15, 15}},
+        {"module_aspect_min", {1.0, 1.0}},
+        {"module_aspect_max", {4.0, 4.0}},
+        {"module_gap_col_min", {"no", "no"}},
+        {"module_gap_col_max", {"small", "small"}},
+        {"module_gap_row_min", {"no", "no"}},
+        {"module_gap_row_max", {"small", "small"}},
+        {"slant_max", {0.1745, 0.1745}},
+        {"module_grid", {"fixed", "fixed"}},
+        {"position_pattern_min", {3, 3}},
+        {"finder_pattern_tolerance", {"low", "low"}},
+    };
+    for (const char* type : {"Data Matrix ECC 200", "QR Code", "PDF417", "GS1 DataMatrix", "GS1 QR Code"})
+        for (const char* preset : {"standard_recognition", "enhanced_recognition", "maximum_recognition"}) {
+            mv::Tuple handle;
+            ASSERT_EQ(mv::create_data_code_2d_model(type, "default_parameters", preset, &handle), mv::H_MSG_TRUE);
+            const bool dm = std::string(type).find("DataMatrix") != std::string::npos ||
+                            std::string(type).rfind("Data Matrix", 0) == 0;
+            for (const auto& [name, v] : table) {
+                mv::Tuple got;
+                ASSERT_EQ(mv::get_data_code_2d_param(handle, name.c_str(), &got), mv::H_MSG_TRUE) << name;
+                const mv::TupleValue& want = dm ? v.first : v.second;
+                if (want.type() == mv::TupleValue::String)
+                    EXPECT_EQ(got.S(0), want.S()) << type << " " << preset << " " << name;
+                else
+                    EXPECT_DOUBLE_EQ(got.D(0), want.D()) << type << " " << preset << " " << name;
+            }
+            mv::clear_data_code_2d_model(handle);
+        }
+}
+
+TEST(DatacodeEngine, ValuesOutsideTheParameterLimitsAreRefused)
+{
+    mv::Tuple dm, qr;
+    ASSERT_EQ(mv::create_data_code_2d_model("Data Matrix ECC 200", {}, {}, &dm), mv::H_MSG_TRUE);
+    ASSERT_EQ(mv::create_data_code_2d_model("QR Code", {}, {}, &qr), mv::H_MSG_TRUE);
+    struct Case {
+        const mv::Tuple* model;
+        const char* name;
+        mv::TupleValue value;
+        mv::Herror expected;
+    };
+    const Case cases[] = {
+        {&dm, "contrast_min", 0, mv::H_ERR_WPV},         {&dm, "contrast_min", 256, mv::H_ERR_WPV},
+        {&dm, "module_size_min", 101, mv::H_ERR_WPV},    {&dm, "module_size_max", 1, mv::H_ERR_WPV},
+        {&dm, "symbol_cols_min", 9, mv::H_ERR_WPV},      {&qr, "symbol_cols_min", 9, mv::H_MSG_TRUE},
+        {&qr, "symbol_rows_max", 91, mv::H_ERR_WPV},     {&dm, "slant_max", 0.6, mv::H_ERR_WPV},
+        {&dm, "module_aspect_min", 0.4, mv::H_ERR_WPV},  {&qr, "version_max", 41, mv::H_ERR_WPV},
+        {&qr, "position_pattern_min", 4, mv::H_ERR_WPV}, {&dm, "timeout", -2.0, mv::H_ERR_WPV},
+        {&dm, "polarity", "up", mv::H_ERR_WPV},          {&dm, "contrast_min", "dark", mv::H_ERR_WPT},
+        {&dm, "contrast_min", 12.5, mv::H_ERR_WPV},      {&dm, "no_such_parameter", 1, mv::H_ERR_WPV},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mv::set_data_code_2d_param(*c.model, c.name, mv::Tuple{c.value}), c.expected) << c.name;
+    }
+    // A refused value leaves the model as it was.
+    mv::Tuple v;
+    ASSERT_EQ(mv::get_data_code_2d_param(dm, "contrast_min", &v), mv::H_MSG_TRUE);
+    EXPECT_EQ(v.I(0), 30);
+    mv::clear_data_code_2d_model(dm);
+    mv::clear_data_code_2d_model(qr);
+}
+
+TEST(DatacodeEngine, GradesFollowTheDegradation)
+{
+    // Overall, contrast, modulation, fixed pattern, decode, axial, grid, unused error correction.
+    enum { Overall, Contrast, Modulation, FixedPattern, Decode, Axial, Grid, Unused, MeanLight };
+    struct Sample {
+        std::vector<double> iso, aim;
+        double corrected = 0;
+    };
+    auto grade = [](BarcodeFormat f, const char* type, const char* text, const dcscene::Style& st) {
+        Model m;
+        read(&m, dcscene::scene(f, text, st), type,
+             {"module_size_min", "polarity", "finder_pattern_tolerance", "module_grid", "contrast_min"},
+             {2, "any", "high", "any", 10});
+        Sample s;
+        if (m.texts.size() != 1)
+            return s;
+        s.iso = m.grades(0, "quality_isoiec15415");
+        s.aim = m.grades(0, "quality_aimdpm_1_2006");
+        s.corrected = m.result(0, "decoding_error");
+        return s;
+    };
+    struct Symbology {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+        int dataRow; // a row of data modules, away from the fixed patterns
+    };
+    for (const Symbology& sym : {Symbology{BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, 6},
+                                 Symbology{BarcodeFormat::QRCode, "QR Code", "ZENTO GRADE", 10}}) {
+        dcscene::Style clean;
+        clean.module = 6;
+        clean.angle = 10;
+        dcscene::Style faint = clean, fainter = clean, blurred = clean, damaged = clean, worse = clean;
+        faint.dark = 120;
+        fainter.dark = 90;
+        fainter.light = 130;
+        blurred.blur = 2.0;
+        damaged.flipped = {{sym.dataRow, 9}, {sym.dataRow, 10}};
+        worse.flipped = {{sym.dataRow, 9}, {sym.dataRow, 10}, {sym.dataRow + 2, 11}, {sym.dataRow + 2, 12}};
+        const Sample a = grade(sym.format, sym.type, sym.text, clean);
+        const Sample b = grade(sym.format, sym.type, sym.text, faint);
+        const Sample c = grade(sym.format, sym.type, sym.text, fainter);
+        const Sample d = grade(sym.format, sym.type, sym.text, blurred);
+        const Sample e = grade(sym.format, sym.type, sym.text, damaged);
+        const Sample f = grade(sym.format, sym.type, sym.text, worse);
+        for (const Sample* s : {&a, &b, &c, &d, &e, &f}) {
+            ASSERT_EQ(s->iso.size(), 8u) << sym.type;
+            ASSERT_EQ(s->aim.size(), 9u) << sym.type;
+        }
+        // A clean symbol is A throughout.
+        for (double g : a.iso)
+            EXPECT_EQ(g, 4) << sym.type;
+        EXPECT_EQ(a.aim[Overall], 4) << sym.type;
+        EXPECT_GT(a.aim[MeanLight], 0.85) << sym.type;
+        // Symbol contrast falls with the contrast; cell contrast (AIM DPM) only when
+        // the light modules darken as well; the mean light follows them.
+        EXPECT_GT(a.iso[Contrast], b.iso[Contrast]) << sym.type;
+        EXPECT_GT(b.iso[Contrast], c.iso[Contrast]) << sym.type;
+        EXPECT_EQ(b.aim[Contrast], 4) << sym.type;
+        EXPECT_LE(c.aim[Contrast], b.aim[Contrast]) << sym.type;
+        EXPECT_LT(c.aim[MeanLight], 0.6) << sym.type;
+        EXPECT_GT(b.aim[MeanLight], 0.85) << sym.type;
+        // Blur lowers the modulation, not the contrast of a large symbol.
+        EXPECT_LT(d.iso[Modulation], a.iso[Modulation]) << sym.type;
+        // Damaged modules spend error correction: more damage, less left.
+        EXPECT_GT(e.corrected, 0) << sym.type;
+        EXPECT_GT(f.corrected, e.corrected) << sym.type;
+        EXPECT_LE(f.iso[Unused], e.iso[Unused]) << sym.type;
+        EXPECT_LT(f.iso[Unused], a.iso[Unused]) << sym.type;
+        EXPECT_LT(f.iso[Overall], a.iso[Overall]) << sym.type;
+        for (const Sample* s : {&b, &c, &d, &e, &f})
+            EXPECT_EQ(s->iso[Decode], 4) << sym.type;
+    }
+}

@@ -1,0 +1,163 @@
+#pragma once
+// Generated linear-code images for the reader's tests and benchmarks: module
+// patterns from the decoder library's writer (or our own encoders for the
+// symbologies it cannot write), drawn at any angle and module size with
+// anti-aliasing, then optionally blurred, tilted in perspective, lit unevenly,
+// lowered in contrast and made noisy.
+
+#define ZX_USE_UTF8 1
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lincodes {
+
+// Modules of a symbol, true for a bar, without quiet zones.
+using Modules = std::vector<bool>;
+
+inline Modules fromWriter(ZXing::BarcodeFormat format, const std::string& text)
+{
+    ZXing::MultiFormatWriter writer(format);
+    writer.setMargin(0);
+    const ZXing::BitMatrix m = writer.encode(text, 0, 0);
+    Modules out;
+    for (int x = 0; x < m.width(); ++x)
+        out.push_back(m.get(x, 0));
+    return out;
+}
+
+inline void put(Modules* m, bool bar, int n)
+{
+    for (int i = 0; i < n; ++i)
+        m->push_back(bar);
+}
+
+// 2/5 Industrial: information in the bars (narrow 1, wide 3), spaces narrow.
+inline Modules industrial25(const std::string& digits)
+{
+    static const char* const patterns[10] = {"00110", "10001", "01001", "11000", "00101",
+                                             "10100", "01100", "00011", "10010", "01010"};
+    Modules m;
+    auto bar = [&](bool wide) {
+        put(&m, true, wide ? 3 : 1);
+        put(&m, false, 1);
+    };
+    bar(true);
+    bar(true);
+    bar(false);
+    for (char c : digits)
+        for (int k = 0; k < 5; ++k)
+            bar(patterns[c - '0'][k] == '1');
+    bar(true);
+    bar(false);
+    put(&m, true, 3);
+    return m;
+}
+
+// PharmaCode: narrow bars 1, wide bars 3, spaces 2 modules; the last bar is the lowest bit.
+inline Modules pharma(long long value)
+{
+    std::vector<bool> wide; // from the last bar backwards
+    while (value > 0) {
+        if (value % 2 == 0) {
+            wide.push_back(true);
+            value = (value - 2) / 2;
+        } else {
+            wide.push_back(false);
+            value = (value - 1) / 2;
+        }
+    }
+    Modules m;
+    for (std::size_t i = wide.size(); i-- > 0;) {
+        put(&m, true, wide[i] ? 3 : 1);
+        if (i > 0)
+            put(&m, false, 2);
+    }
+    return m;
+}
+
+struct Look {
+    double module = 3;         // pixels per module
+    double height = 60;        // bar height, pixels
+    double angleDeg = 0;       // reading direction, counter-clockwise from the column axis
+    double cx = 0, cy = 0;     // centre of the symbol
+    double quiet = 10;         // light modules drawn on each side
+    int dark = 30, light = 220;
+    double blur = 0;           // Gaussian sigma, pixels
+    double noise = 0;          // Gaussian sigma, grey levels
+    double perspective = 0;    // corner displacement, fraction of the image size
+    double uneven = 0;         // light fall-off across the image, fraction
+    double slant = 0;          // bars leaning by this angle (degrees) against the symbol's axis
+    unsigned seed = 1;
+};
+
+// Draws the symbol (anti-aliased, 4x4 samples per pixel) into a grey image.
+inline void draw(cv::Mat& img, const Modules& m, const Look& k)
+{
+    const double a = k.angleDeg * CV_PI / 180.0;
+    const double ux = std::cos(a), uy = -std::sin(a); // reading direction in the image
+    const double vx = -uy, vy = ux;
+    const double len = m.size() * k.module, halfLen = len / 2 + k.quiet * k.module, halfH = k.height / 2;
+    const double sl = std::tan(k.slant * CV_PI / 180.0);
+    const double reach = std::hypot(halfLen + std::fabs(sl) * halfH, halfH) + 2;
+    const int x0 = std::max(0, static_cast<int>(k.cx - reach)), x1 = std::min(img.cols - 1, static_cast<int>(k.cx + reach));
+    const int y0 = std::max(0, static_cast<int>(k.cy - reach)), y1 = std::min(img.rows - 1, static_cast<int>(k.cy + reach));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int inside = 0, bars = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double px = x + (sx + 0.5) / 4 - 0.5 - k.cx, py = y + (sy + 0.5) / 4 - 0.5 - k.cy;
+                    const double v = px * vx + py * vy;
+                    const double u = px * ux + py * uy - sl * v;
+                    if (std::fabs(v) > halfH || std::fabs(u) > halfLen)
+                        continue;
+                    ++inside;
+                    const double pos = (u + len / 2) / k.module;
+                    if (pos >= 0 && pos < m.size() && m[static_cast<std::size_t>(pos)])
+                        ++bars;
+                }
+            if (!inside)
+                continue;
+            const double old = img.at<std::uint8_t>(y, x);
+            const double val = (bars * k.dark + (inside - bars) * k.light) / 16.0 + (16 - inside) * old / 16.0;
+            img.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(std::lround(val));
+        }
+}
+
+// Blur, perspective, uneven light and noise over the whole image.
+inline void degrade(cv::Mat& img, const Look& k)
+{
+    std::mt19937 rng(k.seed);
+    if (k.perspective > 0) {
+        std::uniform_real_distribution<double> d(-k.perspective, k.perspective);
+        const cv::Point2f src[4] = {{0, 0}, {float(img.cols), 0}, {float(img.cols), float(img.rows)}, {0, float(img.rows)}};
+        cv::Point2f dst[4];
+        for (int i = 0; i < 4; ++i)
+            dst[i] = {static_cast<float>(src[i].x + d(rng) * img.cols), static_cast<float>(src[i].y + d(rng) * img.rows)};
+        cv::warpPerspective(img, img, cv::getPerspectiveTransform(src, dst), img.size(), cv::INTER_LINEAR,
+                            cv::BORDER_REPLICATE);
+    }
+    if (k.blur > 0)
+        cv::GaussianBlur(img, img, cv::Size(), k.blur);
+    if (k.uneven > 0 || k.noise > 0) {
+        std::normal_distribution<double> n(0, k.noise);
+        for (int y = 0; y < img.rows; ++y)
+            for (int x = 0; x < img.cols; ++x) {
+                double v = img.at<std::uint8_t>(y, x);
+                v *= 1.0 - k.uneven * static_cast<double>(x + y) / (img.cols + img.rows);
+                if (k.noise > 0)
+                    v += n(rng);
+                img.at<std::uint8_t>(y, x) = cv::saturate_cast<std::uint8_t>(v);
+            }
+    }
+}
+
+} // namespace lincodes

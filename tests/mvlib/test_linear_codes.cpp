@@ -1,0 +1,331 @@
+// The linear-code reader on generated images: codes the packaged decoder used to
+// abort on, fragments that must never be returned, turned codes with their true
+// angle and rectangle, each search parameter acting, refused values and the
+// symbologies the reader decodes itself.
+
+#include "linear_codes.h"
+
+#include <mvlib/mvlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using ZXing::BarcodeFormat;
+
+namespace {
+
+struct Params {
+    std::vector<std::pair<std::string, mv::TupleValue>> list;
+};
+
+struct Outcome {
+    mv::Herror err = 0;
+    std::vector<std::string> texts;
+    mv::Object regions;
+    mv::Tuple model;
+};
+
+// Reads the image (optionally reduced to a rectangle domain) with a fresh model.
+Outcome readCodes(const cv::Mat& img, const char* type, const Params& p = {}, const cv::Rect* domain = nullptr)
+{
+    Outcome o;
+    mv::Object image;
+    EXPECT_EQ(mv::gen_image1(&image, mv::Tuple("byte"), mv::Tuple(static_cast<long long>(img.cols)),
+                             mv::Tuple(static_cast<long long>(img.rows)), img.data),
+              mv::H_MSG_TRUE);
+    if (domain) {
+        mv::Object rect, reduced;
+        mv::gen_rectangle2(&rect, mv::Tuple(domain->y + domain->height / 2.0), mv::Tuple(domain->x + domain->width / 2.0),
+                           mv::Tuple(0.0), mv::Tuple(domain->width / 2.0), mv::Tuple(domain->height / 2.0));
+        mv::reduce_domain(image, rect, &reduced);
+        image = reduced;
+    }
+    mv::Tuple names, values;
+    for (const auto& kv : p.list) {
+        names.append(mv::TupleValue(kv.first));
+        values.append(kv.second);
+    }
+    o.err = mv::create_bar_code_model(names, values, &o.model);
+    if (o.err != mv::H_MSG_TRUE)
+        return o;
+    mv::Tuple strings;
+    o.err = mv::find_bar_code(image, &o.regions, o.model, mv::Tuple(type), &strings);
+    for (std::size_t i = 0; i < strings.Length(); ++i)
+        o.texts.push_back(strings.S(i));
+    return o;
+}
+
+struct Scene {
+    lincodes::Modules modules;
+    lincodes::Look look;
+    lincodes::Look damage; // blur, noise
+    int rows = 520, cols = 640;
+};
+
+cv::Mat render(const Scene& s)
+{
+    cv::Mat img(s.rows, s.cols, CV_8UC1, cv::Scalar(200));
+    lincodes::draw(img, s.modules, s.look);
+    lincodes::degrade(img, s.damage);
+    return img;
+}
+
+lincodes::Look at(double angle, double module = 3, double height = 60)
+{
+    lincodes::Look k;
+    k.angleDeg = angle;
+    k.module = module;
+    k.height = height;
+    k.cx = 320;
+    k.cy = 260;
+    return k;
+}
+
+} // namespace
+
+// Images of at least 500 pixels on each side: there the packaged decoder, asked
+// for the whole image, merges rows of a linear code and ends the process on its
+// assertion. 2/5 Interleaved parts (a cut-off domain, noise) must never read.
+TEST(LinearCodes, CorpusReadsWithoutAbortOrMisread)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        lincodes::Modules modules;
+        lincodes::Look look;
+        double noise, blur;
+        std::string expect; // empty: nothing may be read
+        cv::Rect domain;    // empty: the whole image
+    };
+    const std::string itf = "27740986818291";
+    const lincodes::Modules itfModules = lincodes::fromWriter(BarcodeFormat::ITF, itf);
+    std::vector<Case> cases = {
+        {"upright UPC-A", "UPC-A", lincodes::fromWriter(BarcodeFormat::UPCA, "036000291452"), at(0), 0, 0,
+         "036000291452", {}},
+        {"upright Code 128", "Code 128", lincodes::fromWriter(BarcodeFormat::Code128, "ZENTO-128"), at(0), 0, 0,
+         "ZENTO-128", {}},
+        {"EAN-13 at 25 degrees", "EAN-13", lincodes::fromWriter(BarcodeFormat::EAN13, "4006381333931"), at(25), 0, 0,
+         "4006381333931", {}},
+        {"Code 128 at 40 degrees, noisy", "Code 128", lincodes::fromWriter(BarcodeFormat::Code128, "ANGLE-40"),
+         at(40), 8, 0, "ANGLE-40", {}},
+        {"Code 39 upside down, blurred", "Code 39", lincodes::fromWriter(BarcodeFormat::Code39, "ZENTO39"), at(183),
+         0, 1.0, "ZENTO39", {}},
+        {"2/5 interleaved at 70 degrees", "2/5 Interleaved", itfModules, at(70, 2.5), 6, 0.6, itf, {}},
+        {"2/5 interleaved, left part cut off", "2/5 Interleaved", itfModules, at(0), 0, 0, "", {330, 0, 310, 520}},
+        {"2/5 interleaved, right part cut off", "2/5 Interleaved", itfModules, at(0), 0, 0, "", {0, 0, 300, 520}},
+        {"2/5 interleaved, heavy noise", "2/5 Interleaved", itfModules, at(12, 2), 28, 0.8, "", {}},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.modules = c.modules;
+        s.look = c.look;
+        s.damage.noise = c.noise;
+        s.damage.blur = c.blur;
+        const cv::Mat img = render(s);
+        const Outcome o = readCodes(img, c.type, {}, c.domain.area() > 0 ? &c.domain : nullptr);
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.name;
+        for (const std::string& t : o.texts)
+            EXPECT_EQ(t, c.expect) << c.name << ": misread";
+        if (!c.expect.empty())
+            EXPECT_EQ(o.texts.size(), 1u) << c.name;
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
+TEST(LinearCodes, TurnedCodesGiveTheirAngleAndOrientedRectangle)
+{
+    const std::string text = "4006381333931";
+    for (double angle : {25.0, 140.0, 205.0, 330.0}) {
+        Scene s;
+        s.modules = lincodes::fromWriter(BarcodeFormat::EAN13, text);
+        s.look = at(angle, 3, 80);
+        const Outcome o = readCodes(render(s), "EAN-13");
+        ASSERT_EQ(o.texts.size(), 1u) << angle;
+        mv::Tuple orientation;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("orientation"), &orientation), mv::H_MSG_TRUE);
+        double d = std::fabs(orientation.D(0) - angle);
+        EXPECT_LT(std::min(d, 360 - d), 2.0) << angle;
+        mv::Tuple row, col, phi, l1, l2;
+        ASSERT_EQ(mv::smallest_rectangle2(o.regions, &row, &col, &phi, &l1, &l2), mv::H_MSG_TRUE);
+        // phi is the line's angle in (-90, 90]
+        double line = std::fmod(angle, 180.0);
+        if (line > 90)
+            line -= 180;
+        EXPECT_NEAR(phi.D(0) * 180 / CV_PI, line, 2.0) << angle;
+        EXPECT_NEAR(l1.D(0), 95 * 3 / 2.0, 4.0) << angle;
+        EXPECT_NEAR(l2.D(0), 40.0, 4.0) << angle;
+        EXPECT_NEAR(row.D(0), 260, 3.0);
+        EXPECT_NEAR(col.D(0), 320, 3.0);
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
+// Each search parameter: a setting under which the code is read and one under
+// which it must not be.
+TEST(LinearCodes, EverySearchParameterActs)
+{
+    const lincodes::Modules code128 = lincodes::fromWriter(BarcodeFormat::Code128, "PARAM-7");
+    auto plain = [&](double angle = 0, double module = 3, double height = 60) {
+        Scene s;
+        s.modules = code128;
+        s.look = at(angle, module, height);
+        return s;
+    };
+    // A light band along the reading direction through the middle of the code.
+    Scene banded = plain(0, 3, 80);
+    // A dark block 5 modules before the code's start.
+    Scene crowded = plain(0, 3, 60);
+    // Low contrast.
+    Scene faint = plain(0, 3, 60);
+    faint.look.dark = 185;
+    faint.look.light = 205;
+    // Bars leaning 35 degrees against the symbol's axis.
+    Scene slanted = plain(0, 4, 60);
+    slanted.look.slant = 35;
+    // Bars blurred to a small swing for the narrow elements.
+    Scene blurred = plain(0, 2, 60);
+    blurred.damage.blur = 0.8;
+
+    struct Case {
+        const char* name;
+        Scene* scene;
+        Params params;
+        bool read;
+    };
+    using V = mv::TupleValue;
+    Scene upright = plain(), turned45 = plain(45), small = plain(0, 3, 40);
+    std::vector<Case> cases = {
+        {"element_size_min below the module", &upright, {{{"element_size_min", V(2.0)}}}, true},
+        {"element_size_min above the module", &upright, {{{"element_size_min", V(5.0)}}}, false},
+        {"element_size_max below the module", &upright, {{{"element_size_max", V(2.0)}}}, false},
+        {"element_height_min below the bars", &small, {{{"element_height_min", V(30.0)}}}, true},
+        {"element_height_min above the bars", &small, {{{"element_height_min", V(60.0)}}}, false},
+        {"orientation 45 within 10", &turned45, {{{"orientation", V(45.0)}, {"orientation_tol", V(10.0)}}}, true},
+        {"orientation 0 within 10", &turned45, {{{"orientation", V(0.0)}, {"orientation_tol", V(10.0)}}}, false},
+        {"one scan line through the band", &banded, {{{"num_scanlines", V(1LL)}}}, false},
+        {"ten scan lines", &banded, {{{"num_scanlines", V(10LL)}}}, true},
+        {"identical lines more than the bars hold", &banded,
+         {{{"num_scanlines", V(10LL)}, {"min_identical_scanlines", V(10LL)}}}, false},
+        {"identical lines the bars hold", &banded,
+         {{{"num_scanlines", V(10LL)}, {"min_identical_scanlines", V(3LL)}}}, true},
+        {"quiet zone not demanded", &crowded, {{{"quiet_zone", V("false")}}}, true},
+        {"quiet zone demanded", &crowded, {{{"quiet_zone", V("true")}}}, false},
+        {"quiet zone of 8 modules", &crowded, {{{"quiet_zone", V(8LL)}}}, false},
+        {"absolute threshold below the contrast", &faint, {{{"meas_thresh_abs", V(5.0)}}}, true},
+        {"absolute threshold above the contrast", &faint, {{{"meas_thresh_abs", V(30.0)}}}, false},
+        {"relative threshold low", &blurred, {{{"meas_thresh", V(0.05)}}}, true},
+        {"relative threshold high", &blurred, {{{"meas_thresh", V(0.7)}}}, false},
+        {"slanted bars, slanted false", &slanted, {{{"slanted", V("false")}}}, false},
+        {"slanted bars, slanted true", &slanted, {{{"slanted", V("true")}}}, true},
+        {"slanted bars, slanted auto", &slanted, {{{"slanted", V("auto")}}}, true},
+    };
+    for (Case& c : cases) {
+        cv::Mat img = render(*c.scene);
+        if (c.scene == &banded)
+            cv::rectangle(img, cv::Rect(0, 254, 640, 12), cv::Scalar(220), cv::FILLED);
+        if (c.scene == &crowded) {
+            const int w = static_cast<int>(code128.size()) * 3;
+            const int x = 320 - w / 2 - 5 * 3;
+            cv::rectangle(img, cv::Rect(x - 30, 200, 30, 120), cv::Scalar(30), cv::FILLED);
+        }
+        const Outcome o = readCodes(img, "Code 128", c.params);
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.name;
+        EXPECT_EQ(o.texts.size(), c.read ? 1u : 0u) << c.name;
+        for (const std::string& t : o.texts)
+            EXPECT_EQ(t, "PARAM-7") << c.name;
+        mv::clear_bar_code_model(o.model);
+    }
+
+    // The check character: a 2/5 Interleaved code without a valid check digit.
+    Scene itf;
+    itf.modules = lincodes::fromWriter(BarcodeFormat::ITF, "12345678");
+    itf.look = at(0);
+    const cv::Mat img = render(itf);
+    EXPECT_EQ(readCodes(img, "2/5 Interleaved", {{{"check_char", V("absent")}}}).texts.size(), 1u);
+    EXPECT_EQ(readCodes(img, "2/5 Interleaved", {{{"check_char", V("present")}}}).texts.size(), 0u);
+
+    // Strict start and stop patterns: a Code 128 whose first bar is 2.75 modules wide.
+    lincodes::Modules fine;
+    const lincodes::Modules c128 = lincodes::fromWriter(BarcodeFormat::Code128, "STRICT");
+    for (std::size_t i = 0; i < c128.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            fine.push_back(c128[i]);
+    fine.insert(fine.begin(), 3, true); // quarter modules
+    Scene wide;
+    wide.modules = fine;
+    wide.look = at(0, 1.0);
+    wide.look.quiet = 40;
+    const cv::Mat wideImg = render(wide);
+    EXPECT_EQ(readCodes(wideImg, "Code 128", {{{"start_stop_tolerance", V("high")}}}).texts.size(), 1u);
+    EXPECT_EQ(readCodes(wideImg, "Code 128", {{{"start_stop_tolerance", V("low")}}}).texts.size(), 0u);
+}
+
+TEST(LinearCodes, ValuesTheReaderCannotHonourAreRefused)
+{
+    using V = mv::TupleValue;
+    const std::vector<std::pair<std::string, V>> refused = {
+        {"element_size_min", V(0.5)},   {"element_size_max", V(100.0)}, {"element_height_min", V(0.5)},
+        {"orientation_tol", V(120.0)},  {"meas_thresh", V(0.0)},        {"meas_thresh_abs", V(-1.0)},
+        {"max_diff_orient", V(0.0)},    {"num_scanlines", V(500LL)},    {"persistence", V(0.5)},
+        {"quiet_zone", V(11LL)},        {"slanted", V("sometimes")},
+    };
+    for (const auto& kv : refused) {
+        mv::Tuple model;
+        EXPECT_EQ(mv::create_bar_code_model(mv::Tuple({V(kv.first)}), mv::Tuple({kv.second}), &model), mv::H_ERR_WPV)
+            << kv.first;
+    }
+    // Settings that contradict each other.
+    mv::Tuple model;
+    EXPECT_EQ(mv::create_bar_code_model(mv::Tuple({V("element_size_min"), V("element_size_max")}),
+                                        mv::Tuple({V(6.0), V(4.0)}), &model),
+              mv::H_ERR_WPV);
+    EXPECT_EQ(mv::create_bar_code_model(mv::Tuple({V("num_scanlines"), V("min_identical_scanlines")}),
+                                        mv::Tuple({V(3LL), V(5LL)}), &model),
+              mv::H_ERR_WPV);
+    // A refused change leaves the model as it was.
+    ASSERT_EQ(mv::create_bar_code_model(mv::Tuple(), mv::Tuple(), &model), mv::H_MSG_TRUE);
+    EXPECT_EQ(mv::set_bar_code_param(model, mv::Tuple({V("element_size_max"), V("element_size_min")}),
+                                     mv::Tuple({V(12.0), V(20.0)})),
+              mv::H_ERR_WPV);
+    mv::Tuple value;
+    EXPECT_EQ(mv::get_bar_code_param(model, mv::Tuple("element_size_max"), &value), mv::H_ERR_WPV); // never set
+    mv::clear_bar_code_model(model);
+}
+
+TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
+{
+    struct Case {
+        const char* type;
+        lincodes::Modules modules;
+        double angle;
+        std::string text;
+        Params params;
+    };
+    using V = mv::TupleValue;
+    const std::vector<Case> cases = {
+        {"2/5 Industrial", lincodes::industrial25("1234567"), 0, "1234567", {}},
+        {"2/5 Industrial", lincodes::industrial25("90817267"), 215, "90817267", {{{"check_char", V("present")}}}},
+        {"PharmaCode", lincodes::pharma(1234), 0, "1234", {}},
+        // Its value depends on the reading direction, given as the orientation.
+        {"PharmaCode", lincodes::pharma(91), 120, "91", {{{"orientation", V(120.0)}}}},
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        s.modules = c.modules;
+        s.look = at(c.angle, 3);
+        s.damage.noise = 4;
+        const Outcome o = readCodes(render(s), c.type, c.params);
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.type;
+        ASSERT_EQ(o.texts.size(), 1u) << c.type << " " << c.text;
+        EXPECT_EQ(o.texts[0], c.text);
+        mv::clear_bar_code_model(o.model);
+    }
+    // A wrong check digit is refused when the check character is demanded.
+    Scene bad;
+    bad.modules = lincodes::industrial25("90817266");
+    bad.look = at(0, 3);
+    EXPECT_TRUE(readCodes(render(bad), "2/5 Industrial", {{{"check_char", V("present")}}}).texts.empty());
+}
