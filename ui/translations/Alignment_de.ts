@@ -40,6 +40,10 @@
         <translation>Von unten nach oben</translation>
     </message>
     <message>
+        <source>m_Cannot write %1</source>
+        <translation>%1 kann nicht geschrieben werden</translation>
+    </message>
+    <message>
         <source>m_Channel</source>
         <translation>Kanal</translation>
     </message>
@@ -230,6 +234,10 @@
     <message>
         <source>m_The parameter settings may cause longer execution time! The previous value is set</source>
         <translation>Diese Einstellungen würden die Ausführungszeit zu stark verlängern! Der vorherige Wert wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>m_The pattern could not be saved: %1</source>
+        <translation>Das Muster konnte nicht gespeichert werden: %1</translation>
     </message>
     <message>
         <source>m_Thershold</source>

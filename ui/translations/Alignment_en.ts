@@ -40,6 +40,10 @@
         <translation>Bottom to top</translation>
     </message>
     <message>
+        <source>m_Cannot write %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
         <source>m_Channel</source>
         <translation>Channel</translation>
     </message>
@@ -230,6 +234,10 @@
     <message>
         <source>m_The parameter settings may cause longer execution time! The previous value is set</source>
         <translation>These settings would make the execution time too long! The previous value was restored.</translation>
+    </message>
+    <message>
+        <source>m_The pattern could not be saved: %1</source>
+        <translation>The pattern could not be saved: %1</translation>
     </message>
     <message>
         <source>m_Thershold</source>
