@@ -102,7 +102,9 @@ struct Mask {
 
 const QRawFont& rawFont(const Source& s)
 {
-    static std::map<std::string, QRawFont> fonts;
+    // Kept for the life of the process: a raw font must not outlive the
+    // application object in a static destructor.
+    static auto& fonts = *new std::map<std::string, QRawFont>();
     auto it = fonts.find(s.file);
     if (it == fonts.end()) {
         it = fonts.emplace(s.file, QRawFont(QString::fromLatin1(s.file), 100, QFont::PreferNoHinting)).first;
