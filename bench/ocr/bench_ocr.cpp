@@ -202,6 +202,7 @@ void BM_Ours(benchmark::State& state, const Family& fam)
     det.m_lTextModelCharHeight = 28;
     det.m_lTextModelCharWidth = 18;
     det.m_lMaxLineNum = 1;
+    det.m_bIsDotPrint = std::strcmp(fam.name, "DotPrint") == 0; // dots join into characters
     det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
     det.Teach(nullptr, nullptr);
     if (!det.m_bTaught) {
