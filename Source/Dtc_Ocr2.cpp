@@ -524,6 +524,16 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
         work = inverted;
     }
 
+    // Regions the classifier takes for no character (code modules, specks,
+    // edges) are no text: they neither read nor count.
+    {
+        mv::Object characters;
+        if ((err = mv::select_ocr_characters(chars, work, mv::Tuple(m_hClassifier), &characters)) != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Classifying characters failed. (Error %u)\n", err);
+            return 1;
+        }
+        chars = characters;
+    }
     mv::Tuple count;
     mv::count_obj(chars, &count);
     const int numChars = static_cast<int>(count.I(0));
@@ -585,6 +595,8 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
             return 1;
         }
     }
+    // A class name may not smuggle a NUL into the text.
+    word.resize(std::min(word.size(), word.find('\0')));
     int length = static_cast<int>(word.size());
     if (length > 0) {
         if (length > m_lMaxLengthDecodedString) {
@@ -617,8 +629,9 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
         for (int i = 0; i < length; ++i)
             if (m_pdConfidence[i] < m_dQualityThresholdMin) {
                 m_bQualityCheck = false;
+                // A NUL would cut the text short; the replacement is always printable.
                 if (m_bQualityDefaultCharActive)
-                    m_pszDecodedString[i] = m_cQualityDefaultChar;
+                    m_pszDecodedString[i] = m_cQualityDefaultChar ? m_cQualityDefaultChar : '*';
             }
     }
     if (ReaderTimeout(this, timer, timeLimitMs, timeoutText) != 0)

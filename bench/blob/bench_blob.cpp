@@ -19,6 +19,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -194,22 +195,27 @@ void BM_Ratio(benchmark::State& state)
     cv::Mat binary, labels, stats, centroids;
     core.Run(f);
     OpenCvWithThreshold(f, cv::CCL_BBDT, binary, labels, stats, centroids);
-    using clock = std::chrono::steady_clock;
+    // thread CPU time: both sides run on this thread
+    auto cpu = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
     double ours = 0, full = 0, bbdt = 0, spaghetti = 0;
     for (auto _ : state) {
-        const auto t0 = clock::now();
+        const auto t0 = cpu();
         benchmark::DoNotOptimize(core.Run(f));
-        const auto t1 = clock::now();
+        const auto t1 = cpu();
         benchmark::DoNotOptimize(OpenCvWithThreshold(f, cv::CCL_BBDT, binary, labels, stats, centroids));
-        const auto t2 = clock::now();
+        const auto t2 = cpu();
         benchmark::DoNotOptimize(OpenCvWithThreshold(f, cv::CCL_SPAGHETTI, binary, labels, stats, centroids));
-        const auto t3 = clock::now();
+        const auto t3 = cpu();
         f.blob->Execute(&f.image, nullptr, 0);
-        const auto t4 = clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        bbdt += std::chrono::duration<double>(t2 - t1).count();
-        spaghetti += std::chrono::duration<double>(t3 - t2).count();
-        full += std::chrono::duration<double>(t4 - t3).count();
+        const auto t4 = cpu();
+        ours += (t1 - t0);
+        bbdt += (t2 - t1);
+        spaghetti += (t3 - t2);
+        full += (t4 - t3);
     }
     const double theirs = std::min(bbdt, spaghetti);
     state.counters["bbdt_over_spaghetti"] = bbdt / spaghetti;

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -241,17 +242,23 @@ void BM_PyramidRatio(benchmark::State& state)
     int found = 0;
     cv::Point2d theirPos;
     double ours = 0, theirs = 0;
+    // thread CPU time: both sides run on this thread
+    auto cpu = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = cpu();
         Correlation3B_Find(&scene, raw.data(), nullptr, offsets.data(), means.data(), variances.data(), levels, 0.0f,
                            &search, 0, &score, &row, &col, &angle, &found);
         benchmark::DoNotOptimize(row);
-        const auto t1 = std::chrono::steady_clock::now();
+        const auto t1 = cpu();
         theirPos = cvside.run(s.scene);
         benchmark::DoNotOptimize(theirPos);
-        const auto t2 = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
+        const auto t2 = cpu();
+        ours += (t1 - t0);
+        theirs += (t2 - t1);
     }
     const double offset = std::floor((s.size - 1) / 2.0);
     state.counters["ours_ms"] = ours * 1e3 / state.iterations();

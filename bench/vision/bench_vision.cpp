@@ -15,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -169,8 +170,18 @@ void BM_LegacyCvCaliperBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_LegacyCvCaliperBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// Thread CPU time: both sides run on this thread, and a busy machine's
+// preemption does not land on one side only.
+struct Clock
+{
+    static double now()
+    {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    }
+};
+double seconds(double a, double b) { return b - a; }
 
 // Plain rectangle brightness against unmasked cv::mean over the same pixels.
 void BM_BrightnessRatio(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include <Alignment.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
+#include <CDetectorInfo.h>
 #include <CDetectorResultInfo.h>
 #include <CDetectorResultInfoGroup.h>
 #include <CImageWidgetOverlay.h>
@@ -84,6 +85,14 @@ void readPoseKeys(const QMap<QString, QString>& m, CTransformation& teach, CTran
     found.m_dCol = readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaCol"), found.m_dCol);
     found.m_dRow = readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaRow"), found.m_dRow);
     found.SetAngle(readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaAngle"), found.m_dAngle));
+}
+
+void reportRun(CDetectorInfo* info, bool pass)
+{
+    info->updateContextResultAndStatics();
+    if (CJob* job = frameworkJob())
+        if (job->indexOf(info) >= 0)
+            CDalvin::getInstance()->onExecutionCompleted(job->indexOf(info) + 1, pass);
 }
 
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm)

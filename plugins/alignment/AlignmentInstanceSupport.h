@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class CAlignment;
+class CDetectorInfo;
 class CDetectorResultInfoGroup;
 class CImageWidgetOverlay;
 class CJob;
@@ -39,6 +40,10 @@ void readPoseKeys(const QMap<QString, QString>& map, CTransformation& teach, CTr
 // Every overlay region that has an algorithm slot, converted, to the slot of
 // its list index; refused regions are deleted.
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm);
+
+// A finished run of `info` counted and told to the framework (job list
+// colours, pass summary, result view).
+void reportRun(CDetectorInfo* info, bool pass);
 
 // The alignment a page of kind T works on: the sensor job's current detector
 // when it is a T (a job may hold several alignments), else the job's

@@ -410,6 +410,7 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
         image.reset();
         CJob::destroyGeneratedChannels(channels);
         setResultData(record, 0);
+        AlignmentSupport::reportRun(this, m_pAlgorithm->m_bPass);
         return true;
     }
     image.reset();

@@ -400,6 +400,7 @@ void CMatchingAlignmentInfo::searchOnCurrentImage()
         image.reset();
         CJob::destroyGeneratedChannels(channels);
         setResultData(record, 0);
+        AlignmentSupport::reportRun(this, m_pBase->m_bPass);
     } else {
         CJob::destroyGeneratedChannels(channels);
     }

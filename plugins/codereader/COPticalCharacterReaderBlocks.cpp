@@ -18,6 +18,8 @@ using namespace XWFormat;
 
 namespace {
 
+constexpr char kDefaultQualityChar = '*';
+
 QByteArray textBytes(const char* member) { return member ? QByteArray(member) : QByteArray(); }
 
 QString fileNameOf(const char* path) { return QFileInfo(QString::fromLocal8Bit(textBytes(path))).fileName(); }
@@ -253,7 +255,7 @@ int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
     d->m_bQualityVerificationActive = v.qualityOn != 0;
     d->m_dQualityThresholdMin = v.qualityMin;
     d->m_bQualityDefaultCharActive = v.defaultOn != 0;
-    d->m_cQualityDefaultChar = static_cast<char>(v.defaultChar);
+    d->m_cQualityDefaultChar = v.defaultChar ? static_cast<char>(v.defaultChar) : kDefaultQualityChar;
     setName(CTarrow::fromLatin1(v.name));
     m_bRoisInitialized = false;
     applyOverlayRois();
@@ -292,26 +294,26 @@ int COPticalCharacterReaderInfo::getData(QMap<QString, QString>* map)
     m.insert(QStringLiteral("Morphology Size_Thresholding"), num(d->m_lMorphologySize));
     m.insert(QStringLiteral("Partioning Active_Thresholding"), num(d->m_bPartitioningActive));
     m.insert(QStringLiteral("Intersection_Active_Thresholding"), num(d->m_bIntersectionActive));
-    m.insert(QStringLiteral("Character_height_TextModel"), num(d->m_lTextModelCharHeight));
-    m.insert(QStringLiteral("Character_width_TextModel"), num(d->m_lTextModelCharWidth));
+    m.insert(QStringLiteral("Character_height_HalconTextModel"), num(d->m_lTextModelCharHeight));
+    m.insert(QStringLiteral("Character_width_HalconTextModel"), num(d->m_lTextModelCharWidth));
     m.insert(QStringLiteral("Stroke_width"), real(d->m_fStrokeWidth));
     m.insert(QStringLiteral("Font_file_name"), fileNameOf(d->m_pszFontFileName));
     // The font's bytes as base64: a binary file does not survive an 8-bit text encoding.
     m.insert(QStringLiteral("Font_file_content"), QString::fromLatin1(m_baFontFileContent.toBase64()));
     m.insert(QStringLiteral("Font_file_index"), num(d->m_lFontIndex));
-    m.insert(QStringLiteral("Maxline_number_TextModel"), num(d->m_lMaxLineNum));
-    m.insert(QStringLiteral("Polarity_TextModel"), num(d->m_lTextModelPolarity));
-    m.insert(QStringLiteral("Uppercase_TextModel"), num(d->m_bUpperCaseOnly));
-    m.insert(QStringLiteral("IsDotPrint_TextModel"), num(d->m_bIsDotPrint));
-    m.insert(QStringLiteral("Eliminate_horizontal_lines_TextModel"), num(d->m_bEliminateHorizontalLines));
-    m.insert(QStringLiteral("Add_Fragments_TextModel"), num(d->m_bAddFragments));
-    m.insert(QStringLiteral("IsImprinted_TextModel"), num(d->m_bIsImprinted));
-    m.insert(QStringLiteral("Return_interpunctuation_TextModel"), num(d->m_bReturnInterpunctations));
-    m.insert(QStringLiteral("Return_seperators_TextModel"), num(d->m_bReturnSeparators));
-    m.insert(QStringLiteral("TextLineStructure_TextModel"),
+    m.insert(QStringLiteral("Maxline_number_HalconTextModel"), num(d->m_lMaxLineNum));
+    m.insert(QStringLiteral("Polarity_HalconTextModel"), num(d->m_lTextModelPolarity));
+    m.insert(QStringLiteral("Uppercase_HalconTextModel"), num(d->m_bUpperCaseOnly));
+    m.insert(QStringLiteral("IsDotPrint_HalconTextModel"), num(d->m_bIsDotPrint));
+    m.insert(QStringLiteral("Eliminate_horizontal_lines_HalconTextModel"), num(d->m_bEliminateHorizontalLines));
+    m.insert(QStringLiteral("Add_Fragments_HalconTextModel"), num(d->m_bAddFragments));
+    m.insert(QStringLiteral("IsImprinted_HalconTextModel"), num(d->m_bIsImprinted));
+    m.insert(QStringLiteral("Return_interpunctuation_HalconTextModel"), num(d->m_bReturnInterpunctations));
+    m.insert(QStringLiteral("Return_seperators_HalconTextModel"), num(d->m_bReturnSeparators));
+    m.insert(QStringLiteral("TextLineStructure_HalconTextModel"),
              d->m_pszTextLineStructure && *d->m_pszTextLineStructure ? QString::fromLatin1(d->m_pszTextLineStructure)
                                                                       : QString());
-    m.insert(QStringLiteral("BaseLineTolerance_TextModel"), real(d->m_fBaseLineTolerance));
+    m.insert(QStringLiteral("BaseLineTolerance_HalconTextModel"), real(d->m_fBaseLineTolerance));
     m.insert(QStringLiteral("Text_Orientation"), num(d->m_eTextOrientation));
     m.insert(QStringLiteral("String_comp_active"), num(d->m_bCompareString));
     m.insert(QStringLiteral("MaxLengthDecodedString"), num(d->m_lMaxLengthDecodedString));
@@ -376,20 +378,20 @@ int COPticalCharacterReaderInfo::setData(QMap<QString, QString>* map)
     // A map may hold the short text-model key set instead.
     const bool shortKeys = has("Character_height");
     auto key = [shortKeys](const char* longKey, const char* shortKey) { return shortKeys ? shortKey : longKey; };
-    readInt(key("Character_height_TextModel", "Character_height"), d->m_lTextModelCharHeight);
-    readInt(key("Character_width_TextModel", "Character_width"), d->m_lTextModelCharWidth);
+    readInt(key("Character_height_HalconTextModel", "Character_height"), d->m_lTextModelCharHeight);
+    readInt(key("Character_width_HalconTextModel", "Character_width"), d->m_lTextModelCharWidth);
     readFloat("Stroke_width", d->m_fStrokeWidth);
-    readInt(key("Maxline_number_TextModel", "Maxline_number"), d->m_lMaxLineNum);
-    readInt(key("Polarity_TextModel", "Polarity"), d->m_lTextModelPolarity);
-    readFlag(key("Uppercase_TextModel", "Uppercase"), d->m_bUpperCaseOnly);
-    readFlag(key("IsDotPrint_TextModel", "IsDotPrint"), d->m_bIsDotPrint);
-    readFlag(key("Eliminate_horizontal_lines_TextModel", "Eliminate_horizontal_lines"), d->m_bEliminateHorizontalLines);
-    readFlag(key("Add_Fragments_TextModel", "Add_Fragments"), d->m_bAddFragments);
-    readFlag(key("IsImprinted_TextModel", "IsImprinted"), d->m_bIsImprinted);
-    readFlag(key("Return_interpunctuation_TextModel", "Return_interpunctuation"), d->m_bReturnInterpunctations);
-    readFlag(key("Return_seperators_TextModel", "Return_seperators"), d->m_bReturnSeparators);
-    readFloat(key("BaseLineTolerance_TextModel", "BaseLineTolerance"), d->m_fBaseLineTolerance);
-    const char* structureKey = key("TextLineStructure_TextModel", "TextLineStructure");
+    readInt(key("Maxline_number_HalconTextModel", "Maxline_number"), d->m_lMaxLineNum);
+    readInt(key("Polarity_HalconTextModel", "Polarity"), d->m_lTextModelPolarity);
+    readFlag(key("Uppercase_HalconTextModel", "Uppercase"), d->m_bUpperCaseOnly);
+    readFlag(key("IsDotPrint_HalconTextModel", "IsDotPrint"), d->m_bIsDotPrint);
+    readFlag(key("Eliminate_horizontal_lines_HalconTextModel", "Eliminate_horizontal_lines"), d->m_bEliminateHorizontalLines);
+    readFlag(key("Add_Fragments_HalconTextModel", "Add_Fragments"), d->m_bAddFragments);
+    readFlag(key("IsImprinted_HalconTextModel", "IsImprinted"), d->m_bIsImprinted);
+    readFlag(key("Return_interpunctuation_HalconTextModel", "Return_interpunctuation"), d->m_bReturnInterpunctations);
+    readFlag(key("Return_seperators_HalconTextModel", "Return_seperators"), d->m_bReturnSeparators);
+    readFloat(key("BaseLineTolerance_HalconTextModel", "BaseLineTolerance"), d->m_fBaseLineTolerance);
+    const char* structureKey = key("TextLineStructure_HalconTextModel", "TextLineStructure");
     if (has(structureKey))
         setText(d, &CDtc_Ocr2::SetTextLineStructure, text(structureKey).toLatin1());
     if (d->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING)
@@ -408,14 +410,17 @@ int COPticalCharacterReaderInfo::setData(QMap<QString, QString>* map)
         setText(d, &CDtc_Ocr2::SetReferenceString, text("Reference_string").toLatin1());
     readInt("Alternatives", d->m_lNumAlternatives);
     readInt("Corrections", d->m_lNumCorrections);
+    // A fractional similarity stays fractional: read as a whole number, 62.5
+    // would become 0 and every comparison would pass.
     if (has("Reference_String_Threshold_Min"))
-        d->m_dResultMin = text("Reference_String_Threshold_Min").toInt();
+        d->m_dResultMin = text("Reference_String_Threshold_Min").toFloat();
     readFlag("Quality_Verification_Active", d->m_bQualityVerificationActive);
     if (has("Quality_Threshold_Min"))
         d->m_dQualityThresholdMin = text("Quality_Threshold_Min").toFloat();
     readFlag("Quality_Default_Character_Active", d->m_bQualityDefaultCharActive);
     const QByteArray defaultChar = text("Quality_Default_Character").toLatin1();
-    d->m_cQualityDefaultChar = defaultChar.isEmpty() ? '\0' : defaultChar.at(0);
+    // A NUL would end the decoded text early: the replacement stays printable.
+    d->m_cQualityDefaultChar = defaultChar.isEmpty() || defaultChar.at(0) == '\0' ? kDefaultQualityChar : defaultChar.at(0);
     if (has("Channel_single")) {
         const QString w = text("Channel_single");
         const TChannel c = CColorSpecific::getChannelType(w);

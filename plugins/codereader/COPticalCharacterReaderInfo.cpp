@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QPainter>
 #include <QPixmap>
 
@@ -135,7 +136,7 @@ void COPticalCharacterReaderInfo::setDefaults()
     d->m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_ROI;
     // The default font: the standard one, else the first font file of the folder.
     const QStringList fonts = QDir(fontFolder()).entryList(
-        QStringLiteral("*.omc, *.onc, *.okc, *.osc, *.obc").split(QStringLiteral(", ")), QDir::NoFilter,
+        fontNameFilters(), QDir::NoFilter,
         QDir::Name | QDir::IgnoreCase);
     const QString font = !fonts.contains(QLatin1String(kDefaultFont)) && !fonts.isEmpty() ? fonts.first()
                                                                                            : QString::fromLatin1(kDefaultFont);
@@ -177,13 +178,34 @@ void COPticalCharacterReaderInfo::restoreFontFile()
     const QString name = QFileInfo(QString::fromLocal8Bit(textBytes(reader()->m_pszFontFileName))).fileName();
     const QString path = fontFolder() + QDir::separator() + name;
     reader()->SetFontFileName(path.toLocal8Bit().constData());
-    // Only a plain file name below the font folder is written; an existing file stays.
+    // Only a plain font file name below the font folder is written; an existing file stays.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || QFile::exists(path))
         return;
+    if (!isFontFileName(name)) {
+        CLogger::logMessage(QStringLiteral("OCR: font file \"%1\" refused: not a font file name").arg(name),
+                            QStringLiteral("LOG_ERROR"));
+        return;
+    }
+    // Nothing to restore: an empty file would only stand in the way of a real font.
+    if (m_baFontFileContent.isEmpty())
+        return;
     QDir().mkpath(fontFolder());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(m_baFontFileContent);
+    // Written aside and renamed, so that a reader never sees half a font.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(m_baFontFileContent) == m_baFontFileContent.size())
+        file.commit();
+}
+
+bool COPticalCharacterReaderInfo::isFontFileName(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return !QFileInfo(name).completeBaseName().isEmpty() &&
+           fontNameFilters().contains(QStringLiteral("*.") + suffix);
+}
+
+QStringList COPticalCharacterReaderInfo::fontNameFilters()
+{
+    return QStringLiteral("*.omc, *.onc, *.okc, *.osc, *.obc").split(QStringLiteral(", "));
 }
 
 void COPticalCharacterReaderInfo::rotateCharacterBox(const float& angle)

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMap>
+#include <QStringList>
 #include <QVector>
 
 class CDtc_Ocr2;
@@ -52,6 +53,9 @@ public:
     // The font folder: the sensor type's data folder + "/Fonts".
     static QString fontFolder();
     bool loadFontFile();
+    // The name patterns of font files, and whether a file name is one.
+    static QStringList fontNameFilters();
+    static bool isFontFileName(const QString& name);
     void restoreFontFile();
     int teachOnImage(CImage* image, CTransformation* pose);
 

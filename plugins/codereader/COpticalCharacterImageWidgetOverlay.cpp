@@ -2,26 +2,61 @@
 
 #include <CCustomisationManager.h>
 #include <CDalvin.h>
+#include <CJob.h>
 #include <CRoiUI.h>
+#include <CSensor.h>
+#include <Roi.h>
+
+#include <QPainter>
 
 namespace {
 constexpr unsigned char kCharacterBox = 14;
-}
+
+// Changes the box without its own signals, so that a change the reader asked
+// for does not come back to it as a user's edit.
+struct Quiet
+{
+    CRoiUI* roi;
+    bool was;
+    explicit Quiet(CRoiUI* r) : roi(r), was(r->blockSignals(true)) {}
+    ~Quiet() { roi->blockSignals(was); }
+};
+} // namespace
 
 COpticalCharacterImageWidgetOverlay::COpticalCharacterImageWidgetOverlay(const QString& id)
     : CCodeReaderImageWidgetOverlay(id)
 {
+    addOverlayCharacterBox();
+    m_nRepaintIndex = 0;
     setName(id);
-    auto* box = new CRoiUI(kCharacterBox, 0, false);
-    addROI(box, true);
-    box->setROIColor(CDalvin::getInstance()->getOverlayColor(QStringLiteral("Ocr_Overlay_Character_Box_Color")));
-    box->setRoiUICordinates(QRectF(0, 0, 30, 50), 0, true);
-    // Shown only while "Overlay character size" is on, then in the search region.
-    box->showRoi(false);
+    m_bInitialiseRegions = true;
+    setIconic(true);
 }
 
-COpticalCharacterImageWidgetOverlay::COpticalCharacterImageWidgetOverlay() = default;
+COpticalCharacterImageWidgetOverlay::COpticalCharacterImageWidgetOverlay()
+{
+    m_nRepaintIndex = 0;
+    m_bInitialiseRegions = false;
+    setIconic(false);
+}
+
 COpticalCharacterImageWidgetOverlay::~COpticalCharacterImageWidgetOverlay() = default;
+
+void COpticalCharacterImageWidgetOverlay::addOverlayCharacterBox()
+{
+    auto* box = new CRoiUI(kCharacterBox, 0, false);
+    box->setROIColor(CDalvin::getInstance()->getOverlayColor(QStringLiteral("Ocr_Overlay_Character_Box_Color")));
+    box->setRoiUICordinates(QRectF(0, 0, 30, 50), 0, true);
+    addROI(box, true);
+}
+
+CRoiUI* COpticalCharacterImageWidgetOverlay::getRoiUI(unsigned char purpose) const
+{
+    for (CRoiUI* roi : m_ROIs)
+        if (roi && roi->getPurpose() == purpose)
+            return roi;
+    return nullptr;
+}
 
 QPixmap COpticalCharacterImageWidgetOverlay::getIcon()
 {
@@ -36,49 +71,152 @@ int COpticalCharacterImageWidgetOverlay::characterBoxIndex() const
     return -1;
 }
 
-void COpticalCharacterImageWidgetOverlay::rotateOverlayCharacterBox(const float& angle)
+void COpticalCharacterImageWidgetOverlay::initializeROI()
 {
-    const int i = characterBoxIndex();
-    if (i < 0)
+    if (!m_bInitialiseRegions)
         return;
-    CRoiUI* box = m_ROIs.at(i);
-    const QRectF r = box->getRect();
-    box->setRoiUICordinates(r, angle, true);
+    CCodeReaderImageWidgetOverlay::initializeROI();
+    CRoiUI* box = getRoiUI(kCharacterBox);
+    if (!box)
+        return;
+    const Quiet quiet(box);
+    // The box starts at the centre of the image.
+    QSize image(0, 0);
+    if (CSensor* sensor = CDalvin::getInstance()->sensor())
+        if (CJob* job = sensor->activeJob())
+            image = job->imageSize();
+    const float s = box->getCurrentScale() > 0 ? box->getCurrentScale() : 1.0f;
+    QRectF r = box->getRect();
+    r.moveCenter(QPointF(image.width() * s / 2.0, image.height() * s / 2.0));
+    box->setROIFocus(true);
+    box->setRoiUICordinates(r, static_cast<float>(static_cast<int>(box->angle())), true);
+    box->setInitialRect(false, true);
+    box->setRotatable(false);
 }
 
 void COpticalCharacterImageWidgetOverlay::resizeOverlayCharacterBox(const int& width, const int& height)
 {
-    const int i = characterBoxIndex();
-    if (i < 0)
+    CRoiUI* box = getRoiUI(kCharacterBox);
+    if (!box)
         return;
-    CRoiUI* box = m_ROIs.at(i);
+    const float s = box->getCurrentScale() > 0 ? box->getCurrentScale() : 1.0f;
+    // Image pixels to display units; the top-left corner stays.
     QRectF r = box->getRect();
-    const QPointF centre = r.isNull() ? QPointF(width / 2.0, height / 2.0) : r.center();
-    r.setSize(QSizeF(width, height));
-    r.moveCenter(centre);
-    box->setRoiUICordinates(r, box->angle(), true);
+    r.setSize(QSizeF(width * s, height * s));
+    {
+        const Quiet quiet(box);
+        box->setRoiUICordinates(r, static_cast<float>(static_cast<int>(box->angle())), true);
+        box->setInitialRect(false, true);
+    }
+    emit overlayCharacterBoxResized(width, height);
 }
 
-void COpticalCharacterImageWidgetOverlay::showOverlayCharacterBox(bool show)
+void COpticalCharacterImageWidgetOverlay::rotateOverlayCharacterBox(const float& angle)
 {
-    const int i = characterBoxIndex();
-    if (i < 0)
+    CRoiUI* box = getRoiUI(kCharacterBox);
+    if (!box)
         return;
-    CRoiUI* box = m_ROIs.at(i);
-    if (show && i > 0) {
-        // a sample character in the middle of the search region, not at the image corner
-        QRectF r = box->getRect();
-        r.moveCenter(m_ROIs.first()->getRect().center());
-        box->setRoiUICordinates(r, box->angle(), true);
+    {
+        const Quiet quiet(box);
+        box->rotate(angle);
     }
+    emit overlayCharacterBoxRotated(angle);
+}
+
+void COpticalCharacterImageWidgetOverlay::showOverlayCharacterBox(const bool& show)
+{
+    CRoiUI* box = getRoiUI(kCharacterBox);
+    if (!box)
+        return;
     box->showRoi(show);
+    emit overlayCharacterBoxShowed(show);
 }
 
 void COpticalCharacterImageWidgetOverlay::setOverlaySegmentation(const QImage& segmentation, const QImage& characters,
                                                                  const float& row, const float& column)
 {
-    setOverlayMaskImage(segmentation, !segmentation.isNull());
-    setOverlayOffsets(row, column);
+    m_segmentationImage = segmentation;
     m_characterImage = characters;
+    m_fSegmentationRow = row;
+    m_fSegmentationCol = column;
+    emit overlaySegmentationChanged(segmentation, characters, row, column);
     updateOverlay(m_nRepaintIndex, 17, 15, -1);
+}
+
+void COpticalCharacterImageWidgetOverlay::drawOverlay(QPainter* painter, int& mode)
+{
+    if (!painter || !m_bActive || !m_bEnabled)
+        return;
+    if (mode != 0 && mode != 3) {
+        const float s0 = !m_ROIs.isEmpty() && m_ROIs.first()->getCurrentScale() > 0 ? m_ROIs.first()->getCurrentScale()
+                                                                                     : 1.0f;
+        if (!m_ROIs.isEmpty() && !m_segmentationImage.isNull())
+            painter->drawImage(QRectF(m_fSegmentationCol * s0, m_fSegmentationRow * s0,
+                                      m_segmentationImage.width() * s0, m_segmentationImage.height() * s0),
+                               m_segmentationImage);
+        // The character image has the job image's size: it covers the shown image.
+        if (!m_characterImage.isNull())
+            painter->drawImage(QRectF(0, 0, m_characterImage.width() * s0, m_characterImage.height() * s0),
+                               m_characterImage);
+    }
+    CImageWidgetOverlay::drawOverlay(painter, mode);
+}
+
+void COpticalCharacterImageWidgetOverlay::showROI(unsigned char flags)
+{
+    if (CRoiUI* search = roiAt(0))
+        search->showRoi((flags & 1) != 0);
+    if (m_ROIs.size() <= 1)
+        return;
+    if (flags & 4) {
+        for (int i = 1; i < m_ROIs.size(); ++i)
+            m_ROIs.at(i)->showRoi(true);
+    } else {
+        // The character box (last) keeps its own state.
+        for (int i = 1; i < m_ROIs.size() - 1; ++i)
+            m_ROIs.at(i)->showRoi(false);
+    }
+}
+
+void COpticalCharacterImageWidgetOverlay::setResultROI(int index, CRoi* region, bool flag)
+{
+    const int i = index + 1;
+    if (index < 0 || i >= m_ROIs.size())
+        return;
+    CRoiUI* item = m_ROIs.at(i);
+    if (region) {
+        item->setResultROI(region, flag);
+        // The text region carries the overlay's own number.
+        setROINumber(i, getROINumber().toFloat());
+    } else {
+        item->setRoiUICordinates(QRectF(0, 0, 0, 0), 0, true);
+    }
+    emit resultRoisChanged(index, region, flag);
+    emit resultRoisChanged(index, region);
+    updateOverlay(m_nRepaintIndex, 17, 15, -1);
+}
+
+CImageWidgetOverlay* COpticalCharacterImageWidgetOverlay::copy()
+{
+    auto* other = new COpticalCharacterImageWidgetOverlay();
+    for (CRoiUI* roi : qAsConst(m_ROIs))
+        other->addROI(roi->copy(), true);
+    other->m_bActive = m_bActive;
+    other->m_bEnabled = m_bEnabled;
+    other->m_bIconic = m_bIconic;
+    other->m_segmentationImage = m_segmentationImage;
+    other->m_characterImage = m_characterImage;
+    other->m_fSegmentationRow = m_fSegmentationRow;
+    other->m_fSegmentationCol = m_fSegmentationCol;
+    connect(this, qOverload<int, CRoi*, bool>(&CCodeReaderImageWidgetOverlay::resultRoisChanged), other,
+            &CCodeReaderImageWidgetOverlay::onResultRoiChanged);
+    connect(this, &COpticalCharacterImageWidgetOverlay::overlaySegmentationChanged, other,
+            &COpticalCharacterImageWidgetOverlay::setOverlaySegmentation);
+    connect(this, &COpticalCharacterImageWidgetOverlay::overlayCharacterBoxResized, other,
+            &COpticalCharacterImageWidgetOverlay::resizeOverlayCharacterBox);
+    connect(this, &COpticalCharacterImageWidgetOverlay::overlayCharacterBoxRotated, other,
+            &COpticalCharacterImageWidgetOverlay::rotateOverlayCharacterBox);
+    connect(this, &COpticalCharacterImageWidgetOverlay::overlayCharacterBoxShowed, other,
+            &COpticalCharacterImageWidgetOverlay::showOverlayCharacterBox);
+    return other;
 }

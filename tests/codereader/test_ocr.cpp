@@ -1,5 +1,7 @@
 // OCR reader on text rendered from the same free fonts as the shipped font files.
 
+#include "OcrGlyphs.h"
+
 #include <Dtc_Ocr2.h>
 #include <mvlib/mvlib.h>
 
@@ -162,6 +164,53 @@ TEST(Ocr, ComparisonCorrectionsAndQuality)
     EXPECT_TRUE(r.det.m_bStringTruncated);
 }
 
+TEST(Ocr, SimilarityCountsTheCorrectionsUsed)
+{
+    // A font of the two classes B and 8 (every class an alternative). Reading
+    // "B8B8B8B8" against a reference whose last character is a B uses one of
+    // the two allowed corrections: the similarity is 1 - 1/8.
+    QTemporaryDir dir;
+    const std::string font = (dir.path() + "/B8.omc").toStdString();
+    mv::Tuple classifier;
+    ASSERT_EQ(mv::create_ocr_class("mlp", &classifier), mv::H_MSG_TRUE);
+    for (const char* glyph : {"B", "8"}) {
+        auto img = textImage(QString::fromLatin1(glyph), 36);
+        mv::Object image, ink;
+        mv::gen_image1(&image, "byte", 480, 200, img->m_pPlane[0]);
+        mv::threshold(image, &ink, 0, 128);
+        ASSERT_EQ(mv::append_ocr_sample(ink, image, classifier, glyph), mv::H_MSG_TRUE);
+    }
+    ASSERT_EQ(mv::write_ocr_class(classifier, font), mv::H_MSG_TRUE);
+    mv::clear_ocr_class_mlp(classifier);
+    auto img = textImage("B8B8B8B8", 36);
+    Reader r("Industrial_0-9A-Z.omc");
+    r.det.SetFontFileName(font.c_str());
+    r.det.Teach(nullptr, nullptr);
+    ASSERT_TRUE(r.det.m_bTaught);
+    r.det.m_bCompareString = true;
+    r.det.m_lNumCorrections = 2;
+    r.det.SetReferenceString("\\AB8B8B8BB\\Z");
+    struct Case {
+        double minimum;
+        bool pass;
+    } cases[] = {{50.0, true}, {62.5, true}, {87.5, true}, {90.0, false}};
+    for (const Case& c : cases) {
+        r.det.m_dResultMin = c.minimum;
+        ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+        EXPECT_STREQ(r.det.m_pszDecodedString, "B8B8B8BB");
+        EXPECT_DOUBLE_EQ(r.det.m_dStringComparison, 87.5);
+        EXPECT_EQ(r.det.m_bPass, c.pass) << c.minimum;
+    }
+    // A NUL default character never shortens the text.
+    r.det.m_bCompareString = false;
+    r.det.m_bQualityDefaultCharActive = true;
+    r.det.m_cQualityDefaultChar = '\0';
+    r.det.m_dQualityThresholdMin = 100.5;
+    ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_EQ(std::strlen(r.det.m_pszDecodedString), 8u);
+    EXPECT_STREQ(r.det.m_pszDecodedString, "********");
+}
+
 TEST(Ocr, EmptyRegionAndRefusals)
 {
     auto blank = std::make_unique<CImage>(200, 480, COLOR_SINGLE);
@@ -245,4 +294,109 @@ TEST(OcrOperators, ClassifierFilesAreCheckedWhenRead)
     EXPECT_EQ(mv::read_ocr_class_mlp(bad + "x", &h), mv::H_ERR_FILE);
     // A k-NN file is not an MLP file.
     EXPECT_EQ(mv::read_ocr_class_mlp(kFonts + "/Ocr_Varnholt.okc", &h), mv::H_ERR_FILE_FORMAT);
+}
+
+namespace {
+
+// A line of text drawn glyph by glyph from a family's first source, clean.
+std::unique_ptr<CImage> familyLine(const char* family, const std::string& text, int cap)
+{
+    textImage(QString(), 10); // the application object
+    const Source src = familySources(family).front();
+    std::mt19937 rng(7);
+    const int width = static_cast<int>(text.size()) * cap + 2 * cap, height = 3 * cap;
+    cv::Mat cov(height, width, CV_8U, cv::Scalar(0));
+    double x = cap;
+    for (char c : text) {
+        const Mask m = glyphMask(src, c, cap, rng);
+        cv::Mat nz;
+        cv::findNonZero(m.coverage > 20, nz);
+        const cv::Rect b = cv::boundingRect(nz);
+        const int top = static_cast<int>(std::lround(cap * 2.0 - (m.baseLine - b.y)));
+        cv::Mat into = cov(cv::Rect(static_cast<int>(x), top, b.width, b.height));
+        cv::max(into, m.coverage(b), into);
+        x += b.width + cap * 0.25;
+    }
+    auto img = std::make_unique<CImage>(height, width, COLOR_SINGLE);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            img->m_pPlane[0][r * width + c] = static_cast<unsigned char>(220 - 190 * cov.at<unsigned char>(r, c) / 255);
+    return img;
+}
+
+} // namespace
+
+TEST(OcrFonts, EveryStandardFontIsShippedLoadableAndRecordsItsOrigin)
+{
+    for (int index = 1; index <= 29; ++index) {
+        const std::string name = OcrStandardFontName(index);
+        CDtc_Ocr2 det(100, 100);
+        det.SetFontFileName((kFonts + "/Ocr_Varnholt.okc").c_str());
+        det.m_lFontIndex = index;
+        det.Teach(nullptr, nullptr);
+        EXPECT_TRUE(det.m_bTaught) << name;
+        EXPECT_EQ(det.m_eClassifier, OCR_CLASSIFIER_MLP) << name;
+        EXPECT_GE(det.m_lNumClasses, 10) << name;
+        mv::Tuple origin;
+        ASSERT_EQ(mv::get_ocr_class_origin(mv::Tuple(det.m_hClassifier), &origin), mv::H_MSG_TRUE);
+        EXPECT_NE(origin.S(0).find("XWMakeOcrFonts 2"), std::string::npos) << name;
+    }
+}
+
+TEST(OcrFonts, EachFamilyReadsAGeneratedLine)
+{
+    struct Case {
+        const char* family;
+        const char* font;
+        const char* text;
+        bool dots;
+    } cases[] = {
+        {"Document", "Document_A-Z+.omc", "LOT4711-B", false}, {"Industrial", "Industrial_0-9A-Z.omc", "SN7H3K9Q", false},
+        {"DotPrint", "DotPrint_0-9A-Z.omc", "EXP0327", true},  {"OCRA", "OCRA_0-9A-Z.omc", "A1B2C3", false},
+        {"OCRB", "OCRB_0-9A-Z.omc", "P4SS9ORT", false},        {"Pharma", "Pharma_0-9A-Z.omc", "CH8812", false},
+        {"SEMI", "SEMI.omc", "AB12-34", false},                 {"MICR", "MICR.omc", "0123456789", false},
+        {"HandWritten", "HandWritten_0-9.omc", "40721", false},
+    };
+    for (const Case& c : cases) {
+        auto img = familyLine(c.family, c.text, 30);
+        CDtc_Ocr2 det(img->m_nRows, img->m_nCols);
+        det.SetFontFileName((kFonts + "/" + c.font).c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_lTextModelCharHeight = 30;
+        det.m_lTextModelCharWidth = 20;
+        det.m_lMaxLineNum = 1;
+        det.m_bIsDotPrint = c.dots;
+        det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
+        det.SetRoi(new CRoi_Rectangle(img->m_nRows / 2.0, img->m_nCols / 2.0, img->m_nRows / 2.0 - 2,
+                                      img->m_nCols / 2.0 - 2),
+                   0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_TRUE(det.m_bTaught) << c.font;
+        ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0) << c.font;
+        EXPECT_STREQ(det.m_pszDecodedString, c.text) << c.family;
+        for (int i = 0; i < det.m_lStringLength; ++i)
+            EXPECT_GT(det.m_pdConfidence[i], 50.0) << c.family << " " << i;
+    }
+}
+
+TEST(OcrFonts, CodeModulesAreNoText)
+{
+    // A two-dimensional code's modules in the search region read as nothing.
+    std::mt19937 rng(3);
+    auto img = std::make_unique<CImage>(200, 200, COLOR_SINGLE);
+    img->Fill(220);
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 12; ++c)
+            if (c == 0 || r == 11 || rng() % 2)
+                for (int y = 0; y < 10; ++y)
+                    std::memset(img->m_pPlane[0] + (40 + r * 10 + y) * 200 + 40 + c * 10, 20, 10);
+    CDtc_Ocr2 det(200, 200);
+    det.SetFontFileName((kFonts + "/Industrial_0-9A-Z.omc").c_str());
+    det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+    det.m_lTextModelCharHeight = 30;
+    det.m_lTextModelCharWidth = 20;
+    det.SetRoi(new CRoi_Rectangle(100, 100, 80, 80), 0);
+    det.Teach(nullptr, nullptr);
+    ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_LE(det.m_lStringLength, 1) << det.m_pszDecodedString;
 }

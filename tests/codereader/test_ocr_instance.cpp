@@ -6,6 +6,7 @@
 #include <COPticalCharacterReaderInfo.h>
 #include <COpticalCharacterImageWidgetOverlay.h>
 #include <CDetectorResultInfoGroup.h>
+#include <CLogger.h>
 #include <CRoiUI.h>
 #include <CTarrow.h>
 #include <Dtc_Ocr2.h>
@@ -134,7 +135,17 @@ TEST(OcrInstance, MapCarriesTheFontAsBase64)
     EXPECT_EQ(map.value("Segmentation_Type"), "1");
     EXPECT_EQ(map.value("Font_file_name"), "Industrial_0-9A-Z.omc");
     EXPECT_EQ(QByteArray::fromBase64(map.value("Font_file_content").toLatin1()), info->m_baFontFileContent);
-    EXPECT_EQ(map.value("TextLineStructure_TextModel"), QString());
+    EXPECT_EQ(map.value("TextLineStructure_HalconTextModel"), QString());
+    // Stored jobs name the text-model values by these keys exactly.
+    for (const char* key : {"Character_height_HalconTextModel", "Character_width_HalconTextModel", "Stroke_width",
+                            "Maxline_number_HalconTextModel", "Polarity_HalconTextModel",
+                            "Uppercase_HalconTextModel", "IsDotPrint_HalconTextModel",
+                            "Eliminate_horizontal_lines_HalconTextModel", "Add_Fragments_HalconTextModel",
+                            "IsImprinted_HalconTextModel", "Return_interpunctuation_HalconTextModel",
+                            "Return_seperators_HalconTextModel", "TextLineStructure_HalconTextModel",
+                            "BaseLineTolerance_HalconTextModel"})
+        EXPECT_TRUE(map.contains(key)) << key;
+    EXPECT_EQ(map.size(), 55);
     QFile::remove(fonts.folder() + "/Industrial_0-9A-Z.omc");
     auto other = ocr();
     other->setData(&map);
@@ -143,15 +154,56 @@ TEST(OcrInstance, MapCarriesTheFontAsBase64)
     EXPECT_EQ(back, map);
     EXPECT_TRUE(QFile::exists(fonts.folder() + "/Industrial_0-9A-Z.omc"));
 
-    // The short key set; whole numbers only for the comparison threshold; a
-    // missing default character is character 0.
-    QMap<QString, QString> shortKeys{{"Character_height", "44"}, {"Character_height_TextModel", "10"},
-                                     {"Reference_String_Threshold_Min", "62.5"}};
+    // The short key set wins over the long one; a fractional threshold stays
+    // fractional; a missing default character is the printable default.
+    QMap<QString, QString> shortKeys{{"Character_height", "44"}, {"Character_height_HalconTextModel", "10"},
+                                     {"Polarity", "1"}, {"Reference_String_Threshold_Min", "62.5"}};
     other->setData(&shortKeys);
     EXPECT_EQ(other->reader()->m_lTextModelCharHeight, 44);
-    EXPECT_DOUBLE_EQ(other->reader()->m_dResultMin, 0.0);
-    EXPECT_EQ(other->reader()->m_cQualityDefaultChar, '\0');
+    EXPECT_EQ(other->reader()->m_lTextModelPolarity, 1);
+    EXPECT_DOUBLE_EQ(other->reader()->m_dResultMin, 62.5);
+    EXPECT_EQ(other->reader()->m_cQualityDefaultChar, '*');
     EXPECT_TRUE(other->m_baFontFileContent.isEmpty());
+    QMap<QString, QString> longKeys{{"Character_height_HalconTextModel", "12"}, {"Quality_Default_Character", "#"}};
+    other->setData(&longKeys);
+    EXPECT_EQ(other->reader()->m_lTextModelCharHeight, 12);
+    EXPECT_EQ(other->reader()->m_cQualityDefaultChar, '#');
+}
+
+TEST(OcrInstance, FontRestoreRefusesEmptyContentAndForeignNames)
+{
+    ensureFramework();
+    FontFolder fonts;
+    QTemporaryDir logDir;
+    const QString log = logDir.path() + "/log.txt";
+    CLogger::setLogFile(log);
+    auto info = ocr();
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool written;
+        bool logged;
+    } cases[] = {
+        {"New.omc", "bytes", true, false},   {"Empty.okc", "", false, false},
+        {"Lower.OKC", "bytes", true, false}, {"script.sh", "bytes", false, true},
+        {"Font.omc.txt", "bytes", false, true},
+    };
+    auto logText = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const Case& c : cases) {
+        const int before = logText().size();
+        info->reader()->SetFontFileName(c.name);
+        info->m_baFontFileContent = c.content;
+        info->restoreFontFile();
+        EXPECT_EQ(QFile::exists(fonts.folder() + "/" + c.name), c.written) << c.name;
+        const QByteArray text = logText().mid(before);
+        EXPECT_EQ(text.contains("refused"), c.logged) << c.name << text.constData();
+    }
+    // No temporary file is left beside the fonts.
+    EXPECT_EQ(QDir(fonts.folder()).entryList(QDir::Files).size(), 3);
+    CLogger::setLogFile(QString());
 }
 
 TEST(OcrInstance, RecordAndCsv)
@@ -216,17 +268,17 @@ TEST(OcrInstance, TeachesAndReadsTheCurrentImage)
         font.setPixelSize(48);
         painter.setFont(font);
         painter.setPen(QColor(30, 30, 30));
-        painter.drawText(QRect(120, 200, 400, 80), Qt::AlignCenter, QStringLiteral("LOT42"));
+        painter.drawText(QRect(120, 200, 400, 80), Qt::AlignCenter, QStringLiteral("LXT42"));
     }
     CDalvin::getInstance()->setCurrentImage(image);
     auto info = ocr();
     info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(100, 180, 440, 120), 0, true);
     info->teach();
     ASSERT_TRUE(info->reader()->m_bTaught);
-    EXPECT_STREQ(info->reader()->m_pszDecodedString, "LOT42");
+    EXPECT_STREQ(info->reader()->m_pszDecodedString, "LXT42");
     EXPECT_TRUE(info->reader()->m_bPass);
     // The segmentation picture went to the overlay.
-    EXPECT_FALSE(info->imageWidgetOverlay()->getOverlayMaskImage().isNull());
+    EXPECT_FALSE(static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay())->segmentationImage().isNull());
     EXPECT_FALSE(static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay())->characterImage().isNull());
     info->setActiveFlag(0);
     info->reader()->m_lStringLength = 0;

@@ -4,7 +4,13 @@
 #include "XWTestSupport.h"
 
 #include <COPticalCharacterReaderInfo.h>
+#include <COcrClassificationTab.h>
 #include <COcrDetector.h>
+#include <COcrTextModelTabs.h>
+#include <COpticalCharacterImageWidgetOverlay.h>
+#include <CRoiUI.h>
+#include <CTarrow.h>
+#include <Roi.h>
 #include <COcrQualityTab.h>
 #include <COcrResultWidget.h>
 #include <COcrThresholdingTabs.h>
@@ -14,7 +20,9 @@
 #include <CSingleThresholdF.h>
 #include <Dtc_Ocr2.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -25,6 +33,7 @@
 #include <QTableWidget>
 
 #include <cstring>
+#include <functional>
 
 #include <memory>
 
@@ -44,6 +53,8 @@ struct OcrPage
 
 OcrPage openOcr()
 {
+    // The program folder with the shipped fonts.
+    CTarrow::setCurrentPath(QStringLiteral(XW_TEST_BIN_DIR));
     ensureFramework();
     OcrPage page;
     page.info = qobject_cast<COPticalCharacterReaderInfo*>(CDalvin::getInstance()->addDetector(kOcrId));
@@ -329,4 +340,211 @@ TEST(OcrUi, ThresholdingTabsLoadAndWriteBack)
     EXPECT_FLOAT_EQ(r->m_fHeightSelectFactorMax, 1.5f);
     t2->orientationBox()->setCurrentIndex(1);
     EXPECT_EQ(r->m_eTextOrientation, OCR_ORIENTATION_HORIZONTAL_IN_ROI);
+}
+
+// A teach sets the class count again; an execution leaves it.
+namespace {
+constexpr int kUntouched = -7;
+}
+
+TEST(OcrUi, TextModelTabsLoadWriteAndChooseTeachOrRun)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Ocr2* r = page.reader();
+    r->m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+    r->m_lTextModelCharHeight = 40;
+    r->m_lTextModelCharWidth = 25;
+    r->m_fStrokeWidth = 6.5f;
+    r->m_lMaxLineNum = 0;
+    r->m_lTextModelPolarity = 1;
+    r->m_bUpperCaseOnly = false;
+    r->m_bIsDotPrint = true;
+    r->m_lMaxLengthDecodedString = 600;
+    r->m_lFontIndex = 7;
+    r->m_bEliminateHorizontalLines = true;
+    r->m_bReturnSeparators = false;
+    r->m_fBaseLineTolerance = 0.29f;
+    r->SetTextLineStructure("2 3");
+    r->m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
+    page.host->updateData(page.info);
+    auto* t1 = page.host->textModelTab1();
+    auto* t2 = page.host->textModelTab2();
+    ASSERT_EQ(page.host->segmentationTab(1, 1), t1);
+    // Loaded in the order of the members; the spin boxes' limits show.
+    EXPECT_EQ(t1->characterHeight()->value(), 40);
+    EXPECT_EQ(t1->characterWidth()->value(), 25);
+    EXPECT_FLOAT_EQ(t1->strokeWidth()->value(), 6.5f);
+    EXPECT_EQ(t1->linesBox()->value(), 1);
+    EXPECT_EQ(t1->polarityBox()->currentIndex(), 1);
+    EXPECT_FALSE(t1->upperCaseBox()->isChecked());
+    EXPECT_TRUE(t1->dotPrintBox()->isChecked());
+    EXPECT_EQ(t1->lengthBox()->value(), 512);
+    EXPECT_TRUE(t2->switchBox(0)->isChecked());
+    EXPECT_FALSE(t2->switchBox(4)->isChecked());
+    EXPECT_EQ(t2->structureEdit()->text(), "2 3");
+    EXPECT_EQ(t2->toleranceBox()->value(), 28); // 0.29f * 100 truncated
+    EXPECT_EQ(t2->orientationBox()->currentIndex(), 0);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool teaches;
+    } steps[] = {
+        {"upper case", [&] { t1->upperCaseBox()->click(); }, true},
+        {"stroke width", [&] { t1->strokeWidth()->setValue(8.0f); emit t1->strokeWidth()->dataChanged(); }, true},
+        {"height", [&] { t1->characterHeight()->setValue(44); t1->onCharacterHeightSliderChanged(); }, true},
+        {"length", [&] { t1->lengthBox()->setValue(300); }, false},
+        {"overlay box", [&] { t1->characterBoxSwitch()->click(); }, false},
+        {"imprinted", [&] { t2->switchBox(2)->click(); }, true},
+        {"tolerance", [&] { t2->toleranceBox()->setValue(15); }, true},
+        {"structure", [&] { t2->structureEdit()->clear(); emit t2->structureEdit()->editingFinished(); }, true},
+        {"orientation", [&] { t2->orientationBox()->setCurrentIndex(1); }, true},
+    };
+    for (const Step& s : steps) {
+        r->m_lNumClasses = kUntouched;
+        s.act();
+        EXPECT_EQ(r->m_lNumClasses != kUntouched, s.teaches) << s.what;
+    }
+    // What the uploads wrote.
+    EXPECT_TRUE(r->m_bUpperCaseOnly);
+    EXPECT_FLOAT_EQ(r->m_fStrokeWidth, 8.0f);
+    EXPECT_EQ(r->m_lTextModelCharHeight, 44);
+    EXPECT_EQ(r->m_lMaxLineNum, 1);
+    EXPECT_EQ(r->m_lFontIndex, 0);
+    EXPECT_EQ(r->m_lMaxLengthDecodedString, 300);
+    EXPECT_FALSE(page.info->m_bShowCharacterBox);
+    EXPECT_TRUE(r->m_bIsImprinted);
+    EXPECT_FLOAT_EQ(r->m_fBaseLineTolerance, 0.15f);
+    EXPECT_EQ(r->m_pszTextLineStructure, nullptr);
+    EXPECT_EQ(r->m_eTextOrientation, OCR_ORIENTATION_HORIZONTAL_IN_ROI);
+    // The twin thresholding tabs show the shared values at once.
+    auto* th1 = static_cast<COCRSegmentationThresholding*>(page.host->segmentationTab(0, 1));
+    auto* th2 = static_cast<COCRSegmentationThresholding2*>(page.host->segmentationTab(0, 2));
+    EXPECT_EQ(th1->lengthBox()->value(), 300);
+    EXPECT_FALSE(th1->characterBoxSwitch()->isChecked());
+    EXPECT_EQ(th2->orientationBox()->currentIndex(), 1);
+    th2->orientationBox()->setCurrentIndex(0);
+    EXPECT_EQ(t2->orientationBox()->currentIndex(), 0);
+    th1->lengthBox()->setValue(200);
+    EXPECT_EQ(t1->lengthBox()->value(), 200);
+}
+
+TEST(OcrUi, ClassificationTabFontReferenceAndTeach)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Ocr2* r = page.reader();
+    page.host->updateData(page.info);
+    auto* tab = page.host->classificationTab();
+    // The standard fonts of the folder, the default chosen.
+    EXPECT_GE(tab->fontBox()->count(), 29);
+    EXPECT_EQ(tab->fontBox()->currentText(), "Industrial_0-9A-Z");
+    EXPECT_FALSE(tab->referenceGroup()->isChecked());
+    EXPECT_FALSE(tab->alternativesBox()->isEnabled());
+    EXPECT_FALSE(tab->threshold()->isEnabled());
+
+    // Another font teaches at once from the folder's file.
+    r->m_lNumClasses = kUntouched;
+    tab->fontBox()->setCurrentIndex(tab->fontBox()->findText("OCRB_0-9"));
+    EXPECT_TRUE(QString::fromLocal8Bit(r->m_pszFontFileName).endsWith("/Fonts/OCRB_0-9.omc"));
+    EXPECT_GT(page.info->m_baFontFileContent.size(), 1000);
+    EXPECT_TRUE(r->m_bTaught);
+    EXPECT_EQ(r->m_lNumClasses, 10);
+
+    // Comparison settings run without teaching.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"group", [&] { tab->referenceGroup()->setChecked(true); emit tab->referenceGroup()->clicked(true); }},
+        {"alternatives", [&] { tab->alternativesBox()->setValue(4); }},
+        {"corrections", [&] { tab->correctionsBox()->setValue(1); }},
+        {"threshold", [&] { tab->threshold()->setValue(70); emit tab->threshold()->dataChanged(); }},
+        {"reference", [&] { tab->referenceEdit()->setText("AB12"); }},
+    };
+    for (const Step& s : steps) {
+        r->m_lNumClasses = kUntouched;
+        s.act();
+        EXPECT_EQ(r->m_lNumClasses, kUntouched) << s.what;
+    }
+    EXPECT_TRUE(r->m_bCompareString);
+    EXPECT_EQ(r->m_lNumAlternatives, 4);
+    EXPECT_EQ(r->m_lNumCorrections, 1);
+    EXPECT_DOUBLE_EQ(r->m_dResultMin, 70.0);
+    EXPECT_STREQ(r->m_pszReferenceString, "AB12");
+    EXPECT_EQ(tab->referenceEdit()->palette().color(QPalette::Text), QColor(Qt::darkGreen));
+
+    // The expression menu: a fragment at the cursor, the exact match around all.
+    auto action = [&](int key) {
+        for (QAction* a : tab->expressionMenu()->actions())
+            if (a->data().toInt() == key)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_EQ(tab->expressionMenu()->actions().size(), 10);
+    tab->onAddExpression(action(10));
+    EXPECT_STREQ(r->m_pszReferenceString, "\\AAB12\\Z");
+    tab->referenceEdit()->setText(QString());
+    tab->onAddExpression(action(5));
+    EXPECT_EQ(tab->referenceEdit()->text(), "[0-2][0-9]|30|31");
+    tab->referenceEdit()->setText("[A-");
+    EXPECT_EQ(tab->referenceEdit()->palette().color(QPalette::Text), QColor(Qt::red));
+    tab->referenceEdit()->setText(QString());
+    EXPECT_EQ(r->m_pszReferenceString, nullptr);
+
+    // Teaching the reference takes the last decoded text literally.
+    std::strcpy(r->m_pszDecodedString, "A.1");
+    tab->onTeachRefClicked();
+    EXPECT_EQ(tab->referenceEdit()->text(), QString::fromLatin1(r->m_pszReferenceString));
+    EXPECT_TRUE(QString::fromLatin1(r->m_pszReferenceString).contains("\\."));
+    r->m_pszDecodedString[0] = '\0';
+    tab->onTeachRefClicked();
+    EXPECT_EQ(r->m_pszReferenceString, nullptr);
+
+    // A job's font this computer lacks still shows and stays chosen.
+    r->SetFontFileName("/elsewhere/Customer.okc");
+    const int before = tab->fontBox()->count();
+    tab->updateData(page.info, false);
+    EXPECT_EQ(tab->fontBox()->count(), before + 1);
+    EXPECT_EQ(tab->fontBox()->currentText(), "Customer");
+}
+
+TEST(OcrUi, OverlayBoxPicturesNumberingAndCopies)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.info, nullptr);
+    auto* overlay = static_cast<COpticalCharacterImageWidgetOverlay*>(page.info->imageWidgetOverlay());
+    const int box = overlay->characterBoxIndex();
+    ASSERT_EQ(box, overlay->getROIs().size() - 1);
+    std::unique_ptr<COpticalCharacterImageWidgetOverlay> copy(
+        static_cast<COpticalCharacterImageWidgetOverlay*>(overlay->copy()));
+    // Result regions hide with bit 2; the character box keeps its own state.
+    overlay->showROI(static_cast<unsigned char>(1));
+    EXPECT_FALSE(overlay->roiAt(1)->isShown());
+    EXPECT_TRUE(overlay->roiAt(box)->isShown());
+    overlay->showOverlayCharacterBox(false);
+    overlay->showROI(static_cast<unsigned char>(1));
+    EXPECT_FALSE(overlay->roiAt(box)->isShown());
+    overlay->showROI(static_cast<unsigned char>(5));
+    EXPECT_TRUE(overlay->roiAt(box)->isShown());
+    // The copy follows pictures and the box.
+    QImage seg(8, 4, QImage::Format_Indexed8), chars(640, 480, QImage::Format_ARGB32);
+    overlay->setOverlaySegmentation(seg, chars, 3.f, 5.f);
+    EXPECT_EQ(copy->segmentationImage().size(), seg.size());
+    EXPECT_EQ(copy->characterImage().size(), chars.size());
+    EXPECT_FLOAT_EQ(copy->segmentationColumn(), 5.f);
+    overlay->resizeOverlayCharacterBox(33, 55);
+    EXPECT_NEAR(copy->roiAt(copy->characterBoxIndex())->getRoiUISize().width(), 33, 0.5);
+    EXPECT_NEAR(overlay->roiAt(box)->getRoiUISize().height(), 55, 0.5);
+    // The text region carries the overlay's own number.
+    CRoi_Rectangle text(100, 200, 10, 40);
+    overlay->setResultROI(0, &text, true);
+    EXPECT_EQ(overlay->roiAt(1)->number(), overlay->getROINumber());
+    overlay->setResultROI(9, &text, true); // no such region: nothing
+    // A default-constructed overlay has no box: the box slots do nothing.
+    COpticalCharacterImageWidgetOverlay bare;
+    bare.resizeOverlayCharacterBox(10, 10);
+    bare.showOverlayCharacterBox(false);
+    EXPECT_EQ(bare.characterBoxIndex(), -1);
 }

@@ -48,6 +48,10 @@
         <translation>Ausdruck hinzufügen</translation>
     </message>
     <message>
+        <source>m_Add fragments</source>
+        <translation>Fragmente hinzufügen</translation>
+    </message>
+    <message>
         <source>m_Additional requirements</source>
         <translation>Zusätzliche Anforderungen</translation>
     </message>
@@ -62,6 +66,10 @@
     <message>
         <source>m_Any</source>
         <translation>Beliebig</translation>
+    </message>
+    <message>
+        <source>m_Any character</source>
+        <translation>Beliebiges Zeichen</translation>
     </message>
     <message>
         <source>m_Area</source>
@@ -96,8 +104,20 @@
         <translation>Balken</translation>
     </message>
     <message>
+        <source>m_Baseline structure</source>
+        <translation>Grundlinienstruktur</translation>
+    </message>
+    <message>
         <source>m_Basic</source>
         <translation>Grundeinstellungen</translation>
+    </message>
+    <message>
+        <source>m_Calendar day</source>
+        <translation>Kalendertag</translation>
+    </message>
+    <message>
+        <source>m_Capital letter</source>
+        <translation>Großbuchstabe</translation>
     </message>
     <message>
         <source>m_Channel</source>
@@ -308,6 +328,10 @@
         <translation>Detektor</translation>
     </message>
     <message>
+        <source>m_Dotprint</source>
+        <translation>Punktdruck</translation>
+    </message>
+    <message>
         <source>m_EAN 13</source>
         <translation>EAN-13</translation>
     </message>
@@ -334,6 +358,10 @@
     <message>
         <source>m_ECC 200</source>
         <translation>ECC 200</translation>
+    </message>
+    <message>
+        <source>m_Eliminate horizontal Lines</source>
+        <translation>Horizontale Linien entfernen</translation>
     </message>
     <message>
         <source>m_Enhanced</source>
@@ -366,6 +394,10 @@
     <message>
         <source>m_Fixed pattern damage</source>
         <translation>Beschädigung des festen Musters</translation>
+    </message>
+    <message>
+        <source>m_Font</source>
+        <translation>Zeichensatz</translation>
     </message>
     <message>
         <source>m_General</source>
@@ -404,6 +436,10 @@
         <translation>ISO/IEC 15416</translation>
     </message>
     <message>
+        <source>m_Imprinted</source>
+        <translation>Eingeprägt</translation>
+    </message>
+    <message>
         <source>m_Input</source>
         <translation>Eingabe</translation>
     </message>
@@ -434,6 +470,14 @@
     <message>
         <source>m_Max Codes</source>
         <translation>Maximale Anzahl Codes</translation>
+    </message>
+    <message>
+        <source>m_Max. number of lines</source>
+        <translation>Maximale Zeilenanzahl</translation>
+    </message>
+    <message>
+        <source>m_Max. string length</source>
+        <translation>Maximale Textlänge</translation>
     </message>
     <message>
         <source>m_MaxDiff. Orientation</source>
@@ -544,12 +588,20 @@
         <translation>Module</translation>
     </message>
     <message>
+        <source>m_Month</source>
+        <translation>Monat</translation>
+    </message>
+    <message>
         <source>m_Month 3 letter</source>
         <translation>Monat (3 Buchstaben)</translation>
     </message>
     <message>
         <source>m_Month number</source>
         <translation>Monat (Zahl)</translation>
+    </message>
+    <message>
+        <source>m_Month(Letters)</source>
+        <translation>Monat (Buchstaben)</translation>
     </message>
     <message>
         <source>m_Morphology</source>
@@ -572,12 +624,24 @@
         <translation>Keine Zeichen am Rand</translation>
     </message>
     <message>
+        <source>m_No of Alternative</source>
+        <translation>Anzahl Alternativen</translation>
+    </message>
+    <message>
+        <source>m_No of Corrections</source>
+        <translation>Anzahl Korrekturen</translation>
+    </message>
+    <message>
         <source>m_No-read string</source>
         <translation>Text bei Lesefehler</translation>
     </message>
     <message>
         <source>m_NumScanlines</source>
         <translation>Anzahl Scanlinien</translation>
+    </message>
+    <message>
+        <source>m_Number</source>
+        <translation>Anzahl</translation>
     </message>
     <message>
         <source>m_Numeric</source>
@@ -626,6 +690,10 @@
     <message>
         <source>m_Overall result</source>
         <translation>Gesamtergebnis</translation>
+    </message>
+    <message>
+        <source>m_Overlay character box</source>
+        <translation>Zeichenrahmen anzeigen</translation>
     </message>
     <message>
         <source>m_Overlay character size</source>
@@ -756,12 +824,24 @@
         <translation>Referenztext</translation>
     </message>
     <message>
+        <source>m_Reference string active</source>
+        <translation>Referenztext aktiv</translation>
+    </message>
+    <message>
         <source>m_Replacement Character</source>
         <translation>Ersatzzeichen</translation>
     </message>
     <message>
         <source>m_Reset</source>
         <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>m_Return interpunctuation</source>
+        <translation>Satzzeichen ausgeben</translation>
+    </message>
+    <message>
+        <source>m_Return seperators</source>
+        <translation>Trennzeichen ausgeben</translation>
     </message>
     <message>
         <source>m_Row</source>
@@ -852,6 +932,10 @@
         <translation>Textlänge</translation>
     </message>
     <message>
+        <source>m_Stroke width</source>
+        <translation>Strichbreite</translation>
+    </message>
+    <message>
         <source>m_Structure</source>
         <translation>Struktur</translation>
     </message>
@@ -884,6 +968,10 @@
         <translation>Neu einlernen</translation>
     </message>
     <message>
+        <source>m_Teach ref string</source>
+        <translation>Referenztext einlernen</translation>
+    </message>
+    <message>
         <source>m_Teach ref. string</source>
         <translation>Referenztext einlernen</translation>
     </message>
@@ -894,6 +982,10 @@
     <message>
         <source>m_Text orientation</source>
         <translation>Textausrichtung</translation>
+    </message>
+    <message>
+        <source>m_Textline structure</source>
+        <translation>Textzeilenstruktur</translation>
     </message>
     <message>
         <source>m_Threshold</source>
@@ -948,12 +1040,20 @@
         <translation>Ungenutzte Fehlerkorrektur</translation>
     </message>
     <message>
+        <source>m_Upper case only</source>
+        <translation>Nur Großbuchstaben</translation>
+    </message>
+    <message>
         <source>m_Variable</source>
         <translation>Variabel</translation>
     </message>
     <message>
         <source>m_Version</source>
         <translation>Version</translation>
+    </message>
+    <message>
+        <source>m_Weekday</source>
+        <translation>Wochentag</translation>
     </message>
     <message>
         <source>m_Width</source>
@@ -965,6 +1065,14 @@
     </message>
     <message>
         <source>m_Year 4 digits</source>
+        <translation>Jahr (4 Ziffern)</translation>
+    </message>
+    <message>
+        <source>m_Year(2 Digits)</source>
+        <translation>Jahr (2 Ziffern)</translation>
+    </message>
+    <message>
+        <source>m_Year(4 Digits)</source>
         <translation>Jahr (4 Ziffern)</translation>
     </message>
     <message>

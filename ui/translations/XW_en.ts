@@ -48,6 +48,10 @@
         <translation>Add expression</translation>
     </message>
     <message>
+        <source>m_Add fragments</source>
+        <translation>Add fragments</translation>
+    </message>
+    <message>
         <source>m_Additional requirements</source>
         <translation>Additional requirements</translation>
     </message>
@@ -62,6 +66,10 @@
     <message>
         <source>m_Any</source>
         <translation>Any</translation>
+    </message>
+    <message>
+        <source>m_Any character</source>
+        <translation>Any character</translation>
     </message>
     <message>
         <source>m_Area</source>
@@ -96,8 +104,20 @@
         <translation>Bars</translation>
     </message>
     <message>
+        <source>m_Baseline structure</source>
+        <translation>Baseline structure</translation>
+    </message>
+    <message>
         <source>m_Basic</source>
         <translation>Basic</translation>
+    </message>
+    <message>
+        <source>m_Calendar day</source>
+        <translation>Calendar day</translation>
+    </message>
+    <message>
+        <source>m_Capital letter</source>
+        <translation>Capital letter</translation>
     </message>
     <message>
         <source>m_Channel</source>
@@ -308,6 +328,10 @@
         <translation>Detector</translation>
     </message>
     <message>
+        <source>m_Dotprint</source>
+        <translation>Dot print</translation>
+    </message>
+    <message>
         <source>m_EAN 13</source>
         <translation>EAN-13</translation>
     </message>
@@ -334,6 +358,10 @@
     <message>
         <source>m_ECC 200</source>
         <translation>ECC 200</translation>
+    </message>
+    <message>
+        <source>m_Eliminate horizontal Lines</source>
+        <translation>Eliminate horizontal lines</translation>
     </message>
     <message>
         <source>m_Enhanced</source>
@@ -366,6 +394,10 @@
     <message>
         <source>m_Fixed pattern damage</source>
         <translation>Fixed pattern damage</translation>
+    </message>
+    <message>
+        <source>m_Font</source>
+        <translation>Font</translation>
     </message>
     <message>
         <source>m_General</source>
@@ -404,6 +436,10 @@
         <translation>ISO/IEC 15416</translation>
     </message>
     <message>
+        <source>m_Imprinted</source>
+        <translation>Imprinted</translation>
+    </message>
+    <message>
         <source>m_Input</source>
         <translation>Input</translation>
     </message>
@@ -434,6 +470,14 @@
     <message>
         <source>m_Max Codes</source>
         <translation>Maximum number of codes</translation>
+    </message>
+    <message>
+        <source>m_Max. number of lines</source>
+        <translation>Maximum number of lines</translation>
+    </message>
+    <message>
+        <source>m_Max. string length</source>
+        <translation>Maximum string length</translation>
     </message>
     <message>
         <source>m_MaxDiff. Orientation</source>
@@ -544,12 +588,20 @@
         <translation>Modules</translation>
     </message>
     <message>
+        <source>m_Month</source>
+        <translation>Month</translation>
+    </message>
+    <message>
         <source>m_Month 3 letter</source>
         <translation>Month (3 letters)</translation>
     </message>
     <message>
         <source>m_Month number</source>
         <translation>Month (number)</translation>
+    </message>
+    <message>
+        <source>m_Month(Letters)</source>
+        <translation>Month (letters)</translation>
     </message>
     <message>
         <source>m_Morphology</source>
@@ -572,12 +624,24 @@
         <translation>No characters touching the border</translation>
     </message>
     <message>
+        <source>m_No of Alternative</source>
+        <translation>Number of alternatives</translation>
+    </message>
+    <message>
+        <source>m_No of Corrections</source>
+        <translation>Number of corrections</translation>
+    </message>
+    <message>
         <source>m_No-read string</source>
         <translation>No-read string</translation>
     </message>
     <message>
         <source>m_NumScanlines</source>
         <translation>Number of scan lines</translation>
+    </message>
+    <message>
+        <source>m_Number</source>
+        <translation>Number</translation>
     </message>
     <message>
         <source>m_Numeric</source>
@@ -626,6 +690,10 @@
     <message>
         <source>m_Overall result</source>
         <translation>Overall result</translation>
+    </message>
+    <message>
+        <source>m_Overlay character box</source>
+        <translation>Show character box</translation>
     </message>
     <message>
         <source>m_Overlay character size</source>
@@ -756,12 +824,24 @@
         <translation>Reference string</translation>
     </message>
     <message>
+        <source>m_Reference string active</source>
+        <translation>Reference string active</translation>
+    </message>
+    <message>
         <source>m_Replacement Character</source>
         <translation>Replacement character</translation>
     </message>
     <message>
         <source>m_Reset</source>
         <translation>Reset</translation>
+    </message>
+    <message>
+        <source>m_Return interpunctuation</source>
+        <translation>Return punctuation</translation>
+    </message>
+    <message>
+        <source>m_Return seperators</source>
+        <translation>Return separators</translation>
     </message>
     <message>
         <source>m_Row</source>
@@ -852,6 +932,10 @@
         <translation>String length</translation>
     </message>
     <message>
+        <source>m_Stroke width</source>
+        <translation>Stroke width</translation>
+    </message>
+    <message>
         <source>m_Structure</source>
         <translation>Structure</translation>
     </message>
@@ -884,6 +968,10 @@
         <translation>Teach from scratch</translation>
     </message>
     <message>
+        <source>m_Teach ref string</source>
+        <translation>Teach reference string</translation>
+    </message>
+    <message>
         <source>m_Teach ref. string</source>
         <translation>Teach reference string</translation>
     </message>
@@ -894,6 +982,10 @@
     <message>
         <source>m_Text orientation</source>
         <translation>Text orientation</translation>
+    </message>
+    <message>
+        <source>m_Textline structure</source>
+        <translation>Text line structure</translation>
     </message>
     <message>
         <source>m_Threshold</source>
@@ -948,12 +1040,20 @@
         <translation>Unused error correction</translation>
     </message>
     <message>
+        <source>m_Upper case only</source>
+        <translation>Upper case only</translation>
+    </message>
+    <message>
         <source>m_Variable</source>
         <translation>Variable</translation>
     </message>
     <message>
         <source>m_Version</source>
         <translation>Version</translation>
+    </message>
+    <message>
+        <source>m_Weekday</source>
+        <translation>Weekday</translation>
     </message>
     <message>
         <source>m_Width</source>
@@ -965,6 +1065,14 @@
     </message>
     <message>
         <source>m_Year 4 digits</source>
+        <translation>Year (4 digits)</translation>
+    </message>
+    <message>
+        <source>m_Year(2 Digits)</source>
+        <translation>Year (2 digits)</translation>
+    </message>
+    <message>
+        <source>m_Year(4 Digits)</source>
         <translation>Year (4 digits)</translation>
     </message>
     <message>

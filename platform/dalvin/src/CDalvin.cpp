@@ -446,7 +446,7 @@ void CDalvin::onExecutionCompleted(int number, bool pass)
     if (m_pMainWindow) {
         CJob* job = activeJob();
         CDetectorInfo* info = job ? job->detectorInfoAt(number - 1) : nullptr;
-        if (info && info->detector())
+        if (info && (info->detector() || info->alignmentDetector()))
             m_pMainWindow->showResultSummary(info->name(), pass);
         m_pMainWindow->imageWindow()->imageWidget()->update();
     }

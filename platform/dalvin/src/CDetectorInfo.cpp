@@ -1,5 +1,7 @@
 #include "CDetectorInfo.h"
 
+#include <Alignment.h>
+
 #include "CDalvin.h"
 #include "CDetectorResultInfo.h"
 #include "CDetectorResultInfoGroup.h"
@@ -142,8 +144,9 @@ void CDetectorInfo::updateResultInfo(const QMap<unsigned short, bool>& visibilit
 void CDetectorInfo::updateContextResultAndStatics()
 {
     CDetector* d = detector();
+    CAlignment* a = d ? nullptr : alignmentDetector();
     ++m_nRuns;
-    m_bLastPass = d ? d->m_bPass : false;
+    m_bLastPass = d ? d->m_bPass : a ? a->m_bPass : false;
     if (m_bLastPass) ++m_nPasses;
 }
 

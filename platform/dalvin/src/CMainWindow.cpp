@@ -355,8 +355,10 @@ void CMainWindow::showResultSummary(const QString& name, bool pass)
     if (!job) return;
     for (int i = 0; i < job->detectorCount() && i < m_pDetectorList->count(); ++i) {
         CDetectorInfo* info = job->detectorInfoAt(i);
-        if (info->runCount() > 0 || info->detector())
-            m_pDetectorList->item(i)->setForeground(info->detector() && info->detector()->m_bPass ? QColor(0, 130, 0) : QColor(200, 0, 0));
+        if (info->runCount() > 0 || info->detector()) {
+            const bool ok = info->detector() ? info->detector()->m_bPass : info->lastPass();
+            m_pDetectorList->item(i)->setForeground(ok ? QColor(0, 130, 0) : QColor(200, 0, 0));
+        }
     }
     if (CDetectorUI* entry = CDalvin::getInstance()->currentToolEntry())
         if (auto* r = dynamic_cast<CResultUI*>(entry->resultWidget())) r->updateResultData(job->getCurrentDetector());

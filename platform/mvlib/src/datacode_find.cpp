@@ -278,7 +278,12 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
             h[cx] = b;
         }
     }
-    const int thr = std::max(8, contrastMin / 2);
+    // Noise raises the range of every cell: the threshold stays above the typical cell's.
+    std::vector<std::uint8_t> range(lo.size());
+    for (std::size_t i = 0; i < lo.size(); ++i)
+        range[i] = static_cast<std::uint8_t>(hi[i] - lo[i]);
+    std::nth_element(range.begin(), range.begin() + static_cast<std::ptrdiff_t>(range.size() / 2), range.end());
+    const int thr = std::max({8, contrastMin / 2, 2 * static_cast<int>(range[range.size() / 2])});
     std::vector<std::uint8_t> active(lo.size(), 0), grown(lo.size(), 0);
     for (std::size_t i = 0; i < lo.size(); ++i)
         active[i] = hi[i] - lo[i] >= thr;

@@ -123,6 +123,15 @@ Box boxOf(const Region& r)
     return b;
 }
 
+// A fragment that no character took in.
+bool isFree(const Region& piece, const std::vector<Region>& chars)
+{
+    for (const Region& c : chars)
+        if (piece.intersect(c).area() > 0)
+            return false;
+    return true;
+}
+
 // Text lines: regions whose rows overlap belong together; lines top to bottom,
 // regions left to right.
 std::vector<std::vector<std::size_t>> textLines(const std::vector<Region>& regions)
@@ -208,156 +217,6 @@ HandleTable<TextResult>& textResults()
     return t;
 }
 
-// --- classifiers --------------------------------------------------------------------------------
-
-constexpr int kGlyphCols = 8;
-constexpr int kGlyphRows = 12;
-constexpr int kFeatures = kGlyphCols * kGlyphRows + 1;
-
-struct Classifier {
-    int kind = 2; // 1 mlp, 2 knn
-    std::vector<std::string> classes;
-    std::vector<int> labels;
-    std::vector<std::vector<float>> samples;
-};
-
-HandleTable<Classifier>& classifiers()
-{
-    static HandleTable<Classifier> t;
-    return t;
-}
-
-// The glyph of a character region over the first image: bounding box resampled to
-// 8 x 12, stretched to 0..1, pixels outside the region read as background; plus
-// the aspect ratio.
-bool glyphFeatures(const Region& reg, const Element& img, std::vector<float>* out)
-{
-    int r0, c0, r1, c1;
-    if (!reg.bbox(&r0, &c0, &r1, &c1))
-        return false;
-    cv::Mat box(r1 - r0 + 1, c1 - c0 + 1, CV_32F, cv::Scalar(-1));
-    float lo = 255, hi = 0;
-    for (const Run& run : reg.runs) {
-        if (run.row < 0 || run.row >= img.height)
-            continue;
-        for (int c = std::max(run.cb, 0); c <= std::min(run.ce, img.width - 1); ++c) {
-            const float v = img.data[static_cast<std::size_t>(run.row) * img.width + c];
-            box.at<float>(run.row - r0, c - c0) = v;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-    // Around the character the ground: the brightest value (dark characters).
-    for (int y = 0; y < box.rows; ++y)
-        for (int x = 0; x < box.cols; ++x)
-            if (box.at<float>(y, x) < 0)
-                box.at<float>(y, x) = hi;
-    const float range = std::max(hi - lo, 1.0f);
-    box = (box - lo) / range;
-    cv::Mat small;
-    cv::resize(box, small, cv::Size(kGlyphCols, kGlyphRows), 0, 0, cv::INTER_AREA);
-    out->assign(small.begin<float>(), small.end<float>());
-    out->push_back(0.5f * std::log(static_cast<float>(box.cols) / static_cast<float>(box.rows)));
-    return true;
-}
-
-float distance(const std::vector<float>& a, const std::vector<float>& b)
-{
-    float s = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        s += (a[i] - b[i]) * (a[i] - b[i]);
-    return std::sqrt(s);
-}
-
-// Nearest distance per class.
-std::vector<float> classDistances(const Classifier& c, const std::vector<float>& f)
-{
-    std::vector<float> d(c.classes.size(), std::numeric_limits<float>::infinity());
-    for (std::size_t i = 0; i < c.samples.size(); ++i) {
-        const int l = c.labels[i];
-        d[static_cast<std::size_t>(l)] = std::min(d[static_cast<std::size_t>(l)], distance(c.samples[i], f));
-    }
-    return d;
-}
-
-Herror readClassifier(const Tuple& fileName, int kind, Tuple* handle)
-{
-    if (!handle)
-        return H_ERR_NULL_OUT;
-    if (fileName.Length() != 1 || fileName.type(0) != TupleValue::String)
-        return H_ERR_WPT;
-    std::ifstream in(fileName.S(0), std::ios::binary);
-    if (!in)
-        return H_ERR_FILE;
-    auto readInt = [&in](std::int32_t* v) {
-        unsigned char b[4];
-        if (!in.read(reinterpret_cast<char*>(b), 4))
-            return false;
-        *v = static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
-        return true;
-    };
-    char magic[4];
-    std::int32_t version = 0, fileKind = 0, count = 0;
-    if (!in.read(magic, 4) || std::memcmp(magic, "ZOCR", 4) != 0 || !readInt(&version) || version != 1 ||
-        !readInt(&fileKind) || fileKind != kind || !readInt(&count) || count <= 0 || count > 1024)
-        return H_ERR_FILE_FORMAT;
-    auto c = std::make_shared<Classifier>();
-    c->kind = kind;
-    for (int i = 0; i < count; ++i) {
-        std::int32_t len = 0;
-        if (!readInt(&len) || len <= 0 || len > 64)
-            return H_ERR_FILE_FORMAT;
-        std::string name(static_cast<std::size_t>(len), '\0');
-        if (!in.read(&name[0], len))
-            return H_ERR_FILE_FORMAT;
-        c->classes.push_back(name);
-    }
-    std::int32_t features = 0, samples = 0;
-    if (!readInt(&features) || features != kFeatures || !readInt(&samples) || samples <= 0 || samples > 1000000)
-        return H_ERR_FILE_FORMAT;
-    for (int s = 0; s < samples; ++s) {
-        std::int32_t label = 0;
-        if (!readInt(&label) || label < 0 || label >= count)
-            return H_ERR_FILE_FORMAT;
-        std::vector<float> f(static_cast<std::size_t>(features));
-        for (float& v : f) {
-            std::int32_t bits = 0;
-            if (!readInt(&bits))
-                return H_ERR_FILE_FORMAT;
-            std::memcpy(&v, &bits, 4);
-            if (!std::isfinite(v))
-                return H_ERR_FILE_FORMAT;
-        }
-        c->labels.push_back(label);
-        c->samples.push_back(std::move(f));
-    }
-    *handle = Tuple(classifiers().add(c));
-    return H_MSG_TRUE;
-}
-
-Herror classNames(const Tuple& handle, int kind, Tuple* characters)
-{
-    auto c = classifiers().get(handle);
-    if (!c || c->kind != kind)
-        return H_ERR_HANDLE;
-    if (characters) {
-        Tuple out;
-        for (const std::string& s : c->classes)
-            out.append(TupleValue(s));
-        *characters = out;
-    }
-    return H_MSG_TRUE;
-}
-
-Herror clearClassifier(const Tuple& handle, int kind)
-{
-    auto c = classifiers().get(handle);
-    if (!c || c->kind != kind)
-        return H_ERR_HANDLE;
-    classifiers().remove(handle);
-    return H_MSG_TRUE;
-}
-
 const Element* imageOf(const Object& o)
 {
     if (o.empty() || !o.elements().front() || o.elements().front()->kind != Element::Image)
@@ -365,11 +224,6 @@ const Element* imageOf(const Object& o)
     return o.elements().front().get();
 }
 
-bool matches(const std::string& text, const std::string& expression)
-{
-    Tuple n;
-    return tuple_regexp_test(Tuple(text), Tuple(expression), &n) == H_MSG_TRUE && n.I(0) > 0;
-}
 
 } // namespace
 
@@ -913,6 +767,9 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
     const bool dark = p.at("polarity").S() == "dark_on_light";
     const bool fragments = p.at("add_fragments").S() == "true";
     const bool noBars = p.at("eliminate_horizontal_lines").S() == "true";
+    const bool dotPrint = p.at("is_dotprint").S() == "true";
+    const bool punctuation = p.at("return_interpunctations").S() == "true";
+    const bool separators = p.at("return_separators").S() == "true";
     const long long maxLines = p.at("max_line_num").I();
     // Threshold of the domain by its two grey classes.
     std::vector<std::uint8_t> values;
@@ -940,9 +797,21 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
             }
         }
         Object parts;
-        connection(regionsObject({ink}), &parts);
         std::vector<Region> comps, chars, small;
-        regionsOf(parts, &comps);
+        if (dotPrint && !ink.runs.empty()) {
+            // Dots of one character join: components of the ink closed over the dot gaps.
+            const int gap = std::max(3, static_cast<int>(std::lround(charH / 7.0)) | 1);
+            const Region joined = closeWith(ink, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gap, gap)),
+                                            cv::Point(-1, -1));
+            connection(regionsObject({joined}), &parts);
+            std::vector<Region> blobs;
+            regionsOf(parts, &blobs);
+            for (const Region& b : blobs)
+                comps.push_back(b.intersect(ink));
+        } else {
+            connection(regionsObject({ink}), &parts);
+            regionsOf(parts, &comps);
+        }
         for (const Region& r : comps) {
             const Box b = boxOf(r);
             if (b.height() >= 0.3 * charH && b.height() <= 2.5 * charH && b.width() <= 3.0 * charW)
@@ -964,6 +833,30 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
                         break;
                     }
                 }
+            }
+        }
+        // What joined no character may be a character of its own: a separator
+        // (wider than high: "-") or punctuation (dots: ".", ",", ":"); dots of one
+        // column form one character.
+        if (punctuation || separators) {
+            std::vector<bool> used(small.size(), false);
+            for (std::size_t i = 0; i < small.size(); ++i) {
+                if (used[i] || !isFree(small[i], chars))
+                    continue;
+                Region piece = small[i];
+                used[i] = true;
+                for (std::size_t j = i + 1; j < small.size(); ++j) {
+                    const Box a = boxOf(piece), b = boxOf(small[j]);
+                    if (!used[j] && b.c0 <= a.c1 && b.c1 >= a.c0 && isFree(small[j], chars)) {
+                        piece.runs.insert(piece.runs.end(), small[j].runs.begin(), small[j].runs.end());
+                        piece.normalise();
+                        used[j] = true;
+                    }
+                }
+                const Box b = boxOf(piece);
+                const bool bar = b.width() > 1.5 * b.height();
+                if ((bar && separators) || (!bar && punctuation && b.height() >= stroke * 0.6))
+                    chars.push_back(piece);
             }
         }
         std::vector<std::vector<std::size_t>> lines = textLines(chars);
@@ -1003,225 +896,6 @@ Herror get_text_object(Object* characters, const Tuple& textResult, const Tuple&
 Herror clear_text_result(const Tuple& textResult)
 {
     return textResults().remove(textResult) ? H_MSG_TRUE : H_ERR_HANDLE;
-}
-
-// --- classifiers ----------------------------------------------------------------------------------------
-
-Herror read_ocr_class_mlp(const Tuple& fileName, Tuple* ocrHandle) { return readClassifier(fileName, 1, ocrHandle); }
-Herror read_ocr_class_knn(const Tuple& fileName, Tuple* ocrHandle) { return readClassifier(fileName, 2, ocrHandle); }
-Herror get_params_ocr_class_mlp(const Tuple& ocrHandle, Tuple* characters) { return classNames(ocrHandle, 1, characters); }
-Herror get_params_ocr_class_knn(const Tuple& ocrHandle, Tuple* characters) { return classNames(ocrHandle, 2, characters); }
-Herror clear_ocr_class_mlp(const Tuple& ocrHandle) { return clearClassifier(ocrHandle, 1); }
-Herror clear_ocr_class_knn(const Tuple& ocrHandle) { return clearClassifier(ocrHandle, 2); }
-
-Herror do_ocr_word_mlp(const Object& character, const Object& image, const Tuple& ocrHandle,
-                       const Tuple& expression, const Tuple& numAlternatives, const Tuple& numCorrections,
-                       Tuple* classes, Tuple* confidence, Tuple* word, Tuple* score)
-{
-    auto c = classifiers().get(ocrHandle);
-    if (!c || c->kind != 1)
-        return H_ERR_HANDLE;
-    const Element* img = imageOf(image);
-    if (!img)
-        return H_ERR_WRONG_OBJ;
-    if (expression.Length() != 1 || !oneNumber(numAlternatives) || !oneNumber(numCorrections))
-        return H_ERR_WPC;
-    std::vector<Region> chars;
-    if (!regionsOf(character, &chars))
-        return H_ERR_WRONG_OBJ;
-    const int alternatives = static_cast<int>(std::clamp<long long>(numAlternatives.I(0), 1, 16));
-    const int corrections = static_cast<int>(std::clamp<long long>(numCorrections.I(0), 0, 4));
-    // Per character its classes by distance.
-    std::vector<std::vector<std::pair<float, int>>> ranked;
-    std::string best;
-    Tuple cls, conf;
-    for (const Region& r : chars) {
-        std::vector<float> f;
-        if (!glyphFeatures(r, *img, &f))
-            f.assign(kFeatures, 1.0f);
-        const std::vector<float> d = classDistances(*c, f);
-        std::vector<std::pair<float, int>> order;
-        for (std::size_t k = 0; k < d.size(); ++k)
-            order.emplace_back(d[k], static_cast<int>(k));
-        std::sort(order.begin(), order.end());
-        if (order.size() > static_cast<std::size_t>(alternatives))
-            order.resize(static_cast<std::size_t>(alternatives));
-        ranked.push_back(order);
-        const float d1 = order[0].first;
-        const float d2 = order.size() > 1 ? order[1].first : std::numeric_limits<float>::infinity();
-        const double cf = d2 > 0 && std::isfinite(d2) ? std::clamp(1.0 - d1 / d2, 0.0, 1.0) : 1.0;
-        const std::string& name = c->classes[static_cast<std::size_t>(order[0].second)];
-        best += name.empty() ? std::string("?") : name.substr(0, 1);
-        cls.append(TupleValue(name));
-        conf.append(TupleValue(cf));
-    }
-    const std::string expr = expression.S(0);
-    std::string result = best;
-    double sc = 0.0;
-    if (expr == ".*" || matches(best, expr)) {
-        sc = 1.0;
-    } else if (!best.empty()) {
-        // Replace up to `corrections` characters by their alternatives (bounded search).
-        std::string trial = best;
-        int budget = 20000;
-        int used = -1;
-        std::function<bool(std::size_t, int)> search = [&](std::size_t from, int left) -> bool {
-            if (--budget < 0)
-                return false;
-            if (matches(trial, expr)) {
-                used = corrections - left;
-                return true;
-            }
-            if (left == 0)
-                return false;
-            for (std::size_t i = from; i < trial.size(); ++i) {
-                const char keep = trial[i];
-                for (std::size_t a = 1; a < ranked[i].size(); ++a) {
-                    const std::string& n = c->classes[static_cast<std::size_t>(ranked[i][a].second)];
-                    trial[i] = n.empty() ? '?' : n[0];
-                    if (search(i + 1, left - 1))
-                        return true;
-                }
-                trial[i] = keep;
-            }
-            return false;
-        };
-        for (int k = 1; k <= corrections && used < 0; ++k) {
-            trial = best;
-            if (search(0, k))
-                break;
-        }
-        if (used >= 0) {
-            result = trial;
-            sc = 1.0 - static_cast<double>(used) / static_cast<double>(best.size());
-        }
-    }
-    if (classes) *classes = cls;
-    if (confidence) *confidence = conf;
-    if (word) *word = Tuple(result);
-    if (score) *score = Tuple(sc);
-    return H_MSG_TRUE;
-}
-
-Herror do_ocr_single_class_knn(const Object& character, const Object& image, const Tuple& ocrHandle,
-                               const Tuple& numClasses, const Tuple& numNeighbors, Tuple* classes, Tuple* confidence)
-{
-    auto c = classifiers().get(ocrHandle);
-    if (!c || c->kind != 2)
-        return H_ERR_HANDLE;
-    const Element* img = imageOf(image);
-    if (!img)
-        return H_ERR_WRONG_OBJ;
-    if (!oneNumber(numClasses) || !oneNumber(numNeighbors) || numClasses.I(0) < 1 || numNeighbors.I(0) < 1)
-        return H_ERR_WPV;
-    std::vector<Region> chars;
-    if (!regionsOf(character, &chars) || chars.size() != 1)
-        return H_ERR_WRONG_OBJ;
-    std::vector<float> f;
-    if (!glyphFeatures(chars[0], *img, &f))
-        return H_ERR_EMPTY_OBJ;
-    std::vector<std::pair<float, int>> nearest;
-    for (std::size_t i = 0; i < c->samples.size(); ++i)
-        nearest.emplace_back(distance(c->samples[i], f), c->labels[i]);
-    const std::size_t k = std::min<std::size_t>(nearest.size(), static_cast<std::size_t>(numNeighbors.I(0)));
-    std::partial_sort(nearest.begin(), nearest.begin() + static_cast<long>(k), nearest.end());
-    std::map<int, double> weight;
-    double total = 0;
-    for (std::size_t i = 0; i < k; ++i) {
-        const double w = 1.0 / (nearest[i].first + 1e-3);
-        if (!weight.count(nearest[i].second) || weight[nearest[i].second] < w)
-            weight[nearest[i].second] = w;
-    }
-    for (const auto& kv : weight)
-        total += kv.second;
-    std::vector<std::pair<double, int>> ranked;
-    for (const auto& kv : weight)
-        ranked.emplace_back(kv.second / total, kv.first);
-    std::sort(ranked.rbegin(), ranked.rend());
-    if (ranked.size() > static_cast<std::size_t>(numClasses.I(0)))
-        ranked.resize(static_cast<std::size_t>(numClasses.I(0)));
-    Tuple cls, conf;
-    for (const auto& r : ranked) {
-        cls.append(TupleValue(c->classes[static_cast<std::size_t>(r.second)]));
-        conf.append(TupleValue(r.first));
-    }
-    if (classes) *classes = cls;
-    if (confidence) *confidence = conf;
-    return H_MSG_TRUE;
-}
-
-Herror create_ocr_class(const Tuple& kind, Tuple* ocrHandle)
-{
-    if (!ocrHandle)
-        return H_ERR_NULL_OUT;
-    if (kind.Length() != 1 || (kind.S(0) != "mlp" && kind.S(0) != "knn"))
-        return H_ERR_WPV;
-    auto c = std::make_shared<Classifier>();
-    c->kind = kind.S(0) == "mlp" ? 1 : 2;
-    *ocrHandle = Tuple(classifiers().add(c));
-    return H_MSG_TRUE;
-}
-
-Herror append_ocr_sample(const Object& character, const Object& image, const Tuple& ocrHandle,
-                         const Tuple& className)
-{
-    auto c = classifiers().get(ocrHandle);
-    if (!c)
-        return H_ERR_HANDLE;
-    const Element* img = imageOf(image);
-    std::vector<Region> chars;
-    if (!img || !regionsOf(character, &chars) || chars.size() != 1)
-        return H_ERR_WRONG_OBJ;
-    if (className.Length() != 1 || className.type(0) != TupleValue::String || className.S(0).empty() ||
-        className.S(0).size() > 64)
-        return H_ERR_WPV;
-    std::vector<float> f;
-    if (!glyphFeatures(chars[0], *img, &f))
-        return H_ERR_EMPTY_OBJ;
-    std::lock_guard<std::mutex> lock(classifiers().mutex());
-    auto it = std::find(c->classes.begin(), c->classes.end(), className.S(0));
-    int label = static_cast<int>(it - c->classes.begin());
-    if (it == c->classes.end())
-        c->classes.push_back(className.S(0));
-    c->labels.push_back(label);
-    c->samples.push_back(std::move(f));
-    return H_MSG_TRUE;
-}
-
-Herror write_ocr_class(const Tuple& ocrHandle, const Tuple& fileName)
-{
-    auto c = classifiers().get(ocrHandle);
-    if (!c)
-        return H_ERR_HANDLE;
-    if (fileName.Length() != 1 || fileName.type(0) != TupleValue::String)
-        return H_ERR_WPT;
-    std::ofstream out(fileName.S(0), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return H_ERR_FILE;
-    auto writeInt = [&out](std::int32_t v) {
-        const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-        out.write(reinterpret_cast<const char*>(b), 4);
-    };
-    out.write("ZOCR", 4);
-    writeInt(1);
-    writeInt(c->kind);
-    writeInt(static_cast<std::int32_t>(c->classes.size()));
-    for (const std::string& s : c->classes) {
-        writeInt(static_cast<std::int32_t>(s.size()));
-        out.write(s.data(), static_cast<std::streamsize>(s.size()));
-    }
-    writeInt(kFeatures);
-    writeInt(static_cast<std::int32_t>(c->samples.size()));
-    for (std::size_t i = 0; i < c->samples.size(); ++i) {
-        writeInt(c->labels[i]);
-        for (float v : c->samples[i]) {
-            std::int32_t bits;
-            std::memcpy(&bits, &v, 4);
-            writeInt(bits);
-        }
-    }
-    return out ? H_MSG_TRUE : H_ERR_FILE;
 }
 
 } // namespace mv

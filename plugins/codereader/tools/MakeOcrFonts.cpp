@@ -1,57 +1,459 @@
-// Writes the OCR font files of the code reader: glyphs of free fonts rendered
-// at several sizes and weights, each segmented and stored as a classifier
-// sample through the machine-vision library, so that training and reading
-// normalise glyphs the same way.
+// Builds the code reader's standard OCR font files: glyphs rendered from the
+// free fonts of the distribution (OCR-A, OCR-B, DejaVu, Liberation, FreeFont),
+// dot-print glyphs as dot matrices, MICR and SEMI glyphs drawn on their unit
+// grids, handwriting-like digits from jittered stroke paths; each with
+// augmentation (stroke width, slant, rotation, blur, noise, contrast, uneven
+// light), segmented and measured by the machine-vision library exactly as a
+// read does. A multilayer perceptron (OpenCV ANN_MLP) is trained per ".omc"
+// file and a sample set kept per ".okc" file, both with a "no character" class
+// (code modules, blobs, bars, specks) and a softmax temperature calibrated on
+// held-out glyphs. Deterministic: a fixed seed per file.
 //
-//   XWMakeOcrFonts <output folder>
+//   XWMakeOcrFonts <output folder> [file name ...]
+
+#include "OcrGlyphs.h"
 
 #include <mvlib/mvlib.h>
 
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTransform>
 
+#include <opencv2/imgproc.hpp>
+#include <opencv2/ml.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
 
-struct FontFile {
-    const char* name;
-    const char* kind;
+constexpr const char* kGeneratorVersion = "XWMakeOcrFonts 2";
+
+struct FontSpec {
+    const char* file;
     const char* family;
-    const char* characters;
+    std::string charset;
 };
 
-const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
-
-// One glyph drawn dark on light; its ink (all components) becomes one sample.
-bool addGlyph(const mv::Tuple& classifier, const QFont& font, QChar c)
+std::vector<FontSpec> standardFonts()
 {
-    QImage image(96, 96, QImage::Format_Grayscale8);
-    image.fill(235);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(font);
-        p.setPen(QColor(25, 25, 25));
-        p.drawText(QRect(0, 0, 96, 96), Qt::AlignCenter, QString(c));
+    const std::string d = kDigits, u = kUpper, l = kLower, p = kPunct, np = kNumPunct;
+    const std::string full = d + u + l + p, upperPlus = d + u + p;
+    return {
+        {"Document.omc", "Document", full},
+        {"Document_A-Z+.omc", "Document", upperPlus},
+        {"Document_0-9.omc", "Document", d},
+        {"Document_0-9A-Z.omc", "Document", d + u},
+        {"DotPrint.omc", "DotPrint", full},
+        {"DotPrint_A-Z+.omc", "DotPrint", upperPlus},
+        {"DotPrint_0-9.omc", "DotPrint", d},
+        {"DotPrint_0-9+.omc", "DotPrint", d + np},
+        {"DotPrint_0-9A-Z.omc", "DotPrint", d + u},
+        {"HandWritten_0-9.omc", "HandWritten", d},
+        {"Industrial.omc", "Industrial", full},
+        {"Industrial_A-Z+.omc", "Industrial", upperPlus},
+        {"Industrial_0-9.omc", "Industrial", d},
+        {"Industrial_0-9+.omc", "Industrial", d + np},
+        {"Industrial_0-9A-Z.omc", "Industrial", d + u},
+        {"MICR.omc", "MICR", d + "ABCD"},
+        {"OCRA.omc", "OCRA", full},
+        {"OCRA-A-Z+.omc", "OCRA", upperPlus},
+        {"OCRA_0-9.omc", "OCRA", d},
+        {"OCRA_0-9A-Z.omc", "OCRA", d + u},
+        {"OCRB.omc", "OCRB", full},
+        {"OCRB_A-Z+.omc", "OCRB", upperPlus},
+        {"OCRB_0-9.omc", "OCRB", d},
+        {"OCRB_0-9A-Z.omc", "OCRB", d + u},
+        {"OCRB_passport.omc", "OCRB", d + u + "<"},
+        {"Pharma.omc", "Pharma", full},
+        {"Pharma_0-9.omc", "Pharma", d},
+        {"Pharma_0-9A-Z.omc", "Pharma", d + u},
+        {"SEMI.omc", "SEMI", d + u + "-."},
+        // The default of the customer's font: a k-NN sample set.
+        {"Ocr_Varnholt.okc", "Industrial", d + u},
+    };
+}
+
+// "No character" shapes: code modules, filled blocks and blobs, specks.
+Mask nonCharacterMask(int capHeight, bool specks, std::mt19937& rng)
+{
+    const int size = capHeight * 4;
+    Mask m;
+    m.coverage = cv::Mat(size, size, CV_8U, cv::Scalar(0));
+    m.capTop = size * 0.6 - capHeight;
+    m.baseLine = size * 0.6;
+    std::uniform_real_distribution<double> u(0, 1);
+    const int kinds = specks ? 4 : 3;
+    const int kind = std::uniform_int_distribution<int>(0, kinds - 1)(rng);
+    const cv::Point2d centre(size / 2.0, m.baseLine - capHeight / 2.0);
+    if (kind == 0) {
+        // A patch of a two-dimensional code: random modules, some of the L border.
+        const int n = std::uniform_int_distribution<int>(3, 7)(rng);
+        const double module = capHeight * (0.8 + 0.9 * u(rng)) / n;
+        const double x0 = centre.x - n * module / 2, y0 = centre.y - n * module / 2;
+        for (int r = 0; r < n; ++r)
+            for (int k = 0; k < n; ++k) {
+                const bool border = (k == 0 || r == n - 1) && u(rng) < 0.7;
+                if (border || u(rng) < 0.5)
+                    cv::rectangle(m.coverage, cv::Point2d(x0 + k * module, y0 + r * module),
+                                  cv::Point2d(x0 + (k + 1) * module - 1, y0 + (r + 1) * module - 1), cv::Scalar(255),
+                                  cv::FILLED);
+            }
+    } else if (kind == 1) {
+        // A filled block about the character's size.
+        const double w = capHeight * (0.5 + 0.9 * u(rng)), h = capHeight * (0.6 + 0.8 * u(rng));
+        cv::rectangle(m.coverage, cv::Point2d(centre.x - w / 2, centre.y - h / 2), cv::Point2d(centre.x + w / 2, centre.y + h / 2),
+                      cv::Scalar(255), cv::FILLED);
+    } else if (kind == 2) {
+        // A blob.
+        std::vector<cv::Point> pts;
+        const int n = 9;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, r = capHeight * (0.3 + 0.3 * u(rng));
+            pts.emplace_back(static_cast<int>(centre.x + r * std::cos(a)), static_cast<int>(centre.y + r * std::sin(a)));
+        }
+        cv::fillPoly(m.coverage, std::vector<std::vector<cv::Point>>{pts}, cv::Scalar(255), cv::LINE_AA);
+    } else {
+        // A speck somewhere on the line.
+        const double r = capHeight * (0.05 + 0.12 * u(rng));
+        cv::circle(m.coverage, cv::Point2d(centre.x, centre.y + capHeight * (u(rng) - 0.5)), std::max(1, static_cast<int>(r)),
+                   cv::Scalar(255), cv::FILLED, cv::LINE_AA);
     }
-    std::vector<unsigned char> plane(96 * 96);
-    for (int y = 0; y < 96; ++y)
-        std::copy(image.constScanLine(y), image.constScanLine(y) + 96, plane.begin() + y * 96);
-    mv::Object img, ink;
-    if (mv::gen_image1(&img, "byte", 96, 96, plane.data()) != mv::H_MSG_TRUE)
+    return m;
+}
+
+// --- augmentation and measuring ---------------------------------------------------------------------
+
+struct Sample {
+    std::vector<float> features;
+    int label = 0;
+};
+
+// Degrades the mask into a grey image (dark ink), segments it as a read does
+// (automatic threshold, all ink of the glyph's neighbourhood) and measures it.
+bool measure(Mask m, std::mt19937& rng, bool lineContext, std::vector<float>* features)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    cv::Mat& cov = m.coverage;
+    // Stroke width.
+    const double sw = u(rng);
+    const int k = std::max(1, static_cast<int>(std::lround(cov.rows / 4.0 * 0.06)));
+    if (sw < 0.2)
+        cv::erode(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
+    else if (sw > 0.75)
+        cv::dilate(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
+    if (cv::countNonZero(cov > 128) == 0)
         return false;
-    if (mv::threshold(img, &ink, 0, 128) != mv::H_MSG_TRUE)
+    // Slant and slight rotation about the line's centre.
+    const double slant = (u(rng) - 0.5) * 0.4, angle = (u(rng) - 0.5) * 6.0 * M_PI / 180;
+    const cv::Point2d c(cov.cols / 2.0, (m.capTop + m.baseLine) / 2);
+    cv::Matx23d a(std::cos(angle), -std::sin(angle) - slant, 0, std::sin(angle), std::cos(angle), 0);
+    a(0, 2) = c.x - a(0, 0) * c.x - a(0, 1) * c.y;
+    a(1, 2) = c.y - a(1, 0) * c.x - a(1, 1) * c.y;
+    cv::warpAffine(cov, cov, cv::Mat(a), cov.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    // Blur.
+    const double blur = u(rng) * 1.3;
+    if (blur > 0.3)
+        cv::GaussianBlur(cov, cov, cv::Size(0, 0), blur);
+    // Contrast, uneven light, noise.
+    const double ground = 140 + 110 * u(rng);
+    const double ink = std::max(0.0, ground - 45 - (ground - 45) * u(rng));
+    const double gx = (u(rng) - 0.5) * 40 / cov.cols, gy = (u(rng) - 0.5) * 40 / cov.rows;
+    const double noise = u(rng) * 9;
+    std::normal_distribution<double> n01(0, 1);
+    cv::Mat grey(cov.size(), CV_8U);
+    for (int y = 0; y < cov.rows; ++y) {
+        const unsigned char* cp = cov.ptr<unsigned char>(y);
+        unsigned char* gp = grey.ptr<unsigned char>(y);
+        for (int x = 0; x < cov.cols; ++x) {
+            const double light = (x - cov.cols / 2.0) * gx + (y - cov.rows / 2.0) * gy;
+            const double v = ground + light - (ground - ink) * cp[x] / 255.0 + noise * n01(rng);
+            gp[x] = cv::saturate_cast<unsigned char>(v);
+        }
+    }
+    // The glyph's neighbourhood and its automatic threshold.
+    cv::Mat nz;
+    cv::findNonZero(cov > 60, nz);
+    if (nz.empty())
         return false;
-    return mv::append_ocr_sample(ink, img, classifier, QString(c).toLatin1().constData()) == mv::H_MSG_TRUE;
+    cv::Rect box = cv::boundingRect(nz);
+    const int pad = std::max(2, box.height / 6);
+    box = cv::Rect(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad) & cv::Rect(0, 0, cov.cols, cov.rows);
+    cv::Mat local = grey(box).clone(), bin;
+    const double t = cv::threshold(local, bin, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    mv::Object image, rect, domain, characters;
+    if (mv::gen_image1(&image, "byte", grey.cols, grey.rows, grey.data) != mv::H_MSG_TRUE)
+        return false;
+    if (mv::gen_rectangle2(&rect, box.y + (box.height - 1) / 2.0, box.x + (box.width - 1) / 2.0, 0.0, box.width / 2.0,
+                           box.height / 2.0) != mv::H_MSG_TRUE ||
+        mv::reduce_domain(image, rect, &domain) != mv::H_MSG_TRUE ||
+        mv::threshold(domain, &characters, 0, static_cast<int>(t)) != mv::H_MSG_TRUE)
+        return false;
+    mv::Tuple area, row, col;
+    if (mv::area_center(characters, &area, &row, &col) != mv::H_MSG_TRUE || area.Length() == 0 || area.I(0) < 2)
+        return false;
+    // The line reference moves with the glyph.
+    const double refHeight = (m.baseLine - m.capTop) * std::sqrt(a(1, 0) * a(1, 0) + a(1, 1) * a(1, 1));
+    const double refCentre = a(1, 0) * c.x + a(1, 1) * c.y + a(1, 2);
+    return mv::ocrtrain::character_features(characters, domain, lineContext ? refHeight : 0.0,
+                                            lineContext ? refCentre : 0.0, features);
+}
+
+std::vector<Sample> makeSamples(const FontSpec& spec, int perClass, bool lineContext, std::mt19937& rng)
+{
+    const std::vector<Source> sources = familySources(spec.family);
+    std::vector<Sample> out;
+    std::uniform_int_distribution<int> height(14, 44);
+    const int classes = static_cast<int>(spec.charset.size());
+    const bool punct = spec.charset.find_first_of(".,:") != std::string::npos;
+    for (int label = 0; label < classes; ++label)
+        for (int i = 0; i < perClass; ++i) {
+            const Source& s = sources[static_cast<std::size_t>(i) % sources.size()];
+            Sample smp;
+            smp.label = label;
+            for (int tries = 0; tries < 4; ++tries)
+                if (measure(glyphMask(s, spec.charset[static_cast<std::size_t>(label)], height(rng), rng), rng, lineContext,
+                            &smp.features)) {
+                    out.push_back(smp);
+                    break;
+                }
+        }
+    // No character: about two classes' worth, at least 150.
+    const int rejects = std::max(150, 2 * perClass);
+    for (int i = 0; i < rejects; ++i) {
+        Sample smp;
+        smp.label = classes;
+        if (measure(nonCharacterMask(height(rng), !punct, rng), rng, lineContext, &smp.features))
+            out.push_back(smp);
+    }
+    std::shuffle(out.begin(), out.end(), rng);
+    return out;
+}
+
+std::string originText(const FontSpec& spec, const char* method)
+{
+    std::string o = std::string(kGeneratorVersion) + "; " + method + "; family " + spec.family + "; sources:";
+    std::map<std::string, bool> seen;
+    for (const Source& s : familySources(spec.family)) {
+        std::string what;
+        switch (s.style) {
+        case Style::Outline: what = std::string(s.file) + " (" + s.package + ")"; break;
+        case Style::DotMatrix:
+            what = "dot matrix " + std::to_string(s.gridCols) + "x" + std::to_string(s.gridRows) + " from " + s.file;
+            break;
+        case Style::Semi: what = "stroke grid 5x9 from " + std::string(s.file); break;
+        case Style::Micr: what = "E-13B style block glyphs on a 7x9 unit grid (drawn, approximate)"; break;
+        case Style::Hand: what = "synthetic handwriting from jittered stroke paths (no digit set is packaged)"; break;
+        }
+        if (!seen[what]) {
+            seen[what] = true;
+            o += " " + what + ";";
+        }
+    }
+    o += " augmentation: stroke width, slant, rotation, blur, contrast, uneven light, noise";
+    return o;
+}
+
+// Negative log-likelihood of held-out samples at a temperature.
+template <typename Probs>
+double calibrate(const std::vector<Sample>& held, Probs probsAt, double* accuracy)
+{
+    double bestT = 1.0, bestNll = 1e300;
+    for (double t = 0.02; t <= 4.0; t *= 1.15) {
+        double nll = 0;
+        int right = 0;
+        for (const Sample& s : held) {
+            const std::vector<double> p = probsAt(s, t);
+            nll -= std::log(std::max(1e-9, p[static_cast<std::size_t>(s.label)]));
+            right += std::max_element(p.begin(), p.end()) - p.begin() == s.label;
+        }
+        if (nll < bestNll) {
+            bestNll = nll;
+            bestT = t;
+            *accuracy = static_cast<double>(right) / std::max<std::size_t>(1, held.size());
+        }
+    }
+    return bestT;
+}
+
+std::vector<double> softmax(const std::vector<double>& o, double t)
+{
+    std::vector<double> p(o.size());
+    const double top = *std::max_element(o.begin(), o.end());
+    double sum = 0;
+    for (std::size_t i = 0; i < o.size(); ++i)
+        sum += p[i] = std::exp((o[i] - top) / t);
+    for (double& v : p)
+        v /= sum;
+    return p;
+}
+
+bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const int classes = static_cast<int>(spec.charset.size());
+    const int perClass = classes > 40 ? 55 : classes > 12 ? 90 : 150;
+    std::vector<Sample> all = makeSamples(spec, perClass, true, rng);
+    const std::size_t heldCount = all.size() / 5;
+    const std::vector<Sample> held(all.begin(), all.begin() + static_cast<long>(heldCount));
+    const std::vector<Sample> train(all.begin() + static_cast<long>(heldCount), all.end());
+    const int F = mv::ocrtrain::kFeatureCount, outputs = classes + 1;
+    cv::Mat x(static_cast<int>(train.size()), F, CV_32F), y(static_cast<int>(train.size()), outputs, CV_32F, cv::Scalar(-1));
+    for (std::size_t i = 0; i < train.size(); ++i) {
+        std::copy(train[i].features.begin(), train[i].features.end(), x.ptr<float>(static_cast<int>(i)));
+        y.at<float>(static_cast<int>(i), train[i].label) = 1;
+    }
+    const int hidden = classes > 40 ? 80 : classes > 12 ? 64 : 40;
+    cv::Ptr<cv::ml::ANN_MLP> mlp = cv::ml::ANN_MLP::create();
+    mlp->setLayerSizes(std::vector<int>{F, hidden, outputs});
+    mlp->setActivationFunction(cv::ml::ANN_MLP::SIGMOID_SYM, 0, 0);
+    // Back-propagation with momentum: batch RPROP stalled on one-against-all targets of many classes.
+    const int iterations = 100;
+    mlp->setTrainMethod(cv::ml::ANN_MLP::BACKPROP, 0.001, 0.9);
+    mlp->setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, iterations, 1e-6));
+    cv::theRNG().state = 12345;
+    if (!mlp->train(cv::ml::TrainData::create(x, cv::ml::ROW_SAMPLE, y))) {
+        std::fprintf(stderr, "training %s failed\n", spec.file);
+        return false;
+    }
+    mv::ocrtrain::NetworkModel model;
+    model.origin = originText(spec, "multilayer perceptron (OpenCV ANN_MLP, back-propagation)");
+    for (char ch : spec.charset)
+        model.classes.emplace_back(1, ch);
+    model.sizes = {F, hidden, outputs};
+    const cv::Mat in = mlp->getWeights(0), out = mlp->getWeights(3);
+    for (int i = 0; i < F; ++i) {
+        model.inScale.push_back(static_cast<float>(in.at<double>(2 * i)));
+        model.inShift.push_back(static_cast<float>(in.at<double>(2 * i + 1)));
+    }
+    for (int j = 0; j < outputs; ++j) {
+        model.outScale.push_back(static_cast<float>(out.at<double>(2 * j)));
+        model.outShift.push_back(static_cast<float>(out.at<double>(2 * j + 1)));
+    }
+    for (int l = 1; l <= 2; ++l) {
+        const cv::Mat w = mlp->getWeights(l);
+        std::vector<float> v;
+        for (int r = 0; r < w.rows; ++r)
+            for (int c = 0; c < w.cols; ++c)
+                v.push_back(static_cast<float>(w.at<double>(r, c)));
+        model.weights.push_back(v);
+    }
+    // Calibration on the held-out glyphs, through OpenCV's own outputs.
+    cv::Mat hx(static_cast<int>(held.size()), F, CV_32F), hy;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        std::copy(held[i].features.begin(), held[i].features.end(), hx.ptr<float>(static_cast<int>(i)));
+    mlp->predict(hx, hy);
+    std::vector<std::vector<double>> outs(held.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        for (int j = 0; j < outputs; ++j)
+            outs[i].push_back(hy.at<float>(static_cast<int>(i), j));
+    std::map<const Sample*, std::size_t> index;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        index[&held[i]] = i;
+    double accuracy = 0;
+    const double t = calibrate(held, [&](const Sample& s, double temp) { return softmax(outs[index[&s]], temp); }, &accuracy);
+    model.temperature = static_cast<float>(t);
+    if (mv::ocrtrain::write_ocr_network(path, model) != mv::H_MSG_TRUE) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    // The file reads back and classifies as the network did.
+    mv::Tuple handle;
+    if (mv::read_ocr_class_mlp(path, &handle) != mv::H_MSG_TRUE)
+        return false;
+    int agree = 0, right = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        std::vector<std::pair<double, int>> ranked;
+        bool rejected = false;
+        mv::ocrtrain::classify_features(handle, held[i].features, &ranked, &rejected);
+        const int mine = rejected ? classes : ranked.front().second;
+        const int theirs = static_cast<int>(std::max_element(outs[i].begin(), outs[i].end()) - outs[i].begin());
+        agree += mine == theirs;
+        right += mine == held[i].label;
+    }
+    mv::clear_ocr_class_mlp(handle);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%-24s classes %3d  train %5zu  held-out %4zu  accuracy %.4f (network %.4f)  agreement %.4f  T %.3f  %.1f s\n",
+                spec.file, classes, train.size(), held.size(), static_cast<double>(right) / held.size(), accuracy,
+                static_cast<double>(agree) / held.size(), t, secs);
+    // Float rounding may tip a near tie; anything more is a fault of the reader.
+    return agree >= static_cast<int>(held.size() * 0.995);
+}
+
+bool writeKnn(const FontSpec& spec, const std::string& path, std::mt19937& rng)
+{
+    const int classes = static_cast<int>(spec.charset.size());
+    std::vector<Sample> all = makeSamples(spec, 40, false, rng);
+    const std::size_t heldCount = all.size() / 4;
+    const std::vector<Sample> held(all.begin(), all.begin() + static_cast<long>(heldCount));
+    mv::ocrtrain::SampleModel model;
+    model.origin = originText(spec, "k-nearest-neighbour sample set");
+    for (char ch : spec.charset)
+        model.classes.emplace_back(1, ch);
+    for (std::size_t i = heldCount; i < all.size(); ++i) {
+        model.samples.push_back(all[i].features);
+        model.labels.push_back(all[i].label);
+    }
+    model.neighbours = 5;
+    // Distances of held-out characters to their nearest sample bound what a character may be.
+    auto nearest = [&](const Sample& s) {
+        std::vector<std::pair<float, int>> d;
+        for (std::size_t i = 0; i < model.samples.size(); ++i) {
+            float sum = 0;
+            for (std::size_t f = 0; f < s.features.size(); ++f)
+                sum += (s.features[f] - model.samples[i][f]) * (s.features[f] - model.samples[i][f]);
+            d.emplace_back(sum, model.labels[i]);
+        }
+        std::partial_sort(d.begin(), d.begin() + model.neighbours, d.end());
+        d.resize(static_cast<std::size_t>(model.neighbours));
+        return d;
+    };
+    std::vector<std::vector<std::pair<float, int>>> near;
+    std::vector<float> charDist;
+    for (const Sample& s : held) {
+        near.push_back(nearest(s));
+        if (s.label < classes)
+            charDist.push_back(std::sqrt(near.back()[0].first));
+    }
+    std::sort(charDist.begin(), charDist.end());
+    model.maxDistance = charDist.empty() ? 10.0f : charDist[charDist.size() * 995 / 1000] * 1.25f;
+    std::map<const Sample*, std::size_t> index;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        index[&held[i]] = i;
+    double accuracy = 0;
+    const double t = calibrate(held,
+                               [&](const Sample& s, double temp) {
+                                   std::vector<double> p(static_cast<std::size_t>(classes + 1), 1e-9);
+                                   const auto& n = near[index[&s]];
+                                   for (const auto& e : n)
+                                       p[static_cast<std::size_t>(e.second)] += std::exp(-(e.first - n[0].first) / temp);
+                                   double sum = 0;
+                                   for (double v : p)
+                                       sum += v;
+                                   for (double& v : p)
+                                       v /= sum;
+                                   return p;
+                               },
+                               &accuracy);
+    model.temperature = static_cast<float>(t);
+    if (mv::ocrtrain::write_ocr_samples(path, model) != mv::H_MSG_TRUE) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%-24s classes %3d  samples %5zu  held-out %4zu  accuracy %.4f  T %.3f\n", spec.file, classes,
+                model.samples.size(), held.size(), accuracy, t);
+    return true;
 }
 
 } // namespace
@@ -61,46 +463,26 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: XWMakeOcrFonts <output folder>\n");
+        std::fprintf(stderr, "usage: XWMakeOcrFonts <output folder> [file name ...]\n");
         return 2;
     }
-    QStringList families;
-    for (const char* file : kFontFiles) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-        if (id < 0) {
-            std::fprintf(stderr, "cannot load %s\n", file);
-            return 1;
-        }
-        families << QFontDatabase::applicationFontFamilies(id);
+    cv::setNumThreads(1);
+    const std::string folder = argv[1];
+    bool ok = true;
+    for (const FontSpec& spec : standardFonts()) {
+        bool wanted = argc == 2;
+        for (int i = 2; i < argc; ++i)
+            wanted = wanted || spec.file == std::string(argv[i]);
+        if (!wanted)
+            continue;
+        // One seed per file: a file does not change when another one is added.
+        std::seed_seq seed(spec.file, spec.file + std::char_traits<char>::length(spec.file));
+        std::mt19937 rng(seed);
+        const std::string path = folder + "/" + spec.file;
+        const std::string name = spec.file;
+        ok = (name.size() > 4 && name.compare(name.size() - 4, 4, ".okc") == 0 ? writeKnn(spec, path, rng)
+                                                                               : trainMlp(spec, path, rng)) &&
+             ok;
     }
-    const FontFile files[] = {
-        {"Industrial_0-9A-Z.omc", "mlp", "DejaVu Sans Mono", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-        {"Industrial_0-9.omc", "mlp", "DejaVu Sans Mono", "0123456789"},
-        {"Document_0-9A-Z.omc", "mlp", "DejaVu Sans", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-        {"Ocr_Varnholt.okc", "knn", "DejaVu Sans Mono", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-    };
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const FontFile& f : files) {
-        mv::Tuple classifier;
-        if (mv::create_ocr_class(f.kind, &classifier) != mv::H_MSG_TRUE)
-            return 1;
-        for (int pixels : {20, 28, 36, 48})
-            for (bool bold : {false, true}) {
-                QFont font(QString::fromLatin1(f.family));
-                font.setPixelSize(pixels);
-                font.setBold(bold);
-                for (const char* c = f.characters; *c; ++c)
-                    if (!addGlyph(classifier, font, QLatin1Char(*c))) {
-                        std::fprintf(stderr, "glyph %c of %s failed\n", *c, f.name);
-                        return 1;
-                    }
-            }
-        const QString path = out.filePath(QString::fromLatin1(f.name));
-        if (mv::write_ocr_class(classifier, path.toLocal8Bit().constData()) != mv::H_MSG_TRUE) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
-    }
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #include "COcrDetector.h"
 
 #include "COPticalCharacterReaderInfo.h"
+#include "COcrClassificationTab.h"
 #include "COcrQualityTab.h"
+#include "COcrTextModelTabs.h"
 #include "COcrResultWidget.h"
 #include "COcrThresholdingTabs.h"
 #include "CodeReaderUi.h"
@@ -108,9 +110,9 @@ COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWi
     : CCodeReaderTabHost(kHostContext, {}, {})
 {
     m_pMethod = new COpticalCharacterReaderSegmentationMethod();
-    m_pTextModelTab1 = new QWidget();
-    m_pTextModelTab2 = new QWidget();
-    m_pClassificationTab = new QWidget();
+    m_pTextModelTab1 = new COpticalCharacterReaderSegmentationTab1();
+    m_pTextModelTab2 = new COpticalCharacterReaderSegmentationTab2();
+    m_pClassificationTab = new COpticalCharacterReaderClassificationTab();
     m_pQualityTab = new COCRQualityTab();
     m_pThresholdingTab = new COCRSegmentationThresholding(this);
     m_pThresholdingTab2 = new COCRSegmentationThresholding2(this);
@@ -129,6 +131,18 @@ COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWi
             &COpticalCharcaterReaderDetectorWidget::onSegmentationThresholdingTabChanged);
     connect(m_pThresholdingTab2, &COCRSegmentationThresholding2::dataChanged, this,
             &COpticalCharcaterReaderDetectorWidget::onSegmentationThresholding2TabChanged);
+    connect(m_pTextModelTab1, &COpticalCharacterReaderSegmentationTab1::dataChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onSegmentationTab1DataChanged);
+    connect(m_pTextModelTab2, &COpticalCharacterReaderSegmentationTab2::dataChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onSegmentationTab2DataChanged);
+    connect(m_pTextModelTab1, &COpticalCharacterReaderSegmentationTab1::teachParamChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onSegmentationTab1TeachParamChanged);
+    connect(m_pTextModelTab2, &COpticalCharacterReaderSegmentationTab2::teachParamChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onSegmentationTab2TeachParamChanged);
+    connect(m_pClassificationTab, &COpticalCharacterReaderClassificationTab::dataChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onClassificationTabChanged);
+    connect(m_pClassificationTab, &COpticalCharacterReaderClassificationTab::teachParamChanged, this,
+            &COpticalCharcaterReaderDetectorWidget::onClassificationTabTeachParamChanged);
 }
 
 int COpticalCharcaterReaderDetectorWidget::firstPairPosition() const { return channelTab() ? 2 : 1; }
@@ -137,7 +151,7 @@ QWidget* COpticalCharcaterReaderDetectorWidget::segmentationTab(int method, int 
 {
     if (method == OCR_SEGMENTATION_THRESHOLDING)
         return n == 1 ? static_cast<QWidget*>(m_pThresholdingTab) : m_pThresholdingTab2;
-    return n == 1 ? m_pTextModelTab1 : m_pTextModelTab2;
+    return n == 1 ? static_cast<QWidget*>(m_pTextModelTab1) : m_pTextModelTab2;
 }
 
 void COpticalCharcaterReaderDetectorWidget::updateData(CDetectorInfo* info)
@@ -145,6 +159,9 @@ void COpticalCharcaterReaderDetectorWidget::updateData(CDetectorInfo* info)
     bind(info);
     if (CDtc_Ocr2* reader = ocrReader(info))
         onSegmentationChanged(reader->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING ? 0 : 1);
+    m_pTextModelTab1->updateData(info, false);
+    m_pTextModelTab2->updateData(info, false);
+    m_pClassificationTab->updateData(info, false);
     m_pQualityTab->updateData(info, false);
     m_pThresholdingTab->updateData(info, false);
     m_pThresholdingTab2->updateData(info, false);
@@ -157,6 +174,9 @@ void COpticalCharcaterReaderDetectorWidget::uploadData()
         return;
     if (channelTab())
         channelTab()->uploadData();
+    m_pTextModelTab1->uploadData();
+    m_pTextModelTab2->uploadData();
+    m_pClassificationTab->uploadData();
     m_pQualityTab->uploadData();
     m_pMethod->uploadData();
 }
@@ -167,15 +187,21 @@ void COpticalCharcaterReaderDetectorWidget::onExecutionCompleted()
         return;
     if (channelTab())
         channelTab()->updateData(m_pDetectorInfo, true);
+    m_pTextModelTab1->updateData(m_pDetectorInfo, true);
+    m_pTextModelTab2->updateData(m_pDetectorInfo, true);
+    m_pClassificationTab->updateData(m_pDetectorInfo, true);
     m_pQualityTab->updateData(m_pDetectorInfo, true);
 }
 
 // The thresholding tabs write as they change; the host does not upload them.
+// Values both method pairs show (orientation, overlay switches, string length)
+// are refreshed on the twin tab after either side changed.
 void COpticalCharcaterReaderDetectorWidget::onSegmentationThresholdingTabChanged()
 {
     if (!m_pDetectorInfo)
         return;
     m_pThresholdingTab->uploadData();
+    m_pTextModelTab1->updateData(m_pDetectorInfo, false);
     applyChange(false);
 }
 
@@ -184,7 +210,58 @@ void COpticalCharcaterReaderDetectorWidget::onSegmentationThresholding2TabChange
     if (!m_pDetectorInfo)
         return;
     m_pThresholdingTab2->uploadData();
+    m_pTextModelTab2->updateData(m_pDetectorInfo, false);
     applyChange(false);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onSegmentationTab1DataChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pTextModelTab1->uploadData();
+    m_pThresholdingTab->updateData(m_pDetectorInfo, false);
+    applyChange(false);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onSegmentationTab2DataChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pTextModelTab2->uploadData();
+    applyChange(false);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onSegmentationTab1TeachParamChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pTextModelTab1->uploadData();
+    applyChange(true);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onSegmentationTab2TeachParamChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pTextModelTab2->uploadData();
+    m_pThresholdingTab2->updateData(m_pDetectorInfo, false);
+    applyChange(true);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onClassificationTabChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pClassificationTab->uploadData();
+    applyChange(false);
+}
+
+void COpticalCharcaterReaderDetectorWidget::onClassificationTabTeachParamChanged()
+{
+    if (!m_pDetectorInfo)
+        return;
+    m_pClassificationTab->uploadData();
+    applyChange(true);
 }
 
 void COpticalCharcaterReaderDetectorWidget::onQualityTabChanged()

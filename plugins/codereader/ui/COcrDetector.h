@@ -6,6 +6,9 @@
 #include "CCodeReaderDetector.h"
 
 class COCRQualityTab;
+class COpticalCharacterReaderClassificationTab;
+class COpticalCharacterReaderSegmentationTab1;
+class COpticalCharacterReaderSegmentationTab2;
 class COCRSegmentationThresholding;
 class COCRSegmentationThresholding2;
 class QComboBox;
@@ -51,6 +54,9 @@ public:
     // The two segmentation pages of a method (0 thresholding, 1 text model).
     QWidget* segmentationTab(int method, int n) const;
     COCRQualityTab* qualityTab() const { return m_pQualityTab; }
+    COpticalCharacterReaderSegmentationTab1* textModelTab1() const { return m_pTextModelTab1; }
+    COpticalCharacterReaderSegmentationTab2* textModelTab2() const { return m_pTextModelTab2; }
+    COpticalCharacterReaderClassificationTab* classificationTab() const { return m_pClassificationTab; }
 
 public slots:
     void onExecutionCompleted() override;
@@ -59,17 +65,23 @@ public slots:
     void onQualityTabChanged();
     void onSegmentationThresholdingTabChanged();
     void onSegmentationThresholding2TabChanged();
+    void onSegmentationTab1DataChanged();
+    void onSegmentationTab2DataChanged();
+    void onSegmentationTab1TeachParamChanged();
+    void onSegmentationTab2TeachParamChanged();
+    void onClassificationTabChanged();
+    void onClassificationTabTeachParamChanged();
 
 private:
     int firstPairPosition() const;
 
     int m_iSegmentation = 1;
     COpticalCharacterReaderSegmentationMethod* m_pMethod = nullptr;
-    QWidget* m_pTextModelTab1 = nullptr;
-    QWidget* m_pTextModelTab2 = nullptr;
+    COpticalCharacterReaderSegmentationTab1* m_pTextModelTab1 = nullptr;
+    COpticalCharacterReaderSegmentationTab2* m_pTextModelTab2 = nullptr;
     COCRSegmentationThresholding* m_pThresholdingTab = nullptr;
     COCRSegmentationThresholding2* m_pThresholdingTab2 = nullptr;
-    QWidget* m_pClassificationTab = nullptr;
+    COpticalCharacterReaderClassificationTab* m_pClassificationTab = nullptr;
     COCRQualityTab* m_pQualityTab = nullptr;
 };
 

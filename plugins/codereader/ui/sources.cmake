@@ -12,5 +12,7 @@ target_sources(XW PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.h ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/COcrQualityTab.h ${CMAKE_CURRENT_LIST_DIR}/COcrQualityTab.cpp
   ${CMAKE_CURRENT_LIST_DIR}/COcrResultWidget.h ${CMAKE_CURRENT_LIST_DIR}/COcrResultWidget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.h ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.h ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COcrTextModelTabs.h ${CMAKE_CURRENT_LIST_DIR}/COcrTextModelTabs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COcrClassificationTab.h ${CMAKE_CURRENT_LIST_DIR}/COcrClassificationTab.cpp)
 target_include_directories(XW PUBLIC ${CMAKE_CURRENT_LIST_DIR})

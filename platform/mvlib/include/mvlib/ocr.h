@@ -4,18 +4,31 @@
 // that finds the characters of text lines, and OCR classifiers trained on
 // normalised glyphs. Conventions of operators.h apply.
 //
-// OCR classifiers are nearest-neighbour classifiers over a normalised glyph
-// (the character's bounding box resampled to 8 x 12 grey values, contrast
-// stretched, dark characters on light ground, plus the aspect ratio). A
-// classifier file holds the kind, the class names and every training sample:
-//   "ZOCR" (4 bytes), version 1 (int32), kind 1 "mlp" / 2 "knn" (int32),
-//   class count (int32), per class a name (int32 length + bytes), feature
-//   length (int32), sample count (int32), per sample the class index (int32)
-//   and the features (float32 each); all integers little-endian.
-// The "mlp" kind classifies by the nearest sample too; its name only keeps the
-// file extension ".omc" apart from ".okc". A word's confidence per character
-// is 1 - d1 / d2 (d1 distance to the nearest sample, d2 to the nearest sample
-// of another class), limited to 0..1.
+// OCR classifiers read font files (all integers and floats little-endian):
+//   "ZOCR", version (int32), kind 1 "mlp" / 2 "knn" (int32), then
+//   version 2: origin (int32 length + text: generator, sources, versions),
+//     class count, per class a name (int32 length + bytes), feature count
+//     (ocrtrain::kFeatureCount), softmax temperature (float32);
+//     mlp: layer count, layer sizes (input = features, output = classes + 1,
+//     the last output standing for "no character"), input scale and shift per
+//     feature, per layer (inputs + 1) x outputs weights (bias row last), output
+//     scale and shift; activation 1.7159 * tanh(x / 3) in every layer;
+//     knn: neighbours (int32), largest distance of a character (float32),
+//     sample count, per feature minimum and span (float32), per sample its
+//     label (int32; class count = "no character") and one byte per feature.
+//   version 1: class count and names, feature count 97, sample count, per
+//     sample label and float32 features (8 x 12 glyph and aspect ratio),
+//     classified by the nearest sample (still read).
+// Version 2 features: the character's bounding box in a 10 x 14 grid box of
+// its own aspect (ink grey stretched, ground 1), the aspect ratio, and for the
+// MLP its height and centre against the text line's tall characters.
+// Confidences are softmax probabilities calibrated on held-out glyphs; a region
+// whose best class is "no character" (or, for k-NN, too far from every sample)
+// is rejected.
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "mvlib/error.h"
 #include "mvlib/export.h"
@@ -123,11 +136,58 @@ MVLIB_EXPORT Herror do_ocr_single_class_knn(const Object& character, const Objec
                                             const Tuple& numClasses, const Tuple& numNeighbors, Tuple* classes,
                                             Tuple* confidence);
 
-// Training (our font files): a new empty classifier of the kind ("mlp" or "knn"), a sample
+// The characters a classifier does not reject as non-characters, in their order.
+MVLIB_EXPORT Herror select_ocr_characters(const Object& characters, const Object& image, const Tuple& ocrHandle,
+                                          Object* selected);
+// The origin text a version 2 font file records (empty for version 1).
+MVLIB_EXPORT Herror get_ocr_class_origin(const Tuple& ocrHandle, Tuple* origin);
+
+// Training (version 1 sample files): a new empty classifier of the kind ("mlp" or "knn"), a sample
 // from a character region over a grey image, and the file.
 MVLIB_EXPORT Herror create_ocr_class(const Tuple& kind, Tuple* ocrHandle);
 MVLIB_EXPORT Herror append_ocr_sample(const Object& character, const Object& image, const Tuple& ocrHandle,
                                       const Tuple& className);
 MVLIB_EXPORT Herror write_ocr_class(const Tuple& ocrHandle, const Tuple& fileName);
+
+// Training of version 2 font files (the font generator).
+namespace ocrtrain {
+constexpr int kGridCols = 10;
+constexpr int kGridRows = 14;
+constexpr int kFeatureCount = kGridCols * kGridRows + 3;
+
+// Features of one character region over a grey image (dark ink on light
+// ground), given the text line's reference height and centre row (0: none).
+MVLIB_EXPORT bool character_features(const Object& character, const Object& image, double refHeight,
+                                     double refCentreRow, std::vector<float>* features);
+// Features of every character of a line, the reference taken as a read takes it.
+MVLIB_EXPORT bool word_features(const Object& characters, const Object& image,
+                                std::vector<std::vector<float>>* features);
+
+struct NetworkModel {
+    std::string origin;
+    std::vector<std::string> classes;
+    std::vector<int> sizes;                  // features, hidden..., classes + 1
+    std::vector<std::vector<float>> weights; // per layer (inputs + 1) x outputs, row-major, bias row last
+    std::vector<float> inScale, inShift, outScale, outShift;
+    float temperature = 1.0f;
+};
+MVLIB_EXPORT Herror write_ocr_network(const std::string& fileName, const NetworkModel& model);
+
+struct SampleModel {
+    std::string origin;
+    std::vector<std::string> classes;
+    std::vector<int> labels; // classes.size() marks a non-character
+    std::vector<std::vector<float>> samples;
+    int neighbours = 5;
+    float temperature = 1.0f;
+    float maxDistance = 1.0f;
+};
+MVLIB_EXPORT Herror write_ocr_samples(const std::string& fileName, const SampleModel& model);
+
+// Best classes (probability, class index) of a feature vector through a
+// version 2 classifier, and whether it rejects it.
+MVLIB_EXPORT Herror classify_features(const Tuple& ocrHandle, const std::vector<float>& features,
+                                      std::vector<std::pair<double, int>>* ranked, bool* rejected);
+} // namespace ocrtrain
 
 } // namespace mv
