@@ -121,7 +121,7 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int v) {
         m_pImageWindow->setInfoText(QStringLiteral("x %1  y %2  %3").arg(qRound(p.x())).arg(qRound(p.y())).arg(v < 0 ? QString() : QString::number(v)));
     });
-    connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [](QPointF p, int) {
+    connect(m_pImageWindow->imageWidget(), &CImageWidget::mouseDisplayPositionChanged, this, [](QPointF p) {
         CJob* job = CDalvin::getInstance()->activeJob();
         if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr) info->onMousePositionChanged(p);
     });

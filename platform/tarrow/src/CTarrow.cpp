@@ -244,6 +244,20 @@ bool isXmlChar(char16_t c)
 }
 } // namespace
 
+QString CTarrow::csvField(const QString& text)
+{
+    bool plain = true;
+    for (const QChar c : text)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            plain = false;
+            break;
+        }
+    if (plain) return text;
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
 QString CTarrow::xmlSafeText(const QString& text)
 {
     const int n = text.size();
