@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <CsvField.h>
 
 using namespace XWFormat;
 
@@ -543,8 +544,8 @@ QString COPticalCharacterReaderInfo::csvResultString()
                              QString::number(d->m_bQualityCheck ? 1 : 0)};
     // Values are joined, never filled into placeholders: a name such as "a%2" stays as it is.
     for (QString& v : values)
-        v = CTarrow::csvField(v);
-    return CTarrow::csvField(translate("m_Detector")) + QLatin1Char(',') + CTarrow::csvField(translate("m_Name")) + items +
+        v = csvField(v);
+    return csvField(translate("m_Detector")) + QLatin1Char(',') + csvField(translate("m_Name")) + items +
            QLatin1Char('\n') +
            QStringLiteral("OCR,") + values.join(QLatin1Char(','));
 }

@@ -5,6 +5,7 @@
 #include <Transformation.h>
 
 #include <cmath>
+#include <CsvField.h>
 
 namespace QJFormat {
 
@@ -224,7 +225,7 @@ int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region)
 
 QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText)
 {
-    return CTarrow::csvField(detectorText) + QLatin1Char(',') + CTarrow::csvField(nameText) + itemsText
+    return csvField(detectorText) + QLatin1Char(',') + csvField(nameText) + itemsText
         + QLatin1Char('\n');
 }
 
@@ -244,7 +245,7 @@ QString csvValueLine(const QString& format, const QStringList& values)
                 ++j;
             }
             if (number >= 1 && number <= values.size()) {
-                out += CTarrow::csvField(values.at(number - 1));
+                out += csvField(values.at(number - 1));
                 i = j - 1;
                 continue;
             }

@@ -146,7 +146,7 @@ QJ_EXPORT int writeResultHeader(QByteArray& data, int pos, const ResultHeader& h
 QJ_EXPORT int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region);
 
 // --- CSV result text --------------------------------------------------------------------------
-// Every field of a CSV line goes through CTarrow::csvField: a field holding a
+// Every field of a CSV line goes through csvField (CsvField.h): a field holding a
 // separator, quote or line break is quoted (RFC 4180), any other stays plain.
 // tr(m_Detector) "," tr(m_Name) items "\n" (items as the result-info group writes them)
 QJ_EXPORT QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText);

@@ -78,8 +78,6 @@ public:
     virtual void modifyResultInfo(unsigned char what, bool notify);
     virtual void referenceDetectorDeleted(int index);
     virtual void referenceDetectorIndexChanged(int from, int to);
-    // Both take the pointer in display coordinates (image widget pixels at
-    // the current zoom); value is the pixel's colour under it.
     virtual void setPipetteValue(QPointF point, unsigned int value);
     virtual void onMousePositionChanged(QPointF point);
     virtual bool isTelegramArrayElementAvailable(unsigned short element);

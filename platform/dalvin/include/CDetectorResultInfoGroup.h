@@ -9,8 +9,7 @@ class CDetectorResultInfo;
 // items it appends (its destructor takes them out of the list and deletes them).
 //
 // CSV header text (getCSV_ResultString): for every item in order that is
-// visible and enabled for archiving, "," followed by its name (quoted as
-// CTarrow::csvField quotes a field when it holds a separator); a group item
+// visible and enabled for archiving, "," followed by its name; a group item
 // (id 0xFFFF or kind 0) contributes its children instead. The overall-result
 // item is excluded from archiving by the instances, so the header's columns
 // follow the value line: type word, name, then one column per item. The instance's header line is

@@ -66,9 +66,6 @@ public:
 
 signals:
     void mousePositionChanged(QPointF imagePoint, int value);
-    // The pointer in display coordinates (the widget's pixels at the current
-    // zoom); detectors convert it with their overlay's zoom factor.
-    void mouseDisplayPositionChanged(QPointF displayPoint);
     void zoomChanged(double zoom);
     void fitRequested(QRectF displayRect);
 

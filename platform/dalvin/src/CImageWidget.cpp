@@ -202,6 +202,7 @@ void CImageWidget::mousePressEvent(QMouseEvent* e)
         setUIFunction(0);
         CJob* job = CDalvin::getInstance()->activeJob();
         if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr)
+            // Detectors get display coordinates and convert them with their overlay's zoom.
             info->setPipetteValue(QPointF(e->pos()), static_cast<unsigned int>(qMax(0, pixelValue(row, col))));
         return;
     }
@@ -228,7 +229,6 @@ void CImageWidget::mouseMoveEvent(QMouseEvent* e)
     double row, col;
     displayToImage(e->pos(), row, col);
     emit mousePositionChanged(QPointF(col, row), pixelValue(row, col));
-    emit mouseDisplayPositionChanged(QPointF(e->pos()));
     if (!m_pEditRoi || !(e->buttons() & Qt::LeftButton)) {
         if (m_focus) {
             int hit = 0;

@@ -65,10 +65,6 @@ public:
     // replaced by U+FFFD. The stream writer would drop them silently or, for a
     // lone surrogate, write a document nobody can read back.
     static QString xmlSafeText(const QString& text);
-    // One field of a CSV line (RFC 4180): a field holding a comma, a double
-    // quote, CR or LF is put in double quotes with its quotes doubled; any
-    // other field is returned unchanged.
-    static QString csvField(const QString& text);
 
     // --- service frames and datagrams --------------------------------------
     // Resets `out` to exactly the 6 header bytes: 0-3 `total` (as intTo4Byte),

@@ -1,4 +1,5 @@
 #include "CTarrow.h"
+#include "CsvField.h"
 
 #include "CCustomisationManager.h"
 #include "CLogger.h"
@@ -244,7 +245,7 @@ bool isXmlChar(char16_t c)
 }
 } // namespace
 
-QString CTarrow::csvField(const QString& text)
+QString csvField(const QString& text)
 {
     bool plain = true;
     for (const QChar c : text)

@@ -34,6 +34,7 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <CsvField.h>
 
 namespace {
 
@@ -457,7 +458,7 @@ QString CBlobDetectorInfo::csvResultString()
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
     const QStringList parts = QStringList{tr2("m_Detector"), tr2("m_Name")} + QJFormat::csvFields(items).mid(1);
     QString header;
-    for (int i = 0; i < 6; ++i) header += CTarrow::csvField(parts.value(i)) + QLatin1Char(',');
+    for (int i = 0; i < 6; ++i) header += csvField(parts.value(i)) + QLatin1Char(',');
 
     const int n = b->m_nNumBlob;
     const int sorting = b->GetSortingProperty();
@@ -469,14 +470,14 @@ QString CBlobDetectorInfo::csvResultString()
     }
     for (int id : qAsConst(columns)) {
         const QString title
-            = CTarrow::csvField(blobFeatureGroupAbbreviation(id) + QLatin1Char(' ') + blobFeatureDisplayName(id))
+            = csvField(blobFeatureGroupAbbreviation(id) + QLatin1Char(' ') + blobFeatureDisplayName(id))
             + QLatin1Char(',');
         for (int i = 0; i < n; ++i) header += title;
     }
     // The applied thresholds' titles are the names of their result items; they
     // are always shown, whatever the feature items before them.
-    header += CTarrow::csvField(itemName(ITEM_THRESHOLD_MIN)) + QLatin1Char(',')
-        + CTarrow::csvField(itemName(ITEM_THRESHOLD_MAX)) + QLatin1Char('\n');
+    header += csvField(itemName(ITEM_THRESHOLD_MIN)) + QLatin1Char(',')
+        + csvField(itemName(ITEM_THRESHOLD_MAX)) + QLatin1Char('\n');
 
     QString values = QJFormat::csvValueLine(
         QStringLiteral("Blob,%1,%2,%3,%4,%5"),
