@@ -28,6 +28,7 @@
 #include <InstanceFormats.h>
 #include <Roi.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -63,6 +64,13 @@ void ensureBlobFramework(bool areaVisible = true)
     if (!registered) {
         CDalvin::getInstance()->registerDetectorHandler(handler(), {kBlobId});
         registered = true;
+        // Questions nobody answers in a test (the defect-feature overlay switch) are declined.
+        auto* closer = new QTimer(qApp);
+        QObject::connect(closer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+        });
+        closer->start(100);
     }
     CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
     map->setStringValue(CJobPropertyMap::blobSection("area"), "visible", areaVisible ? "1" : "0");

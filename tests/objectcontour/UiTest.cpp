@@ -12,6 +12,7 @@
 #include <Dtc_Correlation3.h>
 #include <Dtc_ShapeMatching.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

@@ -172,6 +172,22 @@ TEST(GreyTab, OverlayChoiceAndGreyRange)
     auto* host = static_cast<CGreyDetectorWidget*>(entry.widget());
     entry.updateData(info);
     CGreyDetectorParamTab* tab = host->greyTab();
+    // The overlay list stands beside the shape list, at its height.
+    host->resize(800, 240);
+    host->show();
+    EXPECT_GT(tab->overlayList()->mapTo(tab, QPoint()).x(), tab->shapeList()->mapTo(tab, QPoint()).x());
+    EXPECT_EQ(tab->overlayList()->mapTo(tab, QPoint()).y(), tab->shapeList()->mapTo(tab, QPoint()).y());
+    host->hide();
+    {
+        // Every fill logs the score it shows on the result bar.
+        LogCapture log;
+        info->pixelCount()->m_dResult = 42.5;
+        tab->updateData(info, true);
+        const QStringList lines = log.lines();
+        const int at = lines.indexOf(QStringLiteral("Setting score for result bar SCORE IS"));
+        ASSERT_GE(at, 0) << lines.join('|').toStdString();
+        EXPECT_EQ(lines.value(at + 1), QStringLiteral("42.5"));
+    }
     int changed = 0;
     QObject::connect(tab, &CGreyDetectorParamTab::dataChanged, [&] { ++changed; });
     tab->overlayList()->setCurrentIndex(2);

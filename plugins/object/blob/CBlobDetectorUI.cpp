@@ -270,6 +270,26 @@ const char* const kBinPolarityKeys[] = {"m_Dark", "m_Bright"};
 const char* const kOverlayModeKeys[] = {"m_Off", "m_Search region", "m_Blobs", "m_Blob contour"};
 const QString kNotAvailable = QStringLiteral("n/a");
 
+// Blocks the signals of a set of objects for its lifetime, whatever the path out.
+class SignalsBlocked
+{
+public:
+    explicit SignalsBlocked(std::initializer_list<QObject*> objects) : m_objects(objects)
+    {
+        for (QObject* o : m_objects) m_previous.append(o->blockSignals(true));
+    }
+    ~SignalsBlocked()
+    {
+        for (int i = 0; i < m_objects.size(); ++i) m_objects[i]->blockSignals(m_previous[i]);
+    }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    QVector<QObject*> m_objects;
+    QVector<bool> m_previous;
+};
+
 QLineEdit* readOnlyField(QWidget* parent, int width)
 {
     auto* field = new QLineEdit(parent);
@@ -456,10 +476,8 @@ void CBlobDetectorBinarizationTab::fillOverlayModes(bool withSearchRegion, int m
 
 void CBlobDetectorBinarizationTab::reloadString()
 {
-    QList<QSignalBlocker> blockers;
-    for (QObject* o : std::initializer_list<QObject*>{m_pType, m_pAbsolute, m_pRelative, m_pReference, m_pPolarity,
-                                                       m_pCorrection, m_pBorder, m_pShape, m_pOverlay})
-        blockers.append(QSignalBlocker(o));
+    const SignalsBlocked blocked{m_pType,       m_pAbsolute, m_pRelative, m_pReference, m_pPolarity,
+                                 m_pCorrection, m_pBorder,   m_pShape,    m_pOverlay};
     m_pAbsolute->setLabel(trIn(kBinContext, "m_Absolute threshold_Label"), true);
     m_pRelative->setLabel(trIn(kBinContext, "m_Relative threshold_Label"), true);
     m_pCorrection->setLabel(trIn(kBinContext, "m_Threshold correction factor"), true);
@@ -546,11 +564,9 @@ void CBlobDetectorBinarizationTab::fillReferenceDetectors()
 
 void CBlobDetectorBinarizationTab::updateData(CDetectorInfo* info, bool resultOnly)
 {
-    QList<QSignalBlocker> blockers;
-    for (QObject* o : std::initializer_list<QObject*>{m_pHistogram, m_pType, m_pAbsolute, m_pRelative, m_pPipette,
-                                                       m_pReference, m_pPolarity, m_pCorrection, m_pBorder, m_pShape,
-                                                       m_pEditMask, m_pOverlay, m_pHistogramButton})
-        blockers.append(QSignalBlocker(o));
+    const SignalsBlocked blocked{m_pHistogram, m_pType,       m_pAbsolute, m_pRelative, m_pPipette,
+                                 m_pReference, m_pPolarity,   m_pCorrection, m_pBorder, m_pShape,
+                                 m_pEditMask,  m_pOverlay,    m_pHistogramButton};
     m_pBound = info;
     auto* blob = qobject_cast<CBlobDetectorInfo*>(info);
     CDtc_Blob* b = blob ? blob->blob() : nullptr;
