@@ -94,7 +94,7 @@ int MyZoomer::valueToBin(int value) const
     return qBound(m_nBinMin, b, m_nBinMax);
 }
 
-QwtText MyZoomer::trackerText(const QPointF& pos) const
+QwtText MyZoomer::trackerTextF(const QPointF& pos) const
 {
     if (!m_bChannelEnabled) return QwtText();
     const int bin = qBound(m_nBinMin, qRound(pos.x()), m_nBinMax);
@@ -191,7 +191,7 @@ void CColorDisplayHistogram::applyColours()
     for (int i = 0; i < 3; ++i) {
         CDisplayHistogram* p = m_apPlots[i];
         const QWidget* legend = p->legend();
-        const double right = qMax(1.0, p->width() - (legend ? legend->width() : 0));
+        const double right = qMax(1.0, double(p->width() - (legend ? legend->width() : 0)));
         QLinearGradient curve(0, 0, right, 0), band(0, 0, right, 0);
         for (const Stop& s : curveStops(m_eColorModel, i)) {
             curve.setColorAt(s.at, s.colour);

@@ -42,7 +42,8 @@ public:
     // Bin <-> channel value over the channel's F32 range; -1 / -2 without a channel.
     int binToValue(int bin) const;
     int valueToBin(int value) const;
-    QwtText trackerText(const QPointF& pos) const override;
+    // Plot coordinates: x the bin, y the count.
+    QwtText trackerTextF(const QPointF& pos) const override;
 
 signals:
     void mouseMoved(const QPoint& globalPos);

@@ -163,14 +163,14 @@ TEST(ZKHistogramDialog, FreeShapeCountsAndMarkers)
     dialog.setData(4, 0, 0, 0, true, true, false); // another channel: nothing
 
     // Tracker: channel letter, value and count.
-    const QString tracker = dialog.zoomer(0)->trackerText(QPointF(128, 12.7)).text();
+    const QString tracker = dialog.zoomer(0)->trackerTextF(QPointF(128, 12.7)).text();
     EXPECT_TRUE(tracker.startsWith(QStringLiteral("R:"))) << tracker.toStdString();
     EXPECT_TRUE(tracker.contains(QStringLiteral("128"))) << tracker.toStdString();
     EXPECT_TRUE(tracker.contains(QStringLiteral(" 12px"))) << tracker.toStdString();
     // The legend switches a channel off: no tracker, no band.
     emit dialog.plot(0)->legendChecked(nullptr, false);
     EXPECT_FALSE(dialog.zoomer(0)->channelEnabled());
-    EXPECT_TRUE(dialog.zoomer(0)->trackerText(QPointF(10, 1)).text().isEmpty());
+    EXPECT_TRUE(dialog.zoomer(0)->trackerTextF(QPointF(10, 1)).text().isEmpty());
     EXPECT_FALSE(dialog.plot(0)->isRectangleActive(0));
 
     // HSV: hue 0..360, 180 sits at bin 128, bin 64 reads 90.

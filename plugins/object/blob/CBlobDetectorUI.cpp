@@ -501,7 +501,7 @@ void CBlobDetectorBinarizationTab::reloadString()
     const int mode = m_pOverlay->currentData().isValid() ? m_pOverlay->currentData().toInt() : -1;
     fillOverlayModes(m_pShape->currentData().toInt() == QJFormat::SHAPE_FREE, mode);
     if (m_pReference->count() > 0) m_pReference->setItemText(0, trIn(kBinContext, "m_Not selected"));
-    fillReferenceDetectors();
+    updateReferenceToolTip();
 }
 
 void CBlobDetectorBinarizationTab::onThresholdTypeChanged(int index)
@@ -552,6 +552,14 @@ void CBlobDetectorBinarizationTab::fillReferenceDetectors()
         for (auto it = candidates->constBegin(); it != candidates->constEnd(); ++it) m_pReference->addItem(it.value(), it.key());
         delete candidates;
     }
+    updateReferenceToolTip();
+}
+
+void CBlobDetectorBinarizationTab::updateReferenceToolTip()
+{
+    CJob* job = fw()->activeJob();
+    if (!job) return;
+    const QString brightness = QStringLiteral("Navigatable.Detector.Brightness");
     int all = 0;
     if (QMap<int, QString>* every = job->findDetectors(brightness, nullptr)) {
         all = every->size();
@@ -948,6 +956,8 @@ void CBlobDetectorWidget::disconnectInfo()
     if (!m_pInfo) return;
     disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CBlobDetectorWidget::onExecutionCompleted);
     m_pInfo = nullptr;
+    // The tabs keep no instance that may be deleted after this.
+    m_pBinarization->updateData(nullptr, true);
 }
 
 void CBlobDetectorWidget::updateHistogram(CDetectorInfo* info, CImage* image, CTransformation* pose)

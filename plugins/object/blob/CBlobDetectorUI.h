@@ -161,6 +161,7 @@ protected:
 
 private:
     void fillReferenceDetectors();
+    void updateReferenceToolTip();
     void fillOverlayModes(bool withSearchRegion, int mode);
     void information(const char* key);
     QComboBox* m_pType;
