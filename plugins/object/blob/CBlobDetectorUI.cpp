@@ -375,23 +375,27 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pHistogram->hide();
 
     // Layout: type box over the threshold group on the left, the region and display settings on the right.
+    // Compact enough for the tab area of a 1280 x 800 window: the group takes what its pages need.
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 6, 4, 4);
     grid->setVerticalSpacing(5);
-    grid->setHorizontalSpacing(50);
+    grid->setHorizontalSpacing(8);
     grid->addWidget(m_pType, 0, 0, Qt::AlignLeft);
     grid->addWidget(m_pGroup, 1, 0, 1, 2);
-    m_pGroup->setMinimumSize(375, 150);
-    m_pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pGroup->setMinimumHeight(150);
+    m_pGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* groupLayout = new QVBoxLayout(m_pGroup);
-    groupLayout->setContentsMargins(6, 4, 6, 4);
+    groupLayout->setContentsMargins(4, 2, 4, 2);
     groupLayout->addWidget(m_pAbsolutePage, 0, Qt::AlignTop);
     groupLayout->addWidget(m_pRelativePage);
     groupLayout->addWidget(m_pDynamicPage);
 
-    auto* absolute = new QHBoxLayout(m_pAbsolutePage);
+    // The pipette sits under the range: beside it the range would not fit a narrow tab area.
+    auto* absolute = new QVBoxLayout(m_pAbsolutePage);
     absolute->setContentsMargins(0, 0, 0, 0);
-    absolute->addWidget(m_pAbsolute, 1, Qt::AlignBottom);
-    absolute->addWidget(m_pPipette, 0, Qt::AlignBottom);
+    absolute->setSpacing(4);
+    absolute->addWidget(m_pAbsolute);
+    absolute->addWidget(m_pPipette, 0, Qt::AlignLeft);
 
     auto* relative = new QGridLayout(m_pRelativePage);
     relative->setContentsMargins(0, 0, 0, 0);
@@ -416,20 +420,18 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     dynamic->addWidget(m_pCorrection, 3, 0, 1, 3);
 
     auto* right = new QVBoxLayout;
-    right->setSpacing(5);
+    right->setSpacing(3);
     right->addWidget(m_pBorder);
     right->addWidget(m_pShapeLabel);
-    auto* shapeRow = new QHBoxLayout;
-    shapeRow->addWidget(m_pShape);
-    shapeRow->addWidget(m_pEditMask);
-    right->addLayout(shapeRow);
+    right->addWidget(m_pShape);
+    right->addWidget(m_pEditMask);
     right->addWidget(m_pOverlayLabel);
     right->addWidget(m_pOverlay);
     right->addWidget(m_pHistogramButton);
     right->addStretch(1);
-    grid->addLayout(right, 0, 2, 2, 1);
+    grid->addLayout(right, 0, 2, 3, 1);
     grid->setRowStretch(2, 1);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(1, 1);
 
     fillOverlayModes(false, -1);
     m_pOverlay->setCurrentIndex(0);

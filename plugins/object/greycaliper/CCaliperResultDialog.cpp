@@ -190,11 +190,14 @@ CCaliperResultDialogEdgeStrengthWidget::CCaliperResultDialogEdgeStrengthWidget(Q
     m_pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pPlot = new CCaliperProjectionWidget();
     m_pArea->setWidget(m_pPlot);
-    // Room for the scale labels left of the plot.
+    // Room for the scale labels left of the plot: at least 30 pixels, more when "-100" needs it.
+    QFont bold = font();
+    bold.setBold(true);
+    m_nScaleRoom = qMax(30, QFontMetrics(bold).horizontalAdvance(QStringLiteral("-100")) + 8);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addSpacing(30);
+    row->addSpacing(m_nScaleRoom);
     row->addWidget(m_pArea);
     m_pArea->horizontalScrollBar()->installEventFilter(this);
     connect(m_pArea->horizontalScrollBar(), &QScrollBar::valueChanged, this,
@@ -240,7 +243,8 @@ bool CCaliperResultDialogEdgeStrengthWidget::eventFilter(QObject* watched, QEven
 QList<QPair<QString, QPoint>> CCaliperResultDialogEdgeStrengthWidget::scaleLabels() const
 {
     const QRect plot(m_pPlot->mapTo(this, QPoint(0, 0)), m_pPlot->size());
-    const int x = m_pArea->x();
+    // Centred in the room left of the scroll area, where the area cannot cover them.
+    const int x = m_pArea->x() / 2;
     return {{QStringLiteral("100"), QPoint(x, plot.top() + 5)},
             {QStringLiteral("0"), QPoint(x, plot.top() + plot.height() / 2)},
             {QStringLiteral("-100"), QPoint(x, plot.bottom() - 5)}};
@@ -305,7 +309,7 @@ CCaliperResultDialogProbeWidget::CCaliperResultDialogProbeWidget(QWidget* parent
     ray->addWidget(m_pAuto, 1, 1);
     ray->setColumnStretch(2, 1);
     grid->addLayout(ray, 8, 1);
-    grid->setColumnMinimumWidth(0, 30);
+    grid->setColumnMinimumWidth(0, m_pStrength->scaleRoom());
 
     grid->setRowStretch(1, 3);
     grid->setRowStretch(4, 2);

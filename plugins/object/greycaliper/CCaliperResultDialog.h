@@ -95,6 +95,8 @@ public:
     void setPlotWidth(float width);
     CCaliperProjectionWidget* plot() const { return m_pPlot; }
     QScrollArea* scrollArea() const;
+    // Width left of the plot for the scale labels.
+    int scaleRoom() const { return m_nScaleRoom; }
     // The scale labels' texts and centres (this widget's coordinates).
     QList<QPair<QString, QPoint>> scaleLabels() const;
 
@@ -113,6 +115,7 @@ private:
     void updatePlotHeight();
     CCustomScrollArea* m_pArea;
     CCaliperProjectionWidget* m_pPlot;
+    int m_nScaleRoom = 30;
 };
 
 class QJ_EXPORT CCaliperResultDialogProbeWidget : public QWidget
