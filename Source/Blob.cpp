@@ -381,6 +381,13 @@ inline void MergeStats(BlobLabelStats& into, const BlobLabelStats& s)
 
 } // namespace
 
+void CBlobLabeller::SetCandidateLimit(int limit, const char* name, int shown)
+{
+    m_nCandidateLimit = std::max(1, std::min(limit, MAX_NUM_BLOB_CANDIDATE + 1));
+    m_pszLimitName = name ? name : "MAX_NUM_BLOB_CANDIDATE";
+    m_nLimitShown = shown;
+}
+
 int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int* labels, bool moments,
                          int* count, int* candidates, std::vector<BlobLabelStats>* stats)
 {
@@ -462,10 +469,9 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             if (newLabel) {
                 ++needed;
                 if (!overflow) {
-                    if (next >= MAX_NUM_BLOB_CANDIDATE) {
-                        LogMessage(LOG_LEVEL_ERROR,
-                                   "Error: No. of blob candidates exceeds MAX_NUM_BLOB_CANDIDATE = %d\n",
-                                   MAX_NUM_BLOB_CANDIDATE);
+                    if (next + 1 >= m_nCandidateLimit) {
+                        LogMessage(LOG_LEVEL_ERROR, "Error: No. of blob candidates exceeds %s = %d\n", m_pszLimitName,
+                                   m_nLimitShown);
                         overflow = true;
                     } else {
                         label = ++next;

@@ -91,8 +91,16 @@ class CBlobLabeller
 public:
     int Label(const unsigned char* binary, int rows, int columns, int* labels, bool moments, int* count,
               int* candidates, std::vector<BlobLabelStats>* stats);
+    // The size of the provisional label table (entry 0 is the background,
+    // so limit - 1 labels) and the name the overflow message gives it;
+    // MAX_NUM_BLOB_CANDIDATE + 1 and "MAX_NUM_BLOB_CANDIDATE" unless set.
+    // The limit is capped at MAX_NUM_BLOB_CANDIDATE + 1.
+    void SetCandidateLimit(int limit, const char* name, int shown);
 
 private:
+    int m_nCandidateLimit = MAX_NUM_BLOB_CANDIDATE + 1;
+    const char* m_pszLimitName = "MAX_NUM_BLOB_CANDIDATE";
+    int m_nLimitShown = MAX_NUM_BLOB_CANDIDATE;
     struct Run
     {
         int first, last, label;

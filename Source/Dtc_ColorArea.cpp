@@ -232,7 +232,11 @@ int CDtc_ColorArea::Execute(CImage* image, const CTransformation* pose, int time
         return finish(4);
 
     if (filter) {
-        m_Labeler.getBlob(objects, spanRows, spanCols);
+        // Out of labels no object is counted: a failed run, never a valid score 0.
+        if (m_Labeler.getBlob(objects, spanRows, spanCols) != 0) {
+            m_Labeler.Clear();
+            return fail();
+        }
         int count = 0;
         int* areas = nullptr;
         m_Labeler.GetBlobAreas(&count, &areas);

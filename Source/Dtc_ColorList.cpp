@@ -141,7 +141,8 @@ int CDtc_ColorList::Teach(CImage* image, const CTransformation* pose)
 {
     if (!image)
         return 0;
-    if (m_nTeachIndex < 0 || m_nTeachIndex > m_nNumColors) {
+    // Only an existing row can be taught: the table never grows here.
+    if (m_nTeachIndex < 0 || m_nTeachIndex >= m_nNumColors) {
         LogMessage(1, "Teach index is not correct!\n");
         return -1;
     }
@@ -168,7 +169,7 @@ int CDtc_ColorList::Teach(CImage* image, const CTransformation* pose)
     float mean[4];
     ColorSumsToMeans(sums, m_eColorModel, mean);
     if (sampling.m_bAllInside) {
-        SetColor(m_nTeachIndex, mean); // the index one past the table is refused quietly
+        SetColor(m_nTeachIndex, mean);
         m_nTeachIndex = -1;
         ResetResults();
         return 0;
@@ -187,6 +188,17 @@ int CDtc_ColorList::Execute(CImage* image, const CTransformation* pose, int)
     if (MeasureColorMeans(this, image, pose, &timer, &m_pPatternImage, &m_pMarkImage, &m_nMarkRow, &m_nMarkCol,
                           m_afChannelMean, &allInside) != 0)
         return -1;
+    // Without a colour to compare or a complete sample there is no distance: a failed run, not a pass.
+    if (m_nNumColors <= 0 || !m_ppfColorTable) {
+        LogMessage(1, "Error: Color table is empty!\n");
+        m_nExecTime = TimerGetElapsedMs(&timer);
+        return -1;
+    }
+    if (!allInside) {
+        LogMessage(1, "Error: ROI is not completely inside the image!\n");
+        m_nExecTime = TimerGetElapsedMs(&timer);
+        return -1;
+    }
     if (allInside) {
         for (int i = 0; i < m_nNumColors; ++i) {
             // without an active channel no distance is computed: it counts as 0

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <CsvField.h>
 
 using namespace XWFormat;
 
@@ -515,15 +516,16 @@ QString CBarCodeReaderDetectorInfo::csvResultString()
 {
     const CDtc_Barcode* d = reader();
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    QString out = translate("m_Detector") + QLatin1Char(',') + translate("m_Name") + items + QLatin1Char('\n');
-    out += QStringLiteral("Barcode,") + m_strName + QLatin1Char(',') + QStringLiteral("%1").arg(d->m_dResult, 0, 'g', -1) +
+    QString out = csvField(translate("m_Detector")) + QLatin1Char(',') + csvField(translate("m_Name")) +
+                  items + QLatin1Char('\n');
+    out += QStringLiteral("Barcode,") + csvField(m_strName) + QLatin1Char(',') + QStringLiteral("%1").arg(d->m_dResult, 0, 'g', -1) +
            QLatin1Char(',') + QString::number(d->m_lExecTime) + QLatin1Char(',');
     const int n = std::clamp(d->m_lNumDecoded, 0, CODEREADER_MAX_STRINGS);
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             out += QLatin1Char(',');
         const CRoi_Rectangle& r = d->m_ResultRoi[i];
-        out += CTarrow::fromLatin1(QByteArray(d->m_szDecodedString[i])) + QLatin1Char(',') +
+        out += csvField(CTarrow::fromLatin1(QByteArray(d->m_szDecodedString[i]))) + QLatin1Char(',') +
                QString::number(d->m_lDecodedStringLength[i]) + QLatin1Char(',') +
                QString::number(d->m_bStringTruncated[i] ? 1 : 0) + QLatin1Char(',') +
                QStringLiteral("%1").arg(r.m_dCenterCol, 0, 'g', -1) + QLatin1Char(',') +

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <CsvField.h>
 
 using namespace XWFormat;
 
@@ -480,14 +481,16 @@ QString CDataCodeDetectorInfo::csvResultString()
     if (d->m_ParamList.m_lCount == DATACODE_PARAM_COUNT)
         d->m_ParamList.GetValue(32, &q);
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    QString out = translate("m_Detector") + QLatin1Char(',') + translate("m_Name") + items + QLatin1Char('\n');
+    QString out = csvField(translate("m_Detector")) + QLatin1Char(',') + csvField(translate("m_Name")) +
+                  items + QLatin1Char('\n');
     auto g = [](double v) { return QStringLiteral("%1").arg(v, 0, 'g', -1); };
-    out += QStringLiteral("Datacode,") + m_strName + QLatin1Char(',') + g(d->m_dResult) + QLatin1Char(',') +
+    out += QStringLiteral("Datacode,") + csvField(m_strName) + QLatin1Char(',') + g(d->m_dResult) + QLatin1Char(',') +
            QString::number(d->m_lExecTime);
     const int n = std::clamp(d->m_lNumDecoded, 0, CODEREADER_MAX_STRINGS);
     for (int i = 0; i < n; ++i) {
         const CRoi_Rectangle& r = d->m_ResultRoi[i];
-        out += QLatin1Char(',') + CTarrow::fromLatin1(QByteArray(d->m_szDecodedString[i])) + QLatin1Char(',') +
+        out += QLatin1Char(',') + csvField(CTarrow::fromLatin1(QByteArray(d->m_szDecodedString[i]))) +
+               QLatin1Char(',') +
                QString::number(d->m_lDecodedStringLength[i]) + QLatin1Char(',') +
                QString::number(d->m_bStringTruncated[i] ? 1 : 0) + QLatin1Char(',') +
                QString::number(d->m_ucContrast[i]) + QLatin1Char(',') + QString::number(d->m_ucDecodingError[i]) +

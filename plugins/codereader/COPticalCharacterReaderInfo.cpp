@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <CsvField.h>
 
 using namespace XWFormat;
 
@@ -528,7 +529,7 @@ QString COPticalCharacterReaderInfo::csvResultString()
         confidences += QString::number(d->m_pdConfidence[i], 'g', 6) + QLatin1Char(';');
     auto g = [](double v) { return QString::number(v, 'g', 6); };
     const QString text = CTarrow::fromLatin1(QByteArray(d->m_pszDecodedString, d->m_lStringLength));
-    const QStringList values{m_strName,
+    QStringList values{m_strName,
                              g(d->m_dResult),
                              QString::number(d->m_lExecTime),
                              text,
@@ -542,7 +543,10 @@ QString COPticalCharacterReaderInfo::csvResultString()
                              QString::number(d->m_bStringComparison ? 1 : 0),
                              QString::number(d->m_bQualityCheck ? 1 : 0)};
     // Values are joined, never filled into placeholders: a name such as "a%2" stays as it is.
-    return translate("m_Detector") + QLatin1Char(',') + translate("m_Name") + items + QLatin1Char('\n') +
+    for (QString& v : values)
+        v = csvField(v);
+    return csvField(translate("m_Detector")) + QLatin1Char(',') + csvField(translate("m_Name")) + items +
+           QLatin1Char('\n') +
            QStringLiteral("OCR,") + values.join(QLatin1Char(','));
 }
 

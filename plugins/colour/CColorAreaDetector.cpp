@@ -56,7 +56,7 @@ CColorAreaDetectorSelectTab::CColorAreaDetectorSelectTab(QWidget* parent) : QWid
     for (int mode = 0; mode < 3; ++mode)
         m_pOverlayCombo->addItem(QString(), mode);
     m_pHistogramButton = new QPushButton(this);
-    m_pHistogram = new CColorDisplayHistogram(this);
+    m_pHistogram = new zk::CColorDisplayHistogram(this);
     m_pHistogram->hide();
     fw()->registerLanguageSwitch(this);
 
@@ -107,7 +107,7 @@ CColorAreaDetectorSelectTab::CColorAreaDetectorSelectTab(QWidget* parent) : QWid
     connect(m_pOverlayCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CColorAreaDetectorSelectTab::onColorAreaOverlayChanged);
     connect(m_pHistogramButton, &QPushButton::clicked, this, &CColorAreaDetectorSelectTab::onHistogramBtnClicked);
-    connect(m_pHistogram, QOverload<CColorDisplayHistogram::CatchBin, int, int, int, bool>::of(&CColorDisplayHistogram::valueChanged), this,
+    connect(m_pHistogram, QOverload<zk::CColorDisplayHistogram::CatchBin, int, int, int, bool>::of(&zk::CColorDisplayHistogram::valueChanged), this,
             &CColorAreaDetectorSelectTab::onHistValueChanged);
     reloadString();
 }
@@ -210,7 +210,7 @@ void CColorAreaDetectorSelectTab::updateHistogramData()
                           true, m_RangeWidgets[i]->isEnabled(), m_RangeWidgets[i]->isInverted());
 }
 
-void CColorAreaDetectorSelectTab::onHistValueChanged(CColorDisplayHistogram::CatchBin, int channel, int min, int max, bool invert)
+void CColorAreaDetectorSelectTab::onHistValueChanged(zk::CColorDisplayHistogram::CatchBin, int channel, int min, int max, bool invert)
 {
     if (channel < 0 || channel >= 4)
         return;

@@ -4,7 +4,7 @@
 
 #include "ZK_global.h"
 
-#include <CColorDisplayHistogram.h>
+#include "ColorHistogramDialog.h"
 #include "CColorToolEntry.h"
 #include "ColorUiCommon.h"
 #include <ITranslatable.h>
@@ -38,7 +38,7 @@ public:
     void hideHistogram();
     void reloadString() override;
 
-    CColorDisplayHistogram* histogram() const { return m_pHistogram; }
+    zk::CColorDisplayHistogram* histogram() const { return m_pHistogram; }
     const QList<CDoubleThresholdF*>& rangeWidgets() const { return m_RangeWidgets; }
     QComboBox* roiTypeCombo() const { return m_pRoiTypeCombo; }
     QComboBox* overlayCombo() const { return m_pOverlayCombo; }
@@ -54,7 +54,7 @@ public slots:
     void onColorAreaOverlayChanged(int index);
     void onHistogramBtnClicked();
     void updateHistogramData();
-    void onHistValueChanged(CColorDisplayHistogram::CatchBin catchBin, int channel, int min, int max, bool invert);
+    void onHistValueChanged(zk::CColorDisplayHistogram::CatchBin catchBin, int channel, int min, int max, bool invert);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,7 +73,7 @@ private:
     QComboBox* m_pOverlayCombo;
     QPushButton* m_pHistogramButton;
     CDetectorInfo* m_pDetectorInfo = nullptr;
-    CColorDisplayHistogram* m_pHistogram;
+    zk::CColorDisplayHistogram* m_pHistogram;
     bool m_bFreeShapeBarred = false;
 };
 

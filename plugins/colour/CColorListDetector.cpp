@@ -160,7 +160,7 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
         m_pColorTable->setColumnWidth(c, widths[c]);
     m_pDelegate = new CColorDetectorTabDelegate(this, this);
     m_pColorTable->setItemDelegate(m_pDelegate);
-    m_pHistogram = new CColorDisplayHistogram(this);
+    m_pHistogram = new zk::CColorDisplayHistogram(this);
     m_pHistogram->hide();
     fw()->registerLanguageSwitch(this);
 
@@ -213,7 +213,7 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
     }
     connect(m_pColorDistance, &CSingleThresholdF::dataChanged, this, &CColorListDetectorSelectTab::dataChanged);
     connect(m_pDistanceActiveCheck, &QCheckBox::clicked, this, &CColorListDetectorSelectTab::onColorDistanceActivated);
-    connect(m_pHistogram, QOverload<CColorDisplayHistogram::CatchBin, int, int>::of(&CColorDisplayHistogram::valueChanged), this,
+    connect(m_pHistogram, QOverload<zk::CColorDisplayHistogram::CatchBin, int, int>::of(&zk::CColorDisplayHistogram::valueChanged), this,
             &CColorListDetectorSelectTab::onHistValueChanged);
     reloadString();
 }
@@ -536,10 +536,10 @@ void CColorListDetectorSelectTab::updateHistogramData()
     }
 }
 
-void CColorListDetectorSelectTab::onHistValueChanged(CColorDisplayHistogram::CatchBin catchBin, int channel, int value)
+void CColorListDetectorSelectTab::onHistValueChanged(zk::CColorDisplayHistogram::CatchBin catchBin, int channel, int value)
 {
     const int row = m_pColorTable->currentRow();
-    if (channel < 0 || channel > 3 || row < 0 || catchBin != CColorDisplayHistogram::CatchValue)
+    if (channel < 0 || channel > 3 || row < 0 || catchBin != zk::CColorDisplayHistogram::CatchValue)
         return;
     blockAllSignals(true);
     if (QTableWidgetItem* item = m_pColorTable->item(row, channel + 2))

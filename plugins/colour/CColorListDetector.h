@@ -5,7 +5,7 @@
 
 #include "ZK_global.h"
 
-#include <CColorDisplayHistogram.h>
+#include "ColorHistogramDialog.h"
 #include "CColorToolEntry.h"
 #include "ColorUiCommon.h"
 #include <CResultUI.h>
@@ -72,7 +72,7 @@ public:
     QTableWidget* colorTable() const { return m_pColorTable; }
     CSingleThresholdF* colorDistance() const { return m_pColorDistance; }
     QCheckBox* distanceActiveCheck() const { return m_pDistanceActiveCheck; }
-    CColorDisplayHistogram* histogram() const { return m_pHistogram; }
+    zk::CColorDisplayHistogram* histogram() const { return m_pHistogram; }
 
 signals:
     void dataChanged();
@@ -96,7 +96,7 @@ public slots:
     void onColorDistanceActivated(bool on);
     void onTeach();
     void updateHistogramData();
-    void onHistValueChanged(CColorDisplayHistogram::CatchBin catchBin, int channel, int value);
+    void onHistValueChanged(zk::CColorDisplayHistogram::CatchBin catchBin, int channel, int value);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,7 +124,7 @@ private:
     QTableWidget* m_pColorTable;
     CColorDetectorTabDelegate* m_pDelegate;
     CDetectorInfo* m_pDetectorInfo = nullptr;
-    CColorDisplayHistogram* m_pHistogram;
+    zk::CColorDisplayHistogram* m_pHistogram;
     bool m_bFreeShapeBarred = false;
 };
 

@@ -75,7 +75,7 @@ public:
     ~CRangeDetectorParamTab() override;
 
     // Fills the widgets from the instance with their signals blocked; never writes.
-    void updateData(CDetectorInfo* info, bool resultOnly);
+    virtual void updateData(CDetectorInfo* info, bool resultOnly);
     // Writes the widgets into the current detector of the active job.
     void uploadData();
     void reloadString() override;

@@ -5,6 +5,7 @@
 #include <Transformation.h>
 
 #include <cmath>
+#include <CsvField.h>
 
 namespace QJFormat {
 
@@ -224,7 +225,8 @@ int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region)
 
 QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText)
 {
-    return detectorText + QLatin1Char(',') + nameText + itemsText + QLatin1Char('\n');
+    return csvField(detectorText) + QLatin1Char(',') + csvField(nameText) + itemsText
+        + QLatin1Char('\n');
 }
 
 QString csvReal(double value) { return QStringLiteral("%1").arg(value, 0, 'g'); }
@@ -243,7 +245,7 @@ QString csvValueLine(const QString& format, const QStringList& values)
                 ++j;
             }
             if (number >= 1 && number <= values.size()) {
-                out += values.at(number - 1);
+                out += csvField(values.at(number - 1));
                 i = j - 1;
                 continue;
             }
@@ -251,6 +253,30 @@ QString csvValueLine(const QString& format, const QStringList& values)
         out += c;
     }
     return out;
+}
+
+QStringList csvFields(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c != QLatin1Char('"')) field += c;
+            else if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) field += line.at(++i);
+            else quoted = false;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
 }
 
 } // namespace QJFormat

@@ -146,12 +146,17 @@ QJ_EXPORT int writeResultHeader(QByteArray& data, int pos, const ResultHeader& h
 QJ_EXPORT int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region);
 
 // --- CSV result text --------------------------------------------------------------------------
-// tr(m_Detector) "," tr(m_Name) items "\n"
+// Every field of a CSV line goes through csvField (CsvField.h): a field holding a
+// separator, quote or line break is quoted (RFC 4180), any other stays plain.
+// tr(m_Detector) "," tr(m_Name) items "\n" (items as the result-info group writes them)
 QJ_EXPORT QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText);
 // A real value as QString::arg fills it with format 'g' and the default precision.
 QJ_EXPORT QString csvReal(double value);
 // Fills %1, %2, ... of the format in one pass, so that a value (an instance
 // name such as "a%2") is never read as a placeholder.
+// Each value is one field and is quoted where it needs it.
 QJ_EXPORT QString csvValueLine(const QString& format, const QStringList& values);
+// Splits one CSV line into its fields, undoing the quoting.
+QJ_EXPORT QStringList csvFields(const QString& line);
 
 } // namespace QJFormat

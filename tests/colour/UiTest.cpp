@@ -14,7 +14,10 @@
 #include <Dtc_ColorList.h>
 #include <CImageWidgetOverlay.h>
 #include <CRoiUI.h>
+#include <CDisplayHistogram.h>
+#include <Image.h>
 #include <Roi.h>
+#include <qwt_text.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 
+#include <cstring>
 #include <memory>
 
 using namespace zktest;
@@ -85,6 +89,97 @@ TEST(ZKDescriptor, NamesTheLibrarysFactories)
     EXPECT_EQ(detectors, 3);
 }
 
+// The plug-in's histogram dialog: counts over the detector's own sampling
+// (a free shape counts only its masked cells), markers, conversions, tracker
+// and legend.
+TEST(ZKHistogramDialog, FreeShapeCountsAndMarkers)
+{
+    ensureFramework();
+    currentImage(qRgb(200, 50, 50));
+    auto* area = static_cast<CColorAreaDetectorInfo*>(CDalvin::getInstance()->addDetector(kArea, "H"));
+    ASSERT_NE(area, nullptr);
+    // 21 x 21 cells, those on and below the diagonal counted: 231 of 441
+    auto* mask = new CRoi_RectangleMask;
+    mask->m_dCenterRow = 20;
+    mask->m_dCenterCol = 30;
+    ASSERT_EQ(mask->CreateMask(10, 10), 0);
+    for (int r = 0; r < 21; ++r)
+        for (int c = 0; c < 21; ++c)
+            mask->m_pMask[r * 21 + c] = c <= r ? 3 : 2;
+    area->m_pDetector->SetRoi(mask, 0);
+    CImage image(48, 64, COLOR_RGB);
+    image.Fill(0);
+    std::memset(image.m_pPlane[0], 200, 48 * 64);
+
+    zk::CColorDisplayHistogram dialog;
+    dialog.updateHistogramCurveData(area, &image, nullptr); // hidden: nothing computed
+    EXPECT_TRUE(dialog.curve(0).isEmpty() || dialog.curve(0).at(200) == 0.0);
+    dialog.show();
+    dialog.updateData(area, false);
+    dialog.updateHistogramCurveData(area, &image, nullptr);
+    const QVector<double> red = dialog.curve(0);
+    ASSERT_EQ(red.size(), 256);
+    double total = 0;
+    for (double v : red) total += v;
+    EXPECT_EQ(total, 231.0);
+    EXPECT_EQ(red.at(200), 231.0);
+    EXPECT_EQ(dialog.curve(1).at(0), 231.0);
+
+    // Range markers: dragging the lower one past the upper one reports the smaller value first, inverted.
+    dialog.setData(0, 50, 150, 0, true, true, false);
+    EXPECT_TRUE(dialog.rangeShown(0));
+    EXPECT_FALSE(dialog.valueShown(0));
+    struct Reported
+    {
+        int low, high;
+        bool invert;
+    };
+    QList<Reported> ranges;
+    QObject::connect(&dialog,
+                     QOverload<zk::CColorDisplayHistogram::CatchBin, int, int, int, bool>::of(
+                         &zk::CColorDisplayHistogram::valueChanged),
+                     [&](zk::CColorDisplayHistogram::CatchBin, int, int low, int high, bool invert) {
+                         ranges.append({low, high, invert});
+                     });
+    dialog.dragMarker(0, zk::CColorDisplayHistogram::CatchMin, 200);
+    ASSERT_EQ(ranges.size(), 1);
+    EXPECT_EQ(ranges.at(0).low, 150);
+    EXPECT_EQ(ranges.at(0).high, 200);
+    EXPECT_TRUE(ranges.at(0).invert);
+    // A marker never leaves its channel's range.
+    dialog.dragMarker(0, zk::CColorDisplayHistogram::CatchMax, 999);
+    ASSERT_EQ(ranges.size(), 2);
+    EXPECT_EQ(ranges.at(1).high, 255);
+    // The marker bars stand where the plot shows their bins, lower left of upper.
+    dialog.setData(0, 50, 150, 0, true, true, false);
+    const QList<int> xs = dialog.markerPositions(0);
+    EXPECT_LT(xs.at(0), xs.at(1));
+    // Value mode: only the value marker; not shown: the plot is hidden.
+    dialog.setData(1, 0, 0, 77, false, true, false);
+    EXPECT_TRUE(dialog.valueShown(1));
+    EXPECT_FALSE(dialog.rangeShown(1));
+    dialog.setData(2, 0, 0, 0, true, false, false);
+    EXPECT_FALSE(dialog.plot(2)->isVisible());
+    dialog.setData(4, 0, 0, 0, true, true, false); // another channel: nothing
+
+    // Tracker: channel letter, value and count.
+    const QString tracker = dialog.zoomer(0)->trackerTextF(QPointF(128, 12.7)).text();
+    EXPECT_TRUE(tracker.startsWith(QStringLiteral("R:"))) << tracker.toStdString();
+    EXPECT_TRUE(tracker.contains(QStringLiteral("128"))) << tracker.toStdString();
+    EXPECT_TRUE(tracker.contains(QStringLiteral(" 12px"))) << tracker.toStdString();
+    // The legend switches a channel off: no tracker, no band.
+    emit dialog.plot(0)->legendChecked(nullptr, false);
+    EXPECT_FALSE(dialog.zoomer(0)->channelEnabled());
+    EXPECT_TRUE(dialog.zoomer(0)->trackerTextF(QPointF(10, 1)).text().isEmpty());
+    EXPECT_FALSE(dialog.plot(0)->isRectangleActive(0));
+
+    // HSV: hue 0..360, 180 sits at bin 128, bin 64 reads 90.
+    dialog.configureForColorModel(COLOR_HSV);
+    EXPECT_EQ(dialog.valueToBin(0, 180), 128);
+    EXPECT_EQ(dialog.binToValue(0, 64), 90);
+    dialog.hide();
+}
+
 TEST(ZKColorAreaTabs, WriteIntoTheInstanceAndRerun)
 {
     ensureFramework();
@@ -106,9 +201,9 @@ TEST(ZKColorAreaTabs, WriteIntoTheInstanceAndRerun)
     EXPECT_NEAR(area->m_pDetector->m_dResult, 0.0, 1e-9);
     EXPECT_FALSE(area->m_pDetector->m_bPass);
     // a histogram drag on channel 4 changes nothing
-    select->onHistValueChanged(CColorDisplayHistogram::CatchMin, 4, 1, 2, false);
+    select->onHistValueChanged(zk::CColorDisplayHistogram::CatchMin, 4, 1, 2, false);
     EXPECT_EQ(area->m_pDetector->m_afChannelMax[0], 100.0f);
-    select->onHistValueChanged(CColorDisplayHistogram::CatchMin, 0, 150, 250, false);
+    select->onHistValueChanged(zk::CColorDisplayHistogram::CatchMin, 0, 150, 250, false);
     EXPECT_EQ(area->m_pDetector->m_afChannelMin[0], 150.0f);
     EXPECT_TRUE(area->m_pDetector->m_bPass);
     // basic tab: object-size filter

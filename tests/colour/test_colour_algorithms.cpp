@@ -373,10 +373,20 @@ TEST(BlobLabeler, AreasAndCandidateLimit)
             many[r * 700 + c] = 255;
     testing::internal::CaptureStdout();
     EXPECT_EQ(l.getBlob(many.data(), 300, 700), -1);
-    out();
+    EXPECT_EQ(out(), "Error: No. of blob candidates exceeds m_nMaxNumBlobCandidate = 50000\n");
     ASSERT_EQ(l.GetBlobAreas(&count, &areas), 0);
     for (int k = 0; k < count; ++k)
         EXPECT_EQ(areas[k], 0);
+    // label 0 is the background: 49999 objects fit, 50000 do not
+    for (const int objects : {49999, 50000}) {
+        std::vector<unsigned char> row(2 * objects, 0);
+        for (int c = 0; c < objects; ++c)
+            row[2 * c] = 255;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(l.getBlob(row.data(), 1, 2 * objects), objects < 50000 ? 0 : -1) << objects;
+        out();
+        EXPECT_EQ(l.NumBlobs(), objects < 50000 ? objects : 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -419,7 +429,6 @@ TEST(ColorList, NearestColourAndDistanceLimit)
         {{{{100, 103, 104, 0}}}, true, 5.01f, 0, 5.0f, true},
         {{{{100, 103.99f, 97, 0}}}, true, 5.0f, 0, 4.992f, true},
         {{{{0, 0, 0, 0}}}, false, 5.0f, 0, 173.2051f, true}, // limit off: any distance passes
-        {{}, true, 0.0f, -1, -1.0f, true},                   // empty table passes against a limit of 0
     };
     for (const auto& t : cases) {
         CDtc_ColorList l(10, 10);
@@ -463,10 +472,6 @@ TEST(ColorList, Teach)
     EXPECT_NEAR(c[2], -108.0f, 1e-4);
     l.GetColor(0, c);
     EXPECT_EQ(c[0], 0.0f);
-    // index one past the table: accepted, nothing stored
-    l.m_nTeachIndex = 2;
-    EXPECT_EQ(l.Teach(img.get(), nullptr), 0);
-    EXPECT_EQ(l.GetNumColors(), 2);
 
     // a masked region reaching outside the image teaches nothing
     l.SetRoi(maskedRect(1, 1, 2, 2), 0);
@@ -476,6 +481,95 @@ TEST(ColorList, Teach)
     EXPECT_EQ(out(), "Cannot teach color!\n");
     l.GetColor(0, c);
     EXPECT_EQ(c[0], 0.0f);
+}
+
+// Runs that cannot measure what they report end in a failure with an error
+// line, never in a pass.
+TEST(ColourFailures, EndWithAnErrorLine)
+{
+    auto img = uniform(10, 10, COLOR_RGB, 100, 100, 100);
+    // a checkerboard of red pixels: more objects than the labeller has labels
+    std::unique_ptr<CImage> dots(new CImage(300, 700, COLOR_RGB));
+    dots->Fill(0);
+    for (int r = 0; r < 300; r += 2)
+        for (int c = 0; c < 700; c += 2)
+            dots->m_pPlane[0][r * 700 + c] = 255;
+    const float grey[4] = {100, 100, 100, 0};
+    struct Case
+    {
+        const char* name;
+        std::function<int(CDetector*&)> run; // creates the detector, runs it
+        const char* line;
+    };
+    const Case cases[] = {
+        {"list: empty table",
+         [&](CDetector*& d) {
+             auto* l = new CDtc_ColorList(10, 10);
+             d = l;
+             l->SetRoi(new CRoi_Rectangle(5, 5, 2, 2), 0);
+             l->m_bColorDistanceActive = true;
+             l->m_fColorDistance = 0.0f;
+             return l->Execute(img.get(), nullptr, 0);
+         },
+         "Error: Color table is empty!\n"},
+        {"list: masked region reaching out of the image",
+         [&](CDetector*& d) {
+             auto* l = new CDtc_ColorList(10, 10);
+             d = l;
+             l->AddColors(1);
+             l->SetColor(0, grey);
+             l->SetRoi(maskedRect(1, 1, 2, 2), 0);
+             return l->Execute(img.get(), nullptr, 0);
+         },
+         "Error: ROI is not completely inside the image!\n"},
+        {"list: empty sample",
+         [&](CDetector*& d) {
+             auto* l = new CDtc_ColorList(10, 10);
+             d = l;
+             l->AddColors(1);
+             l->SetColor(0, grey);
+             auto* m = maskedRect(5, 5, 2, 2);
+             std::memset(m->m_pMask, 2, 25);
+             l->SetRoi(m, 0);
+             return l->Execute(img.get(), nullptr, 0);
+         },
+         "Error: ROI does not contain any pixels!\n"},
+        {"list: teach index equal to the row count",
+         [&](CDetector*& d) {
+             auto* l = new CDtc_ColorList(10, 10);
+             d = l;
+             l->AddColors(2);
+             l->SetRoi(new CRoi_Rectangle(5, 5, 2, 2), 0);
+             l->m_nTeachIndex = 2;
+             const int rc = l->Teach(img.get(), nullptr);
+             return l->GetNumColors() == 2 ? rc : 0;
+         },
+         "Teach index is not correct!\n"},
+        {"area: labeller out of labels",
+         [&](CDetector*& d) {
+             auto* a = new CDtc_ColorArea(300, 700);
+             d = a;
+             a->m_afChannelMin[0] = 128;
+             a->m_bObjectSizeActive = true;
+             a->m_nObjectSizeMin = 0;
+             a->m_nObjectSizeMax = -1;
+             a->m_dResultMin = 0; // a score of 0 would pass
+             a->SetRoi(new CRoi_Rectangle(149.5, 349.5, 149.5, 349.5), 0);
+             return a->Execute(dots.get(), nullptr, 0);
+         },
+         "Error: No. of blob candidates exceeds m_nMaxNumBlobCandidate = 50000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDetector* d = nullptr;
+        testing::internal::CaptureStdout();
+        const int rc = c.run(d);
+        const std::string printed = out();
+        std::unique_ptr<CDetector> owner(d);
+        EXPECT_NE(rc, 0);
+        EXPECT_FALSE(d->m_bPass);
+        EXPECT_NE(printed.find(c.line), std::string::npos) << printed;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <CBlobDetectorUI.h>
 #include <CBlobDetectorFilterTab.h>
 #include <CBlobShapeFitTabs.h>
+#include <CColorDisplayHistogram.h>
 #include <CBlobSortingTabs.h>
 #include <CustomComboBox.h>
 #include <CDoubleThreshold.h>
@@ -27,7 +28,13 @@
 #include <InstanceFormats.h>
 #include <Roi.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QCheckBox>
@@ -57,6 +64,13 @@ void ensureBlobFramework(bool areaVisible = true)
     if (!registered) {
         CDalvin::getInstance()->registerDetectorHandler(handler(), {kBlobId});
         registered = true;
+        // Questions nobody answers in a test (the defect-feature overlay switch) are declined.
+        auto* closer = new QTimer(qApp);
+        QObject::connect(closer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+        });
+        closer->start(100);
     }
     CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
     map->setStringValue(CJobPropertyMap::blobSection("area"), "visible", areaVisible ? "1" : "0");
@@ -88,6 +102,17 @@ void choose(CustomComboBox* box, int id)
     const int index = box->findData(id);
     ASSERT_GE(index, 0) << id;
     emit box->activated(index);
+}
+
+// The spin boxes of a threshold widget, lower first.
+QList<QDoubleSpinBox*> spinBoxes(QWidget* widget) { return widget->findChildren<QDoubleSpinBox*>(); }
+
+// Answers the next modal message box with the given button.
+void answerNextMessageBox(QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [button] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(button)->click();
+    });
 }
 
 void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
@@ -496,11 +521,17 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     // The blob under the mouse is highlighted; off every blob none is.
     int highlights = 0;
     QObject::connect(info, &CBlobDetectorInfo::highlightActiveBlobID, [&] { ++highlights; });
-    info->onMousePositionChanged(QPointF(105, 105)); // the 10x10 square, the smallest
-    EXPECT_EQ(info->highlightedBlobIndex(), 2);
-    info->onMousePositionChanged(QPointF(5, 5));
-    EXPECT_EQ(info->highlightedBlobIndex(), -1);
-    EXPECT_EQ(highlights, 2);
+    // Positions come in display coordinates: pixel (r, c) is shown at ((c + 0.5) z, (r + 0.5) z).
+    for (const float zoom : {0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(zoom);
+        info->blobOverlay()->setScale(zoom);
+        info->onMousePositionChanged(QPointF(105.5 * zoom, 105.5 * zoom)); // the 10x10 square, the smallest
+        EXPECT_EQ(info->highlightedBlobIndex(), 2);
+        info->onMousePositionChanged(QPointF(5.5 * zoom, 5.5 * zoom));
+        EXPECT_EQ(info->highlightedBlobIndex(), -1);
+    }
+    info->blobOverlay()->setScale(1.0f);
+    EXPECT_EQ(highlights, 6);
 
     // Result items: 25 at the top, 147 in all; only area and the fixed items shown.
     const QList<CDetectorResultInfo*> items = info->resultInfoGroup()->getResultInfoGroup();
@@ -557,8 +588,11 @@ TEST(QJBlobRun, FeaturePipetteFollowsTheJobPropertyMap)
         ASSERT_EQ(info->executeOnImage(&image, &pose), 0);
         ASSERT_EQ(info->blob()->m_nNumBlob, 1);
         info->setPipetteFeature(c.id);
+        // At 50 % the blob's pixel (210, 310) is shown at (155, 105); read as a pixel that is off the blob.
+        info->blobOverlay()->setScale(0.5f);
         info->setPipetteTarget(2);
-        info->setPipetteValue(QPointF(310, 210), qRgb(20, 20, 20));
+        info->setPipetteValue(QPointF(155.25, 105.25), qRgb(20, 20, 20));
+        info->blobOverlay()->setScale(1.0f);
         EXPECT_NEAR(info->blob()->m_fRangeMin[c.id], c.value - c.delta, 1e-3f);
         EXPECT_NEAR(info->blob()->m_fRangeMax[c.id], c.value + c.delta, 1e-3f);
         EXPECT_EQ(info->blob()->GetPropertyMode(c.id), 1); // the pipette sets the range only
@@ -622,15 +656,21 @@ TEST(QJBlobTabs, EditsReachTheCurrentInstanceAndRunIt)
     image.fill(200);
     CDalvin::getInstance()->setCurrentImage(image);
     info->imageWidgetOverlay()->initializeROI();
+    // A new blob region: the framework's 160 x 160 at 640 x 480, 1.75 times as wide and 2.65 times as high.
+    const QRectF initial = info->imageWidgetOverlay()->roiAt(0)->getRect();
+    EXPECT_NEAR(initial.width(), 280.0, 0.01);
+    EXPECT_NEAR(initial.height(), 424.0, 0.01);
+    EXPECT_NEAR(initial.center().x(), 320.0, 0.01);
+    EXPECT_NEAR(initial.center().y(), 240.0, 0.01);
     info->updateOverlayData();
     CBlobDetectorWidget host;
     host.updateData(info);
-    EXPECT_EQ(host.binarizationTab()->maximumBox()->value(), 100);
+    EXPECT_EQ(host.binarizationTab()->absoluteRange()->maximumValue(), 100);
     EXPECT_EQ(host.filterTab()->rowBox(0)->currentId(), 1);
     int completed = 0;
     QObject::connect(info, &CDetectorInfo::executionCompleted, [&] { ++completed; });
-    host.binarizationTab()->maximumBox()->setValue(120);
-    emit host.binarizationTab()->maximumBox()->editingFinished();
+    // The range applies while it is edited, not only when editing ends.
+    spinBoxes(host.binarizationTab()->absoluteRange()).at(1)->setValue(120);
     EXPECT_EQ(info->blob()->m_nThresholdAbsMax, 120);
     EXPECT_EQ(completed, 1);
     choose(host.filterTab()->rowBox(1), 5);
@@ -640,6 +680,93 @@ TEST(QJBlobTabs, EditsReachTheCurrentInstanceAndRunIt)
     EXPECT_EQ(completed, 2);
     host.disconnectSignal();
     EXPECT_EQ(host.boundInstance(), nullptr);
+}
+
+TEST(QJBlobTabs, BinarizationTabOffersWhatWorksOnThePc)
+{
+    ensureBlobFramework();
+    auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    job->setCurrentDetectorIndex(job->addDetector(info));
+    placeRegion(info, 240, 320, 100, 100);
+    info->updateOverlayData();
+    QImage image(640, 480, QImage::Format_Grayscale8);
+    image.fill(200);
+    CDalvin::getInstance()->setCurrentImage(image);
+    CBlobDetectorWidget host;
+    host.updateData(info);
+    CBlobDetectorBinarizationTab* tab = host.binarizationTab();
+
+    // Before a run: no reference, computed thresholds -1.
+    EXPECT_EQ(tab->referenceValueField()->text(), "n/a");
+    EXPECT_EQ(tab->appliedField(0)->text(), "n/a");
+    EXPECT_EQ(tab->appliedField(1)->text(), "n/a");
+    EXPECT_EQ(tab->computedField(0)->text(), "-1");
+    EXPECT_FALSE(tab->computedField(1)->isEnabled());
+    EXPECT_EQ(tab->referenceDetectorList()->count(), 1);
+    EXPECT_EQ(tab->referenceDetectorList()->itemData(0).toInt(), -1);
+    EXPECT_FALSE(tab->referenceDetectorList()->toolTip().isEmpty());
+
+    // Absolute and dynamic only; the pages follow the type.
+    ASSERT_EQ(tab->thresholdTypeList()->count(), 2);
+    EXPECT_EQ(tab->thresholdTypeList()->itemData(0).toInt(), 0);
+    EXPECT_EQ(tab->thresholdTypeList()->itemData(1).toInt(), 3);
+    tab->thresholdTypeList()->setCurrentIndex(1);
+    EXPECT_EQ(info->blob()->m_nThresholdType, 3);
+    EXPECT_TRUE(tab->absolutePage()->isHidden());
+    EXPECT_FALSE(tab->dynamicPage()->isHidden());
+    EXPECT_TRUE(tab->relativePage()->isHidden());
+    // A stored relative type leaves the box and the pages as they are.
+    info->blob()->m_nThresholdType = 1;
+    host.updateData(info);
+    EXPECT_EQ(tab->thresholdTypeList()->currentData().toInt(), 3);
+    EXPECT_FALSE(tab->dynamicPage()->isHidden());
+
+    // Correction factor: edited live, -1.5 to 1.5.
+    EXPECT_FLOAT_EQ(tab->correctionFactor()->minimum(), -1.5f);
+    EXPECT_FLOAT_EQ(tab->correctionFactor()->maximum(), 1.5f);
+    spinBoxes(tab->correctionFactor()).at(0)->setValue(0.25);
+    EXPECT_FLOAT_EQ(info->blob()->m_fThresholdCorrectionFactor, 0.25f);
+
+    // Rectangle: no search-region overlay entry, no mask editing.
+    ASSERT_NE(tab->histogramButton(), nullptr);
+    EXPECT_FALSE(tab->editMaskButton()->isEnabled());
+    EXPECT_EQ(tab->overlayList()->findData(1), -1);
+    EXPECT_EQ(tab->overlayList()->count(), 3);
+    // Overlay mode 1 stored with a rectangle shows "off".
+    info->setOverlayMode(1);
+    host.updateData(info);
+    EXPECT_EQ(tab->overlayList()->currentData().toInt(), 0);
+
+    // A defect feature asks before switching to the contour overlay.
+    tab->overlayList()->setCurrentIndex(tab->overlayList()->findData(2));
+    answerNextMessageBox(QMessageBox::No);
+    tab->onShowFilterDefectWarning();
+    EXPECT_EQ(info->overlayMode(), 2);
+    answerNextMessageBox(QMessageBox::Yes);
+    tab->onShowFilterDefectWarning();
+    EXPECT_EQ(info->overlayMode(), 3);
+
+    // Histogram: the button opens it; a drag on another channel changes nothing, on channel 0 the range.
+    tab->thresholdTypeList()->setCurrentIndex(0);
+    tab->histogramButton()->click();
+    EXPECT_TRUE(tab->histogram()->isVisible());
+    tab->histogram()->dragMarker(1, CColorDisplayHistogram::CatchMin, 40);
+    EXPECT_EQ(info->blob()->m_nThresholdAbsMin, 0);
+    tab->histogram()->dragMarker(0, CColorDisplayHistogram::CatchMin, 40);
+    EXPECT_EQ(info->blob()->m_nThresholdAbsMin, 40);
+    EXPECT_EQ(tab->absoluteRange()->minimumValue(), 40);
+    tab->hideHistogram();
+    EXPECT_FALSE(tab->histogram()->isVisible());
+    tab->restoreHistogram();
+    EXPECT_TRUE(tab->histogram()->isVisible());
+    tab->histogram()->hide();
+
+    // The mask editor refuses a region that is not a free shape.
+    answerNextMessageBox(QMessageBox::Ok);
+    tab->onEditMask();
+    host.disconnectSignal();
+    job->setCurrentDetectorIndex(-1);
 }
 
 TEST(QJBlobTabs, ShapeFitTabsFollowTheChosenFeatures)

@@ -309,7 +309,7 @@ TEST(MatchingResults, CsvLinesAndResultItems)
     s->m_dScale = 1;
     const QString csv = contour->csvResultString();
     EXPECT_TRUE(csv.contains(QLatin1Char('\n')));
-    EXPECT_EQ(csv.section(QLatin1Char('\n'), 1), "Contour,C1,87.5,12,200.25,300,-3,4,0.100000,-0.050000,,1");
+    EXPECT_EQ(csv.section(QLatin1Char('\n'), 1), "Contour,C1,87.5,12,200.25,300,-3,4,0.100000,-0.050000,1");
 
     auto pattern = makeInstance(kPattern);
     pattern->setName(QStringLiteral("P1"));
@@ -339,6 +339,57 @@ TEST(MatchingResults, CsvLinesAndResultItems)
     contour->setPositionControlMode(2);
     for (CDetectorResultInfo* item : contour->resultInfoGroup()->getResultInfoGroup())
         if (item->ID() == 9) EXPECT_TRUE(item->isVisible());
+}
+
+// Every header title stands over its value, whatever the position control
+// state; a name holding a separator is quoted and shifts no column.
+TEST(MatchingResults, CsvHeaderAndValuesLineUp)
+{
+    struct Case
+    {
+        QString id;
+        unsigned char mode;
+        bool inside;
+        const char* control; // value under the position control title, null: no such column
+    };
+    const Case cases[] = {{kContour, 0, false, nullptr}, {kContour, 1, true, "Inside"}, {kContour, 2, false, "Outside"},
+                          {kPattern, 0, true, nullptr},  {kPattern, 1, false, "Outside"}, {kPattern, 3, true, "Inside"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString() + " mode " + std::to_string(c.mode));
+        auto info = makeInstance(c.id);
+        info->setName(QStringLiteral("left, \"right\""));
+        info->setPositionControlMode(c.mode);
+        if (auto* s = dynamic_cast<CDtc_ShapeMatching*>(info->detector())) {
+            s->m_bPosControlResult = c.inside;
+            s->m_dScale = 1.25;
+        } else {
+            static_cast<CDtc_Correlation3*>(info->detector())->m_bPosControlResult = c.inside;
+        }
+        const QString csv = info->csvResultString();
+        const QStringList header = QJFormat::csvFields(csv.section(QLatin1Char('\n'), 0, 0));
+        const QString valueLine = csv.section(QLatin1Char('\n'), 1);
+        EXPECT_TRUE(valueLine.contains(QStringLiteral("\"left, \"\"right\"\"\"")));
+        const QStringList values = QJFormat::csvFields(valueLine);
+        ASSERT_EQ(header.size(), values.size()) << csv.toStdString();
+        EXPECT_EQ(values.at(1), QStringLiteral("left, \"right\""));
+        auto title = [&info](unsigned short id) {
+            CDetectorResultInfo* item = info->resultInfoGroup()->findById(id);
+            return item ? item->name() : QString();
+        };
+        const int control = header.indexOf(title(9));
+        if (!c.control) {
+            EXPECT_EQ(control, -1);
+            EXPECT_FALSE(values.last().isEmpty());
+        } else {
+            ASSERT_GE(control, 0);
+            EXPECT_EQ(values.at(control), QLatin1String(c.control));
+        }
+        const int scale = header.indexOf(title(10));
+        if (c.id == kContour) {
+            ASSERT_GE(scale, 0);
+            EXPECT_EQ(values.at(scale), QStringLiteral("1.25"));
+        }
+    }
 }
 
 TEST_P(MatchingInstance, TeachThenFindTheShiftedPattern)

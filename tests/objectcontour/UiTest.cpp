@@ -12,9 +12,17 @@
 #include <Dtc_Correlation3.h>
 #include <Dtc_ShapeMatching.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -110,6 +118,68 @@ TEST(MatchingUi, TabsFillAndWriteTheCurrentDetector)
     s->m_dMinScoreMv = 0.9;
     host->uploadData();
     EXPECT_DOUBLE_EQ(s->m_dMinScoreMv, 0.9);
+}
+
+// Answers the next modal message box with button; its text goes to *text.
+void answerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr)
+{
+    QTimer::singleShot(0, [button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (text) *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+TEST(MatchingUi, SavingThePatternAsBmp)
+{
+    auto* info = addDetector(kPattern);
+    ASSERT_NE(info, nullptr);
+    auto* host = static_cast<CMatchingDetectorWidget*>(CDalvin::getInstance()->getNavigatable(kPattern)->widget());
+    host->updateData(info);
+    CMatchingInspectionTab* tab = host->inspectionTab();
+    QImage pattern(40, 30, QImage::Format_Grayscale8);
+    pattern.fill(90);
+    tab->setPatternImage(pattern);
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("pattern"));
+
+    // A new name gets ".bmp"; no stray file under the bare name; readable and writable by its owner.
+    EXPECT_TRUE(tab->savePatternAs(base));
+    EXPECT_FALSE(QFile::exists(base));
+    ASSERT_TRUE(QFile::exists(base + ".bmp"));
+    EXPECT_FALSE(QImage(base + ".bmp", "BMP").isNull());
+    EXPECT_TRUE(QFile::permissions(base + ".bmp") & QFileDevice::ReadOwner);
+
+    // A write-protected file: "No" leaves it alone, "Yes" replaces it and keeps it readable.
+    const QString locked = dir.filePath(QStringLiteral("locked.bmp"));
+    {
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup
+        | QFileDevice::ReadOther;
+    QFile::setPermissions(locked, readOnly);
+    answerNextMessageBox(QMessageBox::No);
+    EXPECT_FALSE(tab->savePatternAs(locked));
+    EXPECT_EQ(QFileInfo(locked).size(), 3);
+    answerNextMessageBox(QMessageBox::Yes);
+    EXPECT_TRUE(tab->savePatternAs(locked));
+    const QFileDevice::Permissions after = QFile::permissions(locked);
+    EXPECT_EQ(after & readOnly, readOnly);
+    EXPECT_TRUE(after & QFileDevice::WriteOwner);
+    EXPECT_FALSE(QImage(locked, "BMP").isNull());
+
+    // A folder that does not exist: reported, nothing left behind.
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/p.bmp"));
+    QString report;
+    answerNextMessageBox(QMessageBox::Ok, &report);
+    EXPECT_FALSE(tab->savePatternAs(missing));
+    EXPECT_TRUE(report.contains(QDir::toNativeSeparators(missing))) << report.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("locked.bmp"), QStringLiteral("pattern.bmp")}));
+    host->disconnectSignal();
 }
 
 TEST(MatchingUi, ResultWidgets)

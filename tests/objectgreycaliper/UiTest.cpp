@@ -9,7 +9,12 @@
 #include <CGreyDetectorInfo.h>
 #include <CRoiUI.h>
 #include <CSingleThresholdF.h>
+#include <CZoomWidget.h>
 #include <Dtc_Caliper.h>
+
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <Dtc_PixelCount.h>
 #include <Image.h>
 
@@ -163,6 +168,40 @@ TEST(CaliperResultDialog, PagesTitlesAndZoom)
     page->imageArea()->resize(295, 150);
     page->fitImage(0);
     EXPECT_EQ(page->imageView()->size(), QSize(290, 58));
+
+    // The zoom widget: "+" and "-" step through fit, 25 % ... 3200 %.
+    CZoomWidget* zoom = page->zoomWidget();
+    EXPECT_EQ(zoom->currentZoomPercent(), 0);
+    zoom->zoomIn();
+    zoom->zoomIn();
+    EXPECT_EQ(zoom->currentZoomPercent(), 50);
+    EXPECT_EQ(page->imageView()->size(), QSize(50, 10));
+    zoom->zoomOut();
+    EXPECT_EQ(zoom->currentZoomPercent(), 25);
+    // The edge-strength widget: its scale, and a plot as wide as the image view.
+    CCaliperResultDialogEdgeStrengthWidget* strength = page->edgeStrength();
+    const auto labels = strength->scaleLabels();
+    ASSERT_EQ(labels.size(), 3);
+    EXPECT_EQ(labels.at(0).first, "100");
+    EXPECT_EQ(labels.at(1).first, "0");
+    EXPECT_EQ(labels.at(2).first, "-100");
+    EXPECT_LT(labels.at(0).second.y(), labels.at(1).second.y());
+    EXPECT_LT(labels.at(1).second.y(), labels.at(2).second.y());
+    // Image and profile scroll in step, both ways.
+    dialog.resize(700, 520);
+    dialog.show();
+    for (int i = 0; i < 6; ++i) zoom->zoomIn(); // 1600 %: wider than the view
+    EXPECT_EQ(zoom->currentZoomPercent(), 1600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->profile()->width(), page->imageView()->width());
+    QScrollBar* imageBar = page->imageArea()->horizontalScrollBar();
+    QScrollBar* profileBar = strength->scrollArea()->horizontalScrollBar();
+    ASSERT_GT(imageBar->maximum(), 100);
+    imageBar->setValue(60);
+    EXPECT_EQ(profileBar->value(), 60);
+    profileBar->setValue(90);
+    EXPECT_EQ(imageBar->value(), 90);
+    dialog.hide();
 }
 
 TEST(GreyTab, OverlayChoiceAndGreyRange)
@@ -172,6 +211,22 @@ TEST(GreyTab, OverlayChoiceAndGreyRange)
     auto* host = static_cast<CGreyDetectorWidget*>(entry.widget());
     entry.updateData(info);
     CGreyDetectorParamTab* tab = host->greyTab();
+    // The overlay list stands beside the shape list, at its height.
+    host->resize(800, 240);
+    host->show();
+    EXPECT_GT(tab->overlayList()->mapTo(tab, QPoint()).x(), tab->shapeList()->mapTo(tab, QPoint()).x());
+    EXPECT_EQ(tab->overlayList()->mapTo(tab, QPoint()).y(), tab->shapeList()->mapTo(tab, QPoint()).y());
+    host->hide();
+    {
+        // Every fill logs the score it shows on the result bar.
+        qjtest::LogCapture log;
+        info->pixelCount()->m_dResult = 42.5;
+        tab->updateData(info, true);
+        const QStringList lines = log.lines();
+        const int at = lines.indexOf(QStringLiteral("Setting score for result bar SCORE IS"));
+        ASSERT_GE(at, 0) << lines.join('|').toStdString();
+        EXPECT_EQ(lines.value(at + 1), QStringLiteral("42.5"));
+    }
     int changed = 0;
     QObject::connect(tab, &CGreyDetectorParamTab::dataChanged, [&] { ++changed; });
     tab->overlayList()->setCurrentIndex(2);

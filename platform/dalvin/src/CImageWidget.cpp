@@ -202,7 +202,8 @@ void CImageWidget::mousePressEvent(QMouseEvent* e)
         setUIFunction(0);
         CJob* job = CDalvin::getInstance()->activeJob();
         if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr)
-            info->setPipetteValue(QPointF(col, row), static_cast<unsigned int>(qMax(0, pixelValue(row, col))));
+            // Detectors get display coordinates and convert them with their overlay's zoom.
+            info->setPipetteValue(QPointF(e->pos()), static_cast<unsigned int>(qMax(0, pixelValue(row, col))));
         return;
     }
     m_pEditRoi = nullptr;

@@ -161,9 +161,11 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int v) {
         m_pImageWindow->setInfoText(QStringLiteral("x %1  y %2  %3").arg(qRound(p.x())).arg(qRound(p.y())).arg(v < 0 ? QString() : QString::number(v)));
     });
-    connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [](QPointF p, int) {
+    connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int) {
+        // Detectors take display coordinates (image widget pixels at the current zoom).
         CJob* job = CDalvin::getInstance()->activeJob();
-        if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr) info->onMousePositionChanged(p);
+        if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr)
+            info->onMousePositionChanged(m_pImageWindow->imageWidget()->imageToDisplay(p.y(), p.x()));
     });
     fw->registerLanguageSwitch(this);
     reloadString();

@@ -1,6 +1,9 @@
 #include "CDetectorResultInfo.h"
 #include "CDetectorResultInfoGroup.h"
 
+#include <CTarrow.h>
+#include <CsvField.h>
+
 CDetectorResultInfo::CDetectorResultInfo(unsigned short id, const QString& name, int kind, CDetectorResultInfo* parent,
                                          bool shown, const QString& abbreviation, const QIcon& icon)
     : m_nId(id), m_strName(name), m_nKind(kind), m_pParent(parent), m_bVisible(shown), m_strAbbreviation(abbreviation),
@@ -54,10 +57,11 @@ void appendCsv(const CDetectorResultInfo* item, QString& out)
     }
     if (!item->isVisible() || !item->isArchived()) return;
     out += QLatin1Char(',');
-    out += item->name();
+    out += csvField(item->name());
 }
 }
 
+// Item names are CSV fields: quoted where they hold a separator, quote or line break.
 QString CDetectorResultInfoGroup::getCSV_ResultString() const
 {
     QString out;

@@ -32,12 +32,43 @@ CZoomWidget::CZoomWidget(QWidget* parent) : QWidget(parent), m_index(4)
     refresh();
 }
 
-double CZoomWidget::currentZoom() const { return zoomLevels().value(m_index, 1.0); }
+double CZoomWidget::currentZoom() const
+{
+    if (!m_levels.isEmpty()) return m_levels.value(m_index).first / 100.0;
+    return zoomLevels().value(m_index, 1.0);
+}
+
+int CZoomWidget::levelCount() const { return m_levels.isEmpty() ? zoomLevels().size() : m_levels.size(); }
+
+int CZoomWidget::currentZoomPercent() const
+{
+    return m_levels.isEmpty() ? qRound(currentZoom() * 100.0) : m_levels.value(m_index).first;
+}
+
+void CZoomWidget::setZoomLevels(const QList<QPair<int, QString>>& levels)
+{
+    // Keeps the chosen step when only the texts change (a language switch).
+    const bool sameSteps = levels.size() == m_levels.size();
+    m_levels = levels;
+    if (!sameSteps) m_index = 0;
+    m_index = qBound(0, m_index, qMax(0, levelCount() - 1));
+    refresh();
+}
+
+void CZoomWidget::setZoomControlLabels(const QString& zoomIn, const QString& zoomOut)
+{
+    m_in->setText(zoomIn);
+    m_out->setText(zoomOut);
+}
 int CZoomWidget::currentZoomIndex() const { return m_index; }
 
 void CZoomWidget::setZoom(double factor)
 {
-    const QList<double> z = zoomLevels();
+    QList<double> z = zoomLevels();
+    if (!m_levels.isEmpty()) {
+        z.clear();
+        for (const auto& level : qAsConst(m_levels)) z << level.first / 100.0;
+    }
     int best = 0;
     for (int i = 1; i < z.size(); ++i)
         if (qAbs(z[i] - factor) < qAbs(z[best] - factor)) best = i;
@@ -45,19 +76,21 @@ void CZoomWidget::setZoom(double factor)
 }
 void CZoomWidget::setZoomIndex(int index)
 {
-    index = qBound(0, index, zoomLevels().size() - 1);
+    index = qBound(0, index, levelCount() - 1);
     if (index == m_index) return;
     m_index = index;
     refresh();
     emit zoomChanged(currentZoom());
+    emit zoomPercentChanged(currentZoomPercent());
 }
 void CZoomWidget::zoomIn() { setZoomIndex(m_index + 1); }
 void CZoomWidget::zoomOut() { setZoomIndex(m_index - 1); }
 void CZoomWidget::refresh()
 {
-    m_text->setText(QString::number(currentZoom() * 100.0, 'g', 4) + QLatin1Char('%'));
+    m_text->setText(m_levels.isEmpty() ? QString::number(currentZoom() * 100.0, 'g', 4) + QLatin1Char('%')
+                                       : m_levels.value(m_index).second);
     m_out->setEnabled(m_index > 0);
-    m_in->setEnabled(m_index < zoomLevels().size() - 1);
+    m_in->setEnabled(m_index < levelCount() - 1);
 }
 
 CCustomScrollArea::CCustomScrollArea(QWidget* parent) : QScrollArea(parent)

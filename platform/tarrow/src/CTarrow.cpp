@@ -1,4 +1,5 @@
 #include "CTarrow.h"
+#include "CsvField.h"
 
 #include "CCustomisationManager.h"
 #include "CLogger.h"
@@ -243,6 +244,20 @@ bool isXmlChar(char16_t c)
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE);
 }
 } // namespace
+
+QString csvField(const QString& text)
+{
+    bool plain = true;
+    for (const QChar c : text)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            plain = false;
+            break;
+        }
+    if (plain) return text;
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
 
 QString CTarrow::xmlSafeText(const QString& text)
 {

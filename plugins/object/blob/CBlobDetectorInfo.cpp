@@ -22,6 +22,7 @@
 #include <CSensor.h>
 #include <CTarrow.h>
 #include <CCustomisationManager.h>
+#include <AuxiliaryImaging.h>
 #include <Dtc_Blob.h>
 #include <Image.h>
 #include <Roi.h>
@@ -33,6 +34,7 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <CsvField.h>
 
 namespace {
 
@@ -454,10 +456,9 @@ QString CBlobDetectorInfo::csvResultString()
 {
     CDtc_Blob* b = m_pBlob;
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QStringList parts = (tr2("m_Detector") + QLatin1Char(',') + tr2("m_Name") + items)
-                                  .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList parts = QStringList{tr2("m_Detector"), tr2("m_Name")} + QJFormat::csvFields(items).mid(1);
     QString header;
-    for (int i = 0; i < 6; ++i) header += parts.value(i) + QLatin1Char(',');
+    for (int i = 0; i < 6; ++i) header += csvField(parts.value(i)) + QLatin1Char(',');
 
     const int n = b->m_nNumBlob;
     const int sorting = b->GetSortingProperty();
@@ -468,12 +469,15 @@ QString CBlobDetectorInfo::csvResultString()
         if (id > 0 && id < PROPERTY_COUNT && id != sorting && b->GetPropertyMode(id) != 0) columns << id;
     }
     for (int id : qAsConst(columns)) {
-        const QString title = blobFeatureGroupAbbreviation(id) + QLatin1Char(' ') + blobFeatureDisplayName(id) + QLatin1Char(',');
+        const QString title
+            = csvField(blobFeatureGroupAbbreviation(id) + QLatin1Char(' ') + blobFeatureDisplayName(id))
+            + QLatin1Char(',');
         for (int i = 0; i < n; ++i) header += title;
     }
     // The applied thresholds' titles are the names of their result items; they
     // are always shown, whatever the feature items before them.
-    header += itemName(ITEM_THRESHOLD_MIN) + QLatin1Char(',') + itemName(ITEM_THRESHOLD_MAX) + QLatin1Char('\n');
+    header += csvField(itemName(ITEM_THRESHOLD_MIN)) + QLatin1Char(',')
+        + csvField(itemName(ITEM_THRESHOLD_MAX)) + QLatin1Char('\n');
 
     QString values = QJFormat::csvValueLine(
         QStringLiteral("Blob,%1,%2,%3,%4,%5"),
@@ -576,9 +580,21 @@ void CBlobDetectorInfo::requestOverlayUpdate(int what)
 }
 
 // The image view reports image coordinates (column, row) already.
+namespace {
+// Display position -> (row, column) through the overlay's zoom; (-1, -1)
+// when there is no zoom to divide by.
+void displayToPixel(const CImageWidgetOverlay* overlay, QPointF point, float& row, float& column)
+{
+    const auto* blob = qobject_cast<const CBlobImageWidgetOverlay*>(overlay);
+    DisplayToPixel(float(point.y()), float(point.x()), blob ? blob->getZoomFactor() : 0.0f, &row, &column);
+}
+} // namespace
+
 void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
 {
     CJobPropertyMap* map = fw()->jobPropertyMap();
+    float row = -1.0f, column = -1.0f;
+    displayToPixel(m_pImageWidgetOverlay, point, row, column);
     if (m_nPipetteMode == 1) {
         const int range = map ? map->getPropertyValue(QStringLiteral("Blob_Pipette"), QStringLiteral("binarization_range")).toInt() : 0;
         const int grey = qGray(rgb);
@@ -587,7 +603,7 @@ void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
     } else if (m_nPipetteMode == 2) {
         const int id = m_nPipetteFeature;
         float value = 0.0f;
-        if (id > 0 && id < PROPERTY_COUNT && m_pBlob->GetPropertyValueAt(int(point.y()), int(point.x()), id, &value) == 0) {
+        if (id > 0 && id < PROPERTY_COUNT && m_pBlob->GetPropertyValueAt(int(row), int(column), id, &value) == 0) {
             const QString name = QString::fromLatin1(BlobPropertyName(id));
             auto entry = [&](const char* key) { return map ? map->getBlobPropertyValue(name, QLatin1String(key)) : QString(); };
             const QString mode = entry("pipette_mode");
@@ -619,7 +635,9 @@ void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
 void CBlobDetectorInfo::onMousePositionChanged(QPointF point)
 {
     int index = -1;
-    m_pBlob->HighlightBlobAt(int(point.y()), int(point.x()), &index);
+    float row = -1.0f, column = -1.0f;
+    displayToPixel(m_pImageWidgetOverlay, point, row, column);
+    m_pBlob->HighlightBlobAt(int(row), int(column), &index);
     m_nActiveBlobId = index;
     updateOverlayResultImage();
     requestOverlayUpdate(7);

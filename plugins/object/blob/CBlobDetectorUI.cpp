@@ -9,9 +9,16 @@
 #include "DetectorPages.h"
 
 #include <CChannelSelectionTab.h>
+#include <Roi.h>
+#include <CPatternMaskingDialog.h>
+#include <CCapability.h>
+#include <CSingleThresholdF.h>
+#include <CDoubleThreshold.h>
 #include <CCustomisationManager.h>
 #include <CColorDisplayHistogram.h>
 #include <CDalvin.h>
+#include <CDalvinUtils.h>
+#include <CResultBar.h>
 #include <CDetectorInfo.h>
 #include <CImageWidget.h>
 #include <CImageWindow.h>
@@ -29,6 +36,8 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QMessageBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,22 +69,6 @@ void markJobChanged()
 
 QString trIn(const char* context, const char* key) { return QCoreApplication::translate(context, key); }
 
-const char* const kThresholdKeys[] = {"m_Absolute", "m_Relative offset", "m_Relative scaling", "m_Dynamic"};
-const char* const kPolarityKeys[] = {"m_Dark on light", "m_Light on dark"};
-const char* const kShapeKeys[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
-const unsigned char kShapeCodes[] = {QJFormat::SHAPE_RECTANGLE, QJFormat::SHAPE_CIRCLE, QJFormat::SHAPE_FREE};
-const char* const kOverlayKeys[] = {"m_Off", "m_Search region", "m_Blobs", "m_Blob contour"};
-const char* const kOrderKeys[] = {"m_Ascending", "m_Descending"};
-
-void setItems(QComboBox* box, const char* context, const char* const* keys, int count)
-{
-    const QSignalBlocker block(box);
-    const int index = box->currentIndex();
-    box->clear();
-    for (int i = 0; i < count; ++i) box->addItem(trIn(context, keys[i]));
-    box->setCurrentIndex(index < 0 ? 0 : index);
-}
-
 } // namespace
 
 // ================================================================== overlay
@@ -95,8 +88,7 @@ CRangeImageWidgetOverlay* CBlobImageWidgetOverlay::createEmpty() const
 void CBlobImageWidgetOverlay::setBlobOverlayResultImage(const QImage& image)
 {
     m_ResultImage = image.copy();
-    // The framework draws the overlay's image at the overlay origin.
-    setOverlayMaskImage(m_ResultImage, !m_ResultImage.isNull());
+    updateOverlay(m_nUpdateTag, 8, 15, -1);
     emit blobOverlayResultImageChanged(m_ResultImage);
 }
 
@@ -228,7 +220,34 @@ void CBlobImageWidgetOverlay::drawOverlay(QPainter* painter, int& drawMode)
         for (const QPointF& p : gravityCrosses()) cross(float((p.x() + 0.5) * s), float((p.y() + 0.5) * s));
     }
     if (!m_bActive || !m_bEnabled) return;
+    // Draw modes 0 and 3 show the regions without the result image.
+    if (drawMode != 0 && drawMode != 3 && !m_ROIs.isEmpty() && !m_ResultImage.isNull()) {
+        const float s = getZoomFactor();
+        painter->drawImage(QRectF(m_fOverlayCol * s, m_fOverlayRow * s, m_ResultImage.width() * s,
+                                  m_ResultImage.height() * s),
+                           m_ResultImage);
+    }
     CRangeImageWidgetOverlay::drawOverlay(painter, drawMode);
+}
+
+void CBlobImageWidgetOverlay::initializeROI()
+{
+    CRoiUI* roi = roiAt(0);
+    if (roi && roi->isValid()) {
+        setInitialRect(false, true);
+    } else if (roi) {
+        // Blobs need more room than the framework's default: 1.75 times as wide, 2.65 times as high.
+        const QSignalBlocker block(roi);
+        QPointF centre;
+        QSizeF size;
+        CDalvinUtils::getRoiInitialRect(fw()->currentImageResolution(), centre, size);
+        const QSizeF grown(size.width() * 1.75, size.height() * 2.65);
+        roi->setRoiUICordinates(QRectF(centre.x() - grown.width() / 2, centre.y() - grown.height() / 2,
+                                       grown.width(), grown.height()),
+                                0, true);
+        roi->setInitialRect(false, true);
+    }
+    if (CResultBar* bar = resultBar(0)) bar->showResultBar(true);
 }
 
 void CBlobImageWidgetOverlay::setCenterCrossed(bool on)
@@ -241,173 +260,525 @@ void CBlobImageWidgetOverlay::setCenterCrossed(bool on)
 
 namespace {
 const char* kBinContext = "CBlobDetectorBinarizationTab";
+// Threshold types by TBlob_Threshold value; the box offers only those that
+// work on the PC: the relative ones need a reference value that only the
+// sensor provides.
+const char* const kThresholdTypeKeys[] = {"m_Absolute threshold", "m_Relative threshold", "m_Relative scaling",
+                                          "m_Dynamic threshold"};
+const int kOfferedThresholdTypes[] = {BLOB_THRESHOLD_ABSOLUTE, BLOB_THRESHOLD_DYNAMIC};
+const char* const kBinPolarityKeys[] = {"m_Dark", "m_Bright"};
+const char* const kOverlayModeKeys[] = {"m_Off", "m_Search region", "m_Blobs", "m_Blob contour"};
+const QString kNotAvailable = QStringLiteral("n/a");
+
+// Blocks the signals of a set of objects for its lifetime, whatever the path out.
+class SignalsBlocked
+{
+public:
+    explicit SignalsBlocked(std::initializer_list<QObject*> objects) : m_objects(objects)
+    {
+        for (QObject* o : m_objects) m_previous.append(o->blockSignals(true));
+    }
+    ~SignalsBlocked()
+    {
+        for (int i = 0; i < m_objects.size(); ++i) m_objects[i]->blockSignals(m_previous[i]);
+    }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    QVector<QObject*> m_objects;
+    QVector<bool> m_previous;
+};
+
+QLineEdit* readOnlyField(QWidget* parent, int width)
+{
+    auto* field = new QLineEdit(parent);
+    field->setReadOnly(true);
+    field->setMinimumWidth(width);
+    return field;
 }
+} // namespace
 
 CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QWidget(parent)
 {
     fw()->registerLanguageSwitch(this);
-    auto* grid = new QGridLayout(this);
-    for (QLabel*& l : m_pLabels) l = new QLabel(this);
+    CCapability* caps = fw()->capabilityTable();
+    m_bFreeShapeAllowed = !(caps && caps->freeShapeCapability() == 2);
+
     m_pType = new QComboBox(this);
-    m_pMin = new QSpinBox(this);
-    m_pMax = new QSpinBox(this);
-    m_pInvert = new QCheckBox(this);
-    m_pPipette = new QPushButton(this);
+    for (int type : kOfferedThresholdTypes) m_pType->addItem(QString(), type);
+    m_pType->setMinimumWidth(150);
+    m_pGroup = new QGroupBox(this);
+
+    m_pAbsolutePage = new QWidget(m_pGroup);
+    m_pAbsolute = new CDoubleThreshold(m_pAbsolutePage, true, false);
+    m_pAbsolute->disableColor(false);
+    m_pAbsolute->setRange(0, 255);
+    m_pAbsolute->setValues(0, 100);
+    m_pAbsolute->disableScore(true);
+    m_pPipette = new QPushButton(m_pAbsolutePage);
     {
         const QPixmap icon = CCustomisationManager::getInstance()->getPixmap(QStringLiteral("pipette.png"));
         m_pPipette->setIcon(QIcon(icon));
         if (!icon.isNull()) m_pPipette->setIconSize(icon.size());
         m_pPipette->setFixedWidth(22);
     }
-    m_pPolarity = new QComboBox(this);
+
+    m_pRelativePage = new QWidget(m_pGroup);
+    m_pRelative = new CDoubleThreshold(m_pRelativePage, true, false);
+    m_pRelative->disableColor(false);
+    m_pRelative->setRange(-255, 255);
+    m_pRelative->setValues(-20, 20);
+    m_pRelative->disableScore(true);
+    m_pReferenceLabel = new QLabel(m_pRelativePage);
+    m_pReference = new QComboBox(m_pRelativePage);
+    m_pReference->setMinimumWidth(120);
+    m_pReference->addItem(QString(), -1);
+    m_pReferenceValueLabel = new QLabel(m_pRelativePage);
+    m_pReferenceValue = readOnlyField(m_pRelativePage, 120);
+    m_pAppliedLabel = new QLabel(m_pRelativePage);
+    m_pAppliedMin = readOnlyField(m_pRelativePage, 50);
+    m_pAppliedMax = readOnlyField(m_pRelativePage, 50);
+
+    m_pDynamicPage = new QWidget(m_pGroup);
+    m_pPolarityLabel = new QLabel(m_pDynamicPage);
+    m_pPolarity = new QComboBox(m_pDynamicPage);
+    for (int i = 0; i < 2; ++i) m_pPolarity->addItem(QString(), i);
+    m_pPolarity->setMinimumWidth(100);
+    m_pComputedLabel = new QLabel(m_pDynamicPage);
+    m_pComputedMin = readOnlyField(m_pDynamicPage, 50);
+    m_pComputedMax = readOnlyField(m_pDynamicPage, 50);
+    m_pComputedMin->setEnabled(false);
+    m_pComputedMax->setEnabled(false);
+    m_pCorrection = new CSingleThresholdF(m_pDynamicPage, false, false, 0);
+    m_pCorrection->setRange(-1.5f, 1.5f);
+    m_pCorrection->setDecimals(2);
+    m_pCorrection->setValue(0.0f);
+    m_pCorrection->setSingleStep(0.01f);
+    m_pCorrection->disableColor(true);
+
     m_pBorder = new QCheckBox(this);
+    m_pShapeLabel = new QLabel(this);
     m_pShape = new QComboBox(this);
+    m_pShape->setMinimumWidth(120);
+    m_pShape->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
+    m_pShape->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
+    if (m_bFreeShapeAllowed) m_pShape->addItem(QString(), int(QJFormat::SHAPE_FREE));
+    m_pEditMask = new QPushButton(this);
+    m_pEditMask->setEnabled(false);
+    m_pOverlayLabel = new QLabel(this);
     m_pOverlay = new QComboBox(this);
-    m_pApplied = new QLabel(this);
+    m_pOverlay->setMinimumWidth(120);
+    m_pHistogramButton = new QPushButton(this);
+    m_pHistogramButton->setMinimumWidth(120);
     m_pHistogram = new CColorDisplayHistogram(this);
     m_pHistogram->hide();
-    grid->addWidget(m_pLabels[0], 0, 0);
-    grid->addWidget(m_pType, 0, 1, 1, 2);
-    grid->addWidget(m_pLabels[1], 1, 0);
-    grid->addWidget(m_pMin, 1, 1);
-    grid->addWidget(m_pMax, 1, 2);
-    grid->addWidget(m_pInvert, 1, 3);
-    grid->addWidget(m_pPipette, 1, 4);
-    grid->addWidget(m_pLabels[2], 2, 0);
-    grid->addWidget(m_pPolarity, 2, 1, 1, 2);
-    grid->addWidget(m_pLabels[3], 3, 0);
-    grid->addWidget(m_pShape, 3, 1, 1, 2);
-    grid->addWidget(m_pLabels[4], 4, 0);
-    grid->addWidget(m_pOverlay, 4, 1, 1, 2);
-    grid->addWidget(m_pLabels[5], 5, 0);
-    grid->addWidget(m_pApplied, 5, 1, 1, 3);
-    grid->addWidget(m_pBorder, 6, 0, 1, 3);
-    grid->setRowStretch(7, 1);
+
+    // Layout: type box over the threshold group on the left, the region and display settings on the right.
+    // Compact enough for the tab area of a 1280 x 800 window: the group takes what its pages need.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 6, 4, 4);
+    grid->setVerticalSpacing(5);
+    grid->setHorizontalSpacing(8);
+    grid->addWidget(m_pType, 0, 0, Qt::AlignLeft);
+    grid->addWidget(m_pGroup, 1, 0, 1, 2);
+    m_pGroup->setMinimumHeight(150);
+    m_pGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* groupLayout = new QVBoxLayout(m_pGroup);
+    groupLayout->setContentsMargins(4, 2, 4, 2);
+    groupLayout->addWidget(m_pAbsolutePage, 0, Qt::AlignTop);
+    groupLayout->addWidget(m_pRelativePage);
+    groupLayout->addWidget(m_pDynamicPage);
+
+    // The pipette sits under the range: beside it the range would not fit a narrow tab area.
+    auto* absolute = new QVBoxLayout(m_pAbsolutePage);
+    absolute->setContentsMargins(0, 0, 0, 0);
+    absolute->setSpacing(4);
+    absolute->addWidget(m_pAbsolute);
+    absolute->addWidget(m_pPipette, 0, Qt::AlignLeft);
+
+    auto* relative = new QGridLayout(m_pRelativePage);
+    relative->setContentsMargins(0, 0, 0, 0);
+    relative->addWidget(m_pRelative, 0, 0, 1, 3);
+    relative->addWidget(m_pReferenceLabel, 1, 0);
+    relative->addWidget(m_pReference, 1, 1, 1, 2);
+    relative->addWidget(m_pReferenceValueLabel, 2, 0);
+    relative->addWidget(m_pAppliedLabel, 2, 1, 1, 2);
+    relative->addWidget(m_pReferenceValue, 3, 0);
+    relative->addWidget(m_pAppliedMin, 3, 1);
+    relative->addWidget(m_pAppliedMax, 3, 2);
+
+    auto* dynamic = new QGridLayout(m_pDynamicPage);
+    dynamic->setContentsMargins(0, 0, 0, 0);
+    dynamic->setVerticalSpacing(2);
+    dynamic->addWidget(m_pPolarityLabel, 0, 0);
+    dynamic->addWidget(m_pComputedLabel, 0, 1, 1, 2);
+    dynamic->addWidget(m_pPolarity, 1, 0);
+    dynamic->addWidget(m_pComputedMin, 1, 1);
+    dynamic->addWidget(m_pComputedMax, 1, 2);
+    dynamic->setRowMinimumHeight(2, 10);
+    dynamic->addWidget(m_pCorrection, 3, 0, 1, 3);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(3);
+    right->addWidget(m_pBorder);
+    right->addWidget(m_pShapeLabel);
+    right->addWidget(m_pShape);
+    right->addWidget(m_pEditMask);
+    right->addWidget(m_pOverlayLabel);
+    right->addWidget(m_pOverlay);
+    right->addWidget(m_pHistogramButton);
+    right->addStretch(1);
+    grid->addLayout(right, 0, 2, 3, 1);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(1, 1);
+
+    fillOverlayModes(false, -1);
+    m_pOverlay->setCurrentIndex(0);
     reloadString();
-    auto emitChanged = [this] { emit dataChanged(); };
-    connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
-        onTypeChanged();
-        emit dataChanged();
-    });
-    connect(m_pMin, &QSpinBox::editingFinished, this, emitChanged);
-    connect(m_pMax, &QSpinBox::editingFinished, this, emitChanged);
-    connect(m_pInvert, &QCheckBox::toggled, this, emitChanged);
-    connect(m_pPolarity, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
-    connect(m_pBorder, &QCheckBox::stateChanged, this, emitChanged);
-    // The next click on the image sets the threshold around its grey value.
-    connect(m_pPipette, &QPushButton::clicked, this, [] {
-        if (CBlobDetectorInfo* blob = currentBlob()) blob->setPipetteTarget(1);
-    });
-    connect(m_pShape, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
-    connect(m_pOverlay, QOverload<int>::of(&QComboBox::currentIndexChanged), this, emitChanged);
+
+    connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CBlobDetectorBinarizationTab::onThresholdTypeChanged);
+    connect(m_pAbsolute, &CDoubleThreshold::dataChanged, this, &CBlobDetectorBinarizationTab::dataChanged);
+    connect(m_pAbsolute, &CDoubleThreshold::rangeInverted, this, [this] { emit dataChanged(); });
+    connect(m_pPipette, &QPushButton::clicked, this, &CBlobDetectorBinarizationTab::onPipetteButtonClicked);
+    connect(m_pRelative, &CDoubleThreshold::dataChanged, this, &CBlobDetectorBinarizationTab::dataChanged);
+    connect(m_pReference, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CBlobDetectorBinarizationTab::onReferenceDetectorChanged);
+    connect(m_pPolarity, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CBlobDetectorBinarizationTab::dataChanged);
+    connect(m_pCorrection, &CSingleThresholdF::dataChanged, this, &CBlobDetectorBinarizationTab::dataChanged);
+    connect(m_pBorder, &QCheckBox::stateChanged, this, &CBlobDetectorBinarizationTab::dataChanged);
+    connect(m_pShape, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CBlobDetectorBinarizationTab::onShapeChanged);
+    if (m_bFreeShapeAllowed)
+        connect(m_pEditMask, &QPushButton::clicked, this, &CBlobDetectorBinarizationTab::onEditMask);
+    connect(m_pHistogramButton, &QPushButton::clicked, this, &CBlobDetectorBinarizationTab::onHistogram);
+    connect(m_pHistogram,
+            QOverload<CColorDisplayHistogram::CatchBin, int, int, int, bool>::of(&CColorDisplayHistogram::valueChanged),
+            this, [this](CColorDisplayHistogram::CatchBin which, int channel, int low, int high, bool invert) {
+                onHistValueChanged(int(which), channel, low, high, invert);
+            });
+    connect(m_pOverlay, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CBlobDetectorBinarizationTab::onOverlayChanged);
+    onThresholdTypeChanged(0);
 }
 
 CBlobDetectorBinarizationTab::~CBlobDetectorBinarizationTab() { fw()->unregisterLanguageSwitch(this); }
 
+void CBlobDetectorBinarizationTab::fillOverlayModes(bool withSearchRegion, int mode)
+{
+    const QSignalBlocker block(m_pOverlay);
+    m_pOverlay->clear();
+    for (int m = 0; m < 4; ++m)
+        if (m != 1 || withSearchRegion) m_pOverlay->addItem(trIn(kBinContext, kOverlayModeKeys[m]), m);
+    const int index = m_pOverlay->findData(mode);
+    m_pOverlay->setCurrentIndex(index >= 0 ? index : 0);
+}
+
 void CBlobDetectorBinarizationTab::reloadString()
 {
-    static const char* const labels[] = {"m_Threshold", "m_Range", "m_Polarity", "m_Shape", "m_Overlay",
-                                         "m_Applied threshold"};
-    for (int i = 0; i < 6; ++i) m_pLabels[i]->setText(trIn(kBinContext, labels[i]));
-    m_pInvert->setText(trIn(kBinContext, "m_Invert"));
+    const SignalsBlocked blocked{m_pType,       m_pAbsolute, m_pRelative, m_pReference, m_pPolarity,
+                                 m_pCorrection, m_pBorder,   m_pShape,    m_pOverlay};
+    m_pAbsolute->setLabel(trIn(kBinContext, "m_Absolute threshold_Label"), true);
+    m_pRelative->setLabel(trIn(kBinContext, "m_Relative threshold_Label"), true);
+    m_pCorrection->setLabel(trIn(kBinContext, "m_Threshold correction factor"), true);
+    m_pReferenceLabel->setText(trIn(kBinContext, "m_Reference detector"));
+    m_pReferenceValueLabel->setText(trIn(kBinContext, "m_Reference value"));
+    m_pAppliedLabel->setText(trIn(kBinContext, "m_Absolute threshold_Label"));
+    m_pPolarityLabel->setText(trIn(kBinContext, "m_Brightness"));
+    m_pComputedLabel->setText(trIn(kBinContext, "m_Absolute threshold_Label"));
+    m_pShapeLabel->setText(trIn(kBinContext, "m_Search Region"));
+    m_pOverlayLabel->setText(trIn(kBinContext, "m_Overlay"));
     m_pBorder->setText(trIn(kBinContext, "m_Boundary Blobs"));
-    setItems(m_pType, kBinContext, kThresholdKeys, 4);
-    setItems(m_pPolarity, kBinContext, kPolarityKeys, 2);
-    setItems(m_pShape, kBinContext, kShapeKeys, 3);
-    setItems(m_pOverlay, kBinContext, kOverlayKeys, 4);
-}
-
-void CBlobDetectorBinarizationTab::updateEnabled()
-{
-    // The absolute range is edited for the absolute type, the offsets for the relative ones.
-    const int type = m_pType->currentIndex();
-    m_pMin->setEnabled(type != BLOB_THRESHOLD_DYNAMIC);
-    m_pMax->setEnabled(type != BLOB_THRESHOLD_DYNAMIC);
-    m_pInvert->setEnabled(type != BLOB_THRESHOLD_DYNAMIC);
-    m_pPolarity->setEnabled(type == BLOB_THRESHOLD_DYNAMIC);
-}
-
-void CBlobDetectorBinarizationTab::onTypeChanged()
-{
-    const QSignalBlocker a(m_pMin), b(m_pMax);
-    if (m_pType->currentIndex() == BLOB_THRESHOLD_ABSOLUTE) {
-        m_pMin->setRange(0, 255);
-        m_pMax->setRange(0, 255);
-    } else {
-        m_pMin->setRange(-255, 255);
-        m_pMax->setRange(-255, 255);
+    m_pEditMask->setText(trIn(kBinContext, "m_Edit search region"));
+    m_pHistogramButton->setText(trIn(kBinContext, "m_Histogram"));
+    static const char* const shapeKeys[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
+    for (int i = 0; i < m_pShape->count() && i < 3; ++i) m_pShape->setItemText(i, trIn(kBinContext, shapeKeys[i]));
+    for (int i = 0; i < m_pType->count(); ++i) {
+        const int type = m_pType->itemData(i).toInt();
+        if (type >= 0 && type < 4) m_pType->setItemText(i, trIn(kBinContext, kThresholdTypeKeys[type]));
     }
-    updateEnabled();
+    for (int i = 0; i < 2; ++i) m_pPolarity->setItemText(i, trIn(kBinContext, kBinPolarityKeys[i]));
+    const int mode = m_pOverlay->currentData().isValid() ? m_pOverlay->currentData().toInt() : -1;
+    fillOverlayModes(m_pShape->currentData().toInt() == QJFormat::SHAPE_FREE, mode);
+    if (m_pReference->count() > 0) m_pReference->setItemText(0, trIn(kBinContext, "m_Not selected"));
+    updateReferenceToolTip();
+}
+
+void CBlobDetectorBinarizationTab::onThresholdTypeChanged(int index)
+{
+    setThresholdType(m_pType->itemData(index).toInt(), false);
+    emit dataChanged();
+}
+
+void CBlobDetectorBinarizationTab::setThresholdType(int type, bool select)
+{
+    if (select) {
+        const int index = m_pType->findData(type);
+        if (index >= 0) m_pType->setCurrentIndex(index);
+    }
+    if (type == BLOB_THRESHOLD_ABSOLUTE) {
+        m_pAbsolutePage->show();
+        m_pRelativePage->hide();
+        m_pDynamicPage->hide();
+        m_pHistogram->setGrabMouseActive(true);
+    } else if (type == BLOB_THRESHOLD_DYNAMIC) {
+        m_pAbsolutePage->hide();
+        m_pRelativePage->hide();
+        m_pDynamicPage->show();
+        m_pHistogram->setGrabMouseActive(false);
+    }
+}
+
+void CBlobDetectorBinarizationTab::onReferenceDetectorChanged(int index)
+{
+    if (index == 0) {
+        m_pReferenceValue->setText(kNotAvailable);
+        m_pAppliedMin->setText(kNotAvailable);
+        m_pAppliedMax->setText(kNotAvailable);
+    }
+    emit dataChanged();
+}
+
+void CBlobDetectorBinarizationTab::fillReferenceDetectors()
+{
+    const QSignalBlocker block(m_pReference);
+    const QString notSelected = trIn(kBinContext, "m_Not selected");
+    m_pReference->clear();
+    m_pReference->addItem(notSelected, -1);
+    CJob* job = fw()->activeJob();
+    if (!job) return;
+    const QString brightness = QStringLiteral("Navigatable.Detector.Brightness");
+    if (QMap<int, QString>* candidates = job->findDetectors(brightness, m_pBound)) {
+        for (auto it = candidates->constBegin(); it != candidates->constEnd(); ++it) m_pReference->addItem(it.value(), it.key());
+        delete candidates;
+    }
+    updateReferenceToolTip();
+}
+
+void CBlobDetectorBinarizationTab::updateReferenceToolTip()
+{
+    CJob* job = fw()->activeJob();
+    if (!job) return;
+    const QString brightness = QStringLiteral("Navigatable.Detector.Brightness");
+    int all = 0;
+    if (QMap<int, QString>* every = job->findDetectors(brightness, nullptr)) {
+        all = every->size();
+        delete every;
+    }
+    if (all == 0) m_pReference->setToolTip(trIn(kBinContext, "m_Tooltip_NoReferenceDetector"));
+    else if (m_pReference->count() < 2) m_pReference->setToolTip(trIn(kBinContext, "m_Tooltip_MispositionedReferenceDetector"));
+    else m_pReference->setToolTip(QString());
 }
 
 void CBlobDetectorBinarizationTab::updateData(CDetectorInfo* info, bool resultOnly)
 {
+    const SignalsBlocked blocked{m_pHistogram, m_pType,       m_pAbsolute, m_pRelative, m_pPipette,
+                                 m_pReference, m_pPolarity,   m_pCorrection, m_pBorder, m_pShape,
+                                 m_pEditMask,  m_pOverlay,    m_pHistogramButton};
+    m_pBound = info;
     auto* blob = qobject_cast<CBlobDetectorInfo*>(info);
-    if (!blob) return;
-    CDtc_Blob* b = blob->blob();
-    m_pApplied->setText(QStringLiteral("%1 - %2%3")
-                            .arg(b->m_nThresholdMin)
-                            .arg(b->m_nThresholdMax)
-                            .arg(b->m_bThresholdInvert ? QStringLiteral(" (") + trIn(kBinContext, "m_Invert") + QLatin1Char(')')
-                                                       : QString()));
+    CDtc_Blob* b = blob ? blob->blob() : nullptr;
+    if (!b) return;
+
+    if (blob->referenceDetectors().isEmpty() || b->m_nReferenceValue < 0) {
+        m_pReferenceValue->setText(kNotAvailable);
+        m_pAppliedMin->setText(kNotAvailable);
+        m_pAppliedMax->setText(kNotAvailable);
+    } else {
+        m_pReferenceValue->setText(QString::number(b->m_nReferenceValue));
+        m_pAppliedMin->setText(QString::number(b->m_nThresholdMin));
+        m_pAppliedMax->setText(QString::number(b->m_nThresholdMax));
+    }
+    m_pComputedMin->setText(QString::number(b->m_nThresholdMin));
+    m_pComputedMax->setText(QString::number(b->m_nThresholdMax));
+    m_pHistogram->updateData(info, resultOnly);
+    m_pHistogram->setData(0, float(b->m_nThresholdMin), float(b->m_nThresholdMax), 0.0f, true, b->m_bChannel[0],
+                          b->m_bThresholdInvert);
     if (resultOnly) return;
-    const QSignalBlocker b1(m_pType), b2(m_pMin), b3(m_pMax), b4(m_pInvert), b5(m_pPolarity), b6(m_pShape),
-        b7(m_pOverlay), b8(m_pBorder);
-    m_pType->setCurrentIndex(qBound(0, b->m_nThresholdType, 3));
-    onTypeChanged();
-    const bool absolute = b->m_nThresholdType == BLOB_THRESHOLD_ABSOLUTE;
-    m_pMin->setValue(absolute ? b->m_nThresholdAbsMin : b->m_nThresholdOffsetMin);
-    m_pMax->setValue(absolute ? b->m_nThresholdAbsMax : b->m_nThresholdOffsetMax);
-    m_pInvert->setChecked(absolute ? b->m_bThresholdAbsInvert : b->m_bThresholdOffsetInvert);
-    m_pPolarity->setCurrentIndex(qBound(0, b->m_nPolarity, 1));
+
+    fillReferenceDetectors();
+    setThresholdType(b->m_nThresholdType, true);
+    m_pAbsolute->setValues(b->m_nThresholdAbsMin, b->m_nThresholdAbsMax);
+    m_pAbsolute->setInvert(b->m_bThresholdAbsInvert);
+    m_pRelative->setValues(b->m_nThresholdOffsetMin, b->m_nThresholdOffsetMax);
+    const int reference = m_pReference->findData(blob->referenceDetectors().value(0, -1));
+    m_pReference->setCurrentIndex(reference >= 0 ? reference : 0);
+    const int polarity = m_pPolarity->findData(b->m_nPolarity);
+    if (polarity >= 0) m_pPolarity->setCurrentIndex(polarity);
+    m_pCorrection->setValue(b->m_fThresholdCorrectionFactor);
     m_pBorder->setChecked(b->m_bBorderBlobActive);
-    m_pShape->setCurrentIndex(qBound(0, blob->shapeIndex(), 2));
-    m_pOverlay->setCurrentIndex(qBound(0, blob->overlayMode(), 3));
+
+    CImageWidgetOverlay* overlay = blob->imageWidgetOverlay();
+    const CRoiUI* region = overlay ? overlay->roiAt(0) : nullptr;
+    const int code = region ? region->getShape() : 0;
+    const int shapeIndex = code == QJFormat::SHAPE_FREE ? 2 : code == QJFormat::SHAPE_CIRCLE ? 1 : 0;
+    m_pEditMask->setEnabled(code == QJFormat::SHAPE_FREE);
+    fillOverlayModes(code == QJFormat::SHAPE_FREE, blob->overlayMode());
+    if (shapeIndex < m_pShape->count()) m_pShape->setCurrentIndex(shapeIndex);
 }
 
 void CBlobDetectorBinarizationTab::uploadData()
 {
     CBlobDetectorInfo* blob = currentBlob();
-    if (!blob) return;
-    CDtc_Blob* b = blob->blob();
-    b->m_nThresholdType = m_pType->currentIndex();
-    if (b->m_nThresholdType == BLOB_THRESHOLD_ABSOLUTE) {
-        b->m_nThresholdAbsMin = static_cast<unsigned char>(qBound(0, m_pMin->value(), 255));
-        b->m_nThresholdAbsMax = static_cast<unsigned char>(qBound(0, m_pMax->value(), 255));
-        b->m_bThresholdAbsInvert = m_pInvert->isChecked();
-    } else if (b->m_nThresholdType != BLOB_THRESHOLD_DYNAMIC) {
-        b->m_nThresholdOffsetMin = m_pMin->value();
-        b->m_nThresholdOffsetMax = m_pMax->value();
-        b->m_bThresholdOffsetInvert = m_pInvert->isChecked();
-    }
-    b->m_nPolarity = m_pPolarity->currentIndex();
+    CDtc_Blob* b = blob ? blob->blob() : nullptr;
+    if (!b) return;
+    b->m_nThresholdType = m_pType->currentData().toInt();
+    b->m_nThresholdAbsMin = static_cast<unsigned char>(qBound(0, m_pAbsolute->minimumValue(), 255));
+    b->m_nThresholdAbsMax = static_cast<unsigned char>(qBound(0, m_pAbsolute->maximumValue(), 255));
+    b->m_bThresholdAbsInvert = m_pAbsolute->isInverted();
+    b->m_nThresholdOffsetMin = m_pRelative->minimumValue();
+    b->m_nThresholdOffsetMax = m_pRelative->maximumValue();
+    blob->referenceDetectors().clear();
+    const int reference = m_pReference->currentData().isValid() ? m_pReference->currentData().toInt() : -1;
+    if (reference >= 0) blob->referenceDetectors().append(reference);
+    b->m_nPolarity = m_pPolarity->currentData().toInt();
+    b->m_fThresholdCorrectionFactor = m_pCorrection->value();
     b->m_bBorderBlobActive = m_pBorder->isChecked();
-    blob->setOverlayMode(m_pOverlay->currentIndex());
-    const int shape = m_pShape->currentIndex();
-    if (shape >= 0 && shape != blob->shapeIndex()) {
-        blob->setShapeIndex(shape);
-        CImageWidgetOverlay* overlay = blob->imageWidgetOverlay();
-        CMainWindow* window = fw()->mainWindow();
-        CImageWidget* widget = window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
-        if (overlay && widget) widget->changeROIShape(kShapeCodes[shape], 0);
+    if (m_pOverlay->currentIndex() >= 0) blob->setOverlayMode(m_pOverlay->currentData().toInt());
+    if (m_pShape->currentIndex() >= 0) blob->setShapeIndex(m_pShape->currentIndex());
+}
+
+void CBlobDetectorBinarizationTab::onPipetteButtonClicked()
+{
+    // The next click on the image sets the threshold around its grey value.
+    if (CBlobDetectorInfo* blob = currentBlob()) blob->setPipetteTarget(1);
+}
+
+void CBlobDetectorBinarizationTab::onShapeChanged()
+{
+    const int code = m_pShape->currentData().toInt();
+    CMainWindow* window = fw()->mainWindow();
+    CImageWidget* widget = window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
+    if (widget) widget->changeROIShape(static_cast<unsigned char>(code), 0);
+    const int searchRegion = m_pOverlay->findData(1);
+    if (code != QJFormat::SHAPE_FREE) {
+        m_pEditMask->setEnabled(false);
+        if (searchRegion >= 0) {
+            const QSignalBlocker block(m_pOverlay);
+            m_pOverlay->removeItem(searchRegion);
+            m_pOverlay->setCurrentIndex(1);
+        }
+    } else {
+        m_pEditMask->setEnabled(true);
+        if (searchRegion < 0) {
+            const QSignalBlocker block(m_pOverlay);
+            m_pOverlay->insertItem(1, trIn(kBinContext, "m_Search region"), 1);
+        }
+        fw()->setHelp(QStringLiteral("ZcEditROI.html"));
     }
+    fw()->updateFlashInfo();
+    emit dataChanged();
+}
+
+void CBlobDetectorBinarizationTab::information(const char* key)
+{
+    CMainWindow* window = fw()->mainWindow();
+    QMessageBox::information(this, window ? window->windowTitle() : QString(), trIn(kBinContext, key), QMessageBox::Ok);
+}
+
+void CBlobDetectorBinarizationTab::onEditMask()
+{
+    auto* blob = qobject_cast<CBlobDetectorInfo*>(m_pBound);
+    CImageWidgetOverlay* overlay = blob ? blob->imageWidgetOverlay() : nullptr;
+    if (!overlay) return;
+    const QList<CRoiUI*>& rois = overlay->getROIs();
+    int place = 0;
+    for (int i = 0; i < rois.size(); ++i)
+        if (rois.at(i) && rois.at(i)->getPurpose() == 1) {
+            place = i;
+            break;
+        }
+    CRoiUI* region = overlay->roiAt(place);
+    if (!region || region->getShape() != QJFormat::SHAPE_FREE || !region->getROI()
+        || region->getROI()->GetType() != ROI_RECTANGLE_MASK) {
+        information("m_Invalid roi type");
+        return;
+    }
+    CImage* masked = blob->blob()->m_pMaskImage;
+    if (!masked) {
+        information("m_Invalid pattern image");
+        return;
+    }
+    overlay->setPatternImage(masked);
+    CPatternMaskingDialog dialog(overlay->pattern(), region->getROI(), nullptr, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    CRoi* target = blob->blob()->GetRoi(static_cast<unsigned int>(place));
+    if (!target || target->GetType() != ROI_RECTANGLE_MASK) {
+        information("m_Invalid roi");
+        return;
+    }
+    unsigned char* cells = nullptr;
+    int rows = 0, cols = 0;
+    static_cast<CRoi_RectangleMask*>(region->getROI())->GetMask(&cells, &rows, &cols);
+    static_cast<CRoi_RectangleMask*>(target)->SetMask(cells, rows, cols);
+    blob->execute();
+}
+
+void CBlobDetectorBinarizationTab::onHistogram()
+{
+    fw()->setHelp(QStringLiteral("ZcDetectorBlob_Bin_Histo.html"));
+    if (!m_pHistogram->isHidden()) return;
+    m_pHistogram->show();
+    CJob* job = fw()->activeJob();
+    if (CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr) m_pHistogram->updateHistogramCurveData(current);
+}
+
+void CBlobDetectorBinarizationTab::onOverlayChanged(int index)
+{
+    CBlobDetectorInfo* blob = currentBlob();
+    if (blob && index >= 0) blob->setOverlayMode(m_pOverlay->itemData(index).toInt());
+    emit dataChanged();
+}
+
+void CBlobDetectorBinarizationTab::updateHistogramData()
+{
+    auto* blob = qobject_cast<CBlobDetectorInfo*>(m_pBound);
+    CDtc_Blob* b = blob ? blob->blob() : nullptr;
+    if (!b) return;
+    const QSignalBlocker block(m_pHistogram);
+    m_pHistogram->setData(0, float(b->m_nThresholdMin), float(b->m_nThresholdMax), 0.0f, true, true, b->m_bThresholdInvert);
+}
+
+void CBlobDetectorBinarizationTab::onHistValueChanged(int, int channel, int low, int high, bool invert)
+{
+    auto* blob = qobject_cast<CBlobDetectorInfo*>(m_pBound);
+    CDtc_Blob* b = blob ? blob->blob() : nullptr;
+    if (channel != 0 || !b) return;
+    {
+        const QSignalBlocker a(m_pAbsolute), r(m_pRelative);
+        if (b->m_nThresholdType == BLOB_THRESHOLD_ABSOLUTE) {
+            m_pAbsolute->setInvert(invert);
+            m_pAbsolute->setValues(low, high);
+        } else if (b->m_nThresholdType == BLOB_THRESHOLD_RELATIVE_OFFSET) {
+            m_pRelative->setInvert(invert);
+            m_pRelative->setValues(low - b->m_nReferenceValue, high - b->m_nReferenceValue);
+        }
+    }
+    emit dataChanged();
 }
 
 void CBlobDetectorBinarizationTab::restoreHistogram()
 {
-    if (m_bHistogramShown) m_pHistogram->show();
+    if (m_bHistogramOpen && m_pHistogram->isHidden()) m_pHistogram->show();
 }
 
 void CBlobDetectorBinarizationTab::hideHistogram()
 {
-    m_bHistogramShown = m_pHistogram->isVisible();
+    m_bHistogramOpen = m_pHistogram->isVisible();
     m_pHistogram->hide();
 }
 
 void CBlobDetectorBinarizationTab::onShowFilterDefectWarning()
 {
-    // Defect features are seen best with the contour overlay.
-    if (m_pOverlay->currentIndex() != 3) m_pOverlay->setCurrentIndex(3);
+    // Defect features are seen best with the contour overlay; the user decides.
+    const int contour = m_pOverlay->findData(3);
+    if (contour < 0 || m_pOverlay->currentIndex() == contour) return;
+    const QMessageBox::StandardButton answer
+        = QMessageBox::question(this, fw()->productName(), trIn(kBinContext, "m_BlobOverlay_SwitchToContourOverlay"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer == QMessageBox::Yes) m_pOverlay->setCurrentIndex(contour);
 }
 
 void CBlobDetectorBinarizationTab::showEvent(QShowEvent* event)
@@ -587,6 +958,8 @@ void CBlobDetectorWidget::disconnectInfo()
     if (!m_pInfo) return;
     disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CBlobDetectorWidget::onExecutionCompleted);
     m_pInfo = nullptr;
+    // The tabs keep no instance that may be deleted after this.
+    m_pBinarization->updateData(nullptr, true);
 }
 
 void CBlobDetectorWidget::updateHistogram(CDetectorInfo* info, CImage* image, CTransformation* pose)

@@ -267,12 +267,16 @@ QString CContourDetectorInfo::csvResultString()
     const QString control = !a->m_bPosControlActive ? QString()
                             : a->m_bPosControlResult ? QStringLiteral("Inside")
                                                      : QStringLiteral("Outside");
+    // The values follow the header's item order (scale before the position
+    // control item, which is in the header only while position control is on).
+    const bool withControl = a->m_bPosControlActive;
     const QString values = QJFormat::csvValueLine(
-        QStringLiteral("Contour,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11"),
+        withControl ? QStringLiteral("Contour,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11")
+                    : QStringLiteral("Contour,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10"),
         {m_strName, QJFormat::csvReal(a->m_dResult), QString::number(a->m_nExecTime), QJFormat::csvReal(a->m_dRow),
          QJFormat::csvReal(a->m_dColumn), QJFormat::csvReal(a->m_dDeltaRow), QJFormat::csvReal(a->m_dDeltaColumn),
          QStringLiteral("%1").arg(a->m_dAngle, 3, 'f', -1), QStringLiteral("%1").arg(a->m_dDeltaAngle, 3, 'f', -1),
-         control, QJFormat::csvReal(a->m_dScale)});
+         QJFormat::csvReal(a->m_dScale), control});
     return header + values;
 }
 

@@ -44,6 +44,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QDir>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -347,18 +349,33 @@ void CMatchingInspectionTab::onSavePattern()
     QString name = QFileDialog::getSaveFileName(this, tr2("m_Save As"), CTarrow::currentPath(),
                                                 tr2("m_%1 Files (*.%2)").arg(QStringLiteral("BMP"), QStringLiteral("bmp")));
     if (name.isEmpty()) return;
-    if (!m_bContour) {
-        QFile test(name);
-        if (!test.open(QIODevice::Append)) {
-            QMessageBox box(QMessageBox::Warning, tr2("m_Warning"), tr2("m_This File is write-protected.Do you want to overwrite it?"),
-                            QMessageBox::Yes | QMessageBox::No);
-            if (box.exec() != QMessageBox::Yes) return;
-            QFile::setPermissions(name, QFileDevice::WriteUser);
-        }
-    }
+    savePatternAs(name);
+}
+
+bool CMatchingInspectionTab::savePatternAs(QString name)
+{
     if (QFileInfo(name).suffix() != QLatin1String("bmp")) name += QStringLiteral(".bmp");
+    const QFileInfo target(name);
+    // The owner's write bit decides, so that the question comes for every user alike.
+    if (!m_bContour && target.exists() && !(target.permissions() & QFileDevice::WriteOwner)) {
+        QMessageBox box(QMessageBox::Warning, tr2("m_Warning"), tr2("m_This File is write-protected.Do you want to overwrite it?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes) return false;
+        // Writable for its owner again; everything else, read access included, stays.
+        QFile::setPermissions(name, target.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    }
     const QPixmap picture = m_bContour ? m_pattern : m_pPreview->grab();
-    picture.save(name, "BMP", -1);
+    QSaveFile file(name);
+    QString error;
+    if (picture.isNull()) error = tr2("m_Invalid pattern image");
+    else if (!file.open(QIODevice::WriteOnly)) error = file.errorString();
+    else if (!picture.save(&file, "BMP", -1)) error = tr2("m_Invalid pattern image");
+    else if (!file.commit()) error = file.errorString();
+    if (error.isEmpty()) return true;
+    file.cancelWriting();
+    QMessageBox::warning(this, fw()->appliactionTitle(), tr2("m_The pattern could not be saved as %1:").arg(QDir::toNativeSeparators(name)) + QLatin1Char('\n') + error,
+                         QMessageBox::Ok);
+    return false;
 }
 
 void CMatchingInspectionTab::onEditMask()

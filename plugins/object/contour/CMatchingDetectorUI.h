@@ -74,6 +74,11 @@ public:
     CSingleThreshold* levels() const { return m_pLevels; }
     QLabel* invalidPatternNotice() const { return m_pInvalid; }
     CDetectorInfo* instance() const { return m_pInfo; }
+    // Writes the pattern as a BMP file under name (".bmp" appended unless
+    // that is its suffix) through a temporary file that replaces the target
+    // only when complete. The pattern tab asks before replacing a
+    // write-protected file. A failure is reported; true when written.
+    bool savePatternAs(QString name);
 
 public slots:
     void onPositionControlShapeChanged();

@@ -176,8 +176,10 @@ QString CPatternMatchingDetectorInfo::csvResultString()
     const QString control = !a->m_bPosControlActive ? QString()
                             : a->m_bPosControlResult ? QStringLiteral("Inside")
                                                      : QStringLiteral("Outside");
+    // The position control column is in the header only while position control is on.
     const QString values = QJFormat::csvValueLine(
-        QStringLiteral("Pattern Matching,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10"),
+        a->m_bPosControlActive ? QStringLiteral("Pattern Matching,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10")
+                               : QStringLiteral("Pattern Matching,%1,%2,%3,%4,%5,%6,%7,%8,%9"),
         {m_strName, QJFormat::csvReal(a->m_dResult), QString::number(a->m_nExecTime), QJFormat::csvReal(a->m_dRow),
          QJFormat::csvReal(a->m_dColumn), QJFormat::csvReal(a->m_dDeltaRow), QJFormat::csvReal(a->m_dDeltaColumn),
          QStringLiteral("%1").arg(a->m_dAngle, 3, 'f', -1), QStringLiteral("%1").arg(a->m_dDeltaAngle, 3, 'f', -1),

@@ -5,13 +5,16 @@
 #include <Dtc_Caliper.h>
 #include <Image.h>
 
+#include <CCustomScrollArea.h>
 #include <CDalvin.h>
+#include <CZoomWidget.h>
 #include <CJob.h>
 #include <CLogger.h>
 #include <CSensor.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -178,26 +181,108 @@ void CCaliperResultDialogImageWidget::paintEvent(QPaintEvent*)
     }
 }
 
+// ================================================================== edge strength
+
+CCaliperResultDialogEdgeStrengthWidget::CCaliperResultDialogEdgeStrengthWidget(QWidget* parent) : QWidget(parent)
+{
+    m_pArea = new CCustomScrollArea(this);
+    m_pArea->setAlignment(Qt::AlignCenter);
+    m_pArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pPlot = new CCaliperProjectionWidget();
+    m_pArea->setWidget(m_pPlot);
+    // Room for the scale labels left of the plot: at least 30 pixels, more when "-100" needs it.
+    QFont bold = font();
+    bold.setBold(true);
+    m_nScaleRoom = qMax(30, QFontMetrics(bold).horizontalAdvance(QStringLiteral("-100")) + 8);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacing(m_nScaleRoom);
+    row->addWidget(m_pArea);
+    m_pArea->horizontalScrollBar()->installEventFilter(this);
+    connect(m_pArea->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &CCaliperResultDialogEdgeStrengthWidget::sliderValueChanged);
+    setMinimumHeight(60);
+}
+
+QScrollArea* CCaliperResultDialogEdgeStrengthWidget::scrollArea() const { return m_pArea; }
+
+void CCaliperResultDialogEdgeStrengthWidget::updatePlotHeight()
+{
+    int h = m_pArea->height() - 5;
+    if (m_pArea->horizontalScrollBar()->isVisible()) h -= m_pArea->horizontalScrollBar()->height();
+    m_pPlot->setFixedHeight(qMax(1, h));
+}
+
+void CCaliperResultDialogEdgeStrengthWidget::setPlotWidth(float width)
+{
+    if (width > 0) m_pPlot->setFixedWidth(int(width));
+    updatePlotHeight();
+    update();
+}
+
+void CCaliperResultDialogEdgeStrengthWidget::setSliderValue(int value)
+{
+    const QSignalBlocker block(this);
+    m_pArea->horizontalScrollBar()->setValue(value);
+}
+
+void CCaliperResultDialogEdgeStrengthWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updatePlotHeight();
+}
+
+bool CCaliperResultDialogEdgeStrengthWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pArea->horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updatePlotHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+QList<QPair<QString, QPoint>> CCaliperResultDialogEdgeStrengthWidget::scaleLabels() const
+{
+    const QRect plot(m_pPlot->mapTo(this, QPoint(0, 0)), m_pPlot->size());
+    // Centred in the room left of the scroll area, where the area cannot cover them.
+    const int x = m_pArea->x() / 2;
+    return {{QStringLiteral("100"), QPoint(x, plot.top() + 5)},
+            {QStringLiteral("0"), QPoint(x, plot.top() + plot.height() / 2)},
+            {QStringLiteral("-100"), QPoint(x, plot.bottom() - 5)}};
+}
+
+void CCaliperResultDialogEdgeStrengthWidget::paintEvent(QPaintEvent*)
+{
+    try {
+        QPainter p(this);
+        QFont bold = p.font();
+        bold.setBold(true);
+        p.setFont(bold);
+        const QFontMetrics metrics(bold);
+        for (const auto& label : scaleLabels()) {
+            QRect box = metrics.boundingRect(label.first).adjusted(-2, -2, 2, 2);
+            box.moveCenter(label.second);
+            p.drawText(box, Qt::AlignCenter, label.first);
+        }
+    } catch (...) {
+        logException("CCaliperResultDialogEdgeStrengthWidget::paintEvent()");
+    }
+}
+
 // ================================================================== probe page
 
 CCaliperResultDialogProbeWidget::CCaliperResultDialogProbeWidget(QWidget* parent) : QWidget(parent)
 {
     for (int i = 0; i < 256; ++i) m_GreyTable.append(qRgb(i, i, i));
     m_pTitle = new QLabel(this);
-    m_pArea = new QScrollArea(this);
+    m_pArea = new CCustomScrollArea(this);
     m_pArea->setAlignment(Qt::AlignCenter);
     m_pImage = new CCaliperResultDialogImageWidget(m_data);
     m_pArea->setWidget(m_pImage);
     m_pDirection = new CCaliperSearchDirectionWidget(this);
     m_pStrengthLabel = new QLabel(this);
-    m_pProfileArea = new QScrollArea(this);
-    m_pProfileArea->setAlignment(Qt::AlignCenter);
-    m_pProfileArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_pProfile = new CCaliperProjectionWidget();
-    m_pProfileArea->setWidget(m_pProfile);
-    m_pZoom = new QComboBox(this);
-    for (int z : kZoomLevels) m_pZoom->addItem(QString(), z);
-    m_pZoom->setFixedWidth(180);
+    m_pStrength = new CCaliperResultDialogEdgeStrengthWidget(this);
+    m_pZoom = new CZoomWidget(this);
+    m_pZoom->setMinimumWidth(180);
     m_pRayLabel = new QLabel(this);
     m_pRay = new QSpinBox(this);
     m_pRay->setMinimum(1);
@@ -212,12 +297,7 @@ CCaliperResultDialogProbeWidget::CCaliperResultDialogProbeWidget(QWidget* parent
     grid->addWidget(m_pDirection, 1, 1);
     grid->setRowMinimumHeight(2, 10);
     grid->addWidget(m_pStrengthLabel, 3, 1);
-    auto* strength = new QHBoxLayout();
-    strength->setContentsMargins(0, 0, 0, 0);
-    strength->setSpacing(0);
-    strength->addSpacing(30);
-    strength->addWidget(m_pProfileArea);
-    grid->addLayout(strength, 4, 0, 1, 2);
+    grid->addWidget(m_pStrength, 4, 0, 1, 2);
     grid->setRowMinimumHeight(5, 10);
     grid->addWidget(m_pZoom, 6, 1);
     grid->setRowMinimumHeight(7, 10);
@@ -229,31 +309,54 @@ CCaliperResultDialogProbeWidget::CCaliperResultDialogProbeWidget(QWidget* parent
     ray->addWidget(m_pAuto, 1, 1);
     ray->setColumnStretch(2, 1);
     grid->addLayout(ray, 8, 1);
-    grid->setColumnMinimumWidth(0, 30);
+    grid->setColumnMinimumWidth(0, m_pStrength->scaleRoom());
 
-    connect(m_pZoom, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CCaliperResultDialogProbeWidget::onZoomChanged);
+    grid->setRowStretch(1, 3);
+    grid->setRowStretch(4, 2);
+    connect(m_pZoom, &CZoomWidget::zoomPercentChanged, this, &CCaliperResultDialogProbeWidget::onZoomChanged);
     connect(m_pRay, QOverload<int>::of(&QSpinBox::valueChanged), this, &CCaliperResultDialogProbeWidget::onSearchRayChanged);
     connect(m_pAuto, &QCheckBox::clicked, this, &CCaliperResultDialogProbeWidget::onSearchRayAuto);
-    // Image and profile scroll together.
-    connect(m_pArea->horizontalScrollBar(), &QScrollBar::valueChanged, m_pProfileArea->horizontalScrollBar(), &QScrollBar::setValue);
-    connect(m_pProfileArea->horizontalScrollBar(), &QScrollBar::valueChanged, m_pArea->horizontalScrollBar(), &QScrollBar::setValue);
+    // Image and profile scroll together; a vertical bar on one side keeps both views equally wide.
+    m_pArea->verticalScrollBar()->installEventFilter(this);
+    connect(m_pArea->horizontalScrollBar(), &QScrollBar::valueChanged, m_pStrength,
+            &CCaliperResultDialogEdgeStrengthWidget::setSliderValue);
+    connect(m_pStrength, &CCaliperResultDialogEdgeStrengthWidget::sliderValueChanged, m_pArea->horizontalScrollBar(),
+            &QScrollBar::setValue);
     retranslate();
 }
 
 void CCaliperResultDialogProbeWidget::setTitle(const QString& title) { m_pTitle->setText(title); }
 
+CCaliperProjectionWidget* CCaliperResultDialogProbeWidget::profile() const { return m_pStrength->plot(); }
+
+QScrollArea* CCaliperResultDialogProbeWidget::imageArea() const { return m_pArea; }
+
+bool CCaliperResultDialogProbeWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pArea->verticalScrollBar()) {
+        if (event->type() == QEvent::Show)
+            m_pStrength->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        else if (event->type() == QEvent::Hide)
+            m_pStrength->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CCaliperResultDialogProbeWidget::retranslate()
 {
-    for (int i = 0; i < m_pZoom->count(); ++i) {
-        const int z = m_pZoom->itemData(i).toInt();
-        m_pZoom->setItemText(i, z == 0 ? tr("m_Fit") : tr("%1%").arg(z));
+    QList<QPair<int, QString>> levels;
+    for (int z : kZoomLevels) levels << qMakePair(z, z == 0 ? tr("m_Fit") : tr("%1%").arg(z));
+    {
+        const QSignalBlocker block(m_pZoom);
+        m_pZoom->setZoomLevels(levels);
     }
+    m_pZoom->setZoomControlLabels(tr("m_+"), tr("m_-"));
     m_pStrengthLabel->setText(tr("m_Edge strength"));
     m_pRayLabel->setText(tr("m_Search ray"));
     m_pAuto->setText(tr("m_Auto"));
 }
 
-int CCaliperResultDialogProbeWidget::currentZoom() const { return m_pZoom->currentData().toInt(); }
+int CCaliperResultDialogProbeWidget::currentZoom() const { return m_pZoom->currentZoomPercent(); }
 
 void CCaliperResultDialogProbeWidget::onZoomChanged(int) { fitImage(currentZoom()); }
 
@@ -279,8 +382,7 @@ void CCaliperResultDialogProbeWidget::fitImage(int zoom)
         }
     }
     m_pImage->resize(size);
-    m_pProfile->setFixedWidth(qMax(1, size.width()));
-    m_pProfile->setFixedHeight(qMax(1, m_pProfileArea->height() - 5));
+    m_pStrength->setPlotWidth(float(size.width()));
 }
 
 void CCaliperResultDialogProbeWidget::setData(CDtc_Caliper* c, int p)
@@ -323,9 +425,9 @@ void CCaliperResultDialogProbeWidget::setData(CDtc_Caliper* c, int p)
             m_data.edgePoint = QPointF(c->m_dProbeCol[p], c->m_dProbeRow[p]);
         const double t = c->m_nTransition[p] == 2 ? -c->m_dThreshold[p] : c->m_dThreshold[p];
         if (c->m_pProfile[p] && c->m_nProfileLen[p] > 0)
-            m_pProfile->setData(c->m_pProfile[p], c->m_nProfileLen[p], t, m_data.selectedPoint.x(), direction);
+            profile()->setData(c->m_pProfile[p], c->m_nProfileLen[p], t, m_data.selectedPoint.x(), direction);
         else
-            m_pProfile->setData(nullptr, 0, t, -1, direction);
+            profile()->setData(nullptr, 0, t, -1, direction);
     }
     fitImage(currentZoom());
     m_pImage->update();

@@ -12,6 +12,8 @@
 #include <QVector>
 
 class CDtc_Caliper;
+class CCustomScrollArea;
+class CZoomWidget;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -82,6 +84,40 @@ private:
     const CaliperProbeImageData& m_data;
 };
 
+// The profile plot in its own scroll area (scrolled with the image), with the
+// scale "100", "0" and "-100" painted left of it. The plot is as wide as the
+// image view and as high as the area allows.
+class QJ_EXPORT CCaliperResultDialogEdgeStrengthWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CCaliperResultDialogEdgeStrengthWidget(QWidget* parent = nullptr);
+    void setPlotWidth(float width);
+    CCaliperProjectionWidget* plot() const { return m_pPlot; }
+    QScrollArea* scrollArea() const;
+    // Width left of the plot for the scale labels.
+    int scaleRoom() const { return m_nScaleRoom; }
+    // The scale labels' texts and centres (this widget's coordinates).
+    QList<QPair<QString, QPoint>> scaleLabels() const;
+
+signals:
+    void sliderValueChanged(int value);
+
+public slots:
+    void setSliderValue(int value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updatePlotHeight();
+    CCustomScrollArea* m_pArea;
+    CCaliperProjectionWidget* m_pPlot;
+    int m_nScaleRoom = 30;
+};
+
 class QJ_EXPORT CCaliperResultDialogProbeWidget : public QWidget
 {
     Q_OBJECT
@@ -95,35 +131,36 @@ public:
 
     const CaliperProbeImageData& imageData() const { return m_data; }
     QWidget* imageView() const { return m_pImage; }
-    CCaliperProjectionWidget* profile() const { return m_pProfile; }
+    CCaliperProjectionWidget* profile() const;
+    CCaliperResultDialogEdgeStrengthWidget* edgeStrength() const { return m_pStrength; }
     CCaliperSearchDirectionWidget* directionWidget() const { return m_pDirection; }
     QSpinBox* rayBox() const { return m_pRay; }
     QCheckBox* autoBox() const { return m_pAuto; }
-    QComboBox* zoomList() const { return m_pZoom; }
-    QScrollArea* imageArea() const { return m_pArea; }
+    CZoomWidget* zoomWidget() const { return m_pZoom; }
+    QScrollArea* imageArea() const;
 
 signals:
     void searchRayChanged(int ray);
 
 public slots:
-    void onZoomChanged(int index);
+    void onZoomChanged(int percent);
     void onSearchRayChanged(int value);
     void onSearchRayAuto(bool on);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int currentZoom() const;
 
     QLabel* m_pTitle;
     CCaliperSearchDirectionWidget* m_pDirection;
-    QScrollArea* m_pArea;
+    CCustomScrollArea* m_pArea;
     CCaliperResultDialogImageWidget* m_pImage;
     QLabel* m_pStrengthLabel;
-    QScrollArea* m_pProfileArea;
-    CCaliperProjectionWidget* m_pProfile;
-    QComboBox* m_pZoom;
+    CCaliperResultDialogEdgeStrengthWidget* m_pStrength;
+    CZoomWidget* m_pZoom;
     QLabel* m_pRayLabel;
     QSpinBox* m_pRay;
     QCheckBox* m_pAuto;

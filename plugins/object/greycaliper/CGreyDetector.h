@@ -36,6 +36,8 @@ class QJ_EXPORT CGreyDetectorParamTab : public CRangeDetectorParamTab
 public:
     explicit CGreyDetectorParamTab(QWidget* parent = nullptr);
 
+    // Logs the score for the result bar, then fills the range tab's widgets and the grey ones.
+    void updateData(CDetectorInfo* info, bool resultOnly) override;
     // The grey widgets from the instance (signals blocked), and back.
     void updateGreyData(CDetectorInfo* info, bool resultOnly);
     void uploadGreyData();

@@ -108,7 +108,22 @@ CGreyDetectorParamTab::CGreyDetectorParamTab(QWidget* parent)
             overlayColumn->addSpacing(7);
             overlayColumn->addWidget(m_pOverlay, 0, Qt::AlignLeft);
             overlayColumn->addStretch(2);
-            column->insertLayout(column->count() - 1, overlayColumn);
+            // The shape list's column and the overlay column share one row.
+            for (int i = 0; i < column->count(); ++i) {
+                auto* shapeColumn = qobject_cast<QVBoxLayout*>(column->itemAt(i)->layout());
+                if (!shapeColumn) continue;
+                column->takeAt(i);
+                auto* row = new QHBoxLayout();
+                row->setSpacing(0);
+                row->addLayout(shapeColumn);
+                row->addSpacing(5);
+                row->addLayout(overlayColumn);
+                row->addStretch();
+                column->insertLayout(i, row);
+                overlayColumn = nullptr;
+                break;
+            }
+            if (overlayColumn) column->insertLayout(column->count() - 1, overlayColumn);
         }
     }
     connect(m_pGreyRange, &CDoubleThreshold::dataChanged, this, &CGreyDetectorParamTab::onDataChanged);
@@ -126,6 +141,17 @@ void CGreyDetectorParamTab::reloadString()
     m_pGreyRange->setLabel(trTab("m_GreyLevelMinMax"), true);
     m_pOverlayLabel->setText(trTab("m_Overlay"));
     for (int i = 0; i < m_pOverlay->count(); ++i) m_pOverlay->setItemText(i, trTab(kOverlayKeys[i]));
+}
+
+void CGreyDetectorParamTab::updateData(CDetectorInfo* info, bool resultOnly)
+{
+    if (!info) return;
+    if (CDetector* d = info->detector()) {
+        CLogger::logMessage(QStringLiteral("Setting score for result bar SCORE IS"), QStringLiteral("LOG_INFO"));
+        CLogger::logMessage(QString::number(d->m_dResult, 'g', 6), QStringLiteral("LOG_INFO"));
+    }
+    CRangeDetectorParamTab::updateData(info, resultOnly);
+    updateGreyData(info, resultOnly);
 }
 
 void CGreyDetectorParamTab::updateGreyData(CDetectorInfo* info, bool resultOnly)
@@ -195,7 +221,6 @@ void CGreyDetector::uploadData()
 void CGreyDetector::updateData(CDetectorInfo* info)
 {
     CRangeDetector::updateData(info);
-    if (auto* host = static_cast<CGreyDetectorWidget*>(tabHost())) host->greyTab()->updateGreyData(info, false);
 }
 
 QString CGreyDetector::description()

@@ -47,19 +47,37 @@ constexpr Herror H_ERR_NOT_AVAILABLE = 1311;
 // "EAN-13 Add-On 5", "UPC-A", "UPC-A Add-On 2", "UPC-A Add-On 5", "UPC-E",
 // "UPC-E Add-On 2", "UPC-E Add-On 5", "PharmaCode", "RSS-14", "RSS-14 Truncated",
 // "RSS-14 Stacked", "RSS-14 Stacked Omnidir", "RSS Limited", "RSS Expanded",
-// "RSS Expanded Stacked". "2/5 Industrial", "PharmaCode" and "RSS Limited" are known
-// names that this library cannot decode: find_bar_code answers H_ERR_NOT_AVAILABLE.
+// "RSS Expanded Stacked". "RSS-14 Stacked", "RSS-14 Stacked Omnidir", "RSS Limited" and
+// "RSS Expanded Stacked" are known names that this library cannot decode: find_bar_code
+// answers H_ERR_NOT_AVAILABLE. "2/5 Industrial" and "PharmaCode" have decoders of their own;
+// a PharmaCode's value is read in the reading direction nearest to "orientation".
+//
+// The reader finds candidate regions by gradient energy and dominant orientation and
+// decodes scan lines across each candidate at its own orientation, so codes at any angle
+// are read. A symbol is accepted only with its light margins, start and stop patterns,
+// a plausible length, its check digit where the symbology or "check_char" demands one,
+// and agreement of "min_identical_scanlines" scan lines.
 //
 // Parameters (create_bar_code_model / set_bar_code_param / get_bar_code_param):
-// "element_size_min", "element_size_max", "element_height_min", "orientation",
-// "orientation_tol", "meas_thresh", "meas_thresh_abs", "max_diff_orient" (reals),
-// "num_scanlines", "min_identical_scanlines" (integers), "start_stop_tolerance"
-// ("high", "low"), "slanted" ("false", "auto", "true"), "quiet_zone" ("false", "true",
-// "tolerant" or 1..10), "check_char" ("absent", "present"), "composite_code" ("none",
-// "CC-A/B"), "persistence" (0, 1), "timeout" (ms; -1 none). Unknown names or values
-// give H_ERR_WPV. The decoder uses "check_char" (Code 39 and 2/5 Interleaved check
-// digits), "min_identical_scanlines" (lines that must agree) and "timeout"; the other
-// settings are kept and reported back.
+// "element_size_min", "element_size_max": narrowest element in pixels, 1..64, min <= max;
+// "element_height_min": bar height in pixels (-1: any, else 1..10000); "orientation"
+// (degrees, -180..360) and "orientation_tol" (0..90; 90: any): the reading direction's
+// line must lie within the tolerance; "meas_thresh" (0..1, relative to the scan line's
+// grey range) and "meas_thresh_abs" (0..255 grey levels): the smallest edge amplitude;
+// "max_diff_orient" (0..90 degrees): largest orientation difference inside one candidate
+// region; "num_scanlines" (0..200; 0: chosen from the candidate's height),
+// "min_identical_scanlines" (0..200, at most "num_scanlines" when that is set; 0: one line
+// for symbologies with a mandatory check digit, else two); "start_stop_tolerance" ("high":
+// the decoder's own tolerance, "low": start and stop elements within half a module of
+// nominal); "slanted" ("false": scan across the bars only, "true": along the region's long
+// axis for bars that lean against it, "auto": the long axis when across found nothing);
+// "quiet_zone" ("false": a margin of 4.5 modules, wider than any element, so that no part
+// of a symbol reads as a symbol; "true": the symbology's standard margin; "tolerant": half
+// of it; 1..10: that many modules, never below 4.5); "check_char" ("absent", "present":
+// the check digit of Code 39, 2/5 Interleaved and 2/5 Industrial must be valid);
+// "composite_code" ("none", "CC-A/B": only the linear component is read, the 2-D
+// component is not decoded); "persistence" (0, 1); "timeout" (ms; -1 none). Unknown names
+// and values outside these ranges give H_ERR_WPV and leave the model unchanged.
 
 MVLIB_EXPORT Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamValues,
                                           Tuple* barCodeHandle);
@@ -75,10 +93,11 @@ MVLIB_EXPORT Herror clear_bar_code_model(const Tuple& barCodeHandle);
 MVLIB_EXPORT Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& barCodeHandle,
                                   const Tuple& codeType, Tuple* decodedDataStrings);
 
-// Results of the last find_bar_code. candidateHandle "all" or a symbol index (0..).
-// resultName: "timeout_occurred" (0 or 1, with "all"), "decoded_types", "orientation"
-// (degrees), "quality_isoiec15416": per symbol 9 grades 0..4 (overall, decode,
-// symbol contrast, minimal reflectance, minimal edge contrast, modulation, defects,
+// Results of the last find_bar_code. The symbol region is the oriented rectangle of the
+// symbol. candidateHandle "all" or a symbol index (0..). resultName: "timeout_occurred"
+// (0 or 1, with "all"), "decoded_types", "orientation" (reading direction, degrees
+// counter-clockwise from the column axis, 0..360), "quality_isoiec15416": per symbol
+// 9 grades 0..4 (overall, decode, symbol contrast, minimal reflectance, minimal edge contrast, modulation, defects,
 // decodability, additional requirements) from ten scan reflectance profiles across
 // the symbol, graded with the ISO/IEC 15416 limits; decodability is measured as the
 // largest deviation of an element from a whole number of modules, additional
