@@ -63,5 +63,9 @@
         <source>m_The help page "%1" is missing.</source>
         <translation>Die Hilfeseite „%1“ fehlt.</translation>
     </message>
+    <message>
+        <source>m_nMaxNumBlobCandidate</source>
+        <translation>Maximale Anzahl Blob-Kandidaten</translation>
+    </message>
 </context>
 </TS>

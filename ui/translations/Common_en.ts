@@ -63,5 +63,9 @@
         <source>m_The help page "%1" is missing.</source>
         <translation>The help page "%1" is missing.</translation>
     </message>
+    <message>
+        <source>m_nMaxNumBlobCandidate</source>
+        <translation>Maximum number of blob candidates</translation>
+    </message>
 </context>
 </TS>

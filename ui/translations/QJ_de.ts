@@ -8,8 +8,20 @@
         <translation>%1-Dateien (*.%2)</translation>
     </message>
     <message>
-        <source>m_Absolute</source>
-        <translation>Absolut</translation>
+        <source>m_+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>m_-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>m_Absolute threshold</source>
+        <translation>Absolute Schwelle</translation>
+    </message>
+    <message>
+        <source>m_Absolute threshold_Label</source>
+        <translation>Schwelle (Grauwert)</translation>
     </message>
     <message>
         <source>m_Angle</source>
@@ -30,10 +42,6 @@
     <message>
         <source>m_AngleTolerance</source>
         <translation>Winkeltoleranz</translation>
-    </message>
-    <message>
-        <source>m_Applied threshold</source>
-        <translation>Angewandte Schwelle</translation>
     </message>
     <message>
         <source>m_Area</source>
@@ -64,12 +72,24 @@
         <translation>Blob-Kontur</translation>
     </message>
     <message>
+        <source>m_BlobOverlay_SwitchToContourOverlay</source>
+        <translation>Blob-Konturen anzeigen</translation>
+    </message>
+    <message>
         <source>m_Blobs</source>
         <translation>Blobs</translation>
     </message>
     <message>
         <source>m_Boundary Blobs</source>
         <translation>Blobs am Rand</translation>
+    </message>
+    <message>
+        <source>m_Bright</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>m_Brightness</source>
+        <translation>Helligkeit</translation>
     </message>
     <message>
         <source>m_Caliper</source>
@@ -136,8 +156,8 @@
         <translation>Maximale Rechtskrümmung</translation>
     </message>
     <message>
-        <source>m_Dark on light</source>
-        <translation>Dunkel auf hell</translation>
+        <source>m_Dark</source>
+        <translation>Dunkel</translation>
     </message>
     <message>
         <source>m_Dark-&gt;light</source>
@@ -252,8 +272,8 @@
         <translation>Abstandsmodus</translation>
     </message>
     <message>
-        <source>m_Dynamic</source>
-        <translation>Dynamisch</translation>
+        <source>m_Dynamic threshold</source>
+        <translation>Dynamische Schwelle</translation>
     </message>
     <message>
         <source>m_Eccentricity</source>
@@ -294,6 +314,10 @@
     <message>
         <source>m_Edit mask</source>
         <translation>Maske bearbeiten</translation>
+    </message>
+    <message>
+        <source>m_Edit search region</source>
+        <translation>Suchbereich bearbeiten</translation>
     </message>
     <message>
         <source>m_Ellipse1</source>
@@ -356,6 +380,10 @@
         <translation>Höhe</translation>
     </message>
     <message>
+        <source>m_Histogram</source>
+        <translation>Histogramm</translation>
+    </message>
+    <message>
         <source>m_Hor. Position</source>
         <translation>Horizontale Position</translation>
     </message>
@@ -390,14 +418,6 @@
     <message>
         <source>m_InverseAnisometry</source>
         <translation>Inverse Anisometrie</translation>
-    </message>
-    <message>
-        <source>m_Invert</source>
-        <translation>Invertieren</translation>
-    </message>
-    <message>
-        <source>m_Light on dark</source>
-        <translation>Hell auf dunkel</translation>
     </message>
     <message>
         <source>m_Light-&gt;dark</source>
@@ -520,10 +540,6 @@
         <translation>Mustervergleich</translation>
     </message>
     <message>
-        <source>m_Polarity</source>
-        <translation>Polarität</translation>
-    </message>
-    <message>
         <source>m_Pos%1 X</source>
         <translation>Position %1 X</translation>
     </message>
@@ -616,10 +632,6 @@
         <translation>Radius</translation>
     </message>
     <message>
-        <source>m_Range</source>
-        <translation>Bereich</translation>
-    </message>
-    <message>
         <source>m_Rectangle</source>
         <translation>Rechteck</translation>
     </message>
@@ -656,12 +668,24 @@
         <translation>Rechteck5</translation>
     </message>
     <message>
-        <source>m_Relative offset</source>
-        <translation>Relativer Versatz</translation>
+        <source>m_Reference detector</source>
+        <translation>Referenzdetektor</translation>
+    </message>
+    <message>
+        <source>m_Reference value</source>
+        <translation>Referenzwert</translation>
     </message>
     <message>
         <source>m_Relative scaling</source>
         <translation>Relative Skalierung</translation>
+    </message>
+    <message>
+        <source>m_Relative threshold</source>
+        <translation>Relative Schwelle</translation>
+    </message>
+    <message>
+        <source>m_Relative threshold_Label</source>
+        <translation>Schwelle (relativ zur Referenz)</translation>
     </message>
     <message>
         <source>m_Result for Logical Conjunction</source>
@@ -708,6 +732,10 @@
         <translation>Bewertung</translation>
     </message>
     <message>
+        <source>m_Search Region</source>
+        <translation>Suchbereich</translation>
+    </message>
+    <message>
         <source>m_Search ray</source>
         <translation>Suchstrahl</translation>
     </message>
@@ -730,10 +758,6 @@
     <message>
         <source>m_Selected pixels</source>
         <translation>Ausgewählte Pixel</translation>
-    </message>
-    <message>
-        <source>m_Shape</source>
-        <translation>Form</translation>
     </message>
     <message>
         <source>m_Sigma</source>
@@ -788,12 +812,20 @@
         <translation>Diese Einstellungen würden die Ausführungszeit zu stark verlängern! Der vorherige Wert wurde wiederhergestellt.</translation>
     </message>
     <message>
+        <source>m_The pattern could not be saved as %1:</source>
+        <translation>Das Muster konnte nicht als %1 gespeichert werden:</translation>
+    </message>
+    <message>
         <source>m_This File is write-protected.Do you want to overwrite it?</source>
         <translation>Diese Datei ist schreibgeschützt. Möchten Sie sie überschreiben?</translation>
     </message>
     <message>
         <source>m_Threshold</source>
         <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>m_Threshold correction factor</source>
+        <translation>Schwellen-Korrekturfaktor</translation>
     </message>
     <message>
         <source>m_ThresholdCurveRight</source>
@@ -838,6 +870,14 @@
     <message>
         <source>m_Tooltip_FeatureCheckbox</source>
         <translation>Dieses Merkmal im Ergebnis anzeigen</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_MispositionedReferenceDetector</source>
+        <translation>Der Referenzdetektor muss im Job vor diesem Detektor stehen</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_NoReferenceDetector</source>
+        <translation>Kein Referenzdetektor gewählt</translation>
     </message>
     <message>
         <source>m_Transition</source>

@@ -8,8 +8,20 @@
         <translation>%1 files (*.%2)</translation>
     </message>
     <message>
-        <source>m_Absolute</source>
-        <translation>Absolute</translation>
+        <source>m_+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>m_-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>m_Absolute threshold</source>
+        <translation>Absolute threshold</translation>
+    </message>
+    <message>
+        <source>m_Absolute threshold_Label</source>
+        <translation>Threshold (grey value)</translation>
     </message>
     <message>
         <source>m_Angle</source>
@@ -30,10 +42,6 @@
     <message>
         <source>m_AngleTolerance</source>
         <translation>Angle tolerance</translation>
-    </message>
-    <message>
-        <source>m_Applied threshold</source>
-        <translation>Applied threshold</translation>
     </message>
     <message>
         <source>m_Area</source>
@@ -64,12 +72,24 @@
         <translation>Blob contour</translation>
     </message>
     <message>
+        <source>m_BlobOverlay_SwitchToContourOverlay</source>
+        <translation>Show blob contours</translation>
+    </message>
+    <message>
         <source>m_Blobs</source>
         <translation>Blobs</translation>
     </message>
     <message>
         <source>m_Boundary Blobs</source>
         <translation>Blobs at the border</translation>
+    </message>
+    <message>
+        <source>m_Bright</source>
+        <translation>Bright</translation>
+    </message>
+    <message>
+        <source>m_Brightness</source>
+        <translation>Brightness</translation>
     </message>
     <message>
         <source>m_Caliper</source>
@@ -136,8 +156,8 @@
         <translation>Maximum right curvature</translation>
     </message>
     <message>
-        <source>m_Dark on light</source>
-        <translation>Dark on light</translation>
+        <source>m_Dark</source>
+        <translation>Dark</translation>
     </message>
     <message>
         <source>m_Dark-&gt;light</source>
@@ -252,8 +272,8 @@
         <translation>Distance mode</translation>
     </message>
     <message>
-        <source>m_Dynamic</source>
-        <translation>Dynamic</translation>
+        <source>m_Dynamic threshold</source>
+        <translation>Dynamic threshold</translation>
     </message>
     <message>
         <source>m_Eccentricity</source>
@@ -294,6 +314,10 @@
     <message>
         <source>m_Edit mask</source>
         <translation>Edit mask</translation>
+    </message>
+    <message>
+        <source>m_Edit search region</source>
+        <translation>Edit search region</translation>
     </message>
     <message>
         <source>m_Ellipse1</source>
@@ -356,6 +380,10 @@
         <translation>Height</translation>
     </message>
     <message>
+        <source>m_Histogram</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
         <source>m_Hor. Position</source>
         <translation>Horizontal position</translation>
     </message>
@@ -390,14 +418,6 @@
     <message>
         <source>m_InverseAnisometry</source>
         <translation>Inverse anisometry</translation>
-    </message>
-    <message>
-        <source>m_Invert</source>
-        <translation>Invert</translation>
-    </message>
-    <message>
-        <source>m_Light on dark</source>
-        <translation>Light on dark</translation>
     </message>
     <message>
         <source>m_Light-&gt;dark</source>
@@ -520,10 +540,6 @@
         <translation>Pattern matching</translation>
     </message>
     <message>
-        <source>m_Polarity</source>
-        <translation>Polarity</translation>
-    </message>
-    <message>
         <source>m_Pos%1 X</source>
         <translation>Position %1 X</translation>
     </message>
@@ -616,10 +632,6 @@
         <translation>Radius</translation>
     </message>
     <message>
-        <source>m_Range</source>
-        <translation>Range</translation>
-    </message>
-    <message>
         <source>m_Rectangle</source>
         <translation>Rectangle</translation>
     </message>
@@ -656,12 +668,24 @@
         <translation>Rect5</translation>
     </message>
     <message>
-        <source>m_Relative offset</source>
-        <translation>Relative offset</translation>
+        <source>m_Reference detector</source>
+        <translation>Reference detector</translation>
+    </message>
+    <message>
+        <source>m_Reference value</source>
+        <translation>Reference value</translation>
     </message>
     <message>
         <source>m_Relative scaling</source>
         <translation>Relative scaling</translation>
+    </message>
+    <message>
+        <source>m_Relative threshold</source>
+        <translation>Relative threshold</translation>
+    </message>
+    <message>
+        <source>m_Relative threshold_Label</source>
+        <translation>Threshold (relative to the reference)</translation>
     </message>
     <message>
         <source>m_Result for Logical Conjunction</source>
@@ -708,6 +732,10 @@
         <translation>Score</translation>
     </message>
     <message>
+        <source>m_Search Region</source>
+        <translation>Search region</translation>
+    </message>
+    <message>
         <source>m_Search ray</source>
         <translation>Search ray</translation>
     </message>
@@ -730,10 +758,6 @@
     <message>
         <source>m_Selected pixels</source>
         <translation>Selected pixels</translation>
-    </message>
-    <message>
-        <source>m_Shape</source>
-        <translation>Shape</translation>
     </message>
     <message>
         <source>m_Sigma</source>
@@ -788,12 +812,20 @@
         <translation>These settings would make the execution time too long! The previous value was restored.</translation>
     </message>
     <message>
+        <source>m_The pattern could not be saved as %1:</source>
+        <translation>The pattern could not be saved as %1:</translation>
+    </message>
+    <message>
         <source>m_This File is write-protected.Do you want to overwrite it?</source>
         <translation>This file is write-protected. Do you want to overwrite it?</translation>
     </message>
     <message>
         <source>m_Threshold</source>
         <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>m_Threshold correction factor</source>
+        <translation>Threshold correction factor</translation>
     </message>
     <message>
         <source>m_ThresholdCurveRight</source>
@@ -838,6 +870,14 @@
     <message>
         <source>m_Tooltip_FeatureCheckbox</source>
         <translation>Show this feature in the result</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_MispositionedReferenceDetector</source>
+        <translation>The reference detector must come before this detector in the job</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_NoReferenceDetector</source>
+        <translation>No reference detector is chosen</translation>
     </message>
     <message>
         <source>m_Transition</source>
