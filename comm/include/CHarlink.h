@@ -5,6 +5,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     void setConnectTimeout(int ms);            // per connection attempt, 2000
     void setFrameTimeout(int ms);              // rest of a started frame, 20000
     void setSyncTimeouts(int firstMs, int nextMs); // configuration file: 20000 then 10000 per wait
+    // Overall bound of one synchronous request, however its answer trickles in;
+    // 0 (the default) is the first wait plus one further wait.
+    void setSyncDeadline(int ms);
     void setLoginEventTime(int ms);            // events processed after sending the login, 100
     void setMaxFrameLength(int bytes);         // largest frame accepted from the sensor
 
@@ -154,8 +158,15 @@ private:
     void resumeReading();
     void dispatch2000(QByteArray& frame);
     void dispatch2004(QByteArray& frame);
-    // Reads the request port until a frame of `serviceId` arrives, dispatching others.
-    bool waitForAnswer(uchar serviceId, int firstWaitMs, int nextWaitMs, QByteArray* answer);
+    // Reads the request port until a frame of `serviceId` arrives, dispatching
+    // others, each wait cut short by `deadline`. A timed-out answer already
+    // begun has the rest of its frame discarded when it arrives.
+    bool waitForAnswer(uchar serviceId, int firstWaitMs, int nextWaitMs, const QDeadlineTimer& deadline,
+                       QByteArray* answer);
+    QDeadlineTimer syncDeadline() const;
+    // Takes the frame the request-port reader completed; false when it was the
+    // rest of a timed-out answer, which is dropped.
+    bool takeRequestFrame(QByteArray* frame);
 
     void onSwitchToRunResponse(void* message, int size);
     void onSwitchToConfigResponse(void* message, int size);
@@ -206,6 +217,9 @@ private:
     int m_syncFirstWaitMs = 20000;
     int m_syncNextWaitMs = 10000;
     int m_loginEventMs = 100;
+    int m_syncDeadlineMs = 0;
+    // the frame being read on the request port belongs to a timed-out request
+    bool m_discard2000 = false;
 
     // one receive buffer per socket; frames from the sensor hold at least the status
     CFrameReader m_reader2000;

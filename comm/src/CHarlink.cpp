@@ -131,6 +131,17 @@ void CHarlink::setSyncTimeouts(int firstMs, int nextMs)
     m_syncNextWaitMs = nextMs;
 }
 
+void CHarlink::setSyncDeadline(int ms)
+{
+    m_syncDeadlineMs = qMax(0, ms);
+}
+
+QDeadlineTimer CHarlink::syncDeadline() const
+{
+    const qint64 ms = m_syncDeadlineMs > 0 ? m_syncDeadlineMs : qint64(m_syncFirstWaitMs) + m_syncNextWaitMs;
+    return QDeadlineTimer(qMax<qint64>(0, ms));
+}
+
 void CHarlink::setLoginEventTime(int ms)
 {
     m_loginEventMs = ms;
@@ -158,6 +169,7 @@ void CHarlink::closeSockets()
     }
     m_reader2000.reset();
     m_reader2004.reset();
+    m_discard2000 = false;
     m_stall2000->stop();
     m_stall2004->stop();
     m_wired = false;
@@ -404,7 +416,21 @@ void CHarlink::downloadResult_Numeric_Stats(uchar kind)
 
 // ---- synchronous requests -------------------------------------------------
 
-bool CHarlink::waitForAnswer(uchar serviceId, int firstWaitMs, int nextWaitMs, QByteArray* answer)
+bool CHarlink::takeRequestFrame(QByteArray* frame)
+{
+    *frame = m_reader2000.takeFrame();
+    if (!m_discard2000)
+        return true;
+    m_discard2000 = false;
+    CLogger::displayMessage(QStringLiteral("Rest of a timed-out answer (service %1, %2 bytes) discarded on port 2000")
+                                .arg(CServiceFrame::serviceId(*frame))
+                                .arg(frame->size()),
+                            kInfo);
+    return false;
+}
+
+bool CHarlink::waitForAnswer(uchar serviceId, int firstWaitMs, int nextWaitMs, const QDeadlineTimer& deadline,
+                             QByteArray* answer)
 {
     QPointer<CHarlink> self(this);
     QTcpSocket* socket = Socket2000;
@@ -413,12 +439,15 @@ bool CHarlink::waitForAnswer(uchar serviceId, int firstWaitMs, int nextWaitMs, Q
         for (;;) {
             const CFrameReader::Result r = m_reader2000.readFrom(socket);
             if (r == CFrameReader::BadLength) {
+                m_discard2000 = false;
                 refuseConnection(2000, QStringLiteral("Invalid frame length"));
                 return false;
             }
             if (r == CFrameReader::NeedMore)
                 break;
-            QByteArray frame = m_reader2000.takeFrame();
+            QByteArray frame;
+            if (!takeRequestFrame(&frame))
+                continue;
             if (CServiceFrame::serviceId(frame) == serviceId) {
                 *answer = frame;
                 return true;
@@ -428,11 +457,21 @@ bool CHarlink::waitForAnswer(uchar serviceId, int firstWaitMs, int nextWaitMs, Q
             if (!self || Socket2000 != socket)
                 return false;
         }
-        if (!socket->waitForReadyRead(waitMs)) {
+        const int left = int(qMin<qint64>(waitMs, qMax<qint64>(0, deadline.remainingTime())));
+        if (left <= 0 || !socket->waitForReadyRead(left)) {
             // a wired socket reports its own error through displayError2000
             if (!m_wired && socket->error() >= QAbstractSocket::ConnectionRefusedError
                 && socket->error() <= QAbstractSocket::SslHandshakeFailedError)
                 displayError2000(socket->error());
+            // An answer cut off part-way would otherwise be glued to the next
+            // one: the rest of this frame is dropped when it comes.
+            if (m_reader2000.inFrame()) {
+                m_discard2000 = true;
+                CLogger::displayMessage(QStringLiteral("Answer of service %1 timed out after %2 bytes on port 2000")
+                                            .arg(serviceId)
+                                            .arg(m_reader2000.bufferedBytes()),
+                                        kInfo);
+            }
             return false;
         }
         waitMs = nextWaitMs;
@@ -457,6 +496,7 @@ QByteArray CHarlink::getAuthentication(QByteArray credential)
     frame.append(credential);
 
     SyncRequestPending = true;
+    const QDeadlineTimer deadline = syncDeadline();
     QPointer<CHarlink> self(this);
     QTcpSocket* socket = Socket2000;
     sendRequest(frame, "SOCKET write failed for getAuthentication");
@@ -478,7 +518,7 @@ QByteArray CHarlink::getAuthentication(QByteArray credential)
         displayError2000(socket->error());
 
     QByteArray reply;
-    const bool answered = waitForAnswer(SERVICE_ID_AUTHENTICATION, m_syncNextWaitMs, m_syncNextWaitMs, &reply);
+    const bool answered = waitForAnswer(SERVICE_ID_AUTHENTICATION, m_syncNextWaitMs, m_syncNextWaitMs, deadline, &reply);
     if (!self)
         return QByteArray();
     SyncRequestPending = false;
@@ -501,6 +541,7 @@ QByteArray CHarlink::getFlexibleConfigFile(uchar kind)
     if (!Socket2000 || SyncRequestPending)
         return QByteArray();
     SyncRequestPending = true;
+    const QDeadlineTimer deadline = syncDeadline();
     QPointer<CHarlink> self(this);
     QByteArray frame;
     CTarrow::setRequestHeader(6, SERVICE_ID_FLEXIBLE_CONFIG_FILE, kind, frame);
@@ -508,7 +549,7 @@ QByteArray CHarlink::getFlexibleConfigFile(uchar kind)
     sendRequest(frame, "SOCKET write failed for getFlexibleConfigFile");
 
     QByteArray reply;
-    const bool answered = waitForAnswer(SERVICE_ID_FLEXIBLE_CONFIG_FILE, m_syncFirstWaitMs, m_syncNextWaitMs, &reply);
+    const bool answered = waitForAnswer(SERVICE_ID_FLEXIBLE_CONFIG_FILE, m_syncFirstWaitMs, m_syncNextWaitMs, deadline, &reply);
     if (!self)
         return QByteArray();
     SyncRequestPending = false;
@@ -564,11 +605,14 @@ void CHarlink::readFrames(int port)
         }
         if (r == CFrameReader::NeedMore)
             break;
-        QByteArray frame = reader.takeFrame();
-        if (request)
-            dispatch2000(frame);
-        else
+        QByteArray frame;
+        if (request) {
+            if (takeRequestFrame(&frame))
+                dispatch2000(frame);
+        } else {
+            frame = reader.takeFrame();
             dispatch2004(frame);
+        }
         // a callback may have reconnected, or deleted this object
         if (!self || (request ? Socket2000 : Socket2004) != socket)
             return;
@@ -597,6 +641,8 @@ void CHarlink::refuseConnection(int port, const QString& text)
     if (reader.badLength() != 0 && text == QLatin1String("Invalid frame length"))
         line += QStringLiteral(": %1").arg(reader.badLength());
     reader.reset();
+    if (port == 2000)
+        m_discard2000 = false;
     (port == 2000 ? m_stall2000 : m_stall2004)->stop();
     CLogger::displayMessage(line, kInfo);
     // the stream cannot be resynchronised: drop the connection

@@ -5,9 +5,15 @@
 #include "CPluginInfo.h"
 
 #include <CCapabilityParser.h>
+#include <CLogger.h>
 
 #include <QDomDocument>
 #include <QFile>
+
+namespace {
+// descriptors are a few kilobytes; anything this large is not one
+constexpr qint64 kMaxDescriptorBytes = 4 * 1024 * 1024;
+} // namespace
 
 CPluginDescriptorReader::CPluginDescriptorReader()
     : m_pEngine(nullptr)
@@ -32,30 +38,22 @@ CPluginInfo* CPluginDescriptorReader::readPluginElement(QDomElement root)
     return info;
 }
 
-void CPluginDescriptorReader::readPluginDescriptor(QString path)
+bool CPluginDescriptorReader::parseDescriptor(const QByteArray& xml, CPluginInfo* info,
+                                              QList<CExtension*>* extensions, QString* why)
 {
-    if (!m_pEngine)
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     QDomDocument document;
-    const bool parsed = document.setContent(&file);
-    file.close();
-    if (!parsed)
-        return;
-
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(xml, &error, &line, &column)) {
+        if (why)
+            *why = QStringLiteral("not well-formed at line %1, column %2: %3").arg(line).arg(column).arg(error);
+        return false;
+    }
     const QDomElement root = document.documentElement();
-    CPluginInfo* info = readPluginElement(root);
-
-    CCapabilityParser* parser = m_pEngine->capabilityParser();
-    if (parser)
-        m_allowedIds.append(parser->getDetectorIds(m_pEngine->capabilityNumber()));
-
-    QLibrary* module = CKanvel::loadLibrary(info->libraryName());
-    if (module)
-        m_pEngine->m_libraries.append(module);
-    info->setModule(module);
+    CPluginInfo* fields = readPluginElement(root);
+    *info = *fields;
+    delete fields;
 
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
@@ -73,6 +71,50 @@ void CPluginDescriptorReader::readPluginDescriptor(QString path)
             const QDomElement p = param.toElement(); // null for non-elements: empty attributes
             extension->addToParameter(p.attribute(QStringLiteral("name")), p.attribute(QStringLiteral("value")));
         }
+        extensions->append(extension);
+    }
+    return true;
+}
+
+void CPluginDescriptorReader::readPluginDescriptor(QString path)
+{
+    if (!m_pEngine)
+        return;
+    // The user sees only a shorter tool list; the log says which descriptor and why.
+    auto refuse = [&](const QString& reason) {
+        CLogger::displayMessage(QStringLiteral("Plug-in descriptor \"%1\" ignored: %2").arg(path, reason),
+                                QStringLiteral("LOG_EXCEPTION"));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(file.errorString());
+        return;
+    }
+    if (file.size() > kMaxDescriptorBytes) {
+        refuse(QStringLiteral("%1 bytes is too large").arg(file.size()));
+        return;
+    }
+    const QByteArray xml = file.readAll();
+    file.close();
+    auto* info = new CPluginInfo;
+    QList<CExtension*> extensions;
+    QString why;
+    if (!parseDescriptor(xml, info, &extensions, &why)) {
+        delete info;
+        refuse(why);
+        return;
+    }
+
+    CCapabilityParser* parser = m_pEngine->capabilityParser();
+    if (parser)
+        m_allowedIds.append(parser->getDetectorIds(m_pEngine->capabilityNumber()));
+
+    QLibrary* module = CKanvel::loadLibrary(info->libraryName());
+    if (module)
+        m_pEngine->m_libraries.append(module);
+    info->setModule(module);
+
+    for (CExtension* extension : qAsConst(extensions)) {
         if (m_allowedIds.contains(extension->id()))
             m_pEngine->addExtension(extension);
         else

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDomElement>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+class CExtension;
 class CKanvel;
 class CPluginInfo;
 
@@ -19,9 +22,15 @@ public:
     void addAllowedId(const QString& id) { m_allowedIds.append(id); }
     const QStringList& allowedIds() const { return m_allowedIds; }
 
-    // Silent on failure: an unreadable or malformed file adds nothing.
+    // An unreadable or malformed file adds nothing and writes one log line
+    // naming the file and the reason.
     void readPluginDescriptor(QString path);
-    CPluginInfo* readPluginElement(QDomElement root);
+    static CPluginInfo* readPluginElement(QDomElement root);
+    // Reads a descriptor's bytes into `info` (fields only) and new extensions
+    // bound to it; loads and registers nothing. False, with the reason, when
+    // the XML is not well-formed.
+    static bool parseDescriptor(const QByteArray& xml, CPluginInfo* info, QList<CExtension*>* extensions,
+                                QString* why);
 
 private:
     QStringList m_allowedIds;

@@ -131,3 +131,49 @@ TEST_F(HarlinkSync, SynchronousRequestsWorkWithoutTheStreamPort)
     EXPECT_EQ(link->getAuthentication("pw"), QByteArray("OK"));
     EXPECT_EQ(link->getFlexibleConfigFile(2), QByteArray("<FlexibleConfig/>"));
 }
+
+// An answer that stops half-way or trickles in byte by byte: the request gives
+// up at its one deadline, whatever each wait allows, and the rest of that answer
+// is dropped when it comes instead of being glued onto the next answer.
+TEST_F(HarlinkSync, TimedOutAnswerIsDroppedAndTheDeadlineBoundsEveryRequest)
+{
+    connectBoth();
+    link->setSyncTimeouts(400, 400);
+    link->setSyncDeadline(700);
+    const QByteArray file(60, 'f');
+    const QByteArray fileAnswer = CServiceFrame::reply(SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, hex("00000000") + file);
+    struct Case
+    {
+        const char* what;
+        uchar service;
+        EmuAction first;
+        int restMs; // until the first answer has come whole
+        int givesUpMs; // the deadline (700) or, for a pause, the wait (400)
+    };
+    const Case cases[] = {
+        // one byte every 25 ms, each well inside the 400 ms wait
+        {"trickled file", SERVICE_ID_FLEXIBLE_CONFIG_FILE,
+         EmuAction::frames(fileAnswer).withFault(EmuFault::split(fileAnswer.size(), 25)), 1850, 700},
+        {"file cut in two", SERVICE_ID_FLEXIBLE_CONFIG_FILE,
+         EmuAction::frames(fileAnswer).withFault(EmuFault::split(2, 1000)), 1100, 400},
+        {"login cut in two", SERVICE_ID_AUTHENTICATION,
+         EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("0358595a")).withFault(EmuFault::split(2, 1000)), 1100, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool login = c.service == SERVICE_ID_AUTHENTICATION;
+        auto request = [&] { return login ? link->getAuthentication("pw") : link->getFlexibleConfigFile(2); };
+        sensor->queueReply(c.service, c.first);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(request().isEmpty());
+        EXPECT_GE(clock.elapsed(), c.givesUpMs - 50);
+        EXPECT_LT(clock.elapsed(), 1500);
+        pump(int(qMax<qint64>(0, c.restMs - clock.elapsed())) + 150);
+        // the next answer comes whole and alone
+        sensor->queueReply(c.service, login ? EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("024f4b"))
+                                            : EmuAction::frames(CServiceFrame::reply(
+                                                SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, hex("00000000") + "next")));
+        EXPECT_EQ(request(), login ? QByteArray("OK") : QByteArray("next"));
+    }
+}

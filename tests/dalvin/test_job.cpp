@@ -156,6 +156,48 @@ TEST_F(JobTest, FailedSaveAndBrokenJobFilesLeaveEverythingAsItWas)
     EXPECT_EQ(again.readAll(), original);
 }
 
+// Numbers in a job map reach float-to-int conversions in the plug-ins: one
+// that is not finite, beyond +-10^9, or not a number where the instance
+// writes one refuses the file, and the open job stays as it was.
+TEST_F(JobTest, OutOfRangeMapNumbersRefuseTheJob)
+{
+    CFakeInfo* a = add("one");
+    ASSERT_TRUE(fw->setCurrentDetector(-1)); // else its tabs are written back on save
+    a->detector()->m_dResultMin = 12.5;
+    const QString path = dir.filePath("job.zjob");
+    ASSERT_TRUE(fw->saveJob(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    ASSERT_TRUE(original.contains("key=\"ThresholdMin\" value=\"12.5\""));
+    struct Case
+    {
+        const char* value; // of ThresholdMin
+        bool opens;
+        const char* extra = nullptr; // another Param of the detector
+    };
+    const Case cases[] = {
+        {"nan", false},        {"inf", false},        {"-inf", false},     {"1e308", false},
+        {"4294967296", false}, {"1000000001", false}, {"twelve", false},  {"0x10", false},
+        {"12.75", true},       {" 1e9 ", true},        {"-1000000000", true}, {"", true},
+        {"12.5", false, "<Param key=\"Unknown\" value=\"1e20\"/>"},
+        {"12.5", true, "<Param key=\"Comment\" value=\"1e20 times\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.extra ? c.extra : ""));
+        QByteArray mutant = original;
+        mutant.replace("key=\"ThresholdMin\" value=\"12.5\"", QByteArray("key=\"ThresholdMin\" value=\"") + c.value + "\"");
+        if (c.extra) mutant.replace("</Detector>", QByteArray(c.extra) + "</Detector>");
+        fw->newJob();
+        add("before");
+        EXPECT_EQ(fw->openJobData(mutant, QStringLiteral("mutant.zjob")), c.opens) << fw->lastError().toStdString();
+        ASSERT_EQ(fw->activeJob()->detectorCount(), 1);
+        EXPECT_EQ(fw->activeJob()->detectorInfoAt(0)->name(), c.opens ? "one" : "before");
+        fw->setCurrentDetector(-1);
+        if (!c.opens) EXPECT_TRUE(fw->lastError().contains("mutant.zjob")) << fw->lastError().toStdString();
+    }
+}
+
 TEST_F(JobTest, ParameterBlockExportAndImport)
 {
     CFakeInfo* a = add("first");

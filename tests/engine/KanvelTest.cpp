@@ -3,6 +3,7 @@
 #include <CCapabilityParser.h>
 #include <CExtension.h>
 #include <CKanvel.h>
+#include <CLogger.h>
 #include <CPlugin.h>
 #include <CPluginDescriptorReader.h> // inline accessors only
 #include <CPluginInfo.h>
@@ -184,6 +185,7 @@ struct DescriptorCase
     int descriptors;
     bool moduleLoaded;
     QStringList log; // between framework start and the event loop
+    const char* logged = nullptr; // what the engine's log line about the descriptor says
 };
 
 QByteArray withLibrary(const char* function, const char* library)
@@ -200,11 +202,14 @@ TEST(KanvelDescriptors, TableOfDescriptors)
     const DescriptorCase cases[] = {
         {"complete", kAlphaDescriptor, "KtAlpha", all, 1, true,
          {"Alpha.load", "Framework.start", "Alpha.create", "Alpha.start"}},
-        {"missing file", QByteArray(), "KtAlpha", {}, 0, false, {"Framework.start"}},
+        {"missing file", QByteArray(), "KtAlpha", {}, 0, false, {"Framework.start"},
+         "Alpha.xml\" ignored: No such file or directory"},
         {"not well-formed", "<plugin library=\"KtAlpha.dll\"><extension id=\"Sensor.1\"></plugin>", "KtAlpha", {}, 0,
-         false, {"Framework.start"}},
+         false, {"Framework.start"}, "Alpha.xml\" ignored: not well-formed at line 1, column "},
+        {"cut short", kAlphaDescriptor.left(120), "KtAlpha", {}, 0, false, {"Framework.start"},
+         "Alpha.xml\" ignored: not well-formed at line "},
         {"library missing", withLibrary("createAlphaPlugin", "Missing.dll"), nullptr, all, 1, false,
-         {"Framework.start"}},
+         {"Framework.start"}, "Cannot load library Missing.dll"},
         {"factory missing", withLibrary("createAlphaPlugin", "KtAlpha.dll"), "KtNoFactory", all, 1, true,
          {"NoFactory.load", "Framework.start"}},
         {"factory misnamed", withLibrary("createNothing", "KtAlpha.dll"), "KtAlpha", all, 1, true,
@@ -224,9 +229,20 @@ TEST(KanvelDescriptors, TableOfDescriptors)
         if (!c.xml.isEmpty())
             folder.descriptor(QStringLiteral("Alpha"), c.xml);
         takeLog();
+        QTemporaryDir logDir;
+        const QString logPath = logDir.filePath(QStringLiteral("engine.log"));
+        ASSERT_TRUE(CLogger::setLogFile(logPath));
 
         Engine e(tokens({"/capability=", "1", "/type=", "1"}));
         EXPECT_EQ(e.k->start(), 1);
+        CLogger::setLogFile(QString());
+        QFile logFile(logPath);
+        ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(logFile.readAll());
+        if (c.logged)
+            EXPECT_TRUE(written.contains(QString::fromLatin1(c.logged))) << written.toStdString();
+        else
+            EXPECT_FALSE(written.contains(QLatin1String("descriptor"))) << written.toStdString();
         QStringList log = takeLog();
         log.removeAll(QStringLiteral("Framework.load"));
         log.removeAll(QStringLiteral("Framework.create"));

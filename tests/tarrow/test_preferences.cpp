@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -111,6 +112,82 @@ TEST(TarrowPreferences, TextXmlCannotHoldIsReplacedNotLost)
     ASSERT_TRUE(again.loadFromXmlData(r.toXmlData()));
     EXPECT_EQ(again.toXmlData(), r.toXmlData());
     EXPECT_EQ(again.getStringValue(QStringLiteral("2"), QStringLiteral("module")), QStringLiteral("QJ"));
+}
+
+// Names that become equal once the characters XML cannot hold are replaced
+// (UTF-7 "+2AA-" and "+3AA-" decode to two different lone surrogates), or
+// once their namespace prefixes are dropped, still write a file that reads back.
+TEST(TarrowPreferences, NamesThatCollapseStayDistinctAndReadBack)
+{
+    const QString fffd(QChar::ReplacementCharacter);
+    struct Case
+    {
+        const char* what;
+        QByteArray body; // inside <p>..</p>
+        QString section;
+        QStringList keys;   // section's keys after the round trip
+        QStringList values; // getStringValues(section, keys.first())
+        QStringList attributes; // names written on the entry of keys.first(), in order
+    };
+    const Case cases[] = {
+        {"attribute names", "<section name=\"s\"><entry key=\"k\" a+2AA-=\"1\" a+3AA-=\"2\">v</entry></section>",
+         "s", {"k"}, {"v"}, {"key", "a" + fffd, "a" + fffd + "_2"}},
+        {"suffix already taken", "<section name=\"s\"><entry key=\"k\" a+2AA-_2=\"0\" a+2AA-=\"1\" a+3AA-=\"2\" "
+                                 "a+3AA-_2=\"3\">v</entry></section>",
+         "s", {"k"}, {"v"}, {"key", "a" + fffd + "_2", "a" + fffd, "a" + fffd + "_3", "a" + fffd + "_2_2"}},
+        {"prefixes", "<section name=\"s\"><entry key=\"k\" xmlns:x=\"u\" xmlns:y=\"w\" x:h=\"1\" y:h=\"2\" "
+                     "x:key=\"3\">v</entry></section>",
+         "s", {"k"}, {"v"}, {"key", "h", "h_2", "key_2"}},
+        {"section names", "<section name=\"s+2AA-\"><entry key=\"k\">1</entry></section><section name=\"t\"/>"
+                          "<section name=\"s+3AA-\"><entry key=\"k\">2</entry></section>",
+         "s" + fffd, {"k"}, {"1", "2"}, {"key"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPreferences read;
+        ASSERT_TRUE(read.loadFromXmlData("<?xml version=\"1.0\" encoding=\"UTF-7\"?><p>" + c.body + "</p>"));
+        const QByteArray written = read.toXmlData();
+        CPreferences back;
+        ASSERT_TRUE(back.loadFromXmlData(written)) << written.constData();
+        EXPECT_EQ(back.toXmlData(), written);
+        EXPECT_EQ(back.propertyNames(c.section), c.keys);
+        EXPECT_EQ(back.getStringValues(c.section, c.keys.first()), c.values);
+        // the attribute names as written, in order
+        QXmlStreamReader x(written);
+        QStringList names;
+        while (x.readNextStartElement() && names.isEmpty()) {
+            if (x.name() == QLatin1String("entry"))
+                for (const QXmlStreamAttribute& a : x.attributes())
+                    names.append(a.qualifiedName().toString());
+        }
+        EXPECT_EQ(names, c.attributes);
+    }
+}
+
+// Finding a section by name must not scan all the others: a file of 100,000
+// sections (about 6 MB, well inside the size limit) loads in linear time.
+TEST(TarrowPreferences, FileOfManySectionsLoads)
+{
+    QByteArray xml = "<preferences>";
+    constexpr int kSections = 100000;
+    for (int i = 0; i < kSections; ++i)
+        xml += "<section name=\"s" + QByteArray::number(i) + "\"><entry key=\"k\">" + QByteArray::number(i)
+               + "</entry></section>";
+    // a repeated section merges into the first one of its name
+    xml += "<section name=\"s7\"><entry key=\"k\">again</entry></section></preferences>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.xml"));
+    writeFile(path, xml);
+    CPreferences p;
+    ASSERT_TRUE(p.loadFromXmlFile(path));
+    EXPECT_EQ(p.sectionNames().size(), kSections);
+    EXPECT_EQ(p.getIntValue(QStringLiteral("s99999"), QStringLiteral("k"), -1), 99999);
+    EXPECT_EQ(p.getStringValues(QStringLiteral("s7"), QStringLiteral("k")), (QStringList{"7", "again"}));
+    p.removeSection(QStringLiteral("s5"));
+    EXPECT_FALSE(p.hasSection(QStringLiteral("s5")));
+    EXPECT_EQ(p.getIntValue(QStringLiteral("s6"), QStringLiteral("k"), -1), 6);
+    p.setIntValue(QStringLiteral("new"), QStringLiteral("k"), 1);
+    EXPECT_EQ(p.sectionNames().last(), QStringLiteral("new"));
 }
 
 TEST(TarrowPreferences, ValueParsing)

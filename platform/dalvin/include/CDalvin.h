@@ -145,7 +145,12 @@ public:
     // Job file (XML, written atomically): every detector's handler id, name,
     // parameter block (base64) and parameter map.
     bool saveJob(const QString& path);
+    // A map value that is not a number where the instance writes one, or a
+    // number that is not finite or beyond +-10^9 (CMapValue), refuses the whole
+    // file (logged, lastError); the open job then stays as it was.
     bool openJob(const QString& path);
+    // The same on the file's bytes; `path` names it in messages.
+    bool openJobData(const QByteArray& xml, const QString& path = QString());
     QString jobFilePath() const { return m_strJobFile; }
     // Parameter blocks of the whole job (see CDalvin.cpp for the layout).
     QByteArray jobToBlocks() const;

@@ -21,6 +21,7 @@
 #include <CJobPropertyMap.h>
 #include <CKanvel.h>
 #include <CLogger.h>
+#include <CMapValue.h>
 #include <CPluginInfo.h>
 #include <CResolution.h>
 #include <CTarrow.h>
@@ -811,12 +812,17 @@ bool CDalvin::openJob(const QString& path)
         setError(QStringLiteral("%1 is too large for a job file").arg(path));
         return false;
     }
+    return openJobData(file.readAll(), path);
+}
+
+bool CDalvin::openJobData(const QByteArray& data, const QString& path)
+{
     struct Entry { QString id, name; QByteArray block; QMap<QString, QString> map; bool current = false; };
     QList<Entry> entries;
     QSize size;
     QString jobName;
     CTransformation pose;
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(data);
     bool root = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -859,11 +865,9 @@ bool CDalvin::openJob(const QString& path)
         setError(QStringLiteral("%1 is not a job file: %2").arg(path, xml.errorString()));
         return false;
     }
-    CJob* job = newJob();
-    if (size.isValid()) job->setImageSize(size);
-    if (!jobName.isEmpty()) job->setName(jobName);
-    job->setTransformation(pose);
-    int current = -1;
+    // Every number in a map is checked before any instance sees it: one out of
+    // range refuses the whole file, and the open job stays as it was.
+    QList<QPair<CDetectorInfo*, Entry*>> made;
     for (Entry& e : entries) {
         CDetectorInfo* info = createInstance(e.id);
         if (!info) {
@@ -871,6 +875,26 @@ bool CDalvin::openJob(const QString& path)
                                 QStringLiteral("LOG_EXCEPTION"));
             continue;
         }
+        made.append({info, &e});
+        QMap<QString, QString> written;
+        info->getData(&written);
+        if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) o->CImageWidgetOverlay::getData(&written);
+        QString why;
+        if (!CMapValue::checkNumbers(e.map, written, &why)) {
+            setError(QStringLiteral("%1: detector %2 (%3): %4").arg(path, e.name.left(80), e.id.left(80), why));
+            CLogger::logMessage(QStringLiteral("Dalvin: job not opened: ") + m_strError, QStringLiteral("LOG_EXCEPTION"));
+            for (const auto& m : qAsConst(made)) delete m.first;
+            return false;
+        }
+    }
+    CJob* job = newJob();
+    if (size.isValid()) job->setImageSize(size);
+    if (!jobName.isEmpty()) job->setName(jobName);
+    job->setTransformation(pose);
+    int current = -1;
+    for (const auto& m : qAsConst(made)) {
+        CDetectorInfo* info = m.first;
+        Entry& e = *m.second;
         // The map holds what the block cannot (the full name, map-only keys):
         // block first, then the map, then the name as stored.
         if (info->imageWidgetOverlay()) info->imageWidgetOverlay()->setScale(1.0f);

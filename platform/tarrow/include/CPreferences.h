@@ -2,6 +2,7 @@
 
 #include "tarrow_global.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QPair>
@@ -37,6 +38,10 @@ class QDomElement;
 //   do not apply are kept and saved back unchanged.
 // - loadFromXmlFile replaces the content only when the whole file was read;
 //   a missing or malformed file is logged and leaves the object as it was.
+// - Text XML cannot hold (control characters, lone surrogates) is written as
+//   U+FFFD. Should that make names equal, sections of one written name are
+//   written as one section and an entry's repeated attribute name gets a
+//   suffix "_2", "_3", ...: whatever is written reads back to the same text.
 // - saveToXmlFile never loses the old file: it writes a temporary file in the
 //   same folder and renames it over the old one only when everything was written.
 class TARROW_EXPORT CPreferences
@@ -119,4 +124,6 @@ private:
     QString m_rootName;
     QString m_fileName;
     QVector<Section> m_sections;
+    // section name -> index in m_sections; names are unique
+    QHash<QString, int> m_sectionIndex;
 };

@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -93,6 +95,8 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
     QXmlStreamReader reader(xml);
     QString rootName;
     QVector<Section> sections;
+    // a file may hold many sections: find each by name in constant time
+    QHash<QString, int> index;
 
     if (!reader.readNextStartElement()) {
         logError(QStringLiteral("CPreferences: \"%1\" holds no XML element (%2)").arg(origin, reader.errorString()));
@@ -105,15 +109,14 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
             continue;
         }
         const QString sectionName = reader.attributes().value(kName).toString();
-        int index = -1;
-        for (int i = 0; i < sections.size(); ++i)
-            if (sections.at(i).name == sectionName) {
-                index = i;
-                break;
-            }
-        if (index < 0) {
+        auto found = index.constFind(sectionName);
+        int at = 0;
+        if (found == index.constEnd()) {
+            at = sections.size();
             sections.append(Section{sectionName, {}});
-            index = sections.size() - 1;
+            index.insert(sectionName, at);
+        } else {
+            at = found.value();
         }
         while (reader.readNextStartElement()) {
             if (reader.name() != kEntry || !reader.attributes().hasAttribute(kKey)) {
@@ -122,7 +125,8 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
             }
             Entry e;
             for (const QXmlStreamAttribute& a : reader.attributes()) {
-                if (a.name() == kKey)
+                // a prefixed "p:key" is another attribute, not the key
+                if (a.qualifiedName() == kKey)
                     e.key = a.value().toString();
                 else
                     e.attributes.append({a.name().toString(), a.value().toString()});
@@ -130,7 +134,7 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
             e.value = reader.readElementText(QXmlStreamReader::SkipChildElements);
             if (reader.hasError())
                 break;
-            sections[index].entries.append(e);
+            sections[at].entries.append(e);
         }
         if (reader.hasError())
             break;
@@ -149,29 +153,66 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
     }
     m_rootName = rootName;
     m_sections = sections;
+    m_sectionIndex = index;
     return true;
 }
 
 QByteArray CPreferences::toXmlData() const
 {
+    // Names and values may come from anywhere (a sensor, a user, a file in
+    // another encoding): write only what can be read back, and what reads back
+    // the same. Replacing characters XML cannot hold may make two names equal:
+    // sections of one written name are written as one section (the reader
+    // would merge them anyway), and attribute names of one entry get a suffix,
+    // since XML forbids repeating one.
+    QVector<QString> safeNames;
+    QVector<QVector<int>> groups; // indices into m_sections, per written section
+    {
+        QHash<QString, int> byName;
+        for (int i = 0; i < m_sections.size(); ++i) {
+            const QString name = CTarrow::xmlSafeText(m_sections.at(i).name);
+            auto it = byName.constFind(name);
+            if (it == byName.constEnd()) {
+                byName.insert(name, groups.size());
+                safeNames.append(name);
+                groups.append({i});
+            } else {
+                groups[it.value()].append(i);
+            }
+        }
+    }
+
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(m_rootName.isEmpty() ? QStringLiteral("preferences") : CTarrow::xmlSafeText(m_rootName));
-    // Names and values may come from anywhere (a sensor, a user, a file in
-    // another encoding): write only what can be read back.
-    for (const Section& s : m_sections) {
+    QSet<QString> taken;
+    for (int g = 0; g < groups.size(); ++g) {
         w.writeStartElement(kSection);
-        w.writeAttribute(kName, CTarrow::xmlSafeText(s.name));
-        for (const Entry& e : s.entries) {
-            w.writeStartElement(kEntry);
-            w.writeAttribute(kKey, CTarrow::xmlSafeText(e.key));
-            for (const auto& a : e.attributes)
-                w.writeAttribute(CTarrow::xmlSafeText(a.first), CTarrow::xmlSafeText(a.second));
-            w.writeCharacters(CTarrow::xmlSafeText(e.value));
-            w.writeEndElement();
+        w.writeAttribute(kName, safeNames.at(g));
+        for (int i : groups.at(g)) {
+            for (const Entry& e : m_sections.at(i).entries) {
+                w.writeStartElement(kEntry);
+                w.writeAttribute(kKey, CTarrow::xmlSafeText(e.key));
+                taken.clear();
+                taken.insert(kKey);
+                for (const auto& a : e.attributes) {
+                    QString name = CTarrow::xmlSafeText(a.first);
+                    if (taken.contains(name)) {
+                        const QString base = name + QLatin1Char('_');
+                        int n = 2;
+                        do
+                            name = base + QString::number(n++);
+                        while (taken.contains(name));
+                    }
+                    taken.insert(name);
+                    w.writeAttribute(name, CTarrow::xmlSafeText(a.second));
+                }
+                w.writeCharacters(CTarrow::xmlSafeText(e.value));
+                w.writeEndElement();
+            }
         }
         w.writeEndElement();
     }
@@ -241,18 +282,14 @@ int CPreferences::entryRank(const Entry& e)
 
 const CPreferences::Section* CPreferences::findSection(const QString& name) const
 {
-    for (const Section& s : m_sections)
-        if (s.name == name)
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.constFind(name);
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(it.value());
 }
 
 CPreferences::Section* CPreferences::findSection(const QString& name)
 {
-    for (Section& s : m_sections)
-        if (s.name == name)
-            return &s;
-    return nullptr;
+    const auto it = m_sectionIndex.constFind(name);
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[it.value()];
 }
 
 const CPreferences::Entry* CPreferences::findEntry(const QString& section, const QString& key) const
@@ -360,6 +397,7 @@ void CPreferences::addStringValue(const QString& section, const QString& key, co
 {
     Section* s = findSection(section);
     if (!s) {
+        m_sectionIndex.insert(section, m_sections.size());
         m_sections.append(Section{section, {}});
         s = &m_sections.last();
     }
@@ -390,14 +428,19 @@ void CPreferences::removeValue(const QString& section, const QString& key)
 
 void CPreferences::removeSection(const QString& section)
 {
-    for (int i = m_sections.size() - 1; i >= 0; --i)
-        if (m_sections.at(i).name == section)
-            m_sections.remove(i);
+    const auto it = m_sectionIndex.constFind(section);
+    if (it == m_sectionIndex.constEnd())
+        return;
+    m_sections.remove(it.value());
+    m_sectionIndex.clear();
+    for (int i = 0; i < m_sections.size(); ++i)
+        m_sectionIndex.insert(m_sections.at(i).name, i);
 }
 
 void CPreferences::clear()
 {
     m_sections.clear();
+    m_sectionIndex.clear();
 }
 
 QStringList CPreferences::sectionNames() const
@@ -411,10 +454,13 @@ QStringList CPreferences::sectionNames() const
 QStringList CPreferences::propertyNames(const QString& section) const
 {
     QStringList names;
+    QSet<QString> seen;
     if (const Section* s = findSection(section)) {
         for (const Entry& e : s->entries)
-            if (!names.contains(e.key) && entryRank(e) > 0)
+            if (!seen.contains(e.key) && entryRank(e) > 0) {
+                seen.insert(e.key);
                 names.append(e.key);
+            }
     }
     return names;
 }

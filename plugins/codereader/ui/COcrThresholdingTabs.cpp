@@ -56,8 +56,9 @@ struct BlockAll
     }
 };
 
-// The ranges show percent; the reader holds factors.
-int percent(float factor) { return int(double(factor) * 100); }
+// The ranges show percent; the reader holds factors (from a job file: any
+// finite value, which the widgets' own range then limits).
+int percent(float factor) { return int(qBound(-1e9, double(factor) * 100, 1e9)); }
 } // namespace
 
 // ================================================================ thresholding 1
