@@ -85,6 +85,8 @@ void CEdgeAlignmentOverlay::setResultBar()
     // The bars are painted by drawOverlay, never shown as widgets of their own.
     for (int i = 0; i < 2; ++i) {
         auto* bar = new CResultBar();
+        // parentless by design (the overlay is no widget): never map it as a window
+        bar->setAttribute(Qt::WA_DontShowOnScreen);
         m_resultBars.append(bar);
         bar->needHBar(hBar);
     }
