@@ -98,7 +98,7 @@ int main(int argc, char** argv)
     auto emulator = std::make_unique<CSensorEmulator>(QHostAddress(QHostAddress::LocalHost));
     auto* discovery = new CDiscoveryRole;
     auto* query = new CQueryRole;
-    const QList<SensorInfo> sensors{sensor(0x001A2B000001, "10.0.0.5", "line-1"), sensor(0x001A2B000002, "10.0.0.6", "line-2")};
+    const QList<SensorInfo> sensors{sensor(0x001A2B000001, "127.0.1.5", "line-1"), sensor(0x001A2B000002, "127.0.1.6", "line-2")};
     discovery->setSensors(sensors);
     query->setSensor(sensors.first());
     emulator->addRole(discovery);
