@@ -49,6 +49,23 @@ if(ZENTO_SANITIZE)
   endif()
 endif()
 
+# zento_require(<who> <targets...>): the folder's build needs these targets. A missing
+# one stops configure with the names, so that a library, its tests or its fuzz targets
+# can never drop out of the build while the rest stays green.
+function(zento_require who)
+  set(_missing)
+  foreach(t ${ARGN})
+    if(NOT TARGET ${t})
+      list(APPEND _missing ${t})
+    endif()
+  endforeach()
+  if(_missing)
+    string(REPLACE ";" ", " _missing "${_missing}")
+    message(FATAL_ERROR "${who} needs the target(s) ${_missing}, which the build does not define: "
+                        "a library folder is missing, or its target was renamed or removed.")
+  endif()
+endfunction()
+
 # zento_add_library(<name> <sources...>): a shared library in the program folder.
 # Exported symbols are marked with Q_DECL_EXPORT / Q_DECL_IMPORT; the rest stays hidden.
 function(zento_add_library name)
