@@ -63,7 +63,7 @@ double angleDiff(double a, double b)
     return std::fabs(d);
 }
 
-const char* const kSquare = "ZENTO 2026";          // 16 x 16 Data Matrix
+const char* const kSquare = "ZENTO 2026";          // 14 x 14 Data Matrix
 const char* const kRect = "ZENTO DM 0123456789";   // 12 x 26 Data Matrix
 
 } // namespace
@@ -97,6 +97,33 @@ TEST(DatacodeEngine, DataMatrixAndQrAtAnyAngleWithTrueModuleAndOrientation)
             EXPECT_EQ(m.result(0, "module_height"), c.module) << angle;
             EXPECT_LT(angleDiff(m.result(0, "orientation"), angle), 1.5) << angle;
             EXPECT_EQ(m.result(0, "decoding_error"), 0) << angle;
+        }
+}
+
+// In perspective the sides stay straight but no longer parallel: the symbol is
+// read through the homography of its outline, and the grid sampled through it
+// is true (no codeword needs correcting).
+TEST(DatacodeEngine, DataMatrixInPerspectiveIsReadThroughItsHomography)
+{
+    struct Case {
+        const char* text;
+        int rows, cols;
+    };
+    for (const Case& c : {Case{kSquare, 14, 14}, Case{kRect, 12, 26}})
+        for (int angle = 10; angle < 360; angle += 40) {
+            dcscene::Style st;
+            st.module = 5;
+            st.angle = angle;
+            st.perspective = 0.25;
+            const cv::Mat img = dcscene::scene(BarcodeFormat::DataMatrix, c.text, st);
+            Model m;
+            read(&m, img, "Data Matrix ECC 200", {"module_size_min", "module_size_max"}, {2, 10});
+            ASSERT_EQ(m.texts.size(), 1u) << c.text << " at " << angle << " deg";
+            EXPECT_EQ(m.texts[0], c.text);
+            EXPECT_EQ(m.result(0, "symbol_rows"), c.rows) << angle;
+            EXPECT_EQ(m.result(0, "symbol_cols"), c.cols) << angle;
+            EXPECT_EQ(m.result(0, "decoding_error"), 0) << angle;
+            EXPECT_LT(angleDiff(m.result(0, "orientation"), angle), 4) << angle;
         }
 }
 

@@ -930,7 +930,9 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
             cv::Point2d k[4];
             for (int i = 0; i < 4; ++i)
                 k[i] = s->corners[mirror ? (rot + 4 - i) % 4 : (rot + i) % 4];
-            const double w = cv::norm(k[1] - k[0]), h = cv::norm(k[3] - k[0]);
+            // Mean of opposite sides: in perspective one side may be much shorter than the other.
+            const double w = (cv::norm(k[1] - k[0]) + cv::norm(k[2] - k[3])) / 2,
+                         h = (cv::norm(k[3] - k[0]) + cv::norm(k[2] - k[1])) / 2;
             if (s->kind == Kind::DataMatrix) {
                 for (const DmSize& d : dmSizes()) {
                     if (w / d.cols < 1.2 || h / d.rows < 1.2)
