@@ -7,6 +7,7 @@
 
 #include <ITranslatable.h>
 
+#include <QPointer>
 #include <QWidget>
 
 class CChannelSelectionTab;
@@ -53,5 +54,5 @@ protected:
     CChannelSelectionTab* m_pChannelTab;
     QWidget* m_pParamWidget;
     IAlignmentParamTab* m_pTab;
-    CDetectorInfo* m_pInstance;
+    QPointer<CDetectorInfo> m_pInstance; // the job may delete it
 };

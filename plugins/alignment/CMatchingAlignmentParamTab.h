@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 class CDetectorInfo;
@@ -96,7 +97,7 @@ protected:
     QLabel* m_pInvalidLabel;
     QLabel* m_pPatternTitle;
     QPixmap m_PatternPixmap;
-    CDetectorInfo* m_pInstance;
+    QPointer<CDetectorInfo> m_pInstance; // the job may delete it
     const char* m_helpPage;
     bool m_bAutoStep;
 };

@@ -46,6 +46,37 @@ TEST(ContourAlignmentUi, ToolEntryAndTabHost)
     EXPECT_EQ(host->currentInstance(), nullptr);
 }
 
+// The tool entry must let go of its instance when the job deletes it: after the
+// current alignment is removed or the job replaced, activating binds nothing
+// (it used to bind the deleted instance and crash).
+TEST(ContourAlignmentUi, EntryForgetsDeletedInstances)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    CContourAlignment* entry = toolEntry();
+    ASSERT_NE(entry, nullptr);
+    auto* host = static_cast<CContourAlignmentWidget*>(entry->widget());
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "removed" : "job replaced");
+        CDetectorInfo* info = fw->addDetector(kContour);
+        ASSERT_NE(info, nullptr);
+        ASSERT_EQ(fw->currentToolEntry(), entry);
+        ASSERT_EQ(entry->detectorInfo(), info);
+        if (way == 0) ASSERT_TRUE(fw->removeDetector(fw->activeJob()->indexOf(info)));
+        else fw->newJob();
+        EXPECT_EQ(entry->detectorInfo(), nullptr);
+        EXPECT_EQ(fw->currentToolEntry(), nullptr);
+        EXPECT_TRUE(entry->activate());
+        EXPECT_EQ(host->currentInstance(), nullptr);
+    }
+    // An instance deleted behind the framework's back is forgotten as well.
+    auto* loose = static_cast<CDetectorInfo*>(fw->addDetector(kContour));
+    ASSERT_EQ(entry->detectorInfo(), loose);
+    fw->activeJob()->removeDetector(fw->activeJob()->indexOf(loose));
+    EXPECT_EQ(entry->detectorInfo(), nullptr);
+    fw->newJob();
+}
+
 TEST(ContourAlignmentUi, ResultViewFormats)
 {
     ensureFramework();

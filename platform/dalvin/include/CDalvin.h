@@ -183,6 +183,7 @@ private:
     void loadExtensions();
     void attachOverlay(CDetectorInfo* info);
     void renumberOverlays();
+    void releaseCurrentEntry();
     CDetectorInfo* createInstance(const QString& id);
     void setError(const QString& text);
 

@@ -2,6 +2,7 @@
 #include "Dalvin_global.h"
 #include "INavigatable.h"
 #include <ITranslatable.h>
+#include <QPointer>
 #include <QString>
 
 class CDetectorInfo;
@@ -40,5 +41,6 @@ public:
     void reloadString() override;
 
 protected:
-    CDetectorInfo* m_pDetectorInfo = nullptr;
+    // Cleared when the instance is deleted, whoever deletes it.
+    QPointer<CDetectorInfo> m_pDetectorInfo;
 };

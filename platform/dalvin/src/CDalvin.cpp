@@ -540,10 +540,7 @@ bool CDalvin::setSensorType(const QString& id)
 CJob* CDalvin::newJob()
 {
     const QSize size = activeJob() ? activeJob()->imageSize() : CResolution::getResolutionSize(m_ucResolution);
-    if (m_pCurrentEntry) {
-        m_pCurrentEntry->disconnectSignal();
-        m_pCurrentEntry = nullptr;
-    }
+    releaseCurrentEntry();
     if (m_pMainWindow) m_pMainWindow->imageWindow()->imageWidget()->clearOverlays();
     auto* job = new CJob(size);
     if (m_pSensorType) job->setJobInfo(m_pSensorType->createJobInfo());
@@ -610,15 +607,22 @@ CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& na
     return info;
 }
 
+// The current tool entry lets go of its instance before that instance goes
+// (detector removed, job replaced): an entry keeps no pointer to a deleted one.
+void CDalvin::releaseCurrentEntry()
+{
+    if (!m_pCurrentEntry) return;
+    m_pCurrentEntry->disconnectSignal();
+    m_pCurrentEntry->setDetectorInfo(nullptr);
+    m_pCurrentEntry = nullptr;
+}
+
 bool CDalvin::removeDetector(int index)
 {
     CJob* job = activeJob();
     if (!job || !job->detectorInfoAt(index)) return false;
     CDetectorInfo* info = job->detectorInfoAt(index);
-    if (index == job->currentDetectorIndex() && m_pCurrentEntry) {
-        m_pCurrentEntry->disconnectSignal();
-        m_pCurrentEntry = nullptr;
-    }
+    if (index == job->currentDetectorIndex()) releaseCurrentEntry();
     if (m_pMainWindow && info->imageWidgetOverlay())
         m_pMainWindow->imageWindow()->imageWidget()->removeOverlay(info->imageWidgetOverlay());
     job->setCurrentDetectorIndex(-1);
