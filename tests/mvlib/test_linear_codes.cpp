@@ -129,8 +129,9 @@ TEST(LinearCodes, CorpusReadsWithoutAbortOrMisread)
         ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.name;
         for (const std::string& t : o.texts)
             EXPECT_EQ(t, c.expect) << c.name << ": misread";
-        if (!c.expect.empty())
+        if (!c.expect.empty()) {
             EXPECT_EQ(o.texts.size(), 1u) << c.name;
+        }
         mv::clear_bar_code_model(o.model);
     }
 }

@@ -315,8 +315,9 @@ TEST(MvlibShapeModel, EdgeCasesOfImageAndRange)
                                           "least_squares", k.levels, 0.9, &r, &c, &a, &s, &q),
                   H_MSG_TRUE)
             << k.what;
-        if (k.expect >= 0)
+        if (k.expect >= 0) {
             EXPECT_EQ(q.Length(), static_cast<std::size_t>(k.expect)) << k.what;
+        }
         if (k.expect == 1 && q.Length() == 1) {
             EXPECT_NEAR(r.D(), k.objRow, 1.0) << k.what;
             EXPECT_NEAR(c.D(), k.objCol, 1.0) << k.what;

@@ -55,10 +55,12 @@ TEST(Caliper, DistancesInAllArrangements)
                 c.m_eProbeType = t.type;
                 c.m_eDistanceMode = mode;
                 c.m_bInterpolation = interpolate;
-                if (t.r0)
+                if (t.r0) {
                     ASSERT_EQ(c.SetRoi(new CRoi_Rectangle(*t.r0), 0), 0);
-                if (t.r1)
+                }
+                if (t.r1) {
                     ASSERT_EQ(c.SetRoi(new CRoi_Rectangle(*t.r1), 1), 0);
+                }
                 ASSERT_EQ(c.Execute(img.get(), nullptr, 0), 0) << t.type;
                 SCOPED_TRACE(testing::Message() << "type " << t.type << " mode " << mode);
                 EXPECT_NEAR(c.m_dDistance, t.distance, 0.05);

@@ -74,8 +74,9 @@ TEST(Robustness, WildGeometryNeverBreaksTheScans)
         CTransformation pose(g.pick(), g.pick(), g.pick());
         const int rc = p.Execute(img.get(), i % 3 ? nullptr : &pose, 0);
         EXPECT_TRUE(rc == 0 || rc == -1);
-        if (rc == 0 && p.m_bValid)
+        if (rc == 0 && p.m_bValid) {
             EXPECT_TRUE(p.m_dResult >= 0 && p.m_dResult <= 100);
+        }
 
         CDtc_Caliper c(24, 32);
         c.m_eProbeType = int(g.next() % 4);

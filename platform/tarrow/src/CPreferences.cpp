@@ -175,7 +175,7 @@ QByteArray CPreferences::toXmlData() const
             if (it == byName.constEnd()) {
                 byName.insert(name, groups.size());
                 safeNames.append(name);
-                groups.append({i});
+                groups.append(QVector<int>{i});
             } else {
                 groups[it.value()].append(i);
             }
