@@ -538,6 +538,7 @@ void CMainWidget::reloadString()
             for (int i = 0; i < combo->count(); ++i)
                 combo->setItemText(i, CBrandSpecific::getHWPlatformString(combo->itemData(i).toInt()));
     }
+    fitSimulationColumns();
     if (m_dataManager && m_sensorRowCount >= 0) {
         const int current = m_activeTable->currentRow();
         m_activeTable->clearContents();

@@ -70,6 +70,7 @@ public:
     static QStringList orderByPosition(const CPreferences& simulator, const QStringList& names, const QString& section);
     void fillCapabilityCombo(int row);
     void fillVersionCombo(int row);
+    void fitSimulationColumns();
     void saveIpAddressHistory();
 
     // Launching the configuration program.

@@ -483,16 +483,9 @@ void CMainWidget::addSensorSimulationMode()
         connect(capabilityCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &CMainWidget::onCapabilityComboIndexChanged);
         m_simulationTable->setCellWidget(row, 4, new QComboBox(this));
-        fillCapabilityCombo(row);
-        // Columns and rows as large as their texts and combo boxes need.
-        m_simulationTable->resizeColumnsToContents();
         for (int c = 2; c <= 4; ++c)
-            for (int r = 0; r < m_simulationTable->rowCount(); ++r)
-                if (QWidget* combo = m_simulationTable->cellWidget(r, c))
-                    m_simulationTable->setColumnWidth(c, qMax(m_simulationTable->columnWidth(c), combo->sizeHint().width()));
-        const int rowHeight = hardwareCombo->sizeHint().height();
-        for (int r = 0; r < m_simulationTable->rowCount(); ++r)
-            m_simulationTable->setRowHeight(r, rowHeight);
+            static_cast<QComboBox*>(m_simulationTable->cellWidget(row, c))->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        fillCapabilityCombo(row);
     }
     if (!m_activeSelection && m_simulationTable->rowCount() > 0) {
         m_simulationTable->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 4), true);
@@ -573,6 +566,28 @@ void CMainWidget::fillVersionCombo(int row)
     }
     versionCombo->addItems(sorted);
     versionCombo->setCurrentIndex(versionCombo->count() - 1);
+    fitSimulationColumns();
+}
+
+void CMainWidget::fitSimulationColumns()
+{
+    // Columns and rows as large as their texts and combo boxes need, measured
+    // after the combo boxes got their (translated) items: a cell widget gets
+    // the column's width less the grid line.
+    QTableWidget* table = m_simulationTable;
+    table->resizeColumnsToContents();
+    const int grid = table->showGrid() ? 1 : 0;
+    int rowHeight = 0;
+    for (int c = 0; c < table->columnCount(); ++c)
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (QWidget* cell = table->cellWidget(r, c)) {
+                const QSize need = cell->sizeHint().expandedTo(cell->minimumSizeHint());
+                table->setColumnWidth(c, qMax(table->columnWidth(c), need.width() + grid));
+                rowHeight = qMax(rowHeight, need.height() + grid);
+            }
+    if (rowHeight > 0)
+        for (int r = 0; r < table->rowCount(); ++r)
+            table->setRowHeight(r, qMax(table->rowHeight(r), rowHeight));
 }
 
 void CMainWidget::onHardwareComboIndexChanged(int)
