@@ -1,7 +1,7 @@
 #pragma once
 // Generated linear-code images for the reader's tests and benchmarks: module
-// patterns from the decoder library's writer (or our own encoders for the
-// symbologies it cannot write), drawn at any angle and module size with
+// patterns from the decoder library's writer, from the zint encoder for the RSS
+// family (stacked symbols as rows of modules), or from our own encoders, drawn at any angle and module size with
 // anti-aliasing, then optionally blurred, tilted in perspective, lit unevenly,
 // lowered in contrast and made noisy.
 
@@ -10,6 +10,8 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <opencv2/imgproc.hpp>
+
+#include <zint.h>
 
 #include <cmath>
 #include <cstdint>
@@ -83,6 +85,35 @@ inline Modules pharma(long long value)
     return m;
 }
 
+// Rows of a (stacked) symbol from the zint encoder: modules and heights in modules
+// (0: as high as the symbol's data rows must be at least). Empty when zint refuses the data.
+struct Row {
+    Modules modules;
+    double height = 0;
+};
+using Rows = std::vector<Row>;
+
+inline Rows fromZint(int symbology, const std::string& data)
+{
+    Rows rows;
+    zint_symbol* z = ZBarcode_Create();
+    if (!z)
+        return rows;
+    z->symbology = symbology;
+    z->input_mode = DATA_MODE;
+    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) < 5) {
+        for (int r = 0; r < z->rows; ++r) {
+            Row row;
+            for (int c = 0; c < z->width; ++c)
+                row.modules.push_back((z->encoded_data[r][c >> 3] >> (c & 7)) & 1);
+            row.height = z->row_height[r];
+            rows.push_back(row);
+        }
+    }
+    ZBarcode_Delete(z);
+    return rows;
+}
+
 struct Look {
     double module = 3;         // pixels per module
     double height = 60;        // bar height, pixels
@@ -98,38 +129,67 @@ struct Look {
     unsigned seed = 1;
 };
 
-// Draws the symbol (anti-aliased, 4x4 samples per pixel) into a grey image.
-inline void draw(cv::Mat& img, const Modules& m, const Look& k)
+// Draws the rows of a symbol (anti-aliased, 4x4 samples per pixel) into a grey
+// image; a row of height 0 gets what the look's height leaves to such rows.
+inline void drawRows(cv::Mat& img, const Rows& rows, const Look& k)
 {
+    if (rows.empty())
+        return;
     const double a = k.angleDeg * CV_PI / 180.0;
     const double ux = std::cos(a), uy = -std::sin(a); // reading direction in the image
     const double vx = -uy, vy = ux;
-    const double len = m.size() * k.module, halfLen = len / 2 + k.quiet * k.module, halfH = k.height / 2;
+    std::size_t width = 0;
+    double fixed = 0;
+    int open = 0;
+    for (const Row& r : rows) {
+        width = std::max(width, r.modules.size());
+        fixed += r.height * k.module;
+        open += r.height <= 0;
+    }
+    std::vector<double> top; // row borders from the top, pixels
+    const double each = open ? std::max(k.module, (k.height - fixed) / open) : 0;
+    double y = 0;
+    for (const Row& r : rows) {
+        top.push_back(y);
+        y += r.height > 0 ? r.height * k.module : each;
+    }
+    top.push_back(y);
+    const double len = width * k.module, halfLen = len / 2 + k.quiet * k.module, halfH = y / 2;
     const double sl = std::tan(k.slant * CV_PI / 180.0);
     const double reach = std::hypot(halfLen + std::fabs(sl) * halfH, halfH) + 2;
     const int x0 = std::max(0, static_cast<int>(k.cx - reach)), x1 = std::min(img.cols - 1, static_cast<int>(k.cx + reach));
     const int y0 = std::max(0, static_cast<int>(k.cy - reach)), y1 = std::min(img.rows - 1, static_cast<int>(k.cy + reach));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    for (int py0 = y0; py0 <= y1; ++py0)
+        for (int px0 = x0; px0 <= x1; ++px0) {
             int inside = 0, bars = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) {
-                    const double px = x + (sx + 0.5) / 4 - 0.5 - k.cx, py = y + (sy + 0.5) / 4 - 0.5 - k.cy;
+                    const double px = px0 + (sx + 0.5) / 4 - 0.5 - k.cx, py = py0 + (sy + 0.5) / 4 - 0.5 - k.cy;
                     const double v = px * vx + py * vy;
                     const double u = px * ux + py * uy - sl * v;
                     if (std::fabs(v) > halfH || std::fabs(u) > halfLen)
                         continue;
                     ++inside;
                     const double pos = (u + len / 2) / k.module;
+                    std::size_t r = 0;
+                    while (r + 2 < top.size() && v + halfH >= top[r + 1])
+                        ++r;
+                    const Modules& m = rows[r].modules;
                     if (pos >= 0 && pos < m.size() && m[static_cast<std::size_t>(pos)])
                         ++bars;
                 }
             if (!inside)
                 continue;
-            const double old = img.at<std::uint8_t>(y, x);
+            const double old = img.at<std::uint8_t>(py0, px0);
             const double val = (bars * k.dark + (inside - bars) * k.light) / 16.0 + (16 - inside) * old / 16.0;
-            img.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(std::lround(val));
+            img.at<std::uint8_t>(py0, px0) = static_cast<std::uint8_t>(std::lround(val));
         }
+}
+
+// Draws a one-row symbol of the look's height.
+inline void draw(cv::Mat& img, const Modules& m, const Look& k)
+{
+    drawRows(img, Rows{Row{m, 0}}, k);
 }
 
 // Blur, perspective, uneven light and noise over the whole image.

@@ -324,6 +324,61 @@ TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
         EXPECT_EQ(o.texts[0], c.text);
         mv::clear_bar_code_model(o.model);
     }
+    // RSS Limited and stacked RSS-14 (two rows read by different scan lines) at
+    // several angles, clean and blurred with noise; the text is the 14-digit number.
+    struct Rss {
+        const char* type;
+        int symbology;
+        const char* data;
+        const char* text;
+        double angle, module, height, blur, noise;
+    };
+    const std::vector<Rss> rss = {
+        {"RSS Limited", BARCODE_DBAR_LTD, "1501234567890", "15012345678907", 0, 3, 40, 0, 0},
+        {"RSS Limited", BARCODE_DBAR_LTD, "0361234567891", "03612345678911", 137, 3, 40, 0.8, 5},
+        {"RSS Limited", BARCODE_DBAR_LTD, "1000000000009", "10000000000090", 291, 2.5, 30, 0, 3},
+        {"RSS-14 Stacked", BARCODE_DBAR_STK, "0001234567890", "00012345678905", 0, 3, 0, 0, 0},
+        {"RSS-14 Stacked", BARCODE_DBAR_STK, "2012345678901", "20123456789016", 28, 3, 0, 0.7, 4},
+        {"RSS-14 Stacked", BARCODE_DBAR_STK, "9876543210987", "98765432109879", 250, 4, 0, 0, 3},
+        {"RSS-14 Stacked Omnidir", BARCODE_DBAR_OMNSTK, "0001234567890", "00012345678905", 75, 3, 150, 0, 0},
+        {"RSS-14 Stacked Omnidir", BARCODE_DBAR_OMNSTK, "5555511111222", "55555111112222", 190, 2.5, 130, 0.7, 5},
+    };
+    for (const Rss& c : rss) {
+        const lincodes::Rows rows = lincodes::fromZint(c.symbology, c.data);
+        ASSERT_FALSE(rows.empty()) << c.data;
+        cv::Mat img(520, 640, CV_8UC1, cv::Scalar(200));
+        lincodes::Look k = at(c.angle, c.module, c.height);
+        lincodes::drawRows(img, rows, k);
+        lincodes::Look d;
+        d.blur = c.blur;
+        d.noise = c.noise;
+        lincodes::degrade(img, d);
+        const Outcome o = readCodes(img, c.type);
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.type;
+        ASSERT_EQ(o.texts.size(), 1u) << c.type << " " << c.angle;
+        EXPECT_EQ(o.texts[0], c.text) << c.type << " " << c.angle;
+        mv::Tuple orientation;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("orientation"), &orientation), mv::H_MSG_TRUE);
+        const double diff = std::fabs(orientation.D(0) - c.angle);
+        EXPECT_LT(std::min(diff, 360 - diff), 3.0) << c.type << " " << c.angle;
+        // The region covers both rows of a stacked symbol.
+        mv::Tuple row, col, phi, l1, l2;
+        ASSERT_EQ(mv::smallest_rectangle2(o.regions, &row, &col, &phi, &l1, &l2), mv::H_MSG_TRUE);
+        double height = 0;
+        for (const lincodes::Row& r : rows)
+            height += r.height > 0 ? r.height * c.module : 0;
+        if (height < c.height)
+            height = c.height;
+        EXPECT_NEAR(2 * l2.D(0), height, 0.15 * height + 4) << c.type << " " << c.angle;
+        EXPECT_NEAR(row.D(0), 260, 6.0) << c.type;
+        EXPECT_NEAR(col.D(0), 320, 6.0) << c.type;
+        mv::clear_bar_code_model(o.model);
+        // The other RSS types never read it.
+        for (const char* other : {"RSS Limited", "RSS-14 Stacked"})
+            if (std::string(other) != c.type && std::string(c.type).rfind(other, 0) != 0)
+                EXPECT_TRUE(readCodes(img, other).texts.empty()) << c.type << " as " << other;
+    }
+
     // A wrong check digit is refused when the check character is demanded.
     Scene bad;
     bad.modules = lincodes::industrial25("90817266");

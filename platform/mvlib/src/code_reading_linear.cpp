@@ -336,9 +336,9 @@ const CodeType* findCodeType(const std::string& name)
         {"PharmaCode", F::None, A::Ignore, O::Pharma},
         {"RSS-14", F::DataBar, A::Ignore, O::None},
         {"RSS-14 Truncated", F::DataBar, A::Ignore, O::None},
-        {"RSS-14 Stacked", F::None, A::Ignore, O::None},
-        {"RSS-14 Stacked Omnidir", F::None, A::Ignore, O::None},
-        {"RSS Limited", F::None, A::Ignore, O::None},
+        {"RSS-14 Stacked", F::None, A::Ignore, O::Rss14Stacked},
+        {"RSS-14 Stacked Omnidir", F::None, A::Ignore, O::Rss14Stacked},
+        {"RSS Limited", F::None, A::Ignore, O::RssLimited},
         {"RSS Expanded", F::DataBarExpanded, A::Ignore, O::None},
         {"RSS Expanded Stacked", F::None, A::Ignore, O::None},
     };

@@ -1,5 +1,7 @@
 #include "linear_scan.h"
 
+#include "linear_databar.h"
+
 #include <ZXing/ReadBarcode.h>
 
 #include <opencv2/imgproc.hpp>
@@ -234,6 +236,35 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
             c.weight = wsum;
             out.push_back(c);
         }
+    }
+    // The wide elements of RSS finder patterns leave gaps in the gradient energy:
+    // pieces of one symbol in line along their bar normal are joined.
+    const bool rss = s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked ||
+                     s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded;
+    for (bool merged = rss; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < out.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+                Candidate& a = out[i];
+                const Candidate& b = out[j];
+                if (std::fabs(a.ux * b.uy - a.uy * b.ux) > std::sin(maxDiff))
+                    continue;
+                const double dx = b.cx - a.cx, dy = b.cy - a.cy;
+                const double along = dx * a.ux + dy * a.uy, across = -dx * a.uy + dy * a.ux;
+                if (std::fabs(across) > 0.5 * std::max(a.halfV, b.halfV) ||
+                    std::fabs(along) - a.halfU - b.halfU > 12.0 * std::max(2.0, s.elementSizeMax))
+                    continue;
+                const double u0 = std::min(-a.halfU, along - b.halfU), u1 = std::max(a.halfU, along + b.halfU);
+                const double v0 = std::min(-a.halfV, across - b.halfV), v1 = std::max(a.halfV, across + b.halfV);
+                const double cu = (u0 + u1) / 2, cv_ = (v0 + v1) / 2;
+                a.cx += cu * a.ux - cv_ * a.uy;
+                a.cy += cu * a.uy + cv_ * a.ux;
+                a.halfU = (u1 - u0) / 2;
+                a.halfV = (v1 - v0) / 2;
+                a.weight += b.weight;
+                out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
     }
     std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
     if (out.size() > 40)
@@ -481,6 +512,8 @@ double standardQuiet(const Settings& s)
     case F::DataBarExpanded:
         return 1;
     default:
+        if (s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked)
+            return 1;
         return s.own == OwnCode::Pharma ? 6 : 10;
     }
 }
@@ -489,8 +522,10 @@ double standardQuiet(const Settings& s)
 // a symbol is always demanded, so a part of a symbol never reads as a symbol.
 double quietNeed(const Settings& s)
 {
-    const double floor = (s.format == ZXing::BarcodeFormat::DataBar ||
-                          s.format == ZXing::BarcodeFormat::DataBarExpanded) ? 1.0 : 4.5;
+    // RSS symbols end in guard patterns of their own and need no wide margin.
+    const bool rss = s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded ||
+                     s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked;
+    const double floor = rss ? 1.0 : 4.5;
     double need = floor;
     if (s.quietZone == 1)
         need = standardQuiet(s);
@@ -907,6 +942,71 @@ void decodePharma(const std::vector<Elem>& el, const Settings& s, bool forward, 
     }
 }
 
+// Stretches of known elements of a line, for the RSS decoders.
+std::vector<databar::Runs> runsOf(const std::vector<Elem>& el)
+{
+    std::vector<databar::Runs> out;
+    bool open = false;
+    for (const Elem& e : el) {
+        if (e.kind == 2) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            out.emplace_back();
+            out.back().edges.push_back(e.a);
+            out.back().firstDark = e.kind == 1;
+            open = true;
+        }
+        out.back().edges.push_back(e.b);
+    }
+    return out;
+}
+
+bool moduleInBounds(double m, const Settings& s)
+{
+    return m >= 0.9 * s.elementSizeMin && m <= 1.1 * s.elementSizeMax;
+}
+
+void decodeLimited(const std::vector<Elem>& el, const Settings& s, std::vector<Hit>* hits)
+{
+    for (const databar::Runs& r : runsOf(el))
+        for (const databar::Limited& l : databar::findLimited(r)) {
+            const double lo = std::min(l.start, l.end), hi = std::max(l.start, l.end);
+            double before, after;
+            margins(el, lo, hi, &before, &after);
+            const double need = quietNeed(s) * l.module;
+            if (!moduleInBounds(l.module, s) || before < need || after < need)
+                continue;
+            Hit h;
+            h.text = l.text;
+            h.start = l.start;
+            h.end = l.end;
+            h.module = l.module;
+            hits->push_back(h);
+        }
+}
+
+// Halves of stacked RSS-14 symbols on the line, with the margin beyond their guard.
+std::vector<databar::Pair> stackedHalves(const std::vector<Elem>& el, const Settings& s)
+{
+    std::vector<databar::Pair> out;
+    for (const databar::Runs& r : runsOf(el))
+        for (const databar::Pair& p : databar::findPairs(r)) {
+            if (!moduleInBounds(p.module, s))
+                continue;
+            // The guard faces outwards: before the start of a left half, after the end of a right half.
+            const double guard = p.right ? p.end : p.start;
+            const bool lower = p.right ? p.end < p.start : p.start < p.end;
+            double before, after;
+            margins(el, guard, guard, &before, &after);
+            if ((lower ? before : after) < quietNeed(s) * p.module)
+                continue;
+            out.push_back(p);
+        }
+    return out;
+}
+
 // --- a candidate ---------------------------------------------------------------------------------
 
 struct LineHit {
@@ -981,9 +1081,16 @@ void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double 
     *vHi = offs[hi] + 0.5;
 }
 
+// A half of a stacked RSS-14 symbol read by one scan line, in image coordinates.
+struct HalfHit {
+    databar::Pair pair;
+    double sx, sy, ex, ey;
+};
+
 void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, double ux, double uy,
-                   const Settings& s, std::vector<Found>* found)
+                   const Settings& s, std::vector<Found>* found, std::vector<HalfHit>* halves)
 {
+    const bool stacked = s.own == OwnCode::Rss14Stacked;
     // The line reaches beyond the candidate by the quiet zones.
     const double reach = c.halfU + std::max(24.0, 12.0 * s.elementSizeMax * 0.0 + 0.35 * c.halfU) + 16.0;
     const double vx = -uy, vy = ux;
@@ -993,10 +1100,13 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
         // scanning along the long axis: the candidate's extent across it
         halfV = std::max(4.0, std::min(c.halfV, c.halfU) * 0.9);
     }
+    // A stacked symbol's rows can be a few modules high: its lines cover the whole
+    // candidate closely, and each row is read by its own lines.
     int lines = s.numScanlines > 0 ? s.numScanlines
-                                   : std::clamp(static_cast<int>(2 * halfV / 5.0), 3, 16);
+                                   : stacked ? std::clamp(static_cast<int>(2 * halfV / 2.0), 6, 64)
+                                             : std::clamp(static_cast<int>(2 * halfV / 5.0), 3, 16);
     lines = std::min(lines, 200);
-    const double span = std::max(0.0, 1.6 * halfV - 6.0);
+    const double span = stacked ? 2 * halfV : std::max(0.0, 1.6 * halfV - 6.0);
     const int n = static_cast<int>(2 * reach);
     const double x0 = c.cx - reach * ux, y0 = c.cy - reach * uy;
     std::vector<LineHit> hitsHere;
@@ -1017,7 +1127,17 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
             const std::vector<Elem> el = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
             if (el.size() < 4)
                 continue;
-            if (s.own == OwnCode::Industrial25) {
+            if (stacked) {
+                const std::vector<databar::Pair> ps = stackedHalves(el, s);
+                for (const databar::Pair& p : ps)
+                    halves->push_back({p, lx + p.start * ux, ly + p.start * uy, lx + p.end * ux, ly + p.end * uy});
+                if (!ps.empty()) {
+                    bestVotes = std::max(bestVotes, 1);
+                    break;
+                }
+            } else if (s.own == OwnCode::RssLimited) {
+                decodeLimited(el, s, &hits);
+            } else if (s.own == OwnCode::Industrial25) {
                 decodeIndustrial(el, s, &hits);
             } else if (s.own == OwnCode::Pharma) {
                 // The reading direction nearest to the expected orientation.
@@ -1030,8 +1150,13 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
                 hits = decodePackaged(el, n, s);
             }
         }
-        if (hits.empty())
+        if (hits.empty() && bestVotes == 0)
             ++misses;
+        if (stacked) {
+            if (s.numScanlines <= 0 && bestVotes == 0 && misses >= 8)
+                break;
+            continue;
+        }
         for (const Hit& h : hits) {
             LineHit lh;
             lh.hit = h;
@@ -1048,6 +1173,8 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
         if (bestVotes >= need + 1 || (s.numScanlines <= 0 && bestVotes == 0 && misses >= 6))
             break;
     }
+    if (stacked)
+        return;
     // Votes per text; one symbol per text inside this candidate.
     std::map<std::string, std::vector<LineHit>> byText;
     for (const LineHit& h : hitsHere)
@@ -1110,12 +1237,110 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
     }
 }
 
+// Stacked RSS-14: a left half and a right half read by at least the demanded
+// number of lines each, whose checksum agrees, that read in the same direction
+// and lie above one another, make a symbol.
+void joinStacked(const cv::Mat& grey, const cv::Mat& known, const std::vector<HalfHit>& halves, const Settings& s,
+                 std::vector<Found>* found)
+{
+    const int need = s.minIdenticalScanlines > 0 ? s.minIdenticalScanlines : defaultIdentical(s);
+    struct Group {
+        const databar::Pair* pair;
+        std::vector<const HalfHit*> hits;
+        double cx = 0, cy = 0, dx = 0, dy = 0, len = 0;
+    };
+    std::vector<Group> groups;
+    for (const HalfHit& h : halves) {
+        const double mx = (h.sx + h.ex) / 2, my = (h.sy + h.ey) / 2;
+        const double len = std::hypot(h.ex - h.sx, h.ey - h.sy);
+        if (len <= 0)
+            continue;
+        Group* g = nullptr;
+        for (Group& c : groups)
+            if (c.pair->right == h.pair.right && c.pair->outer == h.pair.outer && c.pair->inner == h.pair.inner &&
+                c.pair->finder == h.pair.finder && std::hypot(c.cx - mx, c.cy - my) < c.len)
+                g = &c;
+        if (!g) {
+            groups.emplace_back();
+            g = &groups.back();
+            g->pair = &h.pair;
+        }
+        const double n = static_cast<double>(g->hits.size());
+        g->hits.push_back(&h);
+        g->cx = (g->cx * n + mx) / (n + 1);
+        g->cy = (g->cy * n + my) / (n + 1);
+        g->len = (g->len * n + len) / (n + 1);
+        g->dx += (h.ex - h.sx) / len;
+        g->dy += (h.ey - h.sy) / len;
+    }
+    for (const Group& l : groups) {
+        if (l.pair->right || static_cast<int>(l.hits.size()) < need)
+            continue;
+        for (const Group& r : groups) {
+            if (!r.pair->right || static_cast<int>(r.hits.size()) < need)
+                continue;
+            Found f;
+            Symbol& sym = f.sym;
+            if (!databar::joinPairs(*l.pair, *r.pair, &sym.text))
+                continue;
+            const double ln = std::hypot(l.dx, l.dy), rn = std::hypot(r.dx, r.dy);
+            if ((l.dx * r.dx + l.dy * r.dy) / (ln * rn) < 0.97)
+                continue;
+            double dx = l.dx / ln + r.dx / rn, dy = l.dy / ln + r.dy / rn;
+            const double nrm = std::hypot(dx, dy);
+            dx /= nrm;
+            dy /= nrm;
+            const double px = -dy, py = dx;
+            // The rows start and end together, one above the other.
+            const double len = (l.len + r.len) / 2;
+            const double along = (r.cx - l.cx) * dx + (r.cy - l.cy) * dy;
+            const double across = (r.cx - l.cx) * px + (r.cy - l.cy) * py;
+            if (std::fabs(along) > 0.2 * len || std::fabs(across) > 1.5 * len)
+                continue;
+            double mod = 0;
+            for (const Group* g : {&l, &r})
+                for (const HalfHit* h : g->hits)
+                    mod += h->pair.module;
+            sym.lines = static_cast<int>(l.hits.size() + r.hits.size());
+            sym.module = mod / sym.lines;
+            sym.dirX = dx;
+            sym.dirY = dy;
+            sym.halfLength = len / 2;
+            const double cx = (l.cx + r.cx) / 2, cy = (l.cy + r.cy) / 2;
+            double vLo = 1e9, vHi = -1e9;
+            for (const Group* g : {&l, &r}) {
+                const double around = (g->cx - cx) * px + (g->cy - cy) * py;
+                double lo = 0, hi = 0;
+                measureHeight(grey, known, cx, cy, dx, dy, std::max(4.0, 0.8 * sym.halfLength), around,
+                              std::max(12.0, 0.8 * len), &lo, &hi);
+                vLo = std::min(vLo, lo);
+                vHi = std::max(vHi, hi);
+            }
+            sym.halfHeight = std::max(1.0, (vHi - vLo) / 2);
+            if (s.elementHeightMin > 0 && 2 * sym.halfHeight < s.elementHeightMin)
+                continue;
+            sym.angleDeg = directionDeg(dx, dy);
+            if (s.orientationTol < 90 && lineDiff(sym.angleDeg, s.orientation) > s.orientationTol)
+                continue;
+            const double ccx = cx + (vLo + vHi) / 2 * px, ccy = cy + (vLo + vHi) / 2 * py;
+            const double L = sym.halfLength, H = sym.halfHeight;
+            const double su[4] = {-L, L, L, -L}, sv[4] = {-H, -H, H, H};
+            for (int i = 0; i < 4; ++i) {
+                sym.cols[i] = ccx + su[i] * dx + sv[i] * px;
+                sym.rows[i] = ccy + su[i] * dy + sv[i] * py;
+            }
+            found->push_back(std::move(f));
+        }
+    }
+}
+
 } // namespace
 
 Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
 {
     Outcome out;
     std::vector<Found> all;
+    std::vector<HalfHit> halves;
     const std::vector<Candidate> cands = localise(grey, known, s);
     for (const Candidate& c : cands) {
         if (expired(s)) {
@@ -1135,13 +1360,14 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
             const double a = directionDeg(dirs[d].first, dirs[d].second);
             if (s.orientationTol < 90 && lineDiff(a, s.orientation) > s.orientationTol + 12.0)
                 continue;
-            const std::size_t before = all.size();
-            scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, &all);
+            const std::size_t before = all.size() + halves.size();
+            scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, &all, &halves);
             // "auto": the long axis only when the bar normal read nothing
-            if (s.slanted == 1 && all.size() > before)
+            if (s.slanted == 1 && all.size() + halves.size() > before)
                 break;
         }
     }
+    joinStacked(grey, known, halves, s, &all);
     if (expired(s))
         out.timedOut = true;
     // One symbol per text and place: candidates can overlap.

@@ -5,8 +5,9 @@
 // orientation, turns every scan line into bars and spaces from its edges, and
 // decodes the line. Symbologies of the packaged decoder are decoded one scan
 // line at a time (a one-row image, no rotation, no downscaling, no row merging),
-// which keeps the decoder away from its result-merging code paths; 2/5 Industrial
-// and PharmaCode have decoders of their own here. Every accepted symbol has its
+// which keeps the decoder away from its result-merging code paths; 2/5 Industrial,
+// PharmaCode, RSS Limited and stacked RSS-14 have decoders of their own here (the
+// two rows of a stacked symbol are read by different scan lines and joined). Every accepted symbol has its
 // quiet zones, its start and stop patterns, a plausible length, its check digit
 // where one is demanded, and agreement of enough scan lines.
 
@@ -24,7 +25,7 @@ namespace mv {
 namespace linear {
 
 // Decoders of our own (the packaged decoder has none for these).
-enum class OwnCode { None, Industrial25, Pharma };
+enum class OwnCode { None, Industrial25, Pharma, RssLimited, Rss14Stacked };
 
 struct Settings {
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None; // decoded by the packaged decoder
