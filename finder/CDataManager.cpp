@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <utility>
+
 namespace {
 int s_nextIdentityError = 0;
 constexpr int MaxIdentityErrors = 1000;
@@ -47,6 +49,10 @@ CDataManager::CDataManager(const FinderEndpoints& endpoints)
                                 QStringLiteral("LOG_INFO"));
     connect(m_udpSocket, &QUdpSocket::readyRead, this, &CDataManager::readDataFromSensor);
     connect(m_tcpSocket2003, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2003);
+    connect(m_tcpSocket2003, &QTcpSocket::connected, this, &CDataManager::onConnected2003);
+    connect(m_tcpSocket2003, &QAbstractSocket::errorOccurred, this, &CDataManager::onError2003);
+    connect(m_tcpSocket2002, &QTcpSocket::connected, this, &CDataManager::onConnected2002);
+    connect(m_tcpSocket2002, &QAbstractSocket::errorOccurred, this, &CDataManager::onError2002);
     connect(m_tcpSocket23, &QAbstractSocket::errorOccurred, this, &CDataManager::displayError23);
     m_detailsTimer = new QTimer(this);
     m_detailsTimer->setSingleShot(true);
@@ -54,6 +60,12 @@ CDataManager::CDataManager(const FinderEndpoints& endpoints)
     m_settingsTimer = new QTimer(this);
     m_settingsTimer->setSingleShot(true);
     connect(m_settingsTimer, &QTimer::timeout, this, &CDataManager::onSettingsTimeout);
+    m_connectTimer2003 = new QTimer(this);
+    m_connectTimer2003->setSingleShot(true);
+    connect(m_connectTimer2003, &QTimer::timeout, this, [this] { failConnect2003(tr("m_Connection timed out")); });
+    m_connectTimer2002 = new QTimer(this);
+    m_connectTimer2002->setSingleShot(true);
+    connect(m_connectTimer2002, &QTimer::timeout, this, [this] { failConnect2002(tr("m_Connection timed out")); });
 }
 
 CDataManager::~CDataManager()
@@ -93,6 +105,11 @@ void CDataManager::setPcAddress(const QString& address, const QString& mask)
 void CDataManager::setReplyTimeout(int ms)
 {
     m_replyTimeoutMs = ms;
+}
+
+void CDataManager::setConnectTimeout(int ms)
+{
+    m_connectTimeoutMs = ms;
 }
 
 void CDataManager::noAnswer()
@@ -356,28 +373,90 @@ void CDataManager::resetQueryConnection()
     ++m_generation2003;
     m_buffer2003.clear();
     m_detailsTimer->stop();
+    m_connectTimer2003->stop();
+    m_connecting2003 = false;
+    m_detailsWaiting = false;
+    m_updateCheckWaiting = false;
     m_tcpSocket2003->abort();
 }
 
-QString CDataManager::connectTo2003(const QString& ipText)
+void CDataManager::connectTo2003(const QString& ipText)
 {
+    // A settings request still waiting for the old connection is not lost: it
+    // goes out as a broadcast, as after a failed connection.
+    const QByteArray settings = std::exchange(m_settingsWaiting, QByteArray());
+    if (!settings.isEmpty())
+        sendSettingsBroadcast(settings);
     m_peerAddress = QHostAddress(ipText);
     resetQueryConnection();
+    m_connectError2003.clear();
+    m_connecting2003 = true;
+    m_connectTimer2003->start(m_connectTimeoutMs);
     m_tcpSocket2003->connectToHost(m_peerAddress, m_endpoints.queryPort, QIODevice::ReadWrite);
-    if (m_tcpSocket2003->waitForConnected(2000))
-        return QString();
-    const QString error = m_tcpSocket2003->errorString();
+}
+
+void CDataManager::onConnected2003()
+{
+    if (!m_connecting2003)
+        return;
+    m_connecting2003 = false;
+    m_connectTimer2003->stop();
+    emit queryConnected(m_peerAddress.toString());
+    const bool update = std::exchange(m_updateCheckWaiting, false);
+    const bool user = std::exchange(m_detailsWaiting, false);
+    if (user || (update && m_updateMac != 0))
+        sendDetailsRequest(user);
+    const QByteArray settings = std::exchange(m_settingsWaiting, QByteArray());
+    if (!settings.isEmpty())
+        sendSettingsOverTcp(settings);
+}
+
+void CDataManager::onError2003(QAbstractSocket::SocketError)
+{
+    // Errors of an established connection are left to the reply time-outs.
+    if (m_connecting2003)
+        failConnect2003(m_tcpSocket2003->errorString());
+}
+
+void CDataManager::failConnect2003(const QString& errorText)
+{
+    if (!m_connecting2003)
+        return;
+    m_connecting2003 = false;
+    m_connectTimer2003->stop();
+    m_connectError2003 = errorText.isEmpty() ? tr("m_Connection failed") : errorText;
     m_tcpSocket2003->abort();
-    return error.isEmpty() ? tr("m_Connection failed") : error;
+    CLogger::displayMessage(QStringLiteral("Port 2003: connection to %1 failed: %2").arg(m_peerAddress.toString(), m_connectError2003),
+                            QStringLiteral("LOG_INFO"));
+    m_updateCheckWaiting = false; // the update's check repeats by itself
+    const QByteArray settings = std::exchange(m_settingsWaiting, QByteArray());
+    if (!settings.isEmpty())
+        sendSettingsBroadcast(settings);
+    if (std::exchange(m_detailsWaiting, false))
+        emit queryConnectFailed(m_peerAddress.toString(), m_connectError2003);
 }
 
 void CDataManager::requestSensorDetails()
 {
+    if (m_tcpSocket2003->state() == QAbstractSocket::ConnectedState) {
+        // The user waits for this answer; the update's own checks repeat by themselves.
+        sendDetailsRequest(m_updateMac == 0);
+        return;
+    }
+    if (m_connecting2003) {
+        m_detailsWaiting = true;
+        return;
+    }
+    emit queryConnectFailed(m_peerAddress.toString(),
+                            m_connectError2003.isEmpty() ? tr("m_Connection failed") : m_connectError2003);
+}
+
+void CDataManager::sendDetailsRequest(bool userWaits)
+{
     m_tcpSocket2003->write(FinderProtocol::identifyRequest());
     m_tcpSocket2003->write(FinderProtocol::detailsRequest());
     m_tcpSocket2003->flush();
-    // The user waits for this answer; the update's own checks repeat by themselves.
-    if (m_updateMac == 0)
+    if (userWaits)
         m_detailsTimer->start(m_replyTimeoutMs);
 }
 
@@ -386,6 +465,8 @@ void CDataManager::closeDetailsConnection()
     ++m_generation2003;
     m_buffer2003.clear();
     m_detailsTimer->stop();
+    m_connectTimer2003->stop();
+    m_connecting2003 = false;
     m_tcpSocket2003->close();
 }
 
@@ -507,13 +588,27 @@ void CDataManager::setNetworkSettings(SensorInfo* settings, bool broadcast, quin
     const QByteArray request = FinderProtocol::networkSettingsRequest(*settings, QHostAddress(pcIpText()).toIPv4Address(),
                                                                       QHostAddress(pcMaskText()).toIPv4Address());
     // The one answer we wait for: from the sensor at its old or its new address.
-    m_settingsViaTcp = !broadcast;
     m_settingsAddresses = qMakePair(currentAddress, settings->m_ipAddress);
-    if (broadcast) {
-        m_settingsTimer->start(m_replyTimeoutMs);
-        broadcastDataToNetworkInterfaces(request, m_endpoints.broadcastAddress, m_endpoints.sensorPort);
-        return;
+    // The query connection carries it when it leads to this sensor; while it
+    // is still being made the request waits for it, and without it (failed or
+    // timed out) the request is broadcast.
+    if (!broadcast && (currentAddress == 0 || QHostAddress(currentAddress) == m_peerAddress)) {
+        if (m_tcpSocket2003->state() == QAbstractSocket::ConnectedState) {
+            sendSettingsOverTcp(request);
+            return;
+        }
+        if (m_connecting2003) {
+            m_settingsTimer->stop();
+            m_settingsWaiting = request;
+            return;
+        }
     }
+    sendSettingsBroadcast(request);
+}
+
+void CDataManager::sendSettingsOverTcp(const QByteArray& request)
+{
+    m_settingsViaTcp = true;
     if (m_tcpSocket2003->write(request) < request.size()) {
         m_settingsTimer->stop();
         onChangeIpResult(false);
@@ -521,6 +616,13 @@ void CDataManager::setNetworkSettings(SensorInfo* settings, bool broadcast, quin
     }
     m_settingsTimer->start(m_replyTimeoutMs);
     m_tcpSocket2003->flush();
+}
+
+void CDataManager::sendSettingsBroadcast(const QByteArray& request)
+{
+    m_settingsViaTcp = false;
+    m_settingsTimer->start(m_replyTimeoutMs);
+    broadcastDataToNetworkInterfaces(request, m_endpoints.broadcastAddress, m_endpoints.sensorPort);
 }
 
 void CDataManager::onChangeIpResult(bool ok)
@@ -554,22 +656,49 @@ void CDataManager::setUpdateDelays(int finishMs, int repeatMs, int secondSignalM
     m_secondSignalDelayMs = secondSignalMs;
 }
 
-QString CDataManager::connectTo2002(const QString& ipText)
+void CDataManager::connectTo2002(const QString& ipText)
 {
     closeUploadConnection();
-    m_tcpSocket2002->connectToHost(QHostAddress(ipText), m_endpoints.firmwarePort, QIODevice::ReadWrite);
-    if (!m_tcpSocket2002->waitForConnected(2000)) {
-        const QString error = m_tcpSocket2002->errorString();
-        m_tcpSocket2002->abort();
-        return error;
-    }
+    m_uploadAddress = QHostAddress(ipText);
+    m_connecting2002 = true;
+    m_connectTimer2002->start(m_connectTimeoutMs);
+    m_tcpSocket2002->connectToHost(m_uploadAddress, m_endpoints.firmwarePort, QIODevice::ReadWrite);
+}
+
+void CDataManager::onConnected2002()
+{
+    if (!m_connecting2002)
+        return;
+    m_connecting2002 = false;
+    m_connectTimer2002->stop();
     connect(m_tcpSocket2002, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2002, Qt::UniqueConnection);
-    return QString();
+    emit uploadConnected(m_uploadAddress.toString());
+}
+
+void CDataManager::onError2002(QAbstractSocket::SocketError)
+{
+    if (m_connecting2002)
+        failConnect2002(m_tcpSocket2002->errorString());
+}
+
+void CDataManager::failConnect2002(const QString& errorText)
+{
+    if (!m_connecting2002)
+        return;
+    m_connecting2002 = false;
+    m_connectTimer2002->stop();
+    m_tcpSocket2002->abort();
+    const QString error = errorText.isEmpty() ? tr("m_Connection failed") : errorText;
+    CLogger::displayMessage(QStringLiteral("Port 2002: connection to %1 failed: %2").arg(m_uploadAddress.toString(), error),
+                            QStringLiteral("LOG_INFO"));
+    emit uploadConnectFailed(m_uploadAddress.toString(), error);
 }
 
 void CDataManager::closeUploadConnection()
 {
     disconnect(m_tcpSocket2002, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2002);
+    m_connecting2002 = false;
+    m_connectTimer2002->stop();
     m_tcpSocket2002->abort();
     m_buffer2002.clear();
 }
@@ -709,15 +838,14 @@ void CDataManager::checkUpdatedSensor(const QString& ipText)
         }
         return;
     }
-    resetQueryConnection();
-    connect(m_tcpSocket2003, &QTcpSocket::connected, this, &CDataManager::checkEndOfFwUpdate, Qt::UniqueConnection);
-    m_tcpSocket2003->connectToHost(m_peerAddress, m_endpoints.queryPort, QIODevice::ReadWrite);
+    connectTo2003(ipText);
+    m_updateCheckWaiting = true;
 }
 
 void CDataManager::checkEndOfFwUpdate()
 {
     if (m_updateMac != 0 && m_tcpSocket2003->state() == QAbstractSocket::ConnectedState)
-        requestSensorDetails();
+        sendDetailsRequest(false);
 }
 
 void CDataManager::onFWUpdateTimeout()
@@ -738,7 +866,7 @@ void CDataManager::endFirmwareUpdate(bool success)
         killTimer(m_updateTimerId);
         m_updateTimerId = 0;
     }
-    disconnect(m_tcpSocket2003, &QTcpSocket::connected, this, &CDataManager::checkEndOfFwUpdate);
+    m_updateCheckWaiting = false;
     if (!updating)
         return;
     // The upload connection is done with; the outcome stays on screen until read.

@@ -47,8 +47,12 @@ public:
     SensorInfo* sensorByMac(const QString& macText) const;
     void removeSensorByMac(const QString& macText);
 
-    // Query of one sensor on TCP 2003.
-    QString connectTo2003(const QString& ipText);
+    // Query of one sensor on TCP 2003. Nothing here waits on the socket: the
+    // connection is made in the background within the connect time-out, and a
+    // request made meanwhile goes out once it stands. A failed connection is
+    // told through queryConnectFailed when a user's query waited for it.
+    void connectTo2003(const QString& ipText);
+    bool isQueryConnecting() const { return m_connecting2003; }
     void requestSensorDetails();
     void closeDetailsConnection();
     // Bytes read on the query connection: complete messages are dispatched,
@@ -59,6 +63,8 @@ public:
     void setPcAddress(const QString& address, const QString& mask);
     // How long the user waits for a query or settings answer (5000 ms).
     void setReplyTimeout(int ms);
+    // How long a connection on port 2003 or 2002 may take (2000 ms).
+    void setConnectTimeout(int ms);
 
     // Soft reset and network settings.
     void softReset(SensorInfo* sensor);
@@ -69,8 +75,10 @@ public:
     static QString ipToString(quint32 address);
     static quint32 stringToIp(const QString& text);
 
-    // Firmware upload on TCP 2002 and the wait for the restarted sensor.
-    QString connectTo2002(const QString& ipText);
+    // Firmware upload on TCP 2002 and the wait for the restarted sensor. The
+    // connection is made in the background: uploadConnected or
+    // uploadConnectFailed tells how it went.
+    void connectTo2002(const QString& ipText);
     void closeUploadConnection();
     void feed2002(const QByteArray& bytes);
     void startFirmwareUpload(const QString& path, quint64 mac, const QString& ipText);
@@ -103,6 +111,10 @@ public:
 
 signals:
     void connectFalied(QString errorText, int port);
+    void queryConnected(QString address);
+    void queryConnectFailed(QString address, QString errorText);
+    void uploadConnected(QString address);
+    void uploadConnectFailed(QString address, QString errorText);
     void fwUpdateSuccess(QString text = QString());
 
 public slots:
@@ -122,6 +134,15 @@ protected:
 
 private:
     void resetQueryConnection();
+    void onConnected2003();
+    void onError2003(QAbstractSocket::SocketError error);
+    void failConnect2003(const QString& errorText);
+    void sendDetailsRequest(bool userWaits);
+    void sendSettingsOverTcp(const QByteArray& request);
+    void sendSettingsBroadcast(const QByteArray& request);
+    void onConnected2002();
+    void onError2002(QAbstractSocket::SocketError error);
+    void failConnect2002(const QString& errorText);
     void settingsResult(bool ok, bool viaTcp, const QHostAddress& sender);
     void onSettingsTimeout();
     void onDetailsTimeout();
@@ -157,6 +178,18 @@ private:
     QByteArray m_buffer2002;
     int m_generation2003 = 0;
     QTimer* m_detailsTimer = nullptr;
+    QTimer* m_connectTimer2003 = nullptr;
+    QTimer* m_connectTimer2002 = nullptr;
+    int m_connectTimeoutMs = 2000;
+    bool m_connecting2003 = false;
+    bool m_connecting2002 = false;
+    // What waits for the query connection: a user's query, the update's check
+    // of the restarted sensor, a settings request.
+    bool m_detailsWaiting = false;
+    bool m_updateCheckWaiting = false;
+    QByteArray m_settingsWaiting;
+    QString m_connectError2003;
+    QHostAddress m_uploadAddress;
     QTimer* m_settingsTimer = nullptr;
     int m_replyTimeoutMs = 5000;
     bool m_settingsViaTcp = false;

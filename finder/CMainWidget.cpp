@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 bool supportMode = false;
 
 namespace {
@@ -103,6 +105,10 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     m_suppressHelp = true;
     context->setMainWidget(this);
     connect(m_dataManager, &CDataManager::connectFalied, this, &CMainWidget::onConnectFalied);
+    connect(m_dataManager, &CDataManager::queryConnected, this, &CMainWidget::onQueryConnected);
+    connect(m_dataManager, &CDataManager::queryConnectFailed, this, &CMainWidget::onQueryConnectFailed);
+    connect(m_dataManager, &CDataManager::uploadConnected, this, &CMainWidget::onUploadConnected);
+    connect(m_dataManager, &CDataManager::uploadConnectFailed, this, &CMainWidget::onUploadConnectFailed);
 
     m_statusBar = new CStatusBarZentoFind;
     m_activeLabel = new QLabel(this);
@@ -398,19 +404,37 @@ void CMainWidget::onAddIp()
                           tr("m_Invalid IP address at IP address"));
         return;
     }
-    const QString error = m_dataManager->connectTo2003(address);
-    if (!error.isEmpty()) {
-        FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
-                          tr("m_Unable to connect to the Ip address: ") + text + QStringLiteral("\r\n") + tr("m_Error: ")
-                              + error);
-        return;
-    }
+    // The window goes on while the connection is made: the request goes out
+    // once it stands, and a failure or a missing answer is told then.
+    m_pendingAddAddress = QHostAddress(address).toString();
+    m_pendingAddText = text;
+    m_dataManager->connectTo2003(address);
     m_dataManager->requestSensorDetails();
+}
+
+void CMainWidget::onQueryConnected(const QString& address)
+{
+    if (address != m_pendingAddAddress)
+        return;
+    const QString text = std::exchange(m_pendingAddText, QString());
+    m_pendingAddAddress.clear();
     if (m_addressCombo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
         if (m_addressCombo->count() >= 10)
             m_addressCombo->removeItem(m_addressCombo->count() - 1);
         m_addressCombo->insertItem(0, text);
     }
+}
+
+void CMainWidget::onQueryConnectFailed(const QString& address, const QString& error)
+{
+    const QString text = address == m_pendingAddAddress ? m_pendingAddText : address;
+    if (address == m_pendingAddAddress) {
+        m_pendingAddAddress.clear();
+        m_pendingAddText.clear();
+    }
+    FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                      tr("m_Unable to connect to the Ip address: ") + text + QStringLiteral("\r\n") + tr("m_Error: ")
+                          + error);
 }
 
 void CMainWidget::onSelectionChangedActive(int row)

@@ -145,6 +145,10 @@ public slots:
     void onBackupLicenses();
     void onProgressClose();
     void onRejected();
+    void onQueryConnected(const QString& address);
+    void onQueryConnectFailed(const QString& address, const QString& error);
+    void onUploadConnected(const QString& address);
+    void onUploadConnectFailed(const QString& address, const QString& error);
 
 private:
     void setup(const FinderEndpoints& endpoints, bool scanAdapters);
@@ -182,4 +186,11 @@ private:
     QAction* m_shutdownAction = nullptr;
     QAction* m_backupAction = nullptr;
     QString m_lastFirmwarePath;
+    // An address added by hand whose connection is still being made: the text
+    // as typed goes into the history once the sensor is reached.
+    QString m_pendingAddAddress;
+    QString m_pendingAddText;
+    // An upload whose connection is still being made: its file and sensor.
+    QString m_pendingUploadPath;
+    QString m_pendingUploadMac;
 };

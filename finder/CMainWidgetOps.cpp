@@ -28,6 +28,8 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 
+#include <utility>
+
 int CMainWidget::maskToPrefixLength(const QString& maskText)
 {
     QString group;
@@ -84,8 +86,10 @@ void CMainWidget::onSet()
     if (sensor->m_queriedOverTcp) {
         if (checkDuplicateIp(sensor->m_ipAddress, true))
             return;
-        if (m_dataManager->connectTo2003(ipText).isEmpty())
-            broadcast = false;
+        // Made while the dialog is open; the request takes it when it stands
+        // by then, and is broadcast when it failed.
+        m_dataManager->connectTo2003(ipText);
+        broadcast = false;
     }
     const int prefix = maskToPrefixLength(maskText);
     const QString name = sensor->m_sensorName;
@@ -353,19 +357,33 @@ void CMainWidget::updateFirmware()
                           QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const QString error = m_dataManager->connectTo2002(address);
-    if (error.isEmpty()) {
-        if (SensorInfo* s = m_dataManager->sensorByMac(m_selectedMac)) {
-            m_dataManager->armConsoleLoad(s->m_macAddress, address);
-            m_dataManager->startFirmwareUpload(path, s->m_macAddress,
-                                               s->m_queriedOverTcp ? CTarrow::ipToString(s->m_ipAddress) : QString());
-        }
-    } else {
-        FinderUi::message(this, FinderUi::Warning, title,
-                          tr("m_Unable to connect to the Ip address: ") + address + QStringLiteral("\r\n") + tr("m_Error: ")
-                              + error);
-    }
     m_lastFirmwarePath = path;
+    m_pendingUploadPath = path;
+    m_pendingUploadMac = m_selectedMac;
+    m_dataManager->connectTo2002(address);
+}
+
+void CMainWidget::onUploadConnected(const QString& address)
+{
+    const QString path = std::exchange(m_pendingUploadPath, QString());
+    SensorInfo* s = path.isEmpty() ? nullptr : m_dataManager->sensorByMac(m_pendingUploadMac);
+    if (!s) {
+        // The sensor left the list while the connection was being made.
+        m_dataManager->closeUploadConnection();
+        enableActions(this);
+        return;
+    }
+    m_dataManager->armConsoleLoad(s->m_macAddress, address);
+    m_dataManager->startFirmwareUpload(path, s->m_macAddress,
+                                       s->m_queriedOverTcp ? CTarrow::ipToString(s->m_ipAddress) : QString());
+}
+
+void CMainWidget::onUploadConnectFailed(const QString& address, const QString& error)
+{
+    m_pendingUploadPath.clear();
+    FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                      tr("m_Unable to connect to the Ip address: ") + address + QStringLiteral("\r\n") + tr("m_Error: ")
+                          + error);
 }
 
 void CMainWidget::onProgressClose()

@@ -3,11 +3,13 @@
 #include <CLogger.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 
 QString CSingleInstance::name()
 {
@@ -31,15 +33,33 @@ bool CSingleInstance::acquire()
 
 bool CSingleInstance::notifyRunning()
 {
+    // The second start has no window: it hands the request over through the
+    // event loop, within two seconds, and ends.
     QLocalSocket socket;
+    QEventLoop loop;
+    bool finished = false;
+    bool delivered = false;
+    const auto finish = [&] {
+        finished = true;
+        loop.quit();
+    };
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write("1"); });
+    QObject::connect(&socket, &QLocalSocket::bytesWritten, &loop, [&] {
+        if (socket.bytesToWrite() > 0)
+            return;
+        delivered = true;
+        socket.disconnectFromServer();
+        finish();
+    });
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, finish);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, finish);
+    timer.start(2000);
     socket.connectToServer(name() + QStringLiteral("Message"));
-    if (!socket.waitForConnected(2000))
-        return false;
-    socket.write("1");
-    socket.flush();
-    socket.waitForBytesWritten(2000);
-    socket.disconnectFromServer();
-    return true;
+    if (!finished)
+        loop.exec();
+    return delivered;
 }
 
 QLocalServer* CSingleInstance::listen(QObject* parent, const std::function<void()>& onActivate)

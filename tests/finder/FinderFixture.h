@@ -182,12 +182,15 @@ protected:
         return e;
     }
 
-    // The main widget on the emulator's endpoints, PC address 127.0.0.1.
-    CMainWidget* makeWidget()
+    // The main widget on the emulator's endpoints (changed by `adjust`), PC address 127.0.0.1.
+    CMainWidget* makeWidget(const std::function<void(FinderEndpoints&)>& adjust = {})
     {
+        FinderEndpoints e = endpoints();
+        if (adjust)
+            adjust(e);
         qputenv("ZENTO_FINDER_PC_ADDRESS", "127.0.0.1");
         qputenv("ZENTO_FINDER_PC_MASK", "255.0.0.0");
-        m_widget = std::make_unique<CMainWidget>(endpoints());
+        m_widget = std::make_unique<CMainWidget>(e);
         qunsetenv("ZENTO_FINDER_PC_ADDRESS");
         qunsetenv("ZENTO_FINDER_PC_MASK");
         return m_widget.get();

@@ -3,6 +3,7 @@
 #include "FinderFixture.h"
 
 #include <CSetDialog.h>
+#include <CUnansweredPort.h>
 #include <CZentoFind.h>
 
 #include <QComboBox>
@@ -138,8 +139,8 @@ TEST_F(FinderDiscovery, SensorAnsweringOnlyDetailsIsOfTheOtherLine)
     m_query->setSensor(emulatedSensor(0x001A2B000011, "127.0.0.2", "plain"));
     m_query->setAnswers(false, true);
     CMainWidget* w = makeWidget();
-    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
-    w->dataManager()->requestSensorDetails();
+    w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2"));
+    w->dataManager()->requestSensorDetails(); // sent once the connection stands
     ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
     EXPECT_EQ(w->dataManager()->sensorList()->first()->m_hardwareNumber, 0);
     EXPECT_EQ(w->dataManager()->sensorList()->first()->m_protocolVersion, 0);
@@ -153,10 +154,10 @@ TEST_F(FinderDiscovery, AddressesThatCannotBeQueriedAreReported)
     w->onAddIp();
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_EQ(m_messages.last(), QStringLiteral("m_Invalid IP address at IP address"));
-    // Nothing listens on this loopback address: refused at once, the list unchanged.
+    // Nothing listens on this loopback address: refused, the list unchanged.
     w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.3"));
     w->onAddIp();
-    ASSERT_EQ(m_messages.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }));
     EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("m_Unable to connect to the Ip address: 127.0.0.3\r\nm_Error: ")));
     EXPECT_EQ(w->ipAddressCombo()->findText(QStringLiteral("127.0.0.3")), -1);
     EXPECT_TRUE(w->dataManager()->sensorList()->isEmpty());
@@ -167,7 +168,7 @@ TEST_F(FinderDiscovery, ImplausibleQueryMessageClosesTheConnection)
     startEmulator({}, "127.0.0.2");
     m_query->setAnswers(false, false);
     CMainWidget* w = makeWidget();
-    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+    w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(waitUntil([&] { return m_query->connections() == 1; }));
     QByteArray huge;
     CTarrow::intTo4Byte(0x7FFFFFFF, huge, 0);
@@ -331,4 +332,87 @@ TEST_F(FinderDiscovery, SettingsResultsCountOnlyForOurOwnRequest)
     ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }));
     pump(500);
     EXPECT_EQ(m_messages.mid(1), QStringList{"m_Change IP failed"});
+}
+
+TEST_F(FinderDiscovery, ConnectionsThatNeverCompleteLeaveTheWindowFreeAndAreTold)
+{
+    CUnansweredPort silent;
+    ASSERT_TRUE(silent.isValid());
+    startEmulator({emulatedSensor(0x001A2B000001, "127.0.0.1", "s")});
+    CMainWidget* w = makeWidget([&](FinderEndpoints& e) { e.queryPort = silent.port(); });
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    CDataManager* dm = w->dataManager();
+    dm->setConnectTimeout(400);
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    // Adding by address returns at once; while the connection hangs, a search
+    // still lists its answers, and then the user is told why nothing came.
+    w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.1"));
+    w->onAddIp();
+    EXPECT_TRUE(dm->isQueryConnecting());
+    EXPECT_TRUE(m_messages.isEmpty());
+    w->onFind();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    EXPECT_TRUE(dm->isQueryConnecting());
+    ASSERT_TRUE(waitUntil([&] { return !m_messages.isEmpty(); }));
+    EXPECT_EQ(m_messages, QStringList{"m_Unable to connect to the Ip address: 127.0.0.1\r\nm_Error: m_Connection timed out"});
+    EXPECT_EQ(w->ipAddressCombo()->findText(QStringLiteral("127.0.0.1")), -1);
+    // A settings change for a sensor reached by address waits for that
+    // connection, and goes out as a broadcast once it fails.
+    dm->sensorList()->first()->m_queriedOverTcp = true;
+    m_dialogAnswer = [&](QDialog* d) {
+        auto* dialog = qobject_cast<CSetDialog*>(d);
+        if (!dialog)
+            return 0;
+        dialog->ipEdit()->setText(QStringLiteral("10.0.0.8"));
+        dialog->gatewayEdit()->setText(QString());
+        dialog->nameEdit()->setText(QStringLiteral("renamed"));
+        dialog->onSet();
+        return dialog->result();
+    };
+    m_messages.clear();
+    w->onSet();
+    EXPECT_TRUE(m_discovery->receivedWithCommand(FinderProtocol::CmdNetworkSettings).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); }))
+        << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_discovery->receivedWithCommand(FinderProtocol::CmdNetworkSettings).size(), 1);
+    EXPECT_EQ(m_messages, QStringList{"m_Changed Successfully"});
+    CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
+TEST_F(FinderDiscovery, SettingsForASensorReachedByAddressGoOverItsConnection)
+{
+    startEmulator({}, "127.0.0.2");
+    m_query->setSensor(emulatedSensor(0x001A2B000010, "127.0.0.2", "tcp"));
+    CMainWidget* w = makeWidget();
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.2"));
+    w->onAddIp();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    EXPECT_EQ(w->ipAddressCombo()->itemText(0), QStringLiteral("127.0.0.2"));
+    m_query->clearReceived();
+    m_dialogAnswer = [&](QDialog* d) {
+        auto* dialog = qobject_cast<CSetDialog*>(d);
+        if (!dialog)
+            return 0;
+        dialog->ipEdit()->setText(QStringLiteral("10.0.0.8"));
+        dialog->gatewayEdit()->setText(QString());
+        dialog->nameEdit()->setText(QStringLiteral("renamed"));
+        dialog->onSet();
+        return dialog->result();
+    };
+    w->onSet();
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); }))
+        << m_messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(m_query->received().size(), 1);
+    FinderProtocol::NetworkSettings sent;
+    ASSERT_TRUE(FinderProtocol::parseNetworkSettingsRequest(m_query->received().first(), sent));
+    EXPECT_EQ(sent.name, QStringLiteral("renamed"));
+    EXPECT_EQ(sent.ip, ip("10.0.0.8"));
+    EXPECT_EQ(sent.mac, 0x001A2B000010ULL);
+    EXPECT_TRUE(m_discovery->receivedWithCommand(FinderProtocol::CmdNetworkSettings).isEmpty());
+    CFinderContext::getInstance()->setMainWindow(nullptr);
 }

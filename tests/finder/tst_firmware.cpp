@@ -3,6 +3,7 @@
 #include "FinderFixture.h"
 
 #include <CTimeoutDialog.h>
+#include <CUnansweredPort.h>
 #include <CZentoFind.h>
 
 #include <CCustomisationManager.h>
@@ -73,10 +74,10 @@ protected:
         ASSERT_TRUE(m_emulator->start());
     }
 
-    CMainWidget* makeFinder()
+    CMainWidget* makeFinder(quint16 firmwarePort = 0)
     {
         FinderEndpoints e = endpoints();
-        e.firmwarePort = m_firmware->port();
+        e.firmwarePort = firmwarePort ? firmwarePort : m_firmware->port();
         e.consolePort = m_console->port();
         qputenv("ZENTO_FINDER_PC_ADDRESS", "127.0.0.1");
         m_widget = std::make_unique<CMainWidget>(e);
@@ -164,6 +165,25 @@ TEST_F(FinderFirmware, RefusedFilesAndUploads)
     EXPECT_EQ(m_firmware->received().size(), 25); // a file of 0 bytes is the header alone
 }
 
+TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
+{
+    CUnansweredPort silent;
+    ASSERT_TRUE(silent.isValid());
+    startSensor();
+    CMainWidget* w = makeFinder(silent.port());
+    w->dataManager()->setConnectTimeout(400);
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 100);
+    // The question is answered; the connection is made in the background.
+    w->onUpdate();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.first(), QStringLiteral("m_Want to update sensor by HW1_Sensor.1_Firmware_V2_0_0_0.kvf?"));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }));
+    EXPECT_EQ(m_messages.last(), QStringLiteral("m_Unable to connect to the Ip address: 127.0.0.1\r\nm_Error: m_Connection timed out"));
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    EXPECT_TRUE(m_firmware->received().isEmpty());
+}
+
 TEST_F(FinderFirmware, NoAnswerAfterTheUploadIsAFailure)
 {
     startSensor();
@@ -197,7 +217,7 @@ TEST_F(FinderFirmware, ConsoleLoadReportsItsOutcome)
     ASSERT_TRUE(waitUntil([&] { return w->dataManager()->updateMac() == 0; }));
     pump(100);
     const int before = m_query->connections();
-    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+    w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(waitUntil([&] { return m_query->connections() == before + 1; }));
     m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
     ASSERT_TRUE(waitUntil([&] { return w->dataManager()->consoleLoadOk(); }));
@@ -233,7 +253,7 @@ TEST_F(FinderFirmware, ConsoleErrorIsReportedAsNotLoaded)
     ASSERT_TRUE(waitUntil([&] { return w->dataManager()->updateMac() == 0; }));
     pump(100);
     const int before = m_query->connections();
-    ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+    w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(waitUntil([&] { return m_query->connections() == before + 1; }));
     m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
     ASSERT_TRUE(waitUntil([&] { return m_query->received().contains(FinderProtocol::loadResult(false)); }));
@@ -252,7 +272,7 @@ TEST_F(FinderFirmware, ConsoleLoadOnlyForOurOwnUpdateWithOneResult)
     ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
     const auto askForLoad = [&](quint16 status) {
         const int before = m_query->connections();
-        ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2")).isEmpty());
+        w->dataManager()->connectTo2003(QStringLiteral("127.0.0.2"));
         ASSERT_TRUE(waitUntil([&] { return m_query->connections() == before + 1; }));
         m_query->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, status, false, 0));
     };
@@ -278,7 +298,7 @@ TEST_F(FinderFirmware, ConsoleLoadOnlyForOurOwnUpdateWithOneResult)
         otherQuery->setAnswers(false, false);
         other.addRole(otherQuery);
         ASSERT_TRUE(other.start());
-        ASSERT_TRUE(w->dataManager()->connectTo2003(QStringLiteral("127.0.0.3")).isEmpty());
+        w->dataManager()->connectTo2003(QStringLiteral("127.0.0.3"));
         ASSERT_TRUE(waitUntil([&] { return otherQuery->connections() == 1; }));
         otherQuery->push(FinderProtocol::buildStatusReply(FinderProtocol::CmdConsoleStart, 0, false, 0));
         pump(400);

@@ -92,6 +92,10 @@
         <translation>Verbindung fehlgeschlagen</translation>
     </message>
     <message>
+        <source>m_Connection timed out</source>
+        <translation>Zeitüberschreitung beim Verbindungsaufbau</translation>
+    </message>
+    <message>
         <source>m_Contact and support informations</source>
         <translation>Kontakt und Support</translation>
     </message>

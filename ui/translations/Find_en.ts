@@ -92,6 +92,10 @@
         <translation>Connection failed</translation>
     </message>
     <message>
+        <source>m_Connection timed out</source>
+        <translation>The connection timed out</translation>
+    </message>
+    <message>
         <source>m_Contact and support informations</source>
         <translation>Contact and support</translation>
     </message>
