@@ -27,8 +27,9 @@ TEST(FinderFirmwareNames, VersionAfterTheMarker)
     for (const auto& c : cases) {
         QList<int> v;
         EXPECT_EQ(CMainWidget::firmwareFileVersion(QLatin1String(c.name), v), c.ok) << c.name;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.version) << c.name;
+        }
     }
 }
 

@@ -55,8 +55,9 @@ TEST_P(ReplyRoundTrip, ParsesWhatTheSensorWrote)
     SensorInfo sent = fullSensor(c.hardware, c.protocol);
     const QByteArray reply = FinderProtocol::buildReply(sent, c.command, c.viaUdp, ip("192.168.0.7"));
     ASSERT_EQ(CTarrow::byte4ToInt(reply, 0), quint32(reply.size()));
-    if (c.viaUdp)
+    if (c.viaUdp) {
         EXPECT_EQ(CTarrow::byte4ToInt(reply, c.command == FinderProtocol::CmdFind ? 10 : 8), ip("192.168.0.7"));
+    }
 
     SensorInfo got;
     ASSERT_TRUE(FinderProtocol::parseReply(reply, c.viaUdp, got));

@@ -43,8 +43,9 @@ TEST_F(FinderShell, LoginVerifiesTheStoredHash)
         dialog.onOK();
         EXPECT_EQ(CFinderContext::getInstance()->currentUser(), QLatin1String(c.user)) << c.password;
         EXPECT_EQ(dialog.result() == QDialog::Accepted, QLatin1String(c.user) != QLatin1String("user"));
-        if (QLatin1String(c.user) == QLatin1String("user"))
+        if (QLatin1String(c.user) == QLatin1String("user")) {
             EXPECT_EQ(m_messages, QStringList{"m_You have entered a wrong password"});
+        }
     }
     // An empty password never logs in, even where an older file holds its hash.
     setPassword("worker_password", "");

@@ -20,16 +20,21 @@ struct ProgramRun
     QByteArray out;
 };
 
-ProgramRun runProgram(const QStringList& args, quint16 port = 0, quint16 sensorPort = 0)
+QProcessEnvironment loopbackEnvironment(quint16 port, quint16 sensorPort)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     env.insert(QStringLiteral("ZENTO_RESCUE_BIND"), QStringLiteral("127.0.0.1"));
     env.insert(QStringLiteral("ZENTO_RESCUE_BROADCAST"), QStringLiteral("127.0.0.1"));
     env.insert(QStringLiteral("ZENTO_RESCUE_PORT"), QString::number(port));
     env.insert(QStringLiteral("ZENTO_RESCUE_SENSOR_PORT"), QString::number(sensorPort ? sensorPort : 9));
-    p.setProcessEnvironment(env);
+    return env;
+}
+
+ProgramRun runProgram(const QStringList& args, quint16 port = 0, quint16 sensorPort = 0)
+{
+    QProcess p;
+    p.setProcessEnvironment(loopbackEnvironment(port, sensorPort));
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.start(QStringLiteral(ZENTO_RESCUE_PROGRAM), args);
     ProgramRun r;
@@ -127,4 +132,37 @@ TEST(RescueProgram, PortInUseEndsInsteadOfWaiting)
     const ProgramRun r = runProgram({QStringLiteral("-rmjob"), QStringLiteral("N")}, blocker.localPort());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.out.endsWith("\nWaiting for a sensor request...\n\nConnection failed\n")) << r.out.constData();
+}
+
+TEST(RescueProgram, AnswerThatCannotBeSentEndsWithFailure)
+{
+    testApp();
+    const quint16 port = freeUdpPort();
+    ASSERT_NE(port, 0);
+    // Every send of the program is refused; the sensor's request still arrives.
+    QProcess p;
+    p.setProcessEnvironment(loopbackEnvironment(port, 0));
+    p.start(QStringLiteral(ZENTO_DENY_SEND), {QStringLiteral(ZENTO_RESCUE_PROGRAM), QStringLiteral("-rmjob"), QStringLiteral("N")});
+    QByteArray out;
+    const bool waiting = waitUntil([&] {
+        out += p.readAllStandardOutput();
+        return out.contains("Waiting for a sensor request...") || p.state() == QProcess::NotRunning;
+    }, 15000);
+    if (p.state() == QProcess::NotRunning && p.exitCode() == 77)
+        GTEST_SKIP() << "socket sends cannot be refused here";
+    ASSERT_TRUE(waiting && p.state() == QProcess::Running) << out.constData();
+    QUdpSocket sensorSocket;
+    ASSERT_TRUE(sensorSocket.bind(QHostAddress::LocalHost, 0));
+    sensorSocket.writeDatagram(CRescueRole::buildRequest(sensor(0x001A2B3C4D5EULL)), QHostAddress::LocalHost, port);
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        FAIL() << "still running: " << out.constData();
+    }
+    out += p.readAllStandardOutput();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(out.contains("\nReceived sensor request: 00-1A-2B-3C-4D-5E\n")) << out.constData();
+    EXPECT_TRUE(out.endsWith("\nBroadcast failed\n")) << out.constData();
+    EXPECT_FALSE(out.contains("Answer sent")) << out.constData();
 }
