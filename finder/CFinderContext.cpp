@@ -268,7 +268,10 @@ bool CFinderContext::loadTranslator(QTranslator* translator, const QString& lang
     QString folder = CTarrow::currentPath() + QStringLiteral("/Language") + QDir::separator() + language;
     if (qtFolder)
         folder += QDir::separator() + QStringLiteral("Qt");
-    if (!translator->load(file + language + QStringLiteral(".qm"), folder))
+    // Qt's own texts: the shipped catalog, else the one Qt brings.
+    const bool loaded = qtFolder ? CTextCatalog::loadQtCatalog(translator, CTarrow::currentPath() + QStringLiteral("/Language"), language)
+                                 : translator->load(file + language + QStringLiteral(".qm"), folder);
+    if (!loaded)
         return false;
     QCoreApplication::installTranslator(translator);
     return true;

@@ -44,7 +44,9 @@ CZentoRescue::CZentoRescue(QObject* parent)
 {
     // The language of the user's locale, over English (which every key has).
     const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
-    CTextCatalog::install(CTarrow::currentPath() + QStringLiteral("/Language"), language, {QStringLiteral("Rescue")}, this);
+    const QString folder = CTarrow::currentPath() + QStringLiteral("/Language");
+    CTextCatalog::install(folder, language, {QStringLiteral("Rescue")}, this);
+    CTextCatalog::installQtCatalog(folder, language, this);
 }
 
 CZentoRescue::~CZentoRescue()

@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build ccache clang libclang-rt-14-dev
       qtbase5-dev qtbase5-dev-tools qttools5-dev-tools libqwt-qt5-dev
       libopencv-dev libzxing-dev libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth xdotool imagemagick x11-apps
-      libqt5svg5 libdmtx-dev libzint-dev libtesseract-dev tesseract-ocr-eng
+      libqt5svg5 qttranslations5-l10n libdmtx-dev libzint-dev libtesseract-dev tesseract-ocr-eng
       fonts-ocr-a fonts-ocr-b fonts-dejavu-core fonts-liberation fonts-freefont-ttf
       curl telnet)
 missing=()

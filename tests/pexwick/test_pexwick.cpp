@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QPushButton>
+#include <QTranslator>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
@@ -138,6 +140,36 @@ TEST(HelpWidget, ShowsPagesOfTheHelpFolderOnly)
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->toPlainText().contains("Missing.html"));
     EXPECT_FALSE(browser->toPlainText().contains("x"));
+}
+
+// The buttons follow a language switch, unless their owner gave them texts.
+TEST(HelpWidget, ButtonsFollowTheLanguage)
+{
+    struct Catalog : QTranslator
+    {
+        bool isEmpty() const override { return false; }
+        QString translate(const char*, const char* source, const char*, int) const override
+        {
+            return qstrcmp(source, "Home") == 0 ? QStringLiteral("Start") : QString();
+        }
+    };
+    CHelpWidget help;
+    auto* home = help.findChild<QPushButton*>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->text(), QStringLiteral("Home"));
+    Catalog german;
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(home->text(), QStringLiteral("Start"));
+    EXPECT_GE(home->minimumWidth(), home->fontMetrics().horizontalAdvance(QStringLiteral("Start")));
+    QCoreApplication::removeTranslator(&german);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(home->text(), QStringLiteral("Home"));
+    help.setButtonText(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"));
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(home->text(), QStringLiteral("A"));
+    QCoreApplication::removeTranslator(&german);
 }
 
 TEST(TimeoutDialog, SuccessBeforeTheTimeOutEndsTheCountdownQuietly)

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,4 +61,29 @@ TEST(TextCatalog, LanguageNames)
     EXPECT_EQ(CTextCatalog::languageName(QStringLiteral("de")), QStringLiteral("Deutsch"));
     EXPECT_EQ(CTextCatalog::languageName(QStringLiteral("fr")), QStringLiteral("Fran\u00e7ais"));
     EXPECT_EQ(CTextCatalog::languageName(QStringLiteral("../x")), QStringLiteral("../x"));
+}
+
+// Qt's own texts (standard buttons) follow the chosen language; English and
+// unusable codes load nothing, and a missing catalog is no error.
+TEST(TextCatalog, QtCatalogOfTheLanguage)
+{
+    app();
+    if (!QFileInfo::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's German catalog is not installed";
+    const QTemporaryDir empty;
+    struct Case
+    {
+        const char* language;
+        bool loads;
+        const char* cancel;
+    };
+    const Case cases[] = {{"de", true, "Abbrechen"}, {"de_AT", true, "Abbrechen"}, {"en", false, "Cancel"},
+                          {"xx", false, "Cancel"},   {"../de", false, "Cancel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        QTranslator* qt = CTextCatalog::installQtCatalog(empty.path(), QString::fromLatin1(c.language), nullptr);
+        EXPECT_EQ(qt != nullptr, c.loads);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel));
+        delete qt; // removes itself
+    }
 }

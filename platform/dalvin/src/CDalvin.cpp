@@ -1037,8 +1037,11 @@ void CDalvin::switchLanguage(const QString& language)
     m_translators.clear();
     // Every catalog of the language, over the English ones (a key the language
     // lacks still reads as English).
-    for (CTextCatalog* t : CTextCatalog::installAll(CTarrow::currentPath() + QStringLiteral("/Language"), language, this))
+    const QString folder = CTarrow::currentPath() + QStringLiteral("/Language");
+    for (CTextCatalog* t : CTextCatalog::installAll(folder, language, this))
         m_translators.append(t);
+    // Qt's own texts (message box buttons, context menus) in the same language.
+    if (QTranslator* qt = CTextCatalog::installQtCatalog(folder, language, this)) m_translators.append(qt);
     m_strLanguage = language;
     // A copy: a reloadString may register or unregister objects.
     const QList<ITranslatable*> list = m_translatables;

@@ -33,7 +33,13 @@ public slots:
     // Opens the current page in the desktop's browser.
     void externalHelp();
 
+protected:
+    // The buttons follow the installed translations unless the owner set their texts.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitButtons();
+    bool m_ownerTexts = false;
     QString m_root, m_locale = QStringLiteral("en"), m_home, m_current, m_localeFile;
     QTextBrowser* m_browser;
     QPushButton *m_homeBtn, *m_prevBtn, *m_nextBtn, *m_printBtn;

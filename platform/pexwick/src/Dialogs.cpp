@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,11 +140,9 @@ CHelpWidget::CHelpWidget(const QString& helpRoot, QWidget* parent) : QWidget(par
     m_prevBtn = new QPushButton(tr("Prev"), this);
     m_nextBtn = new QPushButton(tr("Next"), this);
     m_printBtn = new QPushButton(tr("Print"), this);
-    for (QPushButton* b : {m_homeBtn, m_prevBtn, m_nextBtn, m_printBtn}) {
-        // as narrow as the text allows: the pane is narrow
-        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
+    for (QPushButton* b : {m_homeBtn, m_prevBtn, m_nextBtn, m_printBtn})
         h->addWidget(b);
-    }
+    fitButtons();
     h->addStretch(1);
     m_browser = new QTextBrowser(this);
     m_browser->setOpenLinks(true);
@@ -176,8 +175,25 @@ void CHelpWidget::setButtonText(const QString& home, const QString& prev, const 
     m_prevBtn->setText(prev);
     m_nextBtn->setText(next);
     m_printBtn->setText(print);
+    m_ownerTexts = true;
+    fitButtons();
+}
+void CHelpWidget::fitButtons()
+{
+    // as narrow as the text allows: the pane is narrow
     for (QPushButton* b : {m_homeBtn, m_prevBtn, m_nextBtn, m_printBtn})
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
+}
+void CHelpWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && !m_ownerTexts) {
+        m_homeBtn->setText(tr("Home"));
+        m_prevBtn->setText(tr("Prev"));
+        m_nextBtn->setText(tr("Next"));
+        m_printBtn->setText(tr("Print"));
+        fitButtons();
+    }
+    QWidget::changeEvent(event);
 }
 void CHelpWidget::setHomePage(const QString& page) { m_home = page; }
 QString CHelpWidget::currentPage() const { return m_current; }

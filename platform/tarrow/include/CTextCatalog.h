@@ -29,6 +29,14 @@ public:
     static QList<CTextCatalog*> installAll(const QString& languageFolder, const QString& language, QObject* parent);
     static void uninstall(QList<CTextCatalog*>& catalogs);
 
+    // Qt's own texts (standard buttons of message boxes and dialogs, context
+    // menus) in `language`: "qtbase_<language>.qm" from `languageFolder`/<language>/Qt
+    // when shipped there, else from Qt's translations folder. Loads nothing
+    // for English (Qt's own language) or when no catalog is found.
+    static bool loadQtCatalog(QTranslator* translator, const QString& languageFolder, const QString& language);
+    // loadQtCatalog into a new translator (a child of `parent`), installed; null when none.
+    static QTranslator* installQtCatalog(const QString& languageFolder, const QString& language, QObject* parent);
+
     // The name a language menu shows: "English", "Deutsch"; the code when unknown.
     static QString languageName(const QString& code);
 };

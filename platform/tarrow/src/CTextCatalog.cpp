@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -72,6 +73,30 @@ void CTextCatalog::uninstall(QList<CTextCatalog*>& catalogs)
         delete c;
     }
     catalogs.clear();
+}
+
+bool CTextCatalog::loadQtCatalog(QTranslator* translator, const QString& languageFolder, const QString& language)
+{
+    if (!translator || !plainCode(language) || language.startsWith(QLatin1String("en"))) return false;
+    const QString lang = QString(language).replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QStringList folders{languageFolder + QLatin1Char('/') + language + QStringLiteral("/Qt"),
+                              QLibraryInfo::location(QLibraryInfo::TranslationsPath)};
+    // "de_AT" falls back to "de" inside QTranslator::load.
+    for (const QString& folder : folders)
+        for (const QString& name : {QStringLiteral("qtbase_"), QStringLiteral("qt_")})
+            if (translator->load(name + lang, folder)) return true;
+    return false;
+}
+
+QTranslator* CTextCatalog::installQtCatalog(const QString& languageFolder, const QString& language, QObject* parent)
+{
+    auto* translator = new QTranslator(parent);
+    if (!loadQtCatalog(translator, languageFolder, language)) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 QString CTextCatalog::languageName(const QString& code)
