@@ -238,6 +238,30 @@ void gradingTable()
             mv::clear_data_code_2d_model(handle);
         }
     }
+    std::printf("\nPDF417 (ISO 15415, row symbols; UEC -1: codeword values not known)\n");
+    std::printf("%-10s %-18s | ovr  S/S  CY UEC MOD DEC DEF\n", "symbol", "degradation");
+    for (const Row& r : rows) {
+        dcscene::Style st;
+        st.module = 3;
+        st.angle = 5;
+        r.f(st);
+        if (!st.flipped.empty() || st.dot > 0)
+            continue;
+        const cv::Mat img = dcscene::scene(kFormat[PDF], "ZENTO PDF GRADE", st, 320, 520);
+        mv::Tuple strings, handle;
+        dcscene::read(img, kSymType[PDF], {"polarity", "contrast_min", "module_width_min"}, {"any", 10, 1}, &strings,
+                      &handle, 1);
+        std::printf("%-10s %-18s |", kSymName[PDF], r.what);
+        mv::Tuple iso;
+        if (strings.Length() == 0 || mv::get_data_code_2d_results(handle, 0, "quality_isoiec15415", &iso) != mv::H_MSG_TRUE) {
+            std::printf(" not read\n");
+        } else {
+            for (std::size_t k = 0; k < iso.Length(); ++k)
+                std::printf(" %3lld", iso.I(k));
+            std::printf("\n");
+        }
+        mv::clear_data_code_2d_model(handle);
+    }
     std::fflush(stdout);
 }
 

@@ -398,3 +398,44 @@ TEST(DatacodeEngine, GradesFollowTheDegradation)
             EXPECT_EQ(s->iso[Decode], 4) << sym.type;
     }
 }
+
+// PDF417 is graded from scan profiles through its rows: a clean symbol is A in
+// every measured grade, unused error correction stays "not graded" (-1), and the
+// grades fall with the contrast, blur and the symbol's reflectance rules. AIM DPM
+// has no rules for row symbols.
+TEST(DatacodeEngine, Pdf417GradesFollowTheDegradation)
+{
+    enum { Overall, StartStop, Yield, Unused, Modulation, Decodability, Defects };
+    auto grade = [](const dcscene::Style& st, std::vector<double>* aim = nullptr) {
+        Model m;
+        read(&m, dcscene::scene(BarcodeFormat::PDF417, "ZENTO PDF GRADE", st, 320, 520), "PDF417",
+             {"polarity", "contrast_min", "module_width_min"}, {"any", 10, 1});
+        if (m.texts.size() != 1)
+            return std::vector<double>();
+        if (aim)
+            *aim = m.grades(0, "quality_aimdpm_1_2006");
+        return m.grades(0, "quality_isoiec15415");
+    };
+    for (double angle : {-20.0, 5.0, 185.0}) {
+        dcscene::Style clean;
+        clean.module = 3;
+        clean.angle = angle;
+        dcscene::Style faint = clean, dim = clean, blurred = clean;
+        faint.dark = 100; // the dark bars above half the light reflectance
+        faint.light = 140;
+        dim.dark = 90; // a symbol contrast of C
+        blurred.blur = 1.5;
+        std::vector<double> aim;
+        const std::vector<double> a = grade(clean, &aim), b = grade(faint), c = grade(dim), d = grade(blurred);
+        for (const auto* g : {&a, &b, &c, &d})
+            ASSERT_EQ(g->size(), 7u) << angle;
+        EXPECT_EQ(a, (std::vector<double>{4, 4, 4, -1, 4, 4, 4})) << angle;
+        EXPECT_EQ(aim, std::vector<double>(7, -1)) << angle;
+        EXPECT_EQ(b[Overall], 0) << angle;
+        EXPECT_EQ(b[Yield], 4) << angle; // still every codeword read
+        EXPECT_GT(c[Overall], 0) << angle;
+        EXPECT_LT(c[Overall], 4) << angle;
+        EXPECT_LT(d[Modulation], a[Modulation]) << angle;
+        EXPECT_LT(d[Overall], a[Overall]) << angle;
+    }
+}

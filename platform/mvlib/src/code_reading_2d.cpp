@@ -76,6 +76,11 @@ struct DataCodeModel {
     std::map<std::string, TupleValue> params;
     std::vector<dc::Symbol> results;
     bool timeoutOccurred = false;
+    // PDF417 symbols are graded from scan profiles on request: the searched
+    // pixels stay with the results, the grades are measured once when asked for.
+    cv::Mat image;
+    cv::Point2d imageOrigin;
+    std::vector<std::vector<int>> stackedGrades;
 };
 
 HandleTable<DataCodeModel>& dataCodeModels()
@@ -298,15 +303,25 @@ void learn(DataCodeModel* m, const std::vector<dc::Symbol>& found)
 
 // Grades in the order of the result; a symbol without a sampled grid (PDF417)
 // answers "not graded" (-1) in every place, so that grading never fails a read.
-Tuple qualityTuple(const dc::Symbol& s, bool aimDpm)
+Tuple qualityTuple(DataCodeModel* m, std::size_t index, bool aimDpm)
 {
+    const dc::Symbol& s = m->results[index];
     Tuple out;
-    std::vector<double> g = dc::gradeSymbol(s, aimDpm);
     if (s.kind == dc::Kind::PDF417) {
-        for (int i = 0; i < 7; ++i)
-            out.append(TupleValue(-1LL));
+        m->stackedGrades.resize(m->results.size());
+        std::vector<int>& grades = m->stackedGrades[index];
+        // AIM DPM has no rules for row symbols.
+        if (grades.empty() && !m->image.empty() && !aimDpm) {
+            dc::Symbol local = s;
+            for (cv::Point2d& p : local.corners)
+                p -= m->imageOrigin;
+            grades = dc::gradePdf417(m->image, local);
+        }
+        for (std::size_t i = 0; i < 7; ++i)
+            out.append(TupleValue(static_cast<long long>(grades.size() == 7 && !aimDpm ? grades[i] : -1)));
         return out;
     }
+    std::vector<double> g = dc::gradeSymbol(s, aimDpm);
     if (g.empty()) {
         g.assign(8, -1.0);
         if (aimDpm)
@@ -433,6 +448,8 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         }
     }
     model->results.clear();
+    model->stackedGrades.clear();
+    model->image = cv::Mat();
     model->timeoutOccurred = false;
     dc::Search q;
     double timeout;
@@ -490,6 +507,9 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         handles.append(TupleValue(static_cast<long long>(i)));
         strings.append(TupleValue(found[i].text));
     }
+    model->stackedGrades.clear();
+    model->image = q.kind == dc::Kind::PDF417 && !found.empty() ? crop.pixels : cv::Mat();
+    model->imageOrigin = cv::Point2d(crop.col0, crop.row0);
     model->results = std::move(found);
     if (symbolXLDs) *symbolXLDs = std::move(contours);
     if (resultHandles) *resultHandles = handles;
@@ -549,7 +569,7 @@ Herror get_data_code_2d_results(const Tuple& dataCodeHandle, const Tuple& candid
         else if (n == "mirrored")
             out.append(TupleValue(s.mirrored ? "yes" : "no"));
         else if (n == "quality_isoiec15415" || n == "quality_aimdpm_1_2006") {
-            const Tuple g = qualityTuple(s, n == "quality_aimdpm_1_2006");
+            const Tuple g = qualityTuple(model.get(), static_cast<std::size_t>(h), n == "quality_aimdpm_1_2006");
             for (std::size_t k = 0; k < g.Length(); ++k)
                 out.append(g[k]);
         }

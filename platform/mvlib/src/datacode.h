@@ -100,6 +100,11 @@ bool findSymbols(const cv::Mat& grey, const Search& search, std::vector<Symbol>*
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
                                        std::size_t limit);
 
+// Outline of the dominant dark structure of a window (light modules bridged) as
+// four corners in contour order, its sides fitted as straight lines; false
+// without a clear quadrilateral. Gaps of up to bridge typical dark runs are closed.
+bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2);
+
 // Samples the grid of a read symbol and runs the error correction on its codewords.
 void sampleSymbol(const cv::Mat& grey, Symbol* s);
 
@@ -117,6 +122,12 @@ bool dataMatrixLayout(int rows, int cols, Sampled* s);
 // Reed-Solomon correction of one block (data then check codewords); the number
 // of corrected codewords, or -1 when the block cannot be corrected.
 int reedSolomonErrors(std::vector<int> block, int eccCount, int primitive, int firstRoot);
+
+// ISO/IEC 15415 grades of a PDF417 symbol (corners in grey's pixels) from scan
+// profiles through its rows: overall, start/stop pattern, codeword yield, unused
+// error correction (-1: not graded), modulation, decodability, defects. Empty
+// when its rows cannot be measured.
+std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& s);
 
 // Grades: "quality_isoiec15415" gives 8 values, "quality_aimdpm_1_2006" 9 (the
 // ninth the mean light, 0..1). Empty when the symbol carries no grid.

@@ -15,6 +15,102 @@
 
 namespace mv::dc {
 
+// Outline of the dominant dark structure of a window as a quadrilateral: the
+// structure closed over its light modules, its four sides fitted as straight
+// lines (the finder's solid L and the outer edges of the clock tracks), the
+// corners where the lines meet. A projective view keeps the sides straight, so
+// the corners fix the symbol's homography. False without a clear quadrilateral.
+bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge)
+{
+    cv::Mat mask;
+    cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    // Module size from the typical dark run along the rows: the closing bridges a few modules.
+    std::vector<int> runs;
+    for (int y = 0; y < mask.rows; y += 2) {
+        const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+        int len = 0;
+        for (int x = 0; x < mask.cols; ++x) {
+            if (m[x]) {
+                ++len;
+            } else if (len) {
+                runs.push_back(len);
+                len = 0;
+            }
+        }
+    }
+    if (runs.size() < 8)
+        return false;
+    std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
+    const int k = std::clamp(bridge * runs[runs.size() / 2] + 1, 3, 61);
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    const std::vector<cv::Point>* best = nullptr;
+    double bestArea = 0;
+    for (const auto& c : contours) {
+        const double a = cv::contourArea(c);
+        if (a > bestArea) {
+            bestArea = a;
+            best = &c;
+        }
+    }
+    if (!best || bestArea < 100)
+        return false;
+    std::vector<cv::Point> hull;
+    cv::convexHull(*best, hull);
+    const double perimeter = cv::arcLength(hull, true);
+    std::vector<cv::Point> poly;
+    for (double eps = 0.02; eps < 0.2; eps += 0.02) {
+        cv::approxPolyDP(hull, poly, eps * perimeter, true);
+        if (poly.size() <= 4)
+            break;
+    }
+    if (poly.size() != 4 || cv::contourArea(poly) < 0.6 * bestArea)
+        return false;
+    // Each side refitted to the contour points along its middle part.
+    cv::Vec4f lines[4];
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d a = poly[static_cast<std::size_t>(i)], b = poly[static_cast<std::size_t>((i + 1) % 4)];
+        const cv::Point2d d = b - a;
+        const double len = cv::norm(d);
+        if (len < 8)
+            return false;
+        const cv::Point2d n(-d.y / len, d.x / len);
+        std::vector<cv::Point2f> pts;
+        for (const cv::Point& p : *best) {
+            const cv::Point2d q = cv::Point2d(p) - a;
+            const double t = q.dot(d) / (len * len);
+            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < std::max(2.0, 0.06 * len))
+                pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+        }
+        if (pts.size() < 6)
+            return false;
+        cv::fitLine(pts, lines[i], cv::DIST_HUBER, 0, 0.01, 0.01);
+    }
+    for (int i = 0; i < 4; ++i) {
+        // Corner i joins side i-1 and side i.
+        const cv::Vec4f& l0 = lines[(i + 3) % 4];
+        const cv::Vec4f& l1 = lines[i];
+        const double det = l0[0] * -l1[1] - l0[1] * -l1[0];
+        if (std::fabs(det) < 1e-3)
+            return false;
+        const double dx = l1[2] - l0[2], dy = l1[3] - l0[3];
+        const double t = (dx * -l1[1] - dy * -l1[0]) / det;
+        quad[i] = cv::Point2d(l0[2] + t * l0[0], l0[3] + t * l0[1]);
+        if (cv::norm(quad[i] - cv::Point2d(poly[static_cast<std::size_t>(i)])) > perimeter / 16)
+            return false;
+    }
+    // The contour runs through the outer pixel centres: the edges lie half a pixel further out.
+    const cv::Point2d c = (quad[0] + quad[1] + quad[2] + quad[3]) / 4.0;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d d = quad[i] - c;
+        const double len = cv::norm(d);
+        if (len > 1)
+            quad[i] = c + d * ((len + 0.7) / len);
+    }
+    return true;
+}
+
 namespace {
 
 constexpr int kCell = 8;
@@ -146,102 +242,6 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
                             back.at<double>(1, 0) * p.x + back.at<double>(1, 1) * p.y + back.at<double>(1, 2));
         out->push_back(std::move(s));
     }
-}
-
-// Outline of the dominant dark structure of a window as a quadrilateral: the
-// structure closed over its light modules, its four sides fitted as straight
-// lines (the finder's solid L and the outer edges of the clock tracks), the
-// corners where the lines meet. A projective view keeps the sides straight, so
-// the corners fix the symbol's homography. False without a clear quadrilateral.
-bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4])
-{
-    cv::Mat mask;
-    cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
-    // Module size from the typical dark run along the rows: the closing bridges a few modules.
-    std::vector<int> runs;
-    for (int y = 0; y < mask.rows; y += 2) {
-        const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
-        int len = 0;
-        for (int x = 0; x < mask.cols; ++x) {
-            if (m[x]) {
-                ++len;
-            } else if (len) {
-                runs.push_back(len);
-                len = 0;
-            }
-        }
-    }
-    if (runs.size() < 8)
-        return false;
-    std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
-    const int k = std::clamp(2 * runs[runs.size() / 2] + 1, 3, 41);
-    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-    const std::vector<cv::Point>* best = nullptr;
-    double bestArea = 0;
-    for (const auto& c : contours) {
-        const double a = cv::contourArea(c);
-        if (a > bestArea) {
-            bestArea = a;
-            best = &c;
-        }
-    }
-    if (!best || bestArea < 100)
-        return false;
-    std::vector<cv::Point> hull;
-    cv::convexHull(*best, hull);
-    const double perimeter = cv::arcLength(hull, true);
-    std::vector<cv::Point> poly;
-    for (double eps = 0.02; eps < 0.2; eps += 0.02) {
-        cv::approxPolyDP(hull, poly, eps * perimeter, true);
-        if (poly.size() <= 4)
-            break;
-    }
-    if (poly.size() != 4 || cv::contourArea(poly) < 0.6 * bestArea)
-        return false;
-    // Each side refitted to the contour points along its middle part.
-    cv::Vec4f lines[4];
-    for (int i = 0; i < 4; ++i) {
-        const cv::Point2d a = poly[static_cast<std::size_t>(i)], b = poly[static_cast<std::size_t>((i + 1) % 4)];
-        const cv::Point2d d = b - a;
-        const double len = cv::norm(d);
-        if (len < 8)
-            return false;
-        const cv::Point2d n(-d.y / len, d.x / len);
-        std::vector<cv::Point2f> pts;
-        for (const cv::Point& p : *best) {
-            const cv::Point2d q = cv::Point2d(p) - a;
-            const double t = q.dot(d) / (len * len);
-            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < std::max(2.0, 0.06 * len))
-                pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
-        }
-        if (pts.size() < 6)
-            return false;
-        cv::fitLine(pts, lines[i], cv::DIST_HUBER, 0, 0.01, 0.01);
-    }
-    for (int i = 0; i < 4; ++i) {
-        // Corner i joins side i-1 and side i.
-        const cv::Vec4f& l0 = lines[(i + 3) % 4];
-        const cv::Vec4f& l1 = lines[i];
-        const double det = l0[0] * -l1[1] - l0[1] * -l1[0];
-        if (std::fabs(det) < 1e-3)
-            return false;
-        const double dx = l1[2] - l0[2], dy = l1[3] - l0[3];
-        const double t = (dx * -l1[1] - dy * -l1[0]) / det;
-        quad[i] = cv::Point2d(l0[2] + t * l0[0], l0[3] + t * l0[1]);
-        if (cv::norm(quad[i] - cv::Point2d(poly[static_cast<std::size_t>(i)])) > perimeter / 16)
-            return false;
-    }
-    // The contour runs through the outer pixel centres: the edges lie half a pixel further out.
-    const cv::Point2d c = (quad[0] + quad[1] + quad[2] + quad[3]) / 4.0;
-    for (int i = 0; i < 4; ++i) {
-        const cv::Point2d d = quad[i] - c;
-        const double len = cv::norm(d);
-        if (len > 1)
-            quad[i] = c + d * ((len + 0.7) / len);
-    }
-    return true;
 }
 
 // A symbol seen at a slant or in perspective: its outline mapped onto an upright

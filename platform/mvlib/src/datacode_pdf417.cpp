@@ -1,0 +1,376 @@
+// Print-quality grades of a PDF417 symbol from scan reflectance profiles, one
+// through the middle of each of its rows (ISO/IEC 15415's rules for row
+// symbols with the scan parameters of ISO/IEC 15416): start/stop patterns,
+// codeword yield, modulation, decodability and defects. The codewords'
+// values are not known here (only their bar/space structure and cluster), so
+// unused error correction answers "not graded".
+
+#include "datacode.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace mv::dc {
+
+namespace {
+
+double sample(const cv::Mat& g, const cv::Point2d& p)
+{
+    const double x = std::clamp(p.x, 0.0, g.cols - 1.0), y = std::clamp(p.y, 0.0, g.rows - 1.0);
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, g.cols - 1), y1 = std::min(y0 + 1, g.rows - 1);
+    const double fx = x - x0, fy = y - y0;
+    auto at = [&](int xx, int yy) { return static_cast<double>(g.ptr<std::uint8_t>(yy)[xx]); };
+    return ((1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1))) /
+           255.0;
+}
+
+int atLeast(double v, std::initializer_list<double> limits)
+{
+    int g = 4;
+    for (double l : limits) {
+        if (v >= l)
+            return g;
+        --g;
+    }
+    return 0;
+}
+
+int atMost(double v, std::initializer_list<double> limits)
+{
+    int g = 4;
+    for (double l : limits) {
+        if (v <= l)
+            return g;
+        --g;
+    }
+    return 0;
+}
+
+int decodabilityGrade(double v) { return atLeast(v, {0.62, 0.50, 0.37, 0.25}); }
+
+// How well measured widths fit whole modules: 1 when every width is a whole
+// number of modules, 0 when one lies half-way between two.
+double widthMargin(const double* w, int count, int modules, std::vector<int>* rounded)
+{
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += w[i];
+    if (sum <= 0)
+        return 0;
+    double worst = 0;
+    int total = 0;
+    rounded->clear();
+    for (int i = 0; i < count; ++i) {
+        const double m = w[i] * modules / sum;
+        const int r = std::max(1, static_cast<int>(std::lround(m)));
+        rounded->push_back(r);
+        total += r;
+        worst = std::max(worst, std::fabs(m - r));
+    }
+    if (total != modules)
+        return 0;
+    return std::clamp(1.0 - worst / 0.5, 0.0, 1.0);
+}
+
+double patternMargin(const double* w, const std::vector<int>& ideal)
+{
+    std::vector<int> r;
+    const int modules = [&] {
+        int m = 0;
+        for (int v : ideal)
+            m += v;
+        return m;
+    }();
+    const double v = widthMargin(w, static_cast<int>(ideal.size()), modules, &r);
+    return r == ideal ? v : 0.0;
+}
+
+struct Scan {
+    double sc = 0, rmin = 1, rmax = 0, ecMin = 1, ern = 0;
+    std::vector<double> widths; // elements from the first bar to the last
+    bool valid = false;
+};
+
+// Scan reflectance profile along one line: symbol contrast, the elements
+// between crossings of the global threshold, edge contrast and defects.
+Scan scanProfile(const std::vector<double>& prof)
+{
+    Scan s;
+    if (prof.size() < 20)
+        return s;
+    for (double v : prof) {
+        s.rmin = std::min(s.rmin, v);
+        s.rmax = std::max(s.rmax, v);
+    }
+    s.sc = s.rmax - s.rmin;
+    if (s.sc < 0.02)
+        return s;
+    const double gt = s.rmin + s.sc / 2;
+    struct Element {
+        double start, end, lo, hi;
+        bool bar;
+    };
+    std::vector<Element> el;
+    auto crossing = [&](std::size_t i) { // between i-1 and i
+        const double a = prof[i - 1] - gt, b = prof[i] - gt;
+        return static_cast<double>(i - 1) + a / (a - b);
+    };
+    double start = 0;
+    bool bar = prof[0] < gt;
+    double lo = prof[0], hi = prof[0];
+    for (std::size_t i = 1; i < prof.size(); ++i) {
+        const bool b = prof[i] < gt;
+        if (b != bar) {
+            const double e = crossing(i);
+            el.push_back({start, e, lo, hi, bar});
+            start = e;
+            bar = b;
+            lo = hi = prof[i];
+        } else {
+            lo = std::min(lo, prof[i]);
+            hi = std::max(hi, prof[i]);
+        }
+    }
+    el.push_back({start, static_cast<double>(prof.size() - 1), lo, hi, bar});
+    // The quiet zones on either side are not elements.
+    while (!el.empty() && !el.front().bar)
+        el.erase(el.begin());
+    while (!el.empty() && !el.back().bar)
+        el.pop_back();
+    if (el.size() < 17)
+        return s;
+    for (std::size_t i = 0; i < el.size(); ++i) {
+        s.widths.push_back(el[i].end - el[i].start);
+        // Element reflectance: a bar's darkest, a space's lightest value.
+        if (i + 1 < el.size()) {
+            const double space = el[i].bar ? el[i + 1].hi : el[i].hi;
+            const double barR = el[i].bar ? el[i].lo : el[i + 1].lo;
+            s.ecMin = std::min(s.ecMin, space - barR);
+        }
+        // Element reflectance non-uniformity: the deepest dip inside a space (or
+        // bump inside a bar) between higher (lower) values on both of its sides.
+        const int a = static_cast<int>(std::ceil(el[i].start)), b = static_cast<int>(std::floor(el[i].end));
+        if (b - a >= 4) {
+            const double sign = el[i].bar ? -1.0 : 1.0; // spaces: dips; bars: bumps
+            std::vector<double> v;
+            for (int k = std::max(a, 0); k <= b && k < static_cast<int>(prof.size()); ++k)
+                v.push_back(sign * prof[static_cast<std::size_t>(k)]);
+            std::vector<double> left(v.size()), right(v.size());
+            for (std::size_t k = 0; k < v.size(); ++k)
+                left[k] = k ? std::max(left[k - 1], v[k]) : v[k];
+            for (std::size_t k = v.size(); k-- > 0;)
+                right[k] = k + 1 < v.size() ? std::max(right[k + 1], v[k]) : v[k];
+            for (std::size_t k = 1; k + 1 < v.size(); ++k)
+                s.ern = std::max(s.ern, std::min(left[k - 1], right[k + 1]) - v[k]);
+        }
+    }
+    s.valid = true;
+    return s;
+}
+
+} // namespace
+
+std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
+{
+    // The decoder's corners follow its row detection and may be off by modules:
+    // the outline of the symbol (solid start and stop bars, the outer rows'
+    // edges; spaces of up to six modules bridged) gives the rows' true direction.
+    cv::Point2d c[4];
+    std::copy(sym.corners, sym.corners + 4, c);
+    {
+        double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const cv::Point2d& p : c) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        const cv::Rect2d box(x0, y0, x1 - x0, y1 - y0);
+        const double grow = 0.25 * std::max(box.width, box.height) + 8;
+        const cv::Rect win = cv::Rect(cv::Rect2d(box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow)) &
+                             cv::Rect(0, 0, grey.cols, grey.rows);
+        cv::Point2d quad[4];
+        if (win.area() > 0 && outlineQuad(grey(win), sym.inverted, quad, 7)) {
+            // The outline's corners in the decoder's order: the rotation and
+            // direction of the contour that lies nearest to the decoder's corners.
+            double best = 1e300;
+            int bestRot = 0, bestDir = 1;
+            for (int dir : {1, -1})
+                for (int rot = 0; rot < 4; ++rot) {
+                    double sum = 0;
+                    for (int i = 0; i < 4; ++i)
+                        sum += cv::norm(c[i] - quad[((rot + dir * i) % 4 + 4) % 4] - cv::Point2d(win.tl()));
+                    if (sum < best) {
+                        best = sum;
+                        bestRot = rot;
+                        bestDir = dir;
+                    }
+                }
+            cv::Point2d mapped[4];
+            for (int i = 0; i < 4; ++i)
+                mapped[i] = quad[((bestRot + bestDir * i) % 4 + 4) % 4] + cv::Point2d(win.tl());
+            std::copy(mapped, mapped + 4, c);
+        }
+    }
+    const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
+    const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
+    if (width < 20 || height < 6 || width > 20000 || height > 20000)
+        return {};
+    auto at = [&](double u, double v) { // u, v in 0..1 of the quadrilateral, bilinear between its corners
+        const cv::Point2d top = c[0] + (c[1] - c[0]) * u, bottom = c[3] + (c[2] - c[3]) * u;
+        return top + (bottom - top) * v;
+    };
+    // Profiles a little beyond the quadrilateral, so that the start and stop patterns lie inside.
+    const int samples = std::clamp(static_cast<int>(width * 4), 200, 8000);
+    auto profile = [&](double v, int n) {
+        std::vector<double> p(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            p[static_cast<std::size_t>(i)] = sample(grey, at(-0.04 + 1.08 * i / (n - 1), v));
+        return p;
+    };
+    // Rows: runs of scan lines whose binarised profiles agree.
+    const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
+    std::vector<std::vector<std::uint8_t>> bin(static_cast<std::size_t>(lines));
+    const int coarse = std::clamp(static_cast<int>(width * 2), 100, 4000);
+    double lo = 1, hi = 0;
+    std::vector<std::vector<double>> coarseProf(static_cast<std::size_t>(lines));
+    for (int j = 0; j < lines; ++j) {
+        coarseProf[static_cast<std::size_t>(j)] = profile((j + 0.5) / lines, coarse);
+        for (double v : coarseProf[static_cast<std::size_t>(j)]) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    const double t = (lo + hi) / 2;
+    for (int j = 0; j < lines; ++j)
+        for (double v : coarseProf[static_cast<std::size_t>(j)])
+            bin[static_cast<std::size_t>(j)].push_back(v < t);
+    std::vector<std::pair<int, int>> rows; // first and last scan line of a row
+    int first = 0;
+    for (int j = 1; j <= lines; ++j) {
+        bool same = false;
+        if (j < lines) {
+            int diff = 0;
+            for (int i = 0; i < coarse; ++i)
+                diff += bin[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] !=
+                        bin[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(i)];
+            same = diff * 25 < coarse;
+        }
+        if (!same) {
+            if (j - first >= 2)
+                rows.emplace_back(first, j - 1);
+            first = j;
+        }
+    }
+    if (rows.empty())
+        return {};
+
+    struct RowResult {
+        Scan scan;
+        int codewords = -1; // per row, from the element count
+        std::vector<int> clusters;
+        std::vector<double> margins; // per codeword
+        double startStop = 0;
+        bool reversed = false;
+    };
+    std::vector<RowResult> res;
+    static const std::vector<int> kStart = {8, 1, 1, 1, 1, 1, 1, 3};
+    static const std::vector<int> kStop = {7, 1, 1, 3, 1, 1, 1, 2, 1};
+    for (const auto& [a, b] : rows) {
+        RowResult r;
+        r.scan = scanProfile(profile((a + b + 1) / 2.0 / lines, samples));
+        if (!r.scan.valid) {
+            res.push_back(r);
+            continue;
+        }
+        std::vector<double> w = r.scan.widths;
+        const std::size_t n = w.size();
+        if (n >= 17 && (n - 17) % 8 == 0) {
+            // The symbol may lie turned by half a turn in its quadrilateral.
+            const double fwd = std::min(patternMargin(w.data(), kStart), patternMargin(w.data() + n - 9, kStop));
+            std::vector<double> rw(w.rbegin(), w.rend());
+            const double rev = std::min(patternMargin(rw.data(), kStart), patternMargin(rw.data() + n - 9, kStop));
+            if (rev > fwd) {
+                w = rw;
+                r.reversed = true;
+            }
+            r.startStop = std::max(fwd, rev);
+            r.codewords = static_cast<int>((n - 17) / 8);
+            for (int k = 0; k < r.codewords; ++k) {
+                std::vector<int> rounded;
+                const double m = widthMargin(w.data() + 8 + 8 * k, 8, 17, &rounded);
+                int cluster = -1;
+                if (rounded.size() == 8 && m > 0 &&
+                    std::all_of(rounded.begin(), rounded.end(), [](int x) { return x <= 6; }))
+                    cluster = ((rounded[0] - rounded[2] + rounded[4] - rounded[6]) % 9 + 9) % 9;
+                r.clusters.push_back(cluster);
+                r.margins.push_back(cluster >= 0 && cluster % 3 == 0 ? m : 0.0);
+            }
+        }
+        res.push_back(r);
+    }
+    // Codewords per row: the most frequent count; rows turned the other way agree on the direction.
+    std::map<int, int> counts;
+    int reversedRows = 0;
+    for (const RowResult& r : res) {
+        if (r.codewords > 0)
+            ++counts[r.codewords];
+        reversedRows += r.reversed;
+    }
+    if (counts.empty())
+        return {};
+    const int perRow = std::max_element(counts.begin(), counts.end(), [](const auto& x, const auto& y) {
+                           return x.second < y.second;
+                       })->first;
+    // Row clusters cycle 0, 3, 6 from the top: the offset that most codewords agree with.
+    const bool reversed = reversedRows * 2 > static_cast<int>(res.size());
+    std::array<int, 3> votes{0, 0, 0};
+    for (std::size_t i = 0; i < res.size(); ++i) {
+        const std::size_t row = reversed ? res.size() - 1 - i : i;
+        for (int cl : res[i].clusters)
+            if (cl >= 0 && cl % 3 == 0)
+                ++votes[static_cast<std::size_t>(((cl / 3) - static_cast<int>(row % 3) + 3) % 3)];
+    }
+    const int offset = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    int valid = 0;
+    double ssSum = 0, modSum = 0, decSum = 0, defSum = 0, scWorst = 1;
+    bool reflectanceOk = true;
+    for (std::size_t i = 0; i < res.size(); ++i) {
+        const RowResult& r = res[i];
+        const std::size_t row = reversed ? res.size() - 1 - i : i;
+        const int expect = static_cast<int>(((row % 3) + static_cast<std::size_t>(offset)) % 3) * 3;
+        double worstMargin = r.codewords == perRow ? 1.0 : 0.0;
+        if (r.codewords == perRow)
+            for (std::size_t k = 0; k < r.clusters.size(); ++k) {
+                const bool ok = r.clusters[k] == expect && r.margins[k] > 0;
+                valid += ok;
+                worstMargin = std::min(worstMargin, ok ? r.margins[k] : 0.0);
+            }
+        ssSum += decodabilityGrade(r.startStop);
+        decSum += decodabilityGrade(worstMargin);
+        if (r.scan.valid && r.scan.sc > 0) {
+            modSum += atLeast(r.scan.ecMin / r.scan.sc, {0.70, 0.60, 0.50, 0.40});
+            defSum += atMost(r.scan.ern / r.scan.sc, {0.15, 0.20, 0.25, 0.30});
+            scWorst = std::min(scWorst, r.scan.sc);
+            reflectanceOk = reflectanceOk && r.scan.rmin <= 0.5 * r.scan.rmax && r.scan.ecMin >= 0.15;
+        } else {
+            scWorst = 0;
+        }
+    }
+    const double nRows = static_cast<double>(res.size());
+    // Mean grades of the row scans, rounded down to a whole grade.
+    auto mean = [&](double sum) { return static_cast<int>(std::floor(sum / nRows + 1e-9)); };
+    const int startStop = mean(ssSum);
+    const int yield = atLeast(static_cast<double>(valid) / (nRows * perRow), {0.71, 0.64, 0.57, 0.50});
+    const int modulation = mean(modSum), decodability = mean(decSum), defects = mean(defSum);
+    const int contrast = atLeast(scWorst, {0.70, 0.55, 0.40, 0.20});
+    int overall = std::min({startStop, yield, modulation, decodability, defects, contrast});
+    if (!reflectanceOk)
+        overall = 0;
+    return {overall, startStop, yield, -1, modulation, decodability, defects};
+}
+
+} // namespace mv::dc
