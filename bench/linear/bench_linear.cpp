@@ -5,7 +5,8 @@
 // image of both. The decoder's default settings abort the process on linear
 // codes in images of this size; it therefore runs in a child process per image
 // (its time is measured inside the child), and its aborts are counted. A second
-// baseline runs it in-process without downscaling, which does not abort.
+// baseline runs it in-process without downscaling, which does not abort (except on
+// RSS-14, where it runs only in the child).
 //
 //   LinearCodeBench [--per-cell=N] [--table-only] [benchmark options]
 
@@ -40,11 +41,19 @@ struct Sym {
     ZXing::BarcodeFormat zx;   // the decoder's format, None when it has none
 };
 
+// The decoder aborts even without downscaling on RSS-14 images: it runs only in a child there.
+bool inProcess(const Sym& s)
+{
+    return s.zx != ZXing::BarcodeFormat::None && s.zx != ZXing::BarcodeFormat::DataBar;
+}
+
 const Sym kSyms[] = {
     {"EAN-13", ZXing::BarcodeFormat::EAN13},        {"UPC-A", ZXing::BarcodeFormat::UPCA},
     {"Code 128", ZXing::BarcodeFormat::Code128},    {"Code 39", ZXing::BarcodeFormat::Code39},
     {"2/5 Interleaved", ZXing::BarcodeFormat::ITF}, {"2/5 Industrial", ZXing::BarcodeFormat::None},
-    {"PharmaCode", ZXing::BarcodeFormat::None},
+    {"PharmaCode", ZXing::BarcodeFormat::None},     {"RSS-14", ZXing::BarcodeFormat::DataBar},
+    {"RSS Limited", ZXing::BarcodeFormat::None},     {"RSS-14 Stacked", ZXing::BarcodeFormat::None},
+    {"RSS-14 Stacked Omnidir", ZXing::BarcodeFormat::None},
 };
 const char* const kConds[] = {"clean", "blur", "noise", "low contrast", "uneven light", "perspective"};
 
@@ -76,6 +85,8 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
     s.sym = &sym;
     s.cond = cond;
     lincodes::Modules m;
+    lincodes::Rows rows; // RSS symbols, from zint
+    double rowsHigh = 0; // their height in modules
     const std::string name = sym.name;
     if (name == "EAN-13") {
         std::string d = digits(12);
@@ -104,6 +115,24 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
     } else if (name == "2/5 Industrial") {
         s.truth = digits(6 + static_cast<int>(rng() % 5));
         m = lincodes::industrial25(s.truth);
+    } else if (name.rfind("RSS", 0) == 0) {
+        std::string d = digits(13);
+        int symbology = BARCODE_DBAR_OMN;
+        rowsHigh = 33;
+        if (name == "RSS Limited") {
+            d[0] = static_cast<char>('0' + rng() % 2);
+            symbology = BARCODE_DBAR_LTD;
+            rowsHigh = 10;
+        } else if (name == "RSS-14 Stacked") {
+            symbology = BARCODE_DBAR_STK;
+            rowsHigh = 13;
+        } else if (name == "RSS-14 Stacked Omnidir") {
+            symbology = BARCODE_DBAR_OMNSTK;
+            rowsHigh = 69;
+        }
+        s.truth = d + checkDigit(d);
+        rows = lincodes::fromZint(symbology, d);
+        m = rows.empty() ? lincodes::Modules() : rows.front().modules;
     } else {
         const long long v = 3 + static_cast<long long>(rng() % 131068);
         s.truth = std::to_string(v);
@@ -118,7 +147,7 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
     k.angleDeg = 360.0 * uni(rng);
     s.angle = k.angleDeg;
     const double len = m.size() * k.module;
-    k.height = std::max(40.0, 0.3 * len);
+    k.height = rowsHigh > 0 ? rowsHigh * k.module : std::max(40.0, 0.3 * len);
     const double reach = std::hypot(len / 2 + 12 * k.module, k.height / 2) + 10;
     k.cx = reach + uni(rng) * std::max(1.0, 1280 - 2 * reach);
     k.cy = reach + uni(rng) * std::max(1.0, 1024 - 2 * reach);
@@ -128,7 +157,10 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
         k.light = 150;
         s.img.setTo(150);
     }
-    lincodes::draw(s.img, m, k);
+    if (rows.empty())
+        lincodes::draw(s.img, m, k);
+    else
+        lincodes::drawRows(s.img, rows, k);
     lincodes::Look d;
     d.seed = k.seed;
     if (cond == "blur")
@@ -303,7 +335,7 @@ void printTable()
         const Read ours = readOurs(s);
         tally(&c[0], s, ours);
         tally(&total[0], s, ours);
-        if (s.sym->zx != ZXing::BarcodeFormat::None) {
+        if (inProcess(*s.sym)) {
             readZxingInProcess(s);
             const Read b = readZxingInProcess(s);
             tally(&c[2], s, b);
@@ -372,7 +404,7 @@ int main(int argc, char** argv)
         return 0;
     for (const Sym& sym : kSyms) {
         benchmark::RegisterBenchmark((std::string("ours/") + sym.name).c_str(), BM_Ours, &sym)->Unit(benchmark::kMillisecond);
-        if (sym.zx != ZXing::BarcodeFormat::None)
+        if (inProcess(sym))
             benchmark::RegisterBenchmark((std::string("zxing_no_downscale/") + sym.name).c_str(), BM_Zxing, &sym)
                 ->Unit(benchmark::kMillisecond);
     }

@@ -324,7 +324,7 @@ TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
         EXPECT_EQ(o.texts[0], c.text);
         mv::clear_bar_code_model(o.model);
     }
-    // RSS Limited and stacked RSS-14 (two rows read by different scan lines) at
+    // RSS-14, RSS Limited and stacked RSS-14 (two rows read by different scan lines) at
     // several angles, clean and blurred with noise; the text is the 14-digit number.
     struct Rss {
         const char* type;
@@ -334,6 +334,8 @@ TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
         double angle, module, height, blur, noise;
     };
     const std::vector<Rss> rss = {
+        {"RSS-14", BARCODE_DBAR_OMN, "0001234567890", "00012345678905", 0, 3, 99, 0, 0},
+        {"RSS-14", BARCODE_DBAR_OMN, "2012345678901", "20123456789016", 160, 2.5, 60, 0.6, 4},
         {"RSS Limited", BARCODE_DBAR_LTD, "1501234567890", "15012345678907", 0, 3, 40, 0, 0},
         {"RSS Limited", BARCODE_DBAR_LTD, "0361234567891", "03612345678911", 137, 3, 40, 0.8, 5},
         {"RSS Limited", BARCODE_DBAR_LTD, "1000000000009", "10000000000090", 291, 2.5, 30, 0, 3},
@@ -373,9 +375,10 @@ TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
         EXPECT_NEAR(row.D(0), 260, 6.0) << c.type;
         EXPECT_NEAR(col.D(0), 320, 6.0) << c.type;
         mv::clear_bar_code_model(o.model);
-        // The other RSS types never read it.
-        for (const char* other : {"RSS Limited", "RSS-14 Stacked"})
-            if (std::string(other) != c.type && std::string(c.type).rfind(other, 0) != 0)
+        // The other RSS types never read it (both stacked types read both stacked forms).
+        const std::string family = std::string(c.type).rfind("RSS-14 Stacked", 0) == 0 ? "RSS-14 Stacked" : c.type;
+        for (const char* other : {"RSS-14", "RSS Limited", "RSS-14 Stacked"})
+            if (family != other)
                 EXPECT_TRUE(readCodes(img, other).texts.empty()) << c.type << " as " << other;
     }
 

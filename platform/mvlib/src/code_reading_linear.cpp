@@ -334,8 +334,9 @@ const CodeType* findCodeType(const std::string& name)
         {"UPC-E Add-On 2", F::UPCE, A::Require, O::None},
         {"UPC-E Add-On 5", F::UPCE, A::Require, O::None},
         {"PharmaCode", F::None, A::Ignore, O::Pharma},
-        {"RSS-14", F::DataBar, A::Ignore, O::None},
-        {"RSS-14 Truncated", F::DataBar, A::Ignore, O::None},
+        // The packaged decoder reads RSS-14 only across several rows.
+        {"RSS-14", F::None, A::Ignore, O::Rss14},
+        {"RSS-14 Truncated", F::None, A::Ignore, O::Rss14},
         {"RSS-14 Stacked", F::None, A::Ignore, O::Rss14Stacked},
         {"RSS-14 Stacked Omnidir", F::None, A::Ignore, O::Rss14Stacked},
         {"RSS Limited", F::None, A::Ignore, O::RssLimited},

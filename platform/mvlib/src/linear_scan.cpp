@@ -43,6 +43,13 @@ double directionDeg(double dx, double dy)
     return a;
 }
 
+// The RSS family: guard patterns of their own, no wide margins, wide finder elements.
+bool isRss(const Settings& s)
+{
+    return s.own == OwnCode::Rss14 || s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked ||
+           s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded;
+}
+
 // --- candidates --------------------------------------------------------------------------------
 
 struct Candidate {
@@ -239,9 +246,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     }
     // The wide elements of RSS finder patterns leave gaps in the gradient energy:
     // pieces of one symbol in line along their bar normal are joined.
-    const bool rss = s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked ||
-                     s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded;
-    for (bool merged = rss; merged;) {
+    for (bool merged = isRss(s); merged;) {
         merged = false;
         for (std::size_t i = 0; i < out.size() && !merged; ++i)
             for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
@@ -512,7 +517,7 @@ double standardQuiet(const Settings& s)
     case F::DataBarExpanded:
         return 1;
     default:
-        if (s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked)
+        if (isRss(s))
             return 1;
         return s.own == OwnCode::Pharma ? 6 : 10;
     }
@@ -523,9 +528,7 @@ double standardQuiet(const Settings& s)
 double quietNeed(const Settings& s)
 {
     // RSS symbols end in guard patterns of their own and need no wide margin.
-    const bool rss = s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded ||
-                     s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked;
-    const double floor = rss ? 1.0 : 4.5;
+    const double floor = isRss(s) ? 1.0 : 4.5;
     double need = floor;
     if (s.quietZone == 1)
         need = standardQuiet(s);
@@ -1007,6 +1010,26 @@ std::vector<databar::Pair> stackedHalves(const std::vector<Elem>& el, const Sett
     return out;
 }
 
+// RSS-14 on one line: a left half followed by the right half that reads on.
+void decodeRss14(const std::vector<Elem>& el, const Settings& s, std::vector<Hit>* hits)
+{
+    const std::vector<databar::Pair> ps = stackedHalves(el, s);
+    for (const databar::Pair& l : ps) {
+        if (l.right)
+            continue;
+        for (const databar::Pair& r : ps) {
+            Hit h;
+            if (!r.right || (l.end > l.start) != (r.end > r.start) || std::fabs(r.start - l.end) > 2 * l.module ||
+                !databar::joinPairs(l, r, &h.text))
+                continue;
+            h.start = l.start;
+            h.end = r.end;
+            h.module = (l.module + r.module) / 2;
+            hits->push_back(h);
+        }
+    }
+}
+
 // --- a candidate ---------------------------------------------------------------------------------
 
 struct LineHit {
@@ -1135,6 +1158,8 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
                     bestVotes = std::max(bestVotes, 1);
                     break;
                 }
+            } else if (s.own == OwnCode::Rss14) {
+                decodeRss14(el, s, &hits);
             } else if (s.own == OwnCode::RssLimited) {
                 decodeLimited(el, s, &hits);
             } else if (s.own == OwnCode::Industrial25) {

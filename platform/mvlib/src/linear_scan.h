@@ -6,7 +6,7 @@
 // decodes the line. Symbologies of the packaged decoder are decoded one scan
 // line at a time (a one-row image, no rotation, no downscaling, no row merging),
 // which keeps the decoder away from its result-merging code paths; 2/5 Industrial,
-// PharmaCode, RSS Limited and stacked RSS-14 have decoders of their own here (the
+// PharmaCode and the RSS-14 family have decoders of their own here (the
 // two rows of a stacked symbol are read by different scan lines and joined). Every accepted symbol has its
 // quiet zones, its start and stop patterns, a plausible length, its check digit
 // where one is demanded, and agreement of enough scan lines.
@@ -25,7 +25,7 @@ namespace mv {
 namespace linear {
 
 // Decoders of our own (the packaged decoder has none for these).
-enum class OwnCode { None, Industrial25, Pharma, RssLimited, Rss14Stacked };
+enum class OwnCode { None, Industrial25, Pharma, Rss14, RssLimited, Rss14Stacked };
 
 struct Settings {
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None; // decoded by the packaged decoder
