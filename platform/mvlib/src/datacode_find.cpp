@@ -572,17 +572,28 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         return std::min({q.deadline, dmtxBudget, Clock::now() + ms});
     };
 
-    auto readWindow = [&](const cv::Rect& w, bool allowDmtx) {
-        const cv::Mat win = grey(w);
-        const std::size_t left = wanted - out->size();
-        std::vector<Symbol> here;
-        for (int pass = 0; pass < 2; ++pass) {
+    // The plain look at a window: zxing-cpp in the allowed polarities.
+    auto plainLook = [&](const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) {
+        for (int pass = 0; pass < 2 && here->size() < left; ++pass) {
             const bool inverted = pass == 1;
             if (inverted ? !q.lightOnDark : !q.darkOnLight)
                 continue;
-            readZxing(win, q, inverted, left, &here);
-            if (here.empty())
-                readZxingUpright(win, q, inverted, left, &here);
+            readZxing(win, q, inverted, left, here);
+        }
+    };
+    // allowDmtx: libdmtx may read the window; deferDmtx: only for a symbol that
+    // zxing-cpp read without a grid (the caller tries libdmtx last).
+    auto readWindow = [&](const cv::Rect& w, bool allowDmtx, bool plainDone, bool deferDmtx) {
+        const cv::Mat win = grey(w);
+        const std::size_t left = wanted - out->size();
+        std::vector<Symbol> here;
+        if (!plainDone)
+            plainLook(win, left, &here);
+        for (int pass = 0; pass < 2 && here.empty(); ++pass) {
+            const bool inverted = pass == 1;
+            if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                continue;
+            readZxingUpright(win, q, inverted, left, &here);
         }
         // A Data Matrix in perspective: read on its rectified outline.
         if (here.empty() && q.kind == Kind::DataMatrix) {
@@ -616,7 +627,7 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         // reads what zxing-cpp missed (turned symbols, symbols off the centre lines).
         const bool gridless = std::any_of(here.begin(), here.end(),
                                           [](const Symbol& s) { return !s.grid.valid(); });
-        if (q.kind == Kind::DataMatrix && allowDmtx && (here.empty() || gridless) && !late()) {
+        if (q.kind == Kind::DataMatrix && allowDmtx && ((here.empty() && !deferDmtx) || gridless) && !late()) {
             std::vector<Symbol> lib;
             readDataMatrixDmtx(win, q, dmtxDeadline(w), left, &lib);
             prepare(lib, cv::Point2d(w.x, w.y), 1.0);
@@ -628,18 +639,42 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
 
     const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
     const std::vector<cv::Rect> windows = locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit);
-    for (const cv::Rect& w : windows) {
+    // First every window gets the plain look, best first; the costlier looks
+    // (turned, rectified, mirrored, libdmtx, enlarged, gaps closed) follow only
+    // for windows where nothing was read, and only while too few were read.
+    std::vector<char> plainRead(windows.size(), 0);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
         if (enough())
             return true;
         if (late())
             return false;
         const std::size_t before = out->size();
-        readWindow(w, true);
+        std::vector<Symbol> here;
+        plainLook(grey(windows[i]), wanted - out->size(), &here);
+        prepare(here, cv::Point2d(windows[i].x, windows[i].y), 1.0);
+        take(here);
+        plainRead[i] = out->size() > before;
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const cv::Rect& w = windows[i];
+        if (plainRead[i])
+            continue;
+        if (enough())
+            return true;
+        if (late())
+            return false;
+        // A window around a symbol read already holds nothing new.
+        if (std::any_of(out->begin(), out->end(), [&](const Symbol& s) {
+                return w.contains(cv::Point(static_cast<int>(s.centre().x), static_cast<int>(s.centre().y)));
+            }))
+            continue;
+        const std::size_t before = out->size();
+        readWindow(w, true, true, true);
         if (out->size() > before || late())
             continue;
         // Small modules: a second look at twice the size.
+        cv::Mat big;
         if (q.smallModulesHigh && q.moduleMin <= 3 && w.area() <= 512 * 512) {
-            cv::Mat big;
             cv::resize(grey(w), big, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
             for (int pass = 0; pass < 2 && !enough(); ++pass) {
                 const bool inverted = pass == 1;
@@ -650,18 +685,12 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
                 prepare(here, cv::Point2d(w.x, w.y), 2.0);
                 take(here);
             }
-            if (out->size() == before && q.kind == Kind::DataMatrix && !late()) {
-                std::vector<Symbol> here;
-                readDataMatrixDmtx(big, q, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)), wanted - out->size(),
-                                   &here);
-                prepare(here, cv::Point2d(w.x, w.y), 2.0);
-                take(here);
-            }
         }
         // Gaps between the modules (dot-peened marks): grow the dark modules and look again.
+        cv::Mat closed[2];
         if (out->size() == before && (q.gapsSmall || q.gapsBig) && !late()) {
             const int size = std::clamp(static_cast<int>(q.moduleMin * (q.gapsBig ? 0.6 : 0.35)) | 1, 3, 9);
-            for (int pass = 0; pass < 2 && !enough(); ++pass) {
+            for (int pass = 0; pass < 2 && !enough() && out->size() == before; ++pass) {
                 const bool inverted = pass == 1;
                 if (inverted ? !q.lightOnDark : !q.darkOnLight)
                     continue;
@@ -669,11 +698,34 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
                 win = closeGaps(win, size);
                 if (inverted)
                     win = 255 - win;
+                closed[pass] = win;
                 std::vector<Symbol> here;
                 readZxing(win, q, inverted, wanted - out->size(), &here);
                 if (here.empty() && q.kind == Kind::DataMatrix)
-                    readDataMatrixDmtx(win, q, dmtxDeadline(w), wanted - out->size(), &here);
+                    readRectified(win, q, inverted, wanted - out->size(), &here);
                 // Grades and measurements come from the image itself, not the closed copy.
+                prepare(here, cv::Point2d(w.x, w.y), 1.0);
+                take(here);
+            }
+        }
+        // libdmtx last: it traces every edge of a window and costs the most.
+        if (out->size() == before && q.kind == Kind::DataMatrix && !late()) {
+            std::vector<Symbol> here;
+            readDataMatrixDmtx(grey(w), q, dmtxDeadline(w), wanted - out->size(), &here);
+            prepare(here, cv::Point2d(w.x, w.y), 1.0);
+            take(here);
+            if (out->size() == before && !big.empty() && !late()) {
+                here.clear();
+                readDataMatrixDmtx(big, q, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)), wanted - out->size(),
+                                   &here);
+                prepare(here, cv::Point2d(w.x, w.y), 2.0);
+                take(here);
+            }
+            for (int pass = 0; pass < 2 && out->size() == before && !late(); ++pass) {
+                if (closed[pass].empty())
+                    continue;
+                here.clear();
+                readDataMatrixDmtx(closed[pass], q, dmtxDeadline(w), wanted - out->size(), &here);
                 prepare(here, cv::Point2d(w.x, w.y), 1.0);
                 take(here);
             }
@@ -681,7 +733,7 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
     }
     // Nothing compact enough was found: the whole window once, as a last resort.
     if (out->empty() && q.effort >= 1 && !late() && (windows.empty() || static_cast<std::size_t>(windows.front().area()) < grey.total()))
-        readWindow(cv::Rect(0, 0, grey.cols, grey.rows), q.effort >= 2);
+        readWindow(cv::Rect(0, 0, grey.cols, grey.rows), q.effort >= 2, false, false);
     return !late();
 }
 

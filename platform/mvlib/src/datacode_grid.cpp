@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace mv::dc {
 
@@ -374,24 +377,44 @@ int fixedPattern(Kind kind, const DmSize* dm, int rows, int cols, int r, int c, 
     return qrFixed(cols, r, c, seg);
 }
 
+// Fixed-pattern modules of a symbol size: (row, column, expected dark), built
+// once per size, so that scoring a grid samples only these.
+struct FixedModule {
+    int r, c;
+    bool dark;
+};
+
+const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
+{
+    static std::mutex mutex;
+    static std::map<std::tuple<int, int, int>, std::vector<FixedModule>> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto& list = cache[{static_cast<int>(kind), rows, cols}];
+    if (list.empty()) {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                int seg = 0;
+                const int expect = fixedPattern(kind, dm, rows, cols, r, c, &seg);
+                if (expect >= 0)
+                    list.push_back({r, c, expect == 1});
+            }
+    }
+    return list;
+}
+
 // Fraction of fixed-pattern modules of a grid that read as expected.
 double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted)
 {
-    int good = 0, total = 0;
-    for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.cols; ++c) {
-            int seg = 0;
-            const int expect = fixedPattern(kind, dm, grid.rows, grid.cols, r, c, &seg);
-            if (expect < 0)
-                continue;
-            const double v = pixel(g, grid.centre(r, c));
-            ++total;
-            if (v < 0)
-                continue;
-            const bool dark = inverted ? v > threshold : v < threshold;
-            good += dark == (expect == 1);
-        }
-    return total ? static_cast<double>(good) / total : 0.0;
+    const std::vector<FixedModule>& fixed = fixedModules(kind, dm, grid.rows, grid.cols);
+    int good = 0;
+    for (const FixedModule& m : fixed) {
+        const double v = pixel(g, grid.centre(m.r, m.c));
+        if (v < 0)
+            continue;
+        const bool dark = inverted ? v > threshold : v < threshold;
+        good += dark == m.dark;
+    }
+    return fixed.empty() ? 0.0 : static_cast<double>(good) / static_cast<double>(fixed.size());
 }
 
 // An alternating track (clock or timing pattern) between module points (u0, v0)
@@ -925,8 +948,10 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
     double bestScore = 0;
     Grid best;
     cv::Point2d bestCorners[4];
-    for (int mirror = 0; mirror < 2; ++mirror)
-        for (int rot = 0; rot < 4; ++rot) {
+    // The decoder's own orientation comes first: once a grid fits nearly
+    // perfectly, the other orientations are not tried.
+    for (int mirror = 0; mirror < 2 && bestScore < 0.98; ++mirror)
+        for (int rot = 0; rot < 4 && bestScore < 0.98; ++rot) {
             cv::Point2d k[4];
             for (int i = 0; i < 4; ++i)
                 k[i] = s->corners[mirror ? (rot + 4 - i) % 4 : (rot + i) % 4];
