@@ -250,7 +250,8 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, std:
                    std::vector<Symbol>* out)
 {
     cv::Point2d quad[4];
-    if (!outlineQuad(win, inverted, quad))
+    // PDF417 codewords hold spaces of up to six modules.
+    if (!outlineQuad(win, inverted, quad, search.kind == Kind::PDF417 ? 7 : 2))
         return;
     double area = 0;
     for (int i = 0; i < 4; ++i)
@@ -589,20 +590,19 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         std::vector<Symbol> here;
         if (!plainDone)
             plainLook(win, left, &here);
+        // A symbol turned or in perspective: read on its rectified outline, else
+        // turned by the window's dominant edge direction.
+        for (int pass = 0; pass < 2 && here.empty(); ++pass) {
+            const bool inverted = pass == 1;
+            if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                continue;
+            readRectified(win, q, inverted, left, &here);
+        }
         for (int pass = 0; pass < 2 && here.empty(); ++pass) {
             const bool inverted = pass == 1;
             if (inverted ? !q.lightOnDark : !q.darkOnLight)
                 continue;
             readZxingUpright(win, q, inverted, left, &here);
-        }
-        // A Data Matrix in perspective: read on its rectified outline.
-        if (here.empty() && q.kind == Kind::DataMatrix) {
-            for (int pass = 0; pass < 2 && here.empty(); ++pass) {
-                const bool inverted = pass == 1;
-                if (inverted ? !q.lightOnDark : !q.darkOnLight)
-                    continue;
-                readRectified(win, q, inverted, left, &here);
-            }
         }
         // zxing-cpp does not read mirrored QR Code and PDF417 symbols: the window's mirror image.
         if (here.empty() && q.kind != Kind::DataMatrix && q.mirroredYes && q.effort >= 1) {
