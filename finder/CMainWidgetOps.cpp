@@ -571,11 +571,13 @@ void CMainWidget::generateAutoStartFile()
     QString scriptProgram, scriptFolder;
     const QStringList arguments = buildArguments(mode, dialog.user(), scriptProgram, scriptFolder, false);
     const QString script = chosenInfo.absolutePath() + QLatin1Char('/') + chosenInfo.baseName() + QStringLiteral(".sh");
-    if (!writeAutoStartScript(script, scriptProgram, scriptFolder, arguments))
+    const bool scriptWritten = writeAutoStartScript(script, scriptProgram, scriptFolder, arguments);
+    if (!scriptWritten)
         failed << script;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString entry = config + QStringLiteral("/autostart/") + chosenInfo.baseName() + QStringLiteral(".desktop");
-    if (config.isEmpty() || !writeAutoStartEntry(entry, script))
+    // Without its script an entry would start nothing at log-in: it is not written then.
+    if (scriptWritten && (config.isEmpty() || !writeAutoStartEntry(entry, script)))
         failed << entry;
     for (const QString& name : qAsConst(failed))
         CLogger::displayMessage(QStringLiteral("Auto-start file \"%1\" could not be written").arg(name),

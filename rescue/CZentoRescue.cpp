@@ -120,8 +120,11 @@ void CZentoRescue::showMessage(const QString& text, const QString& title)
         return;
     }
     if (isDialogMode()) {
-        QMessageBox::information(CZentoRescueDialog::existingInstance(),
-                                 title.isEmpty() ? tr("m_ZentoRescue") : title, text, QMessageBox::Ok);
+        // Plain text: socket errors and whatever else is shown never become markup.
+        QMessageBox box(QMessageBox::Information, title.isEmpty() ? tr("m_ZentoRescue") : title, text, QMessageBox::Ok,
+                        CZentoRescueDialog::existingInstance());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
         return;
     }
     print(QStringLiteral("\n") + text + QStringLiteral("\n"));

@@ -185,6 +185,43 @@ TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
     EXPECT_TRUE(m_firmware->received().isEmpty());
 }
 
+TEST_F(FinderFirmware, UploadAnswerIsReadInWhateverPiecesItComes)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    CDataManager* dm = w->dataManager();
+    const QString wrong = QStringLiteral("m_Wrong *.msf file loaded!!!");
+    const QByteArray refused = FinderProtocol::buildStatusReply(FinderProtocol::CmdFirmware, 3, false, 0);
+    const QByteArray other = FinderProtocol::buildStatusReply(FinderProtocol::CmdNothing, 0, false, 0);
+    QByteArray impossible;
+    CTarrow::intTo4Byte(0x7FFFFFFF, impossible, 0);
+    impossible.append("\x01\x16\x00\x03", 4);
+    const struct
+    {
+        QList<QByteArray> reads;
+        int verdicts;
+    } cases[] = {
+        {{other + refused}, 1},                 // behind another message in the same read
+        {{refused + refused}, 1},               // one verdict per upload
+        {{impossible, refused.mid(4)}, 0},      // out of step: dropped, never read as a verdict
+    };
+    for (const auto& c : cases) {
+        m_messages.clear();
+        dm->closeUploadConnection();
+        for (const QByteArray& read : c.reads)
+            dm->feed2002(read);
+        EXPECT_EQ(m_messages.count(wrong), c.verdicts) << c.reads.first().toHex().constData();
+    }
+    // Byte by byte, the length split from the body: read once complete.
+    m_messages.clear();
+    dm->closeUploadConnection();
+    for (int i = 0; i + 1 < refused.size(); ++i)
+        dm->feed2002(refused.mid(i, 1));
+    EXPECT_TRUE(m_messages.isEmpty());
+    dm->feed2002(refused.right(1));
+    EXPECT_EQ(m_messages, QStringList{wrong});
+}
+
 TEST_F(FinderFirmware, NoAnswerAfterTheUploadIsAFailure)
 {
     startSensor();

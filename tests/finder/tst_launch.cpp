@@ -275,6 +275,18 @@ TEST_F(FinderLaunch, AutoStartFileStartsTheSimulation)
         << m_messages.first().toStdString();
     EXPECT_TRUE(m_messages.first().contains(QStringLiteral("x.bat")));
     EXPECT_TRUE(m_messages.first().contains(QStringLiteral("x.sh")));
+    EXPECT_FALSE(QFile::exists(m_dir.path() + QStringLiteral("/config/autostart/x.desktop"))); // it would start nothing
+    // An autostart folder that cannot be made is reported too.
+    QFile blocker(m_dir.path() + QStringLiteral("/not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName()));
+    m_messages.clear();
+    m_fileAnswer = m_dir.path() + QStringLiteral("/y.bat");
+    w->generateAutoStartFile();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().endsWith(QStringLiteral("/not-a-folder/autostart/y.desktop"))) << m_messages.first().toStdString();
+    EXPECT_TRUE(QFile::exists(m_dir.path() + QStringLiteral("/y.bat")));
     if (oldConfig.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

@@ -151,10 +151,17 @@ TEST(RescueProgram, AnswerThatCannotBeSentEndsWithFailure)
     if (p.state() == QProcess::NotRunning && p.exitCode() == 77)
         GTEST_SKIP() << "socket sends cannot be refused here";
     ASSERT_TRUE(waiting && p.state() == QProcess::Running) << out.constData();
+    // The program may print its wait before its socket is bound: the request
+    // is repeated until the program ends (it answers only the first).
     QUdpSocket sensorSocket;
     ASSERT_TRUE(sensorSocket.bind(QHostAddress::LocalHost, 0));
-    sensorSocket.writeDatagram(CRescueRole::buildRequest(sensor(0x001A2B3C4D5EULL)), QHostAddress::LocalHost, port);
-    if (!p.waitForFinished(15000)) {
+    const QByteArray request = CRescueRole::buildRequest(sensor(0x001A2B3C4D5EULL));
+    QDeadlineTimer deadline(15000);
+    while (p.state() == QProcess::Running && !deadline.hasExpired()) {
+        sensorSocket.writeDatagram(request, QHostAddress::LocalHost, port);
+        p.waitForFinished(200);
+    }
+    if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished(5000);
         FAIL() << "still running: " << out.constData();
