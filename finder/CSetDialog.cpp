@@ -10,6 +10,7 @@
 #include <SensorInfo.h>
 
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -168,7 +169,14 @@ void CSetDialog::onSet()
     }
     const QString ipText = ipAddress();
     const QString maskText = subnetMask();
-    if (!CTarrow::validateIP(1, ipText, maskText)) {
+    // Against the emulator (sensors on loopback) a loopback address is a sensor's
+    // own; the range checks below still refuse its network and broadcast address.
+    CMainWidget* widget = CFinderContext::getInstance()->mainWidget();
+    const bool emulated = widget && widget->dataManager()->endpoints().loopbackSensors();
+    const auto emulatedHost = [&](const QString& text) {
+        return emulated && QHostAddress(CTarrow::stringToIp(text)).isLoopback();
+    };
+    if (!emulatedHost(ipText) && !CTarrow::validateIP(1, ipText, maskText)) {
         warn(tr("m_Invalid IP address at IP address"));
         return;
     }
@@ -176,17 +184,16 @@ void CSetDialog::onSet()
         warn(tr("m_Invalid IP address at mask"));
         return;
     }
-    if (!CTarrow::validateIPWithSubnetMask(ipText, maskText)) {
+    if (!emulatedHost(ipText) && !CTarrow::validateIPWithSubnetMask(ipText, maskText)) {
         warn(tr("m_The combination of IP address and subnet mask is invalid."));
         return;
     }
-    if (!CTarrow::validateIP(3, gateway(), QString()))
+    if (!emulatedHost(gateway()) && !CTarrow::validateIP(3, gateway(), QString()))
         m_gatewayEdit->setText(ipText);
     const quint32 ip = CTarrow::stringToIp(ipText);
     const quint32 mask = CTarrow::stringToIp(maskText);
     const quint32 gw = CTarrow::stringToIp(gateway());
     const int range = CTarrow::validateIPAndMaskAndGateway(ip, mask, gw);
-    CMainWidget* widget = CFinderContext::getInstance()->mainWidget();
     if (widget) {
         quint64 ownMac = 0;
         CTarrow::parseMacAddress(m_macText, ownMac);

@@ -398,8 +398,13 @@ TEST_F(FinderDiscovery, SettingsForASensorReachedByAddressGoOverItsConnection)
         auto* dialog = qobject_cast<CSetDialog*>(d);
         if (!dialog)
             return 0;
-        dialog->ipEdit()->setText(QStringLiteral("10.0.0.8"));
-        dialog->gatewayEdit()->setText(QString());
+        // Against the emulator the sensor keeps its loopback address; its
+        // network address is still refused.
+        dialog->ipEdit()->setText(QStringLiteral("127.0.0.0"));
+        dialog->onSet();
+        EXPECT_EQ(m_messages, QStringList{"m_IP address should not be network address or broadcast address"});
+        m_messages.clear();
+        dialog->ipEdit()->setText(QStringLiteral("127.0.0.2"));
         dialog->nameEdit()->setText(QStringLiteral("renamed"));
         dialog->onSet();
         return dialog->result();
@@ -411,7 +416,8 @@ TEST_F(FinderDiscovery, SettingsForASensorReachedByAddressGoOverItsConnection)
     FinderProtocol::NetworkSettings sent;
     ASSERT_TRUE(FinderProtocol::parseNetworkSettingsRequest(m_query->received().first(), sent));
     EXPECT_EQ(sent.name, QStringLiteral("renamed"));
-    EXPECT_EQ(sent.ip, ip("10.0.0.8"));
+    EXPECT_EQ(sent.ip, ip("127.0.0.2"));
+    EXPECT_EQ(sent.gateway, ip("127.0.0.1"));
     EXPECT_EQ(sent.mac, 0x001A2B000010ULL);
     EXPECT_TRUE(m_discovery->receivedWithCommand(FinderProtocol::CmdNetworkSettings).isEmpty());
     CFinderContext::getInstance()->setMainWindow(nullptr);
