@@ -12,6 +12,7 @@
 #include <CJob.h>
 #include <CRoiUI.h>
 #include <CSensor.h>
+#include <CSidePanelLayout.h>
 #include <CSingleThresholdF.h>
 #include <ColorModel.h>
 #include <Dtc_ColorList.h>
@@ -27,10 +28,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ZKUi;
 
@@ -155,9 +160,7 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
     m_pColorTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pColorTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
     m_pColorTable->setCornerButtonEnabled(false);
-    const int widths[7] = {95, 30, 35, 35, 35, 35, 60};
-    for (int c = 0; c < 7; ++c)
-        m_pColorTable->setColumnWidth(c, widths[c]);
+    m_pColorTable->horizontalHeader()->setStretchLastSection(true);
     m_pDelegate = new CColorDetectorTabDelegate(this, this);
     m_pColorTable->setItemDelegate(m_pDelegate);
     m_pHistogram = new zk::CColorDisplayHistogram(this);
@@ -168,6 +171,7 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
     rowButtons->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {m_pAddButton, m_pRemoveButton, m_pRemoveAllButton, m_pUpButton, m_pDownButton})
         rowButtons->addWidget(b);
+    rowButtons->addStretch(1);
     auto* regionBox = new QVBoxLayout();
     regionBox->setSpacing(0);
     regionBox->setContentsMargins(0, 0, 0, 0);
@@ -179,13 +183,18 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
     regionBox->addWidget(m_pMaskOverlayCheck);
     regionBox->addStretch(1);
     regionBox->addWidget(m_pHistogramButton, 0, Qt::AlignBottom);
-    auto* tableBox = new QHBoxLayout();
+    // The button and region boxes go beside the table where the tab is wide
+    // enough, below it otherwise: the table keeps every column in view.
+    auto* sideBox = new QHBoxLayout();
+    sideBox->setContentsMargins(0, 0, 0, 0);
+    sideBox->setSpacing(5);
+    sideBox->addLayout(rowButtons);
+    sideBox->addLayout(regionBox);
+    auto* tableBox = new QBoxLayout(QBoxLayout::LeftToRight);
     tableBox->setContentsMargins(0, 0, 0, 0);
+    tableBox->setSpacing(5);
     tableBox->addWidget(m_pColorTable);
-    tableBox->addSpacing(5);
-    tableBox->addLayout(rowButtons);
-    tableBox->addSpacing(5);
-    tableBox->addLayout(regionBox);
+    tableBox->addLayout(sideBox);
     auto* distanceBox = new QHBoxLayout();
     distanceBox->setContentsMargins(0, 0, 0, 0);
     distanceBox->addWidget(m_pColorDistance);
@@ -196,7 +205,9 @@ CColorListDetectorSelectTab::CColorListDetectorSelectTab(QWidget* parent) : QWid
     column->addLayout(tableBox);
     column->addStretch(0);
     auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 6, 4, 4);
     outer->addLayout(column);
+    m_pSides.reset(new CSidePanelLayout(this, tableBox, sideBox, QBoxLayout::LeftToRight, QBoxLayout::LeftToRight));
 
     connect(m_pRoiTypeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CColorListDetectorSelectTab::onShapeChanged);
@@ -226,6 +237,53 @@ void CColorListDetectorSelectTab::blockAllSignals(bool block)
                                                      m_pMaskOverlayCheck, m_pEditMaskButton, m_pColorTable,
                                                      m_pDelegate, m_pHistogram})
         o->blockSignals(block);
+}
+
+// The table's column widths (95, 30, 35 per channel, 60 for Teach) and row
+// height (18) are minimums: headers, the values shown and the Teach button must
+// fit this platform's font. The table is as wide as its visible columns, so no
+// column hides behind its horizontal scroll bar.
+void CColorListDetectorSelectTab::fitTable()
+{
+    const QFontMetrics fm(m_pColorTable->font());
+    const QFontMetrics header(m_pColorTable->horizontalHeader()->font());
+    const int pad = fm.horizontalAdvance(QLatin1Char('0'));
+    auto columnWidth = [&](int c, int least) {
+        int w = least;
+        if (const QTableWidgetItem* h = m_pColorTable->horizontalHeaderItem(c))
+            if (!h->text().isEmpty()) w = qMax(w, header.horizontalAdvance(h->text()) + pad);
+        for (int r = 0; r < m_pColorTable->rowCount(); ++r)
+            if (const QTableWidgetItem* item = m_pColorTable->item(r, c))
+                w = qMax(w, fm.horizontalAdvance(item->text()) + pad);
+        return w;
+    };
+    for (int c = 0; c < kTeachColumn; ++c)
+        m_pColorTable->setColumnWidth(c, columnWidth(c, c == 0 ? 95 : c == 1 ? 30 : 35));
+    m_pColorTable->setColumnWidth(kTeachColumn, columnWidth(kTeachColumn, qMax(60, QPushButton(tr("m_Teach")).sizeHint().width())));
+    for (int r = 0; r < m_pColorTable->rowCount(); ++r)
+        m_pColorTable->setRowHeight(r, rowHeight());
+    int width = 2 * m_pColorTable->frameWidth() +
+                qMax(m_pColorTable->verticalHeader()->sizeHint().width(), fm.horizontalAdvance(QStringLiteral("00")) + pad);
+    for (int c = 0; c < m_pColorTable->columnCount(); ++c)
+        if (!m_pColorTable->isColumnHidden(c)) width += m_pColorTable->columnWidth(c);
+    m_pColorTable->setMinimumWidth(width);
+    updateGeometry();
+}
+
+int CColorListDetectorSelectTab::rowHeight() const
+{
+    return qMax(18, QPushButton(tr("m_Teach")).sizeHint().height());
+}
+
+QSize CColorListDetectorSelectTab::minimumSizeHint() const
+{
+    return m_pSides ? m_pSides->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void CColorListDetectorSelectTab::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pSides) m_pSides->fit();
 }
 
 QPushButton* CColorListDetectorSelectTab::teachButton()
@@ -301,10 +359,11 @@ void CColorListDetectorSelectTab::updateData(CDetectorInfo* info, bool resultsOn
             swatch->setFlags(swatch->flags() & ~Qt::ItemIsSelectable);
             m_pColorTable->setItem(r, 1, swatch);
             m_pColorTable->setCellWidget(r, kTeachColumn, teachButton());
-            m_pColorTable->setRowHeight(r, 18);
+            m_pColorTable->setRowHeight(r, rowHeight());
         }
         showRegionShape(m_Region, info);
     }
+    fitTable();
     blockAllSignals(false);
     if (m_pColorTable->rowCount() > 0)
         m_pColorTable->setCurrentCell(0, 0);
@@ -353,6 +412,7 @@ void CColorListDetectorSelectTab::setHeaderLabels()
     }
     m_pColorTable->setHorizontalHeaderLabels({tr("m_Name"), tr(""), tr(letters[0]), tr(letters[1]), tr(letters[2]),
                                               QString(), tr("m_Teach")});
+    fitTable();
 }
 
 void CColorListDetectorSelectTab::updateChannelColumns()
@@ -360,6 +420,7 @@ void CColorListDetectorSelectTab::updateChannelColumns()
     const CDetector* d = m_pDetectorInfo ? m_pDetectorInfo->detector() : nullptr;
     for (int i = 0; i < 4; ++i)
         m_pColorTable->setColumnHidden(i + 2, !(d && d->m_abChannelActive[i]));
+    fitTable();
 }
 
 void CColorListDetectorSelectTab::updateDistanceRange(CDtc_ColorList* detector, bool reset)
@@ -402,6 +463,7 @@ void CColorListDetectorSelectTab::onChangeLine(bool upload)
     blockAllSignals(true);
     for (int r = 0; r < m_pColorTable->rowCount(); ++r)
         recolourRow(r);
+    fitTable();
     if (upload)
         uploadData();
     blockAllSignals(false);
@@ -435,7 +497,7 @@ void CColorListDetectorSelectTab::onAddButton(bool toDetector)
             const float zero[4] = {0, 0, 0, 0};
             d->SetColor(d->GetNumColors() - 1, zero);
             m_pColorTable->setCurrentCell(rows, 0);
-            m_pColorTable->setRowHeight(rows, 18);
+            m_pColorTable->setRowHeight(rows, rowHeight());
         }
     }
     blockAllSignals(false);
@@ -686,8 +748,11 @@ void CColorListDetectorWidget::hideEvent(QHideEvent* event)
 CListChannelWidget::CListChannelWidget() : QWidget(nullptr)
 {
     m_pLabel = new QLabel(this);
+    // "Mean Green" may break into two lines: the result panel shares a narrow row with the tabs.
+    m_pLabel->setWordWrap(true);
     m_pValueEdit = new QLineEdit(this);
     m_pValueEdit->setReadOnly(true);
+    m_pValueEdit->setMinimumWidth(ZKUi::valueFieldWidth(m_pValueEdit));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(5);
@@ -707,10 +772,18 @@ CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullpt
     m_pResultIndexEdit->setReadOnly(true);
     m_pDistanceEdit = new QLineEdit();
     m_pDistanceEdit->setReadOnly(true);
+    for (QLineEdit* e : {m_pResultIndexEdit, m_pDistanceEdit})
+        e->setMinimumWidth(ZKUi::valueFieldWidth(e));
     m_pResultIndexLabel = new QLabel();
     m_pDistanceLabel = new QLabel();
-    for (int i = 0; i < 4; ++i)
+    m_pResultIndexLabel->setWordWrap(true);
+    m_pDistanceLabel->setWordWrap(true);
+    // Named for the default model from the start: the panel is sized before the first result.
+    const QList<TChannel> rgb = CColorSpecific::getChannelList(COLOR_RGB, true);
+    for (int i = 0; i < 4; ++i) {
         m_ChannelWidgets.append(new CListChannelWidget());
+        if (i < rgb.size()) m_ChannelWidgets[i]->setChannel(rgb[i]);
+    }
     auto* grid = new QGridLayout(this);
     grid->setSpacing(0);
     auto pair = [](QLabel* label, QLineEdit* edit) {

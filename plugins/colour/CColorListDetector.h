@@ -17,7 +17,10 @@
 #include <QModelIndex>
 #include <QWidget>
 
+#include <memory>
+
 class CColorSelectionTab;
+class CSidePanelLayout;
 class CDetectorInfo;
 class CDtc_ColorList;
 class CSingleThresholdF;
@@ -98,11 +101,16 @@ public slots:
     void updateHistogramData();
     void onHistValueChanged(zk::CColorDisplayHistogram::CatchBin catchBin, int channel, int value);
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPushButton* teachButton();
+    void fitTable();
+    int rowHeight() const;
     void recolourRow(int row);
     float cellValue(int row, int column) const;
 
@@ -126,6 +134,7 @@ private:
     CDetectorInfo* m_pDetectorInfo = nullptr;
     zk::CColorDisplayHistogram* m_pHistogram;
     bool m_bFreeShapeBarred = false;
+    std::unique_ptr<CSidePanelLayout> m_pSides;
 };
 
 class ZK_EXPORT CColorListDetectorWidget : public CColorTabHost

@@ -22,9 +22,11 @@ CColorTabHost::CColorTabHost(QWidget* parent) : QWidget(parent)
     m_pTabWidget = new QTabWidget(this);
     m_pTabWidget->addTab(m_pColorSelectionTab, QString());
     auto* box = new QHBoxLayout(this);
+    // The tab area beside the result panel is narrow in a 1280 px window: the
+    // pages get its whole width.
+    box->setContentsMargins(0, 2, 0, 0);
     box->addWidget(m_pTabWidget);
     setMinimumHeight(240);  // the framework raises it to what the pages need
-    setMinimumWidth(400);
     setAutoFillBackground(true);
     // The framework's tab reports a model change and then a general change;
     // the latter counts as a channel change only when the model stayed.

@@ -19,6 +19,7 @@
 #include <CPatternMaskingDialog.h>
 #include <CRoiUI.h>
 #include <CSensor.h>
+#include <CSidePanelLayout.h>
 #include <ColorModel.h>
 #include <Dtc_ColorValue.h>
 #include <Roi.h>
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,7 +61,7 @@ CColorValueDetectorParamTab::CColorValueDetectorParamTab(QWidget* parent) : QWid
     m_pShapeLabel = new QLabel(this);
     m_Region = makeRegionControls(this);
     m_pShapeCombo = m_Region.type;
-    m_pShapeCombo->setFixedWidth(120);
+    m_pShapeCombo->setMinimumWidth(120);
     m_pMaskOverlayCheck = m_Region.maskOverlay;
     m_pEditMaskButton = m_Region.editMask;
     m_bFreeShapeBarred = m_Region.freeShapeBarred;
@@ -70,17 +72,25 @@ CColorValueDetectorParamTab::CColorValueDetectorParamTab(QWidget* parent) : QWid
     shapeBox->setContentsMargins(0, 0, 0, 0);
     shapeBox->addWidget(m_pShapeLabel);
     shapeBox->addWidget(m_pShapeCombo);
-    auto* grid = new QGridLayout(this);
-    grid->setHorizontalSpacing(30);
+    auto* thresholds = new QGridLayout();
+    thresholds->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {
-        grid->addWidget(m_lstThresholds[i], i, 0, Qt::AlignBottom);
-        grid->setRowStretch(i, 3);
+        thresholds->addWidget(m_lstThresholds[i], i, 0, Qt::AlignBottom);
+        thresholds->setRowStretch(i, 3);
     }
-    grid->addLayout(shapeBox, 0, 1, Qt::AlignBottom);
-    grid->addWidget(m_pEditMaskButton, 1, 1, Qt::AlignBottom);
-    grid->addWidget(m_pMaskOverlayCheck, 2, 1, Qt::AlignBottom);
-    grid->setColumnStretch(2, 1);
-    setMinimumWidth(400);
+    // The region settings go beside the channel ranges where the tab is wide
+    // enough, below them otherwise, so no range row is squeezed.
+    auto* region = new QBoxLayout(QBoxLayout::TopToBottom);
+    region->setContentsMargins(0, 0, 0, 0);
+    region->addLayout(shapeBox);
+    region->addWidget(m_pEditMaskButton, 0, Qt::AlignBottom);
+    region->addWidget(m_pMaskOverlayCheck, 0, Qt::AlignBottom);
+    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    outer->setContentsMargins(4, 6, 4, 4);
+    outer->setSpacing(12);
+    outer->addLayout(thresholds, 1);
+    outer->addLayout(region);
+    m_pSides.reset(new CSidePanelLayout(this, outer, region));
 
     connect(m_pShapeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CColorValueDetectorParamTab::onShapeChanged);
@@ -94,6 +104,17 @@ CColorValueDetectorParamTab::CColorValueDetectorParamTab(QWidget* parent) : QWid
 }
 
 CColorValueDetectorParamTab::~CColorValueDetectorParamTab() { fw()->unregisterLanguageSwitch(this); }
+
+QSize CColorValueDetectorParamTab::minimumSizeHint() const
+{
+    return m_pSides ? m_pSides->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void CColorValueDetectorParamTab::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pSides) m_pSides->fit();
+}
 
 void CColorValueDetectorParamTab::configureChannels(TColor model, const bool active[4])
 {
@@ -222,8 +243,11 @@ void CColorValueDetectorWidget::onParameterDataChanged()
 CChannelWidget::CChannelWidget() : QWidget(nullptr)
 {
     m_pLabel = new QLabel(this);
+    // "Mean Green" may break into two lines: the result panel shares a narrow row with the tabs.
+    m_pLabel->setWordWrap(true);
     m_pValueEdit = new QLineEdit(this);
     m_pValueEdit->setReadOnly(true);
+    m_pValueEdit->setMinimumWidth(ZKUi::valueFieldWidth(m_pValueEdit));
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pLabel, 0, 0, Qt::AlignLeft);
     grid->addWidget(m_pValueEdit, 0, 1, Qt::AlignRight);
@@ -238,9 +262,12 @@ QString CChannelWidget::channelName() const { return m_pLabel->text(); }
 CColorValueResultWidget::CColorValueResultWidget(QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);
+    // Named for the default model from the start: the panel is sized before the first result.
+    const QList<TChannel> rgb = CColorSpecific::getChannelList(COLOR_RGB, true);
     for (int i = 0; i < 4; ++i) {
         auto* row = new CChannelWidget();
         row->setParent(this);
+        if (i < rgb.size()) row->setChannel(rgb[i]);
         m_lstChannelWidgets.append(row);
         grid->addWidget(row, i, 0);
     }

@@ -14,6 +14,10 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
+class CSidePanelLayout;
+
 class CColorSelectionTab;
 class CDetectorInfo;
 class CDoubleThresholdF;
@@ -52,8 +56,11 @@ public slots:
     void onEditMask();
     void onMaskOverlayChanged(int state);
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ZKUi::RegionControls m_Region;
@@ -64,6 +71,7 @@ private:
     QList<CDoubleThresholdF*> m_lstThresholds;
     CDetectorInfo* m_pDetectorInfo = nullptr;
     bool m_bFreeShapeBarred = false;
+    std::unique_ptr<CSidePanelLayout> m_pSides;
 };
 
 class ZK_EXPORT CColorValueDetectorWidget : public CColorTabHost

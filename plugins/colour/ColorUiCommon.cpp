@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QVariant>
+#include <QFontMetrics>
+#include <QWidget>
 
 namespace ZKUi {
 
@@ -199,6 +201,12 @@ void relabelChannelRanges(const QList<CDoubleThresholdF*>& controls)
 {
     for (CDoubleThresholdF* t : controls)
         t->setLabel(CColorSpecific::getChannelString(t->property("Channel").toInt(), true));
+}
+
+int valueFieldWidth(const QWidget* field)
+{
+    const QFontMetrics fm(field->font());
+    return fm.horizontalAdvance(QStringLiteral("000.000")) + 10;
 }
 
 } // namespace ZKUi

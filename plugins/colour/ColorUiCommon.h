@@ -58,4 +58,8 @@ void setupChannelRanges(const QList<CDoubleThresholdF*>& controls, TColor model,
 // Relabels the controls from their "Channel" property.
 void relabelChannelRanges(const QList<CDoubleThresholdF*>& controls);
 
+// Width of a read-only result field that shows a value such as "216.568"
+// (six significant digits) in full with this platform's font.
+int valueFieldWidth(const QWidget* field);
+
 } // namespace ZKUi

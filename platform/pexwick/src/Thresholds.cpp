@@ -26,8 +26,11 @@ public:
     {
         setMinimumHeight(14);
         setMaximumHeight(14);
-        setMinimumWidth(120);
     }
+    // 120 px where there is room; a narrow tab area may shrink it to half
+    // rather than squeeze the spin boxes beside it.
+    QSize sizeHint() const override { return QSize(120, 14); }
+    QSize minimumSizeHint() const override { return QSize(60, 14); }
     double min = 0, max = 100, lower = 0, upper = 100, result = 0;
     bool hasResult = false, inverted = false, scoreDisabled = false;
     bool blueBars = false;

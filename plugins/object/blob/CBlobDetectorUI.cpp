@@ -28,6 +28,7 @@
 #include <CRoiUI.h>
 #include <CSensor.h>
 #include <CSensorType.h>
+#include <CSidePanelLayout.h>
 #include <AuxiliaryImaging.h>
 #include <Dtc_Blob.h>
 
@@ -44,6 +45,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -299,6 +301,17 @@ QLineEdit* readOnlyField(QWidget* parent, int width)
 }
 } // namespace
 
+QSize CBlobDetectorBinarizationTab::minimumSizeHint() const
+{
+    return m_pSides ? m_pSides->minimumSizeHint() : QWidget::minimumSizeHint();
+}
+
+void CBlobDetectorBinarizationTab::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pSides) m_pSides->fit();
+}
+
 CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QWidget(parent)
 {
     fw()->registerLanguageSwitch(this);
@@ -374,14 +387,13 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pHistogram = new CColorDisplayHistogram(this);
     m_pHistogram->hide();
 
-    // Layout: type box over the threshold group on the left, the region and display settings on the right.
-    // Compact enough for the tab area of a 1280 x 800 window: the group takes what its pages need.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 6, 4, 4);
-    grid->setVerticalSpacing(5);
-    grid->setHorizontalSpacing(8);
-    grid->addWidget(m_pType, 0, 0, Qt::AlignLeft);
-    grid->addWidget(m_pGroup, 1, 0, 1, 2);
+    // Layout: type box over the threshold group on the left, the region and display settings on the right
+    // where the tab is wide enough; in a narrower tab area they go below the group, in two columns.
+    auto* main = new QVBoxLayout;
+    main->setSpacing(5);
+    main->addWidget(m_pType, 0, Qt::AlignLeft);
+    main->addWidget(m_pGroup);
+    main->addStretch(1);
     m_pGroup->setMinimumHeight(150);
     m_pGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* groupLayout = new QVBoxLayout(m_pGroup);
@@ -419,19 +431,29 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     dynamic->setRowMinimumHeight(2, 10);
     dynamic->addWidget(m_pCorrection, 3, 0, 1, 3);
 
-    auto* right = new QVBoxLayout;
-    right->setSpacing(3);
-    right->addWidget(m_pBorder);
-    right->addWidget(m_pShapeLabel);
-    right->addWidget(m_pShape);
-    right->addWidget(m_pEditMask);
-    right->addWidget(m_pOverlayLabel);
-    right->addWidget(m_pOverlay);
-    right->addWidget(m_pHistogramButton);
-    right->addStretch(1);
-    grid->addLayout(right, 0, 2, 3, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(1, 1);
+    auto* regionColumn = new QVBoxLayout;
+    regionColumn->setSpacing(3);
+    regionColumn->addWidget(m_pBorder);
+    regionColumn->addWidget(m_pShapeLabel);
+    regionColumn->addWidget(m_pShape);
+    regionColumn->addWidget(m_pEditMask);
+    regionColumn->addStretch(1);
+    auto* displayColumn = new QVBoxLayout;
+    displayColumn->setSpacing(3);
+    displayColumn->addWidget(m_pOverlayLabel);
+    displayColumn->addWidget(m_pOverlay);
+    displayColumn->addWidget(m_pHistogramButton);
+    displayColumn->addStretch(1);
+    auto* right = new QBoxLayout(QBoxLayout::TopToBottom);
+    right->setSpacing(8);
+    right->addLayout(regionColumn);
+    right->addLayout(displayColumn);
+    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    outer->setContentsMargins(4, 6, 4, 4);
+    outer->setSpacing(8);
+    outer->addLayout(main, 1);
+    outer->addLayout(right);
+    m_pSides.reset(new CSidePanelLayout(this, outer, right));
 
     fillOverlayModes(false, -1);
     m_pOverlay->setCurrentIndex(0);

@@ -12,6 +12,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
+class CSidePanelLayout;
+
 class CChannelSelectionTab;
 class CColorDisplayHistogram;
 class CDetectorInfo;
@@ -156,8 +160,11 @@ protected slots:
 public slots:
     void onShowFilterDefectWarning();
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void fillReferenceDetectors();
@@ -196,6 +203,7 @@ private:
     CDetectorInfo* m_pBound = nullptr;
     CColorDisplayHistogram* m_pHistogram;
     bool m_bFreeShapeAllowed = true;
+    std::unique_ptr<CSidePanelLayout> m_pSides;
 };
 
 // --- tab host ------------------------------------------------------------------------------------

@@ -397,6 +397,10 @@ void CCaliperDetectorWidget::updateData(CDetectorInfo* info)
     if (m_pChannelTab) m_pChannelTab->updateData(info, false);
     m_pProbeTab->updateData(info, false);
     m_pDistanceTab->updateData(info, false);
+    // A page not on screen does not pass a new size on by itself (texts and
+    // visible rows follow the data): the host asks for every page.
+    for (int i = 0; i < m_pTabs->count(); ++i) m_pTabs->widget(i)->updateGeometry();
+    m_pTabs->updateGeometry();
     CLogger::displayMessage(text, QStringLiteral("LOG_EXIT"));
 }
 
