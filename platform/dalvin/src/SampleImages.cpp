@@ -170,6 +170,14 @@ QImage drawLabel(bool colour)
     p.setFont(small);
     p.drawText(QRectF(110, 338, 210, 20), Qt::AlignCenter, QStringLiteral("4 021337 091727"));
     drawBars(p, QPointF(120, 366), 2.0, 34, interleaved25Modules(QStringLiteral("2309170500")));
+    // The lot once more as a 12 x 12 Data Matrix (ECC 200, "A23-0917"), for the data-code detector.
+    static const char* const dataMatrix[] = {"101010101010", "110110001011", "101110011000", "100101010011",
+                                             "101101111110", "101001110101", "101011000100", "100000100111",
+                                             "101010110000", "100001110101", "110110001010", "111111111111"};
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 12; ++c)
+            if (dataMatrix[r][c] == '1')
+                p.fillRect(QRectF(338 + c * 6.0, 256 + r * 6.0, 6.0, 6.0), QColor(15, 15, 15));
     // Quality seal.
     p.setBrush(colour ? QColor(30, 150, 60) : QColor(110, 110, 110));
     p.setPen(Qt::NoPen);

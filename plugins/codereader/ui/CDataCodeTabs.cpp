@@ -89,6 +89,16 @@ CDtc_Datacode* datacodeOf(CDetectorInfo* info)
     return info ? dynamic_cast<CDtc_Datacode*>(info->detector()) : nullptr;
 }
 
+// A width the layout gives in pixels is the least a field gets: it grows to
+// its longest entry in the current language.
+void leastWidth(QWidget* w, int width)
+{
+    w->setMinimumWidth(width);
+    w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
+    if (auto* box = qobject_cast<QComboBox*>(w))
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
 } // namespace
 
 // ====================================================================== general
@@ -97,17 +107,17 @@ CDataCodeGeneralTab::CDataCodeGeneralTab(QWidget* parent) : QWidget(parent)
 {
     m_pSymbolTypeLabel = new QLabel(this);
     m_pSymbolType = new QComboBox(this);
-    m_pSymbolType->setFixedWidth(80);
+    leastWidth(m_pSymbolType, 80);
     m_pLengthLabel = new QLabel(this);
     m_pLength = new QSpinBox(this);
-    m_pLength->setFixedWidth(80);
+    leastWidth(m_pLength, 80);
     m_pLength->setRange(1, CODEREADER_MAX_STRING_LENGTH);
     m_pMinimumLabel = new QLabel(this);
     m_pMinimum = new QComboBox(this);
-    m_pMinimum->setFixedWidth(80);
+    leastWidth(m_pMinimum, 80);
     m_pMaximumLabel = new QLabel(this);
     m_pMaximum = new QComboBox(this);
-    m_pMaximum->setFixedWidth(80);
+    leastWidth(m_pMaximum, 80);
     XWUi::setItemTexts(m_pMinimum, kGeneral, kCountKeys, 5);
     XWUi::setItemTexts(m_pMaximum, kGeneral, kCountKeys, 5);
     m_pGroup = new QGroupBox(this);
@@ -573,8 +583,8 @@ CDataCodeAdvanceTab1::CDataCodeAdvanceTab1(QWidget* parent) : CDataCodeAdvanceTa
     QWidget* slant = bind(SingleAngle, 26, -1, "m_Slant Max", {}, 0, u8"m_\u00b0");
     QWidget* polarity = bind(Combo, 2, -1, "m_Polarity", {"m_DarkToLight", "m_LightToDark", "m_Any"});
     QWidget* mirrored = bind(Combo, 3, -1, "m_Mirrored", {"m_Yes", "m_No", "m_Any"});
-    polarity->setFixedWidth(100);
-    mirrored->setFixedWidth(100);
+    leastWidth(polarity, 100);
+    leastWidth(mirrored, 100);
     reloadString();
 
     auto* grid = new QGridLayout();
@@ -665,7 +675,7 @@ CDataCodeAdvanceTab4::CDataCodeAdvanceTab4(QWidget* parent) : CDataCodeAdvanceTa
     auto* grid = new QGridLayout();
     for (const ComboSpec& c : combos) {
         QWidget* box = bind(Combo, c.entry, -1, c.key, c.items, c.offset);
-        box->setFixedWidth(80);
+        leastWidth(box, 80);
         grid->addWidget(comboLabel(c.entry), c.row, c.column);
         grid->addWidget(box, c.row + 1, c.column);
     }
