@@ -145,6 +145,7 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <CMainWindow.h>
 #include <CRoiUI.h>
 #include <QListWidget>
+#include <QPainter>
 #include <QMouseEvent>
 #include <Roi.h>
 
@@ -215,6 +216,33 @@ TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)
     EXPECT_NEAR(roi->angle(), 90.0, 0.5);
     EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetAngle(), 1.5707963267948966, 0.01);
     EXPECT_EQ(changed.size(), 3);
+}
+
+#include <CResultBar.h>
+
+TEST_F(FrameworkTest, ResultBarsOfRegionsInOnePlaceStandSideBySide)
+{
+    // Three detectors keep the default region: their bars must not cover each other.
+    QList<CDetectorInfo*> infos;
+    for (const char* name : {"A", "B", "C"}) infos << fw->addDetector(QString::fromLatin1(kFakeId), name);
+    CImageWidget* w = fw->mainWindow()->imageWindow()->imageWidget();
+    w->setImage(QImage(200, 150, QImage::Format_Grayscale8));
+    fw->runJob();
+    w->grab();
+    QList<QRect> bars;
+    for (CDetectorInfo* info : infos) {
+        CResultBar* bar = info->imageWidgetOverlay()->resultBar();
+        ASSERT_TRUE(bar);
+        bars << bar->geometry();
+    }
+    for (int i = 0; i < bars.size(); ++i)
+        for (int j = i + 1; j < bars.size(); ++j) EXPECT_FALSE(bars[i].intersects(bars[j])) << i << " " << j;
+    // Drawn elsewhere (a dialog, a test image), a bar keeps the place asked for.
+    const QRectF region = infos[0]->imageWidgetOverlay()->getROIs().first()->mappedRect();
+    QImage image(400, 300, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    infos[2]->imageWidgetOverlay()->paint(&painter);
+    EXPECT_EQ(infos[2]->imageWidgetOverlay()->resultBar()->x(), int(region.right()) + 10);
 }
 
 #include <CTarrow.h>

@@ -5,6 +5,7 @@
 #include "CImageWidgetOverlay.h"
 #include "CJob.h"
 #include "CRoiUI.h"
+#include "OverlayPlacement.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -183,6 +184,7 @@ void CImageWidget::paintEvent(QPaintEvent*)
         p.drawImage(QRectF(0, 0, m_image.width() * m_dZoom, m_image.height() * m_dZoom), m_image);
     }
     // Passive overlays first, the focus overlay on top.
+    OverlayPlacement::begin();
     for (int i = 0; i < m_overlays.size(); ++i) {
         CImageWidgetOverlay* o = m_overlays[i];
         if (o && m_shown.value(i) && o != m_focus) o->paint(&p);
@@ -191,6 +193,7 @@ void CImageWidget::paintEvent(QPaintEvent*)
         const int i = m_overlays.indexOf(m_focus);
         if (i < 0 || m_shown.value(i)) m_focus->paint(&p);
     }
+    OverlayPlacement::end();
 }
 
 void CImageWidget::mousePressEvent(QMouseEvent* e)

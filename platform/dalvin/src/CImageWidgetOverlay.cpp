@@ -6,6 +6,7 @@
 
 #include <CLogger.h>
 #include <CResultBar.h>
+#include "OverlayPlacement.h"
 #include <CTarrow.h>
 #include <Image.h>
 #include <Roi.h>
@@ -163,7 +164,9 @@ void CImageWidgetOverlay::drawResultBar(QPainter* painter)
 {
     if (!m_pResultBar || !m_bResultBarShown || m_ROIs.isEmpty() || !m_bHasResult) return;
     const QRectF r = m_ROIs.first()->mappedRect();
-    m_pResultBar->move(int(r.right()) + 10, int(r.bottom()) - m_pResultBar->height() + 2);
+    const QRectF bar = OverlayPlacement::place(QRectF(int(r.right()) + 10, int(r.bottom()) - m_pResultBar->height() + 2,
+                                                      m_pResultBar->width(), m_pResultBar->height()));
+    m_pResultBar->move(bar.topLeft().toPoint());
     m_pResultBar->draw(painter);
 }
 

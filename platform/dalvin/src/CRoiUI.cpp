@@ -1,8 +1,10 @@
 #include "CRoiUI.h"
 
 #include "CDalvinUtils.h"
+#include "OverlayPlacement.h"
 
 #include <Roi.h>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -291,8 +293,11 @@ void CRoiUI::drawROI(QPainter* p, bool pass)
     }
     if (!m_strNumber.isEmpty()) {
         const QRectF box = mappedRect();
+        const QFontMetricsF fm(p->font());
+        const QRectF label = OverlayPlacement::place(
+            QRectF(box.left() + 2, box.top() - 3 - fm.ascent(), fm.horizontalAdvance(m_strNumber), fm.height()));
         p->setPen(c);
-        p->drawText(QPointF(box.left() + 2, box.top() - 3), m_strNumber);
+        p->drawText(QPointF(label.left(), label.top() + fm.ascent()), m_strNumber);
     }
     if (!m_icon.isNull()) {
         const QRectF box = mappedRect();
