@@ -439,9 +439,11 @@ CEdgeAlignmentResultUI::CEdgeAlignmentResultUI() : QWidget(nullptr)
         m_labels[i] = new QLabel(tr(kEdgeLabels[i]), this);
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setReadOnly(true);
-        grid->addWidget(m_labels[i], 1 + i / 2, (i % 2) * 2);
-        grid->addWidget(m_fields[i], 1 + i / 2, (i % 2) * 2 + 1);
+        // one label and value a row: two pairs side by side need more than the panel's width
+        grid->addWidget(m_labels[i], i, 0);
+        grid->addWidget(m_fields[i], i, 1);
     }
+    grid->setRowStretch(6, 1);
     CDalvin::getInstance()->registerLanguageSwitch(this);
 }
 

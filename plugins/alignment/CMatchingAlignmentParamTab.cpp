@@ -90,14 +90,14 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
     m_pAngleStep->setVisible(angleControlsShown);
     auto* right = new QVBoxLayout();
     right->addWidget(m_pPatternTitle);
+    // the warning in its own row above the pattern, as wide as its text needs
+    m_pInvalidLabel->setParent(this);
+    right->addWidget(m_pInvalidLabel);
     m_pPatternArea->setFrameShape(QFrame::NoFrame);
     m_pPatternArea->setWidget(m_pPatternLabel);
-    auto* overLayout = new QVBoxLayout(m_pPatternArea);
-    overLayout->setSpacing(0);
-    overLayout->setContentsMargins(0, 0, 0, 0);
-    overLayout->addWidget(m_pInvalidLabel, 0, Qt::AlignLeft | Qt::AlignTop);
     right->addWidget(m_pPatternArea);
-    m_pMaskButton->setFixedSize(m_pMaskButton->sizeHint());
+    // as large as its text in every language
+    m_pMaskButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     right->addWidget(m_pMaskButton);
     layout->addLayout(right);
 

@@ -59,9 +59,11 @@ CMatchingAlignmentResultUI::CMatchingAlignmentResultUI(const char* const* labels
         m_labels[i] = new QLabel(tr(m_labelKeys[i]), this);
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setReadOnly(i >= 2 || !editablePositions);
-        grid->addWidget(m_labels[i], 1 + i / 2, (i % 2) * 2);
-        grid->addWidget(m_fields[i], 1 + i / 2, (i % 2) * 2 + 1);
+        // one label and value a row: two pairs side by side need more than the panel's width
+        grid->addWidget(m_labels[i], i, 0);
+        grid->addWidget(m_fields[i], i, 1);
     }
+    grid->setRowStretch(6, 1);
     CDalvin::getInstance()->registerLanguageSwitch(this);
 }
 

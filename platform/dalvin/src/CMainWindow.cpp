@@ -24,6 +24,10 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGridLayout>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -75,13 +79,15 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     m_pAddBtn = new QPushButton(left);
     m_pJobLabel = new QLabel(left);
     m_pDetectorList = new QListWidget(left);
-    auto* jobButtons = new QHBoxLayout();
+    // Two rows: three buttons side by side need more than the column in some
+    // languages ("Entfernen", "Umbenennen", "Ausführen").
+    auto* jobButtons = new QGridLayout();
     m_pRemoveBtn = new QPushButton(left);
     m_pRenameBtn = new QPushButton(left);
     m_pRunBtn = new QPushButton(left);
-    jobButtons->addWidget(m_pRemoveBtn);
-    jobButtons->addWidget(m_pRenameBtn);
-    jobButtons->addWidget(m_pRunBtn);
+    jobButtons->addWidget(m_pRemoveBtn, 0, 0);
+    jobButtons->addWidget(m_pRenameBtn, 0, 1);
+    jobButtons->addWidget(m_pRunBtn, 1, 0, 1, 2);
     lv->addWidget(m_pToolLabel);
     lv->addWidget(m_pToolList, 2);
     lv->addWidget(m_pAddBtn);
@@ -139,7 +145,9 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     helpDock->setObjectName(QStringLiteral("help"));
     helpDock->setWidget(m_pHelp);
     addDockWidget(Qt::RightDockWidgetArea, helpDock);
-    m_pHelp->setMinimumWidth(220);
+    // no narrower than its buttons in the chosen language (the layout's minimum)
+    // a narrow pane: the detector's tabs and results need the width more
+    resizeDocks({helpDock}, {280}, Qt::Horizontal);
 
     m_pStatus = new QLabel(this);
     statusBar()->addPermanentWidget(m_pStatus);
@@ -235,6 +243,16 @@ void CMainWindow::reloadString()
     m_pJobMenu->setTitle(tr("m_Job"));
     m_pLanguageMenu->setTitle(tr("m_Language"));
     m_pHelpMenu->setTitle(tr("m_Help"));
+    if (auto* dock = findChild<QDockWidget*>(QStringLiteral("help"))) {
+        dock->setWindowTitle(tr("m_Help"));
+        // the pane's buttons in this language decide how narrow it may be
+        m_pHelp->setButtonText(tr("Home"), tr("Prev"), tr("Next"), tr("Print"));
+        const int need = m_pHelp->minimumSizeHint().width();
+        if (m_pHelp->width() < need) {
+            resizeDocks({dock}, {dock->width() + need - m_pHelp->width()}, Qt::Horizontal);
+            layout()->activate();
+        }
+    }
     for (QAction* a : qAsConst(m_actions)) a->setText(tr(a->property("textKey").toByteArray().constData()));
     m_pToolLabel->setText(tr("m_Detectors"));
     m_pAddBtn->setText(tr("m_Add to job"));
@@ -245,12 +263,18 @@ void CMainWindow::reloadString()
     m_pRunBtn->setText(tr("m_Run"));
     for (QPushButton* b : {m_pAddBtn, m_pRemoveBtn, m_pRenameBtn, m_pRunBtn})
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
-    // the left column at least as wide as its buttons in this language
+    refreshToolList();
+    // the left column at least as wide as its buttons and tool names in this language
     if (QWidget* left = m_pRemoveBtn->parentWidget()) {
+        int names = 0;
+        for (int i = 0; i < m_pToolList->count(); ++i)
+            names = qMax(names, m_pToolList->fontMetrics().horizontalAdvance(m_pToolList->item(i)->text()));
+        const int list = names + m_pToolList->iconSize().width() + 6 * m_pToolList->fontMetrics().averageCharWidth() +
+                         2 * m_pToolList->frameWidth();
+        m_pToolList->setMinimumWidth(qMin(list, 360));
         left->setMinimumWidth(0);
         left->setMinimumWidth(qMax(240, left->minimumSizeHint().width()));
     }
-    refreshToolList();
     refreshDetectorList();
     updateTitle();
 }
@@ -330,7 +354,16 @@ void CMainWindow::showCurrentDetector()
         m_pTabArea->setCurrentIndex(0);
     }
     if (result) {
-        if (m_pResultArea->indexOf(result) < 0) m_pResultArea->addWidget(result);
+        if (m_pResultArea->indexOf(result) < 0) {
+            // Value fields no narrower than a typical value: a line edit's own
+            // size hint ignores its text ("l3.9" for "-13.9 px").
+            const int value = result->fontMetrics().horizontalAdvance(QStringLiteral("-0000.0 px")) + 14;
+            for (QLineEdit* field : result->findChildren<QLineEdit*>())
+                if (field->minimumWidth() < value && !qobject_cast<QAbstractSpinBox*>(field->parentWidget()) &&
+                    !qobject_cast<QComboBox*>(field->parentWidget()))
+                    field->setMinimumWidth(value);
+            m_pResultArea->addWidget(result);
+        }
         // Wide enough for the result's labels and values (up to a limit; beyond it they scroll).
         if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll")))
             scroll->setMinimumWidth(qBound(200, result->minimumSizeHint().width() + 4, 420));

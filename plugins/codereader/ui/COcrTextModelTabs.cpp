@@ -83,7 +83,9 @@ COpticalCharacterReaderSegmentationTab1::COpticalCharacterReaderSegmentationTab1
     m_pPolarity = new QComboBox(this);
     m_pPolarity->addItem(QString());
     m_pPolarity->addItem(QString());
-    m_pPolarity->setMaximumWidth(120);
+    // as wide as its longest item in every language
+    m_pPolarity->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pPolarity->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pUpperCase = new QCheckBox(this);
     m_pDotPrint = new QCheckBox(this);
     m_pShowBox = new QCheckBox(this);
@@ -249,7 +251,8 @@ COpticalCharacterReaderSegmentationTab2::COpticalCharacterReaderSegmentationTab2
     m_pOrientation->addItem(QString());
     m_pOrientation->addItem(QString());
     m_pOrientation->setCurrentIndex(0);
-    m_pOrientation->setMaximumWidth(120);
+    m_pOrientation->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pOrientation->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     reloadString();
 
     auto* left = new QVBoxLayout();
