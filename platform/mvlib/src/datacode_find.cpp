@@ -260,7 +260,9 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, std:
         std::swap(quad[1], quad[3]);
     const double w = std::max(cv::norm(quad[1] - quad[0]), cv::norm(quad[2] - quad[3]));
     const double h = std::max(cv::norm(quad[3] - quad[0]), cv::norm(quad[2] - quad[1]));
-    if (w > 4 * std::max(win.cols, win.rows) || h > 4 * std::max(win.cols, win.rows))
+    // The upright view never holds many more pixels than the window.
+    if (w * h > 2.0 * static_cast<double>(win.total()) || w > 2 * std::max(win.cols, win.rows) ||
+        h > 2 * std::max(win.cols, win.rows))
         return;
     const double margin = 0.15 * std::max(w, h) + 8;
     const cv::Point2f src[4] = {quad[0], quad[1], quad[2], quad[3]};
