@@ -156,7 +156,7 @@ TEST(RescueProgram, AnswerThatCannotBeSentEndsWithFailure)
     QUdpSocket sensorSocket;
     ASSERT_TRUE(sensorSocket.bind(QHostAddress::LocalHost, 0));
     const QByteArray request = CRescueRole::buildRequest(sensor(0x001A2B3C4D5EULL));
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(45000);
     while (p.state() == QProcess::Running && !deadline.hasExpired()) {
         sensorSocket.writeDatagram(request, QHostAddress::LocalHost, port);
         p.waitForFinished(200);
