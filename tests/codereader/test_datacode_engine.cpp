@@ -127,6 +127,33 @@ TEST(DatacodeEngine, DataMatrixInPerspectiveIsReadThroughItsHomography)
         }
 }
 
+// A faint symbol (50 grey values between its modules) is read by every
+// symbology when the minimum contrast allows it, and refused when it does not.
+TEST(DatacodeEngine, FaintSymbolsAreReadAboveTheMinimumContrast)
+{
+    struct Case {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+    };
+    for (const Case& c : {Case{BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare},
+                          Case{BarcodeFormat::QRCode, "QR Code", "https://example.org/zento"},
+                          Case{BarcodeFormat::PDF417, "PDF417", "ZENTO PDF 0123"}}) {
+        dcscene::Style st;
+        st.module = 4;
+        st.angle = c.format == BarcodeFormat::PDF417 ? 8 : 33;
+        st.dark = 150;
+        st.light = 200;
+        const cv::Mat img = dcscene::scene(c.format, c.text, st, 320, 480);
+        Model faint, strict;
+        read(&faint, img, c.type, {"contrast_min", "module_size_min", "module_width_min"}, {20, 2, 1});
+        ASSERT_EQ(faint.texts.size(), 1u) << c.type;
+        EXPECT_EQ(faint.texts[0], c.text) << c.type;
+        read(&strict, img, c.type, {"contrast_min", "module_size_min", "module_width_min"}, {80, 2, 1});
+        EXPECT_TRUE(strict.texts.empty()) << c.type;
+    }
+}
+
 TEST(DatacodeEngine, EveryParameterActs)
 {
     using Styler = std::function<void(dcscene::Style&)>;

@@ -156,6 +156,15 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     cv::Mat pixels = inverted ? cv::Mat(255 - window) : window;
     if (!pixels.isContinuous() && inverted)
         pixels = pixels.clone();
+    // A faint symbol is stretched to the full grey range: zxing-cpp's binarizer
+    // takes small local ranges for flat ground.
+    double lo = 0, hi = 255;
+    cv::minMaxLoc(pixels, &lo, &hi);
+    if (hi - lo < 96 && hi - lo >= std::max(8, search.contrastMin / 2)) {
+        cv::Mat stretched;
+        pixels.convertTo(stretched, CV_8U, 255.0 / (hi - lo), -lo * 255.0 / (hi - lo));
+        pixels = stretched;
+    }
     ZXing::DecodeHints hints;
     hints.setFormats(formatOf(search.kind));
     hints.setTryRotate(true);
