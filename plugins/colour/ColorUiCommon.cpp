@@ -144,7 +144,7 @@ void showRegionShape(const RegionControls& c, CDetectorInfo* info)
 {
     CImageWidgetOverlay* overlay = info ? info->imageWidgetOverlay() : nullptr;
     CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
-    const int shape = roi ? roi->getShape() : QJFormat::SHAPE_RECTANGLE;
+    const int shape = roi ? int(roi->getShape()) : int(QJFormat::SHAPE_RECTANGLE);
     const bool free = shape == QJFormat::SHAPE_FREE;
     int index = free ? 2 : shape == QJFormat::SHAPE_CIRCLE ? 1 : 0;
     if (index >= c.type->count())

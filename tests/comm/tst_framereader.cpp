@@ -89,8 +89,9 @@ TEST(HarlinkFrameReader, LengthsOutsideTheLimitsAreRefusedBeforeAllocating)
         const CFrameReader::Result r = reader.feed(c.header.constData(), c.header.size(), &used);
         EXPECT_EQ(r == CFrameReader::BadLength, !c.accepted);
         EXPECT_EQ(reader.inFrame(), c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(reader.bufferedBytes(), 0);
+        }
     }
 }
 

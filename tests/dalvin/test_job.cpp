@@ -194,7 +194,7 @@ TEST_F(JobTest, OutOfRangeMapNumbersRefuseTheJob)
         ASSERT_EQ(fw->activeJob()->detectorCount(), 1);
         EXPECT_EQ(fw->activeJob()->detectorInfoAt(0)->name(), c.opens ? "one" : "before");
         fw->setCurrentDetector(-1);
-        if (!c.opens) EXPECT_TRUE(fw->lastError().contains("mutant.zjob")) << fw->lastError().toStdString();
+        if (!c.opens) { EXPECT_TRUE(fw->lastError().contains("mutant.zjob")) << fw->lastError().toStdString(); }
     }
 }
 

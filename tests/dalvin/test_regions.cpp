@@ -56,7 +56,7 @@ TEST(RegionHandOver, ConvertRoiGivesTheRegionOfEveryShapeInImagePixels)
         EXPECT_NEAR(roi->GetCenterCol(), 100.0, 1e-9);
         EXPECT_NEAR(roi->GetHalfWidth(), 30.0, 1e-9);
         EXPECT_NEAR(roi->GetAngle(), qDegreesToRadians(30.0), 1e-6);
-        if (sc.shape != 0x10) EXPECT_NEAR(roi->GetHalfHeight(), 20.0, 1e-9);
+        if (sc.shape != 0x10) { EXPECT_NEAR(roi->GetHalfHeight(), 20.0, 1e-9); }
         // A new object each time, owned by the caller.
         EXPECT_NE(roi.get(), ui->getROI());
     }

@@ -81,7 +81,7 @@ TEST_F(JobPropertyMapFile, EveryBlobFeatureHasUsableSettings)
         EXPECT_TRUE(mode == "0" || mode == "1") << mode.toStdString();
         const double range = number(section, "pipette_range", &ok);
         EXPECT_TRUE(ok && range > 0.0);
-        if (BlobPropertyIsAngle(id)) EXPECT_EQ(show, 2);
+        if (BlobPropertyIsAngle(id)) { EXPECT_EQ(show, 2); }
     }
     // The blob count row reads the pseudo-feature "number".
     bool okMin = false, okMax = false;

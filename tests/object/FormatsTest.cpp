@@ -165,7 +165,7 @@ TEST(QJFormats, ResultHeaderAndRegionEntries)
         int nn = -5;
         const bool headerOk = readResultHeader(cut, 3, hh);
         EXPECT_EQ(headerOk, size >= 13) << size;
-        if (!headerOk) EXPECT_EQ(hh.score, -1.0f);
+        if (!headerOk) { EXPECT_EQ(hh.score, -1.0f); }
         if (size < 26) {
             EXPECT_FALSE(readResultRegion(cut, 13, rr, nn)) << size;
             EXPECT_EQ(rr.x, -1.0f);

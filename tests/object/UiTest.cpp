@@ -98,7 +98,7 @@ TEST(QJTabHost, ChannelTabOnlyForColourSensors)
         EXPECT_EQ(host.channelTab() != nullptr, colour);
         EXPECT_EQ(host.tabWidget()->currentIndex(), 0);
         EXPECT_EQ(host.tabWidget()->tabText(host.tabWidget()->count() - 1), "Inspection");
-        if (colour) EXPECT_EQ(host.tabWidget()->tabText(0), "Channel");
+        if (colour) { EXPECT_EQ(host.tabWidget()->tabText(0), "Channel"); }
     }
     fw->capabilityTable()->setDefaults();
 }

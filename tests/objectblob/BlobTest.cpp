@@ -212,7 +212,7 @@ TEST(QJBlobBlock, LayoutAtDefaults)
         EXPECT_EQ(d.at(p + 1), 1);  // single channel
         EXPECT_EQ(d.at(p + 5), 100); // absolute maximum
         EXPECT_EQ(d.at(p + 14), n);
-        if (n) EXPECT_EQ(d.at(p + 15), 1); // area
+        if (n) { EXPECT_EQ(d.at(p + 15), 1); } // area
         const int s = p + 15 + n;
         for (int id = 0; id < 132; ++id) {
             EXPECT_EQ(intAt(d, s + 4 * id), id == 1 ? 2 : 0) << id; // area filters either way

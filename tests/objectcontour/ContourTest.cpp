@@ -123,7 +123,7 @@ TEST_P(MatchingInstance, DefaultsAndMapTexts)
     EXPECT_EQ(info->imageWidgetOverlay()->getROIs().size(), 4);
     EXPECT_DOUBLE_EQ(info->detector()->m_dResultMin, 12.5);
     EXPECT_EQ(info->detector()->m_dResultMax, 0.0);
-    if (contour) EXPECT_EQ(static_cast<CDtc_ShapeMatching*>(info->detector())->m_SubPixel, 1);
+    if (contour) { EXPECT_EQ(static_cast<CDtc_ShapeMatching*>(info->detector())->m_SubPixel, 1); }
     QMap<QString, QString> unknown{{"PositionControl", "Sideways"}};
     info->setData(&unknown);
     EXPECT_EQ(info->positionControlMode(), 0);
@@ -338,7 +338,7 @@ TEST(MatchingResults, CsvLinesAndResultItems)
     EXPECT_FALSE(nineVisible);
     contour->setPositionControlMode(2);
     for (CDetectorResultInfo* item : contour->resultInfoGroup()->getResultInfoGroup())
-        if (item->ID() == 9) EXPECT_TRUE(item->isVisible());
+        if (item->ID() == 9) { EXPECT_TRUE(item->isVisible()); }
 }
 
 // Every header title stands over its value, whatever the position control
