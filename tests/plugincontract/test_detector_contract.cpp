@@ -220,7 +220,7 @@ struct Record
 
 Record sampleRecord(const QString& detector)
 {
-    QFile file(QStringLiteral(ZENTO_CONTRACT_RECORDS));
+    QFile file(QString::fromUtf8(ZENTO_CONTRACT_RECORDS));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     while (!file.atEnd()) {
