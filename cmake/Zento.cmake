@@ -32,6 +32,10 @@ find_package(Threads REQUIRED)
 # No deprecated Qt API: keeps a move to Qt 6 a build change.
 add_compile_definitions(QT_DISABLE_DEPRECATED_BEFORE=0x050F00 QT_NO_FOREACH)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+option(ZENTO_WERROR "Treat compiler warnings as errors" OFF)
+if(ZENTO_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(ZENTO_CLANG ON)
