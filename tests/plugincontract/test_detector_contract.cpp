@@ -9,6 +9,7 @@
 #include <CDetectorInfo.h>
 #include <CJob.h>
 #include <CSensor.h>
+#include <InstanceFormats.h>
 
 #include <QFile>
 #include <QImage>
@@ -18,35 +19,6 @@
 using namespace shipped;
 
 namespace {
-
-// Splits one CSV line into fields as RFC 4180 reads them (quoted fields may
-// hold the separator and doubled quotes).
-QStringList csvFields(const QString& line)
-{
-    QStringList out;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"'))
-                field += line.at(++i);
-            else if (c == QLatin1Char('"'))
-                quoted = false;
-            else
-                field += c;
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            out << field;
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    out << field;
-    return out;
-}
 
 // The lines of a CSV text, line breaks inside quoted fields kept.
 QStringList csvLines(const QString& text)
@@ -198,8 +170,8 @@ void csvHeaderHasATitleOverEveryValue(const QString& id)
         SCOPED_TRACE(run ? "after a run" : "before any run");
         const QStringList lines = csvLines(info->csvResultString());
         ASSERT_EQ(lines.size(), 2) << info->csvResultString().toStdString();
-        const QStringList header = csvFields(lines.at(0));
-        const QStringList values = csvFields(lines.at(1));
+        const QStringList header = QJFormat::csvFields(lines.at(0));
+        const QStringList values = QJFormat::csvFields(lines.at(1));
         ASSERT_GE(values.size(), 4) << lines.at(1).toStdString();
         EXPECT_EQ(values.at(1), info->name()) << lines.at(1).toStdString();
         if (fixed)
