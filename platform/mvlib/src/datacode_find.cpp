@@ -714,6 +714,8 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
                 readZxing(win, q, inverted, wanted - out->size(), &here);
                 if (here.empty() && q.kind == Kind::DataMatrix)
                     readRectified(win, q, inverted, wanted - out->size(), &here);
+                if (here.empty() && q.kind == Kind::DataMatrix)
+                    readZxingUpright(win, q, inverted, wanted - out->size(), &here);
                 // Grades and measurements come from the image itself, not the closed copy.
                 prepare(here, cv::Point2d(w.x, w.y), 1.0);
                 take(here);
