@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -81,6 +82,67 @@ CDtc_Caliper::~CDtc_Caliper()
 {
     DeleteRois();
     FreeResultBuffers();
+    for (ProbeSource& p : m_probeSource)
+        delete p.pixels;
+}
+
+void CDtc_Caliper::KeepProbeSource(int i, const CImage* image, const CRoi_Rectangle& rect, bool mirrored)
+{
+    ProbeSource& p = m_probeSource[i];
+    p.ready = false;
+    GetRoiSize(&rect, &p.columns, &p.rows);
+    if (p.rows < 1 || p.columns < 1 || !image->m_pPlane[0])
+        return;
+    // Bounding box of every sample position plus a margin for the sampling
+    // neighbourhood, cut at the image border (where the image's own border rules apply).
+    const double cs = std::fabs(std::cos(rect.m_dAngle)), sn = std::fabs(std::sin(rect.m_dAngle));
+    const double hr = (p.rows - 1) / 2.0, hc = (p.columns - 1) / 2.0;
+    const double rowExt = hr * cs + hc * sn, colExt = hr * sn + hc * cs;
+    const int top = std::max(0, int(std::floor(rect.m_dCenterRow - rowExt)) - 2);
+    const int bottom = std::min(image->m_nRows - 1, int(std::ceil(rect.m_dCenterRow + rowExt)) + 2);
+    const int left = std::max(0, int(std::floor(rect.m_dCenterCol - colExt)) - 2);
+    const int right = std::min(image->m_nCols - 1, int(std::ceil(rect.m_dCenterCol + colExt)) + 2);
+    if (bottom < top || right < left)
+        return;
+    const int rows = bottom - top + 1, cols = right - left + 1;
+    if (!p.pixels || p.pixels->m_nRows != rows || p.pixels->m_nCols != cols || !p.pixels->m_pPlane[0]) {
+        delete p.pixels;
+        p.pixels = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
+        if (!p.pixels || !p.pixels->m_pPlane[0])
+            return;
+    }
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(p.pixels->m_pPlane[0] + size_t(r) * cols,
+                    image->m_pPlane[0] + size_t(top + r) * image->m_nCols + left, size_t(cols));
+    p.top = top;
+    p.left = left;
+    p.centreRow = rect.m_dCenterRow - top;
+    p.centreCol = rect.m_dCenterCol - left;
+    p.angle = rect.m_dAngle;
+    p.interpolate = m_bInterpolation;
+    p.mirrored = mirrored;
+    p.ready = true;
+}
+
+const CImage* CDtc_Caliper::ProbeImage(int i)
+{
+    if (i < 0 || i > 1)
+        return nullptr;
+    if (m_pProbeImage[i])
+        return m_pProbeImage[i];
+    const ProbeSource& p = m_probeSource[i];
+    if (!p.ready || !p.pixels)
+        return nullptr;
+    std::unique_ptr<CImage> probe(new (std::nothrow) CImage(0, 0, COLOR_SINGLE));
+    if (!probe || probe->Initialize(COLOR_SINGLE, nullptr, p.rows, p.columns) != 0) {
+        LogMessage(1, "Error: Initialize() failed!\n");
+        return nullptr;
+    }
+    ExtractSubimage(p.pixels, p.interpolate, probe.get(), p.centreRow, p.centreCol, p.angle);
+    if (p.mirrored)
+        probe->Rotate180();
+    m_pProbeImage[i] = probe.release();
+    return m_pProbeImage[i];
 }
 
 int CDtc_Caliper::GetType() { return DETECTOR_CALIPER; }
@@ -90,6 +152,7 @@ void CDtc_Caliper::FreeResultBuffers()
     for (int i = 0; i < 2; ++i) {
         delete m_pProbeImage[i];
         m_pProbeImage[i] = nullptr;
+        m_probeSource[i].ready = false;
         delete[] m_pProfile[i];
         m_pProfile[i] = nullptr;
         m_nProfileLen[i] = 0;
@@ -367,16 +430,8 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
     for (int i = 0; i < 2; ++i) {
         int probeCols = 0, probeRows = 0;
         GetRoiSize(&rect[i], &probeCols, &probeRows);
-        m_pProbeImage[i] = new (std::nothrow) CImage(0, 0, COLOR_SINGLE);
-        if (!m_pProbeImage[i]) {
-            LogMessage(1, "Error: new() failed!\n");
-            return fail();
-        }
-        if (m_pProbeImage[i]->Initialize(COLOR_SINGLE, nullptr, probeRows, probeCols) != 0)
-            LogMessage(1, "Error: Initialize() failed!\n");
-        else
-            ExtractSubimage(image, m_bInterpolation, m_pProbeImage[i], rect[i].m_dCenterRow, rect[i].m_dCenterCol,
-                            rect[i].m_dAngle);
+        const bool mirrored = width && i == 1;
+        KeepProbeSource(i, image, rect[i], mirrored);
 
         const int n = m_nNumRay[i];
         if (m_bAutoDisplayRay[i]) {
@@ -405,9 +460,7 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
             }
         }
 
-        const bool mirrored = width && i == 1;
         if (mirrored) {
-            m_pProbeImage[i]->Rotate180();
             const int len = m_nProfileLen[1] - 1;
             if (len < 0)
                 LogMessage(1, "Error: Length of vector negative!\n");

@@ -72,7 +72,11 @@ public:
     double m_dDistance;
     double m_dAuxRow;
     double m_dAuxCol;
-    CImage* m_pProbeImage[2];     // search region rectified into its own frame
+    // Search region i rectified into its own frame, for the result view. A run
+    // keeps only the pixels under each region; the rectified image is built on
+    // the first request after the run (null before a run and after a failed one).
+    const CImage* ProbeImage(int i);
+    CImage* m_pProbeImage[2];     // built by ProbeImage (or set by the caller)
     int* m_pProfile[2];           // gradient curve of the displayed ray, percent
     int32_t m_nProfileLen[2];
     double m_dProbeRow[2];
@@ -83,6 +87,17 @@ public:
     double m_dRayHalfHeight[2];
 
 private:
+    // What ProbeImage needs: the pixels of the region's bounding box and where it lies.
+    struct ProbeSource
+    {
+        CImage* pixels = nullptr;
+        int top = 0, left = 0;
+        double centreRow = 0, centreCol = 0, angle = 0;
+        int rows = 0, columns = 0;
+        bool interpolate = false, mirrored = false, ready = false;
+    };
+    ProbeSource m_probeSource[2];
+    void KeepProbeSource(int i, const CImage* image, const CRoi_Rectangle& rect, bool mirrored);
     void FreeResultBuffers();
     void AllocateRayArrays();
 };

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -68,7 +71,27 @@ int ConvolveProfile(const int* source, int* target, int count, const double* ker
     const int hi = std::max(count - radius, lo);
     for (int i = 0; i < lo; ++i)
         edgeTerm(i);
-    for (int i = lo; i < hi; ++i) {
+    int i = lo;
+#if defined(__SSE2__)
+    // Two outputs at once with the scalar loop's operations in its order:
+    // the sums are bit-identical to it.
+    for (; i + 2 <= hi; i += 2) {
+        const __m128i s0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i));
+        __m128d acc = _mm_mul_pd(_mm_set1_pd(kernel[0]), _mm_cvtepi32_pd(s0));
+        for (int j = 1; j <= radius; ++j) {
+            const __m128d k = _mm_set1_pd(kernel[j]);
+            const __m128d below = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i - j)));
+            const __m128d above = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i + j)));
+            acc = _mm_add_pd(acc, _mm_mul_pd(k, below));
+            acc = _mm_add_pd(acc, _mm_mul_pd(k, above));
+        }
+        alignas(16) double out[2];
+        _mm_store_pd(out, _mm_add_pd(acc, _mm_set1_pd(0.5)));
+        target[i] = floorToInt(out[0]);
+        target[i + 1] = floorToInt(out[1]);
+    }
+#endif
+    for (; i < hi; ++i) {
         double acc = kernel[0] * source[i];
         for (int j = 1; j <= radius; ++j) {
             acc += kernel[j] * source[i - j];
@@ -154,7 +177,10 @@ int Caliper_MeasurePos(int lineLength, int transition, int* found, double* posit
     if (amplitude)
         *amplitude = 0.0;
     const int count = (profile && length > 1) ? length - 1 : 0;
-    std::vector<int> g(count > 0 ? count : 0);
+    // Scratch reused across calls: a caliper measures hundreds of rays a run.
+    thread_local std::vector<int> g, smoothed;
+    thread_local std::vector<double> kernel;
+    g.resize(count > 0 ? count : 0);
     for (int i = 0; i < count; ++i)
         g[i] = profile[i + 1] - profile[i];
 
@@ -162,9 +188,9 @@ int Caliper_MeasurePos(int lineLength, int transition, int* found, double* posit
         // Kernel weights beyond the profile never contribute: cap the radius there.
         const double wanted = std::ceil(3.0 * sigma);
         const int radius = wanted > count ? count : static_cast<int>(wanted);
-        std::vector<double> kernel(radius + 1);
+        kernel.resize(radius + 1);
         CreateGaussKernel(sigma, kernel.data(), radius);
-        std::vector<int> smoothed(count);
+        smoothed.resize(count);
         ConvolveProfile(g.data(), smoothed.data(), count, kernel.data(), radius);
         g.swap(smoothed);
     }

@@ -1,9 +1,11 @@
 #include "Dtc_Caliper.h"
+#include "AuxiliaryImaging.h"
 #include "EdgeSearch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,7 +76,7 @@ TEST(Caliper, DistancesInAllArrangements)
                 }
                 EXPECT_EQ(c.m_nNumValidRay[1], 3);
                 EXPECT_EQ(c.m_nWinnerRay[0] == -1, mode == CALIPER_DISTANCE_MEAN);
-                ASSERT_NE(c.m_pProbeImage[1], nullptr);
+                ASSERT_NE(c.ProbeImage(1), nullptr);
                 ASSERT_NE(c.m_pProfile[1], nullptr);
                 EXPECT_GT(c.m_nProfileLen[1], 0);
                 // the auxiliary point lies on search 0's line, the distance away
@@ -99,6 +101,7 @@ TEST(Caliper, RotatedPoseAndResultViews)
     EXPECT_NEAR(c.m_dResultRow[0], 53, 1e-9);
     EXPECT_NEAR(c.m_dResultCol[0], 49.5, 0.05);
     // probe image: 41 x 31, edge between its columns 14 and 15
+    ASSERT_NE(c.ProbeImage(0), nullptr);
     EXPECT_EQ(c.m_pProbeImage[0]->m_nRows, 41);
     EXPECT_EQ(c.m_pProbeImage[0]->m_nCols, 31);
     EXPECT_EQ(c.m_pProbeImage[0]->m_pPlane[0][14], 0);
@@ -125,9 +128,55 @@ TEST(Caliper, WidthArrangementMirrorsSearchOne)
     c.SetRoi(rect(50, 100, 20, 15, kPi), 1);
     ASSERT_EQ(c.Execute(img.get(), nullptr, 0), 0);
     // search 1 reads in the same direction as search 0 after the turn by 180 degrees
+    ASSERT_NE(c.ProbeImage(1), nullptr);
     EXPECT_EQ(c.m_pProbeImage[1]->m_pPlane[0][14], 200);
     EXPECT_EQ(c.m_pProbeImage[1]->m_pPlane[0][15], 0);
     EXPECT_NEAR(c.m_dProbeCol[1], 14.5, 0.05);
+}
+
+// The probe view is built after the run from the pixels the run kept: it
+// matches sampling the whole image, also for regions cut by the image border
+// and after the image is gone.
+TEST(Caliper, ProbeImageBuiltOnRequest)
+{
+    struct Case
+    {
+        double row, col, hh, hw, angle;
+    };
+    const Case cases[] = {{50, 60, 20, 30, 0.3}, {50.25, 50.7, 20, 44, -1.1}, {27.5, 150, 19.9, 20, 2.0}};
+    for (const Case& t : cases)
+        for (bool interpolate : {false, true}) {
+            SCOPED_TRACE(testing::Message() << t.angle << " interpolate " << interpolate);
+            std::unique_ptr<CImage> img(new CImage(100, 200, COLOR_SINGLE));
+            for (int r = 0; r < 100; ++r)
+                for (int c = 0; c < 200; ++c)
+                    img->m_pPlane[0][r * 200 + c] = static_cast<unsigned char>((r * 37 + c * 11 + r * c) & 0xff);
+            CDtc_Caliper c(100, 200);
+            c.m_eProbeType = CALIPER_ONE_ROI_DISTANCE;
+            c.m_bInterpolation = interpolate;
+            c.SetRoi(rect(t.row, t.col, t.hh, t.hw, t.angle), 1);
+            testing::internal::CaptureStdout();
+            const int result = c.Execute(img.get(), nullptr, 0);
+            out();
+            ASSERT_EQ(result, 0);
+            EXPECT_EQ(c.m_pProbeImage[1], nullptr); // nothing built until asked
+            int cols = 0, rows = 0;
+            GetRoiSize(c.m_ppRoi[1], &cols, &rows);
+            CImage direct(rows, cols, COLOR_SINGLE);
+            ExtractSubimage(img.get(), interpolate, &direct, t.row, t.col, t.angle);
+            img.reset();
+            const CImage* probe = c.ProbeImage(1);
+            ASSERT_NE(probe, nullptr);
+            ASSERT_EQ(probe->m_nRows, rows);
+            ASSERT_EQ(probe->m_nCols, cols);
+            int differing = 0;
+            for (int k = 0; k < rows * cols; ++k)
+                differing += std::abs(probe->m_pPlane[0][k] - direct.m_pPlane[0][k]) > 1;
+            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(c.ProbeImage(1), probe); // built once
+            c.ResetResults();
+            EXPECT_EQ(c.ProbeImage(1), nullptr);
+        }
 }
 
 TEST(Caliper, RaysWithoutEdges)

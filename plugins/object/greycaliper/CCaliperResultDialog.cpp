@@ -405,7 +405,7 @@ void CCaliperResultDialogProbeWidget::setData(CDtc_Caliper* c, int p)
         m_pRay->setEnabled(!m_pAuto->isChecked());
         m_pRay->setValue(c->m_nDisplayRay[p] + 1);
 
-        const CImage* probe = c->m_pProbeImage[p];
+        const CImage* probe = c->ProbeImage(p);
         if (probe && probe->m_pPlane[0] && probe->m_nRows > 0 && probe->m_nCols > 0) {
             QImage wrapped(probe->m_pPlane[0], probe->m_nCols, probe->m_nRows, probe->m_nCols, QImage::Format_Indexed8);
             wrapped.setColorTable(m_GreyTable);
