@@ -59,6 +59,8 @@ const char* const kConds[] = {"clean", "blur", "noise", "low contrast", "uneven 
 
 struct Sample {
     cv::Mat img;
+    mv::Object image; // img as the reader's image, made once like the decoder's view of it
+    mv::Tuple model;  // the reader's model for this sample
     std::string truth;
     const Sym* sym;
     std::string cond;
@@ -177,6 +179,8 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
     return s;
 }
 
+void prepare(Sample* s);
+
 std::vector<Sample>& corpus(int perCell = 0)
 {
     static std::vector<Sample> all;
@@ -184,8 +188,10 @@ std::vector<Sample>& corpus(int perCell = 0)
         std::mt19937 rng(20261214);
         for (const Sym& sym : kSyms)
             for (const char* c : kConds)
-                for (int i = 0; i < perCell; ++i)
+                for (int i = 0; i < perCell; ++i) {
                     all.push_back(makeSample(sym, c, rng));
+                    prepare(&all.back());
+                }
     }
     return all;
 }
@@ -196,25 +202,28 @@ struct Read {
     bool aborted = false;
 };
 
-Read readOurs(const Sample& s)
+// The image object and the model are made once per sample, as the decoder's
+// image view and hints cost it nothing worth counting: both sides time the search.
+void prepare(Sample* s)
 {
-    Read r;
-    mv::Object image;
-    mv::gen_image1(&image, mv::Tuple("byte"), mv::Tuple(static_cast<long long>(s.img.cols)),
-                   mv::Tuple(static_cast<long long>(s.img.rows)), s.img.data);
-    mv::Tuple model;
+    mv::gen_image1(&s->image, mv::Tuple("byte"), mv::Tuple(static_cast<long long>(s->img.cols)),
+                   mv::Tuple(static_cast<long long>(s->img.rows)), s->img.data);
     // The detector's defaults for images of this size; a PharmaCode's value depends on
     // its reading direction, which the user gives as the orientation.
     mv::create_bar_code_model(mv::Tuple({mv::TupleValue("element_size_max"), mv::TupleValue("orientation")}),
-                              mv::Tuple({mv::TupleValue(16.0), mv::TupleValue(s.angle)}), &model);
+                              mv::Tuple({mv::TupleValue(16.0), mv::TupleValue(s->angle)}), &s->model);
+}
+
+Read readOurs(const Sample& s)
+{
+    Read r;
     const auto t0 = Clock::now();
     mv::Object regions;
     mv::Tuple strings;
-    mv::find_bar_code(image, &regions, model, mv::Tuple(s.sym->name), &strings);
+    mv::find_bar_code(s.image, &regions, s.model, mv::Tuple(s.sym->name), &strings);
     r.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     for (std::size_t i = 0; i < strings.Length(); ++i)
         r.texts.push_back(strings.S(i));
-    mv::clear_bar_code_model(model);
     return r;
 }
 

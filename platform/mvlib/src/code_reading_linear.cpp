@@ -456,12 +456,25 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
         if (decodedDataStrings) *decodedDataStrings = Tuple();
         return H_MSG_TRUE;
     }
-    cv::Mat grey(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1, cv::Scalar(255));
-    cv::Mat known(grey.size(), CV_8UC1, cv::Scalar(0));
-    for (const Run& run : img->region.runs) {
-        const std::uint8_t* src = img->data + static_cast<std::size_t>(run.row) * img->width + run.cb;
-        std::copy(src, src + (run.ce - run.cb + 1), grey.ptr<std::uint8_t>(run.row - r0) + (run.cb - c0));
-        std::fill_n(known.ptr<std::uint8_t>(run.row - r0) + (run.cb - c0), run.ce - run.cb + 1, 255);
+    // A rectangular domain is searched in place; any other is copied with a mask.
+    bool rectangle = static_cast<int>(img->region.runs.size()) == r1 - r0 + 1;
+    for (std::size_t i = 0; rectangle && i < img->region.runs.size(); ++i) {
+        const Run& run = img->region.runs[i];
+        rectangle = run.row == r0 + static_cast<int>(i) && run.cb == c0 && run.ce == c1;
+    }
+    cv::Mat grey, known;
+    if (rectangle) {
+        grey = cv::Mat(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1,
+                       const_cast<std::uint8_t*>(img->data) + static_cast<std::size_t>(r0) * img->width + c0,
+                       static_cast<std::size_t>(img->width));
+    } else {
+        grey = cv::Mat(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1, cv::Scalar(255));
+        known = cv::Mat(grey.size(), CV_8UC1, cv::Scalar(0));
+        for (const Run& run : img->region.runs) {
+            const std::uint8_t* src = img->data + static_cast<std::size_t>(run.row) * img->width + run.cb;
+            std::copy(src, src + (run.ce - run.cb + 1), grey.ptr<std::uint8_t>(run.row - r0) + (run.cb - c0));
+            std::fill_n(known.ptr<std::uint8_t>(run.row - r0) + (run.cb - c0), run.ce - run.cb + 1, 255);
+        }
     }
     linear::Outcome outcome;
     try {

@@ -60,6 +60,29 @@ struct Candidate {
     double weight = 0;
 };
 
+// Buffers of the localisation, kept per thread: fresh large blocks cost page
+// faults on every image, which took more time than the arithmetic.
+struct Workspace {
+    cv::Mat jxx, jyy, jxy, bxx, byy, bxy, energy;
+    std::vector<int> axx, ayy, axy, label, members;
+    std::vector<float> c2, s2;
+    std::vector<std::uint8_t> on;
+    std::vector<std::pair<float, int>> seeds;
+    std::vector<cv::Point2f> pts;
+};
+
+Workspace& workspace()
+{
+    thread_local Workspace w;
+    return w;
+}
+
+template <typename T>
+void refill(std::vector<T>& v, std::size_t n, T value)
+{
+    v.assign(n, value);
+}
+
 // Regions of strong, coherent gradient: bars give gradients of one direction.
 // Neighbouring pixels join a region while their orientation stays within
 // maxDiffOrient of the region's mean orientation.
@@ -69,113 +92,136 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     if (grey.rows < 8 || grey.cols < 8)
         return out;
     // Structure tensor: products of Scharr gradients (the 3x3 derivative with the
-    // least orientation bias) summed over f x f cells in one pass.
+    // least orientation bias) summed over f x f cells in one pass. In 4 x 4 cells
+    // one row and every second column are enough: bars run through several rows
+    // of a cell, and every edge lies within the two-pixel reach of an even column.
     const int f = std::max(grey.rows, grey.cols) > 700 ? 4 : 2;
     const int sr = std::max(1, (grey.rows - 2) / f), sc = std::max(1, (grey.cols - 2) / f);
-    cv::Mat jxx(sr, sc, CV_32F, cv::Scalar(0)), jyy(sr, sc, CV_32F, cv::Scalar(0)), jxy(sr, sc, CV_32F, cv::Scalar(0));
+    Workspace& ws = workspace();
+    ws.jxx.create(sr, sc, CV_32F);
+    ws.jyy.create(sr, sc, CV_32F);
+    ws.jxy.create(sr, sc, CV_32F);
     {
         const int w = sc * f;
-        std::vector<int> dx(static_cast<std::size_t>(w)), dy(static_cast<std::size_t>(w));
-        std::vector<int> axx(static_cast<std::size_t>(sc)), ayy(static_cast<std::size_t>(sc)), axy(static_cast<std::size_t>(sc));
+        std::vector<int>& axx = ws.axx;
+        std::vector<int>& ayy = ws.ayy;
+        std::vector<int>& axy = ws.axy;
+        axx.resize(static_cast<std::size_t>(sc));
+        ayy.resize(static_cast<std::size_t>(sc));
+        axy.resize(static_cast<std::size_t>(sc));
+        const int rowStep = f == 4 ? 2 : 1, colStep = f == 4 ? 2 : 1;
+        const float inv = 1.0f / ((f / rowStep) * (f / colStep));
         for (int cy = 0; cy < sr; ++cy) {
             std::fill(axx.begin(), axx.end(), 0);
             std::fill(ayy.begin(), ayy.end(), 0);
             std::fill(axy.begin(), axy.end(), 0);
-            for (int y = cy * f + 1; y < cy * f + f + 1; ++y) {
+            for (int y = cy * f + 1; y < cy * f + f + 1; y += rowStep) {
                 const std::uint8_t* a = grey.ptr<std::uint8_t>(y - 1) + 1;
                 const std::uint8_t* m = grey.ptr<std::uint8_t>(y) + 1;
                 const std::uint8_t* b = grey.ptr<std::uint8_t>(y + 1) + 1;
-                for (int x = 0; x < w; ++x) {
-                    dx[x] = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) / 16;
-                    dy[x] = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) / 16;
-                }
                 for (int c = 0; c < sc; ++c) {
                     int sxx = 0, syy = 0, sxy = 0;
-                    for (int k = c * f; k < c * f + f; ++k) {
-                        sxx += dx[k] * dx[k];
-                        syy += dy[k] * dy[k];
-                        sxy += dx[k] * dy[k];
+                    for (int x = c * f; x < c * f + f; x += colStep) {
+                        const int gx = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) >> 4;
+                        const int gy = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) >> 4;
+                        sxx += gx * gx;
+                        syy += gy * gy;
+                        sxy += gx * gy;
                     }
-                    axx[c] += sxx;
-                    ayy[c] += syy;
-                    axy[c] += sxy;
+                    axx[static_cast<std::size_t>(c)] += sxx;
+                    ayy[static_cast<std::size_t>(c)] += syy;
+                    axy[static_cast<std::size_t>(c)] += sxy;
                 }
             }
-            float* oxx = jxx.ptr<float>(cy);
-            float* oyy = jyy.ptr<float>(cy);
-            float* oxy = jxy.ptr<float>(cy);
-            const float inv = 1.0f / (f * f);
+            float* oxx = ws.jxx.ptr<float>(cy);
+            float* oyy = ws.jyy.ptr<float>(cy);
+            float* oxy = ws.jxy.ptr<float>(cy);
             for (int c = 0; c < sc; ++c) {
-                oxx[c] = axx[c] * inv;
-                oyy[c] = ayy[c] * inv;
-                oxy[c] = axy[c] * inv;
+                oxx[c] = axx[static_cast<std::size_t>(c)] * inv;
+                oyy[c] = ayy[static_cast<std::size_t>(c)] * inv;
+                oxy[c] = axy[static_cast<std::size_t>(c)] * inv;
             }
         }
+        (void)w;
     }
     // The window spans a few elements, so that bars and spaces average out.
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / f)) | 1);
-    cv::boxFilter(jxx, jxx, -1, cv::Size(win, win));
-    cv::boxFilter(jyy, jyy, -1, cv::Size(win, win));
-    cv::boxFilter(jxy, jxy, -1, cv::Size(win, win));
+    cv::boxFilter(ws.jxx, ws.bxx, -1, cv::Size(win, win));
+    cv::boxFilter(ws.jyy, ws.byy, -1, cv::Size(win, win));
+    cv::boxFilter(ws.jxy, ws.bxy, -1, cv::Size(win, win));
     cv::Mat knownSmall;
-    cv::resize(known(cv::Rect(1, 1, sc * f, sr * f)), knownSmall, jxx.size(), 0, 0, cv::INTER_NEAREST);
-    const int rows = jxx.rows, cols = jxx.cols;
+    if (!known.empty())
+        cv::resize(known(cv::Rect(1, 1, sc * f, sr * f)), knownSmall, ws.bxx.size(), 0, 0, cv::INTER_NEAREST);
+    const int rows = ws.bxx.rows, cols = ws.bxx.cols;
     // Energy of an edge of the smallest contrast the thresholds accept, spread over elements.
     const double minEdge = std::max(4.0, s.measThreshAbs);
     const double eFloor = minEdge * minEdge / std::max(2.0, s.elementSizeMax) * 0.5;
-    cv::Mat energy(rows, cols, CV_32F), theta(rows, cols, CV_32F);
-    std::vector<std::uint8_t> on(static_cast<std::size_t>(rows) * cols, 0);
+    // Per cell: energy and the gradient direction as a doubled-angle unit vector,
+    // so that orientations are compared without trigonometry.
+    const std::size_t cells = static_cast<std::size_t>(rows) * cols;
+    ws.energy.create(rows, cols, CV_32F);
+    const cv::Mat& energy = ws.energy;
+    std::vector<float>& c2 = ws.c2;
+    std::vector<float>& s2 = ws.s2;
+    std::vector<std::uint8_t>& on = ws.on;
+    refill(c2, cells, 0.f);
+    refill(s2, cells, 0.f);
+    refill(on, cells, std::uint8_t(0));
     float eMax = 0;
     for (int y = 0; y < rows; ++y) {
-        const float* a = jxx.ptr<float>(y);
-        const float* b = jyy.ptr<float>(y);
-        const float* c = jxy.ptr<float>(y);
-        float* e = energy.ptr<float>(y);
-        float* t = theta.ptr<float>(y);
+        const float* a = ws.bxx.ptr<float>(y);
+        const float* b = ws.byy.ptr<float>(y);
+        const float* c = ws.bxy.ptr<float>(y);
+        const std::uint8_t* kn = knownSmall.empty() ? nullptr : knownSmall.ptr<std::uint8_t>(y);
+        float* e = ws.energy.ptr<float>(y);
         for (int x = 0; x < cols; ++x) {
             const float sum = a[x] + b[x];
             const float diff = std::sqrt((a[x] - b[x]) * (a[x] - b[x]) + 4 * c[x] * c[x]);
-            const float coherence = sum > 0 ? diff / sum : 0.f;
-            e[x] = sum * coherence;
-            eMax = std::max(eMax, e[x]);
-            if (coherence > 0.45f && sum > eFloor && knownSmall.at<std::uint8_t>(y, x)) {
-                on[static_cast<std::size_t>(y) * cols + x] = 1;
-                t[x] = 0.5f * std::atan2(2 * c[x], a[x] - b[x]); // gradient direction, radians
+            e[x] = diff; // the sum times the coherence diff / sum
+            eMax = std::max(eMax, diff);
+            if (diff > 0.45f * sum && sum > eFloor && (!kn || kn[x])) {
+                const std::size_t i = static_cast<std::size_t>(y) * cols + x;
+                on[i] = 1;
+                c2[i] = (a[x] - b[x]) / diff;
+                s2[i] = 2 * c[x] / diff;
             }
         }
     }
+    const float* E = energy.ptr<float>(0);
     const float eThr = std::max(static_cast<float>(eFloor), 0.02f * eMax);
     const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
-    std::vector<int> label(on.size(), 0);
+    const double cosLimit = std::cos(2 * maxDiff);
+    std::vector<int>& label = ws.label;
+    refill(label, cells, 0);
     int next = 0;
-    std::vector<int> members;
+    std::vector<int>& members = ws.members;
     // Seeds in falling energy: the middle of a code has its truest orientation.
-    std::vector<int> seeds;
-    for (int i = 0; i < rows * cols; ++i)
-        if (on[static_cast<std::size_t>(i)] && energy.at<float>(i / cols, i % cols) >= eThr)
-            seeds.push_back(i);
-    std::sort(seeds.begin(), seeds.end(),
-              [&](int a, int b) { return energy.at<float>(a / cols, a % cols) > energy.at<float>(b / cols, b % cols); });
-    for (int seed : seeds) {
+    std::vector<std::pair<float, int>>& seeds = ws.seeds;
+    seeds.clear();
+    for (std::size_t i = 0; i < cells; ++i)
+        if (on[i] && E[i] >= eThr)
+            seeds.emplace_back(E[i], static_cast<int>(i));
+    std::sort(seeds.begin(), seeds.end(), [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    for (const auto& seedEntry : seeds) {
         {
-            const std::size_t i0 = static_cast<std::size_t>(seed);
+            const std::size_t i0 = static_cast<std::size_t>(seedEntry.second);
             if (label[i0])
                 continue;
             ++next;
+            // members doubles as the queue of the breadth-first growth
             members.clear();
-            std::deque<int> queue{static_cast<int>(i0)};
+            members.push_back(static_cast<int>(i0));
             label[i0] = next;
             double sc = 0, ss = 0; // running mean of the doubled angle
-            while (!queue.empty()) {
-                const int i = queue.front();
-                queue.pop_front();
-                members.push_back(i);
+            for (std::size_t head = 0; head < members.size(); ++head) {
+                const int i = members[head];
                 const int y = i / cols, x = i % cols;
-                const double t2 = 2.0 * theta.at<float>(y, x);
-                const double w = energy.at<float>(y, x);
-                sc += w * std::cos(t2);
-                ss += w * std::sin(t2);
-                const double mean = 0.5 * std::atan2(ss, sc);
+                const double w = E[i];
+                sc += w * c2[static_cast<std::size_t>(i)];
+                ss += w * s2[static_cast<std::size_t>(i)];
+                const double limit = cosLimit * std::hypot(sc, ss);
                 const int nx[4] = {x - 1, x + 1, x, x};
                 const int ny[4] = {y, y, y - 1, y + 1};
                 for (int k = 0; k < 4; ++k) {
@@ -184,14 +230,10 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
                     const std::size_t j = static_cast<std::size_t>(ny[k]) * cols + nx[k];
                     if (!on[j] || label[j])
                         continue;
-                    double d = std::fabs(theta.at<float>(ny[k], nx[k]) - mean);
-                    d = std::fmod(d, kPi);
-                    if (d > kPi / 2)
-                        d = kPi - d;
-                    if (d > maxDiff)
+                    if (c2[j] * sc + s2[j] * ss < limit)
                         continue;
                     label[j] = next;
-                    queue.push_back(static_cast<int>(j));
+                    members.push_back(static_cast<int>(j));
                 }
             }
             if (members.size() < 6)
@@ -201,8 +243,8 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
             c.ux = std::cos(t);
             c.uy = std::sin(t);
             double mx = 0, my = 0, wsum = 0;
-            std::vector<cv::Point2f> pts;
-            pts.reserve(members.size());
+            std::vector<cv::Point2f>& pts = ws.pts;
+            pts.clear();
             for (int i : members) {
                 const int y = i / cols, x = i % cols;
                 const double w = energy.at<float>(y, x);
@@ -299,7 +341,7 @@ Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, 
             if (x < 0 || y < 0 || x > grey.cols - 1.001 || y > grey.rows - 1.001)
                 continue;
             const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            if (!known.at<std::uint8_t>(yi, xi))
+            if (!known.empty() && !known.at<std::uint8_t>(yi, xi))
                 continue;
             const double fx = x - xi, fy = y - yi;
             const std::uint8_t* r0 = grey.ptr<std::uint8_t>(yi);
@@ -1078,7 +1120,7 @@ void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double 
                 continue;
             }
             const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            if (!known.at<std::uint8_t>(yi, xi)) {
+            if (!known.empty() && !known.at<std::uint8_t>(yi, xi)) {
                 prev = -1;
                 continue;
             }

@@ -62,7 +62,8 @@ struct Outcome {
 };
 
 // grey: the pixels to search; known: 255 where a pixel belongs to the search
-// domain (same size). Coordinates of the result are those of grey.
+// domain (same size), or empty when every pixel does. Coordinates of the result
+// are those of grey.
 Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s);
 
 } // namespace linear
