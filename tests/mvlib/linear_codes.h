@@ -13,6 +13,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -126,6 +127,7 @@ struct Look {
     double perspective = 0;    // corner displacement, fraction of the image size
     double uneven = 0;         // light fall-off across the image, fraction
     double slant = 0;          // bars leaning by this angle (degrees) against the symbol's axis
+    double fan = 0;            // bars turning from -fan to +fan degrees along the symbol (a bent label)
     unsigned seed = 1;
 };
 
@@ -166,7 +168,9 @@ inline void drawRows(cv::Mat& img, const Rows& rows, const Look& k)
                 for (int sx = 0; sx < 4; ++sx) {
                     const double px = px0 + (sx + 0.5) / 4 - 0.5 - k.cx, py = py0 + (sy + 0.5) / 4 - 0.5 - k.cy;
                     const double v = px * vx + py * vy;
-                    const double u = px * ux + py * uy - sl * v;
+                    const double u0 = px * ux + py * uy;
+                    const double lean = k.fan != 0 ? std::tan(k.fan * CV_PI / 180.0 * std::clamp(u0 / (len / 2), -1.0, 1.0)) : sl;
+                    const double u = u0 - lean * v;
                     if (std::fabs(v) > halfH || std::fabs(u) > halfLen)
                         continue;
                     ++inside;

@@ -186,6 +186,10 @@ TEST(LinearCodes, EverySearchParameterActs)
     // Bars leaning 35 degrees against the symbol's axis.
     Scene slanted = plain(0, 4, 60);
     slanted.look.slant = 35;
+    // Bars turning by 30 degrees from the first to the last (a bent label): one
+    // candidate region only when neighbours may differ by enough.
+    Scene fanned = plain(0, 3, 60);
+    fanned.look.fan = 15;
     // Bars blurred to a small swing for the narrow elements.
     Scene blurred = plain(0, 2, 60);
     blurred.damage.blur = 0.8;
@@ -219,6 +223,8 @@ TEST(LinearCodes, EverySearchParameterActs)
         {"absolute threshold above the contrast", &faint, {{{"meas_thresh_abs", V(30.0)}}}, false},
         {"relative threshold low", &blurred, {{{"meas_thresh", V(0.05)}}}, true},
         {"relative threshold high", &blurred, {{{"meas_thresh", V(0.7)}}}, false},
+        {"turning bars, max_diff_orient 2", &fanned, {{{"max_diff_orient", V(2.0)}}}, false},
+        {"turning bars, max_diff_orient 20", &fanned, {{{"max_diff_orient", V(20.0)}}}, true},
         {"slanted bars, slanted false", &slanted, {{{"slanted", V("false")}}}, false},
         {"slanted bars, slanted true", &slanted, {{{"slanted", V("true")}}}, true},
         {"slanted bars, slanted auto", &slanted, {{{"slanted", V("auto")}}}, true},
