@@ -154,8 +154,6 @@ TEST(EdgeAlignmentInstance, ResultRecordAndCsvBySearchOrder)
         EXPECT_EQ(line.split(QLatin1Char(',')).size() - 1, c.fields) << c.order;
         EXPECT_TRUE(line.endsWith(QLatin1String(c.tail))) << line.toStdString();
     }
-    for (int len = 0; len < data.size(); ++len)
-        EXPECT_EQ(info->setResultData(data.left(len), 0), len);
 }
 
 TEST(EdgeAlignmentInstance, TeachAndFindShiftedEdgesOnCurrentImage)

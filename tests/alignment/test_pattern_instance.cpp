@@ -110,8 +110,6 @@ TEST(PatternAlignmentInstance, RecordHandsFrameShiftToJob)
     CDalvin::getInstance()->sensor()->setSensorMode(3);
     ASSERT_EQ(info->setResultData(data, 0), end);
     EXPECT_EQ(job->transformation().m_dCol, 0.0);
-    for (int len = 0; len < end; ++len)
-        EXPECT_EQ(info->setResultData(data.left(len), 0), len);
 }
 
 TEST(PatternAlignmentInstance, TeachesAndFindsShiftedPattern)

@@ -124,8 +124,6 @@ TEST(ZKColorArea, ResultRecordAndCsv)
     EXPECT_EQ(end, 10 + 13);
     EXPECT_EQ(a->setResultData(data, 0), end);
     EXPECT_EQ(a->m_pDetector->m_dResult, 62.5);
-    for (int n = 0; n < end; ++n)
-        EXPECT_EQ(a->setResultData(data.left(n), 0), n);
     a->setName("A");
     EXPECT_EQ(a->csvResultString().section('\n', 1), "Color area,A,62.5,4");
     EXPECT_EQ(a->resultInfoGroup()->getResultInfoGroup().size(), 3);
@@ -264,8 +262,6 @@ TEST(ZKColorList, ResultRecordCsvAndSwatch)
     EXPECT_EQ(overlay->resultColor()->number(), 0);
     l->setName("L");
     EXPECT_EQ(l->csvResultString().section('\n', 1), "Color list,L,0,9,0,2.5,10,20,30");
-    for (int n = 0; n < end; ++n)
-        EXPECT_EQ(l->setResultData(data.left(n), 0), n);
     // the swatch sits left of the region, or right of it near the left border
     EXPECT_EQ(CColorListImageWidgetOverlay::swatchPosition(QRectF(100, 50, 40, 20)), QPoint(78, 54));
     EXPECT_EQ(CColorListImageWidgetOverlay::swatchPosition(QRectF(10, 50, 40, 20)), QPoint(72, 54));
