@@ -383,9 +383,11 @@ TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
         mv::clear_bar_code_model(o.model);
         // The other RSS types never read it (both stacked types read both stacked forms).
         const std::string family = std::string(c.type).rfind("RSS-14 Stacked", 0) == 0 ? "RSS-14 Stacked" : c.type;
-        for (const char* other : {"RSS-14", "RSS Limited", "RSS-14 Stacked"})
-            if (family != other)
+        for (const char* other : {"RSS-14", "RSS Limited", "RSS-14 Stacked"}) {
+            if (family != other) {
                 EXPECT_TRUE(readCodes(img, other).texts.empty()) << c.type << " as " << other;
+            }
+        }
     }
 
     // A wrong check digit is refused when the check character is demanded.
