@@ -300,16 +300,30 @@ inline void nearestLine(const unsigned char* plane, int columns, double rowBase,
     int j = 0;
 #if defined(__SSE2__)
     const __m128d vsn = _mm_set1_pd(sn), vcs = _mm_set1_pd(cs), vrb = _mm_set1_pd(rowBase), vcb = _mm_set1_pd(colBase);
-    const __m128d vhc = _mm_set1_pd(hc), half = _mm_set1_pd(0.5);
-    alignas(16) int ri[4], ci[4];
-    for (; j + 2 <= count; j += 2) {
-        const __m128d dj = _mm_sub_pd(_mm_set_pd(double(j + 1), double(j)), vhc);
+    const __m128d vhc = _mm_set1_pd(hc), half = _mm_set1_pd(0.5), vcols = _mm_set1_pd(double(columns));
+    const __m128d four = _mm_set1_pd(4.0);
+    // The index row * columns + column is formed in doubles, exact for any image size.
+    auto index = [&](__m128d jv) {
+        const __m128d dj = _mm_sub_pd(jv, vhc);
         const __m128d y = _mm_add_pd(_mm_sub_pd(vrb, _mm_mul_pd(dj, vsn)), half);
         const __m128d x = _mm_add_pd(_mm_add_pd(vcb, _mm_mul_pd(dj, vcs)), half);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ri), _mm_cvttpd_epi32(y));
-        _mm_store_si128(reinterpret_cast<__m128i*>(ci), _mm_cvttpd_epi32(x));
-        emit(j, plane[static_cast<size_t>(ri[0]) * columns + ci[0]]);
-        emit(j + 1, plane[static_cast<size_t>(ri[1]) * columns + ci[1]]);
+        const __m128d r = _mm_cvtepi32_pd(_mm_cvttpd_epi32(y));
+        const __m128d c = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+        return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(r, vcols), c));
+    };
+    __m128d j0 = _mm_set_pd(1.0, 0.0), j2 = _mm_set_pd(3.0, 2.0);
+    for (; j + 4 <= count; j += 4) {
+        const __m128i a = index(j0), b = index(j2);
+        j0 = _mm_add_pd(j0, four);
+        j2 = _mm_add_pd(j2, four);
+        const unsigned char v0 = plane[_mm_cvtsi128_si32(a)];
+        const unsigned char v1 = plane[_mm_cvtsi128_si32(_mm_shuffle_epi32(a, 1))];
+        const unsigned char v2 = plane[_mm_cvtsi128_si32(b)];
+        const unsigned char v3 = plane[_mm_cvtsi128_si32(_mm_shuffle_epi32(b, 1))];
+        emit(j, v0);
+        emit(j + 1, v1);
+        emit(j + 2, v2);
+        emit(j + 3, v3);
     }
 #endif
     for (; j < count; ++j) {

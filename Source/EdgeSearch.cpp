@@ -73,8 +73,48 @@ int ConvolveProfile(const int* source, int* target, int count, const double* ker
         edgeTerm(i);
     int i = lo;
 #if defined(__SSE2__)
-    // Two outputs at once with the scalar loop's operations in its order:
-    // the sums are bit-identical to it.
+    // Outputs in pairs with the scalar loop's operations in its order, so the
+    // sums are bit-identical to it; four pairs at once keep the adder busy.
+    auto load2 = [source](int at) {
+        return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + at)));
+    };
+    const __m128d k0 = _mm_set1_pd(kernel[0]), half = _mm_set1_pd(0.5);
+    const __m128d lowest = _mm_set1_pd(-2147483648.0), highest = _mm_set1_pd(2147483647.0);
+    for (; i + 8 <= hi; i += 8) {
+        __m128d a0 = _mm_mul_pd(k0, load2(i)), a1 = _mm_mul_pd(k0, load2(i + 2));
+        __m128d a2 = _mm_mul_pd(k0, load2(i + 4)), a3 = _mm_mul_pd(k0, load2(i + 6));
+        for (int j = 1; j <= radius; ++j) {
+            const __m128d k = _mm_set1_pd(kernel[j]);
+            a0 = _mm_add_pd(a0, _mm_mul_pd(k, load2(i - j)));
+            a1 = _mm_add_pd(a1, _mm_mul_pd(k, load2(i + 2 - j)));
+            a2 = _mm_add_pd(a2, _mm_mul_pd(k, load2(i + 4 - j)));
+            a3 = _mm_add_pd(a3, _mm_mul_pd(k, load2(i + 6 - j)));
+            a0 = _mm_add_pd(a0, _mm_mul_pd(k, load2(i + j)));
+            a1 = _mm_add_pd(a1, _mm_mul_pd(k, load2(i + 2 + j)));
+            a2 = _mm_add_pd(a2, _mm_mul_pd(k, load2(i + 4 + j)));
+            a3 = _mm_add_pd(a3, _mm_mul_pd(k, load2(i + 6 + j)));
+        }
+        const __m128d v[4] = {_mm_add_pd(a0, half), _mm_add_pd(a1, half), _mm_add_pd(a2, half), _mm_add_pd(a3, half)};
+        int inRange = 3;
+        for (const __m128d& x : v)
+            inRange &= _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(x, lowest), _mm_cmplt_pd(x, highest)));
+        if (inRange == 3) {
+            // floorToInt in vectors: truncate, then step down where truncation went up.
+            for (int m = 0; m < 4; ++m) {
+                const __m128i t = _mm_cvttpd_epi32(v[m]);
+                const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), v[m]));
+                // the compare gives 64-bit lanes: gather their low halves next to each other
+                const __m128i down = _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(target + i + 2 * m), _mm_add_epi32(t, down));
+            }
+        } else {
+            alignas(16) double out[8];
+            for (int m = 0; m < 4; ++m)
+                _mm_store_pd(out + 2 * m, v[m]);
+            for (int m = 0; m < 8; ++m)
+                target[i + m] = floorToInt(out[m]);
+        }
+    }
     for (; i + 2 <= hi; i += 2) {
         const __m128i s0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i));
         __m128d acc = _mm_mul_pd(_mm_set1_pd(kernel[0]), _mm_cvtepi32_pd(s0));

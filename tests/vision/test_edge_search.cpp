@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,36 @@ TEST(EdgeSearch, KernelAndConvolution)
     EXPECT_EQ(out(), "Warning: Convolution is not performed because nFilterRadius < 1!\n");
     EXPECT_EQ(smoothed[2], 100);
     EXPECT_EQ(smoothed[1], 0);
+}
+
+// The vector paths give exactly the plain sum of each window, rounded half up,
+// for every length and radius, signed values, and sums beyond the int range.
+TEST(EdgeSearch, ConvolutionMatchesPlainSums)
+{
+    for (double sigma : {0.7, 1.0, 2.5})
+        for (int count : {1, 2, 7, 8, 9, 17, 40, 301}) {
+            const int radius = static_cast<int>(std::ceil(3.0 * sigma));
+            std::vector<double> k(radius + 1);
+            CreateGaussKernel(sigma, k.data(), radius);
+            for (int scale : {1, 8000000}) {
+                std::vector<int> src(count), got(count);
+                for (int i = 0; i < count; ++i)
+                    src[i] = ((i * 7919) % 511 - 255) * (scale > 1 && i % 3 == 0 ? scale : 1);
+                ConvolveProfile(src.data(), got.data(), count, k.data(), radius);
+                for (int i = 0; i < count; ++i) {
+                    double acc = k[0] * src[i];
+                    for (int j = 1; j <= radius; ++j) {
+                        if (i - j >= 0)
+                            acc += k[j] * src[i - j];
+                        if (i + j < count)
+                            acc += k[j] * src[i + j];
+                    }
+                    const double f = std::floor(acc + 0.5);
+                    const int want = f >= 2147483647.0 ? 2147483647 : f <= -2147483648.0 ? INT32_MIN : int(f);
+                    ASSERT_EQ(got[i], want) << "sigma " << sigma << " count " << count << " at " << i;
+                }
+            }
+        }
 }
 
 TEST(EdgeSearch, FindEdgePositionModes)
