@@ -588,7 +588,13 @@ CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& na
     CDetectorInfo* info = createInstance(detectorId);
     if (!info) return nullptr;
     CDetectorUI* entry = getNavigatable(detectorId);
-    const QString base = entry ? entry->detectorName() : detectorId.section(QLatin1Char('.'), -1);
+    QString base = entry ? entry->detectorName() : detectorId.section(QLatin1Char('.'), -1);
+    // A new instance is named as the tool list shows its detector (in the chosen
+    // language), not by the type's key ("OpticalCharacterReader"); names go
+    // into the 8-bit parameter block, so only a Latin-1 text is taken.
+    const QByteArray key = "m_" + base.toUtf8();
+    const QString shown = QCoreApplication::translate("CMainWindow", key.constData());
+    if (!shown.isEmpty() && shown != QLatin1String(key) && QString::fromLatin1(shown.toLatin1()) == shown) base = shown;
     info->setName(name.isEmpty() ? job->uniqueName(base) : name);
     if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) {
         // Regions are placed at scale 1 (image pixels), then follow the zoom.

@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -269,7 +270,7 @@ void CMainWindow::reloadString()
         int names = 0;
         for (int i = 0; i < m_pToolList->count(); ++i)
             names = qMax(names, m_pToolList->fontMetrics().horizontalAdvance(m_pToolList->item(i)->text()));
-        const int list = names + m_pToolList->iconSize().width() + 6 * m_pToolList->fontMetrics().averageCharWidth() +
+        const int list = names + m_pToolList->iconSize().width() + 4 * m_pToolList->fontMetrics().averageCharWidth() +
                          2 * m_pToolList->frameWidth();
         m_pToolList->setMinimumWidth(qMin(list, 360));
         left->setMinimumWidth(0);
@@ -348,8 +349,11 @@ void CMainWindow::showCurrentDetector()
         fitMinimumHeight(tabs, 240);
         m_pTabArea->setCurrentWidget(tabs);
         // The lower part opens tall enough for the pages (up to a limit; beyond it they scroll).
-        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("tabScroll")))
+        // and wide enough for them, up to a limit that leaves the results their share
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("tabScroll"))) {
             scroll->setMinimumHeight(qMin(tabs->minimumHeight() + 4, 380));
+            scroll->setMinimumWidth(qMin(tabs->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4, 330));
+        }
     } else {
         m_pTabArea->setCurrentIndex(0);
     }
@@ -366,7 +370,7 @@ void CMainWindow::showCurrentDetector()
         }
         // Wide enough for the result's labels and values (up to a limit; beyond it they scroll).
         if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll")))
-            scroll->setMinimumWidth(qBound(200, result->minimumSizeHint().width() + 4, 420));
+            scroll->setMinimumWidth(qBound(200, result->minimumSizeHint().width() + 4, 260));
         m_pResultArea->setCurrentWidget(result);
     } else {
         m_pResultArea->setCurrentIndex(0);
