@@ -1082,7 +1082,10 @@ CBlobResultWidget::CBlobResultWidget(QWidget* parent) : QWidget(parent), m_pColu
     m_pCount->setReadOnly(true);
     m_pCount->setFixedWidth(50);
     m_pTable = new QTableWidget(this);
-    m_pTable->setMinimumWidth(300);
+    // 300 pixels would take the tab area of a 1280 px window so far that the
+    // binarization page scrolls sideways; the table scrolls its own columns, so
+    // it needs room for the row numbers and about two columns only.
+    m_pTable->setMinimumWidth(qMin(300, 24 * m_pTable->fontMetrics().averageCharWidth()));
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
