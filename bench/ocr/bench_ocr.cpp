@@ -14,8 +14,10 @@
 #include <tesseract/baseapi.h>
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -131,6 +133,13 @@ Crop makeCrop(const Family& fam, std::mt19937& rng)
     return crop;
 }
 
+// OCR_BENCH_CROPS sets the number of crops per family (30).
+int cropCount()
+{
+    const char* n = std::getenv("OCR_BENCH_CROPS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 30;
+}
+
 const std::vector<Crop>& crops(const Family& fam)
 {
     static std::map<std::string, std::vector<Crop>> sets;
@@ -139,7 +148,7 @@ const std::vector<Crop>& crops(const Family& fam)
         std::seed_seq seed(fam.name, fam.name + std::strlen(fam.name));
         std::mt19937 rng(seed);
         std::vector<Crop> v;
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < cropCount(); ++i)
             v.push_back(makeCrop(fam, rng));
         it = sets.emplace(fam.name, std::move(v)).first;
     }
@@ -189,6 +198,13 @@ void ensureApp()
     }
 }
 
+// OCR_BENCH_SHOW=1 lists every misread of ours on stderr and keeps its crop in /tmp.
+bool showMisreads()
+{
+    const char* v = std::getenv("OCR_BENCH_SHOW");
+    return v && *v == '1';
+}
+
 void BM_Ours(benchmark::State& state, const Family& fam)
 {
     ensureApp();
@@ -225,6 +241,11 @@ void BM_Ours(benchmark::State& state, const Family& fam)
                        0);
             det.Execute(images[i].get(), nullptr, 0);
             score.add(c.truth, det.m_pszDecodedString);
+            if (showMisreads() && c.truth != det.m_pszDecodedString) {
+                std::fprintf(stderr, "misread %s %zu: %s -> %s\n", fam.name, i, c.truth.c_str(), det.m_pszDecodedString);
+                const QString file = QString("/tmp/ocr-misread-%1-%2.png").arg(fam.name).arg(i);
+                QImage(c.grey.data, c.grey.cols, c.grey.rows, static_cast<int>(c.grey.step), QImage::Format_Grayscale8).save(file);
+            }
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }

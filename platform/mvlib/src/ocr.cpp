@@ -123,15 +123,6 @@ Box boxOf(const Region& r)
     return b;
 }
 
-// A fragment that no character took in.
-bool isFree(const Region& piece, const std::vector<Region>& chars)
-{
-    for (const Region& c : chars)
-        if (piece.intersect(c).area() > 0)
-            return false;
-    return true;
-}
-
 // Text lines: regions whose rows overlap belong together; lines top to bottom,
 // regions left to right.
 std::vector<std::vector<std::size_t>> textLines(const std::vector<Region>& regions)
@@ -167,6 +158,99 @@ std::vector<std::vector<std::size_t>> textLines(const std::vector<Region>& regio
 }
 
 bool oneNumber(const Tuple& t) { return t.Length() == 1 && t.allNumbers(); }
+
+// The height of the text's characters: the median of the taller components.
+double referenceHeight(const std::vector<Region>& bodies, double fallback)
+{
+    std::vector<int> h;
+    for (const Region& r : bodies)
+        h.push_back(boxOf(r).height());
+    if (h.empty())
+        return fallback;
+    std::sort(h.begin(), h.end());
+    const double upper = h[h.size() * 3 / 4];
+    std::vector<int> tall;
+    for (int v : h)
+        if (v >= 0.7 * upper)
+            tall.push_back(v);
+    return tall[tall.size() / 2];
+}
+
+// The ink of an image's domain: the image slightly smoothed, the ground under
+// the text (a grey closing wider than any stroke, so uneven light) taken off,
+// then split by its two grey classes.
+Region inkOf(const Element& img, bool dark, double charH)
+{
+    int r0, c0, r1, c1;
+    if (!img.region.bbox(&r0, &c0, &r1, &c1))
+        return Region();
+    r0 = std::max(r0, 0);
+    c0 = std::max(c0, 0);
+    r1 = std::min(r1, img.height - 1);
+    c1 = std::min(c1, img.width - 1);
+    if (r1 < r0 || c1 < c0)
+        return Region();
+    const cv::Mat whole(img.height, img.width, CV_8UC1, const_cast<std::uint8_t*>(img.data));
+    cv::Mat grey = whole(cv::Rect(c0, r0, c1 - c0 + 1, r1 - r0 + 1)).clone();
+    cv::Mat inside(grey.size(), CV_8UC1, cv::Scalar(0));
+    double sum = 0;
+    long long count = 0;
+    for (const Run& run : img.region.runs) {
+        if (run.row < r0 || run.row > r1)
+            continue;
+        const int cb = std::max(run.cb, c0), ce = std::min(run.ce, c1);
+        if (cb > ce)
+            continue;
+        std::uint8_t* m = inside.ptr<std::uint8_t>(run.row - r0);
+        std::fill(m + (cb - c0), m + (ce - c0) + 1, std::uint8_t(255));
+        const std::uint8_t* g = grey.ptr<std::uint8_t>(run.row - r0);
+        for (int c = cb; c <= ce; ++c)
+            sum += g[c - c0];
+        count += ce - cb + 1;
+    }
+    if (count < 4)
+        return Region();
+    // Outside the domain: its mean grey, so nothing there looks like ink or ground.
+    grey.setTo(cv::Scalar(sum / count), inside == 0);
+    cv::GaussianBlur(grey, grey, cv::Size(0, 0), charH >= 20 ? 1.0 : 0.7);
+    const int k = std::max(3, static_cast<int>(0.6 * charH) | 1);
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k));
+    cv::Mat ground, contrast;
+    cv::morphologyEx(grey, ground, dark ? cv::MORPH_CLOSE : cv::MORPH_OPEN, kernel);
+    if (dark)
+        cv::subtract(ground, grey, contrast);
+    else
+        cv::subtract(grey, ground, contrast);
+    std::vector<std::uint8_t> values;
+    values.reserve(static_cast<std::size_t>(count));
+    for (int y = 0; y < contrast.rows; ++y) {
+        const std::uint8_t* v = contrast.ptr<std::uint8_t>(y);
+        const std::uint8_t* m = inside.ptr<std::uint8_t>(y);
+        for (int x = 0; x < contrast.cols; ++x)
+            if (m[x])
+                values.push_back(v[x]);
+    }
+    cv::Mat vals(1, static_cast<int>(values.size()), CV_8UC1, values.data()), cls;
+    // A flat domain (ground noise only) has no ink.
+    const double t = std::max(8.0, cv::threshold(vals, cls, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU));
+    Region ink;
+    for (int y = 0; y < contrast.rows; ++y) {
+        const std::uint8_t* v = contrast.ptr<std::uint8_t>(y);
+        const std::uint8_t* m = inside.ptr<std::uint8_t>(y);
+        for (int x = 0; x < contrast.cols;) {
+            if (!m[x] || v[x] <= t) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e + 1 < contrast.cols && m[e + 1] && v[e + 1] > t)
+                ++e;
+            ink.runs.push_back({y + r0, x + c0, e + c0});
+            x = e + 1;
+        }
+    }
+    return ink;
+}
 
 std::mutex g_systemMutex;
 std::map<std::string, TupleValue>& systemValues()
@@ -771,34 +855,12 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
     const bool punctuation = p.at("return_interpunctations").S() == "true";
     const bool separators = p.at("return_separators").S() == "true";
     const long long maxLines = p.at("max_line_num").I();
-    // Threshold of the domain by its two grey classes.
-    std::vector<std::uint8_t> values;
-    for (const Run& run : img->region.runs)
-        values.insert(values.end(), img->data + static_cast<std::size_t>(run.row) * img->width + run.cb,
-                      img->data + static_cast<std::size_t>(run.row) * img->width + run.ce + 1);
     auto result = std::make_shared<TextResult>();
-    if (values.size() >= 4) {
-        cv::Mat vals(1, static_cast<int>(values.size()), CV_8UC1, values.data()), cls;
-        const double t = cv::threshold(vals, cls, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-        Region ink;
-        for (const Run& run : img->region.runs) {
-            const std::uint8_t* row = img->data + static_cast<std::size_t>(run.row) * img->width;
-            for (int c = run.cb; c <= run.ce;) {
-                const bool on = dark ? row[c] <= t : row[c] > t;
-                if (!on) {
-                    ++c;
-                    continue;
-                }
-                int e = c;
-                while (e + 1 <= run.ce && (dark ? row[e + 1] <= t : row[e + 1] > t))
-                    ++e;
-                ink.runs.push_back({run.row, c, e});
-                c = e + 1;
-            }
-        }
+    const Region ink = inkOf(*img, dark, charH);
+    if (!ink.runs.empty()) {
         Object parts;
-        std::vector<Region> comps, chars, small;
-        if (dotPrint && !ink.runs.empty()) {
+        std::vector<Region> comps, bodies, chars, small;
+        if (dotPrint) {
             // Dots of one character join: components of the ink closed over the dot gaps.
             const int gap = std::max(3, static_cast<int>(std::lround(charH / 7.0)) | 1);
             const Region joined = closeWith(ink, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gap, gap)),
@@ -815,47 +877,98 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
         for (const Region& r : comps) {
             const Box b = boxOf(r);
             if (b.height() >= 0.3 * charH && b.height() <= 2.5 * charH && b.width() <= 3.0 * charW)
-                chars.push_back(r);
+                bodies.push_back(r);
             else if (b.height() < 0.3 * charH && b.width() <= 3.0 * charW && r.area() >= stroke)
                 small.push_back(r);
         }
-        // Fragments (dots, broken strokes) join the character whose columns they share.
+        // The printed height may differ from the model's: characters are what
+        // reaches about half the height of the text's tall components; lower
+        // ones are parts (colon dots, broken strokes, the blocks of a MICR
+        // symbol) or punctuation.
+        const double ref = referenceHeight(bodies, charH);
+        for (const Region& r : bodies)
+            (boxOf(r).height() >= 0.55 * ref ? chars : small).push_back(r);
+        std::vector<int> widths;
+        for (const Region& r : chars)
+            widths.push_back(boxOf(r).width());
+        std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+        const double pitch = widths.empty() ? 0.7 * ref : widths[widths.size() / 2];
+        // Touching characters: one much wider than the others is cut where its
+        // columns hold least ink.
+        if (widths.size() >= 3) {
+            std::vector<Region> cut;
+            for (const Region& r : chars) {
+                Object pieces;
+                std::vector<Region> got;
+                if (boxOf(r).width() >= 1.9 * pitch &&
+                    partition_dynamic(regionsObject({r}), &pieces, Tuple(pitch), Tuple(60.0)) == H_MSG_TRUE &&
+                    regionsOf(pieces, &got) && got.size() >= 2) {
+                    cut.insert(cut.end(), got.begin(), got.end());
+                } else {
+                    cut.push_back(r);
+                }
+            }
+            chars.swap(cut);
+        }
+        // Fragments (dots, broken strokes) join the character under or over
+        // most of whose columns they lie.
+        std::vector<bool> taken(small.size(), false);
         if (fragments) {
-            for (const Region& f : small) {
-                const Box fb = boxOf(f);
+            for (std::size_t i = 0; i < small.size(); ++i) {
+                const Box fb = boxOf(small[i]);
                 for (Region& c : chars) {
                     const Box cb = boxOf(c);
-                    const bool columns = fb.c0 <= cb.c1 && fb.c1 >= cb.c0;
-                    const bool near = fb.r1 >= cb.r0 - 0.6 * charH && fb.r0 <= cb.r1 + stroke;
-                    if (columns && near) {
-                        c.runs.insert(c.runs.end(), f.runs.begin(), f.runs.end());
+                    const int shared = std::min(fb.c1, cb.c1) - std::max(fb.c0, cb.c0) + 1;
+                    const bool near = fb.r1 >= cb.r0 - 0.6 * ref && fb.r0 <= cb.r1 + std::max(stroke, 0.15 * ref);
+                    if (2 * shared >= fb.width() && near) {
+                        c.runs.insert(c.runs.end(), small[i].runs.begin(), small[i].runs.end());
                         c.normalise();
+                        taken[i] = true;
                         break;
                     }
                 }
             }
         }
-        // What joined no character may be a character of its own: a separator
-        // (wider than high: "-") or punctuation (dots: ".", ",", ":"); dots of one
-        // column form one character.
+        // What joined no character may be a character of its own. Pieces of
+        // one column (":", ";") and pieces close together within one
+        // character's width (the blocks of a MICR symbol) form one.
         if (punctuation || separators) {
+            std::vector<std::size_t> order;
+            for (std::size_t i = 0; i < small.size(); ++i)
+                if (!taken[i])
+                    order.push_back(i);
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return boxOf(small[a]).c0 < boxOf(small[b]).c0; });
             std::vector<bool> used(small.size(), false);
-            for (std::size_t i = 0; i < small.size(); ++i) {
-                if (used[i] || !isFree(small[i], chars))
+            for (std::size_t oi = 0; oi < order.size(); ++oi) {
+                const std::size_t i = order[oi];
+                if (used[i])
                     continue;
                 Region piece = small[i];
                 used[i] = true;
-                for (std::size_t j = i + 1; j < small.size(); ++j) {
-                    const Box a = boxOf(piece), b = boxOf(small[j]);
-                    if (!used[j] && b.c0 <= a.c1 && b.c1 >= a.c0 && isFree(small[j], chars)) {
-                        piece.runs.insert(piece.runs.end(), small[j].runs.begin(), small[j].runs.end());
-                        piece.normalise();
-                        used[j] = true;
+                for (bool grew = true; grew;) {
+                    grew = false;
+                    for (std::size_t oj = oi + 1; oj < order.size(); ++oj) {
+                        const std::size_t j = order[oj];
+                        if (used[j])
+                            continue;
+                        const Box a = boxOf(piece), b = boxOf(small[j]);
+                        const bool column = b.c0 <= a.c1 && b.c1 >= a.c0;
+                        const int width = std::max(a.c1, b.c1) - std::min(a.c0, b.c0) + 1;
+                        const int height = std::max(a.r1, b.r1) - std::min(a.r0, b.r0) + 1;
+                        const bool cell = b.c0 - a.c1 - 1 <= 0.25 * ref && width <= 1.15 * pitch && height <= 1.2 * ref;
+                        if ((column && height <= 1.5 * ref) || cell) {
+                            piece.runs.insert(piece.runs.end(), small[j].runs.begin(), small[j].runs.end());
+                            piece.normalise();
+                            used[j] = true;
+                            grew = true;
+                        }
                     }
                 }
                 const Box b = boxOf(piece);
                 const bool bar = b.width() > 1.5 * b.height();
-                if ((bar && separators) || (!bar && punctuation && b.height() >= stroke * 0.6))
+                const double least = std::max(stroke * 0.6, 0.1 * ref);
+                if ((bar && separators && b.width() >= least) || (!bar && punctuation && b.height() >= least))
                     chars.push_back(piece);
             }
         }
@@ -870,8 +983,20 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
                                        }),
                         lines.end());
         }
-        if (maxLines > 0 && static_cast<long long>(lines.size()) > maxLines)
-            lines.resize(static_cast<std::size_t>(maxLines));
+        if (maxLines > 0 && static_cast<long long>(lines.size()) > maxLines) {
+            // The lines of most characters stay (a speck above the text is no line), top to bottom.
+            std::vector<std::size_t> rank(lines.size());
+            for (std::size_t i = 0; i < rank.size(); ++i)
+                rank[i] = i;
+            std::stable_sort(rank.begin(), rank.end(),
+                             [&](std::size_t a, std::size_t b) { return lines[a].size() > lines[b].size(); });
+            rank.resize(static_cast<std::size_t>(maxLines));
+            std::sort(rank.begin(), rank.end());
+            std::vector<std::vector<std::size_t>> kept;
+            for (std::size_t i : rank)
+                kept.push_back(lines[i]);
+            lines.swap(kept);
+        }
         for (const auto& line : lines)
             for (std::size_t i : line)
                 result->characters.push_back(chars[i]);

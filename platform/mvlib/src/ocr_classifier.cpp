@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -201,33 +202,57 @@ bool glyphFeatures(const Region& reg, const Element& img, double refHeight, doub
     return true;
 }
 
-// The text line's reference height and centre: the median of the tall characters.
-void lineReference(const std::vector<Region>& chars, double* height, double* centre)
+// The text line's reference height (the median of the tall characters) and,
+// per character, the line's centre row at its column: a line through the tall
+// characters' centres, so a slightly turned line keeps its reference.
+void lineReference(const std::vector<Region>& chars, double* height, std::vector<double>* centres)
 {
-    std::vector<std::pair<int, double>> boxes; // height, centre row
+    std::vector<std::array<double, 3>> boxes; // height, centre row, centre column
     int tallest = 0;
     for (const Region& r : chars) {
-        int r0, c0, r1, c1;
-        if (!r.bbox(&r0, &c0, &r1, &c1))
-            continue;
-        boxes.emplace_back(r1 - r0 + 1, (r0 + r1) / 2.0);
+        int r0 = 0, c0 = 0, r1 = -1, c1 = -1;
+        r.bbox(&r0, &c0, &r1, &c1);
+        boxes.push_back({static_cast<double>(r1 - r0 + 1), (r0 + r1) / 2.0, (c0 + c1) / 2.0});
         tallest = std::max(tallest, r1 - r0 + 1);
     }
-    std::vector<double> heights, centres;
-    for (const auto& b : boxes)
-        if (b.first >= 0.7 * tallest) {
-            heights.push_back(b.first);
-            centres.push_back(b.second);
+    std::vector<double> heights, rows;
+    std::vector<std::size_t> tall;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i][0] > 0 && boxes[i][0] >= 0.7 * tallest) {
+            heights.push_back(boxes[i][0]);
+            rows.push_back(boxes[i][1]);
+            tall.push_back(i);
         }
+    centres->assign(chars.size(), 0.0);
     if (heights.empty()) {
         *height = 0;
-        *centre = 0;
         return;
     }
     std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2), heights.end());
-    std::nth_element(centres.begin(), centres.begin() + static_cast<long>(centres.size() / 2), centres.end());
+    std::nth_element(rows.begin(), rows.begin() + static_cast<long>(rows.size() / 2), rows.end());
     *height = heights[heights.size() / 2];
-    *centre = centres[centres.size() / 2];
+    double centre = rows[rows.size() / 2], slope = 0, meanCol = 0;
+    if (tall.size() >= 3) {
+        double mr = 0, mc = 0, scc = 0, src = 0;
+        for (std::size_t i : tall) {
+            mr += boxes[i][1];
+            mc += boxes[i][2];
+        }
+        mr /= tall.size();
+        mc /= tall.size();
+        for (std::size_t i : tall) {
+            scc += (boxes[i][2] - mc) * (boxes[i][2] - mc);
+            src += (boxes[i][2] - mc) * (boxes[i][1] - mr);
+        }
+        // Slight turns only: a steeper fit comes from characters of unequal height.
+        if (scc > 0 && std::fabs(src / scc) < 0.1) {
+            slope = src / scc;
+            centre = mr;
+            meanCol = mc;
+        }
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        (*centres)[i] = centre + slope * (boxes[i][2] - meanCol);
 }
 
 // --- classification -------------------------------------------------------------------------------------
@@ -597,25 +622,26 @@ Herror select_ocr_characters(const Object& characters, const Object& image, cons
     std::vector<Region> chars;
     if (!img || !regionsOf(characters, &chars))
         return H_ERR_WRONG_OBJ;
-    double refHeight = 0, refCentre = 0;
+    double refHeight = 0;
+    std::vector<double> refCentre;
     lineReference(chars, &refHeight, &refCentre);
     std::vector<Region> kept;
-    for (const Region& r : chars) {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
         std::vector<float> f;
-        if (!featuresOf(*c, r, *img, refHeight, refCentre, &f))
+        if (!featuresOf(*c, chars[i], *img, refHeight, refCentre[i], &f))
             continue;
         if (!rank(*c, f).rejected)
-            kept.push_back(r);
+            kept.push_back(chars[i]);
     }
     // The line of what remains decides again: a large non-character no longer skews it.
     if (kept.size() != chars.size() && c->version == 2 && c->kind == 1) {
         chars.swap(kept);
         kept.clear();
         lineReference(chars, &refHeight, &refCentre);
-        for (const Region& r : chars) {
+        for (std::size_t i = 0; i < chars.size(); ++i) {
             std::vector<float> f;
-            if (featuresOf(*c, r, *img, refHeight, refCentre, &f) && !rank(*c, f).rejected)
-                kept.push_back(r);
+            if (featuresOf(*c, chars[i], *img, refHeight, refCentre[i], &f) && !rank(*c, f).rejected)
+                kept.push_back(chars[i]);
         }
     }
     *selected = regionsObject(kept);
@@ -639,16 +665,18 @@ Herror do_ocr_word_mlp(const Object& character, const Object& image, const Tuple
         return H_ERR_WRONG_OBJ;
     const int alternatives = static_cast<int>(std::clamp<long long>(numAlternatives.I(0), 1, 16));
     const int corrections = static_cast<int>(std::clamp<long long>(numCorrections.I(0), 0, 20));
-    double refHeight = 0, refCentre = 0;
+    double refHeight = 0;
+    std::vector<double> refCentre;
     lineReference(chars, &refHeight, &refCentre);
     // Per character its best classes.
     std::vector<std::vector<std::pair<double, int>>> ranked;
     std::string best;
     Tuple cls, conf;
-    for (const Region& r : chars) {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const Region& r = chars[i];
         std::vector<float> f;
         Ranking rk;
-        if (featuresOf(*c, r, *img, refHeight, refCentre, &f))
+        if (featuresOf(*c, r, *img, refHeight, refCentre[i], &f))
             rk = rank(*c, f);
         if (rk.classes.empty())
             rk.classes.emplace_back(0.0, 0);
@@ -823,12 +851,13 @@ bool word_features(const Object& characters, const Object& image, std::vector<st
     std::vector<Region> chars;
     if (!features || !img || !regionsOf(characters, &chars))
         return false;
-    double refHeight = 0, refCentre = 0;
+    double refHeight = 0;
+    std::vector<double> refCentre;
     lineReference(chars, &refHeight, &refCentre);
     features->clear();
-    for (const Region& r : chars) {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
         std::vector<float> f;
-        if (!glyphFeatures(r, *img, refHeight, refCentre, &f))
+        if (!glyphFeatures(chars[i], *img, refHeight, refCentre[i], &f))
             return false;
         features->push_back(std::move(f));
     }
