@@ -2,9 +2,10 @@
 // standard font family at several sizes, with blur, noise, low contrast,
 // uneven light and slight rotation, with the code reader's OCR (text model,
 // the family's standard font) and with Tesseract (LSTM, single-line mode,
-// the same character set) on the same crops, one thread each. Counters:
-// character accuracy (1 - edit distance / length), string accuracy and the
-// time per string.
+// the same character set) on the same crops, one thread each; "...Clean/"
+// runs read clean text (straight, good contrast). Counters: character
+// accuracy (1 - edit distance / length), string accuracy and the time per
+// string.
 
 #include "OcrGlyphs.h"
 
@@ -89,8 +90,9 @@ struct Crop {
     cv::Mat grey;
 };
 
-// The string drawn glyph by glyph on one line, then degraded.
-Crop makeCrop(const Family& fam, std::mt19937& rng)
+// The string drawn glyph by glyph on one line, then degraded; clean text is
+// printed straight at good contrast, only slightly soft and noisy.
+Crop makeCrop(const Family& fam, std::mt19937& rng, bool clean)
 {
     Crop crop;
     crop.truth = makeText(fam.kind, rng);
@@ -119,12 +121,15 @@ Crop makeCrop(const Family& fam, std::mt19937& rng)
         x += b.width + cap * 0.18;
     }
     std::uniform_real_distribution<double> u(0, 1);
-    const double angle = (u(rng) - 0.5) * 4;
-    cv::warpAffine(cov, cov, cv::getRotationMatrix2D(cv::Point2f(width / 2.f, height / 2.f), angle, 1.0), cov.size());
-    cv::GaussianBlur(cov, cov, cv::Size(0, 0), 0.3 + u(rng));
-    const double ground = 150 + 90 * u(rng), ink = ground - 50 - (ground - 60) * u(rng);
-    const double gx = (u(rng) - 0.5) * 60.0 / width;
-    std::normal_distribution<double> noise(0, 2 + 6 * u(rng));
+    if (!clean) {
+        const double angle = (u(rng) - 0.5) * 4;
+        cv::warpAffine(cov, cov, cv::getRotationMatrix2D(cv::Point2f(width / 2.f, height / 2.f), angle, 1.0), cov.size());
+    }
+    cv::GaussianBlur(cov, cov, cv::Size(0, 0), clean ? 0.5 : 0.3 + u(rng));
+    const double ground = clean ? 210 + 30 * u(rng) : 150 + 90 * u(rng);
+    const double ink = clean ? 20 + 40 * u(rng) : ground - 50 - (ground - 60) * u(rng);
+    const double gx = clean ? 0.0 : (u(rng) - 0.5) * 60.0 / width;
+    std::normal_distribution<double> noise(0, clean ? 1.5 : 2 + 6 * u(rng));
     crop.grey.create(height, width, CV_8U);
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
@@ -140,17 +145,18 @@ int cropCount()
     return n && std::atoi(n) > 0 ? std::atoi(n) : 30;
 }
 
-const std::vector<Crop>& crops(const Family& fam)
+const std::vector<Crop>& crops(const Family& fam, bool clean)
 {
     static std::map<std::string, std::vector<Crop>> sets;
-    auto it = sets.find(fam.name);
+    const std::string key = std::string(clean ? "clean " : "") + fam.name;
+    auto it = sets.find(key);
     if (it == sets.end()) {
-        std::seed_seq seed(fam.name, fam.name + std::strlen(fam.name));
+        std::seed_seq seed(key.begin(), key.end());
         std::mt19937 rng(seed);
         std::vector<Crop> v;
         for (int i = 0; i < cropCount(); ++i)
-            v.push_back(makeCrop(fam, rng));
-        it = sets.emplace(fam.name, std::move(v)).first;
+            v.push_back(makeCrop(fam, rng, clean));
+        it = sets.emplace(key, std::move(v)).first;
     }
     return it->second;
 }
@@ -205,10 +211,10 @@ bool showMisreads()
     return v && *v == '1';
 }
 
-void BM_Ours(benchmark::State& state, const Family& fam)
+void BM_Ours(benchmark::State& state, const Family& fam, bool clean)
 {
     ensureApp();
-    const std::vector<Crop>& set = crops(fam);
+    const std::vector<Crop>& set = crops(fam, clean);
     Score score;
     double seconds = 0;
     // Taught once, as a sensor is: the model covers character heights of 8 to 70 pixels.
@@ -242,8 +248,8 @@ void BM_Ours(benchmark::State& state, const Family& fam)
             det.Execute(images[i].get(), nullptr, 0);
             score.add(c.truth, det.m_pszDecodedString);
             if (showMisreads() && c.truth != det.m_pszDecodedString) {
-                std::fprintf(stderr, "misread %s %zu: %s -> %s\n", fam.name, i, c.truth.c_str(), det.m_pszDecodedString);
-                const QString file = QString("/tmp/ocr-misread-%1-%2.png").arg(fam.name).arg(i);
+                std::fprintf(stderr, "misread %s%s %zu: %s -> %s\n", clean ? "clean " : "", fam.name, i, c.truth.c_str(), det.m_pszDecodedString);
+                const QString file = QString("/tmp/ocr-misread-%1%2-%3.png").arg(clean ? "clean-" : "").arg(fam.name).arg(i);
                 QImage(c.grey.data, c.grey.cols, c.grey.rows, static_cast<int>(c.grey.step), QImage::Format_Grayscale8).save(file);
             }
         }
@@ -252,9 +258,9 @@ void BM_Ours(benchmark::State& state, const Family& fam)
     report(state, score, seconds);
 }
 
-void BM_Tesseract(benchmark::State& state, const Family& fam)
+void BM_Tesseract(benchmark::State& state, const Family& fam, bool clean)
 {
-    const std::vector<Crop>& set = crops(fam);
+    const std::vector<Crop>& set = crops(fam, clean);
     qputenv("OMP_THREAD_LIMIT", "1");
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
@@ -284,12 +290,14 @@ void BM_Tesseract(benchmark::State& state, const Family& fam)
 }
 
 const bool registered = [] {
-    for (const Family& f : families()) {
-        benchmark::RegisterBenchmark((std::string("Ours/") + f.name).c_str(), BM_Ours, f)->Iterations(1)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Tesseract/") + f.name).c_str(), BM_Tesseract, f)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    }
+    for (bool clean : {false, true})
+        for (const Family& f : families()) {
+            const std::string suffix = std::string(clean ? "Clean/" : "/") + f.name;
+            benchmark::RegisterBenchmark(("Ours" + suffix).c_str(), BM_Ours, f, clean)->Iterations(1)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Tesseract" + suffix).c_str(), BM_Tesseract, f, clean)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
     return true;
 }();
 

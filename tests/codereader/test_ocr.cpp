@@ -15,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -298,11 +301,13 @@ TEST(OcrOperators, ClassifierFilesAreCheckedWhenRead)
 
 namespace {
 
-// A line of text drawn glyph by glyph from a family's first source, clean.
-std::unique_ptr<CImage> familyLine(const char* family, const std::string& text, int cap)
+// A line of text drawn glyph by glyph from one of a family's sources, clean:
+// straight, dark on light.
+std::unique_ptr<CImage> familyLine(const char* family, const std::string& text, int cap, std::size_t source = 0)
 {
     textImage(QString(), 10); // the application object
-    const Source src = familySources(family).front();
+    const std::vector<Source> sources = familySources(family);
+    const Source src = sources[source % sources.size()];
     std::mt19937 rng(7);
     const int width = static_cast<int>(text.size()) * cap + 2 * cap, height = 3 * cap;
     cv::Mat cov(height, width, CV_8U, cv::Scalar(0));
@@ -313,8 +318,10 @@ std::unique_ptr<CImage> familyLine(const char* family, const std::string& text, 
         cv::findNonZero(m.coverage > 20, nz);
         const cv::Rect b = cv::boundingRect(nz);
         const int top = static_cast<int>(std::lround(cap * 2.0 - (m.baseLine - b.y)));
-        cv::Mat into = cov(cv::Rect(static_cast<int>(x), top, b.width, b.height));
-        cv::max(into, m.coverage(b), into);
+        const cv::Rect dst(static_cast<int>(x), top, b.width, b.height);
+        const cv::Rect clip = dst & cv::Rect(0, 0, width, height);
+        cv::Mat into = cov(clip);
+        cv::max(into, m.coverage(cv::Rect(b.x + clip.x - dst.x, b.y + clip.y - dst.y, clip.width, clip.height)), into);
         x += b.width + cap * 0.25;
     }
     auto img = std::make_unique<CImage>(height, width, COLOR_SINGLE);
@@ -322,6 +329,38 @@ std::unique_ptr<CImage> familyLine(const char* family, const std::string& text, 
         for (int c = 0; c < width; ++c)
             img->m_pPlane[0][r * width + c] = static_cast<unsigned char>(220 - 190 * cov.at<unsigned char>(r, c) / 255);
     return img;
+}
+
+// The text a reader of the font finds in a whole line image.
+std::string readLine(const CImage& img, const std::string& font, bool dots)
+{
+    CDtc_Ocr2 det(img.m_nRows, img.m_nCols);
+    det.SetFontFileName((kFonts + "/" + font).c_str());
+    det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+    det.m_lTextModelCharHeight = 30;
+    det.m_lTextModelCharWidth = 20;
+    det.m_lMaxLineNum = 1;
+    det.m_bIsDotPrint = dots;
+    det.m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_IMAGE;
+    det.SetRoi(new CRoi_Rectangle(img.m_nRows / 2.0, img.m_nCols / 2.0, img.m_nRows / 2.0 - 2, img.m_nCols / 2.0 - 2), 0);
+    det.Teach(nullptr, nullptr);
+    if (!det.m_bTaught || det.Execute(const_cast<CImage*>(&img), nullptr, 0) != 0)
+        return "(not read)";
+    return det.m_pszDecodedString;
+}
+
+int editDistance(const std::string& a, const std::string& b)
+{
+    std::vector<int> prev(b.size() + 1), cur(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        prev[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        cur[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= b.size(); ++j)
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        prev.swap(cur);
+    }
+    return prev[b.size()];
 }
 
 } // namespace
@@ -339,7 +378,7 @@ TEST(OcrFonts, EveryStandardFontIsShippedLoadableAndRecordsItsOrigin)
         EXPECT_GE(det.m_lNumClasses, 10) << name;
         mv::Tuple origin;
         ASSERT_EQ(mv::get_ocr_class_origin(mv::Tuple(det.m_hClassifier), &origin), mv::H_MSG_TRUE);
-        EXPECT_NE(origin.S(0).find("XWMakeOcrFonts 2"), std::string::npos) << name;
+        EXPECT_NE(origin.S(0).find("XWMakeOcrFonts 3"), std::string::npos) << name;
     }
 }
 
@@ -351,11 +390,13 @@ TEST(OcrFonts, EachFamilyReadsAGeneratedLine)
         const char* text;
         bool dots;
     } cases[] = {
-        {"Document", "Document_A-Z+.omc", "LOT4711-B", false}, {"Industrial", "Industrial_0-9A-Z.omc", "SN7H3K9Q", false},
-        {"DotPrint", "DotPrint_0-9A-Z.omc", "EXP0327", true},  {"OCRA", "OCRA_0-9A-Z.omc", "A1B2C3", false},
-        {"OCRB", "OCRB_0-9A-Z.omc", "P4SS9ORT", false},        {"Pharma", "Pharma_0-9A-Z.omc", "CH8812", false},
-        {"SEMI", "SEMI.omc", "AB12-34", false},                 {"MICR", "MICR.omc", "0123456789", false},
-        {"HandWritten", "HandWritten_0-9.omc", "40721", false},
+        // O beside 0 in every family that has both.
+        {"Document", "Document_A-Z+.omc", "LOT4701-B", false}, {"Industrial", "Industrial_0-9A-Z.omc", "SN0H3O9Q", false},
+        {"DotPrint", "DotPrint_0-9A-Z.omc", "EXPO327", true},  {"OCRA", "OCRA_0-9A-Z.omc", "A1O2C0", false},
+        {"OCRB", "OCRB_0-9A-Z.omc", "P4SS0ORT", false},        {"Pharma", "Pharma_0-9A-Z.omc", "CHO812", false},
+        {"SEMI", "SEMI.omc", "AB10-O4", false},
+        // A MICR line: transit, on-us, amount and dash symbols are made of separate blocks.
+        {"MICR", "MICR.omc", "A012345678A9C01D2B", false},    {"HandWritten", "HandWritten_0-9.omc", "40721", false},
     };
     for (const Case& c : cases) {
         auto img = familyLine(c.family, c.text, 30);
@@ -376,6 +417,57 @@ TEST(OcrFonts, EachFamilyReadsAGeneratedLine)
         EXPECT_STREQ(det.m_pszDecodedString, c.text) << c.family;
         for (int i = 0; i < det.m_lStringLength; ++i)
             EXPECT_GT(det.m_pdConfidence[i], 50.0) << c.family << " " << i;
+    }
+}
+
+TEST(OcrFonts, CleanTextReadsAbove99PercentPerCharacter)
+{
+    // Lot numbers, dates and serials of every family, each source of the
+    // family at small, medium and large sizes, printed clean.
+    struct Family {
+        const char* name;
+        const char* font;
+        int kind; // 0 lot/date/serial, 1 digits, 2 pharma code, 3 SEMI
+        bool dots;
+    } families[] = {
+        {"Document", "Document_A-Z+.omc", 0, false}, {"Industrial", "Industrial_A-Z+.omc", 0, false},
+        {"DotPrint", "DotPrint_A-Z+.omc", 0, true},  {"OCRA", "OCRA-A-Z+.omc", 0, false},
+        {"OCRB", "OCRB_A-Z+.omc", 0, false},         {"Pharma", "Pharma_0-9A-Z.omc", 2, false},
+        {"SEMI", "SEMI.omc", 3, false},              {"MICR", "MICR.omc", 1, false},
+        {"HandWritten", "HandWritten_0-9.omc", 1, false},
+    };
+    const std::string digits = "0123456789", letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (const Family& f : families) {
+        std::mt19937 rng(11);
+        auto some = [&](const std::string& set, int n) {
+            std::string out;
+            for (int k = 0; k < n; ++k)
+                out += set[rng() % set.size()];
+            return out;
+        };
+        int chars = 0, wrong = 0;
+        for (int i = 0; i < 12; ++i) {
+            std::string text;
+            if (f.kind == 1)
+                text = some(digits, 8);
+            else if (f.kind == 2)
+                text = some(letters, 3) + some(digits, 5);
+            else if (f.kind == 3)
+                text = some(letters, 3) + some(digits, 1) + "-" + some(digits, 4) + "." + some(digits, 1);
+            else if (i % 3 == 0)
+                text = "LOT" + some(letters, 1) + some(digits, 4) + "-" + some(digits, 2);
+            else if (i % 3 == 1)
+                text = "EXP" + some("01", 1) + some(digits, 1) + "/20" + some(digits, 2);
+            else
+                text = "SN:" + some(digits, 3) + some(letters, 3);
+            const std::string read =
+                readLine(*familyLine(f.name, text, 18 + 8 * (i % 3), static_cast<std::size_t>(i)), f.font, f.dots);
+            chars += static_cast<int>(text.size());
+            wrong += editDistance(text, read);
+            if (read != text)
+                std::printf("%s: %s read as %s\n", f.name, text.c_str(), read.c_str());
+        }
+        EXPECT_GE(1.0 - static_cast<double>(wrong) / chars, 0.99) << f.name;
     }
 }
 

@@ -268,14 +268,14 @@ TEST(OcrInstance, TeachesAndReadsTheCurrentImage)
         font.setPixelSize(48);
         painter.setFont(font);
         painter.setPen(QColor(30, 30, 30));
-        painter.drawText(QRect(120, 200, 400, 80), Qt::AlignCenter, QStringLiteral("LXT42"));
+        painter.drawText(QRect(120, 200, 400, 80), Qt::AlignCenter, QStringLiteral("LOT40"));
     }
     CDalvin::getInstance()->setCurrentImage(image);
     auto info = ocr();
     info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(100, 180, 440, 120), 0, true);
     info->teach();
     ASSERT_TRUE(info->reader()->m_bTaught);
-    EXPECT_STREQ(info->reader()->m_pszDecodedString, "LXT42");
+    EXPECT_STREQ(info->reader()->m_pszDecodedString, "LOT40");
     EXPECT_TRUE(info->reader()->m_bPass);
     // The segmentation picture went to the overlay.
     EXPECT_FALSE(static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay())->segmentationImage().isNull());

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -159,6 +160,55 @@ std::vector<std::vector<std::size_t>> textLines(const std::vector<Region>& regio
 
 bool oneNumber(const Tuple& t) { return t.Length() == 1 && t.allNumbers(); }
 
+// The closing that joins the dots of one dot-print character but not those of
+// neighbouring ones: a little over the gap between neighbouring dots (their
+// pitch less their size), measured on the ink, as printed sizes vary.
+int dotGap(const Region& ink, double charH)
+{
+    const int fallback = std::max(3, static_cast<int>(std::lround(charH / 7.0)) | 1);
+    Object parts;
+    std::vector<Region> dots;
+    if (connection(regionsObject({ink}), &parts) != H_MSG_TRUE || !regionsOf(parts, &dots) || dots.size() < 8 ||
+        dots.size() > 4000)
+        return fallback;
+    // Single dots: the small components (heavy print runs some dots together).
+    std::vector<double> all;
+    for (const Region& d : dots)
+        all.push_back(std::max(boxOf(d).width(), boxOf(d).height()));
+    std::vector<double> sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    const double single = 1.5 * sorted[sorted.size() / 4];
+    std::vector<std::array<double, 2>> centres;
+    std::vector<double> sizes;
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+        if (all[i] > single)
+            continue;
+        const Box b = boxOf(dots[i]);
+        centres.push_back({(b.r0 + b.r1) / 2.0, (b.c0 + b.c1) / 2.0});
+        sizes.push_back(all[i]);
+    }
+    if (centres.size() < 8)
+        return fallback;
+    std::vector<double> nearest;
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        double best = 1e18;
+        for (std::size_t j = 0; j < centres.size(); ++j)
+            if (i != j)
+                best = std::min(best, std::hypot(centres[i][0] - centres[j][0], centres[i][1] - centres[j][1]));
+        nearest.push_back(best);
+    }
+    std::nth_element(nearest.begin(), nearest.begin() + static_cast<long>(nearest.size() / 2), nearest.end());
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<long>(sizes.size() / 2), sizes.end());
+    const double pitch = nearest[nearest.size() / 2], size = sizes[sizes.size() / 2];
+    // Dots larger than their pitch have run together into strokes: the least join.
+    if (size > pitch)
+        return 3;
+    if (pitch > 0.5 * charH * 2.5)
+        return fallback;
+    // Diagonal neighbours (strokes of / 4 7 X) lie a pitch times the root of two apart.
+    return std::max(3, static_cast<int>(std::lround(std::max(0.0, pitch * std::sqrt(2.0) - size) * 1.2)) + 1) | 1;
+}
+
 // The height of the text's characters: the median of the taller components.
 double referenceHeight(const std::vector<Region>& bodies, double fallback)
 {
@@ -177,7 +227,8 @@ double referenceHeight(const std::vector<Region>& bodies, double fallback)
 }
 
 // The ink of an image's domain: the image slightly smoothed, the ground under
-// the text (a grey closing wider than any stroke, so uneven light) taken off,
+// the text (a grey closing wider than any stroke or character, so uneven
+// light, not the dark areas of a code) taken off,
 // then split by its two grey classes.
 Region inkOf(const Element& img, bool dark, double charH)
 {
@@ -213,7 +264,7 @@ Region inkOf(const Element& img, bool dark, double charH)
     // Outside the domain: its mean grey, so nothing there looks like ink or ground.
     grey.setTo(cv::Scalar(sum / count), inside == 0);
     cv::GaussianBlur(grey, grey, cv::Size(0, 0), charH >= 20 ? 1.0 : 0.7);
-    const int k = std::max(3, static_cast<int>(0.6 * charH) | 1);
+    const int k = std::max(3, static_cast<int>(1.2 * charH) | 1);
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(k, k));
     cv::Mat ground, contrast;
     cv::morphologyEx(grey, ground, dark ? cv::MORPH_CLOSE : cv::MORPH_OPEN, kernel);
@@ -862,14 +913,25 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
         std::vector<Region> comps, bodies, chars, small;
         if (dotPrint) {
             // Dots of one character join: components of the ink closed over the dot gaps.
-            const int gap = std::max(3, static_cast<int>(std::lround(charH / 7.0)) | 1);
-            const Region joined = closeWith(ink, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gap, gap)),
-                                            cv::Point(-1, -1));
+            const int gap = dotGap(ink, charH);
+            const Region joined =
+                gap <= 1 ? ink
+                         : closeWith(ink, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(gap, gap)), cv::Point(-1, -1));
             connection(regionsObject({joined}), &parts);
             std::vector<Region> blobs;
             regionsOf(parts, &blobs);
-            for (const Region& b : blobs)
-                comps.push_back(b.intersect(ink));
+            for (const Region& b : blobs) {
+                const Region piece = b.intersect(ink);
+                const Box bb = boxOf(b);
+                // A join across several characters (much wider than high) is undone.
+                Object apart;
+                std::vector<Region> dots;
+                if (bb.width() > 1.3 * bb.height() && bb.height() >= 0.3 * charH &&
+                    connection(regionsObject({piece}), &apart) == H_MSG_TRUE && regionsOf(apart, &dots))
+                    comps.insert(comps.end(), dots.begin(), dots.end());
+                else
+                    comps.push_back(piece);
+            }
         } else {
             connection(regionsObject({ink}), &parts);
             regionsOf(parts, &comps);

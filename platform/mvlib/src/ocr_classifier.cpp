@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -149,7 +150,7 @@ bool glyphFeaturesV1(const Region& reg, const Element& img, std::vector<float>* 
 // ink grey stretched to 0..1 with the ground at 1; then the aspect ratio, the
 // height against the line's reference height and the vertical offset of its
 // centre from the line's, in reference heights.
-bool glyphFeatures(const Region& reg, const Element& img, double refHeight, double refCentre,
+bool glyphFeatures(const Region& reg, const Element& img, double refHeight, double refCentre, double refWidth,
                    std::vector<float>* out)
 {
     int r0, c0, r1, c1;
@@ -199,35 +200,40 @@ bool glyphFeatures(const Region& reg, const Element& img, double refHeight, doub
         out->push_back(1.0f);
         out->push_back(0.0f);
     }
+    out->push_back(refWidth > 0 ? static_cast<float>(0.5 * std::log(std::clamp(w / refWidth, 0.05, 20.0))) : 0.0f);
     return true;
 }
 
 // The text line's reference height (the median of the tall characters) and,
 // per character, the line's centre row at its column: a line through the tall
 // characters' centres, so a slightly turned line keeps its reference.
-void lineReference(const std::vector<Region>& chars, double* height, std::vector<double>* centres)
+void lineReference(const std::vector<Region>& chars, double* height, std::vector<double>* centres, double* width)
 {
-    std::vector<std::array<double, 3>> boxes; // height, centre row, centre column
+    std::vector<std::array<double, 4>> boxes; // height, centre row, centre column, width
     int tallest = 0;
     for (const Region& r : chars) {
         int r0 = 0, c0 = 0, r1 = -1, c1 = -1;
         r.bbox(&r0, &c0, &r1, &c1);
-        boxes.push_back({static_cast<double>(r1 - r0 + 1), (r0 + r1) / 2.0, (c0 + c1) / 2.0});
+        boxes.push_back({static_cast<double>(r1 - r0 + 1), (r0 + r1) / 2.0, (c0 + c1) / 2.0, static_cast<double>(c1 - c0 + 1)});
         tallest = std::max(tallest, r1 - r0 + 1);
     }
-    std::vector<double> heights, rows;
+    std::vector<double> heights, rows, widths;
     std::vector<std::size_t> tall;
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (boxes[i][0] > 0 && boxes[i][0] >= 0.7 * tallest) {
             heights.push_back(boxes[i][0]);
             rows.push_back(boxes[i][1]);
+            widths.push_back(boxes[i][3]);
             tall.push_back(i);
         }
     centres->assign(chars.size(), 0.0);
     if (heights.empty()) {
         *height = 0;
+        *width = 0;
         return;
     }
+    std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+    *width = widths[widths.size() / 2];
     std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2), heights.end());
     std::nth_element(rows.begin(), rows.begin() + static_cast<long>(rows.size() / 2), rows.end());
     *height = heights[heights.size() / 2];
@@ -368,14 +374,14 @@ Ranking rank(const Classifier& c, const std::vector<float>& f, int neighbours = 
 }
 
 bool featuresOf(const Classifier& c, const Region& r, const Element& img, double refHeight, double refCentre,
-                std::vector<float>* f)
+                double refWidth, std::vector<float>* f)
 {
     if (c.version == 1)
         return glyphFeaturesV1(r, img, f);
     // k-NN classifies one character at a time: it learns and reads without the line.
     if (c.kind == 2)
-        return glyphFeatures(r, img, 0, 0, f);
-    return glyphFeatures(r, img, refHeight, refCentre, f);
+        return glyphFeatures(r, img, 0, 0, 0, f);
+    return glyphFeatures(r, img, refHeight, refCentre, refWidth, f);
 }
 
 // --- files -----------------------------------------------------------------------------------------
@@ -589,6 +595,42 @@ Herror clearClassifier(const Tuple& handle, int kind)
 
 char firstLetter(const std::string& name) { return name.empty() ? '?' : name[0]; }
 
+// A letter and a digit that print alike in many fonts (O 0, I 1, S 5, B 8,
+// Z 2, G 6, l 1, o 0). When a character's two best classes are such a pair
+// and the second is not far behind, its neighbours decide: between digits a
+// digit, between letters a letter (lot numbers and serials keep runs of one
+// kind).
+void preferByNeighbours(const std::vector<std::string>& names,
+                        std::vector<std::vector<std::pair<double, int>>>* ranked)
+{
+    static const char* const pairs[] = {"O0", "I1", "S5", "B8", "Z2", "G6", "l1", "o0"};
+    auto top = [&](std::size_t i) { return firstLetter(names[static_cast<std::size_t>((*ranked)[i][0].second)]); };
+    auto kind = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) ? 1 : std::isalpha(static_cast<unsigned char>(ch)) ? 2 : 0; };
+    std::vector<char> first;
+    for (std::size_t i = 0; i < ranked->size(); ++i)
+        first.push_back(top(i));
+    for (std::size_t i = 0; i < ranked->size(); ++i) {
+        auto& rk = (*ranked)[i];
+        if (rk.size() < 2 || rk[1].first < 0.15 * rk[0].first)
+            continue;
+        const char a = first[i], b = firstLetter(names[static_cast<std::size_t>(rk[1].second)]);
+        bool pair = false;
+        for (const char* p : pairs)
+            pair = pair || (a == p[0] && b == p[1]) || (a == p[1] && b == p[0]);
+        if (!pair)
+            continue;
+        int left = 0, right = 0;
+        for (std::size_t k = i; k-- > 0 && !left;)
+            left = kind(first[k]);
+        for (std::size_t k = i + 1; k < first.size() && !right; ++k)
+            right = kind(first[k]);
+        const int want = left && right ? (left == right ? left : 0) : left + right;
+        if (want != 0 && kind(b) == want && kind(a) != want)
+            std::swap(rk[0], rk[1]);
+    }
+}
+
+
 } // namespace
 
 // --- classifiers ----------------------------------------------------------------------------------------
@@ -622,13 +664,13 @@ Herror select_ocr_characters(const Object& characters, const Object& image, cons
     std::vector<Region> chars;
     if (!img || !regionsOf(characters, &chars))
         return H_ERR_WRONG_OBJ;
-    double refHeight = 0;
+    double refHeight = 0, refWidth = 0;
     std::vector<double> refCentre;
-    lineReference(chars, &refHeight, &refCentre);
+    lineReference(chars, &refHeight, &refCentre, &refWidth);
     std::vector<Region> kept;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         std::vector<float> f;
-        if (!featuresOf(*c, chars[i], *img, refHeight, refCentre[i], &f))
+        if (!featuresOf(*c, chars[i], *img, refHeight, refCentre[i], refWidth, &f))
             continue;
         if (!rank(*c, f).rejected)
             kept.push_back(chars[i]);
@@ -637,10 +679,10 @@ Herror select_ocr_characters(const Object& characters, const Object& image, cons
     if (kept.size() != chars.size() && c->version == 2 && c->kind == 1) {
         chars.swap(kept);
         kept.clear();
-        lineReference(chars, &refHeight, &refCentre);
+        lineReference(chars, &refHeight, &refCentre, &refWidth);
         for (std::size_t i = 0; i < chars.size(); ++i) {
             std::vector<float> f;
-            if (featuresOf(*c, chars[i], *img, refHeight, refCentre[i], &f) && !rank(*c, f).rejected)
+            if (featuresOf(*c, chars[i], *img, refHeight, refCentre[i], refWidth, &f) && !rank(*c, f).rejected)
                 kept.push_back(chars[i]);
         }
     }
@@ -665,28 +707,30 @@ Herror do_ocr_word_mlp(const Object& character, const Object& image, const Tuple
         return H_ERR_WRONG_OBJ;
     const int alternatives = static_cast<int>(std::clamp<long long>(numAlternatives.I(0), 1, 16));
     const int corrections = static_cast<int>(std::clamp<long long>(numCorrections.I(0), 0, 20));
-    double refHeight = 0;
+    double refHeight = 0, refWidth = 0;
     std::vector<double> refCentre;
-    lineReference(chars, &refHeight, &refCentre);
+    lineReference(chars, &refHeight, &refCentre, &refWidth);
     // Per character its best classes.
     std::vector<std::vector<std::pair<double, int>>> ranked;
-    std::string best;
-    Tuple cls, conf;
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        const Region& r = chars[i];
         std::vector<float> f;
         Ranking rk;
-        if (featuresOf(*c, r, *img, refHeight, refCentre[i], &f))
+        if (featuresOf(*c, chars[i], *img, refHeight, refCentre[i], refWidth, &f))
             rk = rank(*c, f);
         if (rk.classes.empty())
             rk.classes.emplace_back(0.0, 0);
-        if (rk.classes.size() > static_cast<std::size_t>(alternatives))
-            rk.classes.resize(static_cast<std::size_t>(alternatives));
         ranked.push_back(rk.classes);
-        const std::string& name = c->classes[static_cast<std::size_t>(rk.classes[0].second)];
+    }
+    preferByNeighbours(c->classes, &ranked);
+    std::string best;
+    Tuple cls, conf;
+    for (auto& rk : ranked) {
+        if (rk.size() > static_cast<std::size_t>(alternatives))
+            rk.resize(static_cast<std::size_t>(alternatives));
+        const std::string& name = c->classes[static_cast<std::size_t>(rk[0].second)];
         best += firstLetter(name);
         cls.append(TupleValue(name));
-        conf.append(TupleValue(rk.classes[0].first));
+        conf.append(TupleValue(rk[0].first));
     }
     const std::string expr = expression.S(0);
     std::string result = best;
@@ -748,7 +792,7 @@ Herror do_ocr_single_class_knn(const Object& character, const Object& image, con
     if (!regionsOf(character, &chars) || chars.size() != 1)
         return H_ERR_WRONG_OBJ;
     std::vector<float> f;
-    if (!featuresOf(*c, chars[0], *img, 0, 0, &f))
+    if (!featuresOf(*c, chars[0], *img, 0, 0, 0, &f))
         return H_ERR_EMPTY_OBJ;
     const Ranking rk = rank(*c, f, static_cast<int>(std::clamp<long long>(numNeighbors.I(0), 1, 64)));
     Tuple cls, conf;
@@ -836,13 +880,13 @@ Herror write_ocr_class(const Tuple& ocrHandle, const Tuple& fileName)
 namespace ocrtrain {
 
 bool character_features(const Object& character, const Object& image, double refHeight, double refCentreRow,
-                        std::vector<float>* features)
+                        std::vector<float>* features, double refWidth)
 {
     const Element* img = imageOf(image);
     std::vector<Region> chars;
     if (!features || !img || !regionsOf(character, &chars) || chars.size() != 1)
         return false;
-    return glyphFeatures(chars[0], *img, refHeight, refCentreRow, features);
+    return glyphFeatures(chars[0], *img, refHeight, refCentreRow, refWidth, features);
 }
 
 bool word_features(const Object& characters, const Object& image, std::vector<std::vector<float>>* features)
@@ -851,13 +895,13 @@ bool word_features(const Object& characters, const Object& image, std::vector<st
     std::vector<Region> chars;
     if (!features || !img || !regionsOf(characters, &chars))
         return false;
-    double refHeight = 0;
+    double refHeight = 0, refWidth = 0;
     std::vector<double> refCentre;
-    lineReference(chars, &refHeight, &refCentre);
+    lineReference(chars, &refHeight, &refCentre, &refWidth);
     features->clear();
     for (std::size_t i = 0; i < chars.size(); ++i) {
         std::vector<float> f;
-        if (!glyphFeatures(chars[i], *img, refHeight, refCentre[i], &f))
+        if (!glyphFeatures(chars[i], *img, refHeight, refCentre[i], refWidth, &f))
             return false;
         features->push_back(std::move(f));
     }

@@ -1,10 +1,10 @@
 // Builds the code reader's standard OCR font files: glyphs rendered from the
 // free fonts of the distribution (OCR-A, OCR-B, DejaVu, Liberation, FreeFont),
 // dot-print glyphs as dot matrices, MICR and SEMI glyphs drawn on their unit
-// grids, handwriting-like digits from jittered stroke paths; each with
-// augmentation (stroke width, slant, rotation, blur, noise, contrast, uneven
-// light), segmented and measured by the machine-vision library exactly as a
-// read does. A multilayer perceptron (OpenCV ANN_MLP) is trained per ".omc"
+// grids, handwriting-like digits from jittered stroke paths; drawn as lines
+// of random characters with augmentation (size, spacing, stroke width,
+// slant, rotation, blur, noise, contrast, uneven light), segmented by the
+// text model and measured against their line exactly as a read does. A multilayer perceptron (OpenCV ANN_MLP) is trained per ".omc"
 // file and a sample set kept per ".okc" file, both with a "no character" class
 // (code modules, blobs, bars, specks) and a softmax temperature calibrated on
 // held-out glyphs. Deterministic: a fixed seed per file.
@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr const char* kGeneratorVersion = "XWMakeOcrFonts 2";
+constexpr const char* kGeneratorVersion = "XWMakeOcrFonts 3";
 
 struct FontSpec {
     const char* file;
@@ -206,8 +206,138 @@ bool measure(Mask m, std::mt19937& rng, bool lineContext, std::vector<float>* fe
     // The line reference moves with the glyph.
     const double refHeight = (m.baseLine - m.capTop) * std::sqrt(a(1, 0) * a(1, 0) + a(1, 1) * a(1, 1));
     const double refCentre = a(1, 0) * c.x + a(1, 1) * c.y + a(1, 2);
+    // A line's usual character is about two thirds as wide as high.
+    const double refWidth = refHeight * (0.5 + 0.35 * u(rng));
     return mv::ocrtrain::character_features(characters, domain, lineContext ? refHeight : 0.0,
-                                            lineContext ? refCentre : 0.0, features);
+                                            lineContext ? refCentre : 0.0, features, lineContext ? refWidth : 0.0);
+}
+
+// Lines of characters of the font as a read meets them: drawn glyph by glyph
+// in one source at one size, degraded as a whole (stroke width, slant,
+// rotation, blur, contrast, uneven light, noise), segmented by the text model
+// and measured against the line's own reference, exactly as a read does. A
+// region counts as a sample when it is one character, whole.
+void lineSamples(const FontSpec& spec, const std::vector<Source>& sources, std::vector<int> deck, bool lineContext,
+                 std::mt19937& rng, std::vector<Sample>* out)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    std::shuffle(deck.begin(), deck.end(), rng);
+    const bool dots = sources.front().style == Style::DotMatrix;
+    while (!deck.empty()) {
+        const std::size_t n = std::min<std::size_t>(deck.size(), std::uniform_int_distribution<std::size_t>(4, 9)(rng));
+        std::vector<int> labels(deck.end() - static_cast<long>(n), deck.end());
+        deck.resize(deck.size() - n);
+        const Source& src = sources[std::uniform_int_distribution<std::size_t>(0, sources.size() - 1)(rng)];
+        const int cap = std::uniform_int_distribution<int>(14, 44)(rng);
+        const int width = static_cast<int>(n + 2) * cap + cap, height = 3 * cap;
+        cv::Mat cov(height, width, CV_8U, cv::Scalar(0)), owner(height, width, CV_8U, cv::Scalar(0));
+        double x = cap;
+        const double spacing = cap * (0.12 + 0.2 * u(rng));
+        for (std::size_t i = 0; i < n; ++i) {
+            Mask m = glyphMask(src, spec.charset[static_cast<std::size_t>(labels[i])], cap, rng);
+            cv::Mat nz;
+            cv::findNonZero(m.coverage > 20, nz);
+            if (nz.empty()) {
+                x += cap * 0.5;
+                continue;
+            }
+            const cv::Rect b = cv::boundingRect(nz);
+            const int top = static_cast<int>(std::lround(cap * 2.0 - (m.baseLine - b.y)));
+            const cv::Rect dst(static_cast<int>(x), top, b.width, b.height);
+            const cv::Rect clip = dst & cv::Rect(0, 0, width, height);
+            if (clip.area() > 0) {
+                const cv::Mat piece = m.coverage(cv::Rect(b.x + clip.x - dst.x, b.y + clip.y - dst.y, clip.width, clip.height));
+                cv::Mat into = cov(clip);
+                cv::max(into, piece, into);
+                owner(clip).setTo(cv::Scalar(static_cast<double>(i + 1)), piece > 100);
+            }
+            x += b.width + spacing;
+        }
+        // Stroke width.
+        const double sw = u(rng);
+        const int k = std::max(1, static_cast<int>(std::lround(cap * 0.06)));
+        if (sw < 0.2)
+            cv::erode(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
+        else if (sw > 0.75)
+            cv::dilate(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
+        // Slight slant and rotation about the line's centre.
+        const double slant = (u(rng) - 0.5) * 0.16, angle = (u(rng) - 0.5) * 6.0 * M_PI / 180;
+        const cv::Point2d c(width / 2.0, height / 2.0);
+        cv::Matx23d a(std::cos(angle), -std::sin(angle) - slant, 0, std::sin(angle), std::cos(angle), 0);
+        a(0, 2) = c.x - a(0, 0) * c.x - a(0, 1) * c.y;
+        a(1, 2) = c.y - a(1, 0) * c.x - a(1, 1) * c.y;
+        cv::warpAffine(cov, cov, cv::Mat(a), cov.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+        cv::warpAffine(owner, owner, cv::Mat(a), owner.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+        const double blur = u(rng) * 1.4;
+        if (blur > 0.3)
+            cv::GaussianBlur(cov, cov, cv::Size(0, 0), blur);
+        const double ground = 140 + 110 * u(rng);
+        const double ink = std::max(0.0, ground - 45 - (ground - 45) * u(rng));
+        const double gx = (u(rng) - 0.5) * 60 / width, gy = (u(rng) - 0.5) * 30 / height;
+        const double noise = u(rng) * 9;
+        std::normal_distribution<double> n01(0, 1);
+        cv::Mat grey(cov.size(), CV_8U);
+        for (int y = 0; y < cov.rows; ++y) {
+            const unsigned char* cp = cov.ptr<unsigned char>(y);
+            unsigned char* gp = grey.ptr<unsigned char>(y);
+            for (int xx = 0; xx < cov.cols; ++xx) {
+                const double light = (xx - cov.cols / 2.0) * gx + (y - cov.rows / 2.0) * gy;
+                gp[xx] = cv::saturate_cast<unsigned char>(ground + light - (ground - ink) * cp[xx] / 255.0 + noise * n01(rng));
+            }
+        }
+        // Segmented by the text model, its character size set roughly.
+        mv::Object image, chars;
+        mv::Tuple model, result;
+        if (mv::gen_image1(&image, "byte", grey.cols, grey.rows, grey.data) != mv::H_MSG_TRUE ||
+            mv::create_text_model(&model) != mv::H_MSG_TRUE)
+            continue;
+        const double guess = cap * (0.75 + 0.6 * u(rng));
+        mv::set_text_model_param(model, "char_height", static_cast<int>(std::lround(guess)));
+        mv::set_text_model_param(model, "char_width", static_cast<int>(std::lround(guess * 0.65)));
+        mv::set_text_model_param(model, "max_line_num", 1);
+        mv::set_text_model_param(model, "is_dotprint", dots ? "true" : "false");
+        const bool found = mv::find_text(image, model, &result) == mv::H_MSG_TRUE &&
+                           mv::get_text_object(&chars, result, "all_lines") == mv::H_MSG_TRUE;
+        mv::clear_text_result(result);
+        mv::clear_text_model(model);
+        if (!found)
+            continue;
+        std::vector<std::vector<float>> features;
+        if (!mv::ocrtrain::word_features(chars, image, &features))
+            continue;
+        mv::Tuple count;
+        mv::count_obj(chars, &count);
+        // Which character each region is: nearly all its ink of one, and most of that one's ink.
+        std::vector<int> total(n + 1, 0);
+        for (int y = 0; y < owner.rows; ++y)
+            for (int xx = 0; xx < owner.cols; ++xx)
+                ++total[owner.at<unsigned char>(y, xx)];
+        for (long long r = 1; r <= count.I(0) && static_cast<std::size_t>(r) <= features.size(); ++r) {
+            mv::Object one;
+            mv::copy_obj(chars, &one, r, 1);
+            mv::Tuple rows, cols;
+            if (mv::get_region_points(one, &rows, &cols) != mv::H_MSG_TRUE)
+                continue;
+            std::vector<int> votes(n + 1, 0);
+            for (std::size_t p = 0; p < rows.Length(); ++p)
+                ++votes[owner.at<unsigned char>(static_cast<int>(rows.I(p)), static_cast<int>(cols.I(p)))];
+            const auto best = std::max_element(votes.begin() + 1, votes.end());
+            const std::size_t who = static_cast<std::size_t>(best - votes.begin());
+            int inked = 0;
+            for (std::size_t w = 1; w <= n; ++w)
+                inked += votes[w];
+            if (inked == 0 || *best < 0.9 * inked || *best < 0.5 * total[who])
+                continue;
+            Sample smp;
+            smp.label = labels[who - 1];
+            if (lineContext) {
+                smp.features = features[static_cast<std::size_t>(r - 1)];
+            } else if (!mv::ocrtrain::character_features(one, image, 0.0, 0.0, &smp.features)) {
+                continue;
+            }
+            out->push_back(std::move(smp));
+        }
+    }
 }
 
 std::vector<Sample> makeSamples(const FontSpec& spec, int perClass, bool lineContext, std::mt19937& rng)
@@ -217,18 +347,10 @@ std::vector<Sample> makeSamples(const FontSpec& spec, int perClass, bool lineCon
     std::uniform_int_distribution<int> height(14, 44);
     const int classes = static_cast<int>(spec.charset.size());
     const bool punct = spec.charset.find_first_of(".,:") != std::string::npos;
+    std::vector<int> deck;
     for (int label = 0; label < classes; ++label)
-        for (int i = 0; i < perClass; ++i) {
-            const Source& s = sources[static_cast<std::size_t>(i) % sources.size()];
-            Sample smp;
-            smp.label = label;
-            for (int tries = 0; tries < 4; ++tries)
-                if (measure(glyphMask(s, spec.charset[static_cast<std::size_t>(label)], height(rng), rng), rng, lineContext,
-                            &smp.features)) {
-                    out.push_back(smp);
-                    break;
-                }
-        }
+        deck.insert(deck.end(), static_cast<std::size_t>(perClass), label);
+    lineSamples(spec, sources, deck, lineContext, rng, &out);
     // No character: about two classes' worth, at least 150.
     const int rejects = std::max(150, 2 * perClass);
     for (int i = 0; i < rejects; ++i) {
@@ -303,7 +425,7 @@ bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
 {
     const auto t0 = std::chrono::steady_clock::now();
     const int classes = static_cast<int>(spec.charset.size());
-    const int perClass = classes > 40 ? 55 : classes > 12 ? 90 : 150;
+    const int perClass = classes > 40 ? 140 : classes > 12 ? 200 : 300;
     std::vector<Sample> all = makeSamples(spec, perClass, true, rng);
     const std::size_t heldCount = all.size() / 5;
     const std::vector<Sample> held(all.begin(), all.begin() + static_cast<long>(heldCount));
@@ -314,12 +436,12 @@ bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
         std::copy(train[i].features.begin(), train[i].features.end(), x.ptr<float>(static_cast<int>(i)));
         y.at<float>(static_cast<int>(i), train[i].label) = 1;
     }
-    const int hidden = classes > 40 ? 80 : classes > 12 ? 64 : 40;
+    const int hidden = classes > 40 ? 100 : classes > 12 ? 72 : 40;
     cv::Ptr<cv::ml::ANN_MLP> mlp = cv::ml::ANN_MLP::create();
     mlp->setLayerSizes(std::vector<int>{F, hidden, outputs});
     mlp->setActivationFunction(cv::ml::ANN_MLP::SIGMOID_SYM, 0, 0);
     // Back-propagation with momentum: batch RPROP stalled on one-against-all targets of many classes.
-    const int iterations = 100;
+    const int iterations = 150;
     mlp->setTrainMethod(cv::ml::ANN_MLP::BACKPROP, 0.001, 0.9);
     mlp->setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, iterations, 1e-6));
     cv::theRNG().state = 12345;

@@ -21,7 +21,8 @@
 //     classified by the nearest sample (still read).
 // Version 2 features: the character's bounding box in a 10 x 14 grid box of
 // its own aspect (ink grey stretched, ground 1), the aspect ratio, and for the
-// MLP its height and centre against the text line's tall characters.
+// MLP its height, centre and width against the text line's tall characters
+// (the width tells a round O from a narrow 0 of the same font).
 // Confidences are softmax probabilities calibrated on held-out glyphs; a region
 // whose best class is "no character" (or, for k-NN, too far from every sample)
 // is rejected.
@@ -153,12 +154,13 @@ MVLIB_EXPORT Herror write_ocr_class(const Tuple& ocrHandle, const Tuple& fileNam
 namespace ocrtrain {
 constexpr int kGridCols = 10;
 constexpr int kGridRows = 14;
-constexpr int kFeatureCount = kGridCols * kGridRows + 3;
+constexpr int kFeatureCount = kGridCols * kGridRows + 4;
 
 // Features of one character region over a grey image (dark ink on light
-// ground), given the text line's reference height and centre row (0: none).
+// ground), given the text line's reference height, centre row and character
+// width (0: none).
 MVLIB_EXPORT bool character_features(const Object& character, const Object& image, double refHeight,
-                                     double refCentreRow, std::vector<float>* features);
+                                     double refCentreRow, std::vector<float>* features, double refWidth = 0.0);
 // Features of every character of a line, the reference taken as a read takes it.
 MVLIB_EXPORT bool word_features(const Object& characters, const Object& image,
                                 std::vector<std::vector<float>>* features);
