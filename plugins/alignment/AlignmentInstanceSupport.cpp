@@ -3,6 +3,7 @@
 #include "InstanceFormats.h"
 
 #include <Alignment.h>
+#include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
 #include <CDetectorInfo.h>
@@ -85,6 +86,20 @@ void readPoseKeys(const QMap<QString, QString>& m, CTransformation& teach, CTran
     found.m_dCol = readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaCol"), found.m_dCol);
     found.m_dRow = readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaRow"), found.m_dRow);
     found.SetAngle(readRealKeeping(m, QStringLiteral("LastAlignmentTransformation_DeltaAngle"), found.m_dAngle));
+}
+
+QList<CMapValue::Rule> commonRules()
+{
+    QList<CMapValue::Rule> r;
+    for (const char* prefix : {"TransformationAlignmentTeach_Delta", "TransformationAlignmentTeach_Detla",
+                               "LastAlignmentTransformation_Delta"}) {
+        const QString p = QString::fromLatin1(prefix);
+        r << QJFormat::positionRule(p + QStringLiteral("Col")) << QJFormat::positionRule(p + QStringLiteral("Row"))
+          << QJFormat::angleRule(p + QStringLiteral("Angle"));
+    }
+    r << CMapValue::flagRule(QStringLiteral("Active"))
+      << CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
+    return r;
 }
 
 void reportRun(CDetectorInfo* info, bool pass)

@@ -3,6 +3,7 @@
 // the result items it owns, the pose keys of the parameter map and the
 // hand-over of all overlay regions to the algorithm.
 #include <CJob.h>
+#include <CMapValue.h>
 
 #include <QList>
 #include <QMap>
@@ -36,6 +37,9 @@ double readRealKeeping(const QMap<QString, QString>& map, const QString& key, do
 // which win) and last found pose ("LastAlignmentTransformation_Delta*").
 void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, const CTransformation& found);
 void readPoseKeys(const QMap<QString, QString>& map, CTransformation& teach, CTransformation& found);
+// Ranges of what every alignment map holds: both poses (both spellings),
+// "Active" and "Channel_single".
+QList<CMapValue::Rule> commonRules();
 
 // Every overlay region that has an algorithm slot, converted, to the slot of
 // its list index; refused regions are deleted.

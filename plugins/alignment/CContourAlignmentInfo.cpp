@@ -103,6 +103,17 @@ void CContourAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
                                                                                     : QStringLiteral("MaxOverlap"));
 }
 
+QList<CMapValue::Rule> CContourAlignmentInfo::ownRules() const
+{
+    using namespace CMapValue;
+    // Angle step 0: automatic (finer ones than a degree the model clips); contrasts are grey-level steps.
+    static const QList<Rule> rules = {realRule(QStringLiteral("AngleStep"), 0, 0.1964),
+                                      intRule(QStringLiteral("Contrast"), 0, 255), intRule(QStringLiteral("MinContrast"), 0, 255),
+                                      realRule(QStringLiteral("MinScoreHalcon"), 0, 1), realRule(QStringLiteral("MaxOverlap"), 0, 1),
+                                      realRule(QStringLiteral("MaxOVerlap"), 0, 1)};
+    return rules;
+}
+
 void CContourAlignmentInfo::keepOwnBlockPrecision()
 {
     CAlg_ShapeMatching& a = *m_pAlgorithm;

@@ -23,6 +23,7 @@ protected:
     int middleSize() const override { return 2 + 2 * 4; }
     void writeOwnKeys(QMap<QString, QString>& map) override;
     void readOwnKeys(const QMap<QString, QString>& map) override;
+    QList<CMapValue::Rule> ownRules() const override;
     bool recordHasScale() const override { return true; }
     void takeOverScale(float scale) override;
     void handOverToJob(CJob* job, const AlignmentFormat::MatchingRecord& record) override;

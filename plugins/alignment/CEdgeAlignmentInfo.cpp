@@ -7,6 +7,7 @@
 #include "InstanceFormats.h"
 
 #include <Alg_Edge2.h>
+#include <EdgeSearch.h>
 #include <CAlignmentFrame.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
@@ -236,6 +237,21 @@ int CEdgeAlignmentInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CEdgeAlignmentInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    // Edge amplitudes are grey-level steps; the smoothing kernel grows with sigma.
+    static const QList<Rule> rules =
+        AlignmentSupport::commonRules()
+        + QList<Rule>{realRule(QStringLiteral("ThersholdHorizontal"), 0, 255), realRule(QStringLiteral("ThersholdVertical"), 0, 255),
+                      realRule(QStringLiteral("SigmaHorizontal"), 0, 20), realRule(QStringLiteral("SigmaVertical"), 0, 20),
+                      intRule(QStringLiteral("TransitionHorizontal"), EDGE_TRANSITION_ANY, EDGE_TRANSITION_FALLING),
+                      intRule(QStringLiteral("TransitionVertical"), EDGE_TRANSITION_ANY, EDGE_TRANSITION_FALLING),
+                      intRule(QStringLiteral("SearchOrder"), 0, 2), intRule(QStringLiteral("NumRay_Horz"), kMinRays, kMaxRays),
+                      intRule(QStringLiteral("NumRay_Vert"), kMinRays, kMaxRays)};
+    return checkRules(map, rules, why);
+}
+
 int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
@@ -244,20 +260,10 @@ int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
     CAlg_Edge2& a = *m_pAlgorithm;
     using QJFormat::readInt;
     using QJFormat::readReal;
-    // Checked before anything is taken over: a map with a ray count out of
-    // range is refused as a whole.
-    for (const QString& key : {QStringLiteral("NumRay_Horz"), QStringLiteral("NumRay_Vert")}) {
-        bool ok = true;
-        const qint64 rays = m.value(key).trimmed().toLongLong(&ok);
-        if (m.contains(key) && (!ok || !raysInRange(rays))) {
-            CLogger::logMessage(QStringLiteral("Edge alignment parameters refused: %1 \"%2\" outside %3..%4")
-                                    .arg(key, m.value(key))
-                                    .arg(kMinRays)
-                                    .arg(kMaxRays),
-                                QStringLiteral("LOG_EXCEPTION"));
-            return 0;
-        }
-    }
+    // Checked before anything is taken over: a map with a value out of range
+    // (a ray count above all) is refused as a whole.
+    if (!mapAccepted(m))
+        return -1;
     m_strName = AlignmentSupport::readName(m);
     m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
     a.m_dThresholdHorz = readReal(m, QStringLiteral("ThersholdHorizontal"));

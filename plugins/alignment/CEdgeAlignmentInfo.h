@@ -43,6 +43,7 @@ public:
     int getData(QMap<QString, QString>* map) override;
     int getData(QByteArray& data, int position) override;
     int setData(QMap<QString, QString>* map) override;
+    bool checkMap(const QMap<QString, QString>& map, QString* why) override;
     int setData(QByteArray data, int position) override;
 
     CAlg_Edge2* algorithm() const { return m_pAlgorithm; }

@@ -176,10 +176,25 @@ int CMatchingAlignmentInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CMatchingAlignmentInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    constexpr double kTurn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
+    static const QList<Rule> common =
+        AlignmentSupport::commonRules()
+        + QList<Rule>{realRule(QStringLiteral("AngleStart"), -kTurn, kTurn), realRule(QStringLiteral("AngleExtent"), 0, kTurn),
+                      realRule(QStringLiteral("ThresholdMin"), 0, QJFormat::kMaxPercent),
+                      realRule(QStringLiteral("ThresholdMax"), 0, QJFormat::kMaxPercent),
+                      flagRule(QStringLiteral("Threshold_Invert")), flagRule(QStringLiteral("Angle_Range_Invert"))};
+    return checkRules(map, common, why) && checkRules(map, ownRules(), why);
+}
+
 int CMatchingAlignmentInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
         return 0;
+    if (!mapAccepted(*map))
+        return -1;
     const QMap<QString, QString>& m = *map;
     CAlignment& a = *m_pBase;
     using QJFormat::readFlag;

@@ -12,6 +12,7 @@
 #include "Alignment_global.h"
 
 #include <CDetectorInfo.h>
+#include <CMapValue.h>
 
 #include <QImage>
 
@@ -58,6 +59,7 @@ public:
     int getData(QMap<QString, QString>* map) override;
     int getData(QByteArray& data, int position) override;
     int setData(QMap<QString, QString>* map) override;
+    bool checkMap(const QMap<QString, QString>& map, QString* why) override;
     int setData(QByteArray data, int position) override;
 
     CContourAlignmentOverlay* overlay() const;
@@ -104,6 +106,8 @@ protected:
     // Map keys of the algorithm's own parameters; read after the found pose.
     virtual void writeOwnKeys(QMap<QString, QString>& map) = 0;
     virtual void readOwnKeys(const QMap<QString, QString>& map) = 0;
+    // Ranges of the keys readOwnKeys reads, and of "AngleStep".
+    virtual QList<CMapValue::Rule> ownRules() const = 0;
     // Record layout and hand-over of a passing record to the job.
     virtual bool recordHasScale() const = 0;
     virtual void takeOverScale(float scale);

@@ -105,6 +105,17 @@ void CPatternMatchingAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
     a.m_FoundPose.SetAngle(readRealKeeping(m, QStringLiteral("LastAlignmentTrafoAngle"), a.m_FoundPose.m_dAngle));
 }
 
+QList<CMapValue::Rule> CPatternMatchingAlignmentInfo::ownRules() const
+{
+    using namespace CMapValue;
+    // A step of 0 lets the correlation choose its own; pyramid levels as the page offers them.
+    static const QList<Rule> rules = {realRule(QStringLiteral("AngleStep"), 0, 0.1964), intRule(QStringLiteral("StepImage"), 1, 10),
+                                      QJFormat::positionRule(QStringLiteral("LastAlignmentTrafoX")),
+                                      QJFormat::positionRule(QStringLiteral("LastAlignmentTrafoY")),
+                                      QJFormat::angleRule(QStringLiteral("LastAlignmentTrafoAngle"))};
+    return rules;
+}
+
 void CPatternMatchingAlignmentInfo::handOverToJob(CJob* job, const AlignmentFormat::MatchingRecord& r)
 {
     job->setTransformationDisplacement(r.header.frameColumn, r.header.frameRow, r.header.frameAngle * kRadToDeg);

@@ -24,6 +24,7 @@ protected:
     int middleSize() const override { return 4 + 4; }
     void writeOwnKeys(QMap<QString, QString>& map) override;
     void readOwnKeys(const QMap<QString, QString>& map) override;
+    QList<CMapValue::Rule> ownRules() const override;
     bool recordHasScale() const override { return false; }
     void handOverToJob(CJob* job, const AlignmentFormat::MatchingRecord& record) override;
     QString csvWord() const override { return QStringLiteral("Pattern Matching Alignment"); }

@@ -354,10 +354,40 @@ int CBarCodeReaderDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CBarCodeReaderDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    // Element sizes and heights in pixels (-1: automatic), orientations in
+    // degrees, scan-line counts as the reader runs them in one image.
+    static const QList<Rule> rules =
+        commonRules()
+        + QList<Rule>{intRule(QStringLiteral("Barcode_Type"), 0, BARCODE_CODE32), flagRule(QStringLiteral("Check_char")),
+                      intRule(QStringLiteral("Barcode Polarity"), 0, 2),
+                      intRule(QStringLiteral("MaxNumDecodedString"), 0, CODEREADER_MAX_STRINGS),
+                      intRule(QStringLiteral("MaxLengthDecodedString"), 0, CODEREADER_MAX_STRING_LENGTH),
+                      intRule(QStringLiteral("MINNumDecodedString"), 0, CODEREADER_MAX_STRINGS),
+                      flagRule(QStringLiteral("Quality_Param")), intRule(QStringLiteral("Quality_Type"), 0, 2),
+                      flagRule(QStringLiteral("Quality_Threshold_Active")),
+                      intRule(QStringLiteral("Quality_Threshold_Min"), 0, 100),
+                      intRule(QStringLiteral("Quality_Threshold_Parameter"), 0, BARCODE_QUALITY_SLOTS),
+                      flagRule(QStringLiteral("CompareString")), intRule(QStringLiteral("RefStrType"), 0, 255),
+                      flagRule(QStringLiteral("Check_Length")),
+                      intRule(QStringLiteral("Expected_Length"), 0, CODEREADER_MAX_STRING_LENGTH),
+                      realRule(QStringLiteral("MeasThresAbs"), 0, 255), intRule(QStringLiteral("NumScanlines"), 0, 1000),
+                      intRule(QStringLiteral("MinIdenticalScanLines"), 0, 1000),
+                      realRule(QStringLiteral("ElementSizeMin"), 0, 1000), realRule(QStringLiteral("ElementSizeMax"), 0, 1000),
+                      realRule(QStringLiteral("ElementHeightMin"), -1, 10000),
+                      realRule(QStringLiteral("Orientation"), -360, 360), realRule(QStringLiteral("OrientationTol"), 0, 360),
+                      realRule(QStringLiteral("MeasThres"), 0, 1), realRule(QStringLiteral("MaxDiffOrient"), 0, 360)};
+    return checkRules(map, rules, why);
+}
+
 int CBarCodeReaderDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
         return 0;
+    if (!mapAccepted(*map))
+        return -1;
     CDtc_Barcode* d = reader();
     const QMap<QString, QString>& m = *map;
     auto text = [&](const char* key) { return m.value(QLatin1String(key)); };

@@ -2,6 +2,7 @@
 
 #include "CCodeReaderImageWidgetOverlay.h"
 
+#include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
 #include <CDetectorResultInfo.h>
@@ -588,3 +589,14 @@ int writeRegionEntries(QByteArray& data, int pos, const QList<RegionEntry>& entr
 }
 
 } // namespace XWFormat
+
+QList<CMapValue::Rule> CCodeReaderDetectorInfo::commonRules()
+{
+    using namespace CMapValue;
+    return {realRule(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaCol"), -kMaxPosition, kMaxPosition),
+            realRule(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaRow"), -kMaxPosition, kMaxPosition),
+            realRule(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaAngle"), -kMaxAngle, kMaxAngle),
+            checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name")),
+            flagRule(QStringLiteral("Default_Result_String_Active")),
+            intRule(QStringLiteral("Default_Result_String_Length"), 0, CODEREADER_MAX_STRING_LENGTH)};
+}

@@ -7,6 +7,7 @@
 #include "XW_global.h"
 
 #include <CDetectorInfo.h>
+#include <CMapValue.h>
 
 #include <QByteArray>
 #include <QString>
@@ -55,6 +56,13 @@ protected:
     void completeConstruction();
     QString translate(const char* key) const;
     bool isSameKind(QObject* other) const;
+    // Map keys every reader holds: teach pose (pixels, radians), channel and
+    // the default result string's flag and length.
+    static QList<CMapValue::Rule> commonRules();
+    // Positions and angles of a pose: beyond any image and any turn, small
+    // enough for every conversion to int a pose goes through.
+    static constexpr double kMaxPosition = 100000.0;
+    static constexpr double kMaxAngle = 1000.0;
     // Reader members both readers have, by reader.
     virtual int minStrings() const = 0;
     virtual int maxStrings() const = 0;

@@ -80,17 +80,35 @@ int CDataCodeDetectorInfo::numDecoded() const { return reader()->m_lNumDecoded; 
 CRoi_Rectangle* CDataCodeDetectorInfo::resultRoi(int slot) { return &reader()->m_ResultRoi[slot]; }
 void CDataCodeDetectorInfo::setInitialTeach(bool initial) { reader()->m_bInitialTeach = initial; }
 
+CDataCodeDetectorInfo::ModelSnapshot::ModelSnapshot(const CDataCodeDetectorInfo* info) : m_pInfo(info)
+{
+    CDtc_Datacode* d = info->reader();
+    d->UpdateActiveParameters();
+    d->ReadParametersFromModel();
+    info->m_bModelRead = true;
+}
+
+CDataCodeDetectorInfo::ModelSnapshot::~ModelSnapshot() { m_pInfo->m_bModelRead = false; }
+
 int CDataCodeDetectorInfo::entry(int index) const
 {
     int32_t v = 0;
-    reader()->GetParameter(index, &v);
+    const CDtc_Datacode* d = reader();
+    if (m_bModelRead && index >= 0 && index < d->m_ParamList.m_lCount)
+        d->m_ParamList.GetValue(index, &v);
+    else
+        reader()->GetParameter(index, &v);
     return v;
 }
 
 double CDataCodeDetectorInfo::realEntry(int index) const
 {
     double v = 0;
-    reader()->GetParameter(index, &v);
+    const CDtc_Datacode* d = reader();
+    if (m_bModelRead && index >= 0 && index < d->m_ParamList.m_lCount)
+        d->m_ParamList.GetValue(index, &v);
+    else
+        reader()->GetParameter(index, &v);
     return v;
 }
 
@@ -176,6 +194,7 @@ int CDataCodeDetectorInfo::getData(QByteArray& data, int position)
     if (position < 0)
         position = data.size();
     const CDtc_Datacode* d = reader();
+    const ModelSnapshot snapshot(this);
     int p = putByte(data, position, m_ucActive);
     p = putByte(data, p, static_cast<unsigned char>(d->m_eColor));
     p = putByte(data, p, static_cast<unsigned char>(d->m_eChannel));
@@ -285,6 +304,7 @@ int CDataCodeDetectorInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     const CDtc_Datacode* d = reader();
+    const ModelSnapshot snapshot(this);
     auto num = [](long long v) { return QString::number(v); };
     map->insert(QStringLiteral("MinNumDecodedString"), num(d->m_lMinNumDecodedString));
     map->insert(QStringLiteral("SymbolType"), num(entry(30)));
@@ -313,10 +333,54 @@ int CDataCodeDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CDataCodeDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    static const QList<Rule> rules = [] {
+        // The model's own ranges, widest over every symbol type (the map's
+        // type may differ from the one the instance holds).
+        double lo[DATACODE_PARAM_COUNT], hi[DATACODE_PARAM_COUNT];
+        std::fill(std::begin(lo), std::end(lo), 0.0);
+        std::fill(std::begin(hi), std::end(hi), 0.0);
+        bool first = true;
+        for (int type = 0; type <= 4; ++type) {
+            GenParamMvlib2 list;
+            if (!list.Allocate(DATACODE_PARAM_COUNT) || InitDatacodeParamList(&list, type) != 0)
+                continue;
+            for (int i = 0; i < DATACODE_PARAM_COUNT; ++i) {
+                const GenParamMvlib2Entry& e = list.m_pEntries[i];
+                const bool real = e.type == DOUBLE_PAR;
+                const double min = real ? e.min.d : double(e.min.l), max = real ? e.max.d : double(e.max.l);
+                lo[i] = first ? min : std::min(lo[i], min);
+                hi[i] = first ? max : std::max(hi[i], max);
+            }
+            first = false;
+        }
+        QList<Rule> r = commonRules();
+        for (const MapEntry& e : kMapEntries)
+            r << (e.real ? realRule(QLatin1String(e.key), lo[e.index], hi[e.index])
+                         : intRule(QLatin1String(e.key), int(lo[e.index]), int(hi[e.index])));
+        r << intRule(QStringLiteral("SymbolType"), int(lo[30]), int(hi[30]))
+          << intRule(QStringLiteral("Default"), int(lo[31]), int(hi[31]))
+          << intRule(QStringLiteral("QualityType"), int(lo[32]), int(hi[32]))
+          << intRule(QStringLiteral("MinNumDecodedString"), 0, CODEREADER_MAX_STRINGS)
+          << intRule(QStringLiteral("MaxNumDecodedString"), 0, CODEREADER_MAX_STRINGS)
+          << intRule(QStringLiteral("MaxLenDecodedString"), 0, CODEREADER_MAX_STRING_LENGTH)
+          << intRule(QStringLiteral("QualityResultType"), 0, 255) << flagRule(QStringLiteral("Quality_Threshold_Active"))
+          << intRule(QStringLiteral("Quality_Threshold_Min"), 0, 100)
+          << intRule(QStringLiteral("Quality_Threshold_Parameter"), 0, DATACODE_QUALITY_SLOTS)
+          << flagRule(QStringLiteral("StringCompareActive")) << intRule(QStringLiteral("RegularExpressionType"), 0, 255);
+        return r;
+    }();
+    return checkRules(map, rules, why);
+}
+
 int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
         return 0;
+    if (!mapAccepted(*map))
+        return -1;
     CDtc_Datacode* d = reader();
     const QMap<QString, QString>& m = *map;
     auto text = [&](const char* key) { return m.value(QLatin1String(key)); };

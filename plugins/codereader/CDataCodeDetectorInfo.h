@@ -31,6 +31,7 @@ public:
     int getData(QMap<QString, QString>* map) override;
     int getData(QByteArray& data, int position) override;
     int setData(QMap<QString, QString>* map) override;
+    bool checkMap(const QMap<QString, QString>& map, QString* why) override;
     int setData(QByteArray data, int position) override;
 
     CDtc_Datacode* reader() const;
@@ -48,6 +49,14 @@ protected:
     CRoi_Rectangle* resultRoi(int slot) override;
 
 private:
+    // Reading one entry reads the whole model; while a writer holds a
+    // ModelSnapshot, entries come from that one reading.
+    struct ModelSnapshot {
+        explicit ModelSnapshot(const CDataCodeDetectorInfo* info);
+        ~ModelSnapshot();
+        const CDataCodeDetectorInfo* m_pInfo;
+    };
+    mutable bool m_bModelRead = false;
     int entry(int index) const;
     double realEntry(int index) const;
     void setEntry(int index, int value);

@@ -332,10 +332,63 @@ int COPticalCharacterReaderInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool COPticalCharacterReaderInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    static const QList<Rule> rules = [] {
+        // Character boxes and morphology in pixels (the box and the kernel are
+        // built at that size), selection factors in percent of the box, the
+        // base-line tolerance as a fraction of the character height.
+        constexpr int kMaxCharacterSize = 1000;
+        QList<Rule> r = commonRules();
+        r << intRule(QStringLiteral("Segmentation_Type"), OCR_SEGMENTATION_THRESHOLDING, OCR_SEGMENTATION_TEXT_MODEL)
+          << intRule(QStringLiteral("Character_height_Thresholding"), 1, kMaxCharacterSize)
+          << intRule(QStringLiteral("Character_width_Thresholding"), 1, kMaxCharacterSize)
+          << intRule(QStringLiteral("Polarity_Thresholding"), 0, 2)
+          << flagRule(QStringLiteral("Threshold_Auto_Active_Thresholding"))
+          << realRule(QStringLiteral("Threshold_Auto_Active_Value_Thresholding"), -100, 100)
+          << intRule(QStringLiteral("Threshold_Min_Thresholding"), 0, 255)
+          << intRule(QStringLiteral("Threshold_Max_Thresholding"), 0, 255);
+        for (const char* select : {"Height", "Width", "Area"}) {
+            const QString s = QString::fromLatin1(select);
+            r << flagRule(s + QStringLiteral("_Select_Active_Thresholding"))
+              << realRule(s + QStringLiteral("_Select_Factor_Min_Thresholding"), 0, 1000)
+              << realRule(s + QStringLiteral("_Select_Factor_Max_Thresholding"), 0, 1000);
+        }
+        r << flagRule(QStringLiteral("No_Border_Thresholding")) << flagRule(QStringLiteral("Morphology_Active_Thresholding"))
+          << intRule(QStringLiteral("Morphology Size_Thresholding"), 0, 100)
+          << flagRule(QStringLiteral("Partioning Active_Thresholding"))
+          << flagRule(QStringLiteral("Intersection_Active_Thresholding"))
+          << realRule(QStringLiteral("Stroke_width"), 0, 100);
+        // the text-model keys in both spellings
+        for (const char* suffix : {"_HalconTextModel", ""}) {
+            const QString s = QString::fromLatin1(suffix);
+            r << intRule(QStringLiteral("Character_height") + s, 1, kMaxCharacterSize)
+              << intRule(QStringLiteral("Character_width") + s, 1, kMaxCharacterSize)
+              << intRule(QStringLiteral("Maxline_number") + s, 0, 100) << intRule(QStringLiteral("Polarity") + s, 0, 1)
+              << realRule(QStringLiteral("BaseLineTolerance") + s, 0, 1);
+            for (const char* flag : {"Uppercase", "IsDotPrint", "Eliminate_horizontal_lines", "Add_Fragments", "IsImprinted",
+                                     "Return_interpunctuation", "Return_seperators"})
+                r << flagRule(QString::fromLatin1(flag) + s);
+        }
+        r << intRule(QStringLiteral("Text_Orientation"), OCR_ORIENTATION_HORIZONTAL_IN_IMAGE, OCR_ORIENTATION_ANY)
+          << intRule(QStringLiteral("MaxLengthDecodedString"), 0, OCR_MAX_STRING_LENGTH)
+          << flagRule(QStringLiteral("String_comp_active")) << intRule(QStringLiteral("Font_file_index"), 0, 29)
+          << intRule(QStringLiteral("Alternatives"), 0, 100) << intRule(QStringLiteral("Corrections"), 0, 100)
+          << realRule(QStringLiteral("Reference_String_Threshold_Min"), 0, 100)
+          << flagRule(QStringLiteral("Quality_Verification_Active")) << realRule(QStringLiteral("Quality_Threshold_Min"), 0, 100)
+          << flagRule(QStringLiteral("Quality_Default_Character_Active"));
+        return r;
+    }();
+    return checkRules(map, rules, why);
+}
+
 int COPticalCharacterReaderInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
         return 0;
+    if (!mapAccepted(*map))
+        return -1;
     CDtc_Ocr2* d = reader();
     const QMap<QString, QString>& m = *map;
     auto has = [&](const char* k) { return m.contains(QLatin1String(k)); };

@@ -233,10 +233,27 @@ int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CColorAreaDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    // Object sizes are pixel counts.
+    static const QList<Rule> rules =
+        colourRules(true)
+        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, QJFormat::kMaxPercent),
+                      realRule(QStringLiteral("Color_Threshold_Max"), 0, QJFormat::kMaxPercent),
+                      flagRule(QStringLiteral("Color_Threshold_Invert")),
+                      intRule(QStringLiteral("Color_ObjectSize_Min"), 0, int(kLimit)),
+                      intRule(QStringLiteral("Color_ObjectSize_Max"), 0, int(kLimit)),
+                      flagRule(QStringLiteral("Color_ObjectSize_Active"))};
+    return checkRules(map, rules, why);
+}
+
 int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
         return 0;
+    if (!mapAccepted(*map))
+        return -1;
     CDtc_ColorArea* d = m_pDetector;
     m_strName = map->value(QStringLiteral("name"));
     const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;

@@ -30,6 +30,7 @@ public:
     int getData(QMap<QString, QString>* map) override;
     int getData(QByteArray& data, int position) override;
     int setData(QMap<QString, QString>* map) override;
+    bool checkMap(const QMap<QString, QString>& map, QString* why) override;
     int setData(QByteArray data, int position) override;
 
     void resetColorRanges() override;

@@ -425,6 +425,28 @@ void CColorDetectorInfo::writeColorKeys(QMap<QString, QString>& map)
                QJFormat::intText(ZKFormat::channelMask(m_pAlgorithm->m_abChannelActive)));
 }
 
+namespace {
+bool isColourModel(const QString& name)
+{
+    const TColor model = CColorSpecific::getColorModel(name);
+    return model == COLOR_RGB || model == COLOR_HSV || model == COLOR_LAB;
+}
+} // namespace
+
+QList<CMapValue::Rule> CColorDetectorInfo::colourRules(bool channelRanges)
+{
+    using namespace CMapValue;
+    QList<Rule> r = QJFormat::teachPoseRules();
+    r << checkRule(QStringLiteral("Detector_Color"), isColourModel, QStringLiteral("RGB, HSV or LAB"))
+      << intRule(QStringLiteral("Detector_Channels"), 0, 15) << intRule(QStringLiteral("Shape"), 0, 2);
+    if (channelRanges)
+        for (int i = 0; i < 4; ++i)
+            r << realRule(QStringLiteral("Color_Min_Channel_%1").arg(i), -kMaxColourValue, kMaxColourValue)
+              << realRule(QStringLiteral("Color_Max_Channel_%1").arg(i), -kMaxColourValue, kMaxColourValue)
+              << flagRule(QStringLiteral("Color_Invert_Channel_%1").arg(i));
+    return r;
+}
+
 void CColorDetectorInfo::readColorKeys(const QMap<QString, QString>& map)
 {
     const QString modelKey = QStringLiteral("Detector_Color");

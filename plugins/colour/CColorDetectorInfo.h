@@ -9,6 +9,7 @@
 #include "ZK_global.h"
 
 #include <CDetectorInfo.h>
+#include <CMapValue.h>
 
 #include <QMap>
 
@@ -92,6 +93,11 @@ protected:
     // The channel map keys and the colour model key.
     void writeColorKeys(QMap<QString, QString>& map);
     void readColorKeys(const QMap<QString, QString>& map);
+    // Ranges of what every colour map holds: model, channel mask, shape and
+    // teach pose; with `channelRanges` also the per-channel range keys.
+    static QList<CMapValue::Rule> colourRules(bool channelRanges);
+    // Colour values of any model's channels (hue in degrees, Lab a/b signed).
+    static constexpr double kMaxColourValue = 1000.0;
     // The per-channel ranges of the value and area detectors: the map keys
     // "Color_Min/Max/Invert_Channel_<i>" (reading takes the keys present) and
     // the block form (4 lower, 4 upper floats, 4 invert bytes).

@@ -274,10 +274,33 @@ int CColorListDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CColorListDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    static const QList<Rule> rules =
+        colourRules(false)
+        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, QJFormat::kMaxPercent),
+                      realRule(QStringLiteral("Color_Threshold_Max"), 0, QJFormat::kMaxPercent),
+                      flagRule(QStringLiteral("Color_Score_Invert")), flagRule(QStringLiteral("Color_Distance_Active")),
+                      realRule(QStringLiteral("Color_Distance"), 0, kMaxColourValue),
+                      intRule(QStringLiteral("NumOfColorRows"), 0, kMaxColors)};
+    if (!checkRules(map, rules, why))
+        return false;
+    // the colours of the rows the map declares
+    QList<Rule> colours;
+    const int rows = map.value(QStringLiteral("NumOfColorRows")).toInt();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 4; ++c)
+            colours << realRule(QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c), -kMaxColourValue, kMaxColourValue);
+    return checkRules(map, colours, why);
+}
+
 int CColorListDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
         return 0;
+    if (!mapAccepted(*map))
+        return -1;
     CDtc_ColorList* d = m_pDetector;
     m_strName = map->value(QStringLiteral("name"));
     const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;

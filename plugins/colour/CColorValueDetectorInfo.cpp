@@ -161,10 +161,18 @@ int CColorValueDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CColorValueDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    static const QList<CMapValue::Rule> rules = colourRules(true);
+    return CMapValue::checkRules(map, rules, why);
+}
+
 int CColorValueDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
         return 0;
+    if (!mapAccepted(*map))
+        return -1;
     CDtc_ColorValue* d = m_pDetector;
     m_strName = map->value(QStringLiteral("name"));
     const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;

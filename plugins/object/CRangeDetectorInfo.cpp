@@ -398,9 +398,20 @@ int CRangeDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CRangeDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    static const QList<CMapValue::Rule> rules =
+        QJFormat::scoreThresholdRules() + QJFormat::teachPoseRules()
+        + QList<CMapValue::Rule>{CMapValue::intRule(QStringLiteral("Shape"), 0, 2),
+                                 CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord,
+                                                      QStringLiteral("a channel name"))};
+    return CMapValue::checkRules(map, rules, why);
+}
+
 int CRangeDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
+    if (!mapAccepted(*map)) return -1;
     m_pAlgorithm->m_dResultMin = QJFormat::readReal(*map, QStringLiteral("ThresholdMin"));
     m_pAlgorithm->m_dResultMax = QJFormat::readReal(*map, QStringLiteral("ThresholdMax"));
     m_pAlgorithm->m_bInvert = QJFormat::readFlag(*map, QStringLiteral("Threshold_Invert"));

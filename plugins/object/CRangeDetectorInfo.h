@@ -53,6 +53,7 @@ public:
     int getData(QMap<QString, QString>* map) override;
     int getData(QByteArray& data, int position) override;
     int setData(QMap<QString, QString>* map) override;
+    bool checkMap(const QMap<QString, QString>& map, QString* why) override;
     int setData(QByteArray data, int position) override;
 
     // Shape list entry: 0 rectangle, 1 circle, 2 free shape.

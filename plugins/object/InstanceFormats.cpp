@@ -44,6 +44,21 @@ void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose)
     pose.SetAngle(readReal(map, teachDeltaAngleKey()));
 }
 
+CMapValue::Rule positionRule(const QString& key) { return CMapValue::realRule(key, -kMaxPosition, kMaxPosition); }
+CMapValue::Rule angleRule(const QString& key) { return CMapValue::realRule(key, -kMaxAngle, kMaxAngle); }
+
+QList<CMapValue::Rule> teachPoseRules()
+{
+    return {positionRule(teachDeltaColKey()), positionRule(teachDeltaRowKey()), angleRule(teachDeltaAngleKey())};
+}
+
+QList<CMapValue::Rule> scoreThresholdRules()
+{
+    return {CMapValue::realRule(QStringLiteral("ThresholdMin"), 0, kMaxPercent),
+            CMapValue::realRule(QStringLiteral("ThresholdMax"), 0, kMaxPercent),
+            CMapValue::flagRule(QStringLiteral("Threshold_Invert"))};
+}
+
 void putByte(QByteArray& data, int pos, unsigned char value)
 {
     if (pos < 0) return;

@@ -28,6 +28,8 @@
 
 #include "QJ_global.h"
 
+#include <CMapValue.h>
+
 #include <QByteArray>
 #include <QMap>
 #include <QRectF>
@@ -68,6 +70,21 @@ QJ_EXPORT QString teachDeltaAngleKey();
 QJ_EXPORT void writeTeachPose(QMap<QString, QString>& map, const CTransformation& pose);
 // Absent keys read as 0; the angle goes through SetAngle.
 QJ_EXPORT void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose);
+
+// --- parameter-map ranges ------------------------------------------------------------------
+// Positions (pixels) and angles (radians) of poses and reference points: far
+// beyond any sensor image and any turn, small enough that every conversion
+// to int a pose goes through (drawing, region scans) stays defined.
+constexpr double kMaxPosition = 100000.0;
+constexpr double kMaxAngle = 1000.0;
+// Score thresholds in percent.
+constexpr double kMaxPercent = 100.0;
+QJ_EXPORT CMapValue::Rule positionRule(const QString& key);
+QJ_EXPORT CMapValue::Rule angleRule(const QString& key);
+// The teach pose's three keys.
+QJ_EXPORT QList<CMapValue::Rule> teachPoseRules();
+// "ThresholdMin", "ThresholdMax" (percent) and "Threshold_Invert".
+QJ_EXPORT QList<CMapValue::Rule> scoreThresholdRules();
 
 // --- parameter block writing ------------------------------------------------------------
 // One byte at pos; the array grows with zero bytes when it is shorter.

@@ -36,6 +36,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CDalvin* fw = framework();
+    // The instances and their views are what is read here, not pixels: a
+    // small sensor image keeps the colour/grey switch between sensor types
+    // and the views' image work cheap.
+    static const bool smallImage = [fw] {
+        QImage image(80, 60, QImage::Format_Grayscale8);
+        image.fill(128);
+        fw->setCurrentImage(image);
+        return true;
+    }();
+    (void)smallImage;
     if (size < 1)
         return 0;
     useSensorType(fw, data[0] % 3);

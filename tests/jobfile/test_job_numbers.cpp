@@ -91,3 +91,97 @@ TEST(JobFileNumbers, HostileValuesAreRefusedOrHarmless)
         }
     }
 }
+
+// Every detector checks its map's values against its keys' ranges: a value
+// just outside is refused as a whole (setData gives -1 and the instance keeps
+// everything; the job file does not open and the open job stays), the value
+// at the edge is taken.
+TEST(JobFileNumbers, ValuesOutsideAKeysRangeAreRefused)
+{
+    struct Case
+    {
+        const char* detector;
+        const char* key;
+        const char* bad;
+        const char* edge;
+    };
+    const Case cases[] = {
+        {"EdgeAlignment", "NumRay_Horz", "101", "100"},
+        {"EdgeAlignment", "SigmaVertical", "20.5", "20"},
+        {"EdgeAlignment", "TransitionHorizontal", "3", "2"},
+        {"ContourAlignment", "MinContrast", "256", "255"},
+        {"ContourAlignment", "AngleStep", "0.25", "0.1963"},
+        {"PatternMatchingAlignment", "StepImage", "0", "10"},
+        {"PatternMatchingAlignment", "LastAlignmentTrafoX", "100001", "-100000"},
+        {"Brightness", "ThresholdMax", "100.5", "100"},
+        {"Contrast", "Shape", "3", "2"},
+        {"Grey", "GreyLevelMax", "256", "255"},
+        {"Caliper", "probe_1_search_rays", "4097", "4096"},
+        {"Caliper", "probe_2_sigma", "1000000", "20"},
+        {"Caliper", "distance_mode", "longest", "maximum"},
+        {"Blob", "rectangle5_angle_smoothing", "45", "44"},
+        {"Blob", "threshold_correction_factor", "1e9", "100"},
+        {"Blob", "dent1_search_radius", "0", "1000"},
+        {"Contour", "ScaleStep", "1.5", "0"},
+        {"Contour", "PositionControl", "Sometimes", "Off"},
+        {"PatternMatching", "AngleExtent", "7", "6.2832"},
+        {"PatternMatching", "Trafo_Alignment_Detector_Teach_deltaAngle", "1001", "-1000"},
+        {"ColorValue", "Color_Max_Channel_0", "1000.5", "1000"},
+        {"ColorArea", "Color_ObjectSize_Min", "-1", "0"},
+        {"ColorList", "NumOfColorRows", "1001", "0"},
+        {"ColorList", "Detector_Color", "CMYK", "HSV"},
+        {"BarCoderReader", "NumScanlines", "1001", "1000"},
+        {"BarCoderReader", "Barcode_Type", "27", "26"},
+        {"DataCode", "ModuleSizeMax", "101", "100"},
+        {"DataCode", "SymbolType", "5", "4"},
+        {"OpticalCharacterReader", "Morphology Size_Thresholding", "101", "100"},
+        {"OpticalCharacterReader", "BaseLineTolerance_HalconTextModel", "1.5", "1"},
+        {"OpticalCharacterReader", "Channel_single", "Purple", "Gray"},
+    };
+    CDalvin* fw = framework();
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("Navigatable.Detector.") + QLatin1String(c.detector);
+        SCOPED_TRACE(std::string(c.detector) + " " + c.key);
+        int sensorType = -1;
+        for (const Plugin& p : plugins())
+            if (p.ids.contains(id))
+                sensorType = p.sensorType;
+        ASSERT_GE(sensorType, 0);
+        const QByteArray job = everyDetectorJob(sensorType, id);
+        ASSERT_TRUE(fw->openJobData(job, QStringLiteral("good.zjob"))) << fw->lastError().toStdString();
+        ASSERT_EQ(fw->activeJob()->detectorCount(), 1);
+        CDetectorInfo* info = fw->activeJob()->detectorInfoAt(0);
+        QMap<QString, QString> before;
+        info->getData(&before);
+
+        QMap<QString, QString> bad = before;
+        bad.insert(QLatin1String(c.key), QLatin1String(c.bad));
+        QString why;
+        EXPECT_FALSE(info->checkMap(bad, &why));
+        EXPECT_TRUE(why.contains(QLatin1String(c.key))) << why.toStdString();
+        EXPECT_EQ(info->setData(&bad), -1);
+        QMap<QString, QString> after;
+        info->getData(&after);
+        EXPECT_EQ(after, before);
+
+        // the same value in a file: not opened, the open job as it was
+        QMap<QString, QString> edge = before;
+        edge.insert(QLatin1String(c.key), QLatin1String(c.edge));
+        EXPECT_TRUE(info->checkMap(edge, &why)) << why.toStdString();
+        EXPECT_GE(info->setData(&edge), 0);
+        const QString text = QString::fromUtf8(job);
+        const QString param = QStringLiteral("<Param key=\"%1\" value=\"").arg(QString(QLatin1String(c.key)).toHtmlEscaped());
+        const int at = text.indexOf(param);
+        QString mutant = text;
+        if (at >= 0) {
+            const int start = at + param.size();
+            mutant.replace(start, text.indexOf(QLatin1Char('"'), start) - start, QLatin1String(c.bad));
+        } else {
+            mutant.replace(QStringLiteral("</Detector>"), param + QLatin1String(c.bad) + QStringLiteral("\"/>\n</Detector>"));
+        }
+        CJob* open = fw->activeJob();
+        EXPECT_FALSE(fw->openJobData(mutant.toUtf8(), QStringLiteral("bad.zjob")));
+        EXPECT_EQ(fw->activeJob(), open);
+        EXPECT_EQ(fw->activeJob()->detectorCount(), 1);
+    }
+}

@@ -189,7 +189,7 @@ TEST_P(QJInstance, MapHoldsExactlyItsKeys)
 
     CDetector* d = info->detector();
     d->m_dResultMin = 0.25;
-    d->m_dResultMax = 1234567;
+    d->m_dResultMax = 99.876543;
     d->m_bInvert = true;
     d->m_nChannelSingle = 6;
     d->m_TeachPose = CTransformation(1.5, 2.5, -0.5);
@@ -197,7 +197,7 @@ TEST_P(QJInstance, MapHoldsExactlyItsKeys)
     map.clear();
     info->getData(&map);
     EXPECT_EQ(map.value("ThresholdMin"), "0.25");
-    EXPECT_EQ(map.value("ThresholdMax"), "1.23457e+06");
+    EXPECT_EQ(map.value("ThresholdMax"), "99.8765");
     EXPECT_EQ(map.value("Threshold_Invert"), "1");
     EXPECT_EQ(map.value("Shape"), "1");
     EXPECT_EQ(map.value("Channel_single"), "Red");
@@ -223,17 +223,27 @@ TEST_P(QJInstance, MapReaderRules)
     info->setName("old");
     info->detector()->m_nChannelSingle = 8;
     info->setShapeIndex(2);
-    QMap<QString, QString> map{{"Threshold_Invert", "2"}, {"ThresholdMin", "x"}};
-    info->setData(&map);
-    EXPECT_TRUE(info->detector()->m_bInvert);             // any non-zero number
-    EXPECT_EQ(info->detector()->m_dResultMin, 0.0);      // malformed reads as 0
+    QMap<QString, QString> map{{"Threshold_Invert", "1"}, {"ThresholdMin", "12.5"}};
+    EXPECT_EQ(info->setData(&map), 0);
+    EXPECT_TRUE(info->detector()->m_bInvert);
+    EXPECT_EQ(info->detector()->m_dResultMin, 12.5);
     EXPECT_EQ(info->detector()->m_dResultMax, 0.0);      // absent reads as 0
     EXPECT_EQ(info->shapeIndex(), 0);                    // absent "Shape"
     EXPECT_EQ(info->name(), QString());                  // absent "name" empties it
     EXPECT_EQ(info->detector()->m_nChannelSingle, 8);    // absent "Channel_single" keeps it
-    map.insert("Channel_single", "Ultraviolet");          // unknown word: kept too
-    info->setData(&map);
-    EXPECT_EQ(info->detector()->m_nChannelSingle, 8);
+    // malformed or out of range: the whole map refused, nothing taken over
+    info->setName("kept");
+    const QPair<QString, QString> refused[] = {{"Threshold_Invert", "2"}, {"ThresholdMin", "x"}, {"ThresholdMax", "100.5"},
+                                               {"Shape", "3"}, {"Channel_single", "Ultraviolet"},
+                                               {"Trafo_Alignment_Detector_Teach_deltaCol", "1e6"}};
+    for (const auto& bad : refused) {
+        QMap<QString, QString> m = map;
+        m.insert(bad.first, bad.second);
+        EXPECT_EQ(info->setData(&m), -1) << bad.first.toStdString();
+        EXPECT_EQ(info->name(), "kept");
+        EXPECT_EQ(info->detector()->m_dResultMin, 12.5);
+        EXPECT_EQ(info->detector()->m_nChannelSingle, 8);
+    }
     map.insert("Channel_single", "Green");
     info->setData(&map);
     EXPECT_EQ(info->detector()->m_nChannelSingle, 7);

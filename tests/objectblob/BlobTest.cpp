@@ -340,11 +340,13 @@ TEST(QJBlobMap, ReadingCases)
     {
         QMap<QString, QString> map;
         std::function<void(CBlobDetectorInfo*)> check;
+        bool refused = false;
     };
     const Case cases[] = {
         {{{"threshold_type", "3"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->blob()->m_nThresholdType, 3); }},
         {{{"threshold_type", "dynamic"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->blob()->m_nThresholdType, 3); }},
-        {{{"threshold_type", "12"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->blob()->m_nThresholdType, 0); }},
+        // not a threshold type: the map is refused, the type stays
+        {{{"threshold_type", "12"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->blob()->m_nThresholdType, 0); }, true},
         {{{"overlay", "contour"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->overlayMode(), 2); }},
         {{{"overlay", "off"}}, [](CBlobDetectorInfo* i) { EXPECT_EQ(i->overlayMode(), 0); }},
         {{{"sorting_property", "test2"}, {"sorting_order", "ascending"}},
@@ -363,12 +365,12 @@ TEST(QJBlobMap, ReadingCases)
              EXPECT_EQ(i->selectedFeature(0), 1);
              EXPECT_EQ(i->selectedFeature(1), 1);
          }},
-        {{{"blob_property_count", "99"}, {"blob_property_1", "nonsense"}, {"blob_property_2", "compactness"}},
-         [](CBlobDetectorInfo* i) {
-             EXPECT_EQ(i->selectedFeatureCount(), 20);
-             EXPECT_EQ(i->selectedFeature(0), 0);
-             EXPECT_EQ(i->selectedFeature(1), 5);
-         }},
+        {{{"blob_property_count", "2"}, {"blob_property_1", "nonsense"}, {"blob_property_2", "compactness"}},
+         [](CBlobDetectorInfo* i) { EXPECT_EQ(i->selectedFeature(1), 0); }, true},
+        {{{"blob_property_count", "99"}, {"blob_property_2", "compactness"}},
+         [](CBlobDetectorInfo* i) { EXPECT_EQ(i->selectedFeature(1), 0); }, true},
+        {{{"rectangle5_angle_smoothing", "45"}},
+         [](CBlobDetectorInfo* i) { EXPECT_NE(i->blob()->m_nRectangle5AngleSmoothing, 45); }, true},
         {{{"blob_property_count", "1"}, {"blob_property_1", "rectangle2_orientation_180"},
           {"blob_property_1_active", "2"}, {"blob_property_1_range_min", "90"}},
          [](CBlobDetectorInfo* i) {
@@ -380,7 +382,7 @@ TEST(QJBlobMap, ReadingCases)
     for (const Case& c : cases) {
         auto info = makeBlob();
         QMap<QString, QString> m = c.map;
-        EXPECT_EQ(info->setData(&m), 0);
+        EXPECT_EQ(info->setData(&m), c.refused ? -1 : 0) << m.keys().join(',').toStdString();
         c.check(info.get());
     }
 }

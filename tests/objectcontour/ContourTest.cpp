@@ -115,7 +115,7 @@ TEST_P(MatchingInstance, DefaultsAndMapTexts)
     EXPECT_EQ(map, expected);
 
     // Reader rules: "name" (not "Name") names it, absent values read as 0,
-    // a missing sub-pixel key as interpolation, an unknown position-control text as off.
+    // a missing sub-pixel key as interpolation; an unknown position-control text refuses the map.
     QMap<QString, QString> in{{"name", "Read"}, {"PositionControl", "Ellipse"}, {"ThresholdMin", "12.5"}};
     info->setData(&in);
     EXPECT_EQ(info->name(), "Read");
@@ -125,10 +125,10 @@ TEST_P(MatchingInstance, DefaultsAndMapTexts)
     EXPECT_EQ(info->detector()->m_dResultMax, 0.0);
     if (contour) { EXPECT_EQ(static_cast<CDtc_ShapeMatching*>(info->detector())->m_SubPixel, 1); }
     QMap<QString, QString> unknown{{"PositionControl", "Sideways"}};
-    info->setData(&unknown);
-    EXPECT_EQ(info->positionControlMode(), 0);
-    EXPECT_FALSE(*info->results().posControlActive);
-    EXPECT_EQ(info->imageWidgetOverlay()->getROIs().size(), 3);
+    EXPECT_EQ(info->setData(&unknown), -1);
+    EXPECT_EQ(info->positionControlMode(), 2);
+    EXPECT_EQ(info->name(), "Read");
+    EXPECT_EQ(info->imageWidgetOverlay()->getROIs().size(), 4);
 }
 
 TEST_P(MatchingInstance, BlockRoundTripAndLength)

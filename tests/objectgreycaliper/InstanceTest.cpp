@@ -145,11 +145,21 @@ TEST(GreyInstance, MapKeysAndReaderRules)
                                           {"Trafo_Alignment_Detector_Teach_deltaAngle", "0"}};
     EXPECT_EQ(map, expected);
 
-    map.insert("GreyLevelMax", "300"); // kept in 8 bits
-    map.insert("Grey_Range_Invert", "2");
+    // beyond 8 bits or not a flag: the map is refused, nothing taken over
+    for (const auto& bad : {qMakePair(QStringLiteral("GreyLevelMax"), QStringLiteral("300")),
+                            qMakePair(QStringLiteral("Grey_Range_Invert"), QStringLiteral("2"))}) {
+        QMap<QString, QString> m = map;
+        m.insert(bad.first, bad.second);
+        m.insert("GreyLevelMin", "7");
+        EXPECT_EQ(info->setData(&m), -1);
+        EXPECT_EQ(info->pixelCount()->m_nGreyMin, 100);
+        EXPECT_EQ(info->pixelCount()->m_nGreyMax, 200);
+    }
+    map.insert("GreyLevelMax", "255");
+    map.insert("Grey_Range_Invert", "1");
     map.remove("Overlay");
     EXPECT_EQ(info->setData(&map), 0);
-    EXPECT_EQ(info->pixelCount()->m_nGreyMax, 44);
+    EXPECT_EQ(info->pixelCount()->m_nGreyMax, 255);
     EXPECT_TRUE(info->pixelCount()->m_bGreyInvert);
     EXPECT_EQ(info->overlayMode(), 0); // absent "Overlay"
 }
@@ -356,15 +366,18 @@ TEST(CaliperInstance, MapReaderRules)
         int mode;      // expected distance mode
         int transition1;
         double threshold1;
+        bool refused = false;
     };
     // Start: type 3, mode 3, probe 1 threshold 20 and transition 1.
     const Case cases[] = {
-        {{{"probe_type", "12"}}, 3, 3, 1, 20},                       // neither digit nor word: kept
-        {{{"probe_type", "7"}}, 3, 3, 1, 20},                        // a digit outside 0..3: kept
+        {{{"probe_type", "12"}}, 3, 3, 1, 20, true},                 // neither digit nor word: refused
+        {{{"probe_type", "7"}}, 3, 3, 1, 20, true},                  // a digit outside 0..3: refused
         {{{"probe_type", "2"}}, 2, 3, 2, 11},                        // a digit: per-probe defaults
         {{{"probe_type", "two_roi_width"}, {"distance_mode", "mean"}}, 2, 2, 2, 11},
         {{{"probe_type", "1"}, {"probe_1_transition", "dark_to_light"}, {"probe_1_threshold", "33"}}, 1, 3, 1, 33},
-        {{{"probe_type", "0"}, {"probe_1_transition", "sideways"}, {"distance_mode", "9"}}, 0, 3, 2, 11},
+        {{{"probe_type", "0"}, {"probe_1_transition", "sideways"}}, 3, 3, 1, 20, true},
+        {{{"probe_type", "0"}, {"distance_mode", "9"}}, 3, 3, 1, 20, true},
+        {{{"probe_type", "0"}, {"probe_1_search_rays", "4097"}}, 3, 3, 1, 20, true},
     };
     for (const Case& tc : cases) {
         auto info = make<CCaliperDetectorInfo>(kCaliper);
@@ -375,15 +388,15 @@ TEST(CaliperInstance, MapReaderRules)
         c->m_nTransition[0] = 1;
         c->m_TeachPose = CTransformation(5, 6, 0.3);
         QMap<QString, QString> map = tc.map;
-        EXPECT_EQ(info->setData(&map), 0);
+        EXPECT_EQ(info->setData(&map), tc.refused ? -1 : 0);
         const QString what = map.keys().join(',') + "=" + map.values().join(',');
         EXPECT_EQ(c->m_eProbeType, tc.type) << what.toStdString();
         EXPECT_EQ(c->m_eDistanceMode, tc.mode) << what.toStdString();
         EXPECT_EQ(c->m_nTransition[0], tc.transition1) << what.toStdString();
         EXPECT_DOUBLE_EQ(c->m_dThreshold[0], tc.threshold1) << what.toStdString();
-        // Missing teach keys read as 0.
-        EXPECT_EQ(c->m_TeachPose.m_dRow, 0);
-        EXPECT_EQ(c->m_TeachPose.m_dAngle, 0);
+        // Missing teach keys read as 0; a refused map leaves the pose.
+        EXPECT_EQ(c->m_TeachPose.m_dRow, tc.refused ? 5 : 0);
+        EXPECT_EQ(c->m_TeachPose.m_dAngle, tc.refused ? 0.3 : 0);
     }
 }
 

@@ -19,6 +19,8 @@ public:
     static QString getChannelString(int channel, bool translated);
     // The channel of a word (either form); 0 for an unknown word.
     static TChannel getChannelType(const QString& text);
+    // A word getChannelType knows, "None" included (parameter-map checks).
+    static bool isChannelWord(const QString& text);
     static QString getMeanResultChannelString(int channel);
     static QColor getChannelColor(int channel);
     // Channels of a model; withAll false leaves out nothing (kept for callers).

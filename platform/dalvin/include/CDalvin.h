@@ -146,7 +146,8 @@ public:
     // parameter block (base64) and parameter map.
     bool saveJob(const QString& path);
     // A map value that is not a number where the instance writes one, or a
-    // number that is not finite or beyond +-10^9 (CMapValue), refuses the whole
+    // number that is not finite or beyond +-10^9 (CMapValue), or a value the
+    // instance refuses (CDetectorInfo::checkMap: its key's range), refuses the whole
     // file (logged, lastError); the open job then stays as it was.
     bool openJob(const QString& path);
     // The same on the file's bytes; `path` names it in messages.

@@ -81,6 +81,11 @@ public:
     virtual void setPipetteValue(QPointF point, unsigned int value);
     virtual void onMousePositionChanged(QPointF point);
     virtual bool isTelegramArrayElementAvailable(unsigned short element);
+    // A parameter map this instance would refuse: false, with the key, its
+    // value and the valid range in `why`. The instance's setData(map) refuses
+    // such a map as a whole (logged, -1, nothing taken over); job open asks
+    // every instance before it changes anything. The base accepts every map.
+    virtual bool checkMap(const QMap<QString, QString>& map, QString* why);
 
     // --- non-virtual services ----------------------------------------------
     QString name() const { return m_strName; }
@@ -115,6 +120,10 @@ public:
     int passCount() const { return m_nPasses; }
     bool lastPass() const { return m_bLastPass; }
     void setLastPass(bool pass) { m_bLastPass = pass; }
+
+    // For setData(map): true when checkMap accepts the map, else logged
+    // (naming the detector type) and false.
+    bool mapAccepted(const QMap<QString, QString>& map);
 
     // Shown once per session: a job that hides result features.
     static bool m_isShowVisibilityWarning;

@@ -45,6 +45,11 @@ TChannel CColorSpecific::getChannelType(const QString& text)
     return CHANNEL_NONE;
 }
 
+bool CColorSpecific::isChannelWord(const QString& text)
+{
+    return getChannelType(text) != CHANNEL_NONE || text == QLatin1String("None");
+}
+
 QString CColorSpecific::getMeanResultChannelString(int channel)
 {
     return QCoreApplication::translate("CColorSpecific", "m_Mean") + QLatin1Char(' ') + getChannelString(channel, true);

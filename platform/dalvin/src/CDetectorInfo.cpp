@@ -1,4 +1,5 @@
 #include "CDetectorInfo.h"
+#include <CLogger.h>
 
 #include <Alignment.h>
 
@@ -117,6 +118,16 @@ void CDetectorInfo::referenceDetectorIndexChanged(int, int) {}
 void CDetectorInfo::setPipetteValue(QPointF, unsigned int) {}
 void CDetectorInfo::onMousePositionChanged(QPointF) {}
 bool CDetectorInfo::isTelegramArrayElementAvailable(unsigned short) { return true; }
+bool CDetectorInfo::checkMap(const QMap<QString, QString>&, QString*) { return true; }
+
+bool CDetectorInfo::mapAccepted(const QMap<QString, QString>& map)
+{
+    QString why;
+    if (checkMap(map, &why))
+        return true;
+    CLogger::logMessage(QStringLiteral("%1: parameter map refused: %2").arg(detectorType(), why), QStringLiteral("LOG_EXCEPTION"));
+    return false;
+}
 
 QSize CDetectorInfo::getImageSize() const
 {

@@ -42,4 +42,11 @@ private:
     QList<int> m_exceptions;
     QString m_exclusive;
     int m_current = -1;
+    // What the list was last built from: an unchanged list is not built again
+    // (a page with several boxes of one exclusive group rebuilds its siblings
+    // on every choice).
+    int m_nItemsVersion = 0;
+    int m_nBuiltVersion = -1;
+    int m_nBuiltCurrent = -2;
+    QList<int> m_builtTaken;
 };

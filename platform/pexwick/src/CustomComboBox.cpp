@@ -38,11 +38,13 @@ void CustomComboBox::addItem(int id, const QString& text, bool listed, const QIc
     for (Item& it : m_items) {
         if (it.id == id) {
             it = Item{id, text, listed, icon, group, groupTitle, abbreviation};
+            ++m_nItemsVersion;
             rebuild();
             return;
         }
     }
     m_items.append(Item{id, text, listed, icon, group, groupTitle, abbreviation});
+    ++m_nItemsVersion;
     rebuild();
 }
 
@@ -55,6 +57,7 @@ void CustomComboBox::setItemText(int id, const QString& text, const QString& gro
             it.abbr = abbreviation;
         }
     }
+    ++m_nItemsVersion;
     rebuild();
 }
 
@@ -64,6 +67,7 @@ void CustomComboBox::setIndexVisible(int id, bool visible)
 {
     for (Item& it : m_items)
         if (it.id == id) it.listed = visible;
+    ++m_nItemsVersion;
     rebuild();
 }
 
@@ -114,6 +118,12 @@ void CustomComboBox::rebuild()
             if (other && other != this && other->m_current >= 0 && !m_exceptions.contains(other->m_current))
                 taken.append(other->m_current);
     }
+    if (m_nBuiltVersion == m_nItemsVersion && m_nBuiltCurrent == m_current && m_builtTaken == taken
+        && (count() > 0) == !m_items.isEmpty())
+        return;
+    m_nBuiltVersion = m_nItemsVersion;
+    m_nBuiltCurrent = m_current;
+    m_builtTaken = taken;
     const QSignalBlocker b(this);
     clear();
     auto* model = qobject_cast<QStandardItemModel*>(this->model());

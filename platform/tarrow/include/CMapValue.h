@@ -2,7 +2,9 @@
 
 #include "tarrow_global.h"
 
+#include <QList>
 #include <QMap>
+#include <QStringList>
 #include <climits>
 #include <QString>
 
@@ -32,5 +34,33 @@ TARROW_EXPORT bool parseFlag(const QString& text, bool& out);
 // checked. On refusal `why` names the key and its value.
 TARROW_EXPORT bool checkNumbers(const QMap<QString, QString>& map, const QMap<QString, QString>& written,
                                 QString* why);
+
+// One key's valid values, as an instance declares them: a whole number or a
+// real within [min, max], a flag ("0"/"1"), one of a list of words, or a text
+// a function accepts (`what` says what it takes).
+struct Rule
+{
+    enum Kind { Int, Real, Flag, Word, Check };
+    QString key;
+    Kind kind = Int;
+    double min = 0;
+    double max = 0;
+    QStringList words;
+    bool (*accepts)(const QString&) = nullptr;
+    QString what;
+};
+inline Rule intRule(const QString& key, int min, int max) { return {key, Rule::Int, double(min), double(max), {}, nullptr, {}}; }
+inline Rule realRule(const QString& key, double min, double max) { return {key, Rule::Real, min, max, {}, nullptr, {}}; }
+inline Rule flagRule(const QString& key) { return {key, Rule::Flag, 0, 1, {}, nullptr, {}}; }
+inline Rule wordRule(const QString& key, const QStringList& words) { return {key, Rule::Word, 0, 0, words, nullptr, {}}; }
+inline Rule checkRule(const QString& key, bool (*accepts)(const QString&), const QString& what)
+{
+    return {key, Rule::Check, 0, 0, {}, accepts, what};
+}
+
+// Checks every key of `rules` the map holds (a missing key is the instance's
+// to default): false on the first value that is not of its kind or lies
+// outside its range, with `why` naming the key, the value and what is valid.
+TARROW_EXPORT bool checkRules(const QMap<QString, QString>& map, const QList<Rule>& rules, QString* why);
 
 } // namespace CMapValue

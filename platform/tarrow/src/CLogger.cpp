@@ -25,10 +25,16 @@ LogState& state()
 
 void writeLine(const QString& text, const QString& level)
 {
+    LogState& s = state();
+    {
+        // Nowhere to write (fuzz targets, quiet tests): no time stamp, no formatting.
+        QMutexLocker lock(&s.mutex);
+        if (!s.toStderr && !s.file)
+            return;
+    }
     const QByteArray line = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
                              + QLatin1Char(' ') + CLogger::formatLine(text, level) + QLatin1Char('\n'))
                                 .toUtf8();
-    LogState& s = state();
     QMutexLocker lock(&s.mutex);
     // Function entry and exit traces go to the log file only: on the console
     // they would bury the messages a user needs.

@@ -99,4 +99,50 @@ bool checkNumbers(const QMap<QString, QString>& map, const QMap<QString, QString
     return true;
 }
 
+bool checkRules(const QMap<QString, QString>& map, const QList<Rule>& rules, QString* why)
+{
+    for (const Rule& rule : rules) {
+        const auto it = map.constFind(rule.key);
+        if (it == map.cend())
+            continue;
+        const QString& text = it.value();
+        bool ok = false;
+        QString valid;
+        switch (rule.kind) {
+        case Rule::Int: {
+            int v = 0;
+            ok = parseInt(text, v, int(rule.min), int(rule.max));
+            valid = QStringLiteral("a whole number from %1 to %2").arg(qlonglong(rule.min)).arg(qlonglong(rule.max));
+            break;
+        }
+        case Rule::Real: {
+            double v = 0;
+            ok = parseReal(text, v, rule.min, rule.max);
+            valid = QStringLiteral("a number from %1 to %2").arg(rule.min).arg(rule.max);
+            break;
+        }
+        case Rule::Flag: {
+            int v = 0;
+            ok = parseInt(text, v, 0, 1);
+            valid = QStringLiteral("0 or 1");
+            break;
+        }
+        case Rule::Word:
+            ok = rule.words.contains(text);
+            valid = QStringLiteral("one of ") + rule.words.join(QStringLiteral(", "));
+            break;
+        case Rule::Check:
+            ok = rule.accepts && rule.accepts(text);
+            valid = rule.what;
+            break;
+        }
+        if (!ok) {
+            if (why)
+                *why = QStringLiteral("\"%1\" = \"%2\" refused, valid is %3").arg(rule.key, text.left(40), valid.left(300));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace CMapValue

@@ -13,6 +13,7 @@
 #include <CLogger.h>
 #include <CRoiUI.h>
 #include <CTarrow.h>
+#include <BlobFeatures.h>
 #include <Dtc_Blob.h>
 #include <Roi.h>
 
@@ -469,9 +470,77 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+namespace {
+bool isThresholdType(const QString& t) { const int v = enumValue(t, BlobThresholdName, 4); return v >= 0 && v < 4; }
+bool isPolarity(const QString& t) { const int v = enumValue(t, BlobPolarityName, 2); return v >= 0 && v < 2; }
+bool isSortingProperty(const QString& t)
+{
+    const int v = enumValue(t, BlobPropertyName, CBlobDetectorInfo::PROPERTY_COUNT);
+    return v >= 0 && v < CBlobDetectorInfo::PROPERTY_COUNT;
+}
+bool isOrder(const QString& t) { const int v = enumValue(t, orderName, 2); return v >= 0 && v < 2; }
+bool isFeature(const QString& t) { return BlobCatalogue::propertyIdFromName(t) != 0; }
+
+// Counts and sizes are bounded by what the labeller can hold; radii and
+// smoothing windows by what the shape fits run with (BlobFeatures.h). The
+// overlay word is not checked: an unknown one shows the blobs.
+constexpr int kMaxBlobCount = 100000;
+constexpr double kMaxDeviation = 100000.0;
+constexpr double kMaxCorrectionFactor = 100.0;
+constexpr double kMaxTestParameter = 1000000.0;
+} // namespace
+
+bool CBlobDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    static const QList<Rule> rules = [] {
+        QList<Rule> r = QJFormat::teachPoseRules();
+        r << checkRule(key("threshold_type"), isThresholdType, QStringLiteral("a threshold type"))
+          << intRule(key("absolute_threshold_min"), 0, 255) << intRule(key("absolute_threshold_max"), 0, 255)
+          << flagRule(key("absolute_threshold_invert"))
+          << checkRule(key("brightness"), isPolarity, QStringLiteral("a polarity"))
+          << realRule(key("threshold_correction_factor"), -kMaxCorrectionFactor, kMaxCorrectionFactor)
+          << intRule(key("number_of_blobs_min"), 0, kMaxBlobCount) << intRule(key("number_of_blobs_max"), 0, kMaxBlobCount)
+          << flagRule(key("number_of_blobs_invert")) << flagRule(key("number_of_blobs_active"))
+          << checkRule(key("sorting_property"), isSortingProperty, QStringLiteral("a blob feature"))
+          << checkRule(key("sorting_order"), isOrder, QStringLiteral("ascending or descending"))
+          << flagRule(key("border_blob_active"))
+          << intRule(key("blob_property_count"), 0, MAX_FEATURES)
+          << realRule(key("faceup_exponent"), -QJFormat::kMaxAngle, QJFormat::kMaxAngle)
+          << realRule(key("faceup_offset"), -QJFormat::kMaxPosition, QJFormat::kMaxPosition)
+          << intRule(key("rectangle5_edgelet_radius"), BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX)
+          << intRule(key("rectangle5_edglet_mode"), 0, 1)
+          << intRule(key("rectangle5_angle_tolerence"), 0, 90)
+          << intRule(key("rectangle5_angle_smoothing"), 0, BLOB_ANGLE_SMOOTHING_MAX)
+          << intRule(key("rectangle5_position_smoothing"), 0, 255)
+          << intRule(key("dent1_edgelet_radius"), BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX)
+          << intRule(key("dent1_search_radius"), BLOB_SEARCH_RADIUS_MIN, BLOB_SEARCH_RADIUS_MAX)
+          << QJFormat::angleRule(key("dent1_thresholdmax_curveleft")) << QJFormat::angleRule(key("dent1_thresholdmax_curveright"))
+          << QJFormat::angleRule(key("dent1_thresholdmax_dentinward")) << QJFormat::angleRule(key("dent1_thresholdmax_dentoutward"))
+          << intRule(key("dent1_defectsize_min"), 0, BLOB_MAX_CONTOUR_LENGTH)
+          << checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
+        for (const char* test : {"test1_param1", "test1_param2", "test2_param1", "test2_param2"})
+            r << intRule(key(test), -int(kMaxTestParameter), int(kMaxTestParameter));
+        for (const char* band : kBands)
+            r << realRule(key(band, "_thresholdmin_deviation"), -kMaxDeviation, kMaxDeviation)
+              << realRule(key(band, "_thresholdmax_deviation"), -kMaxDeviation, kMaxDeviation)
+              << intRule(key(band, "_defectsize_min"), 0, BLOB_MAX_CONTOUR_LENGTH);
+        for (int i = 1; i <= MAX_FEATURES; ++i) {
+            const QString base = QStringLiteral("blob_property_%1").arg(i);
+            r << checkRule(base, isFeature, QStringLiteral("a blob feature")) << intRule(base + QStringLiteral("_active"), 0, 2)
+              << realRule(base + QStringLiteral("_range_min"), -kLimit, kLimit)
+              << realRule(base + QStringLiteral("_range_max"), -kLimit, kLimit)
+              << flagRule(base + QStringLiteral("_range_invert"));
+        }
+        return r;
+    }();
+    return checkRules(map, rules, why);
+}
+
 int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
+    if (!mapAccepted(*map)) return -1;
     const QMap<QString, QString>& m = *map;
     CDtc_Blob* b = m_pBlob;
     setName(m.value(QStringLiteral("name")));

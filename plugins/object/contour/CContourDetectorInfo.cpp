@@ -313,9 +313,27 @@ int CContourDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CContourDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    using namespace CMapValue;
+    // Angle and scale steps: 0 automatic, finer ones the model clips;
+    // scales and pyramid levels as the
+    // shape model is built for; contrasts are grey-level steps.
+    static const QList<Rule> rules =
+        matchingRules(0)
+        + QList<Rule>{realRule(QStringLiteral("MinScore"), 0, 1), realRule(QStringLiteral("MaxOverlap"), 0, 1),
+                      realRule(QStringLiteral("Greediness"), 0, 1), realRule(QStringLiteral("ScaleMin"), 0.5, 2.0),
+                      realRule(QStringLiteral("ScaleMax"), 0.5, 2.0), realRule(QStringLiteral("ScaleStep"), 0, 1.0),
+                      intRule(QStringLiteral("NumLevels"), 0, 10), intRule(QStringLiteral("Contrast"), 0, 255),
+                      intRule(QStringLiteral("ContrastMin"), 0, 255),
+                      wordRule(QStringLiteral("SubPixelContour"), {QStringLiteral("None"), QStringLiteral("Interpolation")})};
+    return checkRules(map, rules, why);
+}
+
 int CContourDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
+    if (!mapAccepted(*map)) return -1;
     CDtc_ShapeMatching* a = m_pShape;
     using namespace QJFormat;
     setName(map->value(QStringLiteral("name")));

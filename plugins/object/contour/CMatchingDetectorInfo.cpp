@@ -2,6 +2,7 @@
 
 #include "CMatchingImageWidgetOverlay.h"
 
+#include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
 #include <CDetectorResultInfo.h>
@@ -162,6 +163,30 @@ int CMatchingDetectorInfo::positionControlModeOf(const QString& text)
     for (int i = 0; i < 3; ++i)
         if (text == QLatin1String(kModeNames[i])) return i;
     return -1;
+}
+
+namespace {
+bool isPositionControl(const QString& text)
+{
+    const int mode = CMatchingDetectorInfo::positionControlModeOf(text);
+    return mode >= 0 && mode <= 2;
+}
+} // namespace
+
+QList<CMapValue::Rule> CMatchingDetectorInfo::matchingRules(double minAngleStep)
+{
+    using namespace CMapValue;
+    constexpr double kTurn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
+    constexpr double kMaxAngleStep = 0.1964; // 11.25 degrees, rounded up
+    return QJFormat::scoreThresholdRules() + QJFormat::teachPoseRules()
+           + QList<Rule>{checkRule(QStringLiteral("PositionControl"), isPositionControl, QStringLiteral("a position control mode")),
+                         realRule(QStringLiteral("AngleStart"), -kTurn, kTurn),
+                         realRule(QStringLiteral("AngleExtent"), 0, kTurn),
+                         realRule(QStringLiteral("AngleStep"), minAngleStep, kMaxAngleStep),
+                         checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name")),
+                         QJFormat::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaCol")),
+                         QJFormat::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaRow")),
+                         QJFormat::angleRule(QStringLiteral("Trafo_Detector_Teach_deltaAngle"))};
 }
 
 // --- result items ------------------------------------------------------------------------------------

@@ -211,9 +211,18 @@ int CPatternMatchingDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CPatternMatchingDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    // A step of 0 lets the correlation choose its own; pyramid levels as the UI offers them.
+    static const QList<CMapValue::Rule> rules =
+        matchingRules(0) + QList<CMapValue::Rule>{CMapValue::intRule(QStringLiteral("StepImage"), 1, 10)};
+    return CMapValue::checkRules(map, rules, why);
+}
+
 int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
+    if (!mapAccepted(*map)) return -1;
     CDtc_Correlation3* a = m_pCorrelation;
     using namespace QJFormat;
     setName(map->value(QStringLiteral("name")));

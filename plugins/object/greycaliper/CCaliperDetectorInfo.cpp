@@ -501,9 +501,42 @@ int CCaliperDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+namespace {
+bool isProbeType(const QString& text) { return readWord(text, CaliperRoiName) >= 0; }
+bool isDistanceMode(const QString& text) { return readWord(text, CaliperDistanceModeName) >= 0; }
+// Edge amplitudes are grey-level steps; the smoothing's kernel grows with sigma.
+constexpr double kMaxEdgeThreshold = 255.0;
+constexpr double kMaxSigma = 20.0;
+} // namespace
+
+bool CCaliperDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    static const QList<CMapValue::Rule> rules = [] {
+        QList<CMapValue::Rule> r = QJFormat::teachPoseRules();
+        r << CMapValue::checkRule(QStringLiteral("probe_type"), isProbeType, QStringLiteral("a probe type"))
+          << CMapValue::flagRule(QStringLiteral("interpolation"))
+          << CMapValue::realRule(QStringLiteral("distance_min"), -QJFormat::kMaxPosition, QJFormat::kMaxPosition)
+          << CMapValue::realRule(QStringLiteral("distance_max"), -QJFormat::kMaxPosition, QJFormat::kMaxPosition)
+          << CMapValue::flagRule(QStringLiteral("distance_invert"))
+          << CMapValue::checkRule(QStringLiteral("distance_mode"), isDistanceMode, QStringLiteral("a distance mode"))
+          << CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
+        for (int k = 1; k <= 2; ++k) {
+            const QString probe = QStringLiteral("probe_%1_").arg(k);
+            r << CMapValue::realRule(probe + QLatin1String("threshold"), 0, kMaxEdgeThreshold)
+              << CMapValue::realRule(probe + QLatin1String("sigma"), 0, kMaxSigma)
+              << CMapValue::wordRule(probe + QLatin1String("transition"),
+                                     {QString(), QString::fromLatin1(kTransitionWords[1]), QString::fromLatin1(kTransitionWords[2])})
+              << CMapValue::intRule(probe + QLatin1String("search_rays"), 1, CALIPER_MAX_RAYS);
+        }
+        return r;
+    }();
+    return CMapValue::checkRules(map, rules, why);
+}
+
 int CCaliperDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map || !m_pAlgorithm) return -1;
+    if (!mapAccepted(*map)) return -1;
     CDtc_Caliper* c = m_pAlgorithm;
     setName(map->value(QStringLiteral("name")));
     const int type = readWord(map->value(QStringLiteral("probe_type"), QString::number(c->m_eProbeType)), CaliperRoiName);

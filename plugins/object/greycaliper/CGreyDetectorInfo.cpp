@@ -290,10 +290,19 @@ int CGreyDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CGreyDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+{
+    static const QList<CMapValue::Rule> rules = {CMapValue::intRule(QStringLiteral("GreyLevelMin"), 0, 255),
+                                                 CMapValue::intRule(QStringLiteral("GreyLevelMax"), 0, 255),
+                                                 CMapValue::flagRule(QStringLiteral("Grey_Range_Invert")),
+                                                 CMapValue::intRule(QStringLiteral("Overlay"), OVERLAY_NONE, OVERLAY_UNSELECTED)};
+    return CRangeDetectorInfo::checkMap(map, why) && CMapValue::checkRules(map, rules, why);
+}
+
 int CGreyDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
-    CRangeDetectorInfo::setData(map);
+    if (CRangeDetectorInfo::setData(map) < 0) return -1;
     CDtc_PixelCount* d = pixelCount();
     // Grey values are kept in 8 bits, as the sensor keeps them.
     d->m_nGreyMin = static_cast<uint8_t>(QJFormat::readInt(*map, QStringLiteral("GreyLevelMin")));
