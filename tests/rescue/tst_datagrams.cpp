@@ -77,8 +77,9 @@ TEST(RescueRequest, RefusesMalformedDatagramsAndKeepsTheRecord)
         SensorInfo record = sensor(0x112233445566ULL, "before");
         const SensorInfo before = record;
         EXPECT_EQ(CDataManager::parseRequest(c.datagram, record), c.accepted);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(record == before);
+        }
     }
     SensorInfo empty;
     ASSERT_TRUE(CDataManager::parseRequest(noName, empty));

@@ -105,8 +105,9 @@ TEST(TarrowIp, TextConversionAndMasks)
                               MaskCase{"255.255.255.255", 32}, MaskCase{"255.255.255.252", 30},
                               MaskCase{"255.0.255.0", -1}, MaskCase{"255.255.255.1", -1}, MaskCase{"bogus", -1}}) {
         EXPECT_EQ(CTarrow::maskToPrefixLength(QString::fromLatin1(c.mask)), c.prefix) << c.mask;
-        if (c.prefix >= 0)
+        if (c.prefix >= 0) {
             EXPECT_EQ(CTarrow::prefixLengthToMaskString(c.prefix), QString::fromLatin1(c.mask));
+        }
     }
     EXPECT_EQ(CTarrow::prefixLengthToMask(-5), 0u);
     EXPECT_EQ(CTarrow::prefixLengthToMask(40), 0xFFFFFFFFu);
