@@ -31,21 +31,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             }
         std::exit(0);
     }
+    // Set-up once, before the clock of a bounded run starts: the framework,
+    // every plug-in's tool entry with its pages (built when a detector of its
+    // kind first becomes current) and the fonts and styles they load.
+    CDalvin* fw = framework();
+    // The instances and their views are what is read here, not pixels: a
+    // small sensor image keeps the colour/grey switch between sensor types
+    // and the views' image work cheap.
+    QImage image(80, 60, QImage::Format_Grayscale8);
+    image.fill(128);
+    fw->setCurrentImage(image);
+    for (int type = 0; type < 3; ++type)
+        (void)everyDetectorJob(type);
+    useSensorType(fw, 0);
+    fw->newJob();
     return 0;
 }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CDalvin* fw = framework();
-    // The instances and their views are what is read here, not pixels: a
-    // small sensor image keeps the colour/grey switch between sensor types
-    // and the views' image work cheap.
-    static const bool smallImage = [fw] {
-        QImage image(80, 60, QImage::Format_Grayscale8);
-        image.fill(128);
-        fw->setCurrentImage(image);
-        return true;
-    }();
-    (void)smallImage;
     if (size < 1)
         return 0;
     useSensorType(fw, data[0] % 3);
