@@ -103,12 +103,15 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
         return false;
     }
     rootName = reader.name().toString();
+    // attributes() hands out a shared copy: taken once per element and only
+    // read, it is never copied deep
     while (reader.readNextStartElement()) {
-        if (reader.name() != kSection || !reader.attributes().hasAttribute(kName)) {
+        const QXmlStreamAttributes sectionAttributes = reader.attributes();
+        if (reader.name() != kSection || !sectionAttributes.hasAttribute(kName)) {
             reader.skipCurrentElement();
             continue;
         }
-        const QString sectionName = reader.attributes().value(kName).toString();
+        const QString sectionName = sectionAttributes.value(kName).toString();
         auto found = index.constFind(sectionName);
         int at = 0;
         if (found == index.constEnd()) {
@@ -119,12 +122,14 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
             at = found.value();
         }
         while (reader.readNextStartElement()) {
-            if (reader.name() != kEntry || !reader.attributes().hasAttribute(kKey)) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (reader.name() != kEntry || !attributes.hasAttribute(kKey)) {
                 reader.skipCurrentElement();
                 continue;
             }
             Entry e;
-            for (const QXmlStreamAttribute& a : reader.attributes()) {
+            e.attributes.reserve(attributes.size() - 1);
+            for (const QXmlStreamAttribute& a : attributes) {
                 // a prefixed "p:key" is another attribute, not the key
                 if (a.qualifiedName() == kKey)
                     e.key = a.value().toString();
