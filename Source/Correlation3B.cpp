@@ -3,6 +3,7 @@
 #include "Image.h"
 #include "Log.h"
 #include "Roi.h"
+#include "SimdDispatch.h"
 #include "Timer.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// AVX2 kernel chosen at run time where the processor has it.
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+// AVX2 kernels chosen at run time where the processor has them.
 #define ZENTO_CORRELATION_AVX2 1
 #include <immintrin.h>
 #endif
@@ -182,7 +183,7 @@ public:
     Sums sums(const unsigned char* centre) const
     {
 #if defined(ZENTO_CORRELATION_AVX2)
-        if (m_avx2)
+        if (ZentoSimd::UseAvx2())
             return sumsAvx2(centre);
 #endif
         return sumsBase(centre);
@@ -191,7 +192,7 @@ public:
 private:
 #if defined(ZENTO_CORRELATION_AVX2)
     // Sixteen pixels per step, widened to 16-bit lanes in one instruction.
-    __attribute__((target("avx2"))) Sums sumsAvx2(const unsigned char* centre) const
+    ZENTO_TARGET_AVX2 Sums sumsAvx2(const unsigned char* centre) const
     {
         Sums s;
         const __m256i zero = _mm256_setzero_si256();
@@ -237,7 +238,7 @@ private:
         return s;
     }
 
-    __attribute__((target("avx2"))) static void flushAvx2(__m256i vg, __m256i vgg, __m256i vpg, Sums& s)
+    ZENTO_TARGET_AVX2 static void flushAvx2(__m256i vg, __m256i vgg, __m256i vpg, Sums& s)
     {
         alignas(32) int32_t g[8], gg[8], pg[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(g), vg);
@@ -331,25 +332,285 @@ private:
 
     std::vector<int16_t> m_pattern;
     std::vector<Run> m_runs;
-#if defined(ZENTO_CORRELATION_AVX2)
-    bool m_avx2 = __builtin_cpu_supports("avx2");
-#endif
     int m_minOffset = 0;
     int m_maxOffset = 0;
 };
 
-// Signed squared normalized cross-correlation of one candidate.
-inline float correlation(const Sums& s, double n, double meanP, double varianceP)
+// Windows of an unrotated, unmasked pattern: one pattern row per image row.
+// Grey-value sums and sums of squares of every window come from two integral
+// images, so only the cross term is a dot product per candidate. Everything is
+// summed modulo 2^32; the true window sums stay below 2^32 (kRectMaxPixels),
+// so the wrapped differences are exact and equal the direct sums.
+constexpr int64_t kRectMaxPixels = 66051;  // 66051 * 255^2 < 2^32
+
+class RectangleWindows
 {
-    const double mg = static_cast<double>(s.g) / n;
-    double vg = static_cast<double>(s.gg) / n - mg * mg;
-    if (vg < 1.0)
-        vg = 1.0;
-    const double m = static_cast<double>(s.pg) - static_cast<double>(s.g) * meanP;
-    double c = m * m / (vg * n * n * varianceP);
-    if (m < 0.0)
-        c = -c;
-    return static_cast<float>(c);
+public:
+    // Whether the offsets are rows x width pixels, row by row, one image row
+    // apart.
+    static bool shapeOf(const int* offsets, int count, int imageCols, int* rows, int* width)
+    {
+        int w = 1;
+        while (w < count && offsets[w] == offsets[0] + w)
+            ++w;
+        if (w > imageCols || count % w != 0)
+            return false;
+        for (int j = 0; j < count; ++j)
+            if (offsets[j] != offsets[0] + (j / w) * imageCols + j % w)
+                return false;
+        *rows = count / w;
+        *width = w;
+        return true;
+    }
+
+    RectangleWindows(const unsigned char* pattern, int rows, int width)
+        : m_rows(rows), m_width(width), m_padded((width + 7) & ~7)
+    {
+        // Rows padded with zero weights to whole 8-pixel steps.
+        m_pattern.assign(static_cast<size_t>(rows) * m_padded, 0);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < width; ++c)
+                m_pattern[static_cast<size_t>(r) * m_padded + c] = pattern[static_cast<size_t>(r) * width + c];
+    }
+
+    int paddedWidth() const { return m_padded; }
+
+    // Integral images over image rows row0..row0+h-1, columns col0..col0+w-1.
+    void build(const unsigned char* plane, int imageCols, int row0, int col0, int h, int w)
+    {
+        m_row0 = row0;
+        m_col0 = col0;
+        m_h = h;
+        m_w = w;
+        m_stride = static_cast<size_t>(w) + 1;
+        const size_t cells = (static_cast<size_t>(h) + 1) * m_stride;
+        thread_local std::vector<uint32_t> sumStore, squareStore;
+        if (sumStore.size() < cells) {
+            sumStore.resize(cells);
+            squareStore.resize(cells);
+        }
+        m_sum = sumStore.data();
+        m_square = squareStore.data();
+        std::fill(m_sum, m_sum + m_stride, 0u);
+        std::fill(m_square, m_square + m_stride, 0u);
+        for (int r = 0; r < h; ++r) {
+            const unsigned char* src = plane + static_cast<std::ptrdiff_t>(row0 + r) * imageCols + col0;
+            const uint32_t* prevS = m_sum + static_cast<size_t>(r) * m_stride;
+            const uint32_t* prevQ = m_square + static_cast<size_t>(r) * m_stride;
+            uint32_t* s = m_sum + static_cast<size_t>(r + 1) * m_stride;
+            uint32_t* q = m_square + static_cast<size_t>(r + 1) * m_stride;
+            s[0] = q[0] = 0;
+            uint32_t rowS = 0, rowQ = 0;
+            for (int c = 0; c < w; ++c) {
+                const uint32_t v = src[c];
+                rowS += v;
+                rowQ += v * v;
+                s[c + 1] = prevS[c + 1] + rowS;
+                q[c + 1] = prevQ[c + 1] + rowQ;
+            }
+        }
+    }
+
+    // Whether the window with its top-left pixel at image (row, col) lies in
+    // the integral images.
+    bool covers(int row, int col) const
+    {
+        const int r = row - m_row0, c = col - m_col0;
+        return r >= 0 && c >= 0 && r + m_rows <= m_h && c + m_width <= m_w;
+    }
+
+    // Sums of the window at image (row, col) whose first pixel is start; reads
+    // paddedWidth() bytes of every window row.
+    Sums sums(int row, int col, const unsigned char* start, int imageCols) const
+    {
+        const size_t r0 = static_cast<size_t>(row - m_row0) * m_stride;
+        const size_t r1 = r0 + static_cast<size_t>(m_rows) * m_stride;
+        const size_t c0 = static_cast<size_t>(col - m_col0);
+        const size_t c1 = c0 + static_cast<size_t>(m_width);
+        Sums s;
+        s.g = static_cast<uint32_t>(m_sum[r1 + c1] - m_sum[r0 + c1] - m_sum[r1 + c0] + m_sum[r0 + c0]);
+        s.gg = static_cast<uint32_t>(m_square[r1 + c1] - m_square[r0 + c1] - m_square[r1 + c0] + m_square[r0 + c0]);
+#if defined(ZENTO_CORRELATION_AVX2)
+        if (ZentoSimd::UseAvx2()) {
+            s.pg = crossAvx2(start, imageCols);
+            return s;
+        }
+#endif
+        s.pg = crossBase(start, imageCols);
+        return s;
+    }
+
+    // sums() of the four windows at image (row, col .. col + 3).
+    void sums4(int row, int col, const unsigned char* start, int imageCols, Sums* out) const
+    {
+        const size_t r0 = static_cast<size_t>(row - m_row0) * m_stride;
+        const size_t r1 = r0 + static_cast<size_t>(m_rows) * m_stride;
+        for (int k = 0; k < 4; ++k) {
+            const size_t c0 = static_cast<size_t>(col + k - m_col0);
+            const size_t c1 = c0 + static_cast<size_t>(m_width);
+            out[k].g = static_cast<uint32_t>(m_sum[r1 + c1] - m_sum[r0 + c1] - m_sum[r1 + c0] + m_sum[r0 + c0]);
+            out[k].gg =
+                static_cast<uint32_t>(m_square[r1 + c1] - m_square[r0 + c1] - m_square[r1 + c0] + m_square[r0 + c0]);
+        }
+        uint32_t pg[4];
+#if defined(ZENTO_CORRELATION_AVX2)
+        if (ZentoSimd::UseAvx2())
+            cross4Avx2(start, imageCols, pg);
+        else
+#endif
+            cross4Base(start, imageCols, pg);
+        for (int k = 0; k < 4; ++k)
+            out[k].pg = pg[k];
+    }
+
+private:
+#if defined(ZENTO_CORRELATION_AVX2)
+    // Lane sums of four accumulators, one total each.
+    ZENTO_TARGET_AVX2 static void totals4(__m256i a0, __m256i a1, __m256i a2, __m256i a3, uint32_t* out)
+    {
+        // pairwise horizontal adds: (a0 a1 | a0 a1), then (a0 a1 a2 a3 | ...)
+        const __m256i h01 = _mm256_hadd_epi32(a0, a1);
+        const __m256i h23 = _mm256_hadd_epi32(a2, a3);
+        const __m256i h = _mm256_hadd_epi32(h01, h23);
+        const __m128i t = _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), t);
+    }
+
+    // Cross terms of four neighbouring windows: each pattern step loaded once.
+    ZENTO_TARGET_AVX2 void cross4Avx2(const unsigned char* start, int imageCols, uint32_t* out) const
+    {
+        __m256i a0 = _mm256_setzero_si256(), a1 = a0, a2 = a0, a3 = a0;
+        const int16_t* p = m_pattern.data();
+        for (int r = 0; r < m_rows; ++r, start += imageCols, p += m_padded) {
+            int i = 0;
+            for (; i + 16 <= m_padded; i += 16) {
+                const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+                const unsigned char* g = start + i;
+                a0 = _mm256_add_epi32(a0, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g))), w));
+                a1 = _mm256_add_epi32(a1, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + 1))), w));
+                a2 = _mm256_add_epi32(a2, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + 2))), w));
+                a3 = _mm256_add_epi32(a3, _mm256_madd_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + 3))), w));
+            }
+            if (i < m_padded) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                const unsigned char* g = start + i;
+                a0 = _mm256_add_epi32(a0, _mm256_zextsi128_si256(_mm_madd_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g))), w)));
+                a1 = _mm256_add_epi32(a1, _mm256_zextsi128_si256(_mm_madd_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + 1))), w)));
+                a2 = _mm256_add_epi32(a2, _mm256_zextsi128_si256(_mm_madd_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + 2))), w)));
+                a3 = _mm256_add_epi32(a3, _mm256_zextsi128_si256(_mm_madd_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(g + 3))), w)));
+            }
+        }
+        totals4(a0, a1, a2, a3, out);
+    }
+
+    ZENTO_TARGET_AVX2 uint32_t crossAvx2(const unsigned char* start, int imageCols) const
+    {
+        __m256i acc0 = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256();
+        const int16_t* p = m_pattern.data();
+        for (int r = 0; r < m_rows; ++r, start += imageCols, p += m_padded) {
+            int i = 0;
+            for (; i + 16 <= m_padded; i += 16) {
+                const __m256i g = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i)));
+                const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+                acc0 = _mm256_add_epi32(acc0, _mm256_madd_epi16(g, w));
+            }
+            if (i < m_padded) {
+                const __m128i g = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(start + i)));
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                acc1 = _mm256_add_epi32(acc1, _mm256_zextsi128_si256(_mm_madd_epi16(g, w)));
+            }
+        }
+        const __m256i acc = _mm256_add_epi32(acc0, acc1);
+        __m128i v = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    }
+#endif
+
+    void cross4Base(const unsigned char* start, int imageCols, uint32_t* out) const
+    {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        __m128i acc[4] = {zero, zero, zero, zero};
+        const int16_t* p = m_pattern.data();
+        for (int r = 0; r < m_rows; ++r, start += imageCols, p += m_padded) {
+            for (int i = 0; i < m_padded; i += 8) {
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                for (int k = 0; k < 4; ++k) {
+                    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(start + i + k));
+                    acc[k] = _mm_add_epi32(acc[k], _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), w));
+                }
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            __m128i v = _mm_add_epi32(acc[k], _mm_shuffle_epi32(acc[k], 0x4E));
+            v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+            out[k] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        }
+#else
+        for (int k = 0; k < 4; ++k)
+            out[k] = crossBase(start + k, imageCols);
+#endif
+    }
+
+    uint32_t crossBase(const unsigned char* start, int imageCols) const
+    {
+        const int16_t* p = m_pattern.data();
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        __m128i acc0 = zero, acc1 = zero;
+        for (int r = 0; r < m_rows; ++r, start += imageCols, p += m_padded) {
+            int i = 0;
+            for (; i + 16 <= m_padded; i += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
+                const __m128i w0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                const __m128i w1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+                acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), w0));
+                acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), w1));
+            }
+            if (i < m_padded) {
+                const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(start + i));
+                const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), w));
+            }
+        }
+        __m128i v = _mm_add_epi32(acc0, acc1);
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0x4E));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, 0xB1));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+#else
+        uint32_t acc = 0;
+        for (int r = 0; r < m_rows; ++r, start += imageCols, p += m_padded)
+            for (int i = 0; i < m_padded; ++i)
+                acc += static_cast<uint32_t>(start[i]) * static_cast<uint32_t>(p[i]);
+        return acc;
+#endif
+    }
+
+    int m_rows;
+    int m_width;
+    int m_padded;
+    std::vector<int16_t> m_pattern;
+    uint32_t* m_sum = nullptr;
+    uint32_t* m_square = nullptr;
+    size_t m_stride = 0;
+    int m_row0 = 0, m_col0 = 0, m_h = 0, m_w = 0;
+};
+
+// Signed squared normalized cross-correlation of a batch of candidates from
+// their sums.
+void correlations(const double* g, const double* gg, const double* pg, int count, double n, double meanP,
+                  double varianceP, float* out)
+{
+    for (int k = 0; k < count; ++k) {
+        const double mg = g[k] / n;
+        double vg = gg[k] / n - mg * mg;
+        vg = vg < 1.0 ? 1.0 : vg;
+        const double m = pg[k] - g[k] * meanP;
+        const double c = m * m / (vg * n * n * varianceP);
+        out[k] = static_cast<float>(m < 0.0 ? -c : c);
+    }
 }
 
 inline float scoreOf(float c)
@@ -564,40 +825,125 @@ int Correlation3B_FindInLevel(CImage* pattern, CImage* image, const int* offsets
     int untilCheck = 0;
     int result = 0;
 
-    for (int i = 0; i < lineCount && result == 0; ++i) {
+    // Candidate range of a line: inside the margins, and every pixel read
+    // inside the image.
+    auto lineRange = [&](int i, int64_t* x0, int64_t* x1) -> bool {
         const int y = lineRows[i];
         if (y < rowLo || y > rowHi)
-            continue;
+            return false;
         const int64_t lineBase = static_cast<int64_t>(y) * imageCols;
-        int64_t x0 = std::max(lineFirst[i], colLo);
-        int64_t x1 = std::min(lineLast[i], colHi);
-        x0 = std::max<int64_t>(x0, -kernel.minOffset() - lineBase);
-        x1 = std::min<int64_t>(x1, imageSize - 1 - kernel.maxOffset() - lineBase);
-        for (int64_t x = x0; x <= x1; ++x) {
-            if (timeoutMs > 0 && --untilCheck < 0) {
-                untilCheck = checkEvery - 1;
-                if (TimerElapsedMs(&timer) > timeoutMs) {
-                    LogMessage(2, "Warning: Correlation3B_FindInLevel() timed out.\n");
-                    result = 4;
-                    break;
+        *x0 = std::max<int64_t>(std::max(lineFirst[i], colLo), -kernel.minOffset() - lineBase);
+        *x1 = std::min<int64_t>(std::min(lineLast[i], colHi), imageSize - 1 - kernel.maxOffset() - lineBase);
+        return *x0 <= *x1;
+    };
+
+    // An upright pattern without mask gets its window sums from integral
+    // images over the rows and columns its candidates' windows cover.
+    int rectRows = 0, rectWidth = 0;
+    std::unique_ptr<RectangleWindows> rect;
+    if (n <= kRectMaxPixels && RectangleWindows::shapeOf(offsets, n, imageCols, &rectRows, &rectWidth)) {
+        int64_t top = imageRows, bottom = -1, left = imageCols, right = -1;
+        for (int i = 0; i < lineCount; ++i) {
+            int64_t x0, x1;
+            if (!lineRange(i, &x0, &x1))
+                continue;
+            const int64_t lineBase = static_cast<int64_t>(lineRows[i]) * imageCols;
+            const int64_t a0 = lineBase + x0 + offsets[0], a1 = lineBase + x1 + offsets[0];
+            top = std::min(top, a0 / imageCols);
+            bottom = std::max(bottom, a1 / imageCols + rectRows - 1);
+            if (a0 / imageCols == a1 / imageCols) {
+                left = std::min(left, a0 % imageCols);
+                right = std::max(right, a1 % imageCols + rectWidth - 1);
+            } else {
+                left = 0;
+                right = imageCols - 1;
+            }
+        }
+        bottom = std::min<int64_t>(bottom, imageRows - 1);
+        right = std::min<int64_t>(right, imageCols - 1);
+        if (top <= bottom && left <= right) {
+            rect = std::make_unique<RectangleWindows>(planeOf(pattern), rectRows, rectWidth);
+            rect->build(plane, imageCols, static_cast<int>(top), static_cast<int>(left),
+                        static_cast<int>(bottom - top + 1), static_cast<int>(right - left + 1));
+        }
+    }
+    const int64_t paddedReach =
+        rect ? static_cast<int64_t>(rectRows - 1) * imageCols + rect->paddedWidth() : 0;
+
+    // Candidates go in batches: their sums first, then the scores of the whole
+    // batch in one loop, whose divisions overlap.
+    constexpr int kBatch = 256;
+    double batchG[kBatch], batchGG[kBatch], batchPG[kBatch];
+    float batchScore[kBatch];
+    for (int i = 0; i < lineCount && result == 0; ++i) {
+        int64_t x0, x1;
+        if (!lineRange(i, &x0, &x1))
+            continue;
+        const int y = lineRows[i];
+        const int64_t lineBase = static_cast<int64_t>(y) * imageCols;
+        // Top-left pixel of the first candidate's window.
+        int64_t start = lineBase + x0 + offsets[0];
+        int windowRow = static_cast<int>(start / imageCols);
+        int windowCol = static_cast<int>(start % imageCols);
+        for (int64_t first = x0; first <= x1 && result == 0; first += kBatch) {
+            const int count = static_cast<int>(std::min<int64_t>(kBatch, x1 - first + 1));
+            for (int k = 0; k < count;) {
+                // Four neighbouring windows at once where all four lie in the
+                // integral images and their padded reads in the image.
+                const bool fast = rect && windowCol + rectWidth <= imageCols && start + paddedReach <= imageSize &&
+                                  rect->covers(windowRow, windowCol);
+                const bool four = fast && k + 4 <= count && windowCol + 3 + rectWidth <= imageCols &&
+                                  start + 3 + paddedReach <= imageSize && rect->covers(windowRow, windowCol + 3);
+                const int group = four ? 4 : 1;
+                if (timeoutMs > 0 && (untilCheck -= group) < 0) {
+                    untilCheck = checkEvery - 1;
+                    if (TimerElapsedMs(&timer) > timeoutMs) {
+                        LogMessage(2, "Warning: Correlation3B_FindInLevel() timed out.\n");
+                        result = 4;
+                        break;
+                    }
+                }
+                if (!modeChecked) {
+                    if (mode < 0 || mode > 2) {
+                        LogMessage(1, "Error: Bad mode for calculation of correlation!\n");
+                        result = -1;
+                        break;
+                    }
+                    modeChecked = true;
+                }
+                Sums sums[4];
+                if (four)
+                    rect->sums4(windowRow, windowCol, plane + start, imageCols, sums);
+                else if (fast)
+                    sums[0] = rect->sums(windowRow, windowCol, plane + start, imageCols);
+                else
+                    sums[0] = kernel.sums(plane + lineBase + first + k);
+                for (int j = 0; j < group; ++j, ++k) {
+                    batchG[k] = static_cast<double>(sums[j].g);
+                    batchGG[k] = static_cast<double>(sums[j].gg);
+                    batchPG[k] = static_cast<double>(sums[j].pg);
+                }
+                start += group;
+                windowCol += group;
+                if (windowCol >= imageCols) {
+                    windowCol -= imageCols;
+                    ++windowRow;
                 }
             }
-            if (!modeChecked) {
-                if (mode < 0 || mode > 2) {
-                    LogMessage(1, "Error: Bad mode for calculation of correlation!\n");
-                    result = -1;
-                    break;
+            if (result != 0)
+                break;
+            correlations(batchG, batchGG, batchPG, count, nd, meanP, varianceP, batchScore);
+            float* cells = mapCell(y, static_cast<int>(first));
+            for (int k = 0; k < count; ++k) {
+                const float c = batchScore[k];
+                if (cells)
+                    cells[k] = c;
+                if (c > best) {
+                    best = c;
+                    bestRow = y;
+                    bestCol = static_cast<int>(first + k);
+                    haveBest = true;
                 }
-                modeChecked = true;
-            }
-            const float c = correlation(kernel.sums(plane + lineBase + x), nd, meanP, varianceP);
-            if (float* cell = mapCell(y, static_cast<int>(x)))
-                *cell = c;
-            if (c > best) {
-                best = c;
-                bestRow = y;
-                bestCol = static_cast<int>(x);
-                haveBest = true;
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "Correlation3B.h"
 #include "Image.h"
 #include "Roi.h"
+#include "SimdDispatch.h"
 #include "MatchingTestImages.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,75 @@ TEST(Correlation3B, TimeOutReportsNoMatch)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(sawTimeout);
     EXPECT_NE(out.find("Warning: Correlation3B_Find() timed out."), std::string::npos);
+}
+
+// The window sums of an upright pattern come from integral images and a
+// cross term four windows at a time; any other pixel order goes through the
+// general kernel. Both must give the same score for every candidate, to the
+// last bit, with AVX2 and without, near the image's edges (short reads) and
+// where windows run across the image's row ends.
+TEST(Correlation3B, UprightWindowsMatchGeneralKernel)
+{
+    const cv::Mat base = texture(41, 57, 1.5, 3);
+    auto image = toImage(base);
+    const int cols = base.cols;
+    struct Case { int rows, width; float halfRows, halfCols; CRoi_Rectangle search; };
+    const Case cases[] = {
+        {9, 13, 4, 6, CRoi_Rectangle(20, 28, 20, 28)},    // whole image, reads up to the last byte
+        {16, 16, 7.5f, 7.5f, CRoi_Rectangle(20, 28, 20, 28)},
+        {7, 37, 3, 18, CRoi_Rectangle(20, 28, 15, 25, 0.3)},
+        {12, 5, 5.5f, 0, CRoi_Rectangle(20, 28, 20, 28)},  // windows wrap across row ends
+        {3, 57, 1, 0, CRoi_Rectangle(20, 28, 20, 28)},     // as wide as the image
+        {2, 2, 0.5f, 0.5f, CRoi_Rectangle(20, 20, 3, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << "x" << c.width);
+        const cv::Mat cut = base(cv::Rect(0, 17, c.width, c.rows)).clone() + 3;
+        auto upright = toImage(cut);
+        cv::Mat flippedRows;
+        cv::flip(cut, flippedRows, 0);
+        auto flipped = toImage(flippedRows);
+        std::vector<int> offsets, reversed;
+        for (int r = 0; r < c.rows; ++r)
+            for (int col = 0; col < c.width; ++col)
+                offsets.push_back(static_cast<int>(std::floor(0.5 + r - (c.rows - 1) / 2.0)) * cols +
+                                  static_cast<int>(std::floor(0.5 + col - (c.width - 1) / 2.0)));
+        for (int r = c.rows - 1; r >= 0; --r)
+            reversed.insert(reversed.end(), offsets.begin() + r * c.width, offsets.begin() + (r + 1) * c.width);
+        float mean, variance;
+        Correlation3B_PatternStatistics(upright.get(), &mean, &variance);
+
+        struct Out { int rc; float score, row, col; int found; };
+        auto run = [&](CImage* pattern, const std::vector<int>& offs, const CRoi_Rectangle& area, int mode,
+                       float m, float v) {
+            Out o{};
+            CRoi_Rectangle search = area;
+            o.rc = Correlation3B_FindInLevel(pattern, image.get(), offs.data(), m, v, c.halfRows, c.halfCols, mode,
+                                             &search, 0, &o.score, &o.row, &o.col, &o.found);
+            return o;
+        };
+        auto same = [](const Out& a, const Out& b) {
+            return a.rc == b.rc && a.found == b.found && a.score == b.score && a.row == b.row && a.col == b.col;
+        };
+        for (bool avx2 : {true, false}) {
+            const bool before = ZentoSimd::SetAvx2Allowed(avx2);
+            // The best candidate, refined by its neighbours' scores.
+            const Out general = run(flipped.get(), reversed, c.search, 1, mean, variance);
+            EXPECT_EQ(general.found, 1);
+            EXPECT_TRUE(same(run(upright.get(), offsets, c.search, 1, mean, variance), general)) << "avx2 " << avx2;
+            // Every single candidate; a zero pattern mean and a large variance
+            // keep each score positive and below 1, so none is clamped.
+            int differing = 0, searched = 0;
+            for (int r = 0; r < base.rows; ++r)
+                for (int col = 0; col < cols; ++col) {
+                    const CRoi_Rectangle one(r, col, 0, 0);
+                    const Out g = run(flipped.get(), reversed, one, 2, 0.0f, 1e7f);
+                    differing += !same(run(upright.get(), offsets, one, 2, 0.0f, 1e7f), g);
+                    searched += g.found;
+                }
+            EXPECT_EQ(differing, 0) << "avx2 " << avx2;
+            EXPECT_GT(searched, 0);
+            ZentoSimd::SetAvx2Allowed(before);
+        }
+    }
 }
