@@ -209,8 +209,10 @@ dc::Search searchOf(const DataCodeModel& m)
     q.moduleMax = static_cast<int>(paramInt(p, "module_size_max", 20));
     q.smallModulesHigh = paramWord(p, "small_modules_robustness", "low") == "high";
     auto gap = [&](const char* n) { return paramWord(p, n, "no"); };
-    q.gapsSmall = gap("module_gap_col_max") != "no" || gap("module_gap_row_max") != "no";
-    q.gapsBig = gap("module_gap_col_max") == "big" || gap("module_gap_row_max") == "big";
+    // Module gaps belong to the matrix symbols; a PDF417 row symbol has none to close.
+    const bool matrix = q.kind != dc::Kind::PDF417;
+    q.gapsSmall = matrix && (gap("module_gap_col_max") != "no" || gap("module_gap_row_max") != "no");
+    q.gapsBig = matrix && (gap("module_gap_col_max") == "big" || gap("module_gap_row_max") == "big");
     q.slantMax = paramReal(p, "slant_max", 0.1745);
     const std::string grid = paramWord(p, "module_grid", "fixed");
     q.gridFixed = grid != "variable";
@@ -244,7 +246,7 @@ dc::Search trainingSearch(dc::Search q)
     q.moduleMin = 1;
     q.moduleMax = 100;
     q.smallModulesHigh = true;
-    q.gapsSmall = q.gapsBig = true;
+    q.gapsSmall = q.gapsBig = q.kind != dc::Kind::PDF417;
     q.slantMax = 0.5236;
     q.gridFixed = q.gridVariable = true;
     q.finderTolerant = true;

@@ -96,14 +96,19 @@ struct Search {
 bool findSymbols(const cv::Mat& grey, const Search& search, std::vector<Symbol>* out);
 
 // Candidate windows of compact, contrasted structures, best first, from one
-// pass over the pixels in cells.
+// pass over the pixels in cells. typicalRange: the median grey range of the
+// cells (the ground's noise).
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
-                                       std::size_t limit);
+                                       std::size_t limit, int* typicalRange = nullptr);
 
 // Outline of the dominant dark structure of a window (light modules bridged) as
 // four corners in contour order, its sides fitted as straight lines; false
-// without a clear quadrilateral. Gaps of up to bridge typical dark runs are closed.
-bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2);
+// without a clear quadrilateral. Gaps of up to bridge typical dark runs are closed;
+// a closing wider than maxKernel pixels runs on a shrunk mask (cheaper, corners
+// coarser). dotShare: the share of dark pixels in pieces of about one dark run's
+// square (near 1 for dots with gaps between them, small for solid modules).
+bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2, int maxKernel = 61,
+                 double* dotShare = nullptr);
 
 // Samples the grid of a read symbol and runs the error correction on its codewords.
 void sampleSymbol(const cv::Mat& grey, Symbol* s);

@@ -15,12 +15,111 @@
 
 namespace mv::dc {
 
+namespace {
+
+// A straight line through points, outliers damped by Huber weights (a few
+// reweighted least-squares rounds; OpenCV's fitLine restarts many times over).
+// (vx, vy, x0, y0) as cv::fitLine gives it.
+cv::Vec4f fitLineHuber(const std::vector<cv::Point2f>& pts)
+{
+    constexpr double c = 1.345;
+    std::vector<double> w(pts.size(), 1.0);
+    double vx = 1, vy = 0, x0 = 0, y0 = 0;
+    for (int round = 0; round < 5; ++round) {
+        double sw = 0, sx = 0, sy = 0;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            sw += w[i];
+            sx += w[i] * pts[i].x;
+            sy += w[i] * pts[i].y;
+        }
+        if (sw <= 0)
+            break;
+        x0 = sx / sw;
+        y0 = sy / sw;
+        double xx = 0, xy = 0, yy = 0;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const double dx = pts[i].x - x0, dy = pts[i].y - y0;
+            xx += w[i] * dx * dx;
+            xy += w[i] * dx * dy;
+            yy += w[i] * dy * dy;
+        }
+        // Direction of the larger principal axis.
+        const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+        vx = std::cos(angle);
+        vy = std::sin(angle);
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const double r = std::fabs((pts[i].x - x0) * -vy + (pts[i].y - y0) * vx);
+            w[i] = r <= c ? 1.0 : c / r;
+        }
+    }
+    return cv::Vec4f(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(x0), static_cast<float>(y0));
+}
+
+// Share of a mask's set pixels that lie in 8-connected pieces of at most maxArea
+// pixels, from its runs joined row to row.
+double smallPieceShare(const cv::Mat& mask, double maxArea)
+{
+    struct Run {
+        int x0, x1, parent;
+        double area;
+    };
+    std::vector<Run> runs;
+    auto root = [&](int i) {
+        while (runs[static_cast<std::size_t>(i)].parent != i) {
+            Run& r = runs[static_cast<std::size_t>(i)];
+            r.parent = runs[static_cast<std::size_t>(r.parent)].parent;
+            i = r.parent;
+        }
+        return i;
+    };
+    std::size_t prev0 = 0, prev1 = 0; // runs of the previous row
+    for (int y = 0; y < mask.rows; ++y) {
+        const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+        const std::size_t cur0 = runs.size();
+        std::size_t p = prev0;
+        for (int x = 0; x < mask.cols;) {
+            if (!m[x]) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < mask.cols && m[x])
+                ++x;
+            const int self = static_cast<int>(runs.size());
+            runs.push_back({x0, x - 1, self, static_cast<double>(x - x0)});
+            // Runs of the row above that touch this one, diagonals included.
+            while (p < prev1 && runs[p].x1 < x0 - 1)
+                ++p;
+            for (std::size_t k = p; k < prev1 && runs[k].x0 <= x; ++k) {
+                const int a = root(self), b = root(static_cast<int>(k));
+                if (a != b) {
+                    runs[static_cast<std::size_t>(b)].parent = a;
+                    runs[static_cast<std::size_t>(a)].area += runs[static_cast<std::size_t>(b)].area;
+                }
+            }
+        }
+        prev0 = cur0;
+        prev1 = runs.size();
+    }
+    double small = 0, all = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].parent != static_cast<int>(i))
+            continue;
+        all += runs[i].area;
+        if (runs[i].area <= maxArea)
+            small += runs[i].area;
+    }
+    return all > 0 ? small / all : 0.0;
+}
+
+} // namespace
+
 // Outline of the dominant dark structure of a window as a quadrilateral: the
 // structure closed over its light modules, its four sides fitted as straight
 // lines (the finder's solid L and the outer edges of the clock tracks), the
 // corners where the lines meet. A projective view keeps the sides straight, so
 // the corners fix the symbol's homography. False without a clear quadrilateral.
-bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge)
+bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare)
 {
     cv::Mat mask;
     cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
@@ -41,21 +140,39 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     if (runs.size() < 8)
         return false;
     std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
-    const int k = std::clamp(bridge * runs[runs.size() / 2] + 1, 3, 61);
-    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+    int k = std::clamp(bridge * runs[runs.size() / 2] + 1, 3, 61);
+    const double dots = dotShare ? smallPieceShare(mask, 3.0 * runs[runs.size() / 2] * runs[runs.size() / 2]) : 0.0;
+    // A closing's cost grows with its kernel's area: a wide bridge is closed on a
+    // mask shrunk by an integer factor, the outline's points scaled back.
+    const int shrink = std::max(1, (k + maxKernel - 1) / std::max(3, maxKernel));
+    cv::Mat closed = mask;
+    if (shrink > 1) {
+        cv::resize(mask, closed, cv::Size(std::max(1, mask.cols / shrink), std::max(1, mask.rows / shrink)), 0, 0,
+                   cv::INTER_AREA);
+        cv::threshold(closed, closed, 127, 255, cv::THRESH_BINARY);
+        k = std::max(3, (k / shrink) | 1);
+    }
+    cv::morphologyEx(closed, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-    const std::vector<cv::Point>* best = nullptr;
+    cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    std::vector<cv::Point>* best = nullptr;
     double bestArea = 0;
-    for (const auto& c : contours) {
+    for (auto& c : contours) {
         const double a = cv::contourArea(c);
         if (a > bestArea) {
             bestArea = a;
             best = &c;
         }
     }
+    if (shrink > 1 && best) {
+        for (cv::Point& p : *best)
+            p = cv::Point(p.x * shrink + (shrink - 1) / 2, p.y * shrink + (shrink - 1) / 2);
+        bestArea *= static_cast<double>(shrink) * shrink;
+    }
     if (!best || bestArea < 100)
         return false;
+    if (dotShare)
+        *dotShare = dots;
     std::vector<cv::Point> hull;
     cv::convexHull(*best, hull);
     const double perimeter = cv::arcLength(hull, true);
@@ -83,9 +200,13 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
             if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < std::max(2.0, 0.06 * len))
                 pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
         }
+        // A side with no contour along it (a chord across a corner cut off by the
+        // window's edge) is taken as the chord itself.
         if (pts.size() < 6)
-            return false;
-        cv::fitLine(pts, lines[i], cv::DIST_HUBER, 0, 0.01, 0.01);
+            lines[i] = cv::Vec4f(static_cast<float>(d.x / len), static_cast<float>(d.y / len), static_cast<float>(a.x),
+                                 static_cast<float>(a.y));
+        else
+            lines[i] = fitLineHuber(pts);
     }
     for (int i = 0; i < 4; ++i) {
         // Corner i joins side i-1 and side i.
@@ -100,13 +221,13 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         if (cv::norm(quad[i] - cv::Point2d(poly[static_cast<std::size_t>(i)])) > perimeter / 16)
             return false;
     }
-    // The contour runs through the outer pixel centres: the edges lie half a pixel further out.
+    // The contour runs through the outer pixel centres: the edges lie half a (shrunk) pixel further out.
     const cv::Point2d c = (quad[0] + quad[1] + quad[2] + quad[3]) / 4.0;
     for (int i = 0; i < 4; ++i) {
         const cv::Point2d d = quad[i] - c;
         const double len = cv::norm(d);
         if (len > 1)
-            quad[i] = c + d * ((len + 0.7) / len);
+            quad[i] = c + d * ((len + 0.2 + 0.5 * shrink) / len);
     }
     return true;
 }
@@ -253,15 +374,48 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
     }
 }
 
-// A symbol seen at a slant or in perspective: its outline mapped onto an upright
-// rectangle and read there, the corners mapped back into the window.
-void readRectified(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
-                   std::vector<Symbol>* out)
+// Whether a side of an outline lies further from the image axes than the
+// decoder's finder reads on the window as it is: zxing-cpp reads a Data Matrix
+// up to about 22 degrees and a PDF417 up to about 8 degrees off the axes.
+bool turned(const cv::Point2d quad[4], Kind kind)
 {
-    cv::Point2d quad[4];
-    // PDF417 codewords hold spaces of up to six modules.
-    if (!outlineQuad(win, inverted, quad, search.kind == Kind::PDF417 ? 7 : 2))
-        return;
+    const double limit = (kind == Kind::PDF417 ? 5.0 : 18.0) * CV_PI / 180.0;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d d = quad[(i + 1) % 4] - quad[i];
+        const double a = std::fmod(std::atan2(std::fabs(d.y), std::fabs(d.x)), CV_PI / 2);
+        if (std::min(a, CV_PI / 2 - a) > limit)
+            return true;
+    }
+    return false;
+}
+
+// Share of a window's dark pixels in pieces of about one dark run's square above
+// which its modules are taken for dots with gaps between them (solid modules
+// join into large pieces: a share below 0.2; dots: near 1).
+constexpr double kDotted = 0.5;
+
+// Median grey range of the 8 x 8 cells above which an image counts as noisy.
+constexpr int kNoisy = 40;
+
+// Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
+cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted)
+{
+    cv::Mat out;
+    const cv::Mat k = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
+    if (inverted)
+        cv::dilate(window, out, k);
+    else
+        cv::erode(window, out, k);
+    return out;
+}
+
+// A symbol seen at a slant or in perspective: its outline (quad, window pixels)
+// mapped onto an upright rectangle and read there, the corners mapped back into
+// the window. gapSize > 0 closes module gaps on the upright view first.
+void readRectified(const cv::Mat& win, const Search& search, bool inverted, const cv::Point2d outline[4],
+                   int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out)
+{
+    cv::Point2d quad[4] = {outline[0], outline[1], outline[2], outline[3]};
     double area = 0;
     for (int i = 0; i < 4; ++i)
         area += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
@@ -286,6 +440,8 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, std:
     cv::warpPerspective(win, upright, toUpright,
                         cv::Size(static_cast<int>(w + 2 * margin), static_cast<int>(h + 2 * margin)), cv::INTER_LINEAR,
                         cv::BORDER_REPLICATE);
+    if (gapSize > 0)
+        upright = closeGaps(upright, gapSize, inverted);
     const cv::Matx33d back = cv::Matx33d(cv::Mat(toUpright.inv()));
     std::vector<Symbol> here;
     readZxing(upright, search, inverted, maxSymbols, &here);
@@ -410,35 +566,39 @@ bool accept(const Symbol& s, const Search& q)
     return true;
 }
 
-// Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
-cv::Mat closeGaps(const cv::Mat& window, int size)
-{
-    cv::Mat out;
-    cv::erode(window, out, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size)));
-    return out;
-}
-
 } // namespace
 
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
-                                       std::size_t limit)
+                                       std::size_t limit, int* typicalRange)
 {
     std::vector<cv::Rect> out;
     if (grey.empty())
         return out;
     const int gw = (grey.cols + kCell - 1) / kCell, gh = (grey.rows + kCell - 1) / kCell;
     std::vector<std::uint8_t> lo(static_cast<std::size_t>(gw) * gh, 255), hi(static_cast<std::size_t>(gw) * gh, 0);
-    // The one pass over the pixels: grey range of every cell.
-    for (int y = 0; y < grey.rows; ++y) {
-        const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
-        std::uint8_t* l = &lo[static_cast<std::size_t>(y / kCell) * gw];
-        std::uint8_t* h = &hi[static_cast<std::size_t>(y / kCell) * gw];
+    // The one pass over the pixels: grey range of every cell, each band of cell
+    // rows folded column by column first (contiguous, so the compiler vectorises it).
+    std::vector<std::uint8_t> bandLo(static_cast<std::size_t>(grey.cols)), bandHi(static_cast<std::size_t>(grey.cols));
+    for (int cy = 0; cy < gh; ++cy) {
+        std::fill(bandLo.begin(), bandLo.end(), 255);
+        std::fill(bandHi.begin(), bandHi.end(), 0);
+        std::uint8_t* bl = bandLo.data();
+        std::uint8_t* bh = bandHi.data();
+        for (int y = cy * kCell; y < std::min(grey.rows, (cy + 1) * kCell); ++y) {
+            const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+            for (int x = 0; x < grey.cols; ++x) {
+                bl[x] = std::min(bl[x], p[x]);
+                bh[x] = std::max(bh[x], p[x]);
+            }
+        }
+        std::uint8_t* l = &lo[static_cast<std::size_t>(cy) * gw];
+        std::uint8_t* h = &hi[static_cast<std::size_t>(cy) * gw];
         for (int cx = 0; cx < gw; ++cx) {
             const int x0 = cx * kCell, x1 = std::min(grey.cols, x0 + kCell);
-            std::uint8_t a = l[cx], b = h[cx];
+            std::uint8_t a = 255, b = 0;
             for (int x = x0; x < x1; ++x) {
-                a = std::min(a, p[x]);
-                b = std::max(b, p[x]);
+                a = std::min(a, bl[x]);
+                b = std::max(b, bh[x]);
             }
             l[cx] = a;
             h[cx] = b;
@@ -449,6 +609,8 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
     for (std::size_t i = 0; i < lo.size(); ++i)
         range[i] = static_cast<std::uint8_t>(hi[i] - lo[i]);
     std::nth_element(range.begin(), range.begin() + static_cast<std::ptrdiff_t>(range.size() / 2), range.end());
+    if (typicalRange)
+        *typicalRange = range[range.size() / 2];
     const int thr = std::max({8, contrastMin / 2, 2 * static_cast<int>(range[range.size() / 2])});
     std::vector<std::uint8_t> active(lo.size(), 0), grown(lo.size(), 0);
     for (std::size_t i = 0; i < lo.size(); ++i)
@@ -475,18 +637,21 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
     for (int start = 0; start < gw * gh; ++start) {
         if (!grown[static_cast<std::size_t>(start)] || label[static_cast<std::size_t>(start)])
             continue;
-        int x0 = gw, y0 = gh, x1 = -1, y1 = -1, count = 0;
+        // Box of the active cells: the grown border is not part of the structure.
+        int bx0 = gw, by0 = gh, bx1 = -1, by1 = -1, count = 0;
         stack.assign(1, start);
         label[static_cast<std::size_t>(start)] = 1;
         while (!stack.empty()) {
             const int i = stack.back();
             stack.pop_back();
             const int x = i % gw, y = i / gw;
-            x0 = std::min(x0, x);
-            x1 = std::max(x1, x);
-            y0 = std::min(y0, y);
-            y1 = std::max(y1, y);
-            count += active[static_cast<std::size_t>(i)];
+            if (active[static_cast<std::size_t>(i)]) {
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
+                ++count;
+            }
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx, ny = y + dy;
@@ -499,9 +664,8 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
                     }
                 }
         }
-        // The grown border is not part of the structure.
-        const int bx0 = std::min(x0 + reach, x1), by0 = std::min(y0 + reach, y1);
-        const int bx1 = std::max(x1 - reach, bx0), by1 = std::max(y1 - reach, by0);
+        if (count == 0)
+            continue;
         const int cellsW = bx1 - bx0 + 1, cellsH = by1 - by0 + 1;
         if (std::max(cellsW, cellsH) * kCell < minExtent)
             continue;
@@ -540,16 +704,36 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         }
         return false;
     };
+    struct Window {
+        explicit Window(const cv::Rect& r) : box(r) {}
+        cv::Rect box;
+        bool outlineTried[2] = {false, false}, outlineFound[2] = {false, false};
+        cv::Point2d quad[2][4] = {};
+        cv::Mat closed[2]; // the window with its module gaps closed, when its symbol has gaps
+        cv::Mat smoothed;  // the window smoothed, when the image is noisy
+        bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
+    };
     // Moves symbols of a window into crop coordinates and samples their grids.
-    auto prepare = [&](std::vector<Symbol>& here, const cv::Point2d& offset, double scale) {
+    // A decoder's corners too coarse for a grid give way to the window's outline.
+    auto prepare = [&](std::vector<Symbol>& here, const cv::Point2d& offset, double scale,
+                       const Window* window = nullptr) {
         for (Symbol& s : here) {
             for (cv::Point2d& p : s.corners)
                 p = p * (1.0 / scale) + offset;
             const int rows = s.grid.rows, cols = s.grid.cols;
             if (s.grid.valid())
                 s.grid = Grid::fromCorners(s.corners, rows, cols);
-            else if (s.kind != Kind::PDF417)
-                fitGrid(grey, &s, s.inverted);
+            else if (s.kind != Kind::PDF417 && !fitGrid(grey, &s, s.inverted) && window) {
+                const int pass = s.inverted ? 1 : 0;
+                if (window->outlineFound[pass]) {
+                    Symbol t = s;
+                    for (int i = 0; i < 4; ++i)
+                        t.corners[i] = window->quad[pass][i] + cv::Point2d(window->box.x, window->box.y);
+                    const double size = cv::norm(s.corners[2] - s.corners[0]);
+                    if (cv::norm(t.centre() - s.centre()) < size / 4 && fitGrid(grey, &t, t.inverted))
+                        s = std::move(t);
+                }
+            }
             if (!s.grid.valid()) {
                 measureWithoutGrid(grey, &s);
                 continue;
@@ -584,47 +768,93 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         return std::min({q.deadline, dmtxBudget, Clock::now() + ms});
     };
 
-    // The plain look at a window: zxing-cpp in the allowed polarities.
-    auto plainLook = [&](const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) {
-        for (int pass = 0; pass < 2 && here->size() < left; ++pass) {
-            const bool inverted = pass == 1;
-            if (inverted ? !q.lightOnDark : !q.darkOnLight)
+    // A window and what its looks share: the symbol's outline in each polarity,
+    // found once, and which looks it has had.
+    const bool gaps = q.gapsSmall || q.gapsBig;
+    const int gapSize = std::clamp(static_cast<int>(q.moduleMin * (q.gapsBig ? 0.6 : 0.35)) | 1, 3, 9);
+    auto allowed = [&](int pass) { return pass == 1 ? q.lightOnDark : q.darkOnLight; };
+    // Noise over the whole image (a grey range of most cells far above a clean
+    // ground's) breaks a binarizer's edges: the looks read a smoothed window.
+    int typicalRange = 0;
+    auto pixels = [&](Window& w, int pass) {
+        if (!w.closed[pass].empty())
+            return w.closed[pass];
+        if (typicalRange < kNoisy)
+            return grey(w.box);
+        if (w.smoothed.empty())
+            cv::GaussianBlur(grey(w.box), w.smoothed, cv::Size(3, 3), 0.8);
+        return w.smoothed;
+    };
+    auto outline = [&](Window& w, int pass) {
+        if (!w.outlineTried[pass]) {
+            w.outlineTried[pass] = true;
+            double dots = 0;
+            // PDF417 codewords hold spaces of up to six modules; their wide closing runs shrunk.
+            w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
+                                               15, gaps ? &dots : nullptr);
+            // Dots with gaps between them: every look reads the window with its
+            // gaps closed, and the outline found there is sharper.
+            if (w.outlineFound[pass] && dots > kDotted) {
+                w.closed[pass] = closeGaps(grey(w.box), gapSize, pass == 1);
+                cv::Point2d quad[4];
+                if (outlineQuad(w.closed[pass], pass == 1, quad, 2))
+                    std::copy(quad, quad + 4, w.quad[pass]);
+            }
+        }
+        return w.outlineFound[pass];
+    };
+    auto plain = [&](Window& w, int pass, std::vector<Symbol>* here) {
+        if (w.plainDone[pass])
+            return;
+        w.plainDone[pass] = true;
+        readZxing(pixels(w, pass), q, pass == 1, wanted - out->size(), here);
+    };
+    auto rectified = [&](Window& w, int pass, std::vector<Symbol>* here) {
+        if (w.rectifiedDone[pass])
+            return;
+        w.rectifiedDone[pass] = true;
+        if (outline(w, pass))
+            readRectified(pixels(w, pass), q, pass == 1, w.quad[pass], 0, wanted - out->size(), here);
+    };
+    // The first look at a window, in each allowed polarity until something is
+    // read: a Data Matrix or PDF417 whose outline is turned away from the axes
+    // is read on its upright view, anything else as it is.
+    auto firstLook = [&](Window& w, std::vector<Symbol>* here) {
+        for (int pass = 0; pass < 2 && here->empty(); ++pass) {
+            if (!allowed(pass))
                 continue;
-            readZxing(win, q, inverted, left, here);
+            if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind))
+                rectified(w, pass, here);
+            else
+                plain(w, pass, here);
         }
     };
+    // The second looks at a window: whatever the first look left out, the window
+    // turned by its dominant edge direction, the mirror image (zxing-cpp reads no
+    // mirrored QR Code or PDF417), then libdmtx for a Data Matrix.
     // allowDmtx: libdmtx may read the window; deferDmtx: only for a symbol that
     // zxing-cpp read without a grid (the caller tries libdmtx last).
-    auto readWindow = [&](const cv::Rect& w, bool allowDmtx, bool plainDone, bool deferDmtx) {
-        const cv::Mat win = grey(w);
+    auto readWindow = [&](Window& w, bool allowDmtx, bool deferDmtx) {
+        const cv::Mat win = grey(w.box);
         const std::size_t left = wanted - out->size();
         std::vector<Symbol> here;
-        if (!plainDone)
-            plainLook(win, left, &here);
-        // A symbol turned or in perspective: read on its rectified outline, else
-        // turned by the window's dominant edge direction.
-        for (int pass = 0; pass < 2 && here.empty(); ++pass) {
-            const bool inverted = pass == 1;
-            if (inverted ? !q.lightOnDark : !q.darkOnLight)
-                continue;
-            readRectified(win, q, inverted, left, &here);
-        }
-        for (int pass = 0; pass < 2 && here.empty(); ++pass) {
-            const bool inverted = pass == 1;
-            if (inverted ? !q.lightOnDark : !q.darkOnLight)
-                continue;
-            readZxingUpright(win, q, inverted, left, &here);
-        }
-        // zxing-cpp does not read mirrored QR Code and PDF417 symbols: the window's mirror image.
+        for (int pass = 0; pass < 2 && here.empty(); ++pass)
+            if (allowed(pass))
+                plain(w, pass, &here);
+        for (int pass = 0; pass < 2 && here.empty(); ++pass)
+            if (allowed(pass))
+                rectified(w, pass, &here);
+        for (int pass = 0; pass < 2 && here.empty(); ++pass)
+            if (allowed(pass))
+                readZxingUpright(pixels(w, pass), q, pass == 1, left, &here);
         if (here.empty() && q.kind != Kind::DataMatrix && q.mirroredYes && q.effort >= 1) {
             cv::Mat flipped;
             cv::flip(win, flipped, 1);
             for (int pass = 0; pass < 2; ++pass) {
-                const bool inverted = pass == 1;
-                if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                if (!allowed(pass))
                     continue;
                 std::vector<Symbol> mirrored;
-                readZxing(flipped, q, inverted, left, &mirrored);
+                readZxing(flipped, q, pass == 1, left, &mirrored);
                 for (Symbol& s : mirrored) {
                     s.mirrored = true;
                     for (cv::Point2d& p : s.corners)
@@ -633,15 +863,15 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
                 }
             }
         }
-        prepare(here, cv::Point2d(w.x, w.y), 1.0);
+        prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0, &w);
         // A Data Matrix without a grid of its own is left to libdmtx, which also
         // reads what zxing-cpp missed (turned symbols, symbols off the centre lines).
         const bool gridless = std::any_of(here.begin(), here.end(),
                                           [](const Symbol& s) { return !s.grid.valid(); });
         if (q.kind == Kind::DataMatrix && allowDmtx && ((here.empty() && !deferDmtx) || gridless) && !late()) {
             std::vector<Symbol> lib;
-            readDataMatrixDmtx(win, q, dmtxDeadline(w), left, &lib);
-            prepare(lib, cv::Point2d(w.x, w.y), 1.0);
+            readDataMatrixDmtx(win, q, dmtxDeadline(w.box), left, &lib);
+            prepare(lib, cv::Point2d(w.box.x, w.box.y), 1.0);
             if (!lib.empty() || here.empty())
                 here = std::move(lib);
         }
@@ -649,11 +879,16 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
     };
 
     const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
-    const std::vector<cv::Rect> windows = locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit);
-    // First every window gets the plain look, best first; the costlier looks
-    // (turned, rectified, mirrored, libdmtx, enlarged, gaps closed) follow only
-    // for windows where nothing was read, and only while too few were read.
-    std::vector<char> plainRead(windows.size(), 0);
+    std::vector<Window> windows;
+    for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange))
+        windows.emplace_back(r);
+    // First every window gets its first look, best first, until the requested
+    // count plus one is read. The costlier looks (turned, mirrored, enlarged,
+    // gaps closed, libdmtx) follow only for windows where nothing was read, and
+    // only until the requested count is read: the one more that tells whether
+    // there were more is sought by first looks alone.
+    const std::size_t requested = q.stopAfter > 0 ? q.stopAfter : wanted;
+    std::vector<char> firstRead(windows.size(), 0);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (enough())
             return true;
@@ -661,16 +896,17 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
             return false;
         const std::size_t before = out->size();
         std::vector<Symbol> here;
-        plainLook(grey(windows[i]), wanted - out->size(), &here);
-        prepare(here, cv::Point2d(windows[i].x, windows[i].y), 1.0);
+        firstLook(windows[i], &here);
+        prepare(here, cv::Point2d(windows[i].box.x, windows[i].box.y), 1.0, &windows[i]);
         take(here);
-        plainRead[i] = out->size() > before;
+        firstRead[i] = out->size() > before;
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        const cv::Rect& w = windows[i];
-        if (plainRead[i])
+        Window& window = windows[i];
+        const cv::Rect& w = window.box;
+        if (firstRead[i])
             continue;
-        if (enough())
+        if (out->size() >= requested)
             return true;
         if (late())
             return false;
@@ -680,7 +916,7 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
             }))
             continue;
         const std::size_t before = out->size();
-        readWindow(w, true, true, true);
+        readWindow(window, true, true);
         if (out->size() > before || late())
             continue;
         // Small modules: a second look at twice the size.
@@ -688,38 +924,31 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         if (q.smallModulesHigh && q.moduleMin <= 3 && w.area() <= 512 * 512) {
             cv::resize(grey(w), big, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
             for (int pass = 0; pass < 2 && !enough(); ++pass) {
-                const bool inverted = pass == 1;
-                if (inverted ? !q.lightOnDark : !q.darkOnLight)
+                if (!allowed(pass))
                     continue;
                 std::vector<Symbol> here;
-                readZxing(big, q, inverted, wanted - out->size(), &here);
+                readZxing(big, q, pass == 1, wanted - out->size(), &here);
                 prepare(here, cv::Point2d(w.x, w.y), 2.0);
                 take(here);
             }
         }
-        // Gaps between the modules (dot-peened marks): grow the dark modules and look again.
-        cv::Mat closed[2];
-        if (out->size() == before && (q.gapsSmall || q.gapsBig) && !late()) {
-            const int size = std::clamp(static_cast<int>(q.moduleMin * (q.gapsBig ? 0.6 : 0.35)) | 1, 3, 9);
-            for (int pass = 0; pass < 2 && !enough() && out->size() == before; ++pass) {
-                const bool inverted = pass == 1;
-                if (inverted ? !q.lightOnDark : !q.darkOnLight)
-                    continue;
-                cv::Mat win = inverted ? cv::Mat(255 - grey(w)) : grey(w).clone();
-                win = closeGaps(win, size);
-                if (inverted)
-                    win = 255 - win;
-                closed[pass] = win;
-                std::vector<Symbol> here;
-                readZxing(win, q, inverted, wanted - out->size(), &here);
+        // Gaps between the modules (dot-peened marks): the dark modules grown on
+        // the upright view of the outline, else on the window as it is and turned.
+        // Grades and measurements come from the image itself, not the closed copy.
+        for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
+            if (!allowed(pass) || !window.closed[pass].empty())
+                continue;
+            std::vector<Symbol> here;
+            if (outline(window, pass))
+                readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here);
+            if (here.empty()) {
+                const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1);
+                readZxing(closed, q, pass == 1, wanted - out->size(), &here);
                 if (here.empty() && q.kind == Kind::DataMatrix)
-                    readRectified(win, q, inverted, wanted - out->size(), &here);
-                if (here.empty() && q.kind == Kind::DataMatrix)
-                    readZxingUpright(win, q, inverted, wanted - out->size(), &here);
-                // Grades and measurements come from the image itself, not the closed copy.
-                prepare(here, cv::Point2d(w.x, w.y), 1.0);
-                take(here);
+                    readZxingUpright(closed, q, pass == 1, wanted - out->size(), &here);
             }
+            prepare(here, cv::Point2d(w.x, w.y), 1.0);
+            take(here);
         }
         // libdmtx last: it traces every edge of a window and costs the most.
         if (out->size() == before && q.kind == Kind::DataMatrix && !late()) {
@@ -734,19 +963,27 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
                 prepare(here, cv::Point2d(w.x, w.y), 2.0);
                 take(here);
             }
-            for (int pass = 0; pass < 2 && out->size() == before && !late(); ++pass) {
-                if (closed[pass].empty())
+            for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
+                if (!allowed(pass))
                     continue;
                 here.clear();
-                readDataMatrixDmtx(closed[pass], q, dmtxDeadline(w), wanted - out->size(), &here);
+                const cv::Mat closed =
+                    window.closed[pass].empty() ? closeGaps(grey(w), gapSize, pass == 1) : window.closed[pass];
+                readDataMatrixDmtx(closed, q, dmtxDeadline(w), wanted - out->size(), &here);
                 prepare(here, cv::Point2d(w.x, w.y), 1.0);
                 take(here);
             }
         }
     }
-    // Nothing compact enough was found: the whole window once, as a last resort.
-    if (out->empty() && q.effort >= 1 && !late() && (windows.empty() || static_cast<std::size_t>(windows.front().area()) < grey.total()))
-        readWindow(cv::Rect(0, 0, grey.cols, grey.rows), q.effort >= 2, false, false);
+    // Nothing compact enough was found: the whole window once, as a last resort,
+    // unless the windows already cover most of it.
+    double covered = 0;
+    for (const Window& w : windows)
+        covered += w.box.area();
+    if (out->empty() && q.effort >= 1 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
+        Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
+        readWindow(whole, q.effort >= 2, false);
+    }
     return !late();
 }
 
