@@ -1,12 +1,17 @@
 #include "AuxiliaryImaging.h"
 #include "Log.h"
 
+#include "SimdDispatch.h"
+
 #include <mvlib/mvlib.h>
 
 #include <algorithm>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+#include <immintrin.h>
 #endif
 #include <cstring>
 #include <memory>
@@ -244,9 +249,9 @@ inline unsigned char bilinearCore(const unsigned char* plane, int rows, int colu
 // bilinearCore performs, so every value is identical to it.
 template <class Emit>
 inline void bilinearLine(const unsigned char* plane, int rows, int columns, double rowBase, double colBase, double sn,
-                         double cs, double hc, int count, Emit emit)
+                         double cs, double hc, int count, Emit emit, int first = 0)
 {
-    int j = 0;
+    int j = first;
 #if defined(__SSE2__)
     const __m128d vsn = _mm_set1_pd(sn), vcs = _mm_set1_pd(cs), vrb = _mm_set1_pd(rowBase), vcb = _mm_set1_pd(colBase);
     const __m128d vhc = _mm_set1_pd(hc), scale = _mm_set1_pd(262144.0);
@@ -295,9 +300,9 @@ inline void bilinearLine(const unsigned char* plane, int rows, int columns, doub
 // bilinearLine, two positions at once, handed to emit(j, value).
 template <class Emit>
 inline void nearestLine(const unsigned char* plane, int columns, double rowBase, double colBase, double sn, double cs,
-                        double hc, int count, Emit emit)
+                        double hc, int count, Emit emit, int first = 0)
 {
-    int j = 0;
+    int j = first;
 #if defined(__SSE2__)
     const __m128d vsn = _mm_set1_pd(sn), vcs = _mm_set1_pd(cs), vrb = _mm_set1_pd(rowBase), vcb = _mm_set1_pd(colBase);
     const __m128d vhc = _mm_set1_pd(hc), half = _mm_set1_pd(0.5), vcols = _mm_set1_pd(double(columns));
@@ -311,7 +316,7 @@ inline void nearestLine(const unsigned char* plane, int columns, double rowBase,
         const __m128d c = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
         return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(r, vcols), c));
     };
-    __m128d j0 = _mm_set_pd(1.0, 0.0), j2 = _mm_set_pd(3.0, 2.0);
+    __m128d j0 = _mm_set_pd(double(j + 1), double(j)), j2 = _mm_set_pd(double(j + 3), double(j + 2));
     for (; j + 4 <= count; j += 4) {
         const __m128i a = index(j0), b = index(j2);
         j0 = _mm_add_pd(j0, four);
@@ -333,6 +338,114 @@ inline void nearestLine(const unsigned char* plane, int columns, double rowBase,
         emit(j, plane[static_cast<size_t>(r) * columns + c]);
     }
 }
+
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+// Integer position and 18-bit weights of four samples j (as doubles), as
+// bilinearCore forms them.
+ZENTO_TARGET_AVX2 inline void bilinearLanes(__m256d jv, __m256d vhc, __m256d vrb, __m256d vcb, __m256d vsn,
+                                            __m256d vcs, __m256d scale, __m128i* r, __m128i* c, __m128i* wy,
+                                            __m128i* wx, __m128i* wxy)
+{
+    const __m256d dj = _mm256_sub_pd(jv, vhc);
+    const __m256d y = _mm256_sub_pd(vrb, _mm256_mul_pd(dj, vsn));
+    const __m256d x = _mm256_add_pd(vcb, _mm256_mul_pd(dj, vcs));
+    *r = _mm256_cvttpd_epi32(y);
+    *c = _mm256_cvttpd_epi32(x);
+    *wy = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(y, _mm256_cvtepi32_pd(*r)), scale));
+    const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(*c));
+    *wx = _mm256_cvttpd_epi32(_mm256_mul_pd(fx, scale));
+    *wxy = _mm256_cvttpd_epi32(_mm256_mul_pd(fx, _mm256_cvtepi32_pd(*wy)));
+}
+
+// bilinearLine for a profile of a line inside the grid: samples added to
+// acc[j], eight at a time with the very operations of bilinearCore in eight
+// lanes. Sample positions move monotonically along the line, so every sample
+// of a line whose ends lie inside the grid has its 2 x 2 neighbourhood inside
+// the image. Returns the first sample not done.
+ZENTO_TARGET_AVX2 int bilinearLineAddAvx2(const unsigned char* plane, int rows, int columns, double rowBase,
+                                          double colBase, double sn, double cs, double hc, int count, int* acc)
+{
+    const int64_t size = int64_t(rows) * columns;
+    if (rows < 2 || columns < 4 || size > 2147483647LL - 8)
+        return 0;
+    const __m256d vsn = _mm256_set1_pd(sn), vcs = _mm256_set1_pd(cs), vrb = _mm256_set1_pd(rowBase);
+    const __m256d vcb = _mm256_set1_pd(colBase), vhc = _mm256_set1_pd(hc), scale = _mm256_set1_pd(262144.0);
+    const __m256d eight = _mm256_set1_pd(8.0);
+    const __m256i vcols = _mm256_set1_epi32(columns), zero = _mm256_setzero_si256();
+    // Four-byte reads end inside the image: the last ones start up to two
+    // bytes early and are shifted down.
+    const __m256i idxMax = _mm256_set1_epi32(int(size - columns - 4));
+    const __m256i one = _mm256_set1_epi32(262144), round = _mm256_set1_epi32(131072);
+    const __m256i lowByte = _mm256_set1_epi32(0xFF), maxValue = _mm256_set1_epi32(255);
+    const int* base = reinterpret_cast<const int*>(plane);
+    const int* below = reinterpret_cast<const int*>(plane + columns);
+    __m256d j0 = _mm256_setr_pd(0, 1, 2, 3), j4 = _mm256_setr_pd(4, 5, 6, 7);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        __m128i r0, c0, wy0, wx0, wxy0, r1, c1, wy1, wx1, wxy1;
+        bilinearLanes(j0, vhc, vrb, vcb, vsn, vcs, scale, &r0, &c0, &wy0, &wx0, &wxy0);
+        bilinearLanes(j4, vhc, vrb, vcb, vsn, vcs, scale, &r1, &c1, &wy1, &wx1, &wxy1);
+        j0 = _mm256_add_pd(j0, eight);
+        j4 = _mm256_add_pd(j4, eight);
+        const __m256i r = _mm256_set_m128i(r1, r0), c = _mm256_set_m128i(c1, c0);
+        const __m256i wy = _mm256_set_m128i(wy1, wy0), wx = _mm256_set_m128i(wx1, wx0);
+        const __m256i wxy = _mm256_set_m128i(wxy1, wxy0);
+        const __m256i wanted = _mm256_max_epi32(_mm256_add_epi32(_mm256_mullo_epi32(r, vcols), c), zero);
+        const __m256i idx = _mm256_min_epi32(wanted, idxMax);
+        const __m256i early = _mm256_slli_epi32(_mm256_sub_epi32(wanted, idx), 3);
+        // 32-bit reads: bytes 0 and 1 are the left and right pixel
+        const __m256i top = _mm256_srlv_epi32(_mm256_i32gather_epi32(base, idx, 1), early);
+        const __m256i bottom = _mm256_srlv_epi32(_mm256_i32gather_epi32(below, idx, 1), early);
+        const __m256i p00 = _mm256_and_si256(top, lowByte), p01 = _mm256_and_si256(_mm256_srli_epi32(top, 8), lowByte);
+        const __m256i p10 = _mm256_and_si256(bottom, lowByte);
+        const __m256i p11 = _mm256_and_si256(_mm256_srli_epi32(bottom, 8), lowByte);
+        __m256i v = _mm256_mullo_epi32(p01, _mm256_sub_epi32(wx, wxy));
+        v = _mm256_add_epi32(
+            v, _mm256_mullo_epi32(p00, _mm256_add_epi32(_mm256_sub_epi32(_mm256_sub_epi32(wxy, wx), wy), one)));
+        v = _mm256_add_epi32(v, _mm256_mullo_epi32(p10, _mm256_sub_epi32(wy, wxy)));
+        v = _mm256_add_epi32(v, _mm256_mullo_epi32(p11, wxy));
+        v = _mm256_srai_epi32(_mm256_add_epi32(v, round), 18);
+        v = _mm256_min_epi32(_mm256_max_epi32(v, zero), maxValue);
+        __m256i* out = reinterpret_cast<__m256i*>(acc + j);
+        _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out), v));
+    }
+    return j;
+}
+
+// nearestLine for a profile, added to acc[j]: the indices of eight samples
+// with its operations in four lanes, then eight plain reads (a line whose
+// ends lie inside the image has every sample inside). Returns the first
+// sample not done.
+ZENTO_TARGET_AVX2 int nearestLineAddAvx2(const unsigned char* plane, int rows, int columns, double rowBase,
+                                         double colBase, double sn, double cs, double hc, int count, int* acc)
+{
+    if (int64_t(rows) * columns > 2147483647LL)
+        return 0;
+    const __m256d vsn = _mm256_set1_pd(sn), vcs = _mm256_set1_pd(cs), vrb = _mm256_set1_pd(rowBase);
+    const __m256d vcb = _mm256_set1_pd(colBase), vhc = _mm256_set1_pd(hc), half = _mm256_set1_pd(0.5);
+    const __m256d vcols = _mm256_set1_pd(double(columns)), four = _mm256_set1_pd(4.0);
+    __m256d jv = _mm256_setr_pd(0, 1, 2, 3);
+    int j = 0;
+    alignas(32) int at[8];
+    for (; j + 8 <= count; j += 8) {
+        for (int half4 = 0; half4 < 8; half4 += 4) {
+            const __m256d dj = _mm256_sub_pd(jv, vhc);
+            jv = _mm256_add_pd(jv, four);
+            const __m256d y = _mm256_add_pd(_mm256_sub_pd(vrb, _mm256_mul_pd(dj, vsn)), half);
+            const __m256d x = _mm256_add_pd(_mm256_add_pd(vcb, _mm256_mul_pd(dj, vcs)), half);
+            const __m256d r = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(y));
+            const __m256d c = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at + half4),
+                            _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(r, vcols), c)));
+        }
+        const __m256i v = _mm256_setr_epi32(plane[at[0]], plane[at[1]], plane[at[2]], plane[at[3]], plane[at[4]],
+                                            plane[at[5]], plane[at[6]], plane[at[7]]);
+        __m256i* out = reinterpret_cast<__m256i*>(acc + j);
+        _mm256_storeu_si256(out, _mm256_add_epi32(_mm256_loadu_si256(out), v));
+    }
+    return j;
+}
+#endif
 
 // True when the straight line of samples from (r0, c0) to (r1, c1) stays inside the interpolation grid.
 inline bool lineInsideGrid(double r0, double c0, double r1, double c1, int rows, int cols)
@@ -437,6 +550,58 @@ int ExtractSubimage(const CImage* source, bool interpolate, CImage* target, doub
     return 0;
 }
 
+int AddProjectionLine(const CImage* image, bool interpolate, double rowBase, double colBase, double sn, double cs,
+                      double hc, int count, int* profile)
+{
+    int* out = profile;
+    const int W = count;
+    const unsigned char* plane = image->m_pPlane[0];
+    const int rows = image->m_nRows, cols = image->m_nCols;
+    if (interpolate) {
+        if (lineInsideGrid(rowBase + hc * sn, colBase - hc * cs, rowBase - hc * sn, colBase + hc * cs, rows, cols)) {
+            int first = 0;
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+            if (ZentoSimd::UseAvx2())
+                first = bilinearLineAddAvx2(plane, rows, cols, rowBase, colBase, sn, cs, hc, W, out);
+#endif
+            bilinearLine(plane, rows, cols, rowBase, colBase, sn, cs, hc, W,
+                         [out](int j, unsigned char v) { out[j] += v; }, first);
+        } else {
+            for (int j = 0; j < W; ++j) {
+                const double dj = j - hc;
+                out[j] += InterpolateBilinear(plane, rows, rowBase - dj * sn, colBase + dj * cs, cols);
+            }
+        }
+        return 0;
+    }
+    // Positions move linearly along the line: when both ends lie inside, all do.
+    const double fr0 = rowBase + hc * sn + 0.5, fc0 = colBase - hc * cs + 0.5;
+    const double fr1 = rowBase - hc * sn + 0.5, fc1 = colBase + hc * cs + 0.5;
+    const double lim = 1e-9; // keep clear of the border against rounding along the line
+    if (fr0 >= lim && fr0 < rows - lim && fc0 >= lim && fc0 < cols - lim && fr1 >= lim && fr1 < rows - lim &&
+        fc1 >= lim && fc1 < cols - lim) {
+        int first = 0;
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+        if (ZentoSimd::UseAvx2())
+            first = nearestLineAddAvx2(plane, rows, cols, rowBase, colBase, sn, cs, hc, W, out);
+#endif
+        nearestLine(plane, cols, rowBase, colBase, sn, cs, hc, W, [out](int j, unsigned char v) { out[j] += v; },
+                    first);
+        return 0;
+    }
+    int outside = 0;
+    for (int j = 0; j < W; ++j) {
+        const double dj = j - hc;
+        const int v = nearestPixel(image, rowBase - dj * sn, colBase + dj * cs);
+        if (v < 0) {
+            outside = 1;
+            continue;
+        }
+        out[j] += v;
+    }
+    return outside;
+}
+
 int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate, int** profile, int* length,
                       int* lineLength)
 {
@@ -470,44 +635,12 @@ int ExtractProjection(const CRoi* region, const CImage* image, bool interpolate,
     const double cs = std::cos(angle), sn = std::sin(angle);
     const double cr = region->GetCenterRow(), cc = region->GetCenterCol();
     const double hr = (H - 1) / 2.0, hc = (W - 1) / 2.0;
-    const unsigned char* plane = image->m_pPlane[0];
     bool warned = false;
-    const int rows = image->m_nRows, cols = image->m_nCols;
     for (int i = 0; i < H; ++i) {
         const double di = i - hr;
-        const double rowBase = cr + di * cs;
-        const double colBase = cc + di * sn;
-        if (interpolate) {
-            if (lineInsideGrid(rowBase + hc * sn, colBase - hc * cs, rowBase - hc * sn, colBase + hc * cs, rows, cols)) {
-                bilinearLine(plane, rows, cols, rowBase, colBase, sn, cs, hc, W,
-                             [out](int j, unsigned char v) { out[j] += v; });
-            } else {
-                for (int j = 0; j < W; ++j) {
-                    const double dj = j - hc;
-                    out[j] += InterpolateBilinear(plane, rows, rowBase - dj * sn, colBase + dj * cs, cols);
-                }
-            }
-            continue;
-        }
-        // Positions move linearly along the line: when both ends lie inside, all do.
-        const double fr0 = rowBase + hc * sn + 0.5, fc0 = colBase - hc * cs + 0.5;
-        const double fr1 = rowBase - hc * sn + 0.5, fc1 = colBase + hc * cs + 0.5;
-        const double lim = 1e-9; // keep clear of the border against rounding along the line
-        if (fr0 >= lim && fr0 < rows - lim && fc0 >= lim && fc0 < cols - lim && fr1 >= lim && fr1 < rows - lim &&
-            fc1 >= lim && fc1 < cols - lim) {
-            nearestLine(plane, cols, rowBase, colBase, sn, cs, hc, W, [out](int j, unsigned char v) { out[j] += v; });
-            continue;
-        }
-        for (int j = 0; j < W; ++j) {
-            const double dj = j - hc;
-            const int v = nearestPixel(image, rowBase - dj * sn, colBase + dj * cs);
-            if (v < 0) {
-                if (!warned)
-                    LogMessage(1, "Warning: Pixel outside image!\n");
-                warned = true;
-                continue;
-            }
-            out[j] += v;
+        if (AddProjectionLine(image, interpolate, cr + di * cs, cc + di * sn, sn, cs, hc, W, out) && !warned) {
+            LogMessage(1, "Warning: Pixel outside image!\n");
+            warned = true;
         }
     }
     *profile = out;

@@ -39,6 +39,13 @@ unsigned char InterpolateBilinear(const unsigned char* plane, int rows, double r
 int ExtractSubimage(const CImage* source, bool interpolate, CImage* target, double centreRow, double centreColumn,
                     double angle);
 
+// One line of a projection: adds the grey values at (rowBase - (j - hc) sn,
+// colBase + (j - hc) cs), j = 0..count-1, to profile[j]. Returns 1 when a
+// nearest sample lay outside the image (left out), else 0. Image: single
+// channel, plane 0.
+int AddProjectionLine(const CImage* image, bool interpolate, double rowBase, double colBase, double sn, double cs,
+                      double hc, int count, int* profile);
+
 // Projection profile of a rotated rectangle along its column axis: entry j is
 // the sum of the lineLength grey values across the region at column j.
 // *profile is allocated with new[]; the caller frees it with delete[].

@@ -33,6 +33,88 @@ bool validRayCount(int n)
     return n >= 1 && n <= CALIPER_MAX_RAYS;
 }
 
+// ExtractProjection for the rays of one probe. Neighbouring rays overlap when a
+// probe has more rays than half its height in pixels: a ray's lines then lie
+// where lines of earlier rays lay (to rounding), and such a line is sampled
+// once and its samples reused.
+class RayLines
+{
+public:
+    void start(const CImage* image, bool interpolate)
+    {
+        m_image = image;
+        m_interpolate = interpolate;
+        m_lines.clear();
+        m_samples.clear();
+    }
+
+    int project(const CRoi& ray, int** profile, int* length, int* lineLength)
+    {
+        const CImage* image = m_image;
+        int W = 0, H = 0;
+        GetRoiSize(&ray, &W, &H);
+        if (!image || image->m_nRows < 1 || image->m_nCols < 1 || image->m_eColor != COLOR_SINGLE ||
+            !image->m_pPlane[0] || W <= 0 || H <= 0 || double(W) * double(H) > double(ROI_MAX_MASK_CELLS))
+            return ExtractProjection(&ray, image, m_interpolate, profile, length, lineLength);
+        int* out = new (std::nothrow) int[W]();
+        if (!out) {
+            LogMessage(1, "Error: new() failed!\n");
+            return -1;
+        }
+        const double angle = ray.GetAngle();
+        const double cs = std::cos(angle), sn = std::sin(angle);
+        const double cr = ray.GetCenterRow(), cc = ray.GetCenterCol();
+        const double hr = (H - 1) / 2.0, hc = (W - 1) / 2.0;
+        bool outside = false;
+        for (int i = 0; i < H; ++i) {
+            const double di = i - hr;
+            const Line& line = lineAt(cr + di * cs, cc + di * sn, sn, cs, hc, W);
+            const int* v = m_samples.data() + line.at;
+            for (int j = 0; j < W; ++j)
+                out[j] += v[j];
+            outside = outside || line.outside;
+        }
+        if (outside)
+            LogMessage(1, "Warning: Pixel outside image!\n");
+        *profile = out;
+        *length = W;
+        *lineLength = H;
+        return 0;
+    }
+
+private:
+    struct Line
+    {
+        double key;  // position along the probe's row axis
+        double row, col, sn, cs, hc;
+        int width;
+        size_t at;  // first sample in m_samples
+        bool outside;
+    };
+
+    const Line& lineAt(double row, double col, double sn, double cs, double hc, int width)
+    {
+        constexpr double kSame = 1e-9;
+        const double key = row * cs + col * sn;
+        auto it = std::lower_bound(m_lines.begin(), m_lines.end(), key - kSame,
+                                   [](const Line& l, double k) { return l.key < k; });
+        for (auto at = it; at != m_lines.end() && at->key <= key + kSame; ++at)
+            if (std::fabs(at->row - row) <= kSame && std::fabs(at->col - col) <= kSame && at->sn == sn &&
+                at->cs == cs && at->hc == hc && at->width == width)
+                return *at;
+        const size_t first = m_samples.size();
+        m_samples.resize(first + size_t(width), 0);
+        const bool outside =
+            AddProjectionLine(m_image, m_interpolate, row, col, sn, cs, hc, width, m_samples.data() + first) != 0;
+        return *m_lines.insert(it, Line{key, row, col, sn, cs, hc, width, first, outside});
+    }
+
+    const CImage* m_image = nullptr;
+    bool m_interpolate = false;
+    std::vector<Line> m_lines;  // by key
+    std::vector<int> m_samples;
+};
+
 } // namespace
 
 const char* CaliperRoiName(int probeType)
@@ -343,6 +425,9 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
     }
 
     // Edge per ray.
+    thread_local RayLines rayLines[2];
+    for (RayLines& l : rayLines)
+        l.start(image, m_bInterpolation);
     std::unique_ptr<int[]> profile0; // search 0's profile of the current ray (arrangement 0)
     int length0 = 0, lineLength0 = 0;
     const int maxRays = std::max(rays[0], rays[1]);
@@ -362,7 +447,7 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
                 CRoi_Rectangle ray = rect[i];
                 MakeCaliperRay(m_nNumRay[i], k, i * extra, &ray);
                 int* raw = nullptr;
-                if (ExtractProjection(&ray, image, m_bInterpolation, &raw, &length, &lineLength) != 0) {
+                if (rayLines[i].project(ray, &raw, &length, &lineLength) != 0) {
                     LogMessage(1, "Error: ExtractProjection() failed!\n");
                     return fail();
                 }

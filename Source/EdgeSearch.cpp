@@ -1,5 +1,6 @@
 #include "EdgeSearch.h"
 #include "Log.h"
+#include "SimdDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,9 @@
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -20,6 +24,54 @@ inline int floorToInt(double v)
     const int t = static_cast<int>(v);
     return t > v ? t - 1 : t;
 }
+
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+// ConvolveProfile's interior outputs lo..hi-1, four at a time with the scalar
+// loop's operations in its order (no fused multiply-add), from the profile
+// converted to doubles once. Returns the first output not done.
+ZENTO_TARGET_AVX2 int convolveInteriorAvx2(const int* source, int* target, int lo, int hi, const double* kernel,
+                                           int radius)
+{
+    if (hi - lo < 8)
+        return lo;
+    thread_local std::vector<double> values;
+    const int first = lo - radius;  // >= 0: the interior starts at the radius
+    values.resize(size_t(hi + radius - first));
+    for (int m = first; m < hi + radius; ++m)
+        values[size_t(m - first)] = source[m];
+    const double* d = values.data() - first;
+    const __m256d k0 = _mm256_set1_pd(kernel[0]), half = _mm256_set1_pd(0.5);
+    const __m256d lowest = _mm256_set1_pd(-2147483648.0), highest = _mm256_set1_pd(2147483647.0);
+    int i = lo;
+    for (; i + 8 <= hi; i += 8) {
+        __m256d a0 = _mm256_mul_pd(k0, _mm256_loadu_pd(d + i));
+        __m256d a1 = _mm256_mul_pd(k0, _mm256_loadu_pd(d + i + 4));
+        for (int j = 1; j <= radius; ++j) {
+            const __m256d k = _mm256_set1_pd(kernel[j]);
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(k, _mm256_loadu_pd(d + i - j)));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(k, _mm256_loadu_pd(d + i + 4 - j)));
+            a0 = _mm256_add_pd(a0, _mm256_mul_pd(k, _mm256_loadu_pd(d + i + j)));
+            a1 = _mm256_add_pd(a1, _mm256_mul_pd(k, _mm256_loadu_pd(d + i + 4 + j)));
+        }
+        const __m256d v0 = _mm256_add_pd(a0, half), v1 = _mm256_add_pd(a1, half);
+        const int inRange =
+            _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(v0, lowest, _CMP_GT_OQ), _mm256_cmp_pd(v0, highest, _CMP_LT_OQ))) &
+            _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(v1, lowest, _CMP_GT_OQ), _mm256_cmp_pd(v1, highest, _CMP_LT_OQ)));
+        if (inRange == 0xF) {
+            // floorToInt: the floor of an in-range value converts exactly
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm256_cvttpd_epi32(_mm256_floor_pd(v0)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i + 4), _mm256_cvttpd_epi32(_mm256_floor_pd(v1)));
+        } else {
+            alignas(32) double out[8];
+            _mm256_store_pd(out, v0);
+            _mm256_store_pd(out + 4, v1);
+            for (int m = 0; m < 8; ++m)
+                target[i + m] = floorToInt(out[m]);
+        }
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -72,6 +124,10 @@ int ConvolveProfile(const int* source, int* target, int count, const double* ker
     for (int i = 0; i < lo; ++i)
         edgeTerm(i);
     int i = lo;
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+    if (ZentoSimd::UseAvx2())
+        i = convolveInteriorAvx2(source, target, lo, hi, kernel, radius);
+#endif
 #if defined(__SSE2__)
     // Outputs in pairs with the scalar loop's operations in its order, so the
     // sums are bit-identical to it; four pairs at once keep the adder busy.

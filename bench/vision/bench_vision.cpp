@@ -4,8 +4,8 @@
 // OpenCV baseline alternately in one loop and report ours / OpenCV as the
 // counter "ratio" (below 1: ours is faster). The fair baselines do the same
 // work the fastest way OpenCV offers: unmasked cv::mean over the same
-// rectangle; one warpAffine per probe, one Sobel and one blur over all rays,
-// then a per-ray extremum. The "Legacy" cases are kept for reference only:
+// rectangle; one warpAffine per probe over the lines the rays sample, one
+// Sobel and one blur over all rays, then a per-ray extremum. The "Legacy" cases are kept for reference only:
 // a masked mean and 500 tiny calls per run are weaker baselines.
 #include "Dtc_Brightness.h"
 #include "Dtc_Caliper.h"
@@ -213,23 +213,28 @@ void BM_BrightnessRatio(benchmark::State& state)
 }
 BENCHMARK(BM_BrightnessRatio)->Unit(benchmark::kMicrosecond);
 
-// The caliper's work batched in OpenCV: each probe rectified by one warpAffine,
-// the 100 ray profiles (two patch rows each) as one matrix, one Sobel and one
-// Gaussian blur over all of them, then the extremum of each ray.
+// The caliper's work batched in OpenCV: each probe rectified by one warpAffine
+// over the lines the rays sample (each of the 100 rays of a 101-pixel probe
+// spans three lines, 1 pixel apart, centred half a pixel off the probe's own
+// rows: 102 lines), the 100 ray profiles (three patch rows each) as one
+// matrix, one Sobel and one Gaussian blur over all of them, then the extremum
+// of each ray.
 struct BatchedCaliper
 {
-    cv::Mat patch, upper, lower, profiles, gradient, smooth;
+    cv::Mat patch, upper, middle, lower, profiles, gradient, smooth;
     double run(const cv::Mat& img, int interp)
     {
         const double cs = std::cos(kAngle), sn = std::sin(kAngle);
         double acc = 0;
         for (double col : {kProbeCol0, kProbeCol1}) {
-            cv::Mat a = (cv::Mat_<double>(2, 3) << cs, sn, col - 150 * cs - 50 * sn, -sn, cs,
-                         kProbeRow + 150 * sn - 50 * cs);
-            cv::warpAffine(img, patch, a, cv::Size(301, 101), interp | cv::WARP_INVERSE_MAP);
+            cv::Mat a = (cv::Mat_<double>(2, 3) << cs, sn, col - 150 * cs - 50.5 * sn, -sn, cs,
+                         kProbeRow + 150 * sn - 50.5 * cs);
+            cv::warpAffine(img, patch, a, cv::Size(301, 102), interp | cv::WARP_INVERSE_MAP);
             patch.rowRange(0, 100).convertTo(upper, CV_32F);
-            patch.rowRange(1, 101).convertTo(lower, CV_32F);
-            cv::add(upper, lower, profiles);
+            patch.rowRange(1, 101).convertTo(middle, CV_32F);
+            patch.rowRange(2, 102).convertTo(lower, CV_32F);
+            cv::add(upper, middle, profiles);
+            cv::add(profiles, lower, profiles);
             cv::Sobel(profiles, gradient, CV_32F, 1, 0, 1);
             cv::GaussianBlur(gradient, smooth, cv::Size(7, 1), 1.0);
             for (int k = 0; k < smooth.rows; ++k) {

@@ -1,4 +1,5 @@
 #include "AuxiliaryImaging.h"
+#include "SimdDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -136,12 +137,16 @@ TEST(Aux, SamplingShortcutsMatchThePixelRule)
     const struct { double row, col, hh, hw, angle; } regions[] = {
         {20, 25, 3, 10, 0}, {20.5, 25.5, 3.2, 10.7, 0}, {19.3, 24.8, 4, 12, 0.37}, {20, 25, 2, 9, -2.1},
         {3, 4, 4, 6, 0.2}, // reaches beyond the border
+        {35.2, 40.1, 3, 9.2, 0.05}, // the last row's last pixels, the image's last bytes
     };
     for (const auto& g : regions) {
         CRoi_Rectangle r(g.row, g.col, g.hh, g.hw, g.angle);
         int W = 0, H = 0;
         GetRoiSize(&r, &W, &H);
+        for (bool avx2 : {true, false})
         for (bool interp : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "avx2 " << avx2);
+            const bool before = ZentoSimd::SetAvx2Allowed(avx2);
             CImage sub(H, W, COLOR_SINGLE);
             ASSERT_EQ(ExtractSubimage(&img, interp, &sub, g.row, g.col, g.angle), 0);
             int* profile = nullptr;
@@ -161,6 +166,7 @@ TEST(Aux, SamplingShortcutsMatchThePixelRule)
                 ASSERT_EQ(profile[j], sum) << j << " interp " << interp;
             }
             delete[] profile;
+            ZentoSimd::SetAvx2Allowed(before);
         }
     }
 }

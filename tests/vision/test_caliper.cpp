@@ -1,6 +1,7 @@
 #include "Dtc_Caliper.h"
 #include "AuxiliaryImaging.h"
 #include "EdgeSearch.h"
+#include "SimdDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +307,61 @@ TEST(Caliper, ErrorPaths)
     EXPECT_EQ(d.Execute(img.get(), nullptr, 0), 0);
     EXPECT_EQ(out(), "Warning: Image size has been adjusted!\n");
     EXPECT_EQ(d.m_nRows, 100);
+}
+
+// Rays closer together than their own height share lines; each ray's edge must
+// still be the one its own projection gives, with AVX2 and without, for rays
+// that overlap (one pixel apart, three lines each) and rays that do not.
+TEST(Caliper, RaysMatchTheirOwnProjections)
+{
+    // a slanted, slightly curved edge over a faint texture
+    std::unique_ptr<CImage> img(new CImage(120, 220, COLOR_SINGLE));
+    for (int r = 0; r < 120; ++r)
+        for (int c = 0; c < 220; ++c) {
+            const double edge = 80 + 0.3 * r + 0.002 * r * r;
+            img->m_pPlane[0][r * 220 + c] =
+                static_cast<unsigned char>((c > edge ? 170 : 40) + (r * 13 + c * 7) % 11);
+        }
+    struct Case { int rays; bool interpolate; };
+    for (const Case& t : {Case{40, false}, Case{40, true}, Case{13, true}, Case{7, false}})
+        for (bool avx2 : {true, false}) {
+            SCOPED_TRACE(testing::Message() << t.rays << " rays, interpolate " << t.interpolate << ", avx2 " << avx2);
+            const bool before = ZentoSimd::SetAvx2Allowed(avx2);
+            CDtc_Caliper c(120, 220);
+            c.m_eProbeType = CALIPER_TWO_ROI_DISTANCE;
+            c.m_bInterpolation = t.interpolate;
+            c.m_nNumRay[0] = c.m_nNumRay[1] = t.rays;
+            c.m_dDistanceMax = 1000;
+            const CRoi_Rectangle probes[2] = {CRoi_Rectangle(60, 95, 20, 35, 0.25), CRoi_Rectangle(58.3, 110, 20, 30, 0.25)};
+            c.SetRoi(rect(probes[0].m_dCenterRow, probes[0].m_dCenterCol, 20, 35, 0.25), 0);
+            c.SetRoi(rect(probes[1].m_dCenterRow, probes[1].m_dCenterCol, 20, 30, 0.25), 1);
+            testing::internal::CaptureStdout();
+            const int rc = c.Execute(img.get(), nullptr, 0);
+            const std::string log = out();
+            ASSERT_EQ(rc, 0) << log;
+            for (int i = 0; i < 2; ++i) {
+                int W = 0, H = 0;
+                GetRoiSize(&probes[i], &W, &H);
+                int found = 0;
+                for (int k = 0; k < t.rays; ++k) {
+                    CRoi_Rectangle ray = probes[i];
+                    MakeCaliperRay(t.rays, k, 0, &ray);
+                    int* profile = nullptr;
+                    int length = 0, lineLength = 0;
+                    ASSERT_EQ(ExtractProjection(&ray, img.get(), t.interpolate, &profile, &length, &lineLength), 0);
+                    int f = 0;
+                    double pos = 0, amp = 0;
+                    Caliper_MeasurePos(lineLength, c.m_nTransition[i], &f, &pos, &amp, nullptr, c.m_dSigma[i],
+                                       c.m_dThreshold[i] * 0.01, profile, length);
+                    delete[] profile;
+                    ASSERT_EQ(c.m_pRayFound[i][k], f != 0) << "probe " << i << " ray " << k;
+                    if (f) {
+                        EXPECT_EQ(c.m_pRayCol[i][k], (W - 1) / 2.0 + (pos - (length - 1) / 2.0)) << "probe " << i << " ray " << k;
+                        ++found;
+                    }
+                }
+                EXPECT_EQ(found, t.rays) << "probe " << i;
+            }
+            ZentoSimd::SetAvx2Allowed(before);
+        }
 }

@@ -1,4 +1,5 @@
 #include "EdgeSearch.h"
+#include "SimdDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -117,10 +118,12 @@ TEST(EdgeSearch, KernelAndConvolution)
     EXPECT_EQ(smoothed[1], 0);
 }
 
-// The vector paths give exactly the plain sum of each window, rounded half up,
-// for every length and radius, signed values, and sums beyond the int range.
+// The vector paths (AVX2 and SSE2) give exactly the plain sum of each window,
+// rounded half up, for every length and radius, signed values, and sums beyond
+// the int range.
 TEST(EdgeSearch, ConvolutionMatchesPlainSums)
 {
+    for (bool avx2 : {true, false})
     for (double sigma : {0.7, 1.0, 2.5})
         for (int count : {1, 2, 7, 8, 9, 17, 40, 301}) {
             const int radius = static_cast<int>(std::ceil(3.0 * sigma));
@@ -130,7 +133,9 @@ TEST(EdgeSearch, ConvolutionMatchesPlainSums)
                 std::vector<int> src(count), got(count);
                 for (int i = 0; i < count; ++i)
                     src[i] = ((i * 7919) % 511 - 255) * (scale > 1 && i % 3 == 0 ? scale : 1);
+                const bool before = ZentoSimd::SetAvx2Allowed(avx2);
                 ConvolveProfile(src.data(), got.data(), count, k.data(), radius);
+                ZentoSimd::SetAvx2Allowed(before);
                 for (int i = 0; i < count; ++i) {
                     double acc = k[0] * src[i];
                     for (int j = 1; j <= radius; ++j) {
@@ -141,7 +146,7 @@ TEST(EdgeSearch, ConvolutionMatchesPlainSums)
                     }
                     const double f = std::floor(acc + 0.5);
                     const int want = f >= 2147483647.0 ? 2147483647 : f <= -2147483648.0 ? INT32_MIN : int(f);
-                    ASSERT_EQ(got[i], want) << "sigma " << sigma << " count " << count << " at " << i;
+                    ASSERT_EQ(got[i], want) << "sigma " << sigma << " count " << count << " at " << i << " avx2 " << avx2;
                 }
             }
         }
