@@ -238,14 +238,27 @@ void gradingTable()
             mv::clear_data_code_2d_model(handle);
         }
     }
-    std::printf("\nPDF417 (ISO 15415, row symbols; UEC -1: codeword values not known)\n");
+    std::printf("\nPDF417 (ISO 15415, row symbols; 8 error-correction codewords)\n");
     std::printf("%-10s %-18s | ovr  S/S  CY UEC MOD DEC DEF\n", "symbol", "degradation");
-    for (const Row& r : rows) {
+    // Damaged codewords: the middle modules of one data codeword in each of the first rows flipped.
+    auto damage = [](int count) {
+        return [count](dcscene::Style& s) {
+            for (int k = 0; k < count; ++k)
+                for (int y = 4 * (2 * k + 1); y < 4 * (2 * k + 2); ++y)
+                    for (int x = 17 * (2 + k % 2) + 4; x < 17 * (2 + k % 2) + 12; ++x)
+                        s.flipped.insert({y, x});
+        };
+    };
+    std::vector<Row> pdfRows = rows;
+    pdfRows.push_back({"1 codeword damaged", damage(1)});
+    pdfRows.push_back({"2 codewords damaged", damage(2)});
+    pdfRows.push_back({"3 codewords damaged", damage(3)});
+    for (const Row& r : pdfRows) {
         dcscene::Style st;
         st.module = 3;
         st.angle = 5;
         r.f(st);
-        if (!st.flipped.empty() || st.dot > 0)
+        if (st.dot > 0 || (!st.flipped.empty() && std::string(r.what).find("codeword") == std::string::npos))
             continue;
         const cv::Mat img = dcscene::scene(kFormat[PDF], "ZENTO PDF GRADE", st, 320, 520);
         mv::Tuple strings, handle;

@@ -456,7 +456,7 @@ TEST(DatacodeEngine, Pdf417GradesFollowTheDegradation)
         const std::vector<double> a = grade(clean, &aim), b = grade(faint), c = grade(dim), d = grade(blurred);
         for (const auto* g : {&a, &b, &c, &d})
             ASSERT_EQ(g->size(), 7u) << angle;
-        EXPECT_EQ(a, (std::vector<double>{4, 4, 4, -1, 4, 4, 4})) << angle;
+        EXPECT_EQ(a, (std::vector<double>{4, 4, 4, 4, 4, 4, 4})) << angle;
         EXPECT_EQ(aim, std::vector<double>(7, -1)) << angle;
         EXPECT_EQ(b[Overall], 0) << angle;
         EXPECT_EQ(b[Yield], 4) << angle; // still every codeword read
@@ -465,4 +465,23 @@ TEST(DatacodeEngine, Pdf417GradesFollowTheDegradation)
         EXPECT_LT(d[Modulation], a[Modulation]) << angle;
         EXPECT_LT(d[Overall], a[Overall]) << angle;
     }
+    // Damaged codewords use up the error correction (8 codewords, 2 kept for
+    // detection): UEC = 1 - 2t / 6 for t codewords corrected; the symbol still reads.
+    auto damaged = [](int count) {
+        dcscene::Style st;
+        st.module = 3;
+        st.angle = 5;
+        for (int k = 0; k < count; ++k) // one data codeword in each of the first rows, its middle modules flipped
+            for (int y = 4 * (2 * k + 1); y < 4 * (2 * k + 2); ++y)
+                for (int x = 17 * (2 + k % 2) + 4; x < 17 * (2 + k % 2) + 12; ++x)
+                    st.flipped.insert({y, x});
+        return st;
+    };
+    const std::vector<double> one = grade(damaged(1)), two = grade(damaged(2)), three = grade(damaged(3));
+    for (const auto* g : {&one, &two, &three})
+        ASSERT_EQ(g->size(), 7u);
+    EXPECT_EQ(one[Unused], 4);   // 0.67
+    EXPECT_EQ(two[Unused], 1);   // 0.33
+    EXPECT_EQ(three[Unused], 0); // 0
+    EXPECT_EQ(three[Overall], 0);
 }

@@ -1,20 +1,242 @@
 // Print-quality grades of a PDF417 symbol from scan reflectance profiles, one
 // through the middle of each of its rows (ISO/IEC 15415's rules for row
 // symbols with the scan parameters of ISO/IEC 15416): start/stop patterns,
-// codeword yield, modulation, decodability and defects. The codewords'
-// values are not known here (only their bar/space structure and cluster), so
-// unused error correction answers "not graded".
+// codeword yield, unused error correction, modulation, decodability and
+// defects. Codeword values come from a table of the symbol characters learned
+// once from symbols drawn by zxing-cpp's writer for known codeword sequences;
+// the codewords are then corrected by Reed-Solomon over GF(929).
 
 #include "datacode.h"
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <random>
+#include <string>
 
 namespace mv::dc {
 
 namespace {
+
+constexpr int kPrime = 929;
+
+int mulMod(int a, int b) { return static_cast<int>((static_cast<long long>(a) * b) % kPrime); }
+int powMod(int a, int e)
+{
+    int r = 1;
+    for (a %= kPrime; e > 0; e >>= 1, a = mulMod(a, a))
+        if (e & 1)
+            r = mulMod(r, a);
+    return r;
+}
+int invMod(int a) { return powMod(a, kPrime - 2); }
+
+// Error-correction codewords of PDF417 data over GF(929): the remainder of
+// d(x) x^k by the generator prod (x - 3^i), i = 1..k, complemented.
+std::vector<int> pdf417EccWords(const std::vector<int>& data, int k)
+{
+    std::vector<int> g(1, 1); // g[0] highest
+    for (int i = 1; i <= k; ++i) {
+        const int root = powMod(3, i);
+        std::vector<int> next(g.size() + 1, 0);
+        for (std::size_t j = 0; j < g.size(); ++j) {
+            next[j] = (next[j] + g[j]) % kPrime;
+            next[j + 1] = (next[j + 1] + kPrime - mulMod(g[j], root)) % kPrime;
+        }
+        g = next;
+    }
+    std::vector<int> rem(static_cast<std::size_t>(k), 0);
+    for (int d : data) {
+        const int f = (d + rem[0]) % kPrime;
+        for (int j = 0; j < k; ++j) {
+            const int next = j + 1 < k ? rem[static_cast<std::size_t>(j + 1)] : 0;
+            rem[static_cast<std::size_t>(j)] = (next + kPrime - mulMod(f, g[static_cast<std::size_t>(j + 1)])) % kPrime;
+        }
+    }
+    for (int& r : rem)
+        r = (kPrime - r) % kPrime;
+    return rem;
+}
+
+// Number of codewords the Reed-Solomon decoder has to correct in a PDF417
+// codeword sequence (data then k error-correction codewords), -1 when it
+// cannot be corrected.
+int pdf417Errors(const std::vector<int>& cw, int k)
+{
+    const int n = static_cast<int>(cw.size());
+    if (k < 2 || n <= k)
+        return -1;
+    // Syndromes S_i = C(3^i), C(x) = sum cw[j] x^(n-1-j).
+    std::vector<int> S(static_cast<std::size_t>(k));
+    bool clean = true;
+    for (int i = 1; i <= k; ++i) {
+        const int a = powMod(3, i);
+        int v = 0;
+        for (int c : cw)
+            v = (mulMod(v, a) + c) % kPrime;
+        S[static_cast<std::size_t>(i - 1)] = v;
+        clean = clean && v == 0;
+    }
+    if (clean)
+        return 0;
+    // Berlekamp-Massey: the error locator L(x), L(0) = 1.
+    std::vector<int> L(1, 1), B(1, 1);
+    int len = 0, m = 1, b = 1;
+    for (int r = 0; r < k; ++r) {
+        int d = S[static_cast<std::size_t>(r)];
+        for (int i = 1; i <= len && i < static_cast<int>(L.size()); ++i)
+            d = (d + mulMod(L[static_cast<std::size_t>(i)], S[static_cast<std::size_t>(r - i)])) % kPrime;
+        if (d == 0) {
+            ++m;
+            continue;
+        }
+        const int coef = mulMod(d, invMod(b));
+        std::vector<int> T = L;
+        if (L.size() < B.size() + static_cast<std::size_t>(m))
+            L.resize(B.size() + static_cast<std::size_t>(m), 0);
+        for (std::size_t i = 0; i < B.size(); ++i)
+            L[i + static_cast<std::size_t>(m)] = (L[i + static_cast<std::size_t>(m)] + kPrime - mulMod(coef, B[i])) % kPrime;
+        if (2 * len <= r) {
+            len = r + 1 - len;
+            B = T;
+            b = d;
+            m = 1;
+        } else {
+            ++m;
+        }
+    }
+    if (2 * len > k)
+        return -1;
+    // Roots of L among the positions: X_j = 3^(n-1-j), L(1/X_j) = 0.
+    int roots = 0;
+    for (int j = 0; j < n; ++j) {
+        const int x = invMod(powMod(3, n - 1 - j));
+        int v = 0;
+        for (std::size_t i = L.size(); i-- > 0;)
+            v = (mulMod(v, x) + L[i]) % kPrime;
+        roots += v == 0;
+    }
+    return roots == len ? len : -1;
+}
+
+
+// 17-module pattern of a codeword (bar first) from its 8 element widths.
+int patternKey(const std::vector<int>& widths)
+{
+    int key = 0;
+    for (std::size_t e = 0; e < widths.size(); ++e)
+        for (int i = 0; i < widths[e]; ++i)
+            key = (key << 1) | (e % 2 == 0 ? 1 : 0);
+    return key;
+}
+
+// Base-900 digits of "1" followed by a group of decimal digits (numeric compaction).
+std::vector<int> base900(const std::string& digits)
+{
+    std::vector<int> dec(1, 1);
+    for (char ch : digits)
+        dec.push_back(ch - '0');
+    std::vector<int> out;
+    while (!(dec.size() == 1 && dec[0] == 0)) {
+        std::vector<int> q;
+        int rem = 0;
+        for (int d : dec) {
+            rem = rem * 10 + d;
+            if (!q.empty() || rem / 900)
+                q.push_back(rem / 900);
+            rem %= 900;
+        }
+        out.push_back(rem);
+        dec = q.empty() ? std::vector<int>(1, 0) : q;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Value of every codeword pattern (-1: none), learned from symbols that
+// zxing-cpp's writer draws for known codeword sequences: digit strings in
+// numeric compaction, pad codewords and the error-correction codewords.
+// Empty when what the writer drew disagrees with the expected sequence.
+std::vector<std::int16_t> buildTable()
+{
+    std::vector<std::int16_t> table(1 << 17, -1);
+    std::mt19937 rng(929);
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
+    writer.setMargin(0);
+    const int ecLevel = 8, k = 2 << ecLevel;
+    writer.setEccLevel(ecLevel);
+    int known = 0;
+    for (int symbol = 0; symbol < 80 && known < 3 * 929; ++symbol) {
+        std::string digits(1100, '0');
+        for (char& ch : digits)
+            ch = static_cast<char>('0' + rng() % 10);
+        std::vector<int> data = {0, 902};
+        for (std::size_t i = 0; i < digits.size(); i += 44) {
+            const std::vector<int> g = base900(digits.substr(i, 44));
+            data.insert(data.end(), g.begin(), g.end());
+        }
+        ZXing::BitMatrix m;
+        try {
+            m = writer.encode(std::wstring(digits.begin(), digits.end()), 0, 0);
+        } catch (...) {
+            return {};
+        }
+        // Module rows: runs of equal pixel rows; modules one pixel wide.
+        const int width = m.width();
+        if ((width - 1) % 17 != 0 || width < 17 * 5 + 1)
+            return {};
+        const int cols = (width - 1) / 17 - 4;
+        std::vector<std::vector<bool>> rows;
+        for (int y = 0; y < m.height(); ++y) {
+            std::vector<bool> row(static_cast<std::size_t>(width));
+            for (int x = 0; x < width; ++x)
+                row[static_cast<std::size_t>(x)] = m.get(x, y);
+            if (rows.empty() || rows.back() != row)
+                rows.push_back(row);
+        }
+        const int total = static_cast<int>(rows.size()) * cols;
+        if (static_cast<int>(data.size()) + k > total)
+            return {};
+        data[0] = total - k; // symbol length descriptor
+        data.resize(static_cast<std::size_t>(total - k), 900);
+        const std::vector<int> ecc = pdf417EccWords(data, k);
+        data.insert(data.end(), ecc.begin(), ecc.end());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int x0 = 17 * (2 + c);
+                int key = 0;
+                for (int i = 0; i < 17; ++i)
+                    key = (key << 1) | (rows[r][static_cast<std::size_t>(x0 + i)] ? 1 : 0);
+                const int value = data[r * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c)];
+                std::int16_t& t = table[static_cast<std::size_t>(key)];
+                if (t >= 0 && t != value)
+                    return {}; // the writer drew something else than expected
+                if (t < 0) {
+                    t = static_cast<std::int16_t>(value);
+                    ++known;
+                }
+            }
+    }
+    return table;
+}
+
+
+const std::vector<std::int16_t>& codewordTable()
+{
+    static const std::vector<std::int16_t> table = [] {
+        try {
+            return buildTable();
+        } catch (...) {
+            return std::vector<std::int16_t>();
+        }
+    }();
+    return table;
+}
 
 double sample(const cv::Mat& g, const cv::Point2d& p)
 {
@@ -171,6 +393,88 @@ Scan scanProfile(const std::vector<double>& prof)
     return s;
 }
 
+struct RowResult {
+    Scan scan;
+    int codewords = -1; // per row, from the element count
+    std::vector<int> clusters;
+    std::vector<int> values;     // per codeword, -1 when its pattern is none of the table's
+    std::vector<double> margins; // per codeword
+    double startStop = 0;
+    bool reversed = false;
+};
+
+// Unused error correction grade of the rows (in scan order) or -1 when the
+// codeword sequence cannot be put together: the row indicators give the rows,
+// columns and error-correction level, the codewords' values in row order go
+// through Reed-Solomon. A codeword whose pattern is unknown or of another
+// row's cluster counts as an error. ISO/IEC 15415: UEC = 1 - 2t / (d - p), with
+// p = 2 codewords kept for error detection.
+// One codeword of a row from its 8 element widths: its cluster (-1 when the
+// widths fit no codeword), its decode margin and its value (-1 when unknown).
+void addCodeword(const double* w, RowResult* r)
+{
+    std::vector<int> rounded;
+    const double m = widthMargin(w, 8, 17, &rounded);
+    int cluster = -1;
+    if (rounded.size() == 8 && m > 0 && std::all_of(rounded.begin(), rounded.end(), [](int x) { return x <= 6; }))
+        cluster = ((rounded[0] - rounded[2] + rounded[4] - rounded[6]) % 9 + 9) % 9;
+    r->clusters.push_back(cluster);
+    r->margins.push_back(cluster >= 0 && cluster % 3 == 0 ? m : 0.0);
+    const std::vector<std::int16_t>& table = codewordTable();
+    r->values.push_back(cluster >= 0 && !table.empty() ? table[static_cast<std::size_t>(patternKey(rounded)) & 0x1FFFF]
+                                                       : -1);
+}
+
+int unusedErrorCorrection(const std::vector<RowResult>& res, bool reversed, int offset, int perRow)
+{
+    if (codewordTable().empty() || perRow < 3)
+        return -1;
+    const int n = static_cast<int>(res.size());
+    auto rowAt = [&](int row) -> const RowResult& { return res[static_cast<std::size_t>(reversed ? n - 1 - row : row)]; };
+    // Row indicators: A = (rows - 1) / 3, B = 3 * level + (rows - 1) % 3, C = columns - 1.
+    std::map<int, int> votes[3];
+    for (int row = 0; row < n; ++row) {
+        const RowResult& r = rowAt(row);
+        if (r.codewords != perRow || r.values.size() != static_cast<std::size_t>(perRow))
+            continue;
+        const int left = r.values.front(), right = r.values.back();
+        const int kind = (row + offset) % 3; // 0: left A, right C; 1: left B, right A; 2: left C, right B
+        if (left >= 0 && left / 30 == row / 3)
+            ++votes[kind][left % 30];
+        if (right >= 0 && right / 30 == row / 3)
+            ++votes[(kind + 2) % 3][right % 30];
+    }
+    int x[3];
+    for (int i = 0; i < 3; ++i) {
+        if (votes[i].empty())
+            return -1;
+        x[i] = std::max_element(votes[i].begin(), votes[i].end(), [](const auto& p, const auto& q) {
+                   return p.second < q.second;
+               })->first;
+    }
+    const int rows = 3 * x[0] + x[1] % 3 + 1, level = x[1] / 3, cols = x[2] + 1;
+    if (rows != n || cols != perRow - 2 || level > 8)
+        return -1;
+    std::vector<int> sequence;
+    sequence.reserve(static_cast<std::size_t>(rows * cols));
+    for (int row = 0; row < rows; ++row) {
+        const RowResult& r = rowAt(row);
+        const int expect = ((row + offset) % 3) * 3;
+        for (int c = 1; c <= cols; ++c) {
+            const bool ok = r.codewords == perRow && r.values.size() == static_cast<std::size_t>(perRow) &&
+                            r.clusters[static_cast<std::size_t>(c)] == expect && r.values[static_cast<std::size_t>(c)] >= 0;
+            sequence.push_back(ok ? r.values[static_cast<std::size_t>(c)] : 0);
+        }
+    }
+    const int ecc = 2 << level;
+    const int errors = pdf417Errors(sequence, ecc);
+    if (errors < 0)
+        return 0;
+    if (ecc <= 2)
+        return errors == 0 ? 4 : 0;
+    return atLeast(1.0 - 2.0 * errors / (ecc - 2), {0.62, 0.50, 0.37, 0.25});
+}
+
 } // namespace
 
 std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
@@ -268,14 +572,6 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
     if (rows.empty())
         return {};
 
-    struct RowResult {
-        Scan scan;
-        int codewords = -1; // per row, from the element count
-        std::vector<int> clusters;
-        std::vector<double> margins; // per codeword
-        double startStop = 0;
-        bool reversed = false;
-    };
     std::vector<RowResult> res;
     static const std::vector<int> kStart = {8, 1, 1, 1, 1, 1, 1, 3};
     static const std::vector<int> kStop = {7, 1, 1, 3, 1, 1, 1, 2, 1};
@@ -299,16 +595,8 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
             }
             r.startStop = std::max(fwd, rev);
             r.codewords = static_cast<int>((n - 17) / 8);
-            for (int k = 0; k < r.codewords; ++k) {
-                std::vector<int> rounded;
-                const double m = widthMargin(w.data() + 8 + 8 * k, 8, 17, &rounded);
-                int cluster = -1;
-                if (rounded.size() == 8 && m > 0 &&
-                    std::all_of(rounded.begin(), rounded.end(), [](int x) { return x <= 6; }))
-                    cluster = ((rounded[0] - rounded[2] + rounded[4] - rounded[6]) % 9 + 9) % 9;
-                r.clusters.push_back(cluster);
-                r.margins.push_back(cluster >= 0 && cluster % 3 == 0 ? m : 0.0);
-            }
+            for (int k = 0; k < r.codewords; ++k)
+                addCodeword(w.data() + 8 + 8 * k, &r);
         }
         res.push_back(r);
     }
@@ -325,6 +613,47 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
     const int perRow = std::max_element(counts.begin(), counts.end(), [](const auto& x, const auto& y) {
                            return x.second < y.second;
                        })->first;
+    // A row whose element count does not fit (a damaged codeword splits or
+    // joins elements) is cut into codewords by position: 17 modules each after
+    // the start pattern; a codeword whose span does not hold 8 elements is lost.
+    for (std::size_t i = 0; i < rows.size() && i < res.size(); ++i) {
+        RowResult& r = res[i];
+        if (!r.scan.valid || r.codewords == perRow || r.scan.widths.size() < 17)
+            continue;
+        std::vector<double> w = r.scan.widths;
+        const std::size_t n = w.size();
+        std::vector<double> rw(w.rbegin(), w.rend());
+        const double fwd = std::max(patternMargin(w.data(), kStart), patternMargin(w.data() + n - 9, kStop));
+        const double rev = std::max(patternMargin(rw.data(), kStart), patternMargin(rw.data() + n - 9, kStop));
+        if (rev > fwd) {
+            w = rw;
+            r.reversed = true;
+        }
+        double total = 0;
+        std::vector<double> edge(1, 0.0); // element starts, then the end
+        for (double x : w)
+            edge.push_back(total += x);
+        const double module = total / (17.0 * perRow + 35);
+        r.codewords = perRow;
+        r.clusters.clear();
+        r.margins.clear();
+        r.values.clear();
+        for (int k = 0; k < perRow; ++k) {
+            const double x0 = (17.0 + 17.0 * k) * module;
+            const auto first = std::min_element(edge.begin(), edge.end(), [&](double a, double b) {
+                return std::fabs(a - x0) < std::fabs(b - x0);
+            });
+            const std::size_t e = static_cast<std::size_t>(first - edge.begin());
+            if (std::fabs(*first - x0) < 0.5 * module && e + 8 < edge.size() &&
+                std::fabs(edge[e + 8] - (x0 + 17 * module)) < 0.5 * module) {
+                addCodeword(w.data() + e, &r);
+            } else {
+                r.clusters.push_back(-1);
+                r.margins.push_back(0.0);
+                r.values.push_back(-1);
+            }
+        }
+    }
     // Row clusters cycle 0, 3, 6 from the top: the offset that most codewords agree with.
     const bool reversed = reversedRows * 2 > static_cast<int>(res.size());
     std::array<int, 3> votes{0, 0, 0};
@@ -367,10 +696,13 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
     const int yield = atLeast(static_cast<double>(valid) / (nRows * perRow), {0.71, 0.64, 0.57, 0.50});
     const int modulation = mean(modSum), decodability = mean(decSum), defects = mean(defSum);
     const int contrast = atLeast(scWorst, {0.70, 0.55, 0.40, 0.20});
+    const int uec = unusedErrorCorrection(res, reversed, offset, perRow);
     int overall = std::min({startStop, yield, modulation, decodability, defects, contrast});
+    if (uec >= 0)
+        overall = std::min(overall, uec);
     if (!reflectanceOk)
         overall = 0;
-    return {overall, startStop, yield, -1, modulation, decodability, defects};
+    return {overall, startStop, yield, uec, modulation, decodability, defects};
 }
 
 } // namespace mv::dc
