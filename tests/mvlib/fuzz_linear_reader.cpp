@@ -17,7 +17,8 @@ const char* const kReals[] = {"element_size_min", "element_size_max", "element_h
 const char* const kWords[][4] = {{"start_stop_tolerance", "high", "low", "x"},
                                  {"slanted", "false", "auto", "true"},
                                  {"quiet_zone", "false", "true", "tolerant"},
-                                 {"check_char", "absent", "present", "none"}};
+                                 {"check_char", "absent", "present", "none"},
+                                 {"composite_code", "none", "CC-A/B", "CC-A/B"}};
 
 struct Reader {
     const std::uint8_t* p;
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             names.append(mv::TupleValue(in.byte() % 2 ? "num_scanlines" : "min_identical_scanlines"));
             values.append(mv::TupleValue(static_cast<long long>(in.byte() % 40)));
         } else {
-            const auto& w = kWords[in.byte() % 4];
+            const auto& w = kWords[in.byte() % (sizeof kWords / sizeof *kWords)];
             names.append(mv::TupleValue(w[0]));
             values.append(mv::TupleValue(w[1 + in.byte() % 3]));
         }

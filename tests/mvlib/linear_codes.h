@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -103,6 +104,32 @@ inline Rows fromZint(int symbology, const std::string& data)
     z->symbology = symbology;
     z->input_mode = DATA_MODE;
     if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) < 5) {
+        for (int r = 0; r < z->rows; ++r) {
+            Row row;
+            for (int c = 0; c < z->width; ++c)
+                row.modules.push_back((z->encoded_data[r][c >> 3] >> (c & 7)) & 1);
+            row.height = z->row_height[r];
+            rows.push_back(row);
+        }
+    }
+    ZBarcode_Delete(z);
+    return rows;
+}
+
+// A composite symbol from zint: the linear component's data (GS1 RSS symbologies:
+// the 13-digit item number) and the 2-D component's element string ("[10]ABC"),
+// CC-A (ccType 1) or CC-B (2); zint takes a larger component when the data needs it.
+inline Rows fromZintComposite(int symbology, const std::string& linear, const std::string& component, int ccType)
+{
+    Rows rows;
+    zint_symbol* z = ZBarcode_Create();
+    if (!z)
+        return rows;
+    z->symbology = symbology;
+    z->input_mode = GS1_MODE;
+    z->option_1 = ccType;
+    snprintf(z->primary, sizeof z->primary, "%s", linear.c_str());
+    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(component.data()), static_cast<int>(component.size())) < 5) {
         for (int r = 0; r < z->rows; ++r) {
             Row row;
             for (int c = 0; c < z->width; ++c)

@@ -396,3 +396,79 @@ TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
     bad.look = at(0, 3);
     EXPECT_TRUE(readCodes(render(bad), "2/5 Industrial", {{{"check_char", V("present")}}}).texts.empty());
 }
+
+// Composite symbols: the 2-D component above the RSS symbol is read with it when
+// asked for, at any angle, and its data follows the linear text after a '|'; a
+// damaged component falls back to the linear text alone, never to other data.
+TEST(LinearCodes, CompositeComponentsAreReadWithTheirSymbol)
+{
+    struct Case {
+        const char* type;
+        int symbology;
+        const char* component; // zint input
+        int ccType;
+        double angle, module, blur, noise;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"RSS-14", BARCODE_DBAR_OMN_CC, "[10]ABC123[21]XYZ", 1, 0, 3, 0, 0, "(10)ABC123(21)XYZ"},
+        {"RSS-14", BARCODE_DBAR_OMN_CC, "[11]991231[3103]001750", 1, 200, 3, 0.6, 4, "(11)991231(3103)001750"},
+        {"RSS Limited", BARCODE_DBAR_LTD_CC, "[17]250630[10]LOT-7", 1, 33, 3, 0, 3, "(17)250630(10)LOT-7"},
+        {"RSS-14 Stacked", BARCODE_DBAR_STK_CC, "[91]ab:cd", 1, 121, 3, 0, 0, "(91)ab:cd"},
+        {"RSS-14 Stacked Omnidir", BARCODE_DBAR_OMNSTK_CC, "[240]ZK-44[21]5", 2, 300, 2.5, 0.6, 3, "(240)ZK-44(21)5"},
+        {"RSS-14 Truncated", BARCODE_DBAR_OMN_CC,
+         "[21]CC-B-SERIAL-0042[91]0123456789012345678901234567890123456789abcdefghij", 2, 75, 2, 0, 0,
+         "(21)CC-B-SERIAL-0042(91)0123456789012345678901234567890123456789abcdefghij"},
+    };
+    const std::string linearText = "00012345678905";
+    using V = mv::TupleValue;
+    const Params composite{{{"composite_code", V("CC-A/B")}}};
+    for (const Case& c : cases) {
+        const lincodes::Rows rows = lincodes::fromZintComposite(c.symbology, "0001234567890", c.component, c.ccType);
+        ASSERT_FALSE(rows.empty()) << c.component;
+        double height = 0; // of the rows; rows of no given height (RSS-14's) get 33 modules
+        for (const lincodes::Row& r : rows)
+            height += (r.height > 0 ? r.height : 33) * c.module;
+        cv::Mat img(520, 640, CV_8UC1, cv::Scalar(200));
+        lincodes::Look k = at(c.angle, c.module, height);
+        lincodes::drawRows(img, rows, k);
+        lincodes::Look d;
+        d.blur = c.blur;
+        d.noise = c.noise;
+        lincodes::degrade(img, d);
+        Outcome o = readCodes(img, c.type, composite);
+        ASSERT_EQ(o.texts.size(), 1u) << c.component;
+        EXPECT_EQ(o.texts[0], linearText + "|" + c.text) << c.type << " " << c.angle;
+        // The region covers both components: the middle of the top and of the bottom row.
+        mv::Tuple row, col, phi, l1, l2;
+        ASSERT_EQ(mv::smallest_rectangle2(o.regions, &row, &col, &phi, &l1, &l2), mv::H_MSG_TRUE);
+        const double a = c.angle * CV_PI / 180, e1x = std::cos(a), e1y = -std::sin(a), e2x = -e1y, e2y = e1x;
+        for (double v : {-height / 2 + c.module, height / 2 - c.module}) {
+            const double dx = k.cx + v * e2x - col.D(0), dy = k.cy + v * e2y - row.D(0);
+            const double p = phi.D(0), along = dx * std::cos(p) - dy * std::sin(p), across = dx * std::sin(p) + dy * std::cos(p);
+            EXPECT_LT(std::fabs(along), l1.D(0) + 2) << c.component;
+            EXPECT_LT(std::fabs(across), l2.D(0) + 2) << c.component << " " << v;
+        }
+        mv::clear_bar_code_model(o.model);
+        // Without the parameter only the linear component is read.
+        o = readCodes(img, c.type);
+        ASSERT_EQ(o.texts.size(), 1u);
+        EXPECT_EQ(o.texts[0], linearText);
+        mv::clear_bar_code_model(o.model);
+    }
+    // Half of the component wiped out: the linear text alone.
+    const lincodes::Rows rows = lincodes::fromZintComposite(BARCODE_DBAR_OMN_CC, "0001234567890", "[10]ABC123", 1);
+    double height = 0, component = 0;
+    for (const lincodes::Row& r : rows) {
+        height += (r.height > 0 ? r.height : 33) * 3;
+        component += r.height > 1 ? r.height * 3 : 0;
+    }
+    cv::Mat img(520, 640, CV_8UC1, cv::Scalar(200));
+    lincodes::drawRows(img, rows, at(0, 3, height));
+    const int top = static_cast<int>(260 - height / 2);
+    cv::rectangle(img, cv::Rect(150, top - 2, 170, static_cast<int>(component) - 2), cv::Scalar(200), cv::FILLED);
+    const Outcome o = readCodes(img, "RSS-14", composite);
+    ASSERT_EQ(o.texts.size(), 1u);
+    EXPECT_EQ(o.texts[0], linearText);
+    mv::clear_bar_code_model(o.model);
+}

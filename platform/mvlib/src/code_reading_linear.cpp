@@ -447,6 +447,7 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
             s.quietZone = static_cast<int>(qz->second.I()) + 2;
     }
     s.checkChar = paramWord(params, "check_char", "absent") == "present";
+    s.composite = paramWord(params, "composite_code", "none") == "CC-A/B";
     s.timeoutMs = paramReal(params, "timeout", -1.0);
 
     // The domain's bounding box; pixels outside the domain are unknown to the reader.

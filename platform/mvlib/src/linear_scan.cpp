@@ -1,5 +1,6 @@
 #include "linear_scan.h"
 
+#include "linear_composite.h"
 #include "linear_databar.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -1401,6 +1402,52 @@ void joinStacked(const cv::Mat& grey, const cv::Mat& known, const std::vector<Ha
     }
 }
 
+// The 2-D component of a composite symbol, above the linear one: scan lines parallel
+// to the symbol in its reading direction, from its bottom edge upwards (the measured
+// bar height can include the component), until no row of the component has been seen
+// for a few modules. On success the text gets the component's data and the rectangle
+// covers both components.
+void readComposite(const cv::Mat& grey, const cv::Mat& known, const Settings& s, Symbol* sym)
+{
+    const double m = sym->module;
+    if (m <= 0)
+        return;
+    const double ux = sym->dirX, uy = sym->dirY;
+    const double upx = uy, upy = -ux;
+    const double cx = (sym->cols[0] + sym->cols[2]) / 2, cy = (sym->rows[0] + sym->rows[2]) / 2;
+    const double reach = sym->halfLength + 16 * m;
+    const int n = static_cast<int>(2 * reach);
+    const double step = std::max(0.5, 0.4 * m), H = sym->halfHeight;
+    std::vector<composite::RowRead> rows;
+    double last = -1;
+    for (double d = -H; d < H + 100 * m; d += step) {
+        if (last < 0 ? d > H + 8 * m : d - last > 6 * m)
+            break;
+        if (expired(s))
+            return;
+        const Profile p = sample(grey, known, cx + d * upx - reach * ux, cy + d * upy - reach * uy, ux, uy, n);
+        for (const databar::Runs& r : runsOf(binariseEdges(p, s))) {
+            const std::vector<composite::RowRead> got = composite::readRows(r, m);
+            if (!got.empty())
+                last = d;
+            rows.insert(rows.end(), got.begin(), got.end());
+        }
+    }
+    std::string text;
+    if (!composite::decode(rows, &text))
+        return;
+    sym->text += "|" + text;
+    const double top = std::max(H, last + m), mid = (top - H) / 2;
+    sym->halfHeight = (top + H) / 2;
+    const double ncx = cx + mid * upx, ncy = cy + mid * upy, L = sym->halfLength, HH = sym->halfHeight;
+    const double px = -uy, py = ux;
+    const double su[4] = {-L, L, L, -L}, sv[4] = {-HH, -HH, HH, HH};
+    for (int i = 0; i < 4; ++i) {
+        sym->cols[i] = ncx + su[i] * ux + sv[i] * px;
+        sym->rows[i] = ncy + su[i] * uy + sv[i] * py;
+    }
+}
+
 } // namespace
 
 Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
@@ -1452,6 +1499,9 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
         if (!dup)
             out.symbols.push_back(f.sym);
     }
+    if (s.composite && isRss(s))
+        for (Symbol& sym : out.symbols)
+            readComposite(grey, known, s, &sym);
     return out;
 }
 

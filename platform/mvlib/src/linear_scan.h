@@ -42,12 +42,14 @@ struct Settings {
     int slanted = 0;                                   // 0 false, 1 auto, 2 true
     int quietZone = 0;                                 // 0 false, 1 true, 2 tolerant, 3.. : value - 2 modules
     bool checkChar = false;
+    bool composite = false;                            // RSS family: read a 2-D component above the symbol
     double timeoutMs = -1.0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 struct Symbol {
-    std::string text;          // as the decoder gave it (UTF-8 for the packaged decoder)
+    std::string text;          // as the decoder gave it (UTF-8 for the packaged decoder); a composite
+                               // symbol's 2-D component follows a '|' as "(AI)data..."
     double rows[4], cols[4];   // oriented rectangle, corners in order
     double dirX = 1, dirY = 0; // reading direction (image x right, y down)
     double angleDeg = 0;       // reading direction, counter-clockwise from the column axis, [0, 360)

@@ -75,8 +75,11 @@ constexpr Herror H_ERR_NOT_AVAILABLE = 1311;
 // of a symbol reads as a symbol; "true": the symbology's standard margin; "tolerant": half
 // of it; 1..10: that many modules, never below 4.5); "check_char" ("absent", "present":
 // the check digit of Code 39, 2/5 Interleaved and 2/5 Industrial must be valid);
-// "composite_code" ("none", "CC-A/B": only the linear component is read, the 2-D
-// component is not decoded); "persistence" (0, 1); "timeout" (ms; -1 none). Unknown names
+// "composite_code" ("none"; "CC-A/B": the RSS family's 2-D component above the symbol,
+// CC-A or CC-B, is read too, and its element string follows the linear text after a
+// '|', each application identifier in parentheses: "00012345678905|(10)ABC(21)7"; a
+// component that does not read leaves the linear text alone; data that starts with
+// AI 90 in its own encodation is not read); "persistence" (0, 1); "timeout" (ms; -1 none). Unknown names
 // and values outside these ranges give H_ERR_WPV and leave the model unchanged.
 
 MVLIB_EXPORT Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamValues,
