@@ -292,6 +292,31 @@ TEST(MvlibContour, SignedDistancesToEllipse)
     ASSERT_EQ(gen_contour_polygon_xld(&xld, pr, pc), H_MSG_TRUE);
     ASSERT_EQ(dist_ellipse_contour_points_xld(xld, "unsigned", 0, 0.0, 0.0, phi, a, b, &d), H_MSG_TRUE);
     EXPECT_NEAR(d.D(), best, 1e-3);
+
+    // Points of a long contour are measured several at a time: mixed kinds
+    // (on an axis, at the centre, on the ellipse, inside, outside, far) give
+    // each exactly its distance as a contour of its own, for both axis orders.
+    Tuple rows, cols;
+    for (int i = 0; i < 23; ++i) {
+        const double t = 0.37 * i;
+        const double scale = (i % 5 == 0) ? 0.0 : (i % 3 == 0 ? 1.0 : 0.3 + 0.21 * i);
+        rows.append(i % 7 == 0 ? 0.0 : scale * 12 * std::sin(t));
+        cols.append(i % 4 == 0 ? 0.0 : scale * 30 * std::cos(t));
+    }
+    for (const double r1 : {30.0, 12.0}) {
+        Object many;
+        ASSERT_EQ(gen_contour_polygon_xld(&many, rows, cols), H_MSG_TRUE);
+        ASSERT_EQ(dist_ellipse_contour_points_xld(many, "signed", 0, 0.0, 0.0, 0.0, r1, 42.0 - r1, &d), H_MSG_TRUE);
+        ASSERT_EQ(d.Length(), rows.Length());
+        for (std::size_t i = 0; i < rows.Length(); ++i) {
+            Object one;
+            Tuple alone;
+            ASSERT_EQ(gen_contour_polygon_xld(&one, rows.D(i), cols.D(i)), H_MSG_TRUE);
+            ASSERT_EQ(dist_ellipse_contour_points_xld(one, "signed", 0, 0.0, 0.0, 0.0, r1, 42.0 - r1, &alone),
+                      H_MSG_TRUE);
+            EXPECT_EQ(d.D(i), alone.D()) << "point " << i << " radius1 " << r1;
+        }
+    }
 }
 
 TEST(MvlibObject, CountCopyClear)

@@ -614,6 +614,66 @@ double distanceToEllipse(double e0, double e1, double y0, double y1)
     return std::abs(y0 - e0);
 }
 
+// distanceToEllipse for up to four points at once: each point's own steps in
+// the very same order, the points interleaved so that their divisions overlap.
+void distancesToEllipse(double e0, double e1, const double* y0, const double* y1, int count, double* out)
+{
+    constexpr int kLanes = 4;
+    double z0[kLanes], z1[kLanes], n0[kLanes], s0[kLanes], s1[kLanes], s[kLanes];
+    bool active[kLanes];
+    const double r0 = (e0 / e1) * (e0 / e1);
+    int live = 0;
+    for (int k = 0; k < kLanes; ++k) {
+        active[k] = false;
+        s[k] = 0;
+        if (k >= count)
+            continue;
+        if (!(y1[k] > 0 && y0[k] > 0)) {
+            out[k] = distanceToEllipse(e0, e1, y0[k], y1[k]);
+            continue;
+        }
+        z0[k] = y0[k] / e0;
+        z1[k] = y1[k] / e1;
+        const double g = z0[k] * z0[k] + z1[k] * z1[k] - 1;
+        if (g == 0) {
+            out[k] = 0.0;
+            continue;
+        }
+        n0[k] = r0 * z0[k];
+        s0[k] = z1[k] - 1;
+        s1[k] = g < 0 ? 0 : robustLength(n0[k], z1[k]) - 1;
+        active[k] = true;
+        ++live;
+    }
+    for (int i = 0; i < 200 && live > 0; ++i)
+        for (int k = 0; k < kLanes; ++k) {
+            if (!active[k])
+                continue;
+            s[k] = (s0[k] + s1[k]) / 2;
+            if (s[k] == s0[k] || s[k] == s1[k]) {
+                active[k] = false;
+                --live;
+                continue;
+            }
+            const double q0 = n0[k] / (s[k] + r0), q1 = z1[k] / (s[k] + 1);
+            const double g = q0 * q0 + q1 * q1 - 1;
+            if (g > 0) {
+                s0[k] = s[k];
+            } else if (g < 0) {
+                s1[k] = s[k];
+            } else {
+                active[k] = false;
+                --live;
+            }
+        }
+    for (int k = 0; k < count && k < kLanes; ++k) {
+        if (!(y1[k] > 0 && y0[k] > 0) || (z0[k] * z0[k] + z1[k] * z1[k] - 1) == 0)
+            continue;
+        const double x0 = r0 * y0[k] / (s[k] + r0), x1 = y1[k] / (s[k] + 1);
+        out[k] = std::hypot(x0 - y0[k], x1 - y1[k]);
+    }
+}
+
 } // namespace
 
 Herror smallest_rectangle2_xld(const Object& contours, Tuple* row, Tuple* column, Tuple* phi, Tuple* length1,
@@ -669,30 +729,42 @@ Herror dist_ellipse_contour_points_xld(const Object& contour, const Tuple& dista
     Tuple out;
     const std::size_t first = static_cast<std::size_t>(std::min<long long>(clip, static_cast<long long>(n)));
     const std::size_t last = n > first ? n - first : first;
-    for (std::size_t i = first; i < last; ++i) {
-        const double dr = e->rows[i] - R, dc = e->cols[i] - C;
-        // Coordinates along the first axis (row -s, column c) and across it.
-        const double u = dc * c - dr * s;
-        const double v = dr * c + dc * s;
-        double y0 = std::abs(u), y1 = std::abs(v), e0 = a, e1 = b;
-        if (e1 > e0) {
+    for (std::size_t i = first; i < last;) {
+        // Up to four points at a time.
+        double y0[4], y1[4], d[4];
+        bool inside[4];
+        const int batch = static_cast<int>(std::min<std::size_t>(4, last - i));
+        double e0 = a, e1 = b;
+        const bool swapped = e1 > e0;
+        if (swapped)
             std::swap(e0, e1);
-            std::swap(y0, y1);
+        for (int k = 0; k < batch; ++k) {
+            const double dr = e->rows[i + k] - R, dc = e->cols[i + k] - C;
+            // Coordinates along the first axis (row -s, column c) and across it.
+            const double u = dc * c - dr * s;
+            const double v = dr * c + dc * s;
+            y0[k] = std::abs(swapped ? v : u);
+            y1[k] = std::abs(swapped ? u : v);
         }
-        double d;
-        bool inside;
         if (e0 <= 0) {
-            d = std::hypot(y0, y1);
-            inside = false;
+            for (int k = 0; k < batch; ++k) {
+                d[k] = std::hypot(y0[k], y1[k]);
+                inside[k] = false;
+            }
         } else if (e1 <= 0) {
             // Degenerate ellipse: the segment along the long axis.
-            d = y0 <= e0 ? y1 : std::hypot(y0 - e0, y1);
-            inside = false;
+            for (int k = 0; k < batch; ++k) {
+                d[k] = y0[k] <= e0 ? y1[k] : std::hypot(y0[k] - e0, y1[k]);
+                inside[k] = false;
+            }
         } else {
-            d = distanceToEllipse(e0, e1, y0, y1);
-            inside = (y0 / e0) * (y0 / e0) + (y1 / e1) * (y1 / e1) < 1.0;
+            distancesToEllipse(e0, e1, y0, y1, batch, d);
+            for (int k = 0; k < batch; ++k)
+                inside[k] = (y0[k] / e0) * (y0[k] / e0) + (y1[k] / e1) * (y1[k] / e1) < 1.0;
         }
-        out.append(sign && inside ? -d : d);
+        for (int k = 0; k < batch; ++k)
+            out.append(sign && inside[k] ? -d[k] : d[k]);
+        i += static_cast<std::size_t>(batch);
     }
     if (distances) *distances = std::move(out);
     return H_MSG_TRUE;
