@@ -472,3 +472,25 @@ TEST(LinearCodes, CompositeComponentsAreReadWithTheirSymbol)
     EXPECT_EQ(o.texts[0], linearText);
     mv::clear_bar_code_model(o.model);
 }
+
+// A perspective view shears a stacked symbol: its bars lean against its rows, and
+// lines across the bars drift out of a row of five modules. Such symbols still read
+// with the default "slanted" "false".
+TEST(LinearCodes, ShearedStackedSymbolsAreRead)
+{
+    struct Case {
+        double angle, module, lean;
+    };
+    const lincodes::Rows rows = lincodes::fromZint(BARCODE_DBAR_STK, "2012345678901");
+    ASSERT_FALSE(rows.empty());
+    for (const Case& c : std::vector<Case>{{0, 3, 6}, {140, 4, 7}, {0, 5, 5}}) {
+        cv::Mat img(520, 640, CV_8UC1, cv::Scalar(200));
+        lincodes::Look k = at(c.angle, c.module, 0);
+        k.slant = c.lean;
+        lincodes::drawRows(img, rows, k);
+        const Outcome o = readCodes(img, "RSS-14 Stacked");
+        ASSERT_EQ(o.texts.size(), 1u) << c.angle << " " << c.lean;
+        EXPECT_EQ(o.texts[0], "20123456789016");
+        mv::clear_bar_code_model(o.model);
+    }
+}

@@ -1464,6 +1464,7 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
         // A candidate far from the expected orientation cannot hold a symbol of it.
         const double candAngle = directionDeg(c.ux, c.uy);
         const double axisDiff = std::acos(std::min(1.0, std::fabs(c.ux * c.ax + c.uy * c.ay))) * 180.0 / kPi;
+        const std::size_t halvesBefore = halves.size();
         std::vector<std::pair<double, double>> dirs;
         if (s.slanted != 2 || axisDiff < 3.0)
             dirs.emplace_back(c.ux, c.uy);
@@ -1479,6 +1480,28 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
             // "auto": the long axis only when the bar normal read nothing
             if (s.slanted == 1 && all.size() + halves.size() > before)
                 break;
+        }
+        // The rows of a stacked symbol that a perspective view shears no longer run
+        // along the bar normal, and lines along it drift out of the few modules of a
+        // row: while a half has too few lines, directions turned a little either way
+        // follow the rows.
+        if (s.own == OwnCode::Rss14Stacked && s.slanted != 2) {
+            const int need = s.minIdenticalScanlines > 0 ? s.minIdenticalScanlines : defaultIdentical(s);
+            auto tooFew = [&]() {
+                int left = 0, right = 0;
+                for (std::size_t i = halvesBefore; i < halves.size(); ++i)
+                    ++(halves[i].pair.right ? right : left);
+                return left < need || right < need;
+            };
+            for (const double turn : {-4.0, 4.0, -8.0, 8.0, -12.0, 12.0}) {
+                if (!tooFew())
+                    break;
+                const double t = turn * kPi / 180.0, cs = std::cos(t), sn = std::sin(t);
+                const double tx = c.ux * cs - c.uy * sn, ty = c.ux * sn + c.uy * cs;
+                if (s.orientationTol < 90 && lineDiff(directionDeg(tx, ty), s.orientation) > s.orientationTol + 12.0)
+                    continue;
+                scanCandidate(grey, known, c, tx, ty, s, &all, &halves);
+            }
         }
     }
     joinStacked(grey, known, halves, s, &all);
