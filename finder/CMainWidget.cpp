@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -360,6 +361,12 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     const int rowHeight = qMax(details->sizeHint().height(), m_activeTable->fontMetrics().height() + 6);
     for (int r = 0; r < m_activeTable->rowCount(); ++r)
         m_activeTable->setRowHeight(r, rowHeight);
+    // The table asks for the width of all its columns (a vertical scroll bar
+    // included), so the help pane yields it rather than the Details column
+    // ending behind a scroll bar; an unusually long name or maker may still scroll.
+    const int columns = m_activeTable->horizontalHeader()->length() + m_activeTable->verticalHeader()->width() +
+                        2 * m_activeTable->frameWidth() + m_activeTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    m_activeTable->setMinimumWidth(qMin(columns, 1040));
     // The selection stays on the sensor the user chose (by its MAC), wherever its row moved.
     if (m_activeSelection && !m_selectedMac.isEmpty()) {
         int keep = -1;

@@ -1,7 +1,8 @@
 #pragma once
 // What the GUI tour checks in every window state it reaches: no raw text key on
 // screen, no widget squeezed below its minimum size hint or lying outside its
-// parent, no icon-only item without an icon, no unexpected top-level window, no
+// parent, no content hidden sideways behind a scroll bar or cut at a view's
+// edge, no icon-only item without an icon, no unexpected top-level window, no
 // window larger than 1280x800; each state is saved as a screenshot.
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QToolBar>
 #include <QXmlStreamReader>
 
@@ -148,6 +150,7 @@ public:
                         }
                 }
             }
+            if (auto* sa = qobject_cast<QAbstractScrollArea*>(w)) checkSideways(where, sa, name);
             checkGeometry(where, w, name);
         }
         for (QWidget* t : QApplication::topLevelWidgets())
@@ -209,6 +212,56 @@ private:
             return true;
         return qobject_cast<QScrollBar*>(w) || qobject_cast<QSplitterHandle*>(w) || qobject_cast<QHeaderView*>(w) ||
                qobject_cast<QAbstractItemView*>(w->parentWidget()) || w->metaObject()->className() == QByteArray("QDockWidgetTitleButton");
+    }
+
+    // Content wider than its view: behind a horizontal scroll bar, or cut off where
+    // the bar is switched off. Views that pan on purpose (the zoomable image) are
+    // left out; vertical scrolling of long lists and pages is normal.
+    void checkSideways(const QString& where, QAbstractScrollArea* sa, const QString& name)
+    {
+        for (QWidget* p = sa; p; p = p->parentWidget()) {
+            if (p->inherits("CImageWindow") || p->inherits("CImageWidget")) return;
+            if (p->isWindow()) break;
+        }
+        if (auto* table = qobject_cast<QTableView*>(sa)) checkColumns(where, table, name);
+        // result grids with a column per character or per grade grow sideways with
+        // their data: they may scroll, as long as no column cuts its texts
+        if (sa->parentWidget() && growsSideways(sa->parentWidget()->metaObject()->className())) return;
+        const QScrollBar* bar = sa->horizontalScrollBar();
+        if (bar->maximum() <= 0 || sa->viewport()->width() <= 0) return;
+        // item views may scroll by item: their width is the header's length
+        int content = sa->viewport()->width() + bar->maximum();
+        if (auto* table = qobject_cast<QTableView*>(sa)) content = table->horizontalHeader()->length();
+        else if (auto* tree = qobject_cast<QTreeView*>(sa)) content = tree->header()->length();
+        if (sa->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            fail(where, QStringLiteral("%1 cuts its content: %2 px wide in a %3 px view").arg(name).arg(content).arg(sa->viewport()->width()));
+        else
+            fail(where, QStringLiteral("%1 scrolls sideways: %2 px wide in a %3 px view").arg(name).arg(content).arg(sa->viewport()->width()));
+    }
+
+    static bool growsSideways(const QByteArray& owner)
+    {
+        return owner == "COCRResultWidget" || owner == "CDataCodeResultWidget" || owner == "CBarCodeReaderResultWidget";
+    }
+
+    // A column narrower than its header or its texts shows them cut or wrapped.
+    void checkColumns(const QString& where, QTableView* table, const QString& name)
+    {
+        QHeaderView* header = table->horizontalHeader();
+        QAbstractItemModel* m = table->model();
+        if (!m || header->stretchLastSection()) return;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (table->isColumnHidden(c) || header->sectionResizeMode(c) == QHeaderView::Stretch) continue;
+            const QString title = m->headerData(c, Qt::Horizontal).toString();
+            int need = header->isVisible() && !title.isEmpty() ? header->fontMetrics().horizontalAdvance(title) + 6 : 0;
+            for (int r = 0; r < qMin(m->rowCount(), 200); ++r) {
+                if (table->indexWidget(m->index(r, c))) continue;
+                const QString text = m->data(m->index(r, c)).toString();
+                if (!text.isEmpty()) need = qMax(need, table->fontMetrics().horizontalAdvance(text) + 6);
+            }
+            if (table->columnWidth(c) < need)
+                fail(where, QStringLiteral("%1 column %2 \"%3\" is %4 px, its texts need %5").arg(name).arg(c).arg(title).arg(table->columnWidth(c)).arg(need));
+        }
     }
 
     void checkGeometry(const QString& where, QWidget* w, const QString& name)

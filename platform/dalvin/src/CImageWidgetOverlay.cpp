@@ -164,9 +164,14 @@ void CImageWidgetOverlay::drawResultBar(QPainter* painter)
 {
     if (!m_pResultBar || !m_bResultBarShown || m_ROIs.isEmpty() || !m_bHasResult) return;
     const QRectF r = m_ROIs.first()->mappedRect();
-    const QRectF bar = OverlayPlacement::place(QRectF(int(r.right()) + 10, int(r.bottom()) - m_pResultBar->height() + 2,
-                                                      m_pResultBar->width(), m_pResultBar->height()));
-    m_pResultBar->move(bar.topLeft().toPoint());
+    // The value under the bar is wider than the bar: the place taken covers it
+    // too, so that neighbouring bars' values do not run into each other.
+    const int w = m_pResultBar->width(), h = m_pResultBar->height();
+    const bool value = m_pResultBar->hasHBar();
+    const int across = value ? qMax(w + 20, painter->fontMetrics().horizontalAdvance(QStringLiteral("100")) + 4) : w;
+    const QRectF place = OverlayPlacement::place(QRectF(int(r.right()) + 10 - (across - w) / 2, int(r.bottom()) - h + 2,
+                                                        across, value ? h + 1 + painter->fontMetrics().height() : h));
+    m_pResultBar->move(QPoint(int(place.left()) + (across - w) / 2, int(place.top())));
     m_pResultBar->draw(painter);
 }
 

@@ -40,6 +40,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <CTextCatalog.h>
@@ -101,26 +102,26 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     // Centre: the image above the current detector's tabs and result.
     auto* centre = new QSplitter(Qt::Vertical, this);
     centre->addWidget(m_pImageWindow);
-    auto* lower = new QWidget(centre);
-    auto* lh = new QHBoxLayout(lower);
-    lh->setContentsMargins(0, 0, 0, 0);
-    m_pTabArea = new QStackedWidget(lower);
+    // The results stand under the tabs, each pane of the splitter: both get the
+    // column's full width, which a 1280-pixel screen cannot give them side by side.
+    m_pTabArea = new QStackedWidget(centre);
     m_pTabArea->addWidget(new QLabel(tr("m_Select a detector"), m_pTabArea));
-    m_pResultArea = new QStackedWidget(lower);
+    m_pResultArea = new QStackedWidget(centre);
     m_pResultArea->addWidget(new QWidget(m_pResultArea));
     // Tabs and results keep the size their contents need; where the window is
     // smaller they scroll instead of squeezing their controls.
     for (QWidget* area : {static_cast<QWidget*>(m_pTabArea), static_cast<QWidget*>(m_pResultArea)}) {
-        auto* scroll = new QScrollArea(lower);
+        auto* scroll = new QScrollArea(centre);
         scroll->setObjectName(area == m_pTabArea ? QStringLiteral("tabScroll") : QStringLiteral("resultScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(area);
-        lh->addWidget(scroll, area == m_pTabArea ? 3 : 1);
+        centre->addWidget(scroll);
     }
-    centre->addWidget(lower);
+    centre->setChildrenCollapsible(false);
     centre->setStretchFactor(0, 3);
     centre->setStretchFactor(1, 1);
+    centre->setStretchFactor(2, 0);
 
     auto* main = new QSplitter(Qt::Horizontal, this);
     main->addWidget(left);
@@ -331,6 +332,20 @@ void CMainWindow::refreshDetectorList()
         m_pDetectorList->setCurrentRow(job->currentDetectorIndex());
         connect(job, &CJob::changed, this, &CMainWindow::updateTitle, Qt::UniqueConnection);
     }
+    // the job's entries readable without scrolling sideways, as the tool names are
+    int names = 0;
+    for (int i = 0; i < m_pDetectorList->count(); ++i)
+        names = qMax(names, m_pDetectorList->fontMetrics().horizontalAdvance(m_pDetectorList->item(i)->text()));
+    const int icon = qMax(m_pDetectorList->iconSize().width(), m_pDetectorList->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    const int list = names + icon + 3 * m_pDetectorList->fontMetrics().averageCharWidth() +
+                     2 * m_pDetectorList->frameWidth() + m_pDetectorList->verticalScrollBar()->sizeHint().width();
+    if (list > m_pDetectorList->minimumWidth()) {
+        m_pDetectorList->setMinimumWidth(qMin(list, 380));
+        if (QWidget* left = m_pDetectorList->parentWidget()) {
+            left->setMinimumWidth(0);
+            left->setMinimumWidth(qMax(240, left->minimumSizeHint().width()));
+        }
+    }
     m_bRefreshing = false;
     const bool has = job && job->getCurrentDetector();
     m_pRemoveBtn->setEnabled(has);
@@ -368,13 +383,26 @@ void CMainWindow::showCurrentDetector()
                     field->setMinimumWidth(value);
             m_pResultArea->addWidget(result);
         }
-        // Wide enough for the result's labels and values (up to a limit; beyond it they scroll).
-        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll")))
-            scroll->setMinimumWidth(qBound(200, result->minimumSizeHint().width() + 4, 260));
+        // The stack is as large as the result shown, not as its largest page: the
+        // others are ignored by the layout until they are shown.
+        for (int i = 1; i < m_pResultArea->count(); ++i) {
+            QWidget* page = m_pResultArea->widget(i);
+            if (!page->property("zentoPolicy").isValid()) page->setProperty("zentoPolicy", QVariant::fromValue(page->sizePolicy()));
+            page->setSizePolicy(page == result ? page->property("zentoPolicy").value<QSizePolicy>()
+                                               : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+        }
+        // Tall enough for the result's rows (up to a limit; beyond it they scroll).
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll"))) {
+            scroll->setMinimumWidth(0);
+            const int bar = scroll->horizontalScrollBar()->sizeHint().height();
+            scroll->setMinimumHeight(qMin(result->minimumSizeHint().height() + 4, 160 + bar));
+            scroll->setMaximumHeight(result->sizeHint().expandedTo(result->minimumSizeHint()).height() + bar + 4);
+        }
         m_pResultArea->setCurrentWidget(result);
     } else {
         m_pResultArea->setCurrentIndex(0);
     }
+    if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll"))) scroll->setVisible(result != nullptr);
     CJob* job = fw->activeJob();
     if (job) {
         m_bRefreshing = true;

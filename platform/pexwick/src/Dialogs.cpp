@@ -182,7 +182,7 @@ void CHelpWidget::fitButtons()
 {
     // as narrow as the text allows: the pane is narrow
     for (QPushButton* b : {m_homeBtn, m_prevBtn, m_nextBtn, m_printBtn})
-        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().averageCharWidth() + 8);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + b->fontMetrics().averageCharWidth() + 8);
 }
 void CHelpWidget::changeEvent(QEvent* event)
 {

@@ -59,7 +59,7 @@ void CResultBar::draw(QPainter* p) const
     p->drawLine(0, yOf(m_max), w, yOf(m_max));
     if (m_hBar && m_hasResult) {
         p->setPen(Qt::black);
-        p->drawText(QRect(-10, h + 1, w + 20, 14), Qt::AlignHCenter | Qt::AlignTop, QString::number(m_score));
+        p->drawText(QRect(-10, h + 1, w + 20, p->fontMetrics().height()), Qt::AlignHCenter | Qt::AlignTop, QString::number(m_score));
     }
     p->restore();
 }

@@ -108,6 +108,19 @@ void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
     for (int i = count; i < kRows; ++i)
         m_pResultTable->hideRow(i);
     m_pResultTable->resizeRowsToContents();
+    widenColumns();
+}
+
+void CCodeReaderResultWidget::widenColumns()
+{
+    // Columns grow to their texts ("N/A" grades, long codes) but never shrink, so
+    // that they stay put from one evaluation to the next.
+    QHeaderView* header = m_pResultTable->horizontalHeader();
+    for (int c = 0; c < m_pResultTable->columnCount(); ++c) {
+        const int need = qMax(static_cast<QAbstractItemView*>(m_pResultTable)->sizeHintForColumn(c), header->sectionSizeHint(c));
+        if (m_pResultTable->columnWidth(c) < need)
+            m_pResultTable->setColumnWidth(c, need);
+    }
 }
 
 QList<int> CCodeReaderResultWidget::getResultParamStrings(QString& text)
@@ -122,6 +135,7 @@ void CCodeReaderResultWidget::reloadString()
     highLightHeadersinResultTable();
     m_pTitleLabel->setText(XWUi::tr(m_context, "m_Decoded Results"));
     m_pResultTable->setHorizontalHeaderLabels(headerTexts());
+    widenColumns();
 }
 
 namespace {

@@ -57,6 +57,7 @@ protected:
 
 private:
     QStringList headerTexts() const;
+    void widenColumns();
 
     const char* m_context;
     int m_gradeCount;
