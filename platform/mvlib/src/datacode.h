@@ -106,9 +106,10 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
 // without a clear quadrilateral. Gaps of up to bridge typical dark runs are closed;
 // a closing wider than maxKernel pixels runs on a shrunk mask (cheaper, corners
 // coarser). dotShare: the share of dark pixels in pieces of about one dark run's
-// square (near 1 for dots with gaps between them, small for solid modules).
+// square (near 1 for dots with gaps between them, small for solid modules); above
+// dotLimit the outline is not sought (false).
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2, int maxKernel = 61,
-                 double* dotShare = nullptr);
+                 double* dotShare = nullptr, double dotLimit = 2.0);
 
 // Samples the grid of a read symbol and runs the error correction on its codewords.
 void sampleSymbol(const cv::Mat& grey, Symbol* s);

@@ -119,7 +119,8 @@ double smallPieceShare(const cv::Mat& mask, double maxArea)
 // lines (the finder's solid L and the outer edges of the clock tracks), the
 // corners where the lines meet. A projective view keeps the sides straight, so
 // the corners fix the symbol's homography. False without a clear quadrilateral.
-bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare)
+bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
+                 double dotLimit)
 {
     cv::Mat mask;
     cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
@@ -141,7 +142,11 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         return false;
     std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
     int k = std::clamp(bridge * runs[runs.size() / 2] + 1, 3, 61);
-    const double dots = dotShare ? smallPieceShare(mask, 3.0 * runs[runs.size() / 2] * runs[runs.size() / 2]) : 0.0;
+    if (dotShare) {
+        *dotShare = smallPieceShare(mask, 3.0 * runs[runs.size() / 2] * runs[runs.size() / 2]);
+        if (*dotShare > dotLimit)
+            return false;
+    }
     // A closing's cost grows with its kernel's area: a wide bridge is closed on a
     // mask shrunk by an integer factor, the outline's points scaled back.
     const int shrink = std::max(1, (k + maxKernel - 1) / std::max(3, maxKernel));
@@ -171,8 +176,6 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     }
     if (!best || bestArea < 100)
         return false;
-    if (dotShare)
-        *dotShare = dots;
     std::vector<cv::Point> hull;
     cv::convexHull(*best, hull);
     const double perimeter = cv::arcLength(hull, true);
@@ -791,14 +794,12 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
             double dots = 0;
             // PDF417 codewords hold spaces of up to six modules; their wide closing runs shrunk.
             w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
-                                               15, gaps ? &dots : nullptr);
+                                               15, gaps ? &dots : nullptr, kDotted);
             // Dots with gaps between them: every look reads the window with its
-            // gaps closed, and the outline found there is sharper.
-            if (w.outlineFound[pass] && dots > kDotted) {
+            // gaps closed, and the outline is found there (sharper).
+            if (dots > kDotted) {
                 w.closed[pass] = closeGaps(grey(w.box), gapSize, pass == 1);
-                cv::Point2d quad[4];
-                if (outlineQuad(w.closed[pass], pass == 1, quad, 2))
-                    std::copy(quad, quad + 4, w.quad[pass]);
+                w.outlineFound[pass] = outlineQuad(w.closed[pass], pass == 1, w.quad[pass], 2, 15);
             }
         }
         return w.outlineFound[pass];
