@@ -831,8 +831,8 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         }
     };
     // The second looks at a window: whatever the first look left out, the window
-    // turned by its dominant edge direction, the mirror image (zxing-cpp reads no
-    // mirrored QR Code or PDF417), then libdmtx for a Data Matrix.
+    // turned by its dominant edge direction, the mirror image of a QR Code, then
+    // libdmtx for a Data Matrix.
     // allowDmtx: libdmtx may read the window; deferDmtx: only for a symbol that
     // zxing-cpp read without a grid (the caller tries libdmtx last).
     auto readWindow = [&](Window& w, bool allowDmtx, bool deferDmtx) {
@@ -845,10 +845,13 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         for (int pass = 0; pass < 2 && here.empty(); ++pass)
             if (allowed(pass))
                 rectified(w, pass, &here);
+        // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
         for (int pass = 0; pass < 2 && here.empty(); ++pass)
-            if (allowed(pass))
+            if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass]))
                 readZxingUpright(pixels(w, pass), q, pass == 1, left, &here);
-        if (here.empty() && q.kind != Kind::DataMatrix && q.mirroredYes && q.effort >= 1) {
+        // zxing-cpp reads mirrored Data Matrix and PDF417 symbols (a PDF417's rows
+        // carry their own numbers) but no mirrored QR Code: its mirror image.
+        if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1) {
             cv::Mat flipped;
             cv::flip(win, flipped, 1);
             for (int pass = 0; pass < 2; ++pass) {
