@@ -617,11 +617,13 @@ std::vector<RowRead> readRows(const databar::Runs& runs, double module)
     return out;
 }
 
-bool decode(const std::vector<RowRead>& rows, std::string* text)
+namespace {
+
+// Formats that at least two of the rows fit, as (rows that fit, format), most first.
+std::vector<std::pair<int, int>> formatsOf(const std::vector<RowRead>& rows)
 {
-    // Formats in order of the scan lines that fit them.
     const int nFormats = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
-    std::vector<std::pair<int, int>> support; // (lines, format)
+    std::vector<std::pair<int, int>> support;
     for (int f = 0; f < nFormats; ++f) {
         const Format& F = kFormats[f];
         int lines = 0;
@@ -638,7 +640,19 @@ bool decode(const std::vector<RowRead>& rows, std::string* text)
             support.emplace_back(lines, f);
     }
     std::sort(support.rbegin(), support.rend());
-    for (const auto& [lines, f] : support) {
+    return support;
+}
+
+} // namespace
+
+bool anyFormat(const std::vector<RowRead>& rows)
+{
+    return !formatsOf(rows).empty();
+}
+
+bool decode(const std::vector<RowRead>& rows, std::string* text)
+{
+    for (const auto& [lines, f] : formatsOf(rows)) {
         const Format& F = kFormats[f];
         std::vector<std::map<int, int>> votes(static_cast<std::size_t>(F.rows * F.cols));
         std::vector<int> rowLines(static_cast<std::size_t>(F.rows), 0);

@@ -29,6 +29,10 @@ struct RowRead {
 // module: the linear component's narrow element, the same as the component's).
 std::vector<RowRead> readRows(const databar::Runs& runs, double module);
 
+// Whether at least two rows fit one format of the component (rows of other symbols
+// that happen to look like rows of a component rarely do).
+bool anyFormat(const std::vector<RowRead>& rows);
+
 // The component's data when the rows agree on one format, the error correction
 // succeeds and the data parse: a GS1 element string, each application identifier in
 // parentheses ("(10)ABC123(21)7").

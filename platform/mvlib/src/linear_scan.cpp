@@ -1417,21 +1417,29 @@ void readComposite(const cv::Mat& grey, const cv::Mat& known, const Settings& s,
     const double cx = (sym->cols[0] + sym->cols[2]) / 2, cy = (sym->rows[0] + sym->rows[2]) / 2;
     const double reach = sym->halfLength + 16 * m;
     const int n = static_cast<int>(2 * reach);
-    const double step = std::max(0.5, 0.4 * m), H = sym->halfHeight;
+    const double H = sym->halfHeight;
     std::vector<composite::RowRead> rows;
     double last = -1;
-    for (double d = -H; d < H + 100 * m; d += step) {
-        if (last < 0 ? d > H + 8 * m : d - last > 6 * m)
-            break;
-        if (expired(s))
-            return;
-        const Profile p = sample(grey, known, cx + d * upx - reach * ux, cy + d * upy - reach * uy, ux, uy, n);
-        for (const databar::Runs& r : runsOf(binariseEdges(p, s))) {
-            const std::vector<composite::RowRead> got = composite::readRows(r, m);
-            if (!got.empty())
-                last = d;
-            rows.insert(rows.end(), got.begin(), got.end());
+    // A coarse pass (about one line per row of the component) tells whether there is
+    // one at all; only then lines close together read every row several times.
+    for (const double step : {std::max(1.0, 1.5 * m), std::max(0.5, 0.4 * m)}) {
+        rows.clear();
+        last = -1;
+        for (double d = -H; d < H + 100 * m; d += step) {
+            if (last < 0 ? d > H + 8 * m : d - last > 6 * m)
+                break;
+            if (expired(s))
+                return;
+            const Profile p = sample(grey, known, cx + d * upx - reach * ux, cy + d * upy - reach * uy, ux, uy, n);
+            for (const databar::Runs& r : runsOf(binariseEdges(p, s))) {
+                const std::vector<composite::RowRead> got = composite::readRows(r, m);
+                if (!got.empty())
+                    last = d;
+                rows.insert(rows.end(), got.begin(), got.end());
+            }
         }
+        if (!composite::anyFormat(rows))
+            return;
     }
     std::string text;
     if (!composite::decode(rows, &text))
