@@ -128,6 +128,55 @@ TEST(Ocr, TextTurnedWithTheRegion)
     EXPECT_NEAR(r.det.m_ResultRoi.m_dCenterCol, 240, 15);
 }
 
+TEST(Ocr, CharactersBrokenByAGapReadWhole)
+{
+    // A band of rows wiped across one character (a faint stroke, a missing
+    // dot row) leaves two pieces; those that fit one character read as one.
+    // Narrow whole characters side by side, and punctuation, stay apart.
+    struct Case {
+        const char* text;
+        int broken;      // index of the broken character, -1 none
+        double at;       // where the gap lies, from the top, in character heights
+    } cases[] = {
+        {"A7/4", 1, 0.2}, {"A7/4", 1, 0.3}, {"A7/4", 1, 0.45}, {"A7/4", 1, 0.6}, {"A7/4", 2, 0.2}, {"A7/4", 2, 0.3}, {"A7/4", 2, 0.5}, {"A7/4", 2, 0.7},
+        {"K4Z2", 2, 0.2}, {"K4Z2", 2, 0.4}, {"K4Z2", 2, 0.6}, {"K4Z2", 1, 0.3}, {"K4Z2", 0, 0.3}, {"X2S5", 2, 0.5}, {"X2S5", 0, 0.3}, {"X2S5", 0, 0.7},
+        {"I1-1I", -1, 0}, {"4:1.7", -1, 0},
+    };
+    for (const Case& c : cases) {
+        auto img = textImage(c.text, 40);
+        // The characters' columns and rows from the ink.
+        const int rows = img->m_nRows, cols = img->m_nCols;
+        auto ink = [&](int r, int col) { return img->m_pPlane[0][r * cols + col] < 128; };
+        std::vector<std::pair<int, int>> spans;
+        int top = rows, bottom = -1;
+        for (int col = 0; col < cols; ++col) {
+            bool any = false;
+            for (int r = 0; r < rows; ++r)
+                if (ink(r, col)) {
+                    any = true;
+                    top = std::min(top, r);
+                    bottom = std::max(bottom, r);
+                }
+            if (any && (spans.empty() || spans.back().second != col - 1))
+                spans.emplace_back(col, col);
+            else if (any)
+                spans.back().second = col;
+        }
+        ASSERT_EQ(spans.size(), std::strlen(c.text)) << c.text;
+        if (c.broken >= 0) {
+            const int gapRow = top + static_cast<int>(c.at * (bottom - top));
+            for (int r = gapRow; r < gapRow + 3; ++r)
+                for (int col = spans[static_cast<std::size_t>(c.broken)].first; col <= spans[static_cast<std::size_t>(c.broken)].second; ++col)
+                    img->m_pPlane[0][r * cols + col] = 225;
+        }
+        Reader r("Industrial_A-Z+.omc");
+        r.det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        r.det.Teach(nullptr, nullptr);
+        ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0) << c.text;
+        EXPECT_STREQ(r.det.m_pszDecodedString, c.text) << c.text << " broken at " << c.broken;
+    }
+}
+
 TEST(Ocr, ComparisonCorrectionsAndQuality)
 {
     auto img = textImage("AB12", 36);

@@ -303,6 +303,68 @@ Region inkOf(const Element& img, bool dark, double charH)
     return ink;
 }
 
+// A character broken by a gap (a faint stroke, dots that did not join) leaves
+// pieces, at least one of them short. Neighbouring pieces of a line whose
+// union still fits one of the line's characters, and which stand closer than
+// its characters do, are one character. Whole-height pairs stay apart: "II"
+// fits one character's width as well.
+void joinBroken(std::vector<Region>* chars, std::vector<Region>* small, double ref)
+{
+    std::vector<Region> pieces = *chars;
+    pieces.insert(pieces.end(), small->begin(), small->end());
+    std::vector<Box> boxes;
+    for (const Region& r : pieces)
+        boxes.push_back(boxOf(r));
+    std::vector<Region> outChars, outSmall;
+    std::vector<bool> wasChar(pieces.size(), false);
+    for (std::size_t i = 0; i < chars->size(); ++i)
+        wasChar[i] = true;
+    for (const std::vector<std::size_t>& line : textLines(pieces)) {
+        std::vector<int> widths, gaps;
+        const Box* prev = nullptr;
+        for (std::size_t i : line) {
+            if (boxes[i].height() < 0.8 * ref)
+                continue;
+            widths.push_back(boxes[i].width());
+            if (prev)
+                gaps.push_back(boxes[i].c0 - prev->c1 - 1);
+            prev = &boxes[i];
+        }
+        auto median = [](std::vector<int> v, double fallback) {
+            if (v.empty())
+                return fallback;
+            std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+            return static_cast<double>(v[v.size() / 2]);
+        };
+        const double width = median(widths, 0.7 * ref);
+        const double apart = std::min(0.5 * std::max(2.0, median(gaps, 0.2 * ref)), 0.12 * ref);
+        std::vector<std::pair<Region, Box>> joined;
+        std::vector<bool> joinedChar;
+        for (std::size_t i : line) {
+            if (!joined.empty()) {
+                Box& a = joined.back().second;
+                const Box& b = boxes[i];
+                Box u{std::min(a.r0, b.r0), std::min(a.c0, b.c0), std::max(a.r1, b.r1), std::max(a.c1, b.c1)};
+                const bool partial = a.height() < 0.8 * ref || b.height() < 0.8 * ref;
+                if (partial && u.width() <= 1.05 * width && u.height() <= 1.2 * ref && b.c0 - a.c1 - 1 <= apart) {
+                    Region& r = joined.back().first;
+                    r.runs.insert(r.runs.end(), pieces[i].runs.begin(), pieces[i].runs.end());
+                    r.normalise();
+                    a = u;
+                    joinedChar.back() = joinedChar.back() || wasChar[i] || u.height() >= 0.55 * ref;
+                    continue;
+                }
+            }
+            joined.emplace_back(pieces[i], boxes[i]);
+            joinedChar.push_back(wasChar[i]);
+        }
+        for (std::size_t k = 0; k < joined.size(); ++k)
+            (joinedChar[k] ? outChars : outSmall).push_back(std::move(joined[k].first));
+    }
+    chars->swap(outChars);
+    small->swap(outSmall);
+}
+
 std::mutex g_systemMutex;
 std::map<std::string, TupleValue>& systemValues()
 {
@@ -920,18 +982,49 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
             connection(regionsObject({joined}), &parts);
             std::vector<Region> blobs;
             regionsOf(parts, &blobs);
-            for (const Region& b : blobs) {
-                const Region piece = b.intersect(ink);
-                const Box bb = boxOf(b);
-                // A join across several characters (much wider than high) is undone.
-                Object apart;
-                std::vector<Region> dots;
-                if (bb.width() > 1.3 * bb.height() && bb.height() >= 0.3 * charH &&
-                    connection(regionsObject({piece}), &apart) == H_MSG_TRUE && regionsOf(apart, &dots))
-                    comps.insert(comps.end(), dots.begin(), dots.end());
-                else
-                    comps.push_back(piece);
+            // A join across characters (much wider than high, or than the usual blob of
+            // about a character's height: dot-print characters share one width) is closed
+            // again over smaller gaps, down to its bare dots, until the widths agree; the
+            // pieces of one character join again further on.
+            std::vector<std::pair<Region, int>> pieces; // ink of a blob, the gap that joined it
+            for (const Region& b : blobs)
+                pieces.emplace_back(b.intersect(ink), gap);
+            for (bool split = true; split;) {
+                split = false;
+                std::vector<int> widths;
+                for (const auto& p : pieces)
+                    if (boxOf(p.first).height() >= 0.3 * charH)
+                        widths.push_back(boxOf(p.first).width());
+                std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+                const double usual = widths.size() >= 3 ? widths[widths.size() / 2] : 1e9;
+                std::vector<std::pair<Region, int>> next;
+                for (auto& p : pieces) {
+                    const Box bb = boxOf(p.first);
+                    const bool wide =
+                        (bb.width() > 1.3 * bb.height() || bb.width() > 1.4 * usual) && bb.height() >= 0.3 * charH;
+                    Object apart;
+                    std::vector<Region> parts2;
+                    if (!wide || p.second < 3) {
+                        next.push_back(std::move(p));
+                        continue;
+                    }
+                    const int smaller = p.second - 2;
+                    const Region closed =
+                        smaller >= 3 ? closeWith(p.first, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(smaller, smaller)),
+                                                 cv::Point(-1, -1))
+                                     : p.first;
+                    if (connection(regionsObject({closed}), &apart) != H_MSG_TRUE || !regionsOf(apart, &parts2)) {
+                        next.emplace_back(std::move(p.first), 0);
+                        continue;
+                    }
+                    for (const Region& r : parts2)
+                        next.emplace_back(smaller >= 3 ? r.intersect(p.first) : r, smaller);
+                    split = true;
+                }
+                pieces.swap(next);
             }
+            for (auto& p : pieces)
+                comps.push_back(std::move(p.first));
         } else {
             connection(regionsObject({ink}), &parts);
             regionsOf(parts, &comps);
@@ -972,6 +1065,7 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
             }
             chars.swap(cut);
         }
+        joinBroken(&chars, &small, ref);
         // Fragments (dots, broken strokes) join the character under or over
         // most of whose columns they lie.
         std::vector<bool> taken(small.size(), false);
