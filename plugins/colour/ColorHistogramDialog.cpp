@@ -243,7 +243,8 @@ void CColorDisplayHistogram::refreshBand(int channel)
     const Marker& m = m_aMarkers[channel];
     CDisplayHistogram* p = m_apPlots[channel];
     const int a = valueToBin(channel, m.m_nMin), b = valueToBin(channel, m.m_nMax);
-    QRectF band(QPointF(0, 0), QPointF(p->width(), height()));
+    // from zero to far above any count: the band covers the plot's full height
+    QRectF band(QPointF(0, 0), QPointF(p->width(), 1e9));
     band.setLeft(qMin(a, b));
     band.setRight(qMax(a, b));
     p->setRectangleData(0, band);

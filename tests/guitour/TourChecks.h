@@ -16,6 +16,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -182,6 +184,9 @@ public:
         timer->start(100);
     }
 
+    // What a key reads as in the loaded languages (any context).
+    QSet<QString> translationsOf(const QString& key) const { return m_translations.value(key); }
+
     int finish() const
     {
         std::fprintf(stderr, "%d problem(s), %d known gap(s)\n", int(m_failures.size()), int(m_knownSeen.size()));
@@ -209,6 +214,10 @@ private:
             if (p->isWindow()) break;
         }
         if (w->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<QTabBar*>(w) || qobject_cast<QComboBox*>(w->parentWidget()))
+            return true;
+        // a plot's legend is placed by the plot's own layout, as wide as its entries
+        // (its scroll view's minimum hint counts scroll bars it never shows)
+        if (w->inherits("QwtLegend") || (w->parentWidget() && w->parentWidget()->inherits("QwtLegend")))
             return true;
         return qobject_cast<QScrollBar*>(w) || qobject_cast<QSplitterHandle*>(w) || qobject_cast<QHeaderView*>(w) ||
                qobject_cast<QAbstractItemView*>(w->parentWidget()) || w->metaObject()->className() == QByteArray("QDockWidgetTitleButton");
@@ -304,6 +313,7 @@ private:
                     const QString text = xml.readElementText();
                     const QString stripped = source.startsWith(QLatin1String("m_")) ? source.mid(2) : source;
                     m_ok.insert(text.trimmed());
+                    m_translations[source].insert(text.trimmed());
                     // a key counts as raw in this language when its text differs from it
                     for (const QString& k : {source, stripped}) {
                         const QString t = k.trimmed();
@@ -320,5 +330,6 @@ private:
 
     QString m_shotDir, m_prefix;
     QSet<QString> m_raw, m_ok;
+    QHash<QString, QSet<QString>> m_translations;
     QStringList m_failures, m_known, m_knownSeen;
 };

@@ -15,9 +15,36 @@
 #include <CMainWindow.h>
 #include <CTarrow.h>
 
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
+
+// The buttons of a page that open a dialog or a window of their own: each is
+// pressed, and what opens is checked, saved and closed (modal dialogs by the
+// tour's watch, the others here).
+void openDialogs(CTour& tour, QWidget* window, QWidget* page, const QString& where)
+{
+    QSet<QString> texts;
+    for (const char* key : {"m_Edit mask", "m_Histogram", "m_Caliper results"}) texts += tour.translationsOf(QString::fromLatin1(key));
+    for (QPushButton* b : page->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(window) || !b->isEnabled() || !texts.contains(b->text().trimmed())) continue;
+        const QString state = where + QStringLiteral(" / ") + b->text();
+        b->click();
+        QCoreApplication::processEvents();
+        // what the button opened (a window of another detector may reopen beside it)
+        QList<QWidget*> opened{window};
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t != window && t->isVisible() && !qobject_cast<QMenu*>(t) && t->metaObject()->className() != QByteArray("QTipLabel"))
+                opened.append(t);
+        for (QWidget* t : opened.mid(1)) {
+            tour.checkWindow(t, state, opened);
+            tour.shot(t, state);
+        }
+        for (QWidget* t : opened.mid(1)) t->close();
+        QCoreApplication::processEvents();
+    }
+}
 
 void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where, int depth = 0)
 {
@@ -36,6 +63,7 @@ void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where
                     tour.fail(state, QStringLiteral("help page \"%1\" does not load").arg(page));
             }
             tour.shot(window, state);
+            openDialogs(tour, window, tabs->currentWidget(), state);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <CDataManager.h>
 #include <CFinderContext.h>
 #include <CFinderRoles.h>
+#include <CLoginDialog.h>
 #include <CMainWidget.h>
 #include <CPreferences.h>
 #include <CSensorEmulator.h>
@@ -131,9 +132,11 @@ int main(int argc, char** argv)
         tour.shot(top, QStringLiteral("main"));
 
         // every dialog the window opens is checked while it is up
+        QSet<QString> seen;
         FinderUi::setDialogHandler([&](QDialog* dialog) {
             dialog->show();
             QCoreApplication::processEvents();
+            seen.insert(QString::fromLatin1(dialog->metaObject()->className()));
             const QString where = QStringLiteral("finder dialog ") + QString::fromLatin1(dialog->metaObject()->className());
             tour.checkWindow(dialog, where, {top, dialog});
             tour.shot(dialog, QString::fromLatin1(dialog->metaObject()->className()));
@@ -147,6 +150,27 @@ int main(int argc, char** argv)
         w->activeTable()->setCurrentCell(0, 0);
         w->onShowSensorInfo();
         QCoreApplication::processEvents();
+        // the log-in and job-set dialogs, then as administrator the user
+        // administration (also as on first start), settings and autostart dialogs
+        QMetaObject::invokeMethod(window.get(), "onLoginAct");
+        QMetaObject::invokeMethod(window.get(), "onJobSet");
+        CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+        QMetaObject::invokeMethod(window.get(), "onUA");
+        {
+            CUserAdministrationDialog first(nullptr, true);
+            FinderUi::exec(&first);
+        }
+        w->activeTable()->setCurrentCell(0, 0);
+        w->onSet();
+        w->activeTable()->setCurrentCell(0, 0);
+        QMetaObject::invokeMethod(window.get(), "onGenerateAutoStartFile");
+        QCoreApplication::processEvents();
+        for (const QString& d : {QStringLiteral("CLoginDialog"), QStringLiteral("CJobSetConfigurationDialog"),
+                                 QStringLiteral("CUserAdministrationDialog"), QStringLiteral("CSetDialog"),
+                                 QStringLiteral("CAutoStartFileDialog"), QStringLiteral("CSensorInfoDialog"),
+                                 QStringLiteral("CAboutDialog")})
+            if (!seen.contains(d)) tour.fail(QStringLiteral("finder"), QStringLiteral("the %1 did not open").arg(d));
+        for (const QString& m : qAsConst(messages)) tour.checkText(QStringLiteral("finder message"), m, QStringLiteral("message"));
         status = tour.finish();
         FinderUi::setDialogHandler({});
     }

@@ -40,6 +40,8 @@ void CDisplayHistogram::setRectangleLength(int count)
     while (m_rects.size() < count) {
         auto* r = new QwtPlotShapeItem();
         r->setItemAttribute(QwtPlotItem::Legend, false);
+        // a range band spans the plot's height: it must not stretch the count axis
+        r->setItemAttribute(QwtPlotItem::AutoScale, false);
         r->setBrush(QColor(0, 0, 255, 50));
         r->setPen(QPen(Qt::NoPen));
         r->attach(this);
