@@ -422,11 +422,22 @@ QString CFinderContext::firmwareToHmiVersion(const QString& section, const QStri
     if (secondCut >= 0)
         prefixes << first.left(secondCut);
     for (const QString& prefix : prefixes) {
+        // The wildcard "<prefix>.*": a plain prefix is compared as text (a
+        // pattern compiled per look-up cost more than the look-up); one with
+        // wildcard characters of its own goes through the pattern.
+        static const QRegularExpression special(QStringLiteral("[*?\\[\\]\\\\]"));
+        const bool plain = !prefix.contains(special);
+        const QString dotted = prefix + QLatin1Char('.');
         const QRegularExpression pattern(
-            QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(prefix + QStringLiteral(".*"))));
+            plain ? QString()
+                  : QRegularExpression::anchoredPattern(
+                        QRegularExpression::wildcardToRegularExpression(prefix + QStringLiteral(".*"))));
         for (int i = keys.size() - 1; i >= 0; --i) {
-            if (pattern.match(keys.at(i)).hasMatch())
-                return map->getStringValue(section, keys.at(i));
+            const QString& key = keys.at(i);
+            const bool match = plain ? key.startsWith(dotted) && key.indexOf(QLatin1Char('/'), dotted.size()) < 0
+                                     : pattern.match(key).hasMatch();
+            if (match)
+                return map->getStringValue(section, key);
         }
     }
     return value;

@@ -110,7 +110,8 @@ void CContourAlignmentOverlay::showROI(int code, bool show)
 
 int CContourAlignmentOverlay::setData(QMap<QString, QString>* map)
 {
-    CImageWidgetOverlay::setData(map);
+    if (CImageWidgetOverlay::setData(map) < 0)
+        return -1;
     setMaskImageFromROI();
     return 0;
 }

@@ -235,8 +235,7 @@ int CEdgeAlignmentOverlay::setData(QByteArray data, int position)
 
 int CEdgeAlignmentOverlay::setData(QMap<QString, QString>* map)
 {
-    CImageWidgetOverlay::setData(map);
-    return 0;
+    return CImageWidgetOverlay::setData(map);
 }
 
 int CEdgeAlignmentOverlay::getData(QMap<QString, QString>* map)

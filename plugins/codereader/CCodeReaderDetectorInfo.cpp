@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -410,8 +411,13 @@ namespace XWFormat {
 
 void reserve(QByteArray& data, int pos, int n)
 {
-    if (data.size() < pos + n)
-        data.append(QByteArray(pos + n - data.size(), '\0'));
+    // grown in place (geometrically) and zero-filled: blocks are written
+    // field by field, and a temporary per field cost an allocation each
+    if (data.size() < pos + n) {
+        const int old = data.size();
+        data.resize(pos + n);
+        std::memset(data.data() + old, 0, size_t(pos + n - old));
+    }
 }
 
 int putByte(QByteArray& data, int pos, unsigned char value)

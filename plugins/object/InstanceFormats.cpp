@@ -5,6 +5,7 @@
 #include <Transformation.h>
 
 #include <cmath>
+#include <cstring>
 #include <CsvField.h>
 
 namespace QJFormat {
@@ -59,10 +60,19 @@ QList<CMapValue::Rule> scoreThresholdRules()
             CMapValue::flagRule(QStringLiteral("Threshold_Invert"))};
 }
 
+// Grown in place (geometrically) and zero-filled: blocks are written field by
+// field, and a temporary per field cost an allocation each.
+static void zeroExtend(QByteArray& data, int size)
+{
+    const int old = data.size();
+    data.resize(size);
+    std::memset(data.data() + old, 0, size_t(size - old));
+}
+
 void putByte(QByteArray& data, int pos, unsigned char value)
 {
     if (pos < 0) return;
-    if (data.size() <= pos) data.append(QByteArray(pos + 1 - data.size(), '\0'));
+    if (data.size() <= pos) zeroExtend(data, pos + 1);
     data[pos] = static_cast<char>(value);
 }
 
@@ -78,7 +88,7 @@ int writeName(QByteArray& data, int pos, const QString& name)
 {
     const QByteArray bytes = CTarrow::toLatin1(name).left(MAX_NAME_BYTES);
     putByte(data, pos, static_cast<unsigned char>(bytes.size()));
-    if (data.size() < pos + 1) data.append(QByteArray(pos + 1 - data.size(), '\0'));
+    if (data.size() < pos + 1) zeroExtend(data, pos + 1);
     data.insert(pos + 1, bytes);
     return pos + 1 + bytes.size();
 }

@@ -163,6 +163,16 @@ TEST_F(FinderLaunch, FirmwareMapFallsBackToWildcards)
     EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("2.4.5.7")), QStringLiteral("C"));
     EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("3.0.0.0")), QString());
     EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("T"), QStringLiteral("2a4b1c0")), QString());
+    // the wildcard's rules: its tail holds no '/', characters of the version
+    // other than wildcards match only themselves, wildcards in it act as such
+    map->setStringValue(QStringLiteral("U"), QStringLiteral("5.1.x/y"), QStringLiteral("slash"));
+    map->setStringValue(QStringLiteral("U"), QStringLiteral("6+1.2.0"), QStringLiteral("plus"));
+    map->setStringValue(QStringLiteral("U"), QStringLiteral("7.9.3.0"), QStringLiteral("seven"));
+    const struct { const char* version; const char* hmi; } cases[] = {
+        {"5.1.0.0", ""}, {"6+1.2.9", "plus"}, {"66+1.2.9", ""}, {"6x1.2.9", ""}, {"7.*.1", "seven"}, {"7.?.3.1", "seven"},
+        {"7.[0-8].3.1", ""}};
+    for (const auto& k : cases)
+        EXPECT_EQ(c->firmwareToHmiVersion(QStringLiteral("U"), QLatin1String(k.version)), QLatin1String(k.hmi)) << k.version;
 }
 
 TEST_F(FinderLaunch, MissingSoftwareVersionRefusesTheLaunch)

@@ -185,3 +185,72 @@ TEST(JobFileNumbers, ValuesOutsideAKeysRangeAreRefused)
         EXPECT_EQ(fw->activeJob()->detectorCount(), 1);
     }
 }
+
+// Region keys are read by the framework for every detector: a malformed or
+// out-of-range region value refuses the map (the instance keeps its regions)
+// and the job file (the open job stays), whichever plug-in the detector is.
+TEST(JobFileNumbers, RegionValuesOutsideTheirRangeAreRefused)
+{
+    struct Case
+    {
+        const char* key;
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"ROI_Count", "256"},          {"ROI_Count", "1.5"},          {"ROI0_Shape", "80"},
+        {"ROI0_Shape", "17"},          {"ROI0_Purpose", "16"},        {"ROI0_CenterCol", "1000001"},
+        {"ROI0_HalfWidth", "-2e6"},    {"ROI0_Angle", "1e7"},         {"ROI0_Mask", "2x2:AAA"},
+        {"ROI0_Mask", "0x1:"},         {"ROI0_Mask", "2x2:AAAA!A=="},
+    };
+    CDalvin* fw = framework();
+    for (const char* detector : {"Brightness", "EdgeAlignment", "ContourAlignment", "Contour", "ColorValue", "DataCode"}) {
+        const QString id = QStringLiteral("Navigatable.Detector.") + QLatin1String(detector);
+        int sensorType = -1;
+        for (const Plugin& p : plugins())
+            if (p.ids.contains(id))
+                sensorType = p.sensorType;
+        ASSERT_GE(sensorType, 0) << detector;
+        const QByteArray job = everyDetectorJob(sensorType, id);
+        ASSERT_TRUE(fw->openJobData(job, QStringLiteral("good.zjob"))) << fw->lastError().toStdString();
+        CDetectorInfo* info = fw->activeJob()->detectorInfoAt(0);
+        CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
+        ASSERT_NE(overlay, nullptr) << detector;
+        QMap<QString, QString> before;
+        info->getData(&before);
+        overlay->getData(&before);
+        ASSERT_TRUE(before.contains(QStringLiteral("ROI0_Shape"))) << detector;
+        // what was written is taken back
+        QMap<QString, QString> same = before;
+        EXPECT_GE(info->setData(&same), 0) << detector;
+        EXPECT_GE(overlay->setData(&same), 0) << detector;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(detector) + " " + c.key + "=" + c.bad);
+            QMap<QString, QString> bad = before;
+            bad.insert(QLatin1String(c.key), QLatin1String(c.bad));
+            QString why;
+            EXPECT_FALSE(CImageWidgetOverlay::checkRegionMap(bad, &why));
+            EXPECT_TRUE(why.contains(QLatin1String(c.key))) << why.toStdString();
+            EXPECT_EQ(info->setData(&bad), -1);
+            EXPECT_EQ(overlay->setData(&bad), -1);
+            QMap<QString, QString> after;
+            info->getData(&after);
+            overlay->getData(&after);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+
+            QString mutant = QString::fromUtf8(job);
+            const QString param = QStringLiteral("<Param key=\"%1\" value=\"").arg(QLatin1String(c.key));
+            const int at = mutant.indexOf(param);
+            if (at >= 0) {
+                const int start = at + param.size();
+                mutant.replace(start, mutant.indexOf(QLatin1Char('"'), start) - start, QLatin1String(c.bad));
+            } else {
+                mutant.replace(QStringLiteral("</Detector>"), param + QLatin1String(c.bad) + QStringLiteral("\"/>\n</Detector>"));
+            }
+            CJob* open = fw->activeJob();
+            EXPECT_FALSE(fw->openJobData(mutant.toUtf8(), QStringLiteral("bad.zjob")));
+            EXPECT_EQ(fw->activeJob(), open);
+            EXPECT_EQ(fw->activeJob()->detectorCount(), 1);
+        }
+    }
+}

@@ -102,7 +102,14 @@ public:
     virtual QString getROINumber();
     virtual void setIcon(QPixmap icon);
     virtual int setData(QByteArray data, int position);
+    // Refuses (-1, logged, nothing changed) a map whose region keys fail
+    // checkRegionMap.
     virtual int setData(QMap<QString, QString>* map);
+    // The region keys of a map, whoever reads them: "ROI_Count" a whole number
+    // 0..255, a shape one of the four codes, a purpose 0..15, position, size
+    // and angle finite within +-10^6, a mask "<rows>x<cols>:<base64>" of that
+    // many cells (or empty). False names the key and its value in `why`.
+    static bool checkRegionMap(const QMap<QString, QString>& map, QString* why);
     virtual int getData(QByteArray& data, int position);
     virtual int getData(QMap<QString, QString>* map);
     virtual void activate();

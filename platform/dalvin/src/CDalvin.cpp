@@ -890,7 +890,8 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
         info->getData(&written);
         if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) o->CImageWidgetOverlay::getData(&written);
         QString why;
-        if (!CMapValue::checkNumbers(e.map, written, &why) || !info->checkMap(e.map, &why)) {
+        if (!CMapValue::checkNumbers(e.map, written, &why) || !CImageWidgetOverlay::checkRegionMap(e.map, &why)
+            || !info->checkMap(e.map, &why)) {
             setError(QStringLiteral("%1: detector %2 (%3): %4").arg(path, e.name.left(80), e.id.left(80), why));
             CLogger::logMessage(QStringLiteral("Dalvin: job not opened: ") + m_strError, QStringLiteral("LOG_EXCEPTION"));
             for (const auto& m : qAsConst(made)) delete m.first;

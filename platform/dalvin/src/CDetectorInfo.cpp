@@ -123,7 +123,7 @@ bool CDetectorInfo::checkMap(const QMap<QString, QString>&, QString*) { return t
 bool CDetectorInfo::mapAccepted(const QMap<QString, QString>& map)
 {
     QString why;
-    if (checkMap(map, &why))
+    if (CImageWidgetOverlay::checkRegionMap(map, &why) && checkMap(map, &why))
         return true;
     CLogger::logMessage(QStringLiteral("%1: parameter map refused: %2").arg(detectorType(), why), QStringLiteral("LOG_EXCEPTION"));
     return false;

@@ -5,6 +5,7 @@
 #include "CRoiUI.h"
 
 #include <CLogger.h>
+#include <CMapValue.h>
 #include <CResultBar.h>
 #include "OverlayPlacement.h"
 #include <CTarrow.h>
@@ -331,9 +332,62 @@ int CImageWidgetOverlay::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+bool CImageWidgetOverlay::checkRegionMap(const QMap<QString, QString>& map, QString* why)
+{
+    const QString prefix = QStringLiteral("ROI");
+    for (auto it = map.lowerBound(prefix); it != map.cend() && it.key().startsWith(prefix); ++it) {
+        const QString& key = it.key();
+        const QString& text = it.value();
+        bool ok = true;
+        if (key == QLatin1String("ROI_Count")) {
+            int n = 0;
+            ok = CMapValue::parseInt(text, n, 0, 255);
+        } else {
+            const int cut = key.indexOf(QLatin1Char('_'));
+            bool isIndex = false;
+            const int index = cut > 3 ? key.mid(3, cut - 3).toInt(&isIndex) : -1;
+            if (!isIndex || index < 0)
+                continue; // not a region key
+            const QStringRef field = key.midRef(cut + 1);
+            int n = 0;
+            double v = 0;
+            if (field == QLatin1String("Shape")) {
+                ok = CMapValue::parseInt(text, n, 0, 255) && validShape(static_cast<unsigned char>(n));
+            } else if (field == QLatin1String("Purpose")) {
+                ok = CMapValue::parseInt(text, n, 0, 15);
+            } else if (field == QLatin1String("CenterCol") || field == QLatin1String("CenterRow")
+                       || field == QLatin1String("HalfWidth") || field == QLatin1String("HalfHeight")
+                       || field == QLatin1String("Angle")) {
+                ok = CMapValue::parseReal(text, v, -1.0e6, 1.0e6);
+            } else if (field == QLatin1String("Mask") && !text.isEmpty()) {
+                const int x = text.indexOf(QLatin1Char('x')), colon = text.indexOf(QLatin1Char(':'));
+                int rows = 0, cols = 0;
+                ok = x > 0 && colon > x && CMapValue::parseInt(text.left(x), rows, 1, kMaxMaskSide)
+                     && CMapValue::parseInt(text.mid(x + 1, colon - x - 1), cols, 1, kMaxMaskSide);
+                if (ok) {
+                    const auto cells = QByteArray::fromBase64Encoding(text.mid(colon + 1).toLatin1(),
+                                                                      QByteArray::AbortOnBase64DecodingErrors);
+                    ok = cells && cells.decoded.size() == rows * cols;
+                }
+            }
+        }
+        if (!ok) {
+            if (why)
+                *why = QStringLiteral("region value \"%1\" of \"%2\" is not valid").arg(text.left(40), key.left(80));
+            return false;
+        }
+    }
+    return true;
+}
+
 int CImageWidgetOverlay::setData(QMap<QString, QString>* map)
 {
     if (!map || !map->contains(QStringLiteral("ROI_Count"))) return 0;
+    QString why;
+    if (!checkRegionMap(*map, &why)) {
+        CLogger::logMessage(QStringLiteral("CImageWidgetOverlay::setData: ") + why, QStringLiteral("LOG_EXCEPTION"));
+        return -1;
+    }
     bool ok = false;
     const int n = map->value(QStringLiteral("ROI_Count")).toInt(&ok);
     if (!ok || n < 0 || n > 255) {

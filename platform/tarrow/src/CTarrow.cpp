@@ -54,8 +54,13 @@ bool prepareWrite(QByteArray& out, int pos, int size)
         return false;
     }
     const qint64 end = qint64(pos) + size;
-    if (Q_UNLIKELY(end > out.size()))
-        out.append(QByteArray(int(end - out.size()), '\0'));
+    if (Q_UNLIKELY(end > out.size())) {
+        // grown in place (geometrically) and zero-filled: a block is written
+        // field by field, and a temporary per field cost an allocation each
+        const int old = out.size();
+        out.resize(int(end));
+        std::memset(out.data() + old, 0, size_t(end - old));
+    }
     return true;
 }
 

@@ -336,7 +336,9 @@ int CContourDetectorInfo::setData(QMap<QString, QString>* map)
     if (!mapAccepted(*map)) return -1;
     CDtc_ShapeMatching* a = m_pShape;
     using namespace QJFormat;
-    setName(map->value(QStringLiteral("name")));
+    // the framework's "name", else the "Name" this map form writes; a map with
+    // neither keeps the name
+    setName(map->value(QStringLiteral("name"), map->value(QStringLiteral("Name"), m_strName)));
     a->m_dResultMin = readReal(*map, QStringLiteral("ThresholdMin"));
     a->m_dResultMax = readReal(*map, QStringLiteral("ThresholdMax"));
     a->m_bInvert = readFlag(*map, QStringLiteral("Threshold_Invert"));

@@ -258,7 +258,7 @@ int CMatchingImageWidgetOverlay::setData(QByteArray data, int position)
     return end;
 }
 
-int CMatchingImageWidgetOverlay::setData(QMap<QString, QString>* map) { CImageWidgetOverlay::setData(map); return 0; }
+int CMatchingImageWidgetOverlay::setData(QMap<QString, QString>* map) { return CImageWidgetOverlay::setData(map); }
 int CMatchingImageWidgetOverlay::getData(QMap<QString, QString>* map) { CImageWidgetOverlay::getData(map); return 0; }
 
 CImageWidgetOverlay* CMatchingImageWidgetOverlay::copy()
