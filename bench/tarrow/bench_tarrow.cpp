@@ -84,6 +84,24 @@ void BM_Tarrow_PreferencesLoad(benchmark::State& state)
 }
 BENCHMARK(BM_Tarrow_PreferencesLoad)->Unit(benchmark::kMicrosecond);
 
+// Load time against the number of sections (one key each): linear, so that a
+// file of 100,000 sections inside the size limit loads in about 100 times the
+// time of 1,000.
+void BM_Tarrow_PreferencesLoadSections(benchmark::State& state)
+{
+    CPreferences p;
+    for (int s = 0; s < state.range(0); ++s)
+        p.setIntValue(QStringLiteral("section%1").arg(s), QStringLiteral("key"), s);
+    const QByteArray xml = p.toXmlData();
+    for (auto _ : state) {
+        CPreferences q;
+        benchmark::DoNotOptimize(q.loadFromXmlData(xml));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Tarrow_PreferencesLoadSections)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
 } // namespace
 
 BENCHMARK_MAIN();
