@@ -3,11 +3,15 @@
 #include <CDoubleThresholdF.h>
 #include <CHelpWidget.h>
 #include <CResultBar.h>
+#include <CSidePanelLayout.h>
 #include <CSingleThreshold.h>
 #include <CTimeoutDialog.h>
 #include <CustomComboBox.h>
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QPushButton>
@@ -72,6 +76,55 @@ TEST(Thresholds, ProgrammaticSettingIsSilentUserEditsSignal)
     ints.setRange(-255, 255);
     ints.setValues(-20, 20);
     EXPECT_EQ(ints.minimumValue(), -20);
+}
+
+namespace {
+// Every visible child at least as large as a layout must give it.
+void expectNothingSqueezed(QWidget* top, const char* where)
+{
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(top) || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+        const QSize need = QWidgetItem(w).minimumSize();
+        EXPECT_GE(w->width() + 1, need.width()) << where << ": " << w->metaObject()->className();
+        EXPECT_GE(w->height() + 1, need.height()) << where << ": " << w->metaObject()->className();
+    }
+}
+} // namespace
+
+// Narrow pages (a 1280 px window beside the help pane): a range with its invert box
+// and a page with a side panel become narrower by reflowing, never
+// by squeezing a control; with the room they are back in one row.
+TEST(Thresholds, ReflowToFitANarrowPageAndBackWhenWide)
+{
+    QWidget window;  // the page is sized by hand, as a tab area would
+    QWidget page(&window);
+    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, &page);
+    auto* side = new QBoxLayout(QBoxLayout::TopToBottom);
+    auto* range = new CDoubleThresholdF(&page, true, false);
+    range->setRange(0, 307200);
+    range->setSuffix(QStringLiteral(" px"));
+    range->setLabel(QStringLiteral("Area"));
+    outer->addWidget(range, 1);
+    for (const char* text : {"A side button", "Another side button"}) side->addWidget(new QPushButton(QString::fromLatin1(text), &page));
+    outer->addLayout(side);
+    CSidePanelLayout sides(&page, outer, side);
+    window.resize(1700, 700);
+    window.show();
+
+    const int narrow = sides.minimumSizeHint().width();
+    struct Case { int width; bool oneRow; };
+    for (const Case& c : {Case{narrow, false}, Case{1600, true}, Case{narrow, false}}) {
+        page.resize(c.width, 600);
+        for (int i = 0; i < 3; ++i) {
+            sides.fit();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(range->isOneRow(), c.oneRow) << c.width;
+        EXPECT_EQ(sides.isWide(), c.oneRow) << c.width;
+        expectNothingSqueezed(&page, c.oneRow ? "wide" : "narrow");
+        // in one row it would rather be wider than its narrow form
+        if (c.oneRow) EXPECT_GT(range->sizeHint().width(), range->minimumSizeHint().width());
+    }
 }
 
 TEST(ResultBar, RangeResultAndCopy)

@@ -75,6 +75,7 @@ private:
     void buildMenus();
     void updateTitle();
     bool confirmDiscard();
+    static void sizeForCurrentOnly(QStackedWidget* area);
 
     CImageWindow* m_pImageWindow;
     CHelpWidget* m_pHelp;

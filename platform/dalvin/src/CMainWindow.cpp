@@ -41,21 +41,44 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <CTextCatalog.h>
 
 namespace {
-// A fixed pixel height of a tab host is a minimum: raised to what its pages need
-// with this platform's fonts, so that no control is squashed.
-void fitMinimumHeight(QWidget* w, int atLeast)
+// A tab host's size is left to its layouts, which know how small its pages may
+// become (some reflow, growing taller as they get narrower): a size the
+// detector fixed, or one taken from the pages at one moment, would squeeze
+// them later or make the area scroll sideways beside the help pane.
+void releaseFixedSize(QWidget* w)
 {
-    const int fixedWidth = w->minimumWidth();
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    const QSize need = w->minimumSizeHint();
-    w->setMinimumSize(qMax(fixedWidth, need.width()), qMax(atLeast, need.height()));
 }
+
+// A scroll area sizes its widget when it is set and when the area resizes, not
+// always when the widget's needs change (a page switched, a page reflowed
+// taller): a layout request reaching the widget or the viewport is handed on to
+// the area, which then sizes the widget again.
+class ScrollAreaFollower : public QObject
+{
+public:
+    explicit ScrollAreaFollower(QScrollArea* area) : QObject(area), m_area(area)
+    {
+        area->viewport()->installEventFilter(this);
+        area->widget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::LayoutRequest && (watched == m_area->viewport() || watched == m_area->widget()))
+            QCoreApplication::postEvent(m_area, new QEvent(QEvent::LayoutRequest));
+        return false;
+    }
+
+private:
+    QScrollArea* m_area;
+};
 
 QIcon toolIcon(CDetectorUI* entry)
 {
@@ -116,6 +139,7 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(area);
+        new ScrollAreaFollower(scroll);
         centre->addWidget(scroll);
     }
     centre->setChildrenCollapsible(false);
@@ -353,6 +377,45 @@ void CMainWindow::refreshDetectorList()
     updateTitle();
 }
 
+namespace {
+// A stack is as large as its largest page: the pages of every detector used so
+// far, or every tab of a detector, would widen the one on screen, and a page
+// not on screen that reflows taller would not even tell its stack. Pages not
+// shown do not count (an ignored size policy); each keeps its own policy for
+// when it is shown again.
+// A minimum size a page set itself counts even then, and it replaces what the
+// page's layout needs: it is dropped while the page is hidden and, on screen,
+// raised to what the layout needs (a floor, never a squeeze).
+template <class Stack>
+void sizeForCurrentPage(Stack* stack)
+{
+    static const char* const kOwnPolicy = "zentoOwnSizePolicy";
+    static const char* const kOwnMinimum = "zentoOwnMinimumSize";
+    QWidget* current = stack->currentWidget();
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget* page = stack->widget(i);
+        if (!page->property(kOwnPolicy).isValid()) {
+            page->setProperty(kOwnPolicy, QVariant::fromValue(page->sizePolicy()));
+            page->setProperty(kOwnMinimum, page->minimumSize());
+        }
+        const QSizePolicy own = page->property(kOwnPolicy).value<QSizePolicy>();
+        const QSize ownMinimum = page->property(kOwnMinimum).toSize();
+        if (page != current) {
+            page->setSizePolicy(QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+            page->setMinimumSize(0, 0);
+            continue;
+        }
+        page->setSizePolicy(own);
+        const QSize need = page->minimumSizeHint();
+        page->setMinimumSize(ownMinimum.width() > 0 ? qMax(ownMinimum.width(), need.width()) : 0,
+                             ownMinimum.height() > 0 ? qMax(ownMinimum.height(), need.height()) : 0);
+    }
+    stack->updateGeometry();
+}
+} // namespace
+
+void CMainWindow::sizeForCurrentOnly(QStackedWidget* area) { sizeForCurrentPage(area); }
+
 void CMainWindow::showCurrentDetector()
 {
     CDalvin* fw = CDalvin::getInstance();
@@ -361,16 +424,31 @@ void CMainWindow::showCurrentDetector()
     QWidget* result = entry ? entry->resultWidget() : nullptr;
     if (tabs) {
         if (m_pTabArea->indexOf(tabs) < 0) m_pTabArea->addWidget(tabs);
-        fitMinimumHeight(tabs, 240);
+        releaseFixedSize(tabs);
         m_pTabArea->setCurrentWidget(tabs);
-        // The lower part opens tall enough for the pages (up to a limit; beyond it they scroll).
-        // and wide enough for them, up to a limit that leaves the results their share
+        sizeForCurrentOnly(m_pTabArea);
+        // only the tab on screen counts for the size; when another is chosen the
+        // area sizes its pages again
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("tabScroll")))
+            for (QTabWidget* t : tabs->findChildren<QTabWidget*>()) {
+                sizeForCurrentPage(t);
+                if (t->property("zentoRefitsArea").toBool()) continue;
+                t->setProperty("zentoRefitsArea", true);
+                connect(t, &QTabWidget::currentChanged, scroll, [t, scroll] {
+                    sizeForCurrentPage(t);
+                    QCoreApplication::postEvent(scroll, new QEvent(QEvent::LayoutRequest));
+                });
+            }
+        // The lower part opens tall enough for the pages (at least 240 px, up to a limit;
+        // beyond it they scroll) and wide enough for them, up to a limit that leaves the
+        // results their share.
         if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("tabScroll"))) {
-            scroll->setMinimumHeight(qMin(tabs->minimumHeight() + 4, 380));
+            scroll->setMinimumHeight(qMin(qMax(240, tabs->minimumSizeHint().height()) + 4, 380));
             scroll->setMinimumWidth(qMin(tabs->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4, 330));
         }
     } else {
         m_pTabArea->setCurrentIndex(0);
+        sizeForCurrentOnly(m_pTabArea);
     }
     if (result) {
         if (m_pResultArea->indexOf(result) < 0) {

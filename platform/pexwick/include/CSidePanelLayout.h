@@ -1,8 +1,8 @@
 #pragma once
 // A page's side panel beside its main column when the page is wide enough for
-// both, below it otherwise: a narrow tab area (a 1280 px window with the help
-// pane open) then neither scrolls sideways nor squeezes controls below their
-// size hints. The owning page calls fit() from its resizeEvent and returns
+// both, below it otherwise (its items in a row where they fit, else one under
+// the other): a narrow tab area (a 1280 px window with the help pane open) then
+// neither scrolls sideways nor squeezes controls below their size hints. The owning page calls fit() from its resizeEvent and returns
 // minimumSizeHint() from its own, so its parents size it for the stacked form.
 #include <QBoxLayout>
 #include <QSize>
@@ -33,32 +33,35 @@ public:
     // From the page's resizeEvent.
     void fit()
     {
-        const bool wide = m_page->width() >= wideWidth();
-        if (wide != m_wide) apply(wide);
+        const int w = m_page->width();
+        const bool wide = w >= wideWidth();
+        const bool row = !wide && w >= stackedWidth(m_sideStacked);
+        if (wide != m_wide || row != m_stackedRow) apply(wide, row);
     }
 
-    // The stacked form's width (what the page needs at least; beside each other
-    // only where it is wider), the current form's height.
+    // The narrowest form's width (side items one under the other below the
+    // main column; beside each other only where it is wider), the current
+    // form's height.
     QSize minimumSizeHint() const
     {
         QLayout* l = m_page->layout();
         if (!l) return QSize();
         QSize now = l->totalMinimumSize();
-        if (m_wide) {
-            const int stacked = margins(m_outer) + qMax(mainWidth(), sideWidth(m_sideStacked));
-            now.setWidth(now.width() - qMax(0, m_outer->minimumSize().width() - stacked));
-        }
+        const int narrowest = stackedWidth(QBoxLayout::TopToBottom);
+        now.setWidth(now.width() - qMax(0, m_outer->minimumSize().width() - narrowest));
         return now;
     }
 
 private:
-    void apply(bool wide)
+    void apply(bool wide, bool stackedRow = true)
     {
         m_wide = wide;
+        m_stackedRow = stackedRow;
         m_outer->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        m_side->setDirection(wide ? m_sideWide : m_sideStacked);
+        m_side->setDirection(wide ? m_sideWide : (stackedRow ? m_sideStacked : QBoxLayout::TopToBottom));
         m_page->updateGeometry();
     }
+    int stackedWidth(QBoxLayout::Direction side) const { return margins(m_outer) + qMax(mainWidth(), sideWidth(side)); }
 
     QWidget* m_page;
     QBoxLayout* m_outer;
@@ -98,4 +101,5 @@ private:
     }
 
     bool m_wide = true;
+    bool m_stackedRow = true;
 };

@@ -46,6 +46,11 @@ public:
     void clearBlueBarGraph();
     QList<double> barGraphResults() const;
 
+    // At least as wide as the narrow form (caption, values, a range's bar and
+    // the check boxes one under the other); in one row wherever it has the room.
+    QSize minimumSizeHint() const override;
+    bool isOneRow() const { return m_oneRow; }
+
 signals:
     // A user change of a value or the invert state.
     void dataChanged();
@@ -53,6 +58,7 @@ signals:
     void autoChanged(bool on);
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
     CThresholdBase(QWidget* parent, bool isRange, bool invertible, bool logarithmic, int autoOption, int decimals);
     void setRangeD(double min, double max);
     void setStepD(double step);
@@ -70,6 +76,9 @@ private slots:
 
 private:
     void relayout();
+    void fitForm();
+    int oneRowWidth() const;
+    int twoRowWidth() const;
     bool m_isRange;
     bool m_logarithmic;
     QLabel* m_label;
@@ -79,4 +88,5 @@ private:
     QCheckBox* m_auto;
     CThresholdBar* m_bar;
     int m_labelLayout = 0;
+    bool m_oneRow = true;
 };

@@ -6,7 +6,10 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QLayoutItem>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,36 +133,109 @@ CThresholdBase::CThresholdBase(QWidget* parent, bool isRange, bool invertible, b
 
 CThresholdBase::~CThresholdBase() = default;
 
+namespace {
+// What a layout gives the widget at least (its size policy and explicit minimum
+// taken into account; nothing when hidden).
+int minWidth(const QWidget* w)
+{
+    return QWidgetItem(const_cast<QWidget*>(w)).minimumSize().width();
+}
+int sumWidths(std::initializer_list<const QWidget*> widgets, int spacing)
+{
+    int sum = 0, n = 0;
+    for (const QWidget* w : widgets)
+        if (!w->isHidden()) {
+            sum += minWidth(w);
+            ++n;
+        }
+    return sum + qMax(0, n - 1) * spacing;
+}
+constexpr int kSpacing = 6;
+} // namespace
+
 void CThresholdBase::relayout()
 {
+    // Box layouts: a hidden part (bar, upper value, check boxes) takes no
+    // spacing, so the widths computed below are what the layout needs.
     delete layout();
-    auto* g = new QGridLayout(this);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(2);
-    int row = 0, col = 0;
-    if (m_labelLayout == 0) {
-        g->addWidget(m_label, 0, 0, 1, 5);
-        row = 1;
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* values = new QHBoxLayout();
+    values->setSpacing(kSpacing);
+    if (m_oneRow && m_labelLayout != 0) {
+        values->addWidget(m_label);
     } else {
-        g->addWidget(m_label, 0, 0);
-        col = 1;
+        v->addWidget(m_label);
     }
-    g->addWidget(m_lower, row, col);
-    g->addWidget(m_bar, row, col + 1);
-    g->addWidget(m_upper, row, col + 2);
-    g->addWidget(m_invert, row, col + 3);
-    g->addWidget(m_auto, row, col + 4);
-    g->setColumnStretch(col + 1, 1);
+    values->addWidget(m_lower);
+    if (m_oneRow || !m_isRange) values->addWidget(m_bar, 1);
+    values->addWidget(m_upper);
+    v->addLayout(values);
+    if (!m_oneRow && m_isRange) {
+        // a range's two values side by side, its bar across the width below them
+        values->addStretch(1);
+        v->addWidget(m_bar);
+    }
+    QHBoxLayout* boxes = values;
+    if (!m_oneRow) {
+        // the check boxes below the values
+        boxes = new QHBoxLayout();
+        boxes->setSpacing(kSpacing);
+        v->addLayout(boxes);
+    }
+    boxes->addWidget(m_invert);
+    boxes->addWidget(m_auto);
+    if (!m_oneRow) boxes->addStretch(1);
+}
+
+int CThresholdBase::oneRowWidth() const
+{
+    const int values = sumWidths({m_lower, m_bar, m_upper, m_invert, m_auto}, kSpacing);
+    if (m_labelLayout == 0) return qMax(values, minWidth(m_label));
+    return values + (m_label->isHidden() ? 0 : minWidth(m_label) + kSpacing);
+}
+
+int CThresholdBase::twoRowWidth() const
+{
+    const int values = m_isRange ? qMax(sumWidths({m_lower, m_upper}, kSpacing), minWidth(m_bar)) : sumWidths({m_lower, m_bar}, kSpacing);
+    return qMax(qMax(minWidth(m_label), values), sumWidths({m_invert, m_auto}, kSpacing));
+}
+
+QSize CThresholdBase::minimumSizeHint() const
+{
+    QSize s = QWidget::minimumSizeHint();
+    s.setWidth(qMin(s.width(), twoRowWidth()));
+    return s;
+}
+
+void CThresholdBase::fitForm()
+{
+    const bool oneRow = width() >= oneRowWidth();
+    if (oneRow == m_oneRow) return;
+    m_oneRow = oneRow;
+    relayout();
+    updateGeometry();
+}
+
+void CThresholdBase::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    fitForm();
 }
 
 void CThresholdBase::setLabel(const QString& text, bool show)
 {
     m_label->setText(text);
     m_label->setVisible(show);
+    fitForm();
 }
 QString CThresholdBase::label() const { return m_label->text(); }
-void CThresholdBase::showLabel(bool show) { m_label->setVisible(show); }
+void CThresholdBase::showLabel(bool show)
+{
+    m_label->setVisible(show);
+    fitForm();
+}
 void CThresholdBase::setLabelLayout(int layout)
 {
     if (layout == m_labelLayout) return;
@@ -195,7 +271,11 @@ void CThresholdBase::disableScore(bool disable)
     m_bar->scoreDisabled = disable;
     m_bar->update();
 }
-void CThresholdBase::setAutoLabel(const QString& text) { m_auto->setText(text); }
+void CThresholdBase::setAutoLabel(const QString& text)
+{
+    m_auto->setText(text);
+    fitForm();
+}
 // Offered (not hidden on purpose) and checked; a page not on screen keeps its state.
 bool CThresholdBase::isAuto() const { return !m_auto->isHidden() && m_auto->isChecked(); }
 void CThresholdBase::setAuto(bool on)

@@ -118,21 +118,22 @@ CBlobDetectorFilterTab::CBlobDetectorFilterTab(QWidget* parent) : QWidget(parent
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout();
-    top->setVerticalSpacing(0);
     int left, topMargin, right, bottom;
     top->getContentsMargins(&left, &topMargin, &right, &bottom);
     top->setContentsMargins(13, topMargin, right, bottom);
+    top->setVerticalSpacing(2);
     top->addWidget(m_pNumberLabel, 0, 0, Qt::AlignVCenter);
     top->setColumnMinimumWidth(0, 128);
-    top->addWidget(m_pCountRange, 0, 1);
-    top->addWidget(m_pCountPipette, 0, 2, Qt::AlignTop);
-    top->addWidget(m_pCountCheck, 0, 3, Qt::AlignTop);
-    top->setColumnStretch(4, 1);
+    top->addWidget(m_pCountPipette, 0, 1);
+    top->addWidget(m_pCountCheck, 0, 2);
+    top->setColumnStretch(3, 1);
+    top->addWidget(m_pCountRange, 1, 0, 1, 4);
     layout->addLayout(top);
     m_pScroll = new QScrollArea(this);
     m_pScroll->setWidgetResizable(true);
     m_pScroll->setFrameShape(QFrame::NoFrame);
     m_pRowColumn = new QVBoxLayout(m_pRowContainer);
+    m_pRowColumn->setContentsMargins(0, 0, 0, 0);
     m_pRowColumn->addStretch(1);
     m_pScroll->setWidget(m_pRowContainer);
     layout->addWidget(m_pScroll, 1);
@@ -437,12 +438,15 @@ void CBlobDetectorFilterTab::addFeatureRow()
     for (int set = 0; set < SETS && s < 0; ++set)
         if (!m_Rows.contains(set) && m_pFeature[set]->currentId() <= 0) s = set;
     if (s < 0) return;
+    // The feature with its pipette and check box, its range below: a row of all
+    // four would not fit the tab area beside the help pane.
     auto* grid = new QGridLayout();
-    grid->addWidget(m_pFeature[s], 0, 0, Qt::AlignTop);
-    grid->addWidget(m_pRange[s], 0, 1, Qt::AlignTop);
-    grid->addWidget(m_pPipette[s], 0, 2, Qt::AlignTop);
-    grid->addWidget(m_pCheck[s], 0, 3);
-    grid->setColumnStretch(4, 1);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(m_pFeature[s], 0, 0);
+    grid->addWidget(m_pPipette[s], 0, 1);
+    grid->addWidget(m_pCheck[s], 0, 2);
+    grid->setColumnStretch(3, 1);
+    grid->addWidget(m_pRange[s], 1, 0, 1, 4);
     m_pGrid[s] = grid;
     m_pRowColumn->insertLayout(m_pRowColumn->count() - 1, grid);
     m_pRowColumn->setAlignment(grid, Qt::AlignTop);
