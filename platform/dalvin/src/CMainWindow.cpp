@@ -384,8 +384,9 @@ namespace {
 // shown do not count (an ignored size policy); each keeps its own policy for
 // when it is shown again.
 // A minimum size a page set itself counts even then, and it replaces what the
-// page's layout needs: it is dropped while the page is hidden and, on screen,
-// raised to what the layout needs (a floor, never a squeeze).
+// page's layout needs: it is dropped while the page is hidden; on screen its
+// height is raised to what the layout needs (a floor, never a squeeze) and its
+// width is left to the layout, which knows how narrow the page may become.
 template <class Stack>
 void sizeForCurrentPage(Stack* stack)
 {
@@ -407,8 +408,7 @@ void sizeForCurrentPage(Stack* stack)
         }
         page->setSizePolicy(own);
         const QSize need = page->minimumSizeHint();
-        page->setMinimumSize(ownMinimum.width() > 0 ? qMax(ownMinimum.width(), need.width()) : 0,
-                             ownMinimum.height() > 0 ? qMax(ownMinimum.height(), need.height()) : 0);
+        page->setMinimumSize(0, ownMinimum.height() > 0 ? qMax(ownMinimum.height(), need.height()) : 0);
     }
     stack->updateGeometry();
 }
