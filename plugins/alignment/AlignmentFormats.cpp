@@ -24,11 +24,11 @@ bool plausible(std::initializer_list<float> values)
     return true;
 }
 
-bool readRegion(const QByteArray& data, int pos, QJFormat::ResultRegion& region, int& next)
+bool readRegion(const QByteArray& data, int pos, PluginKit::ResultRegion& region, int& next)
 {
-    QJFormat::ResultRegion r;
+    PluginKit::ResultRegion r;
     int p = pos;
-    if (!QJFormat::readResultRegion(data, pos, r, p))
+    if (!PluginKit::readResultRegion(data, pos, r, p))
         return false;
     if (!plausible({r.x, r.y, r.halfWidth, r.halfHeight, r.angle})) {
         CLogger::logMessage(QStringLiteral("Alignment result refused: region entry out of range"),
@@ -89,7 +89,7 @@ int measurePatternSection(const QByteArray& data, int pos, int& columns, int& ro
     return pos + PATTERN_HEADER_SIZE + int(cells);
 }
 
-bool readResultHeader(QJFormat::CBlockReader& reader, ResultHeader& header)
+bool readResultHeader(PluginKit::CByteCursor& reader, ResultHeader& header)
 {
     ResultHeader h;
     unsigned char unused = 0;
@@ -108,8 +108,8 @@ bool readResultHeader(QJFormat::CBlockReader& reader, ResultHeader& header)
 
 int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header)
 {
-    QJFormat::putByte(data, pos, header.passByte);
-    QJFormat::putByte(data, pos + 1, 0);
+    PluginKit::putByte(data, pos, header.passByte);
+    PluginKit::putByte(data, pos + 1, 0);
     CTarrow::floatTo4Byte(header.score, data, pos + 2);
     CTarrow::intTo4Byte(header.execTime, data, pos + 6);
     CTarrow::floatTo4Byte(header.frameColumn, data, pos + 10);
@@ -121,7 +121,7 @@ int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header)
 bool readMatchingRecord(const QByteArray& data, int pos, MatchingRecord& record, int& next, bool withScale)
 {
     MatchingRecord r;
-    QJFormat::CBlockReader reader(data, pos);
+    PluginKit::CByteCursor reader(data, pos);
     if (!readResultHeader(reader, r.header)) {
         CLogger::logMessage(QStringLiteral("Alignment result refused: header cut short"), QStringLiteral("LOG_EXCEPTION"));
         return false;
@@ -166,14 +166,14 @@ int writeMatchingRecord(QByteArray& data, int pos, const MatchingRecord& record,
     CTarrow::intTo4Byte(record.instances, data, p);
     p += 4;
     for (const auto& region : record.regions)
-        p = QJFormat::writeResultRegion(data, p, region);
+        p = PluginKit::writeResultRegion(data, p, region);
     return p;
 }
 
 bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& next)
 {
     EdgeRecord r;
-    QJFormat::CBlockReader reader(data, pos);
+    PluginKit::CByteCursor reader(data, pos);
     unsigned char unused = 0, count = 0;
     readResultHeader(reader, r.header);
     reader.byte(r.resultHorz);
@@ -199,7 +199,7 @@ bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& ne
         return refuseValues("position");
     int p = reader.pos();
     for (int i = 0; i < count; ++i) {
-        QJFormat::ResultRegion region;
+        PluginKit::ResultRegion region;
         if (!readRegion(data, p, region, p))
             return false;
         r.regions.append(region);
@@ -212,8 +212,8 @@ bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& ne
 int writeEdgeRecord(QByteArray& data, int pos, const EdgeRecord& record)
 {
     int p = writeResultHeader(data, pos, record.header);
-    QJFormat::putByte(data, p++, record.resultHorz);
-    QJFormat::putByte(data, p++, record.resultVert);
+    PluginKit::putByte(data, p++, record.resultHorz);
+    PluginKit::putByte(data, p++, record.resultVert);
     for (float v : {record.scoreHorz, record.scoreVert, record.deltaColumn, record.deltaRow, record.positionColumn,
                     record.positionRow}) {
         CTarrow::floatTo4Byte(v, data, p);
@@ -222,11 +222,11 @@ int writeEdgeRecord(QByteArray& data, int pos, const EdgeRecord& record)
     CTarrow::intTo4Byte(record.foundHorz, data, p);
     CTarrow::intTo4Byte(record.foundVert, data, p + 4);
     p += 8;
-    QJFormat::putByte(data, p++, 0);
+    PluginKit::putByte(data, p++, 0);
     const int count = qMin(record.regions.size(), 255);
-    QJFormat::putByte(data, p++, static_cast<unsigned char>(count));
+    PluginKit::putByte(data, p++, static_cast<unsigned char>(count));
     for (int i = 0; i < count; ++i)
-        p = QJFormat::writeResultRegion(data, p, record.regions.at(i));
+        p = PluginKit::writeResultRegion(data, p, record.regions.at(i));
     return p;
 }
 

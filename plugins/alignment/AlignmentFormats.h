@@ -15,12 +15,12 @@
 //   +10 4  frame column  +14 4  frame row  +18 4  frame angle (floats, radians)
 // The contour and pattern records go on with found column, found row, column
 // and row displacement, found angle, angle displacement, scale (floats), the
-// number of instances (integer) and three region entries (QJFormat).
+// number of instances (integer) and three region entries (PluginKit).
 //
 // Every multi-byte value goes through CTarrow's big-endian converters.
 // Readers check the whole record before anything is taken over.
 
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <QByteArray>
 #include <QList>
@@ -61,10 +61,10 @@ struct MatchingRecord
     float deltaAngle = 0.0f; // radians
     float scale = 0.0f;
     qint32 instances = 0;
-    QJFormat::ResultRegion regions[3];
+    PluginKit::ResultRegion regions[3];
 };
 
-bool readResultHeader(QJFormat::CBlockReader& reader, ResultHeader& header);
+bool readResultHeader(PluginKit::CByteCursor& reader, ResultHeader& header);
 int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header);
 
 // The whole record at pos; next is the position after it. False (logged,
@@ -93,7 +93,7 @@ struct EdgeRecord
     float positionRow = 0.0f;
     qint32 foundHorz = 0;
     qint32 foundVert = 0;
-    QList<QJFormat::ResultRegion> regions;
+    QList<PluginKit::ResultRegion> regions;
 };
 
 bool readEdgeRecord(const QByteArray& data, int pos, EdgeRecord& record, int& next);

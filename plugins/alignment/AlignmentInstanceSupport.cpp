@@ -1,6 +1,6 @@
 #include "AlignmentInstanceSupport.h"
 
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <Alignment.h>
 #include <CColorSpecific.h>
@@ -57,7 +57,7 @@ QString readName(const QMap<QString, QString>& map)
 
 void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, const CTransformation& found)
 {
-    using QJFormat::realText;
+    using PluginKit::realText;
     map.insert(QStringLiteral("TransformationAlignmentTeach_DeltaCol"), realText(teach.m_dCol));
     map.insert(QStringLiteral("TransformationAlignmentTeach_DeltaRow"), realText(teach.m_dRow));
     map.insert(QStringLiteral("TransformationAlignmentTeach_DeltaAngle"), realText(teach.m_dAngle));
@@ -69,9 +69,9 @@ void writePoseKeys(QMap<QString, QString>& map, const CTransformation& teach, co
 double readRealKeeping(const QMap<QString, QString>& map, const QString& key, double current)
 {
     const QString text = map.value(key);
-    if (map.contains(key) && text == QJFormat::realText(current))
+    if (map.contains(key) && text == PluginKit::realText(current))
         return current;
-    return QJFormat::readReal(map, key);
+    return PluginKit::readReal(map, key);
 }
 
 void readPoseKeys(const QMap<QString, QString>& m, CTransformation& teach, CTransformation& found)
@@ -94,8 +94,8 @@ QList<CMapValue::Rule> commonRules()
     for (const char* prefix : {"TransformationAlignmentTeach_Delta", "TransformationAlignmentTeach_Detla",
                                "LastAlignmentTransformation_Delta"}) {
         const QString p = QString::fromLatin1(prefix);
-        r << QJFormat::positionRule(p + QStringLiteral("Col")) << QJFormat::positionRule(p + QStringLiteral("Row"))
-          << QJFormat::angleRule(p + QStringLiteral("Angle"));
+        r << PluginKit::positionRule(p + QStringLiteral("Col")) << PluginKit::positionRule(p + QStringLiteral("Row"))
+          << PluginKit::angleRule(p + QStringLiteral("Angle"));
     }
     r << CMapValue::flagRule(QStringLiteral("Active"))
       << CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));

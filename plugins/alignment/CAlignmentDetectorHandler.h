@@ -18,10 +18,3 @@ public:
     // Null for every identifier.
     CDetectorInfo* createDetectorInfo1(QString id, int width, int height) override;
 };
-
-// The detector identifiers the plug-in serves.
-namespace AlignmentIds {
-extern const char* const PatternMatching; // "Navigatable.Detector.PatternMatchingAlignment"
-extern const char* const Edge;            // "Navigatable.Detector.EdgeAlignment"
-extern const char* const Contour;         // "Navigatable.Detector.ContourAlignment"
-}

@@ -12,8 +12,8 @@ public:
     CContourAlignment& operator=(const CContourAlignment& other);
     ~CContourAlignment() override;
     QString id() override;
-    QString detectorName() override { return QStringLiteral("Contour detection"); }
-    QString iconFilePath() override { return QStringLiteral("ContourA.png"); }
+    QString detectorName() override;
+    QString iconFilePath() override;
 
 protected:
     QWidget* createWidget() override;

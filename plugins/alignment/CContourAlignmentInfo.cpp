@@ -2,7 +2,7 @@
 
 #include "AlignmentFormats.h"
 #include "CContourAlignmentOverlay.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <Alg_ShapeMatching.h>
 #include <CDalvin.h>
@@ -61,14 +61,14 @@ void CContourAlignmentInfo::setDefaults()
 int CContourAlignmentInfo::writeMiddle(QByteArray& data, int p)
 {
     const CAlg_ShapeMatching& a = *m_pAlgorithm;
-    QJFormat::putByte(data, p, static_cast<unsigned char>(a.m_lContrast & 0xFF));
-    QJFormat::putByte(data, p + 1, static_cast<unsigned char>(a.m_lMinContrast & 0xFF));
+    PluginKit::putByte(data, p, static_cast<unsigned char>(a.m_lContrast & 0xFF));
+    PluginKit::putByte(data, p + 1, static_cast<unsigned char>(a.m_lMinContrast & 0xFF));
     CTarrow::floatTo4Byte(static_cast<float>(a.m_dMinScoreHalcon), data, p + 2);
     CTarrow::floatTo4Byte(static_cast<float>(a.m_dMaxOverlap), data, p + 6);
     return p + 10;
 }
 
-void CContourAlignmentInfo::readMiddle(QJFormat::CBlockReader& r)
+void CContourAlignmentInfo::readMiddle(PluginKit::CByteCursor& r)
 {
     CAlg_ShapeMatching& a = *m_pAlgorithm;
     unsigned char contrast = 0, minContrast = 0;
@@ -86,20 +86,20 @@ void CContourAlignmentInfo::readMiddle(QJFormat::CBlockReader& r)
 void CContourAlignmentInfo::writeOwnKeys(QMap<QString, QString>& map)
 {
     const CAlg_ShapeMatching& a = *m_pAlgorithm;
-    map.insert(QStringLiteral("Contrast"), QJFormat::intText(a.m_lContrast));
-    map.insert(QStringLiteral("MinContrast"), QJFormat::intText(a.m_lMinContrast));
-    map.insert(QStringLiteral("MinScoreHalcon"), QJFormat::realText(a.m_dMinScoreHalcon));
-    map.insert(QStringLiteral("MaxOverlap"), QJFormat::realText(a.m_dMaxOverlap));
+    map.insert(QStringLiteral("Contrast"), PluginKit::intText(a.m_lContrast));
+    map.insert(QStringLiteral("MinContrast"), PluginKit::intText(a.m_lMinContrast));
+    map.insert(QStringLiteral("MinScoreHalcon"), PluginKit::realText(a.m_dMinScoreHalcon));
+    map.insert(QStringLiteral("MaxOverlap"), PluginKit::realText(a.m_dMaxOverlap));
 }
 
 void CContourAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
 {
     CAlg_ShapeMatching& a = *m_pAlgorithm;
-    a.m_lContrast = QJFormat::readInt(m, QStringLiteral("Contrast"));
-    a.m_lMinContrast = QJFormat::readInt(m, QStringLiteral("MinContrast"));
-    a.m_dMinScoreHalcon = QJFormat::readReal(m, QStringLiteral("MinScoreHalcon"));
+    a.m_lContrast = PluginKit::readInt(m, QStringLiteral("Contrast"));
+    a.m_lMinContrast = PluginKit::readInt(m, QStringLiteral("MinContrast"));
+    a.m_dMinScoreHalcon = PluginKit::readReal(m, QStringLiteral("MinScoreHalcon"));
     // Files of older versions write "MaxOVerlap"; that one wins.
-    a.m_dMaxOverlap = QJFormat::readReal(m, m.contains(QStringLiteral("MaxOVerlap")) ? QStringLiteral("MaxOVerlap")
+    a.m_dMaxOverlap = PluginKit::readReal(m, m.contains(QStringLiteral("MaxOVerlap")) ? QStringLiteral("MaxOVerlap")
                                                                                     : QStringLiteral("MaxOverlap"));
 }
 
@@ -141,7 +141,7 @@ void CContourAlignmentInfo::handOverToJob(CJob* job, const AlignmentFormat::Matc
 
 QStringList CContourAlignmentInfo::csvTail() const
 {
-    return {QJFormat::csvReal(m_pAlgorithm->m_dScale)};
+    return {PluginKit::csvReal(m_pAlgorithm->m_dScale)};
 }
 
 QStringList CContourAlignmentInfo::resultKeys() const

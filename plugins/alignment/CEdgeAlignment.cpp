@@ -2,7 +2,7 @@
 
 #include "AlignmentInstanceSupport.h"
 
-#include "CAlignmentDetectorHandler.h"
+#include "AlignmentDetectors.h"
 #include "CEdgeAlignmentInfo.h"
 #include "CEdgeAlignmentOverlay.h"
 
@@ -45,7 +45,7 @@ CEdgeAlignment::~CEdgeAlignment() = default;
 bool CEdgeAlignment::activate()
 {
     CDalvin* fw = CDalvin::getInstance();
-    fw->setHelp(QStringLiteral("ZcAlignmentEdge.html"));
+    fw->setHelp(QString::fromLatin1(AlignmentDetectors::edge.helpPage));
     if (CEdgeAlignmentInfo* alignment = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>())
         updateData(alignment);
     return true;
@@ -66,7 +66,7 @@ QWidget* CEdgeAlignment::widget()
 
 QString CEdgeAlignment::id()
 {
-    return QLatin1String(AlignmentIds::Edge);
+    return QString::fromLatin1(AlignmentDetectors::edge.id);
 }
 
 QWidget* CEdgeAlignment::resultWidget()
@@ -473,3 +473,6 @@ void CEdgeAlignmentResultUI::reloadString()
     for (int i = 0; i < 6; ++i)
         m_labels[i]->setText(tr(kEdgeLabels[i]));
 }
+
+QString CEdgeAlignment::detectorName() { return QString::fromLatin1(AlignmentDetectors::edge.name); }
+QString CEdgeAlignment::iconFilePath() { return QString::fromLatin1(AlignmentDetectors::edge.icon); }

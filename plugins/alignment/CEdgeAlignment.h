@@ -37,8 +37,8 @@ public:
     int showDetectorList() override { return 2; }
     void uploadData() override;
     bool isAlignmentDetector() override { return true; }
-    QString detectorName() override { return QStringLiteral("Edge detector"); }
-    QString iconFilePath() override { return QStringLiteral("EdgeDetectionA.png"); }
+    QString detectorName() override;
+    QString iconFilePath() override;
     QWidget* resultWidget() override;
     void showResultHelp() override;
     void updateData(CDetectorInfo* info) override;

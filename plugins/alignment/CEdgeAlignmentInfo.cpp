@@ -4,7 +4,7 @@
 #include "AlignmentInstanceSupport.h"
 #include "CEdgeAlignment.h"
 #include "CEdgeAlignmentOverlay.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <Alg_Edge2.h>
 #include <EdgeSearch.h>
@@ -114,20 +114,20 @@ void CEdgeAlignmentInfo::setDefaults()
 int CEdgeAlignmentInfo::getData(QByteArray& data, int position)
 {
     const CAlg_Edge2& a = *m_pAlgorithm;
-    QJFormat::putByte(data, position, m_ucActive);
-    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
-    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
+    PluginKit::putByte(data, position, m_ucActive);
+    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
+    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
     CTarrow::floatTo4Byte(float(a.m_dThresholdHorz), data, position + 3);
     CTarrow::floatTo4Byte(float(a.m_dThresholdVert), data, position + 7);
-    QJFormat::putByte(data, position + 11, static_cast<unsigned char>(a.m_nTransitionHorz & 0xFF));
-    QJFormat::putByte(data, position + 12, static_cast<unsigned char>(a.m_nTransitionVert & 0xFF));
+    PluginKit::putByte(data, position + 11, static_cast<unsigned char>(a.m_nTransitionHorz & 0xFF));
+    PluginKit::putByte(data, position + 12, static_cast<unsigned char>(a.m_nTransitionVert & 0xFF));
     int p = m_pImageWidgetOverlay->getData(data, position + kHeadBytes);
     for (double v : {a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle, a.m_FoundPose.m_dCol,
                      a.m_FoundPose.m_dRow, a.m_FoundPose.m_dAngle, a.m_dSigmaHorz, a.m_dSigmaVert}) {
         CTarrow::floatTo4Byte(float(v), data, p);
         p += 4;
     }
-    QJFormat::putByte(data, p++, static_cast<unsigned char>(a.m_nSearchOrder & 0xFF));
+    PluginKit::putByte(data, p++, static_cast<unsigned char>(a.m_nSearchOrder & 0xFF));
     CTarrow::intTo4Byte(a.m_nNumRaysHorz, data, p);
     CTarrow::intTo4Byte(a.m_nNumRaysVert, data, p + 4);
     p += 8;
@@ -157,7 +157,7 @@ int CEdgeAlignmentInfo::setData(QByteArray data, int position)
         return data.size();
     }
     CAlg_Edge2& a = *m_pAlgorithm;
-    QJFormat::CBlockReader r(data, position);
+    PluginKit::CByteCursor r(data, position);
     unsigned char active = 0, model = 0, channel = 0, th = 0, tv = 0, order = 0;
     float thresholdHorz = 0, thresholdVert = 0;
     r.byte(active);
@@ -219,8 +219,8 @@ int CEdgeAlignmentInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     const CAlg_Edge2& a = *m_pAlgorithm;
-    using QJFormat::intText;
-    using QJFormat::realText;
+    using PluginKit::intText;
+    using PluginKit::realText;
     map->insert(QStringLiteral("Name"), m_strName);
     map->insert(QStringLiteral("Active"), intText(m_ucActive));
     map->insert(QStringLiteral("ThersholdHorizontal"), realText(a.m_dThresholdHorz));
@@ -258,8 +258,8 @@ int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
         return 0;
     const QMap<QString, QString>& m = *map;
     CAlg_Edge2& a = *m_pAlgorithm;
-    using QJFormat::readInt;
-    using QJFormat::readReal;
+    using PluginKit::readInt;
+    using PluginKit::readReal;
     // Checked before anything is taken over: a map with a value out of range
     // (a ray count above all) is refused as a whole.
     if (!mapAccepted(m))
@@ -314,7 +314,7 @@ AlignmentFormat::EdgeRecord CEdgeAlignmentInfo::recordOf(const CAlg_Edge2& a)
         const CRoi* roi = a.m_pRoi[i];
         if (!roi)
             continue;
-        r.regions.append({QJFormat::SHAPE_RECTANGLE, float(roi->GetCenterCol()), float(roi->GetCenterRow()),
+        r.regions.append({PluginKit::SHAPE_RECTANGLE, float(roi->GetCenterCol()), float(roi->GetCenterRow()),
                           float(roi->GetHalfWidth()), float(roi->GetHalfHeight()), float(roi->GetAngle())});
     }
     return r;
@@ -360,7 +360,7 @@ int CEdgeAlignmentInfo::setResultData(QByteArray data, int position)
     // The overlay has its two search regions; further entries of a record
     // have no region to go to and must not add any.
     for (int i = 0; i < r.regions.size() && i < m_pImageWidgetOverlay->getROIs().size(); ++i) {
-        const QJFormat::ResultRegion& e = r.regions.at(i);
+        const PluginKit::ResultRegion& e = r.regions.at(i);
         o->setRoiParameters(i, e.shape, e.rect(), e.angleDegrees());
     }
     return next;
@@ -523,34 +523,34 @@ void CEdgeAlignmentInfo::onROIResized(int index)
 QString CEdgeAlignmentInfo::csvResultString()
 {
     const CAlg_Edge2& a = *m_pAlgorithm;
-    const QString header = QJFormat::csvHeaderLine(tr("m_Detector"), tr("m_Name"),
+    const QString header = PluginKit::csvHeaderLine(tr("m_Detector"), tr("m_Name"),
                                                    m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString()
                                                                       : QString());
     QString format = QStringLiteral("Edge Alignment,%1,%2,%3,%4,%5,%6,%7");
     QStringList values = {m_strName,
-                          QJFormat::csvReal(a.m_dResult),
+                          PluginKit::csvReal(a.m_dResult),
                           QString::number(a.m_nExecTime),
-                          QJFormat::csvReal(a.m_dPosCol),
-                          QJFormat::csvReal(a.m_dPosRow),
-                          QJFormat::csvReal(a.m_dDeltaCol),
-                          QJFormat::csvReal(a.m_dDeltaRow)};
+                          PluginKit::csvReal(a.m_dPosCol),
+                          PluginKit::csvReal(a.m_dPosRow),
+                          PluginKit::csvReal(a.m_dDeltaCol),
+                          PluginKit::csvReal(a.m_dDeltaRow)};
     const QString h = QString::number(a.m_bResultHorz ? 1 : 0), v = QString::number(a.m_bResultVert ? 1 : 0);
     switch (a.m_nSearchOrder) {
     case 0:
         format += QStringLiteral(",%8,%9");
-        values << h << QJFormat::csvReal(a.m_dScoreHorz);
+        values << h << PluginKit::csvReal(a.m_dScoreHorz);
         break;
     case 1:
         format += QStringLiteral(",%8,%9");
-        values << v << QJFormat::csvReal(a.m_dScoreVert);
+        values << v << PluginKit::csvReal(a.m_dScoreVert);
         break;
     case 2:
         format += QStringLiteral(",%8,%9,%10,%11");
-        values << h << v << QJFormat::csvReal(a.m_dScoreHorz) << QJFormat::csvReal(a.m_dScoreVert);
+        values << h << v << PluginKit::csvReal(a.m_dScoreHorz) << PluginKit::csvReal(a.m_dScoreVert);
         break;
     default: break;
     }
-    return header + QJFormat::csvValueLine(format, values);
+    return header + PluginKit::csvValueLine(format, values);
 }
 
 void CEdgeAlignmentInfo::createResultInfo()

@@ -3,7 +3,7 @@
 #include "AlignmentFormats.h"
 #include "AlignmentInstanceSupport.h"
 #include "CContourAlignmentOverlay.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <Alignment.h>
 #include <CAlignmentFrame.h>
@@ -91,9 +91,9 @@ CJob* CMatchingAlignmentInfo::frameworkJob()
 int CMatchingAlignmentInfo::getData(QByteArray& data, int position)
 {
     const CAlignment& a = *m_pBase;
-    QJFormat::putByte(data, position, m_ucActive);
-    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
-    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
+    PluginKit::putByte(data, position, m_ucActive);
+    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
+    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
     int p = m_pImageWidgetOverlay->getData(data, position + 3);
     auto put = [&](double v) {
         CTarrow::floatTo4Byte(static_cast<float>(v), data, p);
@@ -106,7 +106,7 @@ int CMatchingAlignmentInfo::getData(QByteArray& data, int position)
     p = writeMiddle(data, p);
     put(a.m_dResultMin);
     put(a.m_dResultMax);
-    QJFormat::putByte(data, p++, a.m_bInvert ? 1 : 0);
+    PluginKit::putByte(data, p++, a.m_bInvert ? 1 : 0);
     m_nBlockSize = p - position;
     return p;
 }
@@ -127,7 +127,7 @@ int CMatchingAlignmentInfo::setData(QByteArray data, int position)
     a.m_eColorModel = static_cast<TColor>(static_cast<unsigned char>(data[position + 1]));
     a.m_nChannel = static_cast<unsigned char>(data[position + 2]);
     m_pImageWidgetOverlay->setData(data, position + 3);
-    QJFormat::CBlockReader r(data, overlayEnd);
+    PluginKit::CByteCursor r(data, overlayEnd);
     float v[9] = {};
     for (float& f : v)
         r.float4(f);
@@ -158,9 +158,9 @@ int CMatchingAlignmentInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     const CAlignment& a = *m_pBase;
-    using QJFormat::flagText;
-    using QJFormat::intText;
-    using QJFormat::realText;
+    using PluginKit::flagText;
+    using PluginKit::intText;
+    using PluginKit::realText;
     map->insert(QStringLiteral("Name"), m_strName);
     map->insert(QStringLiteral("Active"), intText(m_ucActive));
     AlignmentSupport::writePoseKeys(*map, a.m_TeachPose, a.m_FoundPose);
@@ -183,8 +183,8 @@ bool CMatchingAlignmentInfo::checkMap(const QMap<QString, QString>& map, QString
     static const QList<Rule> common =
         AlignmentSupport::commonRules()
         + QList<Rule>{realRule(QStringLiteral("AngleStart"), -kTurn, kTurn), realRule(QStringLiteral("AngleExtent"), 0, kTurn),
-                      realRule(QStringLiteral("ThresholdMin"), 0, QJFormat::kMaxPercent),
-                      realRule(QStringLiteral("ThresholdMax"), 0, QJFormat::kMaxPercent),
+                      realRule(QStringLiteral("ThresholdMin"), 0, PluginKit::kMaxPercent),
+                      realRule(QStringLiteral("ThresholdMax"), 0, PluginKit::kMaxPercent),
                       flagRule(QStringLiteral("Threshold_Invert")), flagRule(QStringLiteral("Angle_Range_Invert"))};
     return checkRules(map, common, why) && checkRules(map, ownRules(), why);
 }
@@ -197,9 +197,9 @@ int CMatchingAlignmentInfo::setData(QMap<QString, QString>* map)
         return -1;
     const QMap<QString, QString>& m = *map;
     CAlignment& a = *m_pBase;
-    using QJFormat::readFlag;
-    using QJFormat::readInt;
-    using QJFormat::readReal;
+    using PluginKit::readFlag;
+    using PluginKit::readInt;
+    using PluginKit::readReal;
     m_strName = AlignmentSupport::readName(m);
     m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
     AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
@@ -248,7 +248,7 @@ AlignmentFormat::MatchingRecord CMatchingAlignmentInfo::recordOfLastSearch() con
         const CRoi* roi = a.m_pRoi ? a.m_pRoi[i] : nullptr;
         if (!roi)
             continue;
-        r.regions[i].shape = roi->GetType() == ROI_RECTANGLE_MASK ? QJFormat::SHAPE_FREE : QJFormat::SHAPE_RECTANGLE;
+        r.regions[i].shape = roi->GetType() == ROI_RECTANGLE_MASK ? PluginKit::SHAPE_FREE : PluginKit::SHAPE_RECTANGLE;
         r.regions[i].x = static_cast<float>(roi->GetCenterCol());
         r.regions[i].y = static_cast<float>(roi->GetCenterRow());
         r.regions[i].halfWidth = static_cast<float>(roi->GetHalfWidth());
@@ -256,7 +256,7 @@ AlignmentFormat::MatchingRecord CMatchingAlignmentInfo::recordOfLastSearch() con
         r.regions[i].angle = static_cast<float>(roi->GetAngle());
     }
     r.regions[2] = r.regions[1];
-    r.regions[2].shape = QJFormat::SHAPE_RECTANGLE;
+    r.regions[2].shape = PluginKit::SHAPE_RECTANGLE;
     r.regions[2].x = r.column;
     r.regions[2].y = r.row;
     r.regions[2].angle = static_cast<float>(r.regions[1].angle + *s.deltaAngle);
@@ -300,7 +300,7 @@ int CMatchingAlignmentInfo::setResultData(QByteArray data, int position)
     // A circle entry carries no angle: the last angle read goes with it.
     float angleDegrees = static_cast<float>(r.header.frameAngle * kRadToDeg);
     for (int i = 0; i < 3; ++i) {
-        const QJFormat::ResultRegion& e = r.regions[i];
+        const PluginKit::ResultRegion& e = r.regions[i];
         if (!e.isCircle())
             angleDegrees = static_cast<float>(e.angle * kRadToDeg);
         o->setRoiParameters(i, e.shape, e.rect(), angleDegrees);
@@ -636,16 +636,16 @@ QString CMatchingAlignmentInfo::csvResultString()
 {
     const CAlignment& a = *m_pBase;
     const Results& s = m_results;
-    const QString header = QJFormat::csvHeaderLine(tr("m_Detector"), tr("m_Name"),
+    const QString header = PluginKit::csvHeaderLine(tr("m_Detector"), tr("m_Name"),
                                                    m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString()
                                                                       : QString());
     QStringList values = {m_strName,
-                          QJFormat::csvReal(a.m_dResult),
+                          PluginKit::csvReal(a.m_dResult),
                           QString::number(a.m_nExecTime),
-                          QJFormat::csvReal(*s.column),
-                          QJFormat::csvReal(*s.row),
-                          QJFormat::csvReal(*s.deltaColumn),
-                          QJFormat::csvReal(*s.deltaRow),
+                          PluginKit::csvReal(*s.column),
+                          PluginKit::csvReal(*s.row),
+                          PluginKit::csvReal(*s.deltaColumn),
+                          PluginKit::csvReal(*s.deltaRow),
                           QStringLiteral("%1").arg(*s.angle, 3, 'f'),
                           QStringLiteral("%1").arg(*s.deltaAngle, 3, 'f')};
     QString format = csvWord() + QStringLiteral(",%1,%2,%3,%4,%5,%6,%7,%8,%9");
@@ -653,7 +653,7 @@ QString CMatchingAlignmentInfo::csvResultString()
     for (int i = 0; i < tail.size(); ++i)
         format += QStringLiteral(",%") + QString::number(10 + i);
     values << tail;
-    return header + QJFormat::csvValueLine(format, values);
+    return header + PluginKit::csvValueLine(format, values);
 }
 
 QStringList CMatchingAlignmentInfo::resultKeys() const

@@ -20,7 +20,7 @@ class CContourAlignmentOverlay;
 class CJob;
 class QByteArray;
 namespace AlignmentFormat { struct MatchingRecord; }
-namespace QJFormat { class CBlockReader; }
+namespace PluginKit { class CByteCursor; }
 
 // The tab host of a matching alignment, as the instance drives it.
 class IMatchingAlignmentHost
@@ -101,7 +101,7 @@ protected:
 
     // Block fields between the found pose and the pass range.
     virtual int writeMiddle(QByteArray& data, int pos) = 0;
-    virtual void readMiddle(QJFormat::CBlockReader& reader) = 0;
+    virtual void readMiddle(PluginKit::CByteCursor& reader) = 0;
     virtual int middleSize() const = 0;
     // Map keys of the algorithm's own parameters; read after the found pose.
     virtual void writeOwnKeys(QMap<QString, QString>& map) = 0;

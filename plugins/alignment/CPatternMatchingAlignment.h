@@ -10,8 +10,8 @@ class CPatternMatchingAlignment : public CMatchingAlignmentUI
 public:
     CPatternMatchingAlignment();
     QString id() override;
-    QString detectorName() override { return QStringLiteral("Pattern matching"); }
-    QString iconFilePath() override { return QStringLiteral("PatternMatchingA.png"); }
+    QString detectorName() override;
+    QString iconFilePath() override;
 
 protected:
     QWidget* createWidget() override;

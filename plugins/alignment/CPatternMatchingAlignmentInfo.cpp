@@ -3,7 +3,7 @@
 #include "AlignmentFormats.h"
 #include "AlignmentInstanceSupport.h"
 #include "CPatternAlignmentOverlay.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <Alg_Correlation3.h>
 #include <CDalvin.h>
@@ -77,7 +77,7 @@ int CPatternMatchingAlignmentInfo::writeMiddle(QByteArray& data, int p)
     return p + 8;
 }
 
-void CPatternMatchingAlignmentInfo::readMiddle(QJFormat::CBlockReader& r)
+void CPatternMatchingAlignmentInfo::readMiddle(PluginKit::CByteCursor& r)
 {
     qint32 levels = 0;
     r.int4(levels);
@@ -88,16 +88,16 @@ void CPatternMatchingAlignmentInfo::readMiddle(QJFormat::CBlockReader& r)
 void CPatternMatchingAlignmentInfo::writeOwnKeys(QMap<QString, QString>& map)
 {
     const CAlg_Correlation3& a = *m_pAlgorithm;
-    map.insert(QStringLiteral("StepImage"), QJFormat::intText(a.m_nNumLevel));
-    map.insert(QStringLiteral("LastAlignmentTrafoX"), QJFormat::realText(a.m_FoundPose.m_dCol));
-    map.insert(QStringLiteral("LastAlignmentTrafoY"), QJFormat::realText(a.m_FoundPose.m_dRow));
-    map.insert(QStringLiteral("LastAlignmentTrafoAngle"), QJFormat::realText(a.m_FoundPose.m_dAngle));
+    map.insert(QStringLiteral("StepImage"), PluginKit::intText(a.m_nNumLevel));
+    map.insert(QStringLiteral("LastAlignmentTrafoX"), PluginKit::realText(a.m_FoundPose.m_dCol));
+    map.insert(QStringLiteral("LastAlignmentTrafoY"), PluginKit::realText(a.m_FoundPose.m_dRow));
+    map.insert(QStringLiteral("LastAlignmentTrafoAngle"), PluginKit::realText(a.m_FoundPose.m_dAngle));
 }
 
 void CPatternMatchingAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
 {
     CAlg_Correlation3& a = *m_pAlgorithm;
-    a.m_nNumLevel = QJFormat::readInt(m, QStringLiteral("StepImage"));
+    a.m_nNumLevel = PluginKit::readInt(m, QStringLiteral("StepImage"));
     // These keys carry the same pose as the "LastAlignmentTransformation_" ones and win.
     using AlignmentSupport::readRealKeeping;
     a.m_FoundPose.m_dCol = readRealKeeping(m, QStringLiteral("LastAlignmentTrafoX"), a.m_FoundPose.m_dCol);
@@ -110,9 +110,9 @@ QList<CMapValue::Rule> CPatternMatchingAlignmentInfo::ownRules() const
     using namespace CMapValue;
     // A step of 0 lets the correlation choose its own; pyramid levels as the page offers them.
     static const QList<Rule> rules = {realRule(QStringLiteral("AngleStep"), 0, 0.1964), intRule(QStringLiteral("StepImage"), 1, 10),
-                                      QJFormat::positionRule(QStringLiteral("LastAlignmentTrafoX")),
-                                      QJFormat::positionRule(QStringLiteral("LastAlignmentTrafoY")),
-                                      QJFormat::angleRule(QStringLiteral("LastAlignmentTrafoAngle"))};
+                                      PluginKit::positionRule(QStringLiteral("LastAlignmentTrafoX")),
+                                      PluginKit::positionRule(QStringLiteral("LastAlignmentTrafoY")),
+                                      PluginKit::angleRule(QStringLiteral("LastAlignmentTrafoAngle"))};
     return rules;
 }
 

@@ -20,7 +20,7 @@ public:
 
 protected:
     int writeMiddle(QByteArray& data, int pos) override;
-    void readMiddle(QJFormat::CBlockReader& reader) override;
+    void readMiddle(PluginKit::CByteCursor& reader) override;
     int middleSize() const override { return 4 + 4; }
     void writeOwnKeys(QMap<QString, QString>& map) override;
     void readOwnKeys(const QMap<QString, QString>& map) override;

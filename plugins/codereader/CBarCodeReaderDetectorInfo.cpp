@@ -233,7 +233,7 @@ int CBarCodeReaderDetectorInfo::getData(QByteArray& data, int position)
 int CBarCodeReaderDetectorInfo::setData(QByteArray data, int position)
 {
     // Everything is read and checked before anything is taken over.
-    CBlockCursor in(data, position);
+    CByteCursor in(data, position);
     const unsigned char active = in.byte(), color = in.byte(), channel = in.byte();
     const int minNum = in.int4();
     const unsigned char type = in.byte(), checkChar = in.byte();
@@ -257,7 +257,7 @@ int CBarCodeReaderDetectorInfo::setData(QByteArray data, int position)
         r = in.float4();
     const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
-    in.regions(scratch);
+    readRegions(in, scratch);
     const float col = in.float4(), row = in.float4(), angle = in.float4();
     const unsigned char nameLength = in.byte();
     const QByteArray name = in.bytes(nameLength);

@@ -409,95 +409,16 @@ void CCodeReaderDetectorInfo::publishResultInfo(const QMap<unsigned short, bool>
 
 namespace XWFormat {
 
-void reserve(QByteArray& data, int pos, int n)
+void readRegions(PluginKit::CByteCursor& in, CImageWidgetOverlay& scratch)
 {
-    // grown in place (geometrically) and zero-filled: blocks are written
-    // field by field, and a temporary per field cost an allocation each
-    if (data.size() < pos + n) {
-        const int old = data.size();
-        data.resize(pos + n);
-        std::memset(data.data() + old, 0, size_t(pos + n - old));
-    }
-}
-
-int putByte(QByteArray& data, int pos, unsigned char value)
-{
-    reserve(data, pos, 1);
-    data[pos] = static_cast<char>(value);
-    return pos + 1;
-}
-
-int putInt(QByteArray& data, int pos, int value)
-{
-    reserve(data, pos, 4);
-    CTarrow::intTo4Byte(value, data, pos);
-    return pos + 4;
-}
-
-int putFloat(QByteArray& data, int pos, float value)
-{
-    reserve(data, pos, 4);
-    CTarrow::floatTo4Byte(value, data, pos);
-    return pos + 4;
-}
-
-int putBytes(QByteArray& data, int pos, const QByteArray& bytes)
-{
-    reserve(data, pos, bytes.size());
-    data.replace(pos, bytes.size(), bytes);
-    return pos + bytes.size();
-}
-
-QString realText(double value) { return QString::number(value, 'g', 6); }
-
-CBlockCursor::CBlockCursor(const QByteArray& data, int pos) : m_data(data), m_pos(pos), m_ok(pos >= 0) {}
-
-bool CBlockCursor::need(int count)
-{
-    if (m_ok && (count < 0 || !CTarrow::hasBytes(m_data, m_pos, count)))
-        m_ok = false;
-    return m_ok;
-}
-
-unsigned char CBlockCursor::byte() { return need(1) ? static_cast<unsigned char>(m_data.at(m_pos++)) : 0; }
-
-int CBlockCursor::int4()
-{
-    if (!need(4))
-        return 0;
-    const int v = static_cast<int>(CTarrow::byte4ToInt(m_data, m_pos));
-    m_pos += 4;
-    return v;
-}
-
-float CBlockCursor::float4()
-{
-    if (!need(4))
-        return 0.0f;
-    const float v = CTarrow::byte4Tofloat(m_data, m_pos);
-    m_pos += 4;
-    return v;
-}
-
-QByteArray CBlockCursor::bytes(int count)
-{
-    if (!need(count))
-        return QByteArray();
-    const QByteArray v = m_data.mid(m_pos, count);
-    m_pos += count;
-    return v;
-}
-
-void CBlockCursor::regions(CImageWidgetOverlay& scratch)
-{
-    if (!m_ok)
+    if (!in.ok())
         return;
-    const int end = scratch.CImageWidgetOverlay::setData(m_data, m_pos);
+    const int end = scratch.CImageWidgetOverlay::setData(in.data(), in.pos());
     // The overlay answers the end of the data for a list it refuses.
-    if (end <= m_pos || end > m_data.size())
-        m_ok = false;
+    if (end <= in.pos() || end > in.data().size())
+        in.fail();
     else
-        m_pos = end;
+        in.setPos(end);
 }
 
 int putName(QByteArray& data, int pos, const QString& name)

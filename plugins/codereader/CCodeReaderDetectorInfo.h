@@ -7,6 +7,7 @@
 #include "XW_global.h"
 
 #include <CDetectorInfo.h>
+#include <ByteForms.h>
 #include <CMapValue.h>
 
 #include <QByteArray>
@@ -110,29 +111,9 @@ struct RegionEntry
     float column = 0, row = 0, halfWidth = 0, halfHeight = 0, angle = 0;
 };
 
-// A bounds-checked cursor over a parameter block: after the first read that
-// does not fit every further read fails, ok() turns false and nothing reads
-// past the end.
-class XW_EXPORT CBlockCursor
-{
-public:
-    CBlockCursor(const QByteArray& data, int pos);
-    unsigned char byte();
-    int int4();
-    float float4();
-    // A length-prefixed field is read as int4() then bytes(length).
-    QByteArray bytes(int count);
-    // The region list at the cursor, read into scratch and checked; the cursor moves past it.
-    void regions(CImageWidgetOverlay& scratch);
-    bool ok() const { return m_ok; }
-    int pos() const { return m_pos; }
-
-private:
-    bool need(int count);
-    const QByteArray& m_data;
-    int m_pos;
-    bool m_ok;
-};
+// The region list at the cursor, read through scratch and checked; the cursor
+// moves past it, or fails when the overlay refuses the list.
+void readRegions(PluginKit::CByteCursor& in, CImageWidgetOverlay& scratch);
 
 // The name field: a length byte and at most 255 Latin-1 bytes; the position after it.
 XW_EXPORT int putName(QByteArray& data, int pos, const QString& name);
@@ -154,13 +135,12 @@ XW_EXPORT bool readStringEntries(const QByteArray& data, int& pos, int count, in
 XW_EXPORT bool readRegionEntries(const QByteArray& data, int& pos, QList<RegionEntry>& out);
 // Writes a count byte and the entries (the sensor's side; tests and the emulator).
 XW_EXPORT int writeRegionEntries(QByteArray& data, int pos, const QList<RegionEntry>& entries);
-// Grows the array with zero bytes up to pos + n.
-XW_EXPORT void reserve(QByteArray& data, int pos, int n);
-XW_EXPORT int putInt(QByteArray& data, int pos, int value);
-XW_EXPORT int putFloat(QByteArray& data, int pos, float value);
-XW_EXPORT int putByte(QByteArray& data, int pos, unsigned char value);
-XW_EXPORT int putBytes(QByteArray& data, int pos, const QByteArray& bytes);
-// Text of a number for a parameter map: decimal, or 'g' with 6 digits for reals.
-XW_EXPORT QString realText(double value);
+using PluginKit::CByteCursor;
+using PluginKit::putByte;
+using PluginKit::putBytes;
+using PluginKit::putFloat;
+using PluginKit::putInt;
+using PluginKit::realText;
+using PluginKit::reserve;
 
 } // namespace XWFormat

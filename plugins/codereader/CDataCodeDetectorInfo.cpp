@@ -236,7 +236,7 @@ int CDataCodeDetectorInfo::getData(QByteArray& data, int position)
 
 int CDataCodeDetectorInfo::setData(QByteArray data, int position)
 {
-    CBlockCursor in(data, position);
+    CByteCursor in(data, position);
     const unsigned char active = in.byte(), color = in.byte(), channel = in.byte(), symbolType = in.byte(), level = in.byte();
     const int minNum = in.int4();
     const unsigned char quality = in.byte(), qualityResultType = in.byte(), thresholdActive = in.byte();
@@ -254,7 +254,7 @@ int CDataCodeDetectorInfo::setData(QByteArray data, int position)
         values[i] = kBlockEntries[i] < 0 ? static_cast<double>(in.float4()) : static_cast<double>(in.byte());
     const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
-    in.regions(scratch);
+    readRegions(in, scratch);
     const float col = in.float4(), row = in.float4(), angle = in.float4();
     const unsigned char nameLength = in.byte();
     const QByteArray name = in.bytes(nameLength);

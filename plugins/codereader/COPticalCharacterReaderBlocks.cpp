@@ -110,7 +110,7 @@ int COPticalCharacterReaderInfo::getData(QByteArray& data, int position)
 
 int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
 {
-    CBlockCursor in(data, position);
+    CByteCursor in(data, position);
     // Everything is read and checked first; a short or malformed block changes nothing.
     struct Values {
         unsigned char active, color, channel, segmentation, polarity, autoOn, tMin, tMax, heightOn, widthOn, areaOn,
@@ -172,7 +172,7 @@ int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
     v.fontName = in.bytes(in.int4());
     const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
-    in.regions(scratch);
+    readRegions(in, scratch);
     v.col = in.float4();
     v.row = in.float4();
     v.angle = in.float4();

@@ -1,8 +1,9 @@
 #include "CColorAreaDetector.h"
+#include "ZKDetectors.h"
 #include "CColorAreaDetectorInfo.h"
 #include "ColorUiCommon.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <CCapability.h>
 #include <CColorSelectionTab.h>
@@ -425,14 +426,7 @@ void CColorAreaDetectorWidget::hideEvent(QHideEvent* event)
 
 // ================================================================== tool entry
 
-namespace {
-
-const CColorEntryWords kAreaWords{"Navigatable.Detector.ColorArea", "Color area", "m_Computes Color Area",
-                                  "Color_Area.png", "ZcDetectorColorArea.html"};
-
-} // namespace
-
-CColorAreaDetector::CColorAreaDetector() : CColorToolEntry(kAreaWords) {}
+CColorAreaDetector::CColorAreaDetector() : CColorToolEntry(ZKDetectors::colorArea) {}
 CColorTabHost* CColorAreaDetector::createTabHost() { return new CColorAreaDetectorWidget(); }
 
 void CColorAreaDetector::showResultHelp()

@@ -2,7 +2,7 @@
 #include "CColorImageWidgetOverlay.h"
 #include "ColorFormats.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <ScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -188,8 +188,8 @@ void CColorAreaDetectorInfo::afterExecute(CImage* image, CTransformation* pose)
 
 int CColorAreaDetectorInfo::setResultData(QByteArray data, int position)
 {
-    QJFormat::ResultHeader header;
-    QJFormat::ResultRegion region;
+    PluginKit::ResultHeader header;
+    PluginKit::ResultRegion region;
     int end = 0;
     if (!ZKFormat::readColorAreaResult(data, position, header, region, end))
         return data.size();
@@ -207,9 +207,9 @@ int CColorAreaDetectorInfo::setResultData(QByteArray data, int position)
 QString CColorAreaDetectorInfo::csvResultString()
 {
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
-    return header + QJFormat::csvValueLine(QStringLiteral("Color area,%1,%2,%3"),
-                                           {m_strName, QJFormat::csvReal(m_pDetector->m_dResult),
+    const QString header = PluginKit::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    return header + PluginKit::csvValueLine(QStringLiteral("Color area,%1,%2,%3"),
+                                           {m_strName, PluginKit::csvReal(m_pDetector->m_dResult),
                                             QString::number(m_pDetector->m_nExecTime)});
 }
 
@@ -220,16 +220,16 @@ int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     CDtc_ColorArea* d = m_pDetector;
-    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
+    map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShape));
     writeColorKeys(*map);
     writeRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
-    map->insert(QStringLiteral("Color_Threshold_Min"), QJFormat::realText(d->m_dResultMin));
-    map->insert(QStringLiteral("Color_Threshold_Max"), QJFormat::realText(d->m_dResultMax));
-    map->insert(QStringLiteral("Color_Threshold_Invert"), QJFormat::flagText(d->m_bResultInvert));
+    map->insert(QStringLiteral("Color_Threshold_Min"), PluginKit::realText(d->m_dResultMin));
+    map->insert(QStringLiteral("Color_Threshold_Max"), PluginKit::realText(d->m_dResultMax));
+    map->insert(QStringLiteral("Color_Threshold_Invert"), PluginKit::flagText(d->m_bResultInvert));
     map->insert(QStringLiteral("Color_ObjectSize_Min"), QString::number(quint32(d->m_nObjectSizeMin)));
     map->insert(QStringLiteral("Color_ObjectSize_Max"), QString::number(quint32(d->m_nObjectSizeMax)));
-    map->insert(QStringLiteral("Color_ObjectSize_Active"), QJFormat::flagText(d->m_bObjectSizeActive));
-    QJFormat::writeTeachPose(*map, d->m_TeachPose);
+    map->insert(QStringLiteral("Color_ObjectSize_Active"), PluginKit::flagText(d->m_bObjectSizeActive));
+    PluginKit::writeTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
@@ -239,8 +239,8 @@ bool CColorAreaDetectorInfo::checkMap(const QMap<QString, QString>& map, QString
     // Object sizes are pixel counts.
     static const QList<Rule> rules =
         colourRules(true)
-        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, QJFormat::kMaxPercent),
-                      realRule(QStringLiteral("Color_Threshold_Max"), 0, QJFormat::kMaxPercent),
+        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, PluginKit::kMaxPercent),
+                      realRule(QStringLiteral("Color_Threshold_Max"), 0, PluginKit::kMaxPercent),
                       flagRule(QStringLiteral("Color_Threshold_Invert")),
                       intRule(QStringLiteral("Color_ObjectSize_Min"), 0, int(kLimit)),
                       intRule(QStringLiteral("Color_ObjectSize_Max"), 0, int(kLimit)),
@@ -256,18 +256,18 @@ int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
         return -1;
     CDtc_ColorArea* d = m_pDetector;
     m_strName = map->value(QStringLiteral("name"));
-    const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;
+    const int shape = map->contains(QStringLiteral("Shape")) ? PluginKit::readInt(*map, QStringLiteral("Shape")) : 0;
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
     resetColorRanges(); // missing range keys give the model's full range
     readRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     auto readReal = [&](const char* key, double& out) {
         if (map->contains(QLatin1String(key)))
-            out = QJFormat::readReal(*map, QString::fromLatin1(key));
+            out = PluginKit::readReal(*map, QString::fromLatin1(key));
     };
     auto readFlag = [&](const char* key, bool& out) {
         if (map->contains(QLatin1String(key)))
-            out = QJFormat::readFlag(*map, QString::fromLatin1(key));
+            out = PluginKit::readFlag(*map, QString::fromLatin1(key));
     };
     auto readUnsigned = [&](const char* key, int& out) {
         if (map->contains(QLatin1String(key)))
@@ -279,7 +279,7 @@ int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
     readUnsigned("Color_ObjectSize_Min", d->m_nObjectSizeMin);
     readUnsigned("Color_ObjectSize_Max", d->m_nObjectSizeMax);
     readFlag("Color_ObjectSize_Active", d->m_bObjectSizeActive);
-    QJFormat::readTeachPose(*map, d->m_TeachPose);
+    PluginKit::readTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
@@ -294,19 +294,19 @@ int CColorAreaDetectorInfo::getData(QByteArray& data, int position)
     pos = writeRanges(data, pos, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     CTarrow::floatTo4Byte(float(d->m_dResultMin), data, pos);
     CTarrow::floatTo4Byte(float(d->m_dResultMax), data, pos + 4);
-    QJFormat::putByte(data, pos + 8, d->m_bResultInvert ? 1 : 0);
+    PluginKit::putByte(data, pos + 8, d->m_bResultInvert ? 1 : 0);
     CTarrow::intTo4Byte(d->m_nObjectSizeMin, data, pos + 9);
     CTarrow::intTo4Byte(d->m_nObjectSizeMax, data, pos + 13);
-    QJFormat::putByte(data, pos + 17, d->m_bObjectSizeActive ? 1 : 0);
-    pos = QJFormat::writeTeachPose(data, pos + 18, d->m_TeachPose);
-    return QJFormat::writeName(data, pos, m_strName);
+    PluginKit::putByte(data, pos + 17, d->m_bObjectSizeActive ? 1 : 0);
+    pos = PluginKit::writeTeachPose(data, pos + 18, d->m_TeachPose);
+    return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CColorAreaDetectorInfo::setData(QByteArray data, int position)
 {
-    QJFormat::CBlockReader reader(data, position);
+    PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, model = 0, mask = 0, scoreInvert = 0, sizeActive = 0;
-    QJFormat::CScratchOverlay regions;
+    PluginKit::CScratchOverlay regions;
     float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0}, scoreMin = 0, scoreMax = 0;
     unsigned char inv[4] = {0, 0, 0, 0};
     qint32 sizeMin = 0, sizeMax = 0;

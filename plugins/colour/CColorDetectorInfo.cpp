@@ -1,7 +1,7 @@
 #include "CColorDetectorInfo.h"
 #include "ColorFormats.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <ScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -280,7 +280,7 @@ void CColorDetectorInfo::onROIShapeChanged(unsigned char purpose)
         return;
     CJob* job = activeJob();
     handOverUntransformed(roi, 0, job ? job->transformation() : CTransformation());
-    if (roi->getShape() != QJFormat::SHAPE_FREE)
+    if (roi->getShape() != PluginKit::SHAPE_FREE)
         m_pImageWidgetOverlay->setOverlayMaskImage(QImage(), false);
     if (CJob* active = CDalvin::getInstance()->activeJob())
         active->updateDate();
@@ -295,10 +295,10 @@ void CColorDetectorInfo::onRoiResizeCompleted(unsigned char purpose)
     for (int i = 0; i < rois.size(); ++i) {
         if (rois.at(i)->getPurpose() != purpose)
             continue;
-        if (rois.at(i)->getShape() == QJFormat::SHAPE_FREE) {
+        if (rois.at(i)->getShape() == PluginKit::SHAPE_FREE) {
             CMainWindow* window = CDalvin::getInstance()->mainWindow();
             if (window && window->imageWindow() && window->imageWindow()->imageWidget())
-                window->imageWindow()->imageWidget()->changeROIShape(QJFormat::SHAPE_RECTANGLE, i);
+                window->imageWindow()->imageWidget()->changeROIShape(PluginKit::SHAPE_RECTANGLE, i);
         }
         return;
     }
@@ -379,14 +379,14 @@ void CColorDetectorInfo::modifyResultInfo(unsigned char mode, bool notify)
 
 int CColorDetectorInfo::writeBlockStart(QByteArray& data, int pos)
 {
-    QJFormat::putByte(data, pos, m_ucActive);
-    QJFormat::putByte(data, pos + 1, static_cast<unsigned char>(m_pAlgorithm->m_eColorModel));
-    QJFormat::putByte(data, pos + 2, ZKFormat::channelMask(m_pAlgorithm->m_abChannelActive));
-    return QJFormat::writeRegions(data, pos + 3, m_pImageWidgetOverlay, *m_pAlgorithm);
+    PluginKit::putByte(data, pos, m_ucActive);
+    PluginKit::putByte(data, pos + 1, static_cast<unsigned char>(m_pAlgorithm->m_eColorModel));
+    PluginKit::putByte(data, pos + 2, ZKFormat::channelMask(m_pAlgorithm->m_abChannelActive));
+    return PluginKit::writeRegions(data, pos + 3, m_pImageWidgetOverlay, *m_pAlgorithm);
 }
 
-bool CColorDetectorInfo::readBlockStart(QJFormat::CBlockReader& reader, const QByteArray& data, unsigned char& active,
-                                        unsigned char& model, unsigned char& mask, QJFormat::CScratchOverlay& regions)
+bool CColorDetectorInfo::readBlockStart(PluginKit::CByteCursor& reader, const QByteArray& data, unsigned char& active,
+                                        unsigned char& model, unsigned char& mask, PluginKit::CScratchOverlay& regions)
 {
     reader.byte(active);
     reader.byte(model);
@@ -399,7 +399,7 @@ bool CColorDetectorInfo::readBlockStart(QJFormat::CBlockReader& reader, const QB
     return reader.ok();
 }
 
-void CColorDetectorInfo::adoptRegions(const QByteArray& data, int regionPos, QJFormat::CScratchOverlay& regions)
+void CColorDetectorInfo::adoptRegions(const QByteArray& data, int regionPos, PluginKit::CScratchOverlay& regions)
 {
     m_bRoisInitialized = false;
     if (m_pImageWidgetOverlay) {
@@ -422,7 +422,7 @@ void CColorDetectorInfo::writeColorKeys(QMap<QString, QString>& map)
 {
     map.insert(QStringLiteral("Detector_Color"), CColorSpecific::getColorModelName(m_pAlgorithm->m_eColorModel, false));
     map.insert(QStringLiteral("Detector_Channels"),
-               QJFormat::intText(ZKFormat::channelMask(m_pAlgorithm->m_abChannelActive)));
+               PluginKit::intText(ZKFormat::channelMask(m_pAlgorithm->m_abChannelActive)));
 }
 
 namespace {
@@ -436,7 +436,7 @@ bool isColourModel(const QString& name)
 QList<CMapValue::Rule> CColorDetectorInfo::colourRules(bool channelRanges)
 {
     using namespace CMapValue;
-    QList<Rule> r = QJFormat::teachPoseRules();
+    QList<Rule> r = PluginKit::teachPoseRules();
     r << checkRule(QStringLiteral("Detector_Color"), isColourModel, QStringLiteral("RGB, HSV or LAB"))
       << intRule(QStringLiteral("Detector_Channels"), 0, 15) << intRule(QStringLiteral("Shape"), 0, 2);
     if (channelRanges)
@@ -460,7 +460,7 @@ void CColorDetectorInfo::readColorKeys(const QMap<QString, QString>& map)
     }
     const QString maskKey = QStringLiteral("Detector_Channels");
     if (map.contains(maskKey))
-        ZKFormat::channelFlags(static_cast<unsigned char>(QJFormat::readInt(map, maskKey) & 0x0F),
+        ZKFormat::channelFlags(static_cast<unsigned char>(PluginKit::readInt(map, maskKey) & 0x0F),
                                m_pAlgorithm->m_abChannelActive);
     modifyResultInfo(2, false);
 }
@@ -475,11 +475,11 @@ void CColorDetectorInfo::writeRangeKeys(QMap<QString, QString>& map, const float
                                         const bool* invert)
 {
     for (int i = 0; i < 4; ++i)
-        map.insert(channelKey("Color_Min_Channel_", i), QJFormat::realText(min[i]));
+        map.insert(channelKey("Color_Min_Channel_", i), PluginKit::realText(min[i]));
     for (int i = 0; i < 4; ++i)
-        map.insert(channelKey("Color_Max_Channel_", i), QJFormat::realText(max[i]));
+        map.insert(channelKey("Color_Max_Channel_", i), PluginKit::realText(max[i]));
     for (int i = 0; i < 4; ++i)
-        map.insert(channelKey("Color_Invert_Channel_", i), QJFormat::flagText(invert[i]));
+        map.insert(channelKey("Color_Invert_Channel_", i), PluginKit::flagText(invert[i]));
 }
 
 void CColorDetectorInfo::readRangeKeys(const QMap<QString, QString>& map, float* min, float* max, bool* invert)
@@ -488,11 +488,11 @@ void CColorDetectorInfo::readRangeKeys(const QMap<QString, QString>& map, float*
         const QString lo = channelKey("Color_Min_Channel_", i), hi = channelKey("Color_Max_Channel_", i),
                       inv = channelKey("Color_Invert_Channel_", i);
         if (map.contains(lo))
-            min[i] = QJFormat::readReal(map, lo);
+            min[i] = PluginKit::readReal(map, lo);
         if (map.contains(hi))
-            max[i] = QJFormat::readReal(map, hi);
+            max[i] = PluginKit::readReal(map, hi);
         if (map.contains(inv))
-            invert[i] = QJFormat::readFlag(map, inv);
+            invert[i] = PluginKit::readFlag(map, inv);
     }
 }
 
@@ -503,11 +503,11 @@ int CColorDetectorInfo::writeRanges(QByteArray& data, int pos, const float* min,
     for (int i = 0; i < 4; ++i, pos += 4)
         CTarrow::floatTo4Byte(max[i], data, pos);
     for (int i = 0; i < 4; ++i)
-        QJFormat::putByte(data, pos++, invert[i] ? 1 : 0);
+        PluginKit::putByte(data, pos++, invert[i] ? 1 : 0);
     return pos;
 }
 
-void CColorDetectorInfo::readRanges(QJFormat::CBlockReader& reader, float* min, float* max, unsigned char* invert)
+void CColorDetectorInfo::readRanges(PluginKit::CByteCursor& reader, float* min, float* max, unsigned char* invert)
 {
     for (int i = 0; i < 4; ++i)
         reader.float4(min[i]);

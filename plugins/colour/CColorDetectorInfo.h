@@ -19,8 +19,8 @@ class CRoi;
 class CRoiUI;
 class CImageWidgetOverlay;
 
-namespace QJFormat {
-class CBlockReader;
+namespace PluginKit {
+class CByteCursor;
 class CScratchOverlay;
 }
 
@@ -86,10 +86,10 @@ protected:
     int writeBlockStart(QByteArray& data, int pos);
     // Reads what writeBlockStart wrote into the out-parameters and the scratch
     // overlay; false when short or malformed.
-    static bool readBlockStart(QJFormat::CBlockReader& reader, const QByteArray& data, unsigned char& active,
-                               unsigned char& model, unsigned char& mask, QJFormat::CScratchOverlay& regions);
+    static bool readBlockStart(PluginKit::CByteCursor& reader, const QByteArray& data, unsigned char& active,
+                               unsigned char& model, unsigned char& mask, PluginKit::CScratchOverlay& regions);
     // Takes over the regions just read (through the overlay when there is one).
-    void adoptRegions(const QByteArray& data, int regionPos, QJFormat::CScratchOverlay& regions);
+    void adoptRegions(const QByteArray& data, int regionPos, PluginKit::CScratchOverlay& regions);
     // The channel map keys and the colour model key.
     void writeColorKeys(QMap<QString, QString>& map);
     void readColorKeys(const QMap<QString, QString>& map);
@@ -104,7 +104,7 @@ protected:
     static void writeRangeKeys(QMap<QString, QString>& map, const float* min, const float* max, const bool* invert);
     static void readRangeKeys(const QMap<QString, QString>& map, float* min, float* max, bool* invert);
     static int writeRanges(QByteArray& data, int pos, const float* min, const float* max, const bool* invert);
-    static void readRanges(QJFormat::CBlockReader& reader, float* min, float* max, unsigned char* invert);
+    static void readRanges(PluginKit::CByteCursor& reader, float* min, float* max, unsigned char* invert);
 
     CDetector* m_pAlgorithm;
     QString m_strTypeWord;

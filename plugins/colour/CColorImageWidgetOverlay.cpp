@@ -1,6 +1,6 @@
 #include "CColorImageWidgetOverlay.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <CCustomisationManager.h>
 #include <CDalvin.h>
@@ -34,7 +34,7 @@ CColorImageWidgetOverlay::CColorImageWidgetOverlay(const QString& id, const char
     m_nOverlayNumber = 0;
     setName(id);
     if (withRegion) {
-        auto* roi = new CRoiUI(ROI_PURPOSE_SEARCH, QJFormat::SHAPE_RECTANGLE);
+        auto* roi = new CRoiUI(ROI_PURPOSE_SEARCH, PluginKit::SHAPE_RECTANGLE);
         addROI(roi, true);
         roi->setROIColor(fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")));
         setIconic(true);

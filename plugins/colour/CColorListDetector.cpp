@@ -1,8 +1,9 @@
 #include "CColorListDetector.h"
+#include "ZKDetectors.h"
 #include "CColorListDetectorInfo.h"
 #include "ColorUiCommon.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <CCapability.h>
 #include <CColorSelectionTab.h>
@@ -854,13 +855,6 @@ void CColorListResultWidget::reloadString()
 
 // ================================================================== tool entry
 
-namespace {
-
-const CColorEntryWords kListWords{"Navigatable.Detector.ColorList", "Color list", "m_Find color index",
-                                  "Color_List.png", "ZcDetectorColorList.html"};
-
-} // namespace
-
-CColorListDetector::CColorListDetector() : CColorToolEntry(kListWords) {}
+CColorListDetector::CColorListDetector() : CColorToolEntry(ZKDetectors::colorList) {}
 CColorTabHost* CColorListDetector::createTabHost() { return new CColorListDetectorWidget(); }
 QWidget* CColorListDetector::createResultView() { return new CColorListResultWidget(); }

@@ -3,7 +3,7 @@
 #include "CColorImageWidgetOverlay.h"
 #include "ColorFormats.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <ScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -234,13 +234,13 @@ int CColorListDetectorInfo::setResultData(QByteArray data, int position)
 QString CColorListDetectorInfo::csvResultString()
 {
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const QString header = PluginKit::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
     const CDtc_ColorList* d = m_pDetector;
     const int index = d->m_nResultIndex >= 0 ? d->m_nResultIndex + 1 : 0;
-    QString values = QJFormat::csvValueLine(
+    QString values = PluginKit::csvValueLine(
         QStringLiteral("Color list,%1,%2,%3,%4,%5"),
-        {m_strName, QJFormat::csvReal(d->m_dResult), QString::number(d->m_nExecTime), QString::number(index),
-         QJFormat::csvReal(d->m_fResultDistance)});
+        {m_strName, PluginKit::csvReal(d->m_dResult), QString::number(d->m_nExecTime), QString::number(index),
+         PluginKit::csvReal(d->m_fResultDistance)});
     const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
     for (int i = 0; i < channels.size() && i < 4; ++i)
         if (d->m_abChannelActive[i])
@@ -255,22 +255,22 @@ int CColorListDetectorInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     const CDtc_ColorList* d = m_pDetector;
-    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
+    map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShape));
     writeColorKeys(*map);
-    map->insert(QStringLiteral("Color_Distance_Active"), QJFormat::flagText(d->m_bColorDistanceActive));
-    map->insert(QStringLiteral("Color_Distance"), QJFormat::realText(d->m_fColorDistance));
+    map->insert(QStringLiteral("Color_Distance_Active"), PluginKit::flagText(d->m_bColorDistanceActive));
+    map->insert(QStringLiteral("Color_Distance"), PluginKit::realText(d->m_fColorDistance));
     map->insert(QStringLiteral("NumOfColorRows"), QString::number(d->m_nNumColors));
     for (int r = 0; r < d->m_nNumColors; ++r) {
         for (int c = 0; c < 4; ++c)
             map->insert(QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c),
-                        QJFormat::realText(d->m_ppfColorTable[r][c]));
+                        PluginKit::realText(d->m_ppfColorTable[r][c]));
         if (m_ColorNames.contains(r))
             map->insert(QStringLiteral("ColorName_%1").arg(r), m_ColorNames.value(r));
     }
-    map->insert(QStringLiteral("Color_Threshold_Min"), QJFormat::realText(d->m_dResultMin));
-    map->insert(QStringLiteral("Color_Threshold_Max"), QJFormat::realText(d->m_dResultMax));
-    map->insert(QStringLiteral("Color_Score_Invert"), QJFormat::flagText(d->m_bResultInvert));
-    QJFormat::writeTeachPose(*map, d->m_TeachPose);
+    map->insert(QStringLiteral("Color_Threshold_Min"), PluginKit::realText(d->m_dResultMin));
+    map->insert(QStringLiteral("Color_Threshold_Max"), PluginKit::realText(d->m_dResultMax));
+    map->insert(QStringLiteral("Color_Score_Invert"), PluginKit::flagText(d->m_bResultInvert));
+    PluginKit::writeTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
@@ -279,8 +279,8 @@ bool CColorListDetectorInfo::checkMap(const QMap<QString, QString>& map, QString
     using namespace CMapValue;
     static const QList<Rule> rules =
         colourRules(false)
-        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, QJFormat::kMaxPercent),
-                      realRule(QStringLiteral("Color_Threshold_Max"), 0, QJFormat::kMaxPercent),
+        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, PluginKit::kMaxPercent),
+                      realRule(QStringLiteral("Color_Threshold_Max"), 0, PluginKit::kMaxPercent),
                       flagRule(QStringLiteral("Color_Score_Invert")), flagRule(QStringLiteral("Color_Distance_Active")),
                       realRule(QStringLiteral("Color_Distance"), 0, kMaxColourValue),
                       intRule(QStringLiteral("NumOfColorRows"), 0, kMaxColors)};
@@ -303,21 +303,21 @@ int CColorListDetectorInfo::setData(QMap<QString, QString>* map)
         return -1;
     CDtc_ColorList* d = m_pDetector;
     m_strName = map->value(QStringLiteral("name"));
-    const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;
+    const int shape = map->contains(QStringLiteral("Shape")) ? PluginKit::readInt(*map, QStringLiteral("Shape")) : 0;
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
     auto has = [&](const char* key) { return map->contains(QLatin1String(key)); };
     if (has("Color_Threshold_Min"))
-        d->m_dResultMin = QJFormat::readReal(*map, QStringLiteral("Color_Threshold_Min"));
+        d->m_dResultMin = PluginKit::readReal(*map, QStringLiteral("Color_Threshold_Min"));
     if (has("Color_Threshold_Max"))
-        d->m_dResultMax = QJFormat::readReal(*map, QStringLiteral("Color_Threshold_Max"));
+        d->m_dResultMax = PluginKit::readReal(*map, QStringLiteral("Color_Threshold_Max"));
     if (has("Color_Score_Invert"))
-        d->m_bResultInvert = QJFormat::readFlag(*map, QStringLiteral("Color_Score_Invert"));
+        d->m_bResultInvert = PluginKit::readFlag(*map, QStringLiteral("Color_Score_Invert"));
     if (has("Color_Distance_Active"))
-        d->m_bColorDistanceActive = QJFormat::readFlag(*map, QStringLiteral("Color_Distance_Active"));
+        d->m_bColorDistanceActive = PluginKit::readFlag(*map, QStringLiteral("Color_Distance_Active"));
     if (has("Color_Distance"))
-        d->m_fColorDistance = QJFormat::readReal(*map, QStringLiteral("Color_Distance"));
-    const int rows = QJFormat::readInt(*map, QStringLiteral("NumOfColorRows"));
+        d->m_fColorDistance = PluginKit::readReal(*map, QStringLiteral("Color_Distance"));
+    const int rows = PluginKit::readInt(*map, QStringLiteral("NumOfColorRows"));
     m_ColorNames.clear();
     if (!resizeTable(rows)) {
         CLogger::logMessage(QStringLiteral("Color list: %1 colour rows refused, kept %2").arg(rows).arg(d->m_nNumColors),
@@ -326,12 +326,12 @@ int CColorListDetectorInfo::setData(QMap<QString, QString>* map)
     for (int r = 0; r < d->m_nNumColors; ++r) {
         float colour[4];
         for (int c = 0; c < 4; ++c)
-            colour[c] = QJFormat::readReal(*map, QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c));
+            colour[c] = PluginKit::readReal(*map, QStringLiteral("ColorValue_%1_Channel_%2").arg(r).arg(c));
         d->SetColor(r, colour);
         const QString key = QStringLiteral("ColorName_%1").arg(r);
         m_ColorNames.insert(r, map->contains(key) ? map->value(key) : defaultColorName(r));
     }
-    QJFormat::readTeachPose(*map, d->m_TeachPose);
+    PluginKit::readTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
@@ -359,17 +359,17 @@ int CColorListDetectorInfo::getData(QByteArray& data, int position)
         data.insert(pos, name);
         pos += name.size();
     }
-    QJFormat::putByte(data, pos, d->m_bColorDistanceActive ? 1 : 0);
+    PluginKit::putByte(data, pos, d->m_bColorDistanceActive ? 1 : 0);
     CTarrow::floatTo4Byte(d->m_fColorDistance, data, pos + 1);
-    pos = QJFormat::writeTeachPose(data, pos + 5, d->m_TeachPose);
-    return QJFormat::writeName(data, pos, m_strName);
+    pos = PluginKit::writeTeachPose(data, pos + 5, d->m_TeachPose);
+    return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CColorListDetectorInfo::setData(QByteArray data, int position)
 {
-    QJFormat::CBlockReader reader(data, position);
+    PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, model = 0, mask = 0, distanceActive = 0;
-    QJFormat::CScratchOverlay regions;
+    PluginKit::CScratchOverlay regions;
     qint32 count = 0;
     QVector<float> colours;
     QMap<int, QString> names;

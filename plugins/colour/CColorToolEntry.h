@@ -1,7 +1,5 @@
 #pragma once
-// What the three colour tool entries and their tab hosts share. A tool entry
-// names its detector, sets its help page, and creates its tab host and result
-// view on first request (the framework owns them). A tab host holds the
+// What the three colour tool entries and their tab hosts share. A tab host holds the
 // framework's colour selection tab first, then the detector's own tabs; it
 // carries the channel flags the framework's tab does not write, follows the
 // instance's executions, and turns a model or channel change into the
@@ -9,7 +7,7 @@
 
 #include "ZK_global.h"
 
-#include <CDetectorUI.h>
+#include <CKitToolEntry.h>
 #include <ITranslatable.h>
 #include <Image.h>
 
@@ -64,52 +62,10 @@ private:
     bool m_bModelChanging = false;
 };
 
-// The words in which the three tool entries differ.
-struct ZK_EXPORT CColorEntryWords
+// The colour tool entries: the kit's entry over the colour tab host; the
+// widgets belong to the framework.
+class ZK_EXPORT CColorToolEntry : public PluginKit::CKitToolEntry<CColorTabHost>
 {
-    const char* id;             // "Navigatable.Detector.ColorValue"
-    const char* name;           // "Color value"
-    const char* descriptionKey; // "m_Calculates color value"
-    const char* icon;           // "Color_Value.png"
-    const char* helpPage;       // "ZcDetectorColorValue.html"
-};
-
-class ZK_EXPORT CColorToolEntry : public CDetectorUI
-{
-public:
-    ~CColorToolEntry() override;
-
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override;
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
-    void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
-
-    CColorTabHost* tabHost() const { return m_pWidget; }
-
 protected:
-    explicit CColorToolEntry(const CColorEntryWords& words);
-    // Copies share the widgets (the framework owns them).
-    CColorToolEntry(const CColorToolEntry& other);
-    CColorToolEntry& operator=(const CColorToolEntry& other);
-    virtual CColorTabHost* createTabHost() = 0;
-    // The result view, or null for none.
-    virtual QWidget* createResultView() { return nullptr; }
-
-    CColorTabHost* m_pWidget = nullptr;
-    QWidget* m_pResultWidget = nullptr;
-    QString m_strDescription;
-
-private:
-    const CColorEntryWords* m_words;
+    explicit CColorToolEntry(const PluginKit::DetectorRow& row) : CKitToolEntry(row, Widgets::OwnedByFramework) {}
 };

@@ -1,8 +1,9 @@
 #include "CColorValueDetector.h"
+#include "ZKDetectors.h"
 #include "CColorValueDetectorInfo.h"
 #include "ColorUiCommon.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <CCapability.h>
 #include <CColorSelectionTab.h>
@@ -318,13 +319,6 @@ void CColorValueResultWidget::reloadString()
 
 // ================================================================== tool entry
 
-namespace {
-
-const CColorEntryWords kValueWords{"Navigatable.Detector.ColorValue", "Color value", "m_Calculates color value",
-                                   "Color_Value.png", "ZcDetectorColorValue.html"};
-
-} // namespace
-
-CColorValueDetector::CColorValueDetector() : CColorToolEntry(kValueWords) {}
+CColorValueDetector::CColorValueDetector() : CColorToolEntry(ZKDetectors::colorValue) {}
 CColorTabHost* CColorValueDetector::createTabHost() { return new CColorValueDetectorWidget(); }
 QWidget* CColorValueDetector::createResultView() { return new CColorValueResultWidget(); }

@@ -2,7 +2,7 @@
 #include "CColorValueImageWidgetOverlay.h"
 #include "ColorFormats.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <ScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -136,9 +136,9 @@ int CColorValueDetectorInfo::setResultData(QByteArray data, int position)
 QString CColorValueDetectorInfo::csvResultString()
 {
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
-    QString values = QJFormat::csvValueLine(QStringLiteral("Color value,%1,%2,%3"),
-                                            {m_strName, QJFormat::csvReal(m_pDetector->m_dResult),
+    const QString header = PluginKit::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    QString values = PluginKit::csvValueLine(QStringLiteral("Color value,%1,%2,%3"),
+                                            {m_strName, PluginKit::csvReal(m_pDetector->m_dResult),
                                              QString::number(m_pDetector->m_nExecTime)});
     const QList<TChannel> channels = CColorSpecific::getChannelList(m_pDetector->m_eColorModel, true);
     for (int i = 0; i < channels.size() && i < 4; ++i)
@@ -154,10 +154,10 @@ int CColorValueDetectorInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     CDtc_ColorValue* d = m_pDetector;
-    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShape));
+    map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShape));
     writeColorKeys(*map);
     writeRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
-    QJFormat::writeTeachPose(*map, d->m_TeachPose);
+    PluginKit::writeTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
@@ -175,11 +175,11 @@ int CColorValueDetectorInfo::setData(QMap<QString, QString>* map)
         return -1;
     CDtc_ColorValue* d = m_pDetector;
     m_strName = map->value(QStringLiteral("name"));
-    const int shape = map->contains(QStringLiteral("Shape")) ? QJFormat::readInt(*map, QStringLiteral("Shape")) : 0;
+    const int shape = map->contains(QStringLiteral("Shape")) ? PluginKit::readInt(*map, QStringLiteral("Shape")) : 0;
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
     readRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
-    QJFormat::readTeachPose(*map, d->m_TeachPose);
+    PluginKit::readTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
@@ -192,16 +192,16 @@ int CColorValueDetectorInfo::getData(QByteArray& data, int position)
     CDtc_ColorValue* d = m_pDetector;
     int pos = writeBlockStart(data, position);
     pos = writeRanges(data, pos, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
-    pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
-    return QJFormat::writeName(data, pos, m_strName);
+    pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
+    return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CColorValueDetectorInfo::setData(QByteArray data, int position)
 {
     // everything is read and checked first: a short or malformed block leaves the instance as it was
-    QJFormat::CBlockReader reader(data, position);
+    PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, model = 0, mask = 0;
-    QJFormat::CScratchOverlay regions;
+    PluginKit::CScratchOverlay regions;
     float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
     unsigned char inv[4] = {0, 0, 0, 0};
     CTransformation pose;

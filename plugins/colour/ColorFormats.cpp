@@ -11,7 +11,7 @@ namespace {
 
 // The overlay keeps region geometry in whole pixels: values beyond any image
 // would overflow there, so a record carrying them is refused.
-bool plausibleRegion(const QJFormat::ResultRegion& r)
+bool plausibleRegion(const PluginKit::ResultRegion& r)
 {
     constexpr float kLimit = 1.0e6f;
     for (float v : {r.x, r.y, r.halfWidth, r.halfHeight})
@@ -40,8 +40,8 @@ void channelFlags(unsigned char mask, bool active[4])
 bool readColorValueResult(const QByteArray& data, int pos, ColorValueResult& result, int& next)
 {
     ColorValueResult r;
-    bool ok = QJFormat::readResultHeader(data, pos, r.header);
-    QJFormat::CBlockReader reader(data, pos + QJFormat::RESULT_HEADER_SIZE);
+    bool ok = PluginKit::readResultHeader(data, pos, r.header);
+    PluginKit::CByteCursor reader(data, pos + PluginKit::RESULT_HEADER_SIZE);
     if (ok) {
         reader.byte(r.colorModel);
         reader.byte(r.channels);
@@ -51,7 +51,7 @@ bool readColorValueResult(const QByteArray& data, int pos, ColorValueResult& res
     }
     int end = 0;
     if (ok)
-        ok = QJFormat::readResultRegion(data, reader.pos(), r.region, end) && plausibleRegion(r.region);
+        ok = PluginKit::readResultRegion(data, reader.pos(), r.region, end) && plausibleRegion(r.region);
     if (!ok) {
         CLogger::logMessage(QStringLiteral("Color value: result record at position %1 refused (%2 bytes)")
                                 .arg(pos)
@@ -66,24 +66,24 @@ bool readColorValueResult(const QByteArray& data, int pos, ColorValueResult& res
 
 int writeColorValueResult(QByteArray& data, int pos, const ColorValueResult& r)
 {
-    pos = QJFormat::writeResultHeader(data, pos, r.header);
-    QJFormat::putByte(data, pos++, r.colorModel);
-    QJFormat::putByte(data, pos++, r.channels);
+    pos = PluginKit::writeResultHeader(data, pos, r.header);
+    PluginKit::putByte(data, pos++, r.colorModel);
+    PluginKit::putByte(data, pos++, r.channels);
     for (float m : r.means) {
         CTarrow::floatTo4Byte(m, data, pos);
         pos += 4;
     }
-    return QJFormat::writeResultRegion(data, pos, r.region);
+    return PluginKit::writeResultRegion(data, pos, r.region);
 }
 
-bool readColorAreaResult(const QByteArray& data, int pos, QJFormat::ResultHeader& header,
-                         QJFormat::ResultRegion& region, int& next)
+bool readColorAreaResult(const QByteArray& data, int pos, PluginKit::ResultHeader& header,
+                         PluginKit::ResultRegion& region, int& next)
 {
-    QJFormat::ResultHeader h;
-    QJFormat::ResultRegion r;
+    PluginKit::ResultHeader h;
+    PluginKit::ResultRegion r;
     int end = 0;
-    if (!QJFormat::readResultHeader(data, pos, h) ||
-        !QJFormat::readResultRegion(data, pos + QJFormat::RESULT_HEADER_SIZE, r, end) || !plausibleRegion(r)) {
+    if (!PluginKit::readResultHeader(data, pos, h) ||
+        !PluginKit::readResultRegion(data, pos + PluginKit::RESULT_HEADER_SIZE, r, end) || !plausibleRegion(r)) {
         CLogger::logMessage(QStringLiteral("Color area: result record at position %1 refused (%2 bytes)")
                                 .arg(pos)
                                 .arg(data.size()),
@@ -96,18 +96,18 @@ bool readColorAreaResult(const QByteArray& data, int pos, QJFormat::ResultHeader
     return true;
 }
 
-int writeColorAreaResult(QByteArray& data, int pos, const QJFormat::ResultHeader& header,
-                         const QJFormat::ResultRegion& region)
+int writeColorAreaResult(QByteArray& data, int pos, const PluginKit::ResultHeader& header,
+                         const PluginKit::ResultRegion& region)
 {
-    pos = QJFormat::writeResultHeader(data, pos, header);
-    return QJFormat::writeResultRegion(data, pos, region);
+    pos = PluginKit::writeResultHeader(data, pos, header);
+    return PluginKit::writeResultRegion(data, pos, region);
 }
 
 bool readColorListResult(const QByteArray& data, int pos, ColorListResult& result, int& next)
 {
     ColorListResult r;
-    bool ok = QJFormat::readResultHeader(data, pos, r.value.header);
-    QJFormat::CBlockReader reader(data, pos + QJFormat::RESULT_HEADER_SIZE);
+    bool ok = PluginKit::readResultHeader(data, pos, r.value.header);
+    PluginKit::CByteCursor reader(data, pos + PluginKit::RESULT_HEADER_SIZE);
     if (ok) {
         reader.byte(r.value.colorModel);
         reader.byte(r.value.channels);
@@ -119,7 +119,7 @@ bool readColorListResult(const QByteArray& data, int pos, ColorListResult& resul
     }
     int end = 0;
     if (ok)
-        ok = QJFormat::readResultRegion(data, reader.pos(), r.value.region, end) && plausibleRegion(r.value.region);
+        ok = PluginKit::readResultRegion(data, reader.pos(), r.value.region, end) && plausibleRegion(r.value.region);
     if (!ok) {
         CLogger::logMessage(QStringLiteral("Color list: result record at position %1 refused (%2 bytes)")
                                 .arg(pos)
@@ -134,16 +134,16 @@ bool readColorListResult(const QByteArray& data, int pos, ColorListResult& resul
 
 int writeColorListResult(QByteArray& data, int pos, const ColorListResult& r)
 {
-    pos = QJFormat::writeResultHeader(data, pos, r.value.header);
-    QJFormat::putByte(data, pos++, r.value.colorModel);
-    QJFormat::putByte(data, pos++, r.value.channels);
+    pos = PluginKit::writeResultHeader(data, pos, r.value.header);
+    PluginKit::putByte(data, pos++, r.value.colorModel);
+    PluginKit::putByte(data, pos++, r.value.channels);
     for (float m : r.value.means) {
         CTarrow::floatTo4Byte(m, data, pos);
         pos += 4;
     }
     CTarrow::intTo4Byte(r.index, data, pos);
     CTarrow::floatTo4Byte(r.distance, data, pos + 4);
-    return QJFormat::writeResultRegion(data, pos + 8, r.value.region);
+    return PluginKit::writeResultRegion(data, pos + 8, r.value.region);
 }
 
 } // namespace ZKFormat

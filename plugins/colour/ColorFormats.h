@@ -15,7 +15,7 @@
 
 #include "ZK_global.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <QByteArray>
 
@@ -27,11 +27,11 @@ ZK_EXPORT void channelFlags(unsigned char mask, bool active[4]);
 
 struct ZK_EXPORT ColorValueResult
 {
-    QJFormat::ResultHeader header;
+    PluginKit::ResultHeader header;
     unsigned char colorModel = 0;
     unsigned char channels = 0;
     float means[4] = {0, 0, 0, 0};
-    QJFormat::ResultRegion region;
+    PluginKit::ResultRegion region;
 };
 
 // The record at pos; next is the position after it. False (logged, result
@@ -41,10 +41,10 @@ ZK_EXPORT bool readColorValueResult(const QByteArray& data, int pos, ColorValueR
 ZK_EXPORT int writeColorValueResult(QByteArray& data, int pos, const ColorValueResult& result);
 
 // Colour area result record: the 10-byte header, then one region entry.
-ZK_EXPORT bool readColorAreaResult(const QByteArray& data, int pos, QJFormat::ResultHeader& header,
-                                   QJFormat::ResultRegion& region, int& next);
-ZK_EXPORT int writeColorAreaResult(QByteArray& data, int pos, const QJFormat::ResultHeader& header,
-                                   const QJFormat::ResultRegion& region);
+ZK_EXPORT bool readColorAreaResult(const QByteArray& data, int pos, PluginKit::ResultHeader& header,
+                                   PluginKit::ResultRegion& region, int& next);
+ZK_EXPORT int writeColorAreaResult(QByteArray& data, int pos, const PluginKit::ResultHeader& header,
+                                   const PluginKit::ResultRegion& region);
 
 // Colour list result record: the 10-byte header, colour model, channel mask,
 // 4 means (floats), result index (int, -1 none), result distance (float),

@@ -1,7 +1,7 @@
 #include "ColorUiCommon.h"
 #include "CColorDetectorInfo.h"
 
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>
@@ -94,7 +94,7 @@ void editMask(QWidget* parent, CColorDetectorInfo* info, const char* context)
             break;
         }
     CRoiUI* roi = rois.at(index);
-    if (roi->getShape() != QJFormat::SHAPE_FREE || !roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
+    if (roi->getShape() != PluginKit::SHAPE_FREE || !roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
         information(parent, context, "m_Invalid roi type");
         return;
     }
@@ -129,10 +129,10 @@ RegionControls makeRegionControls(QWidget* parent)
     CCapability* caps = fw()->capabilityTable();
     c.freeShapeBarred = caps && caps->freeShapeCapability() == 2;
     c.type = new QComboBox(parent);
-    c.type->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
-    c.type->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
+    c.type->addItem(QString(), int(PluginKit::SHAPE_RECTANGLE));
+    c.type->addItem(QString(), int(PluginKit::SHAPE_CIRCLE));
     if (!c.freeShapeBarred)
-        c.type->addItem(QString(), int(QJFormat::SHAPE_FREE));
+        c.type->addItem(QString(), int(PluginKit::SHAPE_FREE));
     c.editMask = new QPushButton(parent);
     c.maskOverlay = new QCheckBox(parent);
     c.editMask->setVisible(!c.freeShapeBarred);
@@ -144,9 +144,9 @@ void showRegionShape(const RegionControls& c, CDetectorInfo* info)
 {
     CImageWidgetOverlay* overlay = info ? info->imageWidgetOverlay() : nullptr;
     CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
-    const int shape = roi ? int(roi->getShape()) : int(QJFormat::SHAPE_RECTANGLE);
-    const bool free = shape == QJFormat::SHAPE_FREE;
-    int index = free ? 2 : shape == QJFormat::SHAPE_CIRCLE ? 1 : 0;
+    const int shape = roi ? int(roi->getShape()) : int(PluginKit::SHAPE_RECTANGLE);
+    const bool free = shape == PluginKit::SHAPE_FREE;
+    int index = free ? 2 : shape == PluginKit::SHAPE_CIRCLE ? 1 : 0;
     if (index >= c.type->count())
         index = 0;
     c.editMask->setEnabled(free);
@@ -159,7 +159,7 @@ void regionTypeChosen(const RegionControls& c)
 {
     const int code = c.type->currentData().toInt();
     changeRegionShape(code);
-    const bool free = code == QJFormat::SHAPE_FREE;
+    const bool free = code == PluginKit::SHAPE_FREE;
     c.editMask->setEnabled(free);
     c.maskOverlay->setEnabled(free);
     c.maskOverlay->setChecked(free);

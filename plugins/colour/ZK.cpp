@@ -1,23 +1,9 @@
 #include "ZK.h"
-#include "CColorAreaDetector.h"
-#include "CColorAreaDetectorInfo.h"
-#include "CColorImageWidgetOverlay.h"
-#include "CColorListDetector.h"
-#include "CColorListDetectorInfo.h"
-#include "CColorValueDetector.h"
-#include "CColorValueDetectorInfo.h"
+#include "ZKDetectors.h"
 
 #include <CBrandSpecific.h>
 #include <CCapability.h>
 #include <CDalvin.h>
-
-namespace {
-
-const QLatin1String kValue("Navigatable.Detector.ColorValue");
-const QLatin1String kArea("Navigatable.Detector.ColorArea");
-const QLatin1String kList("Navigatable.Detector.ColorList");
-
-} // namespace
 
 ZK::ZK() = default;
 ZK::~ZK() = default;
@@ -35,40 +21,16 @@ CColorDetectorHandler::CColorDetectorHandler(const CColorDetectorHandler&) : IDe
 CColorDetectorHandler& CColorDetectorHandler::operator=(const CColorDetectorHandler&) { return *this; }
 CColorDetectorHandler::~CColorDetectorHandler() = default;
 
-CDetectorUI* CColorDetectorHandler::createDetector(QString id)
-{
-    if (id == kValue)
-        return new CColorValueDetector();
-    if (id == kArea)
-        return new CColorAreaDetector();
-    if (id == kList)
-        return new CColorListDetector();
-    return nullptr;
-}
-
-CDetectorInfo* CColorDetectorHandler::createDetectorInfo(QString id)
-{
-    if (id == kValue)
-        return new CColorValueDetectorInfo(id);
-    if (id == kArea)
-        return new CColorAreaDetectorInfo(id);
-    if (id == kList)
-        return new CColorListDetectorInfo(id);
-    return nullptr;
-}
-
+CDetectorUI* CColorDetectorHandler::createDetector(QString id) { return ZKDetectors::table().createEntry(id); }
+CDetectorInfo* CColorDetectorHandler::createDetectorInfo(QString id) { return ZKDetectors::table().createInstance(id); }
 CImageWidgetOverlay* CColorDetectorHandler::createImageWidgetOverlay(QString id)
 {
-    if (id == kValue)
-        return new CColorValueImageWidgetOverlay(id);
-    if (id == kArea)
-        return new CColorAreaImageWidgetOverlay(id);
-    if (id == kList)
-        return new CColorListImageWidgetOverlay(id);
-    return nullptr;
+    return ZKDetectors::table().createOverlay(id);
 }
-
-CDetectorInfo* CColorDetectorHandler::createDetectorInfo1(QString, int, int) { return nullptr; }
+CDetectorInfo* CColorDetectorHandler::createDetectorInfo1(QString id, int width, int height)
+{
+    return ZKDetectors::table().createSizedInstance(id, width, height);
+}
 
 CColorSensorHandler::CColorSensorHandler() = default;
 CColorSensorHandler::CColorSensorHandler(const CColorSensorHandler&) : ISensorHandler() {}

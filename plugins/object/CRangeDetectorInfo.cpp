@@ -1,6 +1,6 @@
 #include "CRangeDetectorInfo.h"
 
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 #include "ScratchOverlay.h"
 
 #include <CColorSpecific.h>
@@ -312,7 +312,7 @@ void CRangeDetectorInfo::onROIShapeChanged(unsigned char purpose)
     if (!roi) return;
     CJob* job = activeJob();
     handOverUntransformed(roi, 0, job ? job->transformation() : CTransformation());
-    if (roi->getShape() != QJFormat::SHAPE_FREE) m_pImageWidgetOverlay->setOverlayMaskImage(QImage(), false);
+    if (roi->getShape() != PluginKit::SHAPE_FREE) m_pImageWidgetOverlay->setOverlayMaskImage(QImage(), false);
     if (CJob* active = CDalvin::getInstance()->activeJob()) active->updateDate();
     execute();
 }
@@ -323,8 +323,8 @@ void CRangeDetectorInfo::onRoiResizeCompleted(unsigned char purpose)
     const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
     for (int i = 0; i < rois.size(); ++i) {
         if (rois.at(i)->getPurpose() != purpose) continue;
-        if (rois.at(i)->getShape() == QJFormat::SHAPE_FREE) {
-            if (CImageWidget* widget = imageWidget()) widget->changeROIShape(QJFormat::SHAPE_RECTANGLE, i);
+        if (rois.at(i)->getShape() == PluginKit::SHAPE_FREE) {
+            if (CImageWidget* widget = imageWidget()) widget->changeROIShape(PluginKit::SHAPE_RECTANGLE, i);
         }
         return;
     }
@@ -334,12 +334,12 @@ void CRangeDetectorInfo::onRoiResizeCompleted(unsigned char purpose)
 
 int CRangeDetectorInfo::setResultData(QByteArray data, int position)
 {
-    QJFormat::ResultHeader header;
-    QJFormat::ResultRegion region;
+    PluginKit::ResultHeader header;
+    PluginKit::ResultRegion region;
     int end = 0;
     // The whole record is checked before anything is taken over.
-    if (!QJFormat::readResultHeader(data, position, header)
-        || !QJFormat::readResultRegion(data, position + QJFormat::RESULT_HEADER_SIZE, region, end)) {
+    if (!PluginKit::readResultHeader(data, position, header)
+        || !PluginKit::readResultRegion(data, position + PluginKit::RESULT_HEADER_SIZE, region, end)) {
         CLogger::logMessage(QStringLiteral("%1: result record of \"%2\" refused").arg(m_strTypeWord, m_strName),
                             QStringLiteral("LOG_EXCEPTION"));
         return data.size();
@@ -359,9 +359,9 @@ int CRangeDetectorInfo::setResultData(QByteArray data, int position)
 QString CRangeDetectorInfo::csvResultString()
 {
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
-    const QString values = QJFormat::csvValueLine(m_strTypeWord + QStringLiteral(",%1,%2,%3"),
-                                                  {m_strName, QJFormat::csvReal(m_pAlgorithm->m_dResult),
+    const QString header = PluginKit::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const QString values = PluginKit::csvValueLine(m_strTypeWord + QStringLiteral(",%1,%2,%3"),
+                                                  {m_strName, PluginKit::csvReal(m_pAlgorithm->m_dResult),
                                                    QString::number(m_pAlgorithm->m_nExecTime)});
     return header + values;
 }
@@ -389,19 +389,19 @@ void CRangeDetectorInfo::retranslateResultInfo()
 int CRangeDetectorInfo::getData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
-    map->insert(QStringLiteral("ThresholdMin"), QJFormat::realText(m_pAlgorithm->m_dResultMin));
-    map->insert(QStringLiteral("ThresholdMax"), QJFormat::realText(m_pAlgorithm->m_dResultMax));
-    map->insert(QStringLiteral("Threshold_Invert"), QJFormat::flagText(m_pAlgorithm->m_bInvert));
-    map->insert(QStringLiteral("Shape"), QJFormat::intText(m_nShapeIndex));
+    map->insert(QStringLiteral("ThresholdMin"), PluginKit::realText(m_pAlgorithm->m_dResultMin));
+    map->insert(QStringLiteral("ThresholdMax"), PluginKit::realText(m_pAlgorithm->m_dResultMax));
+    map->insert(QStringLiteral("Threshold_Invert"), PluginKit::flagText(m_pAlgorithm->m_bInvert));
+    map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShapeIndex));
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(m_pAlgorithm->m_nChannelSingle, false));
-    QJFormat::writeTeachPose(*map, m_pAlgorithm->m_TeachPose);
+    PluginKit::writeTeachPose(*map, m_pAlgorithm->m_TeachPose);
     return 0;
 }
 
 bool CRangeDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
     static const QList<CMapValue::Rule> rules =
-        QJFormat::scoreThresholdRules() + QJFormat::teachPoseRules()
+        PluginKit::scoreThresholdRules() + PluginKit::teachPoseRules()
         + QList<CMapValue::Rule>{CMapValue::intRule(QStringLiteral("Shape"), 0, 2),
                                  CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord,
                                                       QStringLiteral("a channel name"))};
@@ -412,10 +412,10 @@ int CRangeDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
     if (!mapAccepted(*map)) return -1;
-    m_pAlgorithm->m_dResultMin = QJFormat::readReal(*map, QStringLiteral("ThresholdMin"));
-    m_pAlgorithm->m_dResultMax = QJFormat::readReal(*map, QStringLiteral("ThresholdMax"));
-    m_pAlgorithm->m_bInvert = QJFormat::readFlag(*map, QStringLiteral("Threshold_Invert"));
-    const int shape = QJFormat::readInt(*map, QStringLiteral("Shape"));
+    m_pAlgorithm->m_dResultMin = PluginKit::readReal(*map, QStringLiteral("ThresholdMin"));
+    m_pAlgorithm->m_dResultMax = PluginKit::readReal(*map, QStringLiteral("ThresholdMax"));
+    m_pAlgorithm->m_bInvert = PluginKit::readFlag(*map, QStringLiteral("Threshold_Invert"));
+    const int shape = PluginKit::readInt(*map, QStringLiteral("Shape"));
     if (shape >= 0 && shape <= 2) {
         m_nShapeIndex = shape;
     } else {
@@ -434,7 +434,7 @@ int CRangeDetectorInfo::setData(QMap<QString, QString>* map)
                                 QStringLiteral("LOG_EXCEPTION"));
         }
     }
-    QJFormat::readTeachPose(*map, m_pAlgorithm->m_TeachPose);
+    PluginKit::readTeachPose(*map, m_pAlgorithm->m_TeachPose);
     return 0;
 }
 
@@ -444,23 +444,23 @@ int CRangeDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     CDetector* d = m_pAlgorithm;
-    QJFormat::putByte(data, position, m_ucActive);
-    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
-    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
+    PluginKit::putByte(data, position, m_ucActive);
+    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
+    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
     CTarrow::floatTo4Byte(float(d->m_dResultMin), data, position + 3);
     CTarrow::floatTo4Byte(float(d->m_dResultMax), data, position + 7);
-    QJFormat::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
+    PluginKit::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
     int pos = position + 12;
-    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
-    pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
-    return QJFormat::writeName(data, pos, m_strName);
+    pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
+    pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
+    return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CRangeDetectorInfo::setData(QByteArray data, int position)
 {
     // Everything is read and checked first; a short or malformed block leaves
     // the instance as it was.
-    QJFormat::CBlockReader reader(data, position);
+    PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, color = 0, channel = 0, invert = 0;
     float minimum = 0, maximum = 0;
     reader.byte(active);
@@ -469,7 +469,7 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
     reader.float4(minimum);
     reader.float4(maximum);
     reader.byte(invert);
-    QJFormat::CScratchOverlay scratch;
+    PluginKit::CScratchOverlay scratch;
     int regionEnd = -1;
     if (reader.ok()) {
         regionEnd = scratch.CImageWidgetOverlay::setData(data, reader.pos());

@@ -2,7 +2,7 @@
 
 #include "CRangeDetectorInfo.h"
 #include "CResultWidget.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 #include "DetectorPages.h"
 
 #include <CCapability.h>
@@ -65,7 +65,7 @@ void markJobChanged()
     if (CJob* job = fw()->activeJob()) job->updateDate();
 }
 
-const unsigned char kShapeCodes[] = {QJFormat::SHAPE_RECTANGLE, QJFormat::SHAPE_CIRCLE, QJFormat::SHAPE_FREE};
+const unsigned char kShapeCodes[] = {PluginKit::SHAPE_RECTANGLE, PluginKit::SHAPE_CIRCLE, PluginKit::SHAPE_FREE};
 const char* const kShapeKeys[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
 
 } // namespace
@@ -78,7 +78,7 @@ CRangeImageWidgetOverlay::CRangeImageWidgetOverlay(const QString& name, const ch
     m_nOverlayNumber = 0;
     setName(name);
     if (withRegion) {
-        auto* roi = new CRoiUI(ROI_PURPOSE_SEARCH, QJFormat::SHAPE_RECTANGLE);
+        auto* roi = new CRoiUI(ROI_PURPOSE_SEARCH, PluginKit::SHAPE_RECTANGLE);
         addROI(roi, true);
         roi->setROIColor(fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")));
         setIconic(true);
@@ -247,14 +247,14 @@ void CRangeDetectorParamTab::updateData(CDetectorInfo* info, bool resultOnly)
     m_pRange->setInvert(d->m_bInvert);
     CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
     CRoiUI* roi = overlay ? overlay->roiAt(0) : nullptr;
-    const unsigned char code = roi ? roi->getShape() : static_cast<unsigned char>(QJFormat::SHAPE_RECTANGLE);
+    const unsigned char code = roi ? roi->getShape() : static_cast<unsigned char>(PluginKit::SHAPE_RECTANGLE);
     int index = 0;
-    if (code == QJFormat::SHAPE_FREE && !m_bFreeShapeBarred) index = 2;
-    else if (code == QJFormat::SHAPE_CIRCLE) index = 1;
+    if (code == PluginKit::SHAPE_FREE && !m_bFreeShapeBarred) index = 2;
+    else if (code == PluginKit::SHAPE_CIRCLE) index = 1;
     m_pEditMask->setEnabled(index == 2);
     m_pMaskOverlay->setEnabled(index == 2);
     m_pMaskOverlay->setChecked(overlay && overlay->getMaskOverlayType() == overlayMaskType("SelectedPixels")
-                               && code == QJFormat::SHAPE_FREE);
+                               && code == PluginKit::SHAPE_FREE);
     m_pShape->setCurrentIndex(index);
     setResultBarRange();
 }
@@ -263,7 +263,7 @@ void CRangeDetectorParamTab::uploadData()
 {
     auto* info = qobject_cast<CRangeDetectorInfo*>(currentDetector());
     // Only an instance of this tab's detector takes its values.
-    if (!info || info->handlerId() != QLatin1String(m_words.id)) return;
+    if (!info || info->handlerId() != QLatin1String(m_words.row.id)) return;
     CDetector* d = info->detector();
     d->m_dResultMin = m_pRange->minimumValue();
     d->m_dResultMax = m_pRange->maximumValue();
@@ -282,7 +282,7 @@ void CRangeDetectorParamTab::onThresholdValueChanged()
 void CRangeDetectorParamTab::onThresholdRangeInverted(bool invert)
 {
     auto* info = qobject_cast<CRangeDetectorInfo*>(currentDetector());
-    if (info && info->handlerId() == QLatin1String(m_words.id)) info->detector()->m_bInvert = invert;
+    if (info && info->handlerId() == QLatin1String(m_words.row.id)) info->detector()->m_bInvert = invert;
     emit dataChanged();
 }
 
@@ -290,7 +290,7 @@ void CRangeDetectorParamTab::onShapeChanged()
 {
     const unsigned char code = static_cast<unsigned char>(m_pShape->currentData().toInt());
     if (CImageWidget* widget = imageWidget()) widget->changeROIShape(code, 0);
-    if (code == QJFormat::SHAPE_FREE) {
+    if (code == PluginKit::SHAPE_FREE) {
         m_pEditMask->setEnabled(true);
         m_pMaskOverlay->setEnabled(true);
         m_pMaskOverlay->setChecked(true);
@@ -332,7 +332,7 @@ void CRangeDetectorParamTab::onEditMask()
         }
     }
     CRoiUI* roi = rois.at(index);
-    if (roi->getShape() != QJFormat::SHAPE_FREE || !roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
+    if (roi->getShape() != PluginKit::SHAPE_FREE || !roi->getROI() || roi->getROI()->GetType() != ROI_RECTANGLE_MASK) {
         information("m_Invalid roi type");
         return;
     }
@@ -362,7 +362,7 @@ void CRangeDetectorParamTab::onEditMask()
 void CRangeDetectorParamTab::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    fw()->setHelp(QString::fromLatin1(m_words.helpPage));
+    fw()->setHelp(QString::fromLatin1(m_words.row.helpPage));
 }
 
 void CRangeDetectorParamTab::reloadString()
@@ -459,72 +459,6 @@ void CRangeDetectorWidget::reloadString()
 
 // ================================================================== tool entry
 
-CRangeDetector::CRangeDetector(const CRangeDetectorWords& words) : m_words(words)
-{
-    fw()->registerLanguageSwitch(this);
-    m_strDescription = QCoreApplication::translate("QApplication", m_words.descriptionKey);
-}
+QWidget* CRangeDetector::createResultView() { return new CResultWidget(); }
 
-CRangeDetector::~CRangeDetector()
-{
-    fw()->unregisterLanguageSwitch(this);
-    delete m_pWidget;
-    delete m_pResultWidget;
-}
-
-bool CRangeDetector::activate()
-{
-    QJUi::openDetectorPage(QString::fromLatin1(m_words.helpPage));
-    return true;
-}
-
-bool CRangeDetector::deactivate()
-{
-    uploadData();
-    return true;
-}
-
-QWidget* CRangeDetector::widget()
-{
-    if (!m_pWidget) {
-        m_pWidget = createTabHost();
-        // The framework may have bound an instance before the host existed.
-        if (m_pDetectorInfo) m_pWidget->updateData(m_pDetectorInfo);
-    }
-    return m_pWidget;
-}
-
-QString CRangeDetector::id() { return QString::fromLatin1(m_words.id); }
-int CRangeDetector::showDetectorList() { return 1; }
-
-void CRangeDetector::uploadData()
-{
-    if (m_pWidget) m_pWidget->uploadData();
-}
-
-QString CRangeDetector::detectorName() { return QString::fromLatin1(m_words.name); }
-QString CRangeDetector::description() { return m_strDescription; }
-QString CRangeDetector::iconFilePath() { return QString::fromLatin1(m_words.icon); }
-
-QWidget* CRangeDetector::resultWidget()
-{
-    if (!m_pResultWidget) m_pResultWidget = new CResultWidget();
-    return m_pResultWidget;
-}
-
-void CRangeDetector::showResultHelp()
-{
-    QJUi::showSensorResultHelp();
-}
-
-void CRangeDetector::updateData(CDetectorInfo* info)
-{
-    if (m_pWidget) m_pWidget->updateData(info);
-}
-
-void CRangeDetector::disconnectSignal()
-{
-    if (m_pWidget) m_pWidget->disconnectSignal();
-}
-
-void CRangeDetector::reloadString() { m_strDescription = QCoreApplication::translate("QApplication", m_words.descriptionKey); }
+void CRangeDetector::showResultHelp() { QJUi::showSensorResultHelp(); }

@@ -8,7 +8,7 @@
 
 #include "QJ_global.h"
 
-#include <CDetectorUI.h>
+#include <CKitToolEntry.h>
 #include <CImageWidgetOverlay.h>
 #include <ITranslatable.h>
 
@@ -25,14 +25,11 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-// The words in which the brightness and contrast UIs differ.
+// What the brightness, contrast and grey UIs differ in: their table row and
+// the log text of the tab host's updateData.
 struct QJ_EXPORT CRangeDetectorWords
 {
-    const char* id;              // "Navigatable.Detector.Brightness"
-    const char* name;            // "Brightness"
-    const char* descriptionKey;  // "m_Verify brightness in specified region"
-    const char* icon;            // "Brightness.png"
-    const char* helpPage;        // "ZcDetectorBrightness.html"
+    const PluginKit::DetectorRow& row;
     const char* widgetLogText;   // "CBrightnessDetectorWidget::updateData(CDetectorInfo* detectorInfo)"
 };
 
@@ -157,37 +154,17 @@ private:
 
 // --- tool entry ---------------------------------------------------------------------------------------
 
-class QJ_EXPORT CRangeDetector : public CDetectorUI
+// The kit's entry over the range tab host; it deletes its widgets.
+class QJ_EXPORT CRangeDetector : public PluginKit::CKitToolEntry<CRangeDetectorWidget>
 {
 public:
-    ~CRangeDetector() override;
-
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override;
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
+    // The help page of the sensor mode the sensor runs in.
     void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
-
-    // The tab host if it was created.
-    CRangeDetectorWidget* tabHost() const { return m_pWidget; }
 
 protected:
-    explicit CRangeDetector(const CRangeDetectorWords& words);
-    virtual CRangeDetectorWidget* createTabHost() = 0;
-
-private:
-    CRangeDetectorWidget* m_pWidget = nullptr;
-    CResultWidget* m_pResultWidget = nullptr;
-    QString m_strDescription;
-    const CRangeDetectorWords& m_words;
+    explicit CRangeDetector(const CRangeDetectorWords& words)
+        : CKitToolEntry(words.row, Widgets::OwnedByEntry)
+    {
+    }
+    QWidget* createResultView() override;
 };

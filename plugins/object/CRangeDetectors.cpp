@@ -1,21 +1,18 @@
 // The words and the concrete classes of the brightness and contrast UIs.
 #include "CBrightnessDetector.h"
 #include "CContrastDetector.h"
+#include "QJDetectors.h"
 
 const CRangeDetectorWords& brightnessWords()
 {
-    static const CRangeDetectorWords words{"Navigatable.Detector.Brightness", "Brightness",
-                                           "m_Verify brightness in specified region", "Brightness.png",
-                                           "ZcDetectorBrightness.html",
+    static const CRangeDetectorWords words{QJDetectors::brightness,
                                            "CBrightnessDetectorWidget::updateData(CDetectorInfo* detectorInfo)"};
     return words;
 }
 
 const CRangeDetectorWords& contrastWords()
 {
-    static const CRangeDetectorWords words{"Navigatable.Detector.Contrast", "Contrast",
-                                           "m_Verify contrast in specified region", "Contrast.png",
-                                           "ZcDetectorContrast.html",
+    static const CRangeDetectorWords words{QJDetectors::contrast,
                                            "CContrastDetectorWidget::updateData(CDetectorInfo* detectorInfo)"};
     return words;
 }

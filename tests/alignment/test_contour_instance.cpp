@@ -62,9 +62,9 @@ AlignmentFormat::MatchingRecord passingRecord()
     r.deltaAngle = 0.1f;
     r.scale = 1.0f;
     r.instances = 1;
-    r.regions[0] = {QJFormat::SHAPE_RECTANGLE, 320, 240, 300, 220, 0};
-    r.regions[1] = {QJFormat::SHAPE_RECTANGLE, 220, 170, 55, 50, 0};
-    r.regions[2] = {QJFormat::SHAPE_CIRCLE, 250, 190, 20, 0, 0};
+    r.regions[0] = {PluginKit::SHAPE_RECTANGLE, 320, 240, 300, 220, 0};
+    r.regions[1] = {PluginKit::SHAPE_RECTANGLE, 220, 170, 55, 50, 0};
+    r.regions[2] = {PluginKit::SHAPE_CIRCLE, 250, 190, 20, 0, 0};
     return r;
 }
 

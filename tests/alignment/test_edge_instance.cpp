@@ -48,7 +48,7 @@ AlignmentFormat::EdgeRecord passingRecord()
     r.positionRow = 116.0f;
     r.foundHorz = 1;
     r.foundVert = 1;
-    r.regions = {{QJFormat::SHAPE_RECTANGLE, 200, 250, 100, 20, 0}, {QJFormat::SHAPE_RECTANGLE, 300, 160, 100, 20, 4.712389f}};
+    r.regions = {{PluginKit::SHAPE_RECTANGLE, 200, 250, 100, 20, 0}, {PluginKit::SHAPE_RECTANGLE, 300, 160, 100, 20, 4.712389f}};
     return r;
 }
 

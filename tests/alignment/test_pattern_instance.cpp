@@ -49,9 +49,9 @@ AlignmentFormat::MatchingRecord passingRecord()
     r.deltaColumn = 12.0f;
     r.deltaRow = -6.0f;
     r.instances = 1;
-    r.regions[0] = {QJFormat::SHAPE_RECTANGLE, 320, 240, 300, 220, 0};
-    r.regions[1] = {QJFormat::SHAPE_CIRCLE, 220, 170, 20, 0, 0};
-    r.regions[2] = {QJFormat::SHAPE_RECTANGLE, 232, 164, 40, 30, 0};
+    r.regions[0] = {PluginKit::SHAPE_RECTANGLE, 320, 240, 300, 220, 0};
+    r.regions[1] = {PluginKit::SHAPE_CIRCLE, 220, 170, 20, 0, 0};
+    r.regions[2] = {PluginKit::SHAPE_RECTANGLE, 232, 164, 40, 30, 0};
     return r;
 }
 

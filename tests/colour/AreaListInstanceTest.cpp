@@ -14,7 +14,7 @@
 #include <CTarrow.h>
 #include <Dtc_ColorArea.h>
 #include <Dtc_ColorList.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <Roi.h>
 
 #include <QImage>
@@ -110,12 +110,12 @@ TEST(ZKColorArea, DefaultsMapAndBlock)
 TEST(ZKColorArea, ResultRecordAndCsv)
 {
     auto a = make<CColorAreaDetectorInfo>(kArea);
-    QJFormat::ResultHeader h;
+    PluginKit::ResultHeader h;
     h.passByte = 1;
     h.score = 62.5f;
     h.execTime = 4;
-    QJFormat::ResultRegion r;
-    r.shape = QJFormat::SHAPE_CIRCLE;
+    PluginKit::ResultRegion r;
+    r.shape = PluginKit::SHAPE_CIRCLE;
     r.x = 10;
     r.y = 11;
     r.halfWidth = 3;
@@ -250,7 +250,7 @@ TEST(ZKColorList, ResultRecordCsvAndSwatch)
     r.value.means[2] = 30;
     r.index = -1;
     r.distance = 2.5f;
-    r.value.region.shape = QJFormat::SHAPE_CIRCLE;
+    r.value.region.shape = PluginKit::SHAPE_CIRCLE;
     r.value.region.halfWidth = 4;
     QByteArray data;
     const int end = ZKFormat::writeColorListResult(data, 0, r);

@@ -13,7 +13,7 @@
 #include <CRoiUI.h>
 #include <CTarrow.h>
 #include <Dtc_ColorValue.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <Roi.h>
 
 #include <QImage>
@@ -164,7 +164,7 @@ TEST(ZKColorValue, ResultRecords)
     r.channels = 0x0C;
     r.means[0] = 120.5f;
     r.means[1] = 33;
-    r.region.shape = QJFormat::SHAPE_RECTANGLE;
+    r.region.shape = PluginKit::SHAPE_RECTANGLE;
     r.region.x = 30;
     r.region.y = 20;
     r.region.halfWidth = 6;
@@ -172,7 +172,7 @@ TEST(ZKColorValue, ResultRecords)
     r.region.angle = 0.25f;
     QByteArray rect("xy");
     const int rectEnd = ZKFormat::writeColorValueResult(rect, 2, r);
-    r.region.shape = QJFormat::SHAPE_CIRCLE;
+    r.region.shape = PluginKit::SHAPE_CIRCLE;
     QByteArray circle("xy");
     const int circleEnd = ZKFormat::writeColorValueResult(circle, 2, r);
     EXPECT_EQ(rectEnd - circleEnd, 8);

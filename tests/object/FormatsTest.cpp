@@ -1,6 +1,6 @@
 // The shared instance formats: value texts, name field, bounds-checked
 // reading, result record header and region entries, CSV lines.
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <CTarrow.h>
 #include <Transformation.h>
@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace QJFormat;
+using namespace PluginKit;
 
-TEST(QJFormats, ValueTexts)
+TEST(ByteForms, ValueTexts)
 {
     const struct { double value; const char* text; } reals[] = {
         {50, "50"}, {100, "100"}, {0.5, "0.5"}, {0.25, "0.25"}, {1234567, "1.23457e+06"}, {-3.125, "-3.125"}};
@@ -29,7 +29,7 @@ TEST(QJFormats, ValueTexts)
     EXPECT_FLOAT_EQ(readReal(map, "b"), 0.0f);
 }
 
-TEST(QJFormats, NameIsLatin1CutTo255AndInserted)
+TEST(ByteForms, NameIsLatin1CutTo255AndInserted)
 {
     // Latin-1, not UTF-8: one byte per character.
     QByteArray data;
@@ -58,13 +58,13 @@ TEST(QJFormats, NameIsLatin1CutTo255AndInserted)
     EXPECT_EQ(data, QByteArray("\x03" "a?b"));
 }
 
-TEST(QJFormats, ReaderStopsAtTheEnd)
+TEST(ByteForms, ReaderStopsAtTheEnd)
 {
     QByteArray data;
     putByte(data, 0, 9);
     CTarrow::floatTo4Byte(1.5f, data, 1);
     writeName(data, 5, "ab");
-    CBlockReader r(data, 0);
+    CByteCursor r(data, 0);
     unsigned char b = 0;
     float f = 0;
     QString name;
@@ -80,17 +80,35 @@ TEST(QJFormats, ReaderStopsAtTheEnd)
 
     // A name length that points past the end.
     QByteArray cut("\x05" "abc");
-    CBlockReader r2(cut, 0);
+    CByteCursor r2(cut, 0);
     QString n2 = "kept";
     EXPECT_FALSE(r2.name(n2));
     EXPECT_EQ(n2, "kept");
 
     // A negative start position fails at once.
-    CBlockReader r3(data, -1);
+    CByteCursor r3(data, -1);
     EXPECT_FALSE(r3.byte(b));
+
+    // The value forms: what fits is read, a failed read answers zero and
+    // every read after it fails, even one that would fit.
+    QByteArray block;
+    int p = putInt(block, 0, -7);
+    p = putFloat(block, p, 2.5f);
+    p = putBytes(block, p, "xyz");
+    EXPECT_EQ(p, block.size());
+    CByteCursor v(block, 0);
+    EXPECT_EQ(v.int4(), -7);
+    EXPECT_FLOAT_EQ(v.float4(), 2.5f);
+    EXPECT_EQ(v.bytes(4), QByteArray());
+    EXPECT_FALSE(v.ok());
+    EXPECT_EQ(v.bytes(1), QByteArray());
+    EXPECT_EQ(v.pos(), 8);
+    CByteCursor negative(block, 0);
+    EXPECT_EQ(negative.bytes(-1), QByteArray());
+    EXPECT_FALSE(negative.ok());
 }
 
-TEST(QJFormats, TeachPoseBytes)
+TEST(ByteForms, TeachPoseBytes)
 {
     QByteArray data;
     const CTransformation pose(12.5, -3.25, 0.5);
@@ -99,14 +117,14 @@ TEST(QJFormats, TeachPoseBytes)
     EXPECT_FLOAT_EQ(CTarrow::byte4Tofloat(data, 4), 12.5f);
     EXPECT_FLOAT_EQ(CTarrow::byte4Tofloat(data, 8), 0.5f);
     CTransformation back;
-    CBlockReader r(data, 0);
+    CByteCursor r(data, 0);
     ASSERT_TRUE(r.teachPose(back));
     EXPECT_DOUBLE_EQ(back.m_dRow, 12.5);
     EXPECT_DOUBLE_EQ(back.m_dCol, -3.25);
     EXPECT_NEAR(back.m_dCos, std::cos(0.5), 1e-7); // through SetAngle
 }
 
-TEST(QJFormats, ResultHeaderAndRegionEntries)
+TEST(ByteForms, ResultHeaderAndRegionEntries)
 {
     QByteArray data("PRE");
     ResultHeader h;
@@ -187,7 +205,7 @@ TEST(QJFormats, ResultHeaderAndRegionEntries)
     EXPECT_FALSE(readResultRegion(bad, 13, r1, next));
 }
 
-TEST(QJFormats, CsvLines)
+TEST(ByteForms, CsvLines)
 {
     EXPECT_EQ(csvHeaderLine("Detector", "Name", ",Score value,Execution time"),
               "Detector,Name,Score value,Execution time\n");

@@ -12,7 +12,7 @@
 #include <CTarrow.h>
 #include <Detector.h>
 #include <Image.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <Roi.h>
 
 #include <CDetectorResultInfo.h>
@@ -255,19 +255,19 @@ TEST_P(QJInstance, ResultRecordDecoded)
     struct Case { unsigned char pass; bool expected; };
     for (const Case c : {Case{1, true}, Case{2, false}, Case{0, false}, Case{255, false}}) {
         QByteArray record("..");
-        QJFormat::ResultHeader h;
+        PluginKit::ResultHeader h;
         h.passByte = c.pass;
         h.score = 61.5f;
         h.execTime = 7;
-        int pos = QJFormat::writeResultHeader(record, 2, h);
-        QJFormat::ResultRegion r;
-        r.shape = QJFormat::SHAPE_RECTANGLE;
+        int pos = PluginKit::writeResultHeader(record, 2, h);
+        PluginKit::ResultRegion r;
+        r.shape = PluginKit::SHAPE_RECTANGLE;
         r.x = 320;
         r.y = 240;
         r.halfWidth = 50;
         r.halfHeight = 30;
         r.angle = 0;
-        pos = QJFormat::writeResultRegion(record, pos, r);
+        pos = PluginKit::writeResultRegion(record, pos, r);
         record += "next";
         EXPECT_EQ(info->setResultData(record, 2), pos);
         EXPECT_EQ(info->detector()->m_bPass, c.expected) << int(c.pass);
@@ -280,33 +280,33 @@ TEST_P(QJInstance, ResultRecordDecoded)
 
     // A circle entry is 13 bytes.
     QByteArray record;
-    QJFormat::ResultHeader h;
+    PluginKit::ResultHeader h;
     h.passByte = 1;
-    int pos = QJFormat::writeResultHeader(record, 0, h);
-    QJFormat::ResultRegion circle;
-    circle.shape = QJFormat::SHAPE_CIRCLE;
+    int pos = PluginKit::writeResultHeader(record, 0, h);
+    PluginKit::ResultRegion circle;
+    circle.shape = PluginKit::SHAPE_CIRCLE;
     circle.x = 100;
     circle.y = 80;
     circle.halfWidth = 25;
-    pos = QJFormat::writeResultRegion(record, pos, circle);
+    pos = PluginKit::writeResultRegion(record, pos, circle);
     EXPECT_EQ(pos, 23);
     EXPECT_EQ(info->setResultData(record + "tail", 0), 23);
-    EXPECT_EQ(info->imageWidgetOverlay()->roiAt(0)->getShape(), QJFormat::SHAPE_CIRCLE);
+    EXPECT_EQ(info->imageWidgetOverlay()->roiAt(0)->getShape(), PluginKit::SHAPE_CIRCLE);
 }
 
 TEST_P(QJInstance, CutResultRecordIsRefusedWithoutTouchingResults)
 {
     auto info = makeInstance(GetParam());
     QByteArray record;
-    QJFormat::ResultHeader h;
+    PluginKit::ResultHeader h;
     h.passByte = 1;
     h.score = 99;
     h.execTime = 3;
-    int pos = QJFormat::writeResultHeader(record, 0, h);
-    QJFormat::ResultRegion r;
+    int pos = PluginKit::writeResultHeader(record, 0, h);
+    PluginKit::ResultRegion r;
     r.halfWidth = 5;
     r.halfHeight = 5;
-    QJFormat::writeResultRegion(record, pos, r);
+    PluginKit::writeResultRegion(record, pos, r);
     CDetector* d = info->detector();
     for (int size = 0; size < record.size(); ++size) {
         d->m_bPass = false;
@@ -494,7 +494,7 @@ TEST_P(QJInstance, FreeShapeRunShowsTheMarkImage)
     auto info = makeInstance(GetParam());
     placeRegion(info.get(), 240, 320, 20, 30);
     CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    roi->setShape(QJFormat::SHAPE_FREE);
+    roi->setShape(PluginKit::SHAPE_FREE);
     info->setRoiToImageRoi(false); // another shape than the slot's: handed over
     ASSERT_EQ(info->detector()->GetRoi(0)->GetType(), ROI_RECTANGLE_MASK);
     CImage image(480, 640, COLOR_SINGLE);

@@ -14,7 +14,7 @@
 #include <CResultWidget.h>
 #include <CRoiUI.h>
 #include <Detector.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <CPatternMaskingDialog.h>
 #include <Roi.h>
@@ -219,7 +219,7 @@ TEST(QJParamTab, EditMaskRefusalsAndAcceptedMask)
     CRoi_Rectangle r(240, 320, 20, 30);
     r.m_nPurpose = ROI_PURPOSE_SEARCH;
     roi->setFromRoi(&r);
-    roi->setShape(QJFormat::SHAPE_FREE);
+    roi->setShape(PluginKit::SHAPE_FREE);
     info->setRoiToImageRoi(false);
     withModal([&] { tab.onEditMask(); }, [&](QWidget* w) { text = informationText(w); });
     EXPECT_EQ(text, "Invalid pattern image");

@@ -4,7 +4,7 @@
 #include <CBrightnessDetectorInfo.h>
 #include <CContrastDetectorInfo.h>
 #include <CLogger.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QByteArray out;
         info->getData(out, 0);
     }
-    QJFormat::CBlockReader reader(bytes, 0);
+    PluginKit::CByteCursor reader(bytes, 0);
     QString name;
     while (reader.name(name)) {
     }

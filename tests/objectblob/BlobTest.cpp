@@ -25,7 +25,7 @@
 #include <CTarrow.h>
 #include <Dtc_Blob.h>
 #include <Image.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <Roi.h>
 
 #include <QAbstractButton>
@@ -145,26 +145,26 @@ QMap<QString, QString> mapOf(CDetectorInfo* info)
 QByteArray record(int n, unsigned char passByte = 1, float score = 75.0f)
 {
     QByteArray d;
-    QJFormat::ResultHeader h;
+    PluginKit::ResultHeader h;
     h.passByte = passByte;
     h.score = score;
     h.execTime = 12;
-    int pos = QJFormat::writeResultHeader(d, 0, h);
+    int pos = PluginKit::writeResultHeader(d, 0, h);
     CTarrow::intTo4Byte(10, d, pos);
     CTarrow::intTo4Byte(90, d, pos + 4);
-    QJFormat::putByte(d, pos + 8, 0);
+    PluginKit::putByte(d, pos + 8, 0);
     CTarrow::intTo4Byte(n, d, pos + 9);
     pos += 13;
     for (int id = 0; n > 0 && id < 132; ++id) {
-        QJFormat::putByte(d, pos++, id == BLOB_AREA ? 2 : 0);
+        PluginKit::putByte(d, pos++, id == BLOB_AREA ? 2 : 0);
         for (int i = 0; i < n; ++i, pos += 4) CTarrow::floatTo4Byte(float(id) + float(i) / 10.0f, d, pos);
     }
-    QJFormat::ResultRegion r;
+    PluginKit::ResultRegion r;
     r.x = 100;
     r.y = 50;
     r.halfWidth = 20;
     r.halfHeight = 10;
-    QJFormat::writeResultRegion(d, pos, r);
+    PluginKit::writeResultRegion(d, pos, r);
     return d;
 }
 

@@ -13,7 +13,7 @@
 #include <Dtc_Correlation3.h>
 #include <Dtc_ShapeMatching.h>
 #include <Image.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <Roi.h>
 
 #include <memory>
@@ -220,7 +220,7 @@ QByteArray intBytes(int v)
 QByteArray regionBytes(unsigned char shape, float x, float y, float hw, float hh = 0, float angle = 0)
 {
     QByteArray b;
-    QJFormat::ResultRegion r;
+    PluginKit::ResultRegion r;
     r.shape = shape;
     r.x = x;
     r.y = y;
@@ -228,7 +228,7 @@ QByteArray regionBytes(unsigned char shape, float x, float y, float hw, float hh
     r.halfHeight = hh;
     r.angle = angle;
     r.shape = shape & 0xF0;
-    QJFormat::writeResultRegion(b, 0, r);
+    PluginKit::writeResultRegion(b, 0, r);
     b[0] = char(shape); // the low four bits are not read
     return b;
 }
@@ -366,10 +366,10 @@ TEST(MatchingResults, CsvHeaderAndValuesLineUp)
             static_cast<CDtc_Correlation3*>(info->detector())->m_bPosControlResult = c.inside;
         }
         const QString csv = info->csvResultString();
-        const QStringList header = QJFormat::csvFields(csv.section(QLatin1Char('\n'), 0, 0));
+        const QStringList header = PluginKit::csvFields(csv.section(QLatin1Char('\n'), 0, 0));
         const QString valueLine = csv.section(QLatin1Char('\n'), 1);
         EXPECT_TRUE(valueLine.contains(QStringLiteral("\"left, \"\"right\"\"\"")));
-        const QStringList values = QJFormat::csvFields(valueLine);
+        const QStringList values = PluginKit::csvFields(valueLine);
         ASSERT_EQ(header.size(), values.size()) << csv.toStdString();
         EXPECT_EQ(values.at(1), QStringLiteral("left, \"right\""));
         auto title = [&info](unsigned short id) {

@@ -13,7 +13,7 @@
 #include <Dtc_Caliper.h>
 #include <Dtc_PixelCount.h>
 #include <Image.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 #include <Roi.h>
 
 #include <cmath>
@@ -169,17 +169,17 @@ TEST(GreyInstance, ResultRecordPassesOnAnyNonZeroByte)
     auto info = make<CGreyDetectorInfo>(kGrey);
     for (unsigned char passByte : {0, 1, 2}) {
         QByteArray rec("pre");
-        QJFormat::ResultHeader header;
+        PluginKit::ResultHeader header;
         header.passByte = passByte;
         header.score = 42.5f;
         header.execTime = 7;
-        int pos = QJFormat::writeResultHeader(rec, 3, header);
-        QJFormat::ResultRegion region;
-        region.shape = QJFormat::SHAPE_CIRCLE;
+        int pos = PluginKit::writeResultHeader(rec, 3, header);
+        PluginKit::ResultRegion region;
+        region.shape = PluginKit::SHAPE_CIRCLE;
         region.x = 10;
         region.y = 20;
         region.halfWidth = 5;
-        pos = QJFormat::writeResultRegion(rec, pos, region);
+        pos = PluginKit::writeResultRegion(rec, pos, region);
         EXPECT_EQ(pos, 3 + 10 + 13);
         EXPECT_EQ(info->setResultData(rec, 3), pos);
         EXPECT_EQ(info->detector()->m_bPass, passByte != 0);
@@ -406,25 +406,25 @@ namespace {
 QByteArray caliperRecord(unsigned char passByte, int validRays1 = 3)
 {
     QByteArray rec;
-    QJFormat::ResultHeader header;
+    PluginKit::ResultHeader header;
     header.passByte = passByte;
     header.score = 75;
     header.execTime = 12;
-    int pos = QJFormat::writeResultHeader(rec, 0, header);
+    int pos = PluginKit::writeResultHeader(rec, 0, header);
     rec += QByteArray("\x01\x00", 2);
     for (float f : {60.0f, 70.0f}) rec += floatBytes(f);
     rec += intBytes(validRays1) + intBytes(0);
     for (float f : {100.0f, 110.0f, 200.0f, 210.0f, 12.345f, 105.0f, 205.0f}) rec += floatBytes(f);
     pos = rec.size();
-    QJFormat::ResultRegion region;
+    PluginKit::ResultRegion region;
     region.x = 200;
     region.y = 100;
     region.halfWidth = 30;
     region.halfHeight = 10;
     region.angle = float(M_PI / 2);
-    pos = QJFormat::writeResultRegion(rec, pos, region);
-    region.shape = QJFormat::SHAPE_CIRCLE;
-    QJFormat::writeResultRegion(rec, pos, region);
+    pos = PluginKit::writeResultRegion(rec, pos, region);
+    region.shape = PluginKit::SHAPE_CIRCLE;
+    PluginKit::writeResultRegion(rec, pos, region);
     return rec;
 }
 

@@ -9,7 +9,7 @@
 #include <CDetectorInfo.h>
 #include <CJob.h>
 #include <CSensor.h>
-#include <InstanceFormats.h>
+#include "ByteForms.h"
 
 #include <QFile>
 #include <QImage>
@@ -170,8 +170,8 @@ void csvHeaderHasATitleOverEveryValue(const QString& id)
         SCOPED_TRACE(run ? "after a run" : "before any run");
         const QStringList lines = csvLines(info->csvResultString());
         ASSERT_EQ(lines.size(), 2) << info->csvResultString().toStdString();
-        const QStringList header = QJFormat::csvFields(lines.at(0));
-        const QStringList values = QJFormat::csvFields(lines.at(1));
+        const QStringList header = PluginKit::csvFields(lines.at(0));
+        const QStringList values = PluginKit::csvFields(lines.at(1));
         ASSERT_GE(values.size(), 4) << lines.at(1).toStdString();
         EXPECT_EQ(values.at(1), info->name()) << lines.at(1).toStdString();
         if (fixed)

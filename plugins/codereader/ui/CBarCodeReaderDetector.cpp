@@ -1,4 +1,5 @@
 #include "CBarCodeReaderDetector.h"
+#include "XWDetectors.h"
 
 #include "CBarCodeReaderTabs.h"
 #include "CCodeReaderQualityTab.h"
@@ -11,8 +12,6 @@
 
 namespace {
 const char* const kLogText = "CBarCodeDetectorWidget::updateData(CDetectorInfo* detectorInfo)";
-const CCodeReaderWords kWords{"Navigatable.Detector.BarCoderReader", "Barcode", "m_Barcode Description",
-                              "Barcode.png", "ZcDetectorBarcodeBasic.html", "CBarCodeReaderDetector"};
 } // namespace
 
 CBarCodeReaderDetectorWidget::CBarCodeReaderDetectorWidget(QWidget*)
@@ -105,6 +104,6 @@ void CBarCodeReaderDetectorWidget::onQualityTeachDataChanged() { apply(m_pQualit
 void CBarCodeReaderDetectorWidget::onAdvancedTeachParamChanged() { apply(m_pBarsTab, true); }
 void CBarCodeReaderDetectorWidget::onStructureTeachParamChanged() { apply(m_pStructureTab, true); }
 
-CBarCodeReaderDetector::CBarCodeReaderDetector() : CCodeReaderDetector(kWords) {}
-CCodeReaderTabHost* CBarCodeReaderDetector::createHost() { return new CBarCodeReaderDetectorWidget(); }
-QWidget* CBarCodeReaderDetector::createResultWidget() { return new CBarCodeReaderResultWidget(); }
+CBarCodeReaderDetector::CBarCodeReaderDetector() : CCodeReaderDetector(XWDetectors::barcode) {}
+CCodeReaderTabHost* CBarCodeReaderDetector::createTabHost() { return new CBarCodeReaderDetectorWidget(); }
+QWidget* CBarCodeReaderDetector::createResultView() { return new CBarCodeReaderResultWidget(); }

@@ -57,6 +57,6 @@ public:
     CBarCodeReaderDetectorWidget* tabHost() const { return static_cast<CBarCodeReaderDetectorWidget*>(host()); }
 
 protected:
-    CCodeReaderTabHost* createHost() override;
-    QWidget* createResultWidget() override;
+    CCodeReaderTabHost* createTabHost() override;
+    QWidget* createResultView() override;
 };

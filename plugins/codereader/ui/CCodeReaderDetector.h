@@ -1,12 +1,11 @@
 #pragma once
-// What the code readers' tool entries and tab hosts share: the entry that
-// makes its host and result widget on first use and hands the framework's
-// calls on, and the host's channel tab, tab widget, titles, help page per
+// What the code readers' tool entries and tab hosts share: the entry (the
+// kit's), and the host's channel tab, tab widget, titles, help page per
 // tab and the binding to the instance being edited.
 
 #include "XW_global.h"
 
-#include <CDetectorUI.h>
+#include <CKitToolEntry.h>
 #include <ITranslatable.h>
 
 #include <QList>
@@ -57,51 +56,11 @@ private:
     QTabWidget* m_pTabWidget;
 };
 
-// The words in which the readers' tool entries differ.
-struct CCodeReaderWords
+// The readers' tool entries: the kit's entry over the reader tab host; it
+// deletes its widgets (a copy never does).
+class XW_EXPORT CCodeReaderDetector : public PluginKit::CKitToolEntry<CCodeReaderTabHost>
 {
-    const char* id;
-    const char* name;
-    const char* descriptionKey;
-    const char* icon;
-    const char* helpPage;
-    const char* context;
-};
-
-class XW_EXPORT CCodeReaderDetector : public CDetectorUI
-{
-public:
-    CCodeReaderDetector(const CCodeReaderDetector& other);
-    CCodeReaderDetector& operator=(const CCodeReaderDetector& other);
-    ~CCodeReaderDetector() override;
-
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override;
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
-    void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
-
 protected:
-    explicit CCodeReaderDetector(const CCodeReaderWords& words);
-    virtual CCodeReaderTabHost* createHost() = 0;
-    virtual QWidget* createResultWidget() = 0;
+    explicit CCodeReaderDetector(const PluginKit::DetectorRow& row) : CKitToolEntry(row, Widgets::OwnedByEntry) {}
     CCodeReaderTabHost* host() const { return m_pWidget; }
-
-private:
-    const CCodeReaderWords* m_words;
-    CCodeReaderTabHost* m_pWidget = nullptr;
-    QWidget* m_pResultWidget = nullptr;
-    QString m_description;
-    // Copies share the widgets; only the original deletes them.
-    bool m_bOwnsWidgets = true;
 };

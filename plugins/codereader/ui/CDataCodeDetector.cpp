@@ -1,4 +1,5 @@
 #include "CDataCodeDetector.h"
+#include "XWDetectors.h"
 
 #include "CCodeReaderQualityTab.h"
 #include "CCodeReaderRefStringTab.h"
@@ -7,11 +8,6 @@
 #include "CodeReaderUi.h"
 
 #include <CChannelSelectionTab.h>
-
-namespace {
-const CCodeReaderWords kWords{"Navigatable.Detector.DataCode", "Datacode", "m_DataCode Description",
-                              "Datacode.png", "ZcDetectorDatacode.html", "CDataCodeDetector"};
-} // namespace
 
 CDataCodeDetectorWidget::CDataCodeDetectorWidget(QWidget*)
     : CCodeReaderTabHost("CDataCodeDetectorWidget",
@@ -126,6 +122,6 @@ void CDataCodeDetectorWidget::onsymbolTypeChanged(int type)
         tab->updateSymbolType(type);
 }
 
-CDataCodeDetector::CDataCodeDetector() : CCodeReaderDetector(kWords) {}
-CCodeReaderTabHost* CDataCodeDetector::createHost() { return new CDataCodeDetectorWidget(); }
-QWidget* CDataCodeDetector::createResultWidget() { return new CDataCodeResultWidget(); }
+CDataCodeDetector::CDataCodeDetector() : CCodeReaderDetector(XWDetectors::dataCode) {}
+CCodeReaderTabHost* CDataCodeDetector::createTabHost() { return new CDataCodeDetectorWidget(); }
+QWidget* CDataCodeDetector::createResultView() { return new CDataCodeResultWidget(); }

@@ -57,6 +57,6 @@ public:
     CDataCodeDetectorWidget* tabHost() const { return static_cast<CDataCodeDetectorWidget*>(host()); }
 
 protected:
-    CCodeReaderTabHost* createHost() override;
-    QWidget* createResultWidget() override;
+    CCodeReaderTabHost* createTabHost() override;
+    QWidget* createResultView() override;
 };

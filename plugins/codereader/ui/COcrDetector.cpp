@@ -1,4 +1,5 @@
 #include "COcrDetector.h"
+#include "XWDetectors.h"
 
 #include "COPticalCharacterReaderInfo.h"
 #include "COcrClassificationTab.h"
@@ -18,9 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const CCodeReaderWords kWords{"Navigatable.Detector.OpticalCharacterReader", "OpticalCharacterReader",
-                              "m_OpticalCharacter Description", "OCR.png", "ZcDetectorOCRSegmentationType.html",
-                              "COpticalCharacterDetector"};
 const char* const kHostContext = "COpticalCharcaterReaderDetectorWidget";
 const char* const kMethodContext = "COpticalCharacterReaderSegmentationMethod";
 const char* const kMethodKeys[] = {"m_Thresholding", "m_Halcontextmodel"};
@@ -351,6 +349,6 @@ void COpticalCharcaterReaderDetectorWidget::reloadString()
 
 // ==================================================================== tool entry
 
-COpticalCharacterDetector::COpticalCharacterDetector() : CCodeReaderDetector(kWords) {}
-CCodeReaderTabHost* COpticalCharacterDetector::createHost() { return new COpticalCharcaterReaderDetectorWidget(); }
-QWidget* COpticalCharacterDetector::createResultWidget() { return new COCRResultWidget(); }
+COpticalCharacterDetector::COpticalCharacterDetector() : CCodeReaderDetector(XWDetectors::ocr) {}
+CCodeReaderTabHost* COpticalCharacterDetector::createTabHost() { return new COpticalCharcaterReaderDetectorWidget(); }
+QWidget* COpticalCharacterDetector::createResultView() { return new COCRResultWidget(); }

@@ -95,6 +95,6 @@ public:
     }
 
 protected:
-    CCodeReaderTabHost* createHost() override;
-    QWidget* createResultWidget() override;
+    CCodeReaderTabHost* createTabHost() override;
+    QWidget* createResultView() override;
 };

@@ -2,7 +2,7 @@
 
 #include "BlobCatalogue.h"
 #include "CBlobDetectorUI.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>
@@ -394,13 +394,13 @@ void CBlobDetectorInfo::resetResult()
 int CBlobDetectorInfo::setResultData(QByteArray data, int position)
 {
     // The whole record is checked before anything is taken over.
-    QJFormat::ResultHeader header;
-    QJFormat::ResultRegion region;
+    PluginKit::ResultHeader header;
+    PluginKit::ResultRegion region;
     qint32 thresholdMin = 0, thresholdMax = 0, count = 0;
     unsigned char invert = 0;
     int end = 0;
-    bool ok = QJFormat::readResultHeader(data, position, header);
-    QJFormat::CBlockReader reader(data, position + QJFormat::RESULT_HEADER_SIZE);
+    bool ok = PluginKit::readResultHeader(data, position, header);
+    PluginKit::CByteCursor reader(data, position + PluginKit::RESULT_HEADER_SIZE);
     if (ok) {
         reader.int4(thresholdMin);
         reader.int4(thresholdMax);
@@ -417,7 +417,7 @@ int CBlobDetectorInfo::setResultData(QByteArray data, int position)
             ok = static_cast<unsigned char>(data.at(blocksAt + id * (1 + 4 * count))) <= 2;
         if (ok) reader.setPos(int(blocksAt + blockBytes));
     }
-    if (ok) ok = QJFormat::readResultRegion(data, reader.pos(), region, end);
+    if (ok) ok = PluginKit::readResultRegion(data, reader.pos(), region, end);
     if (!ok) {
         logError(QStringLiteral("Blob: result record of \"%1\" refused").arg(m_strName));
         return data.size();
@@ -456,7 +456,7 @@ QString CBlobDetectorInfo::csvResultString()
 {
     CDtc_Blob* b = m_pBlob;
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QStringList parts = QStringList{tr2("m_Detector"), tr2("m_Name")} + QJFormat::csvFields(items).mid(1);
+    const QStringList parts = QStringList{tr2("m_Detector"), tr2("m_Name")} + PluginKit::csvFields(items).mid(1);
     QString header;
     for (int i = 0; i < 6; ++i) header += csvField(parts.value(i)) + QLatin1Char(',');
 
@@ -479,9 +479,9 @@ QString CBlobDetectorInfo::csvResultString()
     header += csvField(itemName(ITEM_THRESHOLD_MIN)) + QLatin1Char(',')
         + csvField(itemName(ITEM_THRESHOLD_MAX)) + QLatin1Char('\n');
 
-    QString values = QJFormat::csvValueLine(
+    QString values = PluginKit::csvValueLine(
         QStringLiteral("Blob,%1,%2,%3,%4,%5"),
-        {m_strName, QJFormat::csvReal(b->m_dResult), QString::number(b->m_nExecTime), QString::number(n),
+        {m_strName, PluginKit::csvReal(b->m_dResult), QString::number(b->m_nExecTime), QString::number(n),
          QString::number(b->m_bTooManyBlob ? 1 : 0)});
     if (n > 0) {
         for (int id : qAsConst(columns)) {
@@ -658,7 +658,7 @@ void CBlobDetectorInfo::onRoiResizeCompleted(unsigned char purpose)
     const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
     for (int i = 0; i < rois.size(); ++i) {
         if (!rois.at(i) || rois.at(i)->getPurpose() != purpose) continue;
-        if (rois.at(i)->getShape() == QJFormat::SHAPE_FREE) {
+        if (rois.at(i)->getShape() == PluginKit::SHAPE_FREE) {
             CMainWindow* window = fw()->mainWindow();
             if (window && window->imageWindow() && window->imageWindow()->imageWidget())
                 window->imageWindow()->imageWidget()->changeROIShape(0, i);

@@ -3,7 +3,7 @@
 
 #include "BlobCatalogue.h"
 #include "CBlobDetectorUI.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 #include "ScratchOverlay.h"
 
 #include <CColorSpecific.h>
@@ -31,7 +31,7 @@ struct Writer
     int pos;
     void byte(int v)
     {
-        QJFormat::putByte(data, pos, static_cast<unsigned char>(v));
+        PluginKit::putByte(data, pos, static_cast<unsigned char>(v));
         ++pos;
     }
     void int4(int v)
@@ -76,7 +76,7 @@ struct BlockFields
     int regionsAt = 0;
 };
 
-void readBand(QJFormat::CBlockReader& r, Band& b)
+void readBand(PluginKit::CByteCursor& r, Band& b)
 {
     r.float4(b.min);
     r.float4(b.max);
@@ -91,7 +91,7 @@ void writeBand(Writer& w, double min, double max, int size)
 }
 
 // The fields up to the region data. False with a reason for malformed input.
-bool readFields(QJFormat::CBlockReader& r, BlockFields& f, QString& why)
+bool readFields(PluginKit::CByteCursor& r, BlockFields& f, QString& why)
 {
     r.byte(f.active);
     r.byte(f.color);
@@ -223,20 +223,20 @@ int CBlobDetectorInfo::getData(QByteArray& data, int position)
     w.int4(b->m_nTest2Param2);
     w.byte(m_nOverlayMode);
     int pos = w.pos;
-    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *b);
-    pos = QJFormat::writeTeachPose(data, pos, b->m_TeachPose);
-    return QJFormat::writeName(data, pos, m_strName);
+    pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *b);
+    pos = PluginKit::writeTeachPose(data, pos, b->m_TeachPose);
+    return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CBlobDetectorInfo::setData(QByteArray data, int position)
 {
     // Everything is read and checked first; a short or malformed block leaves
     // the instance as it was.
-    QJFormat::CBlockReader reader(data, position);
+    PluginKit::CByteCursor reader(data, position);
     BlockFields f;
     QString why;
     bool ok = readFields(reader, f, why);
-    QJFormat::CScratchOverlay scratch;
+    PluginKit::CScratchOverlay scratch;
     CTransformation pose;
     QString name;
     if (ok) {
@@ -396,7 +396,7 @@ const char* orderName(int i) { return i == 0 ? "ascending" : "descending"; }
 double keptReal(const QMap<QString, QString>& map, const QString& k, double current)
 {
     bool ok = false;
-    const double v = map.value(k, QJFormat::realText(current)).toDouble(&ok);
+    const double v = map.value(k, PluginKit::realText(current)).toDouble(&ok);
     return ok && std::isfinite(v) ? v : current;
 }
 
@@ -414,59 +414,59 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
     CDtc_Blob* b = m_pBlob;
     QMap<QString, QString>& m = *map;
     m.insert(key("threshold_type"), enumText(b->m_nThresholdType, BlobThresholdName, 4));
-    m.insert(key("absolute_threshold_min"), QJFormat::intText(b->m_nThresholdAbsMin));
-    m.insert(key("absolute_threshold_max"), QJFormat::intText(b->m_nThresholdAbsMax));
-    m.insert(key("absolute_threshold_invert"), QJFormat::flagText(b->m_bThresholdAbsInvert));
+    m.insert(key("absolute_threshold_min"), PluginKit::intText(b->m_nThresholdAbsMin));
+    m.insert(key("absolute_threshold_max"), PluginKit::intText(b->m_nThresholdAbsMax));
+    m.insert(key("absolute_threshold_invert"), PluginKit::flagText(b->m_bThresholdAbsInvert));
     m.insert(key("brightness"), enumText(b->m_nPolarity, BlobPolarityName, 2));
-    m.insert(key("threshold_correction_factor"), QJFormat::realText(b->m_fThresholdCorrectionFactor));
-    m.insert(key("number_of_blobs_min"), QJFormat::intText(b->m_nNumBlobMin));
-    m.insert(key("number_of_blobs_max"), QJFormat::intText(b->m_nNumBlobMax));
-    m.insert(key("number_of_blobs_invert"), QJFormat::flagText(b->m_bNumBlobInvert));
-    m.insert(key("number_of_blobs_active"), QJFormat::flagText(b->m_bNumBlobActive));
+    m.insert(key("threshold_correction_factor"), PluginKit::realText(b->m_fThresholdCorrectionFactor));
+    m.insert(key("number_of_blobs_min"), PluginKit::intText(b->m_nNumBlobMin));
+    m.insert(key("number_of_blobs_max"), PluginKit::intText(b->m_nNumBlobMax));
+    m.insert(key("number_of_blobs_invert"), PluginKit::flagText(b->m_bNumBlobInvert));
+    m.insert(key("number_of_blobs_active"), PluginKit::flagText(b->m_bNumBlobActive));
     m.insert(key("sorting_property"), enumText(b->GetSortingProperty(), BlobPropertyName, PROPERTY_COUNT));
     m.insert(key("sorting_order"), enumText(b->m_nSortingOrder, orderName, 2));
-    m.insert(key("border_blob_active"), QJFormat::flagText(b->m_bBorderBlobActive));
+    m.insert(key("border_blob_active"), PluginKit::flagText(b->m_bBorderBlobActive));
     m.insert(key("overlay"), overlayModeName(m_nOverlayMode));
-    m.insert(key("blob_property_count"), QJFormat::intText(m_nSelectedFeatureCount));
+    m.insert(key("blob_property_count"), PluginKit::intText(m_nSelectedFeatureCount));
     int number = 0;
     for (int id : m_nSelectedFeatures) {
         if (id <= 0 || id >= PROPERTY_COUNT) continue;
         const QString base = QStringLiteral("blob_property_%1").arg(++number);
         m.insert(base, QString::fromLatin1(BlobPropertyName(id)));
-        m.insert(base + QStringLiteral("_active"), QJFormat::intText(b->GetPropertyMode(id)));
-        m.insert(base + QStringLiteral("_range_min"), QJFormat::realText(blobValueToDisplayUnit(id, b->m_fRangeMin[id])));
-        m.insert(base + QStringLiteral("_range_max"), QJFormat::realText(blobValueToDisplayUnit(id, b->m_fRangeMax[id])));
-        m.insert(base + QStringLiteral("_range_invert"), QJFormat::flagText(b->m_bRangeInvert[id]));
+        m.insert(base + QStringLiteral("_active"), PluginKit::intText(b->GetPropertyMode(id)));
+        m.insert(base + QStringLiteral("_range_min"), PluginKit::realText(blobValueToDisplayUnit(id, b->m_fRangeMin[id])));
+        m.insert(base + QStringLiteral("_range_max"), PluginKit::realText(blobValueToDisplayUnit(id, b->m_fRangeMax[id])));
+        m.insert(base + QStringLiteral("_range_invert"), PluginKit::flagText(b->m_bRangeInvert[id]));
     }
-    m.insert(key("faceup_exponent"), QJFormat::realText(b->m_dFaceUpExponent));
-    m.insert(key("faceup_offset"), QJFormat::realText(b->m_dFaceUpOffset));
+    m.insert(key("faceup_exponent"), PluginKit::realText(b->m_dFaceUpExponent));
+    m.insert(key("faceup_offset"), PluginKit::realText(b->m_dFaceUpOffset));
     const auto refs = bands(b);
     for (int i = 0; i < 5; ++i) {
         if (i == 2) {
-            m.insert(key("rectangle5_edgelet_radius"), QJFormat::intText(b->m_nRectangle5EdgeletRadius));
-            m.insert(key("rectangle5_edglet_mode"), QJFormat::intText(b->m_nRectangle5EdgeletMode));
-            m.insert(key("rectangle5_angle_tolerence"), QJFormat::intText(b->m_nRectangle5AngleTolerance));
-            m.insert(key("rectangle5_angle_smoothing"), QJFormat::intText(b->m_nRectangle5AngleSmoothing));
-            m.insert(key("rectangle5_position_smoothing"), QJFormat::intText(b->m_nRectangle5PositionSmoothing));
+            m.insert(key("rectangle5_edgelet_radius"), PluginKit::intText(b->m_nRectangle5EdgeletRadius));
+            m.insert(key("rectangle5_edglet_mode"), PluginKit::intText(b->m_nRectangle5EdgeletMode));
+            m.insert(key("rectangle5_angle_tolerence"), PluginKit::intText(b->m_nRectangle5AngleTolerance));
+            m.insert(key("rectangle5_angle_smoothing"), PluginKit::intText(b->m_nRectangle5AngleSmoothing));
+            m.insert(key("rectangle5_position_smoothing"), PluginKit::intText(b->m_nRectangle5PositionSmoothing));
         }
-        m.insert(key(kBands[i], "_thresholdmin_deviation"), QJFormat::realText(*refs[size_t(i)].min));
-        m.insert(key(kBands[i], "_thresholdmax_deviation"), QJFormat::realText(*refs[size_t(i)].max));
-        m.insert(key(kBands[i], "_defectsize_min"), QJFormat::intText(*refs[size_t(i)].size));
+        m.insert(key(kBands[i], "_thresholdmin_deviation"), PluginKit::realText(*refs[size_t(i)].min));
+        m.insert(key(kBands[i], "_thresholdmax_deviation"), PluginKit::realText(*refs[size_t(i)].max));
+        m.insert(key(kBands[i], "_defectsize_min"), PluginKit::intText(*refs[size_t(i)].size));
     }
-    m.insert(key("dent1_edgelet_radius"), QJFormat::intText(b->m_nDent1EdgeletRadius));
-    m.insert(key("dent1_search_radius"), QJFormat::intText(b->m_nDent1SearchRadius));
-    m.insert(key("dent1_thresholdmax_curveleft"), QJFormat::realText(b->m_dDent1ThresholdMaxCurveLeft));
-    m.insert(key("dent1_thresholdmax_curveright"), QJFormat::realText(b->m_dDent1ThresholdMaxCurveRight));
-    m.insert(key("dent1_thresholdmax_dentinward"), QJFormat::realText(b->m_dDent1ThresholdMaxDentInward));
-    m.insert(key("dent1_thresholdmax_dentoutward"), QJFormat::realText(b->m_dDent1ThresholdMaxDentOutward));
-    m.insert(key("dent1_defectsize_min"), QJFormat::intText(b->m_nDent1DefectSizeMin));
-    m.insert(key("test1_param1"), QJFormat::intText(b->m_nTest1Param1));
-    m.insert(key("test1_param2"), QJFormat::intText(b->m_nTest1Param2));
-    m.insert(key("test2_param1"), QJFormat::intText(b->m_nTest2Param1));
-    m.insert(key("test2_param2"), QJFormat::intText(b->m_nTest2Param2));
+    m.insert(key("dent1_edgelet_radius"), PluginKit::intText(b->m_nDent1EdgeletRadius));
+    m.insert(key("dent1_search_radius"), PluginKit::intText(b->m_nDent1SearchRadius));
+    m.insert(key("dent1_thresholdmax_curveleft"), PluginKit::realText(b->m_dDent1ThresholdMaxCurveLeft));
+    m.insert(key("dent1_thresholdmax_curveright"), PluginKit::realText(b->m_dDent1ThresholdMaxCurveRight));
+    m.insert(key("dent1_thresholdmax_dentinward"), PluginKit::realText(b->m_dDent1ThresholdMaxDentInward));
+    m.insert(key("dent1_thresholdmax_dentoutward"), PluginKit::realText(b->m_dDent1ThresholdMaxDentOutward));
+    m.insert(key("dent1_defectsize_min"), PluginKit::intText(b->m_nDent1DefectSizeMin));
+    m.insert(key("test1_param1"), PluginKit::intText(b->m_nTest1Param1));
+    m.insert(key("test1_param2"), PluginKit::intText(b->m_nTest1Param2));
+    m.insert(key("test2_param1"), PluginKit::intText(b->m_nTest2Param1));
+    m.insert(key("test2_param2"), PluginKit::intText(b->m_nTest2Param2));
     m.insert(key("blob_property_number"), QStringLiteral("20"));
     m.insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(b->m_nChannelSingle, false));
-    QJFormat::writeTeachPose(m, b->m_TeachPose);
+    PluginKit::writeTeachPose(m, b->m_TeachPose);
     return 0;
 }
 
@@ -494,7 +494,7 @@ bool CBlobDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why
 {
     using namespace CMapValue;
     static const QList<Rule> rules = [] {
-        QList<Rule> r = QJFormat::teachPoseRules();
+        QList<Rule> r = PluginKit::teachPoseRules();
         r << checkRule(key("threshold_type"), isThresholdType, QStringLiteral("a threshold type"))
           << intRule(key("absolute_threshold_min"), 0, 255) << intRule(key("absolute_threshold_max"), 0, 255)
           << flagRule(key("absolute_threshold_invert"))
@@ -506,8 +506,8 @@ bool CBlobDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why
           << checkRule(key("sorting_order"), isOrder, QStringLiteral("ascending or descending"))
           << flagRule(key("border_blob_active"))
           << intRule(key("blob_property_count"), 0, MAX_FEATURES)
-          << realRule(key("faceup_exponent"), -QJFormat::kMaxAngle, QJFormat::kMaxAngle)
-          << realRule(key("faceup_offset"), -QJFormat::kMaxPosition, QJFormat::kMaxPosition)
+          << realRule(key("faceup_exponent"), -PluginKit::kMaxAngle, PluginKit::kMaxAngle)
+          << realRule(key("faceup_offset"), -PluginKit::kMaxPosition, PluginKit::kMaxPosition)
           << intRule(key("rectangle5_edgelet_radius"), BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX)
           << intRule(key("rectangle5_edglet_mode"), 0, 1)
           << intRule(key("rectangle5_angle_tolerence"), 0, 90)
@@ -515,8 +515,8 @@ bool CBlobDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why
           << intRule(key("rectangle5_position_smoothing"), 0, 255)
           << intRule(key("dent1_edgelet_radius"), BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX)
           << intRule(key("dent1_search_radius"), BLOB_SEARCH_RADIUS_MIN, BLOB_SEARCH_RADIUS_MAX)
-          << QJFormat::angleRule(key("dent1_thresholdmax_curveleft")) << QJFormat::angleRule(key("dent1_thresholdmax_curveright"))
-          << QJFormat::angleRule(key("dent1_thresholdmax_dentinward")) << QJFormat::angleRule(key("dent1_thresholdmax_dentoutward"))
+          << PluginKit::angleRule(key("dent1_thresholdmax_curveleft")) << PluginKit::angleRule(key("dent1_thresholdmax_curveright"))
+          << PluginKit::angleRule(key("dent1_thresholdmax_dentinward")) << PluginKit::angleRule(key("dent1_thresholdmax_dentoutward"))
           << intRule(key("dent1_defectsize_min"), 0, BLOB_MAX_CONTOUR_LENGTH)
           << checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
         for (const char* test : {"test1_param1", "test1_param2", "test2_param1", "test2_param2"})
@@ -553,24 +553,24 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         else logError(QStringLiteral("Blob: %1 \"%2\" not known, kept").arg(key(k), it.value()));
     };
     readEnum("threshold_type", BlobThresholdName, 4, b->m_nThresholdType);
-    b->m_nThresholdAbsMin = static_cast<unsigned char>(qBound(0, QJFormat::readInt(m, key("absolute_threshold_min")), 255));
-    b->m_nThresholdAbsMax = static_cast<unsigned char>(qBound(0, QJFormat::readInt(m, key("absolute_threshold_max")), 255));
-    b->m_bThresholdAbsInvert = QJFormat::readFlag(m, key("absolute_threshold_invert"));
+    b->m_nThresholdAbsMin = static_cast<unsigned char>(qBound(0, PluginKit::readInt(m, key("absolute_threshold_min")), 255));
+    b->m_nThresholdAbsMax = static_cast<unsigned char>(qBound(0, PluginKit::readInt(m, key("absolute_threshold_max")), 255));
+    b->m_bThresholdAbsInvert = PluginKit::readFlag(m, key("absolute_threshold_invert"));
     readEnum("brightness", BlobPolarityName, 2, b->m_nPolarity);
-    b->m_fThresholdCorrectionFactor = QJFormat::readReal(m, key("threshold_correction_factor"));
-    b->m_nNumBlobMin = QJFormat::readInt(m, key("number_of_blobs_min"));
-    b->m_nNumBlobMax = QJFormat::readInt(m, key("number_of_blobs_max"));
-    b->m_bNumBlobInvert = QJFormat::readFlag(m, key("number_of_blobs_invert"));
-    b->m_bNumBlobActive = QJFormat::readFlag(m, key("number_of_blobs_active"));
+    b->m_fThresholdCorrectionFactor = PluginKit::readReal(m, key("threshold_correction_factor"));
+    b->m_nNumBlobMin = PluginKit::readInt(m, key("number_of_blobs_min"));
+    b->m_nNumBlobMax = PluginKit::readInt(m, key("number_of_blobs_max"));
+    b->m_bNumBlobInvert = PluginKit::readFlag(m, key("number_of_blobs_invert"));
+    b->m_bNumBlobActive = PluginKit::readFlag(m, key("number_of_blobs_active"));
     int sorting = b->GetSortingProperty();
     readEnum("sorting_property", BlobPropertyName, PROPERTY_COUNT, sorting);
     b->SetSortingProperty(sorting);
     readEnum("sorting_order", orderName, 2, b->m_nSortingOrder);
-    b->m_bBorderBlobActive = QJFormat::readFlag(m, key("border_blob_active"));
+    b->m_bBorderBlobActive = PluginKit::readFlag(m, key("border_blob_active"));
     if (m.contains(key("overlay"))) m_nOverlayMode = overlayModeFromName(m.value(key("overlay")));
 
     // Features.
-    const int count = qBound(0, QJFormat::readInt(m, key("blob_property_count")), MAX_FEATURES);
+    const int count = qBound(0, PluginKit::readInt(m, key("blob_property_count")), MAX_FEATURES);
     for (int& slot : m_nSelectedFeatures) slot = 0;
     m_nFeatureModes[BLOB_AREA] = 0;
     m_nSelectedFeatureCount = count;
@@ -581,7 +581,7 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         if (id == 0) continue;
         if (!checkVisible(id)) invisible = true;
         m_nSelectedFeatures[i - 1] = id;
-        const int mode = QJFormat::readInt(m, base + QStringLiteral("_active"));
+        const int mode = PluginKit::readInt(m, base + QStringLiteral("_active"));
         if (mode >= 0 && mode <= 2) {
             m_nFeatureModes[id] = mode;
             b->SetPropertyMode(id, mode);
@@ -602,7 +602,7 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         *refs[size_t(i)].max = keptReal(m, key(kBands[i], "_thresholdmax_deviation"), *refs[size_t(i)].max);
         *refs[size_t(i)].size = keptInt(m, key(kBands[i], "_defectsize_min"), *refs[size_t(i)].size);
     }
-    auto byteValue = [&](const char* k) { return static_cast<unsigned char>(qBound(0, QJFormat::readInt(m, key(k)), 255)); };
+    auto byteValue = [&](const char* k) { return static_cast<unsigned char>(qBound(0, PluginKit::readInt(m, key(k)), 255)); };
     b->m_nRectangle5EdgeletRadius = keptInt(m, key("rectangle5_edgelet_radius"), b->m_nRectangle5EdgeletRadius);
     b->m_nRectangle5EdgeletMode = byteValue("rectangle5_edglet_mode");
     b->m_nRectangle5AngleTolerance = byteValue("rectangle5_angle_tolerence");
@@ -627,7 +627,7 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         if (type != CHANNEL_NONE || word == QLatin1String("None")) b->m_nChannelSingle = type;
         else logError(QStringLiteral("Blob: unknown channel \"%1\", kept").arg(word));
     }
-    QJFormat::readTeachPose(m, b->m_TeachPose);
+    PluginKit::readTeachPose(m, b->m_TeachPose);
     if (CBlobImageWidgetOverlay* overlay = blobOverlay()) overlay->setCurrentDetectorInstance(b);
     modifyResultInfo(0, true);
     return 0;

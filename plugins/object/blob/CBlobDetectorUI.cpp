@@ -1,11 +1,12 @@
 #include "CBlobDetectorUI.h"
+#include "QJDetectors.h"
 
 #include "BlobCatalogue.h"
 #include "CBlobDetectorInfo.h"
 #include "CBlobDetectorFilterTab.h"
 #include "CBlobShapeFitTabs.h"
 #include "CBlobSortingTabs.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 #include "DetectorPages.h"
 
 #include <CChannelSelectionTab.h>
@@ -374,9 +375,9 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pShapeLabel = new QLabel(this);
     m_pShape = new QComboBox(this);
     m_pShape->setMinimumWidth(120);
-    m_pShape->addItem(QString(), int(QJFormat::SHAPE_RECTANGLE));
-    m_pShape->addItem(QString(), int(QJFormat::SHAPE_CIRCLE));
-    if (m_bFreeShapeAllowed) m_pShape->addItem(QString(), int(QJFormat::SHAPE_FREE));
+    m_pShape->addItem(QString(), int(PluginKit::SHAPE_RECTANGLE));
+    m_pShape->addItem(QString(), int(PluginKit::SHAPE_CIRCLE));
+    if (m_bFreeShapeAllowed) m_pShape->addItem(QString(), int(PluginKit::SHAPE_FREE));
     m_pEditMask = new QPushButton(this);
     m_pEditMask->setEnabled(false);
     m_pOverlayLabel = new QLabel(this);
@@ -523,7 +524,7 @@ void CBlobDetectorBinarizationTab::reloadString()
     }
     for (int i = 0; i < 2; ++i) m_pPolarity->setItemText(i, trIn(kBinContext, kBinPolarityKeys[i]));
     const int mode = m_pOverlay->currentData().isValid() ? m_pOverlay->currentData().toInt() : -1;
-    fillOverlayModes(m_pShape->currentData().toInt() == QJFormat::SHAPE_FREE, mode);
+    fillOverlayModes(m_pShape->currentData().toInt() == PluginKit::SHAPE_FREE, mode);
     if (m_pReference->count() > 0) m_pReference->setItemText(0, trIn(kBinContext, "m_Not selected"));
     updateReferenceToolTip();
 }
@@ -635,9 +636,9 @@ void CBlobDetectorBinarizationTab::updateData(CDetectorInfo* info, bool resultOn
     CImageWidgetOverlay* overlay = blob->imageWidgetOverlay();
     const CRoiUI* region = overlay ? overlay->roiAt(0) : nullptr;
     const int code = region ? region->getShape() : 0;
-    const int shapeIndex = code == QJFormat::SHAPE_FREE ? 2 : code == QJFormat::SHAPE_CIRCLE ? 1 : 0;
-    m_pEditMask->setEnabled(code == QJFormat::SHAPE_FREE);
-    fillOverlayModes(code == QJFormat::SHAPE_FREE, blob->overlayMode());
+    const int shapeIndex = code == PluginKit::SHAPE_FREE ? 2 : code == PluginKit::SHAPE_CIRCLE ? 1 : 0;
+    m_pEditMask->setEnabled(code == PluginKit::SHAPE_FREE);
+    fillOverlayModes(code == PluginKit::SHAPE_FREE, blob->overlayMode());
     if (shapeIndex < m_pShape->count()) m_pShape->setCurrentIndex(shapeIndex);
 }
 
@@ -675,7 +676,7 @@ void CBlobDetectorBinarizationTab::onShapeChanged()
     CImageWidget* widget = window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
     if (widget) widget->changeROIShape(static_cast<unsigned char>(code), 0);
     const int searchRegion = m_pOverlay->findData(1);
-    if (code != QJFormat::SHAPE_FREE) {
+    if (code != PluginKit::SHAPE_FREE) {
         m_pEditMask->setEnabled(false);
         if (searchRegion >= 0) {
             const QSignalBlocker block(m_pOverlay);
@@ -713,7 +714,7 @@ void CBlobDetectorBinarizationTab::onEditMask()
             break;
         }
     CRoiUI* region = overlay->roiAt(place);
-    if (!region || region->getShape() != QJFormat::SHAPE_FREE || !region->getROI()
+    if (!region || region->getShape() != PluginKit::SHAPE_FREE || !region->getROI()
         || region->getROI()->GetType() != ROI_RECTANGLE_MASK) {
         information("m_Invalid roi type");
         return;
@@ -1181,76 +1182,7 @@ void CBlobResultWidget::onHighlightActiveBlobID()
 
 // ================================================================== tool entry
 
-namespace {
-const char* kDescriptionKey = "m_Measure blob properties in the captured image";
-}
-
-CBlobDetector::CBlobDetector()
-{
-    fw()->registerLanguageSwitch(this);
-    reloadString();
-}
-
-CBlobDetector::~CBlobDetector()
-{
-    fw()->unregisterLanguageSwitch(this);
-    delete m_pWidget;
-    delete m_pResultWidget;
-}
-
-bool CBlobDetector::activate()
-{
-    QJUi::openDetectorPage(QStringLiteral("ZcDetectorBlob_Bin.html"));
-    return true;
-}
-
-bool CBlobDetector::deactivate()
-{
-    uploadData();
-    return true;
-}
-
-QWidget* CBlobDetector::widget()
-{
-    if (!m_pWidget) {
-        m_pWidget = new CBlobDetectorWidget();
-        // The framework may have bound an instance before the host existed.
-        if (m_pDetectorInfo) m_pWidget->updateData(m_pDetectorInfo);
-    }
-    return m_pWidget;
-}
-
-QString CBlobDetector::id() { return QStringLiteral("Navigatable.Detector.Blob"); }
-int CBlobDetector::showDetectorList() { return 1; }
-
-void CBlobDetector::uploadData()
-{
-    if (m_pWidget) m_pWidget->uploadData();
-}
-
-QString CBlobDetector::detectorName() { return QStringLiteral("Blob"); }
-QString CBlobDetector::description() { return m_strDescription; }
-QString CBlobDetector::iconFilePath() { return QStringLiteral("Blob.png"); }
-
-QWidget* CBlobDetector::resultWidget()
-{
-    if (!m_pResultWidget) m_pResultWidget = new CBlobResultWidget();
-    return m_pResultWidget;
-}
-
-void CBlobDetector::showResultHelp()
-{
-    QJUi::showSensorResultHelp();
-}
-
-void CBlobDetector::updateData(CDetectorInfo* info)
-{
-    if (m_pWidget) m_pWidget->updateData(info);
-}
-
-void CBlobDetector::disconnectSignal()
-{
-    if (m_pWidget) m_pWidget->disconnectInfo();
-}
-
-void CBlobDetector::reloadString() { m_strDescription = QCoreApplication::translate("QApplication", kDescriptionKey); }
+CBlobDetector::CBlobDetector() : CKitToolEntry(QJDetectors::blob, Widgets::OwnedByEntry) {}
+CBlobDetectorWidget* CBlobDetector::createTabHost() { return new CBlobDetectorWidget(); }
+QWidget* CBlobDetector::createResultView() { return new CBlobResultWidget(); }
+void CBlobDetector::showResultHelp() { QJUi::showSensorResultHelp(); }

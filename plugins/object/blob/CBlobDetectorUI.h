@@ -5,7 +5,7 @@
 #include "QJ_global.h"
 #include "CRangeDetectorUI.h"
 
-#include <CDetectorUI.h>
+#include <CKitToolEntry.h>
 #include <CResultUI.h>
 #include <ITranslatable.h>
 
@@ -326,32 +326,15 @@ private:
 
 // --- tool entry ----------------------------------------------------------------------------------
 
-class QJ_EXPORT CBlobDetector : public CDetectorUI
+// The kit's entry over the blob tab host; it deletes its widgets.
+class QJ_EXPORT CBlobDetector : public PluginKit::CKitToolEntry<CBlobDetectorWidget>
 {
 public:
     CBlobDetector();
-    ~CBlobDetector() override;
-
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override;
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
+    // The help page of the sensor mode the sensor runs in.
     void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
 
-    CBlobDetectorWidget* tabHost() const { return m_pWidget; }
-
-private:
-    CBlobDetectorWidget* m_pWidget = nullptr;
-    CBlobResultWidget* m_pResultWidget = nullptr;
-    QString m_strDescription;
+protected:
+    CBlobDetectorWidget* createTabHost() override;
+    QWidget* createResultView() override;
 };

@@ -221,7 +221,7 @@ void CContourDetectorInfo::copyResultData(CDetectorInfo* other)
 int CContourDetectorInfo::setResultData(QByteArray data, int position)
 {
     // Everything is read and checked before any result is taken over.
-    QJFormat::CBlockReader r(data, position);
+    PluginKit::CByteCursor r(data, position);
     unsigned char pass = 0, status = 0, inside = 0;
     float score = 0, col = 0, row = 0, angle = 0, dcol = 0, drow = 0, dangle = 0, scale = 0;
     qint32 time = 0, count = 0;
@@ -233,7 +233,7 @@ int CContourDetectorInfo::setResultData(QByteArray data, int position)
     r.byte(inside);
     r.float4(scale);
     r.int4(count);
-    QList<QJFormat::ResultRegion> regions;
+    QList<PluginKit::ResultRegion> regions;
     int end = -1;
     if (!r.ok() || !readResultRegions(data, r.pos(), regions, end)) {
         logRefused(QStringLiteral("result record"), position, data.size());
@@ -263,20 +263,20 @@ QString CContourDetectorInfo::csvResultString()
 {
     const CDtc_ShapeMatching* a = m_pShape;
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const QString header = PluginKit::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
     const QString control = !a->m_bPosControlActive ? QString()
                             : a->m_bPosControlResult ? QStringLiteral("Inside")
                                                      : QStringLiteral("Outside");
     // The values follow the header's item order (scale before the position
     // control item, which is in the header only while position control is on).
     const bool withControl = a->m_bPosControlActive;
-    const QString values = QJFormat::csvValueLine(
+    const QString values = PluginKit::csvValueLine(
         withControl ? QStringLiteral("Contour,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,%11")
                     : QStringLiteral("Contour,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10"),
-        {m_strName, QJFormat::csvReal(a->m_dResult), QString::number(a->m_nExecTime), QJFormat::csvReal(a->m_dRow),
-         QJFormat::csvReal(a->m_dColumn), QJFormat::csvReal(a->m_dDeltaRow), QJFormat::csvReal(a->m_dDeltaColumn),
+        {m_strName, PluginKit::csvReal(a->m_dResult), QString::number(a->m_nExecTime), PluginKit::csvReal(a->m_dRow),
+         PluginKit::csvReal(a->m_dColumn), PluginKit::csvReal(a->m_dDeltaRow), PluginKit::csvReal(a->m_dDeltaColumn),
          QStringLiteral("%1").arg(a->m_dAngle, 3, 'f', -1), QStringLiteral("%1").arg(a->m_dDeltaAngle, 3, 'f', -1),
-         QJFormat::csvReal(a->m_dScale), control});
+         PluginKit::csvReal(a->m_dScale), control});
     return header + values;
 }
 
@@ -286,7 +286,7 @@ int CContourDetectorInfo::getData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
     const CDtc_ShapeMatching* a = m_pShape;
-    using namespace QJFormat;
+    using namespace PluginKit;
     map->insert(QStringLiteral("Name"), m_strName);
     map->insert(QStringLiteral("ThresholdMin"), realText(a->m_dResultMin));
     map->insert(QStringLiteral("ThresholdMax"), realText(a->m_dResultMax));
@@ -335,7 +335,7 @@ int CContourDetectorInfo::setData(QMap<QString, QString>* map)
     if (!map) return 0;
     if (!mapAccepted(*map)) return -1;
     CDtc_ShapeMatching* a = m_pShape;
-    using namespace QJFormat;
+    using namespace PluginKit;
     // the framework's "name", else the "Name" this map form writes; a map with
     // neither keeps the name
     setName(map->value(QStringLiteral("name"), map->value(QStringLiteral("Name"), m_strName)));
@@ -385,7 +385,7 @@ int CContourDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     const CDtc_ShapeMatching* a = m_pShape;
-    using QJFormat::putByte;
+    using PluginKit::putByte;
     putByte(data, position, m_ucActive ? 1 : 0);
     putByte(data, position + 1, static_cast<unsigned char>(a->m_eColor));
     putByte(data, position + 2, static_cast<unsigned char>(a->m_nChannelSingle));
@@ -394,8 +394,8 @@ int CContourDetectorInfo::getData(QByteArray& data, int position)
     putByte(data, position + 11, a->m_bInvert ? 1 : 0);
     putByte(data, position + 12, m_ucPositionControlMode);
     int pos = writeRegionData(data, position + 13);
-    pos = QJFormat::writeTeachPose(data, pos, a->m_TeachPose);
-    pos = QJFormat::writeTeachPose(data, pos, a->m_ReferencePose);
+    pos = PluginKit::writeTeachPose(data, pos, a->m_TeachPose);
+    pos = PluginKit::writeTeachPose(data, pos, a->m_ReferencePose);
     putByte(data, pos, static_cast<unsigned char>(static_cast<signed char>(a->m_lNumLevelsCreate)));
     pos += 1;
     for (double v : {a->m_dAngleStart, a->m_dAngleExtent, a->m_dAngleStep, a->m_dScaleMin, a->m_dScaleMax, a->m_dScaleStep}) {
@@ -408,14 +408,14 @@ int CContourDetectorInfo::getData(QByteArray& data, int position)
     CTarrow::floatTo4Byte(float(a->m_dMaxOverlap), data, pos + 6);
     putByte(data, pos + 10, a->m_SubPixel ? 1 : 0);
     CTarrow::floatTo4Byte(float(a->m_dGreediness), data, pos + 11);
-    const int end = QJFormat::writeName(data, pos + 15, m_strName);
+    const int end = PluginKit::writeName(data, pos + 15, m_strName);
     m_nBlockSize = end - position;
     return end;
 }
 
 int CContourDetectorInfo::setData(QByteArray data, int position)
 {
-    QJFormat::CBlockReader r(data, position);
+    PluginKit::CByteCursor r(data, position);
     unsigned char active = 0, color = 0, channel = 0, invert = 0, mode = 0;
     float minimum = 0, maximum = 0;
     r.byte(active);
@@ -483,7 +483,7 @@ int CContourDetectorInfo::setData(QByteArray data, int position)
 
 void CContourDetectorInfo::keepSavedPrecision()
 {
-    auto keep = [](double& v) { v = QJFormat::realText(v).toFloat(); };
+    auto keep = [](double& v) { v = PluginKit::realText(v).toFloat(); };
     CDtc_ShapeMatching* a = m_pShape;
     for (double* v : {&a->m_dMinScoreMv, &a->m_dAngleStart, &a->m_dAngleExtent, &a->m_dAngleStep, &a->m_dMaxOverlap,
                       &a->m_dGreediness, &a->m_dScaleMin, &a->m_dScaleMax, &a->m_dScaleStep})

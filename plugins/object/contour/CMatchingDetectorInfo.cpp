@@ -178,15 +178,15 @@ QList<CMapValue::Rule> CMatchingDetectorInfo::matchingRules(double minAngleStep)
     using namespace CMapValue;
     constexpr double kTurn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
     constexpr double kMaxAngleStep = 0.1964; // 11.25 degrees, rounded up
-    return QJFormat::scoreThresholdRules() + QJFormat::teachPoseRules()
+    return PluginKit::scoreThresholdRules() + PluginKit::teachPoseRules()
            + QList<Rule>{checkRule(QStringLiteral("PositionControl"), isPositionControl, QStringLiteral("a position control mode")),
                          realRule(QStringLiteral("AngleStart"), -kTurn, kTurn),
                          realRule(QStringLiteral("AngleExtent"), 0, kTurn),
                          realRule(QStringLiteral("AngleStep"), minAngleStep, kMaxAngleStep),
                          checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name")),
-                         QJFormat::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaCol")),
-                         QJFormat::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaRow")),
-                         QJFormat::angleRule(QStringLiteral("Trafo_Detector_Teach_deltaAngle"))};
+                         PluginKit::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaCol")),
+                         PluginKit::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaRow")),
+                         PluginKit::angleRule(QStringLiteral("Trafo_Detector_Teach_deltaAngle"))};
 }
 
 // --- result items ------------------------------------------------------------------------------------
@@ -570,29 +570,29 @@ void CMatchingDetectorInfo::logRefused(const QString& what, int position, int si
                         QStringLiteral("LOG_EXCEPTION"));
 }
 
-bool CMatchingDetectorInfo::readResultRegions(const QByteArray& data, int pos, QList<QJFormat::ResultRegion>& regions,
+bool CMatchingDetectorInfo::readResultRegions(const QByteArray& data, int pos, QList<PluginKit::ResultRegion>& regions,
                                               int& end) const
 {
-    QJFormat::CBlockReader reader(data, pos);
+    PluginKit::CByteCursor reader(data, pos);
     unsigned char countByte = 0;
     if (!reader.byte(countByte)) return false;
     const int count = static_cast<signed char>(countByte);
     if (count < 0) return false;
     int p = reader.pos();
     for (int i = 0; i < count; ++i) {
-        QJFormat::ResultRegion region;
-        if (!QJFormat::readResultRegion(data, p, region, p)) return false;
+        PluginKit::ResultRegion region;
+        if (!PluginKit::readResultRegion(data, p, region, p)) return false;
         regions.append(region);
     }
     end = p;
     return true;
 }
 
-void CMatchingDetectorInfo::applyResultRegions(const QList<QJFormat::ResultRegion>& regions)
+void CMatchingDetectorInfo::applyResultRegions(const QList<PluginKit::ResultRegion>& regions)
 {
     if (!m_pImageWidgetOverlay) return;
     for (int i = 0; i < regions.size() && i < 4; ++i) {
-        const QJFormat::ResultRegion& r = regions.at(i);
+        const PluginKit::ResultRegion& r = regions.at(i);
         m_pImageWidgetOverlay->setRoiParameters(i, r.shape, r.rect(), r.angleDegrees());
     }
 }

@@ -16,7 +16,7 @@
 
 #include <CDetectorInfo.h>
 
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <QImage>
 
@@ -128,9 +128,9 @@ protected:
     void handOverPlace(int place, const CTransformation& pose, bool undoPose, bool copyOnly);
     // Result region entries: the signed count byte at pos and its entries;
     // false (logged) for a negative count or a cut or malformed entry.
-    bool readResultRegions(const QByteArray& data, int pos, QList<QJFormat::ResultRegion>& regions, int& end) const;
+    bool readResultRegions(const QByteArray& data, int pos, QList<PluginKit::ResultRegion>& regions, int& end) const;
     // Entries to the overlay's places (records beyond the four places are skipped).
-    void applyResultRegions(const QList<QJFormat::ResultRegion>& regions);
+    void applyResultRegions(const QList<PluginKit::ResultRegion>& regions);
     // The overlay, or the scratch overlay of a bare instance.
     CMatchingImageWidgetOverlay* dataOverlay() const;
     void logRefused(const QString& what, int position, int size) const;

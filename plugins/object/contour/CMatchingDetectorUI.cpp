@@ -1,4 +1,5 @@
 #include "CMatchingDetectorUI.h"
+#include "QJDetectors.h"
 
 #include "CContourDetectorInfo.h"
 #include "CMatchingDetectorInfo.h"
@@ -884,21 +885,21 @@ CMatchingDetector::CMatchingDetector(bool contour) : m_bContour(contour)
 void CMatchingDetector::reloadString()
 {
     m_strName = QApplication::translate("QApplication", m_bContour ? "m_Contour" : "m_PatternMatching");
-    m_strDescription = QApplication::translate("QApplication", m_bContour ? "m_Locate object by object contours"
-                                                                          : "m_Locate object by greyscale pattern");
+    m_strDescription = QApplication::translate(row().descriptionContext, row().descriptionKey);
 }
 
-QString CMatchingDetector::id()
+const PluginKit::DetectorRow& CMatchingDetector::row() const
 {
-    return m_bContour ? QStringLiteral("Navigatable.Detector.Contour") : QStringLiteral("Navigatable.Detector.PatternMatching");
+    return m_bContour ? QJDetectors::contour : QJDetectors::patternMatching;
 }
 
-QString CMatchingDetector::detectorName() { return m_bContour ? QStringLiteral("Contour") : QStringLiteral("Pattern Matching"); }
-QString CMatchingDetector::iconFilePath() { return m_bContour ? QStringLiteral("Contour.png") : QStringLiteral("PatternMatching.png"); }
+QString CMatchingDetector::id() { return QString::fromLatin1(row().id); }
+QString CMatchingDetector::detectorName() { return QString::fromLatin1(row().name); }
+QString CMatchingDetector::iconFilePath() { return QString::fromLatin1(row().icon); }
 
 bool CMatchingDetector::activate()
 {
-    QJUi::openDetectorPage(m_bContour ? QStringLiteral("ZcDetectorContour.html") : QStringLiteral("ZcDetectorPatternBasic.html"));
+    QJUi::openDetectorPage(QString::fromLatin1(row().helpPage));
     if (m_bContour && m_pWidget) m_pWidget->onTabChanged();
     return true;
 }

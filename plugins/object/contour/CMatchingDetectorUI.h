@@ -8,6 +8,7 @@
 #include "QJ_global.h"
 
 #include <CDetectorUI.h>
+#include <DetectorTable.h>
 #include <CResultUI.h>
 #include <ITranslatable.h>
 
@@ -303,6 +304,8 @@ public:
     void disconnectSignal() override;
     void reloadString() override;
     CMatchingDetectorWidget* tabHost() const { return m_pWidget; }
+    // The detector's row: identifier, texts, icon, help page.
+    const PluginKit::DetectorRow& row() const;
 
 protected:
     explicit CMatchingDetector(bool contour);

@@ -132,7 +132,7 @@ CDetectorInfo* CPatternMatchingDetectorInfo::createInstance()
 
 int CPatternMatchingDetectorInfo::setResultData(QByteArray data, int position)
 {
-    QJFormat::CBlockReader r(data, position);
+    PluginKit::CByteCursor r(data, position);
     unsigned char pass = 0, status = 0, inside = 0;
     float score = 0, col = 0, row = 0, dcol = 0, drow = 0, angle = 0, dangle = 0;
     qint32 time = 0, count = 0;
@@ -143,7 +143,7 @@ int CPatternMatchingDetectorInfo::setResultData(QByteArray data, int position)
     for (float* f : {&col, &row, &dcol, &drow, &angle, &dangle}) r.float4(*f);
     r.byte(inside);
     r.int4(count);
-    QList<QJFormat::ResultRegion> regions;
+    QList<PluginKit::ResultRegion> regions;
     int end = -1;
     if (!r.ok() || !readResultRegions(data, r.pos(), regions, end)) {
         logRefused(QStringLiteral("result record"), position, data.size());
@@ -172,16 +172,16 @@ QString CPatternMatchingDetectorInfo::csvResultString()
 {
     const CDtc_Correlation3* a = m_pCorrelation;
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    const QString header = PluginKit::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
     const QString control = !a->m_bPosControlActive ? QString()
                             : a->m_bPosControlResult ? QStringLiteral("Inside")
                                                      : QStringLiteral("Outside");
     // The position control column is in the header only while position control is on.
-    const QString values = QJFormat::csvValueLine(
+    const QString values = PluginKit::csvValueLine(
         a->m_bPosControlActive ? QStringLiteral("Pattern Matching,%1,%2,%3,%4,%5,%6,%7,%8,%9,%10")
                                : QStringLiteral("Pattern Matching,%1,%2,%3,%4,%5,%6,%7,%8,%9"),
-        {m_strName, QJFormat::csvReal(a->m_dResult), QString::number(a->m_nExecTime), QJFormat::csvReal(a->m_dRow),
-         QJFormat::csvReal(a->m_dColumn), QJFormat::csvReal(a->m_dDeltaRow), QJFormat::csvReal(a->m_dDeltaColumn),
+        {m_strName, PluginKit::csvReal(a->m_dResult), QString::number(a->m_nExecTime), PluginKit::csvReal(a->m_dRow),
+         PluginKit::csvReal(a->m_dColumn), PluginKit::csvReal(a->m_dDeltaRow), PluginKit::csvReal(a->m_dDeltaColumn),
          QStringLiteral("%1").arg(a->m_dAngle, 3, 'f', -1), QStringLiteral("%1").arg(a->m_dDeltaAngle, 3, 'f', -1),
          control});
     return header + values;
@@ -193,7 +193,7 @@ int CPatternMatchingDetectorInfo::getData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
     const CDtc_Correlation3* a = m_pCorrelation;
-    using namespace QJFormat;
+    using namespace PluginKit;
     map->insert(QStringLiteral("Name"), m_strName);
     map->insert(QStringLiteral("ThresholdMin"), realText(a->m_dResultMin));
     map->insert(QStringLiteral("ThresholdMax"), realText(a->m_dResultMax));
@@ -224,7 +224,7 @@ int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
     if (!map) return 0;
     if (!mapAccepted(*map)) return -1;
     CDtc_Correlation3* a = m_pCorrelation;
-    using namespace QJFormat;
+    using namespace PluginKit;
     // the framework's "name", else the "Name" this map form writes; a map with
     // neither keeps the name
     setName(map->value(QStringLiteral("name"), map->value(QStringLiteral("Name"), m_strName)));
@@ -265,7 +265,7 @@ int CPatternMatchingDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     const CDtc_Correlation3* a = m_pCorrelation;
-    using QJFormat::putByte;
+    using PluginKit::putByte;
     putByte(data, position, m_ucActive ? 1 : 0);
     putByte(data, position + 1, static_cast<unsigned char>(a->m_eColor));
     putByte(data, position + 2, static_cast<unsigned char>(a->m_nChannelSingle));
@@ -274,21 +274,21 @@ int CPatternMatchingDetectorInfo::getData(QByteArray& data, int position)
     putByte(data, position + 11, a->m_bInvert ? 1 : 0);
     putByte(data, position + 12, m_ucPositionControlMode);
     int pos = writeRegionData(data, position + 13);
-    pos = QJFormat::writeTeachPose(data, pos, a->m_TeachPose);
-    pos = QJFormat::writeTeachPose(data, pos, a->m_ReferencePose);
+    pos = PluginKit::writeTeachPose(data, pos, a->m_TeachPose);
+    pos = PluginKit::writeTeachPose(data, pos, a->m_ReferencePose);
     CTarrow::floatTo4Byte(float(a->m_dAngleStart), data, pos);
     CTarrow::floatTo4Byte(float(a->m_dAngleExtent), data, pos + 4);
     CTarrow::floatTo4Byte(float(a->m_dAngleStep), data, pos + 8);
     CTarrow::intTo4Byte(a->m_nNumLevel, data, pos + 12);
     CTarrow::intTo4Byte(0, data, pos + 16); // reserved
-    const int end = QJFormat::writeName(data, pos + 20, m_strName);
+    const int end = PluginKit::writeName(data, pos + 20, m_strName);
     m_nBlockSize = end - position;
     return end;
 }
 
 int CPatternMatchingDetectorInfo::setData(QByteArray data, int position)
 {
-    QJFormat::CBlockReader r(data, position);
+    PluginKit::CByteCursor r(data, position);
     unsigned char active = 0, color = 0, channel = 0, invert = 0, mode = 0;
     float minimum = 0, maximum = 0;
     r.byte(active);
@@ -342,7 +342,7 @@ int CPatternMatchingDetectorInfo::setData(QByteArray data, int position)
 
 void CPatternMatchingDetectorInfo::keepSavedPrecision()
 {
-    auto keep = [](double& v) { v = QJFormat::realText(v).toFloat(); };
+    auto keep = [](double& v) { v = PluginKit::realText(v).toFloat(); };
     CDtc_Correlation3* a = m_pCorrelation;
     for (double* v : {&a->m_dAngleStart, &a->m_dAngleExtent, &a->m_dAngleStep})
         keep(*v);

@@ -1,4 +1,5 @@
 #include "CCaliperDetector.h"
+#include "QJDetectors.h"
 
 #include "CCaliperDetectorInfo.h"
 #include "CCaliperResultDialog.h"
@@ -571,7 +572,7 @@ QWidget* CCaliperDetector::widget()
     return m_pWidget;
 }
 
-QString CCaliperDetector::id() { return QStringLiteral("Navigatable.Detector.Caliper"); }
+QString CCaliperDetector::id() { return QString::fromLatin1(QJDetectors::caliper.id); }
 int CCaliperDetector::showDetectorList() { return 1; }
 QString CCaliperDetector::detectorName() { return QStringLiteral("Caliper"); }
 QString CCaliperDetector::description() { return m_strDescription; }

@@ -1,7 +1,7 @@
 #include "CCaliperDetectorInfo.h"
 
 #include "CCaliperImageWidgetOverlay.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 #include "ScratchOverlay.h"
 
 #include <Dtc_Caliper.h>
@@ -387,13 +387,13 @@ void CCaliperDetectorInfo::resetResult()
 int CCaliperDetectorInfo::setResultData(QByteArray data, int position)
 {
     // Everything is read and checked before anything is taken over.
-    QJFormat::ResultHeader header;
+    PluginKit::ResultHeader header;
     unsigned char found[2] = {0, 0};
     float score[2], row[2], col[2], distance = 0, auxRow = 0, auxCol = 0;
     qint32 valid[2] = {0, 0};
-    QJFormat::ResultRegion regions[2];
-    bool ok = m_pAlgorithm && QJFormat::readResultHeader(data, position, header);
-    QJFormat::CBlockReader reader(data, position + QJFormat::RESULT_HEADER_SIZE);
+    PluginKit::ResultRegion regions[2];
+    bool ok = m_pAlgorithm && PluginKit::readResultHeader(data, position, header);
+    PluginKit::CByteCursor reader(data, position + PluginKit::RESULT_HEADER_SIZE);
     if (ok) {
         reader.byte(found[0]);
         reader.byte(found[1]);
@@ -411,7 +411,7 @@ int CCaliperDetectorInfo::setResultData(QByteArray data, int position)
         ok = reader.ok() && valid[0] >= 0 && valid[1] >= 0 && valid[0] <= CALIPER_MAX_RAYS && valid[1] <= CALIPER_MAX_RAYS;
     }
     int end = reader.pos();
-    for (int i = 0; ok && i < 2; ++i) ok = QJFormat::readResultRegion(data, end, regions[i], end);
+    for (int i = 0; ok && i < 2; ++i) ok = PluginKit::readResultRegion(data, end, regions[i], end);
     if (!ok) {
         refuse(QStringLiteral("Caliper: result record of \"%1\" refused").arg(m_strName));
         return data.size();
@@ -446,10 +446,10 @@ QString CCaliperDetectorInfo::csvResultString()
     if (!m_pAlgorithm) return QString();
     const CDtc_Caliper* c = m_pAlgorithm;
     const QString items = m_pResultInfoGroup ? m_pResultInfoGroup->getCSV_ResultString() : QString();
-    const QString header = QJFormat::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
-    QString values = QJFormat::csvValueLine(QStringLiteral("Caliper,%1,%2,%3,%4"),
-                                            {m_strName, QJFormat::csvReal(c->m_dResult), QString::number(c->m_nExecTime),
-                                             QJFormat::csvReal(c->m_dDistance)});
+    const QString header = PluginKit::csvHeaderLine(translate("m_Detector"), translate("m_Name"), items);
+    QString values = PluginKit::csvValueLine(QStringLiteral("Caliper,%1,%2,%3,%4"),
+                                            {m_strName, PluginKit::csvReal(c->m_dResult), QString::number(c->m_nExecTime),
+                                             PluginKit::csvReal(c->m_dDistance)});
     for (int k = 0; k < 2; ++k) {
         if (k == 0 && c->m_eProbeType == CALIPER_ONE_ROI_DISTANCE) continue;
         values += QLatin1Char(',') + num(c->m_dSearchScore[k]) + QLatin1Char(',') + num(c->m_dResultCol[k])
@@ -497,7 +497,7 @@ int CCaliperDetectorInfo::getData(QMap<QString, QString>* map)
     map->insert(QStringLiteral("distance_invert"), QString::number(c->m_bDistanceInvert ? 1 : 0));
     map->insert(QStringLiteral("distance_mode"), wordText(c->m_eDistanceMode, CaliperDistanceModeName));
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(c->m_nChannelSingle, false));
-    QJFormat::writeTeachPose(*map, c->m_TeachPose);
+    PluginKit::writeTeachPose(*map, c->m_TeachPose);
     return 0;
 }
 
@@ -512,11 +512,11 @@ constexpr double kMaxSigma = 20.0;
 bool CCaliperDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
     static const QList<CMapValue::Rule> rules = [] {
-        QList<CMapValue::Rule> r = QJFormat::teachPoseRules();
+        QList<CMapValue::Rule> r = PluginKit::teachPoseRules();
         r << CMapValue::checkRule(QStringLiteral("probe_type"), isProbeType, QStringLiteral("a probe type"))
           << CMapValue::flagRule(QStringLiteral("interpolation"))
-          << CMapValue::realRule(QStringLiteral("distance_min"), -QJFormat::kMaxPosition, QJFormat::kMaxPosition)
-          << CMapValue::realRule(QStringLiteral("distance_max"), -QJFormat::kMaxPosition, QJFormat::kMaxPosition)
+          << CMapValue::realRule(QStringLiteral("distance_min"), -PluginKit::kMaxPosition, PluginKit::kMaxPosition)
+          << CMapValue::realRule(QStringLiteral("distance_max"), -PluginKit::kMaxPosition, PluginKit::kMaxPosition)
           << CMapValue::flagRule(QStringLiteral("distance_invert"))
           << CMapValue::checkRule(QStringLiteral("distance_mode"), isDistanceMode, QStringLiteral("a distance mode"))
           << CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
@@ -572,7 +572,7 @@ int CCaliperDetectorInfo::setData(QMap<QString, QString>* map)
         const TChannel channel = CColorSpecific::getChannelType(word);
         if (channel != CHANNEL_NONE || word == QLatin1String("None")) c->m_nChannelSingle = channel;
     }
-    QJFormat::readTeachPose(*map, c->m_TeachPose);
+    PluginKit::readTeachPose(*map, c->m_TeachPose);
     return 0;
 }
 
@@ -583,7 +583,7 @@ int CCaliperDetectorInfo::getData(QByteArray& data, int position)
     if (!m_pAlgorithm) return position;
     if (position < 0) position = data.size();
     const CDtc_Caliper* c = m_pAlgorithm;
-    auto byte = [&](int offset, int value) { QJFormat::putByte(data, position + offset, static_cast<unsigned char>(value)); };
+    auto byte = [&](int offset, int value) { PluginKit::putByte(data, position + offset, static_cast<unsigned char>(value)); };
     byte(0, m_ucActive);
     byte(1, c->m_eColor);
     byte(2, c->m_nChannelSingle);
@@ -602,9 +602,9 @@ int CCaliperDetectorInfo::getData(QByteArray& data, int position)
     CTarrow::floatTo4Byte(float(c->m_dDistanceMax), data, position + 36);
     byte(40, c->m_bDistanceInvert ? 1 : 0);
     int pos = position + 41;
-    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *c);
-    pos = QJFormat::writeTeachPose(data, pos, c->m_TeachPose);
-    return QJFormat::writeName(data, pos, m_strName);
+    pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *c);
+    pos = PluginKit::writeTeachPose(data, pos, c->m_TeachPose);
+    return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CCaliperDetectorInfo::setData(QByteArray data, int position)
@@ -612,7 +612,7 @@ int CCaliperDetectorInfo::setData(QByteArray data, int position)
     if (!m_pAlgorithm) return position;
     // Everything is read and checked first; a short or malformed block
     // leaves the instance as it was.
-    QJFormat::CBlockReader reader(data, position);
+    PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, color = 0, channel = 0, type = 0, interpolation = 0, transition[2] = {0, 0}, mode = 0, invert = 0;
     float threshold[2] = {0, 0}, sigma[2] = {0, 0}, dmin = 0, dmax = 0;
     qint32 rays[2] = {0, 0};
@@ -634,7 +634,7 @@ int CCaliperDetectorInfo::setData(QByteArray data, int position)
     reader.float4(dmax);
     reader.byte(invert);
     const int regionStart = reader.pos();
-    QJFormat::CScratchOverlay scratch;
+    PluginKit::CScratchOverlay scratch;
     if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, regionStart));
     CTransformation pose;
     QString name;

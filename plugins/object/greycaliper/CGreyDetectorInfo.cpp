@@ -1,7 +1,7 @@
 #include "CGreyDetectorInfo.h"
 
 #include "CGreyDetector.h"
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 #include "ScratchOverlay.h"
 
 #include <Dtc_PixelCount.h>
@@ -257,11 +257,11 @@ void CGreyDetectorInfo::setOverlayMode(unsigned char mode)
 
 int CGreyDetectorInfo::setResultData(QByteArray data, int position)
 {
-    QJFormat::ResultHeader header;
-    QJFormat::ResultRegion region;
+    PluginKit::ResultHeader header;
+    PluginKit::ResultRegion region;
     int end = 0;
-    if (!QJFormat::readResultHeader(data, position, header)
-        || !QJFormat::readResultRegion(data, position + QJFormat::RESULT_HEADER_SIZE, region, end)) {
+    if (!PluginKit::readResultHeader(data, position, header)
+        || !PluginKit::readResultRegion(data, position + PluginKit::RESULT_HEADER_SIZE, region, end)) {
         refuse(QStringLiteral("Grey: result record of \"%1\" refused").arg(m_strName));
         return data.size();
     }
@@ -283,10 +283,10 @@ int CGreyDetectorInfo::getData(QMap<QString, QString>* map)
     if (!map) return 0;
     CRangeDetectorInfo::getData(map);
     CDtc_PixelCount* d = pixelCount();
-    map->insert(QStringLiteral("Overlay"), QJFormat::intText(m_ucOverlayMode));
-    map->insert(QStringLiteral("GreyLevelMin"), QJFormat::intText(d->m_nGreyMin));
-    map->insert(QStringLiteral("GreyLevelMax"), QJFormat::intText(d->m_nGreyMax));
-    map->insert(QStringLiteral("Grey_Range_Invert"), QJFormat::flagText(d->m_bGreyInvert));
+    map->insert(QStringLiteral("Overlay"), PluginKit::intText(m_ucOverlayMode));
+    map->insert(QStringLiteral("GreyLevelMin"), PluginKit::intText(d->m_nGreyMin));
+    map->insert(QStringLiteral("GreyLevelMax"), PluginKit::intText(d->m_nGreyMax));
+    map->insert(QStringLiteral("Grey_Range_Invert"), PluginKit::flagText(d->m_bGreyInvert));
     return 0;
 }
 
@@ -305,10 +305,10 @@ int CGreyDetectorInfo::setData(QMap<QString, QString>* map)
     if (CRangeDetectorInfo::setData(map) < 0) return -1;
     CDtc_PixelCount* d = pixelCount();
     // Grey values are kept in 8 bits, as the sensor keeps them.
-    d->m_nGreyMin = static_cast<uint8_t>(QJFormat::readInt(*map, QStringLiteral("GreyLevelMin")));
-    d->m_nGreyMax = static_cast<uint8_t>(QJFormat::readInt(*map, QStringLiteral("GreyLevelMax")));
-    d->m_bGreyInvert = QJFormat::readFlag(*map, QStringLiteral("Grey_Range_Invert"));
-    m_ucOverlayMode = static_cast<unsigned char>(QJFormat::readInt(*map, QStringLiteral("Overlay")));
+    d->m_nGreyMin = static_cast<uint8_t>(PluginKit::readInt(*map, QStringLiteral("GreyLevelMin")));
+    d->m_nGreyMax = static_cast<uint8_t>(PluginKit::readInt(*map, QStringLiteral("GreyLevelMax")));
+    d->m_bGreyInvert = PluginKit::readFlag(*map, QStringLiteral("Grey_Range_Invert"));
+    m_ucOverlayMode = static_cast<unsigned char>(PluginKit::readInt(*map, QStringLiteral("Overlay")));
     // An image left from the previous mode would outlive its meaning.
     if (m_ucOverlayMode == OVERLAY_NONE && m_pOverlayImage) setOverlayMode(OVERLAY_NONE);
     return 0;
@@ -320,19 +320,19 @@ int CGreyDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     CDtc_PixelCount* d = pixelCount();
-    QJFormat::putByte(data, position, m_ucActive);
-    QJFormat::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
-    QJFormat::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
+    PluginKit::putByte(data, position, m_ucActive);
+    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
+    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
     CTarrow::floatTo4Byte(float(d->m_dResultMin), data, position + 3);
     CTarrow::floatTo4Byte(float(d->m_dResultMax), data, position + 7);
-    QJFormat::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
-    QJFormat::putByte(data, position + 12, d->m_nGreyMin);
-    QJFormat::putByte(data, position + 13, d->m_nGreyMax);
-    QJFormat::putByte(data, position + 14, d->m_bGreyInvert ? 1 : 0);
+    PluginKit::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
+    PluginKit::putByte(data, position + 12, d->m_nGreyMin);
+    PluginKit::putByte(data, position + 13, d->m_nGreyMax);
+    PluginKit::putByte(data, position + 14, d->m_bGreyInvert ? 1 : 0);
     int pos = position + 15;
-    pos = QJFormat::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
-    pos = QJFormat::writeTeachPose(data, pos, d->m_TeachPose);
-    const int end = QJFormat::writeName(data, pos, m_strName);
+    pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
+    pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
+    const int end = PluginKit::writeName(data, pos, m_strName);
     m_nBlockSize = end - position;
     return end;
 }
@@ -342,7 +342,7 @@ int CGreyDetectorInfo::setData(QByteArray data, int position)
     const QSignalBlocker blockSelf(this);
     // Everything is read and checked first; a short or malformed block
     // leaves the instance as it was.
-    QJFormat::CBlockReader reader(data, position);
+    PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, color = 0, channel = 0, invert = 0, greyMin = 0, greyMax = 0, greyInvert = 0;
     float minimum = 0, maximum = 0;
     reader.byte(active);
@@ -354,7 +354,7 @@ int CGreyDetectorInfo::setData(QByteArray data, int position)
     reader.byte(greyMin);
     reader.byte(greyMax);
     reader.byte(greyInvert);
-    QJFormat::CScratchOverlay scratch;
+    PluginKit::CScratchOverlay scratch;
     if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, reader.pos()));
     CTransformation pose;
     QString name;

@@ -1,6 +1,7 @@
 #include "CGreyDetector.h"
 
 #include "CGreyDetectorInfo.h"
+#include "QJDetectors.h"
 
 #include <Dtc_PixelCount.h>
 
@@ -36,8 +37,7 @@ QString trTab(const char* key) { return QCoreApplication::translate("CGreyDetect
 
 const CRangeDetectorWords& greyWords()
 {
-    static const CRangeDetectorWords words{"Navigatable.Detector.Grey", "Grey", "m_Verify grey level in specified region",
-                                           "Gray.png", "ZcDetectorGreylevel.html",
+    static const CRangeDetectorWords words{QJDetectors::grey,
                                            "CGreyDetectorWidget::updateData(CDetectorInfo* detectorInfo)"};
     return words;
 }

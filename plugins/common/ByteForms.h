@@ -1,9 +1,11 @@
 #pragma once
-// The byte and text forms every detector instance of the object plug-in shares:
-// the frame of the detector parameter block, the value texts of the parameter
-// map, the frame of the detector result record with its result region entries,
-// and the CSV result text. Nothing here needs the UI framework, so the forms
-// can be checked on their own.
+// The byte and text forms the detector instances of every plug-in share: the
+// bounds-checked cursor over outside bytes, the growing writers, the frame of
+// the detector parameter block, the value texts of the parameter map, the
+// frame of the detector result record with its result region entries, and
+// the CSV result text. Nothing here needs the UI framework, so the forms can
+// be checked and fuzzed on their own. Compiled into each plug-in with hidden
+// visibility: no plug-in exports them.
 //
 // Parameter block (from the start position p):
 //   p        1   active flag
@@ -26,8 +28,6 @@
 // Every 4-byte value goes through CTarrow's converters (big-endian). Readers
 // check the remaining length before every field and never read past the end.
 
-#include "QJ_global.h"
-
 #include <CMapValue.h>
 
 #include <QByteArray>
@@ -38,7 +38,7 @@
 
 class CTransformation;
 
-namespace QJFormat {
+namespace PluginKit {
 
 // ROI shape codes of overlay regions and result region entries.
 enum : unsigned char
@@ -54,22 +54,22 @@ constexpr int MAX_NAME_BYTES = 255;
 
 // --- parameter map value texts --------------------------------------------------------
 // Reals: the shorter of fixed and exponent notation, at most 6 significant digits.
-QJ_EXPORT QString realText(double value);
-QJ_EXPORT QString intText(int value);
-QJ_EXPORT QString flagText(bool value);
+QString realText(double value);
+QString intText(int value);
+QString flagText(bool value);
 // An absent or malformed value reads as 0 (a flag as false); a flag is true
 // for every non-zero number.
-QJ_EXPORT float readReal(const QMap<QString, QString>& map, const QString& key);
-QJ_EXPORT int readInt(const QMap<QString, QString>& map, const QString& key);
-QJ_EXPORT bool readFlag(const QMap<QString, QString>& map, const QString& key);
+float readReal(const QMap<QString, QString>& map, const QString& key);
+int readInt(const QMap<QString, QString>& map, const QString& key);
+bool readFlag(const QMap<QString, QString>& map, const QString& key);
 
 // The keys of the teach pose in a parameter map.
-QJ_EXPORT QString teachDeltaColKey();
-QJ_EXPORT QString teachDeltaRowKey();
-QJ_EXPORT QString teachDeltaAngleKey();
-QJ_EXPORT void writeTeachPose(QMap<QString, QString>& map, const CTransformation& pose);
+QString teachDeltaColKey();
+QString teachDeltaRowKey();
+QString teachDeltaAngleKey();
+void writeTeachPose(QMap<QString, QString>& map, const CTransformation& pose);
 // Absent keys read as 0; the angle goes through SetAngle.
-QJ_EXPORT void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose);
+void readTeachPose(const QMap<QString, QString>& map, CTransformation& pose);
 
 // --- parameter-map ranges ------------------------------------------------------------------
 // Positions (pixels) and angles (radians) of poses and reference points: far
@@ -79,40 +79,58 @@ constexpr double kMaxPosition = 100000.0;
 constexpr double kMaxAngle = 1000.0;
 // Score thresholds in percent.
 constexpr double kMaxPercent = 100.0;
-QJ_EXPORT CMapValue::Rule positionRule(const QString& key);
-QJ_EXPORT CMapValue::Rule angleRule(const QString& key);
+CMapValue::Rule positionRule(const QString& key);
+CMapValue::Rule angleRule(const QString& key);
 // The teach pose's three keys.
-QJ_EXPORT QList<CMapValue::Rule> teachPoseRules();
+QList<CMapValue::Rule> teachPoseRules();
 // "ThresholdMin", "ThresholdMax" (percent) and "Threshold_Invert".
-QJ_EXPORT QList<CMapValue::Rule> scoreThresholdRules();
+QList<CMapValue::Rule> scoreThresholdRules();
 
 // --- parameter block writing ------------------------------------------------------------
-// One byte at pos; the array grows with zero bytes when it is shorter.
-QJ_EXPORT void putByte(QByteArray& data, int pos, unsigned char value);
+// The array grows with zero bytes up to pos + n.
+void reserve(QByteArray& data, int pos, int n);
+// Each writes at pos (the array grows with zero bytes when it is shorter)
+// and returns the position after what it wrote.
+int putByte(QByteArray& data, int pos, unsigned char value);
+int putInt(QByteArray& data, int pos, qint32 value);
+int putFloat(QByteArray& data, int pos, float value);
+// Overwrites (does not insert) bytes.size() bytes.
+int putBytes(QByteArray& data, int pos, const QByteArray& bytes);
 // Column, row and angle as floats at pos; returns pos + 12.
-QJ_EXPORT int writeTeachPose(QByteArray& data, int pos, const CTransformation& pose);
+int writeTeachPose(QByteArray& data, int pos, const CTransformation& pose);
 // The length byte at pos, then the name's Latin-1 bytes inserted behind it
 // (bytes already behind that position move back). Characters outside
 // Latin-1 become '?'; the text is cut to 255 bytes. Returns the position after it.
-QJ_EXPORT int writeName(QByteArray& data, int pos, const QString& name);
+int writeName(QByteArray& data, int pos, const QString& name);
 
 // --- bounds-checked reading ---------------------------------------------------------------
 // A cursor over outside data: each read checks the remaining length first;
 // after the first failed read every further read fails too and ok() is false.
-class QJ_EXPORT CBlockReader
+// Each field has two forms: one that reports success and leaves the value as
+// it was on failure, one that answers the value (zero, empty on failure)
+// for readers that check ok() once at the end.
+class CByteCursor
 {
 public:
-    CBlockReader(const QByteArray& data, int pos);
+    CByteCursor(const QByteArray& data, int pos);
     bool byte(unsigned char& value);
     bool int4(qint32& value);
     bool float4(float& value);
+    unsigned char byte();
+    qint32 int4();
+    float float4();
+    // count bytes; a negative count fails.
+    QByteArray bytes(int count);
     // Column, row, angle (the angle through SetAngle).
     bool teachPose(CTransformation& pose);
     // Length byte and that many Latin-1 bytes.
     bool name(QString& value);
     bool skip(int count);
     int pos() const { return m_pos; }
+    // Moves to pos; outside the data the cursor fails.
     void setPos(int pos);
+    // Marks the data malformed (a value out of range): every further read fails.
+    void fail() { m_ok = false; }
     bool ok() const { return m_ok; }
     const QByteArray& data() const { return m_data; }
 
@@ -124,14 +142,14 @@ private:
 };
 
 // --- result records --------------------------------------------------------------------------
-struct QJ_EXPORT ResultHeader
+struct ResultHeader
 {
     unsigned char passByte = 0;
     float score = 0.0f;
     qint32 execTime = 0;
 };
 
-struct QJ_EXPORT ResultRegion
+struct ResultRegion
 {
     unsigned char shape = SHAPE_RECTANGLE; // high four bits only
     float x = 0.0f;                        // centre column
@@ -153,27 +171,27 @@ struct QJ_EXPORT ResultRegion
 constexpr int RESULT_HEADER_SIZE = 10;
 
 // The 10 header bytes at pos; false (logged, nothing set) when fewer remain.
-QJ_EXPORT bool readResultHeader(const QByteArray& data, int pos, ResultHeader& header);
+bool readResultHeader(const QByteArray& data, int pos, ResultHeader& header);
 // One region entry at pos; next is set to the position after it. False
 // (logged, nothing set) for a short entry, an unknown shape code or a value
 // that is not a finite number.
-QJ_EXPORT bool readResultRegion(const QByteArray& data, int pos, ResultRegion& region, int& next);
+bool readResultRegion(const QByteArray& data, int pos, ResultRegion& region, int& next);
 // The writers the sensor side uses (emulator, tests); they return the position after.
-QJ_EXPORT int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header);
-QJ_EXPORT int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region);
+int writeResultHeader(QByteArray& data, int pos, const ResultHeader& header);
+int writeResultRegion(QByteArray& data, int pos, const ResultRegion& region);
 
 // --- CSV result text --------------------------------------------------------------------------
 // Every field of a CSV line goes through csvField (CsvField.h): a field holding a
 // separator, quote or line break is quoted (RFC 4180), any other stays plain.
 // tr(m_Detector) "," tr(m_Name) items "\n" (items as the result-info group writes them)
-QJ_EXPORT QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText);
+QString csvHeaderLine(const QString& detectorText, const QString& nameText, const QString& itemsText);
 // A real value as QString::arg fills it with format 'g' and the default precision.
-QJ_EXPORT QString csvReal(double value);
+QString csvReal(double value);
 // Fills %1, %2, ... of the format in one pass, so that a value (an instance
 // name such as "a%2") is never read as a placeholder.
 // Each value is one field and is quoted where it needs it.
-QJ_EXPORT QString csvValueLine(const QString& format, const QStringList& values);
+QString csvValueLine(const QString& format, const QStringList& values);
 // Splits one CSV line into its fields, undoing the quoting.
-QJ_EXPORT QStringList csvFields(const QString& line);
+QStringList csvFields(const QString& line);
 
-} // namespace QJFormat
+} // namespace PluginKit

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QList>
 
-namespace QJFormat {
+namespace PluginKit {
 
 // An overlay with no view; it owns the regions it holds.
 class CScratchOverlay : public CImageWidgetOverlay
@@ -46,4 +46,4 @@ inline int writeRegions(QByteArray& data, int pos, CImageWidgetOverlay* overlay,
     return scratch.CImageWidgetOverlay::getData(data, pos);
 }
 
-} // namespace QJFormat
+} // namespace PluginKit

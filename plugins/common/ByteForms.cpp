@@ -1,4 +1,4 @@
-#include "InstanceFormats.h"
+#include "ByteForms.h"
 
 #include <CLogger.h>
 #include <CTarrow.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <CsvField.h>
 
-namespace QJFormat {
+namespace PluginKit {
 
 namespace {
 
@@ -60,20 +60,47 @@ QList<CMapValue::Rule> scoreThresholdRules()
             CMapValue::flagRule(QStringLiteral("Threshold_Invert"))};
 }
 
-// Grown in place (geometrically) and zero-filled: blocks are written field by
-// field, and a temporary per field cost an allocation each.
-static void zeroExtend(QByteArray& data, int size)
+void reserve(QByteArray& data, int pos, int n)
 {
-    const int old = data.size();
-    data.resize(size);
-    std::memset(data.data() + old, 0, size_t(size - old));
+    // Grown in place (geometrically) and zero-filled: blocks are written field
+    // by field, and a temporary per field cost an allocation each.
+    if (pos >= 0 && n >= 0 && data.size() < pos + n) {
+        const int old = data.size();
+        data.resize(pos + n);
+        std::memset(data.data() + old, 0, size_t(pos + n - old));
+    }
 }
 
-void putByte(QByteArray& data, int pos, unsigned char value)
+int putByte(QByteArray& data, int pos, unsigned char value)
 {
-    if (pos < 0) return;
-    if (data.size() <= pos) zeroExtend(data, pos + 1);
+    if (pos < 0) return pos;
+    reserve(data, pos, 1);
     data[pos] = static_cast<char>(value);
+    return pos + 1;
+}
+
+int putInt(QByteArray& data, int pos, qint32 value)
+{
+    if (pos < 0) return pos;
+    reserve(data, pos, 4);
+    CTarrow::intTo4Byte(value, data, pos);
+    return pos + 4;
+}
+
+int putFloat(QByteArray& data, int pos, float value)
+{
+    if (pos < 0) return pos;
+    reserve(data, pos, 4);
+    CTarrow::floatTo4Byte(value, data, pos);
+    return pos + 4;
+}
+
+int putBytes(QByteArray& data, int pos, const QByteArray& bytes)
+{
+    if (pos < 0) return pos;
+    reserve(data, pos, bytes.size());
+    data.replace(pos, bytes.size(), bytes);
+    return pos + bytes.size();
 }
 
 int writeTeachPose(QByteArray& data, int pos, const CTransformation& pose)
@@ -88,22 +115,22 @@ int writeName(QByteArray& data, int pos, const QString& name)
 {
     const QByteArray bytes = CTarrow::toLatin1(name).left(MAX_NAME_BYTES);
     putByte(data, pos, static_cast<unsigned char>(bytes.size()));
-    if (data.size() < pos + 1) zeroExtend(data, pos + 1);
+    reserve(data, pos, 1);
     data.insert(pos + 1, bytes);
     return pos + 1 + bytes.size();
 }
 
 // --- reader ------------------------------------------------------------------------------
 
-CBlockReader::CBlockReader(const QByteArray& data, int pos) : m_data(data), m_pos(pos), m_ok(pos >= 0) {}
+CByteCursor::CByteCursor(const QByteArray& data, int pos) : m_data(data), m_pos(pos), m_ok(pos >= 0) {}
 
-bool CBlockReader::need(int count)
+bool CByteCursor::need(int count)
 {
-    if (m_ok && !CTarrow::hasBytes(m_data, m_pos, count)) m_ok = false;
+    if (m_ok && (count < 0 || !CTarrow::hasBytes(m_data, m_pos, count))) m_ok = false;
     return m_ok;
 }
 
-bool CBlockReader::byte(unsigned char& value)
+bool CByteCursor::byte(unsigned char& value)
 {
     if (!need(1)) return false;
     value = static_cast<unsigned char>(m_data[m_pos]);
@@ -111,7 +138,7 @@ bool CBlockReader::byte(unsigned char& value)
     return true;
 }
 
-bool CBlockReader::int4(qint32& value)
+bool CByteCursor::int4(qint32& value)
 {
     if (!need(4)) return false;
     value = static_cast<qint32>(CTarrow::byte4ToInt(m_data, m_pos));
@@ -119,7 +146,7 @@ bool CBlockReader::int4(qint32& value)
     return true;
 }
 
-bool CBlockReader::float4(float& value)
+bool CByteCursor::float4(float& value)
 {
     if (!need(4)) return false;
     value = CTarrow::byte4Tofloat(m_data, m_pos);
@@ -127,7 +154,36 @@ bool CBlockReader::float4(float& value)
     return true;
 }
 
-bool CBlockReader::teachPose(CTransformation& pose)
+unsigned char CByteCursor::byte()
+{
+    unsigned char v = 0;
+    byte(v);
+    return v;
+}
+
+qint32 CByteCursor::int4()
+{
+    qint32 v = 0;
+    int4(v);
+    return v;
+}
+
+float CByteCursor::float4()
+{
+    float v = 0.0f;
+    float4(v);
+    return v;
+}
+
+QByteArray CByteCursor::bytes(int count)
+{
+    if (!need(count)) return QByteArray();
+    const QByteArray v = m_data.mid(m_pos, count);
+    m_pos += count;
+    return v;
+}
+
+bool CByteCursor::teachPose(CTransformation& pose)
 {
     float col = 0, row = 0, angle = 0;
     if (!float4(col) || !float4(row) || !float4(angle)) return false;
@@ -137,7 +193,7 @@ bool CBlockReader::teachPose(CTransformation& pose)
     return true;
 }
 
-bool CBlockReader::name(QString& value)
+bool CByteCursor::name(QString& value)
 {
     unsigned char n = 0;
     if (!byte(n) || !need(n)) return false;
@@ -146,15 +202,14 @@ bool CBlockReader::name(QString& value)
     return true;
 }
 
-bool CBlockReader::skip(int count)
+bool CByteCursor::skip(int count)
 {
-    if (count < 0) m_ok = false;
     if (!need(count)) return false;
     m_pos += count;
     return true;
 }
 
-void CBlockReader::setPos(int pos)
+void CByteCursor::setPos(int pos)
 {
     m_pos = pos;
     if (pos < 0 || pos > m_data.size()) m_ok = false;
@@ -304,4 +359,4 @@ QStringList csvFields(const QString& line)
     return fields;
 }
 
-} // namespace QJFormat
+} // namespace PluginKit
