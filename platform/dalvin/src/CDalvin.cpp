@@ -78,23 +78,6 @@ private:
     QString m_id;
 };
 
-// Known handler factories of the plug-in libraries, for descriptors that do
-// not name them.
-struct KnownFactories { const char* library; const char* detector; const char* sensor; };
-const KnownFactories kKnown[] = {
-    {"QJ", "createQJsensorDetectorHandler", "createObjectSensorHandler"},
-    {"XW", "createXWsensorDetectorHandler", "createXWSensorHandler"},
-    {"ZK", "createZKSensorDetectorHandler", "createColorSensorHandler"},
-    {"Alignment", "createAlignmentSensorDetectorHandler", nullptr},
-};
-
-QString libraryBaseName(const QString& library)
-{
-    QString base = QFileInfo(library).completeBaseName();
-    if (base.startsWith(QLatin1String("lib"))) base = base.mid(3);
-    return base;
-}
-
 // The plug-ins' C factories, called through their exact types.
 using SensorHandlerFactory = ISensorHandler* (*)();
 using DetectorHandlerFactory = IDetectorHandler* (*)();
@@ -279,16 +262,13 @@ void CDalvin::loadExtensions()
         CPluginInfo* info = ext->pluginInfo();
         if (!info) return;
         const QString library = info->libraryName();
-        QString factory = ext->getParam(QStringLiteral("handler"));
+        // The descriptor names every handler factory; an extension without one serves nothing.
+        const QString factory = ext->getParam(QStringLiteral("handler"));
         if (factory.isEmpty()) {
-            const QString base = libraryBaseName(library);
-            for (const KnownFactories& k : kKnown)
-                if (base == QLatin1String(k.library)) {
-                    const char* f = sensorPoint ? k.sensor : k.detector;
-                    if (f) factory = QString::fromLatin1(f);
-                }
+            CLogger::logMessage(QStringLiteral("Dalvin: extension %1 of %2 names no handler").arg(ext->id(), library),
+                                QStringLiteral("LOG_EXCEPTION"));
+            return;
         }
-        if (factory.isEmpty()) return;
         if (!sensorPoint) {
             const QString id = ext->id().trimmed();
             if (!m_detectorIds.contains(id)) m_detectorIds.append(id);
