@@ -8,6 +8,7 @@
 // the result view, the translated description; then the row and whether
 // this entry deletes the widgets.
 
+#include "DetectorPage.h"
 #include "DetectorTable.h"
 
 #include <CDalvin.h>
@@ -18,15 +19,6 @@
 #include <QWidget>
 
 namespace PluginKit {
-
-// A detector page comes up: its help, the detector button, no alignment region.
-inline void openDetectorPage(const QString& helpPage)
-{
-    CDalvin* fw = CDalvin::getInstance();
-    fw->setHelp(helpPage);
-    fw->setCurrentButton(2);
-    fw->enableAlignmentRoi(false, false);
-}
 
 template <class Host>
 class CKitToolEntry : public CDetectorUI

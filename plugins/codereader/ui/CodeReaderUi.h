@@ -5,6 +5,7 @@
 
 #include <CDalvin.h>
 #include <CDetectorInfo.h>
+#include <DetectorPage.h>
 #include <CJob.h>
 #include <CSensor.h>
 
@@ -37,12 +38,7 @@ inline void markJobChanged()
         job->updateDate();
 }
 
-inline void openDetectorPage(const QString& helpPage)
-{
-    fw()->setHelp(helpPage);
-    fw()->setCurrentButton(2);
-    fw()->enableAlignmentRoi(false, false);
-}
+using PluginKit::openDetectorPage;
 
 inline QString tr(const char* context, const char* key) { return QCoreApplication::translate(context, key); }
 
