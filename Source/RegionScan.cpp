@@ -288,263 +288,337 @@ void maskedRun(const unsigned char* m, const unsigned char* g, int n, unsigned c
     }
 }
 
-} // namespace
-
-int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* pose, const RegionScanParams& params,
-                  const RegionScanImages& images, RegionScanStats* stats)
+// The region of the detector moved to the pose, once the detector, the image
+// and the region have passed every check; null (logged) otherwise.
+std::unique_ptr<CRoi> checkedScanRegion(CDetector* det, const CImage* image, const CTransformation* pose)
 {
-    *stats = RegionScanStats();
     if (det->m_bTeachRequired && !det->m_bTaught) {
         LogMessage(1, "Error: Detector has not been teached!\n");
-        return -1;
+        return nullptr;
     }
     if (!image || image->m_nRows != det->m_nRows || image->m_nCols != det->m_nCols) {
         LogMessage(1, "Error: Bad size of image!\n");
-        return -1;
+        return nullptr;
     }
     if (image->m_eColor != det->m_eColor) {
         LogMessage(1, "Error: Image with wrong color type!\n");
-        return -1;
+        return nullptr;
     }
     if (CheckChannels(det, image) != 0) {
         LogMessage(1, "Error: Not all channels of image available!\n");
-        return -1;
+        return nullptr;
     }
     const CRoi* stored = det->GetRoi(0);
     if (!stored)
-        return -1;
+        return nullptr;
     static const CTransformation identity;
     std::unique_ptr<CRoi> moved = localCopy(stored);
     if (!moved) {
         LogMessage(1, "Error: Bad ROI type!\n");
-        return -1;
+        return nullptr;
     }
     moved->Transform(pose ? pose : &identity);
 
-    const bool masked = stored->GetType() == ROI_RECTANGLE_MASK;
-    const auto* maskRoi = masked ? static_cast<const CRoi_RectangleMask*>(stored) : nullptr;
-    if (masked) {
-        if (!maskRoi->m_pMask) {
-            LogMessage(1, "Error: No mask is allocated for ROI!\n");
-            return -1;
-        }
-        const double nr = 2.0 * std::floor(maskRoi->m_dHalfHeight + 0.5);
-        const double nc = 2.0 * std::floor(maskRoi->m_dHalfWidth + 0.5);
-        if (!(std::fabs(maskRoi->m_nMaskRows - nr) <= 1.0 && std::fabs(maskRoi->m_nMaskCols - nc) <= 1.0)) {
-            LogMessage(1, "Error: Mask and ROI do not match in size!\n");
-            return -1;
-        }
-        // A masked region may reach beyond the image, but not to where pixel
-        // coordinates stop being exact: that is no region of this image.
-        const double limit = 1e7;
-        if (!(std::fabs(moved->GetCenterRow()) < limit && std::fabs(moved->GetCenterCol()) < limit &&
-              std::isfinite(moved->GetAngle()))) {
+    if (stored->GetType() != ROI_RECTANGLE_MASK) {
+        if (!moved->IsInsideImage(image->m_nRows, image->m_nCols)) {
             LogMessage(1, "Error: Search ROI not completely inside image!\n");
-            return -1;
+            return nullptr;
         }
-    } else if (!moved->IsInsideImage(image->m_nRows, image->m_nCols)) {
-        LogMessage(1, "Error: Search ROI not completely inside image!\n");
-        return -1;
+        return moved;
     }
+    const auto* maskRoi = static_cast<const CRoi_RectangleMask*>(stored);
+    if (!maskRoi->m_pMask) {
+        LogMessage(1, "Error: No mask is allocated for ROI!\n");
+        return nullptr;
+    }
+    const double nr = 2.0 * std::floor(maskRoi->m_dHalfHeight + 0.5);
+    const double nc = 2.0 * std::floor(maskRoi->m_dHalfWidth + 0.5);
+    if (!(std::fabs(maskRoi->m_nMaskRows - nr) <= 1.0 && std::fabs(maskRoi->m_nMaskCols - nc) <= 1.0)) {
+        LogMessage(1, "Error: Mask and ROI do not match in size!\n");
+        return nullptr;
+    }
+    // A masked region may reach beyond the image, but not to where pixel
+    // coordinates stop being exact: that is no region of this image.
+    const double limit = 1e7;
+    if (!(std::fabs(moved->GetCenterRow()) < limit && std::fabs(moved->GetCenterCol()) < limit &&
+          std::isfinite(moved->GetAngle()))) {
+        LogMessage(1, "Error: Search ROI not completely inside image!\n");
+        return nullptr;
+    }
+    return moved;
+}
 
-    ScanTable table;
-    moved->GetScanLines(&table.rows, &table.first, &table.last, &table.count);
+// What every scan line reads and writes: the image, the grey range, the
+// result images over the box the lines span, and for a masked rectangle its
+// mask and the single-precision geometry of the moved region.
+struct ScanLineContext
+{
+    const unsigned char* plane = nullptr;
+    int rows = 0, cols = 0;
+    bool squares = false, greyRange = false, inv = false;
+    unsigned lo = 0, hi = 0;
+    CImage* mark = nullptr;
+    CImage* hit = nullptr;
+    int boxRow = 0, boxCol = 0;
+    const unsigned char* cells = nullptr;
+    int maskRows = 0, maskCols = 0;
+    float fRow = 0, fCol = 0, fSin = 0, fCos = 1, halfMaskRows = 0, halfMaskCols = 0;
 
-    // Single-precision geometry of the moved region for the mask walk.
-    const float fRow = static_cast<float>(moved->GetCenterRow());
-    const float fCol = static_cast<float>(moved->GetCenterCol());
-    const float fAngle = static_cast<float>(moved->GetAngle());
-    const float fSin = std::sin(fAngle), fCos = std::cos(fAngle);
-    const int maskRows = masked ? maskRoi->m_nMaskRows : 0;
-    const int maskCols = masked ? maskRoi->m_nMaskCols : 0;
-    const float halfMaskRows = (maskRows - 1) / 2.0f;
-    const float halfMaskCols = (maskCols - 1) / 2.0f;
+    unsigned char* cell(CImage* img, int y, int x) const
+    {
+        return img->m_pPlane[0] + static_cast<size_t>(y - boxRow) * img->m_nCols + (x - boxCol);
+    }
+};
 
-    // Result images for the box that the scan lines span.
+// Totals of one masked line.
+struct LineTotals
+{
+    uint64_t count = 0, sum = 0, squares = 0, hits = 0;
+    bool outside = false, offMask = false;
+};
+
+// The box the scan lines span: its corner, and the result images the caller
+// asked for (the sample only for a masked region, the mark image too).
+void placeScanImages(const ScanTable& table, bool masked, const RegionScanImages& images, ScanLineContext& c)
+{
     FreeResultImage(images.sample);
     FreeResultImage(images.mark);
     FreeResultImage(images.hit);
-    int boxRow = 0, boxCol = 0;
     if (table.count > 0) {
         int minFirst = table.first[0], maxLast = table.last[0];
         for (int i = 1; i < table.count; ++i) {
             minFirst = std::min(minFirst, table.first[i]);
             maxLast = std::max(maxLast, table.last[i]);
         }
-        boxRow = table.rows[0];
-        boxCol = minFirst;
-        const int64_t boxRows = int64_t(table.rows[table.count - 1]) - boxRow + 1;
+        c.boxRow = table.rows[0];
+        c.boxCol = minFirst;
+        const int64_t boxRows = int64_t(table.rows[table.count - 1]) - c.boxRow + 1;
         const int64_t boxCols = int64_t(maxLast) - minFirst + 1;
         const int bh = static_cast<int>(std::min<int64_t>(boxRows, INT32_MAX));
         const int bw = static_cast<int>(std::max<int64_t>(std::min<int64_t>(boxCols, INT32_MAX), 0));
         if (images.markRow)
-            *images.markRow = boxRow;
+            *images.markRow = c.boxRow;
         if (images.markCol)
-            *images.markCol = boxCol;
-        if (masked && images.sample && maskRows > 0 && maskCols > 0)
-            *images.sample = newResultImage(maskRows, maskCols);
+            *images.markCol = c.boxCol;
+        if (masked && images.sample && c.maskRows > 0 && c.maskCols > 0)
+            *images.sample = newResultImage(c.maskRows, c.maskCols);
         if (masked && images.mark)
             *images.mark = newResultImage(bh, bw);
         if (images.hit)
             *images.hit = newResultImage(bh, bw);
     }
-    CImage* mark = images.mark ? *images.mark : nullptr;
-    CImage* hit = images.hit ? *images.hit : nullptr;
-    auto cellPtr = [&](CImage* img, int y, int x) -> unsigned char* {
-        return img->m_pPlane[0] + static_cast<size_t>(y - boxRow) * img->m_nCols + (x - boxCol);
-    };
+    c.mark = images.mark ? *images.mark : nullptr;
+    c.hit = images.hit ? *images.hit : nullptr;
+}
 
-    const unsigned char* plane = image->m_pPlane[0];
-    const int rows = image->m_nRows, cols = image->m_nCols;
-    const bool squares = params.mode == REGION_SCAN_SUM_SQUARES;
-    const bool greyRange = params.mode == REGION_SCAN_GREY_RANGE;
-    const unsigned lo = params.greyMin, hi = params.greyMax;
-    const bool inv = params.greyInvert;
+// A line of a region that lies inside the image (inlined: it runs once a
+// line of the hottest path).
+[[gnu::always_inline]] inline void scanPlainLine(const ScanLineContext& c, int y, int x0, int x1, RegionScanStats* stats, uint64_t* sqInt)
+{
+    // The region lies inside the image; clip anyway so a rounding slip never reads outside.
+    if (y < 0 || y >= c.rows)
+        return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, c.cols - 1);
+    if (x0 > x1)
+        return;
+    const int n = x1 - x0 + 1;
+    const unsigned char* p = c.plane + static_cast<size_t>(y) * c.cols + x0;
+    stats->count += n;
+    if (c.greyRange) {
+        stats->hits += hitRun(p, n, c.lo, c.hi, c.inv, c.hit ? c.cell(c.hit, y, x0) : nullptr);
+    } else {
+        sumRun(p, n, &stats->sum, sqInt, c.squares);
+    }
+    if (c.mark)
+        std::memset(c.cell(c.mark, y, x0), 3, n);
+}
+
+// A masked line of an unrotated region on half-pixel steps: the walk adds
+// exactly 0 to mr and exactly 1 to mc, so the cells of the line are one
+// contiguous mask row, read in runs.
+void scanUprightMaskLine(const ScanLineContext& c, int y, int x0, int x1, float mr, float mc, LineTotals& t)
+{
+    const bool rowInside = y >= 0 && y < c.rows;
+    const unsigned char* line = rowInside ? c.plane + static_cast<size_t>(y) * c.cols : nullptr;
+    unsigned char* markRow = c.mark ? c.cell(c.mark, y, x0) : nullptr;
+    unsigned char* hitRow = c.hit ? c.cell(c.hit, y, x0) : nullptr;
+    const int cr = static_cast<int>(mr + 0.5f);
+    const int cc0 = static_cast<int>(mc + 0.5f);
+    // x with a cell on the mask: cc0 + (x - x0) in [0, maskCols)
+    const bool onMaskRow = static_cast<unsigned>(cr) < static_cast<unsigned>(c.maskRows);
+    const int64_t xa64 = onMaskRow ? std::max<int64_t>(x0, int64_t(x0) - cc0) : int64_t(x1) + 1;
+    const int64_t xb64 = onMaskRow ? std::min<int64_t>(x1, int64_t(x0) - cc0 + c.maskCols - 1) : int64_t(x1);
+    const int xa = static_cast<int>(std::min<int64_t>(xa64, int64_t(x1) + 1));
+    const int xb = static_cast<int>(std::max<int64_t>(xb64, int64_t(xa) - 1));
+    if (xa > x0 || xb < x1)
+        t.offMask = true;
+    // cell of pixel x: maskRowCells[x + shift]
+    const unsigned char* maskRowCells = onMaskRow ? c.cells + static_cast<size_t>(cr) * c.maskCols : nullptr;
+    const int64_t shift = int64_t(cc0) - x0;
+    // image part of the on-mask range
+    const int ia = rowInside ? std::max(xa, 0) : xb + 1;
+    const int ib = rowInside ? std::min(xb, c.cols - 1) : xb;
+    for (int x = x0; x <= x1; ++x) {
+        if (x < xa || x > xb) { // off the mask
+            if (hitRow)
+                hitRow[x - x0] = 1;
+            if (markRow)
+                markRow[x - x0] = 2;
+            continue;
+        }
+        if (x >= ia && x <= ib) {
+            // contiguous run with image pixels: tight loop
+            const int n = ib - x + 1;
+            MaskedRunResult rr;
+            maskedRun(maskRowCells + (x + shift), line + x, n, markRow ? markRow + (x - x0) : nullptr,
+                      hitRow ? hitRow + (x - x0) : nullptr, c.greyRange, c.lo, c.hi, c.inv, &rr);
+            t.count += rr.count;
+            t.sum += rr.sum;
+            t.squares += rr.squares;
+            t.hits += rr.hits;
+            x = ib;
+            continue;
+        }
+        // on the mask, outside the image: counted as 0, never read
+        const bool counted = maskRowCells[x + shift] == ROI_MASK_INSIDE;
+        if (counted) {
+            ++t.count;
+            t.outside = true;
+            if (c.greyRange) {
+                const bool h = (c.lo == 0) != c.inv; // grey 0 lies in [lo, hi] exactly when lo is 0
+                t.hits += h;
+                if (hitRow)
+                    hitRow[x - x0] = h ? 3 : 2;
+            }
+        } else if (hitRow) {
+            hitRow[x - x0] = 1;
+        }
+        if (markRow)
+            markRow[x - x0] = counted ? 3 : 2;
+    }
+}
+
+// A masked line of a turned region: each pixel finds its mask cell.
+void scanTurnedMaskLine(const ScanLineContext& c, int y, int x0, int x1, float mr, float mc, LineTotals& t)
+{
+    const bool rowInside = y >= 0 && y < c.rows;
+    const unsigned char* line = rowInside ? c.plane + static_cast<size_t>(y) * c.cols : nullptr;
+    unsigned char* markRow = c.mark ? c.cell(c.mark, y, x0) : nullptr;
+    unsigned char* hitRow = c.hit ? c.cell(c.hit, y, x0) : nullptr;
+    for (int x = x0; x <= x1; ++x, mr += c.fSin, mc += c.fCos) {
+        const int cr = static_cast<int>(mr + 0.5f);
+        const int cc = static_cast<int>(mc + 0.5f);
+        bool counted = false;
+        unsigned g = 0;
+        if (static_cast<unsigned>(cr) >= static_cast<unsigned>(c.maskRows) ||
+            static_cast<unsigned>(cc) >= static_cast<unsigned>(c.maskCols)) {
+            t.offMask = true;
+        } else if (c.cells[static_cast<size_t>(cr) * c.maskCols + cc] == ROI_MASK_INSIDE) {
+            counted = true;
+            if (rowInside && static_cast<unsigned>(x) < static_cast<unsigned>(c.cols))
+                g = line[x];
+            else
+                t.outside = true; // counted as 0, never read
+        }
+        if (counted) {
+            ++t.count;
+            t.sum += g;
+            t.squares += g * g;
+            if (c.greyRange) {
+                const bool h = ((g >= c.lo) && (g <= c.hi)) != c.inv;
+                t.hits += h;
+                if (hitRow)
+                    hitRow[x - x0] = h ? 3 : 2;
+            }
+        } else if (hitRow) {
+            hitRow[x - x0] = 1;
+        }
+        if (markRow)
+            markRow[x - x0] = counted ? 3 : 2;
+    }
+}
+
+// A masked line: the mask walk in single precision, upright runs where they apply.
+LineTotals scanMaskedLine(const ScanLineContext& c, int y, int x0, int x1)
+{
+    const float mr = c.fCos * (y - c.fRow) + c.fSin * (x0 - c.fCol) + c.halfMaskRows;
+    const float mc = c.fCos * (x0 - c.fCol) - c.fSin * (y - c.fRow) + c.halfMaskCols;
+    LineTotals t;
+    const float mcEnd = std::fabs(mc) + float(x1 - x0) + 2.0f;
+    if (c.fSin == 0.0f && c.fCos == 1.0f && mr * 2.0f == std::floor(mr * 2.0f) && mc * 2.0f == std::floor(mc * 2.0f) &&
+        mcEnd < 4194304.0f)
+        scanUprightMaskLine(c, y, x0, x1, mr, mc, t);
+    else
+        scanTurnedMaskLine(c, y, x0, x1, mr, mc, t);
+    return t;
+}
+
+} // namespace
+
+int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* pose, const RegionScanParams& params,
+                  const RegionScanImages& images, RegionScanStats* stats)
+{
+    *stats = RegionScanStats();
+    std::unique_ptr<CRoi> moved = checkedScanRegion(det, image, pose);
+    if (!moved)
+        return -1;
+    const CRoi* stored = det->GetRoi(0);
+    const bool masked = stored->GetType() == ROI_RECTANGLE_MASK;
+    const auto* maskRoi = masked ? static_cast<const CRoi_RectangleMask*>(stored) : nullptr;
+
+    ScanTable table;
+    moved->GetScanLines(&table.rows, &table.first, &table.last, &table.count);
+
+    ScanLineContext c;
+    c.plane = image->m_pPlane[0];
+    c.rows = image->m_nRows;
+    c.cols = image->m_nCols;
+    c.squares = params.mode == REGION_SCAN_SUM_SQUARES;
+    c.greyRange = params.mode == REGION_SCAN_GREY_RANGE;
+    c.lo = params.greyMin;
+    c.hi = params.greyMax;
+    c.inv = params.greyInvert;
+    c.fRow = static_cast<float>(moved->GetCenterRow());
+    c.fCol = static_cast<float>(moved->GetCenterCol());
+    const float fAngle = static_cast<float>(moved->GetAngle());
+    c.fSin = std::sin(fAngle);
+    c.fCos = std::cos(fAngle);
+    if (masked) {
+        c.cells = maskRoi->m_pMask;
+        c.maskRows = maskRoi->m_nMaskRows;
+        c.maskCols = maskRoi->m_nMaskCols;
+    }
+    c.halfMaskRows = (c.maskRows - 1) / 2.0f;
+    c.halfMaskCols = (c.maskCols - 1) / 2.0f;
+    placeScanImages(table, masked, images, c);
+
     bool warnedMask = false;
     uint64_t sqInt = 0;
-
     for (int i = 0; i < table.count; ++i) {
         const int y = table.rows[i];
-        int x0 = table.first[i];
-        int x1 = table.last[i];
+        const int x0 = table.first[i];
+        const int x1 = table.last[i];
         if (x0 > x1)
             continue;
         if (!masked) {
-            // The region lies inside the image; clip anyway so a rounding slip never reads outside.
-            if (y < 0 || y >= rows)
-                continue;
-            x0 = std::max(x0, 0);
-            x1 = std::min(x1, cols - 1);
-            if (x0 > x1)
-                continue;
-            const int n = x1 - x0 + 1;
-            const unsigned char* p = plane + static_cast<size_t>(y) * cols + x0;
-            stats->count += n;
-            if (greyRange) {
-                stats->hits += hitRun(p, n, lo, hi, inv, hit ? cellPtr(hit, y, x0) : nullptr);
-            } else {
-                sumRun(p, n, &stats->sum, &sqInt, squares);
-            }
-            if (mark)
-                std::memset(cellPtr(mark, y, x0), 3, n);
+            scanPlainLine(c, y, x0, x1, stats, &sqInt);
             continue;
         }
-
-        // Masked rectangle: walk the mask cells along the line in single precision.
-        float mr = fCos * (y - fRow) + fSin * (x0 - fCol) + halfMaskRows;
-        float mc = fCos * (x0 - fCol) - fSin * (y - fRow) + halfMaskCols;
-        const bool rowInside = y >= 0 && y < rows;
-        const unsigned char* line = rowInside ? plane + static_cast<size_t>(y) * cols : nullptr;
-        unsigned char* markRow = mark ? cellPtr(mark, y, x0) : nullptr;
-        unsigned char* hitRow = hit ? cellPtr(hit, y, x0) : nullptr;
-        const unsigned char* cells = maskRoi->m_pMask;
-        uint64_t lineCount = 0, lineSum = 0, lineSq = 0, lineHits = 0;
-        bool lineOutside = false, lineOffMask = false;
-
-        // Unrotated region on half-pixel steps: the walk adds exactly 0 to mr and
-        // exactly 1 to mc, so the cells of the line are one contiguous mask row.
-        const float mcEnd = std::fabs(mc) + float(x1 - x0) + 2.0f;
-        if (fSin == 0.0f && fCos == 1.0f && mr * 2.0f == std::floor(mr * 2.0f) && mc * 2.0f == std::floor(mc * 2.0f) &&
-            mcEnd < 4194304.0f) {
-            const int cr = static_cast<int>(mr + 0.5f);
-            const int cc0 = static_cast<int>(mc + 0.5f);
-            // x with a cell on the mask: cc0 + (x - x0) in [0, maskCols)
-            const bool onMaskRow = static_cast<unsigned>(cr) < static_cast<unsigned>(maskRows);
-            const int64_t xa64 = onMaskRow ? std::max<int64_t>(x0, int64_t(x0) - cc0) : int64_t(x1) + 1;
-            const int64_t xb64 = onMaskRow ? std::min<int64_t>(x1, int64_t(x0) - cc0 + maskCols - 1) : int64_t(x1);
-            const int xa = static_cast<int>(std::min<int64_t>(xa64, int64_t(x1) + 1));
-            const int xb = static_cast<int>(std::max<int64_t>(xb64, int64_t(xa) - 1));
-            if (xa > x0 || xb < x1)
-                lineOffMask = true;
-            // cell of pixel x: maskRowCells[x + shift]
-            const unsigned char* maskRowCells = onMaskRow ? cells + static_cast<size_t>(cr) * maskCols : nullptr;
-            const int64_t shift = int64_t(cc0) - x0;
-            // image part of the on-mask range
-            const int ia = rowInside ? std::max(xa, 0) : xb + 1;
-            const int ib = rowInside ? std::min(xb, cols - 1) : xb;
-            for (int x = x0; x <= x1; ++x) {
-                if (x < xa || x > xb) { // off the mask
-                    if (hitRow)
-                        hitRow[x - x0] = 1;
-                    if (markRow)
-                        markRow[x - x0] = 2;
-                    continue;
-                }
-                if (x >= ia && x <= ib) {
-                    // contiguous run with image pixels: tight loop
-                    const int n = ib - x + 1;
-                    MaskedRunResult rr;
-                    maskedRun(maskRowCells + (x + shift), line + x, n, markRow ? markRow + (x - x0) : nullptr,
-                              hitRow ? hitRow + (x - x0) : nullptr, greyRange, lo, hi, inv, &rr);
-                    lineCount += rr.count;
-                    lineSum += rr.sum;
-                    lineSq += rr.squares;
-                    lineHits += rr.hits;
-                    x = ib;
-                    continue;
-                }
-                // on the mask, outside the image: counted as 0, never read
-                const bool counted = maskRowCells[x + shift] == ROI_MASK_INSIDE;
-                if (counted) {
-                    ++lineCount;
-                    lineOutside = true;
-                    if (greyRange) {
-                        const bool h = (lo == 0) != inv; // grey 0 lies in [lo, hi] exactly when lo is 0
-                        lineHits += h;
-                        if (hitRow)
-                            hitRow[x - x0] = h ? 3 : 2;
-                    }
-                } else if (hitRow) {
-                    hitRow[x - x0] = 1;
-                }
-                if (markRow)
-                    markRow[x - x0] = counted ? 3 : 2;
-            }
-        } else
-        for (int x = x0; x <= x1; ++x, mr += fSin, mc += fCos) {
-            const int cr = static_cast<int>(mr + 0.5f);
-            const int cc = static_cast<int>(mc + 0.5f);
-            bool counted = false;
-            unsigned g = 0;
-            if (static_cast<unsigned>(cr) >= static_cast<unsigned>(maskRows) ||
-                static_cast<unsigned>(cc) >= static_cast<unsigned>(maskCols)) {
-                lineOffMask = true;
-            } else if (cells[static_cast<size_t>(cr) * maskCols + cc] == ROI_MASK_INSIDE) {
-                counted = true;
-                if (rowInside && static_cast<unsigned>(x) < static_cast<unsigned>(cols))
-                    g = line[x];
-                else
-                    lineOutside = true; // counted as 0, never read
-            }
-            if (counted) {
-                ++lineCount;
-                lineSum += g;
-                lineSq += g * g;
-                if (greyRange) {
-                    const bool h = ((g >= lo) && (g <= hi)) != inv;
-                    lineHits += h;
-                    if (hitRow)
-                        hitRow[x - x0] = h ? 3 : 2;
-                }
-            } else if (hitRow) {
-                hitRow[x - x0] = 1;
-            }
-            if (markRow)
-                markRow[x - x0] = counted ? 3 : 2;
-        }
-        if (lineOffMask && !warnedMask) {
+        const LineTotals t = scanMaskedLine(c, y, x0, x1);
+        if (t.offMask && !warnedMask) {
             LogMessage(2, "Warning: Pixel outside mask!\n");
             warnedMask = true;
         }
-        stats->count += lineCount;
-        stats->sum += lineSum;
-        stats->hits += lineHits;
-        stats->outside = stats->outside || lineOutside;
-        sqInt += lineSq;
+        stats->count += t.count;
+        stats->sum += t.sum;
+        stats->hits += t.hits;
+        stats->outside = stats->outside || t.outside;
+        sqInt += t.squares;
     }
     stats->sumSquares = static_cast<double>(sqInt);
 
     if (images.sample && *images.sample)
-        ExtractSubimage(image, true, *images.sample, fRow, fCol, fAngle);
+        ExtractSubimage(image, true, *images.sample, c.fRow, c.fCol, fAngle);
     return 0;
 }
