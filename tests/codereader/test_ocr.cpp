@@ -1,5 +1,6 @@
 // OCR reader on text rendered from the same free fonts as the shipped font files.
 
+#include "CodeImages.h"
 #include "OcrGlyphs.h"
 
 #include <Dtc_Ocr2.h>
@@ -540,4 +541,34 @@ TEST(OcrFonts, CodeModulesAreNoText)
     det.Teach(nullptr, nullptr);
     ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0);
     EXPECT_LE(det.m_lStringLength, 1) << det.m_pszDecodedString;
+}
+
+TEST(OcrFonts, BarcodeBarsAreNoTextButTheLineBelowReads)
+{
+    // Bars of a linear code are thin, equally high strokes: no character of a
+    // font, however like an I or a 1 each looks; a text line below still reads.
+    auto bars = familyLine("Industrial", "AB12", 30);
+    const int rows = 200, cols = 300;
+    auto img = codeimages::blank(rows, cols, 220);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::Code128, "ZENTO42", 20, 30, 2, 70);
+    const int top = 110, left = (cols - bars->m_nCols) / 2;
+    for (int r = 0; r < bars->m_nRows && top + r < rows; ++r)
+        std::memcpy(img->m_pPlane[0] + (top + r) * cols + left, bars->m_pPlane[0] + r * bars->m_nCols,
+                    static_cast<std::size_t>(bars->m_nCols));
+    struct Case {
+        double row, halfHeight;
+        const char* expected;
+    } cases[] = {{55, 45, ""}, {top + 45.0, 40, "AB12"}, {100, 95, "AB12"}};
+    for (const Case& c : cases) {
+        CDtc_Ocr2 det(rows, cols);
+        det.SetFontFileName((kFonts + "/Industrial_0-9A-Z.omc").c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_lTextModelCharHeight = 30;
+        det.m_lTextModelCharWidth = 20;
+        det.SetRoi(new CRoi_Rectangle(c.row, cols / 2.0, c.halfHeight, cols / 2.0 - 4), 0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0);
+        EXPECT_EQ(std::string(det.m_pszDecodedString), c.expected) << "region at row " << c.row;
+        EXPECT_EQ(det.m_bPass, *c.expected != '\0') << "region at row " << c.row;
+    }
 }
