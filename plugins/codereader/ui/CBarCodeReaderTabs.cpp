@@ -124,10 +124,12 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
         group->setMinimumWidth(120);
         column1->addWidget(group);
     }
+    // The check character under the length settings: a third column would not
+    // fit the page area beside the help pane.
+    column1->addWidget(m_pCheckChar);
     column1->addStretch();
     grid->addLayout(column1, 0, 1, 8, 1);
-    grid->addWidget(m_pCheckChar, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
-    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(2, 1);
     setMinimumWidth(400);
 
     connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

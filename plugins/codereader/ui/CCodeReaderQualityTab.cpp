@@ -117,15 +117,19 @@ CCodeReaderQualityTab::CCodeReaderQualityTab(QWidget* parent, const char* contex
     auto* thresholdColumn = new QVBoxLayout();
     thresholdColumn->addWidget(m_pThreshold);
     thresholdColumn->addWidget(m_pLetters);
-    m_pGroupGrid->addLayout(thresholdColumn, 0, 0);
-    m_pGroupGrid->addWidget(m_pParameter, 0, 1);
+    // The parameter above its threshold: side by side they would not fit the
+    // page area beside the help pane.
+    m_pGroupGrid->addWidget(m_pParameter, 0, 0, Qt::AlignLeft);
+    m_pGroupGrid->addLayout(thresholdColumn, 1, 0);
     auto* grid = new QGridLayout(this);
     grid->setRowMinimumHeight(0, 10);
     grid->addLayout(types, 1, 1);
+    // The threshold group under the norm and result type: beside them it would
+    // not fit the page area beside the help pane.
+    grid->setRowMinimumHeight(2, 10);
+    grid->addWidget(m_pThresholdGroup, 3, 1);
     grid->setColumnStretch(2, 1);
-    grid->addWidget(m_pThresholdGroup, 1, 3);
-    grid->setColumnStretch(4, 8);
-    grid->setRowStretch(2, 2);
+    grid->setRowStretch(4, 2);
 
     connect(m_pQualityType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CCodeReaderQualityTab::onQualityTypeChanged);

@@ -155,8 +155,11 @@ CDataCodeGeneralTab::CDataCodeGeneralTab(QWidget* parent) : QWidget(parent)
     grid->setRowStretch(5, 1);
     grid->addWidget(m_pNoReadBox, 7, 0);
     grid->addWidget(m_pNoRead, 8, 0);
-    grid->addWidget(m_pGroup, 0, 4, 5, 1);
-    grid->setColumnStretch(5, 5);
+    // The teach group below the form: as a third column it would not fit the
+    // page area beside the help pane.
+    grid->setRowMinimumHeight(9, 10);
+    grid->addWidget(m_pGroup, 10, 0, 1, 3, Qt::AlignLeft);
+    grid->setColumnStretch(3, 5);
     auto* inner = new QGridLayout(m_pGroup);
     inner->setVerticalSpacing(0);
     inner->setHorizontalSpacing(20);
@@ -668,7 +671,8 @@ CDataCodeAdvanceTab4::CDataCodeAdvanceTab4(QWidget* parent) : CDataCodeAdvanceTa
         {0, "m_Strict Model", {"m_Yes", "m_No"}, 0, 4, 0},
         {14, "m_Shape", {"m_Rectangle", "m_Square", "m_Any"}, 0, 1, 2},
         {28, "m_Position Pattern", {"m_2", "m_3"}, 2, 4, 2},
-        {27, "m_Model Grid", {"m_Fixed", "m_Variable", "m_Any"}, 0, 1, 6},
+        // Three columns at most: a fourth would not fit beside the help pane.
+        {27, "m_Model Grid", {"m_Fixed", "m_Variable", "m_Any"}, 0, 7, 0},
         {17, "m_Model Robustness", {"m_Low", "m_High"}, 0, 1, 4},
         {29, "m_Find Pattern tolerance", {"m_Low", "m_High", "m_Any"}, 0, 4, 4},
     };
@@ -681,7 +685,7 @@ CDataCodeAdvanceTab4::CDataCodeAdvanceTab4(QWidget* parent) : CDataCodeAdvanceTa
     }
     // The version's enabled state follows its maximum entry.
     setEnableEntry(6, 7);
-    for (int column : {1, 3, 5})
+    for (int column : {1, 3})
         grid->setColumnMinimumWidth(column, 20);
     grid->setRowMinimumHeight(3, 10);
     grid->setRowMinimumHeight(6, 10);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,16 +94,22 @@ COpticalCharacterReaderClassificationTab::COpticalCharacterReaderClassificationT
     upper->setRowStretch(2, 1);
     auto* inner = new QGridLayout(m_pReference);
     inner->setHorizontalSpacing(15);
-    inner->setVerticalSpacing(20);
+    // One column of rows: the string, its buttons, the counts, the threshold.
+    // Beside each other they would not fit the page area beside the help pane.
     inner->addLayout(pair(m_pReferenceLabel, m_pReferenceString), 0, 0, 1, 2, Qt::AlignBottom);
-    inner->addWidget(m_pAddExpression, 0, 2, Qt::AlignBottom);
-    inner->addWidget(m_pTeach, 0, 3, Qt::AlignBottom);
-    inner->addLayout(pair(m_pAlternativesLabel, m_pAlternatives), 1, 0, Qt::AlignBottom);
-    inner->addLayout(pair(m_pCorrectionsLabel, m_pCorrections), 1, 1, Qt::AlignBottom);
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(15);
+    buttons->addWidget(m_pAddExpression);
+    buttons->addWidget(m_pTeach);
+    buttons->addStretch(1);
+    inner->setVerticalSpacing(10);
+    inner->addLayout(buttons, 1, 0, 1, 2);
+    inner->addLayout(pair(m_pAlternativesLabel, m_pAlternatives), 2, 0, Qt::AlignBottom);
+    inner->addLayout(pair(m_pCorrectionsLabel, m_pCorrections), 2, 1, Qt::AlignBottom);
     // The threshold is the comparison's: it lives inside the group so that
     // unchecking the comparison disables it with the other tools.
     m_pThreshold->setParent(m_pReference);
-    inner->addWidget(m_pThreshold, 1, 2, Qt::AlignBottom);
+    inner->addWidget(m_pThreshold, 3, 0, 1, 2);
     auto* grid = new QGridLayout(this);
     grid->addLayout(upper, 0, 0);
     grid->addWidget(m_pReference, 2, 0);
