@@ -96,7 +96,9 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
     m_pNoRead->setMaxLength(50);
     m_pPolarityLabel = new QLabel(this);
     m_pPolarity = new QComboBox(this);
-    m_pPolarity->setFixedWidth(150);
+    // Wide enough for its longest translated entry ("Dunkel auf hell" is wider than 150 px).
+    m_pPolarity->setMinimumWidth(150);
+    m_pPolarity->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_pCodeLengthGroup = new QGroupBox(this);
     m_pCodeLengthGroup->setCheckable(true);
     m_pExpectedLength = new QSpinBox(m_pCodeLengthGroup);
