@@ -123,7 +123,9 @@ TEST(Thresholds, ReflowToFitANarrowPageAndBackWhenWide)
         EXPECT_EQ(sides.isWide(), c.oneRow) << c.width;
         expectNothingSqueezed(&page, c.oneRow ? "wide" : "narrow");
         // in one row it would rather be wider than its narrow form
-        if (c.oneRow) EXPECT_GT(range->sizeHint().width(), range->minimumSizeHint().width());
+        if (c.oneRow) {
+            EXPECT_GT(range->sizeHint().width(), range->minimumSizeHint().width());
+        }
     }
 }
 
