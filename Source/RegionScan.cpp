@@ -434,6 +434,28 @@ void placeScanImages(const ScanTable& table, bool masked, const RegionScanImages
         std::memset(c.cell(c.mark, y, x0), 3, n);
 }
 
+// One masked pixel outside the vector runs: grey g (0 off the image) counts
+// when its cell is inside the mask; its hit and mark cells are set either way.
+inline void tallyMaskedPixel(const ScanLineContext& c, bool counted, unsigned g, unsigned char* hitCell,
+                             unsigned char* markCell, LineTotals& t)
+{
+    if (counted) {
+        ++t.count;
+        t.sum += g;
+        t.squares += g * g;
+        if (c.greyRange) {
+            const bool h = ((g >= c.lo) && (g <= c.hi)) != c.inv;
+            t.hits += h;
+            if (hitCell)
+                *hitCell = h ? 3 : 2;
+        }
+    } else if (hitCell) {
+        *hitCell = 1;
+    }
+    if (markCell)
+        *markCell = counted ? 3 : 2;
+}
+
 // A masked line of an unrotated region on half-pixel steps: the walk adds
 // exactly 0 to mr and exactly 1 to mc, so the cells of the line are one
 // contiguous mask row, read in runs.
@@ -482,20 +504,8 @@ void scanUprightMaskLine(const ScanLineContext& c, int y, int x0, int x1, float 
         }
         // on the mask, outside the image: counted as 0, never read
         const bool counted = maskRowCells[x + shift] == ROI_MASK_INSIDE;
-        if (counted) {
-            ++t.count;
-            t.outside = true;
-            if (c.greyRange) {
-                const bool h = (c.lo == 0) != c.inv; // grey 0 lies in [lo, hi] exactly when lo is 0
-                t.hits += h;
-                if (hitRow)
-                    hitRow[x - x0] = h ? 3 : 2;
-            }
-        } else if (hitRow) {
-            hitRow[x - x0] = 1;
-        }
-        if (markRow)
-            markRow[x - x0] = counted ? 3 : 2;
+        t.outside = t.outside || counted;
+        tallyMaskedPixel(c, counted, 0, hitRow ? hitRow + (x - x0) : nullptr, markRow ? markRow + (x - x0) : nullptr, t);
     }
 }
 
@@ -521,21 +531,7 @@ void scanTurnedMaskLine(const ScanLineContext& c, int y, int x0, int x1, float m
             else
                 t.outside = true; // counted as 0, never read
         }
-        if (counted) {
-            ++t.count;
-            t.sum += g;
-            t.squares += g * g;
-            if (c.greyRange) {
-                const bool h = ((g >= c.lo) && (g <= c.hi)) != c.inv;
-                t.hits += h;
-                if (hitRow)
-                    hitRow[x - x0] = h ? 3 : 2;
-            }
-        } else if (hitRow) {
-            hitRow[x - x0] = 1;
-        }
-        if (markRow)
-            markRow[x - x0] = counted ? 3 : 2;
+        tallyMaskedPixel(c, counted, g, hitRow ? hitRow + (x - x0) : nullptr, markRow ? markRow + (x - x0) : nullptr, t);
     }
 }
 
