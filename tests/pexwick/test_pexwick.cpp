@@ -227,6 +227,40 @@ TEST(HelpWidget, ButtonsFollowTheLanguage)
     QCoreApplication::removeTranslator(&german);
 }
 
+// The check boxes' own captions follow a language switch; a caller's auto
+// caption stays.
+TEST(Thresholds, CaptionsFollowTheLanguage)
+{
+    struct Catalog : QTranslator
+    {
+        bool isEmpty() const override { return false; }
+        QString translate(const char*, const char* source, const char*, int) const override
+        {
+            if (qstrcmp(source, "Invert") == 0) return QStringLiteral("Invertieren");
+            if (qstrcmp(source, "Auto") == 0) return QStringLiteral("Automatisch");
+            return QString();
+        }
+    };
+    CSingleThreshold plain(nullptr, true, false, 1), own(nullptr, true, false, 1);
+    own.setAutoLabel(QStringLiteral("Teach"));
+    auto boxes = [](const QWidget& w) {
+        QStringList texts;
+        for (auto* b : w.findChildren<QCheckBox*>())
+            texts << b->text();
+        texts.sort();
+        return texts;
+    };
+    EXPECT_EQ(boxes(plain), QStringList({"Auto", "Invert"}));
+    Catalog german;
+    QCoreApplication::installTranslator(&german);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(boxes(plain), QStringList({"Automatisch", "Invertieren"}));
+    EXPECT_EQ(boxes(own), QStringList({"Invertieren", "Teach"}));
+    QCoreApplication::removeTranslator(&german);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(boxes(plain), QStringList({"Auto", "Invert"}));
+}
+
 TEST(TimeoutDialog, SuccessBeforeTheTimeOutEndsTheCountdownQuietly)
 {
     CTimeoutDialog d(0);

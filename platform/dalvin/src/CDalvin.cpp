@@ -1,4 +1,5 @@
 #include "CDalvin.h"
+#include "ConfigLanguage.h"
 
 #include "CCapability.h"
 #include "CDalvinUtils.h"
@@ -169,6 +170,9 @@ bool CDalvin::start()
     loadExtensions();
     QSize size(640, 480);
     initCommon(QStringLiteral("Sensor.") + type, size);
+    const QString remembered = ConfigLanguage::load(CTarrow::currentPath() + QStringLiteral("/Data"),
+                                                    QStringLiteral("Sensor.") + type, availableLanguages());
+    if (!remembered.isEmpty()) m_strLanguage = remembered;
     switchLanguage(m_strLanguage);
 
     m_pMainWindow = new CMainWindow();

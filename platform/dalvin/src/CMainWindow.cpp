@@ -1,4 +1,5 @@
 #include "CMainWindow.h"
+#include "ConfigLanguage.h"
 
 #include "CDalvin.h"
 #include "CDetectorInfo.h"
@@ -167,6 +168,8 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     m_pHelp = new CHelpWidget(CTarrow::currentPath() + QStringLiteral("/Help"));
+    // The window may open in a language remembered from the last start.
+    m_pHelp->setLocale(fw->currentLanguage());
     auto* helpDock = new QDockWidget(tr("m_Help"), this);
     helpDock->setObjectName(QStringLiteral("help"));
     helpDock->setWidget(m_pHelp);
@@ -256,7 +259,10 @@ void CMainWindow::buildMenus()
         a->setCheckable(true);
         a->setChecked(lang == CDalvin::getInstance()->currentLanguage());
         group->addAction(a);
-        connect(a, &QAction::triggered, this, [lang] { CDalvin::getInstance()->switchLanguage(lang); });
+        connect(a, &QAction::triggered, this, [lang] {
+            CDalvin::getInstance()->switchLanguage(lang);
+            ConfigLanguage::remember(lang);
+        });
     }
     QAction* help = m_pHelpMenu->addAction(QString(), this, [] { CDalvin::getInstance()->setHelp(QStringLiteral("ZcGettingStarted.html")); });
     help->setProperty("textKey", QByteArray("m_Getting started"));

@@ -59,6 +59,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     CThresholdBase(QWidget* parent, bool isRange, bool invertible, bool logarithmic, int autoOption, int decimals);
     void setRangeD(double min, double max);
     void setStepD(double step);
@@ -89,4 +90,6 @@ private:
     CThresholdBar* m_bar;
     int m_labelLayout = 0;
     bool m_oneRow = true;
+    // A caller's own auto caption is not ours to retranslate.
+    bool m_ownAutoLabel = false;
 };

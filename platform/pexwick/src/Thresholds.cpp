@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLayoutItem>
@@ -132,6 +133,17 @@ CThresholdBase::CThresholdBase(QWidget* parent, bool isRange, bool invertible, b
 }
 
 CThresholdBase::~CThresholdBase() = default;
+
+void CThresholdBase::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LanguageChange) {
+        m_invert->setText(tr("Invert"));
+        if (!m_ownAutoLabel)
+            m_auto->setText(tr("Auto"));
+        fitForm();
+    }
+    QWidget::changeEvent(e);
+}
 
 namespace {
 // What a layout gives the widget at least (its size policy and explicit minimum
@@ -273,6 +285,7 @@ void CThresholdBase::disableScore(bool disable)
 }
 void CThresholdBase::setAutoLabel(const QString& text)
 {
+    m_ownAutoLabel = true;
     m_auto->setText(text);
     fitForm();
 }

@@ -1,0 +1,82 @@
+// The configuration program's remembered language: where it is read and that
+// writing it never costs the file's other settings.
+#include "ConfigLanguage.h"
+
+#include <CPreferences.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QStringList kAvailable{"en", "de"};
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}
+
+TEST(ConfigLanguage, ChoiceSurvivesARestartInTheTypeFolder)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Sensor.3"));
+    EXPECT_EQ(ConfigLanguage::load(dir.path(), "Sensor.3", kAvailable), QString());
+    EXPECT_TRUE(ConfigLanguage::remember("de"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Sensor.3/Preferences_Config.xml")));
+    EXPECT_EQ(ConfigLanguage::load(dir.path(), "Sensor.3", kAvailable), QString("de"));
+    // Another sensor type keeps its own choice.
+    EXPECT_EQ(ConfigLanguage::load(dir.path(), "Sensor.1", kAvailable), QString());
+}
+
+TEST(ConfigLanguage, SharedFileKeepsItsOtherSettings)
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("Preferences_Config.xml");
+    write(shared, "<preferences><section name=\"general\"><entry key=\"language\">de</entry>"
+                  "<entry key=\"other\">kept</entry></section></preferences>");
+    EXPECT_EQ(ConfigLanguage::load(dir.path(), "Sensor.2", kAvailable), QString("de"));
+    EXPECT_TRUE(ConfigLanguage::remember("en"));
+    CPreferences prefs;
+    ASSERT_TRUE(prefs.loadFromXmlFile(shared));
+    EXPECT_EQ(prefs.getStringValue("general", "language"), QString("en"));
+    EXPECT_EQ(prefs.getStringValue("general", "other"), QString("kept"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Sensor.2/Preferences_Config.xml")));
+}
+
+TEST(ConfigLanguage, UnusableFilesAreReadAsNoChoiceAndNeverOverwritten)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"cut off", "<preferences><section name=\"general\"><entry key=\"lang", false},
+        {"empty", "", false},
+        {"a language that is not installed", "<preferences><section name=\"general\"><entry key=\"language\">xx</entry></section></preferences>", true},
+        {"a path for a language", "<preferences><section name=\"general\"><entry key=\"language\">../../etc</entry></section></preferences>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Sensor.1/Preferences_Config.xml");
+        write(path, c.bytes);
+        EXPECT_EQ(ConfigLanguage::load(dir.path(), "Sensor.1", kAvailable), QString());
+        EXPECT_EQ(ConfigLanguage::remember("de"), c.writable);
+        if (!c.writable) {
+            EXPECT_EQ(read(path), c.bytes);
+        }
+    }
+}
