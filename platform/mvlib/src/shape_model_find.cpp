@@ -1,0 +1,864 @@
+// Shape model search: the arguments checked and clipped to the model's range, an image
+// pyramid over the part of the image the model can touch, an exhaustive scan of the top
+// level with spread orientation responses, and every surviving candidate refined down the
+// pyramid with the exact score, to sub-pixel precision, into the search range, and
+// against the overlap of better matches.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include <opencv2/imgproc.hpp>
+
+#include "element.h"
+#include "shape_model_score.h"
+
+namespace mv {
+namespace shape {
+
+namespace {
+
+struct Deadline {
+    bool active = false;
+    Clock::time_point end;
+    bool expired() const { return active && Clock::now() >= end; }
+};
+
+// Response of orientation bin o to a set of present bins, as two tables over the low and
+// high 8 bits of the set: the squared cosine of the nearest present bin, sharper than the
+// cosine itself, so that the coarse scan separates the shape from clutter better.
+const std::vector<std::uint8_t>& responseTable(bool polarity)
+{
+    auto build = [](bool pol) {
+        const int nBins = pol ? 16 : 8;
+        std::vector<std::uint8_t> lut(static_cast<std::size_t>(nBins) * 2 * 256, 0);
+        const double binAngle = (pol ? 2 * M_PI : M_PI) / nBins;
+        for (int o = 0; o < nBins; ++o)
+            for (int half = 0; half < 2; ++half)
+                for (int v = 0; v < 256; ++v) {
+                    double best = 0;
+                    for (int b = 0; b < 8; ++b) {
+                        const int bin = b + 8 * half;
+                        if (!(v & (1 << b)) || bin >= nBins)
+                            continue;
+                        const double c = std::cos((o - bin) * binAngle);
+                        const double r = std::max(pol ? c : std::abs(c), 0.0);
+                        best = std::max(best, r * r);
+                    }
+                    lut[(static_cast<std::size_t>(o) * 2 + half) * 256 + v] =
+                        static_cast<std::uint8_t>(std::lround(best * kResponseMax));
+                }
+        return lut;
+    };
+    static const std::vector<std::uint8_t> withPolarity = build(true), withoutPolarity = build(false);
+    return polarity ? withPolarity : withoutPolarity;
+}
+
+// The checked arguments of one search, with the angle and scale range clipped to the model's.
+struct Request {
+    double minScore = 0, overlap = 0, greed = 0;
+    long long numMatches = 0;
+    int refineIters = 0, lsIters = 0; // pattern search rounds, least-squares iterations
+    int levels = 1;                   // pyramid levels used
+    double aS = 0, aE = 0;            // angle range
+    bool searchFull = false;          // the whole circle
+    double sMin = 1, sMax = 1;        // scale range
+    double originR = 0, originC = 0;  // the model's origin offset at the time of the search
+
+    bool angleInRange(double a) const
+    {
+        if (searchFull) return true;
+        double x = std::fmod(a - aS, 2 * M_PI);
+        if (x < 0) x += 2 * M_PI;
+        return x <= aE + 1e-9 || x >= 2 * M_PI - 1e-9;
+    }
+};
+
+// Checks the numeric and string arguments and clips the ranges. H_MSG_TRUE with `nothing`
+// set when the ranges do not meet the model's: the search finds nothing.
+Herror readRequest(const ShapeModel& m, const Tuple& angleStart, const Tuple& angleExtent, const Tuple& scaleMin,
+                   const Tuple& scaleMax, const Tuple& minScore, const Tuple& numMatches, const Tuple& maxOverlap,
+                   const Tuple& subPixel, const Tuple& numLevels, const Tuple& greediness, Request& q, bool& nothing)
+{
+    nothing = false;
+    for (const Tuple* t : {&angleStart, &angleExtent, &scaleMin, &scaleMax, &minScore, &numMatches, &maxOverlap,
+                           &greediness})
+        if (!isNum(*t))
+            return t->Length() != 1 ? H_ERR_WPC : H_ERR_WPT;
+    q.minScore = minScore.D();
+    q.overlap = maxOverlap.D();
+    q.greed = greediness.D();
+    q.numMatches = numMatches.I();
+    if (!(q.minScore >= 0 && q.minScore <= 1) || !(q.overlap >= 0 && q.overlap <= 1) ||
+        !(q.greed >= 0 && q.greed <= 1) || q.numMatches < 0)
+        return H_ERR_WPV;
+    if (isStr(subPixel, "none")) q.refineIters = 0;
+    else if (isStr(subPixel, "interpolation")) q.refineIters = 3;
+    else if (isStr(subPixel, "least_squares")) { q.refineIters = 2; q.lsIters = 3; }
+    else if (isStr(subPixel, "least_squares_high")) { q.refineIters = 2; q.lsIters = 6; }
+    else if (isStr(subPixel, "least_squares_very_high")) { q.refineIters = 3; q.lsIters = 10; }
+    else if (subPixel.Length() == 1 && subPixel.type(0) == TupleValue::String) return H_ERR_WPV;
+    else return H_ERR_WPT;
+    q.levels = m.numLevels;
+    if (numLevels.Length() >= 1) {
+        if (!numLevels.allNumbers())
+            return H_ERR_WPT;
+        if (numLevels.I(0) > 0)
+            q.levels = static_cast<int>(std::min<long long>(numLevels.I(0), m.numLevels));
+        else if (numLevels.I(0) < 0)
+            return H_ERR_WPV;
+    }
+
+    // Search range within the model's range.
+    q.aS = angleStart.D();
+    q.aE = angleExtent.D();
+    if (!std::isfinite(q.aS) || !std::isfinite(q.aE) || q.aE < 0)
+        return H_ERR_WPV;
+    q.sMin = std::max(scaleMin.D(), m.scaleMin);
+    q.sMax = std::min(scaleMax.D(), m.scaleMax);
+    if (q.sMin > q.sMax + 1e-12) {
+        nothing = true;
+        return H_MSG_TRUE;
+    }
+    const bool modelFull = m.angleExtent >= 2 * M_PI - 1e-6;
+    q.aE = std::min(q.aE, 2 * M_PI);
+    if (!modelFull) {
+        const double lo = std::max(q.aS, m.angleStart), hi = std::min(q.aS + q.aE, m.angleStart + m.angleExtent);
+        if (hi < lo - 1e-12) {
+            nothing = true;
+            return H_MSG_TRUE;
+        }
+        q.aS = lo;
+        q.aE = hi - lo;
+    }
+    q.searchFull = q.aE >= 2 * M_PI - 1e-6;
+    return H_MSG_TRUE;
+}
+
+// The part of the image the model can touch from the domain, as a pyramid, with the domain
+// pooled per level (a level pixel is set when any of the pixels it covers is).
+struct Pyramid {
+    int y0 = 0, x0 = 0;        // the crop's corner in the image
+    std::vector<cv::Mat> img;  // level images of the crop
+    std::vector<cv::Mat>* mask = nullptr;
+};
+
+void buildPyramid(const detail::Element& img, const ShapeModel& m, const Request& q, int dr0, int dc0, int dr1,
+                  int dc1, Pyramid& out)
+{
+    const int align = 1 << (q.levels - 1);
+    const int margin = static_cast<int>(std::ceil(m.radius * m.scaleMax + std::hypot(q.originR, q.originC) * m.scaleMax)) + 4 + align;
+    int y0 = std::max(0, dr0 - margin), x0 = std::max(0, dc0 - margin);
+    y0 -= y0 % align;
+    x0 -= x0 % align;
+    const int y1 = std::min(img.height - 1, dr1 + margin), x1 = std::min(img.width - 1, dc1 + margin);
+    const cv::Mat full(img.height, img.width, CV_8U, const_cast<std::uint8_t*>(img.data));
+    const cv::Mat crop = full(cv::Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+    out.y0 = y0;
+    out.x0 = x0;
+
+    // work buffers live on with the thread: no page faults on every search
+    thread_local std::vector<cv::Mat> dmaskStore, pyrStore;
+    std::vector<cv::Mat>& dmask = dmaskStore;
+    std::vector<cv::Mat>& pyrBuf = pyrStore;
+    const std::size_t levelsUse = static_cast<std::size_t>(q.levels);
+    dmask.resize(levelsUse);
+    pyrBuf.resize(levelsUse);
+    dmask[0].create(crop.rows, crop.cols, CV_8U);
+    dmask[0].setTo(0);
+    for (const Run& run : img.region.runs) {
+        const int yy = run.row - y0;
+        const int cb = std::max(run.cb - x0, 0), ce = std::min(run.ce - x0, crop.cols - 1);
+        if (yy < 0 || yy >= crop.rows || cb > ce)
+            continue;
+        std::memset(dmask[0].ptr<std::uint8_t>(yy) + cb, 1, static_cast<std::size_t>(ce - cb + 1));
+    }
+
+    out.img.assign(1, crop);
+    for (std::size_t l = 1; l < levelsUse; ++l) {
+        cv::Mat& next = pyrBuf[l];
+        cv::pyrDown(out.img.back(), next);
+        out.img.push_back(next);
+        // pixel (y, x) of the next level covers (2y .. 2y+1, 2x .. 2x+1)
+        thread_local cv::Mat grown;
+        cv::dilate(dmask[l - 1], grown, cv::Mat::ones(2, 2, CV_8U), cv::Point(0, 0));
+        cv::resize(grown, dmask[l], next.size(), 0, 0, cv::INTER_NEAREST);
+    }
+    out.mask = &dmask;
+}
+
+// Spread orientation responses of the top level: one map per orientation bin, padded so
+// that template offsets never leave them.
+struct TopMaps {
+    int TH = 0, TW = 0;  // the top level's size
+    int nBins = 0;
+    int pad = 0, PW = 0, PH = 0;
+    std::vector<std::uint8_t>* resp = nullptr; // nBins maps of PW x PH
+};
+
+void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, TopMaps& out)
+{
+    const int TH = topImg.rows, TW = topImg.cols;
+    const bool polarity = m.metric == Metric::UsePolarity;
+    const int nBins = polarity ? 16 : 8;
+    cv::Mat tgr, tgc;
+    gradients(topImg, tgr, tgc);
+    thread_local std::vector<std::uint16_t> bitsStore, rawStore, tmpStore;
+    std::vector<std::uint16_t>& bits = bitsStore;
+    std::vector<std::uint16_t>& raw = rawStore;
+    std::vector<std::uint16_t>& tmp = tmpStore;
+    bits.assign(static_cast<std::size_t>(TH) * TW, 0);
+    raw.assign(bits.size(), 0);
+    const float mc2 = m.minContrast * m.minContrast;
+    for (int y = 0; y < TH; ++y) {
+        const float* r = tgr.ptr<float>(y);
+        const float* c = tgc.ptr<float>(y);
+        for (int x = 0; x < TW; ++x) {
+            const float m2 = r[x] * r[x] + c[x] * c[x];
+            if (m2 >= mc2 && m2 > 0)
+                raw[static_cast<std::size_t>(y) * TW + x] = static_cast<std::uint16_t>(1u << orientationBin(r[x], c[x], polarity));
+        }
+    }
+    // spread: OR over the (2k+1)^2 neighbourhood, separably
+    tmp.assign(bits.size(), 0);
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            std::uint16_t v = 0;
+            for (int d = -kSpread; d <= kSpread; ++d) {
+                const int xx = x + d;
+                if (xx >= 0 && xx < TW) v |= raw[static_cast<std::size_t>(y) * TW + xx];
+            }
+            tmp[static_cast<std::size_t>(y) * TW + x] = v;
+        }
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            std::uint16_t v = 0;
+            for (int d = -kSpread; d <= kSpread; ++d) {
+                const int yy = y + d;
+                if (yy >= 0 && yy < TH) v |= tmp[static_cast<std::size_t>(yy) * TW + x];
+            }
+            bits[static_cast<std::size_t>(y) * TW + x] = v;
+        }
+
+    int pad = 1;
+    for (const TopTemplate& t : top.templates)
+        pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
+    pad += 1;
+    const int PW = TW + 2 * pad, PH = TH + 2 * pad;
+    thread_local std::vector<std::uint8_t> respStore;
+    std::vector<std::uint8_t>& resp = respStore;
+    resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
+    const std::vector<std::uint8_t>& lut = responseTable(polarity);
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            const std::uint16_t v = bits[static_cast<std::size_t>(y) * TW + x];
+            if (!v)
+                continue;
+            const std::size_t at = static_cast<std::size_t>(y + pad) * PW + (x + pad);
+            for (int o = 0; o < nBins; ++o) {
+                const std::uint8_t* lo = &lut[(static_cast<std::size_t>(o) * 2) * 256];
+                resp[static_cast<std::size_t>(o) * PW * PH + at] = std::max(lo[v & 0xFF], lo[256 + (v >> 8)]);
+            }
+        }
+    out.TH = TH;
+    out.TW = TW;
+    out.nBins = nBins;
+    out.pad = pad;
+    out.PW = PW;
+    out.PH = PH;
+    out.resp = &resp;
+}
+
+// Positions to scan: the pooled domain's bounding box at the top level, widened by the
+// origin offset (the reference point may lie off the domain by it). False when empty.
+struct ScanArea {
+    int ty0 = 0, tx0 = 0, AW = 0, AH = 0;
+};
+
+bool scanArea(const cv::Mat& tmask, const ShapeModel& m, const Request& q, double fT, ScanArea& out)
+{
+    const int TH = tmask.rows, TW = tmask.cols;
+    int ty0 = TH, ty1 = -1, tx0 = TW, tx1 = -1;
+    for (int y = 0; y < TH; ++y) {
+        const std::uint8_t* mk = tmask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < TW; ++x)
+            if (mk[x]) {
+                ty0 = std::min(ty0, y); ty1 = std::max(ty1, y);
+                tx0 = std::min(tx0, x); tx1 = std::max(tx1, x);
+            }
+    }
+    if (ty1 < 0)
+        return false;
+    const int oPad = static_cast<int>(std::ceil(std::hypot(q.originR, q.originC) * m.scaleMax / fT)) + 1;
+    ty0 = std::max(0, ty0 - oPad); tx0 = std::max(0, tx0 - oPad);
+    ty1 = std::min(TH - 1, ty1 + oPad); tx1 = std::min(TW - 1, tx1 + oPad);
+    out = {ty0, tx0, tx1 - tx0 + 1, ty1 - ty0 + 1};
+    return true;
+}
+
+struct Cand {
+    double r, c, a, s, score;
+};
+
+bool byScore(const Cand& a, const Cand& b) { return a.score > b.score; }
+
+// Candidates of the top-level scan: those at or above the threshold, and the best ones
+// below it, which the caller keeps in a few slots of their own.
+struct TopCandidates {
+    std::vector<Cand> strong, weak;
+};
+
+// Fine detail blurs away at the top level, so a true match may stay below the threshold
+// there: candidates down to this fraction of the minimum score are kept by rank.
+constexpr double kWeakFactor = 0.25;
+
+// Each response map split into its four phases (even/odd row and column), for the scan of
+// every second position that still reads contiguous memory.
+void splitPhases(const TopMaps& tm, int PWs, int PHs, std::vector<std::uint8_t>& phases)
+{
+    const int PW = tm.PW, PH = tm.PH;
+    phases.assign(static_cast<std::size_t>(tm.nBins) * 4 * PWs * PHs, 0);
+    for (int o = 0; o < tm.nBins; ++o)
+        for (int py = 0; py < 2; ++py)
+            for (int px = 0; px < 2; ++px) {
+                std::uint8_t* dst = phases.data() + static_cast<std::size_t>((o * 2 + py) * 2 + px) * PWs * PHs;
+                const std::uint8_t* src = tm.resp->data() + static_cast<std::size_t>(o) * PW * PH;
+                for (int y = 0; 2 * y + py < PH; ++y)
+                    for (int x = 0; 2 * x + px < PW; ++x)
+                        dst[static_cast<std::size_t>(y) * PWs + x] = src[static_cast<std::size_t>(2 * y + py) * PW + 2 * x + px];
+            }
+}
+
+// Local maxima (3x3) of one template's accumulated responses at or above floorThr whose
+// origin lies in the domain, sorted into strong (>= thr) and weak candidates.
+void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs, int AHs, int st, const ScanArea& area,
+                  const TopTemplate& t, int thr, int floorThr, const cv::Mat& tmask, const Request& q, double fT,
+                  std::size_t weakKeep, TopCandidates& out)
+{
+    const double n = static_cast<double>(t.pts.size());
+    const int TH = tmask.rows, TW = tmask.cols;
+    // origin of this template at the top level, for the domain test
+    const double ca = std::cos(t.angle), sa = std::sin(t.angle);
+    const int oR = static_cast<int>(std::lround(t.scale * (q.originR * ca - q.originC * sa) / fT));
+    const int oC = static_cast<int>(std::lround(t.scale * (q.originR * sa + q.originC * ca) / fT));
+    for (int y = 0; y < AHs; ++y) {
+        const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
+        for (int x = 0; x < AWs; ++x) {
+            const int v = row[x];
+            if (v < floorThr || v == 0)
+                continue;
+            bool isMax = true;
+            for (int dy = -1; dy <= 1 && isMax; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (!dy && !dx) continue;
+                    const int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || yy >= AHs || xx < 0 || xx >= AWs) continue;
+                    const int w = acc[static_cast<std::size_t>(yy) * accStride + xx];
+                    if (w > v || (w == v && (dy < 0 || (dy == 0 && dx < 0)))) { isMax = false; break; }
+                }
+            if (!isMax)
+                continue;
+            const int py = area.ty0 + st * y, px = area.tx0 + st * x;
+            const int gy = py + oR, gx = px + oC;
+            if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
+                continue;
+            const Cand found{static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
+                             v / (n * kResponseMax)};
+            if (v >= thr) {
+                out.strong.push_back(found);
+            } else {
+                out.weak.push_back(found);
+                if (out.weak.size() >= 4 * weakKeep) {
+                    std::nth_element(out.weak.begin(), out.weak.begin() + static_cast<std::ptrdiff_t>(weakKeep),
+                                     out.weak.end(), byScore);
+                    out.weak.resize(weakKeep);
+                }
+            }
+        }
+    }
+}
+
+// Exhaustive scan of the top level: every template near the search range accumulates its
+// points' responses over the scan area. H_ERR_TIMEOUT when the deadline passes.
+Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const cv::Mat& tmask, const Request& q,
+               double fT, const Deadline& dl, std::size_t weakKeep, TopCandidates& out)
+{
+    // Candidate threshold at the top level: quantised, spread responses run slightly
+    // above the exact score on a true match and the greedier the search, the closer
+    // the threshold comes to the minimum score.
+    const double topFactor = 0.7 + 0.2 * q.greed;
+    const int PW = tm.PW, PH = tm.PH;
+    // A large top level is scanned on every second position; the spread responses cover
+    // the position in between.
+    const int st = area.AW * area.AH > kStrideArea ? 2 : 1;
+    const int AWs = (area.AW + st - 1) / st, AHs = (area.AH + st - 1) / st;
+    const int PWs = (PW + st - 1) / st, PHs = (PH + st - 1) / st;
+    thread_local std::vector<std::uint8_t> phaseStore;
+    std::vector<std::uint8_t>& phases = phaseStore;
+    if (st == 2)
+        splitPhases(tm, PWs, PHs, phases);
+    thread_local std::vector<std::uint16_t> accStore;
+    std::vector<std::uint16_t>& acc = accStore;
+    // the accumulator shares the row stride of the maps, so that each point adds one
+    // contiguous block (the columns beyond AWs are scratch)
+    const int accStride = st == 1 ? PW : PWs;
+    const std::size_t accLen = static_cast<std::size_t>(AHs - 1) * accStride + AWs;
+    acc.resize(static_cast<std::size_t>(AHs) * accStride);
+    for (const TopTemplate& t : top.templates) {
+        if (dl.expired())
+            return H_ERR_TIMEOUT;
+        // templates next to the range too: their refinement lands inside it
+        if (t.scale < q.sMin - 0.5 * top.scaleInc - 1e-9 || t.scale > q.sMax + 0.5 * top.scaleInc + 1e-9)
+            continue;
+        if (!q.angleInRange(t.angle) && !q.angleInRange(t.angle + 0.5 * top.angleInc) &&
+            !q.angleInRange(t.angle - 0.5 * top.angleInc))
+            continue;
+        std::fill(acc.begin(), acc.begin() + static_cast<std::ptrdiff_t>(accLen), 0);
+        for (const TopPoint& p : t.pts) {
+            const int rowBase = area.ty0 + p.dr + tm.pad, colBase = area.tx0 + p.dc + tm.pad;
+            const std::uint8_t* base =
+                st == 1 ? tm.resp->data() + static_cast<std::size_t>(p.bin) * PW * PH +
+                              static_cast<std::size_t>(rowBase) * PW + colBase
+                        : phases.data() +
+                              static_cast<std::size_t>((p.bin * 2 + (rowBase & 1)) * 2 + (colBase & 1)) * PWs * PHs +
+                              static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1);
+            std::uint16_t* dst = acc.data();
+            for (std::size_t i = 0; i < accLen; ++i)
+                dst[i] = static_cast<std::uint16_t>(dst[i] + base[i]);
+        }
+        const double n = static_cast<double>(t.pts.size());
+        const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
+        const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
+        collectPeaks(acc, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT, weakKeep, out);
+    }
+    return H_MSG_TRUE;
+}
+
+// Best candidates first, one per neighbourhood; then the best-ranked ones below the
+// threshold, in a few slots of their own.
+std::vector<Cand> selectCandidates(TopCandidates& tc, const ShapeModel& m, const Request& q, const TopSet& top,
+                                   double fT, std::size_t maxCands, std::size_t weakSlots)
+{
+    std::sort(tc.strong.begin(), tc.strong.end(), byScore);
+    std::sort(tc.weak.begin(), tc.weak.end(), byScore);
+    std::vector<Cand> kept;
+    const double sep = std::max(2.0, 0.25 * m.radius * q.sMin / fT);
+    auto keepDistinct = [&](const std::vector<Cand>& list, std::size_t limit) {
+        for (const Cand& c : list) {
+            if (kept.size() >= limit)
+                break;
+            bool near = false;
+            for (const Cand& k : kept)
+                if (std::abs(k.r - c.r) <= sep && std::abs(k.c - c.c) <= sep) {
+                    // the same hypothesis only within the angle the refinement below
+                    // reaches (one template step): a finer start level must not merge
+                    // a true pose into a better-scoring one it cannot turn back from
+                    double da = std::abs(std::remainder(k.a - c.a, 2 * M_PI));
+                    if (da < std::min(0.35, 1.5 * top.angleInc)) { near = true; break; }
+                }
+            if (!near)
+                kept.push_back(c);
+        }
+    };
+    keepDistinct(tc.strong, maxCands);
+    keepDistinct(tc.weak, kept.size() + weakSlots);
+    return kept;
+}
+
+// Gradients of the pyramid levels only in windows around the candidates, cached per level.
+class LevelWindows {
+public:
+    LevelWindows(const ShapeModel& m, const Pyramid& pyr, double sMax) : m_(m), pyr_(pyr), sMax_(sMax)
+    {
+        thread_local std::vector<SearchLevel> levelStore;
+        levels_ = &levelStore;
+        levels_->resize(pyr.img.size());
+        for (SearchLevel& sl : *levels_)
+            sl.g.clear();
+    }
+
+    const SearchLevel& at(int l, double r, double c)
+    {
+        const int half = static_cast<int>(std::ceil(std::ldexp(m_.radius, -l) * sMax_)) + 4;
+        const cv::Rect want(static_cast<int>(std::floor(c)) - half, static_cast<int>(std::floor(r)) - half,
+                            2 * half + 2, 2 * half + 2);
+        const cv::Mat& im = pyr_.img[static_cast<std::size_t>(l)];
+        const cv::Rect clipped = want & cv::Rect(0, 0, im.cols, im.rows);
+        SearchLevel& sl = (*levels_)[static_cast<std::size_t>(l)];
+        if (!sl.covers(clipped)) {
+            // a generous window serves the neighbouring candidates too
+            const cv::Rect grown(want.x - half / 2, want.y - half / 2, want.width + half, want.height + half);
+            buildSearchLevel(im, grown, m_.minContrast, sl);
+        }
+        return sl;
+    }
+
+private:
+    const ShapeModel& m_;
+    const Pyramid& pyr_;
+    double sMax_;
+    std::vector<SearchLevel>* levels_;
+};
+
+// What the refinement of every candidate shares.
+struct Refiner {
+    const ShapeModel& m;
+    const Request& q;
+    const TopSet& top;
+    LevelWindows& windows;
+    int T;            // top level
+    double sLo, sHi;  // scale range of the refinement
+    ScoreCtx ctx;
+    Rotated rot;      // a member: thread-local storage costs a lookup on every use here
+};
+
+// Discrete refinement from the top level down to level 0: around the estimate of the level
+// above, the best of a few angles, scales and the 3x3 positions. False once a level's
+// best score falls below its threshold.
+bool descendPyramid(Refiner& f, Pose& p)
+{
+    const ShapeModel& m = f.m;
+    const int T = f.T;
+    for (int l = T; l >= 0; --l) {
+        const SearchLevel& S = f.windows.at(l, p.r * (l < T ? 2 : 1), p.c * (l < T ? 2 : 1));
+        const std::vector<MPoint>& pts = m.levels[static_cast<std::size_t>(l)].pts;
+        const double fl = std::ldexp(1.0, l);
+        // neighbourhood of the estimate from the level above: at the top level half a
+        // template cell, below it one step of this level; the scale, which the coarse
+        // levels judge poorly, two steps either way
+        const double aStep = l == T ? f.top.angleInc / 2 : std::min(m.angleStep * fl, f.top.angleInc / 2);
+        const double sStep = l == T ? f.top.scaleInc / 2 : std::min(m.scaleStep * fl, f.top.scaleInc / 2);
+        if (l < T) {
+            p.r *= 2;
+            p.c *= 2;
+        }
+        // coarse levels lose fine detail and score lower than the original
+        f.ctx.minScore = l == 0 ? f.q.minScore : f.q.minScore * 0.8;
+        const int nS = f.q.sMax > f.q.sMin ? 2 : 0;
+        Pose best = p;
+        best.score = -2;
+        const int nA = l == T ? 2 : 1;
+        const int pr = static_cast<int>(std::lround(p.r)), pc = static_cast<int>(std::lround(p.c));
+        for (int ia = -nA; ia <= nA; ++ia) {
+            const double a = p.a + ia * aStep;
+            double lastS = -1;
+            for (int is = -nS; is <= nS; ++is) {
+                const double s = std::min(std::max(p.s + is * sStep, f.sLo), f.sHi);
+                if (s == lastS)
+                    continue; // clamped to the same scale
+                lastS = s;
+                f.rot.prepare(pts, a, s, S.W, std::ldexp(m.radius, -l));
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const double sc = scoreRotated(S, f.rot, pr + dy, pc + dx, f.ctx);
+                        if (sc > best.score)
+                            best = {static_cast<double>(pr + dy), static_cast<double>(pc + dx), a, s, sc};
+                    }
+            }
+        }
+        p = best;
+        if (p.score < f.ctx.minScore)
+            return false;
+    }
+    return true;
+}
+
+// Sub-pixel refinement at level 0: a pattern search on the continuous score, then the
+// least-squares edge fit where asked for.
+void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exact, Pose& p)
+{
+    const ShapeModel& m = f.m;
+    const std::vector<MPoint>& pts0 = m.levels[0].pts;
+    const bool withScale = f.q.sMax > f.q.sMin;
+    if (f.q.refineIters > 0) {
+        double stepP = 0.5, stepA = m.angleStep * 0.5, stepS = m.scaleStep * 0.5;
+        p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, true);
+        for (int it = 0; it < f.q.refineIters; ++it) {
+            bool improved = true;
+            int guard = 0;
+            while (improved && guard++ < 8) {
+                improved = false;
+                const double deltas[4][4] = {{stepP, 0, 0, 0}, {0, stepP, 0, 0}, {0, 0, stepA, 0}, {0, 0, 0, stepS}};
+                for (int k = 0; k < 4; ++k) {
+                    if (k == 3 && !withScale)
+                        continue;
+                    for (int sgn = -1; sgn <= 1; sgn += 2) {
+                        const double r = p.r + sgn * deltas[k][0], cc = p.c + sgn * deltas[k][1];
+                        const double a = p.a + sgn * deltas[k][2];
+                        const double s = std::min(std::max(p.s + sgn * deltas[k][3], f.sLo), f.sHi);
+                        const double sc = scorePose(S0, pts0, r, cc, a, s, exact, true);
+                        if (sc > p.score + 1e-9) {
+                            p = {r, cc, a, s, sc};
+                            improved = true;
+                        }
+                    }
+                }
+            }
+            stepP *= 0.5;
+            stepA *= 0.5;
+            stepS *= 0.5;
+        }
+    } else {
+        p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, false);
+    }
+    if (f.q.lsIters > 0 && p.score >= f.q.minScore) {
+        Pose q = p;
+        if (refineLeastSquares(S0, pts0, m.metric, m.minContrast, withScale, f.q.lsIters, q.r, q.c, q.a, q.s) &&
+            q.s >= f.sLo - 1e-9 && q.s <= f.sHi + 1e-9) {
+            q.score = scorePose(S0, pts0, q.r, q.c, q.a, q.s, exact, true);
+            // the edge fit may cost a little score; refuse it only when it clearly lost the shape
+            if (q.score >= p.score - 0.05)
+                p = q;
+        }
+    }
+}
+
+// The refinement may look past the ends of the search range, so that a part just outside
+// is told apart from one on the border; a pose outside the range by more than half a step
+// of the model (half a pixel at its outermost point) is refused (false), one within that
+// tolerance is moved onto the end and its position and score found there again.
+bool fitIntoRange(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exact, Pose& p)
+{
+    const Request& q = f.q;
+    const std::vector<MPoint>& pts0 = f.m.levels[0].pts;
+    const double angleTol = 0.5 * f.m.angleStep, scaleTol = 0.5 * f.m.scaleStep;
+    bool moved = false;
+    if (!q.searchFull) {
+        double x = std::fmod(p.a - q.aS, 2 * M_PI);
+        if (x < 0)
+            x += 2 * M_PI;
+        if (x > q.aE) {
+            const double past = x - q.aE, before = 2 * M_PI - x;
+            if (std::min(past, before) > angleTol)
+                return false;
+            x = past < before ? q.aE : 0.0;
+            moved = true;
+        }
+        p.a = q.aS + x;
+    } else {
+        p.a = q.aS + std::fmod(std::fmod(p.a - q.aS, 2 * M_PI) + 2 * M_PI, 2 * M_PI);
+    }
+    if (p.s < q.sMin || p.s > q.sMax) {
+        if ((p.s < q.sMin ? q.sMin - p.s : p.s - q.sMax) > scaleTol)
+            return false;
+        p.s = std::min(std::max(p.s, q.sMin), q.sMax);
+        moved = true;
+    }
+    if (!moved)
+        return true;
+    // the position may still shift a little with angle and scale held on the end
+    p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, true);
+    for (double step = 0.5; step > 0.1; step *= 0.5) {
+        bool improved = true;
+        for (int guard = 0; improved && guard < 8; ++guard) {
+            improved = false;
+            for (const auto& d : {std::make_pair(step, 0.0), std::make_pair(-step, 0.0), std::make_pair(0.0, step),
+                                  std::make_pair(0.0, -step)}) {
+                const double sc = scorePose(S0, pts0, p.r + d.first, p.c + d.second, p.a, p.s, exact, true);
+                if (sc > p.score + 1e-9) {
+                    p.r += d.first;
+                    p.c += d.second;
+                    p.score = sc;
+                    improved = true;
+                }
+            }
+        }
+    }
+    return p.score >= q.minScore;
+}
+
+// Every kept candidate refined; the matches whose origin lies in the domain, in image
+// coordinates. H_ERR_TIMEOUT when the deadline passes.
+Herror refineCandidates(const std::vector<Cand>& kept, Refiner& f, const Pyramid& pyr, const detail::Element& img,
+                        const Deadline& dl, std::vector<Pose>& found)
+{
+    const Request& q = f.q;
+    for (const Cand& c0 : kept) {
+        if (dl.expired())
+            return H_ERR_TIMEOUT;
+        Pose p{c0.r, c0.c, c0.a, c0.s, c0.score};
+        if (!descendPyramid(f, p))
+            continue;
+        const SearchLevel& S0 = f.windows.at(0, p.r, p.c);
+        ScoreCtx exact = f.ctx;
+        exact.greedyOn = false;
+        refineSubPixel(f, S0, exact, p);
+        if (p.score < q.minScore)
+            continue;
+        if (!fitIntoRange(f, S0, exact, p))
+            continue;
+        // origin of the match in image coordinates; it must lie in the domain
+        const double ca = std::cos(p.a), sa = std::sin(p.a);
+        const double orr = p.r + pyr.y0 + p.s * (q.originR * ca - q.originC * sa);
+        const double occ = p.c + pyr.x0 + p.s * (q.originR * sa + q.originC * ca);
+        if (!img.region.contains(static_cast<int>(std::floor(orr + 0.5)), static_cast<int>(std::floor(occ + 0.5))))
+            continue;
+        found.push_back({orr, occ, p.a, p.s, p.score});
+    }
+    return H_MSG_TRUE;
+}
+
+// Best first; drops matches that overlap a better one too much, and stops at the number
+// of matches asked for.
+std::vector<Pose> suppressOverlaps(std::vector<Pose>& found, const ShapeModel& m, const Request& q)
+{
+    std::sort(found.begin(), found.end(), [](const Pose& a, const Pose& b) { return a.score > b.score; });
+    std::vector<Pose> result;
+    std::vector<cv::RotatedRect> boxes;
+    const double bcR = 0.5 * (m.boxR0 + m.boxR1) - q.originR, bcC = 0.5 * (m.boxC0 + m.boxC1) - q.originC;
+    for (const Pose& f : found) {
+        const double ca = std::cos(f.a), sa = std::sin(f.a);
+        const double cr = f.r + f.s * (bcR * ca - bcC * sa), cc = f.c + f.s * (bcR * sa + bcC * ca);
+        const cv::RotatedRect box(cv::Point2f(static_cast<float>(cc), static_cast<float>(cr)),
+                                  cv::Size2f(static_cast<float>(f.s * (m.boxC1 - m.boxC0 + 1)),
+                                             static_cast<float>(f.s * (m.boxR1 - m.boxR0 + 1))),
+                                  static_cast<float>(-f.a * 180.0 / M_PI));
+        bool reject = false;
+        const double area = static_cast<double>(box.size.area());
+        for (const cv::RotatedRect& b : boxes) {
+            // the same object found twice
+            if (std::hypot(b.center.x - box.center.x, b.center.y - box.center.y) < 2.0) { reject = true; break; }
+            std::vector<cv::Point2f> inter;
+            const int kind = cv::rotatedRectangleIntersection(box, b, inter);
+            if (kind == cv::INTERSECT_NONE || inter.size() < 3)
+                continue;
+            std::vector<cv::Point2f> hull;
+            cv::convexHull(inter, hull);
+            const double ia = cv::contourArea(hull);
+            const double smaller = std::min(area, static_cast<double>(b.size.area()));
+            if (smaller > 0 && ia / smaller > q.overlap) { reject = true; break; }
+        }
+        if (reject)
+            continue;
+        boxes.push_back(box);
+        result.push_back(f);
+        if (q.numMatches > 0 && static_cast<long long>(result.size()) >= q.numMatches)
+            break;
+    }
+    return result;
+}
+
+void writeMatches(const std::vector<Pose>& result, Tuple* rowOut, Tuple* colOut, Tuple* angleOut, Tuple* scaleOut,
+                  Tuple* scoreOut)
+{
+    Tuple R, C, A, Sc, Q;
+    for (const Pose& f : result) {
+        R.append(f.r);
+        C.append(f.c);
+        A.append(f.a);
+        Sc.append(f.s);
+        Q.append(f.score);
+    }
+    if (rowOut) *rowOut = std::move(R);
+    if (colOut) *colOut = std::move(C);
+    if (angleOut) *angleOut = std::move(A);
+    if (scaleOut) *scaleOut = std::move(Sc);
+    if (scoreOut) *scoreOut = std::move(Q);
+}
+
+// The search once the arguments are checked; may throw what OpenCV and allocation throw.
+Herror search(const ShapeModel& m, const detail::Element& img, const Request& q, const Deadline& dl,
+              const int box[4], Tuple* rowOut, Tuple* colOut, Tuple* angleOut, Tuple* scaleOut, Tuple* scoreOut)
+{
+    const int T = q.levels - 1; // top level index
+    Pyramid pyr;
+    buildPyramid(img, m, q, box[0], box[1], box[2], box[3], pyr);
+    if (dl.expired())
+        return H_ERR_TIMEOUT;
+
+    // --- top level: exhaustive scan with spread orientation responses
+    // templates of the model's top level, or prepared now for a search that starts lower
+    std::shared_ptr<const TopSet> lowerTop;
+    if (T != m.topLevel)
+        lowerTop = topSetFor(m, T);
+    const TopSet& top = T == m.topLevel ? m.top : *lowerTop;
+    TopMaps tm;
+    buildTopMaps(pyr.img[static_cast<std::size_t>(T)], m, top, tm);
+    const cv::Mat& tmask = (*pyr.mask)[static_cast<std::size_t>(T)];
+    const double fT = std::ldexp(1.0, T);
+    ScanArea area;
+    if (!scanArea(tmask, m, q, fT, area)) {
+        writeMatches({}, rowOut, colOut, angleOut, scaleOut, scoreOut);
+        return H_MSG_TRUE;
+    }
+    const long long nMatch = q.numMatches;
+    const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
+    const std::size_t weakSlots = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(8, 4 * nMatch)) : 64;
+    const std::size_t weakKeep = 64 * weakSlots; // before the neighbourhood merge
+    TopCandidates tc;
+    if (scanTop(top, tm, area, tmask, q, fT, dl, weakKeep, tc) != H_MSG_TRUE)
+        return H_ERR_TIMEOUT;
+    const std::vector<Cand> kept = selectCandidates(tc, m, q, top, fT, maxCands, weakSlots);
+
+    // --- refinement down the pyramid with the exact score
+    LevelWindows windows(m, pyr, q.sMax);
+    Refiner f{m, q, top, windows, T, 0, 0, {}, {}};
+    f.sLo = q.sMax > q.sMin ? std::max(0.05, q.sMin - 2 * top.scaleInc) : q.sMin;
+    f.sHi = q.sMax > q.sMin ? q.sMax + 2 * top.scaleInc : q.sMax;
+    f.ctx.metric = m.metric;
+    f.ctx.greedyOn = true;
+    f.ctx.greedF = q.greed >= 1 ? 1e9 : (1 - q.greed * q.minScore) / (1 - q.greed);
+    std::vector<Pose> found;
+    if (refineCandidates(kept, f, pyr, img, dl, found) != H_MSG_TRUE)
+        return H_ERR_TIMEOUT;
+
+    const std::vector<Pose> result = suppressOverlaps(found, m, q);
+    if (dl.expired())
+        return H_ERR_TIMEOUT;
+    writeMatches(result, rowOut, colOut, angleOut, scaleOut, scoreOut);
+    return H_MSG_TRUE;
+}
+
+} // namespace
+
+Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleStart, const Tuple& angleExtent,
+                 const Tuple& scaleMin, const Tuple& scaleMax, const Tuple& minScore, const Tuple& numMatches,
+                 const Tuple& maxOverlap, const Tuple& subPixel, const Tuple& numLevels, const Tuple& greediness,
+                 Tuple* rowOut, Tuple* colOut, Tuple* angleOut, Tuple* scaleOut, Tuple* scoreOut)
+{
+    const Clock::time_point t0 = Clock::now();
+    std::shared_ptr<ShapeModel> mp = lookup(modelID);
+    if (!mp)
+        return H_ERR_HANDLE;
+    const ShapeModel& m = *mp;
+    Request q;
+    double timeoutMs;
+    {
+        // settings that set_shape_model_* may change meanwhile
+        std::lock_guard<std::mutex> lock(models().mutex());
+        q.originR = m.originR;
+        q.originC = m.originC;
+        timeoutMs = m.timeoutMs;
+    }
+    if (image.empty())
+        return H_ERR_EMPTY_OBJ;
+    const detail::Element* img = image.elements().front().get();
+    if (img->kind != detail::Element::Image)
+        return H_ERR_WRONG_OBJ;
+    bool nothing = false;
+    const Herror rc = readRequest(m, angleStart, angleExtent, scaleMin, scaleMax, minScore, numMatches, maxOverlap,
+                                  subPixel, numLevels, greediness, q, nothing);
+    if (rc != H_MSG_TRUE)
+        return rc;
+    int box[4];
+    if (nothing || !img->region.bbox(&box[0], &box[1], &box[2], &box[3])) {
+        writeMatches({}, rowOut, colOut, angleOut, scaleOut, scoreOut);
+        return H_MSG_TRUE;
+    }
+    Deadline dl;
+    if (timeoutMs > 0) {
+        dl.active = true;
+        dl.end = t0 + std::chrono::microseconds(static_cast<long long>(timeoutMs * 1000.0));
+    }
+    try {
+        return search(m, *img, q, dl, box, rowOut, colOut, angleOut, scaleOut, scoreOut);
+    } catch (const std::bad_alloc&) {
+        return H_ERR_NO_MEMORY;
+    } catch (const cv::Exception&) {
+        return H_ERR_INTERNAL;
+    }
+}
+
+} // namespace shape
+} // namespace mv

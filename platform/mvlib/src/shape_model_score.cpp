@@ -1,0 +1,234 @@
+#include "shape_model_score.h"
+
+#include <opencv2/core.hpp>
+
+namespace mv {
+namespace shape {
+
+namespace {
+
+// Bilinear sample of a 2-channel float window; false outside.
+inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double r, double c, float* a, float* b)
+{
+    r -= S.y0;
+    c -= S.x0;
+    const int y = static_cast<int>(std::floor(r)), x = static_cast<int>(std::floor(c));
+    if (y < 0 || x < 0 || y >= S.H - 1 || x >= S.W - 1)
+        return false;
+    const float wy = static_cast<float>(r - y), wx = static_cast<float>(c - x);
+    const float* q = buf.data() + (static_cast<std::size_t>(y) * S.W + x) * 2;
+    const float* q2 = q + static_cast<std::size_t>(S.W) * 2;
+    const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
+    *a = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
+    *b = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
+    return true;
+}
+
+} // namespace
+
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out)
+{
+    const cv::Rect w = window & cv::Rect(0, 0, img.cols, img.rows);
+    out.y0 = w.y;
+    out.x0 = w.x;
+    out.H = w.height;
+    out.W = w.width;
+    out.g.assign(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2, 0.0f);
+    out.raw.assign(out.g.size(), 0.0f);
+    if (w.empty())
+        return;
+    // a margin of one pixel so that the derivatives inside see their real neighbours
+    const cv::Rect wm = cv::Rect(w.x - 1, w.y - 1, w.width + 2, w.height + 2) & cv::Rect(0, 0, img.cols, img.rows);
+    cv::Mat gr, gc;
+    gradients(img(wm), gr, gc);
+    const float mc2 = minContrast * minContrast;
+    for (int y = 0; y < out.H; ++y) {
+        const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
+        const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
+        float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+        float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+        for (int x = 0; x < out.W; ++x) {
+            q[2 * x] = r[x];
+            q[2 * x + 1] = c[x];
+            const float m2 = r[x] * r[x] + c[x] * c[x];
+            if (m2 >= mc2 && m2 > 0) {
+                const float inv = 1.0f / std::sqrt(m2);
+                o[2 * x] = r[x] * inv;
+                o[2 * x + 1] = c[x] * inv;
+            }
+        }
+    }
+}
+
+double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R, double C, double a, double s,
+                 const ScoreCtx& ctx, bool bilinear)
+{
+    const double ca = std::cos(a), sa = std::sin(a);
+    const float fr00 = static_cast<float>(s * ca), fr01 = static_cast<float>(-s * sa);
+    const float fc00 = static_cast<float>(s * sa), fc01 = static_cast<float>(s * ca);
+    const float rc = static_cast<float>(ca), rs = static_cast<float>(sa);
+    const std::size_t n = pts.size();
+    const double invN = 1.0 / static_cast<double>(n);
+    const double smin = ctx.minScore;
+    double sum = 0;
+    const float* G = S.g.data();
+    const int W = S.W, H = S.H;
+    R -= S.y0;
+    C -= S.x0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const MPoint& p = pts[j];
+        const float pr = static_cast<float>(R) + fr00 * p.r + fr01 * p.c;
+        const float pc = static_cast<float>(C) + fc00 * p.r + fc01 * p.c;
+        const float ur = p.ur * rc - p.uc * rs;
+        const float uc = p.ur * rs + p.uc * rc;
+        float gr = 0, gc = 0;
+        if (!bilinear) {
+            const int y = static_cast<int>(std::floor(pr + 0.5f)), x = static_cast<int>(std::floor(pc + 0.5f));
+            if (y >= 0 && y < H && x >= 0 && x < W) {
+                const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
+                gr = q[0];
+                gc = q[1];
+            }
+        } else {
+            const int y = static_cast<int>(std::floor(pr)), x = static_cast<int>(std::floor(pc));
+            if (y >= 0 && y < H - 1 && x >= 0 && x < W - 1) {
+                const float wy = pr - y, wx = pc - x;
+                const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
+                const float* q2 = q + static_cast<std::size_t>(W) * 2;
+                const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
+                gr = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
+                gc = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
+                const float nn = gr * gr + gc * gc;
+                if (nn > 1e-6f) {
+                    const float inv = 1.0f / std::sqrt(nn);
+                    gr *= inv;
+                    gc *= inv;
+                } else {
+                    gr = gc = 0;
+                }
+            }
+        }
+        const double d = ur * gr + uc * gc;
+        sum += ctx.metric == Metric::IgnoreLocal ? std::abs(d) : d;
+        if (ctx.greedyOn && (j & 7) == 7) {
+            const double jn = static_cast<double>(j + 1) * invN;
+            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+            if (sj < bound)
+                return -1;
+        }
+    }
+    const double sc = sum * invN;
+    return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
+}
+
+double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx)
+{
+    const int y = R - S.y0, x = C - S.x0;
+    const std::size_t n = rot.off.size();
+    const double invN = 1.0 / static_cast<double>(n);
+    const double smin = ctx.minScore;
+    const bool inside = y - rot.reach >= 0 && y + rot.reach < S.H && x - rot.reach >= 0 && x + rot.reach < S.W;
+    const float* G = S.g.data();
+    const long base = static_cast<long>(y) * S.W + x;
+    double sum = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j == rot.done)
+            rot.extend(j + 32);
+        float gr = 0, gc = 0;
+        if (inside) {
+            const float* q = G + (base + rot.off[j]) * 2;
+            gr = q[0];
+            gc = q[1];
+        } else {
+            const int yy = y + rot.dy[j], xx = x + rot.dx[j];
+            if (yy >= 0 && yy < S.H && xx >= 0 && xx < S.W) {
+                const float* q = G + (static_cast<std::size_t>(yy) * S.W + xx) * 2;
+                gr = q[0];
+                gc = q[1];
+            }
+        }
+        const double d = rot.ur[j] * gr + rot.uc[j] * gc;
+        sum += ctx.metric == Metric::IgnoreLocal ? std::abs(d) : d;
+        if (ctx.greedyOn && (j & 7) == 7) {
+            const double jn = static_cast<double>(j + 1) * invN;
+            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+            if (sj < bound)
+                return -1;
+        }
+    }
+    const double sc = sum * invN;
+    return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
+}
+
+bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, Metric metric, float minContrast,
+                        bool withScale, int iterations, double& R, double& C, double& A, double& Sc)
+{
+    const int nSamples = 9; // offsets -2 .. 2 in half pixels
+    for (int it = 0; it < iterations; ++it) {
+        const double ca = std::cos(A), sa = std::sin(A);
+        double N[4][4] = {}, b[4] = {};
+        int used = 0;
+        const double gate = it == 0 ? 2.0 : 1.0;
+        for (const MPoint& p : pts) {
+            const double yr = Sc * (p.r * ca - p.c * sa), yc = Sc * (p.r * sa + p.c * ca);
+            const double nr = p.ur * ca - p.uc * sa, nc = p.ur * sa + p.uc * ca;
+            float f[nSamples];
+            bool ok = true;
+            for (int k = 0; k < nSamples; ++k) {
+                const double t = (k - 4) * 0.5;
+                float gr, gc;
+                if (!sample2(S, S.raw, R + yr + t * nr, C + yc + t * nc, &gr, &gc)) { ok = false; break; }
+                const float proj = static_cast<float>(gr * nr + gc * nc);
+                f[k] = metric == Metric::UsePolarity ? proj : std::abs(proj);
+            }
+            if (!ok)
+                continue;
+            int kb = 0;
+            for (int k = 1; k < nSamples; ++k)
+                if (f[k] > f[kb]) kb = k;
+            if (kb == 0 || kb == nSamples - 1 || f[kb] < minContrast)
+                continue;
+            const double den = f[kb - 1] - 2 * f[kb] + f[kb + 1];
+            const double off = den < 0 ? 0.5 * (f[kb - 1] - f[kb + 1]) / den : 0.0;
+            const double t = ((kb - 4) + off) * 0.5;
+            if (std::abs(t) > gate)
+                continue;
+            // n . dp = t with dp = (dR, dC) + dA * (-yc, yr) + dS/Sc * (yr, yc)
+            const double J[4] = {nr, nc, -yc * nr + yr * nc, withScale ? (yr * nr + yc * nc) / Sc : 0.0};
+            for (int i = 0; i < 4; ++i) {
+                b[i] += J[i] * t;
+                for (int j = 0; j < 4; ++j)
+                    N[i][j] += J[i] * J[j];
+            }
+            ++used;
+        }
+        if (used < 8)
+            return it > 0;
+        const int dim = withScale ? 4 : 3;
+        cv::Mat Nm(dim, dim, CV_64F), bm(dim, 1, CV_64F), x;
+        for (int i = 0; i < dim; ++i) {
+            bm.at<double>(i) = b[i];
+            for (int j = 0; j < dim; ++j)
+                Nm.at<double>(i, j) = N[i][j];
+        }
+        if (!cv::solve(Nm, bm, x, cv::DECOMP_CHOLESKY))
+            return it > 0;
+        const double dR = x.at<double>(0), dC = x.at<double>(1), dA = x.at<double>(2);
+        const double dS = withScale ? x.at<double>(3) : 0.0;
+        // a step far beyond the discrete search's resolution means the fit went astray
+        if (std::abs(dR) > 2 || std::abs(dC) > 2 || std::abs(dA) > 0.1 || std::abs(dS) > 0.1)
+            return it > 0;
+        R += dR;
+        C += dC;
+        A += dA;
+        Sc += withScale ? dS * Sc : 0.0;
+        if (std::abs(dR) < 1e-3 && std::abs(dC) < 1e-3 && std::abs(dA) < 1e-5 && std::abs(dS) < 1e-5)
+            break;
+    }
+    return true;
+}
+
+} // namespace shape
+} // namespace mv
