@@ -1,0 +1,345 @@
+// The exhaustive scan of a shape model search's top level: spread orientation responses
+// of the image, every template's responses accumulated over the domain, and the local
+// maxima as candidates for the refinement.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "shape_model_search.h"
+
+namespace mv {
+namespace shape {
+
+namespace {
+
+// Response of orientation bin o to a set of present bins, as two tables over the low and
+// high 8 bits of the set: the squared cosine of the nearest present bin, sharper than the
+// cosine itself, so that the coarse scan separates the shape from clutter better.
+const std::vector<std::uint8_t>& responseTable(bool polarity)
+{
+    auto build = [](bool pol) {
+        const int nBins = pol ? 16 : 8;
+        std::vector<std::uint8_t> lut(static_cast<std::size_t>(nBins) * 2 * 256, 0);
+        const double binAngle = (pol ? 2 * M_PI : M_PI) / nBins;
+        for (int o = 0; o < nBins; ++o)
+            for (int half = 0; half < 2; ++half)
+                for (int v = 0; v < 256; ++v) {
+                    double best = 0;
+                    for (int b = 0; b < 8; ++b) {
+                        const int bin = b + 8 * half;
+                        if (!(v & (1 << b)) || bin >= nBins)
+                            continue;
+                        const double c = std::cos((o - bin) * binAngle);
+                        const double r = std::max(pol ? c : std::abs(c), 0.0);
+                        best = std::max(best, r * r);
+                    }
+                    lut[(static_cast<std::size_t>(o) * 2 + half) * 256 + v] =
+                        static_cast<std::uint8_t>(std::lround(best * kResponseMax));
+                }
+        return lut;
+    };
+    static const std::vector<std::uint8_t> withPolarity = build(true), withoutPolarity = build(false);
+    return polarity ? withPolarity : withoutPolarity;
+}
+
+// Spread orientation responses of the top level: one map per orientation bin, padded so
+// that template offsets never leave them.
+struct TopMaps {
+    int TH = 0, TW = 0;  // the top level's size
+    int nBins = 0;
+    int pad = 0, PW = 0, PH = 0;
+    std::vector<std::uint8_t>* resp = nullptr; // nBins maps of PW x PH
+};
+
+void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, TopMaps& out)
+{
+    const int TH = topImg.rows, TW = topImg.cols;
+    const bool polarity = m.metric == Metric::UsePolarity;
+    const int nBins = polarity ? 16 : 8;
+    cv::Mat tgr, tgc;
+    gradients(topImg, tgr, tgc);
+    thread_local std::vector<std::uint16_t> bitsStore, rawStore, tmpStore;
+    std::vector<std::uint16_t>& bits = bitsStore;
+    std::vector<std::uint16_t>& raw = rawStore;
+    std::vector<std::uint16_t>& tmp = tmpStore;
+    bits.assign(static_cast<std::size_t>(TH) * TW, 0);
+    raw.assign(bits.size(), 0);
+    const float mc2 = m.minContrast * m.minContrast;
+    for (int y = 0; y < TH; ++y) {
+        const float* r = tgr.ptr<float>(y);
+        const float* c = tgc.ptr<float>(y);
+        for (int x = 0; x < TW; ++x) {
+            const float m2 = r[x] * r[x] + c[x] * c[x];
+            if (m2 >= mc2 && m2 > 0)
+                raw[static_cast<std::size_t>(y) * TW + x] = static_cast<std::uint16_t>(1u << orientationBin(r[x], c[x], polarity));
+        }
+    }
+    // spread: OR over the (2k+1)^2 neighbourhood, separably
+    tmp.assign(bits.size(), 0);
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            std::uint16_t v = 0;
+            for (int d = -kSpread; d <= kSpread; ++d) {
+                const int xx = x + d;
+                if (xx >= 0 && xx < TW) v |= raw[static_cast<std::size_t>(y) * TW + xx];
+            }
+            tmp[static_cast<std::size_t>(y) * TW + x] = v;
+        }
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            std::uint16_t v = 0;
+            for (int d = -kSpread; d <= kSpread; ++d) {
+                const int yy = y + d;
+                if (yy >= 0 && yy < TH) v |= tmp[static_cast<std::size_t>(yy) * TW + x];
+            }
+            bits[static_cast<std::size_t>(y) * TW + x] = v;
+        }
+
+    int pad = 1;
+    for (const TopTemplate& t : top.templates)
+        pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
+    pad += 1;
+    const int PW = TW + 2 * pad, PH = TH + 2 * pad;
+    thread_local std::vector<std::uint8_t> respStore;
+    std::vector<std::uint8_t>& resp = respStore;
+    resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
+    const std::vector<std::uint8_t>& lut = responseTable(polarity);
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            const std::uint16_t v = bits[static_cast<std::size_t>(y) * TW + x];
+            if (!v)
+                continue;
+            const std::size_t at = static_cast<std::size_t>(y + pad) * PW + (x + pad);
+            for (int o = 0; o < nBins; ++o) {
+                const std::uint8_t* lo = &lut[(static_cast<std::size_t>(o) * 2) * 256];
+                resp[static_cast<std::size_t>(o) * PW * PH + at] = std::max(lo[v & 0xFF], lo[256 + (v >> 8)]);
+            }
+        }
+    out.TH = TH;
+    out.TW = TW;
+    out.nBins = nBins;
+    out.pad = pad;
+    out.PW = PW;
+    out.PH = PH;
+    out.resp = &resp;
+}
+
+// Positions to scan: the pooled domain's bounding box at the top level, widened by the
+// origin offset (the reference point may lie off the domain by it). False when empty.
+struct ScanArea {
+    int ty0 = 0, tx0 = 0, AW = 0, AH = 0;
+};
+
+bool scanArea(const cv::Mat& tmask, const ShapeModel& m, const Request& q, double fT, ScanArea& out)
+{
+    const int TH = tmask.rows, TW = tmask.cols;
+    int ty0 = TH, ty1 = -1, tx0 = TW, tx1 = -1;
+    for (int y = 0; y < TH; ++y) {
+        const std::uint8_t* mk = tmask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < TW; ++x)
+            if (mk[x]) {
+                ty0 = std::min(ty0, y); ty1 = std::max(ty1, y);
+                tx0 = std::min(tx0, x); tx1 = std::max(tx1, x);
+            }
+    }
+    if (ty1 < 0)
+        return false;
+    const int oPad = static_cast<int>(std::ceil(std::hypot(q.originR, q.originC) * m.scaleMax / fT)) + 1;
+    ty0 = std::max(0, ty0 - oPad); tx0 = std::max(0, tx0 - oPad);
+    ty1 = std::min(TH - 1, ty1 + oPad); tx1 = std::min(TW - 1, tx1 + oPad);
+    out = {ty0, tx0, tx1 - tx0 + 1, ty1 - ty0 + 1};
+    return true;
+}
+
+bool byScore(const Cand& a, const Cand& b) { return a.score > b.score; }
+
+// Candidates of the top-level scan: those at or above the threshold, and the best ones
+// below it, which the caller keeps in a few slots of their own.
+struct TopCandidates {
+    std::vector<Cand> strong, weak;
+};
+
+// Fine detail blurs away at the top level, so a true match may stay below the threshold
+// there: candidates down to this fraction of the minimum score are kept by rank.
+constexpr double kWeakFactor = 0.25;
+
+// Each response map split into its four phases (even/odd row and column), for the scan of
+// every second position that still reads contiguous memory.
+void splitPhases(const TopMaps& tm, int PWs, int PHs, std::vector<std::uint8_t>& phases)
+{
+    const int PW = tm.PW, PH = tm.PH;
+    phases.assign(static_cast<std::size_t>(tm.nBins) * 4 * PWs * PHs, 0);
+    for (int o = 0; o < tm.nBins; ++o)
+        for (int py = 0; py < 2; ++py)
+            for (int px = 0; px < 2; ++px) {
+                std::uint8_t* dst = phases.data() + static_cast<std::size_t>((o * 2 + py) * 2 + px) * PWs * PHs;
+                const std::uint8_t* src = tm.resp->data() + static_cast<std::size_t>(o) * PW * PH;
+                for (int y = 0; 2 * y + py < PH; ++y)
+                    for (int x = 0; 2 * x + px < PW; ++x)
+                        dst[static_cast<std::size_t>(y) * PWs + x] = src[static_cast<std::size_t>(2 * y + py) * PW + 2 * x + px];
+            }
+}
+
+// Local maxima (3x3) of one template's accumulated responses at or above floorThr whose
+// origin lies in the domain, sorted into strong (>= thr) and weak candidates.
+void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs, int AHs, int st, const ScanArea& area,
+                  const TopTemplate& t, int thr, int floorThr, const cv::Mat& tmask, const Request& q, double fT,
+                  std::size_t weakKeep, TopCandidates& out)
+{
+    const double n = static_cast<double>(t.pts.size());
+    const int TH = tmask.rows, TW = tmask.cols;
+    // origin of this template at the top level, for the domain test
+    const double ca = std::cos(t.angle), sa = std::sin(t.angle);
+    const int oR = static_cast<int>(std::lround(t.scale * (q.originR * ca - q.originC * sa) / fT));
+    const int oC = static_cast<int>(std::lround(t.scale * (q.originR * sa + q.originC * ca) / fT));
+    for (int y = 0; y < AHs; ++y) {
+        const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
+        for (int x = 0; x < AWs; ++x) {
+            const int v = row[x];
+            if (v < floorThr || v == 0)
+                continue;
+            bool isMax = true;
+            for (int dy = -1; dy <= 1 && isMax; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (!dy && !dx) continue;
+                    const int yy = y + dy, xx = x + dx;
+                    if (yy < 0 || yy >= AHs || xx < 0 || xx >= AWs) continue;
+                    const int w = acc[static_cast<std::size_t>(yy) * accStride + xx];
+                    if (w > v || (w == v && (dy < 0 || (dy == 0 && dx < 0)))) { isMax = false; break; }
+                }
+            if (!isMax)
+                continue;
+            const int py = area.ty0 + st * y, px = area.tx0 + st * x;
+            const int gy = py + oR, gx = px + oC;
+            if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
+                continue;
+            const Cand found{static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
+                             v / (n * kResponseMax)};
+            if (v >= thr) {
+                out.strong.push_back(found);
+            } else {
+                out.weak.push_back(found);
+                if (out.weak.size() >= 4 * weakKeep) {
+                    std::nth_element(out.weak.begin(), out.weak.begin() + static_cast<std::ptrdiff_t>(weakKeep),
+                                     out.weak.end(), byScore);
+                    out.weak.resize(weakKeep);
+                }
+            }
+        }
+    }
+}
+
+// Exhaustive scan of the top level: every template near the search range accumulates its
+// points' responses over the scan area. H_ERR_TIMEOUT when the deadline passes.
+Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const cv::Mat& tmask, const Request& q,
+               double fT, const Deadline& dl, std::size_t weakKeep, TopCandidates& out)
+{
+    // Candidate threshold at the top level: quantised, spread responses run slightly
+    // above the exact score on a true match and the greedier the search, the closer
+    // the threshold comes to the minimum score.
+    const double topFactor = 0.7 + 0.2 * q.greed;
+    const int PW = tm.PW, PH = tm.PH;
+    // A large top level is scanned on every second position; the spread responses cover
+    // the position in between.
+    const int st = area.AW * area.AH > kStrideArea ? 2 : 1;
+    const int AWs = (area.AW + st - 1) / st, AHs = (area.AH + st - 1) / st;
+    const int PWs = (PW + st - 1) / st, PHs = (PH + st - 1) / st;
+    thread_local std::vector<std::uint8_t> phaseStore;
+    std::vector<std::uint8_t>& phases = phaseStore;
+    if (st == 2)
+        splitPhases(tm, PWs, PHs, phases);
+    thread_local std::vector<std::uint16_t> accStore;
+    std::vector<std::uint16_t>& acc = accStore;
+    // the accumulator shares the row stride of the maps, so that each point adds one
+    // contiguous block (the columns beyond AWs are scratch)
+    const int accStride = st == 1 ? PW : PWs;
+    const std::size_t accLen = static_cast<std::size_t>(AHs - 1) * accStride + AWs;
+    acc.resize(static_cast<std::size_t>(AHs) * accStride);
+    for (const TopTemplate& t : top.templates) {
+        if (dl.expired())
+            return H_ERR_TIMEOUT;
+        // templates next to the range too: their refinement lands inside it
+        if (t.scale < q.sMin - 0.5 * top.scaleInc - 1e-9 || t.scale > q.sMax + 0.5 * top.scaleInc + 1e-9)
+            continue;
+        if (!q.angleInRange(t.angle) && !q.angleInRange(t.angle + 0.5 * top.angleInc) &&
+            !q.angleInRange(t.angle - 0.5 * top.angleInc))
+            continue;
+        std::fill(acc.begin(), acc.begin() + static_cast<std::ptrdiff_t>(accLen), 0);
+        for (const TopPoint& p : t.pts) {
+            const int rowBase = area.ty0 + p.dr + tm.pad, colBase = area.tx0 + p.dc + tm.pad;
+            const std::uint8_t* base =
+                st == 1 ? tm.resp->data() + static_cast<std::size_t>(p.bin) * PW * PH +
+                              static_cast<std::size_t>(rowBase) * PW + colBase
+                        : phases.data() +
+                              static_cast<std::size_t>((p.bin * 2 + (rowBase & 1)) * 2 + (colBase & 1)) * PWs * PHs +
+                              static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1);
+            std::uint16_t* dst = acc.data();
+            for (std::size_t i = 0; i < accLen; ++i)
+                dst[i] = static_cast<std::uint16_t>(dst[i] + base[i]);
+        }
+        const double n = static_cast<double>(t.pts.size());
+        const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
+        const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
+        collectPeaks(acc, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT, weakKeep, out);
+    }
+    return H_MSG_TRUE;
+}
+
+// Best candidates first, one per neighbourhood; then the best-ranked ones below the
+// threshold, in a few slots of their own.
+std::vector<Cand> selectCandidates(TopCandidates& tc, const ShapeModel& m, const Request& q, const TopSet& top,
+                                   double fT, std::size_t maxCands, std::size_t weakSlots)
+{
+    std::sort(tc.strong.begin(), tc.strong.end(), byScore);
+    std::sort(tc.weak.begin(), tc.weak.end(), byScore);
+    std::vector<Cand> kept;
+    const double sep = std::max(2.0, 0.25 * m.radius * q.sMin / fT);
+    auto keepDistinct = [&](const std::vector<Cand>& list, std::size_t limit) {
+        for (const Cand& c : list) {
+            if (kept.size() >= limit)
+                break;
+            bool near = false;
+            for (const Cand& k : kept)
+                if (std::abs(k.r - c.r) <= sep && std::abs(k.c - c.c) <= sep) {
+                    // the same hypothesis only within the angle the refinement below
+                    // reaches (one template step): a finer start level must not merge
+                    // a true pose into a better-scoring one it cannot turn back from
+                    double da = std::abs(std::remainder(k.a - c.a, 2 * M_PI));
+                    if (da < std::min(0.35, 1.5 * top.angleInc)) { near = true; break; }
+                }
+            if (!near)
+                kept.push_back(c);
+        }
+    };
+    keepDistinct(tc.strong, maxCands);
+    keepDistinct(tc.weak, kept.size() + weakSlots);
+    return kept;
+}
+
+} // namespace
+
+Herror findTopCandidates(const ShapeModel& m, const Request& q, const TopSet& top, const cv::Mat& topImg,
+                         const cv::Mat& tmask, const Deadline& dl, std::vector<Cand>& kept, bool& emptyDomain)
+{
+    emptyDomain = false;
+    TopMaps tm;
+    buildTopMaps(topImg, m, top, tm);
+    const double fT = std::ldexp(1.0, top.level);
+    ScanArea area;
+    if (!scanArea(tmask, m, q, fT, area)) {
+        emptyDomain = true;
+        return H_MSG_TRUE;
+    }
+    const long long nMatch = q.numMatches;
+    const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
+    const std::size_t weakSlots = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(8, 4 * nMatch)) : 64;
+    const std::size_t weakKeep = 64 * weakSlots; // before the neighbourhood merge
+    TopCandidates tc;
+    if (scanTop(top, tm, area, tmask, q, fT, dl, weakKeep, tc) != H_MSG_TRUE)
+        return H_ERR_TIMEOUT;
+    kept = selectCandidates(tc, m, q, top, fT, maxCands, weakSlots);
+    return H_MSG_TRUE;
+}
+
+} // namespace shape
+} // namespace mv
