@@ -9,6 +9,9 @@
 // The Ratio benchmarks time ours and OpenCV's alternately in one loop and
 // report ours / OpenCV as counters. BM_Execute, BM_Core and BM_OpenCvStats
 // (OpenCV's default algorithm on a ready binary image) are plain timings.
+// BM_Memory reports the detector's peak heap bytes per image pixel over its
+// first run and over a later run (results and kept buffers included), counted
+// by the allocation hooks below.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +22,11 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <malloc.h>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Blob.h"
@@ -28,6 +34,55 @@
 #include "Dtc_Blob.h"
 #include "Image.h"
 #include "Roi.h"
+
+// Live and peak heap bytes allocated through operator new (one thread).
+namespace heap {
+std::size_t live = 0, peak = 0;
+}
+
+void* operator new(std::size_t n)
+{
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    heap::live += malloc_usable_size(p);
+    heap::peak = std::max(heap::peak, heap::live);
+    return p;
+}
+void* operator new[](std::size_t n)
+{
+    return operator new(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return operator new(n, std::nothrow);
+}
+void operator delete(void* p) noexcept
+{
+    if (p)
+        heap::live -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
 
 namespace {
 
@@ -87,23 +142,28 @@ struct Fixture
         }
         cv::Mat grey(r, c, CV_8UC1, p);
         cv::threshold(grey, binary, 127, 255, cv::THRESH_BINARY_INV);
+        blob = NewDetector(r, c, kind);
+    }
 
-        blob.reset(new CDtc_Blob(r, c));
+    static std::unique_ptr<CDtc_Blob> NewDetector(int r, int c, int kind)
+    {
+        std::unique_ptr<CDtc_Blob> d(new CDtc_Blob(r, c));
         CRoi_Rectangle* roi = new CRoi_Rectangle((r - 1) / 2.0, (c - 1) / 2.0, (r - 1) / 2.0 - 1, (c - 1) / 2.0 - 1);
         roi->m_nPurpose = ROI_PURPOSE_SEARCH;
-        blob->SetRoi(roi, 0);
-        blob->m_bNumBlobActive = false;
+        d->SetRoi(roi, 0);
+        d->m_bNumBlobActive = false;
         if (kind == LARGE) {
             for (int id = 1; id < 130; ++id)
-                blob->SetPropertyMode(id, 1);
+                d->SetPropertyMode(id, 1);
         }
+        return d;
     }
 };
 
 Fixture& Get(int c, int r, int kind)
 {
-    static std::unique_ptr<Fixture> cache[2][3];
-    auto& slot = cache[c > 640 ? 1 : 0][kind];
+    static std::unique_ptr<Fixture> cache[3][3];
+    auto& slot = cache[c > 1280 ? 2 : c > 640 ? 1 : 0][kind];
     if (!slot) {
         slot.reset(new Fixture(c, r, kind));
         slot->blob->Execute(&slot->image, nullptr, 0); // steady state: buffers in place
@@ -224,11 +284,35 @@ void BM_Ratio(benchmark::State& state)
     state.counters["execute_over_core"] = full / ours;
 }
 
+// Peak heap bytes of a fresh detector over its first run and over a later one
+// (kept buffers included), per image pixel.
+void BM_Memory(benchmark::State& state)
+{
+    const int c = (int)state.range(0), r = (int)state.range(1), kind = (int)state.range(2);
+    Fixture& f = Get(c, r, kind);
+    double first = 0, later = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap::live;
+        heap::peak = heap::live;
+        std::unique_ptr<CDtc_Blob> d = Fixture::NewDetector(r, c, kind);
+        d->Execute(&f.image, nullptr, 0);
+        first = double(heap::peak - before);
+        d->Execute(&f.image, nullptr, 0);
+        heap::peak = heap::live;
+        d->Execute(&f.image, nullptr, 0);
+        later = double(heap::peak - before);
+        benchmark::DoNotOptimize(d->m_nNumBlob);
+    }
+    state.counters["first_run_bytes_per_pixel"] = first / (double(r) * c);
+    state.counters["later_run_bytes_per_pixel"] = later / (double(r) * c);
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     for (int kind : {LARGE, SMALL, CHECKER}) {
         b->Args({640, 480, kind});
         b->Args({1280, 1024, kind});
+        b->Args({2560, 2048, kind});
     }
     b->ArgNames({"cols", "rows", "case"});
     b->Unit(benchmark::kMicrosecond);
@@ -240,5 +324,6 @@ BENCHMARK(BM_Execute)->Apply(Sizes);
 BENCHMARK(BM_Core)->Apply(Sizes);
 BENCHMARK(BM_OpenCvStats)->Apply(Sizes);
 BENCHMARK(BM_Ratio)->Apply(Sizes);
+BENCHMARK(BM_Memory)->Apply(Sizes)->Iterations(1);
 
 BENCHMARK_MAIN();
