@@ -392,6 +392,7 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
                          int* count, int* candidates, std::vector<BlobLabelStats>* stats)
 {
     *count = 0;
+    m_nRows = m_nCount = 0;
     if (candidates)
         *candidates = 0;
     if (stats)
@@ -399,21 +400,35 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     if (rows <= 0 || columns <= 0)
         return 0;
 
-    // Room for the most runs the image can hold (one per two columns and row),
-    // so the run table never moves or grows while labelling.
-    const std::size_t maxRuns = (std::size_t)rows * (((std::size_t)columns + 1) / 2);
-    if (m_runCapacity < maxRuns) {
-        m_runBuffer.reset(new (std::nothrow) Run[maxRuns]);
-        m_runCapacity = m_runBuffer ? maxRuns : 0;
-        if (!m_runBuffer) {
+    // The run table grows row by row: room for the most runs one row can hold
+    // before each row, so no run needs a check of its own.
+    const std::size_t rowRuns = ((std::size_t)columns + 1) / 2;
+    auto reserveRuns = [this](std::size_t need) {
+        if (m_runCapacity >= need)
+            return true;
+        const std::size_t capacity = std::max(need, m_runCapacity + m_runCapacity / 2);
+        std::unique_ptr<Run[]> grown(new (std::nothrow) Run[capacity]);
+        if (!grown) {
             LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-            return -1;
+            return false;
         }
-    }
-    Run* const runs = m_runBuffer.get();
+        if (m_runBuffer)
+            std::memcpy(grown.get(), m_runBuffer.get(), sizeof(Run) * m_runUsed);
+        m_runBuffer = std::move(grown);
+        m_runCapacity = capacity;
+        return true;
+    };
+    m_runUsed = 0;
+    if (!reserveRuns(rowRuns))
+        return -1;
+    Run* runs = m_runBuffer.get();
     int numRuns = 0;
     m_rowStart.assign((std::size_t)rows + 1, 0);
-    m_parent.resize(MAX_NUM_BLOB_CANDIDATE + 1);
+    // provisional labels: at most one per run, never above the limit
+    const std::size_t parents =
+        std::min<std::size_t>((std::size_t)m_nCandidateLimit, (std::size_t)rows * rowRuns + 1);
+    if (m_parent.size() < parents)
+        m_parent.resize(parents);
     m_parent[0] = 0;
     m_prov.clear();
     m_prov.emplace_back();
@@ -434,6 +449,10 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
 
     for (int r = 0; r < rows; ++r) {
         m_rowStart[r] = numRuns;
+        m_runUsed = (std::size_t)numRuns;
+        if (!reserveRuns((std::size_t)numRuns + rowRuns))
+            return -1;
+        runs = m_runBuffer.get();
         const unsigned char* line = binary + (std::size_t)r * columns;
         const unsigned char* above = r > 0 ? line - columns : nullptr;
         const int prevBegin = r > 0 ? m_rowStart[r - 1] : 0;
@@ -567,6 +586,8 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         }
     }
 
+    m_nRows = rows;
+    m_nCount = n;
     if (stats) {
         stats->resize((std::size_t)n + 1);
         BlobLabelStats* st = stats->data();
@@ -576,6 +597,47 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             MergeStats(st[m_final[j]], m_prov[j]);
     }
     return 0;
+}
+
+void CBlobLabeller::RunsByBlob(std::vector<int>& start, std::vector<BlobRunSpan>& spans) const
+{
+    const int n = m_nCount;
+    start.assign((std::size_t)n + 2, 0);
+    const Run* runs = m_runBuffer.get();
+    const int total = m_nRows > 0 ? m_rowStart[m_nRows] : 0;
+    for (int k = 0; k < total; ++k)
+        ++start[m_final[runs[k].label] + 1];
+    for (int L = 1; L <= n + 1; ++L)
+        start[L] += start[L - 1];
+    spans.resize((std::size_t)total);
+    // start[L] walks through blob L's slots and ends at start[L + 1]; shift back after
+    for (int r = 0; r < m_nRows; ++r)
+        for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k) {
+            const int L = m_final[runs[k].label];
+            spans[(std::size_t)start[L]++] = BlobRunSpan{r, runs[k].first, runs[k].last};
+        }
+    for (int L = n + 1; L > 0; --L)
+        start[L] = start[L - 1];
+    start[0] = 0;
+}
+
+int CBlobLabeller::LabelAt(int row, int column) const
+{
+    if (row < 0 || row >= m_nRows)
+        return 0;
+    const Run* runs = m_runBuffer.get();
+    // the last run of the row that starts at or before the column
+    int lo = m_rowStart[row], hi = m_rowStart[row + 1];
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (runs[mid].first <= column)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == m_rowStart[row] || runs[lo - 1].last < column)
+        return 0;
+    return m_final[runs[lo - 1].label];
 }
 
 int GetBlob2(const unsigned char* binary, int rows, int columns, int* count, int* labels, int* candidates)

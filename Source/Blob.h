@@ -83,6 +83,12 @@ struct BlobLabelStats
     int64_t sumRowRow, sumColumnColumn, sumRowColumn; // only with moments
 };
 
+// A horizontal run of one blob's pixels (binarised-area coordinates).
+struct BlobRunSpan
+{
+    int row, first, last;
+};
+
 // GetBlob2 with the per-label statistics of the one-pass label statistics taken
 // from the runs instead of the pixels (same values). stats receives count + 1
 // entries (entry 0 unused). Buffers are reused between calls.
@@ -96,6 +102,20 @@ public:
     // MAX_NUM_BLOB_CANDIDATE + 1 and "MAX_NUM_BLOB_CANDIDATE" unless set.
     // The limit is capped at MAX_NUM_BLOB_CANDIDATE + 1.
     void SetCandidateLimit(int limit, const char* name, int shown);
+    // After a successful Label: the runs of every blob, blob L's in raster order
+    // at spans[start[L]] .. spans[start[L + 1] - 1] (start: count + 2 entries).
+    void RunsByBlob(std::vector<int>& start, std::vector<BlobRunSpan>& spans) const;
+    // After a successful Label: the blob (1..count) of a pixel, 0 for background.
+    int LabelAt(int row, int column) const;
+    // After a successful Label: calls f(row, first, last, blob) for every run in raster order.
+    template <typename F>
+    void ForEachRun(F f) const
+    {
+        const Run* runs = m_runBuffer.get();
+        for (int r = 0; r < m_nRows; ++r)
+            for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k)
+                f(r, runs[k].first, runs[k].last, m_final[runs[k].label]);
+    }
 
 private:
     int m_nCandidateLimit = MAX_NUM_BLOB_CANDIDATE + 1;
@@ -107,10 +127,13 @@ private:
     };
     std::unique_ptr<Run[]> m_runBuffer;
     std::size_t m_runCapacity = 0;
+    std::size_t m_runUsed = 0; // runs kept when the table grows
     std::vector<BlobLabelStats> m_prov; // per provisional label
     std::vector<int> m_rowStart;
     std::vector<int> m_parent;
     std::vector<int> m_final;
+    int m_nRows = 0;
+    int m_nCount = 0;
 };
 
 // Traces the boundary of the pixels with any bit of mask, clockwise, from the

@@ -64,6 +64,9 @@ int CalculateDefects(int n, const double* rows, const double* columns, char* mar
 int CalculateFaceUpArea(const int* labels, int rows, int minColumn, int maxRow, int maxColumn, int label,
                         double* result, double centreRow, double centreColumn, double angle360, double exponent,
                         int minRow, int columns);
+// CalculateFaceUpArea over the blob's runs (raster order) and its first column, same value.
+int CalculateFaceUpRuns(const BlobRunSpan* runs, int count, int minColumn, double* result, double centreRow,
+                        double centreColumn, double angle360, double exponent);
 int CalculateFaceUpContour(int n, const double* rows, const double* columns, double* result, double centreRow,
                            double centreColumn, double angle360, double exponent);
 

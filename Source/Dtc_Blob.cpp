@@ -255,11 +255,12 @@ struct CDtc_Blob::Scratch
 {
     CBlobLabeller labeller;
     std::vector<unsigned char> binary;
-    std::vector<int> labels;
     std::vector<BlobLabelStats> stats;
     std::vector<float> values[BLOB_NUM_PROPERTY];
     std::vector<float> meanRow, meanCol, minorAxis, majorAxis, momentAngle;
     std::vector<int> labelMap, resultIndex;
+    std::vector<int> blobRunStart;
+    std::vector<BlobRunSpan> blobRuns;
     std::vector<int> contourRows, contourCols;
     std::vector<double> realRows, realCols;
     std::vector<char> marks, accMarks;
@@ -917,20 +918,13 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     }
     std::unique_ptr<unsigned char*[]> rowPtr(rowPtrRaw);
     const std::size_t cells = (std::size_t)rows * cols;
-    try {
-        S.labels.resize(cells);
-    } catch (...) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-        LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
-        return RUN_ERROR;
-    }
-    int* labels = S.labels.data();
 
     // Label, with the one-pass statistics of every label.
     const bool* want = m_bComputeProperty;
     const bool wantPixelMoments = AnyFlag(want, 87, 98);
     int n = 0, candidates = 0;
-    const int lab = S.labeller.Label(binary, rows, cols, labels, wantPixelMoments, &n, &candidates, &S.stats);
+    // no label image: the labeller's runs stand for it
+    const int lab = S.labeller.Label(binary, rows, cols, nullptr, wantPixelMoments, &n, &candidates, &S.stats);
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob image.\n", 0))
         return RUN_TIMEOUT;
     if (lab != 0) {
@@ -1031,7 +1025,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             }
             for (int k = 0; k < count; ++k)
                 for (int i = 0; i < lengths[k]; ++i) {
-                    const int L = labels[(std::size_t)rl[k][i] * cols + cl[k][i]];
+                    const int L = S.labeller.LabelAt(rl[k][i], cl[k][i]);
                     if (L >= 1 && L <= n)
                         labelMap[L] = -1;
                 }
@@ -1046,7 +1040,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
                 const int r = pr[i] - R0, c = pc[i] - C0;
                 if (r < 0 || r >= rows || c < 0 || c >= cols)
                     continue;
-                const int L = labels[(std::size_t)r * cols + c];
+                const int L = S.labeller.LabelAt(r, c);
                 if (L >= 1 && L <= n)
                     labelMap[L] = -1;
             }
@@ -1078,6 +1072,12 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         LogMessage(LOG_LEVEL_ERROR, "Error: Rectangle5 parameters out of range!\n");
     if (AnyFlag(want, 121, 129) && !dent1Ok)
         LogMessage(LOG_LEVEL_ERROR, "Error: Dent1 parameters out of range!\n");
+
+    // the runs of every blob, for the face-up values over its pixels
+    const bool wantFaceArea = want[20] || want[21] || want[40] || want[41] || want[60] || want[61] || want[95] ||
+                              want[96] || want[107] || want[108];
+    if (wantFaceArea)
+        S.labeller.RunsByBlob(S.blobRunStart, S.blobRuns);
 
     for (int L = 1; L <= n; ++L) {
         if (labelMap[L] < 0)
@@ -1117,6 +1117,10 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         auto accumulate = [&]() {
             for (int i = 0; i < cn; ++i)
                 acc[i] |= marks[i];
+        };
+        auto faceUpArea = [&](double* v, double row, double col, double dir) {
+            CalculateFaceUpRuns(S.blobRuns.data() + S.blobRunStart[L], S.blobRunStart[L + 1] - S.blobRunStart[L],
+                                s.minColumn, v, row, col, dir, exponent);
         };
         auto put = [&](int id, double v) {
             if (want[id])
@@ -1164,8 +1168,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             put(base, dir);
             if (want[base + 1] || want[base + 2]) {
                 double v = -1;
-                CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir, exponent,
-                                    s.minRow, cols);
+                faceUpArea(&v, row, col, dir);
                 put(base + 1, v);
             }
             if (want[base + 3] || want[base + 4]) {
@@ -1202,8 +1205,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             if (wantDir3) {
                 CalculateOrientation360(cn, cr, cc, &dir3, mAngle, mRow, mCol);
                 if (wantFaceArea3)
-                    CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &faceArea3, mRow, mCol,
-                                        dir3, exponent, s.minRow, cols);
+                    faceUpArea(&faceArea3, mRow, mCol, dir3);
                 if (wantFaceContour3)
                     CalculateFaceUpContour(cn, cr, cc, &faceContour3, mRow, mCol, dir3, exponent);
             }
@@ -1272,8 +1274,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             put(92, dir);
             if (want[95] || want[96]) {
                 double v = -1;
-                CalculateFaceUpArea(labels, rows, s.minColumn, s.maxRow, s.maxColumn, L, &v, row, col, dir, exponent,
-                                    s.minRow, cols);
+                faceUpArea(&v, row, col, dir);
                 put(95, v);
             }
             if (want[97] || want[98]) {
@@ -1426,35 +1427,38 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         const int r = m_nHighlightRow - R0, c = m_nHighlightColumn - C0;
         int index = -1;
         if (r >= 0 && r < rows && c >= 0 && c < cols) {
-            const int L = labels[(std::size_t)r * cols + c];
+            const int L = S.labeller.LabelAt(r, c);
             if (L >= 1 && L <= n)
                 index = finalIndex[L];
         }
         m_nHighlightedBlob = index;
     }
 
-    // Overlay flags and index map.
+    // Overlay flags and index map, run by run: pixels off the runs are off every
+    // blob, and their flags are 0 apart from the mask's (the overlay starts at 0).
     unsigned char* overlay = m_pOverlayImage->m_pPlane[0];
     int* indexMap = m_pOverlayBlobIndex;
     const int highlighted = m_nHighlightedBlob;
     const int* fi = finalIndex.data();
-    const unsigned char* bin = binary;
-    for (std::size_t p = 0; p < cells; ++p) {
-        const int L = labels[p];
+    std::fill(indexMap, indexMap + cells, -1);
+    if (isMask) {
+        for (std::size_t p = 0; p < cells; ++p)
+            if (binary[p] & BLOB_BIT_OFF_MASK)
+                overlay[p] = BLOB_OVERLAY_OFF_MASK;
+    }
+    S.labeller.ForEachRun([&](int r, int first, int last, int L) {
         const int index = fi[L];
-        indexMap[p] = index;
-        const unsigned char b = bin[p];
-        unsigned char flags = ((b & BLOB_BIT_OFF_MASK) ? BLOB_OVERLAY_OFF_MASK : 0) |
-                              ((b & BLOB_BIT_FOREGROUND) ? BLOB_OVERLAY_SELECTED : 0);
+        const std::size_t at = (std::size_t)r * cols;
+        unsigned char flags = BLOB_OVERLAY_SELECTED;
         if (index >= 0) {
             flags |= BLOB_OVERLAY_BLOB;
             if (index == highlighted)
                 flags |= BLOB_OVERLAY_HIGHLIGHT;
-            overlay[p] |= flags;
-        } else {
-            overlay[p] = flags;
+            std::fill(indexMap + at + first, indexMap + at + last + 1, index);
         }
-    }
+        for (int c = first; c <= last; ++c)
+            overlay[at + c] |= flags;
+    });
 
     // Pass or fail on the number of blobs.
     m_nNumBlob = k;
