@@ -79,6 +79,17 @@ function(zento_add_library name)
   install(TARGETS ${name} LIBRARY DESTINATION ${ZENTO_INSTALL_BIN} RUNTIME DESTINATION ${ZENTO_INSTALL_BIN})
 endfunction()
 
+# zento_add_plugin_families(): a plug-in keeps each detector family in a subfolder whose
+# sources.cmake adds the family's files to the plug-in (target_sources) and its folder to
+# the plug-in's include path; a new family needs no edit of the plug-in's CMakeLists.txt.
+macro(zento_add_plugin_families)
+  file(GLOB _zento_families CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/sources.cmake)
+  list(SORT _zento_families)
+  foreach(_zento_family ${_zento_families})
+    include(${_zento_family})
+  endforeach()
+endmacro()
+
 # zento_add_program(<name> <sources...>): a program in the program folder.
 function(zento_add_program name)
   add_executable(${name} ${ARGN})
