@@ -469,6 +469,11 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
             LogMessage(1, "Error: Connection failed. (Error %u)\n", err);
             return 1;
         }
+        // Codes in the region are no text: neither cut into pieces nor read.
+        if ((err = mv::select_text_regions(regions, &regions)) != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Selecting text regions failed. (Error %u)\n", err);
+            return 1;
+        }
         if (m_bPartitioningActive &&
             (err = mv::partition_dynamic(regions, &regions, m_lCharWidth, m_fPartitioningPercent)) != mv::H_MSG_TRUE) {
             LogMessage(1, "Error: Partitioning of blobs failed. (Error %u)\n", err);

@@ -572,3 +572,66 @@ TEST(OcrFonts, BarcodeBarsAreNoTextButTheLineBelowReads)
         EXPECT_EQ(det.m_bPass, *c.expected != '\0') << "region at row " << c.row;
     }
 }
+
+
+TEST(OcrFonts, CodesAndGridsAreNoTextByEitherSegmentation)
+{
+    // A new detector's settings; its region over a code, a checkerboard or
+    // bars reads nothing and fails, and a text line beside a code still reads.
+    enum Scene { Code, Checkerboard, CodeAndText };
+    struct Case {
+        const char* name;
+        Scene scene;
+        ZXing::BarcodeFormat format;
+        const char* data;
+        int module;
+        const char* expected;
+    } cases[] = {
+        {"Data Matrix", Code, ZXing::BarcodeFormat::DataMatrix, "A23-0917", 6, ""},
+        {"small Data Matrix", Code, ZXing::BarcodeFormat::DataMatrix, "LOT 4711 EXP 2027", 3, ""},
+        {"QR Code", Code, ZXing::BarcodeFormat::QRCode, "ZENTO", 4, ""},
+        {"large QR Code", Code, ZXing::BarcodeFormat::QRCode, "https://zento.example/42", 5, ""},
+        {"Code 128", Code, ZXing::BarcodeFormat::Code128, "ZENTO42", 2, ""},
+        {"EAN-13", Code, ZXing::BarcodeFormat::EAN13, "402133709172", 2, ""},
+        {"checkerboard", Checkerboard, ZXing::BarcodeFormat::None, "", 6, ""},
+        {"Data Matrix beside text", CodeAndText, ZXing::BarcodeFormat::DataMatrix, "A23-0917", 6, "LOT42"},
+    };
+    const int rows = 240, cols = 320;
+    for (const Case& c : cases) {
+        auto img = codeimages::blank(rows, cols, 220);
+        if (c.scene == Checkerboard) {
+            for (int r = 0; r < 12; ++r)
+                for (int k = 0; k < 12; ++k)
+                    if ((r + k) % 2)
+                        for (int y = 0; y < c.module; ++y)
+                            std::memset(img->m_pPlane[0] + (40 + r * c.module + y) * cols + 60 + k * c.module, 20,
+                                        static_cast<std::size_t>(c.module));
+        } else {
+            codeimages::paste(img.get(), c.format, c.data, 40, 40, c.module, 70);
+        }
+        if (c.scene == CodeAndText) {
+            auto text = familyLine("Industrial", c.expected, 40);
+            const int top = 150, left = 20;
+            for (int r = 0; r < text->m_nRows && top + r < rows; ++r)
+                std::memcpy(img->m_pPlane[0] + (top + r) * cols + left, text->m_pPlane[0] + r * text->m_nCols,
+                            static_cast<std::size_t>(std::min(text->m_nCols, cols - left)));
+        }
+        for (int method : {OCR_SEGMENTATION_TEXT_MODEL, OCR_SEGMENTATION_THRESHOLDING}) {
+            CDtc_Ocr2 det(rows, cols);
+            det.SetFontFileName((kFonts + "/Industrial_0-9A-Z.omc").c_str());
+            det.m_eSegmentation = method;
+            det.m_lCharHeight = det.m_lTextModelCharHeight = 50;
+            det.m_lCharWidth = det.m_lTextModelCharWidth = 30;
+            det.m_fStrokeWidth = 10.0f;
+            det.m_lMaxLineNum = 1;
+            det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+            det.m_bMorphologyActive = det.m_bIntersectionActive = false;
+            det.m_dResultMin = 50.0;
+            det.SetRoi(new CRoi_Rectangle(rows / 2.0, cols / 2.0, rows / 2.0 - 4, cols / 2.0 - 4), 0);
+            det.Teach(nullptr, nullptr);
+            ASSERT_EQ(det.Execute(img.get(), nullptr, 0), 0) << c.name;
+            EXPECT_STREQ(det.m_pszDecodedString, c.expected) << c.name << ", segmentation " << method;
+            EXPECT_EQ(det.m_bPass, *c.expected != '\0') << c.name << ", segmentation " << method;
+        }
+    }
+}

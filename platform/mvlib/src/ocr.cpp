@@ -20,6 +20,7 @@
 #include "handle_table.h"
 #include "mvlib/code_reading.h"
 #include "mvlib/operators.h"
+#include "ocr_shapes.h"
 
 namespace mv {
 
@@ -207,6 +208,45 @@ int dotGap(const Region& ink, double charH)
         return fallback;
     // Diagonal neighbours (strokes of / 4 7 X) lie a pitch times the root of two apart.
     return std::max(3, static_cast<int>(std::lround(std::max(0.0, pitch * std::sqrt(2.0) - size) * 1.2)) + 1) | 1;
+}
+
+// Drops the components of two-dimensional codes: each module grid and
+// whatever lies mostly on it, such as the finder squares or loose modules of
+// the same symbol. `bridge`: see isModuleGrid.
+void dropCodes(std::vector<Region>* comps, int bridge)
+{
+    std::vector<Box> codes;
+    for (const Region& s : *comps)
+        if (ocrshape::isModuleGrid(s, bridge)) {
+            Box b = boxOf(s);
+            // Loose modules and finder patterns keep within a few modules of the grid.
+            const int grow = std::max(2, std::max(b.height(), b.width()) / 10);
+            codes.push_back({b.r0 - grow, b.c0 - grow, b.r1 + grow, b.c1 + grow});
+        }
+    if (codes.empty())
+        return;
+    std::vector<Region> kept;
+    for (Region& r : *comps) {
+        const Box b = boxOf(r);
+        const bool onCode = std::any_of(codes.begin(), codes.end(), [&](const Box& c) {
+            const long long rows = std::min(b.r1, c.r1) - std::max(b.r0, c.r0) + 1;
+            const long long cols = std::min(b.c1, c.c1) - std::max(b.c0, c.c0) + 1;
+            return rows > 0 && cols > 0 && 2 * rows * cols >= static_cast<long long>(b.height()) * b.width();
+        });
+        if (!onCode)
+            kept.push_back(std::move(r));
+    }
+    comps->swap(kept);
+}
+
+void dropCodeBars(std::vector<Region>* pieces)
+{
+    const std::vector<bool> bar = ocrshape::codeBars(*pieces);
+    std::vector<Region> kept;
+    for (std::size_t i = 0; i < pieces->size(); ++i)
+        if (!bar[i])
+            kept.push_back(std::move((*pieces)[i]));
+    pieces->swap(kept);
 }
 
 // The height of the text's characters: the median of the taller components.
@@ -604,6 +644,19 @@ Herror union1(const Object& region, Object* regionUnion)
     if (!regionsOf(region, &in))
         return H_ERR_WRONG_OBJ;
     *regionUnion = regionsObject({unite(in)});
+    return H_MSG_TRUE;
+}
+
+Herror select_text_regions(const Object& regions, Object* selected)
+{
+    if (!selected)
+        return H_ERR_NULL_OUT;
+    std::vector<Region> in;
+    if (!regionsOf(regions, &in))
+        return H_ERR_WRONG_OBJ;
+    dropCodes(&in, 1);
+    dropCodeBars(&in);
+    *selected = regionsObject(in);
     return H_MSG_TRUE;
 }
 
@@ -1025,9 +1078,13 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
             }
             for (auto& p : pieces)
                 comps.push_back(std::move(p.first));
+            // The dots of one stroke stand less than the joining gap, or a
+            // row of a seven-row matrix, apart.
+            dropCodes(&comps, std::max(gap, static_cast<int>(std::lround(charH / 7.0))));
         } else {
             connection(regionsObject({ink}), &parts);
             regionsOf(parts, &comps);
+            dropCodes(&comps, 1);
         }
         for (const Region& r : comps) {
             const Box b = boxOf(r);
@@ -1036,6 +1093,8 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
             else if (b.height() < 0.3 * charH && b.width() <= 3.0 * charW && r.area() >= stroke)
                 small.push_back(r);
         }
+        // The bars of a linear code are no characters, nor do they set the text's height.
+        dropCodeBars(&bodies);
         // The printed height may differ from the model's: characters are what
         // reaches about half the height of the text's tall components; lower
         // ones are parts (colon dots, broken strokes, the blocks of a MICR

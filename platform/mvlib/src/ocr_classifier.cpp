@@ -24,6 +24,7 @@
 #include "handle_table.h"
 #include "mvlib/code_reading.h"
 #include "mvlib/operators.h"
+#include "ocr_shapes.h"
 
 namespace mv {
 
@@ -654,40 +655,6 @@ Herror get_ocr_class_origin(const Tuple& ocrHandle, Tuple* origin)
 }
 
 
-// Pieces no font character can be: a row of many narrow pieces of one height
-// (code bars) where such bars make up most of the row. A character narrower
-// than a quarter of its height (I, 1, l, !) occurs in text among wider ones,
-// never as a long run of equal strokes spanning exactly the same rows.
-static std::vector<bool> barRows(const std::vector<Region>& chars)
-{
-    constexpr double kNarrow = 0.25;
-    constexpr int kMinBars = 6;
-    std::vector<std::array<int, 4>> boxes; // top, bottom, width, height
-    for (const Region& r : chars) {
-        int r0 = 0, c0 = 0, r1 = -1, c1 = -1;
-        r.bbox(&r0, &c0, &r1, &c1);
-        boxes.push_back({r0, r1, c1 - c0 + 1, r1 - r0 + 1});
-    }
-    auto narrow = [&](std::size_t i) { return boxes[i][3] > 0 && boxes[i][2] < kNarrow * boxes[i][3]; };
-    std::vector<bool> bar(chars.size(), false);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (!narrow(i) || boxes[i][3] < 8)
-            continue;
-        const double tol = std::max(1.0, 0.1 * boxes[i][3]);
-        int same = 0, row = 0;
-        for (std::size_t j = 0; j < boxes.size(); ++j) {
-            const double centre = (boxes[j][0] + boxes[j][1]) / 2.0;
-            if (centre < boxes[i][0] || centre > boxes[i][1] || boxes[j][3] < 0.5 * boxes[i][3])
-                continue;
-            ++row;
-            if (narrow(j) && std::abs(boxes[j][0] - boxes[i][0]) <= tol && std::abs(boxes[j][1] - boxes[i][1]) <= tol)
-                ++same;
-        }
-        bar[i] = same >= kMinBars && 3 * same >= 2 * row;
-    }
-    return bar;
-}
-
 Herror select_ocr_characters(const Object& characters, const Object& image, const Tuple& ocrHandle, Object* selected)
 {
     if (!selected)
@@ -700,7 +667,7 @@ Herror select_ocr_characters(const Object& characters, const Object& image, cons
     if (!img || !regionsOf(characters, &chars))
         return H_ERR_WRONG_OBJ;
     {
-        const std::vector<bool> bar = barRows(chars);
+        const std::vector<bool> bar = ocrshape::codeBars(chars);
         std::vector<Region> pieces;
         for (std::size_t i = 0; i < chars.size(); ++i)
             if (!bar[i])

@@ -64,6 +64,12 @@ MVLIB_EXPORT Herror partition_dynamic(const Object& region, Object* partitioned,
 // Each region of region1 intersected with the union of region2.
 MVLIB_EXPORT Herror intersection(const Object& region1, const Object& region2, Object* regionIntersection);
 MVLIB_EXPORT Herror union1(const Object& region, Object* regionUnion);
+// The regions that may be text, in their order: left out are module grids (two-
+// dimensional codes, checkerboards: a fifth of the columns or more crossing four
+// strokes or more, where a character's column crosses three at most), whatever
+// lies mostly on one (finder patterns, loose modules), and rows of code bars (six
+// or more narrow pieces of one height, most of their row).
+MVLIB_EXPORT Herror select_text_regions(const Object& regions, Object* selected);
 // Regions whose features lie in [min, max]: features "area", "height", "width",
 // "row", "column"; operation "and" or "or".
 MVLIB_EXPORT Herror select_shape(const Object& regions, Object* selected, const Tuple& features,
@@ -104,7 +110,8 @@ MVLIB_EXPORT Herror affine_trans_image_size(const Object& image, Object* imageAf
 // "add_fragments" join the character they lie within a stroke width of), merges
 // components of one character column (dots over i and j), groups them into lines
 // (at most "max_line_num" when above 0) and removes lines that are a single
-// horizontal bar with "eliminate_horizontal_lines".
+// horizontal bar with "eliminate_horizontal_lines". The modules of two-dimensional
+// codes and the bars of linear codes are no text (see select_text_regions).
 MVLIB_EXPORT Herror create_text_model(Tuple* textModel);
 MVLIB_EXPORT Herror set_text_model_param(const Tuple& textModel, const Tuple& name, const Tuple& value);
 MVLIB_EXPORT Herror get_text_model_param(const Tuple& textModel, const Tuple& name, Tuple* value);
