@@ -766,6 +766,107 @@ int CDtc_Blob::PrintParameters(FILE* stream)
 // ---------------------------------------------------------------------------
 // The run.
 
+// The threshold interval of this run (also kept as the applied threshold); 0, or
+// 1 after logging.
+int CDtc_Blob::SelectThreshold(CImage* image, const CRoi* roi, int* lowOut, int* highOut, bool* invertOut)
+{
+    int low = 0, high = 255;
+    bool invert = false;
+    switch (m_nThresholdType) {
+    case BLOB_THRESHOLD_ABSOLUTE:
+        low = m_nThresholdAbsMin;
+        high = m_nThresholdAbsMax;
+        invert = m_bThresholdAbsInvert;
+        m_nThresholdMin = low;
+        m_nThresholdMax = high;
+        m_bThresholdInvert = invert;
+        break;
+    case BLOB_THRESHOLD_RELATIVE_OFFSET: {
+        if (m_nReferenceValue < 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Reference value invalid!\n");
+            return 1;
+        }
+        const long long lo = (long long)m_nReferenceValue + m_nThresholdOffsetMin;
+        const long long hi = (long long)m_nReferenceValue + m_nThresholdOffsetMax;
+        m_nThresholdMin = (int)lo;
+        m_nThresholdMax = (int)hi;
+        m_bThresholdInvert = m_bThresholdOffsetInvert;
+        invert = m_bThresholdOffsetInvert;
+        if ((lo < 0 && hi < 0) || (lo > 255 && hi > 255)) {
+            low = 0;
+            high = 255;
+            invert = !invert;
+        } else {
+            low = (int)std::min<long long>(std::max<long long>(lo, 0), 255);
+            high = (int)std::min<long long>(std::max<long long>(hi, 0), 255);
+        }
+        break;
+    }
+    case BLOB_THRESHOLD_DYNAMIC: {
+        unsigned char split = 0;
+        double means[2] = {0.0, 0.0};
+        if (ComputeTwoClassThreshold(image, roi, m_nHistogramBinWidth, &split, means) != 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Calculation of dynamic threshold failed!\n");
+            return 1;
+        }
+        unsigned char lo = 0, hi = 255;
+        ComputeDynamicThreshold(split, (double)m_fThresholdCorrectionFactor, means, m_nPolarity, &lo, &hi);
+        low = lo;
+        high = hi;
+        invert = false;
+        m_nThresholdMin = low;
+        m_nThresholdMax = high;
+        m_bThresholdInvert = false;
+        break;
+    }
+    default:
+        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid threshold type!\n");
+        return 1;
+    }
+    *lowOut = low;
+    *highOut = high;
+    *invertOut = invert;
+    return 0;
+}
+
+// Drops (labelMap -1) every blob with a pixel on the border of the search region.
+int CDtc_Blob::RejectBorderBlobs(const CRoi* roi, bool isMask, unsigned char* binary, int rows, int cols, int R0,
+                                 int C0, int imageRows, int n, std::vector<int>& labelMap)
+{
+    const CBlobLabeller& labeller = m_pScratch->labeller;
+    if (isMask) {
+        int count = 0, *lengths = nullptr, **rl = nullptr, **cl = nullptr;
+        if (CalculateAllBlobContour(binary, rows, cols, &count, &lengths, &rl, &cl) != 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: CalculateAllBlobContour() failed!\n");
+            return 1;
+        }
+        for (int k = 0; k < count; ++k)
+            for (int i = 0; i < lengths[k]; ++i) {
+                const int L = labeller.LabelAt(rl[k][i], cl[k][i]);
+                if (L >= 1 && L <= n)
+                    labelMap[L] = -1;
+            }
+        FreeContourLists(count, lengths, rl, cl);
+    } else {
+        int count = 0, *pr = nullptr, *pc = nullptr;
+        if (CalculateContour(roi, imageRows, &count, &pr, &pc) != 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: CalculateContour() failed!\n");
+            return 1;
+        }
+        for (int i = 0; i < count; ++i) {
+            const int r = pr[i] - R0, c = pc[i] - C0;
+            if (r < 0 || r >= rows || c < 0 || c >= cols)
+                continue;
+            const int L = labeller.LabelAt(r, c);
+            if (L >= 1 && L <= n)
+                labelMap[L] = -1;
+        }
+        delete[] pr;
+        delete[] pc;
+    }
+    return 0;
+}
+
 int CDtc_Blob::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
 {
     TimerData timer;
@@ -844,57 +945,8 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     // Threshold.
     int low = 0, high = 255;
     bool invert = false;
-    switch (m_nThresholdType) {
-    case BLOB_THRESHOLD_ABSOLUTE:
-        low = m_nThresholdAbsMin;
-        high = m_nThresholdAbsMax;
-        invert = m_bThresholdAbsInvert;
-        m_nThresholdMin = low;
-        m_nThresholdMax = high;
-        m_bThresholdInvert = invert;
-        break;
-    case BLOB_THRESHOLD_RELATIVE_OFFSET: {
-        if (m_nReferenceValue < 0) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Reference value invalid!\n");
-            return RUN_ERROR;
-        }
-        const long long lo = (long long)m_nReferenceValue + m_nThresholdOffsetMin;
-        const long long hi = (long long)m_nReferenceValue + m_nThresholdOffsetMax;
-        m_nThresholdMin = (int)lo;
-        m_nThresholdMax = (int)hi;
-        m_bThresholdInvert = m_bThresholdOffsetInvert;
-        invert = m_bThresholdOffsetInvert;
-        if ((lo < 0 && hi < 0) || (lo > 255 && hi > 255)) {
-            low = 0;
-            high = 255;
-            invert = !invert;
-        } else {
-            low = (int)std::min<long long>(std::max<long long>(lo, 0), 255);
-            high = (int)std::min<long long>(std::max<long long>(hi, 0), 255);
-        }
-        break;
-    }
-    case BLOB_THRESHOLD_DYNAMIC: {
-        unsigned char split = 0;
-        double means[2] = {0.0, 0.0};
-        if (ComputeTwoClassThreshold(image, roi.get(), m_nHistogramBinWidth, &split, means) != 0) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Calculation of dynamic threshold failed!\n");
-            return RUN_ERROR;
-        }
-        unsigned char lo = 0, hi = 255;
-        ComputeDynamicThreshold(split, (double)m_fThresholdCorrectionFactor, means, m_nPolarity, &lo, &hi);
-        low = lo;
-        high = hi;
-        invert = false;
-        m_nThresholdMin = low;
-        m_nThresholdMax = high;
-        m_bThresholdInvert = false;
-        break;
-    }
-    default:
-        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid threshold type!\n");
+    if (SelectThreshold(image, roi.get(), &low, &high, &invert) != 0)
         return RUN_ERROR;
-    }
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of threshold.\n", 0))
         return RUN_TIMEOUT;
 
@@ -1016,38 +1068,9 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     }
 
     // Blobs touching the border of the search region.
-    if (!m_bBorderBlobActive) {
-        if (isMask) {
-            int count = 0, *lengths = nullptr, **rl = nullptr, **cl = nullptr;
-            if (CalculateAllBlobContour(binary, rows, cols, &count, &lengths, &rl, &cl) != 0) {
-                LogMessage(LOG_LEVEL_ERROR, "Error: CalculateAllBlobContour() failed!\n");
-                return RUN_ERROR;
-            }
-            for (int k = 0; k < count; ++k)
-                for (int i = 0; i < lengths[k]; ++i) {
-                    const int L = S.labeller.LabelAt(rl[k][i], cl[k][i]);
-                    if (L >= 1 && L <= n)
-                        labelMap[L] = -1;
-                }
-            FreeContourLists(count, lengths, rl, cl);
-        } else {
-            int count = 0, *pr = nullptr, *pc = nullptr;
-            if (CalculateContour(roi.get(), imageRows, &count, &pr, &pc) != 0) {
-                LogMessage(LOG_LEVEL_ERROR, "Error: CalculateContour() failed!\n");
-                return RUN_ERROR;
-            }
-            for (int i = 0; i < count; ++i) {
-                const int r = pr[i] - R0, c = pc[i] - C0;
-                if (r < 0 || r >= rows || c < 0 || c >= cols)
-                    continue;
-                const int L = S.labeller.LabelAt(r, c);
-                if (L >= 1 && L <= n)
-                    labelMap[L] = -1;
-            }
-            delete[] pr;
-            delete[] pc;
-        }
-    }
+    if (!m_bBorderBlobActive &&
+        RejectBorderBlobs(roi.get(), isMask, binary, rows, cols, R0, C0, imageRows, n, labelMap) != 0)
+        return RUN_ERROR;
 
     if (AllocateOverlay1(rows, cols) != 0) {
         LogMessage(LOG_LEVEL_ERROR, "Error: AllocateOverlay1() failed!\n");

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "Detector.h"
 
@@ -328,6 +329,10 @@ public:
 private:
     struct Scratch;
     int Run(CImage* image, const CTransformation* pose, int timeLimitMs, struct TimerData* timer);
+    // Stages of Run.
+    int SelectThreshold(CImage* image, const CRoi* roi, int* low, int* high, bool* invert);
+    int RejectBorderBlobs(const CRoi* roi, bool isMask, unsigned char* binary, int rows, int cols, int originRow,
+                          int originColumn, int imageRows, int count, std::vector<int>& labelMap);
     void FreePropertyValues();
     // Buffers reused from run to run (label image, statistics, contours).
     std::unique_ptr<Scratch> m_pScratch;
