@@ -2,128 +2,33 @@
 // through the middle of each of its rows (ISO/IEC 15415's rules for row
 // symbols with the scan parameters of ISO/IEC 15416): start/stop patterns,
 // codeword yield, unused error correction, modulation, decodability and
-// defects. Codeword values come from a table of the symbol characters learned
-// once from symbols drawn by zxing-cpp's writer for known codeword sequences;
-// the codewords are then corrected by Reed-Solomon over GF(929).
+// defects. Codeword values come from the table of the codewords' bar/space
+// patterns; the codewords are then corrected by Reed-Solomon over GF(929).
 
 #include "datacode.h"
-
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "gf929_codes.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <random>
 #include <string>
 
 namespace mv::dc {
 
 namespace {
 
-constexpr int kPrime = 929;
-
-int mulMod(int a, int b) { return static_cast<int>((static_cast<long long>(a) * b) % kPrime); }
-int powMod(int a, int e)
-{
-    int r = 1;
-    for (a %= kPrime; e > 0; e >>= 1, a = mulMod(a, a))
-        if (e & 1)
-            r = mulMod(r, a);
-    return r;
-}
-int invMod(int a) { return powMod(a, kPrime - 2); }
-
-// Error-correction codewords of PDF417 data over GF(929): the remainder of
-// d(x) x^k by the generator prod (x - 3^i), i = 1..k, complemented.
-std::vector<int> pdf417EccWords(const std::vector<int>& data, int k)
-{
-    std::vector<int> g(1, 1); // g[0] highest
-    for (int i = 1; i <= k; ++i) {
-        const int root = powMod(3, i);
-        std::vector<int> next(g.size() + 1, 0);
-        for (std::size_t j = 0; j < g.size(); ++j) {
-            next[j] = (next[j] + g[j]) % kPrime;
-            next[j + 1] = (next[j + 1] + kPrime - mulMod(g[j], root)) % kPrime;
-        }
-        g = next;
-    }
-    std::vector<int> rem(static_cast<std::size_t>(k), 0);
-    for (int d : data) {
-        const int f = (d + rem[0]) % kPrime;
-        for (int j = 0; j < k; ++j) {
-            const int next = j + 1 < k ? rem[static_cast<std::size_t>(j + 1)] : 0;
-            rem[static_cast<std::size_t>(j)] = (next + kPrime - mulMod(f, g[static_cast<std::size_t>(j + 1)])) % kPrime;
-        }
-    }
-    for (int& r : rem)
-        r = (kPrime - r) % kPrime;
-    return rem;
-}
-
 // Number of codewords the Reed-Solomon decoder has to correct in a PDF417
 // codeword sequence (data then k error-correction codewords), -1 when it
 // cannot be corrected.
 int pdf417Errors(const std::vector<int>& cw, int k)
 {
-    const int n = static_cast<int>(cw.size());
-    if (k < 2 || n <= k)
+    if (k < 2)
         return -1;
-    // Syndromes S_i = C(3^i), C(x) = sum cw[j] x^(n-1-j).
-    std::vector<int> S(static_cast<std::size_t>(k));
-    bool clean = true;
-    for (int i = 1; i <= k; ++i) {
-        const int a = powMod(3, i);
-        int v = 0;
-        for (int c : cw)
-            v = (mulMod(v, a) + c) % kPrime;
-        S[static_cast<std::size_t>(i - 1)] = v;
-        clean = clean && v == 0;
-    }
-    if (clean)
-        return 0;
-    // Berlekamp-Massey: the error locator L(x), L(0) = 1.
-    std::vector<int> L(1, 1), B(1, 1);
-    int len = 0, m = 1, b = 1;
-    for (int r = 0; r < k; ++r) {
-        int d = S[static_cast<std::size_t>(r)];
-        for (int i = 1; i <= len && i < static_cast<int>(L.size()); ++i)
-            d = (d + mulMod(L[static_cast<std::size_t>(i)], S[static_cast<std::size_t>(r - i)])) % kPrime;
-        if (d == 0) {
-            ++m;
-            continue;
-        }
-        const int coef = mulMod(d, invMod(b));
-        std::vector<int> T = L;
-        if (L.size() < B.size() + static_cast<std::size_t>(m))
-            L.resize(B.size() + static_cast<std::size_t>(m), 0);
-        for (std::size_t i = 0; i < B.size(); ++i)
-            L[i + static_cast<std::size_t>(m)] = (L[i + static_cast<std::size_t>(m)] + kPrime - mulMod(coef, B[i])) % kPrime;
-        if (2 * len <= r) {
-            len = r + 1 - len;
-            B = T;
-            b = d;
-            m = 1;
-        } else {
-            ++m;
-        }
-    }
-    if (2 * len > k)
-        return -1;
-    // Roots of L among the positions: X_j = 3^(n-1-j), L(1/X_j) = 0.
-    int roots = 0;
-    for (int j = 0; j < n; ++j) {
-        const int x = invMod(powMod(3, n - 1 - j));
-        int v = 0;
-        for (std::size_t i = L.size(); i-- > 0;)
-            v = (mulMod(v, x) + L[i]) % kPrime;
-        roots += v == 0;
-    }
-    return roots == len ? len : -1;
+    std::vector<int> block(cw);
+    return pdf417::correctErrors(&block, k, k);
 }
-
 
 // 17-module pattern of a codeword (bar first) from its 8 element widths.
 int patternKey(const std::vector<int>& widths)
@@ -133,109 +38,6 @@ int patternKey(const std::vector<int>& widths)
         for (int i = 0; i < widths[e]; ++i)
             key = (key << 1) | (e % 2 == 0 ? 1 : 0);
     return key;
-}
-
-// Base-900 digits of "1" followed by a group of decimal digits (numeric compaction).
-std::vector<int> base900(const std::string& digits)
-{
-    std::vector<int> dec(1, 1);
-    for (char ch : digits)
-        dec.push_back(ch - '0');
-    std::vector<int> out;
-    while (!(dec.size() == 1 && dec[0] == 0)) {
-        std::vector<int> q;
-        int rem = 0;
-        for (int d : dec) {
-            rem = rem * 10 + d;
-            if (!q.empty() || rem / 900)
-                q.push_back(rem / 900);
-            rem %= 900;
-        }
-        out.push_back(rem);
-        dec = q.empty() ? std::vector<int>(1, 0) : q;
-    }
-    std::reverse(out.begin(), out.end());
-    return out;
-}
-
-// Value of every codeword pattern (-1: none), learned from symbols that
-// zxing-cpp's writer draws for known codeword sequences: digit strings in
-// numeric compaction, pad codewords and the error-correction codewords.
-// Empty when what the writer drew disagrees with the expected sequence.
-std::vector<std::int16_t> buildTable()
-{
-    std::vector<std::int16_t> table(1 << 17, -1);
-    std::mt19937 rng(929);
-    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
-    writer.setMargin(0);
-    const int ecLevel = 8, k = 2 << ecLevel;
-    writer.setEccLevel(ecLevel);
-    int known = 0;
-    for (int symbol = 0; symbol < 80 && known < 3 * 929; ++symbol) {
-        std::string digits(1100, '0');
-        for (char& ch : digits)
-            ch = static_cast<char>('0' + rng() % 10);
-        std::vector<int> data = {0, 902};
-        for (std::size_t i = 0; i < digits.size(); i += 44) {
-            const std::vector<int> g = base900(digits.substr(i, 44));
-            data.insert(data.end(), g.begin(), g.end());
-        }
-        ZXing::BitMatrix m;
-        try {
-            m = writer.encode(std::wstring(digits.begin(), digits.end()), 0, 0);
-        } catch (...) {
-            return {};
-        }
-        // Module rows: runs of equal pixel rows; modules one pixel wide.
-        const int width = m.width();
-        if ((width - 1) % 17 != 0 || width < 17 * 5 + 1)
-            return {};
-        const int cols = (width - 1) / 17 - 4;
-        std::vector<std::vector<bool>> rows;
-        for (int y = 0; y < m.height(); ++y) {
-            std::vector<bool> row(static_cast<std::size_t>(width));
-            for (int x = 0; x < width; ++x)
-                row[static_cast<std::size_t>(x)] = m.get(x, y);
-            if (rows.empty() || rows.back() != row)
-                rows.push_back(row);
-        }
-        const int total = static_cast<int>(rows.size()) * cols;
-        if (static_cast<int>(data.size()) + k > total)
-            return {};
-        data[0] = total - k; // symbol length descriptor
-        data.resize(static_cast<std::size_t>(total - k), 900);
-        const std::vector<int> ecc = pdf417EccWords(data, k);
-        data.insert(data.end(), ecc.begin(), ecc.end());
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < cols; ++c) {
-                const int x0 = 17 * (2 + c);
-                int key = 0;
-                for (int i = 0; i < 17; ++i)
-                    key = (key << 1) | (rows[r][static_cast<std::size_t>(x0 + i)] ? 1 : 0);
-                const int value = data[r * static_cast<std::size_t>(cols) + static_cast<std::size_t>(c)];
-                std::int16_t& t = table[static_cast<std::size_t>(key)];
-                if (t >= 0 && t != value)
-                    return {}; // the writer drew something else than expected
-                if (t < 0) {
-                    t = static_cast<std::int16_t>(value);
-                    ++known;
-                }
-            }
-    }
-    return table;
-}
-
-
-const std::vector<std::int16_t>& codewordTable()
-{
-    static const std::vector<std::int16_t> table = [] {
-        try {
-            return buildTable();
-        } catch (...) {
-            return std::vector<std::int16_t>();
-        }
-    }();
-    return table;
 }
 
 double sample(const cv::Mat& g, const cv::Point2d& p)
@@ -420,14 +222,13 @@ void addCodeword(const double* w, RowResult* r)
         cluster = ((rounded[0] - rounded[2] + rounded[4] - rounded[6]) % 9 + 9) % 9;
     r->clusters.push_back(cluster);
     r->margins.push_back(cluster >= 0 && cluster % 3 == 0 ? m : 0.0);
-    const std::vector<std::int16_t>& table = codewordTable();
-    r->values.push_back(cluster >= 0 && !table.empty() ? table[static_cast<std::size_t>(patternKey(rounded)) & 0x1FFFF]
-                                                       : -1);
+    r->values.push_back(cluster >= 0 ? pdf417::codewordValues()[static_cast<std::size_t>(patternKey(rounded)) & 0x1FFFF]
+                                     : -1);
 }
 
 int unusedErrorCorrection(const std::vector<RowResult>& res, bool reversed, int offset, int perRow)
 {
-    if (codewordTable().empty() || perRow < 3)
+    if (perRow < 3)
         return -1;
     const int n = static_cast<int>(res.size());
     auto rowAt = [&](int row) -> const RowResult& { return res[static_cast<std::size_t>(reversed ? n - 1 - row : row)]; };

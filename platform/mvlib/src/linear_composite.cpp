@@ -1,5 +1,7 @@
 #include "linear_composite.h"
 
+#include "gf929_codes.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -19,8 +21,6 @@ struct Format {
 };
 
 #include "linear_composite_tables.inc"
-
-constexpr int kPrime = 929;
 
 // Row layouts, longest first: 'L' left, 'C' centre, 'R' right row address pattern, 'd'
 // codeword; a one-module bar ends each row. The three-column CC-A has no left pattern.
@@ -42,7 +42,7 @@ struct Tables {
         codeword.reserve(3 * 929);
         for (int c = 0; c < 3; ++c)
             for (int v = 0; v < 929; ++v)
-                codeword.emplace(kCodewordPattern[c][v], c * 1000 + v);
+                codeword.emplace(pdf417::kCodewordPattern[c][v], c * 1000 + v);
         for (int i = 0; i < 52; ++i) {
             side[kSideRap[i]] = static_cast<std::int8_t>(i);
             centre[kCentreRap[i]] = static_cast<std::int8_t>(i);
@@ -99,72 +99,6 @@ long long pattern(const databar::Runs& r, int i, int n, int modules, double modu
         for (int c = 0; c < counts[k]; ++c)
             bits = bits * 2 + (k % 2 == 0 ? 1 : 0);
     return bits;
-}
-
-int mulMod(int a, int b)
-{
-    return static_cast<int>(static_cast<long long>(a) * b % kPrime);
-}
-
-int powMod(int a, int e)
-{
-    int r = 1;
-    a %= kPrime;
-    if (a < 0)
-        a += kPrime;
-    while (e > 0) {
-        if (e & 1)
-            r = mulMod(r, a);
-        a = mulMod(a, a);
-        e >>= 1;
-    }
-    return r;
-}
-
-int invMod(int a)
-{
-    return powMod(a, kPrime - 2);
-}
-
-std::vector<int> syndromes(const std::vector<int>& block, int ecc)
-{
-    std::vector<int> s(static_cast<std::size_t>(ecc), 0);
-    for (int j = 1; j <= ecc; ++j) {
-        const int a = powMod(3, j);
-        int y = 0;
-        for (int c : block)
-            y = (mulMod(y, a) + c) % kPrime;
-        s[static_cast<std::size_t>(j - 1)] = y;
-    }
-    return s;
-}
-
-// Solves the square system m x = rhs mod 929 in place; false when singular.
-bool solve(std::vector<std::vector<int>>& m, std::vector<int>& rhs)
-{
-    const std::size_t n = rhs.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t p = c;
-        while (p < n && m[p][c] == 0)
-            ++p;
-        if (p == n)
-            return false;
-        std::swap(m[p], m[c]);
-        std::swap(rhs[p], rhs[c]);
-        const int inv = invMod(m[c][c]);
-        for (std::size_t k = c; k < n; ++k)
-            m[c][k] = mulMod(m[c][k], inv);
-        rhs[c] = mulMod(rhs[c], inv);
-        for (std::size_t r = 0; r < n; ++r) {
-            if (r == c || m[r][c] == 0)
-                continue;
-            const int f = m[r][c];
-            for (std::size_t k = c; k < n; ++k)
-                m[r][k] = (m[r][k] - mulMod(f, m[c][k]) + kPrime) % kPrime;
-            rhs[r] = (rhs[r] - mulMod(f, rhs[c]) + kPrime) % kPrime;
-        }
-    }
-    return true;
 }
 
 // --- data --------------------------------------------------------------------------------------
@@ -443,84 +377,6 @@ bool decodeData(const Format& f, const std::vector<int>& data, std::string* text
 
 } // namespace
 
-int correctErrors(std::vector<int>* block, int eccCount, int maxErrors)
-{
-    std::vector<int>& b = *block;
-    const int n = static_cast<int>(b.size());
-    if (eccCount <= 0 || n <= eccCount)
-        return -1;
-    for (int v : b)
-        if (v < 0 || v >= kPrime)
-            return -1;
-    const std::vector<int> S = syndromes(b, eccCount);
-    if (std::all_of(S.begin(), S.end(), [](int v) { return v == 0; }))
-        return 0;
-    // Berlekamp-Massey: the error locator.
-    std::vector<int> C{1}, B{1};
-    int L = 0, m = 1, bb = 1;
-    for (int i = 0; i < eccCount; ++i) {
-        int d = S[static_cast<std::size_t>(i)];
-        for (int k = 1; k <= L && k < static_cast<int>(C.size()); ++k)
-            d = (d + mulMod(C[static_cast<std::size_t>(k)], S[static_cast<std::size_t>(i - k)])) % kPrime;
-        if (d == 0) {
-            ++m;
-            continue;
-        }
-        const int coef = mulMod(d, invMod(bb));
-        const std::vector<int> T = C;
-        if (C.size() < B.size() + static_cast<std::size_t>(m))
-            C.resize(B.size() + static_cast<std::size_t>(m), 0);
-        for (std::size_t k = 0; k < B.size(); ++k) {
-            int& c = C[k + static_cast<std::size_t>(m)];
-            c = (c - mulMod(coef, B[k]) + kPrime) % kPrime;
-        }
-        if (2 * L <= i) {
-            L = i + 1 - L;
-            B = T;
-            bb = d;
-            m = 1;
-        } else {
-            ++m;
-        }
-    }
-    if (L > maxErrors || 2 * L > eccCount)
-        return -1;
-    C.resize(static_cast<std::size_t>(L) + 1, 0);
-    // Roots of the locator: an error at index k has the locator 3^(n-1-k).
-    std::vector<int> pos, locator;
-    for (int k = 0; k < n; ++k) {
-        const int x = powMod(3, n - 1 - k);
-        const int xi = invMod(x);
-        int y = 0;
-        for (std::size_t i = C.size(); i-- > 0;)
-            y = (mulMod(y, xi) + C[i]) % kPrime;
-        if (y == 0) {
-            pos.push_back(k);
-            locator.push_back(x);
-        }
-    }
-    if (static_cast<int>(pos.size()) != L)
-        return -1;
-    // Error values from S_j = sum e_i X_i^j, j = 1..L.
-    std::vector<std::vector<int>> M(static_cast<std::size_t>(L), std::vector<int>(static_cast<std::size_t>(L)));
-    std::vector<int> rhs(static_cast<std::size_t>(L));
-    for (int j = 0; j < L; ++j) {
-        for (int i = 0; i < L; ++i)
-            M[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = powMod(locator[static_cast<std::size_t>(i)], j + 1);
-        rhs[static_cast<std::size_t>(j)] = S[static_cast<std::size_t>(j)];
-    }
-    if (!solve(M, rhs))
-        return -1;
-    for (int i = 0; i < L; ++i) {
-        int& v = b[static_cast<std::size_t>(pos[static_cast<std::size_t>(i)])];
-        v = (v - rhs[static_cast<std::size_t>(i)] + kPrime) % kPrime;
-    }
-    const std::vector<int> S2 = syndromes(b, eccCount);
-    if (!std::all_of(S2.begin(), S2.end(), [](int v) { return v == 0; }))
-        return -1;
-    return L;
-}
-
 bool elementString(const std::vector<bool>& bits, std::string* text)
 {
     BitReader in(bits);
@@ -683,7 +539,7 @@ bool decode(const std::vector<RowRead>& rows, std::string* text)
         }
         // Keep two codewords of the correction in reserve against a wrong correction.
         const int maxErrors = (F.ecc - 2) / 2;
-        if (missing > maxErrors || correctErrors(&block, F.ecc, maxErrors) < 0)
+        if (missing > maxErrors || pdf417::correctErrors(&block, F.ecc, maxErrors) < 0)
             continue;
         block.resize(block.size() - static_cast<std::size_t>(F.ecc));
         if (decodeData(F, block, text))

@@ -38,10 +38,6 @@ bool anyFormat(const std::vector<RowRead>& rows);
 // parentheses ("(10)ABC123(21)7").
 bool decode(const std::vector<RowRead>& rows, std::string* text);
 
-// Exposed for tests: Reed-Solomon correction of a GF(929) block (first codeword the
-// highest power), at most maxErrors corrected; the number corrected, or -1.
-int correctErrors(std::vector<int>* block, int eccCount, int maxErrors);
-
 // The data of a component's bit string (general-purpose compaction) as an element string.
 bool elementString(const std::vector<bool>& bits, std::string* text);
 
