@@ -10,9 +10,11 @@
 #include "CCaliperDetectorInfo.h"
 #include "CCaliperImageWidgetOverlay.h"
 #include "CBlobDetectorInfo.h"
-#include "CBlobDetectorUI.h"
+#include "CBlobDetector.h"
+#include "CBlobImageWidgetOverlay.h"
 #include "contour/CContourDetectorInfo.h"
-#include "contour/CMatchingDetectorUI.h"
+#include "contour/CContourDetector.h"
+#include "contour/CPatternMatchingDetector.h"
 #include "contour/CMatchingImageWidgetOverlay.h"
 #include "contour/CPatternMatchingDetectorInfo.h"
 

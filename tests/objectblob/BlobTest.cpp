@@ -4,7 +4,10 @@
 
 #include <BlobCatalogue.h>
 #include <CBlobDetectorInfo.h>
-#include <CBlobDetectorUI.h>
+#include <CBlobDetectorBinarizationTab.h>
+#include <CBlobDetectorWidget.h>
+#include <CBlobImageWidgetOverlay.h>
+#include <CBlobResultWidget.h>
 #include <CBlobDetectorFilterTab.h>
 #include <CBlobShapeFitTabs.h>
 #include <CColorDisplayHistogram.h>

@@ -5,7 +5,12 @@
 #include <CDetectorUI.h>
 #include <CDoubleThresholdF.h>
 #include <CImageWidgetOverlay.h>
-#include <CMatchingDetectorUI.h>
+#include <CContourResultWidget.h>
+#include <CCountourDetectorParamTab2.h>
+#include <CMatchingAngleTab.h>
+#include <CMatchingDetectorWidget.h>
+#include <CMatchingInspectionTab.h>
+#include <CPatternMatchingResultWidget.h>
 #include <CPatternMatchingDetectorInfo.h>
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>

@@ -1,7 +1,8 @@
 #include "CBlobDetectorInfo.h"
 
 #include "BlobCatalogue.h"
-#include "CBlobDetectorUI.h"
+#include "CBlobDetectorWidget.h"
+#include "CBlobImageWidgetOverlay.h"
 #include "ByteForms.h"
 
 #include <CColorSpecific.h>

@@ -2,7 +2,7 @@
 #include "CBlobDetectorInfo.h"
 
 #include "BlobCatalogue.h"
-#include "CBlobDetectorUI.h"
+#include "CBlobImageWidgetOverlay.h"
 #include "ByteForms.h"
 #include "ScratchOverlay.h"
 
