@@ -35,7 +35,12 @@
 #include "Image.h"
 #include "Roi.h"
 
-// Live and peak heap bytes allocated through operator new (one thread).
+// Live and peak heap bytes allocated through operator new (one thread). The
+// replacements pair malloc with free themselves, which gcc would take for a
+// new/free mismatch once they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace heap {
 std::size_t live = 0, peak = 0;
 }

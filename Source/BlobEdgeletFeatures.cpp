@@ -1,0 +1,351 @@
+// Edgelet features of a blob's contour: the edgelet rectangle (rectangle5) and
+// the curvature and dent analysis (dent1).
+
+#include "BlobFeatures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "BlobFeatureMath.h"
+#include "Log.h"
+
+using namespace blobmath;
+
+// ---------------------------------------------------------------------------
+// Edgelet rectangle (rectangle5). Directions here are measured from the row
+// axis towards the column axis: a direction a points along row +cos a, column +sin a.
+
+namespace {
+
+// Cyclic window sums of the contour (centred coordinates) for the principal axis
+// of any window in constant time, however large the window.
+struct CyclicMoments
+{
+    std::vector<double> pr, pc, prr, pcc, prc; // prefix sums, n + 1 entries
+    int n = 0;
+
+    void Build(const double* rows, const double* columns, int count, double r0, double c0)
+    {
+        n = count;
+        pr.assign((std::size_t)n + 1, 0);
+        pc.assign((std::size_t)n + 1, 0);
+        prr.assign((std::size_t)n + 1, 0);
+        pcc.assign((std::size_t)n + 1, 0);
+        prc.assign((std::size_t)n + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            const double r = rows[i] - r0, c = columns[i] - c0;
+            pr[i + 1] = pr[i] + r;
+            pc[i + 1] = pc[i] + c;
+            prr[i + 1] = prr[i] + r * r;
+            pcc[i + 1] = pcc[i] + c * c;
+            prc[i + 1] = prc[i] + r * c;
+        }
+    }
+    // Sum over `length` points starting at `start` (cyclic, points may repeat).
+    void Window(long long start, long long length, double* s) const
+    {
+        const std::vector<double>* p[5] = {&pr, &pc, &prr, &pcc, &prc};
+        const long long full = length / n;
+        const int rem = (int)(length % n);
+        const int a = Mod(start, n);
+        for (int k = 0; k < 5; ++k) {
+            const std::vector<double>& v = *p[k];
+            double sum = (double)full * v[n];
+            if (a + rem <= n)
+                sum += v[a + rem] - v[a];
+            else
+                sum += (v[n] - v[a]) + v[a + rem - n];
+            s[k] = sum;
+        }
+    }
+    // Principal-axis angle 0.5 atan2(2 cov, var(row) - var(column)).
+    double Axis(long long start, long long length) const
+    {
+        double s[5];
+        Window(start, length, s);
+        const double m = (double)length;
+        const double mr = s[0] / m, mc = s[1] / m;
+        const double vrr = s[2] / m - mr * mr, vcc = s[3] / m - mc * mc, vrc = s[4] / m - mr * mc;
+        return 0.5 * std::atan2(2.0 * vrc, vrr - vcc);
+    }
+};
+
+} // namespace
+
+int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletRadius, bool edgeletMode,
+                        unsigned char angleToleranceDeg, unsigned char angleSmoothing,
+                        unsigned char positionSmoothing, int areaRows, const double* columns, double* centreRow,
+                        double* centreColumn, double* halfHeight, double* halfWidth, double* angle)
+{
+    *centreRow = *centreColumn = *halfHeight = *halfWidth = *angle = -1.0;
+    if (n < 1 || !rows || !columns)
+        return -1;
+    if (edgeletRadius < BLOB_EDGELET_RADIUS_MIN || edgeletRadius > BLOB_EDGELET_RADIUS_MAX ||
+        angleSmoothing > BLOB_ANGLE_SMOOTHING_MAX) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid rectangle5 parameter!\n");
+        return -1;
+    }
+    const float diag = std::sqrt((float)areaRows * (float)areaRows + (float)areaColumns * (float)areaColumns);
+    const int r = RoundHalfAway(diag);
+    const int bins = 2 * r;
+    const double tol = angleToleranceDeg * 0.017453292519943295;
+    const int R = edgeletRadius;
+
+    std::vector<double>& dir = WorkArray<1>((std::size_t)n);
+    thread_local CyclicMoments cm;
+    if (edgeletMode)
+        cm.Build(rows, columns, n, rows[0], columns[0]);
+    for (int h = 0; h < n; ++h) {
+        const int b = Mod((long long)h - R, n), f = Mod((long long)h + R, n);
+        double dr = rows[b] - rows[f], dc = columns[b] - columns[f];
+        bool folded = false;
+        if (std::fabs(dr) < 0.001 && std::fabs(dc) < 0.001) {
+            dr = rows[b] - rows[h];
+            dc = columns[b] - columns[h];
+            folded = true;
+        }
+        double o = std::atan2(dc, dr);
+        if (!edgeletMode) {
+            dir[h] = folded ? WrapPi(o - kPi / 2) : o;
+            continue;
+        }
+        double v;
+        if (folded) {
+            const int g = RoundHalfAway(R / 2.0);
+            v = cm.Axis(b, 2LL * g + 1);
+            o = WrapPi(o - kPi / 2);
+            v = WrapPi(v - kPi / 2);
+        } else {
+            v = cm.Axis((long long)h - R, 2LL * R + 1);
+        }
+        if (std::fabs(o - v) > 0.7853981633974483)
+            v = v < 0 ? v + kPi : v - kPi;
+        dir[h] = v;
+    }
+
+    // Direction histogram modulo 90 degrees.
+    double cnt[90] = {0}, sum[90] = {0};
+    int dominant = 0;
+    double maxCount = 0;
+    for (int h = 0; h < n; ++h) {
+        double x = std::fmod(dir[h], kPi / 2);
+        if (x < 0)
+            x += kPi / 2;
+        if (x >= kPi / 2)
+            x -= kPi / 2;
+        double deg = x * 57.29577951308232;
+        const int bin = Mod(RoundHalfAway(deg), 90);
+        // unwrap next to its bin: 89.7 degrees falls into bin 0 as -0.3
+        if (deg - bin > 45.0)
+            deg -= 90.0;
+        cnt[bin] += 1;
+        sum[bin] += deg;
+        if (cnt[bin] > maxCount) {
+            maxCount = cnt[bin];
+            dominant = bin;
+        }
+    }
+    double c = 0, s = 0;
+    for (int k = dominant - angleSmoothing; k <= dominant + angleSmoothing; ++k) {
+        const int idx = Mod(k, 90);
+        c += cnt[idx];
+        s += sum[idx] + (k < 0 ? -90.0 * cnt[idx] : k > 89 ? 90.0 * cnt[idx] : 0.0);
+    }
+    double thetaDeg = s / c;
+    thetaDeg = std::fmod(thetaDeg, 90.0);
+    if (thetaDeg < 0)
+        thetaDeg += 90.0;
+    const double theta = thetaDeg * 0.017453292519943295;
+
+    // Side position histograms.
+    if (bins <= 0)
+        return 0;
+    const int window = 2 * positionSmoothing + 1;
+    if (window > bins)
+        return 0; // no window fits inside: the fit fails
+    std::vector<double>& hc = WorkArray<2>((std::size_t)4 * bins);
+    std::vector<double>& hs = WorkArray<3>((std::size_t)4 * bins);
+    std::fill(hc.begin(), hc.end(), 0.0);
+    std::fill(hs.begin(), hs.end(), 0.0);
+    double nrmCos[4], nrmSin[4];
+    for (int j = 0; j < 4; ++j) {
+        nrmCos[j] = std::cos(theta + j * kPi / 2);
+        nrmSin[j] = std::sin(theta + j * kPi / 2);
+    }
+    for (int h = 0; h < n; ++h) {
+        for (int k = 0; k < 4; ++k) {
+            double diff = std::fabs(std::fmod(dir[h] - (theta + k * kPi / 2), 2 * kPi));
+            if (diff > kPi)
+                diff = 2 * kPi - diff;
+            if (diff > tol)
+                continue;
+            const int j = (k + 3) & 3; // normal theta + (k - 1) pi/2
+            const double p = rows[h] * nrmCos[j] + columns[h] * nrmSin[j] + r;
+            const int bin = std::min(std::max(RoundHalfAway(p), 0), bins - 1);
+            hc[(std::size_t)j * bins + bin] += 1;
+            hs[(std::size_t)j * bins + bin] += p;
+            break;
+        }
+    }
+    double P[4];
+    for (int j = 0; j < 4; ++j) {
+        const double* cc = &hc[(std::size_t)j * bins];
+        const double* ss = &hs[(std::size_t)j * bins];
+        double wc = 0, ws = 0;
+        for (int q = 0; q < window; ++q) {
+            wc += cc[q];
+            ws += ss[q];
+        }
+        double bestC = wc, bestS = ws;
+        for (int q = window; q < bins; ++q) {
+            wc += cc[q] - cc[q - window];
+            ws += ss[q] - ss[q - window];
+            if (wc > bestC) {
+                bestC = wc;
+                bestS = ws;
+            }
+        }
+        if (bestC < kFltEps || bestS < kFltEps)
+            return 0;
+        P[j] = bestS / bestC;
+    }
+    const double ct = std::cos(theta), st = std::sin(theta);
+    const double ct1 = std::cos(theta + kPi / 2), st1 = std::sin(theta + kPi / 2);
+    double cr = std::fabs(((P[0] - P[2]) * ct + (P[1] - P[3]) * ct1) / 2);
+    double ccol = std::fabs(((P[0] - P[2]) * st + (P[1] - P[3]) * st1) / 2);
+    double hw = std::fabs((P[0] - r) + (P[2] - r)) / 2;
+    double hh = std::fabs((P[1] - r) + (P[3] - r)) / 2;
+    double a = theta - kPi / 2;
+    if (hw < hh) {
+        std::swap(hw, hh);
+        a += kPi / 2;
+    }
+    *centreRow = cr;
+    *centreColumn = ccol;
+    *halfHeight = hh;
+    *halfWidth = hw;
+    *angle = WrapHalfPi(a);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Dent analysis. Directions measured from the column axis, counterclockwise on screen.
+
+int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* rows, const double* columns,
+                   char* marks, double* curveLeftMax, double* curveRightMax, double* dentInwardMax,
+                   double* dentOutwardMax, double thresholdCurveLeft, double thresholdCurveRight,
+                   double thresholdDentInward, double thresholdDentOutward)
+{
+    *curveLeftMax = *curveRightMax = *dentInwardMax = *dentOutwardMax = -1.0;
+    if (marks && n > 0)
+        std::memset(marks, 0, (std::size_t)n);
+    if (n < 1) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
+        return 1;
+    }
+    if (edgeletRadius < BLOB_EDGELET_RADIUS_MIN || edgeletRadius > BLOB_EDGELET_RADIUS_MAX ||
+        searchRadius < BLOB_SEARCH_RADIUS_MIN || searchRadius > BLOB_SEARCH_RADIUS_MAX) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid dent1 parameter!\n");
+        return 1;
+    }
+    std::vector<double>* dirWork = nullptr;
+    std::vector<double>* jWork = nullptr;
+    try {
+        dirWork = &WorkArray<4>((std::size_t)n);
+        jWork = &WorkArray<5>((std::size_t)searchRadius + 1);
+    } catch (...) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+        return 1;
+    }
+    std::vector<double>& dir = *dirWork;
+    std::vector<double>& J = *jWork;
+    const int R = edgeletRadius, S = searchRadius;
+    for (int i = 0; i < n; ++i) {
+        const int b = Mod((long long)i - R, n), f = Mod((long long)i + R, n);
+        if (std::fabs(rows[b] - rows[f]) < 0.001 && std::fabs(columns[f] - columns[b]) < 0.001)
+            dir[i] = WrapPi(std::atan2(rows[b] - rows[i], columns[i] - columns[b]) - kPi / 2);
+        else
+            dir[i] = std::atan2(rows[b] - rows[f], columns[f] - columns[b]);
+    }
+
+    // max, min, largest value at/after the (first) minimum, smallest at/after the (first) maximum
+    auto scan = [&](double* mx, double* mn, double* afterMin, double* afterMax) {
+        int posMin = 1, posMax = 1;
+        *mx = *mn = J[1];
+        for (int q = 2; q <= S; ++q) {
+            if (J[q] < *mn) {
+                *mn = J[q];
+                posMin = q;
+            }
+            if (J[q] > *mx) {
+                *mx = J[q];
+                posMax = q;
+            }
+        }
+        *afterMin = J[posMin];
+        for (int q = posMin; q <= S; ++q)
+            *afterMin = std::max(*afterMin, J[q]);
+        *afterMax = J[posMax];
+        for (int q = posMax; q <= S; ++q)
+            *afterMax = std::min(*afterMax, J[q]);
+    };
+
+    double maxCL = 0, maxCR = 0, maxDI = 0, maxDO = 0;
+    int numCL = 0, numCR = 0, numDI = 0, numDO = 0;
+    for (int c = 0; c < n; ++c) {
+        double maxB, minB, m1, m2, maxF, minF, m3, m4;
+        for (int q = 1; q <= S; ++q)
+            J[q] = WrapPiLow(dir[c] - dir[Mod((long long)c - q, n)]);
+        scan(&maxB, &minB, &m1, &m2);
+        for (int q = 1; q <= S; ++q)
+            J[q] = WrapPiLow(dir[Mod((long long)c + q, n)] - dir[c]);
+        scan(&maxF, &minF, &m3, &m4);
+        m1 = std::min(m1, 0.0);
+        m3 = std::min(m3, 0.0);
+        m2 = std::max(m2, 0.0);
+        m4 = std::max(m4, 0.0);
+        const double cl = std::max(0.0, std::min(maxB, maxF));
+        const double cr = std::max(0.0, std::min(-minB, -minF));
+        const double di = std::max(0.0, std::min(maxB - m2, maxF - m4));
+        const double dO = std::max(0.0, std::min(m1 - minB, m3 - minF));
+        bool mark = false;
+        if (cl > thresholdCurveLeft) {
+            ++numCL;
+            mark = true;
+        }
+        if (cr > thresholdCurveRight) {
+            ++numCR;
+            mark = true;
+        }
+        if (di > thresholdDentInward) {
+            ++numDI;
+            mark = true;
+        }
+        if (dO > thresholdDentOutward) {
+            ++numDO;
+            mark = true;
+        }
+        if (mark && marks)
+            marks[c] = 1;
+        maxCL = std::max(maxCL, cl);
+        maxCR = std::max(maxCR, cr);
+        maxDI = std::max(maxDI, di);
+        maxDO = std::max(maxDO, dO);
+    }
+    LogMessage(LOG_LEVEL_INFO, "NumCurveLeft = %d\n", numCL);
+    LogMessage(LOG_LEVEL_INFO, "NumCurveRight = %d\n", numCR);
+    LogMessage(LOG_LEVEL_INFO, "NumDentInward = %d\n", numDI);
+    LogMessage(LOG_LEVEL_INFO, "NumDentOutward = %d\n", numDO);
+    LogMessage(LOG_LEVEL_INFO, "CurveLeftMax = %1.3f\n", maxCL * 57.29577951308232);
+    LogMessage(LOG_LEVEL_INFO, "CurveRightMax = %1.3f\n", maxCR * 57.29577951308232);
+    LogMessage(LOG_LEVEL_INFO, "DentInwardMax = %1.3f\n", maxDI * 57.29577951308232);
+    LogMessage(LOG_LEVEL_INFO, "DentOutwardMax = %1.3f\n", maxDO * 57.29577951308232);
+    *curveLeftMax = maxCL;
+    *curveRightMax = maxCR;
+    *dentInwardMax = maxDI;
+    *dentOutwardMax = maxDO;
+    return 0;
+}
