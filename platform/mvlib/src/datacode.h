@@ -118,8 +118,9 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s);
 // size matches the fixed patterns.
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted);
 
-// Data Matrix through libdmtx inside a window (pixels of grey), within the deadline.
-void readDataMatrixDmtx(const cv::Mat& window, const Search& search, Clock::time_point deadline,
+// Data Matrix through libdmtx inside a window (pixels of grey), within the deadline;
+// modulePx: the smallest module sought, in the window's pixels.
+void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, Clock::time_point deadline,
                         std::size_t maxSymbols, std::vector<Symbol>* out);
 
 // Data Matrix ECC 200 layout of a size: module -> codeword index, block tables.

@@ -36,7 +36,7 @@ std::string latin1(const unsigned char* p, int n)
 
 } // namespace
 
-void readDataMatrixDmtx(const cv::Mat& window, const Search& search, Clock::time_point deadline,
+void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, Clock::time_point deadline,
                         std::size_t maxSymbols, std::vector<Symbol>* out)
 {
     if (window.empty() || window.rows < 8 || window.cols < 8 || window.type() != CV_8UC1)
@@ -77,6 +77,11 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, Clock::time
                           std::clamp(search.contrastMin * 100 / 255 / 2, 1, 100));
         // FNC1 comes out as the group separator; in first position it marks GS1 data.
         dmtxDecodeSetProp(dec.get(), DmtxPropFnc1, 0x1D);
+        // libdmtx starts an edge trace at every pixel of its scan grid, and on an
+        // unreadable window the failing traces are nearly all of its time. The
+        // finder's solid legs span at least 8 modules: grid lines about four modules
+        // apart still cross each leg at least twice.
+        dmtxDecodeSetProp(dec.get(), DmtxPropScanGap, std::max(1, 4 * modulePx - 1));
         std::size_t tried = 0;
         while (tried < maxSymbols + kExtraRegions && out->size() < maxSymbols) {
             if (Clock::now() >= deadline)

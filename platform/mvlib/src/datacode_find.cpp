@@ -874,7 +874,7 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
                                           [](const Symbol& s) { return !s.grid.valid(); });
         if (q.kind == Kind::DataMatrix && allowDmtx && ((here.empty() && !deferDmtx) || gridless) && !late()) {
             std::vector<Symbol> lib;
-            readDataMatrixDmtx(win, q, dmtxDeadline(w.box), left, &lib);
+            readDataMatrixDmtx(win, q, q.moduleMin, dmtxDeadline(w.box), left, &lib);
             prepare(lib, cv::Point2d(w.box.x, w.box.y), 1.0);
             if (!lib.empty() || here.empty())
                 here = std::move(lib);
@@ -957,23 +957,23 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         // libdmtx last: it traces every edge of a window and costs the most.
         if (out->size() == before && q.kind == Kind::DataMatrix && !late()) {
             std::vector<Symbol> here;
-            readDataMatrixDmtx(grey(w), q, dmtxDeadline(w), wanted - out->size(), &here);
+            readDataMatrixDmtx(grey(w), q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
             prepare(here, cv::Point2d(w.x, w.y), 1.0);
             take(here);
             if (out->size() == before && !big.empty() && !late()) {
                 here.clear();
-                readDataMatrixDmtx(big, q, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)), wanted - out->size(),
-                                   &here);
+                readDataMatrixDmtx(big, q, 2 * q.moduleMin, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)),
+                                   wanted - out->size(), &here);
                 prepare(here, cv::Point2d(w.x, w.y), 2.0);
                 take(here);
             }
+            // On a copy with its gaps closed only where the modules were measured as
+            // dots: elsewhere the closing merely merges modules, at libdmtx's full cost.
             for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
-                if (!allowed(pass))
+                if (!allowed(pass) || window.closed[pass].empty())
                     continue;
                 here.clear();
-                const cv::Mat closed =
-                    window.closed[pass].empty() ? closeGaps(grey(w), gapSize, pass == 1) : window.closed[pass];
-                readDataMatrixDmtx(closed, q, dmtxDeadline(w), wanted - out->size(), &here);
+                readDataMatrixDmtx(window.closed[pass], q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
                 prepare(here, cv::Point2d(w.x, w.y), 1.0);
                 take(here);
             }
