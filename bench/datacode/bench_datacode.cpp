@@ -4,7 +4,8 @@
 //   ZXing  - zxing-cpp's ReadBarcodes on the whole image, tryHarder and tryRotate,
 //   Dmtx   - libdmtx on the whole image (Data Matrix only), first region decoded.
 // Counters: read (correct text, share of the cell's images), misread (a wrong
-// text), ms_per_image. Before the benchmarks a table of degraded symbols and
+// text), ms_per_image; the "damaged" cells cannot be read and show what giving
+// up costs. Before the benchmarks a table of degraded symbols and
 // their ISO/IEC 15415 and AIM DPM grades is printed.
 
 #include <benchmark/benchmark.h>
@@ -35,9 +36,9 @@ const BarcodeFormat kFormat[] = {BarcodeFormat::DataMatrix, BarcodeFormat::DataM
 const char* const kText[] = {"ZENTO 2026 LOT 42", "ZENTO DM 0123456789", "https://example.org/zento?lot=42",
                              "ZENTO PDF 0123456789"};
 
-enum Cond { Clean3, Clean5, Clean8, Module2, Blur, Noise, LowContrast, Perspective, DotPeen, CondCount };
-const char* const kCondName[] = {"clean-3px", "clean-5px", "clean-8px", "2px",        "blur",
-                                 "noise",     "contrast",  "perspective", "dot-peen"};
+enum Cond { Clean3, Clean5, Clean8, Module2, Blur, Noise, LowContrast, Perspective, DotPeen, Damaged, CondCount };
+const char* const kCondName[] = {"clean-3px", "clean-5px", "clean-8px",   "2px",      "blur",
+                                 "noise",     "contrast",  "perspective", "dot-peen", "damaged"};
 
 struct Cell {
     std::vector<cv::Mat> images;
@@ -73,6 +74,13 @@ const Cell& cell(int sym, int cond)
             st.perspective = 0.25;
         if (cond == DotPeen)
             st.dot = 0.36;
+        // Unreadable: two fifths of the modules inside the border inverted, far
+        // beyond the error correction; the finder and clock tracks stay intact.
+        if (cond == Damaged)
+            for (int r = 1; r + 1 < m.height(); ++r)
+                for (int col = 1; col + 1 < m.width(); ++col)
+                    if ((r * 7 + col * 3) % 5 < 2)
+                        st.flipped.insert({r, col});
         st.seed = static_cast<unsigned>(i + 1);
         const double extent = 0.75 * std::hypot(m.width(), m.height()) * st.module + 8;
         std::uniform_real_distribution<double> x(extent, 640 - extent), y(extent, 480 - extent);

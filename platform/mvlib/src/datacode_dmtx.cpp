@@ -44,11 +44,16 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
     if (Clock::now() >= deadline)
         return;
     const std::size_t found0 = out->size();
+    bool rectangleSeen = false;
     for (int flip = 0; flip < 2; ++flip) {
         if ((flip == 0 && !search.mirroredNo) || (flip == 1 && !search.mirroredYes))
             continue;
         // The mirror image only when the window held nothing the right way round.
-        if (flip == 1 && out->size() > found0)
+        // Seen the right way round, a mirrored rectangular symbol offers no region
+        // (its finder legs swap lengths): a rectangular region that did not decode
+        // is a damaged symbol the right way round, and its mirror image would only
+        // cost libdmtx its longest failing traces.
+        if (flip == 1 && (out->size() > found0 || rectangleSeen))
             return;
         // libdmtx counts rows from the bottom; a continuous copy keeps it off the caller's stride.
         cv::Mat pixels;
@@ -126,6 +131,8 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
                     out->push_back(std::move(s));
                 }
                 dmtxMessageDestroy(&msg);
+            } else if (reg->symbolRows != reg->symbolCols) {
+                rectangleSeen = true;
             }
             dmtxRegionDestroy(&reg);
         }
