@@ -310,6 +310,292 @@ int CDtc_Caliper::ResetResults()
     return 0;
 }
 
+namespace {
+
+// How the probe type arranges the two searches: which region each one uses, whether
+// search 0 is measured (not so for one_roi_distance, which starts at the region's start),
+// whether search 1 looks the other way (one_roi_width: the same region, turned), and the
+// sign that orders the rays' positions.
+struct Arrangement
+{
+    int type;
+    bool width;        // a width: the two searches look towards each other
+    double extra;      // turn of search 1 relative to search 0
+    double sign[2];
+    unsigned slot[2];  // region index of each search
+    bool measured[2];
+    bool turned[2];
+
+    explicit Arrangement(int t)
+        : type(t),
+          width(t == CALIPER_ONE_ROI_WIDTH || t == CALIPER_TWO_ROI_WIDTH),
+          extra(width ? kPi : 0.0),
+          sign{1.0, width ? -1.0 : 1.0},
+          slot{t == CALIPER_ONE_ROI_DISTANCE ? 1u : 0u, t == CALIPER_ONE_ROI_WIDTH ? 0u : 1u},
+          measured{t != CALIPER_ONE_ROI_DISTANCE, true},
+          turned{false, t == CALIPER_ONE_ROI_WIDTH}
+    {
+    }
+};
+
+// The two search regions under the pose, checked: defined, rectangles of some height,
+// oriented as the arrangement wants, inside the image, with a valid number of rays.
+bool placeSearchRegions(const CDtc_Caliper& d, const Arrangement& arr, const CImage* image,
+                        const CTransformation* pose, CRoi_Rectangle rect[2])
+{
+    static const CTransformation identity;
+    const CTransformation* p = pose ? pose : &identity;
+    for (int i = 0; i < 2; ++i) {
+        const CRoi* roi = (d.m_ppRoi && arr.slot[i] < d.m_nNumRoi) ? d.m_ppRoi[arr.slot[i]] : nullptr;
+        if (!roi) {
+            LogMessage(1, "Error: Search ROI %d not defined!\n", i);
+            return false;
+        }
+        if (roi->GetType() != ROI_RECTANGLE) {
+            LogMessage(1, "Error: Search ROI %d is not rectangle!\n", i);
+            return false;
+        }
+        if (!(roi->GetHalfHeight() >= 1e-6)) {
+            LogMessage(1, "Error: Search ROI %d with insufficient height!\n", i);
+            return false;
+        }
+        static_cast<CRoi&>(rect[i]) = *roi; // purpose and geometry
+        rect[i].Transform(p);
+        if (arr.turned[i])
+            rect[i].m_dAngle += kPi;
+        if (i == 1 &&
+            std::fabs(AngleDifference(float(rect[0].m_dAngle), float(rect[1].m_dAngle)) - arr.extra) > 0.001) {
+            LogMessage(1, "Error: Relative orientation of search ROIs invalid!\n");
+            return false;
+        }
+        if (!rect[i].IsInsideImage(image->m_nRows, image->m_nCols)) {
+            LogMessage(1, "Error: Search ROI %d not completely inside image!\n", i);
+            return false;
+        }
+        if (!validRayCount(d.m_nNumRay[i])) {
+            LogMessage(1, "Error: Invalid number of rays for ROI %d!\n", i);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rays of both searches during a run, and how each ray counts.
+class RayMeasurements
+{
+public:
+    RayMeasurements(CDtc_Caliper& d, const Arrangement& arr) : m_d(d), m_arr(arr)
+    {
+        for (int i = 0; i < 2; ++i) {
+            const int n = d.m_nNumRay[i];
+            m_s[i].position.assign(n, 0.0);
+            m_s[i].amplitude.assign(n, 0.0);
+            m_s[i].found.assign(n, 0);
+            m_s[i].valid.assign(n, 0);
+        }
+    }
+
+    const SearchRays& operator[](int i) const { return m_s[i]; }
+
+    // A ray whose edge is strong enough: counted, and its position kept in the extremes.
+    void accept(int i, int k)
+    {
+        SearchRays& sr = m_s[i];
+        sr.valid[k] = 1;
+        ++m_d.m_nNumValidRay[i];
+        sr.sumAmplitude += sr.amplitude[k];
+        sr.sumPosition += sr.position[k];
+        const double signedPos = m_arr.sign[i] * sr.position[k];
+        if (sr.minRay < 0 || signedPos < m_arr.sign[i] * sr.position[sr.minRay])
+            sr.minRay = k;
+        if (sr.maxRay < 0 || signedPos > m_arr.sign[i] * sr.position[sr.maxRay])
+            sr.maxRay = k;
+    }
+
+    // Search 0 of one_roi_distance: one ray at the region's start.
+    void startOfRegion(const CRoi_Rectangle& rect)
+    {
+        m_s[0].position[0] = -rect.m_dHalfWidth;
+        m_s[0].amplitude[0] = 100.0;
+        m_s[0].found[0] = 1;
+        accept(0, 0);
+    }
+
+    // The edge of every ray of the measured searches; false when a projection fails.
+    bool measure(const CImage* image, const CRoi_Rectangle rect[2]);
+
+private:
+    CDtc_Caliper& m_d;
+    const Arrangement& m_arr;
+    SearchRays m_s[2];
+};
+
+bool RayMeasurements::measure(const CImage* image, const CRoi_Rectangle rect[2])
+{
+    CDtc_Caliper& d = m_d;
+    const int type = m_arr.type;
+    // Rays actually measured; in arrangement 0 search 1 reuses search 0's profiles,
+    // so it can use no more rays than search 0 has.
+    int rays[2] = {d.m_nNumRay[0], d.m_nNumRay[1]};
+    if (type == CALIPER_ONE_ROI_WIDTH)
+        rays[1] = std::min(rays[1], rays[0]);
+    thread_local RayLines rayLines[2];
+    for (RayLines& l : rayLines)
+        l.start(image, d.m_bInterpolation);
+    std::unique_ptr<int[]> profile0; // search 0's profile of the current ray (arrangement 0)
+    int length0 = 0, lineLength0 = 0;
+    const int maxRays = std::max(rays[0], rays[1]);
+    for (int k = 0; k < maxRays; ++k) {
+        for (int i = 0; i < 2; ++i) {
+            if (!m_arr.measured[i] || k >= rays[i])
+                continue;
+            std::unique_ptr<int[]> own;
+            int* profile = nullptr;
+            int length = 0, lineLength = 0;
+            if (i == 1 && type == CALIPER_ONE_ROI_WIDTH) {
+                profile = profile0.get();
+                length = length0;
+                lineLength = lineLength0;
+                std::reverse(profile, profile + length);
+            } else {
+                CRoi_Rectangle ray = rect[i];
+                MakeCaliperRay(d.m_nNumRay[i], k, i * m_arr.extra, &ray);
+                int* raw = nullptr;
+                if (rayLines[i].project(ray, &raw, &length, &lineLength) != 0) {
+                    LogMessage(1, "Error: ExtractProjection() failed!\n");
+                    return false;
+                }
+                own.reset(raw);
+                profile = raw;
+            }
+            int found = 0;
+            double pos = 0.0, amp = 0.0;
+            Caliper_MeasurePos(lineLength, d.m_nTransition[i], &found, &pos, &amp, nullptr, d.m_dSigma[i],
+                               d.m_dThreshold[i] * 0.01, profile, length);
+            SearchRays& sr = m_s[i];
+            sr.position[k] = pos - (length - 1) / 2.0;
+            sr.amplitude[k] = amp * 100.0;
+            sr.found[k] = found;
+            if (found >= 1 && sr.amplitude[k] > d.m_dThreshold[i])
+                accept(i, k);
+            if (i == 0 && type == CALIPER_ONE_ROI_WIDTH) {
+                profile0 = std::move(own);
+                length0 = length;
+                lineLength0 = lineLength;
+            }
+        }
+    }
+    return true;
+}
+
+// The rays of each search combined by the distance mode into its edge: score, position
+// along the search and image point.
+void combineRays(CDtc_Caliper& d, const RayMeasurements& s, const CRoi_Rectangle rect[2])
+{
+    for (int i = 1; i >= 0; --i) {
+        if (d.m_nNumValidRay[i] < 1)
+            continue;
+        const SearchRays& sr = s[i];
+        int winner = -1;
+        switch (d.m_eDistanceMode) {
+        case CALIPER_DISTANCE_MINIMUM: winner = i == 0 ? sr.maxRay : sr.minRay; break;
+        case CALIPER_DISTANCE_MAXIMUM: winner = i == 0 ? sr.minRay : sr.maxRay; break;
+        case CALIPER_DISTANCE_MEDIAN: MaskedMedianIndex(sr.position.data(), sr.valid.data(), d.m_nNumRay[i], &winner); break;
+        case CALIPER_DISTANCE_MEAN:
+            d.m_dSearchScore[i] = sr.sumAmplitude / d.m_nNumValidRay[i];
+            d.m_dSearchLinePos[i] = sr.sumPosition / d.m_nNumValidRay[i];
+            break;
+        default: continue;
+        }
+        if (d.m_eDistanceMode != CALIPER_DISTANCE_MEAN) {
+            if (winner < 0)
+                continue;
+            d.m_nWinnerRay[i] = winner;
+            d.m_dSearchScore[i] = sr.amplitude[winner];
+            d.m_dSearchLinePos[i] = sr.position[winner];
+        }
+        d.m_bSearchOk[i] = true;
+        d.m_dResultRow[i] = rect[i].m_dCenterRow - std::sin(rect[i].m_dAngle) * d.m_dSearchLinePos[i];
+        d.m_dResultCol[i] = rect[i].m_dCenterCol + std::cos(rect[i].m_dAngle) * d.m_dSearchLinePos[i];
+    }
+}
+
+// Distance between the two edges along search 0, the foot of edge 1 on search 0's line,
+// and the pass decision.
+void measureDistance(CDtc_Caliper& d, const CRoi_Rectangle rect[2])
+{
+    if (!d.m_bSearchOk[0] || !d.m_bSearchOk[1])
+        return;
+    d.m_dResult = std::min(d.m_dSearchScore[0], d.m_dSearchScore[1]);
+    const double phi = rect[0].m_dAngle;
+    const double dr = d.m_dResultRow[1] - d.m_dResultRow[0];
+    const double dc = d.m_dResultCol[1] - d.m_dResultCol[0];
+    d.m_dDistance = std::cos(phi) * dc - std::sin(phi) * dr;
+    d.m_dAuxRow = d.m_dResultRow[0] - std::sin(phi) * d.m_dDistance;
+    d.m_dAuxCol = d.m_dResultCol[0] + std::cos(phi) * d.m_dDistance;
+    const float dist = float(d.m_dDistance), lo = float(d.m_dDistanceMin), hi = float(d.m_dDistanceMax);
+    d.m_bPass = d.m_bDistanceInvert ? (dist < lo || dist > hi) : (lo <= dist && dist <= hi);
+}
+
+// Result views of search i: the gradient curve of the displayed ray and the ray points,
+// in the rectified probe's frame (mirrored for search 1 of a width).
+void fillResultView(CDtc_Caliper& d, const Arrangement& arr, int i, const CImage* image, const CRoi_Rectangle& rect,
+                    const SearchRays& sr)
+{
+    int probeCols = 0, probeRows = 0;
+    GetRoiSize(&rect, &probeCols, &probeRows);
+    const bool mirrored = arr.width && i == 1;
+    const int n = d.m_nNumRay[i];
+    if (d.m_bAutoDisplayRay[i]) {
+        if (d.m_eDistanceMode == CALIPER_DISTANCE_MEAN || (i == 0 && arr.type == CALIPER_ONE_ROI_DISTANCE))
+            d.m_nDisplayRay[i] = 0;
+        else
+            d.m_nDisplayRay[i] = d.m_nWinnerRay[i];
+    }
+    if (d.m_nDisplayRay[i] < 0 || d.m_nDisplayRay[i] > n - 1)
+        d.m_nDisplayRay[i] = 0;
+
+    CRoi_Rectangle ray = rect;
+    MakeCaliperRay(n, d.m_nDisplayRay[i], i * arr.extra, &ray);
+    int* curve = nullptr;
+    int length = 0, lineLength = 0;
+    if (ExtractProjection(&ray, image, d.m_bInterpolation, &curve, &length, &lineLength) == 0) {
+        std::unique_ptr<int[]> raw(curve);
+        d.m_pProfile[i] = new int[length];
+        d.m_nProfileLen[i] = length;
+        Caliper_MeasurePos(lineLength, d.m_nTransition[i], nullptr, nullptr, nullptr, d.m_pProfile[i], d.m_dSigma[i],
+                           d.m_dThreshold[i] * 0.01, raw.get(), length);
+        const double factor = lineLength < 1 ? 0.0 : 100.0 / (double(lineLength) * 255.0);
+        for (int j = 0; j < length; ++j) {
+            const double v = d.m_pProfile[i][j] * factor;
+            d.m_pProfile[i][j] = static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
+        }
+    }
+
+    if (mirrored) {
+        const int len = d.m_nProfileLen[1] - 1;
+        if (len < 0)
+            LogMessage(1, "Error: Length of vector negative!\n");
+        else if (d.m_pProfile[1])
+            std::reverse(d.m_pProfile[1], d.m_pProfile[1] + len);
+    }
+    const double centreRow = (probeRows - 1) / 2.0;
+    const double centreCol = (probeCols - 1) / 2.0;
+    d.m_dProbeRow[i] = centreRow;
+    d.m_dProbeCol[i] = centreCol + (mirrored ? -d.m_dSearchLinePos[i] : d.m_dSearchLinePos[i]);
+    d.m_dRayHalfHeight[i] = rect.m_dHalfHeight / n;
+    if (d.m_pRayRow[i]) {
+        for (int j = 0; j < n; ++j) {
+            d.m_pRayRow[i][j] = (j - (n - 1) / 2.0) * 2.0 * d.m_dRayHalfHeight[i] + centreRow;
+            d.m_pRayFound[i][j] = sr.found[j] != 0;
+            if (sr.found[j])
+                d.m_pRayCol[i][j] = centreCol + (mirrored ? -sr.position[j] : sr.position[j]);
+        }
+    }
+}
+
+} // namespace
+
 int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
 {
     TimerData timer;
@@ -342,229 +628,27 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
             return fail();
         }
 
-    // Arrangement: regions, measured searches, turn of search 1, ray stacking and signs.
-    const int type = m_eProbeType;
-    const bool width = type == CALIPER_ONE_ROI_WIDTH || type == CALIPER_TWO_ROI_WIDTH;
-    const double extra = width ? kPi : 0.0;
-    const double sign[2] = {1.0, width ? -1.0 : 1.0};
-    const unsigned slot[2] = {type == CALIPER_ONE_ROI_DISTANCE ? 1u : 0u, type == CALIPER_ONE_ROI_WIDTH ? 0u : 1u};
-    const bool measured[2] = {type != CALIPER_ONE_ROI_DISTANCE, true};
-    const bool turned[2] = {false, type == CALIPER_ONE_ROI_WIDTH};
-    if (type == CALIPER_ONE_ROI_DISTANCE) {
+    const Arrangement arr(m_eProbeType);
+    if (arr.type == CALIPER_ONE_ROI_DISTANCE) {
         m_nNumRay[0] = 1;
         AllocateRayArrays();
     }
-
-    static const CTransformation identity;
-    const CTransformation* p = pose ? pose : &identity;
     CRoi_Rectangle rect[2];
-    for (int i = 0; i < 2; ++i) {
-        const CRoi* roi = (m_ppRoi && slot[i] < m_nNumRoi) ? m_ppRoi[slot[i]] : nullptr;
-        if (!roi) {
-            LogMessage(1, "Error: Search ROI %d not defined!\n", i);
-            return fail();
-        }
-        if (roi->GetType() != ROI_RECTANGLE) {
-            LogMessage(1, "Error: Search ROI %d is not rectangle!\n", i);
-            return fail();
-        }
-        if (!(roi->GetHalfHeight() >= 1e-6)) {
-            LogMessage(1, "Error: Search ROI %d with insufficient height!\n", i);
-            return fail();
-        }
-        static_cast<CRoi&>(rect[i]) = *roi; // purpose and geometry
-        rect[i].Transform(p);
-        if (turned[i])
-            rect[i].m_dAngle += kPi;
-        if (i == 1 &&
-            std::fabs(AngleDifference(float(rect[0].m_dAngle), float(rect[1].m_dAngle)) - extra) > 0.001) {
-            LogMessage(1, "Error: Relative orientation of search ROIs invalid!\n");
-            return fail();
-        }
-        if (!rect[i].IsInsideImage(image->m_nRows, image->m_nCols)) {
-            LogMessage(1, "Error: Search ROI %d not completely inside image!\n", i);
-            return fail();
-        }
-        if (!validRayCount(m_nNumRay[i])) {
-            LogMessage(1, "Error: Invalid number of rays for ROI %d!\n", i);
-            return fail();
-        }
-    }
+    if (!placeSearchRegions(*this, arr, image, pose, rect))
+        return fail();
 
-    // Rays actually measured; in arrangement 0 search 1 reuses search 0's profiles,
-    // so it can use no more rays than search 0 has.
-    int rays[2] = {m_nNumRay[0], m_nNumRay[1]};
-    if (type == CALIPER_ONE_ROI_WIDTH)
-        rays[1] = std::min(rays[1], rays[0]);
-
-    SearchRays s[2];
-    for (int i = 0; i < 2; ++i) {
-        const int n = m_nNumRay[i];
-        s[i].position.assign(n, 0.0);
-        s[i].amplitude.assign(n, 0.0);
-        s[i].found.assign(n, 0);
-        s[i].valid.assign(n, 0);
-    }
-    auto acceptRay = [&](int i, int k) {
-        SearchRays& sr = s[i];
-        sr.valid[k] = 1;
-        ++m_nNumValidRay[i];
-        sr.sumAmplitude += sr.amplitude[k];
-        sr.sumPosition += sr.position[k];
-        const double signedPos = sign[i] * sr.position[k];
-        if (sr.minRay < 0 || signedPos < sign[i] * sr.position[sr.minRay])
-            sr.minRay = k;
-        if (sr.maxRay < 0 || signedPos > sign[i] * sr.position[sr.maxRay])
-            sr.maxRay = k;
-    };
-    if (!measured[0]) {
-        s[0].position[0] = -rect[0].m_dHalfWidth; // the region's start
-        s[0].amplitude[0] = 100.0;
-        s[0].found[0] = 1;
-        acceptRay(0, 0);
-    }
-
-    // Edge per ray.
-    thread_local RayLines rayLines[2];
-    for (RayLines& l : rayLines)
-        l.start(image, m_bInterpolation);
-    std::unique_ptr<int[]> profile0; // search 0's profile of the current ray (arrangement 0)
-    int length0 = 0, lineLength0 = 0;
-    const int maxRays = std::max(rays[0], rays[1]);
-    for (int k = 0; k < maxRays; ++k) {
-        for (int i = 0; i < 2; ++i) {
-            if (!measured[i] || k >= rays[i])
-                continue;
-            std::unique_ptr<int[]> own;
-            int* profile = nullptr;
-            int length = 0, lineLength = 0;
-            if (i == 1 && type == CALIPER_ONE_ROI_WIDTH) {
-                profile = profile0.get();
-                length = length0;
-                lineLength = lineLength0;
-                std::reverse(profile, profile + length);
-            } else {
-                CRoi_Rectangle ray = rect[i];
-                MakeCaliperRay(m_nNumRay[i], k, i * extra, &ray);
-                int* raw = nullptr;
-                if (rayLines[i].project(ray, &raw, &length, &lineLength) != 0) {
-                    LogMessage(1, "Error: ExtractProjection() failed!\n");
-                    return fail();
-                }
-                own.reset(raw);
-                profile = raw;
-            }
-            int found = 0;
-            double pos = 0.0, amp = 0.0;
-            Caliper_MeasurePos(lineLength, m_nTransition[i], &found, &pos, &amp, nullptr, m_dSigma[i],
-                               m_dThreshold[i] * 0.01, profile, length);
-            s[i].position[k] = pos - (length - 1) / 2.0;
-            s[i].amplitude[k] = amp * 100.0;
-            s[i].found[k] = found;
-            if (found >= 1 && s[i].amplitude[k] > m_dThreshold[i])
-                acceptRay(i, k);
-            if (i == 0 && type == CALIPER_ONE_ROI_WIDTH) {
-                profile0 = std::move(own);
-                length0 = length;
-                lineLength0 = lineLength;
-            }
-        }
-    }
-
-    // Combination of the rays of each search.
-    for (int i = 1; i >= 0; --i) {
-        if (m_nNumValidRay[i] < 1)
-            continue;
-        const SearchRays& sr = s[i];
-        int winner = -1;
-        switch (m_eDistanceMode) {
-        case CALIPER_DISTANCE_MINIMUM: winner = i == 0 ? sr.maxRay : sr.minRay; break;
-        case CALIPER_DISTANCE_MAXIMUM: winner = i == 0 ? sr.minRay : sr.maxRay; break;
-        case CALIPER_DISTANCE_MEDIAN: MaskedMedianIndex(sr.position.data(), sr.valid.data(), m_nNumRay[i], &winner); break;
-        case CALIPER_DISTANCE_MEAN:
-            m_dSearchScore[i] = sr.sumAmplitude / m_nNumValidRay[i];
-            m_dSearchLinePos[i] = sr.sumPosition / m_nNumValidRay[i];
-            break;
-        default: continue;
-        }
-        if (m_eDistanceMode != CALIPER_DISTANCE_MEAN) {
-            if (winner < 0)
-                continue;
-            m_nWinnerRay[i] = winner;
-            m_dSearchScore[i] = sr.amplitude[winner];
-            m_dSearchLinePos[i] = sr.position[winner];
-        }
-        m_bSearchOk[i] = true;
-        m_dResultRow[i] = rect[i].m_dCenterRow - std::sin(rect[i].m_dAngle) * m_dSearchLinePos[i];
-        m_dResultCol[i] = rect[i].m_dCenterCol + std::cos(rect[i].m_dAngle) * m_dSearchLinePos[i];
-    }
-
-    if (m_bSearchOk[0] && m_bSearchOk[1]) {
-        m_dResult = std::min(m_dSearchScore[0], m_dSearchScore[1]);
-        const double phi = rect[0].m_dAngle;
-        const double dr = m_dResultRow[1] - m_dResultRow[0];
-        const double dc = m_dResultCol[1] - m_dResultCol[0];
-        m_dDistance = std::cos(phi) * dc - std::sin(phi) * dr;
-        m_dAuxRow = m_dResultRow[0] - std::sin(phi) * m_dDistance;
-        m_dAuxCol = m_dResultCol[0] + std::cos(phi) * m_dDistance;
-        const float d = float(m_dDistance), lo = float(m_dDistanceMin), hi = float(m_dDistanceMax);
-        m_bPass = m_bDistanceInvert ? (d < lo || d > hi) : (lo <= d && d <= hi);
-    }
+    RayMeasurements rays(*this, arr);
+    if (!arr.measured[0])
+        rays.startOfRegion(rect[0]);
+    if (!rays.measure(image, rect))
+        return fail();
+    combineRays(*this, rays, rect);
+    measureDistance(*this, rect);
 
     // Result views: rectified probe, gradient curve of the displayed ray, ray points.
     for (int i = 0; i < 2; ++i) {
-        int probeCols = 0, probeRows = 0;
-        GetRoiSize(&rect[i], &probeCols, &probeRows);
-        const bool mirrored = width && i == 1;
-        KeepProbeSource(i, image, rect[i], mirrored);
-
-        const int n = m_nNumRay[i];
-        if (m_bAutoDisplayRay[i]) {
-            if (m_eDistanceMode == CALIPER_DISTANCE_MEAN || (i == 0 && type == CALIPER_ONE_ROI_DISTANCE))
-                m_nDisplayRay[i] = 0;
-            else
-                m_nDisplayRay[i] = m_nWinnerRay[i];
-        }
-        if (m_nDisplayRay[i] < 0 || m_nDisplayRay[i] > n - 1)
-            m_nDisplayRay[i] = 0;
-
-        CRoi_Rectangle ray = rect[i];
-        MakeCaliperRay(n, m_nDisplayRay[i], i * extra, &ray);
-        int* curve = nullptr;
-        int length = 0, lineLength = 0;
-        if (ExtractProjection(&ray, image, m_bInterpolation, &curve, &length, &lineLength) == 0) {
-            std::unique_ptr<int[]> raw(curve);
-            m_pProfile[i] = new int[length];
-            m_nProfileLen[i] = length;
-            Caliper_MeasurePos(lineLength, m_nTransition[i], nullptr, nullptr, nullptr, m_pProfile[i], m_dSigma[i],
-                               m_dThreshold[i] * 0.01, raw.get(), length);
-            const double factor = lineLength < 1 ? 0.0 : 100.0 / (double(lineLength) * 255.0);
-            for (int j = 0; j < length; ++j) {
-                const double v = m_pProfile[i][j] * factor;
-                m_pProfile[i][j] = static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
-            }
-        }
-
-        if (mirrored) {
-            const int len = m_nProfileLen[1] - 1;
-            if (len < 0)
-                LogMessage(1, "Error: Length of vector negative!\n");
-            else if (m_pProfile[1])
-                std::reverse(m_pProfile[1], m_pProfile[1] + len);
-        }
-        const double centreRow = (probeRows - 1) / 2.0;
-        const double centreCol = (probeCols - 1) / 2.0;
-        m_dProbeRow[i] = centreRow;
-        m_dProbeCol[i] = centreCol + (mirrored ? -m_dSearchLinePos[i] : m_dSearchLinePos[i]);
-        m_dRayHalfHeight[i] = rect[i].m_dHalfHeight / n;
-        if (m_pRayRow[i]) {
-            for (int j = 0; j < n; ++j) {
-                m_pRayRow[i][j] = (j - (n - 1) / 2.0) * 2.0 * m_dRayHalfHeight[i] + centreRow;
-                m_pRayFound[i][j] = s[i].found[j] != 0;
-                if (s[i].found[j])
-                    m_pRayCol[i][j] = centreCol + (mirrored ? -s[i].position[j] : s[i].position[j]);
-            }
-        }
+        KeepProbeSource(i, image, rect[i], arr.width && i == 1);
+        fillResultView(*this, arr, i, image, rect[i], rays[i]);
     }
 
     m_nExecTime = TimerElapsedMs(&timer);
