@@ -48,6 +48,56 @@ CRoi* NewRoiOfType(int type)
 
 const int kEarlyIds[] = {1, 8, 9, 10, 11, 87, 88, 89, 90, 91, 93, 94};
 
+// Bits of the binary image that hold the contour marks of accepted blobs while
+// the run still traces on it (bits the binary image does not use otherwise).
+enum
+{
+    BIN_CONTOUR = 0x04,
+    BIN_OUT_OF_BAND = 0x10,
+    BIN_DEFECT = 0x20
+};
+
+// Overlay flags of every binary byte.
+struct OverlayTable
+{
+    unsigned char flags[256];
+    OverlayTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            flags[b] = (unsigned char)(((b & BLOB_BIT_OFF_MASK) ? BLOB_OVERLAY_OFF_MASK : 0) |
+                                       ((b & BLOB_BIT_FOREGROUND) ? BLOB_OVERLAY_SELECTED : 0) |
+                                       ((b & BIN_CONTOUR) ? BLOB_OVERLAY_CONTOUR : 0) |
+                                       ((b & BIN_OUT_OF_BAND) ? BLOB_OVERLAY_OUT_OF_BAND : 0) |
+                                       ((b & BIN_DEFECT) ? BLOB_OVERLAY_DEFECT : 0));
+    }
+};
+
+// DrawContourIntoOverlay on the binary image's mark bits.
+void MarkContour(unsigned char* binary, int rows, int cols, const int* contourRows, const int* contourCols, int count,
+                 const char* marks)
+{
+    for (int i = 0; i < count; ++i) {
+        const int r = contourRows[i], c = contourCols[i];
+        if (r < 0 || r >= rows || c < 0 || c >= cols) {
+            LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel for overlay outside of image!\n");
+            continue;
+        }
+        unsigned char& px = binary[(std::size_t)r * cols + c];
+        px |= BIN_CONTOUR;
+        if (!marks)
+            continue;
+        // Marks of several shape groups are OR-ed: a point that one group counts
+        // as a defect (2) stays a defect whatever another group says of it.
+        const unsigned m = (unsigned char)marks[i];
+        if (m > 3)
+            continue;
+        if (m & 2)
+            px |= BIN_DEFECT;
+        else if ((m & 1) && !(px & BIN_DEFECT))
+            px |= BIN_OUT_OF_BAND;
+    }
+}
+
 enum RunResult
 {
     RUN_OK = 0,
@@ -581,7 +631,8 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         RejectBorderBlobs(roi.get(), isMask, binary, rows, cols, R0, C0, imageRows, n, labelMap) != 0)
         return RUN_ERROR;
 
-    if (AllocateOverlay1(rows, cols) != 0) {
+    // The overlay is the binary image itself, turned into overlay flags at the end.
+    if (AttachOverlay(binary, rows, cols) != 0) {
         LogMessage(LOG_LEVEL_ERROR, "Error: AllocateOverlay1() failed!\n");
         return RUN_ERROR;
     }
@@ -878,7 +929,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             }
         }
         if (labelMap[L] >= 0 && cn > 0)
-            DrawContourIntoOverlay(ic.data(), cn, ir.data(), acc);
+            MarkContour(binary, rows, cols, ir.data(), ic.data(), cn, acc);
     }
 
     // Result indices in label order.
@@ -966,28 +1017,24 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         m_nHighlightedBlob = index;
     }
 
-    // Overlay flags and index map, run by run: pixels off the runs are off every
-    // blob, and their flags are 0 apart from the mask's (the overlay starts at 0).
-    unsigned char* overlay = m_pOverlayImage->m_pPlane[0];
+    // Overlay flags from the binary bytes in place, then the accepted blobs'
+    // flags and index map run by run (pixels off the runs are off every blob).
+    unsigned char* overlay = binary;
     int* indexMap = m_pOverlayBlobIndex;
     const int highlighted = m_nHighlightedBlob;
     const int* fi = finalIndex.data();
+    static const OverlayTable table;
+    for (std::size_t p = 0; p < cells; ++p)
+        overlay[p] = table.flags[overlay[p]];
     std::fill(indexMap, indexMap + cells, -1);
-    if (isMask) {
-        for (std::size_t p = 0; p < cells; ++p)
-            if (binary[p] & BLOB_BIT_OFF_MASK)
-                overlay[p] = BLOB_OVERLAY_OFF_MASK;
-    }
     S.labeller.ForEachRun([&](int r, int first, int last, int L) {
         const int index = fi[L];
+        if (index < 0)
+            return;
         const std::size_t at = (std::size_t)r * cols;
-        unsigned char flags = BLOB_OVERLAY_SELECTED;
-        if (index >= 0) {
-            flags |= BLOB_OVERLAY_BLOB;
-            if (index == highlighted)
-                flags |= BLOB_OVERLAY_HIGHLIGHT;
-            std::fill(indexMap + at + first, indexMap + at + last + 1, index);
-        }
+        const unsigned char flags =
+            BLOB_OVERLAY_BLOB | (index == highlighted ? (unsigned char)BLOB_OVERLAY_HIGHLIGHT : (unsigned char)0);
+        std::fill(indexMap + at + first, indexMap + at + last + 1, index);
         for (int c = first; c <= last; ++c)
             overlay[at + c] |= flags;
     });

@@ -329,6 +329,8 @@ public:
 private:
     struct Scratch;
     int Run(CImage* image, const CTransformation* pose, int timeLimitMs, struct TimerData* timer);
+    // The overlay image as a view of the run's binary image (reused), and the index map.
+    int AttachOverlay(unsigned char* plane, int rows, int columns);
     // Stages of Run.
     int SelectThreshold(CImage* image, const CRoi* roi, int* low, int* high, bool* invert);
     int RejectBorderBlobs(const CRoi* roi, bool isMask, unsigned char* binary, int rows, int cols, int originRow,

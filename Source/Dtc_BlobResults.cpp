@@ -98,6 +98,41 @@ int CDtc_Blob::AllocateOverlay1(int rows, int columns)
     return 0;
 }
 
+int CDtc_Blob::AttachOverlay(unsigned char* plane, int rows, int columns)
+{
+    FreeOverlay1();
+    Scratch& S = *m_pScratch;
+    std::unique_ptr<CImage> view = std::move(S.spareOverlay);
+    if (view && view->m_bBorrowed) {
+        view->m_pPlane[0] = plane;
+        view->m_nRows = rows;
+        view->m_nCols = columns;
+    } else {
+        view.reset(new (std::nothrow) CImage(plane, rows, columns));
+        if (!view) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: new() failed!\n");
+            return 1;
+        }
+    }
+    m_pOverlayImage = view.release();
+    const long long cells = (long long)rows * columns;
+    if (S.spareIndex && S.spareIndexCells == (std::size_t)cells && cells > 0) {
+        m_pOverlayBlobIndex = S.spareIndex.release();
+        return 0;
+    }
+    S.spareIndex.reset();
+    if (cells > 0) {
+        m_pOverlayBlobIndex = new (std::nothrow) int[(std::size_t)cells];
+        if (!m_pOverlayBlobIndex) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+            LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
+            FreeOverlay1();
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int CDtc_Blob::AllocateOverlay2(int count)
 {
     FreeOverlay2();
