@@ -128,7 +128,6 @@ private:
     std::unique_ptr<Run[]> m_runBuffer;
     std::size_t m_runCapacity = 0;
     std::size_t m_runUsed = 0; // runs kept when the table grows
-    std::vector<BlobLabelStats> m_prov; // per provisional label
     std::vector<int> m_rowStart;
     std::vector<int> m_parent;
     std::vector<int> m_final;

@@ -55,28 +55,6 @@ inline void AddRun(BlobLabelStats& s, int row, int first, int last, bool moments
     }
 }
 
-// Merges the statistics of a later provisional label into its component's.
-inline void MergeStats(BlobLabelStats& into, const BlobLabelStats& s)
-{
-    if (s.area == 0)
-        return;
-    if (into.area == 0) {
-        into = s;
-        return;
-    }
-    // the component's first pixel stays that of its smallest provisional label
-    into.minRow = std::min(into.minRow, s.minRow);
-    into.maxRow = std::max(into.maxRow, s.maxRow);
-    into.minColumn = std::min(into.minColumn, s.minColumn);
-    into.maxColumn = std::max(into.maxColumn, s.maxColumn);
-    into.area += s.area;
-    into.sumRow += s.sumRow;
-    into.sumColumn += s.sumColumn;
-    into.sumRowRow += s.sumRowRow;
-    into.sumColumnColumn += s.sumColumnColumn;
-    into.sumRowColumn += s.sumRowColumn;
-}
-
 } // namespace
 
 void CBlobLabeller::SetCandidateLimit(int limit, const char* name, int shown)
@@ -122,22 +100,17 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     Run* runs = m_runBuffer.get();
     int numRuns = 0;
     m_rowStart.assign((std::size_t)rows + 1, 0);
-    // provisional labels: at most one per run, never above the limit
-    const std::size_t parents =
-        std::min<std::size_t>((std::size_t)m_nCandidateLimit, (std::size_t)rows * rowRuns + 1);
-    if (m_parent.size() < parents)
-        m_parent.resize(parents);
+    // The equivalence table grows row by row too: a row opens at most rowRuns
+    // provisional labels, and there are never more than the limit.
+    if (m_parent.empty())
+        m_parent.resize(1);
     m_parent[0] = 0;
-    m_prov.clear();
-    m_prov.emplace_back();
-    ClearStats(m_prov[0]);
-    const bool withStats = stats != nullptr;
     int next = 0; // provisional labels in use
     bool overflow = false;
     long long needed = 0;
 
     int* parent = m_parent.data();
-    auto find = [parent](int x) {
+    auto find = [&parent](int x) {
         while (parent[x] != x) {
             parent[x] = parent[parent[x]];
             x = parent[x];
@@ -151,6 +124,18 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         if (!reserveRuns((std::size_t)numRuns + rowRuns))
             return -1;
         runs = m_runBuffer.get();
+        const std::size_t labelsNeeded =
+            std::min<std::size_t>((std::size_t)next + rowRuns + 1, (std::size_t)m_nCandidateLimit);
+        if (m_parent.size() < labelsNeeded) {
+            try {
+                m_parent.resize(std::max(labelsNeeded, std::min<std::size_t>(m_parent.size() * 2,
+                                                                             (std::size_t)m_nCandidateLimit)));
+            } catch (...) {
+                LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+                return -1;
+            }
+            parent = m_parent.data();
+        }
         const unsigned char* line = binary + (std::size_t)r * columns;
         const unsigned char* above = r > 0 ? line - columns : nullptr;
         const int prevBegin = r > 0 ? m_rowStart[r - 1] : 0;
@@ -193,10 +178,6 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
                     } else {
                         label = ++next;
                         parent[label] = label;
-                        if (withStats) {
-                            m_prov.emplace_back();
-                            ClearStats(m_prov.back());
-                        }
                     }
                 }
             }
@@ -221,8 +202,6 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
                 }
             }
             runs[numRuns++] = Run{first, last, label};
-            if (withStats)
-                AddRun(m_prov[label], r, first, last, moments);
         }
         if (overflow) {
             for (++r; r < rows; ++r) {
@@ -291,8 +270,11 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         BlobLabelStats* st = stats->data();
         for (int L = 0; L <= n; ++L)
             ClearStats(st[L]);
-        for (int j = 1; j <= next; ++j)
-            MergeStats(st[m_final[j]], m_prov[j]);
+        // Runs in raster order: a blob's first run gives its first pixel.
+        const int* fin = m_final.data();
+        for (int r = 0; r < rows; ++r)
+            for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k)
+                AddRun(st[fin[runs[k].label]], r, runs[k].first, runs[k].last, moments);
     }
     return 0;
 }
