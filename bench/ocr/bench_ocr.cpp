@@ -22,6 +22,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 struct Family {
@@ -211,6 +213,13 @@ bool showMisreads()
     return v && *v == '1';
 }
 
+// OCR_BENCH_FONTS=<folder> reads with the font files of that folder (a new generation) instead of the shipped ones.
+std::string fontDir()
+{
+    const char* d = std::getenv("OCR_BENCH_FONTS");
+    return d && *d ? d : OCR_FONT_DIR;
+}
+
 void BM_Ours(benchmark::State& state, const Family& fam, bool clean)
 {
     ensureApp();
@@ -219,7 +228,7 @@ void BM_Ours(benchmark::State& state, const Family& fam, bool clean)
     double seconds = 0;
     // Taught once, as a sensor is: the model covers character heights of 8 to 70 pixels.
     CDtc_Ocr2 det(set.front().grey.rows, set.front().grey.cols);
-    det.SetFontFileName((std::string(OCR_FONT_DIR) + "/" + fam.font).c_str());
+    det.SetFontFileName((fontDir() + "/" + fam.font).c_str());
     det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
     det.m_lTextModelCharHeight = 28;
     det.m_lTextModelCharWidth = 18;
@@ -260,8 +269,8 @@ void BM_Ours(benchmark::State& state, const Family& fam, bool clean)
 
 void BM_Tesseract(benchmark::State& state, const Family& fam, bool clean)
 {
+    ensureApp(); // the crops are drawn with Qt's fonts
     const std::vector<Crop>& set = crops(fam, clean);
-    qputenv("OMP_THREAD_LIMIT", "1");
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         state.SkipWithError("tesseract eng data missing");
@@ -303,4 +312,23 @@ const bool registered = [] {
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Tesseract's OpenMP runtime reads its thread limit when it loads, before
+// main: the bench starts itself again with the limit set, so that Tesseract
+// runs on one thread as ours does (on a busy machine its idle threads
+// otherwise spin and slow it a thousandfold).
+int main(int argc, char** argv)
+{
+    const char* limit = std::getenv("OMP_THREAD_LIMIT");
+    if (!limit || std::strcmp(limit, "1") != 0) {
+        ::setenv("OMP_THREAD_LIMIT", "1", 1);
+        ::execv("/proc/self/exe", argv);
+        std::perror("restarting with OMP_THREAD_LIMIT=1");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
