@@ -1,15 +1,19 @@
 // Builds the code reader's standard OCR font files: glyphs rendered from the
 // free fonts of the distribution (OCR-A, OCR-B, DejaVu, Liberation, FreeFont),
 // dot-print glyphs as dot matrices, MICR and SEMI glyphs drawn on their unit
-// grids, handwriting-like digits from jittered stroke paths; drawn as lines
-// of random characters with augmentation (size, spacing, stroke width,
-// slant, rotation, blur, noise, contrast, uneven light), segmented by the
-// text model and measured against their line exactly as a read does. A multilayer perceptron (OpenCV ANN_MLP) is trained per ".omc"
-// file and a sample set kept per ".okc" file, both with a "no character" class
-// (code modules, blobs, bars, specks) and a softmax temperature calibrated on
-// held-out glyphs. Deterministic: a fixed seed per file.
+// grids, handwritten digits from a public digit set's images (given with
+// --digits) and jittered stroke paths; drawn as lines of random characters
+// with augmentation (size, spacing, stroke width, slant, rotation, blur,
+// noise, contrast, uneven light), segmented by the text model and measured
+// against their line exactly as a read does. A multilayer perceptron (OpenCV
+// ANN_MLP) is trained per ".omc" file, classes balanced, look-alike
+// characters drawn twice as often and the hard examples of a first pass
+// repeated in a second; a sample set is kept per ".okc" file. Both have a
+// "no character" class (code modules, blobs, bars, specks) and a softmax
+// temperature calibrated on held-out glyphs. Deterministic: a fixed seed per
+// file.
 //
-//   XWMakeOcrFonts <output folder> [file name ...]
+//   XWMakeOcrFonts [--digits <file> --digits-origin <text>] <output folder> [file name ...]
 
 #include "OcrGlyphs.h"
 
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -38,7 +43,7 @@
 
 namespace {
 
-constexpr const char* kGeneratorVersion = "XWMakeOcrFonts 3";
+constexpr const char* kGeneratorVersion = "XWMakeOcrFonts 4";
 
 struct FontSpec {
     const char* file;
@@ -340,16 +345,82 @@ void lineSamples(const FontSpec& spec, const std::vector<Source>& sources, std::
     }
 }
 
+// Characters that share their shape with another of the set in some fonts
+// (O 0 D Q, I 1 l, S 5, B 8, Z 2, G 6): drawn twice as often, so that the
+// few strokes that tell them apart weigh as much as a whole other class.
+bool lookAlike(const std::string& charset, int label)
+{
+    static const char* const groups[] = {"O0DQ", "I1l", "S5", "B8", "Z2", "G6", "UV", "o0"};
+    const char ch = charset[static_cast<std::size_t>(label)];
+    for (const char* g : groups) {
+        if (std::strchr(g, ch) == nullptr)
+            continue;
+        int present = 0;
+        for (const char* p = g; *p; ++p)
+            present += charset.find(*p) != std::string::npos;
+        if (present >= 2)
+            return true;
+    }
+    return false;
+}
+
+// The text of where the scanned glyphs came from ("--digits-origin"); empty
+// when none were loaded.
+std::string& scanOrigin()
+{
+    static std::string s;
+    return s;
+}
+
+// A family's glyph sources; handwritten digits come from the scanned set when
+// one is loaded, one line in four still from the drawn strokes.
+std::vector<Source> trainingSources(const std::string& family)
+{
+    std::vector<Source> sources = familySources(family);
+    if (family == "HandWritten" && !glyphImages().byChar.empty()) {
+        const Source scan{Style::Scan, "", "", 0, 0};
+        sources.insert(sources.begin(), 3, scan);
+    }
+    return sources;
+}
+
+// Reads the digit images "--digits" names: records of one label character
+// and 28 x 28 grey bytes (ink bright), as scripts/make-handwritten-font.sh
+// writes them.
+bool loadDigits(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    unsigned char rec[1 + 28 * 28];
+    std::size_t count = 0;
+    bool ok = true;
+    while (std::fread(rec, 1, sizeof rec, f) == sizeof rec) {
+        if (rec[0] < '0' || rec[0] > '9') {
+            ok = false;
+            break;
+        }
+        glyphImages().byChar[static_cast<char>(rec[0])].push_back(cv::Mat(28, 28, CV_8U, rec + 1).clone());
+        ++count;
+    }
+    ok = ok && std::feof(f) && count > 0;
+    std::fclose(f);
+    if (!ok)
+        glyphImages().byChar.clear();
+    std::printf("digit images: %zu from %s\n", count, path.c_str());
+    return ok;
+}
+
 std::vector<Sample> makeSamples(const FontSpec& spec, int perClass, bool lineContext, std::mt19937& rng)
 {
-    const std::vector<Source> sources = familySources(spec.family);
+    const std::vector<Source> sources = trainingSources(spec.family);
     std::vector<Sample> out;
     std::uniform_int_distribution<int> height(14, 44);
     const int classes = static_cast<int>(spec.charset.size());
     const bool punct = spec.charset.find_first_of(".,:") != std::string::npos;
     std::vector<int> deck;
     for (int label = 0; label < classes; ++label)
-        deck.insert(deck.end(), static_cast<std::size_t>(perClass), label);
+        deck.insert(deck.end(), static_cast<std::size_t>(perClass * (lookAlike(spec.charset, label) ? 2 : 1)), label);
     lineSamples(spec, sources, deck, lineContext, rng, &out);
     // No character: about two classes' worth, at least 150.
     const int rejects = std::max(150, 2 * perClass);
@@ -367,7 +438,7 @@ std::string originText(const FontSpec& spec, const char* method)
 {
     std::string o = std::string(kGeneratorVersion) + "; " + method + "; family " + spec.family + "; sources:";
     std::map<std::string, bool> seen;
-    for (const Source& s : familySources(spec.family)) {
+    for (const Source& s : trainingSources(spec.family)) {
         std::string what;
         switch (s.style) {
         case Style::Outline: what = std::string(s.file) + " (" + s.package + ")"; break;
@@ -376,7 +447,8 @@ std::string originText(const FontSpec& spec, const char* method)
             break;
         case Style::Semi: what = "stroke grid 5x9 from " + std::string(s.file); break;
         case Style::Micr: what = "E-13B style block glyphs on a 7x9 unit grid (drawn, approximate)"; break;
-        case Style::Hand: what = "synthetic handwriting from jittered stroke paths (no digit set is packaged)"; break;
+        case Style::Hand: what = "synthetic handwriting from jittered stroke paths"; break;
+        case Style::Scan: what = "handwritten digit images of " + scanOrigin(); break;
         }
         if (!seen[what]) {
             seen[what] = true;
@@ -421,33 +493,95 @@ std::vector<double> softmax(const std::vector<double>& o, double t)
     return p;
 }
 
-bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
+// Every character class at least as often as the median one (the line
+// segmentation loses more samples of some, such as wide letters that touch
+// their neighbours), by repeating its samples in turn; look-alike classes
+// keep their larger share.
+void balance(std::vector<Sample>* train, int classes)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    const int classes = static_cast<int>(spec.charset.size());
-    const int perClass = classes > 40 ? 140 : classes > 12 ? 200 : 300;
-    std::vector<Sample> all = makeSamples(spec, perClass, true, rng);
-    const std::size_t heldCount = all.size() / 5;
-    const std::vector<Sample> held(all.begin(), all.begin() + static_cast<long>(heldCount));
-    const std::vector<Sample> train(all.begin() + static_cast<long>(heldCount), all.end());
-    const int F = mv::ocrtrain::kFeatureCount, outputs = classes + 1;
+    std::vector<std::vector<std::size_t>> of(static_cast<std::size_t>(classes + 1));
+    for (std::size_t i = 0; i < train->size(); ++i)
+        of[static_cast<std::size_t>((*train)[i].label)].push_back(i);
+    std::vector<std::size_t> counts;
+    for (int k = 0; k < classes; ++k)
+        counts.push_back(of[static_cast<std::size_t>(k)].size());
+    std::nth_element(counts.begin(), counts.begin() + static_cast<long>(counts.size() / 2), counts.end());
+    const std::size_t median = counts[counts.size() / 2];
+    for (int k = 0; k < classes; ++k) {
+        const auto& idx = of[static_cast<std::size_t>(k)];
+        for (std::size_t i = idx.size(); !idx.empty() && i < median; ++i)
+            train->push_back((*train)[idx[i % idx.size()]]);
+    }
+}
+
+cv::Ptr<cv::ml::TrainData> trainData(const std::vector<Sample>& train, int outputs)
+{
+    const int F = mv::ocrtrain::kFeatureCount;
     cv::Mat x(static_cast<int>(train.size()), F, CV_32F), y(static_cast<int>(train.size()), outputs, CV_32F, cv::Scalar(-1));
     for (std::size_t i = 0; i < train.size(); ++i) {
         std::copy(train[i].features.begin(), train[i].features.end(), x.ptr<float>(static_cast<int>(i)));
         y.at<float>(static_cast<int>(i), train[i].label) = 1;
     }
-    const int hidden = classes > 40 ? 100 : classes > 12 ? 72 : 40;
+    return cv::ml::TrainData::create(x, cv::ml::ROW_SAMPLE, y);
+}
+
+bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const int classes = static_cast<int>(spec.charset.size());
+    // Scanned handwriting varies far more than a font's glyphs: many more samples.
+    const bool scanned = std::string(spec.family) == "HandWritten" && !glyphImages().byChar.empty();
+    const int perClass = scanned ? 1200 : classes > 40 ? 200 : classes > 12 ? 280 : 400;
+    std::vector<Sample> all = makeSamples(spec, perClass, true, rng);
+    const std::size_t heldCount = all.size() / 5;
+    const std::vector<Sample> held(all.begin(), all.begin() + static_cast<long>(heldCount));
+    std::vector<Sample> train(all.begin() + static_cast<long>(heldCount), all.end());
+    balance(&train, classes);
+    std::shuffle(train.begin(), train.end(), rng);
+    const int F = mv::ocrtrain::kFeatureCount, outputs = classes + 1;
+    const int hidden = classes > 40 ? 120 : classes > 12 || scanned ? 88 : 48;
     cv::Ptr<cv::ml::ANN_MLP> mlp = cv::ml::ANN_MLP::create();
     mlp->setLayerSizes(std::vector<int>{F, hidden, outputs});
     mlp->setActivationFunction(cv::ml::ANN_MLP::SIGMOID_SYM, 0, 0);
     // Back-propagation with momentum: batch RPROP stalled on one-against-all targets of many classes.
-    const int iterations = 150;
     mlp->setTrainMethod(cv::ml::ANN_MLP::BACKPROP, 0.001, 0.9);
-    mlp->setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, iterations, 1e-6));
+    mlp->setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, 150, 1e-6));
     cv::theRNG().state = 12345;
-    if (!mlp->train(cv::ml::TrainData::create(x, cv::ml::ROW_SAMPLE, y))) {
+    if (!mlp->train(trainData(train, outputs))) {
         std::fprintf(stderr, "training %s failed\n", spec.file);
         return false;
+    }
+    // Hard examples: the training samples the network still gets wrong or
+    // barely right come again three times more, and training goes on from
+    // the weights it has.
+    {
+        cv::Mat tx(static_cast<int>(train.size()), F, CV_32F), ty;
+        for (std::size_t i = 0; i < train.size(); ++i)
+            std::copy(train[i].features.begin(), train[i].features.end(), tx.ptr<float>(static_cast<int>(i)));
+        mlp->predict(tx, ty);
+        std::vector<Sample> hard;
+        for (std::size_t i = 0; i < train.size(); ++i) {
+            const float* o = ty.ptr<float>(static_cast<int>(i));
+            const float own = o[train[i].label];
+            float other = -1e9f;
+            for (int j = 0; j < outputs; ++j)
+                if (j != train[i].label)
+                    other = std::max(other, o[j]);
+            if (own - other < 0.6f)
+                for (int r = 0; r < 3; ++r)
+                    hard.push_back(train[i]);
+        }
+        std::printf("%-24s hard examples %zu of %zu\n", spec.file, hard.size() / 3, train.size());
+        if (!hard.empty()) {
+            std::vector<Sample> again = train;
+            again.insert(again.end(), hard.begin(), hard.end());
+            std::shuffle(again.begin(), again.end(), rng);
+            mlp->setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, 60, 1e-6));
+            if (!mlp->train(trainData(again, outputs), cv::ml::ANN_MLP::UPDATE_WEIGHTS)) {
+                std::fprintf(stderr, "training %s failed\n", spec.file);
+                return false;
+            }
+        }
     }
     mv::ocrtrain::NetworkModel model;
     model.origin = originText(spec, "multilayer perceptron (OpenCV ANN_MLP, back-propagation)");
@@ -503,6 +637,25 @@ bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
         const int theirs = static_cast<int>(std::max_element(outs[i].begin(), outs[i].end()) - outs[i].begin());
         agree += mine == theirs;
         right += mine == held[i].label;
+    }
+    // Scanned digits: the accuracy on writers' images never used in training.
+    if (std::string(spec.family) == "HandWritten" && !glyphImages().byChar.empty()) {
+        glyphImages().heldOut = true;
+        std::vector<int> deck;
+        for (int label = 0; label < classes; ++label)
+            deck.insert(deck.end(), 100, label);
+        std::vector<Sample> unseen;
+        lineSamples(spec, {Source{Style::Scan, "", "", 0, 0}}, deck, true, rng, &unseen);
+        glyphImages().heldOut = false;
+        int ok = 0;
+        for (const Sample& smp : unseen) {
+            std::vector<std::pair<double, int>> ranked;
+            bool rejected = false;
+            mv::ocrtrain::classify_features(handle, smp.features, &ranked, &rejected);
+            ok += !rejected && ranked.front().second == smp.label;
+        }
+        std::printf("%-24s held-out digit images: %zu glyphs, accuracy %.4f\n", spec.file, unseen.size(),
+                    static_cast<double>(ok) / std::max<std::size_t>(1, unseen.size()));
     }
     mv::clear_ocr_class_mlp(handle);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -584,19 +737,41 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: XWMakeOcrFonts <output folder> [file name ...]\n");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // --digits <file> --digits-origin <text>: handwritten digit images (see scripts/make-handwritten-font.sh).
+    for (std::size_t i = 0; i + 1 < args.size();) {
+        if (args[i] == "--digits") {
+            if (!loadDigits(args[i + 1])) {
+                std::fprintf(stderr, "cannot read the digit images %s\n", args[i + 1].c_str());
+                return 2;
+            }
+        } else if (args[i] == "--digits-origin") {
+            scanOrigin() = args[i + 1];
+        } else {
+            ++i;
+            continue;
+        }
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    }
+    if (args.empty() || args.front().rfind("--", 0) == 0 || (!glyphImages().byChar.empty() && scanOrigin().empty())) {
+        std::fprintf(stderr, "usage: XWMakeOcrFonts [--digits <file> --digits-origin <text>] <output folder> [file name ...]\n");
         return 2;
     }
     cv::setNumThreads(1);
-    const std::string folder = argv[1];
+    const std::string folder = args.front();
     bool ok = true;
     for (const FontSpec& spec : standardFonts()) {
-        bool wanted = argc == 2;
-        for (int i = 2; i < argc; ++i)
-            wanted = wanted || spec.file == std::string(argv[i]);
+        bool wanted = args.size() == 1;
+        for (std::size_t i = 1; i < args.size(); ++i)
+            wanted = wanted || spec.file == args[i];
         if (!wanted)
             continue;
+        // The shipped handwritten font learns from scanned digits; without them it is left as it is.
+        if (std::string(spec.family) == "HandWritten" && glyphImages().byChar.empty()) {
+            std::printf("%-24s skipped: needs --digits (scripts/make-handwritten-font.sh)\n", spec.file);
+            continue;
+        }
         // One seed per file: a file does not change when another one is added.
         std::seed_seq seed(spec.file, spec.file + std::char_traits<char>::length(spec.file));
         std::mt19937 rng(seed);

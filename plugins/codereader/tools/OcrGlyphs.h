@@ -23,7 +23,7 @@ namespace {
 
 // --- glyph sources ---------------------------------------------------------------------------
 
-enum class Style { Outline, DotMatrix, Semi, Micr, Hand };
+enum class Style { Outline, DotMatrix, Semi, Micr, Hand, Scan };
 
 struct Source {
     Style style;
@@ -337,6 +337,51 @@ Mask handGlyph(char c, int capHeight, std::mt19937& rng)
     return m;
 }
 
+// Scanned glyph images (a public handwritten-digit set), loaded by the font
+// generator: per character its images, grey ink (255) on black. The last
+// sixth of each character's images is held out of training; `heldOut` draws
+// from that part only.
+struct GlyphImages {
+    std::map<char, std::vector<cv::Mat>> byChar;
+    bool heldOut = false;
+};
+
+GlyphImages& glyphImages()
+{
+    static GlyphImages g;
+    return g;
+}
+
+Mask scanGlyph(char c, int capHeight, std::mt19937& rng)
+{
+    const int size = capHeight * 4;
+    Mask m;
+    m.coverage = cv::Mat(size, size, CV_8U, cv::Scalar(0));
+    m.baseLine = size * 0.6;
+    m.capTop = m.baseLine - capHeight;
+    const auto it = glyphImages().byChar.find(c);
+    if (it == glyphImages().byChar.end() || it->second.size() < 6)
+        return m;
+    const std::size_t n = it->second.size(), train = n - n / 6;
+    const std::size_t pick = glyphImages().heldOut ? std::uniform_int_distribution<std::size_t>(train, n - 1)(rng)
+                                                   : std::uniform_int_distribution<std::size_t>(0, train - 1)(rng);
+    const cv::Mat& img = it->second[pick];
+    cv::Mat nz;
+    cv::findNonZero(img > 25, nz);
+    if (nz.empty())
+        return m;
+    const cv::Rect ink = cv::boundingRect(nz);
+    // The writing's own height is the cap height; its width follows.
+    const double scale = static_cast<double>(capHeight) / ink.height;
+    const int w = std::max(1, static_cast<int>(std::lround(ink.width * scale)));
+    if (w >= size)
+        return m;
+    cv::Mat glyph;
+    cv::resize(img(ink), glyph, cv::Size(w, capHeight), 0, 0, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    glyph.copyTo(m.coverage(cv::Rect((size - w) / 2, static_cast<int>(m.capTop), w, capHeight)));
+    return m;
+}
+
 Mask glyphMask(const Source& s, char c, int capHeight, std::mt19937& rng)
 {
     switch (s.style) {
@@ -345,6 +390,7 @@ Mask glyphMask(const Source& s, char c, int capHeight, std::mt19937& rng)
     case Style::Semi: return gridGlyph(s, c, capHeight, rng);
     case Style::Micr: return micrGlyph(c, capHeight);
     case Style::Hand: return handGlyph(c, capHeight, rng);
+    case Style::Scan: return scanGlyph(c, capHeight, rng);
     }
     return Mask();
 }
