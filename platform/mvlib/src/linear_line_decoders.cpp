@@ -1,0 +1,559 @@
+// The decoders of one scan line of the linear-code reader: the packaged decoder on a
+// one-row image, and decoders of our own for 2/5 Industrial, PharmaCode and the RSS-14
+// family; every hit has its quiet zones, start and stop patterns and a plausible length.
+#include "linear_scan_internal.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+namespace {
+
+
+constexpr int kScale = 4;
+
+
+// Modules of quiet zone the standard demands on each side.
+double standardQuiet(const Settings& s)
+{
+    using F = ZXing::BarcodeFormat;
+    switch (s.format) {
+    case F::EAN13:
+    case F::UPCA:
+    case F::EAN8:
+    case F::UPCE:
+        return 7;
+    case F::DataBar:
+    case F::DataBarExpanded:
+        return 1;
+    default:
+        if (isRss(s))
+            return 1;
+        return s.own == OwnCode::Pharma ? 6 : 10;
+    }
+}
+
+// Modules of light margin the settings demand. A margin wider than any element of
+// a symbol is always demanded, so a part of a symbol never reads as a symbol.
+double quietNeed(const Settings& s)
+{
+    // RSS symbols end in guard patterns of their own and need no wide margin.
+    const double floor = isRss(s) ? 1.0 : 4.5;
+    double need = floor;
+    if (s.quietZone == 1)
+        need = standardQuiet(s);
+    else if (s.quietZone == 2)
+        need = standardQuiet(s) / 2;
+    else if (s.quietZone >= 3)
+        need = s.quietZone - 2;
+    return std::max(need, floor);
+}
+
+// Narrow element width of the elements inside [a, b].
+double moduleOf(const std::vector<Elem>& el, double a, double b, std::vector<double>* widths = nullptr)
+{
+    std::vector<double> w;
+    for (const Elem& e : el)
+        if (e.kind != 2 && (e.a + e.b) / 2 > a && (e.a + e.b) / 2 < b)
+            w.push_back(e.b - e.a);
+    if (widths)
+        *widths = w;
+    if (w.size() < 3)
+        return 0;
+    std::vector<double> sorted = w;
+    std::sort(sorted.begin(), sorted.end());
+    const double w20 = sorted[sorted.size() / 5];
+    double sum = 0;
+    int cnt = 0;
+    for (double x : sorted)
+        if (x >= 0.5 * w20 && x <= 1.5 * w20) {
+            sum += x;
+            ++cnt;
+        }
+    return cnt ? sum / cnt : w20;
+}
+
+// Light margin seen before position a (towards lower positions) and after b: the
+// light elements that end at the symbol's start and begin at its end.
+void margins(const std::vector<Elem>& el, double a, double b, double* before, double* after)
+{
+    *before = 0;
+    *after = 0;
+    double bestB = 2.0, bestA = 2.0;
+    for (const Elem& e : el) {
+        if (e.kind != 0)
+            continue;
+        if (std::fabs(e.b - a) < bestB) {
+            bestB = std::fabs(e.b - a);
+            *before = a - e.a;
+        }
+        if (std::fabs(e.a - b) < bestA) {
+            bestA = std::fabs(e.a - b);
+            *after = e.b - b;
+        }
+    }
+}
+
+// Widths of the first and last elements of the symbol in modules against the
+// nominal start and stop patterns; wide elements are measured against the
+// symbol's own wide width.
+bool startStopFits(const std::vector<double>& w, double module, const Settings& s)
+{
+    using F = ZXing::BarcodeFormat;
+    std::vector<double> head, tail; // 0 stands for "wide"
+    switch (s.format) {
+    case F::EAN13: case F::UPCA: case F::EAN8: case F::UPCE:
+        head = {1, 1, 1};
+        tail = {1, 1, 1};
+        break;
+    case F::Code128:
+        head = {2, 1, 1};
+        tail = {2, 3, 3, 1, 1, 1, 2};
+        break;
+    case F::Code39:
+        head = {1, 0, 1, 1, 0, 1, 0, 1, 1};
+        tail = head;
+        break;
+    case F::Code93:
+        head = {1, 1, 1, 1, 4, 1};
+        tail = {1, 1, 1, 1, 4, 1, 1};
+        break;
+    case F::ITF:
+        head = {1, 1, 1, 1};
+        tail = {0, 1, 1};
+        break;
+    default:
+        return true;
+    }
+    if (w.size() < head.size() + tail.size() || module <= 0)
+        return false;
+    double wide = 0;
+    int nw = 0;
+    for (double x : w)
+        if (x > 1.6 * module) {
+            wide += x;
+            ++nw;
+        }
+    wide = nw ? wide / nw : 2.5 * module;
+    auto fits = [&](const std::vector<double>& pat, std::size_t offset) {
+        for (std::size_t i = 0; i < pat.size(); ++i) {
+            const double nominal = pat[i] == 0 ? wide : pat[i] * module;
+            if (std::fabs(w[offset + i] - nominal) > 0.5 * module)
+                return false;
+        }
+        return true;
+    };
+    return fits(head, 0) && fits(tail, w.size() - tail.size());
+}
+
+bool plausibleLength(const std::string& text, const Settings& s)
+{
+    using F = ZXing::BarcodeFormat;
+    switch (s.format) {
+    case F::ITF:
+        return text.size() >= 4 && text.size() % 2 == 0;
+    case F::Codabar:
+        return text.size() >= 2;
+    default:
+        return !text.empty();
+    }
+}
+
+// Common checks of a symbol found between positions lo and hi of the line.
+bool acceptSpan(const std::vector<Elem>& el, double lo, double hi, const Settings& s, double* moduleOut,
+                double* modules = nullptr)
+{
+    std::vector<double> widths;
+    const double m = moduleOf(el, lo, hi, &widths);
+    if (m <= 0)
+        return false;
+    // Element size bounds (with the measuring error of a tenth).
+    if (m < 0.9 * s.elementSizeMin || m > 1.1 * s.elementSizeMax)
+        return false;
+    double before, after;
+    margins(el, lo, hi, &before, &after);
+    const double need = quietNeed(s);
+    if (before < need * m || after < need * m)
+        return false;
+    if (s.startStopLow && !startStopFits(widths, m, s))
+        return false;
+    *moduleOut = m;
+    if (modules)
+        *modules = (hi - lo) / m;
+    return true;
+}
+
+} // namespace
+
+std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s)
+{
+    std::vector<Hit> hits;
+    const int w = n * kScale;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w), 255);
+    for (const Elem& e : el)
+        if (e.kind == 1) {
+            const int a = std::clamp(static_cast<int>(std::lround(e.a * kScale)), 0, w);
+            const int b = std::clamp(static_cast<int>(std::lround(e.b * kScale)), 0, w);
+            std::fill(row.begin() + a, row.begin() + b, 0);
+        }
+    ZXing::DecodeHints hints;
+    hints.setFormats(s.format);
+    hints.setTryHarder(false);
+    hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    hints.setIsPure(false);
+    hints.setMinLineCount(1);
+    hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
+    hints.setEanAddOnSymbol(s.addOn);
+    hints.setValidateCode39CheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::Code39);
+    hints.setValidateITFCheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::ITF);
+    hints.setMaxNumberOfSymbols(8);
+    const ZXing::Results results =
+        ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum), hints);
+    for (const auto& r : results) {
+        if (!r.isValid() || r.format() != s.format)
+            continue;
+        const auto& pos = r.position();
+        const double x0 = pos.topLeft().x, x1 = pos.topRight().x;
+        Hit h;
+        h.text = r.text();
+        if (!plausibleLength(h.text, s))
+            continue;
+        // The decoder reports the first and the last pixel of the symbol.
+        const double lo = std::min(x0, x1) / kScale, hi = (std::max(x0, x1) + 1) / kScale;
+        if (!acceptSpan(el, lo, hi, s, &h.module))
+            continue;
+        h.start = x0 <= x1 ? lo : hi;
+        h.end = x0 <= x1 ? hi : lo;
+        hits.push_back(h);
+    }
+    return hits;
+}
+
+// --- decoders of our own ----------------------------------------------------------------------
+
+namespace {
+
+// Bars (dark elements) of a line with the light gaps between them.
+struct Bar {
+    double a, b;
+};
+
+std::vector<std::vector<Bar>> barGroups(const std::vector<Elem>& el)
+{
+    // Groups of bars separated by known light; unknown elements end a group.
+    std::vector<std::vector<Bar>> groups(1);
+    for (const Elem& e : el) {
+        if (e.kind == 1)
+            groups.back().push_back({e.a, e.b});
+        else if (e.kind == 2 && !groups.back().empty())
+            groups.emplace_back();
+    }
+    return groups;
+}
+
+// Two-width classification of a set of widths: the threshold between the
+// narrow and the wide class, or 0 when the widths do not form two classes.
+double twoClasses(std::vector<double> w, double minRatio, double maxRatio, double* narrow, double* wide)
+{
+    if (w.size() < 2)
+        return 0;
+    std::sort(w.begin(), w.end());
+    double bestGap = 0;
+    std::size_t cut = 0;
+    for (std::size_t i = 1; i < w.size(); ++i)
+        if (w[i] / std::max(0.1, w[i - 1]) > bestGap) {
+            bestGap = w[i] / std::max(0.1, w[i - 1]);
+            cut = i;
+        }
+    double n = 0, W = 0;
+    for (std::size_t i = 0; i < cut; ++i)
+        n += w[i];
+    for (std::size_t i = cut; i < w.size(); ++i)
+        W += w[i];
+    n /= cut;
+    W /= (w.size() - cut);
+    if (W / n < minRatio || W / n > maxRatio)
+        return 0;
+    // Each class must be tight.
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const double ref = i < cut ? n : W;
+        if (std::fabs(w[i] - ref) > 0.3 * ref + 0.4)
+            return 0;
+    }
+    *narrow = n;
+    *wide = W;
+    return (n + W) / 2;
+}
+
+const char* const kTwoOfFive[10] = {"00110", "10001", "01001", "11000", "00101",
+                                    "10100", "01100", "00011", "10010", "01010"};
+
+bool mod10Check(const std::string& digits)
+{
+    if (digits.size() < 2)
+        return false;
+    int sum = 0;
+    const int n = static_cast<int>(digits.size()) - 1;
+    for (int i = 0; i < n; ++i) {
+        const int d = digits[static_cast<std::size_t>(n - 1 - i)] - '0';
+        sum += (i % 2 == 0) ? 3 * d : d;
+    }
+    return (10 - sum % 10) % 10 == digits.back() - '0';
+}
+
+} // namespace
+
+// 2/5 Industrial: start bars wide wide narrow, five bars per digit of which two
+// are wide, stop bars wide narrow wide; all spaces narrow.
+void decodeIndustrial(const std::vector<Elem>& el, const Settings& s, std::vector<Hit>* hits)
+{
+    for (const auto& g0 : barGroups(el)) {
+        for (int reversed = 0; reversed < 2; ++reversed) {
+            std::vector<Bar> g = g0;
+            if (reversed)
+                std::reverse(g.begin(), g.end());
+            const int nb = static_cast<int>(g.size());
+            for (int st = 0; st + 3 + 5 + 3 <= nb; ++st) {
+                // Digits follow until the stop; try every length that ends in a stop.
+                for (int digits = 1; st + 3 + 5 * digits + 3 <= nb; ++digits) {
+                    const int end = st + 3 + 5 * digits + 3;
+                    std::vector<double> bw, sw;
+                    for (int i = st; i < end; ++i) {
+                        bw.push_back(g[i].b - g[i].a);
+                        if (i + 1 < end)
+                            sw.push_back(std::fabs(g[i + 1].a - g[i].b) + std::fabs(g[i].a - g[i + 1].b) -
+                                         std::fabs(g[i + 1].b - g[i + 1].a) - std::fabs(g[i].b - g[i].a));
+                    }
+                    double narrow = 0, wide = 0;
+                    const double thr = twoClasses(bw, 1.8, 3.6, &narrow, &wide);
+                    if (thr <= 0)
+                        continue;
+                    bool spacesOk = true;
+                    for (double x : sw)
+                        spacesOk = spacesOk && std::fabs(std::fabs(x) / 2 - narrow) < 0.45 * narrow + 0.4;
+                    if (!spacesOk)
+                        continue;
+                    auto isWide = [&](int i) { return bw[static_cast<std::size_t>(i - st)] > thr; };
+                    if (!(isWide(st) && isWide(st + 1) && !isWide(st + 2)))
+                        continue;
+                    if (!(isWide(end - 3) && !isWide(end - 2) && isWide(end - 1)))
+                        continue;
+                    std::string text;
+                    for (int d = 0; d < digits && text.size() == static_cast<std::size_t>(d); ++d) {
+                        char pat[6] = {0};
+                        for (int k = 0; k < 5; ++k)
+                            pat[k] = isWide(st + 3 + 5 * d + k) ? '1' : '0';
+                        for (int v = 0; v < 10; ++v)
+                            if (std::string(pat) == kTwoOfFive[v])
+                                text.push_back(static_cast<char>('0' + v));
+                    }
+                    if (text.size() != static_cast<std::size_t>(digits) || digits < 3)
+                        continue;
+                    if (s.checkChar && !mod10Check(text))
+                        continue;
+                    const double lo = std::min(g[st].a, g[end - 1].a), hi = std::max(g[st].b, g[end - 1].b);
+                    Hit h;
+                    h.text = text;
+                    Settings strict = s;
+                    strict.startStopLow = false;
+                    if (!acceptSpan(el, lo, hi, strict, &h.module))
+                        continue;
+                    h.module = narrow;
+                    h.start = reversed ? hi : lo;
+                    h.end = reversed ? lo : hi;
+                    hits->push_back(h);
+                    st = end - 1;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// PharmaCode: narrow bars (1) and wide bars (3) with equal spaces (2); read
+// in reading direction, the last bar is the lowest bit: narrow adds 2^i, wide 2^(i+1).
+void decodePharma(const std::vector<Elem>& el, const Settings& s, bool forward, std::vector<Hit>* hits)
+{
+    // A symbol's bars are evenly spaced: split the line's bars at gaps much wider than the typical one.
+    std::vector<std::vector<Bar>> groups;
+    for (const auto& g : barGroups(el)) {
+        if (g.size() < 2)
+            continue;
+        std::vector<double> gaps;
+        for (std::size_t i = 1; i < g.size(); ++i)
+            gaps.push_back(g[i].a - g[i - 1].b);
+        std::vector<double> sorted = gaps;
+        std::sort(sorted.begin(), sorted.end());
+        const double typical = sorted[sorted.size() / 2];
+        groups.emplace_back(1, g[0]);
+        for (std::size_t i = 1; i < g.size(); ++i) {
+            if (gaps[i - 1] > 2.5 * typical)
+                groups.emplace_back();
+            groups.back().push_back(g[i]);
+        }
+    }
+    for (const auto& g0 : groups) {
+        if (g0.size() < 2 || g0.size() > 16)
+            continue;
+        std::vector<Bar> g = g0;
+        if (!forward)
+            std::reverse(g.begin(), g.end());
+        std::vector<double> bw, sw;
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            bw.push_back(g[i].b - g[i].a);
+            if (i + 1 < g.size())
+                sw.push_back(std::fabs(g[i + 1].a - g[i].b) < std::fabs(g[i + 1].b - g[i].a)
+                                 ? std::fabs(g[i + 1].a - g[i].b)
+                                 : std::fabs(g[i].a - g[i + 1].b));
+        }
+        double narrow = 0, wide = 0;
+        bool allSame = false;
+        if (twoClasses(bw, 2.0, 4.5, &narrow, &wide) <= 0) {
+            // all bars of one width
+            const double mn = *std::min_element(bw.begin(), bw.end()), mx = *std::max_element(bw.begin(), bw.end());
+            if (mx > 1.3 * mn + 0.6)
+                continue;
+            allSame = true;
+            narrow = wide = (mn + mx) / 2;
+        }
+        std::sort(sw.begin(), sw.end());
+        const double space = sw[sw.size() / 2];
+        bool ok = true;
+        for (double x : sw)
+            ok = ok && std::fabs(x - space) < 0.3 * space + 0.6;
+        if (!ok)
+            continue;
+        // With one bar width the space tells narrow (space twice the bar) from wide (2/3 of it).
+        bool allWide = false;
+        if (allSame) {
+            const double r = space / narrow;
+            if (r > 1.4 && r < 3.0)
+                allWide = false;
+            else if (r > 0.45 && r < 0.95)
+                allWide = true;
+            else
+                continue;
+        } else if (space / narrow < 1.2 || space / narrow > 3.2) {
+            continue;
+        }
+        long long value = 0;
+        const std::size_t nbars = g.size();
+        for (std::size_t i = 0; i < nbars; ++i) {
+            const std::size_t bit = nbars - 1 - i;
+            const bool isWide = allSame ? allWide : bw[i] > (narrow + wide) / 2;
+            value += isWide ? (2LL << bit) : (1LL << bit);
+        }
+        if (value < 3 || value > 131070)
+            continue;
+        const double lo = std::min(g.front().a, g.back().a), hi = std::max(g.front().b, g.back().b);
+        Hit h;
+        h.text = std::to_string(value);
+        Settings loose = s;
+        loose.startStopLow = false;
+        double m = 0;
+        if (!acceptSpan(el, lo, hi, loose, &m))
+            continue;
+        h.module = allSame && allWide ? narrow / 3 : narrow;
+        h.start = forward ? lo : hi;
+        h.end = forward ? hi : lo;
+        hits->push_back(h);
+    }
+}
+
+// Stretches of known elements of a line, for the RSS decoders.
+std::vector<databar::Runs> runsOf(const std::vector<Elem>& el)
+{
+    std::vector<databar::Runs> out;
+    bool open = false;
+    for (const Elem& e : el) {
+        if (e.kind == 2) {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            out.emplace_back();
+            out.back().edges.push_back(e.a);
+            out.back().firstDark = e.kind == 1;
+            open = true;
+        }
+        out.back().edges.push_back(e.b);
+    }
+    return out;
+}
+
+namespace {
+
+bool moduleInBounds(double m, const Settings& s)
+{
+    return m >= 0.9 * s.elementSizeMin && m <= 1.1 * s.elementSizeMax;
+}
+
+} // namespace
+
+void decodeLimited(const std::vector<Elem>& el, const Settings& s, std::vector<Hit>* hits)
+{
+    for (const databar::Runs& r : runsOf(el))
+        for (const databar::Limited& l : databar::findLimited(r)) {
+            const double lo = std::min(l.start, l.end), hi = std::max(l.start, l.end);
+            double before, after;
+            margins(el, lo, hi, &before, &after);
+            const double need = quietNeed(s) * l.module;
+            if (!moduleInBounds(l.module, s) || before < need || after < need)
+                continue;
+            Hit h;
+            h.text = l.text;
+            h.start = l.start;
+            h.end = l.end;
+            h.module = l.module;
+            hits->push_back(h);
+        }
+}
+
+// Halves of stacked RSS-14 symbols on the line, with the margin beyond their guard.
+std::vector<databar::Pair> stackedHalves(const std::vector<Elem>& el, const Settings& s)
+{
+    std::vector<databar::Pair> out;
+    for (const databar::Runs& r : runsOf(el))
+        for (const databar::Pair& p : databar::findPairs(r)) {
+            if (!moduleInBounds(p.module, s))
+                continue;
+            // The guard faces outwards: before the start of a left half, after the end of a right half.
+            const double guard = p.right ? p.end : p.start;
+            const bool lower = p.right ? p.end < p.start : p.start < p.end;
+            double before, after;
+            margins(el, guard, guard, &before, &after);
+            if ((lower ? before : after) < quietNeed(s) * p.module)
+                continue;
+            out.push_back(p);
+        }
+    return out;
+}
+
+// RSS-14 on one line: a left half followed by the right half that reads on.
+void decodeRss14(const std::vector<Elem>& el, const Settings& s, std::vector<Hit>* hits)
+{
+    const std::vector<databar::Pair> ps = stackedHalves(el, s);
+    for (const databar::Pair& l : ps) {
+        if (l.right)
+            continue;
+        for (const databar::Pair& r : ps) {
+            Hit h;
+            if (!r.right || (l.end > l.start) != (r.end > r.start) || std::fabs(r.start - l.end) > 2 * l.module ||
+                !databar::joinPairs(l, r, &h.text))
+                continue;
+            h.start = l.start;
+            h.end = r.end;
+            h.module = (l.module + r.module) / 2;
+            hits->push_back(h);
+        }
+    }
+}
+
+} // namespace scan
+} // namespace linear
+} // namespace mv

@@ -1,0 +1,217 @@
+// Scan lines of the linear-code reader: grey profiles sampled across a candidate and their
+// elements (bars and spaces) from edges or from grey levels.
+#include "linear_scan_internal.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+// Samples along x0 + t (dx, dy), t = 0..n-1, averaging three taps across the line.
+Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy, int n)
+{
+    Profile p;
+    p.v.assign(static_cast<std::size_t>(n), 0.f);
+    p.ok.assign(static_cast<std::size_t>(n), 0);
+    const double px = -dy, py = dx;
+    for (int t = 0; t < n; ++t) {
+        double sum = 0;
+        int cnt = 0;
+        for (int k = -1; k <= 1; ++k) {
+            const double x = x0 + t * dx + k * px, y = y0 + t * dy + k * py;
+            if (x < 0 || y < 0 || x > grey.cols - 1.001 || y > grey.rows - 1.001)
+                continue;
+            const int xi = static_cast<int>(x), yi = static_cast<int>(y);
+            if (!known.empty() && !known.at<std::uint8_t>(yi, xi))
+                continue;
+            const double fx = x - xi, fy = y - yi;
+            const std::uint8_t* r0 = grey.ptr<std::uint8_t>(yi);
+            const std::uint8_t* r1 = grey.ptr<std::uint8_t>(yi + 1);
+            sum += (1 - fy) * ((1 - fx) * r0[xi] + fx * r0[xi + 1]) + fy * ((1 - fx) * r1[xi] + fx * r1[xi + 1]);
+            ++cnt;
+        }
+        if (cnt == 3) {
+            p.v[static_cast<std::size_t>(t)] = static_cast<float>(sum / cnt);
+            p.ok[static_cast<std::size_t>(t)] = 1;
+        }
+    }
+    return p;
+}
+
+
+// Elements from the edges of the profile: local extrema of the derivative whose
+// amplitude passes the thresholds, alternating in sign.
+std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
+{
+    std::vector<Elem> out;
+    const int n = static_cast<int>(p.v.size());
+    if (n < 8)
+        return out;
+    std::vector<float> sm(p.v);
+    for (int i = 1; i + 1 < n; ++i)
+        if (p.ok[i - 1] && p.ok[i] && p.ok[i + 1])
+            sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
+    std::vector<float> vals;
+    for (int i = 0; i < n; ++i)
+        if (p.ok[i])
+            vals.push_back(sm[i]);
+    if (vals.size() < 8)
+        return out;
+    std::sort(vals.begin(), vals.end());
+    const double range = vals[vals.size() * 97 / 100] - vals[vals.size() * 3 / 100];
+    const double thr = std::max(s.measThreshAbs, s.measThresh * range);
+    if (range < thr)
+        return out;
+    std::vector<double> d(static_cast<std::size_t>(n), 0.0);
+    for (int i = 1; i + 1 < n; ++i)
+        if (p.ok[i - 1] && p.ok[i + 1])
+            d[i] = sm[i + 1] - sm[i - 1];
+    struct Edge { double pos, amp; };
+    std::vector<Edge> edges;
+    for (int i = 2; i + 2 < n; ++i) {
+        const double a = std::fabs(d[i]);
+        if (a < thr || a < std::fabs(d[i - 1]) || a <= std::fabs(d[i + 1]))
+            continue;
+        const double l = std::fabs(d[i - 1]), r = std::fabs(d[i + 1]);
+        const double den = l - 2 * a + r;
+        const double off = den != 0 ? std::clamp(0.5 * (l - r) / den, -0.5, 0.5) : 0.0;
+        const Edge e{i + off + 0.5, d[i]}; // sample i covers [i, i+1)
+        if (!edges.empty() && (edges.back().amp > 0) == (e.amp > 0)) {
+            if (std::fabs(e.amp) > std::fabs(edges.back().amp))
+                edges.back() = e;
+            continue;
+        }
+        edges.push_back(e);
+    }
+    // Elements between edges; unknown stretches split them.
+    const double midLevel = (vals.front() + vals.back()) / 2.0;
+    double pos = 0;
+    auto push = [&](double b, int k) {
+        if (b <= pos)
+            return;
+        if (!out.empty() && out.back().kind == k)
+            out.back().b = b;
+        else
+            out.push_back({pos, b, k});
+        pos = b;
+    };
+    std::size_t e = 0;
+    for (int i = 0; i < n;) {
+        int j = i;
+        const bool valid = p.ok[i] != 0;
+        while (j < n && (p.ok[j] != 0) == valid)
+            ++j;
+        if (!valid) {
+            push(j, 2);
+            i = j;
+            continue;
+        }
+        while (e < edges.size() && edges[e].pos < i)
+            ++e;
+        int kind;
+        if (e < edges.size() && edges[e].pos < j) {
+            kind = edges[e].amp < 0 ? 0 : 1;
+        } else {
+            double sum = 0;
+            for (int k = i; k < j; ++k)
+                sum += sm[k];
+            kind = sum / (j - i) < midLevel ? 1 : 0;
+        }
+        while (e < edges.size() && edges[e].pos < j) {
+            push(edges[e].pos, kind);
+            kind = edges[e].amp < 0 ? 1 : 0;
+            ++e;
+        }
+        push(j, kind);
+        i = j;
+    }
+    return out;
+}
+
+// Elements from a hysteresis threshold around the local mid level.
+std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
+{
+    std::vector<Elem> out;
+    const int n = static_cast<int>(p.v.size());
+    if (n < 8)
+        return out;
+    const int half = static_cast<int>(std::clamp(4.0 * s.elementSizeMax + 4, 8.0, 120.0));
+    std::vector<float> vals;
+    for (int i = 0; i < n; ++i)
+        if (p.ok[i])
+            vals.push_back(p.v[i]);
+    if (vals.size() < 8)
+        return out;
+    std::sort(vals.begin(), vals.end());
+    // An element counts when it passes the mid level by half the edge threshold.
+    const double thr = std::max(s.measThreshAbs, s.measThresh * (vals[vals.size() * 97 / 100] - vals[vals.size() * 3 / 100]));
+    int state = -1;
+    double pos = 0;
+    auto push = [&](double b, int k) {
+        if (b <= pos)
+            return;
+        if (!out.empty() && out.back().kind == k)
+            out.back().b = b;
+        else
+            out.push_back({pos, b, k});
+        pos = b;
+    };
+    // Sliding minimum and maximum over the window (monotone queues).
+    std::vector<float> lo(static_cast<std::size_t>(n)), hi(static_cast<std::size_t>(n));
+    {
+        std::deque<int> qmin, qmax;
+        int right = -1;
+        for (int i = 0; i < n; ++i) {
+            while (right < std::min(n - 1, i + half)) {
+                ++right;
+                if (!p.ok[right])
+                    continue;
+                while (!qmin.empty() && p.v[qmin.back()] >= p.v[right])
+                    qmin.pop_back();
+                qmin.push_back(right);
+                while (!qmax.empty() && p.v[qmax.back()] <= p.v[right])
+                    qmax.pop_back();
+                qmax.push_back(right);
+            }
+            while (!qmin.empty() && qmin.front() < i - half)
+                qmin.pop_front();
+            while (!qmax.empty() && qmax.front() < i - half)
+                qmax.pop_front();
+            lo[i] = qmin.empty() ? 0.f : p.v[qmin.front()];
+            hi[i] = qmax.empty() ? 0.f : p.v[qmax.front()];
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!p.ok[i]) {
+            push(i, state < 0 ? 0 : state);
+            push(i + 1, 2);
+            state = -1;
+            continue;
+        }
+        const double mid = (lo[i] + hi[i]) / 2.0, h = std::max(0.1 * (hi[i] - lo[i]), 0.5 * thr);
+        int k = state;
+        if (hi[i] - lo[i] < std::max(thr, 2.0))
+            k = 0;
+        else if (p.v[i] < mid - h)
+            k = 1;
+        else if (p.v[i] > mid + h)
+            k = 0;
+        if (k < 0)
+            k = p.v[i] < mid ? 1 : 0;
+        if (k != state && state >= 0 && i > 0 && p.ok[i - 1]) {
+            // sub-pixel crossing of the mid level between i-1 and i
+            const double a = p.v[i - 1] - mid, b = p.v[i] - mid;
+            const double t = a != b ? std::clamp(a / (a - b), 0.0, 1.0) : 0.5;
+            push(i - 1 + t + 0.5, state);
+        }
+        state = k;
+    }
+    push(n, state < 0 ? 0 : state);
+    return out;
+}
+
+} // namespace scan
+} // namespace linear
+} // namespace mv
