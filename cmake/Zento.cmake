@@ -140,7 +140,13 @@ function(zento_add_fuzzer name)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/standalone_driver.cpp)
     add_test(NAME fuzz_${name} COMMAND ${name} ${_args})
   endif()
-  set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "${ZENTO_TEST_ENV}" TIMEOUT 300)
+  # One process runs thousands of inputs: with ASan's default 256 MB quarantine of
+  # freed memory every input allocates on fresh pages, and the page faults outweigh
+  # a short input (a third to a sixth of the executions). 32 MB still catches a use
+  # after free unless the input frees more than that in between.
+  set(_env ${ZENTO_TEST_ENV})
+  list(TRANSFORM _env REPLACE "^ASAN_OPTIONS=(.*)$" "ASAN_OPTIONS=\\1:quarantine_size_mb=32")
+  set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
 endfunction()
 
 # zento_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program.
