@@ -426,6 +426,72 @@ int CDtc_Blob::RejectBorderBlobs(const CRoi* roi, bool isMask, unsigned char* bi
     return 0;
 }
 
+// Values of every blob that follow from its pixel statistics alone.
+void CDtc_Blob::StorePixelValues(int n, int R0, int C0)
+{
+    Scratch& S = *m_pScratch;
+    const bool* want = m_bComputeProperty;
+    std::vector<float>* vals = S.values;
+    const BlobLabelStats* st = S.stats.data();
+    const float fR0 = (float)R0, fC0 = (float)C0;
+    for (int L = 1; L <= n; ++L) {
+        const BlobLabelStats& s = st[L];
+        if (want[1])
+            vals[1][L] = (float)s.area;
+        vals[6][L] = fR0 + S.meanRow[L];
+        vals[7][L] = fC0 + S.meanCol[L];
+        if (want[8]) {
+            vals[8][L] = fR0 + (float)(s.minRow + s.maxRow) / 2.0f;
+            vals[9][L] = fC0 + (float)(s.minColumn + s.maxColumn) / 2.0f;
+            vals[10][L] = (float)(s.maxRow - s.minRow + 1);
+            vals[11][L] = (float)(s.maxColumn - s.minColumn + 1);
+        }
+        if (want[87]) {
+            vals[87][L] = fR0 + S.meanRow[L];
+            vals[88][L] = fC0 + S.meanCol[L];
+            vals[89][L] = 2.0f * S.minorAxis[L];
+            vals[90][L] = 2.0f * S.majorAxis[L];
+            vals[91][L] = S.momentAngle[L];
+        }
+        if (want[93] || want[94]) {
+            double e = -1, a = -1;
+            CalculateEccentricity(s.area, S.minorAxis[L], S.majorAxis[L], &e, &a);
+            if (want[93])
+                vals[93][L] = (float)e;
+            if (want[94])
+                vals[94][L] = (float)a;
+        }
+    }
+
+}
+
+// The overlay flags (in place of the binary bytes) and the index map of the
+// accepted blobs.
+void CDtc_Blob::WriteOverlay(unsigned char* binary, std::size_t cells, int cols, const int* finalIndex)
+{
+    // Overlay flags from the binary bytes in place, then the accepted blobs'
+    // flags and index map run by run (pixels off the runs are off every blob).
+    unsigned char* overlay = binary;
+    int* indexMap = m_pOverlayBlobIndex;
+    const int highlighted = m_nHighlightedBlob;
+    const int* fi = finalIndex;
+    static const OverlayTable table;
+    for (std::size_t p = 0; p < cells; ++p)
+        overlay[p] = table.flags[overlay[p]];
+    std::fill(indexMap, indexMap + cells, -1);
+    m_pScratch->labeller.ForEachRun([&](int r, int first, int last, int L) {
+        const int index = fi[L];
+        if (index < 0)
+            return;
+        const std::size_t at = (std::size_t)r * cols;
+        const unsigned char flags =
+            BLOB_OVERLAY_BLOB | (index == highlighted ? (unsigned char)BLOB_OVERLAY_HIGHLIGHT : (unsigned char)0);
+        std::fill(indexMap + at + first, indexMap + at + last + 1, index);
+        for (int c = first; c <= last; ++c)
+            overlay[at + c] |= flags;
+    });
+}
+
 int CDtc_Blob::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
 {
     TimerData timer;
@@ -587,35 +653,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     }
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob properties.\n", 0))
         return RUN_TIMEOUT;
-    const float fR0 = (float)R0, fC0 = (float)C0;
-    for (int L = 1; L <= n; ++L) {
-        const BlobLabelStats& s = st[L];
-        if (want[1])
-            vals[1][L] = (float)s.area;
-        vals[6][L] = fR0 + S.meanRow[L];
-        vals[7][L] = fC0 + S.meanCol[L];
-        if (want[8]) {
-            vals[8][L] = fR0 + (float)(s.minRow + s.maxRow) / 2.0f;
-            vals[9][L] = fC0 + (float)(s.minColumn + s.maxColumn) / 2.0f;
-            vals[10][L] = (float)(s.maxRow - s.minRow + 1);
-            vals[11][L] = (float)(s.maxColumn - s.minColumn + 1);
-        }
-        if (want[87]) {
-            vals[87][L] = fR0 + S.meanRow[L];
-            vals[88][L] = fC0 + S.meanCol[L];
-            vals[89][L] = 2.0f * S.minorAxis[L];
-            vals[90][L] = 2.0f * S.majorAxis[L];
-            vals[91][L] = S.momentAngle[L];
-        }
-        if (want[93] || want[94]) {
-            double e = -1, a = -1;
-            CalculateEccentricity(s.area, S.minorAxis[L], S.majorAxis[L], &e, &a);
-            if (want[93])
-                vals[93][L] = (float)e;
-            if (want[94])
-                vals[94][L] = (float)a;
-        }
-    }
+    StorePixelValues(n, R0, C0);
 
     // Early filter on the pixel values, before any contour work.
     for (int id : kEarlyIds) {
@@ -1017,27 +1055,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         m_nHighlightedBlob = index;
     }
 
-    // Overlay flags from the binary bytes in place, then the accepted blobs'
-    // flags and index map run by run (pixels off the runs are off every blob).
-    unsigned char* overlay = binary;
-    int* indexMap = m_pOverlayBlobIndex;
-    const int highlighted = m_nHighlightedBlob;
-    const int* fi = finalIndex.data();
-    static const OverlayTable table;
-    for (std::size_t p = 0; p < cells; ++p)
-        overlay[p] = table.flags[overlay[p]];
-    std::fill(indexMap, indexMap + cells, -1);
-    S.labeller.ForEachRun([&](int r, int first, int last, int L) {
-        const int index = fi[L];
-        if (index < 0)
-            return;
-        const std::size_t at = (std::size_t)r * cols;
-        const unsigned char flags =
-            BLOB_OVERLAY_BLOB | (index == highlighted ? (unsigned char)BLOB_OVERLAY_HIGHLIGHT : (unsigned char)0);
-        std::fill(indexMap + at + first, indexMap + at + last + 1, index);
-        for (int c = first; c <= last; ++c)
-            overlay[at + c] |= flags;
-    });
+    WriteOverlay(binary, cells, cols, finalIndex.data());
 
     // Pass or fail on the number of blobs.
     m_nNumBlob = k;

@@ -8,6 +8,7 @@
 // reads the result members after Execute. Property ids 0..131 carry values;
 // 132 ("dummy") only closes the vocabulary.
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -333,6 +334,8 @@ private:
     int AttachOverlay(unsigned char* plane, int rows, int columns);
     // Stages of Run.
     int SelectThreshold(CImage* image, const CRoi* roi, int* low, int* high, bool* invert);
+    void StorePixelValues(int count, int originRow, int originColumn);
+    void WriteOverlay(unsigned char* binary, std::size_t cells, int columns, const int* finalIndex);
     int RejectBorderBlobs(const CRoi* roi, bool isMask, unsigned char* binary, int rows, int cols, int originRow,
                           int originColumn, int imageRows, int count, std::vector<int>& labelMap);
     void FreePropertyValues();
