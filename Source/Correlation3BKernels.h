@@ -1,10 +1,12 @@
 #pragma once
-// The sum kernels of the grey-value correlation search (Correlation3B.cpp): for a
+// Access to the image type and the sum kernels of the grey-value correlation search
+// (Correlation3B.cpp, Correlation3BReduce.cpp). The kernels give, for a
 // candidate position, the sums of the image window's grey values, squares and products
 // with the pattern, directly over the pattern's runs of pixels or, for an upright
 // pattern without mask, from integral images; and the batch of correlations from them.
-// Included by the search alone, so that its inner loop keeps them inline.
+// Defined here, so that the search's inner loop keeps them inline.
 
+#include "Image.h"
 #include "SimdDispatch.h"
 
 #include <algorithm>
@@ -24,6 +26,34 @@
 #endif
 
 namespace correlation3b {
+
+// ---------------------------------------------------------------------------
+// Access to the shared image and region types.
+
+inline unsigned char* planeOf(const CImage* image)
+{
+    return image->m_pPlane[0];
+}
+
+inline int rowsOf(const CImage* image)
+{
+    return image->m_nRows;
+}
+
+inline int colsOf(const CImage* image)
+{
+    return image->m_nCols;
+}
+
+inline bool isSingleChannel(const CImage* image)
+{
+    return image->m_eColor == COLOR_SINGLE;
+}
+
+inline CImage* newSingleImage(int rows, int cols)
+{
+    return new CImage(rows, cols, COLOR_SINGLE);
+}
 
 // ---------------------------------------------------------------------------
 // Correlation kernel. The pattern's offsets are grouped into runs of
