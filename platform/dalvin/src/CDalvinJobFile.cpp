@@ -1,0 +1,334 @@
+// The configuration framework's job file (XML with the detectors' parameter blocks and
+// maps) and the export of a job as parameter blocks.
+#include "CDalvin.h"
+#include "ConfigLanguage.h"
+
+#include "CCapability.h"
+#include "CDalvinUtils.h"
+#include "CDetectorInfo.h"
+#include "CDetectorUI.h"
+#include "CImageWidget.h"
+#include "CImageWidgetOverlay.h"
+#include "CImageWindow.h"
+#include "CJob.h"
+#include "CJobInfo.h"
+#include "CMainWindow.h"
+#include "CSensor.h"
+#include "CSensorType.h"
+#include "IDetectorHandler.h"
+#include "ISensorHandler.h"
+#include "SampleImages.h"
+
+#include <CCapabilityParser.h>
+#include <CExtension.h>
+#include <CJobPropertyMap.h>
+#include <CKanvel.h>
+#include <CLogger.h>
+#include <CMapValue.h>
+#include <CPluginInfo.h>
+#include <CResolution.h>
+#include <CTarrow.h>
+#include <ITranslatable.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QRegularExpression>
+#include <QTranslator>
+
+#include <CTextCatalog.h>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <Transformation.h>
+
+#include <cmath>
+
+// --- job file ------------------------------------------------------------------------------
+//
+// <ZentoJob version="1" sensorType="Sensor.1" width="640" height="480" name="..."
+//           poseRow="..." poseColumn="..." poseAngle="...">   (the job's alignment pose,
+//                                           radians; the regions below are placed under it)
+//   <Detector handlerId="Navigatable.Detector.Brightness" name="..." current="1">
+//     <Block>base64 of the detector parameter block (written at position 0)</Block>
+//     <Param key="..." value="..."/> ...   (the detector parameter map, with
+//                                           "name" and the overlay's region keys)
+//   </Detector> ...
+// </ZentoJob>
+// Written through QSaveFile: a failed save leaves the old file untouched.
+
+bool CDalvin::saveJob(const QString& path)
+{
+    CJob* job = activeJob();
+    if (!job) return false;
+    if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("ZentoJob"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    xml.writeAttribute(QStringLiteral("sensorType"), m_strSensorTypeId);
+    xml.writeAttribute(QStringLiteral("width"), QString::number(job->imageSize().width()));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(job->imageSize().height()));
+    xml.writeAttribute(QStringLiteral("name"), CTarrow::xmlSafeText(job->name()));
+    const CTransformation pose = job->transformation();
+    xml.writeAttribute(QStringLiteral("poseRow"), QString::number(pose.m_dRow, 'g', 17));
+    xml.writeAttribute(QStringLiteral("poseColumn"), QString::number(pose.m_dCol, 'g', 17));
+    xml.writeAttribute(QStringLiteral("poseAngle"), QString::number(pose.m_dAngle, 'g', 17));
+    for (int i = 0; i < job->detectorCount(); ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        xml.writeStartElement(QStringLiteral("Detector"));
+        xml.writeAttribute(QStringLiteral("handlerId"), info->handlerId());
+        xml.writeAttribute(QStringLiteral("name"), CTarrow::xmlSafeText(info->name()));
+        if (i == job->currentDetectorIndex()) xml.writeAttribute(QStringLiteral("current"), QStringLiteral("1"));
+        QByteArray block;
+        info->getData(block, 0);
+        xml.writeTextElement(QStringLiteral("Block"), QString::fromLatin1(block.toBase64()));
+        QMap<QString, QString> map;
+        info->getData(&map);
+        if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) {
+            QMap<QString, QString> regions;
+            o->CImageWidgetOverlay::getData(&regions);
+            for (auto it = regions.cbegin(); it != regions.cend(); ++it)
+                if (!map.contains(it.key())) map.insert(it.key(), it.value());
+        }
+        map.insert(QStringLiteral("name"), info->name());
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            xml.writeEmptyElement(QStringLiteral("Param"));
+            xml.writeAttribute(QStringLiteral("key"), CTarrow::xmlSafeText(it.key()));
+            xml.writeAttribute(QStringLiteral("value"), CTarrow::xmlSafeText(it.value()));
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit()) {
+        setError(QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    job->setChanged(false);
+    m_strJobFile = path;
+    return true;
+}
+
+bool CDalvin::openJob(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    if (file.size() > 256LL * 1024 * 1024) {
+        setError(QStringLiteral("%1 is too large for a job file").arg(path));
+        return false;
+    }
+    return openJobData(file.readAll(), path);
+}
+
+bool CDalvin::openJobData(const QByteArray& data, const QString& path)
+{
+    struct Entry { QString id, name; QByteArray block; QMap<QString, QString> map; bool current = false; };
+    QList<Entry> entries;
+    QSize size;
+    QString jobName;
+    CTransformation pose;
+    QXmlStreamReader xml(data);
+    bool root = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) continue;
+        if (xml.name() == QLatin1String("ZentoJob")) {
+            root = true;
+            const int w = xml.attributes().value(QLatin1String("width")).toInt();
+            const int h = xml.attributes().value(QLatin1String("height")).toInt();
+            if (w > 0 && h > 0 && w <= 8192 && h <= 8192) size = QSize(w, h);
+            jobName = xml.attributes().value(QLatin1String("name")).toString();
+            // The pose the regions were placed under; a missing or unusable
+            // one leaves the identity.
+            bool okRow = false, okCol = false, okAngle = false;
+            const double row = xml.attributes().value(QLatin1String("poseRow")).toDouble(&okRow);
+            const double col = xml.attributes().value(QLatin1String("poseColumn")).toDouble(&okCol);
+            const double angle = xml.attributes().value(QLatin1String("poseAngle")).toDouble(&okAngle);
+            if (okRow && okCol && okAngle && std::isfinite(row) && std::isfinite(col) && std::isfinite(angle) &&
+                std::abs(row) <= 1e6 && std::abs(col) <= 1e6 && std::abs(angle) <= 100)
+                pose = CTransformation(row, col, angle);
+        } else if (root && xml.name() == QLatin1String("Detector")) {
+            Entry e;
+            e.id = xml.attributes().value(QLatin1String("handlerId")).toString();
+            e.name = xml.attributes().value(QLatin1String("name")).toString();
+            e.current = xml.attributes().value(QLatin1String("current")) == QLatin1String("1");
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("Block")) {
+                    e.block = QByteArray::fromBase64(xml.readElementText().toLatin1());
+                } else if (xml.name() == QLatin1String("Param")) {
+                    e.map.insert(xml.attributes().value(QLatin1String("key")).toString(),
+                                 xml.attributes().value(QLatin1String("value")).toString());
+                    xml.skipCurrentElement();
+                } else {
+                    xml.skipCurrentElement();
+                }
+            }
+            entries.append(e);
+        }
+    }
+    if (xml.hasError() || !root) {
+        setError(QStringLiteral("%1 is not a job file: %2").arg(path, xml.errorString()));
+        return false;
+    }
+    // Every number in a map is checked before any instance sees it: one out of
+    // range refuses the whole file, and the open job stays as it was.
+    QList<QPair<CDetectorInfo*, Entry*>> made;
+    for (Entry& e : entries) {
+        CDetectorInfo* info = createInstance(e.id);
+        if (!info) {
+            CLogger::logMessage(QStringLiteral("Dalvin: detector %1 (%2) skipped, no plug-in serves it").arg(e.name, e.id),
+                                QStringLiteral("LOG_EXCEPTION"));
+            continue;
+        }
+        made.append({info, &e});
+        QMap<QString, QString> written;
+        info->getData(&written);
+        if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) o->CImageWidgetOverlay::getData(&written);
+        QString why;
+        if (!CMapValue::checkNumbers(e.map, written, &why) || !CImageWidgetOverlay::checkRegionMap(e.map, &why)
+            || !info->checkMap(e.map, &why)) {
+            setError(QStringLiteral("%1: detector %2 (%3): %4").arg(path, e.name.left(80), e.id.left(80), why));
+            CLogger::logMessage(QStringLiteral("Dalvin: job not opened: ") + m_strError, QStringLiteral("LOG_EXCEPTION"));
+            for (const auto& m : qAsConst(made)) delete m.first;
+            return false;
+        }
+    }
+    CJob* job = newJob();
+    if (size.isValid()) job->setImageSize(size);
+    if (!jobName.isEmpty()) job->setName(jobName);
+    job->setTransformation(pose);
+    int current = -1;
+    for (const auto& m : qAsConst(made)) {
+        CDetectorInfo* info = m.first;
+        Entry& e = *m.second;
+        // The map holds what the block cannot (the full name, map-only keys):
+        // block first, then the map, then the name as stored.
+        if (info->imageWidgetOverlay()) info->imageWidgetOverlay()->setScale(1.0f);
+        if (!e.block.isEmpty()) info->setData(e.block, 0);
+        if (!e.map.contains(QStringLiteral("name"))) e.map.insert(QStringLiteral("name"), e.name);
+        info->setData(&e.map);
+        info->setName(e.map.value(QStringLiteral("name")));
+        const int index = job->addDetector(info);
+        if (e.current) current = index;
+        if (m_pMainWindow && info->imageWidgetOverlay())
+            info->imageWidgetOverlay()->setScale(float(m_pMainWindow->imageWindow()->imageWidget()->zoom()));
+        attachOverlay(info);
+        info->updateOverlayData();
+    }
+    renumberOverlays();
+    m_strJobFile = path;
+    if (job->detectorCount() > 0) setCurrentDetector(current >= 0 ? current : 0);
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    // What the detectors and their pages did while being set up is the file's content.
+    job->setChanged(false);
+    emit jobChanged();
+    return true;
+}
+
+// --- parameter blocks -----------------------------------------------------------------------
+//
+// Layout of an exported job (big-endian through CTarrow):
+//   0   4  magic "ZJB1"
+//   4   2  number of detectors n
+//   then n times:
+//       1  length k of the handler id, k bytes of the id (Latin-1)
+//       4  length m of the block, then the detector parameter block (m bytes)
+// Blocks are written one after another, each at the end of the array.
+
+QByteArray CDalvin::jobToBlocks() const
+{
+    QByteArray out("ZJB1");
+    CJob* job = activeJob();
+    const int n = job ? qMin(job->detectorCount(), 0xFFFF) : 0;
+    CTarrow::intTo2Byte(static_cast<unsigned short>(n), out, 4);
+    for (int i = 0; i < n; ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        const QByteArray id = info->handlerId().toLatin1().left(255);
+        out.append(char(id.size()));
+        out.append(id);
+        const int lengthPos = out.size();
+        CTarrow::intTo4Byte(0, out, lengthPos);
+        const int start = out.size();
+        const int end = info->getData(out, start);
+        const int length = qMax(0, qMax(end, out.size()) - start);
+        if (out.size() < start + length) out.resize(start + length);
+        CTarrow::intTo4Byte(length, out, lengthPos);
+    }
+    return out;
+}
+
+bool CDalvin::blocksToJob(const QByteArray& data)
+{
+    if (data.size() < 6 || !data.startsWith("ZJB1")) {
+        setError(QStringLiteral("not a parameter block export"));
+        return false;
+    }
+    const int n = CTarrow::byte2ToUInt(data, 4);
+    struct Entry { QString id; QByteArray block; };
+    QList<Entry> entries;
+    int pos = 6;
+    for (int i = 0; i < n; ++i) {
+        if (!CTarrow::hasBytes(data, pos, 1)) return setError(QStringLiteral("export cut short")), false;
+        const int k = static_cast<unsigned char>(data[pos]);
+        if (!CTarrow::hasBytes(data, pos + 1, k + 4)) return setError(QStringLiteral("export cut short")), false;
+        const QString id = QString::fromLatin1(data.mid(pos + 1, k));
+        pos += 1 + k;
+        const quint32 m = CTarrow::byte4ToInt(data, pos);
+        pos += 4;
+        if (m > quint32(data.size() - pos)) return setError(QStringLiteral("block %1 is cut short").arg(i)), false;
+        entries.append({id, data.mid(pos, int(m))});
+        pos += int(m);
+    }
+    CJob* job = newJob();
+    for (const Entry& e : entries) {
+        CDetectorInfo* info = createInstance(e.id);
+        if (!info) continue;
+        if (info->imageWidgetOverlay()) info->imageWidgetOverlay()->setScale(1.0f);
+        info->setData(e.block, 0);
+        job->addDetector(info);
+        if (m_pMainWindow && info->imageWidgetOverlay())
+            info->imageWidgetOverlay()->setScale(float(m_pMainWindow->imageWindow()->imageWidget()->zoom()));
+        attachOverlay(info);
+        info->updateOverlayData();
+    }
+    renumberOverlays();
+    if (job->detectorCount() > 0) setCurrentDetector(0);
+    if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
+    emit jobChanged();
+    return true;
+}
+
+bool CDalvin::exportJobBlocks(const QString& path)
+{
+    if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return setError(QStringLiteral("cannot write %1").arg(path)), false;
+    file.write(jobToBlocks());
+    if (!file.commit()) return setError(QStringLiteral("cannot write %1").arg(path)), false;
+    return true;
+}
+
+bool CDalvin::importJobBlocks(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return setError(QStringLiteral("cannot open %1").arg(path)), false;
+    if (file.size() > 256LL * 1024 * 1024) return setError(QStringLiteral("%1 is too large").arg(path)), false;
+    return blocksToJob(file.readAll());
+}
