@@ -638,3 +638,50 @@ TEST(OcrFonts, CodesAndGridsAreNoTextByEitherSegmentation)
         }
     }
 }
+
+
+TEST(Ocr, TouchingCharactersAreCutByTheLinesCharacterWidth)
+{
+    // Bold text drawn with its letters pushed together until they touch: a
+    // short word may be one or two pieces, whose width is then measured
+    // against the model's proportions; among single characters the line's
+    // usual width decides. A single wide letter stays whole.
+    struct Case {
+        const char* text;
+        bool mono;
+        int spacing;
+        const char* font;
+    } cases[] = {
+        {"VWY", true, -4, "Industrial_0-9A-Z.omc"},   // one piece
+        {"HX", true, -4, "Industrial_0-9A-Z.omc"},    // one pair
+        {"AB12", true, -4, "Industrial_0-9A-Z.omc"},  // two pairs
+        {"LOT42", true, -4, "Industrial_0-9A-Z.omc"}, // one run of five
+        {"VWY 42", true, -4, "Industrial_0-9A-Z.omc"}, // a run among single characters
+        {"M", false, 0, "Document.omc"},              // a wide letter of a proportional font
+    };
+    textImage(QString(), 10); // the application object
+    for (const Case& c : cases) {
+        QImage image(480, 200, QImage::Format_Grayscale8);
+        image.fill(225);
+        {
+            QPainter p(&image);
+            QFont font(c.mono ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(40);
+            font.setBold(true);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, c.spacing);
+            p.setFont(font);
+            p.setPen(QColor(30, 30, 30));
+            p.drawText(QRect(20, 40, 440, 120), Qt::AlignCenter, QString::fromLatin1(c.text));
+        }
+        auto img = std::make_unique<CImage>(200, 480, COLOR_SINGLE);
+        for (int y = 0; y < 200; ++y)
+            std::memcpy(img->m_pPlane[0] + y * 480, image.constScanLine(y), 480);
+        Reader r(c.font);
+        r.det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        r.det.Teach(nullptr, nullptr);
+        ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0) << c.text;
+        std::string expected(c.text);
+        expected.erase(std::remove(expected.begin(), expected.end(), ' '), expected.end());
+        EXPECT_EQ(std::string(r.det.m_pszDecodedString), expected);
+    }
+}

@@ -249,6 +249,67 @@ void dropCodeBars(std::vector<Region>* pieces)
     pieces->swap(kept);
 }
 
+// A piece of a character's height but many characters wide may be a run of
+// touching characters: not filled (a dark band, a bar), and with ink across
+// the middle of most of its columns (not a frame or an underline).
+bool touchingRun(const Region& r)
+{
+    const Box b = boxOf(r);
+    if (b.height() < 4 || static_cast<double>(r.area()) > 0.65 * b.height() * b.width())
+        return false;
+    const int top = b.r0 + static_cast<int>(0.35 * b.height()), bottom = b.r1 - static_cast<int>(0.35 * b.height());
+    std::vector<char> crossed(static_cast<std::size_t>(b.width()), 0);
+    for (const Run& run : r.runs)
+        if (run.row >= top && run.row <= bottom)
+            std::fill(crossed.begin() + (run.cb - b.c0), crossed.begin() + (run.ce - b.c0) + 1, char(1));
+    return 2 * std::count(crossed.begin(), crossed.end(), char(1)) >= b.width();
+}
+
+// Cuts a run of n touching characters into n pieces. Each cut lies near its
+// share of the run's width (characters of one font are about equally wide;
+// the strokes of two W run together where they meet) at the column holding
+// least ink, a column further off costing more.
+std::vector<Region> cutTouching(const Region& r, int n)
+{
+    const Box b = boxOf(r);
+    std::vector<int> ink(static_cast<std::size_t>(b.width()), 0);
+    for (const Run& run : r.runs)
+        for (int c = run.cb; c <= run.ce; ++c)
+            ++ink[static_cast<std::size_t>(c - b.c0)];
+    const double share = static_cast<double>(b.width()) / n;
+    const int reach = std::max(1, static_cast<int>(0.35 * share));
+    std::vector<int> cuts{b.c0};
+    for (int k = 1; k < n; ++k) {
+        const double ideal = b.c0 + k * share;
+        int best = -1;
+        double bestCost = 0;
+        for (int c = std::max(cuts.back() + 1, static_cast<int>(ideal) - reach);
+             c <= std::min(b.c1, static_cast<int>(ideal) + reach); ++c) {
+            const double off = (c - ideal) / share;
+            const double cost = static_cast<double>(ink[static_cast<std::size_t>(c - b.c0)]) / b.height() + 4.0 * off * off;
+            if (best < 0 || cost < bestCost) {
+                best = c;
+                bestCost = cost;
+            }
+        }
+        if (best > cuts.back())
+            cuts.push_back(best);
+    }
+    cuts.push_back(b.c1 + 1);
+    std::vector<Region> pieces;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        Region piece;
+        for (const Run& run : r.runs) {
+            const int cb = std::max(run.cb, cuts[k]), ce = std::min(run.ce, cuts[k + 1] - 1);
+            if (cb <= ce)
+                piece.runs.push_back({run.row, cb, ce});
+        }
+        if (!piece.runs.empty())
+            pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
 // The height of the text's characters: the median of the taller components.
 double referenceHeight(const std::vector<Region>& bodies, double fallback)
 {
@@ -1088,7 +1149,7 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
         }
         for (const Region& r : comps) {
             const Box b = boxOf(r);
-            if (b.height() >= 0.3 * charH && b.height() <= 2.5 * charH && b.width() <= 3.0 * charW)
+            if (b.height() >= 0.3 * charH && b.height() <= 2.5 * charH && (b.width() <= 3.0 * charW || touchingRun(r)))
                 bodies.push_back(r);
             else if (b.height() < 0.3 * charH && b.width() <= 3.0 * charW && r.area() >= stroke)
                 small.push_back(r);
@@ -1102,24 +1163,38 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
         const double ref = referenceHeight(bodies, charH);
         for (const Region& r : bodies)
             (boxOf(r).height() >= 0.55 * ref ? chars : small).push_back(r);
+        // The characters' usual width: their median width, or with fewer than
+        // three pieces (a short word of touching characters, "VWY" in a tight
+        // font) the model's proportions at the text's height. A wide letter (W,
+        // M) of a proportional font stands up to about 1.7 of the usual width,
+        // so measured widths need more to be two characters; the model's
+        // proportions are those of the font taught.
         std::vector<int> widths;
         for (const Region& r : chars)
             widths.push_back(boxOf(r).width());
         std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
-        const double pitch = widths.empty() ? 0.7 * ref : widths[widths.size() / 2];
-        // Touching characters: one much wider than the others is cut where its
-        // columns hold least ink.
-        if (widths.size() >= 3) {
+        const bool measured = widths.size() >= 3;
+        const double pitch = measured ? widths[widths.size() / 2] : std::clamp(charW / charH, 0.3, 1.2) * ref;
+        const double touching = measured ? 1.9 : 1.8;
+        // Touching characters: a piece two or more characters wide is cut
+        // into as many.
+        {
             std::vector<Region> cut;
-            for (const Region& r : chars) {
+            for (Region& r : chars) {
+                const int w = boxOf(r).width();
+                const long n = std::lround(w / pitch);
                 Object pieces;
                 std::vector<Region> got;
-                if (boxOf(r).width() >= 1.9 * pitch &&
-                    partition_dynamic(regionsObject({r}), &pieces, Tuple(pitch), Tuple(60.0)) == H_MSG_TRUE &&
-                    regionsOf(pieces, &got) && got.size() >= 2) {
+                if (n < 2 || w < touching * pitch) {
+                    cut.push_back(std::move(r));
+                } else if (!measured) {
+                    for (Region& piece : cutTouching(r, static_cast<int>(n)))
+                        cut.push_back(std::move(piece));
+                } else if (partition_dynamic(regionsObject({r}), &pieces, Tuple(pitch), Tuple(60.0)) == H_MSG_TRUE &&
+                           regionsOf(pieces, &got) && got.size() >= 2) {
                     cut.insert(cut.end(), got.begin(), got.end());
                 } else {
-                    cut.push_back(r);
+                    cut.push_back(std::move(r));
                 }
             }
             chars.swap(cut);

@@ -110,7 +110,10 @@ MVLIB_EXPORT Herror affine_trans_image_size(const Object& image, Object* imageAf
 // "add_fragments" join the character they lie within a stroke width of), merges
 // components of one character column (dots over i and j), groups them into lines
 // (at most "max_line_num" when above 0) and removes lines that are a single
-// horizontal bar with "eliminate_horizontal_lines". The modules of two-dimensional
+// horizontal bar with "eliminate_horizontal_lines". A piece about two or more
+// characters wide (against the line's median width, or with fewer than three pieces
+// the model's proportions at the text's height) is cut into touching characters.
+// The modules of two-dimensional
 // codes and the bars of linear codes are no text (see select_text_regions).
 MVLIB_EXPORT Herror create_text_model(Tuple* textModel);
 MVLIB_EXPORT Herror set_text_model_param(const Tuple& textModel, const Tuple& name, const Tuple& value);
