@@ -579,9 +579,12 @@ QImage COPticalCharacterReaderInfo::characterOverlayImage()
     if (index < 0)
         return QImage();
     CRoiUI* box = o->roiAt(index);
-    const QPointF c = box->getCenter();
-    double bw = std::min<double>(box->getRoiUISize().width(), 200);
-    double bh = std::min<double>(box->getRoiUISize().height(), 200);
+    // The box lives in display units (the image at the current zoom); the
+    // picture is drawn in image pixels.
+    const double scale = box->getCurrentScale() > 0 ? box->getCurrentScale() : 1.0;
+    const QPointF c = box->getCenter() / scale;
+    double bw = std::min<double>(box->getRoiUISize().width() / scale, 200);
+    double bh = std::min<double>(box->getRoiUISize().height() / scale, 200);
     const QSize size = jobImageSize();
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
