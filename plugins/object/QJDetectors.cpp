@@ -15,7 +15,9 @@
 #include "contour/CContourDetectorInfo.h"
 #include "contour/CContourDetector.h"
 #include "contour/CPatternMatchingDetector.h"
+#include "contour/CContourImageWidgetOverlay.h"
 #include "contour/CMatchingImageWidgetOverlay.h"
+#include "contour/CPatternMatchingImageWidgetOverlay.h"
 #include "contour/CPatternMatchingDetectorInfo.h"
 
 using namespace PluginKit;

@@ -2,9 +2,15 @@
 #include "GreyCaliperSupport.h"
 
 #include <CCaliperDetector.h>
+#include <CCaliperDetectorDistanceTab.h>
+#include <CCaliperDetectorProbeTab.h>
+#include <CCaliperDetectorWidget.h>
+#include <CCaliperResultWidget.h>
 #include <CCaliperDetectorInfo.h>
 #include <CCaliperImageWidgetOverlay.h>
 #include <CCaliperResultDialog.h>
+#include <CCaliperResultDialogEdgeStrengthWidget.h>
+#include <CCaliperResultDialogProbeWidget.h>
 #include <CGreyDetector.h>
 #include <CGreyDetectorInfo.h>
 #include <CRoiUI.h>

@@ -3,8 +3,15 @@
 #include "BlobUiSupport.h"
 #include "CBlobDetectorFilterTab.h"
 #include "CBlobDetectorInfo.h"
-#include "CBlobShapeFitTabs.h"
-#include "CBlobSortingTabs.h"
+#include "CBlobDetectorCircle1Tab.h"
+#include "CBlobDetectorDent1Tab.h"
+#include "CBlobDetectorEllipse2Tab.h"
+#include "CBlobDetectorRectangle2Tab.h"
+#include "CBlobDetectorRectangle3Tab.h"
+#include "CBlobDetectorRectangle5Tab.h"
+#include "CBlobDetectorSortingTab.h"
+#include "CBlobDetectorTest1Tab.h"
+#include "CBlobDetectorTest2Tab.h"
 
 #include <CChannelSelectionTab.h>
 #include <CColorDisplayHistogram.h>

@@ -3,7 +3,7 @@
 #include "QJ_global.h"
 
 #include <QImage>
-#include <CRangeDetectorUI.h>
+#include <CRangeImageWidgetOverlay.h>
 
 class CDtc_Blob;
 

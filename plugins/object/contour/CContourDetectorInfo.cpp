@@ -1,5 +1,6 @@
 #include "CContourDetectorInfo.h"
 
+#include "CContourImageWidgetOverlay.h"
 #include "CMatchingImageWidgetOverlay.h"
 
 #include <CColorSpecific.h>

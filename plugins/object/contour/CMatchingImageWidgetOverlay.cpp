@@ -1,10 +1,11 @@
 #include "CMatchingImageWidgetOverlay.h"
 
+#include "CContourImageWidgetOverlay.h"
+
 #include <CCustomisationManager.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
 #include <CImageWidget.h>
-#include <CImageWindow.h>
 #include <CLogger.h>
 #include <CMainWindow.h>
 #include <CResultBar.h>
@@ -16,10 +17,12 @@
 #include <QVector>
 
 #include <cstring>
+#include <CImageWindow.h>
 
 namespace {
 
 constexpr unsigned short kPatternMarker = 648;
+
 constexpr int kNoPositionControl = 255;
 
 // Region code -> overlay place.
@@ -200,8 +203,6 @@ void CMatchingImageWidgetOverlay::moveResultRoi(double column, double row, doubl
     moveRoi(3, (column + 0.5) * s, (row + 0.5) * s, angleDegrees, true);
 }
 
-// --- region data ---------------------------------------------------------------------------------
-
 int CMatchingImageWidgetOverlay::measureData(const QByteArray& data, int position)
 {
     // The framework's reader on a throw-away overlay tells where the list ends.
@@ -259,6 +260,7 @@ int CMatchingImageWidgetOverlay::setData(QByteArray data, int position)
 }
 
 int CMatchingImageWidgetOverlay::setData(QMap<QString, QString>* map) { return CImageWidgetOverlay::setData(map); }
+
 int CMatchingImageWidgetOverlay::getData(QMap<QString, QString>* map) { CImageWidgetOverlay::getData(map); return 0; }
 
 CImageWidgetOverlay* CMatchingImageWidgetOverlay::copy()
@@ -302,21 +304,4 @@ void CMatchingImageWidgetOverlay::initializeROI()
         teach->blockSignals(false);
     }
     if (CResultBar* bar = resultBar(0)) bar->show();
-}
-
-// --- the two overlays ------------------------------------------------------------------------------
-
-CContourImageWidgetOverlay::CContourImageWidgetOverlay(const QString& id)
-    : CMatchingImageWidgetOverlay(id, "Contour.png", true)
-{
-}
-CContourImageWidgetOverlay::CContourImageWidgetOverlay() : CMatchingImageWidgetOverlay(QString(), "Contour.png", false) {}
-
-CPatternMatchingImageWidgetOverlay::CPatternMatchingImageWidgetOverlay(const QString& id)
-    : CMatchingImageWidgetOverlay(id, "PatternMatching.png", true)
-{
-}
-CPatternMatchingImageWidgetOverlay::CPatternMatchingImageWidgetOverlay()
-    : CMatchingImageWidgetOverlay(QString(), "PatternMatching.png", false)
-{
 }

@@ -62,25 +62,3 @@ private:
     void onRegionEdited(unsigned char code);
     const char* m_icon;
 };
-
-class QJ_EXPORT CContourImageWidgetOverlay : public CMatchingImageWidgetOverlay
-{
-    Q_OBJECT
-public:
-    explicit CContourImageWidgetOverlay(const QString& id);
-    CContourImageWidgetOverlay();
-
-protected:
-    CMatchingImageWidgetOverlay* createEmpty() const override { return new CContourImageWidgetOverlay(); }
-};
-
-class QJ_EXPORT CPatternMatchingImageWidgetOverlay : public CMatchingImageWidgetOverlay
-{
-    Q_OBJECT
-public:
-    explicit CPatternMatchingImageWidgetOverlay(const QString& id);
-    CPatternMatchingImageWidgetOverlay();
-
-protected:
-    CMatchingImageWidgetOverlay* createEmpty() const override { return new CPatternMatchingImageWidgetOverlay(); }
-};

@@ -1,6 +1,7 @@
 #include "CPatternMatchingDetectorInfo.h"
 
 #include "CMatchingImageWidgetOverlay.h"
+#include "CPatternMatchingImageWidgetOverlay.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>

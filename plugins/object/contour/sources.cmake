@@ -3,6 +3,7 @@ target_sources(QJ PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CContourDetector.h
   ${CMAKE_CURRENT_LIST_DIR}/CContourDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CContourDetectorInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CContourDetectorWidget.h ${CMAKE_CURRENT_LIST_DIR}/CContourDetectorWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CContourImageWidgetOverlay.h ${CMAKE_CURRENT_LIST_DIR}/CContourImageWidgetOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CContourResultWidget.h
   ${CMAKE_CURRENT_LIST_DIR}/CCountourDetectorParamTab.h
   ${CMAKE_CURRENT_LIST_DIR}/CCountourDetectorParamTab1.h
@@ -18,6 +19,7 @@ target_sources(QJ PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingDetector.h
   ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingDetectorInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingDetectorWidget.h ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingDetectorWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingImageWidgetOverlay.h ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingImageWidgetOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingParamTab.h
   ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingParamTab2.h
   ${CMAKE_CURRENT_LIST_DIR}/CPatternMatchingResultWidget.h

@@ -2,7 +2,10 @@
 // The grey-level detector's tool entry, tab host, parameter tab and image
 // overlay: the range detectors' UI with a grey range, an overlay-image choice
 // and an overlay that paints the selected (or unselected) pixels.
-#include "CRangeDetectorUI.h"
+#include "CRangeDetector.h"
+#include "CRangeDetectorParamTab.h"
+#include "CRangeDetectorWidget.h"
+#include "CRangeImageWidgetOverlay.h"
 
 class CDoubleThreshold;
 class QImage;

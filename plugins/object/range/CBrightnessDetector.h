@@ -1,6 +1,9 @@
 #pragma once
 // The brightness detector's tool entry, tab host, parameter tab and image overlay.
-#include "CRangeDetectorUI.h"
+#include "CRangeDetector.h"
+#include "CRangeDetectorParamTab.h"
+#include "CRangeDetectorWidget.h"
+#include "CRangeImageWidgetOverlay.h"
 
 QJ_EXPORT const CRangeDetectorWords& brightnessWords();
 

@@ -4,11 +4,10 @@
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
 
-#include <Dtc_Brightness.h>
-#include <Dtc_Contrast.h>
-
 #include <CDalvin.h>
 #include <CJob.h>
+#include <Dtc_Brightness.h>
+#include <Dtc_Contrast.h>
 
 #include <QSize>
 

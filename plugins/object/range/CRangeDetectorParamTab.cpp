@@ -1,28 +1,21 @@
-#include "CRangeDetectorUI.h"
+#include "CRangeDetectorParamTab.h"
 
-#include "CRangeDetectorInfo.h"
-#include "CResultWidget.h"
 #include "ByteForms.h"
-#include "DetectorPages.h"
+#include "CRangeDetectorInfo.h"
+#include "RangeUiSupport.h"
 
 #include <CCapability.h>
-#include <CChannelSelectionTab.h>
-#include <CCustomisationManager.h>
-#include <CDalvin.h>
-#include <CDalvinUtils.h>
 #include <CDetectorInfo.h>
 #include <CDoubleThresholdF.h>
 #include <CImageWidget.h>
-#include <CImageWindow.h>
+#include <CImageWidgetOverlay.h>
 #include <CJob.h>
 #include <CJobPropertyMap.h>
-#include <CLogger.h>
 #include <CMainWindow.h>
 #include <CPatternMaskingDialog.h>
 #include <CResultBar.h>
 #include <CRoiUI.h>
 #include <CSensor.h>
-#include <CSensorType.h>
 #include <Detector.h>
 #include <Roi.h>
 
@@ -34,12 +27,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+using namespace RangeUi;
 
-CDalvin* fw() { return CDalvin::getInstance(); }
+namespace {
 
 CDetectorInfo* currentDetector()
 {
@@ -48,113 +40,17 @@ CDetectorInfo* currentDetector()
     return job ? job->getCurrentDetector() : nullptr;
 }
 
-CImageWidget* imageWidget()
-{
-    CMainWindow* window = fw()->mainWindow();
-    return window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
-}
-
 int overlayMaskType(const char* key)
 {
     CJobPropertyMap* map = fw()->jobPropertyMap();
     return map ? map->getIntValue(QStringLiteral("OverlayMask"), QString::fromLatin1(key), -1) : -1;
 }
 
-void markJobChanged()
-{
-    if (CJob* job = fw()->activeJob()) job->updateDate();
-}
-
 const unsigned char kShapeCodes[] = {PluginKit::SHAPE_RECTANGLE, PluginKit::SHAPE_CIRCLE, PluginKit::SHAPE_FREE};
+
 const char* const kShapeKeys[] = {"m_Rectangle", "m_Circle", "m_Free shape"};
 
 } // namespace
-
-// ================================================================== overlay
-
-CRangeImageWidgetOverlay::CRangeImageWidgetOverlay(const QString& name, const char* icon, bool withRegion)
-    : CImageWidgetOverlay(name), m_icon(icon)
-{
-    m_nOverlayNumber = 0;
-    setName(name);
-    if (withRegion) {
-        auto* roi = new CRoiUI(ROI_PURPOSE_SEARCH, PluginKit::SHAPE_RECTANGLE);
-        addROI(roi, true);
-        roi->setROIColor(fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")));
-        setIconic(true);
-    } else {
-        setIconic(false);
-    }
-}
-
-CRangeImageWidgetOverlay::~CRangeImageWidgetOverlay()
-{
-    // Taken out first: a deleted region removes itself from the list.
-    const QList<CRoiUI*> rois = m_ROIs;
-    m_ROIs.clear();
-    qDeleteAll(rois);
-}
-
-QPixmap CRangeImageWidgetOverlay::getIcon()
-{
-    return CCustomisationManager::getInstance()->getPixmap(QString::fromLatin1(m_icon));
-}
-
-bool CRangeImageWidgetOverlay::hasToBeNumbered() { return true; }
-
-void CRangeImageWidgetOverlay::setResult(double value, bool pass)
-{
-    CResultBar* bar = resultBar(0);
-    if (!bar) return;
-    bar->setTotalResult(pass, int(value));
-    updateResult(value, pass, bar->thresholdRange(), m_nDetectorNumber, m_nOverlayNumber, 0);
-}
-
-void CRangeImageWidgetOverlay::showROI(int what, bool show)
-{
-    if (what == 1) {
-        if (CRoiUI* roi = roiAt(0)) roi->showRoi(show);
-    } else if (what == 4) {
-        if (CResultBar* bar = resultBar(0)) bar->showResultBar(show);
-    }
-    updateOverlay(m_nOverlayNumber, 8, 15, -1);
-}
-
-int CRangeImageWidgetOverlay::setData(QByteArray data, int position)
-{
-    const int end = CImageWidgetOverlay::setData(data, position);
-    if (CImageWidget* widget = imageWidget()) widget->addOverLay(this, m_strName, true);
-    return end;
-}
-
-CImageWidgetOverlay* CRangeImageWidgetOverlay::copy()
-{
-    CRangeImageWidgetOverlay* other = createEmpty();
-    if (CRoiUI* roi = roiAt(0)) {
-        CRoiUI* twin = roi->copy();
-        other->addROI(twin, true);
-        twin->setROIColor(fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")));
-    }
-    other->m_strName = m_strName;
-    other->CImageWidgetOverlay::copyLater(this); // state and mask image, not a subclass's extras
-    return other;
-}
-
-void CRangeImageWidgetOverlay::initializeROI()
-{
-    CRoiUI* roi = roiAt(0);
-    if (roi && roi->isValid()) {
-        setInitialRect(false, true);
-    } else if (roi) {
-        const QSignalBlocker block(roi);
-        const QRectF rect = CDalvinUtils::getRoiInitialRect(fw()->currentImageResolution());
-        roi->setRoiUICordinates(rect, 0, true);
-        roi->setInitialRect(false, true);
-    }
-    if (CResultBar* bar = resultBar(0)) bar->showResultBar(true);
-}
-
-// ================================================================== parameter tab
 
 CRangeDetectorParamTab::CRangeDetectorParamTab(QWidget* parent, const CRangeDetectorWords& words, const char* context)
     : QWidget(parent), m_words(words), m_context(context)
@@ -373,92 +269,3 @@ void CRangeDetectorParamTab::reloadString()
     m_pEditMask->setText(tr2("m_Edit mask"));
     m_pMaskOverlay->setText(tr2("m_Mask overlay"));
 }
-
-// ================================================================== tab host
-
-CRangeDetectorWidget::CRangeDetectorWidget(QWidget* parent, CRangeDetectorParamTab* paramTab,
-                                           const CRangeDetectorWords& words, const char* context)
-    : QWidget(parent), m_pParamTab(paramTab), m_words(words), m_context(context)
-{
-    fw()->registerLanguageSwitch(this);
-    setMinimumHeight(240);  // the framework raises it to what the pages need
-    setMinimumWidth(400);
-    auto* layout = new QHBoxLayout(this);
-    m_pTabs = new QTabWidget(this);
-    layout->addWidget(m_pTabs);
-    CSensorType* type = fw()->sensorType();
-    if (type && type->isColorSensor()) {
-        m_pChannelTab = new CChannelSelectionTab();
-        m_pTabs->addTab(m_pChannelTab, QString());
-    }
-    m_pTabs->addTab(m_pParamTab, QString());
-    m_pTabs->setCurrentIndex(0);
-    setAutoFillBackground(true);
-    if (m_pChannelTab)
-        connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CRangeDetectorWidget::onChannelDataChanged);
-    connect(m_pParamTab, &CRangeDetectorParamTab::dataChanged, this, &CRangeDetectorWidget::onDataChangedTab1);
-    reloadString();
-}
-
-CRangeDetectorWidget::~CRangeDetectorWidget() { fw()->unregisterLanguageSwitch(this); }
-
-void CRangeDetectorWidget::updateData(CDetectorInfo* info)
-{
-    const QString text = QString::fromLatin1(m_words.widgetLogText);
-    CLogger::logMessage(text, QStringLiteral("LOG_ENTER"));
-    if (m_pInfo && m_pInfo != info) disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CRangeDetectorWidget::onExecutionCompleted);
-    m_pInfo = info;
-    if (info) connect(info, &CDetectorInfo::executionCompleted, this, &CRangeDetectorWidget::onExecutionCompleted, Qt::UniqueConnection);
-    if (m_pChannelTab) m_pChannelTab->updateData(info, false);
-    m_pParamTab->updateData(info, false);
-    CLogger::logMessage(text, QStringLiteral("LOG_EXIT"));
-}
-
-void CRangeDetectorWidget::uploadData()
-{
-    if (!m_pInfo) return;
-    if (m_pChannelTab) m_pChannelTab->uploadData();
-    m_pParamTab->uploadData();
-}
-
-void CRangeDetectorWidget::disconnectSignal()
-{
-    if (!m_pInfo) return;
-    disconnect(m_pInfo, &CDetectorInfo::executionCompleted, this, &CRangeDetectorWidget::onExecutionCompleted);
-    m_pInfo = nullptr;
-}
-
-void CRangeDetectorWidget::onDataChangedTab1()
-{
-    m_pParamTab->uploadData();
-    markJobChanged();
-    if (m_pInfo) m_pInfo->execute();
-}
-
-void CRangeDetectorWidget::onChannelDataChanged()
-{
-    if (!m_pInfo || !m_pChannelTab) return;
-    m_pChannelTab->uploadData();
-    markJobChanged();
-    m_pInfo->execute();
-}
-
-void CRangeDetectorWidget::onExecutionCompleted()
-{
-    if (!m_pInfo) return;
-    if (m_pChannelTab) m_pChannelTab->updateData(m_pInfo, true);
-    m_pParamTab->updateData(m_pInfo, true);
-}
-
-void CRangeDetectorWidget::reloadString()
-{
-    int index = 0;
-    if (m_pChannelTab) m_pTabs->setTabText(index++, QCoreApplication::translate(m_context, "m_Channel"));
-    m_pTabs->setTabText(index, QCoreApplication::translate(m_context, "m_Inspection"));
-}
-
-// ================================================================== tool entry
-
-QWidget* CRangeDetector::createResultView() { return new CResultWidget(); }
-
-void CRangeDetector::showResultHelp() { QJUi::showSensorResultHelp(); }

@@ -1,0 +1,19 @@
+#pragma once
+// What the range detectors' pages share.
+
+#include <CDalvin.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
+#include <CMainWindow.h>
+
+namespace RangeUi {
+
+inline CDalvin* fw() { return CDalvin::getInstance(); }
+
+inline CImageWidget* imageWidget()
+{
+    CMainWindow* window = fw()->mainWindow();
+    return window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
+}
+
+} // namespace RangeUi
