@@ -144,7 +144,9 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <CImageWindow.h>
 #include <CMainWindow.h>
 #include <CRoiUI.h>
+#include <QLabel>
 #include <QListWidget>
+#include <QTranslator>
 #include <QPainter>
 #include <QMouseEvent>
 #include <Roi.h>
@@ -179,6 +181,32 @@ TEST_F(FrameworkTest, HeadlessMainWindowListsToolsAndJob)
     fw->removeDetector(0);
     EXPECT_EQ(win->detectorList()->count(), 0);
     EXPECT_TRUE(win->imageWindow()->imageWidget()->overlays().isEmpty());
+}
+
+// The status bar's last verdict is redrawn in a new language, not left in the old one.
+TEST_F(FrameworkTest, ResultSummaryFollowsTheLanguage)
+{
+    struct Catalog : QTranslator
+    {
+        bool isEmpty() const override { return false; }
+        QString translate(const char*, const char* source, const char*, int) const override
+        {
+            return qstrcmp(source, "m_Fail") == 0 ? QStringLiteral("Fehler") : QString();
+        }
+    };
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    win->showResultSummary("A", false);
+    QLabel* status = nullptr;
+    for (QLabel* l : win->findChildren<QLabel*>())
+        if (l->text().startsWith("A: ")) status = l;
+    ASSERT_TRUE(status);
+    Catalog german;
+    QCoreApplication::installTranslator(&german);
+    fw->switchLanguage("de");
+    EXPECT_EQ(status->text(), "A: Fehler");
+    QCoreApplication::removeTranslator(&german);
+    fw->switchLanguage("en");
 }
 
 TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)

@@ -86,6 +86,9 @@ private:
     QLabel* m_pToolLabel;
     QLabel* m_pJobLabel;
     QLabel* m_pStatus;
+    // The last summary, redrawn in a new language.
+    QString m_summaryName;
+    bool m_summaryPass = false;
     QPushButton *m_pAddBtn, *m_pRemoveBtn, *m_pRenameBtn, *m_pRunBtn;
     QMenu *m_pFileMenu, *m_pJobMenu, *m_pLanguageMenu, *m_pHelpMenu;
     QList<QAction*> m_actions;
