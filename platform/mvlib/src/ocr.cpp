@@ -1166,7 +1166,7 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
         // The characters' usual width: their median width, or with fewer than
         // three pieces (a short word of touching characters, "VWY" in a tight
         // font) the model's proportions at the text's height. A wide letter (W,
-        // M) of a proportional font stands up to about 1.7 of the usual width,
+        // M) of a proportional font stands up to about twice the usual width (a W among digits),
         // so measured widths need more to be two characters; the model's
         // proportions are those of the font taught.
         std::vector<int> widths;
@@ -1175,7 +1175,7 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
         std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
         const bool measured = widths.size() >= 3;
         const double pitch = measured ? widths[widths.size() / 2] : std::clamp(charW / charH, 0.3, 1.2) * ref;
-        const double touching = measured ? 1.9 : 1.8;
+        const double touching = measured ? 2.0 : 1.8;
         // Touching characters: a piece two or more characters wide is cut
         // into as many.
         {
