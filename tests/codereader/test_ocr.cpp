@@ -474,6 +474,31 @@ TEST(OcrFonts, EachFamilyReadsAGeneratedLine)
     }
 }
 
+// A short line is a tiny share of a large region over a textured ground: the
+// ink threshold must not fall into the ground's texture, which would turn the
+// whole region into specks and read nothing.
+TEST(OcrFonts, AShortLineInALargeTexturedFrameReads)
+{
+    const int rows = 1200, cols = 1600;
+    const std::string text = "B7";
+    auto line = familyLine("OCRB", text, 24);
+    cv::Mat ground(rows, cols, CV_8U);
+    cv::RNG rng(5);
+    rng.fill(ground, cv::RNG::UNIFORM, 150, 230);
+    cv::GaussianBlur(ground, ground, cv::Size(0, 0), 2.0);
+    CImage img(rows, cols, COLOR_SINGLE);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const int lr = r - (rows - line->m_nRows) / 2 - 7, lc = c - (cols - line->m_nCols) / 2 - 9;
+            const bool in = lr >= 0 && lr < line->m_nRows && lc >= 0 && lc < line->m_nCols;
+            // The line's coverage (220 ground, 30 full ink) laid over the texture.
+            const double cover = in ? (220 - line->m_pPlane[0][lr * line->m_nCols + lc]) / 190.0 : 0.0;
+            const double g = ground.at<unsigned char>(r, c);
+            img.m_pPlane[0][r * cols + c] = cv::saturate_cast<unsigned char>(g - (g - 40) * cover + rng.gaussian(3));
+        }
+    EXPECT_EQ(readLine(img, "OCRB_A-Z+.omc", false), text);
+}
+
 TEST(OcrFonts, CleanTextReadsAbove99PercentPerCharacter)
 {
     // Lot numbers, dates and serials of every family, each source of the

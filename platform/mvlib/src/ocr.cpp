@@ -125,6 +125,12 @@ Box boxOf(const Region& r)
     return b;
 }
 
+// The box of two regions' union.
+Box unite(const Box& a, const Box& b)
+{
+    return {std::min(a.r0, b.r0), std::min(a.c0, b.c0), std::max(a.r1, b.r1), std::max(a.c1, b.c1)};
+}
+
 // Text lines: regions whose rows overlap belong together; lines top to bottom,
 // regions left to right.
 std::vector<std::vector<std::size_t>> textLines(const std::vector<Region>& regions)
@@ -384,7 +390,30 @@ Region inkOf(const Element& img, bool dark, double charH)
     }
     cv::Mat vals(1, static_cast<int>(values.size()), CV_8UC1, values.data()), cls;
     // A flat domain (ground noise only) has no ink.
-    const double t = std::max(8.0, cv::threshold(vals, cls, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU));
+    const double otsu = cv::threshold(vals, cls, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    double t = std::max(8.0, otsu);
+    // When the text is a tiny share of a large domain, the two classes split
+    // the ground's own texture. Text covers at most about half of any domain,
+    // so the lower quarter of the contrasts is ground; a split within its
+    // spread is no split of ink from ground, and the ink must then stand well
+    // beyond that spread.
+    {
+        std::array<long long, 256> hist{};
+        for (std::uint8_t v : values)
+            ++hist[v];
+        const auto quantile = [&](double q) {
+            const auto want = static_cast<long long>(q * static_cast<double>(values.size()));
+            long long seen = 0;
+            for (std::size_t v = 0; v < hist.size(); ++v)
+                if ((seen += hist[v]) > want)
+                    return static_cast<int>(v);
+            return 255;
+        };
+        const int p5 = quantile(0.05), p25 = quantile(0.25);
+        const int spread = std::max(1, p25 - p5);
+        if (otsu <= p25 + 2 * spread)
+            t = std::max(t, static_cast<double>(p25 + 6 * spread));
+    }
     Region ink;
     for (int y = 0; y < contrast.rows; ++y) {
         const std::uint8_t* v = contrast.ptr<std::uint8_t>(y);
@@ -1202,17 +1231,29 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
         joinBroken(&chars, &small, ref);
         // Fragments (dots, broken strokes) join the character under or over
         // most of whose columns they lie.
+        // Boxes are kept beside their regions: recomputing them per pair
+        // costs more than the joining itself when the ink is busy.
         std::vector<bool> taken(small.size(), false);
+        std::vector<Box> smallBoxes;
+        smallBoxes.reserve(small.size());
+        for (const Region& r : small)
+            smallBoxes.push_back(boxOf(r));
         if (fragments) {
+            std::vector<Box> charBoxes;
+            charBoxes.reserve(chars.size());
+            for (const Region& r : chars)
+                charBoxes.push_back(boxOf(r));
             for (std::size_t i = 0; i < small.size(); ++i) {
-                const Box fb = boxOf(small[i]);
-                for (Region& c : chars) {
-                    const Box cb = boxOf(c);
+                const Box& fb = smallBoxes[i];
+                for (std::size_t ci = 0; ci < chars.size(); ++ci) {
+                    Region& c = chars[ci];
+                    Box& cb = charBoxes[ci];
                     const int shared = std::min(fb.c1, cb.c1) - std::max(fb.c0, cb.c0) + 1;
                     const bool near = fb.r1 >= cb.r0 - 0.6 * ref && fb.r0 <= cb.r1 + std::max(stroke, 0.15 * ref);
                     if (2 * shared >= fb.width() && near) {
                         c.runs.insert(c.runs.end(), small[i].runs.begin(), small[i].runs.end());
                         c.normalise();
+                        cb = unite(cb, fb);
                         taken[i] = true;
                         break;
                     }
@@ -1228,13 +1269,14 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
                 if (!taken[i])
                     order.push_back(i);
             std::sort(order.begin(), order.end(),
-                      [&](std::size_t a, std::size_t b) { return boxOf(small[a]).c0 < boxOf(small[b]).c0; });
+                      [&](std::size_t a, std::size_t b) { return smallBoxes[a].c0 < smallBoxes[b].c0; });
             std::vector<bool> used(small.size(), false);
             for (std::size_t oi = 0; oi < order.size(); ++oi) {
                 const std::size_t i = order[oi];
                 if (used[i])
                     continue;
                 Region piece = small[i];
+                Box a = smallBoxes[i];
                 used[i] = true;
                 for (bool grew = true; grew;) {
                     grew = false;
@@ -1242,7 +1284,7 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
                         const std::size_t j = order[oj];
                         if (used[j])
                             continue;
-                        const Box a = boxOf(piece), b = boxOf(small[j]);
+                        const Box& b = smallBoxes[j];
                         const bool column = b.c0 <= a.c1 && b.c1 >= a.c0;
                         const int width = std::max(a.c1, b.c1) - std::min(a.c0, b.c0) + 1;
                         const int height = std::max(a.r1, b.r1) - std::min(a.r0, b.r0) + 1;
@@ -1250,12 +1292,13 @@ Herror find_text(const Object& image, const Tuple& textModel, Tuple* textResult)
                         if ((column && height <= 1.5 * ref) || cell) {
                             piece.runs.insert(piece.runs.end(), small[j].runs.begin(), small[j].runs.end());
                             piece.normalise();
+                            a = unite(a, b);
                             used[j] = true;
                             grew = true;
                         }
                     }
                 }
-                const Box b = boxOf(piece);
+                const Box& b = a;
                 const bool bar = b.width() > 1.5 * b.height();
                 const double least = std::max(stroke * 0.6, 0.1 * ref);
                 if ((bar && separators && b.width() >= least) || (!bar && punctuation && b.height() >= least))
