@@ -67,11 +67,8 @@ CCodeReaderDetectorInfo::~CCodeReaderDetectorInfo()
     m_pReader = nullptr;
     delete m_pImageWidgetOverlay;
     m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup) {
-        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-        while (!items.isEmpty())
-            delete items.takeFirst();
-    }
+    if (m_pResultInfoGroup)
+        m_pResultInfoGroup->clear();
 }
 
 CCodeReaderImageWidgetOverlay* CCodeReaderDetectorInfo::overlay() const

@@ -64,11 +64,8 @@ CColorDetectorInfo::~CColorDetectorInfo()
     m_pAlgorithm = nullptr;
     delete m_pImageWidgetOverlay;
     m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup) {
-        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-        while (!items.isEmpty())
-            delete items.takeFirst();
-    }
+    if (m_pResultInfoGroup)
+        m_pResultInfoGroup->clear();
 }
 
 QString CColorDetectorInfo::translate(const char* key) const

@@ -289,7 +289,7 @@ void CMainWindow::reloadString()
     m_pToolLabel->setText(tr("m_Detectors"));
     m_pAddBtn->setText(tr("m_Add to job"));
     if (!m_summaryName.isEmpty())
-        m_pStatus->setText(m_summaryName + QStringLiteral(": ") + (m_summaryPass ? tr("m_Pass") : tr("m_Fail")));
+        drawResultSummary();
     m_pRemoveBtn->setText(tr("m_Remove"));
     m_pRenameBtn->setText(tr("m_Rename"));
     // Buttons as narrow as their text allows (not the style's 80 pixels): the
@@ -500,11 +500,16 @@ void CMainWindow::showCurrentDetector()
     m_pRenameBtn->setEnabled(has);
 }
 
+void CMainWindow::drawResultSummary()
+{
+    m_pStatus->setText(m_summaryName + QStringLiteral(": ") + (m_summaryPass ? tr("m_Pass") : tr("m_Fail")));
+}
+
 void CMainWindow::showResultSummary(const QString& name, bool pass)
 {
     m_summaryName = name;
     m_summaryPass = pass;
-    m_pStatus->setText(name + QStringLiteral(": ") + (pass ? tr("m_Pass") : tr("m_Fail")));
+    drawResultSummary();
     m_pStatus->setStyleSheet(pass ? QStringLiteral("color: #007a00; font-weight: bold;") : QStringLiteral("color: #c00000; font-weight: bold;"));
     CJob* job = CDalvin::getInstance()->activeJob();
     if (!job) return;

@@ -82,10 +82,8 @@ CMatchingDetectorInfo::~CMatchingDetectorInfo()
     m_pImageWidgetOverlay = nullptr;
     delete m_pScratch;
     delete m_pAlgorithm;
-    if (m_pResultInfoGroup) {
-        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-        while (!items.isEmpty()) delete items.takeFirst();
-    }
+    if (m_pResultInfoGroup)
+        m_pResultInfoGroup->clear();
 }
 
 CMatchingImageWidgetOverlay* CMatchingDetectorInfo::matchingOverlay() const

@@ -120,10 +120,8 @@ CCaliperDetectorInfo::~CCaliperDetectorInfo()
     m_pAlgorithm = nullptr;
     delete m_pImageWidgetOverlay;
     m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup) {
-        QList<CDetectorResultInfo*>& items = m_pResultInfoGroup->getResultInfoGroup();
-        while (!items.isEmpty()) delete items.takeFirst();
-    }
+    if (m_pResultInfoGroup)
+        m_pResultInfoGroup->clear();
 }
 
 QString CCaliperDetectorInfo::translate(const char* key) const
