@@ -86,7 +86,6 @@ private:
     QLabel* m_pToolLabel;
     QLabel* m_pJobLabel;
     QLabel* m_pStatus;
-    void drawResultSummary();
     // The last summary, redrawn in a new language.
     QString m_summaryName;
     bool m_summaryPass = false;

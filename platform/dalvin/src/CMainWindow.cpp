@@ -288,8 +288,9 @@ void CMainWindow::reloadString()
     for (QAction* a : qAsConst(m_actions)) a->setText(tr(a->property("textKey").toByteArray().constData()));
     m_pToolLabel->setText(tr("m_Detectors"));
     m_pAddBtn->setText(tr("m_Add to job"));
+    // The verdict and the current detector's result values, in the new language.
     if (!m_summaryName.isEmpty())
-        drawResultSummary();
+        showResultSummary(m_summaryName, m_summaryPass);
     m_pRemoveBtn->setText(tr("m_Remove"));
     m_pRenameBtn->setText(tr("m_Rename"));
     // Buttons as narrow as their text allows (not the style's 80 pixels): the
@@ -500,16 +501,11 @@ void CMainWindow::showCurrentDetector()
     m_pRenameBtn->setEnabled(has);
 }
 
-void CMainWindow::drawResultSummary()
-{
-    m_pStatus->setText(m_summaryName + QStringLiteral(": ") + (m_summaryPass ? tr("m_Pass") : tr("m_Fail")));
-}
-
 void CMainWindow::showResultSummary(const QString& name, bool pass)
 {
     m_summaryName = name;
     m_summaryPass = pass;
-    drawResultSummary();
+    m_pStatus->setText(name + QStringLiteral(": ") + (pass ? tr("m_Pass") : tr("m_Fail")));
     m_pStatus->setStyleSheet(pass ? QStringLiteral("color: #007a00; font-weight: bold;") : QStringLiteral("color: #c00000; font-weight: bold;"));
     CJob* job = CDalvin::getInstance()->activeJob();
     if (!job) return;
