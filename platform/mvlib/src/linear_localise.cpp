@@ -1,4 +1,11 @@
 // Candidate regions of the linear-code reader: regions of strong, coherent gradient.
+//
+// The stages, in order: the structure tensor summed over cells of the image
+// (cellTensor), smoothed over a few elements (smoothTensor); per cell its energy
+// and doubled-angle direction where the gradient is coherent (coherentCells);
+// regions grown from the strongest cells while their orientation stays together
+// (orderedSeeds, growRegion); each region's oriented box (candidateOf); and for
+// RSS, the pieces of one symbol joined (joinPieces).
 #include "linear_scan_internal.h"
 
 #include <opencv2/imgproc.hpp>
@@ -34,86 +41,92 @@ void refill(std::vector<T>& v, std::size_t n, T value)
     v.assign(n, value);
 }
 
-} // namespace
+// The cell grid over the image: f x f pixels a cell, one pixel of border left
+// for the 3x3 derivative.
+struct Grid {
+    int f = 2;
+    int rows = 1, cols = 1;
+};
 
-// Regions of strong, coherent gradient: bars give gradients of one direction.
-// Neighbouring pixels join a region while their orientation stays within
-// maxDiffOrient of the region's mean orientation.
-std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
+Grid gridOf(const cv::Mat& grey)
 {
-    std::vector<Candidate> out;
-    if (grey.rows < 8 || grey.cols < 8)
-        return out;
-    // Structure tensor: products of Scharr gradients (the 3x3 derivative with the
-    // least orientation bias) summed over f x f cells in one pass. In 4 x 4 cells
-    // one row and every second column are enough: bars run through several rows
-    // of a cell, and every edge lies within the two-pixel reach of an even column.
-    const int f = std::max(grey.rows, grey.cols) > 700 ? 4 : 2;
-    const int sr = std::max(1, (grey.rows - 2) / f), sc = std::max(1, (grey.cols - 2) / f);
-    Workspace& ws = workspace();
+    Grid g;
+    g.f = std::max(grey.rows, grey.cols) > 700 ? 4 : 2;
+    g.rows = std::max(1, (grey.rows - 2) / g.f);
+    g.cols = std::max(1, (grey.cols - 2) / g.f);
+    return g;
+}
+
+// Structure tensor: products of Scharr gradients (the 3x3 derivative with the
+// least orientation bias) summed over the cells in one pass, as the mean per
+// sampled pixel into jxx, jyy, jxy. In 4 x 4 cells one row and every second
+// column are enough: bars run through several rows of a cell, and every edge
+// lies within the two-pixel reach of an even column.
+void cellTensor(const cv::Mat& grey, const Grid& g, Workspace& ws)
+{
+    const int f = g.f, sr = g.rows, sc = g.cols;
     ws.jxx.create(sr, sc, CV_32F);
     ws.jyy.create(sr, sc, CV_32F);
     ws.jxy.create(sr, sc, CV_32F);
-    {
-        const int w = sc * f;
-        std::vector<int>& axx = ws.axx;
-        std::vector<int>& ayy = ws.ayy;
-        std::vector<int>& axy = ws.axy;
-        axx.resize(static_cast<std::size_t>(sc));
-        ayy.resize(static_cast<std::size_t>(sc));
-        axy.resize(static_cast<std::size_t>(sc));
-        const int rowStep = f == 4 ? 2 : 1, colStep = f == 4 ? 2 : 1;
-        const float inv = 1.0f / ((f / rowStep) * (f / colStep));
-        for (int cy = 0; cy < sr; ++cy) {
-            std::fill(axx.begin(), axx.end(), 0);
-            std::fill(ayy.begin(), ayy.end(), 0);
-            std::fill(axy.begin(), axy.end(), 0);
-            for (int y = cy * f + 1; y < cy * f + f + 1; y += rowStep) {
-                const std::uint8_t* a = grey.ptr<std::uint8_t>(y - 1) + 1;
-                const std::uint8_t* m = grey.ptr<std::uint8_t>(y) + 1;
-                const std::uint8_t* b = grey.ptr<std::uint8_t>(y + 1) + 1;
-                for (int c = 0; c < sc; ++c) {
-                    int sxx = 0, syy = 0, sxy = 0;
-                    for (int x = c * f; x < c * f + f; x += colStep) {
-                        const int gx = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) >> 4;
-                        const int gy = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) >> 4;
-                        sxx += gx * gx;
-                        syy += gy * gy;
-                        sxy += gx * gy;
-                    }
-                    axx[static_cast<std::size_t>(c)] += sxx;
-                    ayy[static_cast<std::size_t>(c)] += syy;
-                    axy[static_cast<std::size_t>(c)] += sxy;
-                }
-            }
-            float* oxx = ws.jxx.ptr<float>(cy);
-            float* oyy = ws.jyy.ptr<float>(cy);
-            float* oxy = ws.jxy.ptr<float>(cy);
+    std::vector<int>& axx = ws.axx;
+    std::vector<int>& ayy = ws.ayy;
+    std::vector<int>& axy = ws.axy;
+    axx.resize(static_cast<std::size_t>(sc));
+    ayy.resize(static_cast<std::size_t>(sc));
+    axy.resize(static_cast<std::size_t>(sc));
+    const int rowStep = f == 4 ? 2 : 1, colStep = f == 4 ? 2 : 1;
+    const float inv = 1.0f / ((f / rowStep) * (f / colStep));
+    for (int cy = 0; cy < sr; ++cy) {
+        std::fill(axx.begin(), axx.end(), 0);
+        std::fill(ayy.begin(), ayy.end(), 0);
+        std::fill(axy.begin(), axy.end(), 0);
+        for (int y = cy * f + 1; y < cy * f + f + 1; y += rowStep) {
+            const std::uint8_t* a = grey.ptr<std::uint8_t>(y - 1) + 1;
+            const std::uint8_t* m = grey.ptr<std::uint8_t>(y) + 1;
+            const std::uint8_t* b = grey.ptr<std::uint8_t>(y + 1) + 1;
             for (int c = 0; c < sc; ++c) {
-                oxx[c] = axx[static_cast<std::size_t>(c)] * inv;
-                oyy[c] = ayy[static_cast<std::size_t>(c)] * inv;
-                oxy[c] = axy[static_cast<std::size_t>(c)] * inv;
+                int sxx = 0, syy = 0, sxy = 0;
+                for (int x = c * f; x < c * f + f; x += colStep) {
+                    const int gx = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) >> 4;
+                    const int gy = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) >> 4;
+                    sxx += gx * gx;
+                    syy += gy * gy;
+                    sxy += gx * gy;
+                }
+                axx[static_cast<std::size_t>(c)] += sxx;
+                ayy[static_cast<std::size_t>(c)] += syy;
+                axy[static_cast<std::size_t>(c)] += sxy;
             }
         }
-        (void)w;
+        float* oxx = ws.jxx.ptr<float>(cy);
+        float* oyy = ws.jyy.ptr<float>(cy);
+        float* oxy = ws.jxy.ptr<float>(cy);
+        for (int c = 0; c < sc; ++c) {
+            oxx[c] = axx[static_cast<std::size_t>(c)] * inv;
+            oyy[c] = ayy[static_cast<std::size_t>(c)] * inv;
+            oxy[c] = axy[static_cast<std::size_t>(c)] * inv;
+        }
     }
-    // The window spans a few elements, so that bars and spaces average out.
-    const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / f)) | 1);
+}
+
+// The window spans a few elements, so that bars and spaces average out.
+void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
+{
+    const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
     cv::boxFilter(ws.jxx, ws.bxx, -1, cv::Size(win, win));
     cv::boxFilter(ws.jyy, ws.byy, -1, cv::Size(win, win));
     cv::boxFilter(ws.jxy, ws.bxy, -1, cv::Size(win, win));
-    cv::Mat knownSmall;
-    if (!known.empty())
-        cv::resize(known(cv::Rect(1, 1, sc * f, sr * f)), knownSmall, ws.bxx.size(), 0, 0, cv::INTER_NEAREST);
+}
+
+// Per cell: energy and the gradient direction as a doubled-angle unit vector,
+// so that orientations are compared without trigonometry. A cell is on where
+// the gradient is coherent, strong enough (eFloor) and inside the known domain.
+// Returns the largest energy.
+float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
+{
     const int rows = ws.bxx.rows, cols = ws.bxx.cols;
-    // Energy of an edge of the smallest contrast the thresholds accept, spread over elements.
-    const double minEdge = std::max(4.0, s.measThreshAbs);
-    const double eFloor = minEdge * minEdge / std::max(2.0, s.elementSizeMax) * 0.5;
-    // Per cell: energy and the gradient direction as a doubled-angle unit vector,
-    // so that orientations are compared without trigonometry.
     const std::size_t cells = static_cast<std::size_t>(rows) * cols;
     ws.energy.create(rows, cols, CV_32F);
-    const cv::Mat& energy = ws.energy;
     std::vector<float>& c2 = ws.c2;
     std::vector<float>& s2 = ws.s2;
     std::vector<std::uint8_t>& on = ws.on;
@@ -140,113 +153,131 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
             }
         }
     }
-    const float* E = energy.ptr<float>(0);
-    const float eThr = std::max(static_cast<float>(eFloor), 0.02f * eMax);
-    const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
-    const double cosLimit = std::cos(2 * maxDiff);
-    std::vector<int>& label = ws.label;
-    refill(label, cells, 0);
-    int next = 0;
-    std::vector<int>& members = ws.members;
-    // Seeds in falling energy: the middle of a code has its truest orientation.
+    return eMax;
+}
+
+// Seeds in falling energy: the middle of a code has its truest orientation.
+void orderedSeeds(float eThr, Workspace& ws)
+{
+    const float* E = ws.energy.ptr<float>(0);
+    const std::size_t cells = ws.on.size();
     std::vector<std::pair<float, int>>& seeds = ws.seeds;
     seeds.clear();
     for (std::size_t i = 0; i < cells; ++i)
-        if (on[i] && E[i] >= eThr)
+        if (ws.on[i] && E[i] >= eThr)
             seeds.emplace_back(E[i], static_cast<int>(i));
     std::sort(seeds.begin(), seeds.end(), [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
     });
-    for (const auto& seedEntry : seeds) {
-        {
-            const std::size_t i0 = static_cast<std::size_t>(seedEntry.second);
-            if (label[i0])
+}
+
+// Breadth-first growth from cell i0 under label id into ws.members: a neighbour
+// joins while its orientation stays within the limit of the region's running
+// energy-weighted mean (sc, ss, the doubled angle, returned).
+void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, double* ssOut)
+{
+    const int rows = ws.energy.rows, cols = ws.energy.cols;
+    const float* E = ws.energy.ptr<float>(0);
+    const std::vector<float>& c2 = ws.c2;
+    const std::vector<float>& s2 = ws.s2;
+    std::vector<int>& label = ws.label;
+    // members doubles as the queue of the breadth-first growth
+    std::vector<int>& members = ws.members;
+    members.clear();
+    members.push_back(i0);
+    label[static_cast<std::size_t>(i0)] = id;
+    double sc = 0, ss = 0;
+    for (std::size_t head = 0; head < members.size(); ++head) {
+        const int i = members[head];
+        const int y = i / cols, x = i % cols;
+        const double w = E[i];
+        sc += w * c2[static_cast<std::size_t>(i)];
+        ss += w * s2[static_cast<std::size_t>(i)];
+        const double limit = cosLimit * std::hypot(sc, ss);
+        const int nx[4] = {x - 1, x + 1, x, x};
+        const int ny[4] = {y, y, y - 1, y + 1};
+        for (int k = 0; k < 4; ++k) {
+            if (nx[k] < 0 || ny[k] < 0 || nx[k] >= cols || ny[k] >= rows)
                 continue;
-            ++next;
-            // members doubles as the queue of the breadth-first growth
-            members.clear();
-            members.push_back(static_cast<int>(i0));
-            label[i0] = next;
-            double sc = 0, ss = 0; // running mean of the doubled angle
-            for (std::size_t head = 0; head < members.size(); ++head) {
-                const int i = members[head];
-                const int y = i / cols, x = i % cols;
-                const double w = E[i];
-                sc += w * c2[static_cast<std::size_t>(i)];
-                ss += w * s2[static_cast<std::size_t>(i)];
-                const double limit = cosLimit * std::hypot(sc, ss);
-                const int nx[4] = {x - 1, x + 1, x, x};
-                const int ny[4] = {y, y, y - 1, y + 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (nx[k] < 0 || ny[k] < 0 || nx[k] >= cols || ny[k] >= rows)
-                        continue;
-                    const std::size_t j = static_cast<std::size_t>(ny[k]) * cols + nx[k];
-                    if (!on[j] || label[j])
-                        continue;
-                    if (c2[j] * sc + s2[j] * ss < limit)
-                        continue;
-                    label[j] = next;
-                    members.push_back(static_cast<int>(j));
-                }
-            }
-            if (members.size() < 6)
+            const std::size_t j = static_cast<std::size_t>(ny[k]) * cols + nx[k];
+            if (!ws.on[j] || label[j])
                 continue;
-            const double t = 0.5 * std::atan2(ss, sc);
-            Candidate c;
-            c.ux = std::cos(t);
-            c.uy = std::sin(t);
-            double mx = 0, my = 0, wsum = 0;
-            std::vector<cv::Point2f>& pts = ws.pts;
-            pts.clear();
-            for (int i : members) {
-                const int y = i / cols, x = i % cols;
-                const double w = energy.at<float>(y, x);
-                mx += w * x;
-                my += w * y;
-                wsum += w;
-                pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
-            }
-            mx /= wsum;
-            my /= wsum;
-            double uMin = 1e9, uMax = -1e9, vMin = 1e9, vMax = -1e9;
-            for (const auto& p : pts) {
-                const double dx = p.x - mx, dy = p.y - my;
-                const double u = dx * c.ux + dy * c.uy, v = -dx * c.uy + dy * c.ux;
-                uMin = std::min(uMin, u);
-                uMax = std::max(uMax, u);
-                vMin = std::min(vMin, v);
-                vMax = std::max(vMax, v);
-            }
-            const double cu = (uMin + uMax) / 2, cv_ = (vMin + vMax) / 2;
-            c.cx = (mx + cu * c.ux - cv_ * c.uy) * f + (f - 1) / 2.0 + 1;
-            c.cy = (my + cu * c.uy + cv_ * c.ux) * f + (f - 1) / 2.0 + 1;
-            c.halfU = (uMax - uMin + 1) * f / 2.0;
-            c.halfV = (vMax - vMin + 1) * f / 2.0;
-            // A code is several elements long.
-            if (2 * c.halfU < 6 * s.elementSizeMin)
+            if (c2[j] * sc + s2[j] * ss < limit)
                 continue;
-            const cv::RotatedRect rr = cv::minAreaRect(pts);
-            const double ra = rr.angle * kPi / 180.0;
-            double ax = std::cos(ra), ay = std::sin(ra);
-            if (rr.size.height > rr.size.width) {
-                const double t2 = ax;
-                ax = -ay;
-                ay = t2;
-            }
-            c.ax = ax;
-            c.ay = ay;
-            c.weight = wsum;
-            out.push_back(c);
+            label[j] = id;
+            members.push_back(static_cast<int>(j));
         }
     }
-    // The wide elements of RSS finder patterns leave gaps in the gradient energy:
-    // pieces of one symbol in line along their bar normal are joined.
-    for (bool merged = isRss(s); merged;) {
+    *scOut = sc;
+    *ssOut = ss;
+}
+
+// The oriented box of a grown region (ws.members) in image pixels: u across the
+// bars from the mean doubled angle (sc, ss), centred on the energy-weighted
+// centre, and the long axis from the members' smallest enclosing rectangle.
+// False when the region is too short to hold a code.
+bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Settings& s, Candidate* out)
+{
+    const int cols = ws.energy.cols, f = g.f;
+    const double t = 0.5 * std::atan2(ss, sc);
+    Candidate c;
+    c.ux = std::cos(t);
+    c.uy = std::sin(t);
+    double mx = 0, my = 0, wsum = 0;
+    std::vector<cv::Point2f>& pts = ws.pts;
+    pts.clear();
+    for (int i : ws.members) {
+        const int y = i / cols, x = i % cols;
+        const double w = ws.energy.at<float>(y, x);
+        mx += w * x;
+        my += w * y;
+        wsum += w;
+        pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
+    }
+    mx /= wsum;
+    my /= wsum;
+    double uMin = 1e9, uMax = -1e9, vMin = 1e9, vMax = -1e9;
+    for (const auto& p : pts) {
+        const double dx = p.x - mx, dy = p.y - my;
+        const double u = dx * c.ux + dy * c.uy, v = -dx * c.uy + dy * c.ux;
+        uMin = std::min(uMin, u);
+        uMax = std::max(uMax, u);
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+    }
+    const double cu = (uMin + uMax) / 2, cv_ = (vMin + vMax) / 2;
+    c.cx = (mx + cu * c.ux - cv_ * c.uy) * f + (f - 1) / 2.0 + 1;
+    c.cy = (my + cu * c.uy + cv_ * c.ux) * f + (f - 1) / 2.0 + 1;
+    c.halfU = (uMax - uMin + 1) * f / 2.0;
+    c.halfV = (vMax - vMin + 1) * f / 2.0;
+    // A code is several elements long.
+    if (2 * c.halfU < 6 * s.elementSizeMin)
+        return false;
+    const cv::RotatedRect rr = cv::minAreaRect(pts);
+    const double ra = rr.angle * kPi / 180.0;
+    double ax = std::cos(ra), ay = std::sin(ra);
+    if (rr.size.height > rr.size.width) {
+        const double t2 = ax;
+        ax = -ay;
+        ay = t2;
+    }
+    c.ax = ax;
+    c.ay = ay;
+    c.weight = wsum;
+    *out = c;
+    return true;
+}
+
+// The wide elements of RSS finder patterns leave gaps in the gradient energy:
+// pieces of one symbol in line along their bar normal are joined.
+void joinPieces(double maxDiff, const Settings& s, std::vector<Candidate>* out)
+{
+    for (bool merged = true; merged;) {
         merged = false;
-        for (std::size_t i = 0; i < out.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
-                Candidate& a = out[i];
-                const Candidate& b = out[j];
+        for (std::size_t i = 0; i < out->size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < out->size() && !merged; ++j) {
+                Candidate& a = (*out)[i];
+                const Candidate& b = (*out)[j];
                 if (std::fabs(a.ux * b.uy - a.uy * b.ux) > std::sin(maxDiff))
                     continue;
                 const double dx = b.cx - a.cx, dy = b.cy - a.cy;
@@ -262,10 +293,49 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
                 a.halfU = (u1 - u0) / 2;
                 a.halfV = (v1 - v0) / 2;
                 a.weight += b.weight;
-                out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                out->erase(out->begin() + static_cast<std::ptrdiff_t>(j));
                 merged = true;
             }
     }
+}
+
+} // namespace
+
+// Regions of strong, coherent gradient: bars give gradients of one direction.
+// Neighbouring pixels join a region while their orientation stays within
+// maxDiffOrient of the region's mean orientation.
+std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
+{
+    std::vector<Candidate> out;
+    if (grey.rows < 8 || grey.cols < 8)
+        return out;
+    const Grid g = gridOf(grey);
+    Workspace& ws = workspace();
+    cellTensor(grey, g, ws);
+    smoothTensor(g, s, ws);
+    cv::Mat knownSmall;
+    if (!known.empty())
+        cv::resize(known(cv::Rect(1, 1, g.cols * g.f, g.rows * g.f)), knownSmall, ws.bxx.size(), 0, 0, cv::INTER_NEAREST);
+    // Energy of an edge of the smallest contrast the thresholds accept, spread over elements.
+    const double minEdge = std::max(4.0, s.measThreshAbs);
+    const double eFloor = minEdge * minEdge / std::max(2.0, s.elementSizeMax) * 0.5;
+    const float eMax = coherentCells(knownSmall, eFloor, ws);
+    orderedSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), ws);
+    const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
+    const double cosLimit = std::cos(2 * maxDiff);
+    refill(ws.label, ws.on.size(), 0);
+    int next = 0;
+    for (const auto& seed : ws.seeds) {
+        if (ws.label[static_cast<std::size_t>(seed.second)])
+            continue;
+        double sc = 0, ss = 0;
+        growRegion(seed.second, ++next, cosLimit, ws, &sc, &ss);
+        Candidate c;
+        if (ws.members.size() >= 6 && candidateOf(ws, sc, ss, g, s, &c))
+            out.push_back(c);
+    }
+    if (isRss(s))
+        joinPieces(maxDiff, s, &out);
     std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
     if (out.size() > 40)
         out.resize(40);
