@@ -224,6 +224,223 @@ std::shared_ptr<const TopSet> topSetFor(const ShapeModel& m, int level)
     return slot;
 }
 
+namespace {
+
+// The creation settings beside the model's own fields.
+struct CreateParams {
+    int levelsWanted = 0; // 0: as many as the template allows
+    int reduction = -1;   // point reduction cell: -1 auto, else the cell size
+    bool autoContrast = false;
+    EdgeParams ep{0, 0};
+    float minContrast = -1; // <= 0: automatic
+};
+
+// Pyramid levels, the angle and scale range (into the model) and the steps, which are only
+// checked: the model chooses its own steps.
+Herror parseRanges(const Tuple& numLevels, const Tuple& angleStart, const Tuple& angleExtent,
+                   const Tuple& angleStep, const Tuple& scaleMin, const Tuple& scaleMax, const Tuple& scaleStep,
+                   ShapeModel& m, CreateParams& p)
+{
+    if (isNum(numLevels))
+        p.levelsWanted = static_cast<int>(std::max<long long>(0, std::min<long long>(numLevels.I(), 10)));
+    else if (!isStr(numLevels, "auto"))
+        return H_ERR_WPV;
+    if (!isNum(angleStart) || !isNum(angleExtent) || !isNum(scaleMin) || !isNum(scaleMax))
+        return H_ERR_WPT;
+    m.angleStart = angleStart.D();
+    m.angleExtent = angleExtent.D();
+    m.scaleMin = scaleMin.D();
+    m.scaleMax = scaleMax.D();
+    if (!std::isfinite(m.angleStart) || !std::isfinite(m.angleExtent) || m.angleExtent < 0 ||
+        m.angleExtent > 1000 || std::abs(m.angleStart) > 1000)
+        return H_ERR_WPV;
+    m.angleExtent = std::min(m.angleExtent, 2 * M_PI);
+    if (!(m.scaleMin > 0.05) || !(m.scaleMax >= m.scaleMin) || m.scaleMax > 20)
+        return H_ERR_WPV;
+    double aStep = 0, sStep = 0;
+    if (isNum(angleStep)) aStep = angleStep.D();
+    else if (!isStr(angleStep, "auto")) return H_ERR_WPV;
+    if (isNum(scaleStep)) sStep = scaleStep.D();
+    else if (!isStr(scaleStep, "auto")) return H_ERR_WPV;
+    if (!std::isfinite(aStep) || !std::isfinite(sStep))
+        return H_ERR_WPV;
+    return H_MSG_TRUE;
+}
+
+// Point reduction (the last name given wins) and the polarity metric.
+Herror parseOptimizationAndMetric(const Tuple& optimization, const Tuple& metric, ShapeModel& m, CreateParams& p)
+{
+    p.reduction = -1;
+    for (std::size_t i = 0; i < optimization.Length(); ++i) {
+        if (optimization.type(i) != TupleValue::String)
+            return H_ERR_WPT;
+        const std::string o = optimization.S(i);
+        if (o == "auto") p.reduction = -1;
+        else if (o == "none") p.reduction = 1;
+        else if (o == "point_reduction_low") p.reduction = 2;
+        else if (o == "point_reduction_medium") p.reduction = 3;
+        else if (o == "point_reduction_high") p.reduction = 4;
+        else if (o != "pregeneration" && o != "no_pregeneration") return H_ERR_WPV;
+    }
+    if (optimization.empty())
+        return H_ERR_WPC;
+
+    if (metric.Length() != 1 || metric.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    const std::string met = metric.S();
+    if (met == "use_polarity" || met == "ignore_color_polarity") m.metric = Metric::UsePolarity;
+    else if (met == "ignore_global_polarity") m.metric = Metric::IgnoreGlobal;
+    else if (met == "ignore_local_polarity") m.metric = Metric::IgnoreLocal;
+    else return H_ERR_WPV;
+    return H_MSG_TRUE;
+}
+
+// Hysteresis thresholds (one value, a pair, or automatic) and the search's minimum contrast.
+Herror parseContrast(const Tuple& contrast, const Tuple& minContrast, CreateParams& p)
+{
+    if (isStr(contrast, "auto_contrast") || isStr(contrast, "auto") || (isNum(contrast) && contrast.D() <= 0))
+        p.autoContrast = true;
+    else if (isNum(contrast))
+        p.ep.low = p.ep.high = static_cast<float>(contrast.D());
+    else if (contrast.Length() >= 2 && contrast.type(0) != TupleValue::String && contrast.type(1) != TupleValue::String) {
+        p.ep.low = static_cast<float>(contrast.D(0));
+        p.ep.high = static_cast<float>(contrast.D(1));
+        if (p.ep.low > p.ep.high) return H_ERR_WPV;
+    } else
+        return H_ERR_WPV;
+    if (isNum(minContrast)) {
+        if (minContrast.D() > 0) p.minContrast = static_cast<float>(minContrast.D());
+    } else if (!isStr(minContrast, "auto"))
+        return H_ERR_WPV;
+    return H_MSG_TRUE;
+}
+
+// Automatic hysteresis thresholds from the level-0 edge magnitudes.
+Herror autoContrastFrom(const cv::Mat& full, const cv::Mat& mask0, EdgeParams& ep)
+{
+    std::vector<cv::Point> e;
+    std::vector<float> mags;
+    extractEdges(full, mask0, EdgeParams{1.0f, 1.0f}, e, nullptr, nullptr, &mags);
+    if (mags.size() < static_cast<std::size_t>(kMinPoints))
+        return H_ERR_MODEL_POINTS;
+    std::sort(mags.begin(), mags.end());
+    const float p95 = mags[static_cast<std::size_t>(0.95 * (mags.size() - 1))];
+    ep.low = std::max(5.0f, 0.25f * p95);
+    ep.high = std::max(ep.low, 0.5f * p95);
+    return H_MSG_TRUE;
+}
+
+// Pyramid of the template and its mask, at most `maxLevels` deep.
+void templatePyramid(const cv::Mat& full, const cv::Mat& mask0, int maxLevels, std::vector<cv::Mat>& imgs,
+                     std::vector<cv::Mat>& masks)
+{
+    imgs = {full};
+    masks = {mask0};
+    for (int l = 1; l < maxLevels; ++l) {
+        const cv::Mat& prev = imgs.back();
+        if (prev.rows < 4 || prev.cols < 4)
+            break;
+        cv::Mat next, nm;
+        cv::pyrDown(prev, next);
+        cv::resize(masks.back(), nm, next.size(), 0, 0, cv::INTER_NEAREST);
+        imgs.push_back(next);
+        masks.push_back(nm);
+    }
+}
+
+// The model levels: edges and reduced, ordered matching points of each pyramid level. With
+// automatic levels the pyramid ends at the first level with too few points or too small an
+// extent; with a fixed number every level must have enough points.
+Herror modelLevels(const std::vector<cv::Mat>& imgs, const std::vector<cv::Mat>& masks, const CreateParams& p,
+                   double cogR, double cogC, int extent0, std::vector<Level>& levels)
+{
+    for (std::size_t l = 0; l < imgs.size(); ++l) {
+        const double f = std::ldexp(1.0, static_cast<int>(l));
+        Level L;
+        L.refR = cogR / f;
+        L.refC = cogC / f;
+        cv::Mat gr, gc;
+        extractEdges(imgs[l], masks[l], p.ep, L.edges, &gr, &gc);
+        int cell = p.reduction;
+        if (cell < 0) // auto: keep matching cheap on large templates
+            cell = L.edges.size() > 1500 ? 3 : (L.edges.size() > 600 ? 2 : 1);
+        const std::vector<cv::Point> red = l == 0 ? reducePoints(L.edges, cell) : reducePoints(L.edges, std::min(cell, 2));
+        L.pts = toModelPoints(red, gr, gc, L.refR, L.refC);
+        const int extent = extent0 >> l;
+        const bool enough = static_cast<int>(L.pts.size()) >= kMinPoints;
+        if (l > 0 && p.levelsWanted <= 0 && (!enough || extent < kMinTopSize))
+            break;
+        if (!enough)
+            return l == 0 ? H_ERR_MODEL_POINTS : H_ERR_MODEL_PARAM;
+        levels.push_back(std::move(L));
+    }
+    if (p.levelsWanted > 0 && static_cast<int>(levels.size()) < p.levelsWanted)
+        return H_ERR_MODEL_PARAM;
+    return H_MSG_TRUE;
+}
+
+// Extent of the model around the reference point, its radius and the steps derived from it.
+void modelExtentAndSteps(ShapeModel& m)
+{
+    const Level& L0 = m.levels[0];
+    m.boxR0 = m.boxC0 = 1e9;
+    m.boxR1 = m.boxC1 = -1e9;
+    m.radius = 1;
+    for (const cv::Point& p : L0.edges) {
+        const double dr = p.y - L0.refR, dc = p.x - L0.refC;
+        m.boxR0 = std::min(m.boxR0, dr); m.boxR1 = std::max(m.boxR1, dr);
+        m.boxC0 = std::min(m.boxC0, dc); m.boxC1 = std::max(m.boxC1, dc);
+        m.radius = std::max(m.radius, std::hypot(dr, dc));
+    }
+    // The search works with steps that move the model's outermost point by about one pixel
+    // per level and refines below a step at the end; a step given by the caller is kept
+    // as the model's nominal resolution but never makes the search coarser or finer than
+    // the model allows (a tiny step would only multiply the work, a large one miss shapes).
+    m.angleStep = std::atan(1.0 / m.radius);
+    m.scaleStep = 1.0 / m.radius;
+}
+
+// Everything built from the template's pixels: thresholds, levels, extent and top templates.
+Herror buildModel(const detail::Element& img, CreateParams& p, ShapeModel& m)
+{
+    int r0, c0, r1, c1;
+    if (!img.region.bbox(&r0, &c0, &r1, &c1) || img.region.area() < 9)
+        return H_ERR_EMPTY_DOMAIN;
+    const cv::Mat full(img.height, img.width, CV_8U, const_cast<std::uint8_t*>(img.data));
+    cv::Mat mask0(img.height, img.width, CV_8U, cv::Scalar(0));
+    for (const Run& run : img.region.runs)
+        std::memset(mask0.ptr<std::uint8_t>(run.row) + run.cb, 255, static_cast<std::size_t>(run.ce - run.cb + 1));
+    double cogR, cogC;
+    img.region.centre(&cogR, &cogC);
+
+    if (p.autoContrast) {
+        const Herror e = autoContrastFrom(full, mask0, p.ep);
+        if (e != H_MSG_TRUE)
+            return e;
+    }
+    if (p.ep.high < 1 || p.ep.low < 1)
+        return H_ERR_WPV;
+    // automatic: near the noise level, well below the weakest model edge
+    m.minContrast = p.minContrast > 0 ? std::min(p.minContrast, p.ep.low)
+                                      : std::max(3.0f, std::min(p.ep.low * 0.2f, 10.0f));
+
+    std::vector<cv::Mat> imgs, masks;
+    templatePyramid(full, mask0, p.levelsWanted > 0 ? p.levelsWanted : 10, imgs, masks);
+    std::vector<Level> levels;
+    const int extent0 = static_cast<int>(std::sqrt(double(r1 - r0 + 1) * double(c1 - c0 + 1)));
+    const Herror e = modelLevels(imgs, masks, p, cogR, cogC, extent0, levels);
+    if (e != H_MSG_TRUE)
+        return e;
+    m.levels = std::move(levels);
+    m.numLevels = static_cast<int>(m.levels.size());
+    m.topLevel = m.numLevels - 1;
+    modelExtentAndSteps(m);
+    m.top = buildTopTemplates(m, m.topLevel);
+    return H_MSG_TRUE;
+}
+
+} // namespace
+
 Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& angleStart, const Tuple& angleExtent,
                    const Tuple& angleStep, const Tuple& scaleMin, const Tuple& scaleMax, const Tuple& scaleStep,
                    const Tuple& optimization, const Tuple& metric, const Tuple& contrast,
@@ -238,169 +455,23 @@ Herror createModel(const Object& templ, const Tuple& numLevels, const Tuple& ang
         return H_ERR_WRONG_OBJ;
 
     auto m = std::make_shared<ShapeModel>();
-    // --- parameters
-    int levelsWanted = 0;
-    if (isNum(numLevels))
-        levelsWanted = static_cast<int>(std::max<long long>(0, std::min<long long>(numLevels.I(), 10)));
-    else if (!isStr(numLevels, "auto"))
-        return H_ERR_WPV;
-    if (!isNum(angleStart) || !isNum(angleExtent) || !isNum(scaleMin) || !isNum(scaleMax))
-        return H_ERR_WPT;
-    m->angleStart = angleStart.D();
-    m->angleExtent = angleExtent.D();
-    m->scaleMin = scaleMin.D();
-    m->scaleMax = scaleMax.D();
-    if (!std::isfinite(m->angleStart) || !std::isfinite(m->angleExtent) || m->angleExtent < 0 ||
-        m->angleExtent > 1000 || std::abs(m->angleStart) > 1000)
-        return H_ERR_WPV;
-    m->angleExtent = std::min(m->angleExtent, 2 * M_PI);
-    if (!(m->scaleMin > 0.05) || !(m->scaleMax >= m->scaleMin) || m->scaleMax > 20)
-        return H_ERR_WPV;
-    double aStep = 0, sStep = 0;
-    if (isNum(angleStep)) aStep = angleStep.D();
-    else if (!isStr(angleStep, "auto")) return H_ERR_WPV;
-    if (isNum(scaleStep)) sStep = scaleStep.D();
-    else if (!isStr(scaleStep, "auto")) return H_ERR_WPV;
-    if (!std::isfinite(aStep) || !std::isfinite(sStep))
-        return H_ERR_WPV;
-
-    int reduction = -1; // -1 auto, else cell size
-    for (std::size_t i = 0; i < optimization.Length(); ++i) {
-        if (optimization.type(i) != TupleValue::String)
-            return H_ERR_WPT;
-        const std::string o = optimization.S(i);
-        if (o == "auto") reduction = -1;
-        else if (o == "none") reduction = 1;
-        else if (o == "point_reduction_low") reduction = 2;
-        else if (o == "point_reduction_medium") reduction = 3;
-        else if (o == "point_reduction_high") reduction = 4;
-        else if (o != "pregeneration" && o != "no_pregeneration") return H_ERR_WPV;
-    }
-    if (optimization.empty())
-        return H_ERR_WPC;
-
-    if (metric.Length() != 1 || metric.type(0) != TupleValue::String)
-        return H_ERR_WPT;
-    const std::string met = metric.S();
-    if (met == "use_polarity" || met == "ignore_color_polarity") m->metric = Metric::UsePolarity;
-    else if (met == "ignore_global_polarity") m->metric = Metric::IgnoreGlobal;
-    else if (met == "ignore_local_polarity") m->metric = Metric::IgnoreLocal;
-    else return H_ERR_WPV;
-
-    bool autoContrast = false;
-    EdgeParams ep{0, 0};
-    if (isStr(contrast, "auto_contrast") || isStr(contrast, "auto") || (isNum(contrast) && contrast.D() <= 0))
-        autoContrast = true;
-    else if (isNum(contrast))
-        ep.low = ep.high = static_cast<float>(contrast.D());
-    else if (contrast.Length() >= 2 && contrast.type(0) != TupleValue::String && contrast.type(1) != TupleValue::String) {
-        ep.low = static_cast<float>(contrast.D(0));
-        ep.high = static_cast<float>(contrast.D(1));
-        if (ep.low > ep.high) return H_ERR_WPV;
-    } else
-        return H_ERR_WPV;
-    float minC = -1;
-    if (isNum(minContrast)) {
-        if (minContrast.D() > 0) minC = static_cast<float>(minContrast.D());
-    } else if (!isStr(minContrast, "auto"))
-        return H_ERR_WPV;
-
-    // --- template image over its domain
-    int r0, c0, r1, c1;
-    if (!img->region.bbox(&r0, &c0, &r1, &c1) || img->region.area() < 9)
-        return H_ERR_EMPTY_DOMAIN;
+    CreateParams p;
+    Herror e = parseRanges(numLevels, angleStart, angleExtent, angleStep, scaleMin, scaleMax, scaleStep, *m, p);
+    if (e == H_MSG_TRUE)
+        e = parseOptimizationAndMetric(optimization, metric, *m, p);
+    if (e == H_MSG_TRUE)
+        e = parseContrast(contrast, minContrast, p);
+    if (e != H_MSG_TRUE)
+        return e;
     try {
-        const cv::Mat full(img->height, img->width, CV_8U, const_cast<std::uint8_t*>(img->data));
-        cv::Mat mask0(img->height, img->width, CV_8U, cv::Scalar(0));
-        for (const Run& run : img->region.runs)
-            std::memset(mask0.ptr<std::uint8_t>(run.row) + run.cb, 255, static_cast<std::size_t>(run.ce - run.cb + 1));
-        double cogR, cogC;
-        img->region.centre(&cogR, &cogC);
-
-        // Automatic contrast from the level-0 edge magnitudes.
-        if (autoContrast) {
-            std::vector<cv::Point> e;
-            std::vector<float> mags;
-            extractEdges(full, mask0, EdgeParams{1.0f, 1.0f}, e, nullptr, nullptr, &mags);
-            if (mags.size() < static_cast<std::size_t>(kMinPoints))
-                return H_ERR_MODEL_POINTS;
-            std::sort(mags.begin(), mags.end());
-            const float p95 = mags[static_cast<std::size_t>(0.95 * (mags.size() - 1))];
-            ep.low = std::max(5.0f, 0.25f * p95);
-            ep.high = std::max(ep.low, 0.5f * p95);
-        }
-        if (ep.high < 1 || ep.low < 1)
-            return H_ERR_WPV;
-        // automatic: near the noise level, well below the weakest model edge
-        m->minContrast = minC > 0 ? std::min(minC, ep.low) : std::max(3.0f, std::min(ep.low * 0.2f, 10.0f));
-
-        // Pyramid of the template and its mask.
-        std::vector<cv::Mat> imgs{full}, masks{mask0};
-        const int maxLevels = levelsWanted > 0 ? levelsWanted : 10;
-        for (int l = 1; l < maxLevels; ++l) {
-            const cv::Mat& prev = imgs.back();
-            if (prev.rows < 4 || prev.cols < 4)
-                break;
-            cv::Mat next, nm;
-            cv::pyrDown(prev, next);
-            cv::resize(masks.back(), nm, next.size(), 0, 0, cv::INTER_NEAREST);
-            imgs.push_back(next);
-            masks.push_back(nm);
-        }
-
-        std::vector<Level> levels;
-        for (std::size_t l = 0; l < imgs.size(); ++l) {
-            const double f = std::ldexp(1.0, static_cast<int>(l));
-            Level L;
-            L.refR = cogR / f;
-            L.refC = cogC / f;
-            cv::Mat gr, gc;
-            extractEdges(imgs[l], masks[l], ep, L.edges, &gr, &gc);
-            int cell = reduction;
-            if (cell < 0) // auto: keep matching cheap on large templates
-                cell = L.edges.size() > 1500 ? 3 : (L.edges.size() > 600 ? 2 : 1);
-            const std::vector<cv::Point> red = l == 0 ? reducePoints(L.edges, cell) : reducePoints(L.edges, std::min(cell, 2));
-            L.pts = toModelPoints(red, gr, gc, L.refR, L.refC);
-            const int extent = static_cast<int>(std::sqrt(double(r1 - r0 + 1) * double(c1 - c0 + 1))) >> l;
-            const bool enough = static_cast<int>(L.pts.size()) >= kMinPoints;
-            if (l > 0 && levelsWanted <= 0 && (!enough || extent < kMinTopSize))
-                break;
-            if (!enough)
-                return l == 0 ? H_ERR_MODEL_POINTS : H_ERR_MODEL_PARAM;
-            levels.push_back(std::move(L));
-        }
-        if (levelsWanted > 0 && static_cast<int>(levels.size()) < levelsWanted)
-            return H_ERR_MODEL_PARAM;
-        m->levels = std::move(levels);
-        m->numLevels = static_cast<int>(m->levels.size());
-        m->topLevel = m->numLevels - 1;
-
-        // Extent of the model around the reference point and automatic steps.
-        const Level& L0 = m->levels[0];
-        m->boxR0 = m->boxC0 = 1e9;
-        m->boxR1 = m->boxC1 = -1e9;
-        m->radius = 1;
-        for (const cv::Point& p : L0.edges) {
-            const double dr = p.y - L0.refR, dc = p.x - L0.refC;
-            m->boxR0 = std::min(m->boxR0, dr); m->boxR1 = std::max(m->boxR1, dr);
-            m->boxC0 = std::min(m->boxC0, dc); m->boxC1 = std::max(m->boxC1, dc);
-            m->radius = std::max(m->radius, std::hypot(dr, dc));
-        }
-        // The search works with steps that move the model's outermost point by about one pixel
-        // per level and refines below a step at the end; a step given by the caller is kept
-        // as the model's nominal resolution but never makes the search coarser or finer than
-        // the model allows (a tiny step would only multiply the work, a large one miss shapes).
-        (void)aStep;
-        (void)sStep;
-        m->angleStep = std::atan(1.0 / m->radius);
-        m->scaleStep = 1.0 / m->radius;
-        m->top = buildTopTemplates(*m, m->topLevel);
+        e = buildModel(*img, p, *m);
     } catch (const std::bad_alloc&) {
         return H_ERR_NO_MEMORY;
     } catch (const cv::Exception&) {
         return H_ERR_INTERNAL;
     }
-
+    if (e != H_MSG_TRUE)
+        return e;
     *modelID = Tuple(models().add(std::move(m)));
     return H_MSG_TRUE;
 }
