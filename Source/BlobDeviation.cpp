@@ -56,8 +56,8 @@ int CalculateRectangleDeviation(const double* bandMin, const double* bandMax, in
 // Signed distances of contour points to an ellipse (negative inside), straight
 // from the contour arrays. The closest point follows from the root s of
 //   (r0 z0 / (s + r0))^2 + (z1 / (s + 1))^2 = 1,  r0 = (e0 / e1)^2,
-// found by bisection down to adjacent doubles; points in groups of four share
-// the SSE2 lanes and each lane takes exactly the scalar steps, so the values do not
+// found by bisection down to adjacent doubles; points in batches share the
+// SSE2 lanes and each lane takes exactly the scalar steps, so the values do not
 // depend on the batching.
 
 namespace {
@@ -105,12 +105,18 @@ inline double EllipseBisect(double r0, EllipseRoot q)
 }
 
 #if defined(__SSE2__)
-// Four bisections at once in two pairs of lanes (so that the divisions of one
-// pair overlap those of the other); lane k ends where EllipseBisect would.
-inline void EllipseBisect4(double r0, const EllipseRoot* q, double* s)
+// Points whose bisections run side by side. Each step is a chain of two
+// divisions and a compare; eight independent lane pairs keep the divider busy
+// where one pair would wait on its own chain.
+const int kEllipseBatch = 16;
+
+// kEllipseBatch bisections at once in lane pairs; lane k ends where
+// EllipseBisect would.
+inline void EllipseBisectBatch(double r0, const EllipseRoot* q, double* s)
 {
-    __m128d s0[2], s1[2], n0[2], z1[2], active[2], out[2];
-    for (int k = 0; k < 2; ++k) {
+    const int kVec = kEllipseBatch / 2;
+    __m128d s0[kVec], s1[kVec], n0[kVec], z1[kVec], active[kVec], out[kVec];
+    for (int k = 0; k < kVec; ++k) {
         s0[k] = _mm_set_pd(q[2 * k + 1].s0, q[2 * k].s0);
         s1[k] = _mm_set_pd(q[2 * k + 1].s1, q[2 * k].s1);
         n0[k] = _mm_set_pd(q[2 * k + 1].n0, q[2 * k].n0);
@@ -121,7 +127,7 @@ inline void EllipseBisect4(double r0, const EllipseRoot* q, double* s)
     const __m128d vr0 = _mm_set1_pd(r0), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
     for (int i = 0; i < 200; ++i) {
         int live = 0;
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < kVec; ++k) {
             const __m128d m = _mm_mul_pd(_mm_add_pd(s0[k], s1[k]), half); // (s0 + s1) / 2, exactly
             out[k] = _mm_or_pd(_mm_and_pd(active[k], m), _mm_andnot_pd(active[k], out[k]));
             const __m128d settled = _mm_or_pd(_mm_cmpeq_pd(m, s0[k]), _mm_cmpeq_pd(m, s1[k]));
@@ -138,11 +144,13 @@ inline void EllipseBisect4(double r0, const EllipseRoot* q, double* s)
         if (live == 0)
             break;
     }
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kVec; ++k) {
         _mm_storel_pd(&s[2 * k], out[k]);
         _mm_storeh_pd(&s[2 * k + 1], out[k]);
     }
 }
+#else
+const int kEllipseBatch = 4;
 #endif
 
 // Distance from the start values and the root (both coordinates positive).
@@ -183,9 +191,9 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
         std::swap(e0, e1);
     const double r0 = e1 > 0 ? (e0 / e1) * (e0 / e1) : 0.0;
     // points waiting for their bisection: index, start values and bracket
-    int pending[4];
-    double heldY0[4], heldY1[4];
-    EllipseRoot held[4];
+    int pending[kEllipseBatch];
+    double heldY0[kEllipseBatch], heldY1[kEllipseBatch];
+    EllipseRoot held[kEllipseBatch];
     int waiting = 0;
     for (int i = 0; i < n; ++i) {
         const double dr = rows[i] - centreRow, dc = columns[i] - centreColumn;
@@ -218,19 +226,31 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
         pending[waiting] = i;
         heldY0[waiting] = y0;
         heldY1[waiting] = y1;
-        if (++waiting < 4)
+        if (++waiting < kEllipseBatch)
             continue;
 #if defined(__SSE2__)
-        double root[4];
-        EllipseBisect4(r0, held, root);
-        for (int k = 0; k < 4; ++k)
+        double root[kEllipseBatch];
+        EllipseBisectBatch(r0, held, root);
+        for (int k = 0; k < kEllipseBatch; ++k)
             out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], root[k]);
 #else
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < kEllipseBatch; ++k)
             out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseBisect(r0, held[k]));
 #endif
         waiting = 0;
     }
+#if defined(__SSE2__)
+    if (waiting > 1) {
+        // the last points in a padded batch (the copies' roots are not used)
+        for (int k = waiting; k < kEllipseBatch; ++k)
+            held[k] = held[0];
+        double root[kEllipseBatch];
+        EllipseBisectBatch(r0, held, root);
+        for (int k = 0; k < waiting; ++k)
+            out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], root[k]);
+        waiting = 0;
+    }
+#endif
     for (int k = 0; k < waiting; ++k)
         out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseBisect(r0, held[k]));
     return 0;
