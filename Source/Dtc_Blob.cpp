@@ -20,10 +20,7 @@
 
 using namespace blobdetail;
 
-namespace {
-
-// Time check after a stage; true when the run must stop.
-bool TimedOut(TimerData* timer, int limitMs, const char* warning, int label)
+bool blobdetail::TimedOut(TimerData* timer, int limitMs, const char* warning, int label)
 {
     if (limitMs < 1)
         return false;
@@ -34,6 +31,8 @@ bool TimedOut(TimerData* timer, int limitMs, const char* warning, int label)
     LogMessage(LOG_LEVEL_WARNING, warning, label);
     return true;
 }
+
+namespace {
 
 CRoi* NewRoiOfType(int type)
 {
@@ -48,15 +47,6 @@ CRoi* NewRoiOfType(int type)
 
 const int kEarlyIds[] = {1, 8, 9, 10, 11, 87, 88, 89, 90, 91, 93, 94};
 
-// Bits of the binary image that hold the contour marks of accepted blobs while
-// the run still traces on it (bits the binary image does not use otherwise).
-enum
-{
-    BIN_CONTOUR = 0x04,
-    BIN_OUT_OF_BAND = 0x10,
-    BIN_DEFECT = 0x20
-};
-
 // Overlay flags of every binary byte.
 struct OverlayTable
 {
@@ -70,39 +60,6 @@ struct OverlayTable
                                        ((b & BIN_OUT_OF_BAND) ? BLOB_OVERLAY_OUT_OF_BAND : 0) |
                                        ((b & BIN_DEFECT) ? BLOB_OVERLAY_DEFECT : 0));
     }
-};
-
-// DrawContourIntoOverlay on the binary image's mark bits.
-void MarkContour(unsigned char* binary, int rows, int cols, const int* contourRows, const int* contourCols, int count,
-                 const char* marks)
-{
-    for (int i = 0; i < count; ++i) {
-        const int r = contourRows[i], c = contourCols[i];
-        if (r < 0 || r >= rows || c < 0 || c >= cols) {
-            LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel for overlay outside of image!\n");
-            continue;
-        }
-        unsigned char& px = binary[(std::size_t)r * cols + c];
-        px |= BIN_CONTOUR;
-        if (!marks)
-            continue;
-        // Marks of several shape groups are OR-ed: a point that one group counts
-        // as a defect (2) stays a defect whatever another group says of it.
-        const unsigned m = (unsigned char)marks[i];
-        if (m > 3)
-            continue;
-        if (m & 2)
-            px |= BIN_DEFECT;
-        else if ((m & 1) && !(px & BIN_DEFECT))
-            px |= BIN_OUT_OF_BAND;
-    }
-}
-
-enum RunResult
-{
-    RUN_OK = 0,
-    RUN_ERROR = 1,
-    RUN_TIMEOUT = 4
 };
 
 } // namespace
@@ -517,7 +474,6 @@ int CDtc_Blob::Execute(CImage* image, const CTransformation* pose, int timeLimit
 
 int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer)
 {
-    Scratch& S = *m_pScratch;
     if (m_bTeachRequired && !m_bTaught) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Detector has not been teached!\n");
         return RUN_ERROR;
@@ -532,10 +488,42 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         LogMessage(LOG_LEVEL_ERROR, "Error: Not all channels of image available!\n");
         return RUN_ERROR;
     }
-    const int imageRows = image->m_nRows, imageCols = image->m_nCols;
-    const unsigned char* plane = image->m_pPlane[0];
+    std::unique_ptr<CRoi> roi;
+    bool isMask = false;
+    if (PrepareSearchRoi(image, pose, &roi, &isMask) != RUN_OK)
+        return RUN_ERROR;
 
-    // Local copy of the search region, moved by the pose.
+    BlobImage img;
+    int result = BinariseAndLabel(image, roi.get(), timer, timeLimitMs, &img);
+    if (result != RUN_OK)
+        return result;
+    bool early[BLOB_NUM_PROPERTY] = {false};
+    result = PreparePropertyValues(img, early, timer, timeLimitMs);
+    if (result != RUN_OK)
+        return result;
+
+    // Blobs touching the border of the search region.
+    if (!m_bBorderBlobActive && RejectBorderBlobs(roi.get(), isMask, img.binary, img.rows, img.cols, img.R0, img.C0,
+                                                  image->m_nRows, img.n, m_pScratch->labelMap) != 0)
+        return RUN_ERROR;
+
+    // The overlay is the binary image itself, turned into overlay flags at the end.
+    if (AttachOverlay(img.binary, img.rows, img.cols) != 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: AllocateOverlay1() failed!\n");
+        return RUN_ERROR;
+    }
+
+    result = MeasureBlobs(img, early, timer, timeLimitMs);
+    if (result != RUN_OK)
+        return result;
+    return PublishResults(image, roi.get(), isMask, img);
+}
+
+// Local copy of the search region, moved by the pose, checked against the image
+// (or, for a mask region, against its mask).
+int CDtc_Blob::PrepareSearchRoi(CImage* image, const CTransformation* pose, std::unique_ptr<CRoi>* roiOut,
+                                bool* isMaskOut)
+{
     const CRoi* searchRoi = m_ppRoi ? m_ppRoi[0] : nullptr;
     const int roiType = searchRoi ? searchRoi->GetType() : 0;
     std::unique_ptr<CRoi> roi(NewRoiOfType(roiType));
@@ -562,46 +550,52 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             LogMessage(LOG_LEVEL_ERROR, "Error: Mask and ROI do not match in size!\n");
             return RUN_ERROR;
         }
-    } else if (!roi->IsInsideImage(imageRows, imageCols)) {
+    } else if (!roi->IsInsideImage(image->m_nRows, image->m_nCols)) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Search ROI not completely inside image!\n");
         return RUN_ERROR;
     }
+    *roiOut = std::move(roi);
+    *isMaskOut = isMask;
+    return RUN_OK;
+}
 
-    // Threshold.
-    int low = 0, high = 255;
-    bool invert = false;
-    if (SelectThreshold(image, roi.get(), &low, &high, &invert) != 0)
+// Threshold, binary image of the region and its labels with their one-pass
+// statistics.
+int CDtc_Blob::BinariseAndLabel(CImage* image, const CRoi* roi, TimerData* timer, int timeLimitMs, BlobImage* out)
+{
+    Scratch& S = *m_pScratch;
+    const int imageRows = image->m_nRows, imageCols = image->m_nCols;
+    const unsigned char* plane = image->m_pPlane[0];
+    BlobImage& img = *out;
+    if (SelectThreshold(image, roi, &img.low, &img.high, &img.invert) != 0)
         return RUN_ERROR;
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of threshold.\n", 0))
         return RUN_TIMEOUT;
 
-    // Binarise.
-    unsigned char* binary = nullptr;
-    int rows = 0, cols = 0, R0 = 0, C0 = 0;
-    const int thr = ThresholdSubimageInto(roi.get(), plane, imageRows, imageCols, (unsigned char)low,
-                                          (unsigned char)high, invert, S.binary, &binary, &rows, &cols, &R0, &C0);
+    const int thr = ThresholdSubimageInto(roi, plane, imageRows, imageCols, (unsigned char)img.low,
+                                          (unsigned char)img.high, img.invert, S.binary, &img.binary, &img.rows,
+                                          &img.cols, &img.R0, &img.C0);
     if (thr != 0) {
         LogMessage(LOG_LEVEL_ERROR, "Error: ThresholdSubimage() failed!\n");
         return RUN_ERROR;
     }
-    if (rows < 1 || cols < 1) {
+    if (img.rows < 1 || img.cols < 1) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Subimage with size <= 0!\n");
         return RUN_ERROR;
     }
     unsigned char** rowPtrRaw = nullptr;
-    if (AllocMatrixSub(rows, R0, plane, imageCols, C0, &rowPtrRaw) != 0) {
+    if (AllocMatrixSub(img.rows, img.R0, plane, imageCols, img.C0, &rowPtrRaw) != 0) {
         LogMessage(LOG_LEVEL_ERROR, "Error: AllocMatrixSub() failed!\n");
         return RUN_ERROR;
     }
-    std::unique_ptr<unsigned char*[]> rowPtr(rowPtrRaw);
-    const std::size_t cells = (std::size_t)rows * cols;
+    img.rowPtr.reset(rowPtrRaw);
+    img.cells = (std::size_t)img.rows * img.cols;
 
-    // Label, with the one-pass statistics of every label.
-    const bool* want = m_bComputeProperty;
-    const bool wantPixelMoments = AnyFlag(want, 87, 98);
-    int n = 0, candidates = 0;
+    const bool wantPixelMoments = AnyFlag(m_bComputeProperty, 87, 98);
+    int candidates = 0;
     // no label image: the labeller's runs stand for it
-    const int lab = S.labeller.Label(binary, rows, cols, nullptr, wantPixelMoments, &n, &candidates, &S.stats);
+    const int lab =
+        S.labeller.Label(img.binary, img.rows, img.cols, nullptr, wantPixelMoments, &img.n, &candidates, &S.stats);
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob image.\n", 0))
         return RUN_TIMEOUT;
     if (lab != 0) {
@@ -611,18 +605,27 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         m_bTooManyBlob = true;
         return RUN_ERROR;
     }
-    if (n > MAX_NUM_BLOB) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: No. of blobs exceeds MAX_NUM_BLOB: %d > %d!\n", n, MAX_NUM_BLOB);
-        m_nNumBlob = -n;
+    if (img.n > MAX_NUM_BLOB) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: No. of blobs exceeds MAX_NUM_BLOB: %d > %d!\n", img.n, MAX_NUM_BLOB);
+        m_nNumBlob = -img.n;
         m_bTooManyBlob = true;
         return RUN_ERROR;
     }
+    return RUN_OK;
+}
 
+// The value arrays of this run, the values that follow from the pixel
+// statistics, and the early filter on them (before any contour work); early[id]
+// tells which filters are done.
+int CDtc_Blob::PreparePropertyValues(const BlobImage& img, bool* early, TimerData* timer, int timeLimitMs)
+{
+    Scratch& S = *m_pScratch;
+    const int n = img.n;
+    const bool* want = m_bComputeProperty;
     std::vector<int>& labelMap = S.labelMap;
     labelMap.resize((std::size_t)n + 1);
     for (int L = 0; L <= n; ++L)
         labelMap[L] = L;
-    bool early[BLOB_NUM_PROPERTY] = {false};
     for (int id : kEarlyIds)
         early[id] = m_nPropertyMode[id] == 2;
 
@@ -640,6 +643,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     }
 
     // Pixel-based values from the label statistics.
+    const bool wantPixelMoments = AnyFlag(want, 87, 98);
     S.meanRow.resize((std::size_t)n + 1);
     S.meanCol.resize((std::size_t)n + 1);
     S.minorAxis.resize((std::size_t)n + 1);
@@ -648,14 +652,13 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     const BlobLabelStats* st = S.stats.data();
     for (int L = 1; L <= n; ++L) {
         const BlobLabelStats& s = st[L];
-        DeriveBlobLabelValues(s, wantPixelMoments, &S.meanRow[L], &S.meanCol[L], &S.minorAxis[L],
-                              &S.majorAxis[L], &S.momentAngle[L]);
+        DeriveBlobLabelValues(s, wantPixelMoments, &S.meanRow[L], &S.meanCol[L], &S.minorAxis[L], &S.majorAxis[L],
+                              &S.momentAngle[L]);
     }
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob properties.\n", 0))
         return RUN_TIMEOUT;
-    StorePixelValues(n, R0, C0);
+    StorePixelValues(n, img.R0, img.C0);
 
-    // Early filter on the pixel values, before any contour work.
     for (int id : kEarlyIds) {
         if (!early[id] || !want[id])
             continue;
@@ -663,312 +666,19 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
             if (labelMap[L] >= 0 && !InRange(vals[id][L], m_fRangeMin[id], m_fRangeMax[id], m_bRangeInvert[id]))
                 labelMap[L] = -1;
     }
+    return RUN_OK;
+}
 
-    // Blobs touching the border of the search region.
-    if (!m_bBorderBlobActive &&
-        RejectBorderBlobs(roi.get(), isMask, binary, rows, cols, R0, C0, imageRows, n, labelMap) != 0)
-        return RUN_ERROR;
-
-    // The overlay is the binary image itself, turned into overlay flags at the end.
-    if (AttachOverlay(binary, rows, cols) != 0) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: AllocateOverlay1() failed!\n");
-        return RUN_ERROR;
-    }
-
-    // Contour-based groups, per remaining blob.
-    const bool anyShape = AnyFlag(want, 14, 129);
-    const bool wantContourMoments = AnyFlag(want, 34, 53) || AnyFlag(want, 74, 86) || AnyFlag(want, 99, 120);
-    const bool wantDir3 = AnyFlag(want, 39, 43) || AnyFlag(want, 104, 110);
-    const bool wantFaceArea3 = want[40] || want[41] || want[107] || want[108];
-    const bool wantFaceContour3 = want[42] || want[43] || want[109] || want[110];
-    const double exponent = m_dFaceUpExponent;
-    const bool rect5Ok = m_nRectangle5EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN &&
-                         m_nRectangle5EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
-                         m_nRectangle5AngleSmoothing <= BLOB_ANGLE_SMOOTHING_MAX;
-    const bool dent1Ok = m_nDent1EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN &&
-                         m_nDent1EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
-                         m_nDent1SearchRadius >= BLOB_SEARCH_RADIUS_MIN &&
-                         m_nDent1SearchRadius <= BLOB_SEARCH_RADIUS_MAX;
-    if (AnyFlag(want, 54, 73) && !rect5Ok)
-        LogMessage(LOG_LEVEL_ERROR, "Error: Rectangle5 parameters out of range!\n");
-    if (AnyFlag(want, 121, 129) && !dent1Ok)
-        LogMessage(LOG_LEVEL_ERROR, "Error: Dent1 parameters out of range!\n");
-
-    // the runs of every blob, for the face-up values over its pixels
-    const bool wantFaceArea = want[20] || want[21] || want[40] || want[41] || want[60] || want[61] || want[95] ||
-                              want[96] || want[107] || want[108];
-    if (wantFaceArea)
-        S.labeller.RunsByBlob(S.blobRunStart, S.blobRuns);
-
-    for (int L = 1; L <= n; ++L) {
-        if (labelMap[L] < 0)
-            continue;
-        const BlobLabelStats& s = st[L];
-        std::vector<int>& ir = S.contourRows;
-        std::vector<int>& ic = S.contourCols;
-        if (TraceBlobContour(binary, rows, cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir, ic) != 0) {
-            ir.clear();
-            ic.clear();
-        }
-        const int cn = (int)ir.size();
-        S.realRows.resize((std::size_t)cn);
-        S.realCols.resize((std::size_t)cn);
-        double* cr = S.realRows.data();
-        double* cc = S.realCols.data();
-        if (m_bSubpixel) {
-            CalculateSubpixelContour(rowPtr.get(), rows, cols, (unsigned char)low, (unsigned char)high, cn, ir.data(),
-                                     ic.data(), cr, cc);
-        } else {
-            for (int i = 0; i < cn; ++i) {
-                cr[i] = ir[i];
-                cc[i] = ic[i];
-            }
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after extraction of contour of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        char* marks = nullptr;
-        char* acc = nullptr;
-        if (anyShape) {
-            S.marks.assign((std::size_t)cn + 1, 0);
-            S.accMarks.assign((std::size_t)cn + 1, 0);
-            marks = S.marks.data();
-            acc = S.accMarks.data();
-        }
-        auto accumulate = [&]() {
-            for (int i = 0; i < cn; ++i)
-                acc[i] |= marks[i];
-        };
-        auto faceUpArea = [&](double* v, double row, double col, double dir) {
-            CalculateFaceUpRuns(S.blobRuns.data() + S.blobRunStart[L], S.blobRunStart[L + 1] - S.blobRunStart[L],
-                                s.minColumn, v, row, col, dir, exponent);
-        };
-        auto put = [&](int id, double v) {
-            if (want[id])
-                vals[id][L] = (float)v;
-        };
-        // Deviation (5 values from `first`) and defects (5 values from first + 5).
-        auto deviationAndDefects = [&](int first, int defectMin, auto deviation) {
-            if (AnyFlag(want, first, first + 9)) {
-                double d[5];
-                deviation(d);
-                for (int k = 0; k < 5; ++k)
-                    put(first + k, d[k]);
-            }
-            if (AnyFlag(want, first + 5, first + 9)) {
-                int num = -1, total = -1, size = -1;
-                double dr = -1, dc = -1;
-                CalculateDefects(cn, cr, cc, marks, defectMin, &num, &total, &size, &dr, &dc);
-                put(first + 5, num);
-                put(first + 6, total);
-                put(first + 7, size);
-                put(first + 8, num >= 1 ? dr + R0 : dr);
-                put(first + 9, num >= 1 ? dc + C0 : dc);
-                accumulate();
-            }
-        };
-
-        // Area and contour length.
-        if (cn > 0 && AnyFlag(want, 2, 5)) {
-            double area = 0, length = 0;
-            CalculatePolygonArea(cr, cn, cc, &area);
-            CalculatePolygonPerimeter(cn, cr, cc, &length);
-            put(2, area);
-            put(3, cn);
-            put(4, length);
-            put(5, area > 1e-6 ? length * length / (4.0 * 3.14159265358979323846 * area) : 0.0);
-        }
-
-        // Direction over 360 degrees and the two face-up values of a rectangle
-        // group, properties base .. base + 4.
-        auto orientationAndFaceUp = [&](int base, double row, double col, double angle) {
-            if (!AnyFlag(want, base, base + 4))
-                return;
-            double dir = -1;
-            CalculateOrientation360(cn, cr, cc, &dir, angle, row, col);
-            put(base, dir);
-            if (want[base + 1] || want[base + 2]) {
-                double v = -1;
-                faceUpArea(&v, row, col, dir);
-                put(base + 1, v);
-            }
-            if (want[base + 3] || want[base + 4]) {
-                double v = -1;
-                CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
-                put(base + 3, v);
-            }
-        };
-
-        // Rectangle2: smallest enclosing rotated rectangle.
-        if (AnyFlag(want, 14, 33)) {
-            double row = -1, col = -1, l2 = -1, l1 = -1, phi = -1;
-            CalculateRectangle2(cc, &col, cn, cr, &row, &l2, &l1, &phi);
-            put(14, R0 + row);
-            put(15, C0 + col);
-            put(16, 2 * l2);
-            put(17, 2 * l1);
-            put(18, phi);
-            orientationAndFaceUp(19, row, col, phi);
-            deviationAndDefects(24, m_nRectangle2DefectSizeMin, [&](double* d) {
-                CalculateRectangleDeviation(&m_dRectangle2ThresholdMinDeviation, &m_dRectangle2ThresholdMaxDeviation,
-                                            cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], row, col, l2, l1, phi,
-                                            marks);
-            });
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of rectangle2 of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        // Contour moments shared by rectangle3, circle1 and ellipse2.
-        double mRow = -1, mCol = -1, mMinor = -1, mMajor = -1, mAngle = -1;
-        double dir3 = -1, faceArea3 = -1, faceContour3 = -1;
-        if (wantContourMoments) {
-            CalculateContourMoments(cn, cc, cr, &mRow, &mCol, &mMinor, &mMajor, &mAngle);
-            if (wantDir3) {
-                CalculateOrientation360(cn, cr, cc, &dir3, mAngle, mRow, mCol);
-                if (wantFaceArea3)
-                    faceUpArea(&faceArea3, mRow, mCol, dir3);
-                if (wantFaceContour3)
-                    CalculateFaceUpContour(cn, cr, cc, &faceContour3, mRow, mCol, dir3, exponent);
-            }
-        }
-
-        // Rectangle3: rectangle with the contour's second moments.
-        if (AnyFlag(want, 34, 53)) {
-            const double hh = 0.8660254 * mMinor, hw = 0.8660254 * mMajor;
-            put(34, R0 + mRow);
-            put(35, C0 + mCol);
-            put(36, 2 * hh);
-            put(37, 2 * hw);
-            put(38, mAngle);
-            put(39, dir3);
-            put(40, faceArea3);
-            put(42, faceContour3);
-            deviationAndDefects(44, m_nRectangle3DefectSizeMin, [&](double* d) {
-                CalculateRectangleDeviation(&m_dRectangle3ThresholdMinDeviation, &m_dRectangle3ThresholdMaxDeviation,
-                                            cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], mRow, mCol, hh, hw, mAngle,
-                                            marks);
-            });
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of rectangle3 of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        // Rectangle5: edgelet rectangle.
-        if (AnyFlag(want, 54, 73) && rect5Ok) {
-            double row = -1, col = -1, hh = -1, hw = -1, angle = -1;
-            CalculateRectangle5(cr, cols, cn, m_nRectangle5EdgeletRadius, m_nRectangle5EdgeletMode != 0,
-                                m_nRectangle5AngleTolerance, m_nRectangle5AngleSmoothing,
-                                m_nRectangle5PositionSmoothing, rows, cc, &row, &col, &hh, &hw, &angle);
-            put(54, R0 + row);
-            put(55, C0 + col);
-            put(56, 2 * hh);
-            put(57, 2 * hw);
-            put(58, angle);
-            orientationAndFaceUp(59, row, col, angle);
-            deviationAndDefects(64, m_nRectangle5DefectSizeMin, [&](double* d) {
-                CalculateRectangleDeviation(&m_dRectangle5ThresholdMinDeviation, &m_dRectangle5ThresholdMaxDeviation,
-                                            cn, cr, cc, &d[0], &d[1], &d[2], &d[3], &d[4], row, col, hh, hw, angle,
-                                            marks);
-            });
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of rectangle5 of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        // Circle1.
-        if (AnyFlag(want, 74, 86)) {
-            const double radius = (mMinor + mMajor) / 2;
-            put(74, R0 + mRow);
-            put(75, C0 + mCol);
-            put(76, radius);
-            deviationAndDefects(77, m_nCircle1DefectSizeMin, [&](double* d) {
-                CalculateCircleDeviation(&m_dCircle1ThresholdMinDeviation, &m_dCircle1ThresholdMaxDeviation, cn, cr,
-                                         cc, &d[0], &d[1], &d[2], &d[3], &d[4], mRow, mCol, radius, marks);
-            });
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of circle1 of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        // Ellipse1: the contour-based part of the pixel-moment ellipse.
-        if (AnyFlag(want, 92, 98)) {
-            const double row = S.meanRow[L], col = S.meanCol[L];
-            double dir = -1;
-            CalculateOrientation360(cn, cr, cc, &dir, S.momentAngle[L], row, col);
-            put(92, dir);
-            if (want[95] || want[96]) {
-                double v = -1;
-                faceUpArea(&v, row, col, dir);
-                put(95, v);
-            }
-            if (want[97] || want[98]) {
-                double v = -1;
-                CalculateFaceUpContour(cn, cr, cc, &v, row, col, dir, exponent);
-                put(97, v);
-            }
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of ellipse1 of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        // Ellipse2: contour moments.
-        if (AnyFlag(want, 99, 120)) {
-            put(99, R0 + mRow);
-            put(100, C0 + mCol);
-            put(101, 2 * mMinor);
-            put(102, 2 * mMajor);
-            put(103, mAngle);
-            put(104, dir3);
-            if (want[105] || want[106]) {
-                double e = -1, a = -1;
-                CalculateEccentricity(s.area, mMinor, mMajor, &e, &a);
-                put(105, e);
-                put(106, a);
-            }
-            put(107, faceArea3);
-            put(109, faceContour3);
-            deviationAndDefects(111, m_nEllipse2DefectSizeMin, [&](double* d) {
-                CalculateEllipseDeviation(&m_dEllipse2ThresholdMinDeviation, &m_dEllipse2ThresholdMaxDeviation, cn, cr,
-                                          cc, &d[0], &d[1], &d[2], &d[3], &d[4], mRow, mCol, mMinor, mMajor, mAngle,
-                                          marks);
-            });
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of ellipse2 of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        // Dent1: curvature and dents.
-        if (AnyFlag(want, 121, 129) && dent1Ok) {
-            double cl = -1, crv = -1, di = -1, dO = -1;
-            CalculateDent1(cn, m_nDent1EdgeletRadius, m_nDent1SearchRadius, cr, cc, marks, &cl, &crv, &di, &dO,
-                           m_dDent1ThresholdMaxCurveLeft, m_dDent1ThresholdMaxCurveRight,
-                           m_dDent1ThresholdMaxDentInward, m_dDent1ThresholdMaxDentOutward);
-            put(121, cl);
-            put(122, crv);
-            put(123, di);
-            put(124, dO);
-            if (AnyFlag(want, 125, 129)) {
-                int num = -1, total = -1, size = -1;
-                double dr = -1, dc = -1;
-                CalculateDefects(cn, cr, cc, marks, m_nDent1DefectSizeMin, &num, &total, &size, &dr, &dc);
-                put(125, num);
-                put(126, total);
-                put(127, size);
-                put(128, num >= 1 ? dr + R0 : dr);
-                put(129, num >= 1 ? dc + C0 : dc);
-                accumulate();
-            }
-        }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of dent1 of blob %d.\n", L))
-            return RUN_TIMEOUT;
-
-        // Final filter on every other filtered property.
-        for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
-            if (m_nPropertyMode[id] != 2 || early[id] || !want[id])
-                continue;
-            if (!InRange(vals[id][L], m_fRangeMin[id], m_fRangeMax[id], m_bRangeInvert[id])) {
-                labelMap[L] = -1;
-                break;
-            }
-        }
-        if (labelMap[L] >= 0 && cn > 0)
-            MarkContour(binary, rows, cols, ir.data(), ic.data(), cn, acc);
-    }
+// Result indices of the accepted blobs, sorted; the result arrays, the mask
+// image, the highlighted blob, the overlay and the verdict.
+int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const BlobImage& img)
+{
+    Scratch& S = *m_pScratch;
+    const int n = img.n, R0 = img.R0, C0 = img.C0;
+    const bool* want = m_bComputeProperty;
+    std::vector<float>* vals = S.values;
+    std::vector<int>& labelMap = S.labelMap;
+    const BlobLabelStats* st = S.stats.data();
 
     // Result indices in label order.
     int k = 0;
@@ -1047,7 +757,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
     if (!m_bHighlightByIndex) {
         const int r = m_nHighlightRow - R0, c = m_nHighlightColumn - C0;
         int index = -1;
-        if (r >= 0 && r < rows && c >= 0 && c < cols) {
+        if (r >= 0 && r < img.rows && c >= 0 && c < img.cols) {
             const int L = S.labeller.LabelAt(r, c);
             if (L >= 1 && L <= n)
                 index = finalIndex[L];
@@ -1055,7 +765,7 @@ int CDtc_Blob::Run(CImage* image, const CTransformation* pose, int timeLimitMs, 
         m_nHighlightedBlob = index;
     }
 
-    WriteOverlay(binary, cells, cols, finalIndex.data());
+    WriteOverlay(img.binary, img.cells, img.cols, finalIndex.data());
 
     // Pass or fail on the number of blobs.
     m_nNumBlob = k;

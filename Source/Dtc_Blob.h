@@ -206,6 +206,10 @@ TDataType BlobPropertyDataType(int id);
 // True for the ids whose values are angles in radians.
 bool BlobPropertyIsAngle(int id);
 
+namespace blobdetail {
+struct BlobImage;
+}
+
 class CDtc_Blob : public CDetector
 {
 public:
@@ -338,6 +342,12 @@ private:
     void WriteOverlay(unsigned char* binary, std::size_t cells, int columns, const int* finalIndex);
     int RejectBorderBlobs(const CRoi* roi, bool isMask, unsigned char* binary, int rows, int cols, int originRow,
                           int originColumn, int imageRows, int count, std::vector<int>& labelMap);
+    int PrepareSearchRoi(CImage* image, const CTransformation* pose, std::unique_ptr<CRoi>* roi, bool* isMask);
+    int BinariseAndLabel(CImage* image, const CRoi* roi, struct TimerData* timer, int timeLimitMs,
+                         blobdetail::BlobImage* out);
+    int PreparePropertyValues(const blobdetail::BlobImage& img, bool* early, struct TimerData* timer, int timeLimitMs);
+    int MeasureBlobs(const blobdetail::BlobImage& img, const bool* early, struct TimerData* timer, int timeLimitMs);
+    int PublishResults(CImage* image, const CRoi* roi, bool isMask, const blobdetail::BlobImage& img);
     void FreePropertyValues();
     // Buffers reused from run to run (label image, statistics, contours).
     std::unique_ptr<Scratch> m_pScratch;

@@ -35,6 +35,38 @@ inline bool AnyFlag(const bool* flags, int from, int to)
 
 const double kRadToDeg = 57.29577951308232;
 
+enum RunResult
+{
+    RUN_OK = 0,
+    RUN_ERROR = 1,
+    RUN_TIMEOUT = 4
+};
+
+// Bits of the binary image that hold the contour marks of accepted blobs while
+// the run still traces on it (bits the binary image does not use otherwise).
+enum
+{
+    BIN_CONTOUR = 0x04,
+    BIN_OUT_OF_BAND = 0x10,
+    BIN_DEFECT = 0x20
+};
+
+// Time check after a stage; true when the run must stop.
+bool TimedOut(TimerData* timer, int limitMs, const char* warning, int label);
+
+// The binarised search region of a run and its labels.
+struct BlobImage
+{
+    unsigned char* binary = nullptr;
+    int rows = 0, cols = 0;
+    int R0 = 0, C0 = 0; // image position of the region's first pixel
+    int low = 0, high = 255;
+    bool invert = false;
+    std::unique_ptr<unsigned char*[]> rowPtr; // image rows of the region, for the subpixel contour
+    std::size_t cells = 0;
+    int n = 0; // labels
+};
+
 } // namespace blobdetail
 
 // Buffers reused from run to run, so that a run allocates per stage and not per blob.
