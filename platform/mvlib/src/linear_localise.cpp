@@ -6,6 +6,7 @@
 // regions grown from the strongest cells while their orientation stays together
 // (orderedSeeds, growRegion); each region's oriented box (candidateOf); and for
 // RSS, the pieces of one symbol joined (joinPieces).
+#include "linear_cell_tensor.h"
 #include "linear_scan_internal.h"
 
 #include <opencv2/imgproc.hpp>
@@ -22,7 +23,7 @@ namespace {
 // faults on every image, which took more time than the arithmetic.
 struct Workspace {
     cv::Mat jxx, jyy, jxy, bxx, byy, bxy, energy;
-    std::vector<int> axx, ayy, axy, label, members;
+    std::vector<int> label, members;
     std::vector<float> c2, s2;
     std::vector<std::uint8_t> on;
     std::vector<std::pair<float, int>> seeds;
@@ -55,58 +56,6 @@ Grid gridOf(const cv::Mat& grey)
     g.rows = std::max(1, (grey.rows - 2) / g.f);
     g.cols = std::max(1, (grey.cols - 2) / g.f);
     return g;
-}
-
-// Structure tensor: products of Scharr gradients (the 3x3 derivative with the
-// least orientation bias) summed over the cells in one pass, as the mean per
-// sampled pixel into jxx, jyy, jxy. In 4 x 4 cells one row and every second
-// column are enough: bars run through several rows of a cell, and every edge
-// lies within the two-pixel reach of an even column.
-void cellTensor(const cv::Mat& grey, const Grid& g, Workspace& ws)
-{
-    const int f = g.f, sr = g.rows, sc = g.cols;
-    ws.jxx.create(sr, sc, CV_32F);
-    ws.jyy.create(sr, sc, CV_32F);
-    ws.jxy.create(sr, sc, CV_32F);
-    std::vector<int>& axx = ws.axx;
-    std::vector<int>& ayy = ws.ayy;
-    std::vector<int>& axy = ws.axy;
-    axx.resize(static_cast<std::size_t>(sc));
-    ayy.resize(static_cast<std::size_t>(sc));
-    axy.resize(static_cast<std::size_t>(sc));
-    const int rowStep = f == 4 ? 2 : 1, colStep = f == 4 ? 2 : 1;
-    const float inv = 1.0f / ((f / rowStep) * (f / colStep));
-    for (int cy = 0; cy < sr; ++cy) {
-        std::fill(axx.begin(), axx.end(), 0);
-        std::fill(ayy.begin(), ayy.end(), 0);
-        std::fill(axy.begin(), axy.end(), 0);
-        for (int y = cy * f + 1; y < cy * f + f + 1; y += rowStep) {
-            const std::uint8_t* a = grey.ptr<std::uint8_t>(y - 1) + 1;
-            const std::uint8_t* m = grey.ptr<std::uint8_t>(y) + 1;
-            const std::uint8_t* b = grey.ptr<std::uint8_t>(y + 1) + 1;
-            for (int c = 0; c < sc; ++c) {
-                int sxx = 0, syy = 0, sxy = 0;
-                for (int x = c * f; x < c * f + f; x += colStep) {
-                    const int gx = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) >> 4;
-                    const int gy = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) >> 4;
-                    sxx += gx * gx;
-                    syy += gy * gy;
-                    sxy += gx * gy;
-                }
-                axx[static_cast<std::size_t>(c)] += sxx;
-                ayy[static_cast<std::size_t>(c)] += syy;
-                axy[static_cast<std::size_t>(c)] += sxy;
-            }
-        }
-        float* oxx = ws.jxx.ptr<float>(cy);
-        float* oyy = ws.jyy.ptr<float>(cy);
-        float* oxy = ws.jxy.ptr<float>(cy);
-        for (int c = 0; c < sc; ++c) {
-            oxx[c] = axx[static_cast<std::size_t>(c)] * inv;
-            oyy[c] = ayy[static_cast<std::size_t>(c)] * inv;
-            oxy[c] = axy[static_cast<std::size_t>(c)] * inv;
-        }
-    }
 }
 
 // The window spans a few elements, so that bars and spaces average out.
@@ -311,7 +260,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
         return out;
     const Grid g = gridOf(grey);
     Workspace& ws = workspace();
-    cellTensor(grey, g, ws);
+    cellTensor(grey, g.f, g.rows, g.cols, &ws.jxx, &ws.jyy, &ws.jxy, simd_level());
     smoothTensor(g, s, ws);
     cv::Mat knownSmall;
     if (!known.empty())

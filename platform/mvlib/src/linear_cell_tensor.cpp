@@ -1,0 +1,259 @@
+#include "linear_cell_tensor.h"
+
+#include "simd_internal.h"
+
+#include <cstdint>
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+namespace {
+
+// The pixel rows one cell row reads: rows[k] is the row above sampled row k
+// (k = 0 and k = step), each pointer one pixel into the row.
+struct CellRow {
+    const std::uint8_t* rows[5];
+    int f, step;
+};
+
+// Cells [c0, c1) of a cell row, integer sums converted once per cell.
+void cellsScalar(const CellRow& r, int c0, int c1, float* oxx, float* oyy, float* oxy)
+{
+    const int f = r.f, step = r.step;
+    const float inv = 1.0f / ((f / step) * (f / step));
+    for (int c = c0; c < c1; ++c) {
+        int sxx = 0, syy = 0, sxy = 0;
+        for (int k = 0; k < f; k += step) {
+            const std::uint8_t* a = r.rows[k];
+            const std::uint8_t* m = r.rows[k + 1];
+            const std::uint8_t* b = r.rows[k + 2];
+            for (int x = c * f; x < c * f + f; x += step) {
+                const int gx = (3 * (a[x + 1] - a[x - 1]) + 10 * (m[x + 1] - m[x - 1]) + 3 * (b[x + 1] - b[x - 1])) >> 4;
+                const int gy = (3 * (b[x - 1] - a[x - 1]) + 10 * (b[x] - a[x]) + 3 * (b[x + 1] - a[x + 1])) >> 4;
+                sxx += gx * gx;
+                syy += gy * gy;
+                sxy += gx * gy;
+            }
+        }
+        oxx[c] = sxx * inv;
+        oyy[c] = syy * inv;
+        oxy[c] = sxy * inv;
+    }
+}
+
+#if defined(MV_HAVE_X86_KERNELS)
+
+// The two derivatives of 8 pixels in 16-bit lanes (exact: at most 16 * 255 before the shift).
+struct Grad {
+    __m128i gx, gy;
+};
+
+inline __m128i lo16(__m128i v)
+{
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+
+inline __m128i hi16(__m128i v)
+{
+    return _mm_unpackhi_epi8(v, _mm_setzero_si128());
+}
+
+inline Grad gradients(__m128i al, __m128i a0, __m128i ar, __m128i ml, __m128i mr, __m128i bl, __m128i b0,
+                      __m128i br)
+{
+    const __m128i three = _mm_set1_epi16(3), ten = _mm_set1_epi16(10);
+    Grad g;
+    const __m128i sx = _mm_add_epi16(_mm_mullo_epi16(three, _mm_add_epi16(_mm_sub_epi16(ar, al), _mm_sub_epi16(br, bl))),
+                                     _mm_mullo_epi16(ten, _mm_sub_epi16(mr, ml)));
+    const __m128i sy = _mm_add_epi16(_mm_mullo_epi16(three, _mm_add_epi16(_mm_sub_epi16(bl, al), _mm_sub_epi16(br, ar))),
+                                     _mm_mullo_epi16(ten, _mm_sub_epi16(b0, a0)));
+    g.gx = _mm_srai_epi16(sx, 4);
+    g.gy = _mm_srai_epi16(sy, 4);
+    return g;
+}
+
+// 16 pixels from x of sampled row k: the gradients of pixels x..x+7 and x+8..x+15.
+inline void gradients16(const CellRow& r, int k, int x, Grad* lo, Grad* hi)
+{
+    const std::uint8_t* a = r.rows[k] + x;
+    const std::uint8_t* m = r.rows[k + 1] + x;
+    const std::uint8_t* b = r.rows[k + 2] + x;
+    auto ld = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i al = ld(a - 1), a0 = ld(a), ar = ld(a + 1);
+    const __m128i ml = ld(m - 1), mr = ld(m + 1);
+    const __m128i bl = ld(b - 1), b0 = ld(b), br = ld(b + 1);
+    *lo = gradients(lo16(al), lo16(a0), lo16(ar), lo16(ml), lo16(mr), lo16(bl), lo16(b0), lo16(br));
+    *hi = gradients(hi16(al), hi16(a0), hi16(ar), hi16(ml), hi16(mr), hi16(bl), hi16(b0), hi16(br));
+}
+
+struct Sums {
+    __m128i xx = _mm_setzero_si128(), yy = _mm_setzero_si128(), xy = _mm_setzero_si128();
+};
+
+// Adds the products of g, only those of even pixels when even is set, pairwise
+// per 32-bit lane (pmaddwd): lane i holds pixels 2i and 2i+1.
+inline void accumulate(const Grad& g, bool even, Sums* s)
+{
+    const __m128i gxm = even ? _mm_and_si128(g.gx, _mm_set1_epi32(0xffff)) : g.gx;
+    const __m128i gym = even ? _mm_and_si128(g.gy, _mm_set1_epi32(0xffff)) : g.gy;
+    s->xx = _mm_add_epi32(s->xx, _mm_madd_epi16(gxm, g.gx));
+    s->yy = _mm_add_epi32(s->yy, _mm_madd_epi16(gym, g.gy));
+    s->xy = _mm_add_epi32(s->xy, _mm_madd_epi16(gxm, g.gy));
+}
+
+// Sum of neighbouring 32-bit lanes of lo and hi: [lo0+lo1, lo2+lo3, hi0+hi1, hi2+hi3].
+inline __m128i pairSums(__m128i lo, __m128i hi)
+{
+    const __m128 l = _mm_castsi128_ps(lo), h = _mm_castsi128_ps(hi);
+    return _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _mm_castps_si128(_mm_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))));
+}
+
+inline void store4(__m128i v, float* o)
+{
+    _mm_storeu_ps(o, _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(0.25f)));
+}
+
+// Cells from c0 in blocks of 16 pixels; returns the first cell left undone.
+int cellsSse2(const CellRow& r, int c0, int cols, float* oxx, float* oyy, float* oxy)
+{
+    const int per = 16 / r.f; // cells in a block
+    int c = c0;
+    for (; c + per <= cols; c += per) {
+        const int x = c * r.f;
+        Sums lo, hi;
+        for (int k = 0; k < r.f; k += r.step) {
+            Grad gl, gh;
+            gradients16(r, k, x, &gl, &gh);
+            accumulate(gl, r.f == 4, &lo);
+            accumulate(gh, r.f == 4, &hi);
+        }
+        if (r.f == 2) {
+            store4(lo.xx, oxx + c), store4(hi.xx, oxx + c + 4);
+            store4(lo.yy, oyy + c), store4(hi.yy, oyy + c + 4);
+            store4(lo.xy, oxy + c), store4(hi.xy, oxy + c + 4);
+        } else {
+            store4(pairSums(lo.xx, hi.xx), oxx + c);
+            store4(pairSums(lo.yy, hi.yy), oyy + c);
+            store4(pairSums(lo.xy, hi.xy), oxy + c);
+        }
+    }
+    return c;
+}
+
+// The same with 16 pixels per 256-bit register, 32 pixels a block.
+struct Grad8 {
+    __m256i gx, gy;
+};
+
+MV_TARGET_AVX2 inline __m256i ld16(const std::uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+MV_TARGET_AVX2 inline Grad8 gradients16Avx2(const CellRow& r, int k, int x)
+{
+    const std::uint8_t* a = r.rows[k] + x;
+    const std::uint8_t* m = r.rows[k + 1] + x;
+    const std::uint8_t* b = r.rows[k + 2] + x;
+    const __m256i al = ld16(a - 1), a0 = ld16(a), ar = ld16(a + 1);
+    const __m256i ml = ld16(m - 1), mr = ld16(m + 1);
+    const __m256i bl = ld16(b - 1), b0 = ld16(b), br = ld16(b + 1);
+    const __m256i three = _mm256_set1_epi16(3), ten = _mm256_set1_epi16(10);
+    const __m256i sx = _mm256_add_epi16(
+        _mm256_mullo_epi16(three, _mm256_add_epi16(_mm256_sub_epi16(ar, al), _mm256_sub_epi16(br, bl))),
+        _mm256_mullo_epi16(ten, _mm256_sub_epi16(mr, ml)));
+    const __m256i sy = _mm256_add_epi16(
+        _mm256_mullo_epi16(three, _mm256_add_epi16(_mm256_sub_epi16(bl, al), _mm256_sub_epi16(br, ar))),
+        _mm256_mullo_epi16(ten, _mm256_sub_epi16(b0, a0)));
+    return Grad8{_mm256_srai_epi16(sx, 4), _mm256_srai_epi16(sy, 4)};
+}
+
+struct Sums8 {
+    __m256i xx, yy, xy;
+};
+
+MV_TARGET_AVX2 inline void accumulateAvx2(const Grad8& g, bool even, Sums8* s)
+{
+    const __m256i mask = _mm256_set1_epi32(0xffff);
+    const __m256i gxm = even ? _mm256_and_si256(g.gx, mask) : g.gx;
+    const __m256i gym = even ? _mm256_and_si256(g.gy, mask) : g.gy;
+    s->xx = _mm256_add_epi32(s->xx, _mm256_madd_epi16(gxm, g.gx));
+    s->yy = _mm256_add_epi32(s->yy, _mm256_madd_epi16(gym, g.gy));
+    s->xy = _mm256_add_epi32(s->xy, _mm256_madd_epi16(gxm, g.gy));
+}
+
+// [lo0+lo1, lo2+lo3, ..., lo6+lo7, hi0+hi1, ..., hi6+hi7]
+MV_TARGET_AVX2 inline __m256i pairSumsAvx2(__m256i lo, __m256i hi)
+{
+    return _mm256_permute4x64_epi64(_mm256_hadd_epi32(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+MV_TARGET_AVX2 inline void store8(__m256i v, float* o)
+{
+    _mm256_storeu_ps(o, _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(0.25f)));
+}
+
+MV_TARGET_AVX2 int cellsAvx2(const CellRow& r, int c0, int cols, float* oxx, float* oyy, float* oxy)
+{
+    const int per = 32 / r.f;
+    int c = c0;
+    for (; c + per <= cols; c += per) {
+        const int x = c * r.f;
+        Sums8 lo{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+        Sums8 hi = lo;
+        for (int k = 0; k < r.f; k += r.step) {
+            accumulateAvx2(gradients16Avx2(r, k, x), r.f == 4, &lo);
+            accumulateAvx2(gradients16Avx2(r, k, x + 16), r.f == 4, &hi);
+        }
+        if (r.f == 2) {
+            store8(lo.xx, oxx + c), store8(hi.xx, oxx + c + 8);
+            store8(lo.yy, oyy + c), store8(hi.yy, oyy + c + 8);
+            store8(lo.xy, oxy + c), store8(hi.xy, oxy + c + 8);
+        } else {
+            store8(pairSumsAvx2(lo.xx, hi.xx), oxx + c);
+            store8(pairSumsAvx2(lo.yy, hi.yy), oyy + c);
+            store8(pairSumsAvx2(lo.xy, hi.xy), oxy + c);
+        }
+    }
+    return c;
+}
+
+#endif
+
+} // namespace
+
+void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv::Mat* jyy, cv::Mat* jxy,
+                SimdLevel level)
+{
+    CV_DbgAssert(grey.type() == CV_8UC1 && (f == 2 || f == 4) && rows >= 1 && cols >= 1 &&
+              f * rows + 2 <= grey.rows && f * cols + 2 <= grey.cols);
+    jxx->create(rows, cols, CV_32F);
+    jyy->create(rows, cols, CV_32F);
+    jxy->create(rows, cols, CV_32F);
+    CellRow r;
+    r.f = f;
+    r.step = f == 4 ? 2 : 1;
+    for (int cy = 0; cy < rows; ++cy) {
+        for (int k = 0; k < f - r.step + 3; ++k)
+            r.rows[k] = grey.ptr<std::uint8_t>(cy * f + k) + 1;
+        float* oxx = jxx->ptr<float>(cy);
+        float* oyy = jyy->ptr<float>(cy);
+        float* oxy = jxy->ptr<float>(cy);
+        int done = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+        if (level == SimdLevel::Avx2)
+            done = cellsAvx2(r, done, cols, oxx, oyy, oxy);
+        if (level >= SimdLevel::Sse2)
+            done = cellsSse2(r, done, cols, oxx, oyy, oxy);
+#else
+        (void)level;
+#endif
+        cellsScalar(r, done, cols, oxx, oyy, oxy);
+    }
+}
+
+} // namespace scan
+} // namespace linear
+} // namespace mv

@@ -1,0 +1,27 @@
+#pragma once
+
+// The structure tensor of the linear-code reader's localisation, summed over
+// cells of the image, with vector kernels chosen at run time (mvlib/simd.h).
+
+#include "mvlib/simd.h"
+
+#include <opencv2/core.hpp>
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+// Products of Scharr gradients (the 3x3 derivative with the least orientation
+// bias, scaled by 1/16 and floored) of an 8-bit image, as the mean per sampled
+// pixel of each f x f cell (f 2 or 4) into rows x cols float matrices. Cell
+// (r, c) covers pixels 1 + f r .. f r + f and 1 + f c .. f c + f, which must lie
+// one pixel inside the image. A 2 x 2 cell samples all four pixels; a 4 x 4 cell
+// its first and third row and every second column: bars run through several
+// rows of a cell, and every edge lies within the two-pixel reach of an even column.
+// Every level gives the same values.
+void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv::Mat* jyy, cv::Mat* jxy,
+                SimdLevel level);
+
+} // namespace scan
+} // namespace linear
+} // namespace mv

@@ -1,0 +1,181 @@
+// The vector kernels of the linear-code reader against its plain C++ path: the
+// cell tensor bit for bit at every level on frames whose widths leave every
+// kind of remainder, and whole reads alike at every level.
+
+#include "linear_cell_tensor.h"
+#include "linear_codes.h"
+
+#include <mvlib/mvlib.h>
+#include <mvlib/simd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The levels this processor runs, plain C++ first.
+std::vector<mv::SimdLevel> levels()
+{
+    const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
+    const mv::SimdLevel top = mv::simd_level();
+    mv::set_simd_limit(before);
+    std::vector<mv::SimdLevel> out;
+    for (int l = 0; l <= static_cast<int>(top); ++l)
+        out.push_back(static_cast<mv::SimdLevel>(l));
+    return out;
+}
+
+bool sameBits(const cv::Mat& a, const cv::Mat& b)
+{
+    if (a.size() != b.size() || a.type() != b.type())
+        return false;
+    for (int y = 0; y < a.rows; ++y)
+        if (std::memcmp(a.ptr(y), b.ptr(y), a.cols * a.elemSize()) != 0)
+            return false;
+    return true;
+}
+
+struct Tensor {
+    cv::Mat xx, yy, xy;
+};
+
+Tensor tensorOf(const cv::Mat& grey, int f, mv::SimdLevel level)
+{
+    Tensor t;
+    mv::linear::scan::cellTensor(grey, f, (grey.rows - 2) / f, (grey.cols - 2) / f, &t.xx, &t.yy, &t.xy, level);
+    return t;
+}
+
+TEST(LinearCellTensor, EveryLevelGivesThePlainSums)
+{
+    enum Content { Noise, Extremes, Bars };
+    struct Case {
+        int rows, cols;
+        Content content;
+    };
+    // Widths around the 16- and 32-pixel blocks; extremes reach the largest
+    // derivatives of both signs.
+    const Case cases[] = {{8, 8, Noise},      {9, 37, Noise},   {40, 66, Extremes}, {35, 67, Bars},
+                          {50, 131, Noise},   {61, 130, Bars},  {240, 320, Noise},  {27, 703, Extremes},
+                          {101, 1027, Noise}, {12, 258, Extremes}};
+    for (const Case& c : cases) {
+        cv::Mat img(c.rows, c.cols, CV_8UC1);
+        cv::RNG rng(c.rows * 1000 + c.cols);
+        if (c.content == Noise)
+            rng.fill(img, cv::RNG::UNIFORM, 0, 256);
+        for (int y = 0; y < img.rows; ++y)
+            for (int x = 0; x < img.cols; ++x) {
+                if (c.content == Extremes)
+                    img.at<std::uint8_t>(y, x) = ((x / 3 + y / 2 + (x * y) % 5) % 2) ? 255 : 0;
+                if (c.content == Bars)
+                    img.at<std::uint8_t>(y, x) = ((x + y / 4) / 3) % 2 ? 220 : 30;
+            }
+        for (int f : {2, 4}) {
+            if ((c.rows - 2) / f < 1 || (c.cols - 2) / f < 1)
+                continue;
+            const Tensor plain = tensorOf(img, f, mv::SimdLevel::Scalar);
+            for (mv::SimdLevel level : levels()) {
+                const Tensor t = tensorOf(img, f, level);
+                EXPECT_TRUE(sameBits(plain.xx, t.xx) && sameBits(plain.yy, t.yy) && sameBits(plain.xy, t.xy))
+                    << c.cols << "x" << c.rows << " cells " << f << " level " << static_cast<int>(level);
+            }
+        }
+    }
+}
+
+TEST(LinearCellTensor, MeansOfScaledScharrProducts)
+{
+    // A ramp rising one grey level per column: Scharr 32 / 16 = 2 across, 0 along.
+    cv::Mat ramp(20, 70, CV_8UC1);
+    for (int y = 0; y < ramp.rows; ++y)
+        for (int x = 0; x < ramp.cols; ++x)
+            ramp.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(40 + x);
+    // The same turned a quarter: 0 across, 2 along; falling: -2 and a negative product.
+    cv::Mat turned = ramp.t(), falling;
+    cv::flip(ramp, falling, 1);
+    cv::Mat diagonal(40, 40, CV_8UC1);
+    for (int y = 0; y < diagonal.rows; ++y)
+        for (int x = 0; x < diagonal.cols; ++x)
+            diagonal.at<std::uint8_t>(y, x) = static_cast<std::uint8_t>(60 + x - y);
+    struct Case {
+        const cv::Mat* img;
+        float xx, yy, xy;
+    };
+    const Case cases[] = {{&ramp, 4, 0, 0}, {&turned, 0, 4, 0}, {&falling, 4, 0, 0}, {&diagonal, 4, 4, -4}};
+    for (const Case& c : cases)
+        for (int f : {2, 4})
+            for (mv::SimdLevel level : levels()) {
+                const Tensor t = tensorOf(*c.img, f, level);
+                for (const auto& [m, want] : {std::pair<const cv::Mat*, float>{&t.xx, c.xx}, {&t.yy, c.yy}, {&t.xy, c.xy}}) {
+                    double lo = 0, hi = 0;
+                    cv::minMaxLoc(*m, &lo, &hi);
+                    EXPECT_EQ(lo, want) << f << " " << static_cast<int>(level);
+                    EXPECT_EQ(hi, want) << f << " " << static_cast<int>(level);
+                }
+            }
+}
+
+struct Read {
+    std::vector<std::string> texts;
+    std::vector<double> geometry; // area and centre of every symbol region
+    bool operator==(const Read& o) const { return texts == o.texts && geometry == o.geometry; }
+};
+
+Read readAt(const cv::Mat& img, const char* type, mv::SimdLevel level)
+{
+    const mv::SimdLevel before = mv::set_simd_limit(level);
+    Read r;
+    mv::Object image, regions;
+    mv::gen_image1(&image, mv::Tuple("byte"), mv::Tuple(static_cast<long long>(img.cols)),
+                   mv::Tuple(static_cast<long long>(img.rows)), img.data);
+    mv::Tuple model, strings, area, row, col;
+    mv::create_bar_code_model(mv::Tuple(), mv::Tuple(), &model);
+    mv::find_bar_code(image, &regions, model, mv::Tuple(type), &strings);
+    mv::clear_bar_code_model(model);
+    mv::set_simd_limit(before);
+    for (std::size_t i = 0; i < strings.Length(); ++i)
+        r.texts.push_back(strings.S(i));
+    mv::area_center(regions, &area, &row, &col);
+    for (std::size_t i = 0; i < area.Length(); ++i)
+        r.geometry.insert(r.geometry.end(), {area.D(i), row.D(i), col.D(i)});
+    return r;
+}
+
+TEST(LinearCellTensor, ReadsAlikeAtEveryLevel)
+{
+    struct Case {
+        int cols, rows;
+        ZXing::BarcodeFormat format;
+        const char* type;
+        const char* text;
+        double angle;
+    };
+    // Both cell sizes (frames up to 700 pixels and larger), odd widths.
+    const Case cases[] = {{331, 247, ZXing::BarcodeFormat::EAN13, "EAN-13", "4006381333931", 20},
+                          {645, 483, ZXing::BarcodeFormat::Code128, "Code 128", "LEVEL-7", 100},
+                          {1021, 771, ZXing::BarcodeFormat::Code39, "Code 39", "K42", 250}};
+    for (const Case& c : cases) {
+        cv::Mat img(c.rows, c.cols, CV_8UC1);
+        cv::RNG rng(c.cols);
+        rng.fill(img, cv::RNG::UNIFORM, 150, 230);
+        cv::GaussianBlur(img, img, cv::Size(0, 0), 1.5);
+        lincodes::Look k;
+        k.module = 2.5;
+        k.angleDeg = c.angle;
+        k.cx = c.cols / 2.0 + 5;
+        k.cy = c.rows / 2.0 - 3;
+        lincodes::draw(img, lincodes::fromWriter(c.format, c.text), k);
+        lincodes::Look d;
+        d.noise = 5;
+        lincodes::degrade(img, d);
+        const Read plain = readAt(img, c.type, mv::SimdLevel::Scalar);
+        ASSERT_EQ(plain.texts, std::vector<std::string>{c.text}) << c.type;
+        for (mv::SimdLevel level : levels())
+            EXPECT_TRUE(readAt(img, c.type, level) == plain) << c.type << " level " << static_cast<int>(level);
+    }
+}
+
+} // namespace
