@@ -2,7 +2,9 @@
 
 #include "CColorAreaDetector.h"
 #include "CColorAreaDetectorInfo.h"
-#include "CColorImageWidgetOverlay.h"
+#include "CColorValueImageWidgetOverlay.h"
+#include "CColorAreaImageWidgetOverlay.h"
+#include "CColorListImageWidgetOverlay.h"
 #include "CColorListDetector.h"
 #include "CColorListDetectorInfo.h"
 #include "CColorValueDetector.h"

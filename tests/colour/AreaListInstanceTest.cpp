@@ -3,7 +3,8 @@
 #include "ZKTestSupport.h"
 
 #include <CColorAreaDetectorInfo.h>
-#include <CColorImageWidgetOverlay.h>
+#include <CColorAreaImageWidgetOverlay.h>
+#include <CColorListImageWidgetOverlay.h>
 #include <CColorListDetectorInfo.h>
 #include <ColorFormats.h>
 #include <CDetectorResultInfo.h>

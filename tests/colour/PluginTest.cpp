@@ -6,6 +6,8 @@
 #include <CDetectorUI.h>
 #include <CImageWidgetOverlay.h>
 #include <CPlugin.h>
+#include <CZKPlugin.h>
+#include <CColorSensor.h>
 #include <ZK.h>
 
 #include <memory>

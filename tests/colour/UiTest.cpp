@@ -2,8 +2,16 @@
 // descriptor naming the plug-in's factories.
 #include "ZKTestSupport.h"
 
+#include <CColorAreaDetectorSelectTab.h>
+#include <CColorAreaDetectorBasicTab.h>
+#include <CColorAreaDetectorWidget.h>
 #include <CColorAreaDetector.h>
 #include <CColorAreaDetectorInfo.h>
+#include <CColorDetectorTabDelegate.h>
+#include <CColorListDetectorSelectTab.h>
+#include <CColorListDetectorWidget.h>
+#include <zk/CColorDisplayHistogram.h>
+#include <zk/MyZoomer.h>
 #include <CColorListDetector.h>
 #include <CColorListDetectorInfo.h>
 #include <CColorSelectionTab.h>

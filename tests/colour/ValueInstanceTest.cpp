@@ -3,6 +3,10 @@
 #include "ZKTestSupport.h"
 
 #include <CColorSelectionTab.h>
+#include <CColorValueDetectorParamTab.h>
+#include <CColorValueDetectorWidget.h>
+#include <CChannelWidget.h>
+#include <CColorValueResultWidget.h>
 #include <CColorValueDetector.h>
 #include <CColorValueDetectorInfo.h>
 #include <ColorFormats.h>

@@ -1,5 +1,5 @@
 #include "CColorAreaDetectorInfo.h"
-#include "CColorImageWidgetOverlay.h"
+#include "CColorAreaImageWidgetOverlay.h"
 #include "ColorFormats.h"
 
 #include "ByteForms.h"

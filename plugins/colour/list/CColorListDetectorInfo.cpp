@@ -1,6 +1,6 @@
 #include <limits>
 #include "CColorListDetectorInfo.h"
-#include "CColorImageWidgetOverlay.h"
+#include "CColorListImageWidgetOverlay.h"
 #include "ColorFormats.h"
 
 #include "ByteForms.h"

@@ -5,18 +5,16 @@
 // single draggable value marker, marker bars with their values under each
 // plot, a tracker with value and count, and a legend that switches a channel.
 //
-// It lives in namespace zk: the framework exports a simpler dialog of the
-// same class name, and the two must never bind to each other.
+// It lives in namespace zk (and so in folder zk/): the framework exports a
+// simpler dialog of the same class name, and the two must never bind to each
+// other, neither as symbols nor as headers on the include path.
 
 #include "ZK_global.h"
 
 #include <Image.h>
-
 #include <QDialog>
 #include <QPointF>
-#include <QString>
 #include <QVector>
-#include <qwt_plot_zoomer.h>
 
 class CDetectorInfo;
 class CDisplayHistogram;
@@ -26,40 +24,7 @@ class QwtPlotItem;
 
 namespace zk {
 
-// Zoomer that never zooms: it shows the channel value and the count under
-// the mouse and reports mouse movement.
-class ZK_EXPORT MyZoomer : public QwtPlotZoomer
-{
-    Q_OBJECT
-public:
-    explicit MyZoomer(QWidget* canvas);
-    void setBinRange(double min, double max);
-    void setChannelEnabled(bool on) { m_bChannelEnabled = on; }
-    bool channelEnabled() const { return m_bChannelEnabled; }
-    void setChannel(TChannel channel) { m_eChannel = channel; }
-    TChannel channel() const { return m_eChannel; }
-    void setChannelLabel(const QString& label) { m_strLabel = label; }
-    // Bin <-> channel value over the channel's F32 range; -1 / -2 without a channel.
-    int binToValue(int bin) const;
-    int valueToBin(int value) const;
-    // Plot coordinates: x the bin, y the count.
-    QwtText trackerTextF(const QPointF& pos) const override;
-
-signals:
-    void mouseMoved(const QPoint& globalPos);
-
-protected:
-    void widgetMouseReleaseEvent(QMouseEvent*) override {}
-    void widgetMouseMoveEvent(QMouseEvent* e) override;
-
-private:
-    bool range(float& lower, float& upper) const;
-    int m_nBinMin = 0;
-    int m_nBinMax = 256;
-    TChannel m_eChannel = CHANNEL_NONE;
-    bool m_bChannelEnabled = false;
-    QString m_strLabel;
-};
+class MyZoomer;
 
 class ZK_EXPORT CColorDisplayHistogram : public QDialog
 {

@@ -1,4 +1,4 @@
-#include "CColorToolEntry.h"
+#include "CColorTabHost.h"
 #include "ColorUiCommon.h"
 
 #include <CColorSelectionTab.h>
@@ -6,14 +6,11 @@
 #include <CDetectorInfo.h>
 #include <Detector.h>
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
 using namespace ZKUi;
-
-// ================================================================== tab host
 
 CColorTabHost::CColorTabHost(QWidget* parent) : QWidget(parent)
 {

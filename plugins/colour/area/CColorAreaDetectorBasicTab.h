@@ -1,0 +1,45 @@
+#pragma once
+// The colour area detector's basic tab: score threshold and object size.
+
+#include "ZK_global.h"
+
+#include <ITranslatable.h>
+#include <QWidget>
+
+class CDetectorInfo;
+class CDoubleThreshold;
+class CDoubleThresholdF;
+class QCheckBox;
+
+class ZK_EXPORT CColorAreaDetectorBasicTab : public QWidget, public ITranslatable
+{
+    Q_OBJECT
+public:
+    explicit CColorAreaDetectorBasicTab(QWidget* parent = nullptr);
+    ~CColorAreaDetectorBasicTab() override;
+
+    void updateData(CDetectorInfo* info, bool resultsOnly);
+    void uploadData();
+    void updateObjectSizeRange();
+    void blockAllSignals(bool block);
+    void reloadString() override;
+
+    CDoubleThresholdF* scoreThreshold() const { return m_pScoreThreshold; }
+    CDoubleThreshold* objectSize() const { return m_pObjectSize; }
+    QCheckBox* objectSizeCheck() const { return m_pObjectSizeCheck; }
+
+signals:
+    void dataChanged();
+
+public slots:
+    void onObjectSizeActive(bool checked);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    CDoubleThresholdF* m_pScoreThreshold;
+    CDoubleThreshold* m_pObjectSize;
+    QCheckBox* m_pObjectSizeCheck;
+    CDetectorInfo* m_pDetectorInfo = nullptr;
+};

@@ -1,0 +1,109 @@
+#include "CColorListResultWidget.h"
+#include "CListChannelWidget.h"
+#include "CColorListDetectorInfo.h"
+#include "ColorUiCommon.h"
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <ColorModel.h>
+#include <Dtc_ColorList.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace ZKUi;
+
+namespace {
+
+CColorListDetectorInfo* asList(CDetectorInfo* info) { return qobject_cast<CColorListDetectorInfo*>(info); }
+
+} // namespace
+
+CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullptr)
+{
+    Q_UNUSED(parent);
+    m_pResultIndexEdit = new QLineEdit();
+    m_pResultIndexEdit->setReadOnly(true);
+    m_pDistanceEdit = new QLineEdit();
+    m_pDistanceEdit->setReadOnly(true);
+    for (QLineEdit* e : {m_pResultIndexEdit, m_pDistanceEdit})
+        e->setMinimumWidth(ZKUi::valueFieldWidth(e));
+    m_pResultIndexLabel = new QLabel();
+    m_pDistanceLabel = new QLabel();
+    m_pResultIndexLabel->setWordWrap(true);
+    m_pDistanceLabel->setWordWrap(true);
+    // Named for the default model from the start: the panel is sized before the first result.
+    const QList<TChannel> rgb = CColorSpecific::getChannelList(COLOR_RGB, true);
+    for (int i = 0; i < 4; ++i) {
+        m_ChannelWidgets.append(new CListChannelWidget());
+        if (i < rgb.size()) m_ChannelWidgets[i]->setChannel(rgb[i]);
+    }
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(0);
+    auto pair = [](QLabel* label, QLineEdit* edit) {
+        auto* w = new QWidget();
+        auto* g = new QGridLayout(w);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(5);
+        g->addWidget(label, 0, 0, Qt::AlignLeft);
+        g->addWidget(edit, 0, 1, Qt::AlignRight);
+        return w;
+    };
+    grid->addWidget(pair(m_pResultIndexLabel, m_pResultIndexEdit), 0, 0);
+    grid->addWidget(pair(m_pDistanceLabel, m_pDistanceEdit), 1, 0);
+    for (int i = 0; i < 4; ++i)
+        grid->addWidget(m_ChannelWidgets[i], 2 + i, 0);
+    grid->setColumnStretch(1, 1);
+    fw()->registerLanguageSwitch(this);
+    reloadString();
+}
+
+CColorListResultWidget::~CColorListResultWidget() { fw()->unregisterLanguageSwitch(this); }
+
+QString CColorListResultWidget::indexText() const { return m_pResultIndexEdit->text(); }
+
+QString CColorListResultWidget::distanceText() const { return m_pDistanceEdit->text(); }
+
+void CColorListResultWidget::updateResultData(CDetectorInfo* info)
+{
+    CColorListDetectorInfo* list = asList(info);
+    if (!list)
+        return;
+    const CDtc_ColorList* d = list->m_pDetector;
+    const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
+    const QColor colour = list->resultColour();
+    m_pResultIndexEdit->setText(QString::number(colour.isValid() ? d->m_nResultIndex + 1 : -1));
+    m_pDistanceEdit->setText(QString::number(RoundToDecimals(d->m_fResultDistance, 2), 'g', 6));
+    for (int i = 0; i < m_ChannelWidgets.size(); ++i) {
+        CListChannelWidget* row = m_ChannelWidgets[i];
+        if (i < channels.size() && i < 4) {
+            if (row->channel() != channels[i]) {
+                row->setChannel(channels[i]);
+                row->setLabelText(CColorSpecific::getMeanResultChannelString(channels[i]));
+            }
+            if (d->m_abChannelActive[i])
+                row->setValue(&d->m_afChannelMean[i]);
+            else
+                row->setValueText(tr("m_N/A"));
+            row->setEnabled(d->m_abChannelActive[i]);
+            row->setVisible(true);
+        } else {
+            row->setChannel(0);
+            row->setVisible(false);
+        }
+    }
+}
+
+QList<int> CColorListResultWidget::getResultParamStrings(QString&) { return QList<int>(); }
+
+void CColorListResultWidget::reloadString()
+{
+    m_pResultIndexLabel->setText(tr("m_Result index"));
+    m_pDistanceLabel->setText(tr("m_Color distance"));
+    for (CListChannelWidget* row : qAsConst(m_ChannelWidgets)) {
+        row->setLabelText(CColorSpecific::getMeanResultChannelString(row->channel()));
+        if (!row->isEnabled())
+            row->setValueText(tr("m_N/A"));
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The colour list detector's result view: the index found, its distance and
+// one row per channel.
+
+#include "ZK_global.h"
+
+#include <CResultUI.h>
+#include <ITranslatable.h>
+#include <QList>
+#include <QWidget>
+
+class CDetectorInfo;
+class CListChannelWidget;
+class QLabel;
+class QLineEdit;
+
+class ZK_EXPORT CColorListResultWidget : public QWidget, public CResultUI, public ITranslatable
+{
+    Q_OBJECT
+public:
+    explicit CColorListResultWidget(QWidget* parent = nullptr);
+    ~CColorListResultWidget() override;
+    void updateResultData(CDetectorInfo* info) override;
+    QList<int> getResultParamStrings(QString& text) override;
+    void reloadString() override;
+    const QList<CListChannelWidget*>& channelWidgets() const { return m_ChannelWidgets; }
+    QString indexText() const;
+    QString distanceText() const;
+
+private:
+    QList<CListChannelWidget*> m_ChannelWidgets;
+    QLabel* m_pResultIndexLabel;
+    QLineEdit* m_pResultIndexEdit;
+    QLabel* m_pDistanceLabel;
+    QLineEdit* m_pDistanceEdit;
+};

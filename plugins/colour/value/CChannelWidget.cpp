@@ -1,0 +1,36 @@
+#include "CChannelWidget.h"
+#include "ColorUiCommon.h"
+
+#include <ColorModel.h>
+#include <Roi.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <vector>
+
+using namespace ZKUi;
+
+CChannelWidget::CChannelWidget() : QWidget(nullptr)
+{
+    m_pLabel = new QLabel(this);
+    // "Mean Green" may break into two lines: the result panel shares a narrow row with the tabs.
+    m_pLabel->setWordWrap(true);
+    m_pValueEdit = new QLineEdit(this);
+    m_pValueEdit->setReadOnly(true);
+    m_pValueEdit->setMinimumWidth(ZKUi::valueFieldWidth(m_pValueEdit));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_pLabel, 0, 0, Qt::AlignLeft);
+    grid->addWidget(m_pValueEdit, 0, 1, Qt::AlignRight);
+}
+
+void CChannelWidget::setChannelName(const QString& name) { m_pLabel->setText(name); }
+
+void CChannelWidget::setValue(float value) { m_pValueEdit->setText(QString::number(value, 'g', 6)); }
+
+void CChannelWidget::setValueText(const QString& text) { m_pValueEdit->setText(text); }
+
+QString CChannelWidget::valueText() const { return m_pValueEdit->text(); }
+
+QString CChannelWidget::channelName() const { return m_pLabel->text(); }

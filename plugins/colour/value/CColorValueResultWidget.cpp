@@ -1,0 +1,80 @@
+#include "CColorValueResultWidget.h"
+#include "CChannelWidget.h"
+#include "CColorValueDetectorInfo.h"
+#include "ColorUiCommon.h"
+
+#include <CColorSpecific.h>
+#include <CDalvin.h>
+#include <CDetectorInfo.h>
+#include <ColorModel.h>
+#include <Dtc_ColorValue.h>
+#include <Roi.h>
+
+#include <QGridLayout>
+
+#include <vector>
+
+using namespace ZKUi;
+
+namespace {
+
+CColorValueDetectorInfo* asValue(CDetectorInfo* info) { return qobject_cast<CColorValueDetectorInfo*>(info); }
+
+} // namespace
+
+CColorValueResultWidget::CColorValueResultWidget(QWidget* parent) : QWidget(parent)
+{
+    auto* grid = new QGridLayout(this);
+    // Named for the default model from the start: the panel is sized before the first result.
+    const QList<TChannel> rgb = CColorSpecific::getChannelList(COLOR_RGB, true);
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new CChannelWidget();
+        row->setParent(this);
+        if (i < rgb.size()) row->setChannel(rgb[i]);
+        m_lstChannelWidgets.append(row);
+        grid->addWidget(row, i, 0);
+    }
+    grid->setColumnStretch(1, 1);
+    fw()->registerLanguageSwitch(this);
+    reloadString();
+}
+
+CColorValueResultWidget::~CColorValueResultWidget() { fw()->unregisterLanguageSwitch(this); }
+
+void CColorValueResultWidget::updateResultData(CDetectorInfo* info)
+{
+    CColorValueDetectorInfo* value = asValue(info);
+    if (!value)
+        return;
+    const CDtc_ColorValue* d = value->m_pDetector;
+    const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
+    for (int i = 0; i < m_lstChannelWidgets.size(); ++i) {
+        CChannelWidget* row = m_lstChannelWidgets[i];
+        if (i < channels.size() && i < 4) {
+            if (row->channel() != channels[i]) {
+                row->setChannel(channels[i]);
+                row->setChannelName(CColorSpecific::getMeanResultChannelString(channels[i]));
+            }
+            if (d->m_abChannelActive[i])
+                row->setValue(d->m_afChannelMean[i]);
+            else
+                row->setValueText(tr("m_N/A"));
+            row->setEnabled(d->m_abChannelActive[i]);
+            row->setVisible(true);
+        } else {
+            row->setChannel(0);
+            row->setVisible(false);
+        }
+    }
+}
+
+QList<int> CColorValueResultWidget::getResultParamStrings(QString&) { return QList<int>(); }
+
+void CColorValueResultWidget::reloadString()
+{
+    for (CChannelWidget* row : qAsConst(m_lstChannelWidgets)) {
+        row->setChannelName(CColorSpecific::getMeanResultChannelString(row->channel()));
+        if (!row->isEnabled())
+            row->setValueText(tr("m_N/A"));
+    }
+}
