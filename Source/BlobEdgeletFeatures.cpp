@@ -131,7 +131,7 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
     int dominant = 0;
     double maxCount = 0;
     for (int h = 0; h < n; ++h) {
-        double x = std::fmod(dir[h], kPi / 2);
+        double x = FmodNear(dir[h], kPi / 2);
         if (x < 0)
             x += kPi / 2;
         if (x >= kPi / 2)
@@ -177,7 +177,7 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
     }
     for (int h = 0; h < n; ++h) {
         for (int k = 0; k < 4; ++k) {
-            double diff = std::fabs(std::fmod(dir[h] - (theta + k * kPi / 2), 2 * kPi));
+            double diff = std::fabs(FmodNear(dir[h] - (theta + k * kPi / 2), 2 * kPi));
             if (diff > kPi)
                 diff = 2 * kPi - diff;
             if (diff > tol)

@@ -38,10 +38,26 @@ inline double WrapHalfPi(double x)
     return x;
 }
 
+// std::fmod(y, t) for t > 0, without the library call when |y| < 2t: there the
+// remainder is y itself or y -+ t, and that difference is exact (the operands
+// are within a factor of two of each other), as fmod's own result is.
+inline double FmodNear(double y, double t)
+{
+    if (std::fabs(y) < t)
+        return y;
+    if (y >= t && y < 2 * t)
+        return y - t;
+    if (y <= -t && y > -2 * t) {
+        const double r = y + t;
+        return r == 0 ? -0.0 : r; // fmod keeps the sign of y
+    }
+    return std::fmod(y, t);
+}
+
 // [-pi, pi): pi itself becomes -pi
 inline double WrapPiLow(double x)
 {
-    x = std::fmod(x + kPi, 2 * kPi);
+    x = FmodNear(x + kPi, 2 * kPi);
     if (x < 0)
         x += 2 * kPi;
     return x - kPi;
@@ -49,6 +65,9 @@ inline double WrapPiLow(double x)
 
 inline int Mod(long long a, int n)
 {
+    // most indices are one step off the range at most: no division then
+    if (a >= 0 ? a < n : a >= -(long long)n)
+        return (int)(a >= 0 ? a : a + n);
     const long long m = a % n;
     return (int)(m < 0 ? m + n : m);
 }

@@ -192,8 +192,15 @@ int CDtc_Blob::SetRoi(CRoi* roi, unsigned int index)
 void CDtc_Blob::FreePropertyValues()
 {
     for (int i = 0; i < BLOB_NUM_PROPERTY; ++i) {
-        delete[] m_pPropertyValue[i];
+        if (m_pScratch && m_pPropertyValue[i] && m_pPropertyValue[i] == m_pScratch->issuedValues[i]) {
+            m_pScratch->spareValues[i].reset(m_pPropertyValue[i]);
+            m_pScratch->spareValueCapacity[i] = m_pScratch->valueCapacity[i];
+        } else {
+            delete[] m_pPropertyValue[i];
+        }
         m_pPropertyValue[i] = nullptr;
+        if (m_pScratch)
+            m_pScratch->issuedValues[i] = nullptr;
     }
 }
 
@@ -731,7 +738,15 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
     for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
         if (!want[id] || k == 0)
             continue;
-        m_pPropertyValue[id] = new (std::nothrow) float[k];
+        if (S.spareValues[id] && S.spareValueCapacity[id] >= (std::size_t)k) {
+            m_pPropertyValue[id] = S.spareValues[id].release();
+            S.valueCapacity[id] = S.spareValueCapacity[id];
+        } else {
+            S.spareValues[id].reset();
+            m_pPropertyValue[id] = new (std::nothrow) float[k];
+            S.valueCapacity[id] = (std::size_t)k;
+        }
+        S.issuedValues[id] = m_pPropertyValue[id];
         if (!m_pPropertyValue[id]) {
             LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
             LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");

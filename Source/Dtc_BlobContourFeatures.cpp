@@ -378,6 +378,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
     if (p.faceAreaRuns)
         S.labeller.RunsByBlob(S.blobRunStart, S.blobRuns);
 
+    const bool contourValues = p.anyShape || AnyFlag(want, 2, 5);
     std::vector<int>& labelMap = S.labelMap;
     std::vector<float>* vals = S.values;
     for (int L = 1; L <= img.n; ++L) {
@@ -396,7 +397,9 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
         S.realCols.resize((std::size_t)cn);
         double* cr = S.realRows.data();
         double* cc = S.realCols.data();
-        if (m_bSubpixel) {
+        if (!contourValues) {
+            // the traced pixels only mark the overlay
+        } else if (m_bSubpixel) {
             CalculateSubpixelContour(img.rowPtr.get(), img.rows, img.cols, (unsigned char)img.low,
                                      (unsigned char)img.high, cn, ir.data(), ic.data(), cr, cc);
         } else {

@@ -38,9 +38,19 @@ void CDtc_Blob::FreeOverlay2()
     m_pMaskImage = nullptr;
     int** arrays[6] = {&m_pBlobRow1, &m_pBlobColumn1, &m_pBlobRow2, &m_pBlobColumn2, &m_pBlobCenterRow,
                        &m_pBlobCenterColumn};
-    for (int** a : arrays) {
-        delete[] * a;
-        *a = nullptr;
+    bool keep = m_pScratch != nullptr;
+    for (int i = 0; i < 6 && keep; ++i)
+        keep = *arrays[i] && *arrays[i] == m_pScratch->issuedBlobArrays[i];
+    if (keep)
+        m_pScratch->spareBlobCapacity = m_pScratch->blobCapacity;
+    for (int i = 0; i < 6; ++i) {
+        if (keep)
+            m_pScratch->spareBlobArrays[i].reset(*arrays[i]);
+        else
+            delete[] * arrays[i];
+        *arrays[i] = nullptr;
+        if (m_pScratch)
+            m_pScratch->issuedBlobArrays[i] = nullptr;
     }
 }
 
@@ -150,13 +160,24 @@ int CDtc_Blob::AllocateOverlay2(int count)
     if (count > 0) {
         int** arrays[6] = {&m_pBlobRow1, &m_pBlobColumn1, &m_pBlobRow2, &m_pBlobColumn2, &m_pBlobCenterRow,
                            &m_pBlobCenterColumn};
-        for (int** a : arrays) {
-            *a = new (std::nothrow) int[count];
-            if (!*a) {
+        Scratch& S = *m_pScratch;
+        if (S.spareBlobArrays[5] && S.spareBlobCapacity >= (std::size_t)count) {
+            for (int i = 0; i < 6; ++i)
+                S.issuedBlobArrays[i] = *arrays[i] = S.spareBlobArrays[i].release();
+            S.blobCapacity = S.spareBlobCapacity;
+            return 0;
+        }
+        for (auto& spare : S.spareBlobArrays)
+            spare.reset();
+        S.blobCapacity = (std::size_t)count;
+        for (int i = 0; i < 6; ++i) {
+            *arrays[i] = new (std::nothrow) int[count];
+            if (!*arrays[i]) {
                 LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
                 FreeOverlay2();
                 return 1;
             }
+            S.issuedBlobArrays[i] = *arrays[i];
         }
     }
     return 0;

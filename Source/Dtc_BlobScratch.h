@@ -88,4 +88,15 @@ struct CDtc_Blob::Scratch
     std::unique_ptr<CImage> spareOverlay;
     std::unique_ptr<int[]> spareIndex;
     std::size_t spareIndexCells = 0;
+    // The result arrays of the previous run, reused when large enough: freeing
+    // and allocating them anew on every run makes the heap shrink and grow
+    // (a system call and page faults each time).
+    // Only the arrays a run handed out (issued*) come back: a caller may put
+    // arrays of its own into the result members.
+    std::unique_ptr<int[]> spareBlobArrays[6];
+    std::size_t spareBlobCapacity = 0, blobCapacity = 0;
+    const int* issuedBlobArrays[6] = {};
+    std::unique_ptr<float[]> spareValues[BLOB_NUM_PROPERTY];
+    std::size_t spareValueCapacity[BLOB_NUM_PROPERTY] = {}, valueCapacity[BLOB_NUM_PROPERTY] = {};
+    const float* issuedValues[BLOB_NUM_PROPERTY] = {};
 };
