@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace mv::dc {
 
@@ -691,22 +692,25 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
     return out;
 }
 
-bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
-{
-    const std::size_t wanted = q.stopAfter > 0 ? q.stopAfter + 1 : 255;
-    auto enough = [&]() { return out->size() >= wanted; };
-    auto late = [&]() { return Clock::now() >= q.deadline; };
-    // Without a time limit libdmtx still gets a bounded share: it may trace many false regions.
-    const Clock::time_point dmtxBudget = std::min(q.deadline, Clock::now() + std::chrono::milliseconds(3000));
+namespace {
 
-    auto duplicate = [&](const Symbol& s) {
-        for (const Symbol& t : *out) {
-            const double size = std::max(cv::norm(t.corners[1] - t.corners[0]), cv::norm(t.corners[3] - t.corners[0]));
-            if (cv::norm(t.centre() - s.centre()) < std::max(8.0, size / 2))
-                return true;
-        }
-        return false;
-    };
+// One search over an image: the candidate windows, the looks each gets, and the symbols
+// read so far. A window remembers what its looks share (outline, closed and smoothed
+// copies) and which looks it has had, so no look runs twice.
+class SymbolSearch {
+public:
+    SymbolSearch(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
+        : grey(grey), q(q), out(out), wanted(q.stopAfter > 0 ? q.stopAfter + 1 : 255),
+          // Without a time limit libdmtx still gets a bounded share: it may trace many false regions.
+          dmtxBudget(std::min(q.deadline, Clock::now() + std::chrono::milliseconds(3000))),
+          gaps(q.gapsSmall || q.gapsBig),
+          gapSize(std::clamp(static_cast<int>(q.moduleMin * (q.gapsBig ? 0.6 : 0.35)) | 1, 3, 9))
+    {
+    }
+
+    bool run();
+
+private:
     struct Window {
         explicit Window(const cv::Rect& r) : box(r) {}
         cv::Rect box;
@@ -716,183 +720,238 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
     };
-    // Moves symbols of a window into crop coordinates and samples their grids.
-    // A decoder's corners too coarse for a grid give way to the window's outline.
-    auto prepare = [&](std::vector<Symbol>& here, const cv::Point2d& offset, double scale,
-                       const Window* window = nullptr) {
-        for (Symbol& s : here) {
-            for (cv::Point2d& p : s.corners)
-                p = p * (1.0 / scale) + offset;
-            const int rows = s.grid.rows, cols = s.grid.cols;
-            if (s.grid.valid())
-                s.grid = Grid::fromCorners(s.corners, rows, cols);
-            else if (s.kind != Kind::PDF417 && !fitGrid(grey, &s, s.inverted) && window) {
-                const int pass = s.inverted ? 1 : 0;
-                if (window->outlineFound[pass]) {
-                    Symbol t = s;
-                    for (int i = 0; i < 4; ++i)
-                        t.corners[i] = window->quad[pass][i] + cv::Point2d(window->box.x, window->box.y);
-                    const double size = cv::norm(s.corners[2] - s.corners[0]);
-                    if (cv::norm(t.centre() - s.centre()) < size / 4 && fitGrid(grey, &t, t.inverted))
-                        s = std::move(t);
-                }
-            }
-            if (!s.grid.valid()) {
-                measureWithoutGrid(grey, &s);
-                continue;
-            }
-            sampleSymbol(grey, &s);
-            // A square symbol placed by its fixed patterns alone may be the mirror
-            // image: the error correction tells.
-            if (!s.sampled.eccKnown && s.grid.rows == s.grid.cols) {
-                Symbol t = s;
-                const cv::Point2d* c = s.corners;
-                const cv::Point2d k[4] = {s.kind == Kind::DataMatrix ? c[2] : c[0], c[s.kind == Kind::DataMatrix ? 1 : 3],
-                                          s.kind == Kind::DataMatrix ? c[0] : c[2], c[s.kind == Kind::DataMatrix ? 3 : 1]};
-                std::copy(k, k + 4, t.corners);
-                t.grid = Grid::fromCorners(t.corners, s.grid.rows, s.grid.cols);
-                sampleSymbol(grey, &t);
-                if (t.sampled.eccKnown)
-                    s = std::move(t);
-            }
-        }
-    };
-    auto take = [&](std::vector<Symbol>& here) {
-        for (Symbol& s : here) {
-            if (!duplicate(s) && accept(s, q))
-                out->push_back(std::move(s));
-            if (enough())
-                return;
-        }
-    };
-    // A window's budget for libdmtx grows with its size; it never runs unbounded.
-    auto dmtxDeadline = [&](const cv::Rect& w) {
-        const auto ms = std::chrono::milliseconds(150 + static_cast<long>(w.area() / 1000));
-        return std::min({q.deadline, dmtxBudget, Clock::now() + ms});
-    };
 
-    // A window and what its looks share: the symbol's outline in each polarity,
-    // found once, and which looks it has had.
-    const bool gaps = q.gapsSmall || q.gapsBig;
-    const int gapSize = std::clamp(static_cast<int>(q.moduleMin * (q.gapsBig ? 0.6 : 0.35)) | 1, 3, 9);
-    auto allowed = [&](int pass) { return pass == 1 ? q.lightOnDark : q.darkOnLight; };
+    bool enough() const { return out->size() >= wanted; }
+    bool late() const { return Clock::now() >= q.deadline; }
+    bool allowed(int pass) const { return pass == 1 ? q.lightOnDark : q.darkOnLight; }
+    bool duplicate(const Symbol& s) const;
+    void prepare(std::vector<Symbol>& here, const cv::Point2d& offset, double scale, const Window* window = nullptr) const;
+    void mirrorIfEccUnknown(Symbol& s) const;
+    void take(std::vector<Symbol>& here);
+    Clock::time_point dmtxDeadline(const cv::Rect& w) const;
+    cv::Mat pixels(Window& w, int pass) const;
+    bool outline(Window& w, int pass) const;
+    void plain(Window& w, int pass, std::vector<Symbol>* here) const;
+    void rectified(Window& w, int pass, std::vector<Symbol>* here) const;
+    void firstLook(Window& w, std::vector<Symbol>* here) const;
+    void readMirroredQr(const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) const;
+    void readWindow(Window& w, bool allowDmtx, bool deferDmtx);
+    std::optional<bool> firstLooks(std::vector<Window>& windows, std::vector<char>& firstRead);
+    std::optional<bool> secondLooks(std::vector<Window>& windows, const std::vector<char>& firstRead);
+    void readEnlarged(const cv::Rect& w, cv::Mat& big);
+    void readGapsClosed(Window& window, std::size_t before);
+    void readDmtxLast(Window& window, const cv::Mat& big, std::size_t before);
+
+    const cv::Mat& grey;
+    const Search& q;
+    std::vector<Symbol>* out;
+    const std::size_t wanted;
+    const Clock::time_point dmtxBudget;
+    const bool gaps;
+    const int gapSize;
     // Noise over the whole image (a grey range of most cells far above a clean
     // ground's) breaks a binarizer's edges: the looks read a smoothed window.
     int typicalRange = 0;
-    auto pixels = [&](Window& w, int pass) {
-        if (!w.closed[pass].empty())
-            return w.closed[pass];
-        if (typicalRange < kNoisy)
-            return grey(w.box);
-        if (w.smoothed.empty())
-            cv::GaussianBlur(grey(w.box), w.smoothed, cv::Size(3, 3), 0.8);
-        return w.smoothed;
-    };
-    auto outline = [&](Window& w, int pass) {
-        if (!w.outlineTried[pass]) {
-            w.outlineTried[pass] = true;
-            double dots = 0;
-            // PDF417 codewords hold spaces of up to six modules; their wide closing runs shrunk.
-            w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
-                                               15, gaps ? &dots : nullptr, kDotted);
-            // Dots with gaps between them: every look reads the window with its
-            // gaps closed, and the outline is found there (sharper).
-            if (dots > kDotted) {
-                w.closed[pass] = closeGaps(grey(w.box), gapSize, pass == 1);
-                w.outlineFound[pass] = outlineQuad(w.closed[pass], pass == 1, w.quad[pass], 2, 15);
-            }
-        }
-        return w.outlineFound[pass];
-    };
-    auto plain = [&](Window& w, int pass, std::vector<Symbol>* here) {
-        if (w.plainDone[pass])
-            return;
-        w.plainDone[pass] = true;
-        readZxing(pixels(w, pass), q, pass == 1, wanted - out->size(), here);
-    };
-    auto rectified = [&](Window& w, int pass, std::vector<Symbol>* here) {
-        if (w.rectifiedDone[pass])
-            return;
-        w.rectifiedDone[pass] = true;
-        if (outline(w, pass))
-            readRectified(pixels(w, pass), q, pass == 1, w.quad[pass], 0, wanted - out->size(), here);
-    };
-    // The first look at a window, in each allowed polarity until something is
-    // read: a Data Matrix or PDF417 whose outline is turned away from the axes
-    // is read on its upright view, anything else as it is.
-    auto firstLook = [&](Window& w, std::vector<Symbol>* here) {
-        for (int pass = 0; pass < 2 && here->empty(); ++pass) {
-            if (!allowed(pass))
-                continue;
-            if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind))
-                rectified(w, pass, here);
-            else
-                plain(w, pass, here);
-        }
-    };
-    // The second looks at a window: whatever the first look left out, the window
-    // turned by its dominant edge direction, the mirror image of a QR Code, then
-    // libdmtx for a Data Matrix.
-    // allowDmtx: libdmtx may read the window; deferDmtx: only for a symbol that
-    // zxing-cpp read without a grid (the caller tries libdmtx last).
-    auto readWindow = [&](Window& w, bool allowDmtx, bool deferDmtx) {
-        const cv::Mat win = grey(w.box);
-        const std::size_t left = wanted - out->size();
-        std::vector<Symbol> here;
-        for (int pass = 0; pass < 2 && here.empty(); ++pass)
-            if (allowed(pass))
-                plain(w, pass, &here);
-        for (int pass = 0; pass < 2 && here.empty(); ++pass)
-            if (allowed(pass))
-                rectified(w, pass, &here);
-        // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
-        for (int pass = 0; pass < 2 && here.empty(); ++pass)
-            if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass]))
-                readZxingUpright(pixels(w, pass), q, pass == 1, left, &here);
-        // zxing-cpp reads mirrored Data Matrix and PDF417 symbols (a PDF417's rows
-        // carry their own numbers) but no mirrored QR Code: its mirror image.
-        if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1) {
-            cv::Mat flipped;
-            cv::flip(win, flipped, 1);
-            for (int pass = 0; pass < 2; ++pass) {
-                if (!allowed(pass))
-                    continue;
-                std::vector<Symbol> mirrored;
-                readZxing(flipped, q, pass == 1, left, &mirrored);
-                for (Symbol& s : mirrored) {
-                    s.mirrored = true;
-                    for (cv::Point2d& p : s.corners)
-                        p.x = win.cols - 1 - p.x;
-                    here.push_back(std::move(s));
-                }
-            }
-        }
-        prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0, &w);
-        // A Data Matrix without a grid of its own is left to libdmtx, which also
-        // reads what zxing-cpp missed (turned symbols, symbols off the centre lines).
-        const bool gridless = std::any_of(here.begin(), here.end(),
-                                          [](const Symbol& s) { return !s.grid.valid(); });
-        if (q.kind == Kind::DataMatrix && allowDmtx && ((here.empty() && !deferDmtx) || gridless) && !late()) {
-            std::vector<Symbol> lib;
-            readDataMatrixDmtx(win, q, q.moduleMin, dmtxDeadline(w.box), left, &lib);
-            prepare(lib, cv::Point2d(w.box.x, w.box.y), 1.0);
-            if (!lib.empty() || here.empty())
-                here = std::move(lib);
-        }
-        take(here);
-    };
+};
 
-    const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
-    std::vector<Window> windows;
-    for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange))
-        windows.emplace_back(r);
-    // First every window gets its first look, best first, until the requested
-    // count plus one is read. The costlier looks (turned, mirrored, enlarged,
-    // gaps closed, libdmtx) follow only for windows where nothing was read, and
-    // only until the requested count is read: the one more that tells whether
-    // there were more is sought by first looks alone.
-    const std::size_t requested = q.stopAfter > 0 ? q.stopAfter : wanted;
-    std::vector<char> firstRead(windows.size(), 0);
+bool SymbolSearch::duplicate(const Symbol& s) const
+{
+    for (const Symbol& t : *out) {
+        const double size = std::max(cv::norm(t.corners[1] - t.corners[0]), cv::norm(t.corners[3] - t.corners[0]));
+        if (cv::norm(t.centre() - s.centre()) < std::max(8.0, size / 2))
+            return true;
+    }
+    return false;
+}
+
+// Moves symbols of a window into crop coordinates and samples their grids.
+// A decoder's corners too coarse for a grid give way to the window's outline.
+void SymbolSearch::prepare(std::vector<Symbol>& here, const cv::Point2d& offset, double scale,
+                           const Window* window) const
+{
+    for (Symbol& s : here) {
+        for (cv::Point2d& p : s.corners)
+            p = p * (1.0 / scale) + offset;
+        const int rows = s.grid.rows, cols = s.grid.cols;
+        if (s.grid.valid())
+            s.grid = Grid::fromCorners(s.corners, rows, cols);
+        else if (s.kind != Kind::PDF417 && !fitGrid(grey, &s, s.inverted) && window) {
+            const int pass = s.inverted ? 1 : 0;
+            if (window->outlineFound[pass]) {
+                Symbol t = s;
+                for (int i = 0; i < 4; ++i)
+                    t.corners[i] = window->quad[pass][i] + cv::Point2d(window->box.x, window->box.y);
+                const double size = cv::norm(s.corners[2] - s.corners[0]);
+                if (cv::norm(t.centre() - s.centre()) < size / 4 && fitGrid(grey, &t, t.inverted))
+                    s = std::move(t);
+            }
+        }
+        if (!s.grid.valid()) {
+            measureWithoutGrid(grey, &s);
+            continue;
+        }
+        sampleSymbol(grey, &s);
+        mirrorIfEccUnknown(s);
+    }
+}
+
+// A square symbol placed by its fixed patterns alone may be the mirror image: the error
+// correction tells.
+void SymbolSearch::mirrorIfEccUnknown(Symbol& s) const
+{
+    if (s.sampled.eccKnown || s.grid.rows != s.grid.cols)
+        return;
+    Symbol t = s;
+    const cv::Point2d* c = s.corners;
+    const cv::Point2d k[4] = {s.kind == Kind::DataMatrix ? c[2] : c[0], c[s.kind == Kind::DataMatrix ? 1 : 3],
+                              s.kind == Kind::DataMatrix ? c[0] : c[2], c[s.kind == Kind::DataMatrix ? 3 : 1]};
+    std::copy(k, k + 4, t.corners);
+    t.grid = Grid::fromCorners(t.corners, s.grid.rows, s.grid.cols);
+    sampleSymbol(grey, &t);
+    if (t.sampled.eccKnown)
+        s = std::move(t);
+}
+
+void SymbolSearch::take(std::vector<Symbol>& here)
+{
+    for (Symbol& s : here) {
+        if (!duplicate(s) && accept(s, q))
+            out->push_back(std::move(s));
+        if (enough())
+            return;
+    }
+}
+
+// A window's budget for libdmtx grows with its size; it never runs unbounded.
+Clock::time_point SymbolSearch::dmtxDeadline(const cv::Rect& w) const
+{
+    const auto ms = std::chrono::milliseconds(150 + static_cast<long>(w.area() / 1000));
+    return std::min({q.deadline, dmtxBudget, Clock::now() + ms});
+}
+
+cv::Mat SymbolSearch::pixels(Window& w, int pass) const
+{
+    if (!w.closed[pass].empty())
+        return w.closed[pass];
+    if (typicalRange < kNoisy)
+        return grey(w.box);
+    if (w.smoothed.empty())
+        cv::GaussianBlur(grey(w.box), w.smoothed, cv::Size(3, 3), 0.8);
+    return w.smoothed;
+}
+
+// The symbol's outline in one polarity, found once per window.
+bool SymbolSearch::outline(Window& w, int pass) const
+{
+    if (!w.outlineTried[pass]) {
+        w.outlineTried[pass] = true;
+        double dots = 0;
+        // PDF417 codewords hold spaces of up to six modules; their wide closing runs shrunk.
+        w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
+                                           15, gaps ? &dots : nullptr, kDotted);
+        // Dots with gaps between them: every look reads the window with its
+        // gaps closed, and the outline is found there (sharper).
+        if (dots > kDotted) {
+            w.closed[pass] = closeGaps(grey(w.box), gapSize, pass == 1);
+            w.outlineFound[pass] = outlineQuad(w.closed[pass], pass == 1, w.quad[pass], 2, 15);
+        }
+    }
+    return w.outlineFound[pass];
+}
+
+void SymbolSearch::plain(Window& w, int pass, std::vector<Symbol>* here) const
+{
+    if (w.plainDone[pass])
+        return;
+    w.plainDone[pass] = true;
+    readZxing(pixels(w, pass), q, pass == 1, wanted - out->size(), here);
+}
+
+void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) const
+{
+    if (w.rectifiedDone[pass])
+        return;
+    w.rectifiedDone[pass] = true;
+    if (outline(w, pass))
+        readRectified(pixels(w, pass), q, pass == 1, w.quad[pass], 0, wanted - out->size(), here);
+}
+
+// The first look at a window, in each allowed polarity until something is
+// read: a Data Matrix or PDF417 whose outline is turned away from the axes
+// is read on its upright view, anything else as it is.
+void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
+{
+    for (int pass = 0; pass < 2 && here->empty(); ++pass) {
+        if (!allowed(pass))
+            continue;
+        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind))
+            rectified(w, pass, here);
+        else
+            plain(w, pass, here);
+    }
+}
+
+// zxing-cpp reads mirrored Data Matrix and PDF417 symbols (a PDF417's rows carry their own
+// numbers) but no mirrored QR Code: its mirror image.
+void SymbolSearch::readMirroredQr(const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) const
+{
+    cv::Mat flipped;
+    cv::flip(win, flipped, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!allowed(pass))
+            continue;
+        std::vector<Symbol> mirrored;
+        readZxing(flipped, q, pass == 1, left, &mirrored);
+        for (Symbol& s : mirrored) {
+            s.mirrored = true;
+            for (cv::Point2d& p : s.corners)
+                p.x = win.cols - 1 - p.x;
+            here->push_back(std::move(s));
+        }
+    }
+}
+
+// The second looks at a window: whatever the first look left out, the window
+// turned by its dominant edge direction, the mirror image of a QR Code, then
+// libdmtx for a Data Matrix.
+// allowDmtx: libdmtx may read the window; deferDmtx: only for a symbol that
+// zxing-cpp read without a grid (the caller tries libdmtx last).
+void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx)
+{
+    const cv::Mat win = grey(w.box);
+    const std::size_t left = wanted - out->size();
+    std::vector<Symbol> here;
+    for (int pass = 0; pass < 2 && here.empty(); ++pass)
+        if (allowed(pass))
+            plain(w, pass, &here);
+    for (int pass = 0; pass < 2 && here.empty(); ++pass)
+        if (allowed(pass))
+            rectified(w, pass, &here);
+    // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
+    for (int pass = 0; pass < 2 && here.empty(); ++pass)
+        if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass]))
+            readZxingUpright(pixels(w, pass), q, pass == 1, left, &here);
+    if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1)
+        readMirroredQr(win, left, &here);
+    prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0, &w);
+    // A Data Matrix without a grid of its own is left to libdmtx, which also
+    // reads what zxing-cpp missed (turned symbols, symbols off the centre lines).
+    const bool gridless = std::any_of(here.begin(), here.end(), [](const Symbol& s) { return !s.grid.valid(); });
+    if (q.kind == Kind::DataMatrix && allowDmtx && ((here.empty() && !deferDmtx) || gridless) && !late()) {
+        std::vector<Symbol> lib;
+        readDataMatrixDmtx(win, q, q.moduleMin, dmtxDeadline(w.box), left, &lib);
+        prepare(lib, cv::Point2d(w.box.x, w.box.y), 1.0);
+        if (!lib.empty() || here.empty())
+            here = std::move(lib);
+    }
+    take(here);
+}
+
+// Every window gets its first look, best first, until the requested count plus one is
+// read; `firstRead` marks the windows that gave a symbol. The search's answer when it ends
+// here (true: enough read, false: out of time), none when it goes on.
+std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::vector<char>& firstRead)
+{
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (enough())
             return true;
@@ -905,6 +964,84 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         take(here);
         firstRead[i] = out->size() > before;
     }
+    return std::nullopt;
+}
+
+// Small modules: a second look at twice the size (kept in `big` for libdmtx).
+void SymbolSearch::readEnlarged(const cv::Rect& w, cv::Mat& big)
+{
+    if (!(q.smallModulesHigh && q.moduleMin <= 3 && w.area() <= 512 * 512))
+        return;
+    cv::resize(grey(w), big, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
+    for (int pass = 0; pass < 2 && !enough(); ++pass) {
+        if (!allowed(pass))
+            continue;
+        std::vector<Symbol> here;
+        readZxing(big, q, pass == 1, wanted - out->size(), &here);
+        prepare(here, cv::Point2d(w.x, w.y), 2.0);
+        take(here);
+    }
+}
+
+// Gaps between the modules (dot-peened marks): the dark modules grown on the upright view
+// of the outline, else on the window as it is and turned. Grades and measurements come
+// from the image itself, not the closed copy.
+void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
+{
+    const cv::Rect& w = window.box;
+    for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
+        if (!allowed(pass) || !window.closed[pass].empty())
+            continue;
+        std::vector<Symbol> here;
+        if (outline(window, pass))
+            readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here);
+        if (here.empty()) {
+            const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1);
+            readZxing(closed, q, pass == 1, wanted - out->size(), &here);
+            if (here.empty() && q.kind == Kind::DataMatrix)
+                readZxingUpright(closed, q, pass == 1, wanted - out->size(), &here);
+        }
+        prepare(here, cv::Point2d(w.x, w.y), 1.0);
+        take(here);
+    }
+}
+
+// libdmtx last: it traces every edge of a window and costs the most.
+void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t before)
+{
+    const cv::Rect& w = window.box;
+    if (out->size() != before || q.kind != Kind::DataMatrix || late())
+        return;
+    std::vector<Symbol> here;
+    readDataMatrixDmtx(grey(w), q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
+    prepare(here, cv::Point2d(w.x, w.y), 1.0);
+    take(here);
+    if (out->size() == before && !big.empty() && !late()) {
+        here.clear();
+        readDataMatrixDmtx(big, q, 2 * q.moduleMin, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)),
+                           wanted - out->size(), &here);
+        prepare(here, cv::Point2d(w.x, w.y), 2.0);
+        take(here);
+    }
+    // On a copy with its gaps closed only where the modules were measured as
+    // dots: elsewhere the closing merely merges modules, at libdmtx's full cost.
+    for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
+        if (!allowed(pass) || window.closed[pass].empty())
+            continue;
+        here.clear();
+        readDataMatrixDmtx(window.closed[pass], q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
+        prepare(here, cv::Point2d(w.x, w.y), 1.0);
+        take(here);
+    }
+}
+
+// The costlier looks (turned, mirrored, enlarged, gaps closed, libdmtx) for windows where
+// the first look read nothing, until the requested count is read: the one more that tells
+// whether there were more is sought by first looks alone. The search's answer when it ends
+// here, none when it goes on.
+std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, const std::vector<char>& firstRead)
+{
+    const std::size_t requested = q.stopAfter > 0 ? q.stopAfter : wanted;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         Window& window = windows[i];
         const cv::Rect& w = window.box;
@@ -923,62 +1060,25 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         readWindow(window, true, true);
         if (out->size() > before || late())
             continue;
-        // Small modules: a second look at twice the size.
         cv::Mat big;
-        if (q.smallModulesHigh && q.moduleMin <= 3 && w.area() <= 512 * 512) {
-            cv::resize(grey(w), big, cv::Size(), 2.0, 2.0, cv::INTER_CUBIC);
-            for (int pass = 0; pass < 2 && !enough(); ++pass) {
-                if (!allowed(pass))
-                    continue;
-                std::vector<Symbol> here;
-                readZxing(big, q, pass == 1, wanted - out->size(), &here);
-                prepare(here, cv::Point2d(w.x, w.y), 2.0);
-                take(here);
-            }
-        }
-        // Gaps between the modules (dot-peened marks): the dark modules grown on
-        // the upright view of the outline, else on the window as it is and turned.
-        // Grades and measurements come from the image itself, not the closed copy.
-        for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
-            if (!allowed(pass) || !window.closed[pass].empty())
-                continue;
-            std::vector<Symbol> here;
-            if (outline(window, pass))
-                readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here);
-            if (here.empty()) {
-                const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1);
-                readZxing(closed, q, pass == 1, wanted - out->size(), &here);
-                if (here.empty() && q.kind == Kind::DataMatrix)
-                    readZxingUpright(closed, q, pass == 1, wanted - out->size(), &here);
-            }
-            prepare(here, cv::Point2d(w.x, w.y), 1.0);
-            take(here);
-        }
-        // libdmtx last: it traces every edge of a window and costs the most.
-        if (out->size() == before && q.kind == Kind::DataMatrix && !late()) {
-            std::vector<Symbol> here;
-            readDataMatrixDmtx(grey(w), q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
-            prepare(here, cv::Point2d(w.x, w.y), 1.0);
-            take(here);
-            if (out->size() == before && !big.empty() && !late()) {
-                here.clear();
-                readDataMatrixDmtx(big, q, 2 * q.moduleMin, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)),
-                                   wanted - out->size(), &here);
-                prepare(here, cv::Point2d(w.x, w.y), 2.0);
-                take(here);
-            }
-            // On a copy with its gaps closed only where the modules were measured as
-            // dots: elsewhere the closing merely merges modules, at libdmtx's full cost.
-            for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
-                if (!allowed(pass) || window.closed[pass].empty())
-                    continue;
-                here.clear();
-                readDataMatrixDmtx(window.closed[pass], q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
-                prepare(here, cv::Point2d(w.x, w.y), 1.0);
-                take(here);
-            }
-        }
+        readEnlarged(w, big);
+        readGapsClosed(window, before);
+        readDmtxLast(window, big, before);
     }
+    return std::nullopt;
+}
+
+bool SymbolSearch::run()
+{
+    const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
+    std::vector<Window> windows;
+    for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange))
+        windows.emplace_back(r);
+    std::vector<char> firstRead(windows.size(), 0);
+    if (const std::optional<bool> done = firstLooks(windows, firstRead))
+        return *done;
+    if (const std::optional<bool> done = secondLooks(windows, firstRead))
+        return *done;
     // Nothing compact enough was found: the whole window once, as a last resort,
     // unless the windows already cover most of it.
     double covered = 0;
@@ -989,6 +1089,13 @@ bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         readWindow(whole, q.effort >= 2, false);
     }
     return !late();
+}
+
+} // namespace
+
+bool findSymbols(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
+{
+    return SymbolSearch(grey, q, out).run();
 }
 
 } // namespace mv::dc
