@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace mv {
 namespace linear {
@@ -26,7 +27,8 @@ struct Workspace {
     std::vector<int> label, members;
     std::vector<float> c2, s2;
     std::vector<std::uint8_t> on;
-    std::vector<std::pair<float, int>> seeds;
+    std::vector<int> seeds, orderTmp;
+    std::vector<std::uint32_t> seedKey, keyTmp;
     std::vector<cv::Point2f> pts;
 };
 
@@ -79,9 +81,10 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
     std::vector<float>& c2 = ws.c2;
     std::vector<float>& s2 = ws.s2;
     std::vector<std::uint8_t>& on = ws.on;
-    refill(c2, cells, 0.f);
-    refill(s2, cells, 0.f);
-    refill(on, cells, std::uint8_t(0));
+    // c2 and s2 are read only where on is set
+    c2.resize(cells);
+    s2.resize(cells);
+    on.resize(cells);
     float eMax = 0;
     for (int y = 0; y < rows; ++y) {
         const float* a = ws.bxx.ptr<float>(y);
@@ -94,9 +97,9 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             const float diff = std::sqrt((a[x] - b[x]) * (a[x] - b[x]) + 4 * c[x] * c[x]);
             e[x] = diff; // the sum times the coherence diff / sum
             eMax = std::max(eMax, diff);
-            if (diff > 0.45f * sum && sum > eFloor && (!kn || kn[x])) {
-                const std::size_t i = static_cast<std::size_t>(y) * cols + x;
-                on[i] = 1;
+            const std::size_t i = static_cast<std::size_t>(y) * cols + x;
+            on[i] = diff > 0.45f * sum && sum > eFloor && (!kn || kn[x]);
+            if (on[i]) {
                 c2[i] = (a[x] - b[x]) / diff;
                 s2[i] = 2 * c[x] / diff;
             }
@@ -105,19 +108,45 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
     return eMax;
 }
 
-// Seeds in falling energy: the middle of a code has its truest orientation.
+// Seeds in falling energy, equal energies by index: the middle of a code has
+// its truest orientation. A stable radix sort over the energies' bits (positive
+// floats order like their bit patterns, inverted for falling order) of the
+// seeds gathered in index order.
 void orderedSeeds(float eThr, Workspace& ws)
 {
     const float* E = ws.energy.ptr<float>(0);
     const std::size_t cells = ws.on.size();
-    std::vector<std::pair<float, int>>& seeds = ws.seeds;
-    seeds.clear();
+    std::vector<std::uint32_t>& key = ws.seedKey;
+    std::vector<int>& order = ws.seeds;
+    key.clear();
+    order.clear();
     for (std::size_t i = 0; i < cells; ++i)
-        if (ws.on[i] && E[i] >= eThr)
-            seeds.emplace_back(E[i], static_cast<int>(i));
-    std::sort(seeds.begin(), seeds.end(), [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
-        return a.first > b.first || (a.first == b.first && a.second < b.second);
-    });
+        if (ws.on[i] && E[i] >= eThr) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &E[i], sizeof bits);
+            key.push_back(~bits);
+            order.push_back(static_cast<int>(i));
+        }
+    const std::size_t n = key.size();
+    ws.keyTmp.resize(n);
+    ws.orderTmp.resize(n);
+    constexpr int kBits = 11, kBins = 1 << kBits;
+    for (int shift = 0; shift < 32; shift += kBits) {
+        std::size_t count[kBins + 1] = {};
+        for (std::uint32_t k : key)
+            ++count[((k >> shift) & (kBins - 1)) + 1];
+        if (count[((key.empty() ? 0 : key[0] >> shift) & (kBins - 1)) + 1] == n)
+            continue; // one digit throughout: the pass would keep the order
+        for (int b = 0; b < kBins; ++b)
+            count[b + 1] += count[b];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t to = count[(key[i] >> shift) & (kBins - 1)]++;
+            ws.keyTmp[to] = key[i];
+            ws.orderTmp[to] = order[i];
+        }
+        key.swap(ws.keyTmp);
+        order.swap(ws.orderTmp);
+    }
 }
 
 // Breadth-first growth from cell i0 under label id into ws.members: a neighbour
@@ -142,7 +171,8 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
         const double w = E[i];
         sc += w * c2[static_cast<std::size_t>(i)];
         ss += w * s2[static_cast<std::size_t>(i)];
-        const double limit = cosLimit * std::hypot(sc, ss);
+        double limit = 0;
+        bool haveLimit = false; // only a neighbour that may join needs it
         const int nx[4] = {x - 1, x + 1, x, x};
         const int ny[4] = {y, y, y - 1, y + 1};
         for (int k = 0; k < 4; ++k) {
@@ -151,6 +181,10 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
             const std::size_t j = static_cast<std::size_t>(ny[k]) * cols + nx[k];
             if (!ws.on[j] || label[j])
                 continue;
+            if (!haveLimit) {
+                limit = cosLimit * std::hypot(sc, ss);
+                haveLimit = true;
+            }
             if (c2[j] * sc + s2[j] * ss < limit)
                 continue;
             label[j] = id;
@@ -274,11 +308,11 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     const double cosLimit = std::cos(2 * maxDiff);
     refill(ws.label, ws.on.size(), 0);
     int next = 0;
-    for (const auto& seed : ws.seeds) {
-        if (ws.label[static_cast<std::size_t>(seed.second)])
+    for (int seed : ws.seeds) {
+        if (ws.label[static_cast<std::size_t>(seed)])
             continue;
         double sc = 0, ss = 0;
-        growRegion(seed.second, ++next, cosLimit, ws, &sc, &ss);
+        growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
         Candidate c;
         if (ws.members.size() >= 6 && candidateOf(ws, sc, ss, g, s, &c))
             out.push_back(c);
