@@ -100,6 +100,182 @@ TEST(BlobLabelling, RunStatisticsEqualThePixelPass)
     }
 }
 
+// Flood-fill reference: 8-connected components numbered in raster order of
+// their first pixel, and the provisional labels a pixel-by-pixel scan opens
+// (a run start with no foreground among its three upper neighbours).
+struct Reference
+{
+    std::vector<int> labels;
+    int count = 0, candidates = 0;
+    explicit Reference(const Binary& b) : labels(b.px.size(), 0)
+    {
+        auto fg = [&](int r, int c) {
+            return r >= 0 && r < b.rows && c >= 0 && c < b.cols && (b.px[(std::size_t)r * b.cols + c] & 8);
+        };
+        std::vector<int> stack;
+        for (int r = 0; r < b.rows; ++r)
+            for (int c = 0; c < b.cols; ++c) {
+                if (!fg(r, c))
+                    continue;
+                if (!fg(r, c - 1) && !fg(r - 1, c - 1) && !fg(r - 1, c) && !fg(r - 1, c + 1))
+                    ++candidates;
+                if (labels[(std::size_t)r * b.cols + c])
+                    continue;
+                labels[(std::size_t)r * b.cols + c] = ++count;
+                stack.assign(1, r * b.cols + c);
+                while (!stack.empty()) {
+                    const int p = stack.back();
+                    stack.pop_back();
+                    for (int dr = -1; dr <= 1; ++dr)
+                        for (int dc = -1; dc <= 1; ++dc) {
+                            const int rr = p / b.cols + dr, cc = p % b.cols + dc;
+                            if (fg(rr, cc) && !labels[(std::size_t)rr * b.cols + cc]) {
+                                labels[(std::size_t)rr * b.cols + cc] = count;
+                                stack.push_back(rr * b.cols + cc);
+                            }
+                        }
+                }
+            }
+    }
+};
+
+// Every shape a block or run scan can get wrong: odd and tiny sizes, one row,
+// one column, all set, checkerboards of both phases, stripes, combs that only
+// join at the far end, and random fields of several densities.
+std::vector<Binary> LabellingCases()
+{
+    std::vector<Binary> cases;
+    auto make = [&](int rows, int cols, auto on) {
+        Binary b(rows, cols);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (on(r, c))
+                    b.px[(std::size_t)r * cols + c] = 9;
+        cases.push_back(b);
+    };
+    for (int rows : {1, 2, 3, 7})
+        for (int cols : {1, 2, 5, 17}) {
+            make(rows, cols, [](int, int) { return true; });
+            make(rows, cols, [](int r, int c) { return (r + c) % 2 == 0; });
+            make(rows, cols, [](int r, int c) { return (r + c) % 2 == 1; });
+            make(rows, cols, [](int, int) { return false; });
+        }
+    make(1, 70, [](int, int c) { return c % 3 != 1; });
+    make(70, 1, [](int r, int) { return r % 3 != 1; });
+    make(33, 41, [](int, int c) { return c % 2 == 0; });              // vertical stripes
+    make(33, 41, [](int r, int) { return r % 2 == 1; });              // horizontal stripes
+    make(31, 29, [](int r, int c) { return r % 4 == 0 || c % 4 == 0; });
+    make(25, 40, [](int r, int c) { return r == 24 || c % 3 == 0; }); // comb joined at the bottom
+    make(25, 40, [](int r, int c) { return r == 0 || c % 3 == 0; });  // comb joined at the top
+    make(24, 40, [](int r, int c) { return (r / 2 + c) % 4 == 0; });  // staircases
+    make(9, 9, [](int r, int c) { return r == 8 - c || r == c; });    // crossing diagonals
+    std::mt19937 rng(11);
+    for (int density : {5, 30, 45, 60, 95})
+        for (int size : {0, 1}) {
+            const int rows = size ? 64 : 37, cols = size ? 129 : 53;
+            make(rows, cols, [&](int, int) { return (int)(rng() % 100) < density; });
+        }
+    return cases;
+}
+
+TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
+{
+    CBlobLabeller labeller; // one labeller for all: its kept buffers must not leak between images
+    for (const Binary& b : LabellingCases()) {
+        SCOPED_TRACE(testing::Message() << b.rows << "x" << b.cols);
+        const Reference ref(b);
+        for (bool moments : {false, true}) {
+            std::vector<int> labels(b.px.size(), -7);
+            std::vector<BlobLabelStats> stats;
+            int n = -1, cand = -1;
+            ASSERT_EQ(0, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), moments, &n, &cand, &stats));
+            ASSERT_EQ(ref.count, n);
+            ASSERT_EQ(ref.candidates, cand);
+            ASSERT_EQ(ref.labels, labels);
+            ASSERT_EQ((std::size_t)n + 1, stats.size());
+
+            // statistics against a recount of the label image
+            std::vector<BlobLabelStats> want((std::size_t)n + 1);
+            for (auto& s : want) {
+                s = BlobLabelStats{};
+                s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
+            }
+            for (int r = 0; r < b.rows; ++r)
+                for (int c = 0; c < b.cols; ++c) {
+                    const int L = labels[(std::size_t)r * b.cols + c];
+                    if (!L)
+                        continue;
+                    BlobLabelStats& s = want[L];
+                    if (s.area++ == 0) {
+                        s.firstRow = s.minRow = s.maxRow = r;
+                        s.firstColumn = s.minColumn = s.maxColumn = c;
+                    }
+                    s.minColumn = std::min(s.minColumn, c);
+                    s.maxColumn = std::max(s.maxColumn, c);
+                    s.maxRow = r;
+                    s.sumRow += r;
+                    s.sumColumn += c;
+                    if (moments) {
+                        s.sumRowRow += (int64_t)r * r;
+                        s.sumColumnColumn += (int64_t)c * c;
+                        s.sumRowColumn += (int64_t)r * c;
+                    }
+                }
+            for (int L = 1; L <= n; ++L) {
+                const BlobLabelStats &s = stats[L], &w = want[L];
+                ASSERT_EQ(w.area, s.area) << L;
+                ASSERT_EQ(w.firstRow, s.firstRow) << L;
+                ASSERT_EQ(w.firstColumn, s.firstColumn) << L;
+                ASSERT_EQ(w.minRow, s.minRow) << L;
+                ASSERT_EQ(w.maxRow, s.maxRow) << L;
+                ASSERT_EQ(w.minColumn, s.minColumn) << L;
+                ASSERT_EQ(w.maxColumn, s.maxColumn) << L;
+                ASSERT_EQ(w.sumRow, s.sumRow) << L;
+                ASSERT_EQ(w.sumColumn, s.sumColumn) << L;
+                if (moments) {
+                    ASSERT_EQ(w.sumRowRow, s.sumRowRow) << L;
+                    ASSERT_EQ(w.sumColumnColumn, s.sumColumnColumn) << L;
+                    ASSERT_EQ(w.sumRowColumn, s.sumRowColumn) << L;
+                }
+            }
+        }
+
+        // the run views of the labelling rebuild the label image
+        std::vector<int> fromRuns(b.px.size(), 0);
+        int previousRow = -1, previousLast = -2;
+        labeller.ForEachRun([&](int r, int first, int last, int L) {
+            ASSERT_TRUE(r > previousRow || (r == previousRow && first > previousLast + 1)); // raster order
+            ASSERT_TRUE(first == 0 || !(b.px[(std::size_t)r * b.cols + first - 1] & 8)); // maximal
+            ASSERT_TRUE(last == b.cols - 1 || !(b.px[(std::size_t)r * b.cols + last + 1] & 8));
+            previousRow = r;
+            previousLast = last;
+            for (int c = first; c <= last; ++c)
+                fromRuns[(std::size_t)r * b.cols + c] = L;
+        });
+        EXPECT_EQ(ref.labels, fromRuns);
+        std::vector<int> start;
+        std::vector<BlobRunSpan> spans;
+        labeller.RunsByBlob(start, spans);
+        ASSERT_EQ((std::size_t)ref.count + 2, start.size());
+        std::vector<int> fromBlobs(b.px.size(), 0);
+        for (int L = 1; L <= ref.count; ++L)
+            for (int k = start[L]; k < start[L + 1]; ++k) {
+                const BlobRunSpan& s = spans[(std::size_t)k];
+                if (k > start[L])
+                    ASSERT_LT(spans[(std::size_t)k - 1].row * b.cols + spans[(std::size_t)k - 1].last,
+                              s.row * b.cols + s.first);
+                for (int c = s.first; c <= s.last; ++c)
+                    fromBlobs[(std::size_t)s.row * b.cols + c] = L;
+            }
+        EXPECT_EQ(ref.labels, fromBlobs);
+        for (int r = -1; r <= b.rows; ++r)
+            for (int c = -1; c <= b.cols; ++c) {
+                const bool in = r >= 0 && r < b.rows && c >= 0 && c < b.cols;
+                ASSERT_EQ(in ? ref.labels[(std::size_t)r * b.cols + c] : 0, labeller.LabelAt(r, c)) << r << "," << c;
+            }
+    }
+}
+
 TEST(BlobLabelling, CandidateOverflowClearsLabelsAndCountsCandidates)
 {
     Binary b(401, 500); // isolated pixels every second row and column: 200 x 250 = 50000
