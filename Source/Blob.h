@@ -92,6 +92,13 @@ struct BlobRunSpan
 // GetBlob2 with the per-label statistics of the one-pass label statistics taken
 // from the runs instead of the pixels (same values). stats receives count + 1
 // entries (entry 0 unused). Buffers are reused between calls.
+//
+// The labeller scans two rows at a time and keeps one run per maximal span of
+// columns where either row holds foreground (all pixels of such a span are
+// 8-connected), so a checkerboard costs one run per strip and not one per
+// pixel pair. The run views below (RunsByBlob, LabelAt, ForEachRun) split
+// these spans into the rows' own runs by reading the binary image given to
+// Label: its foreground bit must stay as labelled until they are called.
 class CBlobLabeller
 {
 public:
@@ -112,15 +119,29 @@ public:
     void ForEachRun(F f) const
     {
         const Run* runs = m_runBuffer.get();
-        for (int r = 0; r < m_nRows; ++r)
-            for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k)
-                f(r, runs[k].first, runs[k].last, m_final[runs[k].label]);
+        for (int r = 0; r < m_nRows; ++r) {
+            const unsigned char* line = m_pBinary + (std::size_t)r * m_nColumns;
+            for (int k = m_stripStart[r >> 1]; k < m_stripStart[(r >> 1) + 1]; ++k) {
+                const int last = runs[k].last, blob = m_final[runs[k].label];
+                for (int c = runs[k].first; c <= last;) {
+                    while (c <= last && !(line[c] & 0x08))
+                        ++c;
+                    if (c > last)
+                        break;
+                    const int first = c;
+                    while (c <= last && (line[c] & 0x08))
+                        ++c;
+                    f(r, first, c - 1, blob);
+                }
+            }
+        }
     }
 
 private:
     int m_nCandidateLimit = MAX_NUM_BLOB_CANDIDATE + 1;
     const char* m_pszLimitName = "MAX_NUM_BLOB_CANDIDATE";
     int m_nLimitShown = MAX_NUM_BLOB_CANDIDATE;
+    // Columns first..last of a two-row strip (rows 2s and 2s + 1).
     struct Run
     {
         int first, last, label;
@@ -128,10 +149,14 @@ private:
     std::unique_ptr<Run[]> m_runBuffer;
     std::size_t m_runCapacity = 0;
     std::size_t m_runUsed = 0; // runs kept when the table grows
-    std::vector<int> m_rowStart;
+    std::vector<int> m_stripStart;
     std::vector<int> m_parent;
     std::vector<int> m_final;
+    std::vector<int> m_fresh;           // runs of the current strip with nothing above
+    std::vector<unsigned char> m_zeros; // the missing second row of an odd last strip
+    const unsigned char* m_pBinary = nullptr;
     int m_nRows = 0;
+    int m_nColumns = 0;
     int m_nCount = 0;
 };
 

@@ -8,14 +8,87 @@
 
 #include "Log.h"
 
-// Labelling over runs of foreground pixels. A run takes a new provisional label
-// exactly when the pixel-by-pixel scan would (its first pixel has no foreground
-// neighbour above), so the candidate count and overflow point are those of a
-// pixel scan; the equivalence table keeps every entry pointing to a label not
-// larger than itself, and components are numbered by their smallest label, i.e.
-// in raster order of their first pixel.
+// Labelling over two-row strips. Within a strip, the columns where either row
+// holds foreground form maximal spans whose pixels are all 8-connected, so a
+// span is the unit of the scan; a span joins a span of the strip above when a
+// pixel of the upper strip's lower row touches one of its upper row's pixels.
+// Provisional labels are handed out at the end of each strip in raster order of
+// the new spans' first pixels (spans with a pixel in the upper row first), so
+// numbering components by their smallest label numbers them in raster order of
+// their first pixel, as a pixel scan does. The equivalence table keeps every
+// entry pointing to a label not larger than itself. The candidate count and the
+// overflow point are those of a pixel scan, counted alongside: the run starts
+// with no foreground among their three upper neighbours.
 
 namespace {
+
+const uint64_t kForeground8 = 0x0808080808080808ULL;
+
+inline uint64_t Load8(const unsigned char* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+inline bool Fg(unsigned char v)
+{
+    return (v & BLOB_BIT_FOREGROUND) != 0;
+}
+
+// The lanes 0..n-1 of an eight-column word (n >= 1).
+inline uint64_t Lanes(int n)
+{
+    return n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1;
+}
+
+// Whether a pixel scan opens a label at column c of line (above: the row before).
+inline bool Opens(const unsigned char* line, const unsigned char* above, int columns, int c)
+{
+    return Fg(line[c]) && !(c > 0 && Fg(line[c - 1])) &&
+           !(Fg(above[c]) || (c > 0 && Fg(above[c - 1])) || (c + 1 < columns && Fg(above[c + 1])));
+}
+
+// Whether a pixel of the upper strip's lower row (above) at a column lo..hi
+// touches a pixel of the span a..b in the row below it (top). Columns a - 1 and
+// b + 1 hold no foreground in that row (the span is maximal).
+bool Touches(const unsigned char* above, const unsigned char* top, int columns, int lo, int hi, int a, int b)
+{
+    if (lo == a - 1) {
+        if (Fg(above[lo]) && Fg(top[a]))
+            return true;
+        ++lo;
+    }
+    if (hi == b + 1) {
+        if (Fg(above[hi]) && Fg(top[b]))
+            return true;
+        --hi;
+    }
+    int x = lo;
+    if (x == 0 && x <= hi) {
+        if (Fg(above[0]) && (Fg(top[0]) || (columns > 1 && Fg(top[1]))))
+            return true;
+        x = 1;
+    }
+    for (; x + 8 <= hi + 1 && x + 9 <= columns; x += 8)
+        if (Load8(above + x) & (Load8(top + x - 1) | Load8(top + x) | Load8(top + x + 1)) & kForeground8)
+            return true;
+    for (; x <= hi; ++x)
+        if (Fg(above[x]) && (Fg(top[x - 1]) || Fg(top[x]) || (x + 1 < columns && Fg(top[x + 1]))))
+            return true;
+    return false;
+}
+
+// Zeroes labels from..to-1; short gaps without a call.
+inline void ClearGap(int* labels, int from, int to)
+{
+    if (to - from > 16) {
+        std::memset(labels + from, 0, sizeof(int) * (std::size_t)(to - from));
+    } else {
+        for (int x = from; x < to; ++x)
+            labels[x] = 0;
+    }
+}
 
 inline void ClearStats(BlobLabelStats& s)
 {
@@ -24,35 +97,90 @@ inline void ClearStats(BlobLabelStats& s)
     s.sumRow = s.sumColumn = s.sumRowRow = s.sumColumnColumn = s.sumRowColumn = 0;
 }
 
-inline int64_t SumOfSquares(int64_t x)
+// The labels a pixel scan opens in span a..b of the strip at row (rows row and
+// row + 1; above: row - 1), and, when s is given, the span's pixels added to a
+// label's statistics (spans arrive strip by strip, left to right).
+int ScanSpan(BlobLabelStats* s, int row, const unsigned char* above, const unsigned char* top,
+             const unsigned char* bottom, int columns, int a, int b, bool moments)
 {
-    return x * (x + 1) * (2 * x + 1) / 6;
-}
-
-// Adds a run to a label's statistics; runs arrive in raster order.
-inline void AddRun(BlobLabelStats& s, int row, int first, int last, bool moments)
-{
-    const int64_t len = last - first + 1;
-    const int64_t sumC = (int64_t)(first + last) * len / 2;
-    if (s.area == 0) {
-        s.firstRow = s.minRow = s.maxRow = row;
-        s.firstColumn = s.minColumn = first;
-        s.maxColumn = last;
+    int64_t nTop = 0, nBottom = 0, sumTop = 0, sumBottom = 0, sumSquares = 0;
+    uint64_t opened = 0;
+    // Eight columns at a time: the foreground bits as 0/1 bytes, their count and
+    // their lane-weighted sums by one multiplication each (no byte carries: the
+    // sums stay below 256).
+    const uint64_t kOnes = 0x0101010101010101ULL, kLane = 0x0001020304050607ULL, kLane2 = 0x0001040910192431ULL;
+    int c = a;
+    if (c == 0) { // no left neighbours: the first column on its own
+        const int64_t t = Fg(top[0]), u = Fg(bottom[0]);
+        opened += Opens(top, above, columns, 0) + Opens(bottom, top, columns, 0);
+        nTop += t;
+        nBottom += u;
+        c = 1;
+    }
+    for (; c <= b && c + 9 <= columns; c += 8) {
+        const uint64_t lanes = Lanes(b - c + 1);
+        const uint64_t T = Load8(top + c), B = Load8(bottom + c), Tl = Load8(top + c - 1);
+        const uint64_t openTop = T & ~Tl & ~(Load8(above + c - 1) | Load8(above + c) | Load8(above + c + 1));
+        const uint64_t openBottom = B & ~Load8(bottom + c - 1) & ~(Tl | T | Load8(top + c + 1));
+        opened += (uint64_t)__builtin_popcountll(((openTop & kForeground8) | ((openBottom & kForeground8) << 1)) & lanes);
+        if (!s)
+            continue;
+        const uint64_t t = (T >> 3) & kOnes & lanes, u = (B >> 3) & kOnes & lanes;
+        const int64_t ct = (int64_t)((t * kOnes) >> 56), cb = (int64_t)((u * kOnes) >> 56);
+        const int64_t it = (int64_t)((t * kLane) >> 56), ib = (int64_t)((u * kLane) >> 56);
+        nTop += ct;
+        nBottom += cb;
+        sumTop += c * ct + it;
+        sumBottom += c * cb + ib;
+        if (moments)
+            sumSquares += (int64_t)c * c * (ct + cb) + 2 * (int64_t)c * (it + ib) +
+                          (int64_t)(((t * kLane2) >> 56) + ((u * kLane2) >> 56));
+    }
+    for (; c <= b; ++c) { // the last columns of the row
+        const int64_t t = Fg(top[c]), u = Fg(bottom[c]);
+        opened += Opens(top, above, columns, c) + Opens(bottom, top, columns, c);
+        nTop += t;
+        nBottom += u;
+        sumTop += c * t;
+        sumBottom += c * u;
+        sumSquares += (int64_t)c * c * (t + u);
+    }
+    if (!s)
+        return (int)opened;
+    const int firstRow = nTop ? row : row + 1;
+    const int lastRow = nBottom ? row + 1 : row;
+    auto firstColumn = [&] {
+        if (!nTop)
+            return a; // column a holds foreground in one of the rows
+        int x = a;
+        while (!Fg(top[x]))
+            ++x;
+        return x;
+    };
+    if (s->area == 0) {
+        s->firstRow = s->minRow = firstRow;
+        s->firstColumn = firstColumn();
+        s->maxRow = lastRow;
+        s->minColumn = a;
+        s->maxColumn = b;
     } else {
-        s.maxRow = row;
-        if (first < s.minColumn)
-            s.minColumn = first;
-        if (last > s.maxColumn)
-            s.maxColumn = last;
+        if (firstRow < s->firstRow) { // an upper-row pixel right of a lower-row-only span of the same strip
+            s->firstRow = s->minRow = firstRow;
+            s->firstColumn = firstColumn();
+        }
+        s->maxRow = std::max(s->maxRow, lastRow);
+        s->minColumn = std::min(s->minColumn, a);
+        s->maxColumn = std::max(s->maxColumn, b);
     }
-    s.area += (int)len;
-    s.sumRow += len * row;
-    s.sumColumn += sumC;
+    s->area += (int)(nTop + nBottom);
+    s->sumRow += (int64_t)row * (nTop + nBottom) + nBottom;
+    s->sumColumn += sumTop + sumBottom;
     if (moments) {
-        s.sumRowRow += len * row * row;
-        s.sumColumnColumn += SumOfSquares(last) - (first > 0 ? SumOfSquares(first - 1) : 0);
-        s.sumRowColumn += sumC * row;
+        s->sumRowRow += (int64_t)row * row * nTop + (int64_t)(row + 1) * (row + 1) * nBottom;
+        s->sumColumnColumn += sumSquares;
+        s->sumRowColumn += (int64_t)row * sumTop + (int64_t)(row + 1) * sumBottom;
     }
+    return (int)opened;
 }
 
 } // namespace
@@ -76,9 +204,10 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     if (rows <= 0 || columns <= 0)
         return 0;
 
-    // The run table grows row by row: room for the most runs one row can hold
-    // before each row, so no run needs a check of its own.
-    const std::size_t rowRuns = ((std::size_t)columns + 1) / 2;
+    // The run table grows strip by strip: room for the most runs one strip can
+    // hold before each strip, so no run needs a check of its own.
+    const int strips = (rows + 1) / 2;
+    const std::size_t stripRuns = ((std::size_t)columns + 1) / 2;
     auto reserveRuns = [this](std::size_t need) {
         if (m_runCapacity >= need)
             return true;
@@ -95,19 +224,24 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         return true;
     };
     m_runUsed = 0;
-    if (!reserveRuns(rowRuns))
+    if (!reserveRuns(stripRuns))
         return -1;
     Run* runs = m_runBuffer.get();
     int numRuns = 0;
-    m_rowStart.assign((std::size_t)rows + 1, 0);
-    // The equivalence table grows row by row too: a row opens at most rowRuns
-    // provisional labels, and there are never more than the limit.
-    if (m_parent.empty())
-        m_parent.resize(1);
+    try {
+        m_stripStart.assign((std::size_t)strips + 1, 0);
+        if (m_zeros.size() < (std::size_t)columns)
+            m_zeros.assign((std::size_t)columns, 0);
+        if (m_parent.empty())
+            m_parent.resize(1);
+    } catch (...) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+        return -1;
+    }
+    const unsigned char* zeros = m_zeros.data();
     m_parent[0] = 0;
     int next = 0; // provisional labels in use
     bool overflow = false;
-    long long needed = 0;
 
     int* parent = m_parent.data();
     auto find = [&parent](int x) {
@@ -118,14 +252,88 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         return x;
     };
 
-    for (int r = 0; r < rows; ++r) {
-        m_rowStart[r] = numRuns;
+    for (int s = 0; s < strips && !overflow; ++s) {
+        const unsigned char* top = binary + (std::size_t)2 * s * columns;
+        const unsigned char* bottom = 2 * s + 1 < rows ? top + columns : zeros;
+        const unsigned char* above = s > 0 ? top - columns : nullptr;
+        m_stripStart[s] = numRuns;
         m_runUsed = (std::size_t)numRuns;
-        if (!reserveRuns((std::size_t)numRuns + rowRuns))
+        if (!reserveRuns((std::size_t)numRuns + stripRuns))
             return -1;
         runs = m_runBuffer.get();
-        const std::size_t labelsNeeded =
-            std::min<std::size_t>((std::size_t)next + rowRuns + 1, (std::size_t)m_nCandidateLimit);
+        const int prevEnd = numRuns;
+        int k = s > 0 ? m_stripStart[s - 1] : 0; // first run above that may still touch
+        m_fresh.clear();
+        int c = 0;
+        while (c < columns) {
+            // skip background quickly, eight columns at a time
+            while (c + 8 <= columns) {
+                const uint64_t w = (Load8(top + c) | Load8(bottom + c)) & kForeground8;
+                if (w) {
+                    c += __builtin_ctzll(w) >> 3;
+                    break;
+                }
+                c += 8;
+            }
+            while (c < columns && !Fg(top[c] | bottom[c]))
+                ++c;
+            if (c >= columns)
+                break;
+            const int a = c;
+            while (c + 8 <= columns) {
+                const uint64_t w = ~(Load8(top + c) | Load8(bottom + c)) & kForeground8;
+                if (w) {
+                    c += __builtin_ctzll(w) >> 3;
+                    break;
+                }
+                c += 8;
+            }
+            while (c < columns && Fg(top[c] | bottom[c]))
+                ++c;
+            const int b = c - 1;
+
+            int label = 0;
+            if (above) {
+                while (k < prevEnd && runs[k].last < a - 1)
+                    ++k;
+                for (int j = k; j < prevEnd && runs[j].first <= b + 1; ++j) {
+                    if (!Touches(above, top, columns, std::max(runs[j].first, a - 1), std::min(runs[j].last, b + 1), a,
+                                 b))
+                        continue;
+                    const int root = find(runs[j].label);
+                    if (label == 0) {
+                        label = root;
+                    } else if (root != label) {
+                        const int own = find(label);
+                        if (own != root) {
+                            const int lo = std::min(own, root), hi = std::max(own, root);
+                            parent[hi] = lo;
+                            label = lo;
+                        } else {
+                            label = own;
+                        }
+                    }
+                }
+            }
+            if (label == 0) {
+                // -1: the span's first pixel lies in the upper row, -2: in the lower one
+                label = -2;
+                for (int x = a; x <= b; ++x)
+                    if (Fg(top[x])) {
+                        label = -1;
+                        break;
+                    }
+                m_fresh.push_back(numRuns);
+            }
+            runs[numRuns++] = Run{a, b, label};
+        }
+        // Each new label of a strip holds a label the pixel scan opens: beyond
+        // the limit here, the pixel scan is beyond it too.
+        const std::size_t labelsNeeded = (std::size_t)next + m_fresh.size() + 1;
+        if (labelsNeeded > (std::size_t)m_nCandidateLimit) {
+            overflow = true;
+            break;
+        }
         if (m_parent.size() < labelsNeeded) {
             try {
                 m_parent.resize(std::max(labelsNeeded, std::min<std::size_t>(m_parent.size() * 2,
@@ -136,99 +344,35 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             }
             parent = m_parent.data();
         }
-        const unsigned char* line = binary + (std::size_t)r * columns;
-        const unsigned char* above = r > 0 ? line - columns : nullptr;
-        const int prevBegin = r > 0 ? m_rowStart[r - 1] : 0;
-        const int prevEnd = m_rowStart[r];
-        int k = prevBegin; // first run above that may still touch
-        int c = 0;
-        while (c < columns) {
-            // skip background quickly, eight bytes at a time
-            while (c + 8 <= columns) {
-                uint64_t w;
-                std::memcpy(&w, line + c, 8);
-                if (w & 0x0808080808080808ULL)
-                    break;
-                c += 8;
-            }
-            while (c < columns && !(line[c] & BLOB_BIT_FOREGROUND))
-                ++c;
-            if (c >= columns)
-                break;
-            const int first = c;
-            while (c < columns && (line[c] & BLOB_BIT_FOREGROUND))
-                ++c;
-            const int last = c - 1;
-
-            // Would the pixel scan open a new label at the run's first pixel?
-            bool newLabel = true;
-            if (above) {
-                const bool ul = first > 0 && (above[first - 1] & BLOB_BIT_FOREGROUND);
-                const bool ur = first + 1 < columns && (above[first + 1] & BLOB_BIT_FOREGROUND);
-                newLabel = !(ul || ur || (above[first] & BLOB_BIT_FOREGROUND));
-            }
-            int label = 0;
-            if (newLabel) {
-                ++needed;
-                if (!overflow) {
-                    if (next + 1 >= m_nCandidateLimit) {
-                        LogMessage(LOG_LEVEL_ERROR, "Error: No. of blob candidates exceeds %s = %d\n", m_pszLimitName,
-                                   m_nLimitShown);
-                        overflow = true;
-                    } else {
-                        label = ++next;
-                        parent[label] = label;
-                    }
+        for (int pass = -1; pass >= -2; --pass)
+            for (int i : m_fresh)
+                if (runs[i].label == pass) {
+                    runs[i].label = ++next;
+                    parent[next] = next;
                 }
-            }
-            if (overflow)
-                continue; // keep counting what a full scan would need
-            // 8-connected runs above: columns first-1 .. last+1
-            while (k < prevEnd && runs[k].last < first - 1)
-                ++k;
-            for (int j = k; j < prevEnd && runs[j].first <= last + 1; ++j) {
-                const int root = find(runs[j].label);
-                if (label == 0) {
-                    label = root;
-                } else if (root != label) {
-                    const int own = find(label);
-                    if (own != root) {
-                        const int lo = std::min(own, root), hi = std::max(own, root);
-                        parent[hi] = lo;
-                        label = lo;
-                    } else {
-                        label = own;
-                    }
-                }
-            }
-            runs[numRuns++] = Run{first, last, label};
-        }
-        if (overflow) {
-            for (++r; r < rows; ++r) {
-                const unsigned char* ln = binary + (std::size_t)r * columns;
-                const unsigned char* ab = ln - columns;
-                for (int cc = 0; cc < columns; ++cc) {
-                    if (!(ln[cc] & BLOB_BIT_FOREGROUND) || (cc > 0 && (ln[cc - 1] & BLOB_BIT_FOREGROUND)))
-                        continue;
-                    bool up = false;
-                    for (int x = cc - 1; x <= cc + 1; ++x)
-                        if (x >= 0 && x < columns && (ab[x] & BLOB_BIT_FOREGROUND))
-                            up = true;
-                    if (!up)
-                        ++needed;
-                }
-            }
-            break;
-        }
     }
-    if (candidates)
-        *candidates = (int)std::min<long long>(needed, 0x7fffffff);
-    if (overflow) {
+    auto fail = [&](long long needed) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: No. of blob candidates exceeds %s = %d\n", m_pszLimitName,
+                   m_nLimitShown);
+        if (candidates)
+            *candidates = (int)std::min<long long>(needed, 0x7fffffff);
         if (labels)
             std::memset(labels, 0, sizeof(int) * (std::size_t)rows * columns);
+        if (stats)
+            stats->clear();
         return -1;
+    };
+    if (overflow) {
+        // what a full pixel scan would need
+        long long needed = 0;
+        for (int r = 0; r < rows; ++r) {
+            const unsigned char* line = binary + (std::size_t)r * columns;
+            for (int c = 0; c < columns; ++c)
+                needed += Opens(line, r > 0 ? line - columns : zeros, columns, c);
+        }
+        return fail(needed);
     }
-    m_rowStart[rows] = numRuns;
+    m_stripStart[strips] = numRuns;
 
     // Resolve: ascending, each entry to the root of its (already resolved) parent;
     // components are numbered in ascending order of their smallest label.
@@ -238,44 +382,56 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         parent[j] = parent[parent[j]];
         m_final[j] = parent[j] == j ? ++n : m_final[parent[j]];
     }
-    *count = n;
 
-    if (labels) {
-        const int* fin = m_final.data();
-        for (int r = 0; r < rows; ++r) {
-            int* dst = labels + (std::size_t)r * columns;
-            int c = 0;
-            for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k) {
-                const Run& run = runs[k];
-                if (run.first - c > 16) {
-                    std::memset(dst + c, 0, sizeof(int) * (std::size_t)(run.first - c));
-                } else {
-                    for (int x = c; x < run.first; ++x) // short gaps: no call per run
-                        dst[x] = 0;
-                }
-                const int v = fin[run.label];
-                for (int x = run.first; x <= run.last; ++x)
-                    dst[x] = v;
-                c = run.last + 1;
-            }
-            if (c < columns)
-                std::memset(dst + c, 0, sizeof(int) * (std::size_t)(columns - c));
-        }
-    }
-
-    m_nRows = rows;
-    m_nCount = n;
+    // Second pass over the spans: the label image, the statistics and the
+    // labels the pixel scan opens.
+    BlobLabelStats* st = nullptr;
     if (stats) {
         stats->resize((std::size_t)n + 1);
-        BlobLabelStats* st = stats->data();
+        st = stats->data();
         for (int L = 0; L <= n; ++L)
             ClearStats(st[L]);
-        // Runs in raster order: a blob's first run gives its first pixel.
-        const int* fin = m_final.data();
-        for (int r = 0; r < rows; ++r)
-            for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k)
-                AddRun(st[fin[runs[k].label]], r, runs[k].first, runs[k].last, moments);
     }
+    long long needed = 0;
+    const int* fin = m_final.data();
+    for (int s = 0; s < strips; ++s) {
+        const unsigned char* top = binary + (std::size_t)2 * s * columns;
+        const bool twoRows = 2 * s + 1 < rows;
+        const unsigned char* bottom = twoRows ? top + columns : zeros;
+        const unsigned char* above = s > 0 ? top - columns : zeros;
+        int* upper = labels ? labels + (std::size_t)2 * s * columns : nullptr;
+        int* lower = labels && twoRows ? upper + columns : nullptr;
+        int c = 0;
+        for (int k = m_stripStart[s]; k < m_stripStart[s + 1]; ++k) {
+            const int a = runs[k].first, b = runs[k].last, L = fin[runs[k].label];
+            if (upper) {
+                ClearGap(upper, c, a);
+                for (int x = a; x <= b; ++x)
+                    upper[x] = Fg(top[x]) ? L : 0;
+                if (lower) {
+                    ClearGap(lower, c, a);
+                    for (int x = a; x <= b; ++x)
+                        lower[x] = Fg(bottom[x]) ? L : 0;
+                }
+            }
+            needed += ScanSpan(st ? st + L : nullptr, 2 * s, above, top, bottom, columns, a, b, moments);
+            c = b + 1;
+        }
+        if (upper) {
+            std::fill(upper + c, upper + columns, 0);
+            if (lower)
+                std::fill(lower + c, lower + columns, 0);
+        }
+    }
+    if (needed >= m_nCandidateLimit)
+        return fail(needed);
+    if (candidates)
+        *candidates = (int)std::min<long long>(needed, 0x7fffffff);
+    *count = n;
+    m_pBinary = binary;
+    m_nRows = rows;
+    m_nColumns = columns;
+    m_nCount = n;
     return 0;
 }
 
@@ -283,19 +439,12 @@ void CBlobLabeller::RunsByBlob(std::vector<int>& start, std::vector<BlobRunSpan>
 {
     const int n = m_nCount;
     start.assign((std::size_t)n + 2, 0);
-    const Run* runs = m_runBuffer.get();
-    const int total = m_nRows > 0 ? m_rowStart[m_nRows] : 0;
-    for (int k = 0; k < total; ++k)
-        ++start[m_final[runs[k].label] + 1];
+    ForEachRun([&](int, int, int, int L) { ++start[(std::size_t)L + 1]; });
     for (int L = 1; L <= n + 1; ++L)
         start[L] += start[L - 1];
-    spans.resize((std::size_t)total);
+    spans.resize((std::size_t)start[(std::size_t)n + 1]);
     // start[L] walks through blob L's slots and ends at start[L + 1]; shift back after
-    for (int r = 0; r < m_nRows; ++r)
-        for (int k = m_rowStart[r]; k < m_rowStart[r + 1]; ++k) {
-            const int L = m_final[runs[k].label];
-            spans[(std::size_t)start[L]++] = BlobRunSpan{r, runs[k].first, runs[k].last};
-        }
+    ForEachRun([&](int r, int first, int last, int L) { spans[(std::size_t)start[L]++] = BlobRunSpan{r, first, last}; });
     for (int L = n + 1; L > 0; --L)
         start[L] = start[L - 1];
     start[0] = 0;
@@ -303,11 +452,12 @@ void CBlobLabeller::RunsByBlob(std::vector<int>& start, std::vector<BlobRunSpan>
 
 int CBlobLabeller::LabelAt(int row, int column) const
 {
-    if (row < 0 || row >= m_nRows)
+    if (row < 0 || row >= m_nRows || column < 0 || column >= m_nColumns ||
+        !Fg(m_pBinary[(std::size_t)row * m_nColumns + column]))
         return 0;
     const Run* runs = m_runBuffer.get();
-    // the last run of the row that starts at or before the column
-    int lo = m_rowStart[row], hi = m_rowStart[row + 1];
+    // the last span of the strip that starts at or before the column holds the pixel
+    int lo = m_stripStart[row >> 1], hi = m_stripStart[(row >> 1) + 1];
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         if (runs[mid].first <= column)
@@ -315,8 +465,6 @@ int CBlobLabeller::LabelAt(int row, int column) const
         else
             hi = mid;
     }
-    if (lo == m_rowStart[row] || runs[lo - 1].last < column)
-        return 0;
     return m_final[runs[lo - 1].label];
 }
 
@@ -325,4 +473,3 @@ int GetBlob2(const unsigned char* binary, int rows, int columns, int* count, int
     CBlobLabeller labeller;
     return labeller.Label(binary, rows, columns, labels, false, count, candidates, nullptr);
 }
-

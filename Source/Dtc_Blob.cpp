@@ -58,7 +58,8 @@ struct OverlayTable
                                        ((b & BLOB_BIT_FOREGROUND) ? BLOB_OVERLAY_SELECTED : 0) |
                                        ((b & BIN_CONTOUR) ? BLOB_OVERLAY_CONTOUR : 0) |
                                        ((b & BIN_OUT_OF_BAND) ? BLOB_OVERLAY_OUT_OF_BAND : 0) |
-                                       ((b & BIN_DEFECT) ? BLOB_OVERLAY_DEFECT : 0));
+                                       ((b & BIN_DEFECT) ? BLOB_OVERLAY_DEFECT : 0) |
+                                       ((b & BIN_ACCEPTED) ? BLOB_OVERLAY_BLOB : 0));
     }
 };
 
@@ -433,27 +434,33 @@ void CDtc_Blob::StorePixelValues(int n, int R0, int C0)
 // accepted blobs.
 void CDtc_Blob::WriteOverlay(unsigned char* binary, std::size_t cells, int cols, const int* finalIndex)
 {
-    // Overlay flags from the binary bytes in place, then the accepted blobs'
-    // flags and index map run by run (pixels off the runs are off every blob).
+    // The accepted blobs' index map and mark bit run by run (the runs read the
+    // foreground bit, so before the bytes become flags; pixels off the runs are
+    // off every blob), then the overlay flags from the binary bytes in place and
+    // the highlighted blob's flag on its runs.
     unsigned char* overlay = binary;
     int* indexMap = m_pOverlayBlobIndex;
     const int highlighted = m_nHighlightedBlob;
     const int* fi = finalIndex;
     static const OverlayTable table;
-    for (std::size_t p = 0; p < cells; ++p)
-        overlay[p] = table.flags[overlay[p]];
+    std::vector<BlobRunSpan> highlight;
     std::fill(indexMap, indexMap + cells, -1);
     m_pScratch->labeller.ForEachRun([&](int r, int first, int last, int L) {
         const int index = fi[L];
         if (index < 0)
             return;
         const std::size_t at = (std::size_t)r * cols;
-        const unsigned char flags =
-            BLOB_OVERLAY_BLOB | (index == highlighted ? (unsigned char)BLOB_OVERLAY_HIGHLIGHT : (unsigned char)0);
         std::fill(indexMap + at + first, indexMap + at + last + 1, index);
         for (int c = first; c <= last; ++c)
-            overlay[at + c] |= flags;
+            overlay[at + c] |= BIN_ACCEPTED;
+        if (index == highlighted)
+            highlight.push_back(BlobRunSpan{r, first, last});
     });
+    for (std::size_t p = 0; p < cells; ++p)
+        overlay[p] = table.flags[overlay[p]];
+    for (const BlobRunSpan& run : highlight)
+        for (int c = run.first; c <= run.last; ++c)
+            overlay[(std::size_t)run.row * cols + c] |= BLOB_OVERLAY_HIGHLIGHT;
 }
 
 int CDtc_Blob::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)

@@ -48,7 +48,8 @@ enum
 {
     BIN_CONTOUR = 0x04,
     BIN_OUT_OF_BAND = 0x10,
-    BIN_DEFECT = 0x20
+    BIN_DEFECT = 0x20,
+    BIN_ACCEPTED = 0x80 // pixel of an accepted blob, set while the overlay is written
 };
 
 // Time check after a stage; true when the run must stop.

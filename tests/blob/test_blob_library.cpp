@@ -170,6 +170,10 @@ std::vector<Binary> LabellingCases()
     make(24, 40, [](int r, int c) { return (r / 2 + c) % 4 == 0; });  // staircases
     make(9, 9, [](int r, int c) { return r == 8 - c || r == c; });    // crossing diagonals
     std::mt19937 rng(11);
+    Binary noisy(40, 77); // only bit 3 is foreground: every other bit set at random
+    for (auto& p : noisy.px)
+        p = (unsigned char)rng();
+    cases.push_back(noisy);
     for (int density : {5, 30, 45, 60, 95})
         for (int size : {0, 1}) {
             const int rows = size ? 64 : 37, cols = size ? 129 : 53;
@@ -297,6 +301,50 @@ TEST(BlobLabelling, CandidateOverflowClearsLabelsAndCountsCandidates)
     EXPECT_NE(std::string::npos, log.find("Error: No. of blob candidates exceeds MAX_NUM_BLOB_CANDIDATE = 50000\n"));
     for (int v : l)
         ASSERT_EQ(0, v);
+}
+
+TEST(BlobLabelling, CandidateLimitCountsThePixelScansLabels)
+{
+    // Blobs "#.#" over "###": one blob each, but two labels of a pixel scan
+    // (both upper pixels start a run with nothing above); single pixels: one.
+    struct Case
+    {
+        int blobs;
+        bool split;
+        int limit;
+        int ret, candidates;
+    };
+    const Case cases[] = {{5, true, 11, 0, 10},  {6, true, 11, -1, 12}, {10, false, 11, 0, 10},
+                          {11, false, 11, -1, 11}, {30, true, 11, -1, 60}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.blobs << " blobs, limit " << k.limit);
+        Binary b(3, 4 * k.blobs + 1);
+        for (int i = 0; i < k.blobs; ++i) {
+            const int c = 4 * i + 1;
+            b.px[(std::size_t)c] = 9;
+            if (k.split) {
+                b.px[(std::size_t)c + 2] = 9;
+                for (int x = c; x <= c + 2; ++x)
+                    b.px[(std::size_t)b.cols + x] = 9;
+            }
+        }
+        CBlobLabeller labeller;
+        labeller.SetCandidateLimit(k.limit, "limit", k.limit - 1);
+        std::vector<int> labels(b.px.size(), -7);
+        std::vector<BlobLabelStats> stats;
+        int n = -1, cand = -1;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(k.ret, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), false, &n, &cand, &stats));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(k.candidates, cand);
+        EXPECT_EQ(k.ret ? 0 : k.blobs, n);
+        EXPECT_EQ(k.ret != 0, log.find("exceeds limit = 10") != std::string::npos);
+        if (k.ret) {
+            EXPECT_TRUE(stats.empty());
+            for (int v : labels)
+                ASSERT_EQ(0, v);
+        }
+    }
 }
 
 TEST(BlobContour, TracesClockwiseFromTheFirstPixel)
