@@ -276,74 +276,81 @@ int unusedErrorCorrection(const std::vector<RowResult>& res, bool reversed, int 
     return atLeast(1.0 - 2.0 * errors / (ecc - 2), {0.62, 0.50, 0.37, 0.25});
 }
 
-} // namespace
+const std::vector<int> kStart = {8, 1, 1, 1, 1, 1, 1, 3};
+const std::vector<int> kStop = {7, 1, 1, 3, 1, 1, 1, 2, 1};
 
-std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
+// The decoder's corners follow its row detection and may be off by modules:
+// the outline of the symbol (solid start and stop bars, the outer rows'
+// edges; spaces of up to six modules bridged) gives the rows' true direction.
+void outlineCorners(const cv::Mat& grey, const Symbol& sym, cv::Point2d c[4])
 {
-    // The decoder's corners follow its row detection and may be off by modules:
-    // the outline of the symbol (solid start and stop bars, the outer rows'
-    // edges; spaces of up to six modules bridged) gives the rows' true direction.
-    cv::Point2d c[4];
-    std::copy(sym.corners, sym.corners + 4, c);
-    {
-        double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-        for (const cv::Point2d& p : c) {
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
-        }
-        const cv::Rect2d box(x0, y0, x1 - x0, y1 - y0);
-        const double grow = 0.25 * std::max(box.width, box.height) + 8;
-        const cv::Rect win = cv::Rect(cv::Rect2d(box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow)) &
-                             cv::Rect(0, 0, grey.cols, grey.rows);
-        cv::Point2d quad[4];
-        if (win.area() > 0 && outlineQuad(grey(win), sym.inverted, quad, 7)) {
-            // The outline's corners in the decoder's order: the rotation and
-            // direction of the contour that lies nearest to the decoder's corners.
-            double best = 1e300;
-            int bestRot = 0, bestDir = 1;
-            for (int dir : {1, -1})
-                for (int rot = 0; rot < 4; ++rot) {
-                    double sum = 0;
-                    for (int i = 0; i < 4; ++i)
-                        sum += cv::norm(c[i] - quad[((rot + dir * i) % 4 + 4) % 4] - cv::Point2d(win.tl()));
-                    if (sum < best) {
-                        best = sum;
-                        bestRot = rot;
-                        bestDir = dir;
-                    }
-                }
-            cv::Point2d mapped[4];
-            for (int i = 0; i < 4; ++i)
-                mapped[i] = quad[((bestRot + bestDir * i) % 4 + 4) % 4] + cv::Point2d(win.tl());
-            std::copy(mapped, mapped + 4, c);
-        }
+    double x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d& p = c[i];
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
     }
-    const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
-    const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
-    if (width < 20 || height < 6 || width > 20000 || height > 20000)
-        return {};
-    auto at = [&](double u, double v) { // u, v in 0..1 of the quadrilateral, bilinear between its corners
+    const cv::Rect2d box(x0, y0, x1 - x0, y1 - y0);
+    const double grow = 0.25 * std::max(box.width, box.height) + 8;
+    const cv::Rect win = cv::Rect(cv::Rect2d(box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow)) &
+                         cv::Rect(0, 0, grey.cols, grey.rows);
+    cv::Point2d quad[4];
+    if (win.area() <= 0 || !outlineQuad(grey(win), sym.inverted, quad, 7))
+        return;
+    // The outline's corners in the decoder's order: the rotation and
+    // direction of the contour that lies nearest to the decoder's corners.
+    double best = 1e300;
+    int bestRot = 0, bestDir = 1;
+    for (int dir : {1, -1})
+        for (int rot = 0; rot < 4; ++rot) {
+            double sum = 0;
+            for (int i = 0; i < 4; ++i)
+                sum += cv::norm(c[i] - quad[((rot + dir * i) % 4 + 4) % 4] - cv::Point2d(win.tl()));
+            if (sum < best) {
+                best = sum;
+                bestRot = rot;
+                bestDir = dir;
+            }
+        }
+    cv::Point2d mapped[4];
+    for (int i = 0; i < 4; ++i)
+        mapped[i] = quad[((bestRot + bestDir * i) % 4 + 4) % 4] + cv::Point2d(win.tl());
+    std::copy(mapped, mapped + 4, c);
+}
+
+// Reflectance profiles across the symbol's quadrilateral.
+struct QuadProfiles {
+    const cv::Mat& grey;
+    const cv::Point2d* c;
+
+    // u, v in 0..1 of the quadrilateral, bilinear between its corners
+    cv::Point2d at(double u, double v) const
+    {
         const cv::Point2d top = c[0] + (c[1] - c[0]) * u, bottom = c[3] + (c[2] - c[3]) * u;
         return top + (bottom - top) * v;
-    };
+    }
     // Profiles a little beyond the quadrilateral, so that the start and stop patterns lie inside.
-    const int samples = std::clamp(static_cast<int>(width * 4), 200, 8000);
-    auto profile = [&](double v, int n) {
+    std::vector<double> profile(double v, int n) const
+    {
         std::vector<double> p(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             p[static_cast<std::size_t>(i)] = sample(grey, at(-0.04 + 1.08 * i / (n - 1), v));
         return p;
-    };
-    // Rows: runs of scan lines whose binarised profiles agree.
-    const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
+    }
+};
+
+// Rows: runs of scan lines whose binarised profiles agree. First and last scan line of
+// each row, out of `lines`.
+std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width, int lines)
+{
     std::vector<std::vector<std::uint8_t>> bin(static_cast<std::size_t>(lines));
     const int coarse = std::clamp(static_cast<int>(width * 2), 100, 4000);
     double lo = 1, hi = 0;
     std::vector<std::vector<double>> coarseProf(static_cast<std::size_t>(lines));
     for (int j = 0; j < lines; ++j) {
-        coarseProf[static_cast<std::size_t>(j)] = profile((j + 0.5) / lines, coarse);
+        coarseProf[static_cast<std::size_t>(j)] = quad.profile((j + 0.5) / lines, coarse);
         for (double v : coarseProf[static_cast<std::size_t>(j)]) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -353,7 +360,7 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
     for (int j = 0; j < lines; ++j)
         for (double v : coarseProf[static_cast<std::size_t>(j)])
             bin[static_cast<std::size_t>(j)].push_back(v < t);
-    std::vector<std::pair<int, int>> rows; // first and last scan line of a row
+    std::vector<std::pair<int, int>> rows;
     int first = 0;
     for (int j = 1; j <= lines; ++j) {
         bool same = false;
@@ -370,15 +377,17 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
             first = j;
         }
     }
-    if (rows.empty())
-        return {};
+    return rows;
+}
 
+// A scan through the middle of each row, its codewords read where its element count fits.
+std::vector<RowResult> scanRows(const QuadProfiles& quad, const std::vector<std::pair<int, int>>& rows, int lines,
+                                int samples)
+{
     std::vector<RowResult> res;
-    static const std::vector<int> kStart = {8, 1, 1, 1, 1, 1, 1, 3};
-    static const std::vector<int> kStop = {7, 1, 1, 3, 1, 1, 1, 2, 1};
     for (const auto& [a, b] : rows) {
         RowResult r;
-        r.scan = scanProfile(profile((a + b + 1) / 2.0 / lines, samples));
+        r.scan = scanProfile(quad.profile((a + b + 1) / 2.0 / lines, samples));
         if (!r.scan.valid) {
             res.push_back(r);
             continue;
@@ -401,62 +410,52 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
         }
         res.push_back(r);
     }
-    // Codewords per row: the most frequent count; rows turned the other way agree on the direction.
-    std::map<int, int> counts;
-    int reversedRows = 0;
-    for (const RowResult& r : res) {
-        if (r.codewords > 0)
-            ++counts[r.codewords];
-        reversedRows += r.reversed;
+    return res;
+}
+
+// A row whose element count does not fit (a damaged codeword splits or
+// joins elements) is cut into codewords by position: 17 modules each after
+// the start pattern; a codeword whose span does not hold 8 elements is lost.
+void cutByPosition(RowResult& r, int perRow)
+{
+    std::vector<double> w = r.scan.widths;
+    const std::size_t n = w.size();
+    std::vector<double> rw(w.rbegin(), w.rend());
+    const double fwd = std::max(patternMargin(w.data(), kStart), patternMargin(w.data() + n - 9, kStop));
+    const double rev = std::max(patternMargin(rw.data(), kStart), patternMargin(rw.data() + n - 9, kStop));
+    if (rev > fwd) {
+        w = rw;
+        r.reversed = true;
     }
-    if (counts.empty())
-        return {};
-    const int perRow = std::max_element(counts.begin(), counts.end(), [](const auto& x, const auto& y) {
-                           return x.second < y.second;
-                       })->first;
-    // A row whose element count does not fit (a damaged codeword splits or
-    // joins elements) is cut into codewords by position: 17 modules each after
-    // the start pattern; a codeword whose span does not hold 8 elements is lost.
-    for (std::size_t i = 0; i < rows.size() && i < res.size(); ++i) {
-        RowResult& r = res[i];
-        if (!r.scan.valid || r.codewords == perRow || r.scan.widths.size() < 17)
-            continue;
-        std::vector<double> w = r.scan.widths;
-        const std::size_t n = w.size();
-        std::vector<double> rw(w.rbegin(), w.rend());
-        const double fwd = std::max(patternMargin(w.data(), kStart), patternMargin(w.data() + n - 9, kStop));
-        const double rev = std::max(patternMargin(rw.data(), kStart), patternMargin(rw.data() + n - 9, kStop));
-        if (rev > fwd) {
-            w = rw;
-            r.reversed = true;
-        }
-        double total = 0;
-        std::vector<double> edge(1, 0.0); // element starts, then the end
-        for (double x : w)
-            edge.push_back(total += x);
-        const double module = total / (17.0 * perRow + 35);
-        r.codewords = perRow;
-        r.clusters.clear();
-        r.margins.clear();
-        r.values.clear();
-        for (int k = 0; k < perRow; ++k) {
-            const double x0 = (17.0 + 17.0 * k) * module;
-            const auto first = std::min_element(edge.begin(), edge.end(), [&](double a, double b) {
-                return std::fabs(a - x0) < std::fabs(b - x0);
-            });
-            const std::size_t e = static_cast<std::size_t>(first - edge.begin());
-            if (std::fabs(*first - x0) < 0.5 * module && e + 8 < edge.size() &&
-                std::fabs(edge[e + 8] - (x0 + 17 * module)) < 0.5 * module) {
-                addCodeword(w.data() + e, &r);
-            } else {
-                r.clusters.push_back(-1);
-                r.margins.push_back(0.0);
-                r.values.push_back(-1);
-            }
+    double total = 0;
+    std::vector<double> edge(1, 0.0); // element starts, then the end
+    for (double x : w)
+        edge.push_back(total += x);
+    const double module = total / (17.0 * perRow + 35);
+    r.codewords = perRow;
+    r.clusters.clear();
+    r.margins.clear();
+    r.values.clear();
+    for (int k = 0; k < perRow; ++k) {
+        const double x0 = (17.0 + 17.0 * k) * module;
+        const auto first = std::min_element(edge.begin(), edge.end(), [&](double a, double b) {
+            return std::fabs(a - x0) < std::fabs(b - x0);
+        });
+        const std::size_t e = static_cast<std::size_t>(first - edge.begin());
+        if (std::fabs(*first - x0) < 0.5 * module && e + 8 < edge.size() &&
+            std::fabs(edge[e + 8] - (x0 + 17 * module)) < 0.5 * module) {
+            addCodeword(w.data() + e, &r);
+        } else {
+            r.clusters.push_back(-1);
+            r.margins.push_back(0.0);
+            r.values.push_back(-1);
         }
     }
-    // Row clusters cycle 0, 3, 6 from the top: the offset that most codewords agree with.
-    const bool reversed = reversedRows * 2 > static_cast<int>(res.size());
+}
+
+// Row clusters cycle 0, 3, 6 from the top: the offset that most codewords agree with.
+int clusterOffset(const std::vector<RowResult>& res, bool reversed)
+{
     std::array<int, 3> votes{0, 0, 0};
     for (std::size_t i = 0; i < res.size(); ++i) {
         const std::size_t row = reversed ? res.size() - 1 - i : i;
@@ -464,7 +463,13 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
             if (cl >= 0 && cl % 3 == 0)
                 ++votes[static_cast<std::size_t>(((cl / 3) - static_cast<int>(row % 3) + 3) % 3)];
     }
-    const int offset = static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    return static_cast<int>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+}
+
+// The grades from the row scans: overall, start/stop, yield, unused error correction,
+// modulation, decodability, defects.
+std::vector<int> gradeRows(const std::vector<RowResult>& res, bool reversed, int offset, int perRow)
+{
     int valid = 0;
     double ssSum = 0, modSum = 0, decSum = 0, defSum = 0, scWorst = 1;
     bool reflectanceOk = true;
@@ -504,6 +509,44 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
     if (!reflectanceOk)
         overall = 0;
     return {overall, startStop, yield, uec, modulation, decodability, defects};
+}
+
+} // namespace
+
+std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
+{
+    cv::Point2d c[4];
+    std::copy(sym.corners, sym.corners + 4, c);
+    outlineCorners(grey, sym, c);
+    const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
+    const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
+    if (width < 20 || height < 6 || width > 20000 || height > 20000)
+        return {};
+    const QuadProfiles quad{grey, c};
+    const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
+    const std::vector<std::pair<int, int>> rows = findRows(quad, width, lines);
+    if (rows.empty())
+        return {};
+    const int samples = std::clamp(static_cast<int>(width * 4), 200, 8000);
+    std::vector<RowResult> res = scanRows(quad, rows, lines, samples);
+    // Codewords per row: the most frequent count; rows turned the other way agree on the direction.
+    std::map<int, int> counts;
+    int reversedRows = 0;
+    for (const RowResult& r : res) {
+        if (r.codewords > 0)
+            ++counts[r.codewords];
+        reversedRows += r.reversed;
+    }
+    if (counts.empty())
+        return {};
+    const int perRow = std::max_element(counts.begin(), counts.end(), [](const auto& x, const auto& y) {
+                           return x.second < y.second;
+                       })->first;
+    for (RowResult& r : res)
+        if (r.scan.valid && r.codewords != perRow && r.scan.widths.size() >= 17)
+            cutByPosition(r, perRow);
+    const bool reversed = reversedRows * 2 > static_cast<int>(res.size());
+    return gradeRows(res, reversed, clusterOffset(res, reversed), perRow);
 }
 
 } // namespace mv::dc
