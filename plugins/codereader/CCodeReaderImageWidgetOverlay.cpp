@@ -134,30 +134,3 @@ void CCodeReaderImageWidgetOverlay::onResultRoiChanged(int index, CRoi* roi, boo
 {
     setResultROI(index, roi, show);
 }
-
-CBarCodeImageWidgetOverlay::CBarCodeImageWidgetOverlay(const QString& id) : CCodeReaderImageWidgetOverlay(id)
-{
-    setName(id);
-    setIconic(true);
-}
-
-CBarCodeImageWidgetOverlay::CBarCodeImageWidgetOverlay() { setIconic(false); }
-
-QPixmap CBarCodeImageWidgetOverlay::getIcon()
-{
-    return CCustomisationManager::getInstance()->getPixmap(QStringLiteral("Barcode.png"));
-}
-
-CDataCodeImageWidgetOverlay::CDataCodeImageWidgetOverlay(const QString& id) : CCodeReaderImageWidgetOverlay(id)
-{
-    setName(id);
-    setIconic(true);
-}
-
-CDataCodeImageWidgetOverlay::CDataCodeImageWidgetOverlay() { setIconic(false); }
-CDataCodeImageWidgetOverlay::~CDataCodeImageWidgetOverlay() = default;
-
-QPixmap CDataCodeImageWidgetOverlay::getIcon()
-{
-    return CCustomisationManager::getInstance()->getPixmap(QStringLiteral("Datacode.png"));
-}

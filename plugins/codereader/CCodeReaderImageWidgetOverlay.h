@@ -42,22 +42,3 @@ signals:
 protected:
     int m_nRepaintIndex = 0;
 };
-
-class XW_EXPORT CBarCodeImageWidgetOverlay : public CCodeReaderImageWidgetOverlay
-{
-    Q_OBJECT
-public:
-    explicit CBarCodeImageWidgetOverlay(const QString& id);
-    CBarCodeImageWidgetOverlay();
-    QPixmap getIcon() override;
-};
-
-class CDataCodeImageWidgetOverlay : public CCodeReaderImageWidgetOverlay
-{
-    Q_OBJECT
-public:
-    explicit CDataCodeImageWidgetOverlay(const QString& id);
-    CDataCodeImageWidgetOverlay();
-    ~CDataCodeImageWidgetOverlay() override;
-    QPixmap getIcon() override;
-};

@@ -83,44 +83,16 @@ protected:
     QGridLayout* m_pGroupGrid;
 };
 
-class XW_EXPORT CBarcodeQualityTab : public CCodeReaderQualityTab
+namespace XWUi {
+// The shared members of a reader with the barcode and data-code readers' member names.
+template <typename Reader>
+void fillQualityMembers(CCodeReaderQualityTab::Members& m, Reader* r, int gradeSlots)
 {
-    Q_OBJECT
-public:
-    explicit CBarcodeQualityTab(QWidget* parent = nullptr);
-    void updateData(CDetectorInfo* detectorInfo, bool resultsOnly);
-
-public slots:
-    void onQualityTypeChanged(int row) override;
-    void onQualityResultTypeChanged(int row) override;
-    void onQualityParameterChanged(int row) override;
-
-protected:
-    Members members() const override;
-};
-
-class XW_EXPORT CDataCodeQualityTab : public CCodeReaderQualityTab
-{
-    Q_OBJECT
-public:
-    explicit CDataCodeQualityTab(QWidget* parent = nullptr);
-    void updateData(CDetectorInfo* detectorInfo, bool resultsOnly);
-    // A new symbol type from the general tab: new list, parameter and minimum reset.
-    void updateSymbolType(int symbolType);
-    void reloadString() override;
-    int symbolType() const { return m_symbolType; }
-
-public slots:
-    void onQualityTypeChanged(int row) override;
-    void onQualityResultTypeChanged(int row) override;
-    void onQualityParameterChanged(int row) override;
-
-protected:
-    Members members() const override;
-
-private:
-    void buildList(int symbolType);
-    void applyRangeRule();
-    void applyDataCodeEnabling();
-    int m_symbolType = 0;
-};
+    m.thresholdMin = &r->m_cQualityThresholdMin;
+    m.thresholdActive = &r->m_bQualityThresholdActive;
+    m.decodedCount = r->m_bMoreDecoded ? r->m_lMaxNumDecodedString : r->m_lNumDecoded;
+    m.parameter = r->m_cQualityThresholdParameter;
+    m.firstGrades = r->m_cQuality[0];
+    m.gradeSlots = gradeSlots;
+}
+} // namespace XWUi

@@ -2,10 +2,7 @@
 
 #include "CodeReaderUi.h"
 
-#include "CDataCodeDetectorInfo.h"
-
 #include <Dtc_Barcode.h>
-#include <Dtc_Datacode.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -18,7 +15,6 @@
 #include <QPushButton>
 
 #include <cstring>
-
 
 namespace {
 struct ExpressionRow
@@ -213,58 +209,4 @@ void CCodeReaderRefStringTab::reloadString()
     m_pTeachRefCombo->setItemText(0, XWUi::tr(m_context, "m_Input"));
     m_pTeachRefCombo->setItemText(1, XWUi::tr(m_context, "m_Teach"));
     m_pTeachRefButton->setText(XWUi::tr(m_context, "m_Teach ref. string"));
-}
-
-// ===================================================================== barcode
-
-CBarcodeRefStringParamTab::CBarcodeRefStringParamTab(QWidget* parent)
-    : CCodeReaderRefStringTab(parent, "CBarcodeRefStringParamTab")
-{
-}
-
-namespace {
-template <typename Reader>
-void fill(CCodeReaderRefStringTab::Access& a, Reader* b)
-{
-    a.compare = &b->m_bCompareString;
-    a.reference = b->m_szReferenceString;
-    a.numDecoded = b->m_lNumDecoded;
-    a.firstDecoded = b->m_szDecodedString[0];
-    a.invalid = [b] { return b->IsReferenceStringInvalid() != 0; };
-    a.makeLiteral = [b] { b->MakeReferenceStringLiteral(); };
-}
-} // namespace
-
-CCodeReaderRefStringTab::Access CBarcodeRefStringParamTab::access(CDetectorInfo* info) const
-{
-    Access a;
-    if (auto* b = info ? dynamic_cast<CDtc_Barcode*>(info->detector()) : nullptr)
-        fill(a, b);
-    return a;
-}
-
-// =================================================================== data code
-
-CDataCodeRefStringTab::CDataCodeRefStringTab(QWidget* parent) : CCodeReaderRefStringTab(parent, "CDataCodeRefStringTab")
-{
-}
-
-CCodeReaderRefStringTab::Access CDataCodeRefStringTab::access(CDetectorInfo* info) const
-{
-    Access a;
-    if (auto* d = info ? dynamic_cast<CDtc_Datacode*>(info->detector()) : nullptr)
-        fill(a, d);
-    return a;
-}
-
-QString CDataCodeRefStringTab::expressionOf(CDetectorInfo* info, const Access&) const
-{
-    auto* dc = qobject_cast<CDataCodeDetectorInfo*>(info);
-    return dc ? dc->referenceString() : QString();
-}
-
-void CDataCodeRefStringTab::keepExpression(CDetectorInfo* info, const QString& text)
-{
-    if (auto* dc = qobject_cast<CDataCodeDetectorInfo*>(info))
-        dc->setReferenceString(text);
 }

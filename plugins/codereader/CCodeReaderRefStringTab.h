@@ -91,25 +91,16 @@ private:
     QPushButton* m_pTeachRefButton;
 };
 
-class XW_EXPORT CBarcodeRefStringParamTab : public CCodeReaderRefStringTab
+namespace XWUi {
+// The access of a reader with the barcode and data-code readers' member names.
+template <typename Reader>
+void fillRefStringAccess(CCodeReaderRefStringTab::Access& a, Reader* r)
 {
-    Q_OBJECT
-public:
-    explicit CBarcodeRefStringParamTab(QWidget* parent = nullptr);
-
-protected:
-    Access access(CDetectorInfo* info) const override;
-};
-
-class XW_EXPORT CDataCodeRefStringTab : public CCodeReaderRefStringTab
-{
-    Q_OBJECT
-public:
-    explicit CDataCodeRefStringTab(QWidget* parent = nullptr);
-
-protected:
-    Access access(CDetectorInfo* info) const override;
-    // The expression as typed, which the data-code instance keeps.
-    QString expressionOf(CDetectorInfo* info, const Access& a) const override;
-    void keepExpression(CDetectorInfo* info, const QString& text) override;
-};
+    a.compare = &r->m_bCompareString;
+    a.reference = r->m_szReferenceString;
+    a.numDecoded = r->m_lNumDecoded;
+    a.firstDecoded = r->m_szDecodedString[0];
+    a.invalid = [r] { return r->IsReferenceStringInvalid() != 0; };
+    a.makeLiteral = [r] { r->MakeReferenceStringLiteral(); };
+}
+} // namespace XWUi

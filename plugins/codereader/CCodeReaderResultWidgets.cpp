@@ -5,8 +5,7 @@
 #include <CCustomisationManager.h>
 #include <CImageWidgetOverlay.h>
 #include <CPreferences.h>
-#include <Dtc_Barcode.h>
-#include <Dtc_Datacode.h>
+#include <Roi.h>
 
 #include <QHeaderView>
 #include <QIcon>
@@ -136,81 +135,4 @@ void CCodeReaderResultWidget::reloadString()
     m_pTitleLabel->setText(XWUi::tr(m_context, "m_Decoded Results"));
     m_pResultTable->setHorizontalHeaderLabels(headerTexts());
     widenColumns();
-}
-
-namespace {
-// The rows both readers fill alike; the count bounded by the table.
-template <typename Reader>
-int rowCount(const Reader* r)
-{
-    return qBound(0, r->m_bMoreDecoded ? r->m_lMaxNumDecodedString : r->m_lNumDecoded,
-                  int(CCodeReaderResultWidget::kRows));
-}
-} // namespace
-
-// ===================================================================== barcode
-
-CBarCodeReaderResultWidget::CBarCodeReaderResultWidget(QWidget*)
-    : CCodeReaderResultWidget("CBarCodeReaderResultWidget", BARCODE_QUALITY_SLOTS, {})
-{
-}
-
-bool CBarCodeReaderResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) const
-{
-    auto* b = dynamic_cast<CDtc_Barcode*>(info->detector());
-    if (!b)
-        return false;
-    for (int i = 0; i < rowCount(b); ++i) {
-        Row row;
-        row.text = QString::fromLocal8Bit(b->m_szDecodedString[i]);
-        row.truncated = b->m_bStringTruncated[i];
-        row.length = b->m_lDecodedStringLength[i];
-        for (int j = 0; j < BARCODE_QUALITY_SLOTS; ++j) {
-            const signed char g = b->m_cQuality[i][j];
-            if (!b->m_bQualityParam || g == -1)
-                row.grades << notAvailable();
-            else
-                row.grades << (b->m_lQualityType == 0 ? QString::number(g) : QString(QLatin1Char(char(g))));
-        }
-        row.roi = &b->m_ResultRoi[i];
-        row.compareState = !b->m_bCompareString ? 2 : (b->m_bStringComparison[i] ? 1 : 0);
-        rows << row;
-    }
-    return true;
-}
-
-// =================================================================== data code
-
-CDataCodeResultWidget::CDataCodeResultWidget(QWidget*)
-    : CCodeReaderResultWidget("CDataCodeResultWidget", DATACODE_QUALITY_SLOTS,
-                              {"m_Contrast", "m_Decoding Error", "m_Module Height", "m_Module Width"})
-{
-}
-
-bool CDataCodeResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) const
-{
-    auto* d = dynamic_cast<CDtc_Datacode*>(info->detector());
-    if (!d)
-        return false;
-    for (int i = 0; i < rowCount(d); ++i) {
-        Row row;
-        row.text = QString::fromLocal8Bit(d->m_szDecodedString[i]);
-        row.truncated = d->m_bStringTruncated[i];
-        row.length = d->m_lDecodedStringLength[i];
-        for (int j = 0; j < DATACODE_QUALITY_SLOTS; ++j) {
-            const signed char g = d->m_cQuality[i][j];
-            // The last slot (mean light) is a number in either form.
-            if (g == -1)
-                row.grades << notAvailable();
-            else if (d->m_lQualityResultType == 0 || j == DATACODE_QUALITY_SLOTS - 1)
-                row.grades << QString::number(g);
-            else
-                row.grades << QString(QLatin1Char(char(g)));
-        }
-        row.measures << d->m_ucContrast[i] << d->m_ucDecodingError[i] << d->m_ucModuleHeight[i] << d->m_ucModuleWidth[i];
-        row.roi = &d->m_ResultRoi[i];
-        row.compareState = !d->m_bCompareString ? 2 : (d->m_bStringComparison[i] ? 1 : 0);
-        rows << row;
-    }
-    return true;
 }

@@ -66,25 +66,12 @@ private:
     QLabel* m_pTitleLabel;
 };
 
-class XW_EXPORT CBarCodeReaderResultWidget : public CCodeReaderResultWidget
+namespace XWUi {
+// The rows both readers fill alike; the count bounded by the table.
+template <typename Reader>
+int resultRowCount(const Reader* r)
 {
-    Q_OBJECT
-public:
-    static constexpr int kColumns = 31;
-    explicit CBarCodeReaderResultWidget(QWidget* parent = nullptr);
-
-protected:
-    bool rows(CDetectorInfo* info, QVector<Row>& rows) const override;
-};
-
-class XW_EXPORT CDataCodeResultWidget : public CCodeReaderResultWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int kColumns = 20;
-    // Always parentless: the tool entry owns it.
-    explicit CDataCodeResultWidget(QWidget* parent = nullptr);
-
-protected:
-    bool rows(CDetectorInfo* info, QVector<Row>& rows) const override;
-};
+    return qBound(0, r->m_bMoreDecoded ? r->m_lMaxNumDecodedString : r->m_lNumDecoded,
+                  int(CCodeReaderResultWidget::kRows));
+}
+} // namespace XWUi

@@ -2,9 +2,10 @@
 
 #include "CBarCodeReaderDetector.h"
 #include "CBarCodeReaderDetectorInfo.h"
-#include "CCodeReaderImageWidgetOverlay.h"
+#include "CBarCodeImageWidgetOverlay.h"
 #include "CDataCodeDetector.h"
 #include "CDataCodeDetectorInfo.h"
+#include "CDataCodeImageWidgetOverlay.h"
 #include "COcrDetector.h"
 #include "COPticalCharacterReaderInfo.h"
 #include "COpticalCharacterImageWidgetOverlay.h"

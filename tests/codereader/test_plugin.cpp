@@ -2,6 +2,7 @@
 
 #include "XWTestSupport.h"
 
+#include <CBarCodeImageWidgetOverlay.h>
 #include <CBarCodeReaderDetectorInfo.h>
 #include <CCapability.h>
 #include <CCodeReaderImageWidgetOverlay.h>

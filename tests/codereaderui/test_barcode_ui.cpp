@@ -6,10 +6,12 @@
 
 #include <CBarCodeReaderDetector.h>
 #include <CBarCodeReaderDetectorInfo.h>
-#include <CCodeReaderResultWidgets.h>
-#include <CBarCodeReaderTabs.h>
-#include <CCodeReaderQualityTab.h>
-#include <CCodeReaderRefStringTab.h>
+#include <CBarCodeReaderDetectorParamTab.h>
+#include <CBarCodeReaderDetectorParamTab1.h>
+#include <CBarCodeReaderDetectorStructureTab.h>
+#include <CBarCodeReaderResultWidget.h>
+#include <CBarcodeQualityTab.h>
+#include <CBarcodeRefStringParamTab.h>
 #include <CImageWidgetOverlay.h>
 #include <CResultBar.h>
 #include <CRoiUI.h>

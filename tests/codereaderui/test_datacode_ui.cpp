@@ -4,12 +4,13 @@
 #include "CodeImages.h"
 #include "XWTestSupport.h"
 
-#include <CCodeReaderQualityTab.h>
-#include <CCodeReaderRefStringTab.h>
-#include <CCodeReaderResultWidgets.h>
+#include <CDataCodeAdvanceTab.h>
 #include <CDataCodeDetector.h>
 #include <CDataCodeDetectorInfo.h>
-#include <CDataCodeTabs.h>
+#include <CDataCodeGeneralTab.h>
+#include <CDataCodeQualityTab.h>
+#include <CDataCodeRefStringTab.h>
+#include <CDataCodeResultWidget.h>
 #include <CImageWidgetOverlay.h>
 #include <CResultBar.h>
 #include <CRoiUI.h>

@@ -1,6 +1,6 @@
 #include "CBarCodeReaderDetectorInfo.h"
 
-#include "CCodeReaderImageWidgetOverlay.h"
+#include "CBarCodeImageWidgetOverlay.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>

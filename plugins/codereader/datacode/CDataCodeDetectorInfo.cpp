@@ -1,6 +1,6 @@
 #include "CDataCodeDetectorInfo.h"
 
-#include "CCodeReaderImageWidgetOverlay.h"
+#include "CDataCodeImageWidgetOverlay.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>
