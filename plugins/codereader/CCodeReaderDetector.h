@@ -1,60 +1,11 @@
 #pragma once
-// What the code readers' tool entries and tab hosts share: the entry (the
-// kit's), and the host's channel tab, tab widget, titles, help page per
-// tab and the binding to the instance being edited.
+// What the code readers' tool entries share: the kit's entry over the reader
+// tab host.
 
 #include "XW_global.h"
+#include "CCodeReaderTabHost.h"
 
 #include <CKitToolEntry.h>
-#include <ITranslatable.h>
-
-#include <QList>
-#include <QWidget>
-
-class CChannelSelectionTab;
-class CDetectorInfo;
-class QTabWidget;
-
-class XW_EXPORT CCodeReaderTabHost : public QWidget, public ITranslatable
-{
-    Q_OBJECT
-public:
-    ~CCodeReaderTabHost() override;
-
-    virtual void updateData(CDetectorInfo* info) = 0;
-    virtual void uploadData() = 0;
-    void disconnectSignal();
-    void reloadString() override;
-
-    CChannelSelectionTab* channelTab() const { return m_pChannelTab; }
-    QTabWidget* tabWidget() const { return m_pTabWidget; }
-    CDetectorInfo* detectorInfo() const { return m_pDetectorInfo; }
-
-public slots:
-    virtual void onExecutionCompleted() = 0;
-    void onTabChanged();
-    void onChannelDataChanged();
-
-protected:
-    // titleKeys and helpPages: one per parameter tab (the channel tab has
-    // neither and keeps the help page).
-    CCodeReaderTabHost(const char* context, QList<const char*> titleKeys, QList<const char*> helpPages);
-    // Adds the parameter tabs after the channel tab and lays the host out.
-    void addTabs(const QList<QWidget*>& tabs);
-    // Points the host at an instance and follows its executions.
-    void bind(CDetectorInfo* info);
-    // Marks the job changed, teaches on the current image when asked, executes.
-    void applyChange(bool teach);
-
-    CDetectorInfo* m_pDetectorInfo = nullptr;
-
-private:
-    const char* m_context;
-    QList<const char*> m_titleKeys;
-    QList<const char*> m_helpPages;
-    CChannelSelectionTab* m_pChannelTab = nullptr;
-    QTabWidget* m_pTabWidget;
-};
 
 // The readers' tool entries: the kit's entry over the reader tab host; it
 // deletes its widgets (a copy never does).

@@ -1,5 +1,6 @@
 #include "XW.h"
 
+#include "CXWPlugin.h"
 #include "CXWSensorHandler.h"
 
 #include <new>
@@ -7,11 +8,6 @@
 XW::XW() = default;
 XW::~XW() = default;
 XW& XW::operator=(const XW&) = default;
-
-CXWPlugin::CXWPlugin() = default;
-CXWPlugin::~CXWPlugin() = default;
-int CXWPlugin::start() { return 1; }
-int CXWPlugin::stop() { return 1; }
 
 extern "C" {
 

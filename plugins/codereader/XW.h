@@ -1,12 +1,11 @@
 #pragma once
-// Entry of the code-reading plug-in: the library's class, its plug-in object
-// and the C factories of the plug-in and the sensor handler (the detector
+// Entry of the code-reading plug-in: the library's class and the C factories
+// of the plug-in object (CXWPlugin.h) and the sensor handler (the detector
 // handler's factory is in CXWDetectorHandler.h).
 
 #include "XW_global.h"
 
-#include <CPlugin.h>
-
+class CPlugin;
 class ISensorHandler;
 
 // Named like the library; holds nothing.
@@ -16,17 +15,6 @@ public:
     XW();
     ~XW();
     XW& operator=(const XW&);
-};
-
-class XW_EXPORT CXWPlugin : public CPlugin
-{
-public:
-    CXWPlugin();
-    ~CXWPlugin() override;
-    // 1; the machine-vision library's error reporting stays as it is.
-    int start() override;
-    // 1.
-    int stop() override;
 };
 
 extern "C" {

@@ -13,6 +13,9 @@
 #include <Detector.h>
 #include <Roi.h>
 #include <CTarrow.h>
+#include <CXWJobInfo.h>
+#include <CXWPlugin.h>
+#include <CXWSensor.h>
 #include <CXWSensorHandler.h>
 #include <XW.h>
 

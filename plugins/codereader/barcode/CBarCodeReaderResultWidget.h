@@ -2,7 +2,7 @@
 // The barcode reader's result view: per decoded string the grades of the
 // bar-code quality check.
 
-#include "CCodeReaderResultWidgets.h"
+#include "CCodeReaderResultWidget.h"
 
 class XW_EXPORT CBarCodeReaderResultWidget : public CCodeReaderResultWidget
 {

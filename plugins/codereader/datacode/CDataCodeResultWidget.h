@@ -2,7 +2,7 @@
 // The data-code reader's result view: per decoded string the grades of its
 // symbol type and the reader's contrast, decoding error and module size.
 
-#include "CCodeReaderResultWidgets.h"
+#include "CCodeReaderResultWidget.h"
 
 class XW_EXPORT CDataCodeResultWidget : public CCodeReaderResultWidget
 {

@@ -1,4 +1,4 @@
-#include "CCodeReaderResultWidgets.h"
+#include "CCodeReaderResultWidget.h"
 
 #include "CodeReaderUi.h"
 

@@ -1,4 +1,4 @@
-#include "CCodeReaderDetector.h"
+#include "CCodeReaderTabHost.h"
 
 #include "CCodeReaderDetectorInfo.h"
 #include "CodeReaderUi.h"
@@ -8,8 +8,6 @@
 
 #include <QHBoxLayout>
 #include <QTabWidget>
-
-// ===================================================================== tab host
 
 CCodeReaderTabHost::CCodeReaderTabHost(const char* context, QList<const char*> titleKeys,
                                        QList<const char*> helpPages)
