@@ -32,6 +32,171 @@ inline unsigned passes(const ChannelTest& t, unsigned v)
     return (static_cast<unsigned char>(v - t.base) <= t.width) ^ t.invert;
 }
 
+// The byte tests of a run. A channel that always passes drops out; one that never
+// passes selects nothing.
+struct ChannelTests
+{
+    ChannelTest test[4];
+    int count = 0;
+    bool never = false;
+};
+
+// Converts the channel ranges to the 8-bit domain and builds the tests, once per run.
+// 0, or the conversion's code when a range cannot be converted.
+int BuildChannelTests(const CDtc_ColorArea& d, const CImage* image, ChannelTests* out)
+{
+    float lo[4], hi[4];
+    int rc = ConvertColorValues(d.m_eColorModel, F32, U8, d.m_afChannelMin, lo);
+    if (rc != 0) {
+        LogMessage(1, "Can not color convert Min from F32 to U8!\n");
+        return rc;
+    }
+    rc = ConvertColorValues(d.m_eColorModel, F32, U8, d.m_afChannelMax, hi);
+    if (rc != 0) {
+        LogMessage(1, "Can not color convert Max from F32 to U8!\n");
+        return rc;
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (!d.m_abChannelActive[k])
+            continue;
+        int a = 0, b = -1;
+        // channel 3 has no conversion: both its ends are 0 in the 8-bit domain
+        const bool any = byteRange(lo[k], hi[k], &a, &b);
+        const bool inv = d.m_abChannelInvert[k];
+        if (!any) {
+            if (!inv)
+                out->never = true;
+            continue;
+        }
+        if (a == 0 && b == 255) {
+            if (inv)
+                out->never = true;
+            continue;
+        }
+        out->test[out->count++] = ChannelTest{image->m_pPlane[k], static_cast<unsigned char>(a),
+                                              static_cast<unsigned char>(b - a), static_cast<unsigned char>(inv ? 1 : 0)};
+    }
+    return 0;
+}
+
+// Where the pixels of one run go: the selection image (3 selected, 2 counted, 1 not
+// counted), or, with the object filter, the object image (255 selected) for labelling.
+struct SelectionTarget
+{
+    unsigned char* selection;
+    unsigned char* objects;
+    bool filter; // objects are filtered by size: the pixels go to `objects`
+    int firstRow, leftCol, spanCols;
+
+    size_t SpanIndex(int y, int x) const
+    {
+        return static_cast<size_t>(y - firstRow) * spanCols + static_cast<size_t>(x - leftCol);
+    }
+};
+
+struct SelectionCounts
+{
+    uint64_t roiCount = 0, selected = 0;
+};
+
+// Tests every pixel of the region: counts the region's pixels and, without the object
+// filter, the selected ones.
+SelectionCounts SelectPixels(CColorRoiSampling& sampling, const CImage* image, unsigned char* maskMark,
+                             const ChannelTests& ct, const SelectionTarget& target)
+{
+    const bool filter = target.filter;
+    const bool never = ct.never;
+    const int numTests = ct.count;
+    const ChannelTest* tests = ct.test;
+    unsigned char* selection = target.selection;
+    unsigned char* objects = target.objects;
+    SelectionCounts counts;
+    uint64_t& roiCount = counts.roiCount;
+    uint64_t& selected = counts.selected;
+    sampling.Visit(
+        image->m_nRows, image->m_nCols, maskMark,
+        [&](int y, int x, int n, size_t offset) {
+            roiCount += static_cast<uint64_t>(n);
+            const size_t at = target.SpanIndex(y, x);
+            constexpr int kChunk = 512;
+            unsigned char sel[kChunk];
+            for (int done = 0; done < n; done += kChunk) {
+                const int len = std::min(kChunk, n - done);
+                std::memset(sel, never ? 0 : 1, static_cast<size_t>(len));
+                if (!never)
+                    for (int t = 0; t < numTests; ++t) {
+                        const ChannelTest c = tests[t];
+                        const unsigned char* p = c.plane + offset + done;
+                        for (int i = 0; i < len; ++i)
+                            sel[i] &= static_cast<unsigned char>(passes(c, p[i]));
+                    }
+                if (filter) {
+                    unsigned char* o = objects + at + done;
+                    for (int i = 0; i < len; ++i)
+                        o[i] = static_cast<unsigned char>(0u - sel[i]);
+                } else {
+                    unsigned char* s = selection + at + done;
+                    uint32_t c = 0;
+                    for (int i = 0; i < len; ++i) {
+                        c += sel[i];
+                        s[i] = static_cast<unsigned char>(2 + sel[i]);
+                    }
+                    selected += c;
+                }
+            }
+        },
+        [&](int y, int x, size_t offset, bool inside) {
+            ++roiCount;
+            unsigned s = never ? 0u : 1u;
+            for (int t = 0; t < numTests; ++t)
+                s &= passes(tests[t], inside ? tests[t].plane[offset] : 0u);
+            if (filter) {
+                objects[target.SpanIndex(y, x)] = static_cast<unsigned char>(0u - s);
+            } else {
+                selected += s;
+                selection[target.SpanIndex(y, x)] = static_cast<unsigned char>(2 + s);
+            }
+        },
+        [&](int y, int x) {
+            if (!filter)
+                selection[target.SpanIndex(y, x)] = 1;
+        });
+    return counts;
+}
+
+// Marks the labelled objects whose area lies in [minSize, maxSize] (compared as unsigned)
+// in pass (3, else 2) and returns their pixel count.
+uint64_t SelectObjectsBySize(CBlobLabeler& labeler, int minSize, int maxSize, std::vector<unsigned char>* pass)
+{
+    int count = 0;
+    int* areas = nullptr;
+    labeler.GetBlobAreas(&count, &areas);
+    const float minArea = static_cast<float>(static_cast<uint32_t>(minSize));
+    const float maxArea = static_cast<float>(static_cast<uint32_t>(maxSize));
+    pass->assign(static_cast<size_t>(std::max(count, 1)), 2);
+    uint64_t selected = 0;
+    for (int k = 1; k < count; ++k) {
+        const float a = static_cast<float>(static_cast<uint32_t>(areas[k]));
+        if (minArea <= a && a <= maxArea) {
+            selected += static_cast<uint64_t>(areas[k]);
+            (*pass)[k] = 3;
+        }
+    }
+    return selected;
+}
+
+// The selection image of the object filter: each pixel takes its object's mark.
+void PaintObjects(unsigned char* selection, const int* labels, const std::vector<unsigned char>& pass, size_t spanSize)
+{
+    if (selection && labels) {
+        const unsigned char* p = pass.data();
+        for (size_t i = 0; i < spanSize; ++i)
+            selection[i] = p[labels[i]];
+    } else if (selection) {
+        std::memset(selection, 2, spanSize);
+    }
+}
+
 } // namespace
 
 CDtc_ColorArea::CDtc_ColorArea(int rows, int columns)
@@ -133,100 +298,16 @@ int CDtc_ColorArea::Execute(CImage* image, const CTransformation* pose, int time
     if (TimeCheck(&timer, timeLimitMs))
         return finish(4);
 
-    float lo[4], hi[4];
-    int rc = ConvertColorValues(m_eColorModel, F32, U8, m_afChannelMin, lo);
-    if (rc != 0) {
-        LogMessage(1, "Can not color convert Min from F32 to U8!\n");
+    ChannelTests tests;
+    if (const int rc = BuildChannelTests(*this, image, &tests); rc != 0)
         return rc;
-    }
-    rc = ConvertColorValues(m_eColorModel, F32, U8, m_afChannelMax, hi);
-    if (rc != 0) {
-        LogMessage(1, "Can not color convert Max from F32 to U8!\n");
-        return rc;
-    }
-
-    // Per-channel byte tests, built once per run. A channel that always passes
-    // drops out; one that never passes selects nothing.
-    ChannelTest tests[4];
-    int numTests = 0;
-    bool never = false;
-    for (int k = 0; k < 4; ++k) {
-        if (!m_abChannelActive[k])
-            continue;
-        int a = 0, b = -1;
-        // channel 3 has no conversion: both its ends are 0 in the 8-bit domain
-        const bool any = byteRange(lo[k], hi[k], &a, &b);
-        const bool inv = m_abChannelInvert[k];
-        if (!any) {
-            if (!inv)
-                never = true;
-            continue;
-        }
-        if (a == 0 && b == 255) {
-            if (inv)
-                never = true;
-            continue;
-        }
-        tests[numTests++] = ChannelTest{image->m_pPlane[k], static_cast<unsigned char>(a),
-                                        static_cast<unsigned char>(b - a), static_cast<unsigned char>(inv ? 1 : 0)};
-    }
-
     unsigned char* selection = m_pSelectionImage ? m_pSelectionImage->m_pPlane[0] : nullptr;
     unsigned char* objects = filter ? m_ObjectImage.data() : nullptr;
     unsigned char* maskMark = m_pMaskMarkImage ? m_pMaskMarkImage->m_pPlane[0] : nullptr;
-    const int firstRow = sampling.m_nFirstRow, leftCol = sampling.m_nLeftCol;
-    uint64_t roiCount = 0, selected = 0;
-    auto spanIndex = [&](int y, int x) {
-        return static_cast<size_t>(y - firstRow) * spanCols + static_cast<size_t>(x - leftCol);
-    };
-    sampling.Visit(
-        image->m_nRows, image->m_nCols, maskMark,
-        [&](int y, int x, int n, size_t offset) {
-            roiCount += static_cast<uint64_t>(n);
-            const size_t at = spanIndex(y, x);
-            constexpr int kChunk = 512;
-            unsigned char sel[kChunk];
-            for (int done = 0; done < n; done += kChunk) {
-                const int len = std::min(kChunk, n - done);
-                std::memset(sel, never ? 0 : 1, static_cast<size_t>(len));
-                if (!never)
-                    for (int t = 0; t < numTests; ++t) {
-                        const ChannelTest ct = tests[t];
-                        const unsigned char* p = ct.plane + offset + done;
-                        for (int i = 0; i < len; ++i)
-                            sel[i] &= static_cast<unsigned char>(passes(ct, p[i]));
-                    }
-                if (filter) {
-                    unsigned char* o = objects + at + done;
-                    for (int i = 0; i < len; ++i)
-                        o[i] = static_cast<unsigned char>(0u - sel[i]);
-                } else {
-                    unsigned char* s = selection + at + done;
-                    uint32_t c = 0;
-                    for (int i = 0; i < len; ++i) {
-                        c += sel[i];
-                        s[i] = static_cast<unsigned char>(2 + sel[i]);
-                    }
-                    selected += c;
-                }
-            }
-        },
-        [&](int y, int x, size_t offset, bool inside) {
-            ++roiCount;
-            unsigned s = never ? 0u : 1u;
-            for (int t = 0; t < numTests; ++t)
-                s &= passes(tests[t], inside ? tests[t].plane[offset] : 0u);
-            if (filter) {
-                objects[spanIndex(y, x)] = static_cast<unsigned char>(0u - s);
-            } else {
-                selected += s;
-                selection[spanIndex(y, x)] = static_cast<unsigned char>(2 + s);
-            }
-        },
-        [&](int y, int x) {
-            if (!filter)
-                selection[spanIndex(y, x)] = 1;
-        });
+    const SelectionTarget target{selection, objects, filter, sampling.m_nFirstRow, sampling.m_nLeftCol, spanCols};
+    const SelectionCounts counts = SelectPixels(sampling, image, maskMark, tests, target);
+    const uint64_t roiCount = counts.roiCount;
+    uint64_t selected = counts.selected;
 
     if (TimeCheck(&timer, timeLimitMs))
         return finish(4);
@@ -237,29 +318,10 @@ int CDtc_ColorArea::Execute(CImage* image, const CTransformation* pose, int time
             m_Labeler.Clear();
             return fail();
         }
-        int count = 0;
-        int* areas = nullptr;
-        m_Labeler.GetBlobAreas(&count, &areas);
-        const float minArea = static_cast<float>(static_cast<uint32_t>(m_nObjectSizeMin));
-        const float maxArea = static_cast<float>(static_cast<uint32_t>(m_nObjectSizeMax));
-        m_ObjectPass.assign(static_cast<size_t>(std::max(count, 1)), 2);
-        for (int k = 1; k < count; ++k) {
-            const float a = static_cast<float>(static_cast<uint32_t>(areas[k]));
-            if (minArea <= a && a <= maxArea) {
-                selected += static_cast<uint64_t>(areas[k]);
-                m_ObjectPass[k] = 3;
-            }
-        }
+        selected += SelectObjectsBySize(m_Labeler, m_nObjectSizeMin, m_nObjectSizeMax, &m_ObjectPass);
         if (TimeCheck(&timer, timeLimitMs))
             return finish(4);
-        const int* labels = m_Labeler.Labels();
-        if (selection && labels) {
-            const unsigned char* pass = m_ObjectPass.data();
-            for (size_t i = 0; i < spanSize; ++i)
-                selection[i] = pass[labels[i]];
-        } else if (selection) {
-            std::memset(selection, 2, spanSize);
-        }
+        PaintObjects(selection, m_Labeler.Labels(), m_ObjectPass, spanSize);
     } else if (TimeCheck(&timer, timeLimitMs)) {
         return finish(4);
     }
