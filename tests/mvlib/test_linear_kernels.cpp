@@ -118,6 +118,33 @@ TEST(LinearCellTensor, MeansOfScaledScharrProducts)
             }
 }
 
+TEST(LinearCellTensor, SmoothingIsTheBoxFilterBitForBit)
+{
+    struct Case {
+        int rows, cols, win;
+    };
+    // Windows wider than the grid reflect more than once; the largest sums come
+    // from the largest tensor values (four samples of 255 squared, as quarters).
+    const Case cases[] = {{3, 3, 3}, {3, 7, 25}, {2, 9, 13}, {17, 40, 5}, {119, 159, 9}, {60, 200, 25}, {127, 33, 11}};
+    for (const Case& c : cases) {
+        cv::Mat m[3];
+        cv::RNG rng(c.rows * 31 + c.win);
+        for (cv::Mat& x : m) {
+            cv::Mat quarters(c.rows, c.cols, CV_32S);
+            rng.fill(quarters, cv::RNG::UNIFORM, -260100, 260101);
+            quarters.at<int>(0, 0) = 260100;
+            quarters.convertTo(x, CV_32F, 0.25);
+        }
+        cv::Mat got[3];
+        mv::linear::scan::smoothCells(m[0], m[1], m[2], c.win, &got[0], &got[1], &got[2]);
+        for (int i = 0; i < 3; ++i) {
+            cv::Mat want;
+            cv::boxFilter(m[i], want, -1, cv::Size(c.win, c.win));
+            EXPECT_TRUE(sameBits(want, got[i])) << c.rows << "x" << c.cols << " window " << c.win;
+        }
+    }
+}
+
 struct Read {
     std::vector<std::string> texts;
     std::vector<double> geometry; // area and centre of every symbol region

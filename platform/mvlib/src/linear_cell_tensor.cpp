@@ -2,7 +2,11 @@
 
 #include "simd_internal.h"
 
+#include <opencv2/core.hpp>
+
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace mv {
 namespace linear {
@@ -251,6 +255,63 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
         (void)level;
 #endif
         cellsScalar(r, done, cols, oxx, oyy, oxy);
+    }
+}
+
+void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
+                 cv::Mat* bxy)
+{
+    const int rows = jxx.rows, cols = jxx.cols, r = win / 2;
+    const cv::Mat* in[3] = {&jxx, &jyy, &jxy};
+    cv::Mat* out[3] = {bxx, byy, bxy};
+    // Source index of every padded column and row.
+    thread_local std::vector<int> colAt, rowAt, across, down, padded;
+    colAt.resize(static_cast<std::size_t>(cols + 2 * r));
+    rowAt.resize(static_cast<std::size_t>(rows + 2 * r));
+    for (int i = 0; i < cols + 2 * r; ++i)
+        colAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, cols, cv::BORDER_REFLECT_101);
+    for (int i = 0; i < rows + 2 * r; ++i)
+        rowAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, rows, cv::BORDER_REFLECT_101);
+    const double scale = 1.0 / (win * win);
+    across.resize(static_cast<std::size_t>(rows) * cols);
+    down.resize(static_cast<std::size_t>(cols));
+    padded.resize(static_cast<std::size_t>(cols + 2 * r));
+    for (int m = 0; m < 3; ++m) {
+        // Row sums of four times the values (whole numbers, exact in a float).
+        for (int y = 0; y < rows; ++y) {
+            const float* src = in[m]->ptr<float>(y);
+            for (int i = 0; i < cols + 2 * r; ++i)
+                padded[static_cast<std::size_t>(i)] = static_cast<int>(src[colAt[static_cast<std::size_t>(i)]] * 4.0f);
+            int* dst = &across[static_cast<std::size_t>(y) * cols];
+            int sum = 0;
+            for (int i = 0; i < win - 1; ++i)
+                sum += padded[static_cast<std::size_t>(i)];
+            for (int x = 0; x < cols; ++x) {
+                sum += padded[static_cast<std::size_t>(x + win - 1)];
+                dst[x] = sum;
+                sum -= padded[static_cast<std::size_t>(x)];
+            }
+        }
+        // Column sums, running down the padded rows.
+        out[m]->create(rows, cols, CV_32F);
+        std::fill(down.begin(), down.end(), 0);
+        for (int i = 0; i < win - 1; ++i) {
+            const int* add = &across[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(i)]) * cols];
+            for (int x = 0; x < cols; ++x)
+                down[static_cast<std::size_t>(x)] += add[x];
+        }
+        for (int y = 0; y < rows; ++y) {
+            const int* add = &across[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y + win - 1)]) * cols];
+            const int* sub = &across[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y)]) * cols];
+            float* dst = out[m]->ptr<float>(y);
+            int* d = down.data();
+            for (int x = 0; x < cols; ++x) {
+                d[x] += add[x];
+                // the double sum of the float values is exactly a quarter of d
+                dst[x] = static_cast<float>(static_cast<double>(d[x]) * 0.25 * scale);
+                d[x] -= sub[x];
+            }
+        }
     }
 }
 

@@ -22,6 +22,13 @@ namespace scan {
 void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv::Mat* jyy, cv::Mat* jxy,
                 SimdLevel level);
 
+// The box filter (win x win, win odd, borders reflected without repeating the
+// edge cell) of the three tensor matrices, bit for bit as cv::boxFilter gives it
+// for them: their values are quarters of integers whose window sums a double
+// holds exactly, so the sums are taken in integers and scaled once.
+void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
+                 cv::Mat* bxy);
+
 } // namespace scan
 } // namespace linear
 } // namespace mv

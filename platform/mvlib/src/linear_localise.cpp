@@ -64,9 +64,7 @@ Grid gridOf(const cv::Mat& grey)
 void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
 {
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
-    cv::boxFilter(ws.jxx, ws.bxx, -1, cv::Size(win, win));
-    cv::boxFilter(ws.jyy, ws.byy, -1, cv::Size(win, win));
-    cv::boxFilter(ws.jxy, ws.bxy, -1, cv::Size(win, win));
+    smoothCells(ws.jxx, ws.jyy, ws.jxy, win, &ws.bxx, &ws.byy, &ws.bxy);
 }
 
 // Per cell: energy and the gradient direction as a doubled-angle unit vector,
