@@ -376,8 +376,27 @@ int CalculateFaceUpRuns(const BlobRunSpan* runs, int count, int minColumn, doubl
     return 0;
 }
 
+void ContourSegmentLengths(int n, const double* rows, const double* columns, double* lengths)
+{
+    for (int i = 0; i < n; ++i) {
+        const int j = i + 1 == n ? 0 : i + 1;
+        lengths[i] = std::hypot(rows[j] - rows[i], columns[j] - columns[i]);
+    }
+}
+
 int CalculateFaceUpContour(int n, const double* rows, const double* columns, double* result, double centreRow,
                            double centreColumn, double angle360, double exponent)
+{
+    std::vector<double> lengths(n > 1 ? (std::size_t)n : 0);
+    if (n > 1)
+        ContourSegmentLengths(n, rows, columns, lengths.data());
+    return CalculateFaceUpContourOfLengths(n, rows, columns, lengths.data(), result, centreRow, centreColumn,
+                                           angle360, exponent);
+}
+
+int CalculateFaceUpContourOfLengths(int n, const double* rows, const double* columns, const double* lengths,
+                                    double* result, double centreRow, double centreColumn, double angle360,
+                                    double exponent)
 {
     *result = -1.0;
     const int p = FaceUpCode(exponent);
@@ -397,9 +416,8 @@ int CalculateFaceUpContour(int n, const double* rows, const double* columns, dou
     const double cb = std::cos(b), sb = std::sin(b);
     double sum = 0, sumS = 0;
     for (int i = 0; i < n; ++i) {
-        const int pv = i == 0 ? n - 1 : i - 1, nx = i == n - 1 ? 0 : i + 1;
-        const double s = std::hypot(rows[i] - rows[pv], columns[i] - columns[pv]) +
-                         std::hypot(rows[nx] - rows[i], columns[nx] - columns[i]);
+        // distance to the previous point plus distance to the next
+        const double s = lengths[i == 0 ? n - 1 : i - 1] + lengths[i];
         const double t = cb * (columns[i] - centreColumn) - sb * (rows[i] - centreRow);
         const double w = FaceUpWeight(p, t) * s;
         sum += t >= 0 ? w : -w;

@@ -69,6 +69,13 @@ int CalculateFaceUpRuns(const BlobRunSpan* runs, int count, int minColumn, doubl
                         double centreColumn, double angle360, double exponent);
 int CalculateFaceUpContour(int n, const double* rows, const double* columns, double* result, double centreRow,
                            double centreColumn, double angle360, double exponent);
+// The same with the contour's segment lengths at hand (ContourSegmentLengths),
+// for a caller that needs them more than once.
+int CalculateFaceUpContourOfLengths(int n, const double* rows, const double* columns, const double* lengths,
+                                    double* result, double centreRow, double centreColumn, double angle360,
+                                    double exponent);
+// lengths[i]: distance from point i to point i + 1 (the last to the first).
+void ContourSegmentLengths(int n, const double* rows, const double* columns, double* lengths);
 
 // Edgelet rectangle fit. All five outputs -1 when the fit fails (still 0);
 // -1 without work for an empty point set or out-of-range parameters.

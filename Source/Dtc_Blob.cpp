@@ -47,21 +47,18 @@ CRoi* NewRoiOfType(int type)
 
 const int kEarlyIds[] = {1, 8, 9, 10, 11, 87, 88, 89, 90, 91, 93, 94};
 
-// Overlay flags of every binary byte.
-struct OverlayTable
+// Overlay flags of a binary byte: each flag is one bit of the byte moved, so
+// that the loop over the region vectorises (a table lookup would not).
+static_assert(BLOB_BIT_OFF_MASK == 0x40 && BLOB_OVERLAY_OFF_MASK == 0x01 && BLOB_BIT_FOREGROUND == 0x08 &&
+                  BLOB_OVERLAY_SELECTED == 0x02 && BIN_CONTOUR == 0x04 && BLOB_OVERLAY_CONTOUR == 0x08 &&
+                  BIN_OUT_OF_BAND == 0x10 && BLOB_OVERLAY_OUT_OF_BAND == 0x10 && BIN_DEFECT == 0x20 &&
+                  BLOB_OVERLAY_DEFECT == 0x20 && BIN_ACCEPTED == 0x80 && BLOB_OVERLAY_BLOB == 0x04,
+              "overlay flags are the binary bits moved");
+inline unsigned char OverlayFlags(unsigned char b)
 {
-    unsigned char flags[256];
-    OverlayTable()
-    {
-        for (int b = 0; b < 256; ++b)
-            flags[b] = (unsigned char)(((b & BLOB_BIT_OFF_MASK) ? BLOB_OVERLAY_OFF_MASK : 0) |
-                                       ((b & BLOB_BIT_FOREGROUND) ? BLOB_OVERLAY_SELECTED : 0) |
-                                       ((b & BIN_CONTOUR) ? BLOB_OVERLAY_CONTOUR : 0) |
-                                       ((b & BIN_OUT_OF_BAND) ? BLOB_OVERLAY_OUT_OF_BAND : 0) |
-                                       ((b & BIN_DEFECT) ? BLOB_OVERLAY_DEFECT : 0) |
-                                       ((b & BIN_ACCEPTED) ? BLOB_OVERLAY_BLOB : 0));
-    }
-};
+    return (unsigned char)(((b >> 6) & 0x01) | ((b >> 2) & 0x02) | ((b << 1) & 0x08) | (b & 0x30) |
+                           ((b >> 5) & 0x04));
+}
 
 } // namespace
 
@@ -442,7 +439,6 @@ void CDtc_Blob::WriteOverlay(unsigned char* binary, std::size_t cells, int cols,
     int* indexMap = m_pOverlayBlobIndex;
     const int highlighted = m_nHighlightedBlob;
     const int* fi = finalIndex;
-    static const OverlayTable table;
     std::vector<BlobRunSpan> highlight;
     std::fill(indexMap, indexMap + cells, -1);
     m_pScratch->labeller.ForEachRun([&](int r, int first, int last, int L) {
@@ -457,7 +453,7 @@ void CDtc_Blob::WriteOverlay(unsigned char* binary, std::size_t cells, int cols,
             highlight.push_back(BlobRunSpan{r, first, last});
     });
     for (std::size_t p = 0; p < cells; ++p)
-        overlay[p] = table.flags[overlay[p]];
+        overlay[p] = OverlayFlags(overlay[p]);
     for (const BlobRunSpan& run : highlight)
         for (int c = run.first; c <= run.last; ++c)
             overlay[(std::size_t)run.row * cols + c] |= BLOB_OVERLAY_HIGHLIGHT;

@@ -45,7 +45,23 @@ struct BlobShape
     const BlobRunSpan* runs;
     int runCount;
     int minColumn;
+    // segment lengths of the contour, worked out on first use
+    std::vector<double>* lengthBuffer;
+    mutable bool haveLengths;
 
+    const double* Lengths() const
+    {
+        if (!haveLengths) {
+            lengthBuffer->resize((std::size_t)n);
+            ContourSegmentLengths(n, rows, cols, lengthBuffer->data());
+            haveLengths = true;
+        }
+        return lengthBuffer->data();
+    }
+    void FaceUpContour(double* v, double row, double col, double dir, double exponent) const
+    {
+        CalculateFaceUpContourOfLengths(n, rows, cols, Lengths(), v, row, col, dir, exponent);
+    }
     void Put(int id, double v) const
     {
         if (want[id])
@@ -114,7 +130,7 @@ void OrientationAndFaceUp(const BlobShape& b, const ContourPlan& p, int base, do
     }
     if (b.want[base + 3] || b.want[base + 4]) {
         double v = -1;
-        CalculateFaceUpContour(b.n, b.rows, b.cols, &v, row, col, dir, p.exponent);
+        b.FaceUpContour(&v, row, col, dir, p.exponent);
         b.Put(base + 3, v);
     }
 }
@@ -125,7 +141,9 @@ void AreaAndLength(const BlobShape& b)
         return;
     double area = 0, length = 0;
     CalculatePolygonArea(b.rows, b.n, b.cols, &area);
-    CalculatePolygonPerimeter(b.n, b.rows, b.cols, &length);
+    const double* lengths = b.Lengths(); // the perimeter, summed as CalculatePolygonPerimeter does
+    for (int i = 0; i < b.n; ++i)
+        length += lengths[i];
     b.Put(2, area);
     b.Put(3, b.n);
     b.Put(4, length);
@@ -163,7 +181,7 @@ ContourMoments MomentsOf(const BlobShape& b, const ContourPlan& p)
         if (p.faceArea3)
             b.FaceUpArea(&m.faceArea, m.row, m.col, m.dir, p.exponent);
         if (p.faceContour3)
-            CalculateFaceUpContour(b.n, b.rows, b.cols, &m.faceContour, m.row, m.col, m.dir, p.exponent);
+            b.FaceUpContour(&m.faceContour, m.row, m.col, m.dir, p.exponent);
     }
     return m;
 }
@@ -240,7 +258,7 @@ void Ellipse1(const BlobShape& b, const ContourPlan& p, double row, double col, 
     }
     if (b.want[97] || b.want[98]) {
         double v = -1;
-        CalculateFaceUpContour(b.n, b.rows, b.cols, &v, row, col, dir, p.exponent);
+        b.FaceUpContour(&v, row, col, dir, p.exponent);
         b.Put(97, v);
     }
 }
@@ -434,6 +452,8 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
             b.runCount = S.blobRunStart[L + 1] - S.blobRunStart[L];
         }
         b.minColumn = s.minColumn;
+        b.lengthBuffer = &S.segmentLengths;
+        b.haveLengths = false;
         if (MeasureShape(*this, b, p, S.meanRow[L], S.meanCol[L], S.momentAngle[L], timer, timeLimitMs) != RUN_OK)
             return RUN_TIMEOUT;
 

@@ -82,7 +82,7 @@ struct CDtc_Blob::Scratch
     std::vector<int> blobRunStart;
     std::vector<BlobRunSpan> blobRuns;
     std::vector<int> contourRows, contourCols;
-    std::vector<double> realRows, realCols;
+    std::vector<double> realRows, realCols, segmentLengths;
     std::vector<char> marks, accMarks;
     // The overlay image and index map of the previous run, kept for the next
     // one of the same size (released results are not visible: the members are null).
