@@ -108,6 +108,155 @@ int CDtc_ShapeMatching::ResetResults()
     return 0;
 }
 
+namespace {
+
+// The teach region: a rectangle, or a rectangle with a mask whose size fits the stored
+// pattern when no image is given. 0 with *mask set for a masked rectangle, 1 refused.
+int CheckTeachRoi(const CRoi* teachRoi, const CImage* storedPattern, const CRoi_RectangleMask** mask)
+{
+    const int type = teachRoi->GetType();
+    if (type != ROI_RECTANGLE && type != ROI_RECTANGLE_MASK) {
+        LogMessage(1, "Error: Invalid ROI type!\n");
+        return 1;
+    }
+    const CRoi_RectangleMask* maskRoi =
+        type == ROI_RECTANGLE_MASK ? static_cast<const CRoi_RectangleMask*>(teachRoi) : nullptr;
+    if (maskRoi && (!maskRoi->m_pMask || maskRoi->m_nMaskRows <= 0 || maskRoi->m_nMaskCols <= 0)) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return 1;
+    }
+    if (storedPattern && maskRoi &&
+        (maskRoi->m_nMaskRows != storedPattern->m_nRows || maskRoi->m_nMaskCols != storedPattern->m_nCols)) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return 1;
+    }
+    *mask = maskRoi;
+    return 0;
+}
+
+// Cuts the pattern under the teach region, placed by the pose, out of the image into
+// *pattern (upright, the mask's size for a masked rectangle). 0, or 1 on failure.
+int CutPattern(CImage* image, const CTransformation* pose, CRoi* teachRoi, const CRoi_RectangleMask* maskRoi,
+               CImage** pattern)
+{
+    CRoi_Rectangle placedRect;
+    CRoi_RectangleMask placedMask;
+    CRoi* placed = maskRoi ? static_cast<CRoi*>(&placedMask) : static_cast<CRoi*>(&placedRect);
+    if (placed->Assign(teachRoi, false) != 0) {
+        LogMessage(1, "Error: Invalid ROI type!\n");
+        return 1;
+    }
+    CTransformation identity;
+    placed->Transform(pose ? pose : &identity);
+    int rows = 0, cols = 0;
+    if (maskRoi) {
+        rows = maskRoi->m_nMaskRows;
+        cols = maskRoi->m_nMaskCols;
+    } else {
+        GetRoiSize(placed, &cols, &rows);
+    }
+    const double centreRow = placed->GetCenterRow();
+    const double centreCol = placed->GetCenterCol();
+    const double angle = placed->GetAngle();
+    placedMask.m_pMask = nullptr; // only borrowed
+    placedMask.m_bMaskBorrowed = false;
+
+    *pattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
+    if (!*pattern) {
+        LogMessage(1, "Error: new() failed!\n");
+        return 1;
+    }
+    if (ExtractSubimage(image, true, *pattern, centreRow, centreCol, angle) != 0) {
+        LogMessage(1, "Error: ExtractSubimage() failed!\n");
+        return 1;
+    }
+    return 0;
+}
+
+// The library's model of the template with the detector's creation parameters; automatic
+// modes and clipped steps are logged.
+mv::Herror CreateShapeModel(const CDtc_ShapeMatching& d, const mv::Object& templ, mv::Tuple* modelId)
+{
+    mv::Tuple numLevels(0);
+    if (d.m_lNumLevelsCreate > 0)
+        numLevels = mv::Tuple(d.m_lNumLevelsCreate);
+    else
+        LogMessage(3, "Info: Automatic mode for number of levels (create) will be used (%d <= 0)!\n",
+                   d.m_lNumLevelsCreate);
+
+    const mv::Tuple angleStep = ShapeAngleStep(d.m_dAngleStep, kMinAngleStep);
+
+    mv::Tuple scaleStep;
+    if (d.m_dScaleStep <= 0.0) {
+        scaleStep = mv::Tuple("auto");
+        LogMessage(3, "Info: Automatic mode for scale step will be used (%1.3f <= 0.0)!\n", d.m_dScaleStep);
+    } else if (d.m_dScaleStep < kMinScaleStep) {
+        LogMessage(1, "Warning: Scale step will be clipped from %1.3f to %1.3f!\n", d.m_dScaleStep, kMinScaleStep);
+        scaleStep = mv::Tuple(kMinScaleStep);
+    } else {
+        scaleStep = mv::Tuple(d.m_dScaleStep);
+    }
+
+    if (d.m_lContrast <= 0)
+        LogMessage(3, "Info: Automatic mode 'auto_contrast' for contrast will be used (%d <= 0)!\n", d.m_lContrast);
+    if (d.m_lMinContrast <= 0)
+        LogMessage(3, "Info: Automatic mode for minimum contrast will be used (%d <= 0)!\n", d.m_lMinContrast);
+
+    // An index outside a name table gives an empty name, which the library refuses.
+    const char* optimization = ShapeOptimizationName(d.m_Optimization);
+    const char* metric = ShapeMetricName(d.m_Metric);
+    return mv::create_scaled_shape_model(templ, numLevels, d.m_dAngleStart, d.m_dAngleExtent, angleStep, d.m_dScaleMin,
+                                         d.m_dScaleMax, scaleStep, optimization ? optimization : "",
+                                         metric ? metric : "", IntegerOrAuto(d.m_lContrast, "auto_contrast"),
+                                         IntegerOrAuto(d.m_lMinContrast, "auto"), modelId);
+}
+
+// The best match as the detector's result: score in percent, position and angle, their
+// deltas from the taught pose, and the calibrated position and angle when calibration is
+// in use. 0, or 1 when calibration fails.
+int StoreBestMatch(CDtc_ShapeMatching& d, double score, double imageRow, double imageCol, double angle, double scale)
+{
+    d.m_dResult = score * 100.0;
+    d.m_dRow = imageRow;
+    d.m_dColumn = imageCol;
+    d.m_dAngle = NormalizeAngle(angle);
+    d.m_dScale = scale;
+    const double r0 = d.m_ReferencePose.m_dRow;
+    const double c0 = d.m_ReferencePose.m_dCol;
+    const CTransformation& t = d.m_TeachPose;
+    d.m_dDeltaRow = d.m_dRow - (r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow);
+    d.m_dDeltaColumn = d.m_dColumn - (r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol);
+    d.m_dDeltaAngle = NormalizeAngle(d.m_dAngle - (d.m_ReferencePose.m_dAngle + t.m_dAngle));
+
+    if (d.m_bUseCalibration && d.m_Calibration.m_bValid) {
+        // The angle is calibrated at the image position, in degrees.
+        double angleDeg = 0.0, calibratedRow = 0.0, calibratedCol = 0.0;
+        if (CalibrateAngle(d.m_dAngle * kRadToDeg, imageRow, imageCol, &d.m_Calibration, &angleDeg) != 0 ||
+            CalibratePoint(imageRow, imageCol, &d.m_Calibration, &calibratedRow, &calibratedCol) != 0)
+            return 1;
+        d.m_dAngle = angleDeg / kRadToDeg;
+        d.m_dRow = calibratedRow;
+        d.m_dColumn = calibratedCol;
+    }
+    return 0;
+}
+
+// Whether the match's image position lies in the position-control region (slot 2),
+// which moves with the current pose.
+bool InsideControlRoi(const CDtc_ShapeMatching& d, const CTransformation& current, double imageRow, double imageCol)
+{
+    if (d.m_nNumRoi <= 2 || !d.m_ppRoi[2])
+        return false;
+    const double dr = imageRow - current.m_dRow;
+    const double dc = imageCol - current.m_dCol;
+    bool inside = false;
+    d.m_ppRoi[2]->Contains(dr * current.m_dCos + dc * current.m_dSin, dc * current.m_dCos - dr * current.m_dSin,
+                           &inside);
+    return inside;
+}
+
+} // namespace
+
 int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
 {
     ClearModel(true);
@@ -136,56 +285,11 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     CRoi* teachRoi = GetRoi(1);
     if (!teachRoi)
         return fail();
-    const int type = teachRoi->GetType();
-    if (type != ROI_RECTANGLE && type != ROI_RECTANGLE_MASK) {
-        LogMessage(1, "Error: Invalid ROI type!\n");
+    const CRoi_RectangleMask* maskRoi = nullptr;
+    if (CheckTeachRoi(teachRoi, image ? nullptr : m_pPatternImage, &maskRoi) != 0)
         return fail();
-    }
-    const CRoi_RectangleMask* maskRoi =
-        type == ROI_RECTANGLE_MASK ? static_cast<const CRoi_RectangleMask*>(teachRoi) : nullptr;
-    if (maskRoi && (!maskRoi->m_pMask || maskRoi->m_nMaskRows <= 0 || maskRoi->m_nMaskCols <= 0)) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+    if (image && CutPattern(image, pose, teachRoi, maskRoi, &m_pPatternImage) != 0)
         return fail();
-    }
-    if (!image && maskRoi &&
-        (maskRoi->m_nMaskRows != m_pPatternImage->m_nRows || maskRoi->m_nMaskCols != m_pPatternImage->m_nCols)) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
-        return fail();
-    }
-
-    if (image) {
-        CRoi_Rectangle placedRect;
-        CRoi_RectangleMask placedMask;
-        CRoi* placed = maskRoi ? static_cast<CRoi*>(&placedMask) : static_cast<CRoi*>(&placedRect);
-        if (placed->Assign(teachRoi, false) != 0) {
-            LogMessage(1, "Error: Invalid ROI type!\n");
-            return fail();
-        }
-        CTransformation identity;
-        placed->Transform(pose ? pose : &identity);
-        int rows = 0, cols = 0;
-        if (maskRoi) {
-            rows = maskRoi->m_nMaskRows;
-            cols = maskRoi->m_nMaskCols;
-        } else {
-            GetRoiSize(placed, &cols, &rows);
-        }
-        const double centreRow = placed->GetCenterRow();
-        const double centreCol = placed->GetCenterCol();
-        const double angle = placed->GetAngle();
-        placedMask.m_pMask = nullptr; // only borrowed
-        placedMask.m_bMaskBorrowed = false;
-
-        m_pPatternImage = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
-        if (!m_pPatternImage) {
-            LogMessage(1, "Error: new() failed!\n");
-            return fail();
-        }
-        if (ExtractSubimage(image, true, m_pPatternImage, centreRow, centreCol, angle) != 0) {
-            LogMessage(1, "Error: ExtractSubimage() failed!\n");
-            return fail();
-        }
-    }
 
     const int patternRows = m_pPatternImage->m_nRows;
     const int patternCols = m_pPatternImage->m_nCols;
@@ -196,39 +300,8 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
         LogMessage(1, "Error: Creating template region failed! (Error %u)\n", err);
         return fail();
     }
-
-    mv::Tuple numLevels(0);
-    if (m_lNumLevelsCreate > 0)
-        numLevels = mv::Tuple(m_lNumLevelsCreate);
-    else
-        LogMessage(3, "Info: Automatic mode for number of levels (create) will be used (%d <= 0)!\n", m_lNumLevelsCreate);
-
-    const mv::Tuple angleStep = ShapeAngleStep(m_dAngleStep, kMinAngleStep);
-
-    mv::Tuple scaleStep;
-    if (m_dScaleStep <= 0.0) {
-        scaleStep = mv::Tuple("auto");
-        LogMessage(3, "Info: Automatic mode for scale step will be used (%1.3f <= 0.0)!\n", m_dScaleStep);
-    } else if (m_dScaleStep < kMinScaleStep) {
-        LogMessage(1, "Warning: Scale step will be clipped from %1.3f to %1.3f!\n", m_dScaleStep, kMinScaleStep);
-        scaleStep = mv::Tuple(kMinScaleStep);
-    } else {
-        scaleStep = mv::Tuple(m_dScaleStep);
-    }
-
-    if (m_lContrast <= 0)
-        LogMessage(3, "Info: Automatic mode 'auto_contrast' for contrast will be used (%d <= 0)!\n", m_lContrast);
-    if (m_lMinContrast <= 0)
-        LogMessage(3, "Info: Automatic mode for minimum contrast will be used (%d <= 0)!\n", m_lMinContrast);
-
-    // An index outside a name table gives an empty name, which the library refuses.
-    const char* optimization = ShapeOptimizationName(m_Optimization);
-    const char* metric = ShapeMetricName(m_Metric);
     mv::Tuple modelId;
-    err = mv::create_scaled_shape_model(templ, numLevels, m_dAngleStart, m_dAngleExtent, angleStep, m_dScaleMin,
-                                        m_dScaleMax, scaleStep, optimization ? optimization : "",
-                                        metric ? metric : "", IntegerOrAuto(m_lContrast, "auto_contrast"),
-                                        IntegerOrAuto(m_lMinContrast, "auto"), &modelId);
+    err = CreateShapeModel(*this, templ, &modelId);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Creating shape model failed. (Error %u)\n", err);
         return fail();
@@ -340,46 +413,19 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
     m_nNumInstances = static_cast<int32_t>(scores.Length());
     double imageRow = 0.0, imageCol = 0.0;
     if (m_nNumInstances > 0) {
-        m_dResult = scores.D(0) * 100.0;
-        m_dRow = imageRow = rows.D(0);
-        m_dColumn = imageCol = cols.D(0);
-        m_dAngle = NormalizeAngle(angles.D(0));
-        m_dScale = scales.D(0);
-        const double r0 = m_ReferencePose.m_dRow;
-        const double c0 = m_ReferencePose.m_dCol;
-        const CTransformation& t = m_TeachPose;
-        m_dDeltaRow = m_dRow - (r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow);
-        m_dDeltaColumn = m_dColumn - (r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol);
-        m_dDeltaAngle = NormalizeAngle(m_dAngle - (m_ReferencePose.m_dAngle + t.m_dAngle));
-
-        if (m_bUseCalibration && m_Calibration.m_bValid) {
-            // The angle is calibrated at the image position, in degrees.
-            double angleDeg = 0.0, calibratedRow = 0.0, calibratedCol = 0.0;
-            if (CalibrateAngle(m_dAngle * kRadToDeg, imageRow, imageCol, &m_Calibration, &angleDeg) != 0 ||
-                CalibratePoint(imageRow, imageCol, &m_Calibration, &calibratedRow, &calibratedCol) != 0) {
-                ResetResults();
-                return finish(1);
-            }
-            m_dAngle = angleDeg / kRadToDeg;
-            m_dRow = calibratedRow;
-            m_dColumn = calibratedCol;
+        imageRow = rows.D(0);
+        imageCol = cols.D(0);
+        if (StoreBestMatch(*this, scores.D(0), imageRow, imageCol, angles.D(0), scales.D(0)) != 0) {
+            ResetResults();
+            return finish(1);
         }
     }
 
     // Position control works on the image position, in the region's pixels.
-    if (m_bPosControlActive) {
-        m_bPosControlResult = false;
-        if (m_nNumInstances > 0 && m_nNumRoi > 2 && m_ppRoi[2]) {
-            const double dr = imageRow - current->m_dRow;
-            const double dc = imageCol - current->m_dCol;
-            bool inside = false;
-            m_ppRoi[2]->Contains(dr * current->m_dCos + dc * current->m_dSin,
-                                 dc * current->m_dCos - dr * current->m_dSin, &inside);
-            m_bPosControlResult = inside;
-        }
-    } else {
+    if (m_bPosControlActive)
+        m_bPosControlResult = m_nNumInstances > 0 && InsideControlRoi(*this, *current, imageRow, imageCol);
+    else
         m_bPosControlResult = true;
-    }
 
     m_bValid = true;
     CheckResultRange();
