@@ -234,6 +234,9 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
 // ---------------------------------------------------------------------------
 // Dent analysis. Directions measured from the column axis, counterclockwise on screen.
 
+// Largest turn table of the dent analysis, in values (2 MB).
+const std::size_t kMaxTurnTable = std::size_t(1) << 18;
+
 int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* rows, const double* columns,
                    char* marks, double* curveLeftMax, double* curveRightMax, double* dentInwardMax,
                    double* dentOutwardMax, double thresholdCurveLeft, double thresholdCurveRight,
@@ -253,9 +256,15 @@ int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* row
     }
     std::vector<double>* dirWork = nullptr;
     std::vector<double>* jWork = nullptr;
+    std::vector<double>* turnWork = nullptr;
+    // The turn from point c - q to point c, for q = 1..S, is the backward turn of c
+    // and the forward turn of c - q: one table serves both (where it stays small).
+    const bool useTurns = (std::size_t)n * (std::size_t)searchRadius <= kMaxTurnTable;
     try {
         dirWork = &WorkArray<4>((std::size_t)n);
         jWork = &WorkArray<5>((std::size_t)searchRadius + 1);
+        if (useTurns)
+            turnWork = &WorkArray<6>((std::size_t)n * (std::size_t)searchRadius);
     } catch (...) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return 1;
@@ -295,13 +304,28 @@ int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* row
 
     double maxCL = 0, maxCR = 0, maxDI = 0, maxDO = 0;
     int numCL = 0, numCR = 0, numDI = 0, numDO = 0;
+    double* turns = useTurns ? turnWork->data() : nullptr;
+    if (turns)
+        for (int c = 0; c < n; ++c)
+            for (int q = 1; q <= S; ++q)
+                turns[(std::size_t)c * S + (q - 1)] = WrapPiLow(dir[c] - dir[Mod((long long)c - q, n)]);
     for (int c = 0; c < n; ++c) {
         double maxB, minB, m1, m2, maxF, minF, m3, m4;
-        for (int q = 1; q <= S; ++q)
-            J[q] = WrapPiLow(dir[c] - dir[Mod((long long)c - q, n)]);
+        if (turns) {
+            for (int q = 1; q <= S; ++q)
+                J[q] = turns[(std::size_t)c * S + (q - 1)];
+        } else {
+            for (int q = 1; q <= S; ++q)
+                J[q] = WrapPiLow(dir[c] - dir[Mod((long long)c - q, n)]);
+        }
         scan(&maxB, &minB, &m1, &m2);
-        for (int q = 1; q <= S; ++q)
-            J[q] = WrapPiLow(dir[Mod((long long)c + q, n)] - dir[c]);
+        if (turns) {
+            for (int q = 1; q <= S; ++q)
+                J[q] = turns[(std::size_t)Mod((long long)c + q, n) * S + (q - 1)];
+        } else {
+            for (int q = 1; q <= S; ++q)
+                J[q] = WrapPiLow(dir[Mod((long long)c + q, n)] - dir[c]);
+        }
         scan(&maxF, &minF, &m3, &m4);
         m1 = std::min(m1, 0.0);
         m3 = std::min(m3, 0.0);
