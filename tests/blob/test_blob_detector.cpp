@@ -613,4 +613,61 @@ TEST(BlobDetector, TimeLimitStopsTheRun)
     EXPECT_GE(blob->m_nExecTime, 1);
 }
 
+// A detector keeps its result arrays for the next run: runs with more, fewer
+// and again more blobs, and arrays a caller put into the result members
+// itself (as a result record reader does), give what a fresh detector gives.
+TEST(BlobDetector, RepeatedRunsMatchAFreshDetector)
+{
+    TestImage many(160, 220), few(160, 220);
+    for (int k = 0; k < 6; ++k)
+        many.Disc(30 + (k / 3) * 80, 35 + (k % 3) * 70, 8 + 3 * k);
+    few.RotatedBlock(80, 110, 20, 45, 0.4);
+    few.Block(20, 20, 12, 30);
+    auto allFeatures = [](CDtc_Blob& b) {
+        for (int id = 1; id < 130; ++id)
+            b.SetPropertyMode(id, 1);
+        b.m_bNumBlobActive = false;
+    };
+    auto expectSame = [](const CDtc_Blob& fresh, const CDtc_Blob& reused, const char* step) {
+        ASSERT_EQ(fresh.m_nNumBlob, reused.m_nNumBlob) << step;
+        const int k = fresh.m_nNumBlob;
+        for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
+            ASSERT_EQ(fresh.m_pPropertyValue[id] == nullptr, reused.m_pPropertyValue[id] == nullptr) << step << id;
+            for (int i = 0; fresh.m_pPropertyValue[id] && i < k; ++i)
+                EXPECT_EQ(fresh.m_pPropertyValue[id][i], reused.m_pPropertyValue[id][i]) << step << " id " << id;
+        }
+        for (int i = 0; i < k; ++i) {
+            EXPECT_EQ(fresh.m_pBlobRow1[i], reused.m_pBlobRow1[i]) << step;
+            EXPECT_EQ(fresh.m_pBlobColumn2[i], reused.m_pBlobColumn2[i]) << step;
+            EXPECT_EQ(fresh.m_pBlobCenterRow[i], reused.m_pBlobCenterRow[i]) << step;
+        }
+    };
+    auto reused = MakeBlob(many);
+    allFeatures(*reused);
+    int ret = -1;
+    struct Step
+    {
+        TestImage* image;
+        int blobs;
+        bool callerArrays;
+        const char* name;
+    };
+    const Step steps[] = {{&many, 6, false, "many"}, {&few, 2, false, "few"}, {&many, 6, true, "many again"},
+                          {&few, 2, true, "few again"}};
+    for (const Step& step : steps) {
+        if (step.callerArrays) {
+            reused->ResetResults();
+            for (int id : {1, 2, 111})
+                reused->m_pPropertyValue[id] = new float[1]{7.0f};
+        }
+        RunLogged(*reused, *step.image, &ret);
+        ASSERT_EQ(0, ret) << step.name;
+        auto fresh = MakeBlob(*step.image);
+        allFeatures(*fresh);
+        RunLogged(*fresh, *step.image, &ret);
+        ASSERT_EQ(step.blobs, fresh->m_nNumBlob) << step.name;
+        expectSame(*fresh, *reused, step.name);
+    }
+}
+
 } // namespace
