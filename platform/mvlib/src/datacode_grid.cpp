@@ -776,13 +776,22 @@ bool dataMatrixLayout(int rows, int cols, Sampled* s)
     return true;
 }
 
-void sampleSymbol(const cv::Mat& grey, Symbol* s)
+namespace {
+
+// Whether a sampled module is "on" (dark, or light for an inverted symbol) against the
+// global threshold.
+struct ModuleOn {
+    const Sampled& out;
+    bool inverted;
+    double gt;
+    bool operator()(std::size_t i) const { return inverted ? out.refl[i] > gt : out.refl[i] < gt; }
+};
+
+// Reflectance of every module and of the quiet zone around the grid; returns the global
+// threshold between the darkest and lightest module.
+double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
 {
-    Sampled& out = s->sampled;
-    out = Sampled();
-    const Grid& grid = s->grid;
-    if (!grid.valid())
-        return;
+    const Grid& grid = s.grid;
     const int rows = grid.rows, cols = grid.cols;
     out.refl.assign(static_cast<std::size_t>(rows * cols), 0.f);
     double lo = 1, hi = 0;
@@ -790,7 +799,7 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
         for (int c = 0; c < cols; ++c) {
             double v = aperture(grey, grid, c + 0.5, r + 0.5);
             if (v < 0)
-                v = s->inverted ? 0.0 : 1.0; // outside the image: as the ground
+                v = s.inverted ? 0.0 : 1.0; // outside the image: as the ground
             out.refl[static_cast<std::size_t>(r * cols + c)] = static_cast<float>(v);
             lo = std::min(lo, v);
             hi = std::max(hi, v);
@@ -807,90 +816,101 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
             if (q >= 0)
                 out.quiet.push_back(static_cast<float>(q));
         }
-    const double gt = (lo + hi) / 2;
-    auto on = [&](std::size_t i) { return s->inverted ? out.refl[i] > gt : out.refl[i] < gt; };
-    // Dark modules: the sampled ones until the error correction tells better.
-    if (s->kind == Kind::DataMatrix && dataMatrixLayout(rows, cols, &out)) {
-        const int total = static_cast<int>(out.block.size());
-        std::vector<int> words(static_cast<std::size_t>(total), 0);
-        for (std::size_t i = 0; i < out.codeword.size(); ++i)
-            if (out.codeword[i] >= 0 && on(i)) {
-                const int w = out.codeword[i] / 8, bit = out.codeword[i] % 8;
-                if (w < total)
-                    words[static_cast<std::size_t>(w)] |= 0x80 >> bit;
-            }
-        const int blocks = static_cast<int>(out.blockEcc.size());
-        std::vector<int> corrected = words;
-        out.blockErrors.assign(static_cast<std::size_t>(blocks), 0);
-        bool ok = true;
-        for (int b = 0; b < blocks; ++b) {
-            std::vector<int> idx;
-            for (int i = 0; i < total; ++i)
-                if (out.block[static_cast<std::size_t>(i)] == b)
-                    idx.push_back(i);
-            std::vector<int> blk;
-            for (int i : idx)
-                blk.push_back(words[static_cast<std::size_t>(i)]);
-            const int e = correctBlock(&blk, out.blockEcc[static_cast<std::size_t>(b)], 0x12D, 1);
-            if (e < 0) {
-                ok = false;
-                out.blockErrors[static_cast<std::size_t>(b)] = out.blockEcc[static_cast<std::size_t>(b)];
-                continue;
-            }
-            out.blockErrors[static_cast<std::size_t>(b)] = e;
-            for (std::size_t k = 0; k < idx.size(); ++k)
-                corrected[static_cast<std::size_t>(idx[k])] = blk[k];
-        }
-        out.eccKnown = ok;
-        s->corrected = 0;
-        for (int e : out.blockErrors)
-            s->corrected += e;
-        for (std::size_t i = 0; i < out.codeword.size(); ++i) {
-            if (out.codeword[i] < 0)
-                continue;
+    return (lo + hi) / 2;
+}
+
+// Data Matrix (layout already placed in out): the codewords as sampled, corrected block by
+// block; the dark modules are the corrected ones when every block could be corrected.
+void correctDataMatrix(Symbol* s, const ModuleOn& on)
+{
+    Sampled& out = s->sampled;
+    const int total = static_cast<int>(out.block.size());
+    std::vector<int> words(static_cast<std::size_t>(total), 0);
+    for (std::size_t i = 0; i < out.codeword.size(); ++i)
+        if (out.codeword[i] >= 0 && on(i)) {
             const int w = out.codeword[i] / 8, bit = out.codeword[i] % 8;
-            out.dark[i] = static_cast<std::uint8_t>(ok ? (corrected[static_cast<std::size_t>(w)] >> (7 - bit)) & 1 : on(i));
+            if (w < total)
+                words[static_cast<std::size_t>(w)] |= 0x80 >> bit;
         }
-    } else {
-        out.fixed.assign(static_cast<std::size_t>(rows * cols), 0);
-        out.dark.assign(static_cast<std::size_t>(rows * cols), 0);
-        out.codeword.assign(static_cast<std::size_t>(rows * cols), -1);
-        int worstFinder = 0, intact = 0;
-        std::array<int, 3> finderErrors{0, 0, 0};
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const std::size_t i = static_cast<std::size_t>(r * cols + c);
-                int seg = 0;
-                const int f = s->kind == Kind::QR ? qrFixed(cols, r, c, &seg) : -1;
-                out.fixed[i] = static_cast<std::uint8_t>(f >= 0 ? seg : 0);
-                out.dark[i] = static_cast<std::uint8_t>(f >= 0 ? f : on(i));
-                if (f >= 0 && seg >= 1 && seg <= 3 && on(i) != (f == 1))
-                    ++finderErrors[static_cast<std::size_t>(seg - 1)];
-            }
-        for (int e : finderErrors) {
-            worstFinder = std::max(worstFinder, e);
-            intact += e <= 4;
+    const int blocks = static_cast<int>(out.blockEcc.size());
+    std::vector<int> corrected = words;
+    out.blockErrors.assign(static_cast<std::size_t>(blocks), 0);
+    bool ok = true;
+    for (int b = 0; b < blocks; ++b) {
+        std::vector<int> idx;
+        for (int i = 0; i < total; ++i)
+            if (out.block[static_cast<std::size_t>(i)] == b)
+                idx.push_back(i);
+        std::vector<int> blk;
+        for (int i : idx)
+            blk.push_back(words[static_cast<std::size_t>(i)]);
+        const int e = correctBlock(&blk, out.blockEcc[static_cast<std::size_t>(b)], 0x12D, 1);
+        if (e < 0) {
+            ok = false;
+            out.blockErrors[static_cast<std::size_t>(b)] = out.blockEcc[static_cast<std::size_t>(b)];
+            continue;
         }
-        s->finderErrors = worstFinder;
-        s->finderPatterns = intact;
-        if (s->kind == Kind::QR) {
-            std::vector<std::uint8_t> sampledOn(out.refl.size());
-            for (std::size_t i = 0; i < sampledOn.size(); ++i)
-                sampledOn[i] = on(i);
-            int corrected = 0;
-            if (qrLayout(cols, sampledOn, &out, &corrected))
-                s->corrected = corrected;
-        }
+        out.blockErrors[static_cast<std::size_t>(b)] = e;
+        for (std::size_t k = 0; k < idx.size(); ++k)
+            corrected[static_cast<std::size_t>(idx[k])] = blk[k];
     }
-    if (s->kind == Kind::DataMatrix) {
-        int errors = 0;
-        for (std::size_t i = 0; i < out.fixed.size(); ++i)
-            if ((out.fixed[i] == 1 || out.fixed[i] == 2) && !on(i))
-                ++errors;
-        s->finderErrors = errors;
+    out.eccKnown = ok;
+    s->corrected = 0;
+    for (int e : out.blockErrors)
+        s->corrected += e;
+    for (std::size_t i = 0; i < out.codeword.size(); ++i) {
+        if (out.codeword[i] < 0)
+            continue;
+        const int w = out.codeword[i] / 8, bit = out.codeword[i] % 8;
+        out.dark[i] = static_cast<std::uint8_t>(ok ? (corrected[static_cast<std::size_t>(w)] >> (7 - bit)) & 1 : on(i));
     }
-    // Grid: module edges along the clock tracks (timing patterns) give the true
-    // pitch along both axes and how far the module centres stray from it.
+}
+
+// Other symbols: the QR Code's fixed patterns and their errors, the dark modules as
+// sampled, and the QR Code's error correction when its layout is known.
+void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
+{
+    Sampled& out = s->sampled;
+    const int rows = s->grid.rows, cols = s->grid.cols;
+    out.fixed.assign(static_cast<std::size_t>(rows * cols), 0);
+    out.dark.assign(static_cast<std::size_t>(rows * cols), 0);
+    out.codeword.assign(static_cast<std::size_t>(rows * cols), -1);
+    int worstFinder = 0, intact = 0;
+    std::array<int, 3> finderErrors{0, 0, 0};
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r * cols + c);
+            int seg = 0;
+            const int f = s->kind == Kind::QR ? qrFixed(cols, r, c, &seg) : -1;
+            out.fixed[i] = static_cast<std::uint8_t>(f >= 0 ? seg : 0);
+            out.dark[i] = static_cast<std::uint8_t>(f >= 0 ? f : on(i));
+            if (f >= 0 && seg >= 1 && seg <= 3 && on(i) != (f == 1))
+                ++finderErrors[static_cast<std::size_t>(seg - 1)];
+        }
+    for (int e : finderErrors) {
+        worstFinder = std::max(worstFinder, e);
+        intact += e <= 4;
+    }
+    s->finderErrors = worstFinder;
+    s->finderPatterns = intact;
+    if (s->kind == Kind::QR) {
+        std::vector<std::uint8_t> sampledOn(out.refl.size());
+        for (std::size_t i = 0; i < sampledOn.size(); ++i)
+            sampledOn[i] = on(i);
+        int corrected = 0;
+        if (qrLayout(cols, sampledOn, &out, &corrected))
+            s->corrected = corrected;
+    }
+}
+
+// Grid: module edges along the clock tracks (timing patterns) give the true pitch along
+// both axes and how far the module centres stray from it; the module size and the slant
+// of the axes follow.
+void measureGrid(const cv::Mat& grey, Symbol* s, double gt)
+{
+    Sampled& out = s->sampled;
+    const Grid& grid = s->grid;
+    const int rows = grid.rows, cols = grid.cols;
     Track across, down;
     if (s->kind == Kind::DataMatrix) {
         across = measureTrack(grey, grid, 0.5, 0.5, cols - 0.5, 0.5, cols, gt);
@@ -910,7 +930,12 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
     const cv::Point2d eu = grid.at(cols / 2.0 + 1, rows / 2.0) - o, ev = grid.at(cols / 2.0, rows / 2.0 + 1) - o;
     const double cosA = eu.dot(ev) / std::max(1e-9, cv::norm(eu) * cv::norm(ev));
     s->slant = std::fabs(std::acos(std::clamp(cosA, -1.0, 1.0)) - CV_PI / 2);
-    // Contrast: the grey difference of the light and dark modules.
+}
+
+// Contrast: the grey difference of the light and dark modules.
+void measureContrast(Symbol* s)
+{
+    const Sampled& out = s->sampled;
     double sumOn = 0, sumOff = 0;
     int nOn = 0, nOff = 0;
     for (std::size_t i = 0; i < out.refl.size(); ++i) {
@@ -924,6 +949,32 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
     }
     if (nOn && nOff)
         s->contrast = static_cast<int>(std::lround(std::fabs(sumOff / nOff - sumOn / nOn) * 255.0));
+}
+
+} // namespace
+
+void sampleSymbol(const cv::Mat& grey, Symbol* s)
+{
+    Sampled& out = s->sampled;
+    out = Sampled();
+    if (!s->grid.valid())
+        return;
+    const double gt = sampleModules(grey, *s, out);
+    const ModuleOn on{out, s->inverted, gt};
+    // Dark modules: the sampled ones until the error correction tells better.
+    if (s->kind == Kind::DataMatrix && dataMatrixLayout(s->grid.rows, s->grid.cols, &out))
+        correctDataMatrix(s, on);
+    else
+        fixedPatternsAndQr(s, on);
+    if (s->kind == Kind::DataMatrix) {
+        int errors = 0;
+        for (std::size_t i = 0; i < out.fixed.size(); ++i)
+            if ((out.fixed[i] == 1 || out.fixed[i] == 2) && !on(i))
+                ++errors;
+        s->finderErrors = errors;
+    }
+    measureGrid(grey, s, gt);
+    measureContrast(s);
 }
 
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
