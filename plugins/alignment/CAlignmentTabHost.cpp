@@ -10,8 +10,6 @@
 #include <QScrollArea>
 #include <QTabWidget>
 
-IAlignmentParamTab::~IAlignmentParamTab() = default;
-
 CAlignmentTabHost::CAlignmentTabHost(QWidget* paramTab, QWidget* parent)
     : QWidget(parent), m_pTabWidget(new QTabWidget(this)), m_pChannelTab(nullptr), m_pParamWidget(paramTab),
       m_pTab(dynamic_cast<IAlignmentParamTab*>(paramTab)), m_pInstance(nullptr)

@@ -4,25 +4,16 @@
 // time: tab changes go into the job's alignment and re-run it, and each
 // finished run refreshes the tabs' result displays.
 #include "Alignment_global.h"
+#include "IAlignmentParamTab.h"
 
+#include <CDetectorInfo.h>
 #include <ITranslatable.h>
 
 #include <QPointer>
 #include <QWidget>
 
 class CChannelSelectionTab;
-class CDetectorInfo;
 class QTabWidget;
-
-// What the host asks of a parameter tab; the tab also has the signal
-// dataChanged(), and may have teachParamDataChanged().
-class IAlignmentParamTab
-{
-public:
-    virtual ~IAlignmentParamTab();
-    virtual void updateData(CDetectorInfo* info, bool fromResult) = 0;
-    virtual void uploadData() = 0;
-};
 
 class ALIGNMENT_EXPORT CAlignmentTabHost : public QWidget, public ITranslatable
 {

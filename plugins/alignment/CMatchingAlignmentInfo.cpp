@@ -3,6 +3,7 @@
 #include "AlignmentFormats.h"
 #include "AlignmentInstanceSupport.h"
 #include "CContourAlignmentOverlay.h"
+#include "IMatchingAlignmentHost.h"
 #include "ByteForms.h"
 
 #include <Alignment.h>
@@ -36,8 +37,6 @@ constexpr int kPoseBytes = 9 * 4;
 constexpr int kRangeBytes = 2 * 4 + 1;
 
 } // namespace
-
-IMatchingAlignmentHost::~IMatchingAlignmentHost() = default;
 
 CMatchingAlignmentInfo::CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay) : CDetectorInfo(id)
 {

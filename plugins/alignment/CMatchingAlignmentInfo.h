@@ -18,19 +18,10 @@
 
 class CContourAlignmentOverlay;
 class CJob;
+class IMatchingAlignmentHost;
 class QByteArray;
 namespace AlignmentFormat { struct MatchingRecord; }
 namespace PluginKit { class CByteCursor; }
-
-// The tab host of a matching alignment, as the instance drives it.
-class IMatchingAlignmentHost
-{
-public:
-    virtual ~IMatchingAlignmentHost();
-    virtual void onPatternChanged(CImageWidgetOverlay* overlay) = 0;
-    virtual void setResultPattern(QImage image) = 0;
-    virtual void updateData(CDetectorInfo* info, bool fromResult) = 0;
-};
 
 class ALIGNMENT_EXPORT CMatchingAlignmentInfo : public CDetectorInfo
 {

@@ -5,6 +5,8 @@
 #include <CContourAlignment.h>
 #include <CContourAlignmentInfo.h>
 #include <CContourAlignmentParamTab.h>
+#include <CContourAlignmentResultUI.h>
+#include <CContourAlignmentWidget.h>
 #include <CDoubleThresholdF.h>
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>

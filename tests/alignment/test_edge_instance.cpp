@@ -9,6 +9,9 @@
 #include <CEdgeAlignment.h>
 #include <CEdgeAlignmentInfo.h>
 #include <CEdgeAlignmentOverlay.h>
+#include <CEdgeAlignmentParamTab.h>
+#include <CEdgeAlignmentResultUI.h>
+#include <CEdgeAlignmentWidget.h>
 #include <CResultBar.h>
 #include <CSingleThresholdF.h>
 #include <CTarrow.h>

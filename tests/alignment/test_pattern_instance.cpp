@@ -8,6 +8,8 @@
 #include <CDetectorResultInfoGroup.h>
 #include <CPatternMatchingAlignment.h>
 #include <CPatternMatchingAlignmentInfo.h>
+#include <CPatternMatchingAlignmentResultUI.h>
+#include <CPatternMatchingAlignmentWidget.h>
 #include <CSingleThreshold.h>
 #include <CTarrow.h>
 #include <Image.h>

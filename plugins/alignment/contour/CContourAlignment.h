@@ -1,8 +1,7 @@
 #pragma once
-// The contour alignment in the configuration program's user interface: the
-// tool entry, its tab host and its result view (CMatchingAlignmentWidget.h).
-#include "CContourAlignmentParamTab.h"
-#include "CMatchingAlignmentWidget.h"
+// The contour alignment's tool entry in the configuration program: it shows
+// CContourAlignmentWidget and CContourAlignmentResultUI.
+#include "CMatchingAlignmentUI.h"
 
 class ALIGNMENT_EXPORT CContourAlignment : public CMatchingAlignmentUI
 {
@@ -18,19 +17,4 @@ public:
 protected:
     QWidget* createWidget() override;
     QWidget* createResultWidget() override;
-};
-
-class ALIGNMENT_EXPORT CContourAlignmentWidget : public CMatchingAlignmentWidget
-{
-    Q_OBJECT
-public:
-    explicit CContourAlignmentWidget(QWidget* parent = nullptr);
-    CContourAlignmentParamTab* paramTab() const { return static_cast<CContourAlignmentParamTab*>(m_pParamTab); }
-};
-
-class ALIGNMENT_EXPORT CContourAlignmentResultUI : public CMatchingAlignmentResultUI
-{
-    Q_OBJECT
-public:
-    CContourAlignmentResultUI();
 };

@@ -2,7 +2,7 @@
 
 #include "AlignmentFormats.h"
 #include "AlignmentInstanceSupport.h"
-#include "CEdgeAlignment.h"
+#include "CEdgeAlignmentWidget.h"
 #include "CEdgeAlignmentOverlay.h"
 #include "ByteForms.h"
 

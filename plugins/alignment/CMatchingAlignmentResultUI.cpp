@@ -1,0 +1,63 @@
+#include "CMatchingAlignmentResultUI.h"
+
+#include "CMatchingAlignmentInfo.h"
+
+#include <CDalvin.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+constexpr double kRadToDeg = 57.29577951308232;
+}
+
+CMatchingAlignmentResultUI::CMatchingAlignmentResultUI(const char* const* labels, bool editablePositions,
+                                                       QList<int> ids)
+    : QWidget(nullptr), m_labelKeys(labels), m_ids(std::move(ids))
+{
+    auto* grid = new QGridLayout(this);
+    for (int i = 0; i < 6; ++i) {
+        m_labels[i] = new QLabel(tr(m_labelKeys[i]), this);
+        m_fields[i] = new QLineEdit(this);
+        m_fields[i]->setReadOnly(i >= 2 || !editablePositions);
+        // one label and value a row: two pairs side by side need more than the panel's width
+        grid->addWidget(m_labels[i], i, 0);
+        grid->addWidget(m_fields[i], i, 1);
+    }
+    grid->setRowStretch(6, 1);
+    CDalvin::getInstance()->registerLanguageSwitch(this);
+}
+
+CMatchingAlignmentResultUI::~CMatchingAlignmentResultUI()
+{
+    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+}
+
+void CMatchingAlignmentResultUI::updateResultData(CDetectorInfo* info)
+{
+    auto* match = qobject_cast<CMatchingAlignmentInfo*>(info);
+    if (!match || *match->results().instances <= 0) {
+        for (QLineEdit* f : m_fields)
+            f->setText(tr("m_n/a"));
+        return;
+    }
+    const CMatchingAlignmentInfo::Results& s = match->results();
+    const QString px = QStringLiteral(" px");
+    const QString degree = QString(QChar(176));
+    const double values[6] = {*s.column, *s.row, *s.deltaColumn, *s.deltaRow, *s.angle * kRadToDeg,
+                              *s.deltaAngle * kRadToDeg};
+    for (int i = 0; i < 6; ++i)
+        m_fields[i]->setText(QString::number(values[i], 'f', 1) + (i < 4 ? px : degree));
+}
+
+QList<int> CMatchingAlignmentResultUI::getResultParamStrings(QString& text)
+{
+    return CResultUI::getResultParamStrings(text) + m_ids;
+}
+
+void CMatchingAlignmentResultUI::reloadString()
+{
+    for (int i = 0; i < 6; ++i)
+        m_labels[i]->setText(tr(m_labelKeys[i]));
+}

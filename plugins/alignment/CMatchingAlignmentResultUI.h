@@ -1,0 +1,38 @@
+#pragma once
+// The result view the contour and pattern-matching alignments share.
+#include "Alignment_global.h"
+
+#include <CResultUI.h>
+#include <ITranslatable.h>
+
+#include <QList>
+#include <QWidget>
+
+class CDetectorInfo;
+class QLabel;
+class QLineEdit;
+
+class ALIGNMENT_EXPORT CMatchingAlignmentResultUI : public QWidget, public CResultUI, public ITranslatable
+{
+    Q_OBJECT
+public:
+    ~CMatchingAlignmentResultUI() override;
+    // "m_n/a" in every field without an instance found; else one decimal and
+    // " px" or the degree sign.
+    void updateResultData(CDetectorInfo* info) override;
+    QList<int> getResultParamStrings(QString& text) override;
+    void reloadString() override;
+    // The six value fields: column, row, delta X, delta Y, angle, delta angle.
+    QLineEdit* field(int index) const { return m_fields[index]; }
+
+protected:
+    // labels: the six label keys; editablePositions: the two position fields
+    // stay editable; ids: result item ids appended to the framework's list.
+    CMatchingAlignmentResultUI(const char* const* labels, bool editablePositions, QList<int> ids);
+
+private:
+    const char* const* m_labelKeys;
+    QList<int> m_ids;
+    QLabel* m_labels[6];
+    QLineEdit* m_fields[6];
+};

@@ -1,0 +1,3 @@
+#include "IAlignmentParamTab.h"
+
+IAlignmentParamTab::~IAlignmentParamTab() = default;

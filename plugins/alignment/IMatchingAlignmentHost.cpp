@@ -1,0 +1,3 @@
+#include "IMatchingAlignmentHost.h"
+
+IMatchingAlignmentHost::~IMatchingAlignmentHost() = default;

@@ -1,0 +1,6 @@
+#include "CContourAlignmentWidget.h"
+
+CContourAlignmentWidget::CContourAlignmentWidget(QWidget* parent)
+    : CMatchingAlignmentWidget(new CContourAlignmentParamTab(), parent)
+{
+}

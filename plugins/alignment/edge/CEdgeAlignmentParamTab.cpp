@@ -1,0 +1,337 @@
+#include "CEdgeAlignmentParamTab.h"
+
+#include "AlignmentInstanceSupport.h"
+#include "CEdgeAlignmentInfo.h"
+#include "CEdgeAlignmentOverlay.h"
+
+#include <Alg_Edge2.h>
+#include <CDalvin.h>
+#include <CResultBar.h>
+#include <CRoiUI.h>
+#include <CSingleThreshold.h>
+#include <CSingleThresholdF.h>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CEdgeAlignmentParamTab::CEdgeAlignmentParamTab(QWidget* parent) : QWidget(parent), m_pInfo(nullptr)
+{
+    m_pSearchOrderLabel = new QLabel(this);
+    m_pSearchOrder = new QComboBox(this);
+    m_pSearchOrder->addItems({QString(), QString(), QString()});
+    m_pHorzGroup = new QGroupBox(this);
+    m_pVertGroup = new QGroupBox(this);
+    auto makeDirection = [](QGroupBox* group, CSingleThresholdF*& threshold, CSingleThresholdF*& sigma,
+                            CSingleThreshold*& rays, QLabel*& transitionLabel, QComboBox*& transition,
+                            QLabel*& edgeLabel, QComboBox*& edge) {
+        threshold = new CSingleThresholdF(group);
+        threshold->setRange(0, 100);
+        threshold->setSingleStep(1);
+        threshold->setValue(11.7f);
+        sigma = new CSingleThresholdF(group);
+        sigma->setRange(0, 20);
+        sigma->setSingleStep(1);
+        sigma->setValue(0);
+        sigma->disableColor(true);
+        rays = new CSingleThreshold(group);
+        rays->setRange(1, 100);
+        rays->setSingleStep(1);
+        rays->setValue(1);
+        rays->disableColor(true);
+        transitionLabel = new QLabel(group);
+        transition = new QComboBox(group);
+        transition->addItems({QString(), QString()});
+        edgeLabel = new QLabel(group);
+        edge = new QComboBox(group);
+        edge->addItems({QString(), QString()});
+        auto* grid = new QGridLayout(group);
+        grid->setColumnStretch(1, 1);
+        grid->setColumnStretch(2, 2);
+        grid->setColumnStretch(3, 1);
+        grid->addWidget(threshold, 0, 0);
+        auto* t = new QVBoxLayout();
+        t->setSpacing(0);
+        t->addWidget(transitionLabel);
+        t->addWidget(transition);
+        grid->addLayout(t, 0, 2);
+        grid->addWidget(sigma, 1, 0);
+        auto* e = new QVBoxLayout();
+        e->setSpacing(0);
+        e->addWidget(edgeLabel);
+        e->addWidget(edge);
+        grid->addLayout(e, 1, 2);
+        grid->addWidget(rays, 2, 0);
+    };
+    makeDirection(m_pHorzGroup, m_pThresholdHorz, m_pSigmaHorz, m_pRaysHorz, m_pTransitionHorzLabel,
+                  m_pTransitionHorz, m_pEdgeSelectHorzLabel, m_pEdgeSelectHorz);
+    makeDirection(m_pVertGroup, m_pThresholdVert, m_pSigmaVert, m_pRaysVert, m_pTransitionVertLabel,
+                  m_pTransitionVert, m_pEdgeSelectVertLabel, m_pEdgeSelectVert);
+    blockAllSignals(true);
+    // The search order above the two directions, one direction under the
+    // other: side by side the page would not fit beside the image on a
+    // 1280 pixel wide screen.
+    auto* layout = new QVBoxLayout(this);
+    auto* order = new QHBoxLayout();
+    order->addWidget(m_pSearchOrderLabel);
+    order->addWidget(m_pSearchOrder);
+    order->addStretch();
+    layout->addLayout(order, 0);
+    layout->addWidget(m_pHorzGroup, 0);
+    layout->addWidget(m_pVertGroup, 0);
+    layout->addStretch(1);
+    reloadString();
+    CDalvin::getInstance()->registerLanguageSwitch(this);
+
+    connect(m_pThresholdHorz, &CThresholdBase::dataChanged, this, &CEdgeAlignmentParamTab::onHorThresholdValueChanged);
+    connect(m_pThresholdVert, &CThresholdBase::dataChanged, this, &CEdgeAlignmentParamTab::onVerThresholdValueChanged);
+    for (CThresholdBase* w : std::initializer_list<CThresholdBase*>{m_pSigmaHorz, m_pRaysHorz, m_pRaysVert, m_pSigmaVert})
+        connect(w, &CThresholdBase::dataChanged, this, &CEdgeAlignmentParamTab::onDataChanged);
+    connect(m_pSearchOrder, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CEdgeAlignmentParamTab::onSearchOrderChanged);
+    for (QComboBox* box : {m_pTransitionHorz, m_pTransitionVert})
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CEdgeAlignmentParamTab::onDataChanged);
+    connect(m_pEdgeSelectHorz, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CEdgeAlignmentParamTab::onHorizontalSearchOrientationchanged);
+    connect(m_pEdgeSelectVert, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CEdgeAlignmentParamTab::onVerticalSearchOrientationchanged);
+    blockAllSignals(false);
+}
+
+CEdgeAlignmentParamTab::~CEdgeAlignmentParamTab()
+{
+    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+}
+
+void CEdgeAlignmentParamTab::reloadString()
+{
+    m_pSearchOrderLabel->setText(tr("m_Search order"));
+    m_pSearchOrder->setItemText(0, tr("m_Horizontal.only"));
+    m_pSearchOrder->setItemText(1, tr("m_Vertical.only"));
+    m_pSearchOrder->setItemText(2, tr("m_Horizontal and Vertical"));
+    m_pHorzGroup->setTitle(tr("m_Horizontal"));
+    m_pVertGroup->setTitle(tr("m_Vertical"));
+    for (CSingleThresholdF* w : {m_pThresholdHorz, m_pThresholdVert})
+        w->setLabel(tr("m_Threshold"), true);
+    for (CSingleThresholdF* w : {m_pSigmaHorz, m_pSigmaVert}) {
+        w->setLabel(tr("m_Sigma"), true);
+        w->setSuffix(tr("m_ px"));
+    }
+    for (CSingleThreshold* w : {m_pRaysHorz, m_pRaysVert})
+        w->setLabel(tr("m_NumRay"), true);
+    for (QLabel* l : {m_pTransitionHorzLabel, m_pTransitionVertLabel})
+        l->setText(tr("m_Transition"));
+    for (QComboBox* box : {m_pTransitionHorz, m_pTransitionVert}) {
+        box->setItemText(0, tr("m_light/dark"));
+        box->setItemText(1, tr("m_dark/light"));
+    }
+    for (QLabel* l : {m_pEdgeSelectHorzLabel, m_pEdgeSelectVertLabel})
+        l->setText(tr("m_Edge Select"));
+    m_pEdgeSelectHorz->setItemText(0, tr("m_LeftToRight"));
+    m_pEdgeSelectHorz->setItemText(1, tr("m_RightToLeft"));
+    m_pEdgeSelectVert->setItemText(0, tr("m_TopToBottom"));
+    m_pEdgeSelectVert->setItemText(1, tr("m_BottomToTop"));
+}
+
+void CEdgeAlignmentParamTab::blockAllSignals(bool block)
+{
+    for (QObject* w : std::initializer_list<QObject*>{m_pSearchOrder, m_pThresholdHorz, m_pSigmaHorz, m_pRaysHorz,
+                                                       m_pTransitionHorz, m_pEdgeSelectHorz, m_pThresholdVert,
+                                                       m_pSigmaVert, m_pRaysVert, m_pTransitionVert, m_pEdgeSelectVert})
+        w->blockSignals(block);
+}
+
+CEdgeAlignmentInfo* CEdgeAlignmentParamTab::instance() const
+{
+    return qobject_cast<CEdgeAlignmentInfo*>(m_pInfo);
+}
+
+void CEdgeAlignmentParamTab::updateData(CDetectorInfo* info, bool resultOnly)
+{
+    m_pInfo = info;
+    CEdgeAlignmentInfo* edge = instance();
+    if (!edge)
+        return;
+    blockAllSignals(true);
+    const CAlg_Edge2& a = *edge->algorithm();
+    m_pThresholdHorz->setResultPercentange(float(a.m_dScoreHorz));
+    m_pThresholdVert->setResultPercentange(float(a.m_dScoreVert));
+    if (resultOnly) {
+        blockAllSignals(false);
+        return;
+    }
+    if (a.m_nSearchOrder >= 0 && a.m_nSearchOrder <= 2)
+        m_pSearchOrder->setCurrentIndex(a.m_nSearchOrder);
+    applySearchOrder();
+    m_pThresholdHorz->setValue(float(a.m_dThresholdHorz));
+    m_pSigmaHorz->setValue(float(a.m_dSigmaHorz));
+    m_pRaysHorz->setValue(a.m_nNumRaysHorz);
+    m_pThresholdVert->setValue(float(a.m_dThresholdVert));
+    m_pSigmaVert->setValue(float(a.m_dSigmaVert));
+    m_pRaysVert->setValue(a.m_nNumRaysVert);
+    CImageWidgetOverlay* o = edge->imageWidgetOverlay();
+    if (CRoiUI* horz = o->roiAt(0)) {
+        const int angle = int(horz->angle());
+        if (angle > -5 && angle < 5)
+            m_pEdgeSelectHorz->setCurrentIndex(0);
+        else if (angle > 175 && angle < 185)
+            m_pEdgeSelectHorz->setCurrentIndex(1);
+    }
+    if (CRoiUI* vert = o->roiAt(1)) {
+        const int angle = int(vert->angle());
+        if (angle > 265 && angle < 275)
+            m_pEdgeSelectVert->setCurrentIndex(0);
+        else if (angle > 85 && angle < 95)
+            m_pEdgeSelectVert->setCurrentIndex(1);
+    }
+    m_pTransitionHorz->setCurrentIndex(a.m_nTransitionHorz == 2 ? 0 : 1);
+    m_pTransitionVert->setCurrentIndex(a.m_nTransitionVert == 2 ? 0 : 1);
+    blockAllSignals(false);
+    const int h = int(m_pThresholdHorz->value()), v = int(m_pThresholdVert->value());
+    if (CResultBar* bar = o->resultBar(0))
+        bar->setThresholdRange(h, h);
+    if (CResultBar* bar = o->resultBar(1))
+        bar->setThresholdRange(v, v);
+}
+
+void CEdgeAlignmentParamTab::uploadData()
+{
+    auto* target = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>();
+    if (!target)
+        return;
+    blockAllSignals(true);
+    CAlg_Edge2& a = *target->algorithm();
+    if (m_pSearchOrder->currentIndex() >= 0 && m_pSearchOrder->currentIndex() <= 2)
+        a.m_nSearchOrder = m_pSearchOrder->currentIndex();
+    a.m_dThresholdHorz = m_pThresholdHorz->value();
+    a.m_dSigmaHorz = m_pSigmaHorz->value();
+    a.m_nNumRaysHorz = m_pRaysHorz->value();
+    a.m_nTransitionHorz = m_pTransitionHorz->currentIndex() == 0 ? 2 : 1;
+    a.m_dThresholdVert = m_pThresholdVert->value();
+    a.m_dSigmaVert = m_pSigmaVert->value();
+    a.m_nNumRaysVert = m_pRaysVert->value();
+    a.m_nTransitionVert = m_pTransitionVert->currentIndex() == 0 ? 2 : 1;
+    blockAllSignals(false);
+}
+
+void CEdgeAlignmentParamTab::resetUI()
+{
+    applySearchOrder();
+    blockAllSignals(true);
+    m_pEdgeSelectHorz->setCurrentIndex(0);
+    m_pEdgeSelectVert->setCurrentIndex(0);
+    blockAllSignals(false);
+    orientHorizontalRegion();
+    orientVerticalRegion();
+}
+
+void CEdgeAlignmentParamTab::applySearchOrder()
+{
+    switch (m_pSearchOrder->currentIndex()) {
+    case 0:
+        enableHorizontalControls(true);
+        enableVerticalControls(false);
+        break;
+    case 1:
+        enableHorizontalControls(false);
+        enableVerticalControls(true);
+        break;
+    case 2:
+        enableHorizontalControls(true);
+        enableVerticalControls(true);
+        break;
+    default: return;
+    }
+    if (CEdgeAlignmentInfo* edge = instance())
+        edge->overlay()->setSearchOrder(m_pSearchOrder->currentIndex());
+}
+
+void CEdgeAlignmentParamTab::enableHorizontalControls(bool enable)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pThresholdHorz, m_pRaysHorz, m_pSigmaHorz, m_pEdgeSelectHorz,
+                                                       m_pTransitionHorz})
+        w->setEnabled(enable);
+    if (CEdgeAlignmentInfo* edge = instance())
+        edge->overlay()->showOverlay(0, enable);
+}
+
+void CEdgeAlignmentParamTab::enableVerticalControls(bool enable)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pThresholdVert, m_pRaysVert, m_pSigmaVert, m_pEdgeSelectVert,
+                                                       m_pTransitionVert})
+        w->setEnabled(enable);
+    if (CEdgeAlignmentInfo* edge = instance())
+        edge->overlay()->showOverlay(1, enable);
+}
+
+void CEdgeAlignmentParamTab::orientHorizontalRegion()
+{
+    CEdgeAlignmentInfo* edge = instance();
+    if (!edge)
+        return;
+    const int index = m_pEdgeSelectHorz->currentIndex();
+    if (index == 0 || index == 1)
+        edge->overlay()->rotateRoi(0, index == 0 ? 0.0f : 180.0f);
+}
+
+void CEdgeAlignmentParamTab::orientVerticalRegion()
+{
+    CEdgeAlignmentInfo* edge = instance();
+    if (!edge)
+        return;
+    const int index = m_pEdgeSelectVert->currentIndex();
+    if (index == 0 || index == 1)
+        edge->overlay()->rotateRoi(1, index == 0 ? 270.0f : 90.0f);
+}
+
+void CEdgeAlignmentParamTab::onDataChanged()
+{
+    emit dataChanged();
+}
+
+void CEdgeAlignmentParamTab::onHorThresholdValueChanged()
+{
+    if (CEdgeAlignmentInfo* edge = instance())
+        if (CResultBar* bar = edge->overlay()->resultBar(0))
+            bar->setThresholdRange(int(m_pThresholdHorz->value()), int(m_pThresholdHorz->value()));
+    emit dataChanged();
+}
+
+void CEdgeAlignmentParamTab::onVerThresholdValueChanged()
+{
+    if (CEdgeAlignmentInfo* edge = instance())
+        if (CResultBar* bar = edge->overlay()->resultBar(1))
+            bar->setThresholdRange(int(m_pThresholdVert->value()), int(m_pThresholdVert->value()));
+    emit dataChanged();
+}
+
+void CEdgeAlignmentParamTab::onHorizontalSearchOrientationchanged()
+{
+    orientHorizontalRegion();
+    emit dataChanged();
+}
+
+void CEdgeAlignmentParamTab::onVerticalSearchOrientationchanged()
+{
+    orientVerticalRegion();
+    emit dataChanged();
+}
+
+void CEdgeAlignmentParamTab::onSearchOrderChanged()
+{
+    applySearchOrder();
+    if (CEdgeAlignmentInfo* edge = instance())
+        edge->teach();
+    emit dataChanged();
+    if (m_pInfo)
+        m_pInfo->modifyResultInfo(0, true);
+}
+
+void CEdgeAlignmentParamTab::showEvent(QShowEvent* event)
+{
+    CDalvin::getInstance()->setHelp(QStringLiteral("ZcAlignmentEdge.html"));
+    QWidget::showEvent(event);
+}

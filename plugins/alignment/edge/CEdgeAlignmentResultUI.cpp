@@ -1,0 +1,57 @@
+#include "CEdgeAlignmentResultUI.h"
+
+#include "CEdgeAlignmentInfo.h"
+
+#include <Alg_Edge2.h>
+#include <CDalvin.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+const char* const kEdgeLabels[6] = {"m_Score horz.", "m_Score vert.", "m_PositionX",
+                                    "m_PositionY",   "m_Delta pos.X", "m_Delta pos.Y"};
+}
+
+CEdgeAlignmentResultUI::CEdgeAlignmentResultUI() : QWidget(nullptr)
+{
+    auto* grid = new QGridLayout(this);
+    for (int i = 0; i < 6; ++i) {
+        m_labels[i] = new QLabel(tr(kEdgeLabels[i]), this);
+        m_fields[i] = new QLineEdit(this);
+        m_fields[i]->setReadOnly(true);
+        // one label and value a row: two pairs side by side need more than the panel's width
+        grid->addWidget(m_labels[i], i, 0);
+        grid->addWidget(m_fields[i], i, 1);
+    }
+    grid->setRowStretch(6, 1);
+    CDalvin::getInstance()->registerLanguageSwitch(this);
+}
+
+CEdgeAlignmentResultUI::~CEdgeAlignmentResultUI()
+{
+    CDalvin::getInstance()->unregisterLanguageSwitch(this);
+}
+
+void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
+{
+    auto* edge = qobject_cast<CEdgeAlignmentInfo*>(info);
+    if (!edge)
+        return;
+    const CAlg_Edge2& a = *edge->algorithm();
+    const double values[6] = {a.m_dScoreHorz, a.m_dScoreVert, a.m_dPosCol, a.m_dPosRow, a.m_dDeltaCol, a.m_dDeltaRow};
+    for (int i = 0; i < 6; ++i)
+        m_fields[i]->setText(QString::number(values[i], 'f', 1));
+}
+
+QList<int> CEdgeAlignmentResultUI::getResultParamStrings(QString&)
+{
+    return {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+}
+
+void CEdgeAlignmentResultUI::reloadString()
+{
+    for (int i = 0; i < 6; ++i)
+        m_labels[i]->setText(tr(kEdgeLabels[i]));
+}

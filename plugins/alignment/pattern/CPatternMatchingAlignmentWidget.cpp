@@ -1,0 +1,6 @@
+#include "CPatternMatchingAlignmentWidget.h"
+
+CPatternMatchingAlignmentWidget::CPatternMatchingAlignmentWidget(QWidget* parent)
+    : CMatchingAlignmentWidget(new CPatternMatchingAlignmentParamTab(), parent)
+{
+}
