@@ -6,7 +6,7 @@
 #include "CDataCodeDetector.h"
 #include "CDataCodeDetectorInfo.h"
 #include "CDataCodeImageWidgetOverlay.h"
-#include "COcrDetector.h"
+#include "COpticalCharacterDetector.h"
 #include "COPticalCharacterReaderInfo.h"
 #include "COpticalCharacterImageWidgetOverlay.h"
 

@@ -4,16 +4,20 @@
 #include "XWTestSupport.h"
 
 #include <COPticalCharacterReaderInfo.h>
-#include <COcrClassificationTab.h>
-#include <COcrDetector.h>
-#include <COcrTextModelTabs.h>
+#include <COpticalCharacterReaderClassificationTab.h>
+#include <COpticalCharacterDetector.h>
+#include <COpticalCharacterReaderSegmentationMethod.h>
+#include <COpticalCharcaterReaderDetectorWidget.h>
+#include <COpticalCharacterReaderSegmentationTab1.h>
+#include <COpticalCharacterReaderSegmentationTab2.h>
 #include <COpticalCharacterImageWidgetOverlay.h>
 #include <CRoiUI.h>
 #include <CTarrow.h>
 #include <Roi.h>
-#include <COcrQualityTab.h>
-#include <COcrResultWidget.h>
-#include <COcrThresholdingTabs.h>
+#include <COCRQualityTab.h>
+#include <COCRResultWidget.h>
+#include <COCRSegmentationThresholding.h>
+#include <COCRSegmentationThresholding2.h>
 #include <CDoubleThreshold.h>
 #include <CSingleThreshold.h>
 #include <CLed.h>

@@ -1,12 +1,17 @@
-# The text reader (OCR): info, parameter blocks, overlay, tool entry, tabs and result widget.
+# The text reader (OCR): info, parameter blocks, overlay, tool entry, tab host, tabs and result widget.
 target_sources(XW PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/COPticalCharacterReaderInfo.h ${CMAKE_CURRENT_LIST_DIR}/COPticalCharacterReaderInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/COPticalCharacterReaderBlocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterImageWidgetOverlay.h ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterImageWidgetOverlay.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.h ${CMAKE_CURRENT_LIST_DIR}/COcrDetector.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrQualityTab.h ${CMAKE_CURRENT_LIST_DIR}/COcrQualityTab.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrResultWidget.h ${CMAKE_CURRENT_LIST_DIR}/COcrResultWidget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.h ${CMAKE_CURRENT_LIST_DIR}/COcrThresholdingTabs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrTextModelTabs.h ${CMAKE_CURRENT_LIST_DIR}/COcrTextModelTabs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/COcrClassificationTab.h ${CMAKE_CURRENT_LIST_DIR}/COcrClassificationTab.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterDetector.h ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterDetector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COpticalCharcaterReaderDetectorWidget.h ${CMAKE_CURRENT_LIST_DIR}/COpticalCharcaterReaderDetectorWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderSegmentationMethod.h ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderSegmentationMethod.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COCRSegmentationThresholding.h ${CMAKE_CURRENT_LIST_DIR}/COCRSegmentationThresholding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COCRSegmentationThresholding2.h ${CMAKE_CURRENT_LIST_DIR}/COCRSegmentationThresholding2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderSegmentationTab1.h ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderSegmentationTab1.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderSegmentationTab2.h ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderSegmentationTab2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderClassificationTab.h ${CMAKE_CURRENT_LIST_DIR}/COpticalCharacterReaderClassificationTab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COCRQualityTab.h ${CMAKE_CURRENT_LIST_DIR}/COCRQualityTab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/COCRResultWidget.h ${CMAKE_CURRENT_LIST_DIR}/COCRResultWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OcrUiSupport.h)
 target_include_directories(XW PUBLIC ${CMAKE_CURRENT_LIST_DIR})

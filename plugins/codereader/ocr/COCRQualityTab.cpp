@@ -1,4 +1,4 @@
-#include "COcrQualityTab.h"
+#include "COCRQualityTab.h"
 
 #include "COPticalCharacterReaderInfo.h"
 #include "CodeReaderUi.h"

@@ -1,42 +1,16 @@
 #pragma once
-// The OCR reader's tool entry, its tab host and the segmentation-method tab.
-// The host shows one pair of segmentation tabs at a time (thresholding or
-// text model), following the reader's segmentation method.
+// The OCR reader's tab host. It shows one pair of segmentation tabs at a time
+// (thresholding or text model), following the reader's segmentation method.
 
 #include "CCodeReaderDetector.h"
 
 class COCRQualityTab;
+class COpticalCharacterReaderSegmentationMethod;
 class COpticalCharacterReaderClassificationTab;
 class COpticalCharacterReaderSegmentationTab1;
 class COpticalCharacterReaderSegmentationTab2;
 class COCRSegmentationThresholding;
 class COCRSegmentationThresholding2;
-class QComboBox;
-class QLabel;
-
-class XW_EXPORT COpticalCharacterReaderSegmentationMethod : public QWidget, public ITranslatable
-{
-    Q_OBJECT
-public:
-    explicit COpticalCharacterReaderSegmentationMethod(QWidget* parent = nullptr);
-    ~COpticalCharacterReaderSegmentationMethod() override;
-
-    void updateData(CDetectorInfo* info, bool resultsOnly);
-    void uploadData();
-    void reloadString() override;
-    QComboBox* methodBox() const { return m_pMethod; }
-
-signals:
-    void segementationChanged(int method);
-
-public slots:
-    void onSegmentationChanged(int row);
-
-private:
-    CDetectorInfo* m_pDetectorInfo = nullptr;
-    QComboBox* m_pMethod;
-    QLabel* m_pLabel;
-};
 
 class XW_EXPORT COpticalCharcaterReaderDetectorWidget : public CCodeReaderTabHost
 {
@@ -83,18 +57,4 @@ private:
     COCRSegmentationThresholding2* m_pThresholdingTab2 = nullptr;
     COpticalCharacterReaderClassificationTab* m_pClassificationTab = nullptr;
     COCRQualityTab* m_pQualityTab = nullptr;
-};
-
-class XW_EXPORT COpticalCharacterDetector : public CCodeReaderDetector
-{
-public:
-    COpticalCharacterDetector();
-    COpticalCharcaterReaderDetectorWidget* tabHost() const
-    {
-        return static_cast<COpticalCharcaterReaderDetectorWidget*>(host());
-    }
-
-protected:
-    CCodeReaderTabHost* createTabHost() override;
-    QWidget* createResultView() override;
 };

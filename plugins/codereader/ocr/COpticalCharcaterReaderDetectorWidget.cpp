@@ -1,107 +1,25 @@
-#include "COcrDetector.h"
-#include "XWDetectors.h"
+#include "COpticalCharcaterReaderDetectorWidget.h"
 
-#include "COPticalCharacterReaderInfo.h"
-#include "COcrClassificationTab.h"
-#include "COcrQualityTab.h"
-#include "COcrTextModelTabs.h"
-#include "COcrResultWidget.h"
-#include "COcrThresholdingTabs.h"
+#include "COCRQualityTab.h"
+#include "COCRSegmentationThresholding.h"
+#include "COCRSegmentationThresholding2.h"
 #include "CodeReaderUi.h"
+#include "COpticalCharacterReaderClassificationTab.h"
+#include "COpticalCharacterReaderSegmentationMethod.h"
+#include "COpticalCharacterReaderSegmentationTab1.h"
+#include "COpticalCharacterReaderSegmentationTab2.h"
 #include "Dtc_Ocr2.h"
+#include "OcrUiSupport.h"
 
 #include <CChannelSelectionTab.h>
 
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 const char* const kHostContext = "COpticalCharcaterReaderDetectorWidget";
-const char* const kMethodContext = "COpticalCharacterReaderSegmentationMethod";
-const char* const kMethodKeys[] = {"m_Thresholding", "m_Halcontextmodel"};
-
-CDtc_Ocr2* ocrReader(CDetectorInfo* info)
-{
-    auto* ocr = qobject_cast<COPticalCharacterReaderInfo*>(info);
-    return ocr ? ocr->reader() : nullptr;
-}
 
 QString hostTr(const char* key) { return XWUi::tr(kHostContext, key); }
 } // namespace
-
-// ============================================================ segmentation method
-
-COpticalCharacterReaderSegmentationMethod::COpticalCharacterReaderSegmentationMethod(QWidget* parent)
-    : QWidget(parent)
-{
-    m_pMethod = new QComboBox(this);
-    m_pMethod->addItem(QString(), QVariant());
-    m_pMethod->addItem(QString(), QVariant());
-    m_pMethod->setCurrentIndex(OCR_SEGMENTATION_TEXT_MODEL);
-    m_pLabel = new QLabel(this);
-    auto* column = new QVBoxLayout();
-    column->addWidget(m_pLabel);
-    column->addSpacing(2);
-    column->addWidget(m_pMethod);
-    column->addStretch(1);
-    auto* row = new QHBoxLayout(this);
-    row->addLayout(column);
-    row->addStretch(1);
-    reloadString();
-    XWUi::fw()->registerLanguageSwitch(this);
-    connect(m_pMethod, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &COpticalCharacterReaderSegmentationMethod::onSegmentationChanged);
-}
-
-COpticalCharacterReaderSegmentationMethod::~COpticalCharacterReaderSegmentationMethod()
-{
-    XWUi::fw()->unregisterLanguageSwitch(this);
-}
-
-void COpticalCharacterReaderSegmentationMethod::updateData(CDetectorInfo* info, bool resultsOnly)
-{
-    const QSignalBlocker block(m_pMethod);
-    m_pDetectorInfo = info;
-    if (resultsOnly || !info || !info->detector())
-        return;
-    if (CDtc_Ocr2* reader = ocrReader(info))
-        m_pMethod->setCurrentIndex(reader->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING
-                                       ? OCR_SEGMENTATION_THRESHOLDING
-                                       : OCR_SEGMENTATION_TEXT_MODEL);
-}
-
-void COpticalCharacterReaderSegmentationMethod::uploadData()
-{
-    const QSignalBlocker block(m_pMethod);
-    if (CDtc_Ocr2* reader = ocrReader(XWUi::currentDetector()))
-        reader->m_eSegmentation = m_pMethod->currentIndex();
-}
-
-void COpticalCharacterReaderSegmentationMethod::onSegmentationChanged(int row)
-{
-    auto* ocr = XWUi::current<COPticalCharacterReaderInfo>();
-    if (CDtc_Ocr2* reader = ocr ? ocr->reader() : nullptr) {
-        reader->m_eSegmentation = row;
-        // The box on the image shows the character size of the chosen method.
-        if (row == OCR_SEGMENTATION_THRESHOLDING)
-            ocr->resizeCharacterBox(reader->m_lCharWidth, reader->m_lCharHeight);
-        else
-            ocr->resizeCharacterBox(reader->m_lTextModelCharWidth, reader->m_lTextModelCharHeight);
-        ocr->execute();
-    }
-    emit segementationChanged(row);
-}
-
-void COpticalCharacterReaderSegmentationMethod::reloadString()
-{
-    XWUi::setItemTexts(m_pMethod, kMethodContext, kMethodKeys, 2);
-    m_pLabel->setText(XWUi::tr(kMethodContext, "m_Segmentation method"));
-}
-
-// ====================================================================== tab host
 
 COpticalCharcaterReaderDetectorWidget::COpticalCharcaterReaderDetectorWidget(QWidget*)
     // Help pages depend on the pair shown; onOcrTabChanged sets them.
@@ -155,7 +73,7 @@ QWidget* COpticalCharcaterReaderDetectorWidget::segmentationTab(int method, int 
 void COpticalCharcaterReaderDetectorWidget::updateData(CDetectorInfo* info)
 {
     bind(info);
-    if (CDtc_Ocr2* reader = ocrReader(info))
+    if (CDtc_Ocr2* reader = OcrUi::readerOf(info))
         onSegmentationChanged(reader->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING ? 0 : 1);
     m_pTextModelTab1->updateData(info, false);
     m_pTextModelTab2->updateData(info, false);
@@ -346,9 +264,3 @@ void COpticalCharcaterReaderDetectorWidget::reloadString()
     for (int k = 0; k < 4 && p + k < tabs->count(); ++k)
         tabs->setTabText(p + k, hostTr(keys[k]));
 }
-
-// ==================================================================== tool entry
-
-COpticalCharacterDetector::COpticalCharacterDetector() : CCodeReaderDetector(XWDetectors::ocr) {}
-CCodeReaderTabHost* COpticalCharacterDetector::createTabHost() { return new COpticalCharcaterReaderDetectorWidget(); }
-QWidget* COpticalCharacterDetector::createResultView() { return new COCRResultWidget(); }

@@ -1,7 +1,7 @@
 #pragma once
-// The OCR reader's two segmentation tabs for thresholding: the grey
-// threshold, polarity, string length, morphology and overlay switches; and
-// the expected character size, orientation and candidate selection.
+// The OCR reader's first segmentation tab for thresholding: the automatic or
+// manual grey threshold, polarity, string length, morphology and the overlay
+// switches.
 
 #include "XW_global.h"
 
@@ -11,7 +11,6 @@
 
 class CDetectorInfo;
 class CDoubleThreshold;
-class CSingleThreshold;
 class CSingleThresholdF;
 class QCheckBox;
 class QComboBox;
@@ -63,50 +62,4 @@ private:
     QComboBox* m_pMorphology;
     QCheckBox* m_pShowBox;
     QCheckBox* m_pShowSegmentation;
-};
-
-class XW_EXPORT COCRSegmentationThresholding2 : public QWidget, public ITranslatable
-{
-    Q_OBJECT
-public:
-    explicit COCRSegmentationThresholding2(QWidget* parent = nullptr);
-    ~COCRSegmentationThresholding2() override;
-
-    void updateData(CDetectorInfo* info, bool resultsOnly);
-    void uploadData();
-    void reloadString() override;
-
-    CSingleThreshold* characterHeight() const { return m_pHeight; }
-    CSingleThreshold* characterWidth() const { return m_pWidth; }
-    QComboBox* orientationBox() const { return m_pOrientation; }
-    // 0 height, 1 width, 2 area.
-    CDoubleThreshold* selectionRange(int n) const { return m_pRange[n]; }
-    QCheckBox* selectionActive(int n) const { return m_pActive[n]; }
-
-signals:
-    void dataChanged();
-
-public slots:
-    void onCharacterHeightSliderChanged();
-    void onCharacterWidthSliderChanged();
-    void onHeightSelectionActive(bool active);
-    void onWidthSelectionActive(bool active);
-    void onAreaSelectionActive(bool active);
-    void onTextOrientationChanged(int row);
-
-private:
-    QList<QObject*> inputs() const;
-    void resizeBox(bool height);
-
-    CDetectorInfo* m_pDetectorInfo = nullptr;
-    CSingleThreshold* m_pHeight;
-    CSingleThreshold* m_pWidth;
-    QLabel* m_pOrientationLabel;
-    QComboBox* m_pOrientation;
-    QCheckBox* m_pPartitioning;
-    QCheckBox* m_pIntersection;
-    QGroupBox* m_pSelection;
-    QCheckBox* m_pActive[3];
-    CDoubleThreshold* m_pRange[3];
-    QCheckBox* m_pNoBorders;
 };

@@ -1,8 +1,7 @@
 #pragma once
-// The OCR reader's two segmentation tabs for the text model: character size,
+// The OCR reader's first segmentation tab for the text model: character size,
 // stroke width, lines, polarity, case, dot print, the overlay switches and the
-// string length; and the remaining model switches, the text-line structure,
-// the base-line tolerance and the text orientation.
+// string length.
 
 #include "XW_global.h"
 
@@ -16,7 +15,6 @@ class CSingleThresholdF;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QSpinBox;
 
 class XW_EXPORT COpticalCharacterReaderSegmentationTab1 : public QWidget, public ITranslatable
@@ -66,41 +64,4 @@ private:
     QCheckBox* m_pShowSegmentation;
     QLabel* m_pLengthLabel;
     QSpinBox* m_pLength;
-};
-
-class XW_EXPORT COpticalCharacterReaderSegmentationTab2 : public QWidget, public ITranslatable
-{
-    Q_OBJECT
-public:
-    explicit COpticalCharacterReaderSegmentationTab2(QWidget* parent = nullptr);
-    ~COpticalCharacterReaderSegmentationTab2() override;
-
-    void updateData(CDetectorInfo* info, bool resultsOnly);
-    void uploadData();
-    void reloadString() override;
-
-    // 0 eliminate lines, 1 add fragments, 2 imprinted, 3 punctuation, 4 separators.
-    QCheckBox* switchBox(int n) const { return m_pSwitch[n]; }
-    QLineEdit* structureEdit() const { return m_pStructure; }
-    QSpinBox* toleranceBox() const { return m_pTolerance; }
-    QComboBox* orientationBox() const { return m_pOrientation; }
-
-signals:
-    void dataChanged();
-    void teachParamChanged();
-
-public slots:
-    void onTextOrientationChanged(int row);
-
-private:
-    QList<QObject*> inputs() const;
-
-    CDetectorInfo* m_pDetectorInfo = nullptr;
-    QCheckBox* m_pSwitch[5];
-    QLabel* m_pStructureLabel;
-    QLineEdit* m_pStructure;
-    QLabel* m_pToleranceLabel;
-    QSpinBox* m_pTolerance;
-    QLabel* m_pOrientationLabel;
-    QComboBox* m_pOrientation;
 };

@@ -1,8 +1,9 @@
-#include "COcrClassificationTab.h"
+#include "COpticalCharacterReaderClassificationTab.h"
 
 #include "COPticalCharacterReaderInfo.h"
 #include "CodeReaderUi.h"
 #include "Dtc_Ocr2.h"
+#include "OcrUiSupport.h"
 
 #include <CSingleThreshold.h>
 
@@ -43,16 +44,6 @@ const Expression kExpressions[] = {
     {10, "m_Exact match", nullptr},
 };
 constexpr int kExactMatch = 10;
-
-QVBoxLayout* pair(QLabel* label, QWidget* control)
-{
-    auto* box = new QVBoxLayout();
-    box->setSpacing(0);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(label);
-    box->addWidget(control);
-    return box;
-}
 
 QByteArray local8Bit(const QString& text) { return text.toLocal8Bit(); }
 } // namespace
@@ -96,7 +87,7 @@ COpticalCharacterReaderClassificationTab::COpticalCharacterReaderClassificationT
     inner->setHorizontalSpacing(15);
     // One column of rows: the string, its buttons, the counts, the threshold.
     // Beside each other they would not fit the page area beside the help pane.
-    inner->addLayout(pair(m_pReferenceLabel, m_pReferenceString), 0, 0, 1, 2, Qt::AlignBottom);
+    inner->addLayout(OcrUi::pair(m_pReferenceLabel, m_pReferenceString), 0, 0, 1, 2, Qt::AlignBottom);
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(15);
     buttons->addWidget(m_pAddExpression);
@@ -104,8 +95,8 @@ COpticalCharacterReaderClassificationTab::COpticalCharacterReaderClassificationT
     buttons->addStretch(1);
     inner->setVerticalSpacing(10);
     inner->addLayout(buttons, 1, 0, 1, 2);
-    inner->addLayout(pair(m_pAlternativesLabel, m_pAlternatives), 2, 0, Qt::AlignBottom);
-    inner->addLayout(pair(m_pCorrectionsLabel, m_pCorrections), 2, 1, Qt::AlignBottom);
+    inner->addLayout(OcrUi::pair(m_pAlternativesLabel, m_pAlternatives), 2, 0, Qt::AlignBottom);
+    inner->addLayout(OcrUi::pair(m_pCorrectionsLabel, m_pCorrections), 2, 1, Qt::AlignBottom);
     // The threshold is the comparison's: it lives inside the group so that
     // unchecking the comparison disables it with the other tools.
     m_pThreshold->setParent(m_pReference);

@@ -1,4 +1,4 @@
-#include "COcrResultWidget.h"
+#include "COCRResultWidget.h"
 
 #include "CodeReaderUi.h"
 #include "Dtc_Ocr2.h"
