@@ -73,6 +73,44 @@ struct CyclicMoments
     }
 };
 
+// The dominant edge direction modulo 90 degrees, in degrees [0, 90): the
+// fullest bin of the direction histogram and its neighbours within the smoothing.
+double DominantDirectionDeg(const double* dir, int n, int angleSmoothing)
+{
+    double cnt[90] = {0}, sum[90] = {0};
+    int dominant = 0;
+    double maxCount = 0;
+    for (int h = 0; h < n; ++h) {
+        double x = FmodNear(dir[h], kPi / 2);
+        if (x < 0)
+            x += kPi / 2;
+        if (x >= kPi / 2)
+            x -= kPi / 2;
+        double deg = x * 57.29577951308232;
+        const int bin = Mod(RoundHalfAway(deg), 90);
+        // unwrap next to its bin: 89.7 degrees falls into bin 0 as -0.3
+        if (deg - bin > 45.0)
+            deg -= 90.0;
+        cnt[bin] += 1;
+        sum[bin] += deg;
+        if (cnt[bin] > maxCount) {
+            maxCount = cnt[bin];
+            dominant = bin;
+        }
+    }
+    double c = 0, s = 0;
+    for (int k = dominant - angleSmoothing; k <= dominant + angleSmoothing; ++k) {
+        const int idx = Mod(k, 90);
+        c += cnt[idx];
+        s += sum[idx] + (k < 0 ? -90.0 * cnt[idx] : k > 89 ? 90.0 * cnt[idx] : 0.0);
+    }
+    double thetaDeg = s / c;
+    thetaDeg = std::fmod(thetaDeg, 90.0);
+    if (thetaDeg < 0)
+        thetaDeg += 90.0;
+    return thetaDeg;
+}
+
 } // namespace
 
 int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletRadius, bool edgeletMode,
@@ -126,39 +164,7 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
         dir[h] = v;
     }
 
-    // Direction histogram modulo 90 degrees.
-    double cnt[90] = {0}, sum[90] = {0};
-    int dominant = 0;
-    double maxCount = 0;
-    for (int h = 0; h < n; ++h) {
-        double x = FmodNear(dir[h], kPi / 2);
-        if (x < 0)
-            x += kPi / 2;
-        if (x >= kPi / 2)
-            x -= kPi / 2;
-        double deg = x * 57.29577951308232;
-        const int bin = Mod(RoundHalfAway(deg), 90);
-        // unwrap next to its bin: 89.7 degrees falls into bin 0 as -0.3
-        if (deg - bin > 45.0)
-            deg -= 90.0;
-        cnt[bin] += 1;
-        sum[bin] += deg;
-        if (cnt[bin] > maxCount) {
-            maxCount = cnt[bin];
-            dominant = bin;
-        }
-    }
-    double c = 0, s = 0;
-    for (int k = dominant - angleSmoothing; k <= dominant + angleSmoothing; ++k) {
-        const int idx = Mod(k, 90);
-        c += cnt[idx];
-        s += sum[idx] + (k < 0 ? -90.0 * cnt[idx] : k > 89 ? 90.0 * cnt[idx] : 0.0);
-    }
-    double thetaDeg = s / c;
-    thetaDeg = std::fmod(thetaDeg, 90.0);
-    if (thetaDeg < 0)
-        thetaDeg += 90.0;
-    const double theta = thetaDeg * 0.017453292519943295;
+    const double theta = DominantDirectionDeg(dir.data(), n, angleSmoothing) * 0.017453292519943295;
 
     // Side position histograms.
     if (bins <= 0)
