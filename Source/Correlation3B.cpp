@@ -557,6 +557,86 @@ void levelSearchRect(const Candidate& cand, int k, int rows, int cols, double bi
     }
 }
 
+// The pattern pyramid and what every level's search shares.
+struct PyramidSearch {
+    CImage** patternPyramid;
+    CImage** maskPyramid;
+    int* offsets;
+    const float* means;
+    const float* variances;
+    const Turn& turn;
+    CRoi* searchRect;
+    int timeoutMs;
+    TimerData* timer;
+    int64_t offsetRoom; // the offsets array holds one entry per pixel of pattern level 0
+
+    // Geometry of the unpacked pattern on a level.
+    bool levelShape(int k, int* rows, int* cols) const
+    {
+        const CImage* shape = maskPyramid ? maskPyramid[k] : patternPyramid[k];
+        if (!shape)
+            return false;
+        *rows = rowsOf(shape);
+        *cols = colsOf(shape);
+        return true;
+    }
+};
+
+// Searches level k of the image around the coarser level's candidate (or in the search
+// rectangle at the top) and moves the candidate to this level. 0, 1 failed, 4 timed out.
+int searchLevel(const PyramidSearch& p, int k, CImage* level, Candidate& cand)
+{
+    int rows = 0, cols = 0;
+    if (!p.levelShape(k, &rows, &cols) || !p.patternPyramid[k]) {
+        LogMessage(1, "Error: No pattern available!\n");
+        LogMessage(1, "Error: Correlation3B_FindInLevel() failed. (Error %d)\n", -1);
+        return 1;
+    }
+    const unsigned char* mask = p.maskPyramid ? planeOf(p.maskPyramid[k]) : nullptr;
+    const int64_t pixels = static_cast<int64_t>(rowsOf(p.patternPyramid[k])) * colsOf(p.patternPyramid[k]);
+    double biasRow = 0.0, biasCol = 0.0;
+    const int result = patternOffsets(rows, cols, mask, p.maskPyramid != nullptr, pixels, p.offsetRoom, colsOf(level),
+                                      p.turn, p.timeoutMs, p.timer, p.offsets, &biasRow, &biasCol);
+    if (result != 0)
+        return result;
+
+    CRoi_Rectangle rect;
+    levelSearchRect(cand, k, rows, cols, biasRow, biasCol, p.turn, p.searchRect, rect);
+    cand.biasRow = biasRow;
+    cand.biasCol = biasCol;
+    cand.rows = rows;
+    cand.cols = cols;
+
+    int levelTimeout = 0;
+    if (p.timeoutMs > 0) {
+        levelTimeout = p.timeoutMs - TimerElapsedMs(p.timer);
+        if (levelTimeout <= 0) {
+            LogMessage(2, "Warning: Correlation3B_Find() timed out.\n");
+            return 4;
+        }
+    }
+    float halfRows, halfCols;
+    rotatedHalfExtents(rows, cols, p.turn.absSin, p.turn.absCos, &halfRows, &halfCols);
+    float levelScore = -1.0f, levelRow = 0.0f, levelCol = 0.0f;
+    int levelFound = 0;
+    const int rc = Correlation3B_FindInLevel(p.patternPyramid[k], level, p.offsets, p.means[k], p.variances[k],
+                                             halfRows, halfCols, k > 0 ? 2 : 1, &rect, levelTimeout, &levelScore,
+                                             &levelRow, &levelCol, &levelFound);
+    if (rc == 4) {
+        LogMessage(2, "Warning: Correlation3B_Find() timed out.\n");
+        return 4;
+    }
+    if (rc != 0) {
+        LogMessage(1, "Error: Correlation3B_FindInLevel() failed. (Error %d)\n", rc);
+        return 1;
+    }
+    cand.found = levelFound != 0;
+    cand.row = levelRow;
+    cand.column = levelCol;
+    cand.score = levelScore;
+    return 0;
+}
+
 }  // namespace
 
 int Correlation3B_Find(CImage* image, CImage** patternPyramid, CImage** maskPyramid, int* offsets,
@@ -585,20 +665,11 @@ int Correlation3B_Find(CImage* image, CImage** patternPyramid, CImage** maskPyra
     }
 
     const Turn turn(angle);
-    // Geometry of the unpacked pattern on a level.
-    auto levelShape = [&](int k, int* rows, int* cols) -> bool {
-        const CImage* shape = maskPyramid ? maskPyramid[k] : patternPyramid[k];
-        if (!shape)
-            return false;
-        *rows = rowsOf(shape);
-        *cols = colsOf(shape);
-        return true;
-    };
-    // The offsets array holds one entry per pixel of pattern level 0.
     const int64_t offsetRoom = static_cast<int64_t>(rowsOf(patternPyramid[0])) * colsOf(patternPyramid[0]);
-
+    const PyramidSearch search{patternPyramid, maskPyramid, offsets, means,   variances,
+                               turn,           searchRect,  timeoutMs, &timer, offsetRoom};
     int rows0 = 0, cols0 = 0;
-    if (!levelShape(0, &rows0, &cols0)) {
+    if (!search.levelShape(0, &rows0, &cols0)) {
         LogMessage(1, "Error: No pattern available!\n");
         return -1;
     }
@@ -610,58 +681,8 @@ int Correlation3B_Find(CImage* image, CImage** patternPyramid, CImage** maskPyra
 
     int result = 0;
     Candidate cand;
-    for (int k = numLevels - 1; k >= 0 && result == 0; --k) {
-        int rows = 0, cols = 0;
-        if (!levelShape(k, &rows, &cols) || !patternPyramid[k]) {
-            LogMessage(1, "Error: No pattern available!\n");
-            LogMessage(1, "Error: Correlation3B_FindInLevel() failed. (Error %d)\n", -1);
-            result = 1;
-            break;
-        }
-        const unsigned char* mask = maskPyramid ? planeOf(maskPyramid[k]) : nullptr;
-        const int64_t pixels = static_cast<int64_t>(rowsOf(patternPyramid[k])) * colsOf(patternPyramid[k]);
-        double biasRow = 0.0, biasCol = 0.0;
-        result = patternOffsets(rows, cols, mask, maskPyramid != nullptr, pixels, offsetRoom, colsOf(levels[k]), turn,
-                                timeoutMs, &timer, offsets, &biasRow, &biasCol);
-        if (result != 0)
-            break;
-
-        CRoi_Rectangle rect;
-        levelSearchRect(cand, k, rows, cols, biasRow, biasCol, turn, searchRect, rect);
-        cand.biasRow = biasRow;
-        cand.biasCol = biasCol;
-        cand.rows = rows;
-        cand.cols = cols;
-
-        int levelTimeout = 0;
-        if (timeoutMs > 0) {
-            levelTimeout = timeoutMs - TimerElapsedMs(&timer);
-            if (levelTimeout <= 0) {
-                LogMessage(2, "Warning: Correlation3B_Find() timed out.\n");
-                result = 4;
-                break;
-            }
-        }
-        float halfRows, halfCols;
-        rotatedHalfExtents(rows, cols, turn.absSin, turn.absCos, &halfRows, &halfCols);
-        float levelScore = -1.0f, levelRow = 0.0f, levelCol = 0.0f;
-        int levelFound = 0;
-        const int rc = Correlation3B_FindInLevel(patternPyramid[k], levels[k], offsets, means[k], variances[k],
-                                                 halfRows, halfCols, k > 0 ? 2 : 1, &rect, levelTimeout, &levelScore,
-                                                 &levelRow, &levelCol, &levelFound);
-        if (rc == 4) {
-            LogMessage(2, "Warning: Correlation3B_Find() timed out.\n");
-            result = 4;
-        } else if (rc != 0) {
-            LogMessage(1, "Error: Correlation3B_FindInLevel() failed. (Error %d)\n", rc);
-            result = 1;
-        } else {
-            cand.found = levelFound != 0;
-            cand.row = levelRow;
-            cand.column = levelCol;
-            cand.score = levelScore;
-        }
-    }
+    for (int k = numLevels - 1; k >= 0 && result == 0; --k)
+        result = searchLevel(search, k, levels[k], cand);
 
     // Only a search that went down to level 0 has a position in image pixels;
     // a coarse level's candidate lies in that level's grid.
