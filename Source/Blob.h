@@ -10,6 +10,7 @@
 // region borders it traces.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -124,13 +125,11 @@ public:
             for (int k = m_stripStart[r >> 1]; k < m_stripStart[(r >> 1) + 1]; ++k) {
                 const int last = runs[k].last, blob = m_final[runs[k].label];
                 for (int c = runs[k].first; c <= last;) {
-                    while (c <= last && !(line[c] & 0x08))
-                        ++c;
+                    c = Skip(line, c, last, 0);
                     if (c > last)
                         break;
                     const int first = c;
-                    while (c <= last && (line[c] & 0x08))
-                        ++c;
+                    c = Skip(line, c, last, ~0ULL);
                     f(r, first, c - 1, blob);
                 }
             }
@@ -138,6 +137,23 @@ public:
     }
 
 private:
+    // The first column from c up to last + 1 whose foreground bit differs from
+    // the one given (invert 0: find foreground, ~0: find background), eight
+    // columns at a time where they lie within the span.
+    static int Skip(const unsigned char* line, int c, int last, uint64_t invert)
+    {
+        for (; c + 8 <= last + 1; c += 8) {
+            uint64_t w;
+            std::memcpy(&w, line + c, 8);
+            w = (w ^ invert) & 0x0808080808080808ULL;
+            if (w)
+                return c + (__builtin_ctzll(w) >> 3);
+        }
+        const unsigned char want = invert ? 0 : 0x08;
+        while (c <= last && (line[c] & 0x08) != want)
+            ++c;
+        return c;
+    }
     int m_nCandidateLimit = MAX_NUM_BLOB_CANDIDATE + 1;
     const char* m_pszLimitName = "MAX_NUM_BLOB_CANDIDATE";
     int m_nLimitShown = MAX_NUM_BLOB_CANDIDATE;
