@@ -228,6 +228,84 @@ int CDtc_Barcode::Execute(CImage* image, const CTransformation* pose, int timeLi
     return r;
 }
 
+namespace {
+
+// Selection by length, up to the maximum count: the indices of the kept strings in kept;
+// a qualifying string beyond the count sets m_bMoreDecoded.
+void SelectByLength(CDtc_Barcode& d, const mv::Tuple& strings, int* kept)
+{
+    for (std::size_t i = 0; i < strings.Length(); ++i) {
+        const int len = static_cast<int>(strings.S(i).size());
+        bool qualifies;
+        if (d.m_lBarcodeType == BARCODE_CODE32)
+            qualifies = len == 6 && (!d.m_bCheckLength || d.m_lExpectedLength == 10);
+        else
+            qualifies = !d.m_bCheckLength || len == d.m_lExpectedLength;
+        if (!qualifies)
+            continue;
+        if (d.m_lNumDecoded < d.m_lMaxNumDecodedString)
+            kept[d.m_lNumDecoded++] = static_cast<int>(i);
+        else
+            d.m_bMoreDecoded = true;
+    }
+}
+
+// The decoded text of slot k, cut to the maximum length (a Code 32 symbol as its ten
+// converted digits, empty when it does not convert).
+void StoreDecodedString(CDtc_Barcode& d, int k, const std::string& s)
+{
+    char* slot = d.m_szDecodedString[k];
+    int len;
+    if (d.m_lBarcodeType == BARCODE_CODE32) {
+        char converted[16];
+        if (ConvertCode32(s.c_str(), converted) != 0 || std::strlen(converted) != 10) {
+            len = 0;
+        } else {
+            len = 10;
+            if (d.m_lMaxLengthDecodedString < 10) {
+                len = std::max(0, d.m_lMaxLengthDecodedString);
+                d.m_bStringTruncated[k] = true;
+            }
+            std::memcpy(slot, converted, static_cast<std::size_t>(len));
+        }
+    } else {
+        len = static_cast<int>(s.size());
+        if (len > d.m_lMaxLengthDecodedString) {
+            len = std::max(0, d.m_lMaxLengthDecodedString);
+            d.m_bStringTruncated[k] = true;
+        }
+        std::memcpy(slot, s.data(), static_cast<std::size_t>(len));
+    }
+    slot[len] = '\0';
+    d.m_lDecodedStringLength[k] = len;
+}
+
+// The print-quality grades of the kept symbols into their slots. 0, or 1 when the library
+// cannot give them.
+int ReadGrades(CDtc_Barcode& d, const mv::Tuple& model, const int* kept)
+{
+    for (int k = 0; k < d.m_lNumDecoded; ++k) {
+        mv::Tuple grades;
+        if (mv::get_bar_code_result(model, kept[k], "quality_isoiec15416", &grades) != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: T_get_bar_code_result() failed!\n");
+            return 1;
+        }
+        if (grades.Length() == 9) {
+            d.m_cQuality[k][0] = static_cast<signed char>(grades.I(0));
+            for (int g = 1; g < 9; ++g)
+                d.m_cQuality[k][g + 2] = static_cast<signed char>(grades.I(static_cast<std::size_t>(g)));
+        } else if (grades.Length() == BARCODE_QUALITY_SLOTS) {
+            for (int g = 0; g < BARCODE_QUALITY_SLOTS; ++g)
+                d.m_cQuality[k][g] = static_cast<signed char>(grades.I(static_cast<std::size_t>(g)));
+        } else {
+            LogMessage(2, "Warning: Unexpected number of quality parameters for barcode!\n");
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer)
 {
     if (!image) {
@@ -282,22 +360,8 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
         return 1;
     }
 
-    // Selection by length, up to the maximum count.
     int kept[CODEREADER_MAX_STRINGS];
-    for (std::size_t i = 0; i < strings.Length(); ++i) {
-        const int len = static_cast<int>(strings.S(i).size());
-        bool qualifies;
-        if (m_lBarcodeType == BARCODE_CODE32)
-            qualifies = len == 6 && (!m_bCheckLength || m_lExpectedLength == 10);
-        else
-            qualifies = !m_bCheckLength || len == m_lExpectedLength;
-        if (!qualifies)
-            continue;
-        if (m_lNumDecoded < m_lMaxNumDecodedString)
-            kept[m_lNumDecoded++] = static_cast<int>(i);
-        else
-            m_bMoreDecoded = true;
-    }
+    SelectByLength(*this, strings, kept);
     if (m_lNumDecoded > 0) {
         m_dResult = m_lNumDecoded * 100.0 / m_lMaxNumDecodedString;
         mv::Tuple row, col, phi, l1, l2;
@@ -307,31 +371,7 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
             return 1;
         }
         for (int k = 0; k < m_lNumDecoded; ++k) {
-            const std::string s = strings.S(static_cast<std::size_t>(kept[k]));
-            char* slot = m_szDecodedString[k];
-            int len;
-            if (m_lBarcodeType == BARCODE_CODE32) {
-                char converted[16];
-                if (ConvertCode32(s.c_str(), converted) != 0 || std::strlen(converted) != 10) {
-                    len = 0;
-                } else {
-                    len = 10;
-                    if (m_lMaxLengthDecodedString < 10) {
-                        len = std::max(0, m_lMaxLengthDecodedString);
-                        m_bStringTruncated[k] = true;
-                    }
-                    std::memcpy(slot, converted, static_cast<std::size_t>(len));
-                }
-            } else {
-                len = static_cast<int>(s.size());
-                if (len > m_lMaxLengthDecodedString) {
-                    len = std::max(0, m_lMaxLengthDecodedString);
-                    m_bStringTruncated[k] = true;
-                }
-                std::memcpy(slot, s.data(), static_cast<std::size_t>(len));
-            }
-            slot[len] = '\0';
-            m_lDecodedStringLength[k] = len;
+            StoreDecodedString(*this, k, strings.S(static_cast<std::size_t>(kept[k])));
             const std::size_t i = static_cast<std::size_t>(kept[k]);
             CRoi_Rectangle& rr = m_ResultRoi[k];
             rr.m_dCenterRow = row.D(i);
@@ -340,25 +380,8 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
             rr.m_dHalfHeight = l2.D(i);
             rr.m_dAngle = phi.D(i);
         }
-        if (m_bQualityParam) {
-            for (int k = 0; k < m_lNumDecoded; ++k) {
-                mv::Tuple grades;
-                if (mv::get_bar_code_result(model, kept[k], "quality_isoiec15416", &grades) != mv::H_MSG_TRUE) {
-                    LogMessage(1, "Error: T_get_bar_code_result() failed!\n");
-                    return 1;
-                }
-                if (grades.Length() == 9) {
-                    m_cQuality[k][0] = static_cast<signed char>(grades.I(0));
-                    for (int g = 1; g < 9; ++g)
-                        m_cQuality[k][g + 2] = static_cast<signed char>(grades.I(static_cast<std::size_t>(g)));
-                } else if (grades.Length() == BARCODE_QUALITY_SLOTS) {
-                    for (int g = 0; g < BARCODE_QUALITY_SLOTS; ++g)
-                        m_cQuality[k][g] = static_cast<signed char>(grades.I(static_cast<std::size_t>(g)));
-                } else {
-                    LogMessage(2, "Warning: Unexpected number of quality parameters for barcode!\n");
-                }
-            }
-        }
+        if (m_bQualityParam && ReadGrades(*this, model, kept) != 0)
+            return 1;
         const ReaderChecks checks{m_bQualityThresholdActive, m_cQualityThresholdParameter, BARCODE_QUALITY_SLOTS,
                                   m_cQualityThresholdMin, m_bCompareString, m_szReferenceString};
         CheckReaderStrings(checks, m_lNumDecoded, &m_cQuality[0][0], BARCODE_QUALITY_SLOTS, m_szDecodedString,
