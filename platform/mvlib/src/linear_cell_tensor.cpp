@@ -266,45 +266,69 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
     cv::Mat* out[3] = {bxx, byy, bxy};
     // Source index of every padded column and row.
     thread_local std::vector<int> colAt, rowAt, across, down, padded;
-    colAt.resize(static_cast<std::size_t>(cols + 2 * r));
+    const std::size_t width = static_cast<std::size_t>(cols + 2 * r), plane = static_cast<std::size_t>(rows) * cols;
+    colAt.resize(width);
     rowAt.resize(static_cast<std::size_t>(rows + 2 * r));
     for (int i = 0; i < cols + 2 * r; ++i)
         colAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, cols, cv::BORDER_REFLECT_101);
     for (int i = 0; i < rows + 2 * r; ++i)
         rowAt[static_cast<std::size_t>(i)] = cv::borderInterpolate(i - r, rows, cv::BORDER_REFLECT_101);
-    const double scale = 1.0 / (win * win);
-    across.resize(static_cast<std::size_t>(rows) * cols);
+    across.resize(plane * 3);
     down.resize(static_cast<std::size_t>(cols));
-    padded.resize(static_cast<std::size_t>(cols + 2 * r));
-    for (int m = 0; m < 3; ++m) {
-        // Row sums of four times the values (whole numbers, exact in a float).
-        for (int y = 0; y < rows; ++y) {
+    padded.resize(width * 3);
+    // Row sums of four times the values (whole numbers, exact in a float), the
+    // three matrices side by side so that their running sums overlap.
+    for (int y = 0; y < rows; ++y) {
+        for (int m = 0; m < 3; ++m) {
             const float* src = in[m]->ptr<float>(y);
-            for (int i = 0; i < cols + 2 * r; ++i)
-                padded[static_cast<std::size_t>(i)] = static_cast<int>(src[colAt[static_cast<std::size_t>(i)]] * 4.0f);
-            int* dst = &across[static_cast<std::size_t>(y) * cols];
-            int sum = 0;
-            for (int i = 0; i < win - 1; ++i)
-                sum += padded[static_cast<std::size_t>(i)];
-            for (int x = 0; x < cols; ++x) {
-                sum += padded[static_cast<std::size_t>(x + win - 1)];
-                dst[x] = sum;
-                sum -= padded[static_cast<std::size_t>(x)];
+            int* p = &padded[width * m];
+            for (int i = 0; i < r; ++i) {
+                p[i] = static_cast<int>(src[colAt[static_cast<std::size_t>(i)]] * 4.0f);
+                p[cols + r + i] = static_cast<int>(src[colAt[static_cast<std::size_t>(cols + r + i)]] * 4.0f);
             }
+            for (int x = 0; x < cols; ++x)
+                p[r + x] = static_cast<int>(src[x] * 4.0f);
         }
-        // Column sums, running down the padded rows.
+        const int* p0 = &padded[0];
+        const int* p1 = p0 + width;
+        const int* p2 = p1 + width;
+        int s0 = 0, s1 = 0, s2 = 0;
+        for (int i = 0; i < win - 1; ++i) {
+            s0 += p0[i];
+            s1 += p1[i];
+            s2 += p2[i];
+        }
+        int* d0 = &across[static_cast<std::size_t>(y) * cols];
+        int* d1 = d0 + plane;
+        int* d2 = d1 + plane;
+        for (int x = 0; x < cols; ++x) {
+            s0 += p0[x + win - 1];
+            s1 += p1[x + win - 1];
+            s2 += p2[x + win - 1];
+            d0[x] = s0;
+            d1[x] = s1;
+            d2[x] = s2;
+            s0 -= p0[x];
+            s1 -= p1[x];
+            s2 -= p2[x];
+        }
+    }
+    // Column sums, running down the padded rows, scaled once.
+    const double scale = 1.0 / (win * win);
+    for (int m = 0; m < 3; ++m) {
+        const int* sums = &across[plane * m];
         out[m]->create(rows, cols, CV_32F);
+        int* d = down.data();
         std::fill(down.begin(), down.end(), 0);
         for (int i = 0; i < win - 1; ++i) {
-            const int* add = &across[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(i)]) * cols];
+            const int* add = &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(i)]) * cols];
             for (int x = 0; x < cols; ++x)
-                down[static_cast<std::size_t>(x)] += add[x];
+                d[x] += add[x];
         }
         for (int y = 0; y < rows; ++y) {
-            const int* add = &across[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y + win - 1)]) * cols];
-            const int* sub = &across[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y)]) * cols];
+            const int* add = &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y + win - 1)]) * cols];
+            const int* sub = &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y)]) * cols];
             float* dst = out[m]->ptr<float>(y);
-            int* d = down.data();
             for (int x = 0; x < cols; ++x) {
                 d[x] += add[x];
                 // the double sum of the float values is exactly a quarter of d

@@ -20,6 +20,12 @@ namespace scan {
 
 namespace {
 
+// A candidate with the cells of its region (a range of Workspace::cells).
+struct Piece {
+    Candidate c;
+    std::size_t begin = 0, end = 0;
+};
+
 // Buffers of the localisation, kept per thread: fresh large blocks cost page
 // faults on every image, which took more time than the arithmetic.
 struct Workspace {
@@ -29,7 +35,8 @@ struct Workspace {
     std::vector<std::uint8_t> on;
     std::vector<int> seeds, orderTmp;
     std::vector<std::uint32_t> seedKey, keyTmp;
-    std::vector<cv::Point2f> pts;
+    std::vector<cv::Point2f> pts, cells;
+    std::vector<Piece> pieces;
 };
 
 Workspace& workspace()
@@ -195,8 +202,8 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
 
 // The oriented box of a grown region (ws.members) in image pixels: u across the
 // bars from the mean doubled angle (sc, ss), centred on the energy-weighted
-// centre, and the long axis from the members' smallest enclosing rectangle.
-// False when the region is too short to hold a code.
+// centre; the members' cells are left in ws.pts for the long axis. False when
+// the region is too short to hold a code.
 bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Settings& s, Candidate* out)
 {
     const int cols = ws.energy.cols, f = g.f;
@@ -234,6 +241,31 @@ bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Setti
     // A code is several elements long.
     if (2 * c.halfU < 6 * s.elementSizeMin)
         return false;
+    c.weight = wsum;
+    *out = c;
+    return true;
+}
+
+// The long axis of a candidate: the longer side of its cells' smallest enclosing
+// rectangle. A cell whose four neighbours belong to its region lies inside the
+// hull and is left out: the rectangle comes from the hull alone, and sorting
+// every cell of a large region cost more than the rest of the localisation.
+void longAxis(Workspace& ws, Piece* p)
+{
+    const int rows = ws.energy.rows, cols = ws.energy.cols;
+    const std::vector<int>& label = ws.label;
+    std::vector<cv::Point2f>& pts = ws.pts;
+    pts.clear();
+    for (std::size_t k = p->begin; k < p->end; ++k) {
+        const cv::Point2f q = ws.cells[k];
+        const int x = static_cast<int>(q.x), y = static_cast<int>(q.y);
+        const std::size_t i = static_cast<std::size_t>(y) * cols + x;
+        const int id = label[i];
+        if (x > 0 && x + 1 < cols && y > 0 && y + 1 < rows && label[i - 1] == id && label[i + 1] == id &&
+            label[i - static_cast<std::size_t>(cols)] == id && label[i + static_cast<std::size_t>(cols)] == id)
+            continue;
+        pts.push_back(q);
+    }
     const cv::RotatedRect rr = cv::minAreaRect(pts);
     const double ra = rr.angle * kPi / 180.0;
     double ax = std::cos(ra), ay = std::sin(ra);
@@ -242,23 +274,20 @@ bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Setti
         ax = -ay;
         ay = t2;
     }
-    c.ax = ax;
-    c.ay = ay;
-    c.weight = wsum;
-    *out = c;
-    return true;
+    p->c.ax = ax;
+    p->c.ay = ay;
 }
 
 // The wide elements of RSS finder patterns leave gaps in the gradient energy:
 // pieces of one symbol in line along their bar normal are joined.
-void joinPieces(double maxDiff, const Settings& s, std::vector<Candidate>* out)
+void joinPieces(double maxDiff, const Settings& s, std::vector<Piece>* out)
 {
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < out->size() && !merged; ++i)
             for (std::size_t j = i + 1; j < out->size() && !merged; ++j) {
-                Candidate& a = (*out)[i];
-                const Candidate& b = (*out)[j];
+                Candidate& a = (*out)[i].c;
+                const Candidate& b = (*out)[j].c;
                 if (std::fabs(a.ux * b.uy - a.uy * b.ux) > std::sin(maxDiff))
                     continue;
                 const double dx = b.cx - a.cx, dy = b.cy - a.cy;
@@ -306,20 +335,32 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     const double cosLimit = std::cos(2 * maxDiff);
     refill(ws.label, ws.on.size(), 0);
     int next = 0;
+    std::vector<Piece>& pieces = ws.pieces;
+    pieces.clear();
+    ws.cells.clear();
     for (int seed : ws.seeds) {
         if (ws.label[static_cast<std::size_t>(seed)])
             continue;
         double sc = 0, ss = 0;
         growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
-        Candidate c;
-        if (ws.members.size() >= 6 && candidateOf(ws, sc, ss, g, s, &c))
-            out.push_back(c);
+        Piece p;
+        if (ws.members.size() >= 6 && candidateOf(ws, sc, ss, g, s, &p.c)) {
+            p.begin = ws.cells.size();
+            ws.cells.insert(ws.cells.end(), ws.pts.begin(), ws.pts.end());
+            p.end = ws.cells.size();
+            pieces.push_back(p);
+        }
     }
     if (isRss(s))
-        joinPieces(maxDiff, s, &out);
-    std::sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
-    if (out.size() > 40)
-        out.resize(40);
+        joinPieces(maxDiff, s, &pieces);
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.c.weight > b.c.weight; });
+    // Only the strongest candidates are read: their long axes alone are needed.
+    if (pieces.size() > 40)
+        pieces.resize(40);
+    for (Piece& p : pieces) {
+        longAxis(ws, &p);
+        out.push_back(p.c);
+    }
     return out;
 }
 
