@@ -108,88 +108,87 @@ int COPticalCharacterReaderInfo::getData(QByteArray& data, int position)
     return putName(data, p, m_strName);
 }
 
-int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
+namespace {
+
+// The fields of a parameter block, read and checked before any is used.
+struct BlockValues {
+    unsigned char active, color, channel, segmentation, polarity, autoOn, tMin, tMax, heightOn, widthOn, areaOn,
+        noBorder, morphology, partitioning, intersection, tmPolarity, upper, dot, imprinted, eliminate, interp,
+        separators, fragments, persistance, orientation, compare, fontIndex, qualityOn, defaultOn, defaultChar;
+    float resultMin, factor, hMin, hMax, wMin, wMax, aMin, aMax, stroke, baseLine, qualityMin, col, row, angle;
+    int charHeight, charWidth, morphologySize, tmHeight, tmWidth, maxLines, maxLength, alternatives, corrections;
+    QByteArray structure, reference, font, fontName, name;
+};
+
+// Reads every field; the cursor tells whether the block was whole.
+void readBlock(CByteCursor& in, BlockValues* v, int* regionStart)
 {
-    CByteCursor in(data, position);
-    // Everything is read and checked first; a short or malformed block changes nothing.
-    struct Values {
-        unsigned char active, color, channel, segmentation, polarity, autoOn, tMin, tMax, heightOn, widthOn, areaOn,
-            noBorder, morphology, partitioning, intersection, tmPolarity, upper, dot, imprinted, eliminate, interp,
-            separators, fragments, persistance, orientation, compare, fontIndex, qualityOn, defaultOn, defaultChar;
-        float resultMin, factor, hMin, hMax, wMin, wMax, aMin, aMax, stroke, baseLine, qualityMin, col, row, angle;
-        int charHeight, charWidth, morphologySize, tmHeight, tmWidth, maxLines, maxLength, alternatives, corrections;
-        QByteArray structure, reference, font, fontName, name;
-    } v{};
-    v.active = in.byte();
-    v.color = in.byte();
-    v.channel = in.byte();
-    v.resultMin = in.float4();
-    v.segmentation = in.byte();
-    v.charHeight = in.int4();
-    v.charWidth = in.int4();
-    v.polarity = in.byte();
-    v.autoOn = in.byte();
-    v.factor = in.float4();
-    v.tMin = in.byte();
-    v.tMax = in.byte();
-    v.heightOn = in.byte();
-    v.hMin = in.float4();
-    v.hMax = in.float4();
-    v.widthOn = in.byte();
-    v.wMin = in.float4();
-    v.wMax = in.float4();
-    v.areaOn = in.byte();
-    v.aMin = in.float4();
-    v.aMax = in.float4();
-    v.noBorder = in.byte();
-    v.morphology = in.byte();
-    v.morphologySize = in.int4();
-    v.partitioning = in.byte();
-    v.intersection = in.byte();
-    v.tmHeight = in.int4();
-    v.tmWidth = in.int4();
-    v.stroke = in.float4();
-    v.baseLine = in.float4();
-    v.tmPolarity = in.byte();
-    v.upper = in.byte();
-    v.dot = in.byte();
-    v.imprinted = in.byte();
-    v.eliminate = in.byte();
-    v.maxLines = in.int4();
-    v.interp = in.byte();
-    v.separators = in.byte();
-    v.fragments = in.byte();
-    v.structure = in.bytes(in.int4());
-    v.persistance = in.byte();
-    v.orientation = in.byte();
-    v.compare = in.byte();
-    v.maxLength = in.int4();
-    v.reference = in.bytes(in.int4());
-    v.alternatives = in.int4();
-    v.corrections = in.int4();
-    v.fontIndex = in.byte();
-    v.font = in.bytes(in.int4());
-    v.fontName = in.bytes(in.int4());
-    const int regionStart = in.pos();
+    v->active = in.byte();
+    v->color = in.byte();
+    v->channel = in.byte();
+    v->resultMin = in.float4();
+    v->segmentation = in.byte();
+    v->charHeight = in.int4();
+    v->charWidth = in.int4();
+    v->polarity = in.byte();
+    v->autoOn = in.byte();
+    v->factor = in.float4();
+    v->tMin = in.byte();
+    v->tMax = in.byte();
+    v->heightOn = in.byte();
+    v->hMin = in.float4();
+    v->hMax = in.float4();
+    v->widthOn = in.byte();
+    v->wMin = in.float4();
+    v->wMax = in.float4();
+    v->areaOn = in.byte();
+    v->aMin = in.float4();
+    v->aMax = in.float4();
+    v->noBorder = in.byte();
+    v->morphology = in.byte();
+    v->morphologySize = in.int4();
+    v->partitioning = in.byte();
+    v->intersection = in.byte();
+    v->tmHeight = in.int4();
+    v->tmWidth = in.int4();
+    v->stroke = in.float4();
+    v->baseLine = in.float4();
+    v->tmPolarity = in.byte();
+    v->upper = in.byte();
+    v->dot = in.byte();
+    v->imprinted = in.byte();
+    v->eliminate = in.byte();
+    v->maxLines = in.int4();
+    v->interp = in.byte();
+    v->separators = in.byte();
+    v->fragments = in.byte();
+    v->structure = in.bytes(in.int4());
+    v->persistance = in.byte();
+    v->orientation = in.byte();
+    v->compare = in.byte();
+    v->maxLength = in.int4();
+    v->reference = in.bytes(in.int4());
+    v->alternatives = in.int4();
+    v->corrections = in.int4();
+    v->fontIndex = in.byte();
+    v->font = in.bytes(in.int4());
+    v->fontName = in.bytes(in.int4());
+    *regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
     readRegions(in, scratch);
-    v.col = in.float4();
-    v.row = in.float4();
-    v.angle = in.float4();
-    v.qualityOn = in.byte();
-    v.qualityMin = in.float4();
-    v.defaultOn = in.byte();
-    v.defaultChar = in.byte();
-    v.name = in.bytes(in.byte());
-    if (!in.ok()) {
-        CLogger::logMessage(QStringLiteral("OCR: parameter block at position %1 refused (%2 bytes)")
-                                .arg(position)
-                                .arg(data.size()),
-                            QStringLiteral("LOG_EXCEPTION"));
-        return data.size();
-    }
-    CDtc_Ocr2* d = reader();
-    m_ucActive = v.active;
+    v->col = in.float4();
+    v->row = in.float4();
+    v->angle = in.float4();
+    v->qualityOn = in.byte();
+    v->qualityMin = in.float4();
+    v->defaultOn = in.byte();
+    v->defaultChar = in.byte();
+    v->name = in.bytes(in.byte());
+}
+
+// Segmentation by thresholding, the image channel and the text model's character size.
+void applySegmentation(CDtc_Ocr2* d, const BlockValues& v)
+{
     d->m_eColor = static_cast<TColor>(v.color);
     d->m_eChannel = static_cast<TChannel>(v.channel);
     d->m_dResultMin = v.resultMin;
@@ -217,10 +216,11 @@ int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
     d->m_bIntersectionActive = v.intersection != 0;
     d->m_lTextModelCharHeight = v.tmHeight;
     d->m_lTextModelCharWidth = v.tmWidth;
-    if (d->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING)
-        resizeCharacterBox(d->m_lCharWidth, d->m_lCharHeight);
-    else
-        resizeCharacterBox(d->m_lTextModelCharWidth, d->m_lTextModelCharHeight);
+}
+
+// The rest of the text model, the orientation, the comparison and the classification.
+void applyTextModel(CDtc_Ocr2* d, const BlockValues& v)
+{
     d->m_fStrokeWidth = v.stroke;
     d->m_fBaseLineTolerance = v.baseLine;
     d->m_lTextModelPolarity = v.tmPolarity;
@@ -241,6 +241,44 @@ int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
     d->m_lNumAlternatives = v.alternatives;
     d->m_lNumCorrections = v.corrections;
     d->m_lFontIndex = v.fontIndex;
+}
+
+// The teach pose and the quality check.
+void applyPoseAndQuality(CDtc_Ocr2* d, const BlockValues& v)
+{
+    d->m_TeachPose.m_dCol = v.col;
+    d->m_TeachPose.m_dRow = v.row;
+    d->m_TeachPose.SetAngle(v.angle);
+    d->m_bQualityVerificationActive = v.qualityOn != 0;
+    d->m_dQualityThresholdMin = v.qualityMin;
+    d->m_bQualityDefaultCharActive = v.defaultOn != 0;
+    d->m_cQualityDefaultChar = v.defaultChar ? static_cast<char>(v.defaultChar) : kDefaultQualityChar;
+}
+
+} // namespace
+
+int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
+{
+    CByteCursor in(data, position);
+    // Everything is read and checked first; a short or malformed block changes nothing.
+    BlockValues v{};
+    int regionStart = 0;
+    readBlock(in, &v, &regionStart);
+    if (!in.ok()) {
+        CLogger::logMessage(QStringLiteral("OCR: parameter block at position %1 refused (%2 bytes)")
+                                .arg(position)
+                                .arg(data.size()),
+                            QStringLiteral("LOG_EXCEPTION"));
+        return data.size();
+    }
+    CDtc_Ocr2* d = reader();
+    m_ucActive = v.active;
+    applySegmentation(d, v);
+    if (d->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING)
+        resizeCharacterBox(d->m_lCharWidth, d->m_lCharHeight);
+    else
+        resizeCharacterBox(d->m_lTextModelCharWidth, d->m_lTextModelCharHeight);
+    applyTextModel(d, v);
     m_baFontFileContent = v.font;
     d->SetFontFileName(v.fontName.constData());
     restoreFontFile();
@@ -249,13 +287,7 @@ int COPticalCharacterReaderInfo::setData(QByteArray data, int position)
         if (d->m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI && m_pImageWidgetOverlay->roiAt(0))
             rotateCharacterBox(m_pImageWidgetOverlay->roiAt(0)->angle());
     }
-    d->m_TeachPose.m_dCol = v.col;
-    d->m_TeachPose.m_dRow = v.row;
-    d->m_TeachPose.SetAngle(v.angle);
-    d->m_bQualityVerificationActive = v.qualityOn != 0;
-    d->m_dQualityThresholdMin = v.qualityMin;
-    d->m_bQualityDefaultCharActive = v.defaultOn != 0;
-    d->m_cQualityDefaultChar = v.defaultChar ? static_cast<char>(v.defaultChar) : kDefaultQualityChar;
+    applyPoseAndQuality(d, v);
     setName(CTarrow::fromLatin1(v.name));
     m_bRoisInitialized = false;
     applyOverlayRois();
