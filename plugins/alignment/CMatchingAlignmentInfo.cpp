@@ -6,6 +6,7 @@
 #include "IMatchingAlignmentHost.h"
 #include "ByteForms.h"
 
+#include <InstanceSupport.h>
 #include <Alignment.h>
 #include <CAlignmentFrame.h>
 #include <CColorSpecific.h>
@@ -57,10 +58,8 @@ void CMatchingAlignmentInfo::completeConstruction(CAlignment* algorithm, const R
                 SLOT(onPatternChanged(CImageWidgetOverlay*)));
     connect(o, &CContourAlignmentOverlay::overlayPatternChanged, this, &CMatchingAlignmentInfo::onPatternChanged);
     connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CMatchingAlignmentInfo::onROIShapeChanged);
-    createResultInfo();
-    setDefaults();
+    PluginKit::finishConstruction(this, m_bRoisInitialized);
     m_strName = QStringLiteral("Alignment Detector");
-    m_bRoisInitialized = false;
 }
 
 CMatchingAlignmentInfo::~CMatchingAlignmentInfo()

@@ -2,6 +2,7 @@
 
 #include "CCodeReaderImageWidgetOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
@@ -51,24 +52,13 @@ CCodeReaderDetectorInfo::CCodeReaderDetectorInfo(const QString& id, CDetector* r
 
 void CCodeReaderDetectorInfo::completeConstruction()
 {
-    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) {
-        connect(o, &CImageWidgetOverlay::roiResized, this, &CCodeReaderDetectorInfo::onROIResized);
-        connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CCodeReaderDetectorInfo::onROIShapeChanged);
-        connect(o, &CImageWidgetOverlay::overlayDataChanged, this, [this](unsigned char) { onROIDataChanged(); });
-    }
-    createResultInfo();
-    setDefaults();
-    m_bRoisInitialized = false;
+    PluginKit::connectRegionSignals(m_pImageWidgetOverlay, this);
+    PluginKit::finishConstruction(this, m_bRoisInitialized);
 }
 
 CCodeReaderDetectorInfo::~CCodeReaderDetectorInfo()
 {
-    delete m_pReader;
-    m_pReader = nullptr;
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup)
-        m_pResultInfoGroup->clear();
+    PluginKit::releaseInstance(m_pReader, m_pImageWidgetOverlay, m_pResultInfoGroup);
 }
 
 CCodeReaderImageWidgetOverlay* CCodeReaderDetectorInfo::overlay() const

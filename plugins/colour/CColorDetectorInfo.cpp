@@ -2,6 +2,7 @@
 #include "ColorFormats.h"
 
 #include "ByteForms.h"
+#include <InstanceSupport.h>
 #include <ScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -48,24 +49,13 @@ CColorDetectorInfo::CColorDetectorInfo(const QString& id, const QString& typeWor
 
 void CColorDetectorInfo::completeConstruction()
 {
-    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) {
-        connect(o, &CImageWidgetOverlay::roiResized, this, &CColorDetectorInfo::onROIResized);
-        connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CColorDetectorInfo::onROIShapeChanged);
-        connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CColorDetectorInfo::onROIDataChanged);
-    }
-    createResultInfo();
-    setDefaults();
-    m_bRoisInitialized = false;
+    PluginKit::connectRegionSignals(m_pImageWidgetOverlay, this);
+    PluginKit::finishConstruction(this, m_bRoisInitialized);
 }
 
 CColorDetectorInfo::~CColorDetectorInfo()
 {
-    delete m_pAlgorithm;
-    m_pAlgorithm = nullptr;
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup)
-        m_pResultInfoGroup->clear();
+    PluginKit::releaseInstance(m_pAlgorithm, m_pImageWidgetOverlay, m_pResultInfoGroup);
 }
 
 QString CColorDetectorInfo::translate(const char* key) const

@@ -4,6 +4,7 @@
 #include "CContourAlignmentOverlay.h"
 #include "ByteForms.h"
 
+#include <InstanceSupport.h>
 #include <Alg_ShapeMatching.h>
 #include <CDalvin.h>
 #include <CJob.h>
@@ -21,9 +22,7 @@ constexpr double kRadToDeg = 57.29577951308232;
 CContourAlignmentInfo::CContourAlignmentInfo(QString id)
     : CMatchingAlignmentInfo(id, new CContourAlignmentOverlay(id)), m_pAlgorithm(nullptr)
 {
-    CJob* job = CDalvin::getInstance()->activeJob();
-    const QSize size = job ? job->imageSize() : QSize(640, 480);
-    m_pAlgorithm = new CAlg_ShapeMatching(size.height(), size.width());
+    m_pAlgorithm = PluginKit::newAtJobSize<CAlg_ShapeMatching>();
     CAlg_ShapeMatching& a = *m_pAlgorithm;
     completeConstruction(m_pAlgorithm, {&a.m_pPattern, &a.m_nNumInstances, &a.m_dRow, &a.m_dCol, &a.m_dAngle,
                                         &a.m_dDeltaRow, &a.m_dDeltaCol, &a.m_dDeltaAngle, &a.m_dAngleStart,
@@ -33,10 +32,7 @@ CContourAlignmentInfo::CContourAlignmentInfo(QString id)
 CContourAlignmentInfo::~CContourAlignmentInfo()
 {
     // The overlay goes first (the base), then the algorithm.
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    delete m_pAlgorithm;
-    m_pAlgorithm = nullptr;
+    PluginKit::deleteInOrder(m_pImageWidgetOverlay, m_pAlgorithm);
 }
 
 void CContourAlignmentInfo::setDefaults()

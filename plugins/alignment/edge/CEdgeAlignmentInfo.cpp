@@ -6,6 +6,7 @@
 #include "CEdgeAlignmentOverlay.h"
 #include "ByteForms.h"
 
+#include <InstanceSupport.h>
 #include <Alg_Edge2.h>
 #include <EdgeSearch.h>
 #include <CAlignmentFrame.h>
@@ -61,21 +62,15 @@ CEdgeAlignmentInfo::CEdgeAlignmentInfo(QString id) : CDetectorInfo(id), m_pAlgor
     connect(o, &CEdgeAlignmentOverlay::roiResizedIndex, this, &CEdgeAlignmentInfo::onROIResized);
     connect(o, &CEdgeAlignmentOverlay::roiRotated, this, &CEdgeAlignmentInfo::onROIResized);
     connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CEdgeAlignmentInfo::onROIDataChanged);
-    const QSize size = fw->activeJob() ? fw->activeJob()->imageSize() : QSize(640, 480);
-    m_pAlgorithm = new CAlg_Edge2(size.height(), size.width());
-    createResultInfo();
-    setDefaults();
+    m_pAlgorithm = PluginKit::newAtJobSize<CAlg_Edge2>();
+    PluginKit::finishConstruction(this, m_bRoisInitialized);
     m_strName = QStringLiteral("Alignment Detector");
     blockSignals(false);
-    m_bRoisInitialized = false;
 }
 
 CEdgeAlignmentInfo::~CEdgeAlignmentInfo()
 {
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    delete m_pAlgorithm;
-    m_pAlgorithm = nullptr;
+    PluginKit::deleteInOrder(m_pImageWidgetOverlay, m_pAlgorithm);
     AlignmentSupport::deleteResultItems(m_pResultInfoGroup);
 }
 

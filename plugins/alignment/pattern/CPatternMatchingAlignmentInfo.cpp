@@ -5,6 +5,7 @@
 #include "CPatternAlignmentOverlay.h"
 #include "ByteForms.h"
 
+#include <InstanceSupport.h>
 #include <Alg_Correlation3.h>
 #include <CDalvin.h>
 #include <CJob.h>
@@ -18,9 +19,7 @@ constexpr double kRadToDeg = 57.29577951308232;
 CPatternMatchingAlignmentInfo::CPatternMatchingAlignmentInfo(QString id)
     : CMatchingAlignmentInfo(id, new CPatternAlignmentOverlay(id)), m_pAlgorithm(nullptr)
 {
-    CJob* job = CDalvin::getInstance()->activeJob();
-    const QSize size = job ? job->imageSize() : QSize(640, 480);
-    m_pAlgorithm = new CAlg_Correlation3(size.height(), size.width());
+    m_pAlgorithm = PluginKit::newAtJobSize<CAlg_Correlation3>();
     CAlg_Correlation3& a = *m_pAlgorithm;
     // Collected for the translators.
     tr("Pattern Matching Alignment Detector");
@@ -32,10 +31,7 @@ CPatternMatchingAlignmentInfo::CPatternMatchingAlignmentInfo(QString id)
 
 CPatternMatchingAlignmentInfo::~CPatternMatchingAlignmentInfo()
 {
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    delete m_pAlgorithm;
-    m_pAlgorithm = nullptr;
+    PluginKit::deleteInOrder(m_pImageWidgetOverlay, m_pAlgorithm);
 }
 
 void CPatternMatchingAlignmentInfo::setDefaults()

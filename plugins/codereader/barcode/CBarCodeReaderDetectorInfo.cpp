@@ -2,6 +2,7 @@
 
 #include "CBarCodeImageWidgetOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDetectorResultInfo.h>
@@ -28,12 +29,6 @@ const char* const kQuietZone[] = {"false", "true", "tolerant", "1", "2", "3", "4
 const char* const kNames[] = {"m_Overall result", "m_Score value",    "m_Execution time", "m_PosX",
                               "m_PosY",           "m_Angle",          "m_String",         "m_String length",
                               "m_Truncated",      "m_String compare result", "m_Quality All"};
-
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
 
 // A string member (512 bytes and a terminator) from 8-bit bytes; longer text is cut.
 void storeString(char* buffer, const QByteArray& bytes)
@@ -62,7 +57,7 @@ QString word(const char* const* words, int count, int index)
 } // namespace
 
 CBarCodeReaderDetectorInfo::CBarCodeReaderDetectorInfo(const QString& id)
-    : CCodeReaderDetectorInfo(id, new CDtc_Barcode(jobImageSize().height(), jobImageSize().width()),
+    : CCodeReaderDetectorInfo(id, PluginKit::newAtJobSize<CDtc_Barcode>(),
                               new CBarCodeImageWidgetOverlay(id), true)
 {
     completeConstruction();
@@ -91,7 +86,7 @@ void CBarCodeReaderDetectorInfo::setDefaults()
     d->m_lMaxLengthDecodedString = CODEREADER_MAX_STRING_LENGTH;
     d->m_lPolarity = 0;
     d->m_dElementSizeMin = 2.0;
-    const QSize size = jobImageSize();
+    const QSize size = PluginKit::jobImageSize();
     d->m_dElementSizeMax = (size.width() >= 1280 && size.height() >= 1024) ? 16.0 : 8.0;
     d->m_dElementHeightMin = -1.0;
     d->m_dOrientation = 0.0;

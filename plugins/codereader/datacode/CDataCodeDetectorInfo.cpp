@@ -2,6 +2,7 @@
 
 #include "CDataCodeImageWidgetOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDetectorResultInfo.h>
@@ -49,12 +50,6 @@ const MapEntry kMapEntries[] = {
     {"ModuleGrid", 27, false},       {"VersionMin", 6, false},      {"VersionMax", 7, false},
     {"ModelType", 5, false},         {"PostionPatternMin", 28, false}};
 
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
 void storeString(char* buffer, const QByteArray& bytes)
 {
     const int n = std::min<int>(bytes.size(), CODEREADER_MAX_STRING_LENGTH);
@@ -65,7 +60,7 @@ void storeString(char* buffer, const QByteArray& bytes)
 } // namespace
 
 CDataCodeDetectorInfo::CDataCodeDetectorInfo(const QString& id)
-    : CCodeReaderDetectorInfo(id, new CDtc_Datacode(jobImageSize().height(), jobImageSize().width()),
+    : CCodeReaderDetectorInfo(id, PluginKit::newAtJobSize<CDtc_Datacode>(),
                               new CDataCodeImageWidgetOverlay(id), false)
 {
     completeConstruction();

@@ -2,6 +2,7 @@
 
 #include "COpticalCharacterImageWidgetOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
@@ -41,12 +42,6 @@ constexpr double kDegrees = 57.29577951308232;
 constexpr unsigned char kCharacterBox = 14;
 const char kDefaultFont[] = "Industrial_0-9A-Z.omc";
 
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
 CTransformation jobPose()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
@@ -62,7 +57,7 @@ QByteArray textBytes(const char* member) { return member ? QByteArray(member) : 
 } // namespace
 
 COPticalCharacterReaderInfo::COPticalCharacterReaderInfo(const QString& id)
-    : CCodeReaderDetectorInfo(id, new CDtc_Ocr2(jobImageSize().height(), jobImageSize().width()),
+    : CCodeReaderDetectorInfo(id, PluginKit::newAtJobSize<CDtc_Ocr2>(),
                               new COpticalCharacterImageWidgetOverlay(id), true)
 {
     m_colorTable.resize(256);
@@ -585,7 +580,7 @@ QImage COPticalCharacterReaderInfo::characterOverlayImage()
     const QPointF c = box->getCenter() / scale;
     double bw = std::min<double>(box->getRoiUISize().width() / scale, 200);
     double bh = std::min<double>(box->getRoiUISize().height() / scale, 200);
-    const QSize size = jobImageSize();
+    const QSize size = PluginKit::jobImageSize();
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);

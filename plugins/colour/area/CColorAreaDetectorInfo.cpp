@@ -3,6 +3,7 @@
 #include "ColorFormats.h"
 
 #include "ByteForms.h"
+#include <InstanceSupport.h>
 #include <ScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -18,23 +19,12 @@
 
 #include <QMetaObject>
 
-namespace {
-
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
-} // namespace
-
 CColorAreaDetectorInfo::CColorAreaDetectorInfo(QString id)
     : CColorDetectorInfo(id, QStringLiteral("Color area"), nullptr, new CColorAreaImageWidgetOverlay(id)),
       m_SelectedColorTable(256, 0), m_UnselectedColorTable(256, 0)
 {
     m_bChannelItems = false;
-    const QSize size = jobImageSize();
-    m_pDetector = new CDtc_ColorArea(size.height(), size.width());
+    m_pDetector = PluginKit::newAtJobSize<CDtc_ColorArea>();
     m_pAlgorithm = m_pDetector;
     completeConstruction();
     if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(id))
@@ -80,7 +70,7 @@ void CColorAreaDetectorInfo::setDefaults()
     d->m_dResultMin = 50.0;
     d->m_dResultMax = 100.0;
     d->m_bResultInvert = false;
-    const QSize size = jobImageSize();
+    const QSize size = PluginKit::jobImageSize();
     d->m_nObjectSizeMin = 100;
     d->m_nObjectSizeMax = size.width() * size.height();
     d->m_bObjectSizeActive = false;

@@ -1,3 +1,4 @@
+#include <InstanceSupport.h>
 #include <limits>
 #include "CColorListDetectorInfo.h"
 #include "CColorListImageWidgetOverlay.h"
@@ -22,12 +23,6 @@
 
 namespace {
 
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
 CJob* sensorJob()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
@@ -42,8 +37,7 @@ CColorListDetectorInfo::CColorListDetectorInfo(QString id)
     : CColorDetectorInfo(id, QStringLiteral("Color list"), nullptr, new CColorListImageWidgetOverlay(id))
 {
     m_FixedItemKeys << "m_Result index" << "m_Color distance";
-    const QSize size = jobImageSize();
-    m_pDetector = new CDtc_ColorList(size.height(), size.width());
+    m_pDetector = PluginKit::newAtJobSize<CDtc_ColorList>();
     m_pAlgorithm = m_pDetector;
     completeConstruction();
     if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(id))

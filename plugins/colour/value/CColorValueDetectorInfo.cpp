@@ -3,6 +3,7 @@
 #include "ColorFormats.h"
 
 #include "ByteForms.h"
+#include <InstanceSupport.h>
 #include <ScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -15,21 +16,10 @@
 #include <ColorModel.h>
 #include <Dtc_ColorValue.h>
 
-namespace {
-
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
-} // namespace
-
 CColorValueDetectorInfo::CColorValueDetectorInfo(QString id)
     : CColorDetectorInfo(id, QStringLiteral("Color value"), nullptr, new CColorValueImageWidgetOverlay(id))
 {
-    const QSize size = jobImageSize();
-    m_pDetector = new CDtc_ColorValue(size.height(), size.width());
+    m_pDetector = PluginKit::newAtJobSize<CDtc_ColorValue>();
     m_pAlgorithm = m_pDetector;
     completeConstruction();
 }

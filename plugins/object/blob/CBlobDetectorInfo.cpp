@@ -5,6 +5,7 @@
 #include "CBlobImageWidgetOverlay.h"
 #include "ByteForms.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
@@ -41,12 +42,6 @@ namespace {
 
 CDalvin* fw() { return CDalvin::getInstance(); }
 
-QSize jobImageSize()
-{
-    CJob* job = fw()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
 void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 void logError(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
@@ -82,7 +77,7 @@ QString itemName(unsigned short id)
 // ================================================================== construction
 
 CBlobDetectorInfo::CBlobDetectorInfo(const QString& id)
-    : CRangeDetectorInfo(id, QStringLiteral("Blob"), new CDtc_Blob(jobImageSize().height(), jobImageSize().width()),
+    : CRangeDetectorInfo(id, QStringLiteral("Blob"), PluginKit::newAtJobSize<CDtc_Blob>(),
                          new CBlobImageWidgetOverlay(id))
 {
     m_pBlob = static_cast<CDtc_Blob*>(detector());
@@ -610,7 +605,7 @@ void CBlobDetectorInfo::setPipetteValue(QPointF point, unsigned int rgb)
             const QString mode = entry("pipette_mode");
             // The range is in the feature's display unit: degrees for angles.
             const float range = blobValueToStoredUnit(id, entry("pipette_range").toFloat());
-            const QSize size = jobImageSize();
+            const QSize size = PluginKit::jobImageSize();
             const float h = float(size.height()), w = float(size.width());
             float scale = 1.0f; // also for a unit outside 0..4: the range stays absolute
             switch (entry("range_unit").toInt()) {

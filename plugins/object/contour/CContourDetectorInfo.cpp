@@ -3,6 +3,7 @@
 #include "CContourImageWidgetOverlay.h"
 #include "CMatchingImageWidgetOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
@@ -30,12 +31,6 @@ CMatchingDetectorInfo::Results resultsOf(CDtc_ShapeMatching* a)
             &a->m_dAngle, &a->m_dDeltaRow, &a->m_dDeltaColumn, &a->m_dDeltaAngle, &a->m_dScale, &a->m_pPatternImage};
 }
 
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
 const QString kDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");
 const QString kDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
 const QString kDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
@@ -47,7 +42,7 @@ using Results = CMatchingDetectorInfo::Results;
 
 CContourDetectorInfo::CContourDetectorInfo(QString id)
     : CMatchingDetectorInfo(id, QStringLiteral("Contour"),
-                            new CDtc_ShapeMatching(jobImageSize().height(), jobImageSize().width()),
+                            PluginKit::newAtJobSize<CDtc_ShapeMatching>(),
                             Results{}, new CContourImageWidgetOverlay(id))
 {
     m_pShape = static_cast<CDtc_ShapeMatching*>(m_pAlgorithm);

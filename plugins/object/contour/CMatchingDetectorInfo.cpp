@@ -3,6 +3,7 @@
 #include "CContourImageWidgetOverlay.h"
 #include "CMatchingImageWidgetOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
@@ -61,15 +62,13 @@ void CMatchingDetectorInfo::completeConstruction()
     if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(m_strHandlerId)) m_pToolWidget = entry->widget();
     m_strRefHandlerId = QStringLiteral("D") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     if (CMatchingImageWidgetOverlay* o = matchingOverlay()) {
-        connect(o, &CImageWidgetOverlay::roiResized, this, &CMatchingDetectorInfo::onROIResized);
+        PluginKit::connectRegionSignals(o, this);
         connect(o, &CImageWidgetOverlay::roiResizeCompleted, this, &CMatchingDetectorInfo::onROIResizedCompleted);
-        connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CMatchingDetectorInfo::onROIDataChanged);
         // The tab host first, then this instance (string form: the host is another class).
         if (m_pToolWidget && m_pToolWidget->metaObject()->indexOfSlot("onPatternChanged(CImageWidgetOverlay*)") >= 0)
             connect(o, SIGNAL(overlayPatternChanged(CImageWidgetOverlay*)), m_pToolWidget,
                     SLOT(onPatternChanged(CImageWidgetOverlay*)));
         connect(o, &CMatchingImageWidgetOverlay::overlayPatternChanged, this, &CMatchingDetectorInfo::onPatternChanged);
-        connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CMatchingDetectorInfo::onROIShapeChanged);
     }
     setDefaults();
     createResultInfo();
@@ -78,12 +77,8 @@ void CMatchingDetectorInfo::completeConstruction()
 
 CMatchingDetectorInfo::~CMatchingDetectorInfo()
 {
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    delete m_pScratch;
-    delete m_pAlgorithm;
-    if (m_pResultInfoGroup)
-        m_pResultInfoGroup->clear();
+    PluginKit::deleteInOrder(m_pImageWidgetOverlay, m_pScratch, m_pAlgorithm);
+    PluginKit::clearResultItems(m_pResultInfoGroup);
 }
 
 CMatchingImageWidgetOverlay* CMatchingDetectorInfo::matchingOverlay() const

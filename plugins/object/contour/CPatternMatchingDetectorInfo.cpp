@@ -3,6 +3,7 @@
 #include "CMatchingImageWidgetOverlay.h"
 #include "CPatternMatchingImageWidgetOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDetectorResultInfoGroup.h>
@@ -22,12 +23,6 @@ CMatchingDetectorInfo::Results resultsOf(CDtc_Correlation3* a)
             &a->m_dAngle, &a->m_dDeltaRow, &a->m_dDeltaColumn, &a->m_dDeltaAngle, nullptr, &a->m_pPatternImage};
 }
 
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-
 const QString kDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");
 const QString kDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
 const QString kDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
@@ -36,7 +31,7 @@ const QString kDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle")
 
 CPatternMatchingDetectorInfo::CPatternMatchingDetectorInfo(QString id)
     : CMatchingDetectorInfo(id, QStringLiteral("Pattern Matching"),
-                            new CDtc_Correlation3(jobImageSize().height(), jobImageSize().width()),
+                            PluginKit::newAtJobSize<CDtc_Correlation3>(),
                             Results{}, new CPatternMatchingImageWidgetOverlay(id))
 {
     m_pCorrelation = static_cast<CDtc_Correlation3*>(m_pAlgorithm);
@@ -67,7 +62,7 @@ void CPatternMatchingDetectorInfo::setAlgorithmDefaults()
     a->m_dAngleStart = -0.7853981633974483;
     a->m_dAngleExtent = 1.5707963267948966;
     a->m_dAngleStep = 0.017453292519943295;
-    const QSize size = jobImageSize();
+    const QSize size = PluginKit::jobImageSize();
     a->m_nNumLevel = defaultLevels(size.width(), size.height());
 }
 

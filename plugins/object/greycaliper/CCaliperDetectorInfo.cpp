@@ -4,6 +4,7 @@
 #include "ByteForms.h"
 #include "ScratchOverlay.h"
 
+#include <InstanceSupport.h>
 #include <Dtc_Caliper.h>
 
 #include <CColorSpecific.h>
@@ -97,16 +98,12 @@ double readReal(const QMap<QString, QString>& map, const QString& key, double cu
 
 CCaliperDetectorInfo::CCaliperDetectorInfo(const QString& id) : CDetectorInfo(id)
 {
-    CJob* job = fw()->activeJob();
-    const QSize size = job ? job->imageSize() : QSize(0, 0);
     auto* overlay = new CCaliperImageWidgetOverlay(id);
     m_pImageWidgetOverlay = overlay;
-    m_pAlgorithm = new CDtc_Caliper(size.height(), size.width());
+    m_pAlgorithm = PluginKit::newAtJobSize<CDtc_Caliper>(QSize(0, 0));
     connect(overlay, &CCaliperImageWidgetOverlay::roiResizedIndex, this, &CCaliperDetectorInfo::onROIResized);
     connect(overlay, &CImageWidgetOverlay::overlayDataChanged, this, &CCaliperDetectorInfo::onROIDataChanged);
-    createResultInfo();
-    setDefaults();
-    m_bRoisInitialized = false;
+    PluginKit::finishConstruction(this, m_bRoisInitialized);
 }
 
 CCaliperDetectorInfo::CCaliperDetectorInfo(const QString& id, int width, int height)
@@ -116,12 +113,7 @@ CCaliperDetectorInfo::CCaliperDetectorInfo(const QString& id, int width, int hei
 
 CCaliperDetectorInfo::~CCaliperDetectorInfo()
 {
-    delete m_pAlgorithm;
-    m_pAlgorithm = nullptr;
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup)
-        m_pResultInfoGroup->clear();
+    PluginKit::releaseInstance(m_pAlgorithm, m_pImageWidgetOverlay, m_pResultInfoGroup);
 }
 
 QString CCaliperDetectorInfo::translate(const char* key) const

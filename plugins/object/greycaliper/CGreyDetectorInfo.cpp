@@ -4,6 +4,7 @@
 #include "ByteForms.h"
 #include "ScratchOverlay.h"
 
+#include <InstanceSupport.h>
 #include <Dtc_PixelCount.h>
 
 #include <CDalvin.h>
@@ -22,12 +23,6 @@
 #include <QSignalBlocker>
 
 namespace {
-
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
 
 void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 
@@ -62,7 +57,7 @@ void copyThresholds(const CDtc_PixelCount& s, CDtc_PixelCount& d)
 } // namespace
 
 CGreyDetectorInfo::CGreyDetectorInfo(const QString& id)
-    : CRangeDetectorInfo(id, QStringLiteral("Grey"), new CDtc_PixelCount(jobImageSize().height(), jobImageSize().width()),
+    : CRangeDetectorInfo(id, QStringLiteral("Grey"), PluginKit::newAtJobSize<CDtc_PixelCount>(),
                          new CGreyImageWidgetOverlay(id)),
       m_SelectedTable(colorTable(3, "Grey_Selected_Pixel_Color")),
       m_UnselectedTable(colorTable(2, "Grey_UnSelected_Pixel_Color"))

@@ -3,6 +3,7 @@
 #include "ByteForms.h"
 #include "ScratchOverlay.h"
 
+#include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
@@ -58,26 +59,16 @@ CRangeDetectorInfo::CRangeDetectorInfo(const QString& id, const QString& typeWor
 
 void CRangeDetectorInfo::completeConstruction()
 {
-    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) {
-        connect(o, &CImageWidgetOverlay::roiResized, this, &CRangeDetectorInfo::onROIResized);
-        connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CRangeDetectorInfo::onROIShapeChanged);
-        connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CRangeDetectorInfo::onROIDataChanged);
-        // A resized free shape no longer fits its mask.
+    PluginKit::connectRegionSignals(m_pImageWidgetOverlay, this);
+    // A resized free shape no longer fits its mask.
+    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay)
         connect(o, &CImageWidgetOverlay::roiResizeCompleted, this, &CRangeDetectorInfo::onRoiResizeCompleted);
-    }
-    createResultInfo();
-    setDefaults();
-    m_bRoisInitialized = false;
+    PluginKit::finishConstruction(this, m_bRoisInitialized);
 }
 
 CRangeDetectorInfo::~CRangeDetectorInfo()
 {
-    delete m_pAlgorithm;
-    m_pAlgorithm = nullptr;
-    delete m_pImageWidgetOverlay;
-    m_pImageWidgetOverlay = nullptr;
-    if (m_pResultInfoGroup)
-        m_pResultInfoGroup->clear();
+    PluginKit::releaseInstance(m_pAlgorithm, m_pImageWidgetOverlay, m_pResultInfoGroup);
 }
 
 QString CRangeDetectorInfo::translate(const char* key) const

@@ -4,6 +4,7 @@
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
 
+#include <InstanceSupport.h>
 #include <CDalvin.h>
 #include <CJob.h>
 #include <Dtc_Brightness.h>
@@ -11,20 +12,11 @@
 
 #include <QSize>
 
-namespace {
-// The active job's image size (640 x 480 without one).
-QSize jobImageSize()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    return job ? job->imageSize() : QSize(640, 480);
-}
-} // namespace
-
 // --- brightness ----------------------------------------------------------------------
 
 CBrightnessDetectorInfo::CBrightnessDetectorInfo(const QString& id)
     : CRangeDetectorInfo(id, QStringLiteral("Brightness"),
-                         new CDtc_Brightness(jobImageSize().height(), jobImageSize().width()),
+                         PluginKit::newAtJobSize<CDtc_Brightness>(),
                          new CBrightnessImageWidgetOverlay(id))
 {
     completeConstruction();
@@ -45,7 +37,7 @@ int CBrightnessDetectorInfo::markColumn() const { return brightness()->m_nMarkCo
 
 CContrastDetectorInfo::CContrastDetectorInfo(const QString& id)
     : CRangeDetectorInfo(id, QStringLiteral("Contrast"),
-                         new CDtc_Contrast(jobImageSize().height(), jobImageSize().width()),
+                         PluginKit::newAtJobSize<CDtc_Contrast>(),
                          new CContrastImageWidgetOverlay(id))
 {
     completeConstruction();

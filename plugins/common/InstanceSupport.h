@@ -1,0 +1,69 @@
+#pragma once
+// What the detector instance bases do alike when they are made and
+// destroyed. Templates over the instance's own slots and members, so that
+// each base keeps its layout and only calls these from its constructor and
+// destructor.
+#include <CImageWidgetOverlay.h>
+
+#include <QObject>
+#include <QSize>
+
+class CDetectorResultInfoGroup;
+
+namespace PluginKit {
+
+// The image size of the framework's active job; `fallback` without one.
+QSize jobImageSize(const QSize& fallback = QSize(640, 480));
+
+// A new algorithm of type A (constructed from rows and columns) for the
+// active job's image size.
+template <class A>
+A* newAtJobSize(const QSize& fallback = QSize(640, 480))
+{
+    const QSize size = jobImageSize(fallback);
+    return new A(size.height(), size.width());
+}
+
+// The overlay's region signals to the instance's slots of the same names:
+// roiResized, shapeChangedByPurpose and overlayDataChanged. Nothing without
+// an overlay (a sized instance has none).
+template <class T>
+void connectRegionSignals(CImageWidgetOverlay* overlay, T* instance)
+{
+    if (!overlay)
+        return;
+    QObject::connect(overlay, &CImageWidgetOverlay::roiResized, instance, &T::onROIResized);
+    QObject::connect(overlay, &CImageWidgetOverlay::shapeChangedByPurpose, instance, &T::onROIShapeChanged);
+    QObject::connect(overlay, &CImageWidgetOverlay::overlayDataChanged, instance, &T::onROIDataChanged);
+}
+
+// The last construction steps: result items, then defaults; the regions
+// reach the algorithm at the first run.
+template <class T>
+void finishConstruction(T* instance, bool& roisInitialized)
+{
+    instance->createResultInfo();
+    instance->setDefaults();
+    roisInitialized = false;
+}
+
+// Empties the instance's result group (null: nothing).
+void clearResultItems(CDetectorResultInfoGroup* results);
+
+// Deletes the owned objects in the order given and clears each pointer.
+template <class... Owned>
+void deleteInOrder(Owned*&... owned)
+{
+    ((delete owned, owned = nullptr), ...);
+}
+
+// What an instance base's destructor releases: the algorithm, then the
+// overlay, then the framework's result items of the instance.
+template <class A>
+void releaseInstance(A*& algorithm, CImageWidgetOverlay*& overlay, CDetectorResultInfoGroup* results)
+{
+    deleteInOrder(algorithm, overlay);
+    clearResultItems(results);
+}
+
+} // namespace PluginKit
