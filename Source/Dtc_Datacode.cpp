@@ -242,6 +242,83 @@ int CDtc_Datacode::Read(CImage* image, const CTransformation* pose, bool trainin
     return r;
 }
 
+namespace {
+
+const char* const kReadTimedOut = "Warning: CDtc_Datacode::Execute() timed out.\n";
+
+// The decoded texts into their slots, cut to the maximum length.
+void StoreDecodedStrings(CDtc_Datacode& d, const mv::Tuple& strings)
+{
+    for (int k = 0; k < d.m_lNumDecoded; ++k) {
+        const std::string s = strings.S(static_cast<std::size_t>(k));
+        int len = static_cast<int>(s.size());
+        if (len > d.m_lMaxLengthDecodedString) {
+            len = std::max(0, d.m_lMaxLengthDecodedString);
+            d.m_bStringTruncated[k] = true;
+        }
+        std::memcpy(d.m_szDecodedString[k], s.data(), static_cast<std::size_t>(len));
+        d.m_szDecodedString[k][len] = '\0';
+        d.m_lDecodedStringLength[k] = len;
+    }
+}
+
+// Contrast, decoding errors and module size of each symbol (kept when they fit a byte).
+// 0, 1 when the library cannot give them, 4 at the time limit.
+int ReadMeasures(CDtc_Datacode& d, const mv::Tuple& model, const mv::Tuple& handles, TimerData* timer,
+                 int timeLimitMs)
+{
+    for (int k = 0; k < d.m_lNumDecoded; ++k) {
+        mv::Tuple m;
+        if (mv::get_data_code_2d_results(model, mv::Tuple{handles[static_cast<std::size_t>(k)]},
+                                         mv::Tuple{"contrast", "decoding_error", "module_height", "module_width"},
+                                         &m) != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: T_get_data_code_2d_results() failed!\n");
+            return 1;
+        }
+        if (m.Length() == 4) {
+            unsigned char* bytes[4] = {&d.m_ucContrast[k], &d.m_ucDecodingError[k], &d.m_ucModuleHeight[k],
+                                       &d.m_ucModuleWidth[k]};
+            for (std::size_t j = 0; j < 4; ++j)
+                if (m.D(j) >= 0 && m.D(j) <= 255)
+                    *bytes[j] = static_cast<unsigned char>(m.I(j));
+        }
+        if (ReaderTimeout(&d, timer, timeLimitMs, kReadTimedOut) != 0)
+            return 4;
+    }
+    return 0;
+}
+
+// The grades of the quality standard for each symbol; the mean light (ninth value) in
+// percent. 0, 1 when the library cannot give them, 4 at the time limit.
+int ReadGrades(CDtc_Datacode& d, const mv::Tuple& model, const mv::Tuple& handles, const char* standard,
+               TimerData* timer, int timeLimitMs)
+{
+    for (int k = 0; k < d.m_lNumDecoded; ++k) {
+        mv::Tuple g;
+        if (mv::get_data_code_2d_results(model, mv::Tuple{handles[static_cast<std::size_t>(k)]}, standard, &g) !=
+            mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: T_get_data_code_2d_results() failed!\n");
+            return 1;
+        }
+        const std::size_t n = g.Length();
+        if (n == 7 || n == 8) {
+            for (std::size_t j = 0; j < n; ++j)
+                d.m_cQuality[k][j] = static_cast<signed char>(g.I(j));
+        } else if (n == 9) {
+            for (std::size_t j = 0; j < 8; ++j)
+                d.m_cQuality[k][j] = static_cast<signed char>(g.I(j));
+            d.m_cQuality[k][8] = static_cast<signed char>(RoundToInt(g.D(8) * 100.0));
+        } else {
+            LogMessage(2, "Warning: Unexpected number of quality parameters for datacode!\n");
+        }
+        if (ReaderTimeout(&d, timer, timeLimitMs, kReadTimedOut) != 0)
+            return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
 int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool training, int timeLimitMs,
                              TimerData* timer)
 {
@@ -298,17 +375,7 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
     if (m_lNumDecoded == 0)
         return 0;
     m_dResult = m_lNumDecoded * 100.0 / m_lMaxNumDecodedString;
-    for (int k = 0; k < m_lNumDecoded; ++k) {
-        const std::string s = strings.S(static_cast<std::size_t>(k));
-        int len = static_cast<int>(s.size());
-        if (len > m_lMaxLengthDecodedString) {
-            len = std::max(0, m_lMaxLengthDecodedString);
-            m_bStringTruncated[k] = true;
-        }
-        std::memcpy(m_szDecodedString[k], s.data(), static_cast<std::size_t>(len));
-        m_szDecodedString[k][len] = '\0';
-        m_lDecodedStringLength[k] = len;
-    }
+    StoreDecodedStrings(*this, strings);
     mv::Tuple row, col, phi, l1, l2;
     err = mv::smallest_rectangle2_xld(symbols, &row, &col, &phi, &l1, &l2);
     if (err != mv::H_MSG_TRUE) {
@@ -326,46 +393,11 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
     }
     if (ReaderTimeout(this, timer, timeLimitMs, "Warning: CDtc_Datacode::Execute() timed out.\n") != 0)
         return 4;
-    for (int k = 0; k < m_lNumDecoded; ++k) {
-        mv::Tuple m;
-        if (mv::get_data_code_2d_results(model, mv::Tuple{handles[static_cast<std::size_t>(k)]},
-                                         mv::Tuple{"contrast", "decoding_error", "module_height", "module_width"},
-                                         &m) != mv::H_MSG_TRUE) {
-            LogMessage(1, "Error: T_get_data_code_2d_results() failed!\n");
-            return 1;
-        }
-        if (m.Length() == 4) {
-            unsigned char* bytes[4] = {&m_ucContrast[k], &m_ucDecodingError[k], &m_ucModuleHeight[k],
-                                       &m_ucModuleWidth[k]};
-            for (std::size_t j = 0; j < 4; ++j)
-                if (m.D(j) >= 0 && m.D(j) <= 255)
-                    *bytes[j] = static_cast<unsigned char>(m.I(j));
-        }
-        if (ReaderTimeout(this, timer, timeLimitMs, "Warning: CDtc_Datacode::Execute() timed out.\n") != 0)
-            return 4;
-    }
+    if (const int rc = ReadMeasures(*this, model, handles, timer, timeLimitMs); rc != 0)
+        return rc;
     if (standard) {
-        for (int k = 0; k < m_lNumDecoded; ++k) {
-            mv::Tuple g;
-            if (mv::get_data_code_2d_results(model, mv::Tuple{handles[static_cast<std::size_t>(k)]}, standard, &g) !=
-                mv::H_MSG_TRUE) {
-                LogMessage(1, "Error: T_get_data_code_2d_results() failed!\n");
-                return 1;
-            }
-            const std::size_t n = g.Length();
-            if (n == 7 || n == 8) {
-                for (std::size_t j = 0; j < n; ++j)
-                    m_cQuality[k][j] = static_cast<signed char>(g.I(j));
-            } else if (n == 9) {
-                for (std::size_t j = 0; j < 8; ++j)
-                    m_cQuality[k][j] = static_cast<signed char>(g.I(j));
-                m_cQuality[k][8] = static_cast<signed char>(RoundToInt(g.D(8) * 100.0));
-            } else {
-                LogMessage(2, "Warning: Unexpected number of quality parameters for datacode!\n");
-            }
-            if (ReaderTimeout(this, timer, timeLimitMs, "Warning: CDtc_Datacode::Execute() timed out.\n") != 0)
-                return 4;
-        }
+        if (const int rc = ReadGrades(*this, model, handles, standard, timer, timeLimitMs); rc != 0)
+            return rc;
     }
     const ReaderChecks checks{m_bQualityThresholdActive, m_cQualityThresholdParameter, DATACODE_QUALITY_SLOTS,
                               m_cQualityThresholdMin, m_bCompareString, m_szReferenceString};
