@@ -82,17 +82,3 @@ protected:
     QWidget* m_pLetters;
     QGridLayout* m_pGroupGrid;
 };
-
-namespace XWUi {
-// The shared members of a reader with the barcode and data-code readers' member names.
-template <typename Reader>
-void fillQualityMembers(CCodeReaderQualityTab::Members& m, Reader* r, int gradeSlots)
-{
-    m.thresholdMin = &r->m_cQualityThresholdMin;
-    m.thresholdActive = &r->m_bQualityThresholdActive;
-    m.decodedCount = r->m_bMoreDecoded ? r->m_lMaxNumDecodedString : r->m_lNumDecoded;
-    m.parameter = r->m_cQualityThresholdParameter;
-    m.firstGrades = r->m_cQuality[0];
-    m.gradeSlots = gradeSlots;
-}
-} // namespace XWUi

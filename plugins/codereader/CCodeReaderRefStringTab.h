@@ -90,17 +90,3 @@ private:
     QComboBox* m_pTeachRefCombo;
     QPushButton* m_pTeachRefButton;
 };
-
-namespace XWUi {
-// The access of a reader with the barcode and data-code readers' member names.
-template <typename Reader>
-void fillRefStringAccess(CCodeReaderRefStringTab::Access& a, Reader* r)
-{
-    a.compare = &r->m_bCompareString;
-    a.reference = r->m_szReferenceString;
-    a.numDecoded = r->m_lNumDecoded;
-    a.firstDecoded = r->m_szDecodedString[0];
-    a.invalid = [r] { return r->IsReferenceStringInvalid() != 0; };
-    a.makeLiteral = [r] { r->MakeReferenceStringLiteral(); };
-}
-} // namespace XWUi

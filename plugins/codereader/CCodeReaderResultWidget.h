@@ -65,13 +65,3 @@ private:
     QTableWidget* m_pResultTable;
     QLabel* m_pTitleLabel;
 };
-
-namespace XWUi {
-// The rows both readers fill alike; the count bounded by the table.
-template <typename Reader>
-int resultRowCount(const Reader* r)
-{
-    return qBound(0, r->m_bMoreDecoded ? r->m_lMaxNumDecodedString : r->m_lNumDecoded,
-                  int(CCodeReaderResultWidget::kRows));
-}
-} // namespace XWUi

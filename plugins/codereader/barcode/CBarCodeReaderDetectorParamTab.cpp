@@ -1,6 +1,6 @@
 #include "CBarCodeReaderDetectorParamTab.h"
 
-#include "BarCodeUi.h"
+#include "BarCodeUiSupport.h"
 
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>

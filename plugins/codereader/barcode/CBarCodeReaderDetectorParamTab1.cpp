@@ -1,6 +1,6 @@
 #include "CBarCodeReaderDetectorParamTab1.h"
 
-#include "BarCodeUi.h"
+#include "BarCodeUiSupport.h"
 
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>

@@ -1,6 +1,6 @@
 #include "CBarCodeReaderDetectorStructureTab.h"
 
-#include "BarCodeUi.h"
+#include "BarCodeUiSupport.h"
 
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>

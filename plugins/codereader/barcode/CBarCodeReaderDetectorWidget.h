@@ -3,7 +3,7 @@
 // that tab, a change mark on the job, a teach when the change needs one, and
 // a new execution of the detector.
 
-#include "CCodeReaderDetector.h"
+#include "CCodeReaderTabHost.h"
 
 class CBarCodeReaderDetectorParamTab;
 class CBarCodeReaderDetectorParamTab1;

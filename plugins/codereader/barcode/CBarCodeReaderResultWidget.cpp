@@ -1,5 +1,7 @@
 #include "CBarCodeReaderResultWidget.h"
 
+#include "CodeReaderMemberSupport.h"
+
 #include <CDetectorInfo.h>
 #include <Dtc_Barcode.h>
 

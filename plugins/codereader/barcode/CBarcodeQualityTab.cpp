@@ -1,6 +1,7 @@
 #include "CBarcodeQualityTab.h"
 
-#include "BarCodeUi.h"
+#include "BarCodeUiSupport.h"
+#include "CodeReaderMemberSupport.h"
 
 #include <CSingleThreshold.h>
 #include <Dtc_Barcode.h>

@@ -1,5 +1,7 @@
 #include "CBarcodeRefStringParamTab.h"
 
+#include "CodeReaderMemberSupport.h"
+
 #include <CDetectorInfo.h>
 #include <Dtc_Barcode.h>
 

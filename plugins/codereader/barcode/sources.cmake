@@ -1,6 +1,6 @@
 # The barcode reader: info, tool entry, tab host, tabs, result view and overlay.
 target_sources(XW PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/BarCodeUi.h
+  ${CMAKE_CURRENT_LIST_DIR}/BarCodeUiSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/CBarCodeReaderDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CBarCodeReaderDetectorInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CBarCodeImageWidgetOverlay.h ${CMAKE_CURRENT_LIST_DIR}/CBarCodeImageWidgetOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CBarCodeReaderDetector.h ${CMAKE_CURRENT_LIST_DIR}/CBarCodeReaderDetector.cpp

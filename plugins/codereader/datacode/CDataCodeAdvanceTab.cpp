@@ -2,7 +2,7 @@
 
 #include "CDataCodeDetectorInfo.h"
 #include "CodeReaderUi.h"
-#include "DataCodeUi.h"
+#include "DataCodeUiSupport.h"
 
 #include <CDoubleThreshold.h>
 #include <CDoubleThresholdF.h>

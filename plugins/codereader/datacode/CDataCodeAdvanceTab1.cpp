@@ -1,6 +1,6 @@
 #include "CDataCodeAdvanceTab1.h"
 
-#include "DataCodeUi.h"
+#include "DataCodeUiSupport.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

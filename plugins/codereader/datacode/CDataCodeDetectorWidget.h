@@ -4,7 +4,7 @@
 // mark on the job and a new execution, and hands a new symbol type to the
 // tabs whose lists depend on it.
 
-#include "CCodeReaderDetector.h"
+#include "CCodeReaderTabHost.h"
 
 class CDataCodeAdvanceTab;
 class CDataCodeAdvanceTab1;

@@ -1,8 +1,9 @@
 #include "CDataCodeQualityTab.h"
 
 #include "CDataCodeDetectorInfo.h"
+#include "CodeReaderMemberSupport.h"
 #include "CodeReaderUi.h"
-#include "DataCodeUi.h"
+#include "DataCodeUiSupport.h"
 
 #include <CSingleThreshold.h>
 #include <Dtc_Datacode.h>

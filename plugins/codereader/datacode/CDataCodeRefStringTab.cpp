@@ -1,6 +1,7 @@
 #include "CDataCodeRefStringTab.h"
 
 #include "CDataCodeDetectorInfo.h"
+#include "CodeReaderMemberSupport.h"
 
 #include <Dtc_Datacode.h>
 

@@ -1,5 +1,7 @@
 #include "CDataCodeResultWidget.h"
 
+#include "CodeReaderMemberSupport.h"
+
 #include <CDetectorInfo.h>
 #include <Dtc_Datacode.h>
 

@@ -1,6 +1,6 @@
 # The data code reader: info, tool entry, tab host, tabs, result view and overlay.
 target_sources(XW PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DataCodeUi.h
+  ${CMAKE_CURRENT_LIST_DIR}/DataCodeUiSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetectorInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CDataCodeImageWidgetOverlay.h ${CMAKE_CURRENT_LIST_DIR}/CDataCodeImageWidgetOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetector.h ${CMAKE_CURRENT_LIST_DIR}/CDataCodeDetector.cpp
