@@ -2,21 +2,9 @@
 
 #include "CObjectSensorHandler.h"
 #include "CQJDetectorHandler.h"
-
-#include <mvlib/mvlib.h>
+#include "CQJPlugin.h"
 
 QJ::QJ() = default;
-
-CQJPlugin::CQJPlugin() = default;
-CQJPlugin::~CQJPlugin() = default;
-
-int CQJPlugin::start()
-{
-    mv::set_check("~give_error");
-    return 1;
-}
-
-int CQJPlugin::stop() { return 1; }
 
 extern "C" {
 

@@ -1,10 +1,9 @@
 #pragma once
-// Entry of the object-detection plug-in: the library's class, its plug-in
-// object and the three C factories.
+// Entry of the object-detection plug-in: the library's class and the three C
+// factories (plug-in object, detector handler, sensor handler).
 #include "QJ_global.h"
 
-#include <CPlugin.h>
-
+class CPlugin;
 class IDetectorHandler;
 class ISensorHandler;
 
@@ -13,18 +12,6 @@ class QJ_EXPORT QJ
 {
 public:
     QJ();
-};
-
-class QJ_EXPORT CQJPlugin : public CPlugin
-{
-public:
-    CQJPlugin();
-    ~CQJPlugin() override;
-    // Switches the machine-vision library to reporting errors by return code,
-    // which the algorithms rely on; 1.
-    int start() override;
-    // 1.
-    int stop() override;
 };
 
 extern "C" {

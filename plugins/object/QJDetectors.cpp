@@ -1,9 +1,12 @@
 #include "QJDetectors.h"
 
+#include "CBrightnessImageWidgetOverlay.h"
 #include "CBrightnessDetector.h"
 #include "CBrightnessDetectorInfo.h"
+#include "CContrastImageWidgetOverlay.h"
 #include "CContrastDetector.h"
 #include "CContrastDetectorInfo.h"
+#include "CGreyImageWidgetOverlay.h"
 #include "CGreyDetector.h"
 #include "CGreyDetectorInfo.h"
 #include "CCaliperDetector.h"

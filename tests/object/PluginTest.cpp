@@ -1,14 +1,15 @@
 // Plug-in entry, detector handler and sensor types.
 #include "QJTestSupport.h"
 
-#include <CBrightnessDetector.h>
 #include <CBrightnessDetectorInfo.h>
 #include <CCapability.h>
 #include <CContrastDetectorInfo.h>
 #include <CDetectorUI.h>
 #include <CImageWidgetOverlay.h>
-#include <CObjectSensorHandler.h>
+#include <CObjectSensor.h>
+#include <CAllroundSensor.h>
 #include <CPlugin.h>
+#include <CQJPlugin.h>
 #include <QJ.h>
 #include <Detector.h>
 

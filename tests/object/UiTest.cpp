@@ -2,14 +2,22 @@
 // the output and logic tabs.
 #include "QJTestSupport.h"
 
+#include <CBrightnessImageWidgetOverlay.h>
+#include <CBrightnessDetectorParamTab.h>
+#include <CBrightnessDetectorWidget.h>
 #include <CBrightnessDetector.h>
 #include <CBrightnessDetectorInfo.h>
 #include <CCapability.h>
 #include <CChannelSelectionTab.h>
+#include <CContrastImageWidgetOverlay.h>
+#include <CContrastDetectorParamTab.h>
+#include <CContrastDetectorWidget.h>
 #include <CContrastDetector.h>
 #include <CDoubleThresholdF.h>
 #include <CJobPropertyMap.h>
-#include <COutputLogicTabs.h>
+#include <CCommunicationTab.h>
+#include <CContourCommunicationTab.h>
+#include <CLogicTab.h>
 #include <CResultBar.h>
 #include <CResultWidget.h>
 #include <CRoiUI.h>

@@ -7,7 +7,7 @@
 #include <CCaliperImageWidgetOverlay.h>
 #include <CDetectorResultInfo.h>
 #include <CDetectorResultInfoGroup.h>
-#include <CGreyDetector.h>
+#include <CGreyImageWidgetOverlay.h>
 #include <CGreyDetectorInfo.h>
 #include <CRoiUI.h>
 #include <Dtc_Caliper.h>

@@ -11,6 +11,8 @@
 #include <CCaliperResultDialog.h>
 #include <CCaliperResultDialogEdgeStrengthWidget.h>
 #include <CCaliperResultDialogProbeWidget.h>
+#include <CGreyDetectorParamTab.h>
+#include <CGreyDetectorWidget.h>
 #include <CGreyDetector.h>
 #include <CGreyDetectorInfo.h>
 #include <CRoiUI.h>

@@ -1,6 +1,6 @@
 #include "CGreyDetectorInfo.h"
 
-#include "CGreyDetector.h"
+#include "CGreyImageWidgetOverlay.h"
 #include "ByteForms.h"
 #include "ScratchOverlay.h"
 

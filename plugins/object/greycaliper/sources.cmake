@@ -16,7 +16,9 @@ target_sources(QJ PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CCaliperResultDialogProbeWidget.h ${CMAKE_CURRENT_LIST_DIR}/CCaliperResultDialogProbeWidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCaliperResultWidget.h ${CMAKE_CURRENT_LIST_DIR}/CCaliperResultWidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CCaliperSearchDirectionWidget.h ${CMAKE_CURRENT_LIST_DIR}/CCaliperSearchDirectionWidget.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CGreyDetector.h
-  ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorUI.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/CGreyDetector.h ${CMAKE_CURRENT_LIST_DIR}/CGreyDetector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorWidget.h ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorParamTab.h ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorParamTab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CGreyImageWidgetOverlay.h ${CMAKE_CURRENT_LIST_DIR}/CGreyImageWidgetOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorInfo.h ${CMAKE_CURRENT_LIST_DIR}/CGreyDetectorInfo.cpp)
 target_include_directories(QJ PUBLIC ${CMAKE_CURRENT_LIST_DIR})

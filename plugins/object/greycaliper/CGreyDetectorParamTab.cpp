@@ -1,23 +1,18 @@
+#include "CGreyDetectorParamTab.h"
 #include "CGreyDetector.h"
-
 #include "CGreyDetectorInfo.h"
-#include "QJDetectors.h"
-
-#include <Dtc_PixelCount.h>
 
 #include <CDalvin.h>
 #include <CDoubleThreshold.h>
 #include <CJob.h>
 #include <CLogger.h>
-#include <CRoiUI.h>
 #include <CSensor.h>
+#include <Dtc_PixelCount.h>
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QSignalBlocker>
 
 namespace {
@@ -34,53 +29,6 @@ const char* const kOverlayKeys[] = {"m_None", "m_Selected pixels", "m_Unselected
 QString trTab(const char* key) { return QCoreApplication::translate("CGreyDetectorParamTab", key); }
 
 } // namespace
-
-const CRangeDetectorWords& greyWords()
-{
-    static const CRangeDetectorWords words{QJDetectors::grey,
-                                           "CGreyDetectorWidget::updateData(CDetectorInfo* detectorInfo)"};
-    return words;
-}
-
-// ================================================================== overlay
-
-CGreyImageWidgetOverlay::CGreyImageWidgetOverlay(const QString& name) : CRangeImageWidgetOverlay(name, "Gray.png", true) {}
-CGreyImageWidgetOverlay::CGreyImageWidgetOverlay() : CRangeImageWidgetOverlay(QString(), "Gray.png", false) {}
-CRangeImageWidgetOverlay* CGreyImageWidgetOverlay::createEmpty() const { return new CGreyImageWidgetOverlay(); }
-
-CImageWidgetOverlay* CGreyImageWidgetOverlay::copy()
-{
-    auto* other = static_cast<CGreyImageWidgetOverlay*>(CRangeImageWidgetOverlay::copy());
-    other->m_ppImage = m_ppImage;
-    return other;
-}
-
-void CGreyImageWidgetOverlay::copyLater(CImageWidgetOverlay* other)
-{
-    auto* grey = qobject_cast<CGreyImageWidgetOverlay*>(other);
-    if (!m_ppImage && grey) m_ppImage = grey->m_ppImage;
-}
-
-void CGreyImageWidgetOverlay::setImageOverlay(QImage** image)
-{
-    m_ppImage = image;
-    updateOverlay(m_nOverlayNumber, 17, 15, -1);
-}
-
-void CGreyImageWidgetOverlay::drawOverlay(QPainter* painter, int& mode)
-{
-    if (!painter || !m_bActive || !m_bEnabled) return;
-    if (mode == 0 || mode == 3) {
-        m_ppImage = nullptr;
-    } else if (m_ppImage && *m_ppImage && !(*m_ppImage)->isNull() && roiAt(0)) {
-        const double s = roiAt(0)->getCurrentScale();
-        const QImage& image = **m_ppImage;
-        painter->drawImage(QRectF(m_fOverlayCol * s, m_fOverlayRow * s, image.width() * s, image.height() * s), image);
-    }
-    CImageWidgetOverlay::drawOverlay(painter, mode);
-}
-
-// ================================================================== parameter tab
 
 CGreyDetectorParamTab::CGreyDetectorParamTab(QWidget* parent)
     : CRangeDetectorParamTab(parent, greyWords(), "CGreyDetectorParamTab")
@@ -197,39 +145,4 @@ void CGreyDetectorParamTab::onGrayOverlayChanged(int index)
     if (index < 0) return;
     if (CGreyDetectorInfo* grey = currentGrey())
         grey->setOverlayMode(static_cast<unsigned char>(m_pOverlay->itemData(index).toInt()));
-}
-
-// ================================================================== tab host, tool entry
-
-CGreyDetectorWidget::CGreyDetectorWidget(QWidget* parent)
-    : CRangeDetectorWidget(parent, new CGreyDetectorParamTab(), greyWords(), "CGreyDetectorWidget")
-{
-}
-
-CGreyDetectorParamTab* CGreyDetectorWidget::greyTab() const { return static_cast<CGreyDetectorParamTab*>(paramTab()); }
-
-CGreyDetector::CGreyDetector() : CRangeDetector(greyWords()) {}
-
-CRangeDetectorWidget* CGreyDetector::createTabHost() { return new CGreyDetectorWidget(); }
-
-void CGreyDetector::uploadData()
-{
-    CRangeDetector::uploadData();
-    if (auto* host = static_cast<CGreyDetectorWidget*>(tabHost())) host->greyTab()->uploadGreyData();
-}
-
-void CGreyDetector::updateData(CDetectorInfo* info)
-{
-    CRangeDetector::updateData(info);
-}
-
-QString CGreyDetector::description()
-{
-    return m_strReloadedDescription.isNull() ? CRangeDetector::description() : m_strReloadedDescription;
-}
-
-void CGreyDetector::reloadString()
-{
-    CRangeDetector::reloadString();
-    m_strReloadedDescription = QCoreApplication::translate("QApplication", "m_Verify grey level in specified region.");
 }

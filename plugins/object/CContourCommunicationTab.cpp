@@ -1,0 +1,3 @@
+#include "CContourCommunicationTab.h"
+
+CContourCommunicationTab::CContourCommunicationTab(QWidget* parent) : CCommunicationTab(parent, true) {}

@@ -1,0 +1,7 @@
+#include "CBrightnessDetectorParamTab.h"
+#include "CBrightnessDetector.h"
+
+CBrightnessDetectorParamTab::CBrightnessDetectorParamTab(QWidget* parent)
+    : CRangeDetectorParamTab(parent, brightnessWords(), "CBrightnessDetectorParamTab")
+{
+}

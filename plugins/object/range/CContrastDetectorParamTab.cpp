@@ -1,0 +1,7 @@
+#include "CContrastDetectorParamTab.h"
+#include "CContrastDetector.h"
+
+CContrastDetectorParamTab::CContrastDetectorParamTab(QWidget* parent)
+    : CRangeDetectorParamTab(parent, contrastWords(), "CContrastDetectorParamTab")
+{
+}
