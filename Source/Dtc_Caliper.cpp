@@ -286,6 +286,14 @@ int CDtc_Caliper::SetRoi(CRoi* region, unsigned int index)
     return 0;
 }
 
+void CDtc_Caliper::SetRayCount(int probe, int rays)
+{
+    if (probe < 0 || probe > 1 || m_nNumRay[probe] == rays)
+        return;
+    m_nNumRay[probe] = rays;
+    ResetResults();
+}
+
 int CDtc_Caliper::ResetResults()
 {
     FreeResultBuffers();

@@ -45,6 +45,9 @@ public:
     int GetType() override;
     int SetRoi(CRoi* region, unsigned int index) override;
     int ResetResults() override;
+    // Sets a probe's ray count. A changed count drops the results, whose ray
+    // arrays were sized for the old one and would be read past by any view.
+    void SetRayCount(int probe, int rays);
     // 0 success, 1 failure; the time limit is not used.
     int Execute(CImage* image, const CTransformation* pose, int timeLimitMs) override;
     int PrintResults(FILE* stream) override;

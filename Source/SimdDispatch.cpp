@@ -1,12 +1,11 @@
 #include "SimdDispatch.h"
 
-#include <atomic>
+#include "mvlib/simd.h"
 
 namespace ZentoSimd {
 
-namespace {
-std::atomic<bool> g_allowed{true};
-}
+// One process-wide switch: the vision kernels here and the library's own follow
+// the library's level, so a test that forbids AVX2 forbids it everywhere.
 
 bool Avx2Available()
 {
@@ -20,12 +19,18 @@ bool Avx2Available()
 
 bool UseAvx2()
 {
-    return g_allowed.load(std::memory_order_relaxed) && Avx2Available();
+    return mv::simd_level() == mv::SimdLevel::Avx2;
 }
 
 bool SetAvx2Allowed(bool allowed)
 {
-    return g_allowed.exchange(allowed);
+    if (allowed)
+        return mv::set_simd_limit(mv::SimdLevel::Avx2) == mv::SimdLevel::Avx2;
+    // Forbidding AVX2 keeps a lower limit someone else set.
+    const mv::SimdLevel limit = mv::set_simd_limit(mv::SimdLevel::Sse2);
+    if (limit < mv::SimdLevel::Sse2)
+        mv::set_simd_limit(limit);
+    return limit == mv::SimdLevel::Avx2;
 }
 
 }  // namespace ZentoSimd

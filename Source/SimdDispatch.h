@@ -19,7 +19,8 @@ bool Avx2Available();
 // AVX2 kernels are to be used: available and not switched off.
 bool UseAvx2();
 
-// Allows or forbids the AVX2 kernels (process-wide); returns the former setting.
+// Allows or forbids the AVX2 kernels (process-wide, the library's switch too);
+// returns the former setting.
 bool SetAvx2Allowed(bool allowed);
 
 }  // namespace ZentoSimd

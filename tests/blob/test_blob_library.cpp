@@ -265,9 +265,10 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
         for (int L = 1; L <= ref.count; ++L)
             for (int k = start[L]; k < start[L + 1]; ++k) {
                 const BlobRunSpan& s = spans[(std::size_t)k];
-                if (k > start[L])
+                if (k > start[L]) {
                     ASSERT_LT(spans[(std::size_t)k - 1].row * b.cols + spans[(std::size_t)k - 1].last,
                               s.row * b.cols + s.first);
+                }
                 for (int c = s.first; c <= s.last; ++c)
                     fromBlobs[(std::size_t)s.row * b.cols + c] = L;
             }

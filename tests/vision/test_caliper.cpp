@@ -205,6 +205,36 @@ TEST(Caliper, RaysWithoutEdges)
     EXPECT_FALSE(c.m_bPass);
 }
 
+// A job file or the probe tab may change a ray count after a run; the result
+// views read the ray arrays up to the count, so those must never be shorter.
+TEST(Caliper, RayCountChangeKeepsRayArraysInStep)
+{
+    std::unique_ptr<CImage> img(new CImage(100, 200, COLOR_SINGLE));
+    for (int r = 0; r < 100; ++r)
+        for (int c = 0; c < 200; ++c)
+            img->m_pPlane[0][r * 200 + c] = c >= 100 ? 200 : 0;
+    CDtc_Caliper c(100, 200);
+    c.m_eProbeType = CALIPER_TWO_ROI_DISTANCE;
+    c.SetRoi(rect(50, 90, 20, 15), 0);
+    c.SetRoi(rect(45, 110, 25, 40), 1);
+    c.SetRayCount(1, 4);
+    ASSERT_EQ(c.Execute(img.get(), nullptr, 0), 0);
+    ASSERT_EQ(c.m_nNumValidRay[1], 4);
+
+    c.SetRayCount(1, 4); // unchanged: the results stay
+    EXPECT_EQ(c.m_nNumValidRay[1], 4);
+
+    c.SetRayCount(1, 40);
+    EXPECT_EQ(c.m_nNumValidRay[1], 0);
+    ASSERT_NE(c.m_pRayFound[1], nullptr);
+    int found = 0;
+    for (int k = 0; k < c.m_nNumRay[1]; ++k)
+        found += c.m_pRayFound[1][k] + (c.m_pRayRow[1][k] != -1) + (c.m_pRayCol[1][k] != -1);
+    EXPECT_EQ(found, 0);
+    ASSERT_EQ(c.Execute(img.get(), nullptr, 0), 0);
+    EXPECT_EQ(c.m_nNumValidRay[1], 40);
+}
+
 TEST(Caliper, MedianTakesTheUpperMedian)
 {
     // edge column grows by 2 per quarter of the region: rays 0..3 at 50, 52, 54, 56

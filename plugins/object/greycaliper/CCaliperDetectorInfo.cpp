@@ -44,7 +44,7 @@ void copyEdgeAndDistance(const CDtc_Caliper& s, CDtc_Caliper& d)
         d.m_dThreshold[k] = s.m_dThreshold[k];
         d.m_dSigma[k] = s.m_dSigma[k];
         d.m_nTransition[k] = s.m_nTransition[k];
-        d.m_nNumRay[k] = s.m_nNumRay[k];
+        d.SetRayCount(k, s.m_nNumRay[k]);
     }
     d.m_eDistanceMode = s.m_eDistanceMode;
     d.m_dDistanceMin = s.m_dDistanceMin;
@@ -134,7 +134,7 @@ void CCaliperDetectorInfo::setProbeDefaults()
         m_pAlgorithm->m_dThreshold[k] = 11.0;
         m_pAlgorithm->m_dSigma[k] = 1.0;
         m_pAlgorithm->m_nTransition[k] = 2;
-        m_pAlgorithm->m_nNumRay[k] = 3;
+        m_pAlgorithm->SetRayCount(k, 3);
         m_pAlgorithm->m_bAutoDisplayRay[k] = true;
     }
 }
@@ -545,7 +545,7 @@ int CCaliperDetectorInfo::setData(QMap<QString, QString>* map)
         if (map->contains(raysKey)) {
             bool ok = false;
             const int rays = map->value(raysKey).toInt(&ok);
-            if (ok && validRays(rays)) c->m_nNumRay[k] = rays;
+            if (ok && validRays(rays)) c->SetRayCount(k, rays);
             else refuse(QStringLiteral("Caliper: %1 \"%2\" out of range, kept %3").arg(raysKey, map->value(raysKey)).arg(c->m_nNumRay[k]));
         }
     }
@@ -656,7 +656,7 @@ int CCaliperDetectorInfo::setData(QByteArray data, int position)
         c->m_dThreshold[k] = threshold[k];
         c->m_dSigma[k] = sigma[k];
         c->m_nTransition[k] = trans[k];
-        c->m_nNumRay[k] = rays[k];
+        c->SetRayCount(k, rays[k]);
     }
     c->m_eDistanceMode = distanceMode;
     c->m_dDistanceMin = dmin;

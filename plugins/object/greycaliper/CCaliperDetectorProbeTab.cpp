@@ -165,7 +165,7 @@ void CCaliperDetectorProbeTab::uploadData()
         c->m_dThreshold[k] = m_pThreshold[w]->value();
         c->m_dSigma[k] = m_pSigma[w]->value();
         if (m_pTransition[w]->currentIndex() >= 0) c->m_nTransition[k] = m_pTransition[w]->currentData().toInt();
-        c->m_nNumRay[k] = m_pRays[w]->value();
+        c->SetRayCount(k, m_pRays[w]->value());
         if (!c->m_bAutoDisplayRay[k] && c->m_nDisplayRay[k] >= c->m_nNumRay[k]) c->m_nDisplayRay[k] = c->m_nNumRay[k] - 1;
     }
 }
