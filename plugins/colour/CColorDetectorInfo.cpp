@@ -3,7 +3,7 @@
 
 #include "ByteForms.h"
 #include <InstanceSupport.h>
-#include <ScratchOverlay.h>
+#include <CScratchOverlay.h>
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>

@@ -5,7 +5,7 @@
 #include "ColorFormats.h"
 
 #include "ByteForms.h"
-#include <ScratchOverlay.h>
+#include <CScratchOverlay.h>
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>

@@ -4,7 +4,7 @@
 
 #include "ByteForms.h"
 #include <InstanceSupport.h>
-#include <ScratchOverlay.h>
+#include <CScratchOverlay.h>
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>

@@ -4,7 +4,7 @@
 #include "BlobCatalogue.h"
 #include "CBlobImageWidgetOverlay.h"
 #include "ByteForms.h"
-#include "ScratchOverlay.h"
+#include "CScratchOverlay.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>

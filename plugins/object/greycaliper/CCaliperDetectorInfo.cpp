@@ -2,7 +2,7 @@
 
 #include "CCaliperImageWidgetOverlay.h"
 #include "ByteForms.h"
-#include "ScratchOverlay.h"
+#include "CScratchOverlay.h"
 
 #include <InstanceSupport.h>
 #include <Dtc_Caliper.h>

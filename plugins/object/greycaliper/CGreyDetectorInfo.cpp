@@ -2,7 +2,7 @@
 
 #include "CGreyImageWidgetOverlay.h"
 #include "ByteForms.h"
-#include "ScratchOverlay.h"
+#include "CScratchOverlay.h"
 
 #include <InstanceSupport.h>
 #include <Dtc_PixelCount.h>

@@ -1,7 +1,7 @@
 #include "CRangeDetectorInfo.h"
 
 #include "ByteForms.h"
-#include "ScratchOverlay.h"
+#include "CScratchOverlay.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
