@@ -113,6 +113,26 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pType->setMinimumWidth(150);
     m_pGroup = new QGroupBox(this);
 
+    // Children are created in a fixed order (it is the tab order), then laid out.
+    createAbsolutePage();
+    createRelativePage();
+    createDynamicPage();
+    createRegionControls();
+    createDisplayControls();
+    QVBoxLayout* main = layOutThresholdGroup();
+    layOutThresholdPages();
+    layOutSidePanel(main);
+
+    fillOverlayModes(false, -1);
+    m_pOverlay->setCurrentIndex(0);
+    reloadString();
+
+    connectControls();
+    onThresholdTypeChanged(0);
+}
+
+void CBlobDetectorBinarizationTab::createAbsolutePage()
+{
     m_pAbsolutePage = new QWidget(m_pGroup);
     m_pAbsolute = new CDoubleThreshold(m_pAbsolutePage, true, false);
     m_pAbsolute->disableColor(false);
@@ -126,7 +146,10 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
         if (!icon.isNull()) m_pPipette->setIconSize(icon.size());
         m_pPipette->setFixedWidth(22);
     }
+}
 
+void CBlobDetectorBinarizationTab::createRelativePage()
+{
     m_pRelativePage = new QWidget(m_pGroup);
     m_pRelative = new CDoubleThreshold(m_pRelativePage, true, false);
     m_pRelative->disableColor(false);
@@ -142,7 +165,10 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pAppliedLabel = new QLabel(m_pRelativePage);
     m_pAppliedMin = readOnlyField(m_pRelativePage, 50);
     m_pAppliedMax = readOnlyField(m_pRelativePage, 50);
+}
 
+void CBlobDetectorBinarizationTab::createDynamicPage()
+{
     m_pDynamicPage = new QWidget(m_pGroup);
     m_pPolarityLabel = new QLabel(m_pDynamicPage);
     m_pPolarity = new QComboBox(m_pDynamicPage);
@@ -159,7 +185,10 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pCorrection->setValue(0.0f);
     m_pCorrection->setSingleStep(0.01f);
     m_pCorrection->disableColor(true);
+}
 
+void CBlobDetectorBinarizationTab::createRegionControls()
+{
     m_pBorder = new QCheckBox(this);
     m_pShapeLabel = new QLabel(this);
     m_pShape = new QComboBox(this);
@@ -169,6 +198,10 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     if (m_bFreeShapeAllowed) m_pShape->addItem(QString(), int(PluginKit::SHAPE_FREE));
     m_pEditMask = new QPushButton(this);
     m_pEditMask->setEnabled(false);
+}
+
+void CBlobDetectorBinarizationTab::createDisplayControls()
+{
     m_pOverlayLabel = new QLabel(this);
     m_pOverlay = new QComboBox(this);
     m_pOverlay->setMinimumWidth(120);
@@ -176,7 +209,10 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     m_pHistogramButton->setMinimumWidth(120);
     m_pHistogram = new CColorDisplayHistogram(this);
     m_pHistogram->hide();
+}
 
+QVBoxLayout* CBlobDetectorBinarizationTab::layOutThresholdGroup()
+{
     // Layout: type box over the threshold group on the left, the region and display settings on the right
     // where the tab is wide enough; in a narrower tab area they go below the group, in two columns.
     auto* main = new QVBoxLayout;
@@ -191,7 +227,11 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     groupLayout->addWidget(m_pAbsolutePage, 0, Qt::AlignTop);
     groupLayout->addWidget(m_pRelativePage);
     groupLayout->addWidget(m_pDynamicPage);
+    return main;
+}
 
+void CBlobDetectorBinarizationTab::layOutThresholdPages()
+{
     // The pipette sits under the range: beside it the range would not fit a narrow tab area.
     auto* absolute = new QVBoxLayout(m_pAbsolutePage);
     absolute->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +260,10 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     dynamic->addWidget(m_pComputedMax, 1, 2);
     dynamic->setRowMinimumHeight(2, 10);
     dynamic->addWidget(m_pCorrection, 3, 0, 1, 3);
+}
 
+void CBlobDetectorBinarizationTab::layOutSidePanel(QVBoxLayout* main)
+{
     auto* regionColumn = new QVBoxLayout;
     regionColumn->setSpacing(3);
     regionColumn->addWidget(m_pBorder);
@@ -244,11 +287,10 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     outer->addLayout(main, 1);
     outer->addLayout(right);
     m_pSides.reset(new CSidePanelLayout(this, outer, right));
+}
 
-    fillOverlayModes(false, -1);
-    m_pOverlay->setCurrentIndex(0);
-    reloadString();
-
+void CBlobDetectorBinarizationTab::connectControls()
+{
     connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CBlobDetectorBinarizationTab::onThresholdTypeChanged);
     connect(m_pAbsolute, &CDoubleThreshold::dataChanged, this, &CBlobDetectorBinarizationTab::dataChanged);
@@ -273,7 +315,6 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
             });
     connect(m_pOverlay, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CBlobDetectorBinarizationTab::onOverlayChanged);
-    onThresholdTypeChanged(0);
 }
 
 CBlobDetectorBinarizationTab::~CBlobDetectorBinarizationTab() { fw()->unregisterLanguageSwitch(this); }

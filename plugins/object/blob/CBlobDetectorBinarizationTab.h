@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QLineEdit;
+class QVBoxLayout;
 
 class QJ_EXPORT CBlobDetectorBinarizationTab : public QWidget, public ITranslatable
 {
@@ -81,6 +82,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Construction stages, in the order the constructor runs them.
+    void createAbsolutePage();
+    void createRelativePage();
+    void createDynamicPage();
+    void createRegionControls();
+    void createDisplayControls();
+    QVBoxLayout* layOutThresholdGroup();
+    void layOutThresholdPages();
+    void layOutSidePanel(QVBoxLayout* main);
+    void connectControls();
+
     void fillReferenceDetectors();
     void updateReferenceToolTip();
     void fillOverlayModes(bool withSearchRegion, int mode);
