@@ -32,6 +32,30 @@ bool blobdetail::TimedOut(TimerData* timer, int limitMs, const char* warning, in
     return true;
 }
 
+void blobdetail::MarkContourPoints(unsigned char* plane, int rows, int cols, const int* contourRows,
+                                   const int* contourCols, int count, const char* marks, unsigned char contourBit,
+                                   unsigned char outOfBandBit, unsigned char defectBit)
+{
+    for (int i = 0; i < count; ++i) {
+        const int r = contourRows[i], c = contourCols[i];
+        if (r < 0 || r >= rows || c < 0 || c >= cols) {
+            LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel for overlay outside of image!\n");
+            continue;
+        }
+        unsigned char& px = plane[(std::size_t)r * cols + c];
+        px |= contourBit;
+        if (!marks)
+            continue;
+        const unsigned m = (unsigned char)marks[i];
+        if (m > 3)
+            continue;
+        if (m & 2)
+            px |= defectBit;
+        else if ((m & 1) && !(px & defectBit))
+            px |= outOfBandBit;
+    }
+}
+
 namespace {
 
 CRoi* NewRoiOfType(int type)

@@ -306,32 +306,6 @@ void Dent1(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p)
         Defects(b, p, 125, d.m_nDent1DefectSizeMin);
 }
 
-// DrawContourIntoOverlay on the binary image's mark bits.
-void MarkContour(unsigned char* binary, int rows, int cols, const int* contourRows, const int* contourCols, int count,
-                 const char* marks)
-{
-    for (int i = 0; i < count; ++i) {
-        const int r = contourRows[i], c = contourCols[i];
-        if (r < 0 || r >= rows || c < 0 || c >= cols) {
-            LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel for overlay outside of image!\n");
-            continue;
-        }
-        unsigned char& px = binary[(std::size_t)r * cols + c];
-        px |= BIN_CONTOUR;
-        if (!marks)
-            continue;
-        // Marks of several shape groups are OR-ed: a point that one group counts
-        // as a defect (2) stays a defect whatever another group says of it.
-        const unsigned m = (unsigned char)marks[i];
-        if (m > 3)
-            continue;
-        if (m & 2)
-            px |= BIN_DEFECT;
-        else if ((m & 1) && !(px & BIN_DEFECT))
-            px |= BIN_OUT_OF_BAND;
-    }
-}
-
 // The shape groups of one blob in their fixed order, a time check after each.
 int MeasureShape(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, double meanRow, double meanCol,
                  double momentAngle, TimerData* timer, int limitMs)
@@ -467,7 +441,8 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
             }
         }
         if (labelMap[L] >= 0 && cn > 0)
-            MarkContour(img.binary, img.rows, img.cols, ir.data(), ic.data(), cn, b.acc);
+            MarkContourPoints(img.binary, img.rows, img.cols, ir.data(), ic.data(), cn, b.acc, BIN_CONTOUR,
+                              BIN_OUT_OF_BAND, BIN_DEFECT);
     }
     return RUN_OK;
 }

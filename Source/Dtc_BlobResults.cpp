@@ -189,28 +189,9 @@ int CDtc_Blob::DrawContourIntoOverlay(const int* columns, int count, const int* 
         LogMessage(LOG_LEVEL_ERROR, "Error: Overlay result not available!\n");
         return -1;
     }
-    const int R = m_pOverlayImage->m_nRows, C = m_pOverlayImage->m_nCols;
-    unsigned char* plane = m_pOverlayImage->m_pPlane[0];
-    for (int i = 0; i < count; ++i) {
-        const int r = rows[i], c = columns[i];
-        if (r < 0 || r >= R || c < 0 || c >= C) {
-            LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel for overlay outside of image!\n");
-            continue;
-        }
-        unsigned char& px = plane[(std::size_t)r * C + c];
-        px |= BLOB_OVERLAY_CONTOUR;
-        if (!marks)
-            continue;
-        // Marks of several shape groups are OR-ed: a point that one group counts
-        // as a defect (2) stays a defect whatever another group says of it.
-        const unsigned m = (unsigned char)marks[i];
-        if (m > 3)
-            continue;
-        if (m & 2)
-            px |= BLOB_OVERLAY_DEFECT;
-        else if ((m & 1) && !(px & BLOB_OVERLAY_DEFECT))
-            px |= BLOB_OVERLAY_OUT_OF_BAND;
-    }
+    blobdetail::MarkContourPoints(m_pOverlayImage->m_pPlane[0], m_pOverlayImage->m_nRows, m_pOverlayImage->m_nCols,
+                                  rows, columns, count, marks, BLOB_OVERLAY_CONTOUR, BLOB_OVERLAY_OUT_OF_BAND,
+                                  BLOB_OVERLAY_DEFECT);
     return 0;
 }
 

@@ -52,6 +52,14 @@ enum
     BIN_ACCEPTED = 0x80 // pixel of an accepted blob, set while the overlay is written
 };
 
+// Marks contour points in a byte plane: every point gets the contour bit; a
+// point's mark (1 out of band, 2 defect) adds its bit. Marks of several shape
+// groups are OR-ed: a point that one group counts as a defect stays a defect
+// whatever another group says of it. Points outside the plane are logged.
+void MarkContourPoints(unsigned char* plane, int rows, int cols, const int* contourRows, const int* contourCols,
+                       int count, const char* marks, unsigned char contourBit, unsigned char outOfBandBit,
+                       unsigned char defectBit);
+
 // Time check after a stage; true when the run must stop.
 bool TimedOut(TimerData* timer, int limitMs, const char* warning, int label);
 
