@@ -183,6 +183,181 @@ int ScanSpan(BlobLabelStats* s, int row, const unsigned char* above, const unsig
     return (int)opened;
 }
 
+
+inline int FindRoot(int* parent, int x)
+{
+    while (parent[x] != x) {
+        parent[x] = parent[parent[x]];
+        x = parent[x];
+    }
+    return x;
+}
+
+// The next span of a strip from column c on: columns a..b, c just past it;
+// false when no foreground remains.
+inline bool NextSpan(const unsigned char* top, const unsigned char* bottom, int columns, int& c, int& a, int& b)
+{
+    // skip background quickly, eight columns at a time
+    while (c + 8 <= columns) {
+        const uint64_t w = (Load8(top + c) | Load8(bottom + c)) & kForeground8;
+        if (w) {
+            c += __builtin_ctzll(w) >> 3;
+            break;
+        }
+        c += 8;
+    }
+    while (c < columns && !Fg(top[c] | bottom[c]))
+        ++c;
+    if (c >= columns)
+        return false;
+    a = c;
+    while (c + 8 <= columns) {
+        const uint64_t w = ~(Load8(top + c) | Load8(bottom + c)) & kForeground8;
+        if (w) {
+            c += __builtin_ctzll(w) >> 3;
+            break;
+        }
+        c += 8;
+    }
+    while (c < columns && Fg(top[c] | bottom[c]))
+        ++c;
+    b = c - 1;
+    return true;
+}
+
+// The label of span a..b from the runs of the strip above it touches, their
+// components joined (0: it touches none). k: the first run above that may
+// still touch; runs ending left of the span are passed for the next ones.
+template <class RunT>
+inline int JoinAbove(const RunT* runs, int& k, int prevEnd, const unsigned char* above, const unsigned char* top,
+                     int columns, int a, int b, int* parent)
+{
+    int label = 0;
+    while (k < prevEnd && runs[k].last < a - 1)
+        ++k;
+    for (int j = k; j < prevEnd && runs[j].first <= b + 1; ++j) {
+        if (!Touches(above, top, columns, std::max(runs[j].first, a - 1), std::min(runs[j].last, b + 1), a, b))
+            continue;
+        const int root = FindRoot(parent, runs[j].label);
+        if (label == 0) {
+            label = root;
+        } else if (root != label) {
+            const int own = FindRoot(parent, label);
+            if (own != root) {
+                const int lo = std::min(own, root), hi = std::max(own, root);
+                parent[hi] = lo;
+                label = lo;
+            } else {
+                label = own;
+            }
+        }
+    }
+    return label;
+}
+
+// The spans of one strip appended to runs from index numRuns on, each joined
+// with the strip above (above: its lower row, or null for the first strip);
+// the spans touching nothing are listed in fresh, marked -1 when their first
+// pixel lies in the upper row and -2 when in the lower one. Returns the new
+// run count.
+template <class RunT>
+inline int ScanStrip(RunT* runs, int numRuns, int k, const unsigned char* above, const unsigned char* top,
+                     const unsigned char* bottom, int columns, int* parent, std::vector<int>& fresh)
+{
+    const int prevEnd = numRuns;
+    int c = 0, a = 0, b = 0;
+    while (NextSpan(top, bottom, columns, c, a, b)) {
+        int label = above ? JoinAbove(runs, k, prevEnd, above, top, columns, a, b, parent) : 0;
+        if (label == 0) {
+            label = -2;
+            for (int x = a; x <= b; ++x)
+                if (Fg(top[x])) {
+                    label = -1;
+                    break;
+                }
+            fresh.push_back(numRuns);
+        }
+        runs[numRuns++] = RunT{a, b, label};
+    }
+    return numRuns;
+}
+
+// New labels for a strip's fresh spans: those starting in the upper row first.
+template <class RunT>
+inline void NumberFresh(RunT* runs, const std::vector<int>& fresh, int* parent, int& next)
+{
+    for (int pass = -1; pass >= -2; --pass)
+        for (int i : fresh)
+            if (runs[i].label == pass) {
+                runs[i].label = ++next;
+                parent[next] = next;
+            }
+}
+
+// Ascending, each entry to the root of its (already resolved) parent;
+// components are numbered in ascending order of their smallest label.
+// Returns the component count.
+inline int ResolveLabels(int* parent, int next, int* fin)
+{
+    int n = 0;
+    for (int j = 1; j <= next; ++j) {
+        parent[j] = parent[parent[j]];
+        fin[j] = parent[j] == j ? ++n : fin[parent[j]];
+    }
+    return n;
+}
+
+// What a full pixel scan would need: the labels it opens over the image.
+long long PixelScanOpens(const unsigned char* binary, int rows, int columns, const unsigned char* zeros)
+{
+    long long needed = 0;
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* line = binary + (std::size_t)r * columns;
+        for (int c = 0; c < columns; ++c)
+            needed += Opens(line, r > 0 ? line - columns : zeros, columns, c);
+    }
+    return needed;
+}
+
+// Second pass over the runs from..to-1 of strip s: its rows of the label image
+// (labels may be null), the statistics (st may be null) and the labels the
+// pixel scan opens there, returned.
+template <class RunT>
+inline long long LabelStrip(const RunT* runs, int from, int to, const int* fin, const unsigned char* binary, int rows,
+                            int columns, int s, const unsigned char* zeros, int* labels, BlobLabelStats* st,
+                            bool moments)
+{
+    const unsigned char* top = binary + (std::size_t)2 * s * columns;
+    const bool twoRows = 2 * s + 1 < rows;
+    const unsigned char* bottom = twoRows ? top + columns : zeros;
+    const unsigned char* above = s > 0 ? top - columns : zeros;
+    int* upper = labels ? labels + (std::size_t)2 * s * columns : nullptr;
+    int* lower = labels && twoRows ? upper + columns : nullptr;
+    long long needed = 0;
+    int c = 0;
+    for (int k = from; k < to; ++k) {
+        const int a = runs[k].first, b = runs[k].last, L = fin[runs[k].label];
+        if (upper) {
+            ClearGap(upper, c, a);
+            for (int x = a; x <= b; ++x)
+                upper[x] = Fg(top[x]) ? L : 0;
+            if (lower) {
+                ClearGap(lower, c, a);
+                for (int x = a; x <= b; ++x)
+                    lower[x] = Fg(bottom[x]) ? L : 0;
+            }
+        }
+        needed += ScanSpan(st ? st + L : nullptr, 2 * s, above, top, bottom, columns, a, b, moments);
+        c = b + 1;
+    }
+    if (upper) {
+        std::fill(upper + c, upper + columns, 0);
+        if (lower)
+            std::fill(lower + c, lower + columns, 0);
+    }
+    return needed;
+}
+
 } // namespace
 
 void CBlobLabeller::SetCandidateLimit(int limit, const char* name, int shown)
@@ -244,13 +419,6 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     bool overflow = false;
 
     int* parent = m_parent.data();
-    auto find = [&parent](int x) {
-        while (parent[x] != x) {
-            parent[x] = parent[parent[x]];
-            x = parent[x];
-        }
-        return x;
-    };
 
     for (int s = 0; s < strips && !overflow; ++s) {
         const unsigned char* top = binary + (std::size_t)2 * s * columns;
@@ -261,72 +429,9 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         if (!reserveRuns((std::size_t)numRuns + stripRuns))
             return -1;
         runs = m_runBuffer.get();
-        const int prevEnd = numRuns;
-        int k = s > 0 ? m_stripStart[s - 1] : 0; // first run above that may still touch
         m_fresh.clear();
-        int c = 0;
-        while (c < columns) {
-            // skip background quickly, eight columns at a time
-            while (c + 8 <= columns) {
-                const uint64_t w = (Load8(top + c) | Load8(bottom + c)) & kForeground8;
-                if (w) {
-                    c += __builtin_ctzll(w) >> 3;
-                    break;
-                }
-                c += 8;
-            }
-            while (c < columns && !Fg(top[c] | bottom[c]))
-                ++c;
-            if (c >= columns)
-                break;
-            const int a = c;
-            while (c + 8 <= columns) {
-                const uint64_t w = ~(Load8(top + c) | Load8(bottom + c)) & kForeground8;
-                if (w) {
-                    c += __builtin_ctzll(w) >> 3;
-                    break;
-                }
-                c += 8;
-            }
-            while (c < columns && Fg(top[c] | bottom[c]))
-                ++c;
-            const int b = c - 1;
-
-            int label = 0;
-            if (above) {
-                while (k < prevEnd && runs[k].last < a - 1)
-                    ++k;
-                for (int j = k; j < prevEnd && runs[j].first <= b + 1; ++j) {
-                    if (!Touches(above, top, columns, std::max(runs[j].first, a - 1), std::min(runs[j].last, b + 1), a,
-                                 b))
-                        continue;
-                    const int root = find(runs[j].label);
-                    if (label == 0) {
-                        label = root;
-                    } else if (root != label) {
-                        const int own = find(label);
-                        if (own != root) {
-                            const int lo = std::min(own, root), hi = std::max(own, root);
-                            parent[hi] = lo;
-                            label = lo;
-                        } else {
-                            label = own;
-                        }
-                    }
-                }
-            }
-            if (label == 0) {
-                // -1: the span's first pixel lies in the upper row, -2: in the lower one
-                label = -2;
-                for (int x = a; x <= b; ++x)
-                    if (Fg(top[x])) {
-                        label = -1;
-                        break;
-                    }
-                m_fresh.push_back(numRuns);
-            }
-            runs[numRuns++] = Run{a, b, label};
-        }
+        const int firstAbove = s > 0 ? m_stripStart[s - 1] : 0;
+        numRuns = ScanStrip(runs, numRuns, firstAbove, above, top, bottom, columns, parent, m_fresh);
         // Each new label of a strip holds a label the pixel scan opens: beyond
         // the limit here, the pixel scan is beyond it too.
         const std::size_t labelsNeeded = (std::size_t)next + m_fresh.size() + 1;
@@ -344,12 +449,7 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             }
             parent = m_parent.data();
         }
-        for (int pass = -1; pass >= -2; --pass)
-            for (int i : m_fresh)
-                if (runs[i].label == pass) {
-                    runs[i].label = ++next;
-                    parent[next] = next;
-                }
+        NumberFresh(runs, m_fresh, parent, next);
     }
     auto fail = [&](long long needed) {
         LogMessage(LOG_LEVEL_ERROR, "Error: No. of blob candidates exceeds %s = %d\n", m_pszLimitName,
@@ -362,26 +462,12 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             stats->clear();
         return -1;
     };
-    if (overflow) {
-        // what a full pixel scan would need
-        long long needed = 0;
-        for (int r = 0; r < rows; ++r) {
-            const unsigned char* line = binary + (std::size_t)r * columns;
-            for (int c = 0; c < columns; ++c)
-                needed += Opens(line, r > 0 ? line - columns : zeros, columns, c);
-        }
-        return fail(needed);
-    }
+    if (overflow)
+        return fail(PixelScanOpens(binary, rows, columns, zeros));
     m_stripStart[strips] = numRuns;
 
-    // Resolve: ascending, each entry to the root of its (already resolved) parent;
-    // components are numbered in ascending order of their smallest label.
     m_final.assign((std::size_t)next + 1, 0);
-    int n = 0;
-    for (int j = 1; j <= next; ++j) {
-        parent[j] = parent[parent[j]];
-        m_final[j] = parent[j] == j ? ++n : m_final[parent[j]];
-    }
+    const int n = ResolveLabels(parent, next, m_final.data());
 
     // Second pass over the spans: the label image, the statistics and the
     // labels the pixel scan opens.
@@ -394,35 +480,9 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     }
     long long needed = 0;
     const int* fin = m_final.data();
-    for (int s = 0; s < strips; ++s) {
-        const unsigned char* top = binary + (std::size_t)2 * s * columns;
-        const bool twoRows = 2 * s + 1 < rows;
-        const unsigned char* bottom = twoRows ? top + columns : zeros;
-        const unsigned char* above = s > 0 ? top - columns : zeros;
-        int* upper = labels ? labels + (std::size_t)2 * s * columns : nullptr;
-        int* lower = labels && twoRows ? upper + columns : nullptr;
-        int c = 0;
-        for (int k = m_stripStart[s]; k < m_stripStart[s + 1]; ++k) {
-            const int a = runs[k].first, b = runs[k].last, L = fin[runs[k].label];
-            if (upper) {
-                ClearGap(upper, c, a);
-                for (int x = a; x <= b; ++x)
-                    upper[x] = Fg(top[x]) ? L : 0;
-                if (lower) {
-                    ClearGap(lower, c, a);
-                    for (int x = a; x <= b; ++x)
-                        lower[x] = Fg(bottom[x]) ? L : 0;
-                }
-            }
-            needed += ScanSpan(st ? st + L : nullptr, 2 * s, above, top, bottom, columns, a, b, moments);
-            c = b + 1;
-        }
-        if (upper) {
-            std::fill(upper + c, upper + columns, 0);
-            if (lower)
-                std::fill(lower + c, lower + columns, 0);
-        }
-    }
+    for (int s = 0; s < strips; ++s)
+        needed += LabelStrip(runs, m_stripStart[s], m_stripStart[s + 1], fin, binary, rows, columns, s, zeros, labels,
+                             st, moments);
     if (needed >= m_nCandidateLimit)
         return fail(needed);
     if (candidates)
