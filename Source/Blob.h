@@ -90,6 +90,14 @@ struct BlobRunSpan
     int row, first, last;
 };
 
+// A span of a two-row strip of the labelling: columns first..last, where either
+// row holds foreground. After a successful Label, label is the blob (1..count)
+// of every foreground pixel of both rows in it; the rest is background.
+struct BlobStripSpan
+{
+    int first, last, label;
+};
+
 // GetBlob2 with the per-label statistics of the one-pass label statistics taken
 // from the runs instead of the pixels (same values). stats receives count + 1
 // entries (entry 0 unused). Buffers are reused between calls.
@@ -100,6 +108,7 @@ struct BlobRunSpan
 // pixel pair. The run views below (RunsByBlob, LabelAt, ForEachRun) split
 // these spans into the rows' own runs by reading the binary image given to
 // Label: its foreground bit must stay as labelled until they are called.
+// StripSpans gives the spans themselves.
 class CBlobLabeller
 {
 public:
@@ -115,6 +124,13 @@ public:
     void RunsByBlob(std::vector<int>& start, std::vector<BlobRunSpan>& spans) const;
     // After a successful Label: the blob (1..count) of a pixel, 0 for background.
     int LabelAt(int row, int column) const;
+    // After a successful Label: the spans of strip s (rows 2s and 2s + 1) in
+    // column order, *count of them.
+    const BlobStripSpan* StripSpans(int strip, int* count) const
+    {
+        *count = m_stripStart[strip + 1] - m_stripStart[strip];
+        return m_runBuffer.get() + m_stripStart[strip];
+    }
     // After a successful Label: calls f(row, first, last, blob) for every run in raster order.
     template <typename F>
     void ForEachRun(F f) const
@@ -123,7 +139,7 @@ public:
         for (int r = 0; r < m_nRows; ++r) {
             const unsigned char* line = m_pBinary + (std::size_t)r * m_nColumns;
             for (int k = m_stripStart[r >> 1]; k < m_stripStart[(r >> 1) + 1]; ++k) {
-                const int last = runs[k].last, blob = m_final[runs[k].label];
+                const int last = runs[k].last, blob = runs[k].label;
                 for (int c = runs[k].first; c <= last;) {
                     c = Skip(line, c, last, 0);
                     if (c > last)
@@ -157,11 +173,8 @@ private:
     int m_nCandidateLimit = MAX_NUM_BLOB_CANDIDATE + 1;
     const char* m_pszLimitName = "MAX_NUM_BLOB_CANDIDATE";
     int m_nLimitShown = MAX_NUM_BLOB_CANDIDATE;
-    // Columns first..last of a two-row strip (rows 2s and 2s + 1).
-    struct Run
-    {
-        int first, last, label;
-    };
+    // Labels are provisional while labelling, blobs after.
+    using Run = BlobStripSpan;
     std::unique_ptr<Run[]> m_runBuffer;
     std::size_t m_runCapacity = 0;
     std::size_t m_runUsed = 0; // runs kept when the table grows

@@ -319,11 +319,11 @@ long long PixelScanOpens(const unsigned char* binary, int rows, int columns, con
     return needed;
 }
 
-// Second pass over the runs from..to-1 of strip s: its rows of the label image
-// (labels may be null), the statistics (st may be null) and the labels the
-// pixel scan opens there, returned.
+// Second pass over the runs from..to-1 of strip s: their final labels, its rows
+// of the label image (labels may be null), the statistics (st may be null) and
+// the labels the pixel scan opens there, returned.
 template <class RunT>
-inline long long LabelStrip(const RunT* runs, int from, int to, const int* fin, const unsigned char* binary, int rows,
+inline long long LabelStrip(RunT* runs, int from, int to, const int* fin, const unsigned char* binary, int rows,
                             int columns, int s, const unsigned char* zeros, int* labels, BlobLabelStats* st,
                             bool moments)
 {
@@ -337,6 +337,7 @@ inline long long LabelStrip(const RunT* runs, int from, int to, const int* fin, 
     int c = 0;
     for (int k = from; k < to; ++k) {
         const int a = runs[k].first, b = runs[k].last, L = fin[runs[k].label];
+        runs[k].label = L;
         if (upper) {
             ClearGap(upper, c, a);
             for (int x = a; x <= b; ++x)
@@ -525,7 +526,7 @@ int CBlobLabeller::LabelAt(int row, int column) const
         else
             hi = mid;
     }
-    return m_final[runs[lo - 1].label];
+    return runs[lo - 1].label;
 }
 
 int GetBlob2(const unsigned char* binary, int rows, int columns, int* count, int* labels, int* candidates)

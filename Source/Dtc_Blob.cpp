@@ -455,32 +455,37 @@ void CDtc_Blob::StorePixelValues(int n, int R0, int C0)
 // accepted blobs.
 void CDtc_Blob::WriteOverlay(unsigned char* binary, std::size_t cells, int cols, const int* finalIndex)
 {
-    // The accepted blobs' index map and mark bit run by run (the runs read the
-    // foreground bit, so before the bytes become flags; pixels off the runs are
-    // off every blob), then the overlay flags from the binary bytes in place and
-    // the highlighted blob's flag on its runs.
-    unsigned char* overlay = binary;
-    int* indexMap = m_pOverlayBlobIndex;
+    // Row by row while the row is in cache: the flags of every byte, then the
+    // accepted blobs' strip spans. The foreground pixels of a span (now those
+    // with the selected flag) are its blob's, the rest of the row is off every
+    // blob.
+    const CBlobLabeller& labeller = m_pScratch->labeller;
+    const int rows = cols > 0 ? (int)(cells / (std::size_t)cols) : 0;
     const int highlighted = m_nHighlightedBlob;
-    const int* fi = finalIndex;
-    std::vector<BlobRunSpan> highlight;
-    std::fill(indexMap, indexMap + cells, -1);
-    m_pScratch->labeller.ForEachRun([&](int r, int first, int last, int L) {
-        const int index = fi[L];
-        if (index < 0)
-            return;
-        const std::size_t at = (std::size_t)r * cols;
-        std::fill(indexMap + at + first, indexMap + at + last + 1, index);
-        for (int c = first; c <= last; ++c)
-            overlay[at + c] |= BIN_ACCEPTED;
-        if (index == highlighted)
-            highlight.push_back(BlobRunSpan{r, first, last});
-    });
-    for (std::size_t p = 0; p < cells; ++p)
-        overlay[p] = OverlayFlags(overlay[p]);
-    for (const BlobRunSpan& run : highlight)
-        for (int c = run.first; c <= run.last; ++c)
-            overlay[(std::size_t)run.row * cols + c] |= BLOB_OVERLAY_HIGHLIGHT;
+    for (int r = 0; r < rows; ++r) {
+        unsigned char* overlay = binary + (std::size_t)r * cols;
+        int* indexMap = m_pOverlayBlobIndex + (std::size_t)r * cols;
+        for (int c = 0; c < cols; ++c)
+            overlay[c] = OverlayFlags(overlay[c]);
+        int count = 0, c = 0;
+        const BlobStripSpan* spans = labeller.StripSpans(r >> 1, &count);
+        for (int k = 0; k < count; ++k) {
+            const int index = finalIndex[spans[k].label];
+            if (index < 0)
+                continue;
+            const int first = spans[k].first, last = spans[k].last;
+            std::fill(indexMap + c, indexMap + first, -1);
+            const unsigned char add =
+                index == highlighted ? BLOB_OVERLAY_BLOB | BLOB_OVERLAY_HIGHLIGHT : BLOB_OVERLAY_BLOB;
+            for (int x = first; x <= last; ++x) {
+                const bool on = (overlay[x] & BLOB_OVERLAY_SELECTED) != 0;
+                indexMap[x] = on ? index : -1;
+                overlay[x] |= on ? add : 0;
+            }
+            c = last + 1;
+        }
+        std::fill(indexMap + c, indexMap + cols, -1);
+    }
 }
 
 int CDtc_Blob::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
