@@ -50,34 +50,8 @@ int GetChainCode(int columnDifference, int rowDifference)
     return table[rowDifference + 1][columnDifference + 1];
 }
 
-
 // ---------------------------------------------------------------------------
 // Boundary following.
-
-namespace {
-
-// Next contour point from P with back point B; false when none.
-inline bool NextContourPoint(const unsigned char* binary, int rows, int columns, unsigned char mask, int pr,
-                             int pc, int br, int bc, int* nr, int* nc)
-{
-    const int e = GetChainCode(bc - pc, br - pr);
-    if (e < 0) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid sequence of pixels!\n");
-        return false;
-    }
-    for (int k = 2; k <= 8; ++k) {
-        const int d = (e - k + 16) & 7;
-        const int r = pr + kStepRow[d], c = pc + kStepCol[d];
-        if (HasBit(binary, rows, columns, mask, r, c)) {
-            *nr = r;
-            *nc = c;
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 int TraceBlobContour(const unsigned char* binary, int rows, int columns, unsigned char mask, int startRow,
                      int startColumn, std::vector<int>& rowsOut, std::vector<int>& columnsOut)
@@ -121,10 +95,40 @@ int TraceBlobContour(const unsigned char* binary, int rows, int columns, unsigne
         }
     }
 
+    // From here on the back point is the previous contour point: the search
+    // direction follows from the last step, and away from the image border
+    // the neighbours are read without bounds checks.
+    int e = GetChainCode(bc - startColumn, br - startRow); // direction to the back point
+    if (e < 0) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid sequence of pixels!\n");
+        rowsOut.push_back(startRow);
+        columnsOut.push_back(startColumn);
+        return 0;
+    }
+    const std::ptrdiff_t cols = columns;
+    const std::ptrdiff_t offset[8] = {1, 1 - cols, -cols, -1 - cols, -1, cols - 1, cols, cols + 1};
     int pr = startRow, pc = startColumn;
+    const unsigned char* px = binary + (std::size_t)startRow * columns + startColumn;
     for (;;) {
-        int nr = 0, nc = 0;
-        if (!NextContourPoint(binary, rows, columns, mask, pr, pc, br, bc, &nr, &nc)) {
+        int d = -1;
+        if (pr > 0 && pr < rows - 1 && pc > 0 && pc < columns - 1) {
+            for (int k = 2; k <= 8; ++k) {
+                const int t = (e - k) & 7;
+                if (px[offset[t]] & mask) {
+                    d = t;
+                    break;
+                }
+            }
+        } else {
+            for (int k = 2; k <= 8; ++k) {
+                const int t = (e - k) & 7;
+                if (HasBit(binary, rows, columns, mask, pr + kStepRow[t], pc + kStepCol[t])) {
+                    d = t;
+                    break;
+                }
+            }
+        }
+        if (d < 0) {
             if (rowsOut.empty()) {
                 rowsOut.push_back(startRow);
                 columnsOut.push_back(startColumn);
@@ -135,6 +139,7 @@ int TraceBlobContour(const unsigned char* binary, int rows, int columns, unsigne
             columnsOut.clear();
             return 1;
         }
+        const int nr = pr + kStepRow[d], nc = pc + kStepCol[d];
         if (rowsOut.size() >= 2 && pr == startRow && pc == startColumn && nr == rowsOut[1] && nc == columnsOut[1])
             break;
         if (rowsOut.size() >= BLOB_MAX_CONTOUR_LENGTH) {
@@ -145,10 +150,10 @@ int TraceBlobContour(const unsigned char* binary, int rows, int columns, unsigne
         }
         rowsOut.push_back(pr);
         columnsOut.push_back(pc);
-        br = pr;
-        bc = pc;
+        e = (d + 4) & 7;
         pr = nr;
         pc = nc;
+        px += offset[d];
     }
     return 0;
 }

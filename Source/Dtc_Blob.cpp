@@ -20,10 +20,8 @@
 
 using namespace blobdetail;
 
-bool blobdetail::TimedOut(TimerData* timer, int limitMs, const char* warning, int label)
+bool blobdetail::TimeLimitExceeded(TimerData* timer, int limitMs, const char* warning, int label)
 {
-    if (limitMs < 1)
-        return false;
     const int elapsed = TimerElapsedMs(timer);
     if ((unsigned)elapsed <= (unsigned)limitMs)
         return false;

@@ -21,6 +21,8 @@ namespace {
 struct ContourPlan
 {
     bool anyShape;
+    // the groups that compute anything
+    bool areaLength, rect2, rect3, rect5, circle1, ellipse1, ellipse2, dent1;
     bool contourMoments;
     bool dir3, faceArea3, faceContour3;
     bool faceAreaRuns;
@@ -135,9 +137,9 @@ void OrientationAndFaceUp(const BlobShape& b, const ContourPlan& p, int base, do
     }
 }
 
-void AreaAndLength(const BlobShape& b)
+void AreaAndLength(const BlobShape& b, const ContourPlan& p)
 {
-    if (b.n <= 0 || !b.Any(2, 5))
+    if (b.n <= 0 || !p.areaLength)
         return;
     double area = 0, length = 0;
     CalculatePolygonArea(b.rows, b.n, b.cols, &area);
@@ -153,7 +155,7 @@ void AreaAndLength(const BlobShape& b)
 // Rectangle2: smallest enclosing rotated rectangle.
 void Rectangle2(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p)
 {
-    if (!b.Any(14, 33))
+    if (!p.rect2)
         return;
     double row = -1, col = -1, l2 = -1, l1 = -1, phi = -1;
     CalculateRectangle2(b.cols, &col, b.n, b.rows, &row, &l2, &l1, &phi);
@@ -189,7 +191,7 @@ ContourMoments MomentsOf(const BlobShape& b, const ContourPlan& p)
 // Rectangle3: rectangle with the contour's second moments.
 void Rectangle3(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, const ContourMoments& m)
 {
-    if (!b.Any(34, 53))
+    if (!p.rect3)
         return;
     const double hh = 0.8660254 * m.minor, hw = 0.8660254 * m.major;
     b.Put(34, p.R0 + m.row);
@@ -210,7 +212,7 @@ void Rectangle3(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, co
 // Rectangle5: edgelet rectangle.
 void Rectangle5(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p)
 {
-    if (!b.Any(54, 73) || !p.rect5Ok)
+    if (!p.rect5)
         return;
     double row = -1, col = -1, hh = -1, hw = -1, angle = -1;
     CalculateRectangle5(b.rows, p.cols, b.n, d.m_nRectangle5EdgeletRadius, d.m_nRectangle5EdgeletMode != 0,
@@ -231,7 +233,7 @@ void Rectangle5(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p)
 
 void Circle1(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, const ContourMoments& m)
 {
-    if (!b.Any(74, 86))
+    if (!p.circle1)
         return;
     const double radius = (m.minor + m.major) / 2;
     b.Put(74, p.R0 + m.row);
@@ -246,7 +248,7 @@ void Circle1(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, const
 // Ellipse1: the contour-based part of the pixel-moment ellipse.
 void Ellipse1(const BlobShape& b, const ContourPlan& p, double row, double col, double momentAngle)
 {
-    if (!b.Any(92, 98))
+    if (!p.ellipse1)
         return;
     double dir = -1;
     CalculateOrientation360(b.n, b.rows, b.cols, &dir, momentAngle, row, col);
@@ -266,7 +268,7 @@ void Ellipse1(const BlobShape& b, const ContourPlan& p, double row, double col, 
 // Ellipse2: contour moments.
 void Ellipse2(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, const ContourMoments& m)
 {
-    if (!b.Any(99, 120))
+    if (!p.ellipse2)
         return;
     b.Put(99, p.R0 + m.row);
     b.Put(100, p.C0 + m.col);
@@ -292,7 +294,7 @@ void Ellipse2(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, cons
 // Dent1: curvature and dents.
 void Dent1(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p)
 {
-    if (!b.Any(121, 129) || !p.dent1Ok)
+    if (!p.dent1)
         return;
     double cl = -1, crv = -1, di = -1, dO = -1;
     CalculateDent1(b.n, d.m_nDent1EdgeletRadius, d.m_nDent1SearchRadius, b.rows, b.cols, b.marks, &cl, &crv, &di,
@@ -306,33 +308,62 @@ void Dent1(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p)
         Defects(b, p, 125, d.m_nDent1DefectSizeMin);
 }
 
-// The shape groups of one blob in their fixed order, a time check after each.
+// Time checks of the contour stage. A stage that did real work (a shape group
+// that ran) reads the clock after itself; the cheap per-blob work (tracing,
+// area and length) reads it once enough contour points have gone by, so that
+// thousands of small blobs do not pay a clock read each.
+struct TimeCheck
+{
+    TimerData* timer;
+    int limitMs;
+    int work = 0;
+    static constexpr int kWorkPerCheck = 4096; // contour points, about 20 us of tracing
+
+    bool After(bool ran, const char* warning, int label)
+    {
+        return ran && TimedOut(timer, limitMs, warning, label);
+    }
+    bool AfterPoints(int points, const char* warning, int label)
+    {
+        if (limitMs < 1)
+            return false;
+        work += points + 8; // a blob costs something even with a short contour
+        if (work < kWorkPerCheck)
+            return false;
+        work = 0;
+        return TimedOut(timer, limitMs, warning, label);
+    }
+};
+
+// The shape groups of one blob in their fixed order, a time check after each
+// that ran.
 int MeasureShape(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, double meanRow, double meanCol,
-                 double momentAngle, TimerData* timer, int limitMs)
+                 double momentAngle, TimeCheck& time)
 {
     const int L = b.label;
-    AreaAndLength(b);
+    AreaAndLength(b, p);
     Rectangle2(d, b, p);
-    if (TimedOut(timer, limitMs, "Warning: Blob timed out after calculation of rectangle2 of blob %d.\n", L))
+    if (time.After(p.rect2, "Warning: Blob timed out after calculation of rectangle2 of blob %d.\n", L))
         return RUN_TIMEOUT;
     const ContourMoments m = MomentsOf(b, p);
     Rectangle3(d, b, p, m);
-    if (TimedOut(timer, limitMs, "Warning: Blob timed out after calculation of rectangle3 of blob %d.\n", L))
+    if (time.After(p.contourMoments || p.rect3, "Warning: Blob timed out after calculation of rectangle3 of blob %d.\n",
+                   L))
         return RUN_TIMEOUT;
     Rectangle5(d, b, p);
-    if (TimedOut(timer, limitMs, "Warning: Blob timed out after calculation of rectangle5 of blob %d.\n", L))
+    if (time.After(p.rect5, "Warning: Blob timed out after calculation of rectangle5 of blob %d.\n", L))
         return RUN_TIMEOUT;
     Circle1(d, b, p, m);
-    if (TimedOut(timer, limitMs, "Warning: Blob timed out after calculation of circle1 of blob %d.\n", L))
+    if (time.After(p.circle1, "Warning: Blob timed out after calculation of circle1 of blob %d.\n", L))
         return RUN_TIMEOUT;
     Ellipse1(b, p, meanRow, meanCol, momentAngle);
-    if (TimedOut(timer, limitMs, "Warning: Blob timed out after calculation of ellipse1 of blob %d.\n", L))
+    if (time.After(p.ellipse1, "Warning: Blob timed out after calculation of ellipse1 of blob %d.\n", L))
         return RUN_TIMEOUT;
     Ellipse2(d, b, p, m);
-    if (TimedOut(timer, limitMs, "Warning: Blob timed out after calculation of ellipse2 of blob %d.\n", L))
+    if (time.After(p.ellipse2, "Warning: Blob timed out after calculation of ellipse2 of blob %d.\n", L))
         return RUN_TIMEOUT;
     Dent1(d, b, p);
-    if (TimedOut(timer, limitMs, "Warning: Blob timed out after calculation of dent1 of blob %d.\n", L))
+    if (time.After(p.dent1, "Warning: Blob timed out after calculation of dent1 of blob %d.\n", L))
         return RUN_TIMEOUT;
     return RUN_OK;
 }
@@ -355,6 +386,14 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
                 m_nRectangle5AngleSmoothing <= BLOB_ANGLE_SMOOTHING_MAX;
     p.dent1Ok = m_nDent1EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN && m_nDent1EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
                 m_nDent1SearchRadius >= BLOB_SEARCH_RADIUS_MIN && m_nDent1SearchRadius <= BLOB_SEARCH_RADIUS_MAX;
+    p.areaLength = AnyFlag(want, 2, 5);
+    p.rect2 = AnyFlag(want, 14, 33);
+    p.rect3 = AnyFlag(want, 34, 53);
+    p.rect5 = AnyFlag(want, 54, 73) && p.rect5Ok;
+    p.circle1 = AnyFlag(want, 74, 86);
+    p.ellipse1 = AnyFlag(want, 92, 98);
+    p.ellipse2 = AnyFlag(want, 99, 120);
+    p.dent1 = AnyFlag(want, 121, 129) && p.dent1Ok;
     p.rows = img.rows;
     p.cols = img.cols;
     p.R0 = img.R0;
@@ -370,15 +409,49 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
     if (p.faceAreaRuns)
         S.labeller.RunsByBlob(S.blobRunStart, S.blobRuns);
 
-    const bool contourValues = p.anyShape || AnyFlag(want, 2, 5);
-    std::vector<int>& labelMap = S.labelMap;
+    // The final filter on every filtered property the early filter left.
+    int lateIds[BLOB_NUM_PROPERTY];
+    int lateCount = 0;
+    for (int id = 0; id < BLOB_NUM_PROPERTY; ++id)
+        if (m_nPropertyMode[id] == 2 && !early[id] && want[id])
+            lateIds[lateCount++] = id;
     std::vector<float>* vals = S.values;
+    auto accepted = [&](int L) {
+        for (int i = 0; i < lateCount; ++i) {
+            const int id = lateIds[i];
+            if (!InRange(vals[id][L], m_fRangeMin[id], m_fRangeMax[id], m_bRangeInvert[id]))
+                return false;
+        }
+        return true;
+    };
+
+    const bool contourValues = p.anyShape || p.areaLength;
+    std::vector<int>& labelMap = S.labelMap;
+    std::vector<int>& ir = S.contourRows;
+    std::vector<int>& ic = S.contourCols;
+    TimeCheck time{timer, timeLimitMs};
     for (int L = 1; L <= img.n; ++L) {
         if (labelMap[L] < 0)
             continue;
         const BlobLabelStats& s = S.stats[L];
-        std::vector<int>& ir = S.contourRows;
-        std::vector<int>& ic = S.contourCols;
+        if (!contourValues) {
+            // The contour only marks the overlay, and the filter does not
+            // depend on it: only accepted blobs are traced.
+            if (!accepted(L)) {
+                labelMap[L] = -1;
+                continue;
+            }
+            int cn = 0;
+            if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir,
+                                 ic) == 0) {
+                cn = (int)ir.size();
+                MarkContourPoints(img.binary, img.rows, img.cols, ir.data(), ic.data(), cn, nullptr, BIN_CONTOUR,
+                                  BIN_OUT_OF_BAND, BIN_DEFECT);
+            }
+            if (time.AfterPoints(cn, "Warning: Blob timed out after extraction of contour of blob %d.\n", L))
+                return RUN_TIMEOUT;
+            continue;
+        }
         if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir, ic) !=
             0) {
             ir.clear();
@@ -389,9 +462,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
         S.realCols.resize((std::size_t)cn);
         double* cr = S.realRows.data();
         double* cc = S.realCols.data();
-        if (!contourValues) {
-            // the traced pixels only mark the overlay
-        } else if (m_bSubpixel) {
+        if (m_bSubpixel) {
             CalculateSubpixelContour(img.rowPtr.get(), img.rows, img.cols, (unsigned char)img.low,
                                      (unsigned char)img.high, cn, ir.data(), ic.data(), cr, cc);
         } else {
@@ -400,7 +471,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
                 cc[i] = ic[i];
             }
         }
-        if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after extraction of contour of blob %d.\n", L))
+        if (time.AfterPoints(cn, "Warning: Blob timed out after extraction of contour of blob %d.\n", L))
             return RUN_TIMEOUT;
 
         BlobShape b;
@@ -428,19 +499,12 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
         b.minColumn = s.minColumn;
         b.lengthBuffer = &S.segmentLengths;
         b.haveLengths = false;
-        if (MeasureShape(*this, b, p, S.meanRow[L], S.meanCol[L], S.momentAngle[L], timer, timeLimitMs) != RUN_OK)
+        if (MeasureShape(*this, b, p, S.meanRow[L], S.meanCol[L], S.momentAngle[L], time) != RUN_OK)
             return RUN_TIMEOUT;
 
-        // Final filter on every other filtered property.
-        for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
-            if (m_nPropertyMode[id] != 2 || early[id] || !want[id])
-                continue;
-            if (!InRange(vals[id][L], m_fRangeMin[id], m_fRangeMax[id], m_bRangeInvert[id])) {
-                labelMap[L] = -1;
-                break;
-            }
-        }
-        if (labelMap[L] >= 0 && cn > 0)
+        if (!accepted(L))
+            labelMap[L] = -1;
+        else if (cn > 0)
             MarkContourPoints(img.binary, img.rows, img.cols, ir.data(), ic.data(), cn, b.acc, BIN_CONTOUR,
                               BIN_OUT_OF_BAND, BIN_DEFECT);
     }

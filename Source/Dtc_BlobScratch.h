@@ -60,8 +60,13 @@ void MarkContourPoints(unsigned char* plane, int rows, int cols, const int* cont
                        int count, const char* marks, unsigned char contourBit, unsigned char outOfBandBit,
                        unsigned char defectBit);
 
-// Time check after a stage; true when the run must stop.
-bool TimedOut(TimerData* timer, int limitMs, const char* warning, int label);
+// Time check after a stage; true when the run must stop. Without a limit no
+// clock is read.
+bool TimeLimitExceeded(TimerData* timer, int limitMs, const char* warning, int label);
+inline bool TimedOut(TimerData* timer, int limitMs, const char* warning, int label)
+{
+    return limitMs >= 1 && TimeLimitExceeded(timer, limitMs, warning, label);
+}
 
 // The binarised search region of a run and its labels.
 struct BlobImage
