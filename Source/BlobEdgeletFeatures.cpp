@@ -172,10 +172,15 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
     const int window = 2 * positionSmoothing + 1;
     if (window > bins)
         return 0; // no window fits inside: the fit fails
-    std::vector<double>& hc = WorkArray<2>((std::size_t)4 * bins);
-    std::vector<double>& hs = WorkArray<3>((std::size_t)4 * bins);
-    std::fill(hc.begin(), hc.end(), 0.0);
-    std::fill(hs.begin(), hs.end(), 0.0);
+    // The histograms stay all zero between calls: only the bins the points
+    // reach are filled, searched and cleared again. That keeps the work per blob
+    // to its contour instead of the image diagonal.
+    thread_local std::vector<double> hc, hs;
+    if (hc.size() < (std::size_t)4 * bins) {
+        hc.resize((std::size_t)4 * bins, 0.0);
+        hs.resize((std::size_t)4 * bins, 0.0);
+    }
+    int lo[4] = {bins, bins, bins, bins}, hi[4] = {-1, -1, -1, -1};
     double nrmCos[4], nrmSin[4];
     for (int j = 0; j < 4; ++j) {
         nrmCos[j] = std::cos(theta + j * kPi / 2);
@@ -193,20 +198,25 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
             const int bin = std::min(std::max(RoundHalfAway(p), 0), bins - 1);
             hc[(std::size_t)j * bins + bin] += 1;
             hs[(std::size_t)j * bins + bin] += p;
+            lo[j] = std::min(lo[j], bin);
+            hi[j] = std::max(hi[j], bin);
             break;
         }
     }
-    double P[4];
+    // The fullest window of each side, the first of equals. Outside lo..hi the
+    // bins are zero: leading zeros leave the running sums exactly zero, and past
+    // hi the count only falls, so no later window can win.
+    double bestCount[4], bestSum[4];
     for (int j = 0; j < 4; ++j) {
-        const double* cc = &hc[(std::size_t)j * bins];
-        const double* ss = &hs[(std::size_t)j * bins];
+        double* cc = &hc[(std::size_t)j * bins];
+        double* ss = &hs[(std::size_t)j * bins];
         double wc = 0, ws = 0;
-        for (int q = 0; q < window; ++q) {
+        for (int q = lo[j]; q < window && q <= hi[j]; ++q) {
             wc += cc[q];
             ws += ss[q];
         }
         double bestC = wc, bestS = ws;
-        for (int q = window; q < bins; ++q) {
+        for (int q = std::max(window, lo[j]); q <= hi[j]; ++q) {
             wc += cc[q] - cc[q - window];
             ws += ss[q] - ss[q - window];
             if (wc > bestC) {
@@ -214,9 +224,18 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
                 bestS = ws;
             }
         }
-        if (bestC < kFltEps || bestS < kFltEps)
+        bestCount[j] = bestC;
+        bestSum[j] = bestS;
+        if (hi[j] >= lo[j]) {
+            std::fill(cc + lo[j], cc + hi[j] + 1, 0.0);
+            std::fill(ss + lo[j], ss + hi[j] + 1, 0.0);
+        }
+    }
+    double P[4];
+    for (int j = 0; j < 4; ++j) {
+        if (bestCount[j] < kFltEps || bestSum[j] < kFltEps)
             return 0;
-        P[j] = bestS / bestC;
+        P[j] = bestSum[j] / bestCount[j];
     }
     const double ct = std::cos(theta), st = std::sin(theta);
     const double ct1 = std::cos(theta + kPi / 2), st1 = std::sin(theta + kPi / 2);
