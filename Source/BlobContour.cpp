@@ -5,6 +5,7 @@
 #include "Blob.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -355,12 +356,21 @@ int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int
     for (int i = 0; i + 1 < m; ++i)
         expected += std::max(std::abs(ls[i] - ls[i + 1]), 1);
 
-    std::vector<int> pr, pc;
-    pr.reserve((std::size_t)expected);
-    pc.reserve((std::size_t)expected);
+    // The points go straight into the result arrays, sized by the count above.
+    int *ro = nullptr, *co = nullptr;
+    if (expected > INT_MAX || AllocVector((int)expected, &ro) != 0 ||
+        AllocVector((int)expected, &co) != 0) {
+        delete[] ro;
+        FreeScanLines(lr, ls, le);
+        return 1;
+    }
+    long long n = 0;
     auto add = [&](int r, int c) {
-        pr.push_back(r);
-        pc.push_back(c);
+        if (n < expected) {
+            ro[n] = r;
+            co[n] = c;
+        }
+        ++n;
     };
     for (int c = ls[0]; c <= le[0] - 1; ++c)
         add(lr[0], c);
@@ -391,19 +401,13 @@ int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int
         }
     }
     FreeScanLines(lr, ls, le);
-    if ((long long)pr.size() != expected) {
+    if (n != expected) {
+        delete[] ro;
+        delete[] co;
         LogMessage(LOG_LEVEL_ERROR, "Error: Mismatch in contour length!\n");
         return 1;
     }
-    const int n = (int)pr.size();
-    int *ro = nullptr, *co = nullptr;
-    if (AllocVector(n, &ro) != 0 || AllocVector(n, &co) != 0) {
-        delete[] ro;
-        return 1;
-    }
-    std::copy(pr.begin(), pr.end(), ro);
-    std::copy(pc.begin(), pc.end(), co);
-    *count = n;
+    *count = (int)n;
     *rows = ro;
     *columns = co;
     return 0;

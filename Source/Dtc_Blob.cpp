@@ -415,15 +415,18 @@ void CDtc_Blob::StorePixelValues(int n, int R0, int C0)
 {
     Scratch& S = *m_pScratch;
     const bool* want = m_bComputeProperty;
-    std::vector<float>* vals = S.values;
+    float* const* vals = S.values;
     const BlobLabelStats* st = S.stats.data();
     const float fR0 = (float)R0, fC0 = (float)C0;
+    const bool wantPixelMoments = AnyFlag(want, 87, 98);
     for (int L = 1; L <= n; ++L) {
         const BlobLabelStats& s = st[L];
+        float meanRow = 0, meanCol = 0, minorAxis = 0, majorAxis = 0, momentAngle = 0;
+        DeriveBlobLabelValues(s, wantPixelMoments, &meanRow, &meanCol, &minorAxis, &majorAxis, &momentAngle);
         if (want[1])
             vals[1][L] = (float)s.area;
-        vals[6][L] = fR0 + S.meanRow[L];
-        vals[7][L] = fC0 + S.meanCol[L];
+        vals[6][L] = fR0 + meanRow;
+        vals[7][L] = fC0 + meanCol;
         if (want[8]) {
             vals[8][L] = fR0 + (float)(s.minRow + s.maxRow) / 2.0f;
             vals[9][L] = fC0 + (float)(s.minColumn + s.maxColumn) / 2.0f;
@@ -431,15 +434,15 @@ void CDtc_Blob::StorePixelValues(int n, int R0, int C0)
             vals[11][L] = (float)(s.maxColumn - s.minColumn + 1);
         }
         if (want[87]) {
-            vals[87][L] = fR0 + S.meanRow[L];
-            vals[88][L] = fC0 + S.meanCol[L];
-            vals[89][L] = 2.0f * S.minorAxis[L];
-            vals[90][L] = 2.0f * S.majorAxis[L];
-            vals[91][L] = S.momentAngle[L];
+            vals[87][L] = fR0 + meanRow;
+            vals[88][L] = fC0 + meanCol;
+            vals[89][L] = 2.0f * minorAxis;
+            vals[90][L] = 2.0f * majorAxis;
+            vals[91][L] = momentAngle;
         }
         if (want[93] || want[94]) {
             double e = -1, a = -1;
-            CalculateEccentricity(s.area, S.minorAxis[L], S.majorAxis[L], &e, &a);
+            CalculateEccentricity(s.area, minorAxis, majorAxis, &e, &a);
             if (want[93])
                 vals[93][L] = (float)e;
             if (want[94])
@@ -666,35 +669,32 @@ int CDtc_Blob::PreparePropertyValues(const BlobImage& img, bool* early, TimerDat
     for (int id : kEarlyIds)
         early[id] = m_nPropertyMode[id] == 2;
 
-    std::vector<float>* vals = S.values;
+    // The values by label go into the arrays the run hands out at the end
+    // (kept from the previous run when large enough), which are then
+    // compacted in place to the accepted blobs in result order.
+    float* const* vals = S.values;
     for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
+        S.values[id] = nullptr;
         if (!want[id])
             continue;
-        try {
-            vals[id].assign((std::size_t)n + 1, -1.0f);
-        } catch (...) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-            LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
-            return RUN_ERROR;
+        if (!S.spareValues[id] || S.spareValueCapacity[id] < (std::size_t)n + 1) {
+            S.spareValues[id].reset();
+            S.spareValues[id].reset(new (std::nothrow) float[(std::size_t)n + 1]);
+            S.spareValueCapacity[id] = S.spareValues[id] ? (std::size_t)n + 1 : 0;
+            if (!S.spareValues[id]) {
+                LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+                LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
+                return RUN_ERROR;
+            }
         }
+        S.values[id] = S.spareValues[id].get();
+        std::fill(S.values[id], S.values[id] + n + 1, -1.0f);
     }
 
     // Pixel-based values from the label statistics.
-    const bool wantPixelMoments = AnyFlag(want, 87, 98);
-    S.meanRow.resize((std::size_t)n + 1);
-    S.meanCol.resize((std::size_t)n + 1);
-    S.minorAxis.resize((std::size_t)n + 1);
-    S.majorAxis.resize((std::size_t)n + 1);
-    S.momentAngle.resize((std::size_t)n + 1);
-    const BlobLabelStats* st = S.stats.data();
-    for (int L = 1; L <= n; ++L) {
-        const BlobLabelStats& s = st[L];
-        DeriveBlobLabelValues(s, wantPixelMoments, &S.meanRow[L], &S.meanCol[L], &S.minorAxis[L], &S.majorAxis[L],
-                              &S.momentAngle[L]);
-    }
+    StorePixelValues(n, img.R0, img.C0);
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob properties.\n", 0))
         return RUN_TIMEOUT;
-    StorePixelValues(n, img.R0, img.C0);
 
     for (int id : kEarlyIds) {
         if (!early[id] || !want[id])
@@ -713,7 +713,7 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
     Scratch& S = *m_pScratch;
     const int n = img.n, R0 = img.R0, C0 = img.C0;
     const bool* want = m_bComputeProperty;
-    std::vector<float>* vals = S.values;
+    float* const* vals = S.values;
     std::vector<int>& labelMap = S.labelMap;
     const BlobLabelStats* st = S.stats.data();
 
@@ -742,58 +742,60 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
     m_nOverlayRow = R0;
     m_nOverlayColumn = C0;
 
-    // Sorting permutation: result position -> label-order index.
-    std::vector<int> order((std::size_t)k);
-    for (int i = 0; i < k; ++i)
-        order[i] = i;
+    // Sorting: the labels move with their keys, so that labelOf becomes the
+    // label of each result position.
+    bool sorted = false;
+    std::vector<float> keys;
     if (m_nSortingProperty != 0 && k > 0) {
         if (!ValidId(m_nSortingProperty)) {
             LogMessage(LOG_LEVEL_ERROR, "Invalid property!\n");
         } else if (!want[m_nSortingProperty]) {
             LogMessage(LOG_LEVEL_ERROR, "Error: Property '%s' not available!\n", BlobPropertyName(m_nSortingProperty));
         } else {
-            std::vector<float> keys((std::size_t)k);
+            keys.resize((std::size_t)k);
             for (int i = 0; i < k; ++i)
                 keys[i] = vals[m_nSortingProperty][labelOf[i]];
-            QuickSort2(keys.data(), order.data(), k);
+            QuickSort2(keys.data(), labelOf.data(), k);
             if (m_nSortingOrder == 1)
-                std::reverse(order.begin(), order.end());
+                std::reverse(labelOf.begin(), labelOf.begin() + k);
+            sorted = true;
         }
     }
-    // label -> final (sorted) result index
-    std::vector<int> finalIndex((std::size_t)n + 1, -1);
+    // label -> final (sorted) result index, in place of the label-order index
+    int* finalIndex = labelMap.data();
     for (int i = 0; i < k; ++i)
-        finalIndex[labelOf[order[i]]] = i;
+        finalIndex[labelOf[i]] = i;
 
+    // The value arrays are handed out compacted in place: in label order each
+    // result's label lies at or after its position, so a forward copy reads
+    // nothing it wrote; sorted values go through the spent sort keys.
     for (int id = 0; id < BLOB_NUM_PROPERTY; ++id) {
         if (!want[id] || k == 0)
             continue;
-        if (S.spareValues[id] && S.spareValueCapacity[id] >= (std::size_t)k) {
-            m_pPropertyValue[id] = S.spareValues[id].release();
-            S.valueCapacity[id] = S.spareValueCapacity[id];
+        float* v = vals[id];
+        if (sorted) {
+            for (int i = 0; i < k; ++i)
+                keys[i] = v[labelOf[i]];
+            std::copy(keys.begin(), keys.begin() + k, v);
         } else {
-            S.spareValues[id].reset();
-            m_pPropertyValue[id] = new (std::nothrow) float[k];
-            S.valueCapacity[id] = (std::size_t)k;
+            for (int i = 0; i < k; ++i)
+                v[i] = v[labelOf[i]];
         }
+        m_pPropertyValue[id] = S.spareValues[id].release();
+        S.valueCapacity[id] = S.spareValueCapacity[id];
         S.issuedValues[id] = m_pPropertyValue[id];
-        if (!m_pPropertyValue[id]) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-            LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
-            return RUN_ERROR;
-        }
-        for (int i = 0; i < k; ++i)
-            m_pPropertyValue[id][i] = vals[id][labelOf[order[i]]];
     }
     for (int i = 0; i < k; ++i) {
-        const int L = labelOf[order[i]];
+        const int L = labelOf[i];
         const BlobLabelStats& s = st[L];
+        float meanRow = 0, meanCol = 0;
+        DeriveBlobLabelValues(s, false, &meanRow, &meanCol, nullptr, nullptr, nullptr);
         m_pBlobRow1[i] = R0 + s.minRow;
         m_pBlobColumn1[i] = C0 + s.minColumn;
         m_pBlobRow2[i] = R0 + s.maxRow;
         m_pBlobColumn2[i] = C0 + s.maxColumn;
-        m_pBlobCenterRow[i] = R0 + RoundToInt(S.meanRow[L]);
-        m_pBlobCenterColumn[i] = C0 + RoundToInt(S.meanCol[L]);
+        m_pBlobCenterRow[i] = R0 + RoundToInt(meanRow);
+        m_pBlobCenterColumn[i] = C0 + RoundToInt(meanCol);
     }
 
     if (isMask && m_pMaskImage)
@@ -810,7 +812,7 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
         m_nHighlightedBlob = index;
     }
 
-    WriteOverlay(img.binary, img.cells, img.cols, finalIndex.data());
+    WriteOverlay(img.binary, img.cells, img.cols, finalIndex);
 
     // Pass or fail on the number of blobs.
     m_nNumBlob = k;

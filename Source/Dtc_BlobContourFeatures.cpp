@@ -41,7 +41,7 @@ struct BlobShape
     char* marks; // the current group's out-of-band (1) and defect (2) marks
     char* acc;   // the marks of every group, OR-ed
     const bool* want;
-    std::vector<float>* vals;
+    float* const* vals;
     int area;
     // the blob's runs, for the face-up values over its pixels
     const BlobRunSpan* runs;
@@ -415,7 +415,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
     for (int id = 0; id < BLOB_NUM_PROPERTY; ++id)
         if (m_nPropertyMode[id] == 2 && !early[id] && want[id])
             lateIds[lateCount++] = id;
-    std::vector<float>* vals = S.values;
+    float* const* vals = S.values;
     auto accepted = [&](int L) {
         for (int i = 0; i < lateCount; ++i) {
             const int id = lateIds[i];
@@ -499,7 +499,10 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
         b.minColumn = s.minColumn;
         b.lengthBuffer = &S.segmentLengths;
         b.haveLengths = false;
-        if (MeasureShape(*this, b, p, S.meanRow[L], S.meanCol[L], S.momentAngle[L], time) != RUN_OK)
+        float meanRow = -1, meanCol = -1, minorAxis = -1, majorAxis = -1, momentAngle = 0;
+        if (p.ellipse1)
+            DeriveBlobLabelValues(s, true, &meanRow, &meanCol, &minorAxis, &majorAxis, &momentAngle);
+        if (MeasureShape(*this, b, p, meanRow, meanCol, momentAngle, time) != RUN_OK)
             return RUN_TIMEOUT;
 
         if (!accepted(L))

@@ -89,8 +89,9 @@ struct CDtc_Blob::Scratch
     CBlobLabeller labeller;
     std::vector<unsigned char> binary;
     std::vector<BlobLabelStats> stats;
-    std::vector<float> values[BLOB_NUM_PROPERTY];
-    std::vector<float> meanRow, meanCol, minorAxis, majorAxis, momentAngle;
+    // The run's value arrays by label (the spare value arrays below, or null
+    // for a property not computed).
+    float* values[BLOB_NUM_PROPERTY] = {};
     std::vector<int> labelMap, resultIndex;
     std::vector<int> blobRunStart;
     std::vector<BlobRunSpan> blobRuns;
