@@ -413,6 +413,21 @@ int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int
     return 0;
 }
 
+namespace {
+
+// GetChainCode with the neighbour steps of a traced contour looked up inline;
+// anything else goes through GetChainCode, which logs it.
+inline int StepCode(int columnDifference, int rowDifference)
+{
+    static const signed char table[3][3] = {{3, 2, 1}, {4, -1, 0}, {5, 6, 7}};
+    if ((unsigned)(rowDifference + 1) <= 2u && (unsigned)(columnDifference + 1) <= 2u &&
+        (rowDifference | columnDifference) != 0)
+        return table[rowDifference + 1][columnDifference + 1];
+    return GetChainCode(columnDifference, rowDifference);
+}
+
+} // namespace
+
 int CalculateSubpixelContour(unsigned char** rowPointers, int rows, int columns, unsigned char low,
                              unsigned char high, int count, const int* rowsInt, const int* columnsInt,
                              double* rowsReal, double* columnsReal)
@@ -430,8 +445,8 @@ int CalculateSubpixelContour(unsigned char** rowPointers, int rows, int columns,
     for (int i = 0; i < count; ++i) {
         const int p = i == 0 ? count - 1 : i - 1;
         const int s = i == count - 1 ? 0 : i + 1;
-        const int din = GetChainCode(columnsInt[i] - columnsInt[p], rowsInt[i] - rowsInt[p]);
-        const int dout = GetChainCode(columnsInt[s] - columnsInt[i], rowsInt[s] - rowsInt[i]);
+        const int din = StepCode(columnsInt[i] - columnsInt[p], rowsInt[i] - rowsInt[p]);
+        const int dout = StepCode(columnsInt[s] - columnsInt[i], rowsInt[s] - rowsInt[i]);
         if (din < 0 || dout < 0)
             continue;
         int n = dout - din;

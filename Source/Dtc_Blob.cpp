@@ -34,6 +34,17 @@ void blobdetail::MarkContourPoints(unsigned char* plane, int rows, int cols, con
                                    const int* contourCols, int count, const char* marks, unsigned char contourBit,
                                    unsigned char outOfBandBit, unsigned char defectBit)
 {
+    if (!marks) {
+        for (int i = 0; i < count; ++i) {
+            const int r = contourRows[i], c = contourCols[i];
+            if ((unsigned)r >= (unsigned)rows || (unsigned)c >= (unsigned)cols) {
+                LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel for overlay outside of image!\n");
+                continue;
+            }
+            plane[(std::size_t)r * cols + c] |= contourBit;
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const int r = contourRows[i], c = contourCols[i];
         if (r < 0 || r >= rows || c < 0 || c >= cols) {
@@ -42,8 +53,6 @@ void blobdetail::MarkContourPoints(unsigned char* plane, int rows, int cols, con
         }
         unsigned char& px = plane[(std::size_t)r * cols + c];
         px |= contourBit;
-        if (!marks)
-            continue;
         const unsigned m = (unsigned char)marks[i];
         if (m > 3)
             continue;
