@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -259,8 +262,92 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
 // ---------------------------------------------------------------------------
 // Dent analysis. Directions measured from the column axis, counterclockwise on screen.
 
-// Largest turn table of the dent analysis, in values (2 MB).
-const std::size_t kMaxTurnTable = std::size_t(1) << 18;
+namespace {
+
+#if !defined(__SSE2__)
+// WrapPiLow of a difference of two directions in [-pi, pi], by the same
+// operations without branches: x + pi lies in [-pi, 3pi].
+inline double Turn(double x)
+{
+    const double y = x + kPi;
+    const double shift = y < 0 ? 2 * kPi : y >= 2 * kPi ? -2 * kPi : 0.0;
+    return (y + shift) - kPi;
+}
+#endif
+
+// Points whose turns are followed side by side, two to a vector register.
+constexpr int kDentVectors = 4;
+constexpr int kDentLanes = 2 * kDentVectors;
+
+// The turns J[1..S] of one side of kDentLanes points, visited from q = S down
+// to 1: the largest and smallest, the largest from the (first) smallest on and
+// the smallest from the (first) largest on, as suffix extremes taken on the way.
+// The turn of lane i runs from ref[i + from(q)] to ref[i + to(q)]. The vector
+// operations are those of Turn, std::max and std::min (maxpd(j, s) is
+// std::max(s, j) for every input, minpd likewise), so the values are the same
+// as one point at a time.
+template <class From, class To>
+inline void TurnExtremes(const double* ref, int S, From from, To to, double* mxOut, double* mnOut,
+                         double* afterMinOut, double* afterMaxOut)
+{
+#if !defined(__SSE2__)
+    for (int i = 0; i < kDentLanes; ++i) {
+        double mx = -HUGE_VAL, mn = HUGE_VAL, afterMin = 0, afterMax = 0, sufMax = -HUGE_VAL, sufMin = HUGE_VAL;
+        for (int q = S; q >= 1; --q) {
+            const double j = Turn(ref[i + to(q)] - ref[i + from(q)]);
+            sufMax = std::max(sufMax, j);
+            sufMin = std::min(sufMin, j);
+            if (j <= mn) {
+                mn = j;
+                afterMin = sufMax;
+            }
+            if (j >= mx) {
+                mx = j;
+                afterMax = sufMin;
+            }
+        }
+        mxOut[i] = mx;
+        mnOut[i] = mn;
+        afterMinOut[i] = afterMin;
+        afterMaxOut[i] = afterMax;
+    }
+#else
+    const __m128d pi = _mm_set1_pd(kPi), twoPi = _mm_set1_pd(2 * kPi), minusTwoPi = _mm_set1_pd(-2 * kPi);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d mx[kDentVectors], mn[kDentVectors], afterMin[kDentVectors], afterMax[kDentVectors];
+    __m128d sufMax[kDentVectors], sufMin[kDentVectors];
+    for (int v = 0; v < kDentVectors; ++v) {
+        mx[v] = sufMax[v] = _mm_set1_pd(-HUGE_VAL);
+        mn[v] = sufMin[v] = _mm_set1_pd(HUGE_VAL);
+        afterMin[v] = afterMax[v] = zero;
+    }
+    for (int q = S; q >= 1; --q) {
+        const double* a = ref + to(q);
+        const double* b = ref + from(q);
+        for (int v = 0; v < kDentVectors; ++v) {
+            const __m128d y = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(a + 2 * v), _mm_loadu_pd(b + 2 * v)), pi);
+            const __m128d shift = _mm_or_pd(_mm_and_pd(_mm_cmplt_pd(y, zero), twoPi),
+                                            _mm_and_pd(_mm_cmpge_pd(y, twoPi), minusTwoPi));
+            const __m128d j = _mm_sub_pd(_mm_add_pd(y, shift), pi);
+            sufMax[v] = _mm_max_pd(j, sufMax[v]);
+            sufMin[v] = _mm_min_pd(j, sufMin[v]);
+            const __m128d newMin = _mm_cmple_pd(j, mn[v]), newMax = _mm_cmpge_pd(j, mx[v]);
+            mn[v] = _mm_or_pd(_mm_and_pd(newMin, j), _mm_andnot_pd(newMin, mn[v]));
+            afterMin[v] = _mm_or_pd(_mm_and_pd(newMin, sufMax[v]), _mm_andnot_pd(newMin, afterMin[v]));
+            mx[v] = _mm_or_pd(_mm_and_pd(newMax, j), _mm_andnot_pd(newMax, mx[v]));
+            afterMax[v] = _mm_or_pd(_mm_and_pd(newMax, sufMin[v]), _mm_andnot_pd(newMax, afterMax[v]));
+        }
+    }
+    for (int v = 0; v < kDentVectors; ++v) {
+        _mm_storeu_pd(mxOut + 2 * v, mx[v]);
+        _mm_storeu_pd(mnOut + 2 * v, mn[v]);
+        _mm_storeu_pd(afterMinOut + 2 * v, afterMin[v]);
+        _mm_storeu_pd(afterMaxOut + 2 * v, afterMax[v]);
+    }
+#endif
+}
+
+} // namespace
 
 int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* rows, const double* columns,
                    char* marks, double* curveLeftMax, double* curveRightMax, double* dentInwardMax,
@@ -279,24 +366,18 @@ int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* row
         LogMessage(LOG_LEVEL_ERROR, "Error: Invalid dent1 parameter!\n");
         return 1;
     }
+    const int R = edgeletRadius, S = searchRadius;
+    // Directions of the closed contour with S points of wrap-around before and
+    // S + kDentLanes after, so that the turns read without index arithmetic
+    // (lanes past the last point see repeated directions and are not used).
     std::vector<double>* dirWork = nullptr;
-    std::vector<double>* jWork = nullptr;
-    std::vector<double>* turnWork = nullptr;
-    // The turn from point c - q to point c, for q = 1..S, is the backward turn of c
-    // and the forward turn of c - q: one table serves both (where it stays small).
-    const bool useTurns = (std::size_t)n * (std::size_t)searchRadius <= kMaxTurnTable;
     try {
-        dirWork = &WorkArray<4>((std::size_t)n);
-        jWork = &WorkArray<5>((std::size_t)searchRadius + 1);
-        if (useTurns)
-            turnWork = &WorkArray<6>((std::size_t)n * (std::size_t)searchRadius);
+        dirWork = &WorkArray<4>((std::size_t)n + 2 * (std::size_t)S + kDentLanes);
     } catch (...) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return 1;
     }
-    std::vector<double>& dir = *dirWork;
-    std::vector<double>& J = *jWork;
-    const int R = edgeletRadius, S = searchRadius;
+    double* dir = dirWork->data() + S;
     for (int i = 0; i < n; ++i) {
         const int b = Mod((long long)i - R, n), f = Mod((long long)i + R, n);
         if (std::fabs(rows[b] - rows[f]) < 0.001 && std::fabs(columns[f] - columns[b]) < 0.001)
@@ -304,85 +385,51 @@ int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* row
         else
             dir[i] = std::atan2(rows[b] - rows[f], columns[f] - columns[b]);
     }
-
-    // max, min, largest value at/after the (first) minimum, smallest at/after the (first) maximum
-    auto scan = [&](double* mx, double* mn, double* afterMin, double* afterMax) {
-        int posMin = 1, posMax = 1;
-        *mx = *mn = J[1];
-        for (int q = 2; q <= S; ++q) {
-            if (J[q] < *mn) {
-                *mn = J[q];
-                posMin = q;
-            }
-            if (J[q] > *mx) {
-                *mx = J[q];
-                posMax = q;
-            }
-        }
-        *afterMin = J[posMin];
-        for (int q = posMin; q <= S; ++q)
-            *afterMin = std::max(*afterMin, J[q]);
-        *afterMax = J[posMax];
-        for (int q = posMax; q <= S; ++q)
-            *afterMax = std::min(*afterMax, J[q]);
-    };
+    for (int k = 1; k <= S; ++k)
+        dir[-k] = dir[Mod(-(long long)k, n)];
+    for (int k = 1; k <= S + kDentLanes; ++k)
+        dir[n - 1 + k] = dir[Mod((long long)n - 1 + k, n)];
 
     double maxCL = 0, maxCR = 0, maxDI = 0, maxDO = 0;
     int numCL = 0, numCR = 0, numDI = 0, numDO = 0;
-    double* turns = useTurns ? turnWork->data() : nullptr;
-    if (turns)
-        for (int c = 0; c < n; ++c)
-            for (int q = 1; q <= S; ++q)
-                turns[(std::size_t)c * S + (q - 1)] = WrapPiLow(dir[c] - dir[Mod((long long)c - q, n)]);
-    for (int c = 0; c < n; ++c) {
-        double maxB, minB, m1, m2, maxF, minF, m3, m4;
-        if (turns) {
-            for (int q = 1; q <= S; ++q)
-                J[q] = turns[(std::size_t)c * S + (q - 1)];
-        } else {
-            for (int q = 1; q <= S; ++q)
-                J[q] = WrapPiLow(dir[c] - dir[Mod((long long)c - q, n)]);
+    double maxB[kDentLanes], minB[kDentLanes], m1[kDentLanes], m2[kDentLanes];
+    double maxF[kDentLanes], minF[kDentLanes], m3[kDentLanes], m4[kDentLanes];
+    for (int c0 = 0; c0 < n; c0 += kDentLanes) {
+        // backward: the turn from point c - q to c; forward: from c to c + q
+        TurnExtremes(dir + c0, S, [](int q) { return -q; }, [](int) { return 0; }, maxB, minB, m1, m2);
+        TurnExtremes(dir + c0, S, [](int) { return 0; }, [](int q) { return q; }, maxF, minF, m3, m4);
+        for (int i = 0; i < kDentLanes && c0 + i < n; ++i) {
+            const int c = c0 + i;
+            const double b1 = std::min(m1[i], 0.0), b3 = std::min(m3[i], 0.0);
+            const double b2 = std::max(m2[i], 0.0), b4 = std::max(m4[i], 0.0);
+            const double cl = std::max(0.0, std::min(maxB[i], maxF[i]));
+            const double cr = std::max(0.0, std::min(-minB[i], -minF[i]));
+            const double di = std::max(0.0, std::min(maxB[i] - b2, maxF[i] - b4));
+            const double dO = std::max(0.0, std::min(b1 - minB[i], b3 - minF[i]));
+            bool mark = false;
+            if (cl > thresholdCurveLeft) {
+                ++numCL;
+                mark = true;
+            }
+            if (cr > thresholdCurveRight) {
+                ++numCR;
+                mark = true;
+            }
+            if (di > thresholdDentInward) {
+                ++numDI;
+                mark = true;
+            }
+            if (dO > thresholdDentOutward) {
+                ++numDO;
+                mark = true;
+            }
+            if (mark && marks)
+                marks[c] = 1;
+            maxCL = std::max(maxCL, cl);
+            maxCR = std::max(maxCR, cr);
+            maxDI = std::max(maxDI, di);
+            maxDO = std::max(maxDO, dO);
         }
-        scan(&maxB, &minB, &m1, &m2);
-        if (turns) {
-            for (int q = 1; q <= S; ++q)
-                J[q] = turns[(std::size_t)Mod((long long)c + q, n) * S + (q - 1)];
-        } else {
-            for (int q = 1; q <= S; ++q)
-                J[q] = WrapPiLow(dir[Mod((long long)c + q, n)] - dir[c]);
-        }
-        scan(&maxF, &minF, &m3, &m4);
-        m1 = std::min(m1, 0.0);
-        m3 = std::min(m3, 0.0);
-        m2 = std::max(m2, 0.0);
-        m4 = std::max(m4, 0.0);
-        const double cl = std::max(0.0, std::min(maxB, maxF));
-        const double cr = std::max(0.0, std::min(-minB, -minF));
-        const double di = std::max(0.0, std::min(maxB - m2, maxF - m4));
-        const double dO = std::max(0.0, std::min(m1 - minB, m3 - minF));
-        bool mark = false;
-        if (cl > thresholdCurveLeft) {
-            ++numCL;
-            mark = true;
-        }
-        if (cr > thresholdCurveRight) {
-            ++numCR;
-            mark = true;
-        }
-        if (di > thresholdDentInward) {
-            ++numDI;
-            mark = true;
-        }
-        if (dO > thresholdDentOutward) {
-            ++numDO;
-            mark = true;
-        }
-        if (mark && marks)
-            marks[c] = 1;
-        maxCL = std::max(maxCL, cl);
-        maxCR = std::max(maxCR, cr);
-        maxDI = std::max(maxDI, di);
-        maxDO = std::max(maxDO, dO);
     }
     LogMessage(LOG_LEVEL_INFO, "NumCurveLeft = %d\n", numCL);
     LogMessage(LOG_LEVEL_INFO, "NumCurveRight = %d\n", numCR);

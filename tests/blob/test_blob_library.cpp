@@ -594,4 +594,89 @@ TEST(BlobFeatures, LoopParametersAreRangeChecked)
                                      &b, &d, &e, &f));
 }
 
+// Outline of a w x h rectangle with corner (r0, c0), one point per pixel step.
+void RectangleOutline(double r0, double c0, int h, int w, std::vector<double>& r, std::vector<double>& c)
+{
+    r.clear();
+    c.clear();
+    auto add = [&](double y, double x) {
+        r.push_back(r0 + y);
+        c.push_back(c0 + x);
+    };
+    for (int x = 0; x < w; ++x)
+        add(0, x);
+    for (int y = 0; y < h; ++y)
+        add(y, w);
+    for (int x = w; x > 0; --x)
+        add(h, x);
+    for (int y = h; y > 0; --y)
+        add(y, 0);
+}
+
+TEST(BlobFeatures, Rectangle5IsTheSameWhateverRanBefore)
+{
+    // the side histograms are kept between calls: leftovers of a larger area or
+    // of another contour must not reach the next fit
+    std::vector<double> r, c, r2, c2;
+    RectangleOutline(40, 30, 20, 50, r, c);
+    RectangleOutline(300, 500, 60, 90, r2, c2);
+    const int n = (int)r.size();
+    double first[5], again[5], other[5];
+    ASSERT_EQ(0, CalculateRectangle5(r.data(), 120, n, 8, false, 10, 3, 2, 100, c.data(), &first[0], &first[1],
+                                     &first[2], &first[3], &first[4]));
+    EXPECT_NEAR(50.0, first[0], 0.5);
+    EXPECT_NEAR(55.0, first[1], 0.5);
+    EXPECT_NEAR(10.0, first[2], 0.5);
+    EXPECT_NEAR(25.0, first[3], 0.5);
+    for (int area : {1000, 60, 120}) {
+        ASSERT_EQ(0, CalculateRectangle5(r2.data(), area, (int)r2.size(), 8, false, 10, 3, 2, area, c2.data(),
+                                         &other[0], &other[1], &other[2], &other[3], &other[4]));
+        ASSERT_EQ(0, CalculateRectangle5(r.data(), 120, n, 8, false, 10, 3, 2, 100, c.data(), &again[0], &again[1],
+                                         &again[2], &again[3], &again[4]));
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(first[k], again[k]) << area << " " << k;
+    }
+}
+
+TEST(BlobFeatures, Dent1DoesNotDependOnTheFirstContourPoint)
+{
+    struct Case
+    {
+        int n, edgelet, search;
+    };
+    // contours shorter than the search radius wrap around more than once
+    for (const Case k : {Case{1, 1, 6}, Case{2, 3, 6}, Case{5, 1, 12}, Case{9, 3, 6}, Case{17, 2, 4},
+                         Case{40, 3, 6}, Case{41, 5, 30}}) {
+        std::vector<double> r(k.n), c(k.n);
+        for (int i = 0; i < k.n; ++i) {
+            const double a = 2 * 3.14159265358979 * i / k.n, rad = 8 + (i % 7 == 3 ? 3 : 0);
+            r[i] = std::round(2 * rad * std::sin(a)) / 2;
+            c[i] = std::round(2 * rad * std::cos(a)) / 2;
+        }
+        double ref[4];
+        std::vector<char> refMarks(k.n);
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(0, CalculateDent1(k.n, k.edgelet, k.search, r.data(), c.data(), refMarks.data(), &ref[0], &ref[1],
+                                    &ref[2], &ref[3], 0.3, 0.3, 0.2, 0.2));
+        for (int shift = 1; shift < k.n; ++shift) {
+            std::vector<double> rs(k.n), cs(k.n);
+            for (int i = 0; i < k.n; ++i) {
+                rs[i] = r[(i + shift) % k.n];
+                cs[i] = c[(i + shift) % k.n];
+            }
+            double v[4];
+            std::vector<char> marks(k.n);
+            ASSERT_EQ(0, CalculateDent1(k.n, k.edgelet, k.search, rs.data(), cs.data(), marks.data(), &v[0], &v[1],
+                                        &v[2], &v[3], 0.3, 0.3, 0.2, 0.2));
+            for (int q = 0; q < 4; ++q)
+                EXPECT_EQ(ref[q], v[q]) << k.n << " " << shift << " " << q;
+            for (int i = 0; i < k.n; ++i)
+                EXPECT_EQ(refMarks[(i + shift) % k.n], marks[i]) << k.n << " " << shift << " " << i;
+        }
+        testing::internal::GetCapturedStdout();
+        if (k.n == 41) // the bumps are marked
+            EXPECT_GT(std::count(refMarks.begin(), refMarks.end(), 1), 0);
+    }
+}
+
 } // namespace
