@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "AuxiliaryImaging.h"
 #include "Blob.h"
 #include "BlobFeatures.h"
@@ -90,6 +94,96 @@ inline unsigned char OverlayFlags(unsigned char b)
     return (unsigned char)(((b >> 6) & 0x01) | ((b >> 2) & 0x02) | ((b << 1) & 0x08) | (b & 0x30) |
                            ((b >> 5) & 0x04));
 }
+
+#if defined(__SSE2__)
+// OverlayFlags of sixteen bytes.
+inline __m128i OverlayFlags16(__m128i b)
+{
+    const __m128i r = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(b, 6), _mm_set1_epi8(0x01)),
+                                   _mm_and_si128(_mm_srli_epi16(b, 2), _mm_set1_epi8(0x02)));
+    const __m128i s = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b, 1), _mm_set1_epi8(0x08)),
+                                   _mm_and_si128(b, _mm_set1_epi8(0x30)));
+    return _mm_or_si128(_mm_or_si128(r, s), _mm_and_si128(_mm_srli_epi16(b, 5), _mm_set1_epi8(0x04)));
+}
+#endif
+
+// One row of the overlay and the index map, written left to right from a copy
+// of the row's binary bytes: the gaps between accepted spans get the flags and
+// -1, an accepted span's foreground pixels also its blob's index and flags.
+// Sixteen columns are written at a time while they lie in the row; columns
+// written past the end of a gap or span hold the gap's values (taken from the
+// copy, so a later span may write them again).
+class OverlayRowWriter
+{
+public:
+    OverlayRowWriter(const unsigned char* raw, unsigned char* overlay, int* indexMap, int cols)
+        : m_raw(raw), m_overlay(overlay), m_index(indexMap), m_cols(cols)
+    {
+    }
+    // Gap values up to column to - 1.
+    void Gap(int to)
+    {
+        int x = m_done;
+#if defined(__SSE2__)
+        const __m128i none = _mm_set1_epi32(-1);
+        for (; x < to && x + 16 <= m_cols; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_raw + x));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_overlay + x), OverlayFlags16(v));
+            __m128i* out = reinterpret_cast<__m128i*>(m_index + x);
+            _mm_storeu_si128(out, none);
+            _mm_storeu_si128(out + 1, none);
+            _mm_storeu_si128(out + 2, none);
+            _mm_storeu_si128(out + 3, none);
+        }
+#endif
+        for (; x < to; ++x) {
+            m_overlay[x] = OverlayFlags(m_raw[x]);
+            m_index[x] = -1;
+        }
+        m_done = std::max(m_done, x);
+    }
+    // Span first..last of the blob with the given index; add: the flags its pixels gain.
+    void Span(int first, int last, int index, unsigned char add)
+    {
+        Gap(first);
+        int x = first;
+#if defined(__SSE2__)
+        // lanes past the span keep the gap's values
+        alignas(16) static const unsigned char kLanes[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                             0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+        const __m128i foreground = _mm_set1_epi8(BLOB_BIT_FOREGROUND), gain = _mm_set1_epi8((char)add);
+        const __m128i notIndex = _mm_set1_epi32(~index), ones = _mm_set1_epi32(-1);
+        for (; x <= last && x + 16 <= m_cols; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_raw + x));
+            __m128i on = _mm_cmpeq_epi8(_mm_and_si128(v, foreground), foreground);
+            if (last - x < 15)
+                on = _mm_and_si128(on, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLanes + 15 - (last - x))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m_overlay + x),
+                             _mm_or_si128(OverlayFlags16(v), _mm_and_si128(on, gain)));
+            // on ? index : -1 as ~(on & ~index), four columns per store
+            const __m128i lo = _mm_unpacklo_epi8(on, on), hi = _mm_unpackhi_epi8(on, on);
+            __m128i* out = reinterpret_cast<__m128i*>(m_index + x);
+            _mm_storeu_si128(out, _mm_xor_si128(_mm_and_si128(_mm_unpacklo_epi16(lo, lo), notIndex), ones));
+            _mm_storeu_si128(out + 1, _mm_xor_si128(_mm_and_si128(_mm_unpackhi_epi16(lo, lo), notIndex), ones));
+            _mm_storeu_si128(out + 2, _mm_xor_si128(_mm_and_si128(_mm_unpacklo_epi16(hi, hi), notIndex), ones));
+            _mm_storeu_si128(out + 3, _mm_xor_si128(_mm_and_si128(_mm_unpackhi_epi16(hi, hi), notIndex), ones));
+        }
+#endif
+        for (; x <= last; ++x) {
+            const bool on = (m_raw[x] & BLOB_BIT_FOREGROUND) != 0;
+            m_overlay[x] = (unsigned char)(OverlayFlags(m_raw[x]) | (on ? add : 0));
+            m_index[x] = on ? index : -1;
+        }
+        m_done = std::max(m_done, x);
+    }
+
+private:
+    const unsigned char* m_raw;
+    unsigned char* m_overlay;
+    int* m_index;
+    int m_cols;
+    int m_done = 0; // columns written so far
+};
 
 } // namespace
 
@@ -465,36 +559,25 @@ void CDtc_Blob::StorePixelValues(int n, int R0, int C0)
 // accepted blobs.
 void CDtc_Blob::WriteOverlay(unsigned char* binary, std::size_t cells, int cols, const int* finalIndex)
 {
-    // Row by row while the row is in cache: the flags of every byte, then the
-    // accepted blobs' strip spans. The foreground pixels of a span (now those
-    // with the selected flag) are its blob's, the rest of the row is off every
-    // blob.
+    // Row by row from the labeller's strip spans: the foreground pixels of an
+    // accepted blob's span are the blob's, every other pixel is off every blob.
     const CBlobLabeller& labeller = m_pScratch->labeller;
     const int rows = cols > 0 ? (int)(cells / (std::size_t)cols) : 0;
     const int highlighted = m_nHighlightedBlob;
+    std::vector<unsigned char> raw((std::size_t)std::max(cols, 0));
     for (int r = 0; r < rows; ++r) {
         unsigned char* overlay = binary + (std::size_t)r * cols;
-        int* indexMap = m_pOverlayBlobIndex + (std::size_t)r * cols;
-        for (int c = 0; c < cols; ++c)
-            overlay[c] = OverlayFlags(overlay[c]);
-        int count = 0, c = 0;
+        std::memcpy(raw.data(), overlay, (std::size_t)cols);
+        OverlayRowWriter row(raw.data(), overlay, m_pOverlayBlobIndex + (std::size_t)r * cols, cols);
+        int count = 0;
         const BlobStripSpan* spans = labeller.StripSpans(r >> 1, &count);
         for (int k = 0; k < count; ++k) {
             const int index = finalIndex[spans[k].label];
-            if (index < 0)
-                continue;
-            const int first = spans[k].first, last = spans[k].last;
-            std::fill(indexMap + c, indexMap + first, -1);
-            const unsigned char add =
-                index == highlighted ? BLOB_OVERLAY_BLOB | BLOB_OVERLAY_HIGHLIGHT : BLOB_OVERLAY_BLOB;
-            for (int x = first; x <= last; ++x) {
-                const bool on = (overlay[x] & BLOB_OVERLAY_SELECTED) != 0;
-                indexMap[x] = on ? index : -1;
-                overlay[x] |= on ? add : 0;
-            }
-            c = last + 1;
+            if (index >= 0)
+                row.Span(spans[k].first, spans[k].last, index,
+                         index == highlighted ? BLOB_OVERLAY_BLOB | BLOB_OVERLAY_HIGHLIGHT : BLOB_OVERLAY_BLOB);
         }
-        std::fill(indexMap + c, indexMap + cols, -1);
+        row.Gap(cols);
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include <climits>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "Blob.h"
 #include "BlobTestUtil.h"
 #include "Transformation.h"
 
@@ -344,6 +346,77 @@ TEST(BlobDetector, OverlayFlagsIndexMapAndHighlight)
     EXPECT_TRUE(Has(log, "Warning: There is no blob at position: Row:5 Col:5\n"));
     EXPECT_TRUE(Has(log, "Invalid property!\n"));
     EXPECT_TRUE(Has(log, "Error: Property 'rectangle2_face_up_area' not available!\n"));
+}
+
+// Every pixel of the overlay and the index map against a label image of the
+// same binary area: short spans side by side, long spans over many columns and
+// spans at the end of a row, some blobs filtered out, one highlighted.
+TEST(BlobDetector, OverlayAndIndexMapFollowTheLabelImage)
+{
+    const int rows = 61, cols = 77;
+    for (int scene = 0; scene < 3; ++scene) {
+        SCOPED_TRACE(scene);
+        TestImage img(rows, cols);
+        std::mt19937 random(7 + scene);
+        if (scene == 0) { // speckle
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c)
+                    if (random() % 100 < 35)
+                        img.Set(r, c);
+        } else if (scene == 1) { // blocks, some of them crossing the region's edges
+            for (int k = 0; k < 40; ++k)
+                img.Block((int)(random() % rows), (int)(random() % cols), 1 + (int)(random() % 6),
+                          1 + (int)(random() % 40));
+        } else { // checkerboard patches with holes, side by side along the rows
+            for (int r = 0; r < rows; ++r)
+                for (int c = r & 1; c < cols; c += 2)
+                    if (r % 7 != 6 && c % 10 != 9 && random() % 100 < 90)
+                        img.Set(r, c);
+        }
+        auto blob = MakeBlob(img);
+        blob->m_bBorderBlobActive = true;
+        blob->SetPropertyMode(1, 2); // area filter
+        blob->m_fRangeMin[1] = 2.0f;
+        blob->m_fRangeMax[1] = 24.0f;
+        blob->HighlightBlob(1);
+        int ret = -1;
+        RunLogged(*blob, img, &ret);
+        ASSERT_EQ(0, ret);
+        ASSERT_GT(blob->m_nNumBlob, 2);
+        ASSERT_EQ(1, blob->GetHighlightedBlob());
+
+        const CImage* ov = blob->m_pOverlayImage;
+        ASSERT_NE(nullptr, ov);
+        const int R = ov->m_nRows, C = ov->m_nCols, R0 = blob->m_nOverlayRow, C0 = blob->m_nOverlayColumn;
+        std::vector<unsigned char> binary((std::size_t)R * C);
+        for (int r = 0; r < R; ++r)
+            for (int c = 0; c < C; ++c)
+                binary[(std::size_t)r * C + c] = img.Get(R0 + r, C0 + c) <= 127 ? BLOB_BIN_SELECTED : BLOB_BIN_INSIDE;
+        std::vector<int> labels(binary.size());
+        int n = 0;
+        ASSERT_EQ(0, GetBlob2(binary.data(), R, C, &n, labels.data()));
+        std::vector<int> area((std::size_t)n + 1, 0), index((std::size_t)n + 1, -1);
+        for (int L : labels)
+            ++area[(std::size_t)L];
+        int accepted = 0;
+        for (int L = 1; L <= n; ++L)
+            if (area[(std::size_t)L] >= 2 && area[(std::size_t)L] <= 24)
+                index[(std::size_t)L] = accepted++;
+        ASSERT_EQ(accepted, blob->m_nNumBlob);
+        ASSERT_LT(accepted, n); // some filtered out
+
+        for (int p = 0; p < R * C; ++p) {
+            const int L = labels[(std::size_t)p], want = L ? index[(std::size_t)L] : -1;
+            const unsigned char flags = ov->m_pPlane[0][p];
+            ASSERT_EQ(want, blob->m_pOverlayBlobIndex[p]) << p;
+            unsigned char expected = L ? BLOB_OVERLAY_SELECTED : 0;
+            if (want >= 0)
+                expected |= BLOB_OVERLAY_BLOB | (want == 1 ? BLOB_OVERLAY_HIGHLIGHT : 0);
+            ASSERT_EQ(expected, flags & ~BLOB_OVERLAY_CONTOUR) << p;
+            if (flags & BLOB_OVERLAY_CONTOUR)
+                ASSERT_GE(want, 0) << p;
+        }
+    }
 }
 
 TEST(BlobDetector, DefectBitsMarkOutOfBandContour)
