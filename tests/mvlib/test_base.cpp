@@ -248,6 +248,70 @@ TEST(MvlibContour, SmallestRectangleOfRotatedRectangle)
     EXPECT_DOUBLE_EQ(l1.D(), 0.0);
 }
 
+TEST(MvlibContour, SmallestRectangleOfManyHullPoints)
+{
+    // Point sets whose hull has many vertices, checked against every pair of
+    // points taken as a side direction: the result must hold every point and
+    // have the least area found that way.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return (seed >> 8) / 16777216.0; };
+    struct Set {
+        const char* name;
+        std::vector<double> rows, cols;
+    };
+    std::vector<Set> sets(4);
+    sets[0].name = "rotated ellipse";
+    sets[1].name = "jittered circle in contour order";
+    sets[2].name = "the same circle scrambled";
+    sets[3].name = "cloud";
+    for (int i = 0; i < 96; ++i) {
+        const double t = 2 * M_PI * i / 96, u = 30 * std::cos(t), v = 12 * std::sin(t);
+        sets[0].rows.push_back(50 - u * std::sin(0.4) + v * std::cos(0.4));
+        sets[0].cols.push_back(70 + u * std::cos(0.4) + v * std::sin(0.4));
+    }
+    for (int i = 0; i < 120; ++i) {
+        const double t = 2 * M_PI * i / 120, r = 40 + next();
+        sets[1].rows.push_back(100 + r * std::sin(t));
+        sets[1].cols.push_back(200 + r * std::cos(t));
+    }
+    for (int i = 0; i < 120; ++i) {
+        sets[2].rows.push_back(sets[1].rows[(i * 7) % 120]);
+        sets[2].cols.push_back(sets[1].cols[(i * 7) % 120]);
+    }
+    for (int i = 0; i < 120; ++i) {
+        sets[3].rows.push_back(60 * next());
+        sets[3].cols.push_back(100 * next());
+    }
+    for (const Set& s : sets) {
+        const std::size_t n = s.rows.size();
+        double best = 1e300;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                const double dr = s.rows[j] - s.rows[i], dc = s.cols[j] - s.cols[i], l = std::hypot(dr, dc);
+                if (l == 0)
+                    continue;
+                double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
+                for (std::size_t k = 0; k < n; ++k) {
+                    const double u = (s.cols[k] * dc + s.rows[k] * dr) / l, v = (s.rows[k] * dc - s.cols[k] * dr) / l;
+                    umin = std::min(umin, u); umax = std::max(umax, u);
+                    vmin = std::min(vmin, v); vmax = std::max(vmax, v);
+                }
+                best = std::min(best, (umax - umin) * (vmax - vmin));
+            }
+        Object xld;
+        ASSERT_EQ(gen_contour_polygon_xld(&xld, Tuple(s.rows), Tuple(s.cols)), H_MSG_TRUE);
+        Tuple r, c, p, l1, l2;
+        ASSERT_EQ(smallest_rectangle2_xld(xld, &r, &c, &p, &l1, &l2), H_MSG_TRUE);
+        EXPECT_NEAR(4 * l1.D() * l2.D(), best, 1e-9 * best) << s.name;
+        const double cp = std::cos(p.D()), sp = std::sin(p.D());
+        for (std::size_t k = 0; k < n; ++k) {
+            const double dr = s.rows[k] - r.D(), dc = s.cols[k] - c.D();
+            EXPECT_LE(std::abs(dc * cp - dr * sp), l1.D() + 1e-9) << s.name << " point " << k;
+            EXPECT_LE(std::abs(dr * cp + dc * sp), l2.D() + 1e-9) << s.name << " point " << k;
+        }
+    }
+}
+
 TEST(MvlibContour, SignedDistancesToEllipse)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "element.h"
@@ -485,15 +486,79 @@ Herror get_contour_xld(const Object& contour, Tuple* row, Tuple* col)
 namespace {
 
 struct P2 {
+    P2() {} // left uninitialised: the hull's buffers are filled before use
+    P2(double column, double row) : x(column), y(row) {}
     double x; // column
     double y; // row
 };
 
 double cross(const P2& o, const P2& a, const P2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-std::vector<P2> convexHull(std::vector<P2> p)
+bool lessXY(const P2& a, const P2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+
+// Sorts by column, then row, as std::sort with lessXY would. A contour's
+// columns spread over a range, so the points go first into n buckets over
+// [lo, hi] (bucket order follows the column, as rounding is monotonic) and
+// only the few in one bucket are compared.
+void sortByColumn(std::vector<P2>& p, double lo, double hi)
 {
-    std::sort(p.begin(), p.end(), [](const P2& a, const P2& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    const std::size_t n = p.size();
+    const double range = hi - lo;
+    if (n < 32 || !(range > 0) || !std::isfinite(range) || n > 0xffffffffu) {
+        std::sort(p.begin(), p.end(), lessXY);
+        return;
+    }
+    const double scale = static_cast<double>(n - 1) / range, top = static_cast<double>(n - 1);
+    auto bucket = [&](double x) { return static_cast<std::size_t>(std::min(top, (x - lo) * scale)); };
+    std::vector<std::uint32_t> first(n + 1, 0);
+    for (const P2& q : p)
+        ++first[bucket(q.x) + 1];
+    for (std::size_t b = 1; b <= n; ++b)
+        first[b] += first[b - 1];
+    // Filled from each bucket's end, so that first[b] ends at the bucket's start.
+    std::vector<P2> out(n);
+    for (std::size_t i = n; i-- > 0;)
+        out[--first[bucket(p[i].x) + 1]] = p[i];
+    P2* a = out.data();
+    for (std::size_t b = 0; b < n; ++b) {
+        const std::size_t s = first[b + 1], t = b + 1 < n ? first[b + 2] : n;
+        if (t - s < 2)
+            continue;
+        if (t - s == 2) {
+            if (lessXY(a[s + 1], a[s]))
+                std::swap(a[s], a[s + 1]);
+        } else if (t - s <= 16) {
+            for (std::size_t i = s + 1; i < t; ++i) {
+                const P2 v = a[i];
+                std::size_t j = i;
+                for (; j > s && lessXY(v, a[j - 1]); --j)
+                    a[j] = a[j - 1];
+                a[j] = v;
+            }
+        } else {
+            std::sort(a + s, a + t, lessXY);
+        }
+    }
+    p.swap(out);
+}
+
+// Andrew's monotone chain over the points (row, column): counter-clockwise from
+// the smallest column (then row), collinear points left out.
+std::vector<P2> convexHull(const double* rows, const double* cols, std::size_t count)
+{
+    std::vector<P2> p(count);
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    bool finite = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        p[i] = {cols[i], rows[i]};
+        finite = finite && std::isfinite(cols[i]) && std::isfinite(rows[i]);
+        lo = std::min(lo, cols[i]);
+        hi = std::max(hi, cols[i]);
+    }
+    if (finite)
+        sortByColumn(p, lo, hi);
+    else
+        std::sort(p.begin(), p.end(), lessXY);
     p.erase(std::unique(p.begin(), p.end(), [](const P2& a, const P2& b) { return a.x == b.x && a.y == b.y; }),
             p.end());
     if (p.size() < 3)
@@ -512,18 +577,90 @@ std::vector<P2> convexHull(std::vector<P2> p)
     return h;
 }
 
+// The rectangle's extents for one hull edge: u along the edge direction (dx, dy)
+// from its start a, v across it to the left.
+struct EdgeFrame {
+    P2 a;
+    double dx, dy;
+    double u(const P2& q) const { return (q.x - a.x) * dx + (q.y - a.y) * dy; }
+    double v(const P2& q) const { return -(q.x - a.x) * dy + (q.y - a.y) * dx; }
+};
+
+// Rotating calipers need the exact value a scan over every hull point would
+// give, first index winning among equal values. On a convex polygon a
+// coordinate rises and falls once around the cycle, so every point within tau
+// of the extreme lies in one run of neighbours around the support point j;
+// the points past that run are lower by more than the rounding of the
+// coordinate, and the run is folded in index order as the scan would.
+template <class Coord>
+double extremeAround(const std::vector<P2>& h, std::size_t j, Coord f, bool largest, double tau)
+{
+    const std::size_t n = h.size();
+    auto inBand = [&](double value, double best) { return largest ? value >= best - tau : value <= best + tau; };
+    double best = f(h[j]);
+    std::size_t first = j, len = 1;
+    while (len < n) {
+        const std::size_t k = first == 0 ? n - 1 : first - 1;
+        const double value = f(h[k]);
+        if (!inBand(value, best))
+            break;
+        best = largest ? std::max(best, value) : std::min(best, value);
+        first = k;
+        ++len;
+    }
+    for (std::size_t last = j; len < n; ++len) {
+        last = last + 1 == n ? 0 : last + 1;
+        const double value = f(h[last]);
+        if (!inBand(value, best))
+            break;
+        best = largest ? std::max(best, value) : std::min(best, value);
+    }
+    double out = largest ? -1e300 : 1e300;
+    auto fold = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            out = largest ? std::max(out, f(h[i])) : std::min(out, f(h[i]));
+    };
+    if (first + len <= n) {
+        fold(first, first + len);
+    } else {
+        fold(0, first + len - n);
+        fold(first, n);
+    }
+    return out;
+}
+
+// Moves j forward while the hull edge leaving it still climbs in direction (ex, ey).
+std::size_t advanceSupport(const std::vector<P2>& h, std::size_t j, double ex, double ey)
+{
+    const std::size_t n = h.size();
+    for (std::size_t steps = 0; steps < n; ++steps) {
+        const std::size_t k = j + 1 == n ? 0 : j + 1;
+        if ((h[k].x - h[j].x) * ex + (h[k].y - h[j].y) * ey <= 0)
+            break;
+        j = k;
+    }
+    return j;
+}
+
 // Smallest-area enclosing rectangle of a point set (rotating calipers over the hull).
 void smallestRectangle(const std::vector<double>& rows, const std::vector<double>& cols, double* row, double* col,
                        double* phi, double* len1, double* len2)
 {
-    std::vector<P2> pts(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        pts[i] = {cols[i], rows[i]};
-    const std::vector<P2> h = convexHull(pts);
+    const std::vector<P2> h = convexHull(rows.data(), cols.data(), rows.size());
     double bestArea = std::numeric_limits<double>::infinity();
-    double bx = 0, by = 0, bu = 0, bv = 0, bcx = h.empty() ? 0 : h[0].x, bcy = h.empty() ? 0 : h[0].y;
+    double bu = 0, bv = 0, bcx = h.empty() ? 0 : h[0].x, bcy = h.empty() ? 0 : h[0].y;
     double bdx = 1, bdy = 0;
     const std::size_t n = h.size();
+    // Small hulls are scanned whole for every edge.
+    double lo = 0, hi = 0;
+    for (const P2& q : h) {
+        lo = std::min({lo, q.x, q.y});
+        hi = std::max({hi, q.x, q.y});
+    }
+    const double tau = 1e-9 * (1 + (hi - lo));
+    const bool calipers = n >= 12 && std::isfinite(tau);
+    bool started = false;
+    std::size_t ju = 0, jv = 0, jw = 0;
     for (std::size_t i = 0; i < std::max<std::size_t>(n, 1) && n >= 2; ++i) {
         const P2& a = h[i];
         const P2& b = h[(i + 1) % n];
@@ -534,11 +671,33 @@ void smallestRectangle(const std::vector<double>& rows, const std::vector<double
         dx /= l;
         dy /= l;
         double umin = 1e300, umax = -1e300, vmin = 1e300, vmax = -1e300;
-        for (const P2& q : h) {
-            const double u = (q.x - a.x) * dx + (q.y - a.y) * dy;
-            const double v = -(q.x - a.x) * dy + (q.y - a.y) * dx;
-            umin = std::min(umin, u); umax = std::max(umax, u);
-            vmin = std::min(vmin, v); vmax = std::max(vmax, v);
+        const EdgeFrame e{a, dx, dy};
+        if (calipers) {
+            // Around the hull from b: the support of (dx, dy), of its left
+            // normal, of (-dx, -dy); each only moves forward from edge to edge.
+            if (!started)
+                ju = (i + 1) % n;
+            ju = advanceSupport(h, ju, dx, dy);
+            if (!started)
+                jv = ju;
+            jv = advanceSupport(h, jv, -dy, dx);
+            if (!started)
+                jw = jv;
+            jw = advanceSupport(h, jw, -dx, -dy);
+            started = true;
+            auto u = [&e](const P2& q) { return e.u(q); };
+            auto v = [&e](const P2& q) { return e.v(q); };
+            umax = extremeAround(h, ju, u, true, tau);
+            vmax = extremeAround(h, jv, v, true, tau);
+            umin = extremeAround(h, jw, u, false, tau);
+            vmin = extremeAround(h, i, v, false, tau);
+        } else {
+            for (const P2& q : h) {
+                const double u = e.u(q);
+                const double v = e.v(q);
+                umin = std::min(umin, u); umax = std::max(umax, u);
+                vmin = std::min(vmin, v); vmax = std::max(vmax, v);
+            }
         }
         const double area = (umax - umin) * (vmax - vmin);
         if (area < bestArea - 1e-9) {
@@ -552,8 +711,6 @@ void smallestRectangle(const std::vector<double>& rows, const std::vector<double
             bdy = dy;
         }
     }
-    (void)bx;
-    (void)by;
     // Axis of the longer side.
     double ax = bdx, ay = bdy, L1 = bu, L2 = bv;
     if (bv > bu) {
