@@ -55,98 +55,287 @@ int CalculateRectangleDeviation(const double* bandMin, const double* bandMax, in
 // ---------------------------------------------------------------------------
 // Signed distances of contour points to an ellipse (negative inside), straight
 // from the contour arrays. The closest point follows from the root s of
-//   (r0 z0 / (s + r0))^2 + (z1 / (s + 1))^2 = 1,  r0 = (e0 / e1)^2,
-// found by bisection down to adjacent doubles; points in batches share the
-// SSE2 lanes and each lane takes exactly the scalar steps, so the values do not
-// depend on the batching.
+//   F(s) = (r0 z0 / (s + r0))^2 + (z1 / (s + 1))^2 - 1,  r0 = (e0 / e1)^2,
+// which falls on its bracket. The root is taken where a bisection down to
+// adjacent doubles would end, at the sign change of the computed F, but found
+// by Newton steps on (F + 1)^(-1/2): that function is close to linear in s, so
+// a few steps replace some sixty halvings. Every evaluation narrows the
+// bracket by F's sign, and a step leaving the bracket is replaced by its
+// midpoint. Once a step is within F's rounding noise:
+//  - where the noise spans many doubles, one evaluation just past the estimate
+//    must show the other sign (else Newton goes on from there); the estimate
+//    then lies within that noise of any point a bisection could end on;
+//  - where it spans a few doubles at most, a walk over the neighbours finds
+//    the very pair of adjacent doubles a bisection ends on (the distance is
+//    sensitive to s there, near the major axis of a flat ellipse).
+// Points in batches share the SSE2 lanes, and each lane takes exactly the
+// scalar steps, so the values do not depend on the batching.
 
 namespace {
 
-// Distance of (y0, y1) >= 0 to the ellipse with semi-axes e0 >= e1 > 0, for a
-// point off both axes: the bisection bracket and its root.
+const double kEps = 2.220446049250313e-16;
+const double kNoise = 4 * kEps; // rounding of the computed F, in units of F
+const double kUlps = 2 * kEps;  // a few doubles around s
+const double kEllipseNearEnd = 1.0 / 1048576;
+
+// One point off both axes: the terms of F, the bracket and the first guess.
 struct EllipseRoot
 {
-    double n0, z1, s0, s1;
+    double n0, z1, lo, hi, start, in0, in1;
 };
 
-inline bool EllipseRootStart(double e0, double e1, double r0, double y0, double y1, EllipseRoot* root, double* exact)
+// 0: the root needs a search; 1: the point lies on the ellipse; 2: the bracket
+// holds no double between its ends, and *exact is the root a bisection gives.
+inline int EllipseRootStart(double e0, double e1, double r0, double y0, double y1, EllipseRoot* root, double* exact)
 {
     const double z0 = y0 / e0, z1 = y1 / e1;
     const double g = z0 * z0 + z1 * z1 - 1;
     if (g == 0) {
         *exact = 0.0;
-        return false;
+        return 1;
     }
-    root->n0 = r0 * z0;
+    const double n0 = r0 * z0;
+    root->n0 = n0;
     root->z1 = z1;
-    root->s0 = z1 - 1;
-    root->s1 = g < 0 ? 0 : std::hypot(root->n0, z1) - 1;
-    return true;
+    root->lo = z1 - 1;
+    if (g < 0) {
+        root->hi = 0;
+    } else {
+        const double h = std::sqrt(n0 * n0 + z1 * z1);
+        root->hi = (std::isfinite(h) ? h : std::hypot(n0, z1)) - 1;
+    }
+    root->in0 = 1 / n0;
+    root->in1 = 1 / z1;
+    const double lo = root->lo, hi = root->hi;
+    // one Newton step from s = 0, where the terms are z0 and z1: points near
+    // the ellipse start next to their root
+    const double f = g + 1;
+    double t = f * (std::sqrt(f) - 1) / (z0 * z0 / r0 + z1 * z1);
+    if (!(t > lo && t < hi)) {
+        // both terms are at most 1 at the root: s >= z1 - 1, s >= n0 - r0
+        t = n0 - r0;
+        if (!(t > lo && t < hi))
+            t = lo + (hi - lo) / 1024;
+        if (!(t > lo && t < hi))
+            t = (lo + hi) / 2;
+    }
+    if (!(t > lo && t < hi)) {
+        *exact = (lo + hi) / 2;
+        return 2;
+    }
+    root->start = t;
+    return 0;
 }
 
-// The bisection of one point; returns the last midpoint.
-inline double EllipseBisect(double r0, EllipseRoot q)
+// The adjacent double of x towards +inf (up) or -inf.
+inline double EllipseNeighbour(double x, bool up)
 {
-    double s = 0;
-    for (int i = 0; i < 200; ++i) {
-        s = (q.s0 + q.s1) / 2;
-        if (s == q.s0 || s == q.s1)
-            break;
-        const double a = q.n0 / (s + r0), b = q.z1 / (s + 1);
-        const double g = a * a + b * b - 1;
-        if (g > 0)
-            q.s0 = s;
-        else if (g < 0)
-            q.s1 = s;
-        else
-            break;
+    long long bits;
+    if (x == 0) {
+        bits = up ? 1 : (long long)0x8000000000000001ULL;
+    } else {
+        std::memcpy(&bits, &x, sizeof bits);
+        bits += (x > 0) == up ? 1 : -1;
     }
-    return s;
+    double r;
+    std::memcpy(&r, &bits, sizeof r);
+    return r;
+}
+
+// A point just inside the bracket next to its end `end`.
+inline double EllipseNearEnd(double end, double other, bool up)
+{
+    const double x = end + (other - end) * kEllipseNearEnd;
+    return x != end ? x : EllipseNeighbour(end, up);
+}
+
+enum EllipseMode { kNewton, kProbe, kWalk };
+const int kEllipseWalk = 4;      // neighbours walked before halving
+const int kEllipseVectorSteps = 16; // lanes still searching after these go scalar
+
+// The search for one point; the lanes of EllipseRootBatch take the same steps.
+double EllipseRootSolve(double r0, const EllipseRoot& q)
+{
+    double lo = q.lo, hi = q.hi, s = q.start, est = 0, dir = 0;
+    int mode = kNewton, walks = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double a = q.n0 / (s + r0), b = q.z1 / (s + 1);
+        const double aa = a * a, bb = b * b;
+        const double f = aa + bb;
+        const double g = f - 1;
+        if (g > 0)
+            lo = s;
+        else if (g < 0)
+            hi = s;
+        else
+            return s;
+        const double mid = (lo + hi) * 0.5;
+        if (mid == lo || mid == hi)
+            return mid;
+        if (mode == kProbe && (dir > 0 ? g < 0 : g > 0))
+            return est;
+        if (mode == kWalk) {
+            s = walks++ < kEllipseWalk ? EllipseNeighbour(s, g > 0) : mid;
+            continue;
+        }
+        // Newton on f^(-1/2): its derivative is r f^(-3/2)
+        const double r = aa * a * q.in0 + bb * b * q.in1;
+        const double fr = f / r;
+        const double step = fr * (std::sqrt(f) - 1);
+        const double noise = kNoise * fr;
+        const double near = noise + kUlps * std::abs(s);
+        const double t = s + step;
+        const bool inside = t > lo && t < hi;
+        if (std::abs(step) > near) {
+            mode = kNewton;
+            // a step past an end says the root lies close to it: try just inside
+            s = inside ? t : t <= lo ? EllipseNearEnd(lo, hi, true) : t >= hi ? EllipseNearEnd(hi, lo, false) : mid;
+        } else if (noise > kNoise * std::abs(t)) {
+            const double p = step > 0 ? t + near : t - near;
+            if (!(p > lo && p < hi))
+                return t >= lo && t <= hi ? t : mid; // the bracket's end already shows the other sign
+            mode = kProbe;
+            est = t;
+            dir = step;
+            s = p;
+        } else {
+            mode = kWalk;
+            walks = 0;
+            s = t > lo ? (t < hi ? t : EllipseNeighbour(hi, false)) : EllipseNeighbour(lo, true);
+        }
+    }
+    return (lo + hi) * 0.5;
 }
 
 #if defined(__SSE2__)
-// Points whose bisections run side by side. Each step is a chain of two
-// divisions and a compare; eight independent lane pairs keep the divider busy
-// where one pair would wait on its own chain.
+// Points whose searches run side by side: eight independent lane pairs keep
+// the divider busy where one chain of divisions would wait on itself.
 const int kEllipseBatch = 16;
 
-// kEllipseBatch bisections at once in lane pairs; lane k ends where
-// EllipseBisect would.
-inline void EllipseBisectBatch(double r0, const EllipseRoot* q, double* s)
+inline __m128d Select(__m128d mask, __m128d a, __m128d b)
+{
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+
+// EllipseNeighbour in both lanes.
+inline __m128d NeighbourPd(__m128d x, __m128d up)
+{
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d isZero = _mm_cmpeq_pd(x, zero);
+    const __m128d sign = _mm_castsi128_pd(_mm_set1_epi64x((long long)0x8000000000000000ULL));
+    // a zero starts from +0 upwards and from -0 downwards, and grows
+    const __m128d base = Select(isZero, _mm_andnot_pd(up, sign), x);
+    const __m128d grow = _mm_or_pd(isZero, _mm_xor_pd(_mm_cmpgt_pd(x, zero), _mm_xor_pd(up, _mm_cmpeq_pd(zero, zero))));
+    const __m128i one = _mm_set1_epi64x(1), two = _mm_set1_epi64x(2);
+    const __m128i delta = _mm_sub_epi64(_mm_and_si128(_mm_castpd_si128(grow), two), one);
+    return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(base), delta));
+}
+
+// kEllipseBatch searches at once in lane pairs; lane k ends where
+// EllipseRootSolve would, or hands its point to it.
+inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
 {
     const int kVec = kEllipseBatch / 2;
-    __m128d s0[kVec], s1[kVec], n0[kVec], z1[kVec], active[kVec], out[kVec];
+    __m128d s[kVec], lo[kVec], hi[kVec], n0[kVec], z1[kVec], in0[kVec], in1[kVec];
+    __m128d est[kVec], up[kVec], probe[kVec], walk[kVec], walks[kVec], done[kVec], res[kVec];
+    const __m128d zero = _mm_setzero_pd();
     for (int k = 0; k < kVec; ++k) {
-        s0[k] = _mm_set_pd(q[2 * k + 1].s0, q[2 * k].s0);
-        s1[k] = _mm_set_pd(q[2 * k + 1].s1, q[2 * k].s1);
-        n0[k] = _mm_set_pd(q[2 * k + 1].n0, q[2 * k].n0);
-        z1[k] = _mm_set_pd(q[2 * k + 1].z1, q[2 * k].z1);
-        active[k] = _mm_castsi128_pd(_mm_set1_epi32(-1));
-        out[k] = _mm_setzero_pd();
+        const EllipseRoot &p = q[2 * k], &h = q[2 * k + 1];
+        s[k] = _mm_set_pd(h.start, p.start);
+        lo[k] = _mm_set_pd(h.lo, p.lo);
+        hi[k] = _mm_set_pd(h.hi, p.hi);
+        n0[k] = _mm_set_pd(h.n0, p.n0);
+        z1[k] = _mm_set_pd(h.z1, p.z1);
+        in0[k] = _mm_set_pd(h.in0, p.in0);
+        in1[k] = _mm_set_pd(h.in1, p.in1);
+        est[k] = up[k] = probe[k] = walk[k] = walks[k] = done[k] = res[k] = zero;
     }
-    const __m128d vr0 = _mm_set1_pd(r0), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5), zero = _mm_setzero_pd();
-    for (int i = 0; i < 200; ++i) {
-        int live = 0;
+    const __m128d vr0 = _mm_set1_pd(r0), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
+    const __m128d nearEndC = _mm_set1_pd(kEllipseNearEnd);
+    const __m128d noiseC = _mm_set1_pd(kNoise), ulpsC = _mm_set1_pd(kUlps), walkC = _mm_set1_pd(kEllipseWalk);
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d all = _mm_cmpeq_pd(zero, zero);
+    for (int i = 0; i < kEllipseVectorSteps; ++i) {
+        int open = 0;
         for (int k = 0; k < kVec; ++k) {
-            const __m128d m = _mm_mul_pd(_mm_add_pd(s0[k], s1[k]), half); // (s0 + s1) / 2, exactly
-            out[k] = _mm_or_pd(_mm_and_pd(active[k], m), _mm_andnot_pd(active[k], out[k]));
-            const __m128d settled = _mm_or_pd(_mm_cmpeq_pd(m, s0[k]), _mm_cmpeq_pd(m, s1[k]));
-            const __m128d on = _mm_andnot_pd(settled, active[k]);
-            const __m128d a = _mm_div_pd(n0[k], _mm_add_pd(m, vr0)), b = _mm_div_pd(z1[k], _mm_add_pd(m, one));
-            const __m128d g = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b)), one);
-            const __m128d above = _mm_and_pd(on, _mm_cmpgt_pd(g, zero));
-            const __m128d below = _mm_and_pd(on, _mm_cmplt_pd(g, zero));
-            s0[k] = _mm_or_pd(_mm_and_pd(above, m), _mm_andnot_pd(above, s0[k]));
-            s1[k] = _mm_or_pd(_mm_and_pd(below, m), _mm_andnot_pd(below, s1[k]));
-            active[k] = _mm_or_pd(above, below); // settled, g == 0 or NaN end the lane
-            live |= _mm_movemask_pd(active[k]);
+            const __m128d live0 = _mm_andnot_pd(done[k], all);
+            if (_mm_movemask_pd(live0) == 0)
+                continue;
+            const __m128d a = _mm_div_pd(n0[k], _mm_add_pd(s[k], vr0));
+            const __m128d b = _mm_div_pd(z1[k], _mm_add_pd(s[k], one));
+            const __m128d aa = _mm_mul_pd(a, a), bb = _mm_mul_pd(b, b);
+            const __m128d f = _mm_add_pd(aa, bb);
+            const __m128d g = _mm_sub_pd(f, one);
+            const __m128d above = _mm_cmpgt_pd(g, zero), below = _mm_cmplt_pd(g, zero);
+            lo[k] = Select(_mm_and_pd(live0, above), s[k], lo[k]);
+            hi[k] = Select(_mm_and_pd(live0, below), s[k], hi[k]);
+            const __m128d mid = _mm_mul_pd(_mm_add_pd(lo[k], hi[k]), half);
+            // the endings in the scalar order: F zero, the pair closed, the probe confirmed
+            const __m128d atZero = _mm_andnot_pd(_mm_or_pd(above, below), live0);
+            const __m128d closed = _mm_andnot_pd(atZero, _mm_and_pd(live0, _mm_or_pd(_mm_cmpeq_pd(mid, lo[k]),
+                                                                                      _mm_cmpeq_pd(mid, hi[k]))));
+            const __m128d live1 = _mm_andnot_pd(_mm_or_pd(atZero, closed), live0);
+            const __m128d confirmed = _mm_and_pd(_mm_and_pd(live1, probe[k]), Select(up[k], below, above));
+            res[k] = Select(atZero, s[k], res[k]);
+            res[k] = Select(closed, mid, res[k]);
+            res[k] = Select(confirmed, est[k], res[k]);
+            const __m128d live = _mm_andnot_pd(confirmed, live1);
+            // the walk
+            const __m128d walking = _mm_and_pd(live, walk[k]);
+            const __m128d sWalk = Select(_mm_cmplt_pd(walks[k], walkC), NeighbourPd(s[k], above), mid);
+            walks[k] = Select(walking, _mm_add_pd(walks[k], one), walks[k]);
+            // Newton
+            const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(aa, a), in0[k]), _mm_mul_pd(_mm_mul_pd(bb, b), in1[k]));
+            const __m128d fr = _mm_div_pd(f, r);
+            const __m128d step = _mm_mul_pd(fr, _mm_sub_pd(_mm_sqrt_pd(f), one));
+            const __m128d noise = _mm_mul_pd(noiseC, fr);
+            const __m128d near = _mm_add_pd(noise, _mm_mul_pd(ulpsC, _mm_and_pd(absMask, s[k])));
+            const __m128d t = _mm_add_pd(s[k], step);
+            const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(t, lo[k]), _mm_cmplt_pd(t, hi[k]));
+            const __m128d newton = _mm_andnot_pd(walk[k], live);
+            const __m128d far = _mm_and_pd(newton, _mm_cmpgt_pd(_mm_and_pd(absMask, step), near));
+            const __m128d settled = _mm_andnot_pd(far, newton);
+            const __m128d wide = _mm_and_pd(settled, _mm_cmpgt_pd(noise, _mm_mul_pd(noiseC, _mm_and_pd(absMask, t))));
+            const __m128d narrow = _mm_andnot_pd(wide, settled);
+            const __m128d stepUp = _mm_cmpgt_pd(step, zero);
+            const __m128d p = Select(stepUp, _mm_add_pd(t, near), _mm_sub_pd(t, near));
+            const __m128d pInside = _mm_and_pd(_mm_cmpgt_pd(p, lo[k]), _mm_cmplt_pd(p, hi[k]));
+            const __m128d ends = _mm_andnot_pd(pInside, wide);
+            const __m128d probing = _mm_and_pd(wide, pInside);
+            const __m128d nearLo = _mm_add_pd(lo[k], _mm_mul_pd(_mm_sub_pd(hi[k], lo[k]), nearEndC));
+            const __m128d nearHi = _mm_add_pd(hi[k], _mm_mul_pd(_mm_sub_pd(lo[k], hi[k]), nearEndC));
+            const __m128d stepTo = Select(
+                inside, t,
+                Select(_mm_cmple_pd(t, lo[k]), Select(_mm_cmpneq_pd(nearLo, lo[k]), nearLo, NeighbourPd(lo[k], all)),
+                       Select(_mm_cmpge_pd(t, hi[k]), Select(_mm_cmpneq_pd(nearHi, hi[k]), nearHi, NeighbourPd(hi[k], zero)),
+                              mid)));
+            const __m128d within = _mm_and_pd(_mm_cmpge_pd(t, lo[k]), _mm_cmple_pd(t, hi[k]));
+            res[k] = Select(ends, Select(within, t, mid), res[k]);
+            const __m128d sWalkStart =
+                Select(_mm_cmpgt_pd(t, lo[k]), Select(_mm_cmplt_pd(t, hi[k]), t, NeighbourPd(hi[k], zero)),
+                       NeighbourPd(lo[k], all));
+            __m128d next = Select(walking, sWalk, s[k]);
+            next = Select(far, stepTo, next);
+            next = Select(probing, p, next);
+            next = Select(narrow, sWalkStart, next);
+            s[k] = next;
+            est[k] = Select(probing, t, est[k]);
+            up[k] = Select(probing, stepUp, up[k]);
+            probe[k] = Select(newton, probing, probe[k]);
+            walk[k] = _mm_or_pd(walk[k], narrow);
+            walks[k] = Select(narrow, zero, walks[k]);
+            done[k] = _mm_or_pd(done[k], _mm_or_pd(_mm_andnot_pd(live, live0), ends));
+            open |= _mm_movemask_pd(_mm_andnot_pd(done[k], all));
         }
-        if (live == 0)
+        if (open == 0)
             break;
     }
     for (int k = 0; k < kVec; ++k) {
-        _mm_storel_pd(&s[2 * k], out[k]);
-        _mm_storeh_pd(&s[2 * k + 1], out[k]);
+        double r2[2];
+        _mm_storeu_pd(r2, res[k]);
+        const int m = _mm_movemask_pd(done[k]);
+        out[2 * k] = (m & 1) ? r2[0] : EllipseRootSolve(r0, q[2 * k]);
+        out[2 * k + 1] = (m & 2) ? r2[1] : EllipseRootSolve(r0, q[2 * k + 1]);
     }
 }
 #else
@@ -157,7 +346,8 @@ const int kEllipseBatch = 4;
 inline double EllipseRootDistance(double r0, double y0, double y1, double s)
 {
     const double x0 = r0 * y0 / (s + r0), x1 = y1 / (s + 1);
-    return std::hypot(x0 - y0, x1 - y1);
+    const double d0 = x0 - y0, d1 = x1 - y1;
+    return std::sqrt(d0 * d0 + d1 * d1); // contour coordinates: no overflow
 }
 
 // Distance of a point on an axis or the trivial cases.
@@ -190,7 +380,7 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
     if (swapped)
         std::swap(e0, e1);
     const double r0 = e1 > 0 ? (e0 / e1) * (e0 / e1) : 0.0;
-    // points waiting for their bisection: index, start values and bracket
+    // points waiting for their search: index, start values and bracket
     int pending[kEllipseBatch];
     double heldY0[kEllipseBatch], heldY1[kEllipseBatch];
     EllipseRoot held[kEllipseBatch];
@@ -217,8 +407,13 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
             continue;
         }
         double exact = 0;
-        if (!EllipseRootStart(e0, e1, r0, y0, y1, &held[waiting], &exact)) {
+        const int known = EllipseRootStart(e0, e1, r0, y0, y1, &held[waiting], &exact);
+        if (known == 1) {
             out[i] = sign * exact;
+            continue;
+        }
+        if (known == 2) {
+            out[i] = sign * EllipseRootDistance(r0, y0, y1, exact);
             continue;
         }
         // the sign waits in the output slot until the root is known
@@ -230,12 +425,12 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
             continue;
 #if defined(__SSE2__)
         double root[kEllipseBatch];
-        EllipseBisectBatch(r0, held, root);
+        EllipseRootBatch(r0, held, root);
         for (int k = 0; k < kEllipseBatch; ++k)
             out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], root[k]);
 #else
         for (int k = 0; k < kEllipseBatch; ++k)
-            out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseBisect(r0, held[k]));
+            out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseRootSolve(r0, held[k]));
 #endif
         waiting = 0;
     }
@@ -245,14 +440,14 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
         for (int k = waiting; k < kEllipseBatch; ++k)
             held[k] = held[0];
         double root[kEllipseBatch];
-        EllipseBisectBatch(r0, held, root);
+        EllipseRootBatch(r0, held, root);
         for (int k = 0; k < waiting; ++k)
             out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], root[k]);
         waiting = 0;
     }
 #endif
     for (int k = 0; k < waiting; ++k)
-        out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseBisect(r0, held[k]));
+        out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseRootSolve(r0, held[k]));
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "AuxiliaryImaging.h"
 #include "Blob.h"
 #include "BlobFeatures.h"
 #include "Roi.h"
@@ -543,6 +544,66 @@ TEST(BlobFeatures, DefectsAreRunsOfMarkedPoints)
         EXPECT_EQ(k.size, size) << k.marks;
         EXPECT_DOUBLE_EQ(k.row, dr) << k.marks;
         EXPECT_EQ(k.total, std::count(m.begin(), m.end(), 2)) << k.marks; // defect points are marked 2
+    }
+}
+
+// Each point's distance to the fitted ellipse is the same whether the point
+// runs alone or shares a batch of the contour, and agrees with the library's
+// distance: circles, flat ellipses, points on and next to the ellipse, next to
+// an axis, at the centre and far away.
+TEST(BlobFeatures, EllipseDistancesAloneInABatchAndAgainstTheLibrary)
+{
+    struct Shape
+    {
+        double row, column, halfHeight, halfWidth, angle;
+    };
+    const Shape shapes[] = {{50, 60, 20, 20, 0.0}, {50, 60, 12, 35, 0.4}, {50, 60, 40, 0.004, -1.1}};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    for (const Shape& e : shapes) {
+        std::vector<double> rows, cols;
+        // u along the width axis, v along the height axis
+        auto add = [&](double u, double v) {
+            const double sn = std::sin(e.angle), cs = std::cos(e.angle);
+            cols.push_back(e.column + u * cs + v * sn);
+            rows.push_back(e.row + v * cs - u * sn);
+        };
+        for (int i = 0; i < 45; ++i) {
+            const double t = 6.283185307179586 * uniform(rng);
+            const double k = i < 15 ? 1.0 : i < 30 ? 1 + 1e-9 * (uniform(rng) - 0.5) : 0.3 + 1.4 * uniform(rng);
+            add(k * e.halfWidth * std::cos(t), k * e.halfHeight * std::sin(t));
+        }
+        for (double off : {1e-9, -1e-5, 0.02}) {
+            for (double along : {0.1, 0.9, 1.0, 1.3, 4.0}) {
+                add(along * e.halfWidth, off);
+                add(off, -along * e.halfHeight);
+            }
+        }
+        add(1e-7, 2e-7); // next to the centre
+        add(-3e-8, 1e-8);
+        add(1e4, -3e3); // far away
+        add(-2e3, 5e4);
+        const int n = (int)rows.size();
+
+        std::vector<double> alone(n), reference(n);
+        double mn, mx, amx, mean, sd;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(0, CalculateEllipseDeviation(nullptr, nullptr, 1, &rows[i], &cols[i], &mn, &mx, &amx, &mean, &sd,
+                                                   e.row, e.column, e.halfHeight, e.halfWidth, e.angle, nullptr));
+            alone[i] = mn;
+        }
+        const CRoi_Ellipse roi(e.row, e.column, e.halfHeight, e.halfWidth, e.angle);
+        ASSERT_EQ(0, DistancePointsToEllipse(&roi, rows.data(), cols.data(), n, reference.data()));
+        std::vector<char> marks(n);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(reference[i], alone[i], 1e-9 * std::max(1.0, std::fabs(reference[i])))
+                << e.halfWidth << " point " << i;
+            // a band of this one value marks every point whose value differs from it
+            ASSERT_EQ(0, CalculateEllipseDeviation(&alone[i], &alone[i], n, rows.data(), cols.data(), &mn, &mx, &amx,
+                                                   &mean, &sd, e.row, e.column, e.halfHeight, e.halfWidth, e.angle,
+                                                   marks.data()));
+            EXPECT_EQ(0, marks[i]) << e.halfWidth << " point " << i;
+        }
     }
 }
 
