@@ -1,7 +1,8 @@
 // The blob detector's contour stage: every blob that passed the pixel filters
 // is traced, refined to subpixel positions and measured group by group in a
-// fixed order, with a time check after each group; the final filter decides
-// whether its contour is marked in the overlay.
+// fixed order, with a time check after each group that ran; the final filter
+// decides whether its contour is marked in the overlay. With no contour value
+// to measure, the final filter comes first and only accepted blobs are traced.
 
 #include "Dtc_Blob.h"
 

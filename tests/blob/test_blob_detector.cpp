@@ -240,20 +240,33 @@ TEST(BlobDetector, ContourFilterAppliesAfterTracing)
     TestImage img(100, 100);
     img.Block(10, 10, 20, 20); // compact square
     img.Block(50, 10, 4, 60);  // long bar
-    auto blob = MakeBlob(img);
-    blob->SetPropertyMode(5, 2); // compactness
-    blob->m_fRangeMin[5] = 0.0f;
-    blob->m_fRangeMax[5] = 1.5f;
-    int ret = -1;
-    RunLogged(*blob, img, &ret);
-    ASSERT_EQ(0, ret);
-    ASSERT_EQ(1, blob->m_nNumBlob);
-    EXPECT_EQ(400.0f, Value(*blob, 1, 0));
-    // the rejected bar keeps only its threshold flag in the overlay
-    const unsigned char* ov = blob->m_pOverlayImage->m_pPlane[0];
-    const int cols = blob->m_pOverlayImage->m_nCols;
-    EXPECT_EQ(BLOB_OVERLAY_SELECTED, ov[(51 - blob->m_nOverlayRow) * cols + 30 - blob->m_nOverlayColumn]);
-    EXPECT_EQ(-1, blob->m_pOverlayBlobIndex[(51 - blob->m_nOverlayRow) * cols + 30 - blob->m_nOverlayColumn]);
+    // A filter on a contour value (compactness) and one on a pixel value that
+    // only the final filter applies (centre row, with no contour value on):
+    // either way only the square is left and only its contour is marked.
+    struct Case
+    {
+        int id;
+        float lo, hi;
+    };
+    for (const Case& k : {Case{5, 0.0f, 1.5f}, Case{6, 0.0f, 40.0f}}) {
+        auto blob = MakeBlob(img);
+        blob->SetPropertyMode(k.id, 2);
+        blob->m_fRangeMin[k.id] = k.lo;
+        blob->m_fRangeMax[k.id] = k.hi;
+        int ret = -1;
+        RunLogged(*blob, img, &ret);
+        ASSERT_EQ(0, ret) << k.id;
+        ASSERT_EQ(1, blob->m_nNumBlob) << k.id;
+        EXPECT_EQ(400.0f, Value(*blob, 1, 0)) << k.id;
+        const unsigned char* ov = blob->m_pOverlayImage->m_pPlane[0];
+        const int cols = blob->m_pOverlayImage->m_nCols;
+        auto at = [&](int r, int c) { return (std::size_t)(r - blob->m_nOverlayRow) * cols + c - blob->m_nOverlayColumn; };
+        EXPECT_EQ(BLOB_OVERLAY_SELECTED | BLOB_OVERLAY_BLOB | BLOB_OVERLAY_CONTOUR, ov[at(10, 20)]) << k.id;
+        // the rejected bar keeps only its threshold flag in the overlay, on its edge too
+        for (int r : {50, 51})
+            EXPECT_EQ(BLOB_OVERLAY_SELECTED, ov[at(r, 30)]) << k.id << " row " << r;
+        EXPECT_EQ(-1, blob->m_pOverlayBlobIndex[at(51, 30)]) << k.id;
+    }
 }
 
 TEST(BlobDetector, BorderBlobsExcludedUnlessActive)
