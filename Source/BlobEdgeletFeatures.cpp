@@ -14,6 +14,11 @@
 
 #include "BlobFeatureMath.h"
 #include "Log.h"
+#include "SimdDispatch.h"
+
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+#include <immintrin.h>
+#endif
 
 using namespace blobmath;
 
@@ -275,26 +280,24 @@ inline double Turn(double x)
 }
 #endif
 
-// Points whose turns are followed side by side, two to a vector register.
-constexpr int kDentVectors = 4;
-constexpr int kDentLanes = 2 * kDentVectors;
+// Points whose turns are followed side by side in vector registers.
+constexpr int kDentLanes = 8;
 
 // The turns J[1..S] of one side of kDentLanes points, visited from q = S down
 // to 1: the largest and smallest, the largest from the (first) smallest on and
 // the smallest from the (first) largest on, as suffix extremes taken on the way.
-// The turn of lane i runs from ref[i + from(q)] to ref[i + to(q)]. The vector
-// operations are those of Turn, std::max and std::min (maxpd(j, s) is
-// std::max(s, j) for every input, minpd likewise), so the values are the same
-// as one point at a time.
-template <class From, class To>
-inline void TurnExtremes(const double* ref, int S, From from, To to, double* mxOut, double* mnOut,
-                         double* afterMinOut, double* afterMaxOut)
+// The turn of lane i runs from ref[i + fromStep q] to ref[i + toStep q]. The
+// vector operations are those of Turn, std::max and std::min (maxpd(j, s) is
+// std::max(s, j) for every input, minpd likewise), so every path gives the
+// values of one point at a time.
+void TurnExtremes(const double* ref, int S, int fromStep, int toStep, double* mxOut, double* mnOut,
+                  double* afterMinOut, double* afterMaxOut)
 {
 #if !defined(__SSE2__)
     for (int i = 0; i < kDentLanes; ++i) {
         double mx = -HUGE_VAL, mn = HUGE_VAL, afterMin = 0, afterMax = 0, sufMax = -HUGE_VAL, sufMin = HUGE_VAL;
         for (int q = S; q >= 1; --q) {
-            const double j = Turn(ref[i + to(q)] - ref[i + from(q)]);
+            const double j = Turn(ref[i + toStep * q] - ref[i + fromStep * q]);
             sufMax = std::max(sufMax, j);
             sufMin = std::min(sufMin, j);
             if (j <= mn) {
@@ -312,19 +315,20 @@ inline void TurnExtremes(const double* ref, int S, From from, To to, double* mxO
         afterMaxOut[i] = afterMax;
     }
 #else
+    constexpr int V = kDentLanes / 2;
     const __m128d pi = _mm_set1_pd(kPi), twoPi = _mm_set1_pd(2 * kPi), minusTwoPi = _mm_set1_pd(-2 * kPi);
     const __m128d zero = _mm_setzero_pd();
-    __m128d mx[kDentVectors], mn[kDentVectors], afterMin[kDentVectors], afterMax[kDentVectors];
-    __m128d sufMax[kDentVectors], sufMin[kDentVectors];
-    for (int v = 0; v < kDentVectors; ++v) {
+    __m128d mx[V], mn[V], afterMin[V], afterMax[V], sufMax[V], sufMin[V];
+    for (int v = 0; v < V; ++v) {
         mx[v] = sufMax[v] = _mm_set1_pd(-HUGE_VAL);
         mn[v] = sufMin[v] = _mm_set1_pd(HUGE_VAL);
         afterMin[v] = afterMax[v] = zero;
     }
     for (int q = S; q >= 1; --q) {
-        const double* a = ref + to(q);
-        const double* b = ref + from(q);
-        for (int v = 0; v < kDentVectors; ++v) {
+        const double* a = ref + toStep * q;
+        const double* b = ref + fromStep * q;
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v) {
             const __m128d y = _mm_add_pd(_mm_sub_pd(_mm_loadu_pd(a + 2 * v), _mm_loadu_pd(b + 2 * v)), pi);
             const __m128d shift = _mm_or_pd(_mm_and_pd(_mm_cmplt_pd(y, zero), twoPi),
                                             _mm_and_pd(_mm_cmpge_pd(y, twoPi), minusTwoPi));
@@ -338,7 +342,7 @@ inline void TurnExtremes(const double* ref, int S, From from, To to, double* mxO
             afterMax[v] = _mm_or_pd(_mm_and_pd(newMax, sufMin[v]), _mm_andnot_pd(newMax, afterMax[v]));
         }
     }
-    for (int v = 0; v < kDentVectors; ++v) {
+    for (int v = 0; v < V; ++v) {
         _mm_storeu_pd(mxOut + 2 * v, mx[v]);
         _mm_storeu_pd(mnOut + 2 * v, mn[v]);
         _mm_storeu_pd(afterMinOut + 2 * v, afterMin[v]);
@@ -346,6 +350,49 @@ inline void TurnExtremes(const double* ref, int S, From from, To to, double* mxO
     }
 #endif
 }
+
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+// TurnExtremes four lanes to a register; the same operations, the same values.
+ZENTO_TARGET_AVX2 void TurnExtremesAvx2(const double* ref, int S, int fromStep, int toStep, double* mxOut,
+                                        double* mnOut, double* afterMinOut, double* afterMaxOut)
+{
+    constexpr int V = kDentLanes / 4;
+    const __m256d pi = _mm256_set1_pd(kPi), twoPi = _mm256_set1_pd(2 * kPi), minusTwoPi = _mm256_set1_pd(-2 * kPi);
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d mx[V], mn[V], afterMin[V], afterMax[V], sufMax[V], sufMin[V];
+    for (int v = 0; v < V; ++v) {
+        mx[v] = sufMax[v] = _mm256_set1_pd(-HUGE_VAL);
+        mn[v] = sufMin[v] = _mm256_set1_pd(HUGE_VAL);
+        afterMin[v] = afterMax[v] = zero;
+    }
+    for (int q = S; q >= 1; --q) {
+        const double* a = ref + toStep * q;
+        const double* b = ref + fromStep * q;
+#pragma GCC unroll 8
+        for (int v = 0; v < V; ++v) {
+            const __m256d y =
+                _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(a + 4 * v), _mm256_loadu_pd(b + 4 * v)), pi);
+            const __m256d shift = _mm256_or_pd(_mm256_and_pd(_mm256_cmp_pd(y, zero, _CMP_LT_OQ), twoPi),
+                                               _mm256_and_pd(_mm256_cmp_pd(y, twoPi, _CMP_GE_OQ), minusTwoPi));
+            const __m256d j = _mm256_sub_pd(_mm256_add_pd(y, shift), pi);
+            sufMax[v] = _mm256_max_pd(j, sufMax[v]);
+            sufMin[v] = _mm256_min_pd(j, sufMin[v]);
+            const __m256d newMin = _mm256_cmp_pd(j, mn[v], _CMP_LE_OQ);
+            const __m256d newMax = _mm256_cmp_pd(j, mx[v], _CMP_GE_OQ);
+            mn[v] = _mm256_blendv_pd(mn[v], j, newMin);
+            afterMin[v] = _mm256_blendv_pd(afterMin[v], sufMax[v], newMin);
+            mx[v] = _mm256_blendv_pd(mx[v], j, newMax);
+            afterMax[v] = _mm256_blendv_pd(afterMax[v], sufMin[v], newMax);
+        }
+    }
+    for (int v = 0; v < V; ++v) {
+        _mm256_storeu_pd(mxOut + 4 * v, mx[v]);
+        _mm256_storeu_pd(mnOut + 4 * v, mn[v]);
+        _mm256_storeu_pd(afterMinOut + 4 * v, afterMin[v]);
+        _mm256_storeu_pd(afterMaxOut + 4 * v, afterMax[v]);
+    }
+}
+#endif
 
 } // namespace
 
@@ -392,12 +439,23 @@ int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* row
 
     double maxCL = 0, maxCR = 0, maxDI = 0, maxDO = 0;
     int numCL = 0, numCR = 0, numDI = 0, numDO = 0;
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+    const bool avx2 = ZentoSimd::UseAvx2();
+#endif
     double maxB[kDentLanes], minB[kDentLanes], m1[kDentLanes], m2[kDentLanes];
     double maxF[kDentLanes], minF[kDentLanes], m3[kDentLanes], m4[kDentLanes];
     for (int c0 = 0; c0 < n; c0 += kDentLanes) {
         // backward: the turn from point c - q to c; forward: from c to c + q
-        TurnExtremes(dir + c0, S, [](int q) { return -q; }, [](int) { return 0; }, maxB, minB, m1, m2);
-        TurnExtremes(dir + c0, S, [](int) { return 0; }, [](int q) { return q; }, maxF, minF, m3, m4);
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+        if (avx2) {
+            TurnExtremesAvx2(dir + c0, S, -1, 0, maxB, minB, m1, m2);
+            TurnExtremesAvx2(dir + c0, S, 0, 1, maxF, minF, m3, m4);
+        } else
+#endif
+        {
+            TurnExtremes(dir + c0, S, -1, 0, maxB, minB, m1, m2);
+            TurnExtremes(dir + c0, S, 0, 1, maxF, minF, m3, m4);
+        }
         for (int i = 0; i < kDentLanes && c0 + i < n; ++i) {
             const int c = c0 + i;
             const double b1 = std::min(m1[i], 0.0), b3 = std::min(m3[i], 0.0);

@@ -11,6 +11,7 @@
 #include "Blob.h"
 #include "BlobFeatures.h"
 #include "Roi.h"
+#include "SimdDispatch.h"
 
 namespace {
 
@@ -699,8 +700,9 @@ TEST(BlobFeatures, Rectangle5IsTheSameWhateverRanBefore)
     }
 }
 
-TEST(BlobFeatures, Dent1DoesNotDependOnTheFirstContourPoint)
+TEST(BlobFeatures, Dent1DoesNotDependOnTheFirstContourPointNorOnAvx2)
 {
+    const bool avx2Before = ZentoSimd::SetAvx2Allowed(false);
     struct Case
     {
         int n, edgelet, search;
@@ -714,12 +716,15 @@ TEST(BlobFeatures, Dent1DoesNotDependOnTheFirstContourPoint)
             r[i] = std::round(2 * rad * std::sin(a)) / 2;
             c[i] = std::round(2 * rad * std::cos(a)) / 2;
         }
+        // the reference on the SSE2 path; the rotated contours on it, then on AVX2
         double ref[4];
         std::vector<char> refMarks(k.n);
         testing::internal::CaptureStdout();
         ASSERT_EQ(0, CalculateDent1(k.n, k.edgelet, k.search, r.data(), c.data(), refMarks.data(), &ref[0], &ref[1],
                                     &ref[2], &ref[3], 0.3, 0.3, 0.2, 0.2));
-        for (int shift = 1; shift < k.n; ++shift) {
+        for (int run = 1; run < 2 * k.n; ++run) {
+            const int shift = run % k.n;
+            ZentoSimd::SetAvx2Allowed(run >= k.n && avx2Before);
             std::vector<double> rs(k.n), cs(k.n);
             for (int i = 0; i < k.n; ++i) {
                 rs[i] = r[(i + shift) % k.n];
@@ -735,9 +740,11 @@ TEST(BlobFeatures, Dent1DoesNotDependOnTheFirstContourPoint)
                 EXPECT_EQ(refMarks[(i + shift) % k.n], marks[i]) << k.n << " " << shift << " " << i;
         }
         testing::internal::GetCapturedStdout();
+        ZentoSimd::SetAvx2Allowed(false);
         if (k.n == 41) // the bumps are marked
             EXPECT_GT(std::count(refMarks.begin(), refMarks.end(), 1), 0);
     }
+    ZentoSimd::SetAvx2Allowed(avx2Before);
 }
 
 } // namespace
