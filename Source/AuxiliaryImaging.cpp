@@ -669,31 +669,33 @@ int DistancePointsToRectangle(const CRoi* rectangle, const double* rows, const d
         nc[k] = std::cos(theta);
         ns[k] = std::sin(theta);
     }
+    // Per point: with at most one side facing it, the distance is the largest
+    // signed side distance (the nearest side from inside); with two, the
+    // distance to their corner. Sides k-1 and k meet at corner k, sides 0 and 3
+    // at corner 0; a table over the facing sides' bits keeps the loop free of
+    // data-dependent branches. 4: more than two sides face the point.
+    static const signed char kCorner[16] = {-1, -1, -1, 1, -1, 2, 2, 4, -1, 0, 3, 4, 3, 4, 4, 4};
     bool warned = false;
     for (int p = 0; p < count; ++p) {
+        const double row = rows[p], col = columns[p];
         double side[4];
-        int smallest = 0, positives = 0, pos[4];
-        for (int k = 0; k < 4; ++k) {
-            side[k] = -(rows[p] - kr[k]) * nc[k] - (columns[p] - kc[k]) * ns[k];
-            if (std::fabs(side[k]) < std::fabs(side[smallest]))
-                smallest = k;
-            if (side[k] > 0)
-                pos[positives++] = k;
-        }
-        double d;
-        if (positives == 0) {
-            d = side[smallest];
-        } else if (positives == 1) {
-            d = side[pos[0]];
-        } else if (positives == 2) {
-            // sides k-1 and k meet at corner k; sides 0 and 3 at corner 0
-            const int a = pos[0], b = pos[1];
-            const int corner = (a == 0 && b == 3) ? 0 : b;
-            d = std::hypot(rows[p] - kr[corner], columns[p] - kc[corner]);
-        } else {
+        for (int k = 0; k < 4; ++k)
+            side[k] = -(row - kr[k]) * nc[k] - (col - kc[k]) * ns[k];
+        const double largest = std::max(std::max(std::max(side[0], side[1]), side[2]), side[3]);
+        const int facing = (side[0] > 0) | (side[1] > 0) << 1 | (side[2] > 0) << 2 | (side[3] > 0) << 3;
+        const int corner = kCorner[facing];
+        double d = largest;
+        if (corner >= 0 && corner < 4) {
+            const double dr = row - kr[corner], dc = col - kc[corner];
+            d = std::sqrt(dr * dr + dc * dc); // contour coordinates: no overflow
+        } else if (corner == 4) {
             if (!warned)
                 LogMessage(1, "Warning: Number of positive distance greater 2!\n");
             warned = true;
+            int smallest = 0;
+            for (int k = 1; k < 4; ++k)
+                if (std::fabs(side[k]) < std::fabs(side[smallest]))
+                    smallest = k;
             d = side[smallest];
         }
         distances[p] = d;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -489,6 +490,28 @@ int CalculateCircleDeviation(const double* bandMin, const double* bandMax, int n
     return 0;
 }
 
+// First index from i on with a marked point, or n.
+static int NextMarked(const char* marks, int i, int n)
+{
+    // eight unmarked points at a time: most of a contour lies inside its band
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, marks + i, sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (i < n && marks[i] == 0)
+        ++i;
+    return i;
+}
+
+// First index from i on with an unmarked point, or n.
+static int NextUnmarked(const char* marks, int i, int n)
+{
+    const void* hit = i < n ? std::memchr(marks + i, 0, (std::size_t)(n - i)) : nullptr;
+    return hit ? (int)((const char*)hit - marks) : n;
+}
+
 int CalculateDefects(int n, const double* rows, const double* columns, char* marks, int minimumSize, int* number,
                      int* totalSize, int* size, double* row, double* column)
 {
@@ -498,11 +521,8 @@ int CalculateDefects(int n, const double* rows, const double* columns, char* mar
         LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
         return 1;
     }
-    int unmarked = 0;
-    for (int i = 0; i < n; ++i)
-        if (marks[i] == 0)
-            ++unmarked;
-    if (unmarked == 0) {
+    const int firstUnmarked = NextUnmarked(marks, 0, n);
+    if (firstUnmarked == n) {
         if (n > minimumSize) {
             double sr = 0, sc = 0;
             for (int i = 0; i < n; ++i) {
@@ -521,22 +541,28 @@ int CalculateDefects(int n, const double* rows, const double* columns, char* mar
         }
         return 0;
     }
+    // The runs of marked points in the order of the unmarked point before each;
+    // the run after the last unmarked point wraps past the end to the first one.
     int num = 0, total = 0, longest = 0;
     double bestRow = -1, bestCol = -1;
-    int k = 0;
-    while (k < n) {
-        if (marks[k] != 0) {
-            ++k;
-            continue;
+    int k = firstUnmarked;
+    for (;;) {
+        const int start = NextMarked(marks, k + 1, n);
+        int end; // one past the run, counted on past n when it wraps
+        if (start < n) {
+            end = NextUnmarked(marks, start, n);
+            if (end == n)
+                end = n + firstUnmarked;
+        } else {
+            if (firstUnmarked == 0)
+                break;
+            end = start + firstUnmarked; // only the points before the first unmarked one
         }
-        int j = k + 1;
-        while (marks[j % n] != 0)
-            ++j;
-        const int len = j - k - 1;
-        if (len >= 1 && len >= minimumSize) {
+        const int len = end - start;
+        if (len >= minimumSize) {
             double sr = 0, sc = 0;
-            for (int q = k + 1; q < j; ++q) {
-                const int p = q % n;
+            for (int q = start; q < end; ++q) {
+                const int p = q < n ? q : q - n;
                 marks[p] = 2;
                 sr += rows[p];
                 sc += columns[p];
@@ -549,7 +575,9 @@ int CalculateDefects(int n, const double* rows, const double* columns, char* mar
                 bestCol = sc / len;
             }
         }
-        k = j;
+        if (end >= n)
+            break;
+        k = end;
     }
     *number = num;
     *totalSize = total;

@@ -89,7 +89,7 @@ inline void SemiAxes(T mrr, T mcc, T mrc, T norm, T* minor, T* major, T* angle)
 
 // Deviation statistics of signed distances and the band marks.
 inline void DeviationStatistics(const double* d, int n, const double* bandMin, const double* bandMax, double* minimum,
-                         double* maximum, double* absMaximum, double* absMean, double* stdDev, char* marks)
+                                double* maximum, double* absMaximum, double* absMean, double* stdDev, char* marks)
 {
     double mn = d[0], mx = d[0], amx = 0, sa = 0, s2 = 0;
     for (int i = 0; i < n; ++i) {
@@ -99,8 +99,12 @@ inline void DeviationStatistics(const double* d, int n, const double* bandMin, c
         amx = std::max(amx, std::fabs(v));
         sa += std::fabs(v);
         s2 += v * v;
-        if (marks)
-            marks[i] = ((bandMin && v < *bandMin) || (bandMax && v > *bandMax)) ? 1 : 0;
+    }
+    if (marks) {
+        // a missing band end tests nothing: no value lies beyond an infinity
+        const double low = bandMin ? *bandMin : -HUGE_VAL, high = bandMax ? *bandMax : HUGE_VAL;
+        for (int i = 0; i < n; ++i)
+            marks[i] = (d[i] < low || d[i] > high) ? 1 : 0;
     }
     const double meanAbs = sa / n;
     const double var = s2 / n - meanAbs * meanAbs;
