@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Log.h"
 
 // Labelling over two-row strips. Within a strip, the columns where either row
@@ -359,6 +363,74 @@ inline long long LabelStrip(RunT* runs, int from, int to, const int* fin, const 
     return needed;
 }
 
+// Bit 3 of the n <= 64 bytes from p, byte i in bit i. wide: the 64 bytes from
+// p may be read.
+inline uint64_t ForegroundBits(const unsigned char* p, int n, bool wide)
+{
+    const uint64_t lanes = n >= 64 ? ~0ULL : (1ULL << n) - 1;
+#if defined(__SSE2__)
+    if (wide) {
+        // bit 3 of each byte moved to its top bit
+        auto bits = [p](int at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            return (uint64_t)(uint32_t)_mm_movemask_epi8(_mm_slli_epi16(v, 4));
+        };
+        return (bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48) & lanes;
+    }
+#else
+    (void)wide;
+#endif
+    uint64_t m = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) // the eight 0/1 bytes gathered by one multiplication (no carries)
+        m |= ((((Load8(p + i) >> 3) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56) << i;
+    for (; i < n; ++i)
+        m |= (uint64_t)((p[i] >> 3) & 1) << i;
+    return m & lanes;
+}
+
+// The number of foreground runs of a line within first..last (column first - 1
+// holds no foreground). end: the end of the readable bytes.
+inline int CountRowRuns(const unsigned char* line, int first, int last, const unsigned char* end)
+{
+    int count = 0;
+    uint64_t before = 0; // the foreground bit of the column before the chunk
+    for (int x = first; x <= last; x += 64) {
+        const uint64_t m = ForegroundBits(line + x, std::min(64, last - x + 1), line + x + 64 <= end);
+        count += __builtin_popcountll(m & ~((m << 1) | before));
+        before = m >> 63;
+    }
+    return count;
+}
+
+// f(a, b) for every foreground run a..b of a line within first..last (column
+// first - 1 holds no foreground), left to right.
+template <class F>
+inline void SplitRow(const unsigned char* line, int first, int last, const unsigned char* end, F f)
+{
+    int start = -1; // the open run's first column
+    for (int x = first; x <= last; x += 64) {
+        const int n = std::min(64, last - x + 1);
+        const uint64_t m = ForegroundBits(line + x, n, line + x + 64 <= end);
+        int p = 0;
+        while (p < n) {
+            // lanes past n read as background, so a run open at a short chunk's end closes at last
+            const uint64_t rest = (start < 0 ? m : ~m) >> p;
+            if (!rest)
+                break;
+            p += __builtin_ctzll(rest);
+            if (start < 0) {
+                start = x + p;
+            } else {
+                f(start, x + p - 1);
+                start = -1;
+            }
+        }
+    }
+    if (start >= 0)
+        f(start, last);
+}
+
 } // namespace
 
 void CBlobLabeller::SetCandidateLimit(int limit, const char* name, int shown)
@@ -499,13 +571,27 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
 void CBlobLabeller::RunsByBlob(std::vector<int>& start, std::vector<BlobRunSpan>& spans) const
 {
     const int n = m_nCount;
+    const Run* runs = m_runBuffer.get();
+    const unsigned char* end = m_pBinary + (std::size_t)m_nRows * m_nColumns;
     start.assign((std::size_t)n + 2, 0);
-    ForEachRun([&](int, int, int, int L) { ++start[(std::size_t)L + 1]; });
+    // every row's runs within its strip's spans: counted, then placed
+    for (int r = 0; r < m_nRows; ++r) {
+        const unsigned char* line = m_pBinary + (std::size_t)r * m_nColumns;
+        for (int k = m_stripStart[r >> 1]; k < m_stripStart[(r >> 1) + 1]; ++k)
+            start[(std::size_t)runs[k].label + 1] += CountRowRuns(line, runs[k].first, runs[k].last, end);
+    }
     for (int L = 1; L <= n + 1; ++L)
         start[L] += start[L - 1];
     spans.resize((std::size_t)start[(std::size_t)n + 1]);
     // start[L] walks through blob L's slots and ends at start[L + 1]; shift back after
-    ForEachRun([&](int r, int first, int last, int L) { spans[(std::size_t)start[L]++] = BlobRunSpan{r, first, last}; });
+    for (int r = 0; r < m_nRows; ++r) {
+        const unsigned char* line = m_pBinary + (std::size_t)r * m_nColumns;
+        for (int k = m_stripStart[r >> 1]; k < m_stripStart[(r >> 1) + 1]; ++k) {
+            int& slot = start[(std::size_t)runs[k].label];
+            SplitRow(line, runs[k].first, runs[k].last, end,
+                     [&](int a, int b) { spans[(std::size_t)slot++] = BlobRunSpan{r, a, b}; });
+        }
+    }
     for (int L = n + 1; L > 0; --L)
         start[L] = start[L - 1];
     start[0] = 0;

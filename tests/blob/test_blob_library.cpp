@@ -171,6 +171,7 @@ std::vector<Binary> LabellingCases()
     make(25, 40, [](int r, int c) { return r == 0 || c % 3 == 0; });  // comb joined at the top
     make(24, 40, [](int r, int c) { return (r / 2 + c) % 4 == 0; });  // staircases
     make(9, 9, [](int r, int c) { return r == 8 - c || r == c; });    // crossing diagonals
+    make(5, 200, [](int r, int c) { return c % 71 != 70 || r == 4; }); // runs longer than 64 columns
     std::mt19937 rng(11);
     Binary noisy(40, 77); // only bit 3 is foreground: every other bit set at random
     for (auto& p : noisy.px)
@@ -263,6 +264,7 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
         std::vector<BlobRunSpan> spans;
         labeller.RunsByBlob(start, spans);
         ASSERT_EQ((std::size_t)ref.count + 2, start.size());
+        ASSERT_EQ((std::size_t)start[(std::size_t)ref.count + 1], spans.size());
         std::vector<int> fromBlobs(b.px.size(), 0);
         for (int L = 1; L <= ref.count; ++L)
             for (int k = start[L]; k < start[L + 1]; ++k) {
