@@ -592,19 +592,21 @@ struct EdgeFrame {
 // of the extreme lies in one run of neighbours around the support point j;
 // the points past that run are lower by more than the rounding of the
 // coordinate, and the run is folded in index order as the scan would.
-template <class Coord>
-double extremeAround(const std::vector<P2>& h, std::size_t j, Coord f, bool largest, double tau)
+template <bool Largest, class Coord>
+double extremeAround(const std::vector<P2>& h, std::size_t j, Coord f, double tau)
 {
     const std::size_t n = h.size();
-    auto inBand = [&](double value, double best) { return largest ? value >= best - tau : value <= best + tau; };
-    double best = f(h[j]);
+    auto inBand = [tau](double value, double best) { return Largest ? value >= best - tau : value <= best + tau; };
+    auto pick = [](double a, double b) { return Largest ? std::max(a, b) : std::min(a, b); };
+    const double at = f(h[j]);
+    double best = at;
     std::size_t first = j, len = 1;
     while (len < n) {
         const std::size_t k = first == 0 ? n - 1 : first - 1;
         const double value = f(h[k]);
         if (!inBand(value, best))
             break;
-        best = largest ? std::max(best, value) : std::min(best, value);
+        best = pick(best, value);
         first = k;
         ++len;
     }
@@ -613,12 +615,14 @@ double extremeAround(const std::vector<P2>& h, std::size_t j, Coord f, bool larg
         const double value = f(h[last]);
         if (!inBand(value, best))
             break;
-        best = largest ? std::max(best, value) : std::min(best, value);
+        best = pick(best, value);
     }
-    double out = largest ? -1e300 : 1e300;
+    if (len == 1)
+        return at; // the scan's fold of the one value (every value lies well within +-1e300)
+    double out = Largest ? -1e300 : 1e300;
     auto fold = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
-            out = largest ? std::max(out, f(h[i])) : std::min(out, f(h[i]));
+            out = pick(out, f(h[i]));
     };
     if (first + len <= n) {
         fold(first, first + len);
@@ -651,19 +655,21 @@ void smallestRectangle(const std::vector<double>& rows, const std::vector<double
     double bu = 0, bv = 0, bcx = h.empty() ? 0 : h[0].x, bcy = h.empty() ? 0 : h[0].y;
     double bdx = 1, bdy = 0;
     const std::size_t n = h.size();
-    // Small hulls are scanned whole for every edge.
-    double lo = 0, hi = 0;
+    // tau: far above the rounding of a coordinate relative to the hull's
+    // magnitude. Small hulls (and absurd magnitudes) are scanned whole.
+    double extent = 0;
+    bool finite = true;
     for (const P2& q : h) {
-        lo = std::min({lo, q.x, q.y});
-        hi = std::max({hi, q.x, q.y});
+        finite = finite && std::isfinite(q.x) && std::isfinite(q.y);
+        extent = std::max({extent, std::abs(q.x), std::abs(q.y)});
     }
-    const double tau = 1e-9 * (1 + (hi - lo));
-    const bool calipers = n >= 12 && std::isfinite(tau);
+    const double tau = 1e-9 * (1 + 2 * extent);
+    const bool calipers = n >= 12 && finite && extent < 1e150;
     bool started = false;
     std::size_t ju = 0, jv = 0, jw = 0;
     for (std::size_t i = 0; i < std::max<std::size_t>(n, 1) && n >= 2; ++i) {
         const P2& a = h[i];
-        const P2& b = h[(i + 1) % n];
+        const P2& b = h[i + 1 == n ? 0 : i + 1];
         double dx = b.x - a.x, dy = b.y - a.y;
         const double l = std::hypot(dx, dy);
         if (l < 1e-15)
@@ -676,7 +682,7 @@ void smallestRectangle(const std::vector<double>& rows, const std::vector<double
             // Around the hull from b: the support of (dx, dy), of its left
             // normal, of (-dx, -dy); each only moves forward from edge to edge.
             if (!started)
-                ju = (i + 1) % n;
+                ju = i + 1 == n ? 0 : i + 1;
             ju = advanceSupport(h, ju, dx, dy);
             if (!started)
                 jv = ju;
@@ -687,10 +693,10 @@ void smallestRectangle(const std::vector<double>& rows, const std::vector<double
             started = true;
             auto u = [&e](const P2& q) { return e.u(q); };
             auto v = [&e](const P2& q) { return e.v(q); };
-            umax = extremeAround(h, ju, u, true, tau);
-            vmax = extremeAround(h, jv, v, true, tau);
-            umin = extremeAround(h, jw, u, false, tau);
-            vmin = extremeAround(h, i, v, false, tau);
+            umax = extremeAround<true>(h, ju, u, tau);
+            vmax = extremeAround<true>(h, jv, v, tau);
+            umin = extremeAround<false>(h, jw, u, tau);
+            vmin = extremeAround<false>(h, i, v, tau);
         } else {
             for (const P2& q : h) {
                 const double u = e.u(q);
