@@ -82,17 +82,16 @@ CRoi* NewRoiOfType(int type)
 
 const int kEarlyIds[] = {1, 8, 9, 10, 11, 87, 88, 89, 90, 91, 93, 94};
 
-// Overlay flags of a binary byte: each flag is one bit of the byte moved, so
-// that the loop over the region vectorises (a table lookup would not).
+// Overlay flags of a binary byte but the blob flags (the overlay writer adds
+// those): each flag is one bit of the byte moved, so that the loops vectorise.
 static_assert(BLOB_BIT_OFF_MASK == 0x40 && BLOB_OVERLAY_OFF_MASK == 0x01 && BLOB_BIT_FOREGROUND == 0x08 &&
                   BLOB_OVERLAY_SELECTED == 0x02 && BIN_CONTOUR == 0x04 && BLOB_OVERLAY_CONTOUR == 0x08 &&
                   BIN_OUT_OF_BAND == 0x10 && BLOB_OVERLAY_OUT_OF_BAND == 0x10 && BIN_DEFECT == 0x20 &&
-                  BLOB_OVERLAY_DEFECT == 0x20 && BIN_ACCEPTED == 0x80 && BLOB_OVERLAY_BLOB == 0x04,
+                  BLOB_OVERLAY_DEFECT == 0x20,
               "overlay flags are the binary bits moved");
 inline unsigned char OverlayFlags(unsigned char b)
 {
-    return (unsigned char)(((b >> 6) & 0x01) | ((b >> 2) & 0x02) | ((b << 1) & 0x08) | (b & 0x30) |
-                           ((b >> 5) & 0x04));
+    return (unsigned char)(((b >> 6) & 0x01) | ((b >> 2) & 0x02) | ((b << 1) & 0x08) | (b & 0x30));
 }
 
 #if defined(__SSE2__)
@@ -103,7 +102,7 @@ inline __m128i OverlayFlags16(__m128i b)
                                    _mm_and_si128(_mm_srli_epi16(b, 2), _mm_set1_epi8(0x02)));
     const __m128i s = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(b, 1), _mm_set1_epi8(0x08)),
                                    _mm_and_si128(b, _mm_set1_epi8(0x30)));
-    return _mm_or_si128(_mm_or_si128(r, s), _mm_and_si128(_mm_srli_epi16(b, 5), _mm_set1_epi8(0x04)));
+    return _mm_or_si128(r, s);
 }
 #endif
 

@@ -48,8 +48,7 @@ enum
 {
     BIN_CONTOUR = 0x04,
     BIN_OUT_OF_BAND = 0x10,
-    BIN_DEFECT = 0x20,
-    BIN_ACCEPTED = 0x80 // pixel of an accepted blob, set while the overlay is written
+    BIN_DEFECT = 0x20
 };
 
 // Marks contour points in a byte plane: every point gets the contour bit; a
