@@ -87,7 +87,8 @@ struct EllipseRoot
 
 // 0: the root needs a search; 1: the point lies on the ellipse; 2: the bracket
 // holds no double between its ends, and *exact is the root a bisection gives.
-inline int EllipseRootStart(double e0, double e1, double r0, double y0, double y1, EllipseRoot* root, double* exact)
+inline int EllipseRootStart(double e0, double e1, double r0, double invR0, double y0, double y1, EllipseRoot* root,
+                            double* exact)
 {
     const double z0 = y0 / e0, z1 = y1 / e1;
     const double g = z0 * z0 + z1 * z1 - 1;
@@ -111,7 +112,7 @@ inline int EllipseRootStart(double e0, double e1, double r0, double y0, double y
     // one Newton step from s = 0, where the terms are z0 and z1: points near
     // the ellipse start next to their root
     const double f = g + 1;
-    double t = f * (std::sqrt(f) - 1) / (z0 * z0 / r0 + z1 * z1);
+    double t = f * (std::sqrt(f) - 1) / (z0 * z0 * invR0 + z1 * z1);
     if (!(t > lo && t < hi)) {
         // both terms are at most 1 at the root: s >= z1 - 1, s >= n0 - r0
         t = n0 - r0;
@@ -208,6 +209,14 @@ double EllipseRootSolve(double r0, const EllipseRoot& q)
     return (lo + hi) * 0.5;
 }
 
+// Distance from the start values and the root (both coordinates positive).
+inline double EllipseRootDistance(double r0, double y0, double y1, double s)
+{
+    const double x0 = r0 * y0 / (s + r0), x1 = y1 / (s + 1);
+    const double d0 = x0 - y0, d1 = x1 - y1;
+    return std::sqrt(d0 * d0 + d1 * d1); // contour coordinates: no overflow
+}
+
 #if defined(__SSE2__)
 // Points whose searches run side by side: eight independent lane pairs keep
 // the divider busy where one chain of divisions would wait on itself.
@@ -281,9 +290,7 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
             res[k] = Select(closed, mid, res[k]);
             res[k] = Select(confirmed, est[k], res[k]);
             const __m128d live = _mm_andnot_pd(confirmed, live1);
-            // the walk
             const __m128d walking = _mm_and_pd(live, walk[k]);
-            const __m128d sWalk = Select(_mm_cmplt_pd(walks[k], walkC), NeighbourPd(s[k], above), mid);
             walks[k] = Select(walking, _mm_add_pd(walks[k], one), walks[k]);
             // Newton
             const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(aa, a), in0[k]), _mm_mul_pd(_mm_mul_pd(bb, b), in1[k]));
@@ -303,22 +310,28 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
             const __m128d pInside = _mm_and_pd(_mm_cmpgt_pd(p, lo[k]), _mm_cmplt_pd(p, hi[k]));
             const __m128d ends = _mm_andnot_pd(pInside, wide);
             const __m128d probing = _mm_and_pd(wide, pInside);
-            const __m128d nearLo = _mm_add_pd(lo[k], _mm_mul_pd(_mm_sub_pd(hi[k], lo[k]), nearEndC));
-            const __m128d nearHi = _mm_add_pd(hi[k], _mm_mul_pd(_mm_sub_pd(lo[k], hi[k]), nearEndC));
-            const __m128d stepTo = Select(
-                inside, t,
-                Select(_mm_cmple_pd(t, lo[k]), Select(_mm_cmpneq_pd(nearLo, lo[k]), nearLo, NeighbourPd(lo[k], all)),
-                       Select(_mm_cmpge_pd(t, hi[k]), Select(_mm_cmpneq_pd(nearHi, hi[k]), nearHi, NeighbourPd(hi[k], zero)),
-                              mid)));
             const __m128d within = _mm_and_pd(_mm_cmpge_pd(t, lo[k]), _mm_cmple_pd(t, hi[k]));
             res[k] = Select(ends, Select(within, t, mid), res[k]);
-            const __m128d sWalkStart =
-                Select(_mm_cmpgt_pd(t, lo[k]), Select(_mm_cmplt_pd(t, hi[k]), t, NeighbourPd(hi[k], zero)),
-                       NeighbourPd(lo[k], all));
-            __m128d next = Select(walking, sWalk, s[k]);
-            next = Select(far, stepTo, next);
+            __m128d next;
+            if (_mm_movemask_pd(_mm_or_pd(_mm_or_pd(walking, narrow), _mm_andnot_pd(inside, far))) == 0) {
+                next = Select(far, t, s[k]); // the usual lanes: Newton steps inside the bracket and probes
+            } else {
+                const __m128d sWalk = Select(_mm_cmplt_pd(walks[k], _mm_add_pd(walkC, one)),
+                                             NeighbourPd(s[k], above), mid); // walks counted already
+                const __m128d nearLo = _mm_add_pd(lo[k], _mm_mul_pd(_mm_sub_pd(hi[k], lo[k]), nearEndC));
+                const __m128d nearHi = _mm_add_pd(hi[k], _mm_mul_pd(_mm_sub_pd(lo[k], hi[k]), nearEndC));
+                const __m128d nextLo = NeighbourPd(lo[k], all), prevHi = NeighbourPd(hi[k], zero);
+                const __m128d stepTo =
+                    Select(inside, t,
+                           Select(_mm_cmple_pd(t, lo[k]), Select(_mm_cmpneq_pd(nearLo, lo[k]), nearLo, nextLo),
+                                  Select(_mm_cmpge_pd(t, hi[k]), Select(_mm_cmpneq_pd(nearHi, hi[k]), nearHi, prevHi),
+                                         mid)));
+                const __m128d sWalkStart = Select(_mm_cmpgt_pd(t, lo[k]), Select(_mm_cmplt_pd(t, hi[k]), t, prevHi), nextLo);
+                next = Select(walking, sWalk, s[k]);
+                next = Select(far, stepTo, next);
+                next = Select(narrow, sWalkStart, next);
+            }
             next = Select(probing, p, next);
-            next = Select(narrow, sWalkStart, next);
             s[k] = next;
             est[k] = Select(probing, t, est[k]);
             up[k] = Select(probing, stepUp, up[k]);
@@ -339,17 +352,22 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
         out[2 * k + 1] = (m & 2) ? r2[1] : EllipseRootSolve(r0, q[2 * k + 1]);
     }
 }
+
+// EllipseRootDistance of a batch, lane by lane the same operations.
+inline void EllipseRootDistanceBatch(double r0, const double* y0, const double* y1, const double* s, double* d)
+{
+    const __m128d vr0 = _mm_set1_pd(r0), one = _mm_set1_pd(1.0);
+    for (int k = 0; k < kEllipseBatch; k += 2) {
+        const __m128d a = _mm_loadu_pd(y0 + k), b = _mm_loadu_pd(y1 + k), t = _mm_loadu_pd(s + k);
+        const __m128d x0 = _mm_div_pd(_mm_mul_pd(vr0, a), _mm_add_pd(t, vr0));
+        const __m128d x1 = _mm_div_pd(b, _mm_add_pd(t, one));
+        const __m128d d0 = _mm_sub_pd(x0, a), d1 = _mm_sub_pd(x1, b);
+        _mm_storeu_pd(d + k, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(d0, d0), _mm_mul_pd(d1, d1))));
+    }
+}
 #else
 const int kEllipseBatch = 4;
 #endif
-
-// Distance from the start values and the root (both coordinates positive).
-inline double EllipseRootDistance(double r0, double y0, double y1, double s)
-{
-    const double x0 = r0 * y0 / (s + r0), x1 = y1 / (s + 1);
-    const double d0 = x0 - y0, d1 = x1 - y1;
-    return std::sqrt(d0 * d0 + d1 * d1); // contour coordinates: no overflow
-}
 
 // Distance of a point on an axis or the trivial cases.
 double EllipseAxisDistance(double e0, double e1, double y0, double y1)
@@ -381,6 +399,7 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
     if (swapped)
         std::swap(e0, e1);
     const double r0 = e1 > 0 ? (e0 / e1) * (e0 / e1) : 0.0;
+    const double invR0 = r0 > 0 ? 1 / r0 : 0.0;
     // points waiting for their search: index, start values and bracket
     int pending[kEllipseBatch];
     double heldY0[kEllipseBatch], heldY1[kEllipseBatch];
@@ -408,7 +427,7 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
             continue;
         }
         double exact = 0;
-        const int known = EllipseRootStart(e0, e1, r0, y0, y1, &held[waiting], &exact);
+        const int known = EllipseRootStart(e0, e1, r0, invR0, y0, y1, &held[waiting], &exact);
         if (known == 1) {
             out[i] = sign * exact;
             continue;
@@ -425,10 +444,11 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
         if (++waiting < kEllipseBatch)
             continue;
 #if defined(__SSE2__)
-        double root[kEllipseBatch];
+        double root[kEllipseBatch], dist[kEllipseBatch];
         EllipseRootBatch(r0, held, root);
+        EllipseRootDistanceBatch(r0, heldY0, heldY1, root, dist);
         for (int k = 0; k < kEllipseBatch; ++k)
-            out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], root[k]);
+            out[pending[k]] *= dist[k];
 #else
         for (int k = 0; k < kEllipseBatch; ++k)
             out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseRootSolve(r0, held[k]));
@@ -438,12 +458,16 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
 #if defined(__SSE2__)
     if (waiting > 1) {
         // the last points in a padded batch (the copies' roots are not used)
-        for (int k = waiting; k < kEllipseBatch; ++k)
+        for (int k = waiting; k < kEllipseBatch; ++k) {
             held[k] = held[0];
-        double root[kEllipseBatch];
+            heldY0[k] = heldY0[0];
+            heldY1[k] = heldY1[0];
+        }
+        double root[kEllipseBatch], dist[kEllipseBatch];
         EllipseRootBatch(r0, held, root);
+        EllipseRootDistanceBatch(r0, heldY0, heldY1, root, dist);
         for (int k = 0; k < waiting; ++k)
-            out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], root[k]);
+            out[pending[k]] *= dist[k];
         waiting = 0;
     }
 #endif
