@@ -295,7 +295,13 @@ int CalculateFaceUpArea(const int* labels, int rows, int minColumn, int maxRow, 
 
 static double SumSquares(long long n) // 0^2 + ... + n^2
 {
-    return n <= 0 ? 0.0 : (double)n * (double)(n + 1) * (double)(2 * n + 1) / 6.0;
+    if (n <= 0)
+        return 0.0;
+    // Below 2^17 the product is exact in double and divisible by 6, so the
+    // quotient is exact either way; integers spare the division.
+    if (n < (1 << 17))
+        return (double)(n * (n + 1) * (2 * n + 1) / 6);
+    return (double)n * (double)(n + 1) * (double)(2 * n + 1) / 6.0;
 }
 
 int CalculateFaceUpRuns(const BlobRunSpan* runs, int count, int minColumn, double* result, double centreRow,
