@@ -687,7 +687,9 @@ int DistancePointsToRectangle(const CRoi* rectangle, const double* rows, const d
         double d = largest;
         if (corner >= 0 && corner < 4) {
             const double dr = row - kr[corner], dc = col - kc[corner];
-            d = std::sqrt(dr * dr + dc * dc); // contour coordinates: no overflow
+            d = std::sqrt(dr * dr + dc * dc); // hypot's care only where the squares overflow
+            if (d == HUGE_VAL)
+                d = std::hypot(dr, dc);
         } else if (corner == 4) {
             if (!warned)
                 LogMessage(1, "Warning: Number of positive distance greater 2!\n");

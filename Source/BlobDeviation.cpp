@@ -214,7 +214,8 @@ inline double EllipseRootDistance(double r0, double y0, double y1, double s)
 {
     const double x0 = r0 * y0 / (s + r0), x1 = y1 / (s + 1);
     const double d0 = x0 - y0, d1 = x1 - y1;
-    return std::sqrt(d0 * d0 + d1 * d1); // contour coordinates: no overflow
+    const double d = std::sqrt(d0 * d0 + d1 * d1); // hypot's care only where the squares overflow
+    return d != HUGE_VAL ? d : std::hypot(d0, d1);
 }
 
 #if defined(__SSE2__)
@@ -364,6 +365,9 @@ inline void EllipseRootDistanceBatch(double r0, const double* y0, const double* 
         const __m128d d0 = _mm_sub_pd(x0, a), d1 = _mm_sub_pd(x1, b);
         _mm_storeu_pd(d + k, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(d0, d0), _mm_mul_pd(d1, d1))));
     }
+    for (int k = 0; k < kEllipseBatch; ++k)
+        if (d[k] == HUGE_VAL)
+            d[k] = EllipseRootDistance(r0, y0[k], y1[k], s[k]);
 }
 #else
 const int kEllipseBatch = 4;
