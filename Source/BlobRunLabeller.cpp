@@ -126,7 +126,10 @@ int ScanSpan(BlobLabelStats* s, int row, const unsigned char* above, const unsig
         const uint64_t T = Load8(top + c), B = Load8(bottom + c), Tl = Load8(top + c - 1);
         const uint64_t openTop = T & ~Tl & ~(Load8(above + c - 1) | Load8(above + c) | Load8(above + c + 1));
         const uint64_t openBottom = B & ~Load8(bottom + c - 1) & ~(Tl | T | Load8(top + c + 1));
-        opened += (uint64_t)__builtin_popcountll(((openTop & kForeground8) | ((openBottom & kForeground8) << 1)) & lanes);
+        // the opening lanes of both rows as 0/1 bytes, summed by one multiplication
+        // (cheaper than a population count where the build has no instruction for it)
+        const uint64_t opens = ((openTop & lanes) >> 3 & kOnes) + ((openBottom & lanes) >> 3 & kOnes);
+        opened += (opens * kOnes) >> 56;
         if (!s)
             continue;
         const uint64_t t = (T >> 3) & kOnes & lanes, u = (B >> 3) & kOnes & lanes;
