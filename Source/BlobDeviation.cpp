@@ -61,8 +61,8 @@ int CalculateRectangleDeviation(const double* bandMin, const double* bandMax, in
 // adjacent doubles would end, at the sign change of the computed F, but found
 // by Newton steps on (F + 1)^(-1/2): that function is close to linear in s, so
 // a few steps replace some sixty halvings. Every evaluation narrows the
-// bracket by F's sign, and a step leaving the bracket is replaced by its
-// midpoint. Once a step is within F's rounding noise:
+// bracket by F's sign; a step past an end of the bracket is replaced by a
+// point just inside that end. Once a step is within F's rounding noise:
 //  - where the noise spans many doubles, one evaluation just past the estimate
 //    must show the other sign (else Newton goes on from there); the estimate
 //    then lies within that noise of any point a bisection could end on;
@@ -327,7 +327,8 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
                            Select(_mm_cmple_pd(t, lo[k]), Select(_mm_cmpneq_pd(nearLo, lo[k]), nearLo, nextLo),
                                   Select(_mm_cmpge_pd(t, hi[k]), Select(_mm_cmpneq_pd(nearHi, hi[k]), nearHi, prevHi),
                                          mid)));
-                const __m128d sWalkStart = Select(_mm_cmpgt_pd(t, lo[k]), Select(_mm_cmplt_pd(t, hi[k]), t, prevHi), nextLo);
+                const __m128d sWalkStart =
+                    Select(_mm_cmpgt_pd(t, lo[k]), Select(_mm_cmplt_pd(t, hi[k]), t, prevHi), nextLo);
                 next = Select(walking, sWalk, s[k]);
                 next = Select(far, stepTo, next);
                 next = Select(narrow, sWalkStart, next);
