@@ -221,9 +221,18 @@ int CalculateRectangle2(const double* columns, double* centreColumn, int n, cons
         LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
         return 1;
     }
+    // The point tuples are kept per thread: a contour's tuples hold some 50
+    // bytes a point, and freeing them blob after blob lets the allocator hand
+    // the top of the heap back to the system, to fault it in again for the next.
+    thread_local mv::Tuple rowTuple, columnTuple;
+    rowTuple.resize((std::size_t)n);
+    columnTuple.resize((std::size_t)n);
+    for (int i = 0; i < n; ++i) {
+        rowTuple[(std::size_t)i] = mv::TupleValue(rows[i]);
+        columnTuple[(std::size_t)i] = mv::TupleValue(columns[i]);
+    }
     mv::Object contour;
-    mv::Herror err = mv::gen_contour_polygon_xld(&contour, mv::Tuple(rows, (std::size_t)n),
-                                                 mv::Tuple(columns, (std::size_t)n));
+    mv::Herror err = mv::gen_contour_polygon_xld(&contour, rowTuple, columnTuple);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Creating xld contour failed! (Error %u)\n", err);
         return 1;
