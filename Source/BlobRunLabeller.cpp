@@ -107,6 +107,7 @@ inline void ClearStats(BlobLabelStats& s)
 int ScanSpan(BlobLabelStats* s, int row, const unsigned char* above, const unsigned char* top,
              const unsigned char* bottom, int columns, int a, int b, bool moments)
 {
+    // without moments sumTop may hold the lower row's column sum as well
     int64_t nTop = 0, nBottom = 0, sumTop = 0, sumBottom = 0, sumSquares = 0;
     uint64_t opened = 0;
     // Eight columns at a time: the foreground bits as 0/1 bytes, their count and
@@ -133,15 +134,24 @@ int ScanSpan(BlobLabelStats* s, int row, const unsigned char* above, const unsig
         if (!s)
             continue;
         const uint64_t t = (T >> 3) & kOnes & lanes, u = (B >> 3) & kOnes & lanes;
+        if (!moments) {
+            // the rows' column sums are only needed together: one sum over both
+            // rows' 0/1 bytes (at most 2 a lane, so still no carries)
+            const uint64_t tu = t + u;
+            const int64_t cn = (int64_t)((tu * kOnes) >> 56), cb = (int64_t)((u * kOnes) >> 56);
+            nTop += cn - cb;
+            nBottom += cb;
+            sumTop += c * cn + (int64_t)((tu * kLane) >> 56);
+            continue;
+        }
         const int64_t ct = (int64_t)((t * kOnes) >> 56), cb = (int64_t)((u * kOnes) >> 56);
         const int64_t it = (int64_t)((t * kLane) >> 56), ib = (int64_t)((u * kLane) >> 56);
         nTop += ct;
         nBottom += cb;
         sumTop += c * ct + it;
         sumBottom += c * cb + ib;
-        if (moments)
-            sumSquares += (int64_t)c * c * (ct + cb) + 2 * (int64_t)c * (it + ib) +
-                          (int64_t)(((t * kLane2) >> 56) + ((u * kLane2) >> 56));
+        sumSquares += (int64_t)c * c * (ct + cb) + 2 * (int64_t)c * (it + ib) +
+                      (int64_t)(((t * kLane2) >> 56) + ((u * kLane2) >> 56));
     }
     for (; c <= b; ++c) { // the last columns of the row
         const int64_t t = Fg(top[c]), u = Fg(bottom[c]);
