@@ -676,17 +676,11 @@ int DistancePointsToRectangle(const CRoi* rectangle, const double* rows, const d
     // data-dependent branches. 4: more than two sides face the point.
     static const signed char kCorner[16] = {-1, -1, -1, 1, -1, 2, 2, 4, -1, 0, 3, 4, 3, 4, 4, 4};
     bool warned = false;
-    for (int p = 0; p < count; ++p) {
-        const double row = rows[p], col = columns[p];
-        double side[4];
-        for (int k = 0; k < 4; ++k)
-            side[k] = -(row - kr[k]) * nc[k] - (col - kc[k]) * ns[k];
-        const double largest = std::max(std::max(std::max(side[0], side[1]), side[2]), side[3]);
-        const int facing = (side[0] > 0) | (side[1] > 0) << 1 | (side[2] > 0) << 2 | (side[3] > 0) << 3;
+    auto finish = [&](int p, const double* side, double largest, int facing) {
         const int corner = kCorner[facing];
         double d = largest;
         if (corner >= 0 && corner < 4) {
-            const double dr = row - kr[corner], dc = col - kc[corner];
+            const double dr = rows[p] - kr[corner], dc = columns[p] - kc[corner];
             d = std::sqrt(dr * dr + dc * dc); // hypot's care only where the squares overflow
             if (d == HUGE_VAL)
                 d = std::hypot(dr, dc);
@@ -701,6 +695,48 @@ int DistancePointsToRectangle(const CRoi* rectangle, const double* rows, const d
             d = side[smallest];
         }
         distances[p] = d;
+    };
+    int p = 0;
+#if defined(__SSE2__)
+    // two points at a time, each lane with the scalar operations
+    const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+    for (; p + 2 <= count; p += 2) {
+        const __m128d row = _mm_loadu_pd(rows + p), col = _mm_loadu_pd(columns + p);
+        __m128d side[4];
+        int facing0 = 0, facing1 = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128d across = _mm_xor_pd(_mm_sub_pd(row, _mm_set1_pd(kr[k])), sign);
+            side[k] = _mm_sub_pd(_mm_mul_pd(across, _mm_set1_pd(nc[k])),
+                                 _mm_mul_pd(_mm_sub_pd(col, _mm_set1_pd(kc[k])), _mm_set1_pd(ns[k])));
+            const int m = _mm_movemask_pd(_mm_cmpgt_pd(side[k], zero));
+            facing0 |= (m & 1) << k;
+            facing1 |= (m >> 1) << k;
+        }
+        // std::max(a, b) keeps a unless a < b: _mm_max_pd(b, a)
+        const __m128d largest =
+            _mm_max_pd(side[3], _mm_max_pd(side[2], _mm_max_pd(side[1], side[0])));
+        if ((facing0 | facing1) == 0 || (kCorner[facing0] < 0 && kCorner[facing1] < 0)) {
+            _mm_storeu_pd(distances + p, largest);
+            continue;
+        }
+        double lane[4][2], big[2];
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_pd(lane[k], side[k]);
+        _mm_storeu_pd(big, largest);
+        const double side0[4] = {lane[0][0], lane[1][0], lane[2][0], lane[3][0]};
+        const double side1[4] = {lane[0][1], lane[1][1], lane[2][1], lane[3][1]};
+        finish(p, side0, big[0], facing0);
+        finish(p + 1, side1, big[1], facing1);
+    }
+#endif
+    for (; p < count; ++p) {
+        const double row = rows[p], col = columns[p];
+        double side[4];
+        for (int k = 0; k < 4; ++k)
+            side[k] = -(row - kr[k]) * nc[k] - (col - kc[k]) * ns[k];
+        const double largest = std::max(std::max(std::max(side[0], side[1]), side[2]), side[3]);
+        const int facing = (side[0] > 0) | (side[1] > 0) << 1 | (side[2] > 0) << 2 | (side[3] > 0) << 3;
+        finish(p, side, largest, facing);
     }
     return 0;
 }
