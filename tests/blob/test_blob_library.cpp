@@ -743,8 +743,9 @@ TEST(BlobFeatures, Dent1DoesNotDependOnTheFirstContourPointNorOnAvx2)
         }
         testing::internal::GetCapturedStdout();
         ZentoSimd::SetAvx2Allowed(false);
-        if (k.n == 41) // the bumps are marked
+        if (k.n == 41) { // the bumps are marked
             EXPECT_GT(std::count(refMarks.begin(), refMarks.end(), 1), 0);
+        }
     }
     ZentoSimd::SetAvx2Allowed(avx2Before);
 }
