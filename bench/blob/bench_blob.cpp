@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CpuClock.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -260,23 +262,17 @@ void BM_Ratio(benchmark::State& state)
     cv::Mat binary, labels, stats, centroids;
     core.Run(f);
     OpenCvWithThreshold(f, cv::CCL_BBDT, binary, labels, stats, centroids);
-    // thread CPU time: both sides run on this thread
-    auto cpu = [] {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-    };
     double ours = 0, full = 0, bbdt = 0, spaghetti = 0;
     for (auto _ : state) {
-        const auto t0 = cpu();
+        const auto t0 = cpuclock::Thread();
         benchmark::DoNotOptimize(core.Run(f));
-        const auto t1 = cpu();
+        const auto t1 = cpuclock::Thread();
         benchmark::DoNotOptimize(OpenCvWithThreshold(f, cv::CCL_BBDT, binary, labels, stats, centroids));
-        const auto t2 = cpu();
+        const auto t2 = cpuclock::Thread();
         benchmark::DoNotOptimize(OpenCvWithThreshold(f, cv::CCL_SPAGHETTI, binary, labels, stats, centroids));
-        const auto t3 = cpu();
+        const auto t3 = cpuclock::Thread();
         f.blob->Execute(&f.image, nullptr, 0);
-        const auto t4 = cpu();
+        const auto t4 = cpuclock::Thread();
         ours += (t1 - t0);
         bbdt += (t2 - t1);
         spaghetti += (t3 - t2);

@@ -18,6 +18,8 @@
 #include "Roi.h"
 
 #include <benchmark/benchmark.h>
+
+#include "CpuClock.h"
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -242,21 +244,15 @@ void BM_PyramidRatio(benchmark::State& state)
     int found = 0;
     cv::Point2d theirPos;
     double ours = 0, theirs = 0;
-    // thread CPU time: both sides run on this thread
-    auto cpu = [] {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-    };
     for (auto _ : state) {
-        const auto t0 = cpu();
+        const auto t0 = cpuclock::Thread();
         Correlation3B_Find(&scene, raw.data(), nullptr, offsets.data(), means.data(), variances.data(), levels, 0.0f,
                            &search, 0, &score, &row, &col, &angle, &found);
         benchmark::DoNotOptimize(row);
-        const auto t1 = cpu();
+        const auto t1 = cpuclock::Thread();
         theirPos = cvside.run(s.scene);
         benchmark::DoNotOptimize(theirPos);
-        const auto t2 = cpu();
+        const auto t2 = cpuclock::Thread();
         ours += (t1 - t0);
         theirs += (t2 - t1);
     }

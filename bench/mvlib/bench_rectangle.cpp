@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "CpuClock.h"
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -51,13 +53,6 @@ Contour traced(int shape, int radius)
     return c;
 }
 
-double cpu()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 void BM_SmallestRectangleRatio(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -69,20 +64,20 @@ void BM_SmallestRectangleRatio(benchmark::State& state)
     double ours = 0, built = 0, theirs = 0;
     for (auto _ : state) {
         mv::Tuple row, col, phi, l1, l2;
-        const double t0 = cpu();
+        const double t0 = cpuclock::Thread();
         for (int k = 0; k < reps; ++k)
             mv::smallest_rectangle2_xld(xld, &row, &col, &phi, &l1, &l2);
-        const double t1 = cpu();
+        const double t1 = cpuclock::Thread();
         for (int k = 0; k < reps; ++k) {
             mv::Object fresh;
             mv::gen_contour_polygon_xld(&fresh, mv::Tuple(c.rows.data(), c.rows.size()),
                                         mv::Tuple(c.cols.data(), c.cols.size()));
             mv::smallest_rectangle2_xld(fresh, &row, &col, &phi, &l1, &l2);
         }
-        const double t2 = cpu();
+        const double t2 = cpuclock::Thread();
         for (int k = 0; k < reps; ++k)
             benchmark::DoNotOptimize(cv::minAreaRect(c.points));
-        const double t3 = cpu();
+        const double t3 = cpuclock::Thread();
         ours += t1 - t0;
         built += t2 - t1;
         theirs += t3 - t2;

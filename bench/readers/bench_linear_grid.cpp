@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CpuClock.h"
+
 #include <opencv2/core/utility.hpp>
 
 #include <sys/wait.h>
@@ -65,13 +67,6 @@ const cv::Mat& frame(int sym, int cols, int rows)
     return frames.emplace(key, img).first->second;
 }
 
-double cpu()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 struct ZxRun {
     double ms = 0;
     bool read = false, aborted = false;
@@ -95,13 +90,13 @@ ZxRun zxingForked(const cv::Mat& img, const Sym& sym)
         ZXing::ReadBarcodes(view, hints);
         bool read = true;
         int reps = 0;
-        const double t0 = cpu();
+        const double t0 = cpuclock::Thread();
         do {
             const ZXing::Results r = ZXing::ReadBarcodes(view, hints);
             read = read && !r.empty() && r.front().text() == sym.text;
             ++reps;
-        } while (reps < 3 || cpu() - t0 < 0.2);
-        const double ms = (cpu() - t0) * 1e3 / reps;
+        } while (reps < 3 || cpuclock::Thread() - t0 < 0.2);
+        const double ms = (cpuclock::Thread() - t0) * 1e3 / reps;
         const std::string msg = std::to_string(ms) + " " + (read ? "1" : "0");
         _exit(write(fd[1], msg.data(), msg.size()) < 0 ? 1 : 0);
     }
@@ -150,9 +145,9 @@ void BM_LinearSizeRatio(benchmark::State& state)
     readOurs(); // warm up, and take the pages the child shared back
     double ours = 0;
     for (auto _ : state) {
-        const double t0 = cpu();
+        const double t0 = cpuclock::Thread();
         readOurs();
-        ours += cpu() - t0;
+        ours += cpuclock::Thread() - t0;
     }
     mv::clear_bar_code_model(model);
     const double oursMs = ours * 1e3 / static_cast<double>(state.iterations());

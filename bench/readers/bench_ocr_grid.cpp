@@ -17,6 +17,8 @@
 #include <Dtc_Ocr2.h>
 
 #include <benchmark/benchmark.h>
+
+#include "CpuClock.h"
 #include <tesseract/baseapi.h>
 
 #include <opencv2/core/utility.hpp>
@@ -95,13 +97,6 @@ const cv::Mat& frame(int cols, int rows)
     return frames.emplace(key, img).first->second;
 }
 
-double cpu()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 void BM_OcrSizeRatio(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -149,11 +144,11 @@ void BM_OcrSizeRatio(benchmark::State& state)
     det.Execute(&image, nullptr, 0);
     readTess();
     for (auto _ : state) {
-        const double t0 = cpu();
+        const double t0 = cpuclock::Process();
         det.Execute(&image, nullptr, 0);
-        const double t1 = cpu();
+        const double t1 = cpuclock::Process();
         tessRead = readTess();
-        const double t2 = cpu();
+        const double t2 = cpuclock::Process();
         oursRead = std::strcmp(det.m_pszDecodedString, kText) == 0;
         ours += t1 - t0;
         theirs += t2 - t1;

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "CpuClock.h"
+
 #include "DataCodeScene.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -47,13 +49,6 @@ const cv::Mat& frame(int sym, int cols, int rows)
     return frames.emplace(key, img).first->second;
 }
 
-double cpu()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 void BM_SizeRatio(benchmark::State& state)
 {
     cv::setNumThreads(1);
@@ -66,16 +61,16 @@ void BM_SizeRatio(benchmark::State& state)
     double ours = 0, theirs = 0;
     bool oursRead = false, theirsRead = false;
     for (auto _ : state) {
-        const double t0 = cpu();
+        const double t0 = cpuclock::Thread();
         mv::Tuple strings, handle;
         dcscene::read(img, kSymType[sym], {"module_size_min", "module_size_max"}, {2, 12}, &strings, &handle, 1);
         oursRead = strings.Length() > 0 && strings.S(0) == kText[sym];
         mv::clear_data_code_2d_model(handle);
-        const double t1 = cpu();
+        const double t1 = cpuclock::Thread();
         const ZXing::Results r =
             ZXing::ReadBarcodes(ZXing::ImageView(img.data, img.cols, img.rows, ZXing::ImageFormat::Lum), hints);
         theirsRead = !r.empty() && r.front().text() == kText[sym];
-        const double t2 = cpu();
+        const double t2 = cpuclock::Thread();
         ours += t1 - t0;
         theirs += t2 - t1;
     }

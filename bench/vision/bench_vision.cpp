@@ -11,6 +11,8 @@
 #include "Dtc_Caliper.h"
 
 #include <benchmark/benchmark.h>
+
+#include "CpuClock.h"
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -170,17 +172,6 @@ void BM_LegacyCvCaliperBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_LegacyCvCaliperBaseline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Thread CPU time: both sides run on this thread, and a busy machine's
-// preemption does not land on one side only.
-struct Clock
-{
-    static double now()
-    {
-        timespec t;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-    }
-};
 double seconds(double a, double b) { return b - a; }
 
 // Plain rectangle brightness against unmasked cv::mean over the same pixels.
@@ -197,13 +188,13 @@ void BM_BrightnessRatio(benchmark::State& state)
     const cv::Mat region = img(cv::Rect(0, 0, kCols, kRows)); // the rows and columns the scan lines cover
     double ours = 0, theirs = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = cpuclock::Thread();
         b.Execute(image(), nullptr, 0);
         benchmark::DoNotOptimize(b.m_dResult);
-        const auto t1 = Clock::now();
+        const auto t1 = cpuclock::Thread();
         cv::Scalar m = cv::mean(region);
         benchmark::DoNotOptimize(m);
-        const auto t2 = Clock::now();
+        const auto t2 = cpuclock::Thread();
         ours += seconds(t0, t1);
         theirs += seconds(t1, t2);
     }
@@ -265,12 +256,12 @@ void BM_CaliperRatio(benchmark::State& state)
     BatchedCaliper cvside;
     double ours = 0, theirs = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = cpuclock::Thread();
         c.Execute(image(), nullptr, 0);
         benchmark::DoNotOptimize(c.m_dDistance);
-        const auto t1 = Clock::now();
+        const auto t1 = cpuclock::Thread();
         benchmark::DoNotOptimize(cvside.run(img, interp));
-        const auto t2 = Clock::now();
+        const auto t2 = cpuclock::Thread();
         ours += seconds(t0, t1);
         theirs += seconds(t1, t2);
     }
