@@ -35,6 +35,33 @@ TEST(MvlibTuple, MixedValuesAndBoundsCheckedAccess)
     EXPECT_EQ(t.S(9), "");
 }
 
+TEST(MvlibTuple, CopiesOwnTheirStrings)
+{
+    Tuple a{"left", 3, "right"};
+    Tuple b = a; // a copy owns its strings
+    b[0] = TupleValue("changed");
+    b[1] = b[2];
+    b[2] = TupleValue(4.5); // a string replaced by a number
+    EXPECT_EQ(a.S(0), "left");
+    EXPECT_EQ(a.S(2), "right");
+    EXPECT_EQ(b.S(0), "changed");
+    EXPECT_EQ(b.S(1), "right");
+    EXPECT_EQ(b.S(2), "");
+    EXPECT_DOUBLE_EQ(b.D(2), 4.5);
+    const TupleValue& self = a[0];
+    a[0] = self;
+    EXPECT_EQ(a.S(0), "left");
+    TupleValue moved(std::move(a[2]));
+    EXPECT_EQ(moved.S(), "right");
+    a[2] = std::move(moved);
+    EXPECT_EQ(a.S(2), "right");
+    for (int i = 0; i < 100; ++i)
+        a.append(i % 2 ? TupleValue("grow") : TupleValue(i)); // moves on every reallocation
+    EXPECT_EQ(a.S(0), "left");
+    EXPECT_EQ(a.S(102), "grow");
+    EXPECT_EQ(a.I(101), 98);
+}
+
 TEST(MvlibHomMat, IdentityAndAffineTransforms)
 {
     Tuple id;

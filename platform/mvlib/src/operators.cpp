@@ -454,15 +454,25 @@ Herror gen_contour_polygon_xld(Object* contour, const Tuple& row, const Tuple& c
         return H_ERR_NULL_OUT;
     if (row.Length() != col.Length() || row.empty())
         return H_ERR_WPC;
-    if (!row.allNumbers() || !col.allNumbers())
-        return H_ERR_WPT;
+    // one pass: types, values and finiteness
+    const std::size_t n = row.Length();
     detail::Element e;
     e.kind = detail::Element::Contour;
-    e.rows = row.toReals();
-    e.cols = col.toReals();
-    for (std::size_t i = 0; i < e.rows.size(); ++i)
-        if (!std::isfinite(e.rows[i]) || !std::isfinite(e.cols[i]))
-            return H_ERR_WPV;
+    e.rows.resize(n);
+    e.cols.resize(n);
+    bool numbers = true, finite = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TupleValue& r = row[i];
+        const TupleValue& c = col[i];
+        numbers = numbers && r.isNumber() && c.isNumber();
+        e.rows[i] = r.D();
+        e.cols[i] = c.D();
+        finite = finite && std::isfinite(e.rows[i]) && std::isfinite(e.cols[i]);
+    }
+    if (!numbers)
+        return H_ERR_WPT;
+    if (!finite)
+        return H_ERR_WPV;
     Object out;
     out.elements().push_back(makeElement(std::move(e)));
     *contour = std::move(out);

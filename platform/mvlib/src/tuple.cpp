@@ -2,22 +2,10 @@
 
 namespace mv {
 
-long long TupleValue::I() const
+const std::string& TupleValue::empty()
 {
-    switch (m_type) {
-    case Int: return m_i;
-    case Real: return static_cast<long long>(m_d);
-    default: return 0;
-    }
-}
-
-double TupleValue::D() const
-{
-    switch (m_type) {
-    case Int: return static_cast<double>(m_i);
-    case Real: return m_d;
-    default: return 0.0;
-    }
+    static const std::string none;
+    return none;
 }
 
 Tuple::Tuple(const std::vector<double>& v)

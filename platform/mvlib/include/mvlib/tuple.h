@@ -9,7 +9,8 @@
 
 namespace mv {
 
-// One value of a tuple: an integer, a real or a string.
+// One value of a tuple: an integer, a real or a string. A string is held
+// apart, so that a number is three words to make, copy and free.
 class MVLIB_EXPORT TupleValue {
 public:
     enum Type { Int, Real, String };
@@ -21,23 +22,55 @@ public:
     TupleValue(unsigned long v) : m_type(Int), m_i(static_cast<long long>(v)) {}
     TupleValue(unsigned long long v) : m_type(Int), m_i(static_cast<long long>(v)) {}
     TupleValue(double v) : m_type(Real), m_d(v) {}
-    TupleValue(const char* v) : m_type(String), m_s(v ? v : "") {}
-    TupleValue(std::string v) : m_type(String), m_s(std::move(v)) {}
+    TupleValue(const char* v) : m_type(String), m_s(new std::string(v ? v : "")) {}
+    TupleValue(std::string v) : m_type(String), m_s(new std::string(std::move(v))) {}
+    TupleValue(const TupleValue& o)
+        : m_type(o.m_type), m_i(o.m_i), m_d(o.m_d), m_s(o.m_s ? new std::string(*o.m_s) : nullptr)
+    {
+    }
+    TupleValue(TupleValue&& o) noexcept : m_type(o.m_type), m_i(o.m_i), m_d(o.m_d), m_s(o.m_s) { o.m_s = nullptr; }
+    TupleValue& operator=(const TupleValue& o)
+    {
+        if (this != &o) {
+            std::string* s = o.m_s ? new std::string(*o.m_s) : nullptr;
+            delete m_s;
+            m_s = s;
+            m_type = o.m_type;
+            m_i = o.m_i;
+            m_d = o.m_d;
+        }
+        return *this;
+    }
+    TupleValue& operator=(TupleValue&& o) noexcept
+    {
+        if (this != &o) {
+            delete m_s;
+            m_s = o.m_s;
+            o.m_s = nullptr;
+            m_type = o.m_type;
+            m_i = o.m_i;
+            m_d = o.m_d;
+        }
+        return *this;
+    }
+    ~TupleValue() { delete m_s; }
 
     Type type() const { return m_type; }
     bool isNumber() const { return m_type != String; }
     // Integer value; a real is truncated toward zero, a string gives 0.
-    long long I() const;
+    long long I() const { return m_type == Int ? m_i : m_type == Real ? static_cast<long long>(m_d) : 0; }
     // Real value; an integer converts, a string gives 0.
-    double D() const;
+    double D() const { return m_type == Real ? m_d : m_type == Int ? static_cast<double>(m_i) : 0.0; }
     // String value; empty for numbers.
-    const std::string& S() const { return m_s; }
+    const std::string& S() const { return m_s ? *m_s : empty(); }
 
 private:
+    static const std::string& empty();
+
     Type m_type = Int;
     long long m_i = 0;
     double m_d = 0.0;
-    std::string m_s;
+    std::string* m_s = nullptr; // String only
 };
 
 // An ordered list of values of mixed types: the parameter form of every operator.
