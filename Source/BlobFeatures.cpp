@@ -436,13 +436,23 @@ int CalculateFaceUpContourOfLengths(int n, const double* rows, const double* col
     const double b = angle360 + kPi / 2;
     const double cb = std::cos(b), sb = std::sin(b);
     double sum = 0, sumS = 0;
-    for (int i = 0; i < n; ++i) {
-        // distance to the previous point plus distance to the next
-        const double s = lengths[i == 0 ? n - 1 : i - 1] + lengths[i];
-        const double t = cb * (columns[i] - centreColumn) - sb * (rows[i] - centreRow);
-        const double w = FaceUpWeight(p, t) * s;
-        sum += t >= 0 ? w : -w;
-        sumS += s;
+    // one loop per weight, the common exponents without the weight's switch
+    auto accumulate = [&](auto weight) {
+        double previous = lengths[n - 1];
+        for (int i = 0; i < n; ++i) {
+            // distance to the previous point plus distance to the next
+            const double s = previous + lengths[i];
+            previous = lengths[i];
+            const double t = cb * (columns[i] - centreColumn) - sb * (rows[i] - centreRow);
+            const double w = weight(t) * s;
+            sum += t >= 0 ? w : -w;
+            sumS += s;
+        }
+    };
+    switch (p) {
+    case 10: accumulate([](double t) { return FaceUpWeight(10, t); }); break;
+    case 20: accumulate([](double t) { return FaceUpWeight(20, t); }); break;
+    default: accumulate([p](double t) { return FaceUpWeight(p, t); }); break;
     }
     if (!(sumS > 1e-6))
         return 0; // result stays -1
