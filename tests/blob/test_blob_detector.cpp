@@ -426,8 +426,9 @@ TEST(BlobDetector, OverlayAndIndexMapFollowTheLabelImage)
             if (want >= 0)
                 expected |= BLOB_OVERLAY_BLOB | (want == 1 ? BLOB_OVERLAY_HIGHLIGHT : 0);
             ASSERT_EQ(expected, flags & ~BLOB_OVERLAY_CONTOUR) << p;
-            if (flags & BLOB_OVERLAY_CONTOUR)
+            if (flags & BLOB_OVERLAY_CONTOUR) {
                 ASSERT_GE(want, 0) << p;
+            }
         }
     }
 }
