@@ -221,21 +221,15 @@ int CalculateRectangle2(const double* columns, double* centreColumn, int n, cons
         LogMessage(LOG_LEVEL_ERROR, "Error: No. of contour elements < 1!\n");
         return 1;
     }
-    // The point tuples are kept per thread: a contour's tuples hold some 50
-    // bytes a point, and freeing them blob after blob lets the allocator hand
-    // the top of the heap back to the system, to fault it in again for the next.
+    // The point tuples are kept per thread: those of a long contour run to tens
+    // of kilobytes, and freeing them blob after blob lets the allocator hand the
+    // top of the heap back to the system, to fault it in again for the next.
     thread_local mv::Tuple rowTuple, columnTuple;
-    // (each value is rebuilt in place: assigning one goes through the string
-    // member's out-of-line assignment, several times the cost of the rest)
     rowTuple.resize((std::size_t)n);
     columnTuple.resize((std::size_t)n);
     for (int i = 0; i < n; ++i) {
-        mv::TupleValue& r = rowTuple[(std::size_t)i];
-        mv::TupleValue& c = columnTuple[(std::size_t)i];
-        r.~TupleValue();
-        new (&r) mv::TupleValue(rows[i]);
-        c.~TupleValue();
-        new (&c) mv::TupleValue(columns[i]);
+        rowTuple[(std::size_t)i] = rows[i];
+        columnTuple[(std::size_t)i] = columns[i];
     }
     mv::Object contour;
     mv::Herror err = mv::gen_contour_polygon_xld(&contour, rowTuple, columnTuple);
