@@ -81,7 +81,13 @@ struct BlobLabelStats
     int firstRow, firstColumn;
     int minRow, minColumn, maxRow, maxColumn;
     int64_t sumRow, sumColumn;
-    int64_t sumRowRow, sumColumnColumn, sumRowColumn; // only with moments
+};
+
+// The second-order sums of one label, kept apart from BlobLabelStats: most
+// runs need no moments, and a blob's record is then a third smaller.
+struct BlobLabelMoments
+{
+    int64_t sumRowRow, sumColumnColumn, sumRowColumn;
 };
 
 // A horizontal run of one blob's pixels (binarised-area coordinates).
@@ -100,7 +106,8 @@ struct BlobStripSpan
 
 // GetBlob2 with the per-label statistics of the one-pass label statistics taken
 // from the runs instead of the pixels (same values). stats receives count + 1
-// entries (entry 0 unused). Buffers are reused between calls.
+// entries (entry 0 unused), and so does moments when given with stats.
+// Buffers are reused between calls.
 //
 // The labeller scans two rows at a time and keeps one run per maximal span of
 // columns where either row holds foreground (all pixels of such a span are
@@ -112,8 +119,8 @@ struct BlobStripSpan
 class CBlobLabeller
 {
 public:
-    int Label(const unsigned char* binary, int rows, int columns, int* labels, bool moments, int* count,
-              int* candidates, std::vector<BlobLabelStats>* stats);
+    int Label(const unsigned char* binary, int rows, int columns, int* labels, int* count, int* candidates,
+              std::vector<BlobLabelStats>* stats, std::vector<BlobLabelMoments>* moments = nullptr);
     // The size of the provisional label table (entry 0 is the background,
     // so limit - 1 labels) and the name the overflow message gives it;
     // MAX_NUM_BLOB_CANDIDATE + 1 and "MAX_NUM_BLOB_CANDIDATE" unless set.
@@ -179,8 +186,7 @@ private:
     std::size_t m_runCapacity = 0;
     std::size_t m_runUsed = 0; // runs kept when the table grows
     std::vector<int> m_stripStart;
-    std::vector<int> m_parent;
-    std::vector<int> m_final;
+    std::vector<int> m_parent; // the final labels after labelling
     std::vector<int> m_fresh;           // runs of the current strip with nothing above
     std::vector<unsigned char> m_zeros; // the missing second row of an odd last strip
     const unsigned char* m_pBinary = nullptr;

@@ -17,8 +17,8 @@
 
 using namespace blobmath;
 
-void DeriveBlobLabelValues(const BlobLabelStats& s, bool moments, float* meanRow, float* meanColumn,
-                           float* minorSemiAxis, float* majorSemiAxis, float* angle)
+void DeriveBlobLabelValues(const BlobLabelStats& s, const BlobLabelMoments* moments, float* meanRow,
+                           float* meanColumn, float* minorSemiAxis, float* majorSemiAxis, float* angle)
 {
     if (s.area <= 0) {
         *meanRow = *meanColumn = -1.0f;
@@ -35,9 +35,10 @@ void DeriveBlobLabelValues(const BlobLabelStats& s, bool moments, float* meanRow
     *meanColumn = (float)((double)s.sumColumn / n);
     if (!moments)
         return;
-    const float mrr = (float)(n * (double)s.sumRowRow - (double)s.sumRow * (double)s.sumRow);
-    const float mcc = (float)(n * (double)s.sumColumnColumn - (double)s.sumColumn * (double)s.sumColumn);
-    const float mrc = (float)(n * (double)s.sumRowColumn - (double)s.sumRow * (double)s.sumColumn);
+    const BlobLabelMoments& m = *moments;
+    const float mrr = (float)(n * (double)m.sumRowRow - (double)s.sumRow * (double)s.sumRow);
+    const float mcc = (float)(n * (double)m.sumColumnColumn - (double)s.sumColumn * (double)s.sumColumn);
+    const float mrc = (float)(n * (double)m.sumRowColumn - (double)s.sumRow * (double)s.sumColumn);
     float mi = 0, ma = 0, an = 0;
     SemiAxes<float>(mrr, mcc, mrc, (float)n, &mi, &ma, &an);
     if (minorSemiAxis)
@@ -58,9 +59,13 @@ int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int
         LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
         return 1;
     }
+    const bool moments = minorSemiAxis || majorSemiAxis || angle;
     std::vector<BlobLabelStats> st;
+    std::vector<BlobLabelMoments> mo;
     try {
         st.resize((std::size_t)n + 1);
+        if (moments)
+            mo.assign((std::size_t)n + 1, BlobLabelMoments{0, 0, 0});
     } catch (...) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
@@ -69,9 +74,8 @@ int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int
     for (auto& s : st) {
         s.area = 0;
         s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
-        s.sumRow = s.sumColumn = s.sumRowRow = s.sumColumnColumn = s.sumRowColumn = 0;
+        s.sumRow = s.sumColumn = 0;
     }
-    const bool moments = minorSemiAxis || majorSemiAxis || angle;
     for (int r = 0; r < rows; ++r) {
         const int* line = labels + (std::size_t)r * columns;
         for (int c = 0; c < columns; ++c) {
@@ -90,9 +94,10 @@ int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int
             s.sumRow += r;
             s.sumColumn += c;
             if (moments) {
-                s.sumRowRow += (int64_t)r * r;
-                s.sumColumnColumn += (int64_t)c * c;
-                s.sumRowColumn += (int64_t)r * c;
+                BlobLabelMoments& m = mo[L];
+                m.sumRowRow += (int64_t)r * r;
+                m.sumColumnColumn += (int64_t)c * c;
+                m.sumRowColumn += (int64_t)r * c;
             }
         }
     }
@@ -115,7 +120,7 @@ int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int
             maxColumn[L] = has ? s.maxColumn : -1;
         float mr = -1, mc = -1, mi = -1, ma = -1, an = 0;
         if (has)
-            DeriveBlobLabelValues(s, moments, &mr, &mc, &mi, &ma, &an);
+            DeriveBlobLabelValues(s, moments ? &mo[L] : nullptr, &mr, &mc, &mi, &ma, &an);
         if (meanRow)
             meanRow[L] = mr;
         if (meanColumn)

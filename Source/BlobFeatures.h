@@ -11,10 +11,10 @@
 
 #include "Blob.h"
 
-// Derived values of one label's statistics: means, and when moments is set the
+// Derived values of one label's statistics: means, and when moments is given the
 // semi-axes and moment angle (single precision, as the pixel moments are kept).
-void DeriveBlobLabelValues(const BlobLabelStats& stats, bool moments, float* meanRow, float* meanColumn,
-                           float* minorSemiAxis, float* majorSemiAxis, float* angle);
+void DeriveBlobLabelValues(const BlobLabelStats& stats, const BlobLabelMoments* moments, float* meanRow,
+                           float* meanColumn, float* minorSemiAxis, float* majorSemiAxis, float* angle);
 
 // One raster pass over the label image; every output array (n + 1 entries) is optional.
 int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int* area, int* firstRow,

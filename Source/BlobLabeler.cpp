@@ -33,7 +33,7 @@ int CBlobLabeler::getBlob(const unsigned char* image, int rows, int columns)
     int count = 0;
     // At most m_nMaxNumBlobCandidate - 1 provisional labels (entry 0 is the background).
     m_Runs.SetCandidateLimit(m_nMaxNumBlobCandidate, "m_nMaxNumBlobCandidate", m_nMaxNumBlobCandidate);
-    const int rc = m_Runs.Label(image, rows, columns, m_Labels.data(), false, &count, nullptr, &m_Stats);
+    const int rc = m_Runs.Label(image, rows, columns, m_Labels.data(), &count, nullptr, &m_Stats);
     if (rc != 0)
         count = 0;
     m_nNumBlobs = count;

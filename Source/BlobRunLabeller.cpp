@@ -98,15 +98,17 @@ inline void ClearStats(BlobLabelStats& s)
 {
     s.area = 0;
     s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
-    s.sumRow = s.sumColumn = s.sumRowRow = s.sumColumnColumn = s.sumRowColumn = 0;
+    s.sumRow = s.sumColumn = 0;
 }
 
 // The labels a pixel scan opens in span a..b of the strip at row (rows row and
 // row + 1; above: row - 1), and, when s is given, the span's pixels added to a
-// label's statistics (spans arrive strip by strip, left to right).
-int ScanSpan(BlobLabelStats* s, int row, const unsigned char* above, const unsigned char* top,
-             const unsigned char* bottom, int columns, int a, int b, bool moments)
+// label's statistics and, when m is given, its moments (spans arrive strip by
+// strip, left to right).
+int ScanSpan(BlobLabelStats* s, BlobLabelMoments* m, int row, const unsigned char* above, const unsigned char* top,
+             const unsigned char* bottom, int columns, int a, int b)
 {
+    const bool moments = m != nullptr;
     // without moments sumTop may hold the lower row's column sum as well
     int64_t nTop = 0, nBottom = 0, sumTop = 0, sumBottom = 0, sumSquares = 0;
     uint64_t opened = 0;
@@ -193,9 +195,9 @@ int ScanSpan(BlobLabelStats* s, int row, const unsigned char* above, const unsig
     s->sumRow += (int64_t)row * (nTop + nBottom) + nBottom;
     s->sumColumn += sumTop + sumBottom;
     if (moments) {
-        s->sumRowRow += (int64_t)row * row * nTop + (int64_t)(row + 1) * (row + 1) * nBottom;
-        s->sumColumnColumn += sumSquares;
-        s->sumRowColumn += (int64_t)row * sumTop + (int64_t)(row + 1) * sumBottom;
+        m->sumRowRow += (int64_t)row * row * nTop + (int64_t)(row + 1) * (row + 1) * nBottom;
+        m->sumColumnColumn += sumSquares;
+        m->sumRowColumn += (int64_t)row * sumTop + (int64_t)(row + 1) * sumBottom;
     }
     return (int)opened;
 }
@@ -311,16 +313,15 @@ inline void NumberFresh(RunT* runs, const std::vector<int>& fresh, int* parent, 
             }
 }
 
-// Ascending, each entry to the root of its (already resolved) parent;
-// components are numbered in ascending order of their smallest label.
-// Returns the component count.
-inline int ResolveLabels(int* parent, int next, int* fin)
+// Every provisional label replaced by its final one, in place: a parent lies
+// below its child, so ascending, a child's parent already holds the final
+// label of their component. Components are numbered in ascending order of
+// their smallest label. Returns the component count.
+inline int ResolveLabels(int* parent, int next)
 {
     int n = 0;
-    for (int j = 1; j <= next; ++j) {
-        parent[j] = parent[parent[j]];
-        fin[j] = parent[j] == j ? ++n : fin[parent[j]];
-    }
+    for (int j = 1; j <= next; ++j)
+        parent[j] = parent[j] == j ? ++n : parent[parent[j]];
     return n;
 }
 
@@ -337,12 +338,13 @@ long long PixelScanOpens(const unsigned char* binary, int rows, int columns, con
 }
 
 // Second pass over the runs from..to-1 of strip s: their final labels, its rows
-// of the label image (labels may be null), the statistics (st may be null) and
-// the labels the pixel scan opens there, returned.
+// of the label image (labels may be null), the statistics (st may be null),
+// the moments (mo may be null; only with st) and the labels the pixel scan
+// opens there, returned.
 template <class RunT>
 inline long long LabelStrip(RunT* runs, int from, int to, const int* fin, const unsigned char* binary, int rows,
                             int columns, int s, const unsigned char* zeros, int* labels, BlobLabelStats* st,
-                            bool moments)
+                            BlobLabelMoments* mo)
 {
     const unsigned char* top = binary + (std::size_t)2 * s * columns;
     const bool twoRows = 2 * s + 1 < rows;
@@ -365,7 +367,7 @@ inline long long LabelStrip(RunT* runs, int from, int to, const int* fin, const 
                     lower[x] = Fg(bottom[x]) ? L : 0;
             }
         }
-        needed += ScanSpan(st ? st + L : nullptr, 2 * s, above, top, bottom, columns, a, b, moments);
+        needed += ScanSpan(st ? st + L : nullptr, mo ? mo + L : nullptr, 2 * s, above, top, bottom, columns, a, b);
         c = b + 1;
     }
     if (upper) {
@@ -453,15 +455,19 @@ void CBlobLabeller::SetCandidateLimit(int limit, const char* name, int shown)
     m_nLimitShown = shown;
 }
 
-int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int* labels, bool moments,
-                         int* count, int* candidates, std::vector<BlobLabelStats>* stats)
+int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int* labels, int* count,
+                         int* candidates, std::vector<BlobLabelStats>* stats, std::vector<BlobLabelMoments>* moments)
 {
+    if (!stats)
+        moments = nullptr;
     *count = 0;
     m_nRows = m_nCount = 0;
     if (candidates)
         *candidates = 0;
     if (stats)
         stats->clear();
+    if (moments)
+        moments->clear();
     if (rows <= 0 || columns <= 0)
         return 0;
 
@@ -546,14 +552,15 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
             std::memset(labels, 0, sizeof(int) * (std::size_t)rows * columns);
         if (stats)
             stats->clear();
+        if (moments)
+            moments->clear();
         return -1;
     };
     if (overflow)
         return fail(PixelScanOpens(binary, rows, columns, zeros));
     m_stripStart[strips] = numRuns;
 
-    m_final.assign((std::size_t)next + 1, 0);
-    const int n = ResolveLabels(parent, next, m_final.data());
+    const int n = ResolveLabels(parent, next);
 
     // Second pass over the spans: the label image, the statistics and the
     // labels the pixel scan opens.
@@ -564,11 +571,16 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         for (int L = 0; L <= n; ++L)
             ClearStats(st[L]);
     }
+    BlobLabelMoments* mo = nullptr;
+    if (moments) {
+        moments->assign((std::size_t)n + 1, BlobLabelMoments{0, 0, 0});
+        mo = moments->data();
+    }
     long long needed = 0;
-    const int* fin = m_final.data();
+    const int* fin = parent;
     for (int s = 0; s < strips; ++s)
         needed += LabelStrip(runs, m_stripStart[s], m_stripStart[s + 1], fin, binary, rows, columns, s, zeros, labels,
-                             st, moments);
+                             st, mo);
     if (needed >= m_nCandidateLimit)
         return fail(needed);
     if (candidates)
@@ -631,5 +643,5 @@ int CBlobLabeller::LabelAt(int row, int column) const
 int GetBlob2(const unsigned char* binary, int rows, int columns, int* count, int* labels, int* candidates)
 {
     CBlobLabeller labeller;
-    return labeller.Label(binary, rows, columns, labels, false, count, candidates, nullptr);
+    return labeller.Label(binary, rows, columns, labels, count, candidates, nullptr);
 }

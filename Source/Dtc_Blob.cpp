@@ -524,7 +524,8 @@ void CDtc_Blob::StorePixelValues(int n, int R0, int C0)
     for (int L = 1; L <= n; ++L) {
         const BlobLabelStats& s = st[L];
         float meanRow = 0, meanCol = 0, minorAxis = 0, majorAxis = 0, momentAngle = 0;
-        DeriveBlobLabelValues(s, wantPixelMoments, &meanRow, &meanCol, &minorAxis, &majorAxis, &momentAngle);
+        DeriveBlobLabelValues(s, wantPixelMoments ? &S.moments[L] : nullptr, &meanRow, &meanCol, &minorAxis,
+                              &majorAxis, &momentAngle);
         if (want[1])
             vals[1][L] = (float)s.area;
         vals[6][L] = fR0 + meanRow;
@@ -725,8 +726,10 @@ int CDtc_Blob::BinariseAndLabel(CImage* image, const CRoi* roi, TimerData* timer
     const bool wantPixelMoments = AnyFlag(m_bComputeProperty, 87, 98);
     int candidates = 0;
     // no label image: the labeller's runs stand for it
-    const int lab =
-        S.labeller.Label(img.binary, img.rows, img.cols, nullptr, wantPixelMoments, &img.n, &candidates, &S.stats);
+    if (!wantPixelMoments)
+        std::vector<BlobLabelMoments>().swap(S.moments);
+    const int lab = S.labeller.Label(img.binary, img.rows, img.cols, nullptr, &img.n, &candidates, &S.stats,
+                                     wantPixelMoments ? &S.moments : nullptr);
     if (TimedOut(timer, timeLimitMs, "Warning: Blob timed out after calculation of blob image.\n", 0))
         return RUN_TIMEOUT;
     if (lab != 0) {
@@ -819,13 +822,6 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
             return RUN_ERROR;
         }
     }
-    // label of each result index
-    std::vector<int>& labelOf = S.resultIndex;
-    labelOf.resize((std::size_t)k + 1);
-    for (int L = 1; L <= n; ++L)
-        if (labelMap[L] >= 0)
-            labelOf[labelMap[L]] = L;
-
     if (AllocateOverlay2(k) != 0) {
         LogMessage(LOG_LEVEL_ERROR, "Error: AllocateOverlay2() failed!\n");
         return RUN_ERROR;
@@ -833,9 +829,11 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
     m_nOverlayRow = R0;
     m_nOverlayColumn = C0;
 
-    // Sorting: the labels move with their keys, so that labelOf becomes the
-    // label of each result position.
+    // Sorting: the label of each result index, moved with its key, so that
+    // labelOf becomes the label of each result position. Unsorted, labelMap
+    // gives the same pairs and labelOf is not needed.
     bool sorted = false;
+    std::vector<int>& labelOf = S.resultIndex;
     std::vector<float> keys;
     if (m_nSortingProperty != 0 && k > 0) {
         if (!ValidId(m_nSortingProperty)) {
@@ -843,6 +841,10 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
         } else if (!want[m_nSortingProperty]) {
             LogMessage(LOG_LEVEL_ERROR, "Error: Property '%s' not available!\n", BlobPropertyName(m_nSortingProperty));
         } else {
+            labelOf.resize((std::size_t)k + 1);
+            for (int L = 1; L <= n; ++L)
+                if (labelMap[L] >= 0)
+                    labelOf[labelMap[L]] = L;
             keys.resize((std::size_t)k);
             for (int i = 0; i < k; ++i)
                 keys[i] = vals[m_nSortingProperty][labelOf[i]];
@@ -852,10 +854,24 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
             sorted = true;
         }
     }
+    if (!sorted)
+        std::vector<int>().swap(labelOf);
     // label -> final (sorted) result index, in place of the label-order index
     int* finalIndex = labelMap.data();
-    for (int i = 0; i < k; ++i)
-        finalIndex[labelOf[i]] = i;
+    if (sorted)
+        for (int i = 0; i < k; ++i)
+            finalIndex[labelOf[i]] = i;
+    // f(i, L) for every result index i and its label L, i ascending
+    auto forEachResult = [&](auto f) {
+        if (sorted) {
+            for (int i = 0; i < k; ++i)
+                f(i, labelOf[i]);
+        } else {
+            for (int L = 1; L <= n; ++L)
+                if (finalIndex[L] >= 0)
+                    f(finalIndex[L], L);
+        }
+    };
 
     // The value arrays are handed out compacted in place: in label order each
     // result's label lies at or after its position, so a forward copy reads
@@ -869,25 +885,23 @@ int CDtc_Blob::PublishResults(CImage* image, const CRoi* roi, bool isMask, const
                 keys[i] = v[labelOf[i]];
             std::copy(keys.begin(), keys.begin() + k, v);
         } else {
-            for (int i = 0; i < k; ++i)
-                v[i] = v[labelOf[i]];
+            forEachResult([v](int i, int L) { v[i] = v[L]; });
         }
         m_pPropertyValue[id] = S.spareValues[id].release();
         S.valueCapacity[id] = S.spareValueCapacity[id];
         S.issuedValues[id] = m_pPropertyValue[id];
     }
-    for (int i = 0; i < k; ++i) {
-        const int L = labelOf[i];
+    forEachResult([&](int i, int L) {
         const BlobLabelStats& s = st[L];
         float meanRow = 0, meanCol = 0;
-        DeriveBlobLabelValues(s, false, &meanRow, &meanCol, nullptr, nullptr, nullptr);
+        DeriveBlobLabelValues(s, nullptr, &meanRow, &meanCol, nullptr, nullptr, nullptr);
         m_pBlobRow1[i] = R0 + s.minRow;
         m_pBlobColumn1[i] = C0 + s.minColumn;
         m_pBlobRow2[i] = R0 + s.maxRow;
         m_pBlobColumn2[i] = C0 + s.maxColumn;
         m_pBlobCenterRow[i] = R0 + RoundToInt(meanRow);
         m_pBlobCenterColumn[i] = C0 + RoundToInt(meanCol);
-    }
+    });
 
     if (isMask && m_pMaskImage)
         ExtractSubimage(image, true, m_pMaskImage, roi->GetCenterRow(), roi->GetCenterCol(), roi->GetAngle());

@@ -502,7 +502,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
         b.haveLengths = false;
         float meanRow = -1, meanCol = -1, minorAxis = -1, majorAxis = -1, momentAngle = 0;
         if (p.ellipse1)
-            DeriveBlobLabelValues(s, true, &meanRow, &meanCol, &minorAxis, &majorAxis, &momentAngle);
+            DeriveBlobLabelValues(s, &S.moments[L], &meanRow, &meanCol, &minorAxis, &majorAxis, &momentAngle);
         if (MeasureShape(*this, b, p, meanRow, meanCol, momentAngle, time) != RUN_OK)
             return RUN_TIMEOUT;
 

@@ -88,6 +88,7 @@ struct CDtc_Blob::Scratch
     CBlobLabeller labeller;
     std::vector<unsigned char> binary;
     std::vector<BlobLabelStats> stats;
+    std::vector<BlobLabelMoments> moments; // only when a property needs them
     // The run's value arrays by label (the spare value arrays below, or null
     // for a property not computed).
     float* values[BLOB_NUM_PROPERTY] = {};

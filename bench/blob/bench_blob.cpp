@@ -195,10 +195,10 @@ struct Core
                               &r0, &c0);
         labels.resize((std::size_t)rows * cols);
         int n = 0, cand = 0;
-        labeller.Label(bin, rows, cols, labels.data(), false, &n, &cand, &stats);
+        labeller.Label(bin, rows, cols, labels.data(), &n, &cand, &stats);
         centres.resize(2 * (std::size_t)n + 2);
         for (int L = 1; L <= n; ++L)
-            DeriveBlobLabelValues(stats[L], false, &centres[2 * L], &centres[2 * L + 1], nullptr, nullptr, nullptr);
+            DeriveBlobLabelValues(stats[L], nullptr, &centres[2 * L], &centres[2 * L + 1], nullptr, nullptr, nullptr);
         return n;
     }
 };

@@ -71,8 +71,9 @@ TEST(BlobLabelling, RunStatisticsEqualThePixelPass)
         int n = 0, cand = 0;
         std::vector<int> labels(b.px.size());
         std::vector<BlobLabelStats> stats;
+        std::vector<BlobLabelMoments> moments;
         CBlobLabeller labeller;
-        ASSERT_EQ(0, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), true, &n, &cand, &stats));
+        ASSERT_EQ(0, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), &n, &cand, &stats, &moments));
         int n2 = 0;
         EXPECT_EQ(labels, Labels(b, &n2));
         ASSERT_EQ(n, n2);
@@ -92,7 +93,7 @@ TEST(BlobLabelling, RunStatisticsEqualThePixelPass)
             ASSERT_EQ(r1[L], s.maxRow);
             ASSERT_EQ(c1[L], s.maxColumn);
             float m[5];
-            DeriveBlobLabelValues(s, true, &m[0], &m[1], &m[2], &m[3], &m[4]);
+            DeriveBlobLabelValues(s, &moments[L], &m[0], &m[1], &m[2], &m[3], &m[4]);
             ASSERT_EQ(mr[L], m[0]);
             ASSERT_EQ(mc[L], m[1]);
             ASSERT_EQ(mi[L], m[2]);
@@ -194,15 +195,20 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
         for (bool moments : {false, true}) {
             std::vector<int> labels(b.px.size(), -7);
             std::vector<BlobLabelStats> stats;
+            std::vector<BlobLabelMoments> sums, wantSums;
             int n = -1, cand = -1;
-            ASSERT_EQ(0, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), moments, &n, &cand, &stats));
+            ASSERT_EQ(0, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), &n, &cand, &stats,
+                                        moments ? &sums : nullptr));
             ASSERT_EQ(ref.count, n);
             ASSERT_EQ(ref.candidates, cand);
             ASSERT_EQ(ref.labels, labels);
             ASSERT_EQ((std::size_t)n + 1, stats.size());
+            if (moments)
+                ASSERT_EQ((std::size_t)n + 1, sums.size());
 
             // statistics against a recount of the label image
             std::vector<BlobLabelStats> want((std::size_t)n + 1);
+            wantSums.assign((std::size_t)n + 1, BlobLabelMoments{0, 0, 0});
             for (auto& s : want) {
                 s = BlobLabelStats{};
                 s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
@@ -223,9 +229,10 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
                     s.sumRow += r;
                     s.sumColumn += c;
                     if (moments) {
-                        s.sumRowRow += (int64_t)r * r;
-                        s.sumColumnColumn += (int64_t)c * c;
-                        s.sumRowColumn += (int64_t)r * c;
+                        BlobLabelMoments& m = wantSums[L];
+                        m.sumRowRow += (int64_t)r * r;
+                        m.sumColumnColumn += (int64_t)c * c;
+                        m.sumRowColumn += (int64_t)r * c;
                     }
                 }
             for (int L = 1; L <= n; ++L) {
@@ -240,9 +247,9 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
                 ASSERT_EQ(w.sumRow, s.sumRow) << L;
                 ASSERT_EQ(w.sumColumn, s.sumColumn) << L;
                 if (moments) {
-                    ASSERT_EQ(w.sumRowRow, s.sumRowRow) << L;
-                    ASSERT_EQ(w.sumColumnColumn, s.sumColumnColumn) << L;
-                    ASSERT_EQ(w.sumRowColumn, s.sumRowColumn) << L;
+                    ASSERT_EQ(wantSums[L].sumRowRow, sums[L].sumRowRow) << L;
+                    ASSERT_EQ(wantSums[L].sumColumnColumn, sums[L].sumColumnColumn) << L;
+                    ASSERT_EQ(wantSums[L].sumRowColumn, sums[L].sumRowColumn) << L;
                 }
             }
         }
@@ -339,7 +346,7 @@ TEST(BlobLabelling, CandidateLimitCountsThePixelScansLabels)
         std::vector<BlobLabelStats> stats;
         int n = -1, cand = -1;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(k.ret, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), false, &n, &cand, &stats));
+        EXPECT_EQ(k.ret, labeller.Label(b.px.data(), b.rows, b.cols, labels.data(), &n, &cand, &stats));
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(k.candidates, cand);
         EXPECT_EQ(k.ret ? 0 : k.blobs, n);
