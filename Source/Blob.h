@@ -75,10 +75,11 @@ int GetChainCode(int columnDifference, int rowDifference);
 int GetBlob2(const unsigned char* binary, int rows, int columns, int* count, int* labels, int* candidates = nullptr);
 
 // Statistics of one label gathered while labelling (binarised-area coordinates).
+// The first pixel in raster order lies in row minRow, column firstColumn.
 struct BlobLabelStats
 {
     int area;
-    int firstRow, firstColumn;
+    int firstColumn;
     int minRow, minColumn, maxRow, maxColumn;
     int64_t sumRow, sumColumn;
 };

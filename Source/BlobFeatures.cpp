@@ -73,7 +73,7 @@ int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int
     }
     for (auto& s : st) {
         s.area = 0;
-        s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
+        s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
         s.sumRow = s.sumColumn = 0;
     }
     for (int r = 0; r < rows; ++r) {
@@ -84,7 +84,7 @@ int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int
                 continue;
             BlobLabelStats& s = st[L];
             if (s.area == 0) {
-                s.firstRow = s.minRow = s.maxRow = r;
+                s.minRow = s.maxRow = r;
                 s.firstColumn = s.minColumn = s.maxColumn = c;
             }
             s.maxRow = r;
@@ -107,7 +107,7 @@ int CalculateBlobProperties(int n, const int* labels, int rows, int columns, int
         if (area)
             area[L] = has ? s.area : -1;
         if (firstRow)
-            firstRow[L] = has ? s.firstRow : -1;
+            firstRow[L] = has ? s.minRow : -1;
         if (firstColumn)
             firstColumn[L] = has ? s.firstColumn : -1;
         if (minRow)

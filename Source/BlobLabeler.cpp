@@ -43,7 +43,7 @@ int CBlobLabeler::getBlob(const unsigned char* image, int rows, int columns)
     long long foreground = 0;
     for (int k = 1; k <= count && k < static_cast<int>(m_Stats.size()); ++k) {
         m_Areas[k] = m_Stats[k].area;
-        m_FirstRows[k] = m_Stats[k].firstRow;
+        m_FirstRows[k] = m_Stats[k].minRow;
         m_FirstCols[k] = m_Stats[k].firstColumn;
         foreground += m_Stats[k].area;
     }

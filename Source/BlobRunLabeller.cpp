@@ -97,7 +97,7 @@ inline void ClearGap(int* labels, int from, int to)
 inline void ClearStats(BlobLabelStats& s)
 {
     s.area = 0;
-    s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
+    s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
     s.sumRow = s.sumColumn = 0;
 }
 
@@ -177,14 +177,14 @@ int ScanSpan(BlobLabelStats* s, BlobLabelMoments* m, int row, const unsigned cha
         return x;
     };
     if (s->area == 0) {
-        s->firstRow = s->minRow = firstRow;
+        s->minRow = firstRow;
         s->firstColumn = firstColumn();
         s->maxRow = lastRow;
         s->minColumn = a;
         s->maxColumn = b;
     } else {
-        if (firstRow < s->firstRow) { // an upper-row pixel right of a lower-row-only span of the same strip
-            s->firstRow = s->minRow = firstRow;
+        if (firstRow < s->minRow) { // an upper-row pixel right of a lower-row-only span of the same strip
+            s->minRow = firstRow;
             s->firstColumn = firstColumn();
         }
         s->maxRow = std::max(s->maxRow, lastRow);

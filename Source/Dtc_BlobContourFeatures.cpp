@@ -443,7 +443,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
                 continue;
             }
             int cn = 0;
-            if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir,
+            if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.minRow, s.firstColumn, ir,
                                  ic) == 0) {
                 cn = (int)ir.size();
                 MarkContourPoints(img.binary, img.rows, img.cols, ir.data(), ic.data(), cn, nullptr, BIN_CONTOUR,
@@ -453,7 +453,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
                 return RUN_TIMEOUT;
             continue;
         }
-        if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.firstRow, s.firstColumn, ir, ic) !=
+        if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.minRow, s.firstColumn, ir, ic) !=
             0) {
             ir.clear();
             ic.clear();

@@ -86,7 +86,7 @@ TEST(BlobLabelling, RunStatisticsEqualThePixelPass)
         for (int L = 1; L <= n; ++L) {
             const BlobLabelStats& s = stats[L];
             ASSERT_EQ(area[L], s.area);
-            ASSERT_EQ(fr[L], s.firstRow);
+            ASSERT_EQ(fr[L], s.minRow);
             ASSERT_EQ(fc[L], s.firstColumn);
             ASSERT_EQ(r0[L], s.minRow);
             ASSERT_EQ(c0[L], s.minColumn);
@@ -211,7 +211,7 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
             wantSums.assign((std::size_t)n + 1, BlobLabelMoments{0, 0, 0});
             for (auto& s : want) {
                 s = BlobLabelStats{};
-                s.firstRow = s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
+                s.firstColumn = s.minRow = s.minColumn = s.maxRow = s.maxColumn = -1;
             }
             for (int r = 0; r < b.rows; ++r)
                 for (int c = 0; c < b.cols; ++c) {
@@ -220,7 +220,7 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
                         continue;
                     BlobLabelStats& s = want[L];
                     if (s.area++ == 0) {
-                        s.firstRow = s.minRow = s.maxRow = r;
+                        s.minRow = s.maxRow = r;
                         s.firstColumn = s.minColumn = s.maxColumn = c;
                     }
                     s.minColumn = std::min(s.minColumn, c);
@@ -238,7 +238,6 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
             for (int L = 1; L <= n; ++L) {
                 const BlobLabelStats &s = stats[L], &w = want[L];
                 ASSERT_EQ(w.area, s.area) << L;
-                ASSERT_EQ(w.firstRow, s.firstRow) << L;
                 ASSERT_EQ(w.firstColumn, s.firstColumn) << L;
                 ASSERT_EQ(w.minRow, s.minRow) << L;
                 ASSERT_EQ(w.maxRow, s.maxRow) << L;
