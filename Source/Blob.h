@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -216,6 +217,9 @@ void FreeContourLists(int count, int* lengths, int** rowLists, int** columnLists
 
 // Clockwise outline of a region in image coordinates (new[] arrays). 0 or 1.
 int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int** columns);
+// The same points handed to visit(row, column) in the same order, none stored
+// (a point past a mismatched count may have been visited before the 1). 0 or 1.
+int VisitContour(const CRoi* roi, int imageRows, const std::function<void(int, int)>& visit);
 
 // Keeps the scan lines whose row lies in 0..imageRows-1 and whose end is not
 // below their start (in place; *count shrinks); consecutive tells whether the

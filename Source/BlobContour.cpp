@@ -327,51 +327,49 @@ int PurifyLeadingTrailingEdge(int* rows, int* firstColumns, int* lastColumns, in
     return 0;
 }
 
-int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int** columns)
+namespace {
+
+// The region's scan lines, kept to the image and checked to be consecutive
+// rows; 1 after logging (nothing left to free).
+int OutlineScanLines(const CRoi* roi, int imageRows, int** lr, int** ls, int** le, int* m)
 {
-    *count = 0;
-    *rows = nullptr;
-    *columns = nullptr;
-    int *lr = nullptr, *ls = nullptr, *le = nullptr, m = 0;
-    if (GetRegionScanLines(roi, &lr, &ls, &le, &m) != 0) {
-        FreeScanLines(lr, ls, le);
+    *lr = *ls = *le = nullptr;
+    *m = 0;
+    if (GetRegionScanLines(roi, lr, ls, le, m) != 0) {
+        FreeScanLines(*lr, *ls, *le);
         LogMessage(LOG_LEVEL_ERROR, "Error: CalculateLeadingAndTrailingEdge() failed!\n");
         return 1;
     }
     bool consecutive = false;
-    PurifyLeadingTrailingEdge(lr, ls, le, &m, imageRows, &consecutive);
-    if (m <= 0) {
-        FreeScanLines(lr, ls, le);
+    PurifyLeadingTrailingEdge(*lr, *ls, *le, m, imageRows, &consecutive);
+    if (*m <= 0) {
+        FreeScanLines(*lr, *ls, *le);
         LogMessage(LOG_LEVEL_ERROR, "Error: ROI empty!\n");
         return 1;
     }
     if (!consecutive) {
-        FreeScanLines(lr, ls, le);
+        FreeScanLines(*lr, *ls, *le);
         LogMessage(LOG_LEVEL_ERROR, "Error: Rows of ROI not consecutive!\n");
         return 1;
     }
+    return 0;
+}
+
+// The number of points WalkOutline visits.
+long long OutlineLength(const int* ls, const int* le, int m)
+{
     long long expected = (le[0] - ls[0]) + (le[m - 1] - ls[m - 1]);
     for (int i = 1; i < m; ++i)
         expected += std::max(std::abs(le[i] - le[i - 1]), 1);
     for (int i = 0; i + 1 < m; ++i)
         expected += std::max(std::abs(ls[i] - ls[i + 1]), 1);
+    return expected;
+}
 
-    // The points go straight into the result arrays, sized by the count above.
-    int *ro = nullptr, *co = nullptr;
-    if (expected > INT_MAX || AllocVector((int)expected, &ro) != 0 ||
-        AllocVector((int)expected, &co) != 0) {
-        delete[] ro;
-        FreeScanLines(lr, ls, le);
-        return 1;
-    }
-    long long n = 0;
-    auto add = [&](int r, int c) {
-        if (n < expected) {
-            ro[n] = r;
-            co[n] = c;
-        }
-        ++n;
-    };
+// add(row, column) for every point of the scan lines' clockwise outline.
+template <class F>
+void WalkOutline(const int* lr, const int* ls, const int* le, int m, F add)
+{
     for (int c = ls[0]; c <= le[0] - 1; ++c)
         add(lr[0], c);
     for (int i = 1; i < m; ++i) {
@@ -400,6 +398,36 @@ int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int
                 add(lr[i] + 1, c);
         }
     }
+}
+
+} // namespace
+
+int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int** columns)
+{
+    *count = 0;
+    *rows = nullptr;
+    *columns = nullptr;
+    int *lr = nullptr, *ls = nullptr, *le = nullptr, m = 0;
+    if (OutlineScanLines(roi, imageRows, &lr, &ls, &le, &m) != 0)
+        return 1;
+    const long long expected = OutlineLength(ls, le, m);
+
+    // The points go straight into the result arrays, sized by the count above.
+    int *ro = nullptr, *co = nullptr;
+    if (expected > INT_MAX || AllocVector((int)expected, &ro) != 0 ||
+        AllocVector((int)expected, &co) != 0) {
+        delete[] ro;
+        FreeScanLines(lr, ls, le);
+        return 1;
+    }
+    long long n = 0;
+    WalkOutline(lr, ls, le, m, [&](int r, int c) {
+        if (n < expected) {
+            ro[n] = r;
+            co[n] = c;
+        }
+        ++n;
+    });
     FreeScanLines(lr, ls, le);
     if (n != expected) {
         delete[] ro;
@@ -410,6 +438,25 @@ int CalculateContour(const CRoi* roi, int imageRows, int* count, int** rows, int
     *count = (int)n;
     *rows = ro;
     *columns = co;
+    return 0;
+}
+
+int VisitContour(const CRoi* roi, int imageRows, const std::function<void(int, int)>& visit)
+{
+    int *lr = nullptr, *ls = nullptr, *le = nullptr, m = 0;
+    if (OutlineScanLines(roi, imageRows, &lr, &ls, &le, &m) != 0)
+        return 1;
+    const long long expected = OutlineLength(ls, le, m);
+    long long n = 0;
+    WalkOutline(lr, ls, le, m, [&](int r, int c) {
+        ++n;
+        visit(r, c);
+    });
+    FreeScanLines(lr, ls, le);
+    if (n != expected) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Mismatch in contour length!\n");
+        return 1;
+    }
     return 0;
 }
 

@@ -493,21 +493,20 @@ int CDtc_Blob::RejectBorderBlobs(const CRoi* roi, bool isMask, unsigned char* bi
             }
         FreeContourLists(count, lengths, rl, cl);
     } else {
-        int count = 0, *pr = nullptr, *pc = nullptr;
-        if (CalculateContour(roi, imageRows, &count, &pr, &pc) != 0) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: CalculateContour() failed!\n");
-            return 1;
-        }
-        for (int i = 0; i < count; ++i) {
-            const int r = pr[i] - R0, c = pc[i] - C0;
+        // the outline's points visited, not stored: with many blobs its arrays
+        // would add to the run's peak
+        const int rc = VisitContour(roi, imageRows, [&](int row, int column) {
+            const int r = row - R0, c = column - C0;
             if (r < 0 || r >= rows || c < 0 || c >= cols)
-                continue;
+                return;
             const int L = labeller.LabelAt(r, c);
             if (L >= 1 && L <= n)
                 labelMap[L] = -1;
+        });
+        if (rc != 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: CalculateContour() failed!\n");
+            return 1;
         }
-        delete[] pr;
-        delete[] pc;
     }
     return 0;
 }
