@@ -85,34 +85,90 @@ struct EllipseRoot
     double n0, z1, lo, hi, start, in0, in1;
 };
 
+// One point's values in the ellipse's frame: the coordinates along and across
+// the major axis (both made positive), their scaled forms and the terms the
+// search starts from. Worked out for two points at a time where SSE2 is there.
+struct EllipsePoint
+{
+    double y0, y1, z0, z1, sum, n0, h, in0, in1, t;
+};
+
+inline void EllipsePointOf(double dr, double dc, double s, double c, bool swapped, double e0, double e1, double r0,
+                           double invR0, EllipsePoint* p)
+{
+    // along the first axis (row -s, column c) and across it
+    const double u = dc * c - dr * s;
+    const double v = dr * c + dc * s;
+    p->y0 = std::abs(swapped ? v : u);
+    p->y1 = std::abs(swapped ? u : v);
+    p->z0 = p->y0 / e0;
+    p->z1 = p->y1 / e1;
+    p->sum = p->z0 * p->z0 + p->z1 * p->z1;
+    p->n0 = r0 * p->z0;
+    p->h = std::sqrt(p->n0 * p->n0 + p->z1 * p->z1);
+    p->in0 = 1 / p->n0;
+    p->in1 = 1 / p->z1;
+    // one Newton step from s = 0, where the terms are z0 and z1: points near
+    // the ellipse start next to their root
+    const double f = (p->sum - 1) + 1; // as F + 1 at s = 0, rounded alike
+    p->t = f * (std::sqrt(f) - 1) / (p->z0 * p->z0 * invR0 + p->z1 * p->z1);
+}
+
+#if defined(__SSE2__)
+// EllipsePointOf for points k and k + 1, lane by lane the same operations.
+inline void EllipsePointPair(const double* rows, const double* columns, __m128d centreRow, __m128d centreColumn,
+                             __m128d s, __m128d c, bool swapped, __m128d e0, __m128d e1, __m128d r0,
+                             __m128d invR0, EllipsePoint* p)
+{
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d dr = _mm_sub_pd(_mm_loadu_pd(rows), centreRow), dc = _mm_sub_pd(_mm_loadu_pd(columns), centreColumn);
+    const __m128d u = _mm_sub_pd(_mm_mul_pd(dc, c), _mm_mul_pd(dr, s));
+    const __m128d v = _mm_add_pd(_mm_mul_pd(dr, c), _mm_mul_pd(dc, s));
+    const __m128d y0 = _mm_and_pd(absMask, swapped ? v : u), y1 = _mm_and_pd(absMask, swapped ? u : v);
+    const __m128d z0 = _mm_div_pd(y0, e0), z1 = _mm_div_pd(y1, e1);
+    const __m128d zz0 = _mm_mul_pd(z0, z0), zz1 = _mm_mul_pd(z1, z1);
+    const __m128d sum = _mm_add_pd(zz0, zz1);
+    const __m128d n0 = _mm_mul_pd(r0, z0);
+    const __m128d h = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(n0, n0), zz1));
+    const __m128d in0 = _mm_div_pd(one, n0), in1 = _mm_div_pd(one, z1);
+    const __m128d f = _mm_add_pd(_mm_sub_pd(sum, one), one);
+    const __m128d t = _mm_div_pd(_mm_mul_pd(f, _mm_sub_pd(_mm_sqrt_pd(f), one)),
+                                 _mm_add_pd(_mm_mul_pd(zz0, invR0), zz1));
+    double a[10][2];
+    _mm_storeu_pd(a[0], y0);
+    _mm_storeu_pd(a[1], y1);
+    _mm_storeu_pd(a[2], z0);
+    _mm_storeu_pd(a[3], z1);
+    _mm_storeu_pd(a[4], sum);
+    _mm_storeu_pd(a[5], n0);
+    _mm_storeu_pd(a[6], h);
+    _mm_storeu_pd(a[7], in0);
+    _mm_storeu_pd(a[8], in1);
+    _mm_storeu_pd(a[9], t);
+    for (int k = 0; k < 2; ++k)
+        p[k] = EllipsePoint{a[0][k], a[1][k], a[2][k], a[3][k], a[4][k], a[5][k], a[6][k], a[7][k], a[8][k], a[9][k]};
+}
+#endif
+
 // 0: the root needs a search; 1: the point lies on the ellipse; 2: the bracket
 // holds no double between its ends, and *exact is the root a bisection gives.
-inline int EllipseRootStart(double e0, double e1, double r0, double invR0, double y0, double y1, EllipseRoot* root,
-                            double* exact)
+inline int EllipseRootStart(double r0, const EllipsePoint& p, EllipseRoot* root, double* exact)
 {
-    const double z0 = y0 / e0, z1 = y1 / e1;
-    const double g = z0 * z0 + z1 * z1 - 1;
+    const double g = p.sum - 1;
     if (g == 0) {
         *exact = 0.0;
         return 1;
     }
-    const double n0 = r0 * z0;
+    const double n0 = p.n0, z1 = p.z1;
     root->n0 = n0;
     root->z1 = z1;
     root->lo = z1 - 1;
-    if (g < 0) {
-        root->hi = 0;
-    } else {
-        const double h = std::sqrt(n0 * n0 + z1 * z1);
-        root->hi = (std::isfinite(h) ? h : std::hypot(n0, z1)) - 1;
-    }
-    root->in0 = 1 / n0;
-    root->in1 = 1 / z1;
+    root->hi = g < 0 ? 0 : (std::isfinite(p.h) ? p.h : std::hypot(n0, z1)) - 1;
+    root->in0 = p.in0;
+    root->in1 = p.in1;
     const double lo = root->lo, hi = root->hi;
-    // one Newton step from s = 0, where the terms are z0 and z1: points near
-    // the ellipse start next to their root
-    const double f = g + 1;
-    double t = f * (std::sqrt(f) - 1) / (z0 * z0 * invR0 + z1 * z1);
+    double t = p.t;
     if (!(t > lo && t < hi)) {
         // both terms are at most 1 at the root: s >= z1 - 1, s >= n0 - r0
         t = n0 - r0;
@@ -410,29 +466,44 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
     double heldY0[kEllipseBatch], heldY1[kEllipseBatch];
     EllipseRoot held[kEllipseBatch];
     int waiting = 0;
+    if (e0 <= 0 || e1 <= 0) {
+        for (int i = 0; i < n; ++i) {
+            const double dr = rows[i] - centreRow, dc = columns[i] - centreColumn;
+            const double u = dc * c - dr * s;
+            const double v = dr * c + dc * s;
+            const double y0 = std::abs(swapped ? v : u);
+            const double y1 = std::abs(swapped ? u : v);
+            out[i] = e0 <= 0 ? std::hypot(y0, y1) : y0 <= e0 ? y1 : std::hypot(y0 - e0, y1);
+        }
+        return 0;
+    }
+#if defined(__SSE2__)
+    const __m128d vRow = _mm_set1_pd(centreRow), vColumn = _mm_set1_pd(centreColumn);
+    const __m128d vs = _mm_set1_pd(s), vc = _mm_set1_pd(c), ve0 = _mm_set1_pd(e0), ve1 = _mm_set1_pd(e1);
+    const __m128d vr0 = _mm_set1_pd(r0), vInvR0 = _mm_set1_pd(invR0);
+#endif
+    EllipsePoint pair[2];
     for (int i = 0; i < n; ++i) {
-        const double dr = rows[i] - centreRow, dc = columns[i] - centreColumn;
-        // along the first axis (row -s, column c) and across it
-        const double u = dc * c - dr * s;
-        const double v = dr * c + dc * s;
-        const double y0 = std::abs(swapped ? v : u);
-        const double y1 = std::abs(swapped ? u : v);
-        if (e0 <= 0) {
-            out[i] = std::hypot(y0, y1);
-            continue;
+        const int lane = i & 1;
+        if (lane == 0) {
+#if defined(__SSE2__)
+            if (i + 1 < n)
+                EllipsePointPair(rows + i, columns + i, vRow, vColumn, vs, vc, swapped, ve0, ve1, vr0, vInvR0, pair);
+            else
+#endif
+                EllipsePointOf(rows[i] - centreRow, columns[i] - centreColumn, s, c, swapped, e0, e1, r0, invR0,
+                               &pair[0]);
         }
-        if (e1 <= 0) {
-            out[i] = y0 <= e0 ? y1 : std::hypot(y0 - e0, y1);
-            continue;
-        }
-        const bool inside = (y0 / e0) * (y0 / e0) + (y1 / e1) * (y1 / e1) < 1.0;
+        const EllipsePoint& pt = pair[lane];
+        const double y0 = pt.y0, y1 = pt.y1;
+        const bool inside = pt.sum < 1.0;
         const double sign = inside ? -1.0 : 1.0;
         if (!(y1 > 0 && y0 > 0)) {
             out[i] = sign * EllipseAxisDistance(e0, e1, y0, y1);
             continue;
         }
         double exact = 0;
-        const int known = EllipseRootStart(e0, e1, r0, invR0, y0, y1, &held[waiting], &exact);
+        const int known = EllipseRootStart(r0, pt, &held[waiting], &exact);
         if (known == 1) {
             out[i] = sign * exact;
             continue;
