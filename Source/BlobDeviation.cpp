@@ -304,7 +304,7 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
 {
     const int kVec = kEllipseBatch / 2;
     __m128d s[kVec], lo[kVec], hi[kVec], n0[kVec], z1[kVec], in0[kVec], in1[kVec];
-    __m128d est[kVec], up[kVec], probe[kVec], walk[kVec], walks[kVec], done[kVec], res[kVec];
+    __m128d est[kVec], up[kVec], probe[kVec], walk[kVec], walks[kVec], open[kVec], res[kVec];
     const __m128d zero = _mm_setzero_pd();
     for (int k = 0; k < kVec; ++k) {
         const EllipseRoot &p = q[2 * k], &h = q[2 * k + 1];
@@ -315,7 +315,8 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
         z1[k] = _mm_set_pd(h.z1, p.z1);
         in0[k] = _mm_set_pd(h.in0, p.in0);
         in1[k] = _mm_set_pd(h.in1, p.in1);
-        est[k] = up[k] = probe[k] = walk[k] = walks[k] = done[k] = res[k] = zero;
+        est[k] = up[k] = probe[k] = walk[k] = walks[k] = res[k] = zero;
+        open[k] = _mm_cmpeq_pd(zero, zero);
     }
     const __m128d vr0 = _mm_set1_pd(r0), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
     const __m128d nearEndC = _mm_set1_pd(kEllipseNearEnd);
@@ -323,9 +324,10 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     const __m128d all = _mm_cmpeq_pd(zero, zero);
     for (int i = 0; i < kEllipseVectorSteps; ++i) {
-        int open = 0;
+        __m128d anyOpen = zero;
         for (int k = 0; k < kVec; ++k) {
-            const __m128d live0 = _mm_andnot_pd(done[k], all);
+            // lanes already done keep their result; their other state may go stale
+            const __m128d live0 = open[k];
             if (_mm_movemask_pd(live0) == 0)
                 continue;
             const __m128d a = _mm_div_pd(n0[k], _mm_add_pd(s[k], vr0));
@@ -334,8 +336,8 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
             const __m128d f = _mm_add_pd(aa, bb);
             const __m128d g = _mm_sub_pd(f, one);
             const __m128d above = _mm_cmpgt_pd(g, zero), below = _mm_cmplt_pd(g, zero);
-            lo[k] = Select(_mm_and_pd(live0, above), s[k], lo[k]);
-            hi[k] = Select(_mm_and_pd(live0, below), s[k], hi[k]);
+            lo[k] = Select(above, s[k], lo[k]);
+            hi[k] = Select(below, s[k], hi[k]);
             const __m128d mid = _mm_mul_pd(_mm_add_pd(lo[k], hi[k]), half);
             // the endings in the scalar order: F zero, the pair closed, the probe confirmed
             const __m128d atZero = _mm_andnot_pd(_mm_or_pd(above, below), live0);
@@ -396,16 +398,16 @@ inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
             probe[k] = Select(newton, probing, probe[k]);
             walk[k] = _mm_or_pd(walk[k], narrow);
             walks[k] = Select(narrow, zero, walks[k]);
-            done[k] = _mm_or_pd(done[k], _mm_or_pd(_mm_andnot_pd(live, live0), ends));
-            open |= _mm_movemask_pd(_mm_andnot_pd(done[k], all));
+            open[k] = _mm_andnot_pd(ends, live);
+            anyOpen = _mm_or_pd(anyOpen, open[k]);
         }
-        if (open == 0)
+        if (_mm_movemask_pd(anyOpen) == 0)
             break;
     }
     for (int k = 0; k < kVec; ++k) {
         double r2[2];
         _mm_storeu_pd(r2, res[k]);
-        const int m = _mm_movemask_pd(done[k]);
+        const int m = ~_mm_movemask_pd(open[k]);
         out[2 * k] = (m & 1) ? r2[0] : EllipseRootSolve(r0, q[2 * k]);
         out[2 * k + 1] = (m & 2) ? r2[1] : EllipseRootSolve(r0, q[2 * k + 1]);
     }
