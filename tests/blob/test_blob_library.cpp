@@ -203,8 +203,9 @@ TEST(BlobLabelling, EqualsTheFloodFillOnEveryShape)
             ASSERT_EQ(ref.candidates, cand);
             ASSERT_EQ(ref.labels, labels);
             ASSERT_EQ((std::size_t)n + 1, stats.size());
-            if (moments)
+            if (moments) {
                 ASSERT_EQ((std::size_t)n + 1, sums.size());
+            }
 
             // statistics against a recount of the label image
             std::vector<BlobLabelStats> want((std::size_t)n + 1);
