@@ -55,6 +55,7 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <array>
 #include <functional>
@@ -1229,6 +1230,9 @@ TEST(QJBlobResultWidget, ColumnsCellsAndHighlight)
     EXPECT_EQ(widget.columnFeature(1), 5);
     EXPECT_EQ(widget.columnFeature(2), 18);
     EXPECT_EQ(table->horizontalHeaderItem(2)->text(), "Rectangle2_Abbreviation Orientation180");
+    // no title cut: every column as wide as its header
+    for (int k = 0; k < table->columnCount(); ++k)
+        EXPECT_GE(table->columnWidth(k), table->horizontalHeader()->sectionSizeHint(k)) << k;
     EXPECT_EQ(table->item(0, 0)->text(), "1234");
     EXPECT_EQ(table->item(1, 0)->text(), "-2");
     EXPECT_EQ(table->item(0, 1)->text(), "0.785398");

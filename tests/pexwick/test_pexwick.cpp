@@ -8,6 +8,8 @@
 #include <CTimeoutDialog.h>
 #include <CustomComboBox.h>
 
+#include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -166,6 +168,22 @@ TEST(CustomComboBox, ItemsByIdAndExclusiveSiblings)
     a.setItemText(7, "Width", "Size", "W");
     EXPECT_EQ(a.abbreviation(7), "W");
     EXPECT_FALSE(a.setCurrentId(9));
+}
+
+TEST(CustomComboBox, ListOpensWideEnoughForItsBoldGroupTitle)
+{
+    const QString title = QStringLiteral("Rectangle (axis-parallel), a group title longer than its rows:");
+    CustomComboBox box;
+    box.addItem(0, "none");
+    box.addItem(5, "area", true, QIcon(), 1, title, "A");
+    box.setFixedWidth(60);
+    box.show();
+    box.showPopup();
+    QAbstractItemView* list = box.view();
+    QFont bold = list->font();
+    bold.setBold(true);
+    EXPECT_GE(list->viewport()->width(), QFontMetrics(bold).horizontalAdvance(title));
+    box.hidePopup();
 }
 
 TEST(HelpWidget, ShowsPagesOfTheHelpFolderOnly)

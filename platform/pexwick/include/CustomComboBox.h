@@ -27,6 +27,9 @@ public:
     int currentGroupEnum() const;
     QString abbreviation(int id) const;
     QString exclusiveName() const;
+    // The list opens at least as wide as its widest row (group titles are bold
+    // and longer than the box), so no row is cut.
+    void showPopup() override;
 
 signals:
     void selectionChanged(int previousId, int newId);

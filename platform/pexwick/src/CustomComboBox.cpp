@@ -1,7 +1,10 @@
 #include "CustomComboBox.h"
 
+#include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
@@ -158,6 +161,37 @@ void CustomComboBox::refreshExclusive()
     if (m_exclusive.isEmpty()) return;
     for (const QPointer<CustomComboBox>& other : exclusiveGroups().value(m_exclusive))
         if (other && other != this) other->rebuild();
+}
+
+void CustomComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // The box sizes its list for the rows' texts in the list's font; a group
+    // title is bold and needs what its bold text adds on top of that.
+    QAbstractItemView* list = view();
+    QWidget* popup = list->parentWidget();
+    if (!popup)
+        return;
+    const QFontMetrics plain(list->font());
+    int extra = 0;
+    for (int i = 0; i < count(); ++i) {
+        const QVariant font = itemData(i, Qt::FontRole);
+        if (font.canConvert<QFont>())
+            extra = qMax(extra, QFontMetrics(font.value<QFont>()).horizontalAdvance(itemText(i))
+                                    - plain.horizontalAdvance(itemText(i)));
+    }
+    if (extra <= 0)
+        return;
+    QRect area = popup->geometry();
+    area.setWidth(area.width() + extra);
+    if (const QScreen* screen = popup->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (area.right() > room.right())
+            area.moveRight(room.right());
+        if (area.left() < room.left())
+            area.moveLeft(room.left());
+    }
+    popup->setGeometry(area);
 }
 
 void CustomComboBox::onActivated(int index)

@@ -73,7 +73,10 @@ void CBlobResultWidget::reloadString()
     QStringList titles;
     for (int k = 0; k < m_pTable->columnCount() && k < MAX_COLUMNS; ++k)
         titles << CBlobDetectorInfo::blobFeatureDisplayName(m_pColumnFeatures[k]);
-    if (!titles.isEmpty()) m_pTable->setHorizontalHeaderLabels(titles);
+    if (!titles.isEmpty()) {
+        m_pTable->setHorizontalHeaderLabels(titles);
+        m_pTable->resizeColumnsToContents();
+    }
 }
 
 void CBlobResultWidget::updateResultData(CDetectorInfo* info)
@@ -115,6 +118,9 @@ void CBlobResultWidget::updateResultData(CDetectorInfo* info)
             m_pTable->setItem(j, k, new QTableWidgetItem(text));
         }
     }
+    // Each column as wide as its title or widest value: a feature's name is
+    // longer than the default width.
+    m_pTable->resizeColumnsToContents();
     if (blob->highlightedBlobIndex() >= 0 && n > 0) m_pTable->selectRow(blob->highlightedBlobIndex());
 }
 
