@@ -3,6 +3,7 @@
 #include <CLogger.h>
 
 #include <QDialog>
+#include <CFileDialog.h>
 #include <QFileDialog>
 #include <QProcess>
 
@@ -61,7 +62,7 @@ QString FinderUi::existingDirectory(QWidget* parent, const QString& caption, con
 {
     if (fileHandler())
         return fileHandler()(ExistingDirectory, caption, start);
-    return QFileDialog::getExistingDirectory(parent, caption, start,
+    return CFileDialog::getExistingDirectory(parent, caption, start,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
@@ -69,14 +70,14 @@ QString FinderUi::saveFileName(QWidget* parent, const QString& caption, const QS
 {
     if (fileHandler())
         return fileHandler()(SaveFile, caption, proposed);
-    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+    return CFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
 
 QString FinderUi::openFileName(QWidget* parent, const QString& caption, const QString& start, const QString& filter)
 {
     if (fileHandler())
         return fileHandler()(OpenFile, caption, start);
-    return QFileDialog::getOpenFileName(parent, caption, start, filter);
+    return CFileDialog::getOpenFileName(parent, caption, start, filter);
 }
 
 bool FinderUi::startDetached(const QString& program, const QStringList& arguments, const QString& folder,

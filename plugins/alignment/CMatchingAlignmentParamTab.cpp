@@ -23,7 +23,7 @@
 
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFileDialog>
+#include <CFileDialog.h>
 #include <QFileInfo>
 #include <QPair>
 #include <QSaveFile>
@@ -357,7 +357,7 @@ bool CMatchingAlignmentParamTab::savePatternAs(const QString& chosen)
 void CMatchingAlignmentParamTab::onSavePattern()
 {
     const QString filter = tr("m_%1 Files (*.%2)").arg(QStringLiteral("BMP"), QStringLiteral("bmp"));
-    const QString name = QFileDialog::getSaveFileName(this, tr("m_Save As"), CTarrow::currentPath(), filter);
+    const QString name = CFileDialog::getSaveFileName(this, tr("m_Save As"), CTarrow::currentPath(), filter);
     if (name.isEmpty())
         return;
     savePatternAs(name);

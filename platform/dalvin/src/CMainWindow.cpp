@@ -13,6 +13,7 @@
 #include "CResultUI.h"
 
 #include <CCustomisationManager.h>
+#include <CFileDialog.h>
 #include <CHelpWidget.h>
 #include <CTarrow.h>
 #include <Detector.h>
@@ -23,7 +24,6 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QComboBox>
@@ -576,7 +576,7 @@ void CMainWindow::onRenameDetector()
 
 void CMainWindow::onOpenImage()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("m_Open image"), CTarrow::currentPath() + QStringLiteral("/Images"),
+    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open image"), CTarrow::currentPath() + QStringLiteral("/Images"),
                                                       tr("m_Images") + QStringLiteral(" (*.png *.bmp *.pgm *.ppm *.jpg *.tif *.tiff)"));
     if (path.isEmpty()) return;
     CDalvin* fw = CDalvin::getInstance();
@@ -605,7 +605,7 @@ bool CMainWindow::confirmDiscard()
 void CMainWindow::onOpenJob()
 {
     if (!confirmDiscard()) return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("m_Open job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob *.xml)"));
+    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob *.xml)"));
     if (path.isEmpty()) return;
     CDalvin* fw = CDalvin::getInstance();
     if (!fw->openJob(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
@@ -626,7 +626,7 @@ void CMainWindow::onSaveJob()
 
 void CMainWindow::onSaveJobAs()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("m_Save job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob)"));
+    QString path = CFileDialog::getSaveFileName(this, tr("m_Save job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjob");
     CDalvin* fw = CDalvin::getInstance();
@@ -636,7 +636,7 @@ void CMainWindow::onSaveJobAs()
 
 void CMainWindow::onExportBlocks()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
+    QString path = CFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjb");
     CDalvin* fw = CDalvin::getInstance();
@@ -646,7 +646,7 @@ void CMainWindow::onExportBlocks()
 void CMainWindow::onImportBlocks()
 {
     if (!confirmDiscard()) return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
+    const QString path = CFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
     if (path.isEmpty()) return;
     CDalvin* fw = CDalvin::getInstance();
     if (!fw->importJobBlocks(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());

@@ -26,7 +26,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <CFileDialog.h>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -278,7 +278,7 @@ void CMatchingInspectionTab::contextMenuEvent(QContextMenuEvent* event)
 
 void CMatchingInspectionTab::onSavePattern()
 {
-    QString name = QFileDialog::getSaveFileName(this, tr2("m_Save As"), CTarrow::currentPath(),
+    QString name = CFileDialog::getSaveFileName(this, tr2("m_Save As"), CTarrow::currentPath(),
                                                 tr2("m_%1 Files (*.%2)").arg(QStringLiteral("BMP"), QStringLiteral("bmp")));
     if (name.isEmpty()) return;
     savePatternAs(name);
