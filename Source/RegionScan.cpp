@@ -1,6 +1,7 @@
 #include "RegionScan.h"
 #include "AuxiliaryImaging.h"
 #include "Log.h"
+#include "SimdDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -144,12 +148,38 @@ std::unique_ptr<CRoi> localCopy(const CRoi* roi)
     return copy;
 }
 
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+// byteSum's 64-byte steps, 32 bytes to a register; the tail as the SSE2 path.
+ZENTO_TARGET_AVX2 uint64_t byteSumAvx2(const unsigned char* p, int n, int* done)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a0 = zero, a1 = zero;
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        a0 = _mm256_add_epi64(a0, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), zero));
+        a1 = _mm256_add_epi64(a1, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32)), zero));
+    }
+    const __m256i acc = _mm256_add_epi64(a0, a1);
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    alignas(16) uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), half);
+    *done = i;
+    return lanes[0] + lanes[1];
+}
+#endif
+
 // Byte sum of a contiguous run. psadbw against zero adds 8 bytes into a 64-bit
 // lane in one step, so the loop is bound by memory, not by widening.
-inline uint64_t byteSum(const unsigned char* p, int n)
+inline uint64_t byteSum(const unsigned char* p, int n, bool avx2)
 {
     uint64_t total = 0;
     int i = 0;
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+    if (avx2 && n >= 64)
+        total = byteSumAvx2(p, n, &i);
+#else
+    (void)avx2;
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
@@ -164,7 +194,7 @@ inline uint64_t byteSum(const unsigned char* p, int n)
     const __m128i acc = _mm_add_epi64(_mm_add_epi64(a0, a1), _mm_add_epi64(a2, a3));
     alignas(16) uint64_t lanes[2];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
-    total = lanes[0] + lanes[1];
+    total += lanes[0] + lanes[1];
 #endif
     uint32_t rest = 0;
     for (; i < n; ++i)
@@ -174,10 +204,10 @@ inline uint64_t byteSum(const unsigned char* p, int n)
 
 // Sum (and sum of squares) of a contiguous run of grey values. Blocks keep the
 // 32-bit lane accumulators from overflowing and let the compiler vectorise.
-inline void sumRun(const unsigned char* p, int n, uint64_t* sum, uint64_t* sq, bool squares)
+inline void sumRun(const unsigned char* p, int n, uint64_t* sum, uint64_t* sq, bool squares, bool avx2)
 {
     if (!squares) {
-        *sum += byteSum(p, n);
+        *sum += byteSum(p, n, avx2);
         return;
     }
     constexpr int kBlock = 1 << 15; // 32768 * 255^2 < 2^32
@@ -356,6 +386,7 @@ struct ScanLineContext
     const unsigned char* plane = nullptr;
     int rows = 0, cols = 0;
     bool squares = false, greyRange = false, inv = false;
+    bool avx2 = false; // the byte sum may take its AVX2 path
     unsigned lo = 0, hi = 0;
     CImage* mark = nullptr;
     CImage* hit = nullptr;
@@ -428,7 +459,7 @@ void placeScanImages(const ScanTable& table, bool masked, const RegionScanImages
     if (c.greyRange) {
         stats->hits += hitRun(p, n, c.lo, c.hi, c.inv, c.hit ? c.cell(c.hit, y, x0) : nullptr);
     } else {
-        sumRun(p, n, &stats->sum, sqInt, c.squares);
+        sumRun(p, n, &stats->sum, sqInt, c.squares, c.avx2);
     }
     if (c.mark)
         std::memset(c.cell(c.mark, y, x0), 3, n);
@@ -575,6 +606,7 @@ int RunRegionScan(CDetector* det, const CImage* image, const CTransformation* po
     c.lo = params.greyMin;
     c.hi = params.greyMax;
     c.inv = params.greyInvert;
+    c.avx2 = ZentoSimd::UseAvx2();
     c.fRow = static_cast<float>(moved->GetCenterRow());
     c.fCol = static_cast<float>(moved->GetCenterCol());
     const float fAngle = static_cast<float>(moved->GetAngle());

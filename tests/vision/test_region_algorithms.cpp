@@ -1,6 +1,8 @@
 #include "Dtc_Brightness.h"
 #include "Dtc_Contrast.h"
 #include "Dtc_PixelCount.h"
+#include "RegionScan.h"
+#include "SimdDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,37 @@ TEST(RegionScan, UnrotatedMaskShortcutMatchesTheWalk)
         }
         delete mask;
     }
+}
+
+TEST(RegionScan, ByteSumsEqualOnBothVectorPaths)
+{
+    // Line lengths on both sides of the 64-byte steps, the 16-byte steps and
+    // the byte tail; a random image so every lane carries different bytes.
+    const int rows = 12, cols = 300;
+    std::unique_ptr<CImage> img(new CImage(rows, cols, COLOR_SINGLE));
+    unsigned seed = 777;
+    for (int i = 0; i < rows * cols; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        img->m_pPlane[0][i] = static_cast<unsigned char>(seed >> 16);
+    }
+    const bool before = ZentoSimd::SetAvx2Allowed(false);
+    for (int width : {1, 15, 16, 17, 63, 64, 65, 79, 127, 128, 129, 191, 255, 297}) {
+        CDtc_Brightness b(rows, cols);
+        b.SetRoi(new CRoi_Rectangle(5, 1 + (width - 1) / 2.0, 3.4, (width - 1) / 2.0 + 0.4), 0);
+        RegionScanStats stats[2];
+        for (int avx2 : {0, 1}) {
+            ZentoSimd::SetAvx2Allowed(avx2 && before);
+            ASSERT_EQ(RunRegionScan(&b, img.get(), nullptr, RegionScanParams(), RegionScanImages(), &stats[avx2]), 0);
+        }
+        EXPECT_EQ(stats[0].count, 7u * width) << width;
+        EXPECT_EQ(stats[0].sum, stats[1].sum) << width;
+        uint64_t want = 0;
+        for (int r = 2; r <= 8; ++r)
+            for (int c = 1; c <= width; ++c)
+                want += img->m_pPlane[0][r * cols + c];
+        EXPECT_EQ(stats[0].sum, want) << width;
+    }
+    ZentoSimd::SetAvx2Allowed(before);
 }
 
 TEST(Contrast, Scores)
