@@ -6,6 +6,7 @@
 #include <CDalvin.h>
 #include <CDetectorInfo.h>
 #include <DetectorPage.h>
+#include <InstanceSupport.h>
 #include <CJob.h>
 #include <CSensor.h>
 
@@ -19,12 +20,7 @@ namespace XWUi {
 inline CDalvin* fw() { return CDalvin::getInstance(); }
 
 // The current detector of the sensor's active job, or null.
-inline CDetectorInfo* currentDetector()
-{
-    CSensor* sensor = fw()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? job->getCurrentDetector() : nullptr;
-}
+using PluginKit::currentDetector;
 
 template <typename T>
 T* current()

@@ -35,13 +35,6 @@ namespace ZKUi {
 
 CDalvin* fw() { return CDalvin::getInstance(); }
 
-CDetectorInfo* currentDetector()
-{
-    CSensor* sensor = fw()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? job->getCurrentDetector() : nullptr;
-}
-
 int overlayMaskType(const char* key)
 {
     CJobPropertyMap* map = fw()->jobPropertyMap();

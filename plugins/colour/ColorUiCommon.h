@@ -4,6 +4,7 @@
 // change, the mask editor and the channel range set-up.
 
 #include <Image.h>
+#include <InstanceSupport.h>
 
 #include <QList>
 #include <QString>
@@ -40,7 +41,7 @@ void setRegionTypeTexts(const RegionControls& controls, const QString& rectangle
 
 CDalvin* fw();
 // The current detector of the sensor's active job, or null.
-CDetectorInfo* currentDetector();
+using PluginKit::currentDetector;
 // Section "OverlayMask" of the job property map (-1 when missing).
 int overlayMaskType(const char* key);
 // The active job's updateDate().

@@ -8,9 +8,14 @@
 #include <QObject>
 #include <QSize>
 
+class CDetectorInfo;
 class CDetectorResultInfoGroup;
 
 namespace PluginKit {
+
+// The detector selected in the framework's active job, or null (no sensor,
+// no job or nothing selected).
+CDetectorInfo* currentDetector();
 
 // The image size of the framework's active job; `fallback` without one.
 QSize jobImageSize(const QSize& fallback = QSize(640, 480));

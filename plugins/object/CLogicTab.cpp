@@ -1,5 +1,7 @@
 #include "CLogicTab.h"
 
+#include <InstanceSupport.h>
+
 #include <CDalvin.h>
 #include <CDetectorInfo.h>
 #include <CJob.h>
@@ -13,12 +15,7 @@
 
 namespace {
 
-CDetectorInfo* currentDetector()
-{
-    CSensor* sensor = CDalvin::getInstance()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? job->getCurrentDetector() : nullptr;
-}
+using PluginKit::currentDetector;
 
 void blockAll(const QList<QWidget*>& widgets, bool block)
 {

@@ -1,5 +1,7 @@
 #include "CRangeDetectorParamTab.h"
 
+#include <InstanceSupport.h>
+
 #include "ByteForms.h"
 #include "CRangeDetectorInfo.h"
 #include "RangeUiSupport.h"
@@ -33,12 +35,7 @@ using namespace RangeUi;
 
 namespace {
 
-CDetectorInfo* currentDetector()
-{
-    CSensor* sensor = fw()->sensor();
-    CJob* job = sensor ? sensor->activeJob() : nullptr;
-    return job ? job->getCurrentDetector() : nullptr;
-}
+using PluginKit::currentDetector;
 
 int overlayMaskType(const char* key)
 {
