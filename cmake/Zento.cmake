@@ -102,6 +102,12 @@ set(ZENTO_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "ZENTO_BIN_DIR=${ZENTO_BIN_DIR}")
 
+# zento_register_test_program(<target>): a program CTest runs. tests/CMakeLists.txt
+# writes the list, and scripts/test.sh checks that each of them has CTest cases.
+function(zento_register_test_program target)
+  set_property(GLOBAL APPEND PROPERTY ZENTO_TEST_PROGRAMS ${target})
+endfunction()
+
 # zento_add_test(<name> SOURCES ... [LIBS ...]): a GoogleTest program, each test a CTest case.
 function(zento_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -114,6 +120,7 @@ function(zento_add_test name)
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ZENTO_TEST_ENV}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  zento_register_test_program(${name})
 endfunction()
 
 # zento_add_fuzzer(<name> SOURCES ... [LIBS ...] [CORPUS dir]): a libFuzzer target
@@ -147,6 +154,7 @@ function(zento_add_fuzzer name)
   set(_env ${ZENTO_TEST_ENV})
   list(TRANSFORM _env REPLACE "^ASAN_OPTIONS=(.*)$" "ASAN_OPTIONS=\\1:quarantine_size_mb=32")
   set_tests_properties(fuzz_${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 300)
+  zento_register_test_program(${name})
 endfunction()
 
 # zento_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program.

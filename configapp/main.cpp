@@ -11,9 +11,7 @@
 #include <CLogger.h>
 #include <CTarrow.h>
 
-#if ZENTO_HAVE_DALVIN
 #include <CMainEventFilter.h>
-#endif
 
 #include <QApplication>
 #include <QDir>
@@ -59,10 +57,8 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
 
-#if ZENTO_HAVE_DALVIN
     // Installed for the life of the process; never removed.
     app.installEventFilter(new CMainEventFilter(nullptr));
-#endif
     // Above normal priority; without the right to raise it the call fails
     // and the program runs at normal priority.
     setpriority(PRIO_PROCESS, 0, -5);
