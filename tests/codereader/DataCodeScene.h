@@ -11,6 +11,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <zint.h>
+
 #include <mvlib/mvlib.h>
 
 #include <cmath>
@@ -43,6 +45,30 @@ inline ZXing::BitMatrix encode(ZXing::BarcodeFormat format, const std::string& t
     ZXing::MultiFormatWriter writer(format);
     writer.setMargin(0);
     return writer.encode(text, 0, 0);
+}
+
+// A symbol libzint writes (what zxing-cpp's writer cannot: ECI, the extended
+// rectangular Data Matrix sizes, PDF417 with tall rows): every row repeated
+// rowRepeat times; empty when libzint refuses the input.
+inline ZXing::BitMatrix encodeZint(int symbology, const std::string& text, int option2 = 0, int eci = 0,
+                                   int rowRepeat = 1)
+{
+    zint_symbol* z = ZBarcode_Create();
+    z->symbology = symbology;
+    z->option_2 = option2;
+    z->eci = eci;
+    z->input_mode = UNICODE_MODE;
+    ZXing::BitMatrix m;
+    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size())) < 5) {
+        m = ZXing::BitMatrix(z->width, z->rows * rowRepeat);
+        for (int r = 0; r < z->rows; ++r)
+            for (int c = 0; c < z->width; ++c)
+                if ((z->encoded_data[r][c >> 3] >> (c & 7)) & 1)
+                    for (int k = 0; k < rowRepeat; ++k)
+                        m.set(c, r * rowRepeat + k);
+    }
+    ZBarcode_Delete(z);
+    return m;
 }
 
 // Draws the symbol into img (CV_8UC1); the ground around it is left as it is.

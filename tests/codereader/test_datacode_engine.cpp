@@ -3,6 +3,7 @@
 // the presets' values, refused values and the order of print-quality grades.
 
 #include "DataCodeScene.h"
+#include "QrModel1Writer.h"
 
 #include <gtest/gtest.h>
 
@@ -253,10 +254,7 @@ TEST(DatacodeEngine, SearchStopsOneBeyondTheRequestedCountAndHonoursItsLimits)
         read(&r, img, "Data Matrix ECC 200", {"module_size_min"}, {3}, stop);
         EXPECT_EQ(r.texts.size(), expected) << stop;
     }
-    // Model 1 symbols cannot be read; a time limit that has run out is reported.
-    Model qr1;
-    read(&qr1, img, "QR Code", {"model_type"}, {1});
-    EXPECT_EQ(qr1.err, mv::H_ERR_NOT_AVAILABLE);
+    // A time limit that has run out is reported.
     Model late;
     read(&late, img, "Data Matrix ECC 200", {"module_size_min", "timeout"}, {3, 0.001});
     EXPECT_EQ(late.err, mv::H_ERR_TIMEOUT);
@@ -484,4 +482,91 @@ TEST(DatacodeEngine, Pdf417GradesFollowTheDegradation)
     EXPECT_EQ(two[Unused], 1);   // 0.33
     EXPECT_EQ(three[Unused], 0); // 0
     EXPECT_EQ(three[Overall], 0);
+}
+
+// QR Code model 1 has its own codeword placement, blocks and format mask; our
+// own writer gives the symbols. "model_type" chooses the models read: a model 1
+// symbol is read with "1" and "any", never with "2", and a model 2 symbol never
+// with "1". Damage within the error correction is corrected.
+TEST(DatacodeEngine, QrModel1IsReadThroughItsOwnLayout)
+{
+    struct Case {
+        int version, level, mask;
+        double angle;
+        bool mirrored;
+        int damaged; // modules flipped in the data area
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, false, 0}, {2, 0, 3, 17, false, 0}, {4, 2, 5, 200, false, 0},
+        {6, 1, 7, 33, false, 0}, {3, 3, 2, 90, true, 0}, {5, 1, 4, 10, false, 6},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "ZENTO M1 V" + std::to_string(c.version);
+        const ZXing::BitMatrix m = qrmodel1::encode(text, c.version, c.level, c.mask);
+        dcscene::Style st;
+        st.module = 4;
+        st.angle = c.angle;
+        st.mirrored = c.mirrored;
+        for (int k = 0; k < c.damaged; ++k)
+            st.flipped.insert({10 + k, m.width() - 3 - k % 2});
+        cv::Mat img(360, 420, CV_8UC1, cv::Scalar(st.light));
+        dcscene::draw(img, m, st);
+        for (const char* model : {"1", "any", "2"}) {
+            Model r;
+            read(&r, img, "QR Code", {"module_size_min", "model_type"}, {2, model});
+            ASSERT_EQ(r.err, mv::H_MSG_TRUE) << text << " " << model;
+            if (std::string(model) == "2") {
+                EXPECT_TRUE(r.texts.empty()) << text;
+                continue;
+            }
+            ASSERT_EQ(r.texts.size(), 1u) << text << " model_type " << model;
+            EXPECT_EQ(r.texts[0], text);
+            EXPECT_EQ(r.result(0, "symbol_cols"), 17 + 4 * c.version);
+            EXPECT_EQ(r.result(0, "decoding_error") > 0, c.damaged > 0) << text;
+        }
+    }
+    dcscene::Style st;
+    st.module = 4;
+    Model two;
+    read(&two, dcscene::scene(BarcodeFormat::QRCode, "ZENTO MODEL 2", st), "QR Code", {"module_size_min", "model_type"},
+         {2, "1"});
+    EXPECT_EQ(two.err, mv::H_MSG_TRUE);
+    EXPECT_TRUE(two.texts.empty());
+}
+
+// Whatever decoder reads a symbol, its text passes the same checks: a symbol
+// only libdmtx reads (a bent grid, off the centre lines) with an ECI escape
+// comes out as its Latin-1 text, never with the raw escape codes.
+TEST(DatacodeEngine, FallbackTextsPassTheChecksOfEveryRead)
+{
+    for (int eci : {26}) {
+        const ZXing::BitMatrix m = dcscene::encodeZint(BARCODE_DATAMATRIX, "Zento \xC3\x84rger 42", 0, eci);
+        ASSERT_GT(m.width(), 0);
+        dcscene::Style st;
+        st.module = 5;
+        st.angle = 116;
+        st.wave = 0.3;
+        st.cx = 136;
+        st.cy = 174;
+        st.blur = 0.6;
+        st.noise = 6;
+        cv::Mat img(320, 400, CV_8UC1, cv::Scalar(st.light));
+        dcscene::draw(img, m, st);
+        dcscene::degrade(img, st);
+        mv::Tuple handle, strings, results;
+        mv::Object image, xlds;
+        ASSERT_EQ(mv::gen_image1(&image, "byte", img.cols, img.rows, img.data), mv::H_MSG_TRUE);
+        ASSERT_EQ(mv::create_data_code_2d_model("Data Matrix ECC 200", "default_parameters", "maximum_recognition",
+                                                &handle),
+                  mv::H_MSG_TRUE);
+        ASSERT_EQ(mv::set_data_code_2d_param(handle, {"module_size_min", "module_size_max", "polarity", "slant_max",
+                                                      "module_grid", "finder_pattern_tolerance"},
+                                             {1, 100, "any", 0.5, "any", "high"}),
+                  mv::H_MSG_TRUE);
+        ASSERT_EQ(mv::find_data_code_2d(image, &xlds, handle, "stop_after_result_num", 0, &results, &strings),
+                  mv::H_MSG_TRUE);
+        ASSERT_EQ(strings.Length(), 1u) << eci;
+        EXPECT_EQ(strings.S(0), "Zento \xC4rger 42") << eci;
+        mv::clear_data_code_2d_model(handle);
+    }
 }

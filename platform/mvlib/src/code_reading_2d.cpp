@@ -219,6 +219,9 @@ dc::Search searchOf(const DataCodeModel& m)
     q.gridVariable = grid != "fixed";
     q.finderTolerant = paramWord(p, "finder_pattern_tolerance", "low") != "low";
     q.positionPatternMin = static_cast<int>(paramInt(p, "position_pattern_min", 3));
+    const std::string modelType = paramWord(p, "model_type", "any");
+    q.modelOne = modelType != "2";
+    q.modelTwo = modelType != "1";
     q.versionMin = static_cast<int>(paramInt(p, "version_min", 1));
     q.versionMax = static_cast<int>(paramInt(p, "version_max", 40));
     q.sizeMin = static_cast<int>(paramInt(p, "symbol_size_min", 21));
@@ -251,6 +254,7 @@ dc::Search trainingSearch(dc::Search q)
     q.gridFixed = q.gridVariable = true;
     q.finderTolerant = true;
     q.positionPatternMin = 2;
+    q.modelOne = q.modelTwo = true;
     q.strict = false;
     q.moduleWidthMin = 1;
     q.moduleWidthMax = 100;
@@ -297,6 +301,8 @@ void learn(DataCodeModel* m, const std::vector<dc::Symbol>& found)
             widen("version_min", "version_max", (s.grid.cols - 17) / 4, (s.grid.cols - 17) / 4, 1, 40);
             if (s.finderPatterns < paramInt(p, "position_pattern_min", 3))
                 p["position_pattern_min"] = TupleValue(2);
+            if (paramWord(p, "model_type", "any") != "any" && paramWord(p, "model_type", "any") != std::to_string(s.model))
+                p["model_type"] = TupleValue("any");
         }
         if (module > 0 && module < 4)
             p["small_modules_robustness"] = TupleValue("high");
@@ -457,9 +463,6 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
     double timeout;
     {
         std::lock_guard<std::mutex> lock(dataCodeModels().mutex());
-        // QR Code model 1 symbols cannot be read by this library.
-        if (dataCodeKind(model->symbolType) == dc::Kind::QR && paramWord(model->params, "model_type", "any") == "1")
-            return H_ERR_NOT_AVAILABLE;
         q = searchOf(*model);
         timeout = paramReal(model->params, "timeout", -1.0);
     }

@@ -59,6 +59,8 @@ struct Symbol {
     int finderErrors = 0;  // damaged modules of the worst finder pattern
     int finderPatterns = 0; // intact QR position patterns
     double slant = 0;      // deviation of the grid's axes from a right angle (radians)
+    bool fallback = false; // read by libdmtx: its text stands only once our own sampling confirms it
+    std::vector<int> libraryCodewords; // libdmtx's corrected codewords, in symbol order
     Sampled sampled;
     cv::Point2d centre() const { return (corners[0] + corners[1] + corners[2] + corners[3]) / 4.0; }
     double orientation() const; // radians, direction of the symbol's rows, counter-clockwise
@@ -78,7 +80,7 @@ struct Search {
     bool gridFixed = true, gridVariable = false;
     bool finderTolerant = false;
     int positionPatternMin = 3;
-    bool modelAny = true; // QR model: "any"; otherwise model 2 only (model 1 is refused earlier)
+    bool modelOne = true, modelTwo = true; // QR Code models sought
     int versionMin = 1, versionMax = 40;
     int sizeMin = 21, sizeMax = 177;
     int colsMin = 1, colsMax = 144, rowsMin = 1, rowsMax = 144;
@@ -107,12 +109,20 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
 // a closing wider than maxKernel pixels runs on a shrunk mask (cheaper, corners
 // coarser). dotShare: the share of dark pixels in pieces of about one dark run's
 // square (near 1 for dots with gaps between them, small for solid modules); above
-// dotLimit the outline is not sought (false).
+// dotLimit the outline is not sought (false). fitSides false: the corners of the
+// outline's convex hull as they are.
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2, int maxKernel = 61,
-                 double* dotShare = nullptr, double dotLimit = 2.0);
+                 double* dotShare = nullptr, double dotLimit = 2.0, bool fitSides = true);
 
 // Samples the grid of a read symbol and runs the error correction on its codewords.
 void sampleSymbol(const cv::Mat& grey, Symbol* s);
+
+// A Data Matrix whose own sampling (sampleSymbol) failed the error correction
+// takes the codewords libdmtx corrected from its adaptive sampling when they
+// form a valid codeword in every block and lie within each block's check
+// codewords of what our sampling saw: the dark modules become theirs. False
+// (the symbol unchanged) otherwise.
+bool adoptCodewords(Symbol* s);
 
 // Fits a Data Matrix or QR grid to four corners of unknown order; false when no
 // size matches the fixed patterns.

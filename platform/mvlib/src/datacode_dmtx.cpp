@@ -97,14 +97,18 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
                 break;
             ++tried;
             DmtxMessage* msg = dmtxDecodeMatrixRegion(dec.get(), reg, DmtxUndefined);
-            if (msg) {
+            // An empty message is no read; the text itself is confirmed later
+            // from our own sampling of the region (see confirmFallback).
+            if (msg && msg->outputIdx > 0) {
                 Symbol s;
+                s.fallback = true;
                 s.kind = Kind::DataMatrix;
                 s.text = latin1(msg->output, msg->outputIdx);
                 s.gs1 = !s.text.empty() && s.text.front() == '\x1D';
                 if (s.gs1)
                     s.text.erase(0, 1);
                 s.mirrored = flip == 1;
+                s.libraryCodewords.assign(msg->code, msg->code + msg->codeSize);
                 // Fitted corners: (0,0) the finder's corner, x along the bottom leg, y up the left leg.
                 const double fit[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}}; // TL, TR, BR, BL
                 bool finite = true;
@@ -130,10 +134,11 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
                     s.grid = Grid::fromCorners(s.corners, reg->symbolRows, reg->symbolCols);
                     out->push_back(std::move(s));
                 }
-                dmtxMessageDestroy(&msg);
-            } else if (reg->symbolRows != reg->symbolCols) {
+            } else if (!msg && reg->symbolRows != reg->symbolCols) {
                 rectangleSeen = true;
             }
+            if (msg)
+                dmtxMessageDestroy(&msg);
             dmtxRegionDestroy(&reg);
         }
         if (out->size() >= maxSymbols)

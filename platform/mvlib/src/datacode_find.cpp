@@ -121,7 +121,7 @@ double smallPieceShare(const cv::Mat& mask, double maxArea)
 // corners where the lines meet. A projective view keeps the sides straight, so
 // the corners fix the symbol's homography. False without a clear quadrilateral.
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
-                 double dotLimit)
+                 double dotLimit, bool fitSides)
 {
     cv::Mat mask;
     cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
@@ -190,7 +190,7 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         return false;
     // Each side refitted to the contour points along its middle part.
     cv::Vec4f lines[4];
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && fitSides; ++i) {
         const cv::Point2d a = poly[static_cast<std::size_t>(i)], b = poly[static_cast<std::size_t>((i + 1) % 4)];
         const cv::Point2d d = b - a;
         const double len = cv::norm(d);
@@ -212,7 +212,9 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         else
             lines[i] = fitLineHuber(pts);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && !fitSides; ++i)
+        quad[i] = cv::Point2d(poly[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4 && fitSides; ++i) {
         // Corner i joins side i-1 and side i.
         const cv::Vec4f& l0 = lines[(i + 3) % 4];
         const cv::Vec4f& l1 = lines[i];
@@ -275,8 +277,10 @@ ZXing::BarcodeFormat formatOf(Kind k)
 }
 
 // Decodes one window with zxing-cpp; symbols in window coordinates.
+// whole: the search's whole image, read as the library reads it by default
+// (downscaled when large); a window is read at its own scale.
 void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
-               std::vector<Symbol>* out)
+               std::vector<Symbol>* out, bool whole = false)
 {
     cv::Mat pixels = inverted ? cv::Mat(255 - window) : window;
     if (!pixels.isContinuous() && inverted)
@@ -294,7 +298,7 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     hints.setFormats(formatOf(search.kind));
     hints.setTryRotate(true);
     hints.setTryHarder(true);
-    hints.setTryDownscale(false);
+    hints.setTryDownscale(whole);
     hints.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::clamp<std::size_t>(maxSymbols, 1, 255)));
     const ZXing::ImageView view(pixels.ptr<std::uint8_t>(0), pixels.cols, pixels.rows, ZXing::ImageFormat::Lum,
                                 static_cast<int>(pixels.step[0]));
@@ -313,6 +317,39 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
             s.corners[i] = cv::Point2d(p[i].x, p[i].y);
         out->push_back(std::move(s));
     }
+}
+
+// A libdmtx read stands only where our own sampling of its region passes the
+// error correction, or where the library's corrected codewords check out
+// against it (adoptCodewords); its text then comes from the corrected modules
+// through the decoder of every other read (ECI and FNC1 handled there), so the
+// library's own misreads and raw escape codes never come out.
+bool confirmFallback(Symbol* s)
+{
+    const Sampled& sm = s->sampled;
+    const int rows = s->grid.rows, cols = s->grid.cols;
+    if (!s->grid.valid() || (!sm.eccKnown && !adoptCodewords(s)) || sm.dark.size() != static_cast<std::size_t>(rows) * cols)
+        return false;
+    constexpr int kPx = 3, kQuiet = 2;
+    cv::Mat clean((rows + 2 * kQuiet) * kPx, (cols + 2 * kQuiet) * kPx, CV_8UC1, cv::Scalar(255));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (sm.dark[static_cast<std::size_t>(r * cols + c)])
+                clean(cv::Rect((c + kQuiet) * kPx, (r + kQuiet) * kPx, kPx, kPx)).setTo(0);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    hints.setIsPure(true);
+    hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    hints.setMaxNumberOfSymbols(1);
+    const ZXing::ImageView view(clean.data, clean.cols, clean.rows, ZXing::ImageFormat::Lum);
+    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+    if (results.empty() || !results.front().isValid())
+        return false;
+    s->text = utf8ToLatin1(results.front().text());
+    s->gs1 = results.front().contentType() == ZXing::ContentType::GS1;
+    s->fallback = false;
+    return !s->text.empty();
 }
 
 // Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
@@ -558,6 +595,8 @@ bool accept(const Symbol& s, const Search& q)
                 return false;
         }
     }
+    if (q.kind == Kind::QR && (s.model == 1 ? !q.modelOne : !q.modelTwo))
+        return false;
     if (q.kind == Kind::QR && s.grid.valid()) {
         if (s.finderPatterns < q.positionPatternMin)
             return false;
@@ -722,6 +761,13 @@ private:
     };
 
     bool enough() const { return out->size() >= wanted; }
+    // A window around a symbol read already holds nothing new.
+    bool holdsRead(const cv::Rect& w) const
+    {
+        return std::any_of(out->begin(), out->end(), [&](const Symbol& s) {
+            return w.contains(cv::Point(static_cast<int>(s.centre().x), static_cast<int>(s.centre().y)));
+        });
+    }
     bool late() const { return Clock::now() >= q.deadline; }
     bool allowed(int pass) const { return pass == 1 ? q.lightOnDark : q.darkOnLight; }
     bool duplicate(const Symbol& s) const;
@@ -736,6 +782,11 @@ private:
     void firstLook(Window& w, std::vector<Symbol>* here) const;
     void readMirroredQr(const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) const;
     void readWindow(Window& w, bool allowDmtx, bool deferDmtx);
+    bool readWhole();
+    void readQrModel1(Window& w);
+    bool readModel1At(Symbol& s) const;
+    // QR Code model 1 only: the library, which reads model 2 alone, is not asked.
+    bool ownQrOnly() const { return q.kind == Kind::QR && !q.modelTwo; }
     std::optional<bool> firstLooks(std::vector<Window>& windows, std::vector<char>& firstRead);
     std::optional<bool> secondLooks(std::vector<Window>& windows, const std::vector<char>& firstRead);
     void readEnlarged(const cv::Rect& w, cv::Mat& big);
@@ -815,6 +866,9 @@ void SymbolSearch::mirrorIfEccUnknown(Symbol& s) const
 void SymbolSearch::take(std::vector<Symbol>& here)
 {
     for (Symbol& s : here) {
+        // An empty text is never a read, whoever decoded it.
+        if ((s.fallback && !confirmFallback(&s)) || s.text.empty())
+            continue;
         if (!duplicate(s) && accept(s, q))
             out->push_back(std::move(s));
         if (enough())
@@ -941,6 +995,7 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx)
         std::vector<Symbol> lib;
         readDataMatrixDmtx(win, q, q.moduleMin, dmtxDeadline(w.box), left, &lib);
         prepare(lib, cv::Point2d(w.box.x, w.box.y), 1.0);
+        lib.erase(std::remove_if(lib.begin(), lib.end(), [](Symbol& s) { return !confirmFallback(&s); }), lib.end());
         if (!lib.empty() || here.empty())
             here = std::move(lib);
     }
@@ -957,7 +1012,14 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
             return true;
         if (late())
             return false;
+        if (holdsRead(windows[i].box))
+            continue;
         const std::size_t before = out->size();
+        if (ownQrOnly()) {
+            readQrModel1(windows[i]);
+            firstRead[i] = out->size() > before;
+            continue;
+        }
         std::vector<Symbol> here;
         firstLook(windows[i], &here);
         prepare(here, cv::Point2d(windows[i].box.x, windows[i].box.y), 1.0, &windows[i]);
@@ -1035,6 +1097,70 @@ void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t 
     }
 }
 
+// No library reads QR Code model 1: a symbol is sampled through the grid that
+// its outline and fixed patterns give, and its format, error correction and
+// text are read by our own code (datacode_grid.cpp). The mirror image is the
+// grid transposed.
+void SymbolSearch::readQrModel1(Window& w)
+{
+    for (int pass = 0; pass < 2 && !enough() && !late(); ++pass) {
+        // The corners of the outline's hull: light modules along a side would tilt
+        // a line fitted to it, and the three finders hold their corners.
+        cv::Point2d hull[4];
+        if (!allowed(pass) || !outlineQuad(pixels(w, pass), pass == 1, hull, 2, 15, nullptr, 2.0, false))
+            continue;
+        for (int mirror = 0; mirror < 2; ++mirror) {
+            if (mirror ? !q.mirroredYes : !q.mirroredNo)
+                continue;
+            Symbol s;
+            s.kind = Kind::QR;
+            s.inverted = pass == 1;
+            s.mirrored = mirror == 1;
+            for (int i = 0; i < 4; ++i)
+                s.corners[i] = hull[i] + cv::Point2d(w.box.x, w.box.y);
+            if (mirror)
+                std::swap(s.corners[1], s.corners[3]);
+            if (!fitGrid(grey, &s, s.inverted) || !readModel1At(s))
+                continue;
+            std::vector<Symbol> here{std::move(s)};
+            take(here);
+            break;
+        }
+    }
+}
+
+// Samples a model 1 grid (corners top-left, top-right, bottom-right, bottom-left).
+// The bottom-right corner rests on data modules alone, and the outline may miss
+// it where they are light: the grid is tried again with that corner where the
+// three finders put it, and up to a module around it.
+bool SymbolSearch::readModel1At(Symbol& s) const
+{
+    Symbol t = s;
+    sampleSymbol(grey, &t);
+    if (t.model == 1 && !t.text.empty()) {
+        s = std::move(t);
+        return true;
+    }
+    if (t.model != 1)
+        return false;
+    const cv::Point2d* c = s.corners;
+    const double n = s.grid.cols;
+    const cv::Point2d eu = (c[1] - c[0]) * (1.0 / n), ev = (c[3] - c[0]) * (1.0 / n);
+    const cv::Point2d corner = c[1] + c[3] - c[0];
+    for (double du : {0.0, -0.5, 0.5, -1.0, 1.0})
+        for (double dv : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+            t = s;
+            t.corners[2] = corner + eu * du + ev * dv;
+            t.grid = Grid::fromCorners(t.corners, s.grid.rows, s.grid.cols);
+            sampleSymbol(grey, &t);
+            if (t.model == 1 && !t.text.empty()) {
+                s = std::move(t);
+                return true;
+            }
+        }
+    return false;
+}
+
 // The costlier looks (turned, mirrored, enlarged, gaps closed, libdmtx) for windows where
 // the first look read nothing, until the requested count is read: the one more that tells
 // whether there were more is sought by first looks alone. The search's answer when it ends
@@ -1045,16 +1171,13 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
     for (std::size_t i = 0; i < windows.size(); ++i) {
         Window& window = windows[i];
         const cv::Rect& w = window.box;
-        if (firstRead[i])
+        if (firstRead[i] || ownQrOnly())
             continue;
         if (out->size() >= requested)
             return true;
         if (late())
             return false;
-        // A window around a symbol read already holds nothing new.
-        if (std::any_of(out->begin(), out->end(), [&](const Symbol& s) {
-                return w.contains(cv::Point(static_cast<int>(s.centre().x), static_cast<int>(s.centre().y)));
-            }))
+        if (holdsRead(w))
             continue;
         const std::size_t before = out->size();
         readWindow(window, true, true);
@@ -1064,12 +1187,36 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
         readEnlarged(w, big);
         readGapsClosed(window, before);
         readDmtxLast(window, big, before);
+        if (q.kind == Kind::QR && q.modelOne && out->size() == before && !late())
+            readQrModel1(window);
     }
     return std::nullopt;
 }
 
+// zxing-cpp on the whole image first, as the library alone is called (format
+// restricted, the count sought): where it reads, the search costs what the
+// library costs, and the candidate windows with their costlier looks run only
+// where it reads nothing. What it reads passes the same checks as every read.
+bool SymbolSearch::readWhole()
+{
+    if (ownQrOnly())
+        return false;
+    for (int pass = 0; pass < 2 && out->empty() && !late(); ++pass) {
+        if (!allowed(pass))
+            continue;
+        std::vector<Symbol> here;
+        readZxing(grey, q, pass == 1, wanted, &here, true);
+        prepare(here, cv::Point2d(0, 0), 1.0);
+        take(here);
+    }
+    return !out->empty();
+}
+
 bool SymbolSearch::run()
 {
+    const bool wholeRead = readWhole();
+    if (enough())
+        return true;
     const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
     std::vector<Window> windows;
     for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange))
@@ -1077,6 +1224,9 @@ bool SymbolSearch::run()
     std::vector<char> firstRead(windows.size(), 0);
     if (const std::optional<bool> done = firstLooks(windows, firstRead))
         return *done;
+    // Where the library read the image, more symbols are sought by first looks alone.
+    if (wholeRead)
+        return !late();
     if (const std::optional<bool> done = secondLooks(windows, firstRead))
         return *done;
     // Nothing compact enough was found: the whole window once, as a last resort,
@@ -1086,6 +1236,8 @@ bool SymbolSearch::run()
         covered += w.box.area();
     if (out->empty() && q.effort >= 1 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
         Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
+        // Read so at first (readWhole), unless noise asks for a smoothed copy.
+        whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
         readWindow(whole, q.effort >= 2, false);
     }
     return !late();

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 namespace mv::dc {
@@ -602,7 +604,11 @@ bool qrMask(int mask, int r, int c)
 
 // The format information (level and mask) from the better of its two copies;
 // -1 when neither lies within three bits of a valid word.
-int qrFormat(const std::vector<std::uint8_t>& on, int dim)
+// Format words are masked with 0x5412 in model 2 and with 0x2825 in model 1:
+// the mask tells the models apart.
+constexpr int kFormatMaskModel2 = 0x5412, kFormatMaskModel1 = 0x2825;
+
+int qrFormat(const std::vector<std::uint8_t>& on, int dim, int xorMask = kFormatMaskModel2, int* distance = nullptr)
 {
     auto bit = [&](int r, int c) { return static_cast<int>(on[static_cast<std::size_t>(r * dim + c)]); };
     int a = 0, b = 0;
@@ -623,7 +629,7 @@ int qrFormat(const std::vector<std::uint8_t>& on, int dim)
         for (int i = 14; i >= 10; --i)
             if (code & (1 << i))
                 code ^= 0x537 << (i - 10);
-        const int word = ((data << 10) | code) ^ 0x5412;
+        const int word = ((data << 10) | code) ^ xorMask;
         for (int read : {a, b}) {
             const int dist = __builtin_popcount(static_cast<unsigned>(read ^ word));
             if (dist < bestDist) {
@@ -632,17 +638,268 @@ int qrFormat(const std::vector<std::uint8_t>& on, int dim)
             }
         }
     }
+    if (distance)
+        *distance = bestDist;
     return best;
+}
+
+// Model 1 (versions 1..14): per level L, M, Q, H the check codewords per block,
+// the number of blocks and their data codewords; all blocks of a level are alike.
+const int kQrModel1Blocks[14][4][3] = {
+    {{7, 1, 19}, {10, 1, 16}, {13, 1, 13}, {17, 1, 9}},
+    {{10, 1, 36}, {16, 1, 30}, {22, 1, 24}, {30, 1, 16}},
+    {{15, 1, 57}, {28, 1, 44}, {36, 1, 36}, {48, 1, 24}},
+    {{20, 1, 80}, {40, 1, 60}, {50, 1, 50}, {66, 1, 34}},
+    {{26, 1, 108}, {52, 1, 82}, {66, 1, 68}, {44, 2, 23}},
+    {{34, 1, 136}, {32, 2, 53}, {42, 2, 43}, {56, 2, 29}},
+    {{42, 1, 170}, {40, 2, 66}, {52, 2, 54}, {46, 3, 24}},
+    {{24, 2, 104}, {48, 2, 80}, {64, 2, 64}, {56, 3, 29}},
+    {{30, 2, 123}, {60, 2, 93}, {50, 3, 52}, {68, 3, 34}},
+    {{34, 2, 145}, {68, 2, 111}, {58, 3, 61}, {58, 4, 31}},
+    {{40, 2, 168}, {40, 4, 64}, {52, 4, 52}, {54, 5, 29}},
+    {{46, 2, 192}, {46, 4, 73}, {58, 4, 61}, {62, 5, 33}},
+    {{36, 3, 144}, {52, 4, 83}, {66, 4, 69}, {58, 6, 32}},
+    {{40, 3, 163}, {60, 4, 92}, {60, 5, 62}, {66, 6, 35}},
+};
+
+// Model 1 codeword placement: every codeword fills a block of modules, 2 wide
+// and 4 high in the two columns of blocks along the right edge and the three
+// (the timing column skipped) along the left between the finders, 4 wide and 2
+// high in the rows of blocks between them, filled upwards from the bottom
+// right. The blocks left out along the right and bottom edges hold the
+// extension patterns. Modules of codeword w, most significant bit first.
+std::vector<std::array<int, 16>> qrModel1Placement(int dim)
+{
+    std::vector<std::array<int, 16>> words;
+    auto block = [&](int x, int y, int w) {
+        std::array<int, 16> rc{};
+        for (int b = 0; b < 8; ++b) {
+            rc[static_cast<std::size_t>(2 * b)] = y - b / w;
+            rc[static_cast<std::size_t>(2 * b + 1)] = x - b % w;
+        }
+        words.push_back(rc);
+    };
+    const int columns = dim / 4 + 3;
+    for (int j = 0; j < columns; ++j) {
+        if (j <= 1) {
+            const int rows = (dim - 8) / 4;
+            for (int i = 0; i < rows; ++i)
+                if (!(j == 0 && i % 2 == 0 && i > 0 && i < rows - 1))
+                    block(dim - 1 - 2 * j, dim - 1 - 4 * i, 2);
+        } else if (columns - j <= 4) {
+            const int rows = (dim - 16) / 4;
+            for (int i = 0; i < rows; ++i)
+                block((columns - j - 1) * 2 + 1 + (columns - j == 4 ? 1 : 0), dim - 9 - 4 * i, 2);
+        } else {
+            const int rows = dim / 2;
+            for (int i = 0; i < rows; ++i) {
+                if ((j == 2 && i >= rows - 4) || (i == 0 && j % 2 == 1 && j + 1 != columns - 4))
+                    continue;
+                block(dim - 5 - 4 * (j - 2), dim - 1 - 2 * i - (i >= rows - 3 ? 1 : 0), 4);
+            }
+        }
+    }
+    return words;
+}
+
+// Text of a QR Code's data bit stream (numeric, alphanumeric, byte and ECI
+// segments; Kanji as '?'), Latin-1; FNC1 in first position sets gs1. Empty
+// when the stream breaks its own rules.
+std::string qrDecodeBits(const std::vector<int>& data, int version, int skip, bool* gs1)
+{
+    std::size_t pos = static_cast<std::size_t>(skip);
+    const std::size_t total = data.size() * 8;
+    auto read = [&](int n) -> int {
+        if (pos + static_cast<std::size_t>(n) > total)
+            throw std::out_of_range("stream");
+        int v = 0;
+        for (int i = 0; i < n; ++i, ++pos)
+            v = (v << 1) | ((data[pos / 8] >> (7 - pos % 8)) & 1);
+        return v;
+    };
+    const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    static const char* const kAlnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+    std::string out;
+    int eci = -1; // -1: none given, bytes as Latin-1
+    *gs1 = false;
+    auto appendByte = [&](int b) {
+        if (eci == 26 && b >= 0x80) {
+            out.push_back(static_cast<char>(b)); // UTF-8, converted at the end
+            return;
+        }
+        out.push_back(static_cast<char>(b));
+    };
+    try {
+        while (pos + 4 <= total) {
+            const int mode = read(4);
+            if (mode == 0)
+                break;
+            if (mode == 1) {
+                int n = read(std::array<int, 3>{10, 12, 14}[static_cast<std::size_t>(group)]);
+                while (n >= 3) {
+                    const int v = read(10);
+                    if (v > 999)
+                        return {};
+                    out += std::to_string(1000 + v).substr(1);
+                    n -= 3;
+                }
+                if (n == 2) {
+                    const int v = read(7);
+                    if (v > 99)
+                        return {};
+                    out += std::to_string(100 + v).substr(1);
+                } else if (n == 1) {
+                    const int v = read(4);
+                    if (v > 9)
+                        return {};
+                    out.push_back(static_cast<char>('0' + v));
+                }
+            } else if (mode == 2) {
+                int n = read(std::array<int, 3>{9, 11, 13}[static_cast<std::size_t>(group)]);
+                for (; n >= 2; n -= 2) {
+                    const int v = read(11);
+                    if (v >= 45 * 45)
+                        return {};
+                    out.push_back(kAlnum[v / 45]);
+                    out.push_back(kAlnum[v % 45]);
+                }
+                if (n == 1) {
+                    const int v = read(6);
+                    if (v >= 45)
+                        return {};
+                    out.push_back(kAlnum[v]);
+                }
+            } else if (mode == 4) {
+                const int n = read(group == 0 ? 8 : 16);
+                for (int i = 0; i < n; ++i)
+                    appendByte(read(8));
+            } else if (mode == 8) {
+                const int n = read(std::array<int, 3>{8, 10, 12}[static_cast<std::size_t>(group)]);
+                for (int i = 0; i < n; ++i) {
+                    read(13);
+                    out.push_back('?');
+                }
+            } else if (mode == 7) {
+                int v = read(8);
+                if ((v & 0x80) == 0)
+                    eci = v;
+                else if ((v & 0xC0) == 0x80)
+                    eci = ((v & 0x3F) << 8) | read(8);
+                else
+                    eci = ((v & 0x1F) << 16) | read(16);
+            } else if (mode == 3) {
+                read(16); // structured append: position, count and parity
+            } else if (mode == 5) {
+                *gs1 = out.empty();
+            } else if (mode == 9) {
+                read(8); // application indicator
+            } else {
+                return {};
+            }
+        }
+    } catch (const std::out_of_range&) {
+        return {};
+    }
+    if (eci != 26)
+        return out;
+    // UTF-8 bytes as Latin-1, characters beyond it as '?'.
+    std::string latin;
+    for (std::size_t i = 0; i < out.size();) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        unsigned cp = c < 0x80 ? c : 0x100;
+        if (len == 2 && i + 1 < out.size())
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3Fu);
+        latin.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
+        i += len;
+    }
+    return latin;
+}
+
+// Model 1 layout and error correction: the codeword map, the blocks, the
+// corrected dark modules and, when every block is corrected, the text.
+bool qrModel1Layout(int dim, int format, const std::vector<std::uint8_t>& on, Sampled* s, int* corrected,
+                    std::string* text, bool* gs1)
+{
+    const int version = (dim - 17) / 4;
+    static const int levelIndex[4] = {1, 0, 3, 2};
+    const int* eb = kQrModel1Blocks[version - 1][levelIndex[(format >> 3) & 3]];
+    const int mask = format & 7, ecc = eb[0], blocks = eb[1], dataLen = eb[2];
+    const int total = blocks * (ecc + dataLen);
+    const std::vector<std::array<int, 16>> place = qrModel1Placement(dim);
+    if (static_cast<int>(place.size()) != total)
+        return false;
+    std::vector<int> words(static_cast<std::size_t>(total), 0);
+    s->codeword.assign(static_cast<std::size_t>(dim * dim), -1);
+    for (int w = 0; w < total; ++w)
+        for (int b = 0; b < 8; ++b) {
+            const int r = place[static_cast<std::size_t>(w)][static_cast<std::size_t>(2 * b)];
+            const int c = place[static_cast<std::size_t>(w)][static_cast<std::size_t>(2 * b + 1)];
+            const std::size_t i = static_cast<std::size_t>(r * dim + c);
+            s->codeword[i] = w * 8 + b;
+            if (on[i] != qrMask(mask, r, c))
+                words[static_cast<std::size_t>(w)] |= 0x80 >> b;
+        }
+    words[0] &= 0x0F; // the stream opens with four zero bits
+    // Codewords interleaved block by block: data, then check codewords.
+    auto blockOf = [&](int w) { return w % blocks; };
+    auto indexOf = [&](int w) { return w < blocks * dataLen ? w / blocks : dataLen + (w - blocks * dataLen) / blocks; };
+    std::vector<std::vector<int>> blk(static_cast<std::size_t>(blocks), std::vector<int>(static_cast<std::size_t>(dataLen + ecc)));
+    for (int w = 0; w < total; ++w)
+        blk[static_cast<std::size_t>(blockOf(w))][static_cast<std::size_t>(indexOf(w))] = words[static_cast<std::size_t>(w)];
+    s->block.assign(static_cast<std::size_t>(total), 0);
+    for (int w = 0; w < total; ++w)
+        s->block[static_cast<std::size_t>(w)] = blockOf(w);
+    s->blockEcc.assign(static_cast<std::size_t>(blocks), ecc);
+    s->blockErrors.assign(static_cast<std::size_t>(blocks), 0);
+    bool ok = true;
+    *corrected = 0;
+    for (int b = 0; b < blocks; ++b) {
+        const int e = correctBlock(&blk[static_cast<std::size_t>(b)], ecc, 0x11D, 0);
+        s->blockErrors[static_cast<std::size_t>(b)] = e < 0 ? ecc : e;
+        ok = ok && e >= 0;
+        *corrected += std::max(e, 0);
+    }
+    s->eccKnown = ok;
+    if (!ok)
+        return true;
+    // Data codewords in block order for the stream.
+    std::vector<int> stream;
+    for (int b = 0; b < blocks; ++b)
+        for (int k = 0; k < dataLen; ++k)
+            stream.push_back(blk[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)]);
+    *text = qrDecodeBits(stream, version, 4, gs1);
+    for (int w = 0; w < total; ++w) {
+        const int value = blk[static_cast<std::size_t>(blockOf(w))][static_cast<std::size_t>(indexOf(w))];
+        for (int b = 0; b < 8; ++b) {
+            const int r = place[static_cast<std::size_t>(w)][static_cast<std::size_t>(2 * b)];
+            const int c = place[static_cast<std::size_t>(w)][static_cast<std::size_t>(2 * b + 1)];
+            s->dark[static_cast<std::size_t>(r * dim + c)] =
+                static_cast<std::uint8_t>(((value >> (7 - b)) & 1) != qrMask(mask, r, c));
+        }
+    }
+    return true;
 }
 
 // QR Code codeword layout and error correction; fills the codeword map, the
 // blocks and the corrected dark modules. False when the format cannot be read.
-bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* corrected)
+// model: 2, or 1 when the format word carries model 1's mask (then text holds
+// the symbol's text, decoded here: no library reads model 1).
+bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* corrected, int* model,
+              std::string* text, bool* gs1)
 {
     if (dim < 21 || dim > 177 || (dim - 17) % 4 != 0)
         return false;
     const int version = (dim - 17) / 4;
-    const int format = qrFormat(on, dim);
+    // The two models' format words lie as close as three bits apart: the nearer one counts.
+    int distance2 = 4, distance1 = 4;
+    const int format = qrFormat(on, dim, kFormatMaskModel2, &distance2);
+    const int format1 = version <= 14 ? qrFormat(on, dim, kFormatMaskModel1, &distance1) : -1;
+    *model = 2;
+    if (format1 >= 0 && distance1 < distance2) {
+        *model = 1;
+        return qrModel1Layout(dim, format1, on, s, corrected, text, gs1);
+    }
     if (format < 0)
         return false;
     static const int levelIndex[4] = {1, 0, 3, 2}; // format bits M, L, H, Q -> L, M, Q, H rows
@@ -897,9 +1154,20 @@ void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
         std::vector<std::uint8_t> sampledOn(out.refl.size());
         for (std::size_t i = 0; i < sampledOn.size(); ++i)
             sampledOn[i] = on(i);
-        int corrected = 0;
-        if (qrLayout(cols, sampledOn, &out, &corrected))
+        int corrected = 0, model = 2;
+        std::string text;
+        bool gs1 = false;
+        // A symbol read already (by the library: model 2) keeps its text and model; a
+        // symbol sampled from its outline alone is model 1 when its format says so.
+        const bool own = s->text.empty();
+        if (qrLayout(cols, sampledOn, &out, &corrected, &model, &text, &gs1) && (model == 2 || own)) {
             s->corrected = corrected;
+            s->model = model;
+            if (model == 1 && out.eccKnown) {
+                s->text = text;
+                s->gs1 = gs1;
+            }
+        }
     }
 }
 
@@ -975,6 +1243,45 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
     }
     measureGrid(grey, s, gt);
     measureContrast(s);
+}
+
+bool adoptCodewords(Symbol* s)
+{
+    Sampled& sm = s->sampled;
+    const int rows = s->grid.rows, cols = s->grid.cols;
+    const std::vector<int>& code = s->libraryCodewords;
+    if (sm.eccKnown || sm.refl.size() != static_cast<std::size_t>(rows) * cols || sm.codeword.size() != sm.refl.size() ||
+        code.size() != sm.block.size() || code.empty())
+        return false;
+    const auto mm = std::minmax_element(sm.refl.begin(), sm.refl.end());
+    const double gt = (*mm.first + *mm.second) / 2;
+    std::vector<int> seen(code.size(), 0);
+    for (std::size_t i = 0; i < sm.codeword.size(); ++i) {
+        const int w = sm.codeword[i] / 8;
+        const bool on = s->inverted ? sm.refl[i] > gt : sm.refl[i] < gt;
+        if (sm.codeword[i] >= 0 && on && w < static_cast<int>(seen.size()))
+            seen[static_cast<std::size_t>(w)] |= 0x80 >> (sm.codeword[i] % 8);
+    }
+    std::vector<int> errors(sm.blockEcc.size(), 0);
+    for (std::size_t b = 0; b < sm.blockEcc.size(); ++b) {
+        std::vector<int> blk;
+        for (std::size_t w = 0; w < code.size(); ++w)
+            if (sm.block[w] == static_cast<int>(b)) {
+                blk.push_back(code[w] & 0xFF);
+                errors[b] += code[w] != seen[w];
+            }
+        if (correctBlock(&blk, sm.blockEcc[b], 0x12D, 1) != 0 || errors[b] > sm.blockEcc[b])
+            return false;
+    }
+    for (std::size_t i = 0; i < sm.codeword.size(); ++i)
+        if (sm.codeword[i] >= 0)
+            sm.dark[i] = static_cast<std::uint8_t>((code[static_cast<std::size_t>(sm.codeword[i] / 8)] >> (7 - sm.codeword[i] % 8)) & 1);
+    sm.blockErrors = errors;
+    sm.eccKnown = true;
+    s->corrected = 0;
+    for (int e : errors)
+        s->corrected += e;
+    return true;
 }
 
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
