@@ -605,6 +605,8 @@ void CHarlink::readFrames(int port)
         }
         if (r == CFrameReader::NeedMore)
             break;
+        // a complete frame: the next one gets its own time
+        stall->stop();
         QByteArray frame;
         if (request) {
             if (takeRequestFrame(&frame))
@@ -617,11 +619,12 @@ void CHarlink::readFrames(int port)
         if (!self || (request ? Socket2000 : Socket2004) != socket)
             return;
     }
-    // the rest of a started frame must follow within the frame time-out
-    if (reader.inFrame())
-        stall->start(m_frameTimeoutMs);
-    else
+    // A started frame must be complete within the frame time-out of its first
+    // byte: bytes trickling in do not restart the clock.
+    if (!reader.inFrame())
         stall->stop();
+    else if (!stall->isActive())
+        stall->start(m_frameTimeoutMs);
 }
 
 void CHarlink::frameStalled(int port)

@@ -188,6 +188,29 @@ TEST_F(HarlinkConnection, StalledOrCutFrameIsAFailureNotALostSync)
     EXPECT_EQ(results.frames.size(), 1);
 }
 
+// A sensor that sends a frame one byte at a time cannot hold the port open:
+// the frame must be complete within the time-out counted from its first byte.
+TEST_F(HarlinkConnection, TricklingFrameFailsWithinItsTimeOutFromTheFirstByte)
+{
+    link->setFrameTimeout(1500);
+    connectBoth();
+    Failures failures;
+    failures.watch(link.get());
+    Received results;
+    link->registerDownloadResultNumeric(&results, recordArray);
+
+    // 108 bytes, one every 100 ms: about 11 s for the whole frame
+    const QByteArray frame = CServiceFrame::reply(21, 0, QByteArray(100, 't'));
+    ASSERT_EQ(frame.size(), 108);
+    QElapsedTimer clock;
+    clock.start();
+    sensor->send(EmuAction::StreamPort, frame, EmuFault::split(frame.size(), 100));
+    ASSERT_TRUE(waitUntil([&] { return !failures.list.isEmpty(); }, 9000)) << "no failure after " << clock.elapsed() << " ms";
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_EQ(failures.list.first(), qMakePair(QStringLiteral("Incomplete frame"), 2004));
+    EXPECT_TRUE(results.frames.isEmpty());
+}
+
 TEST_F(HarlinkConnection, DestroyingTheClientFreesItsEntriesAndClosesItsSockets)
 {
     connectBoth();
