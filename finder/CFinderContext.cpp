@@ -115,13 +115,16 @@ void CFinderContext::init()
     propertyMap()->loadFromXmlFile(dataPath(QStringLiteral("config.xml")));
 
     const QString globalPath = dataPath(QStringLiteral("Global_Preferences.xml"));
+    const QString finderPath = dataPath(QStringLiteral("Preferences_Find.xml"));
+    // A save cut short (killed, power lost) leaves its temporary copy, password hashes and all.
+    for (const QString& path : {globalPath, finderPath})
+        CPreferences::removeInterruptedSaves(path);
     const bool globalExists = QFileInfo::exists(globalPath);
     if (globalExists) {
         QFile::setPermissions(globalPath, QFileDevice::WriteUser | QFileDevice::ReadUser);
         loadPreferences(globalPreferences(), globalPath, QString());
     }
 
-    const QString finderPath = dataPath(QStringLiteral("Preferences_Find.xml"));
     const QString defaultsPath =
         dataPath(QStringLiteral("Defaults") + QDir::separator() + QStringLiteral("DefaultPreferences_Find.xml"));
     if (!QFileInfo::exists(finderPath))
@@ -324,6 +327,9 @@ void CFinderContext::switchLanguage(const QString& language)
             help->setLocale(language, helpFilePath(language), false);
         else
             help->setLocale(QStringLiteral("en"), helpFilePath(QStringLiteral("en")), false);
+        // the page on screen follows at once, not only when the next one is opened
+        if (!help->currentPage().isEmpty())
+            help->showHelp(help->currentPage());
     }
     finderPreferences()->setStringValue(QStringLiteral("general"), QStringLiteral("language"), language);
     setLanguageFont(language);

@@ -2,6 +2,8 @@
 // status bar, the main window with sensors from the emulator.
 #include "FinderFixture.h"
 
+#include <QDateTime>
+
 #include <CLoginDialog.h>
 #include <CSensorInfoDialog.h>
 #include <CSingleInstance.h>
@@ -182,6 +184,27 @@ TEST_F(FinderShell, DamagedPreferencesAreKeptAsideNeverOverwritten)
     }
 }
 
+// A copy of the preferences (password hashes included) left by a save that was
+// killed before its rename is gone after the next start.
+TEST_F(FinderShell, StartRemovesCopiesLeftByAnInterruptedSave)
+{
+    const QString path = m_bin + QStringLiteral("/Data/Preferences_Find.xml");
+    CFinderContext::getInstance()->saveFinderPreferences();
+    const QStringList copies{path + QStringLiteral(".Xa91bQ"), m_bin + QStringLiteral("/Data/Global_Preferences.xml.k2PzT0")};
+    for (const QString& copy : copies) {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<preferences/>");
+        f.flush(); // a later flush would set the time again
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    CFinderContext::getInstance()->reset();
+    CFinderContext::getInstance()->init();
+    for (const QString& copy : copies)
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
 TEST_F(FinderShell, UserAdministrationStoresHashesAndLogsOut)
 {
     CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
@@ -220,12 +243,13 @@ TEST_F(FinderShell, DetailsDialogRowsPerPlatform)
     s.m_firmwareVersion = 0x010200C8;
     s.m_cpuBoardVersion = 200;
     s.m_gateway = s.m_ipAddress;
+    s.m_gatewayFlag = 0;
     {
         CSensorInfoDialog dialog(&s);
         ASSERT_EQ(dialog.table()->rowCount(), 19);
         EXPECT_EQ(dialog.table()->item(4, 1)->text(), QStringLiteral("1.2.0.200"));
         EXPECT_EQ(dialog.table()->item(8, 1)->text(), QStringLiteral("00-1A-2B-3C-4D-5E"));
-        EXPECT_EQ(dialog.table()->item(10, 1)->text(), QString()); // protocol 2, gateway = address
+        EXPECT_EQ(dialog.table()->item(10, 1)->text(), QString()); // protocol 2, gateway = address, no flag
         EXPECT_EQ(dialog.table()->item(13, 1)->text(), QStringLiteral("200"));
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("m_Sensor properties"));
         dialog.onCopy();

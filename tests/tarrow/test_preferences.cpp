@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -272,6 +274,47 @@ TEST(TarrowPreferences, FailedWriteKeepsTheOldFile)
     // into a folder that does not exist: refused, nothing created
     EXPECT_FALSE(p.saveToXmlFile(dir.filePath(QStringLiteral("no/such/folder/p.xml"))));
     EXPECT_FALSE(CPreferences().saveToXmlFile()); // no file name at all
+}
+
+// A save killed before its rename leaves the temporary copy (password hashes
+// included); the next start removes it, and nothing else.
+TEST(TarrowPreferences, CopiesLeftByAnInterruptedSaveAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Preferences_Find.xml"));
+    CPreferences p;
+    p.setStringValue(QStringLiteral("users"), QStringLiteral("admin"), QStringLiteral("pbkdf2-sha256$1$salt$hash"));
+    ASSERT_TRUE(p.saveToXmlFile(path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    // What a save killed between writing its copy and renaming it leaves: the
+    // copy under the target's name and six letters or digits, owner-only as
+    // the target is.
+    const QString copy = path + QStringLiteral(".q7ZxA2");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    // names that only look alike stay, and so does the file itself
+    for (const char* other : {"Preferences_Find.xml.bak", "Preferences_Find.xml.1234567", "Other.xml.abcdef"}) {
+        QFile f(dir.filePath(QString::fromLatin1(other)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // a copy just written may belong to a save still running in another process
+    EXPECT_EQ(CPreferences::removeInterruptedSaves(path, 10), 0);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(CPreferences::removeInterruptedSaves(path, 10), 1);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    QStringList rest = QDir(dir.path()).entryList(QDir::Files);
+    rest.sort();
+    EXPECT_EQ(rest, (QStringList{"Other.xml.abcdef", "Preferences_Find.xml", "Preferences_Find.xml.1234567",
+                                 "Preferences_Find.xml.bak"}));
+    CPreferences back;
+    EXPECT_TRUE(back.loadFromXmlFile(path));
 }
 
 TEST(TarrowPreferences, HardwareVariants)

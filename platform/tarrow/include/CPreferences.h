@@ -57,6 +57,11 @@ public:
     bool loadFromXmlData(const QByteArray& xml);
     // Empty path: the file last loaded or saved.
     bool saveToXmlFile(const QString& path = QString());
+    // Removes what an interrupted save of `path` left beside it (the temporary
+    // copy "<name>.XXXXXX", which may hold password hashes): regular files of
+    // this user, not changed for `minimumAgeSeconds` (a save running in another
+    // process keeps its copy). Returns how many were removed; each is logged.
+    static int removeInterruptedSaves(const QString& path, int minimumAgeSeconds = 10);
     QByteArray toXmlData() const;
     QString fileName() const;
 

@@ -3,6 +3,8 @@
 #include "CLogger.h"
 #include "CTarrow.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,6 +14,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <unistd.h>
 
 namespace {
 
@@ -248,6 +252,40 @@ bool CPreferences::saveToXmlFile(const QString& path)
     }
     m_fileName = target;
     return true;
+}
+
+int CPreferences::removeInterruptedSaves(const QString& path, int minimumAgeSeconds)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    // QSaveFile's temporary name: the target's name, a dot and six letters or digits
+    const auto isCopyName = [&prefix](const QString& name) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            return false;
+        for (int i = prefix.size(); i < name.size(); ++i) {
+            const ushort c = name.at(i).unicode();
+            if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+                return false;
+        }
+        return true;
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int removed = 0;
+    const QFileInfoList entries = target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (!isCopyName(entry.fileName()) || entry.isSymLink() || entry.ownerId() != uint(::getuid()))
+            continue;
+        if (entry.lastModified().toUTC().secsTo(now) < minimumAgeSeconds)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath())) {
+            ++removed;
+            CLogger::logMessage(QStringLiteral("CPreferences: removed \"%1\", left by an interrupted save").arg(entry.absoluteFilePath()),
+                                QStringLiteral("LOG_INFO"));
+        } else {
+            logError(QStringLiteral("CPreferences: cannot remove \"%1\", left by an interrupted save").arg(entry.absoluteFilePath()));
+        }
+    }
+    return removed;
 }
 
 QString CPreferences::fileName() const
