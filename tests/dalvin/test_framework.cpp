@@ -340,3 +340,63 @@ TEST_F(FrameworkTest, HistogramMarkersReportChannelValues)
     h.dragMarker(1, CColorDisplayHistogram::CatchMax, 500); // limited to the channel's range
     EXPECT_EQ(ranges[1][2], 100);
 }
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+
+// The finder's View starts the program with "/mode= zentoview": the job, the image
+// and the results can be looked at; nothing can be changed, taught or saved.
+TEST_F(FrameworkTest, ViewModeShowsTheJobAndRefusesEveryChange)
+{
+    const QList<QPair<QString, int>> modes{{"zentoview", 3}, {"view", 3}, {"run", 1}, {"config", 0}, {"offline", 0}, {"", 0}};
+    for (const auto& m : modes) EXPECT_EQ(CDalvin::sensorModeFromArgument(m.first), m.second) << m.first.toStdString();
+
+    auto* info = static_cast<CFakeInfo*>(fw->addDetector(QString::fromLatin1(kFakeId), "A"));
+    ASSERT_TRUE(info);
+    fw->sensor()->setSensorMode(3);
+    ASSERT_TRUE(fw->isViewMode());
+    CJob* job = fw->activeJob();
+    const QString id = QString::fromLatin1(kFakeId);
+    EXPECT_EQ(fw->addDetector(id, "B"), nullptr);
+    EXPECT_FALSE(fw->renameDetector(0, "C"));
+    EXPECT_FALSE(fw->removeDetector(0));
+    ASSERT_EQ(job->detectorCount(), 1);
+    EXPECT_EQ(job->detectorInfoAt(0)->name(), "A");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("job.zjob");
+    EXPECT_FALSE(fw->saveJob(path));
+    EXPECT_FALSE(fw->lastError().isEmpty());
+    EXPECT_FALSE(fw->exportJobBlocks(dir.filePath("job.zjb")));
+    EXPECT_FALSE(fw->importJobBlocks(dir.filePath("job.zjb")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    // Running and switching detectors still work: that is looking.
+    const int runs = info->runs;
+    fw->runJob();
+    EXPECT_GT(info->runs, runs);
+    ASSERT_TRUE(fw->setCurrentDetector(0));
+
+    // The window: no region moves, the parameter page is disabled, the changing
+    // actions are gone and the title says it.
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    CImageWidget* w = win->imageWindow()->imageWidget();
+    CRoiUI* roi = info->imageWidgetOverlay()->getROIs()[0];
+    const double col0 = info->detector()->m_ppRoi[0]->GetCenterCol();
+    const QPointF c = roi->getCenter();
+    drag(w, c, c + QPointF(20, 0));
+    EXPECT_DOUBLE_EQ(info->detector()->m_ppRoi[0]->GetCenterCol(), col0);
+    win->showCurrentDetector();
+    auto* entry = static_cast<CFakeEntry*>(fw->getNavigatable(id));
+    ASSERT_TRUE(entry->tab);
+    EXPECT_FALSE(entry->tab->min->isEnabled());
+    win->reloadString();
+    EXPECT_TRUE(win->windowTitle().contains("view only")) << win->windowTitle().toStdString();
+    for (QAction* a : win->findChildren<QAction*>()) {
+        const QByteArray key = a->property("textKey").toByteArray();
+        if (key.startsWith("m_Save") || key == "m_Add detector" || key == "m_Remove detector") {
+            EXPECT_FALSE(a->isVisible()) << key.constData();
+        }
+    }
+}

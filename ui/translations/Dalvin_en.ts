@@ -267,5 +267,13 @@
         <source>m_offline</source>
         <translation>offline</translation>
     </message>
+    <message>
+        <source>m_View mode: you can look at the job, the image and the results; nothing can be changed, taught or saved.</source>
+        <translation>View mode: you can look at the job, the image and the results; nothing can be changed, taught or saved.</translation>
+    </message>
+    <message>
+        <source>m_view only</source>
+        <translation>view only</translation>
+    </message>
 </context>
 </TS>

@@ -67,6 +67,12 @@ public:
 
     // --- services the plug-ins use ------------------------------------------
     CSensor* sensor() const { return m_pSensor; }
+    // The sensor mode a "/mode=" value stands for: 1 run, 3 view ("view" or
+    // "zentoview", the finder's View), 0 configuration and everything else.
+    static unsigned char sensorModeFromArgument(const QString& mode);
+    // View mode: job, image and results can be looked at; nothing is changed,
+    // taught or saved (the calls that would are refused with lastError).
+    bool isViewMode() const;
     CJob* activeJob() const;
     CSensorType* sensorType() const { return m_pSensorType; }
     QString sensorTypeId() const { return m_strSensorTypeId; }
@@ -187,6 +193,8 @@ private:
     void releaseCurrentEntry();
     CDetectorInfo* createInstance(const QString& id);
     void setError(const QString& text);
+    // True (with lastError) when the call would change or save the job in view mode.
+    bool refusedInViewMode();
 
     static CDalvin* s_pInstance;
     bool m_bHeadless = true;

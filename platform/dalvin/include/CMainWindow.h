@@ -74,6 +74,8 @@ private slots:
 private:
     void buildMenus();
     void updateTitle();
+    // View mode: the changing actions hidden, the job buttons disabled, the banner says so.
+    void applyViewMode();
     bool confirmDiscard();
     static void sizeForCurrentOnly(QStackedWidget* area);
 

@@ -149,7 +149,7 @@ bool CDalvin::start()
         return (i >= 0 && i + 1 < args->size()) ? args->at(i + 1) : QString();
     };
     const QString mode = argValue(QStringLiteral("/mode="));
-    m_pSensor->setSensorMode(mode == QLatin1String("run") ? 1 : mode == QLatin1String("view") ? 3 : 0);
+    m_pSensor->setSensorMode(sensorModeFromArgument(mode));
     m_pSensor->setName(argValue(QStringLiteral("/name=")));
     m_pSensor->setIpAddress(argValue(QStringLiteral("/ipaddress=")));
 
@@ -567,6 +567,7 @@ void CDalvin::renumberOverlays()
 
 CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& name)
 {
+    if (refusedInViewMode()) return nullptr;
     CJob* job = activeJob();
     if (!job) job = newJob();
     CDetectorInfo* info = createInstance(detectorId);
@@ -609,6 +610,7 @@ void CDalvin::releaseCurrentEntry()
 
 bool CDalvin::removeDetector(int index)
 {
+    if (refusedInViewMode()) return false;
     CJob* job = activeJob();
     if (!job || !job->detectorInfoAt(index)) return false;
     CDetectorInfo* info = job->detectorInfoAt(index);
@@ -626,6 +628,7 @@ bool CDalvin::removeDetector(int index)
 
 bool CDalvin::renameDetector(int index, const QString& name)
 {
+    if (refusedInViewMode()) return false;
     CJob* job = activeJob();
     const QString trimmed = name.trimmed();
     if (!job || !job->detectorInfoAt(index) || trimmed.isEmpty()) return false;
@@ -715,6 +718,22 @@ int CDalvin::runJob()
     const int n = job->execute(false, false, 1);
     if (m_pMainWindow) m_pMainWindow->imageWindow()->imageWidget()->update();
     return n;
+}
+
+unsigned char CDalvin::sensorModeFromArgument(const QString& mode)
+{
+    if (mode == QLatin1String("run")) return 1;
+    if (mode == QLatin1String("view") || mode == QLatin1String("zentoview")) return 3;
+    return 0;
+}
+
+bool CDalvin::isViewMode() const { return m_pSensor->sensorMode() == 3; }
+
+bool CDalvin::refusedInViewMode()
+{
+    if (!isViewMode()) return false;
+    setError(QStringLiteral("view mode: the job cannot be changed or saved"));
+    return true;
 }
 
 void CDalvin::setError(const QString& text)

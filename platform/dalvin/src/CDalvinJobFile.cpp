@@ -66,6 +66,7 @@
 
 bool CDalvin::saveJob(const QString& path)
 {
+    if (refusedInViewMode()) return false;
     CJob* job = activeJob();
     if (!job) return false;
     if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
@@ -317,6 +318,7 @@ bool CDalvin::blocksToJob(const QByteArray& data)
 
 bool CDalvin::exportJobBlocks(const QString& path)
 {
+    if (refusedInViewMode()) return false;
     if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return setError(QStringLiteral("cannot write %1").arg(path)), false;
@@ -327,6 +329,7 @@ bool CDalvin::exportJobBlocks(const QString& path)
 
 bool CDalvin::importJobBlocks(const QString& path)
 {
+    if (refusedInViewMode()) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return setError(QStringLiteral("cannot open %1").arg(path)), false;
     if (file.size() > 256LL * 1024 * 1024) return setError(QStringLiteral("%1 is too large").arg(path)), false;

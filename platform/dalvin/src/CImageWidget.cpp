@@ -199,6 +199,8 @@ void CImageWidget::paintEvent(QPaintEvent*)
 void CImageWidget::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton) return;
+    // View mode: no region is moved and no value picked (nothing is taught).
+    if (CDalvin::getInstance()->isViewMode()) return;
     double row, col;
     displayToImage(e->pos(), row, col);
     if (m_nUIFunction == 1) {
@@ -273,6 +275,7 @@ void CImageWidget::mouseMoveEvent(QMouseEvent* e)
 
 void CImageWidget::mouseReleaseEvent(QMouseEvent* e)
 {
+    if (CDalvin::getInstance()->isViewMode()) return;
     if (m_focus) m_focus->mouseReleaseEvent(e);
     if (!m_pEditRoi || e->button() != Qt::LeftButton) return;
     CRoiUI* roi = m_pEditRoi;

@@ -323,14 +323,38 @@ void CMainWindow::updateTitle()
     if (!sensorName.isEmpty() || !address.isEmpty()) {
         QString who = sensorName;
         if (!address.isEmpty()) who += sensorName.isEmpty() ? address : QStringLiteral(" (") + address + QLatin1Char(')');
-        title += QStringLiteral(" - ") + who + QStringLiteral(" - ") + tr("m_offline");
-        if (auto* banner = findChild<QLabel*>(QStringLiteral("offlineBanner")))
-            banner->setText(tr("m_This job is edited offline on the sample image; nothing is sent to the sensor %1.").arg(who));
+        title += QStringLiteral(" - ") + who;
+        if (!fw->isViewMode()) {
+            title += QStringLiteral(" - ") + tr("m_offline");
+            if (auto* banner = findChild<QLabel*>(QStringLiteral("offlineBanner")))
+                banner->setText(tr("m_This job is edited offline on the sample image; nothing is sent to the sensor %1.").arg(who));
+        }
     }
+    applyViewMode();
+    if (fw->isViewMode()) title += QStringLiteral(" - ") + tr("m_view only");
     if (!fw->jobFilePath().isEmpty()) title += QStringLiteral(" - ") + QFileInfo(fw->jobFilePath()).fileName();
     if (job && job->isChanged()) title += QStringLiteral(" *");
     setWindowTitle(title);
     m_pJobLabel->setText(tr("m_Job") + QStringLiteral(": ") + (job ? job->name() : QString()));
+}
+
+void CMainWindow::applyViewMode()
+{
+    const bool view = CDalvin::getInstance()->isViewMode();
+    static const char* const kChanging[] = {"m_Save job", "m_Save job as...", "m_Export parameter blocks...",
+                                            "m_Import parameter blocks...", "m_Add detector", "m_Rename detector...",
+                                            "m_Remove detector"};
+    for (QAction* a : qAsConst(m_actions)) {
+        const QByteArray key = a->property("textKey").toByteArray();
+        for (const char* changing : kChanging)
+            if (key == changing) a->setVisible(!view);
+    }
+    if (!view) return;
+    for (QPushButton* b : {m_pAddBtn, m_pRemoveBtn, m_pRenameBtn}) b->setEnabled(false);
+    if (auto* banner = findChild<QLabel*>(QStringLiteral("offlineBanner"))) {
+        banner->setText(tr("m_View mode: you can look at the job, the image and the results; nothing can be changed, taught or saved."));
+        banner->setVisible(true);
+    }
 }
 
 void CMainWindow::refreshToolList()
@@ -346,7 +370,7 @@ void CMainWindow::refreshToolList()
         item->setToolTip(entry->description());
         if (id == current) m_pToolList->setCurrentItem(item);
     }
-    m_pAddBtn->setEnabled(m_pToolList->count() > 0);
+    m_pAddBtn->setEnabled(m_pToolList->count() > 0 && !fw->isViewMode());
 }
 
 void CMainWindow::refreshDetectorList()
@@ -380,7 +404,7 @@ void CMainWindow::refreshDetectorList()
         }
     }
     m_bRefreshing = false;
-    const bool has = job && job->getCurrentDetector();
+    const bool has = job && job->getCurrentDetector() && !CDalvin::getInstance()->isViewMode();
     m_pRemoveBtn->setEnabled(has);
     m_pRenameBtn->setEnabled(has);
     updateTitle();
@@ -433,6 +457,13 @@ void CMainWindow::showCurrentDetector()
     QWidget* result = entry ? entry->resultWidget() : nullptr;
     if (tabs) {
         if (m_pTabArea->indexOf(tabs) < 0) m_pTabArea->addWidget(tabs);
+        // In view mode the pages can be browsed but none of their controls used
+        // (no parameter, no teach); a host without tab pages is shown disabled.
+        const bool view = fw->isViewMode();
+        const QList<QTabWidget*> hosts = tabs->findChildren<QTabWidget*>();
+        for (QTabWidget* t : hosts)
+            for (int i = 0; i < t->count(); ++i) t->widget(i)->setEnabled(!view);
+        if (hosts.isEmpty()) tabs->setEnabled(!view);
         releaseFixedSize(tabs);
         m_pTabArea->setCurrentWidget(tabs);
         sizeForCurrentOnly(m_pTabArea);
@@ -496,7 +527,7 @@ void CMainWindow::showCurrentDetector()
         m_pDetectorList->setCurrentRow(job->currentDetectorIndex());
         m_bRefreshing = false;
     }
-    const bool has = job && job->getCurrentDetector();
+    const bool has = job && job->getCurrentDetector() && !fw->isViewMode();
     m_pRemoveBtn->setEnabled(has);
     m_pRenameBtn->setEnabled(has);
 }
@@ -545,8 +576,8 @@ void CMainWindow::onToolActivated() { onAddDetector(); }
 void CMainWindow::onAddDetector()
 {
     QListWidgetItem* item = m_pToolList->currentItem();
-    if (!item) return;
     CDalvin* fw = CDalvin::getInstance();
+    if (!item || fw->isViewMode()) return;
     if (!fw->addDetector(item->data(Qt::UserRole).toString()))
         QMessageBox::warning(this, windowTitle(), fw->lastError());
     refreshDetectorList();
@@ -591,7 +622,7 @@ void CMainWindow::onOpenImage()
 bool CMainWindow::confirmDiscard()
 {
     CJob* job = CDalvin::getInstance()->activeJob();
-    if (!job || !job->isChanged()) return true;
+    if (!job || !job->isChanged() || CDalvin::getInstance()->isViewMode()) return true;
     const auto answer = QMessageBox::question(this, windowTitle(), tr("m_The job has changed. Save it?"),
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) return false;
