@@ -1,5 +1,7 @@
 #include "CDataManager.h"
 
+#include "CLogThrottle.h"
+
 #include "CMainWidget.h"
 #include "FinderProtocol.h"
 #include "FinderUi.h"
@@ -40,6 +42,7 @@ CDataManager::CDataManager()
 CDataManager::CDataManager(const FinderEndpoints& endpoints)
     : m_endpoints(endpoints)
 {
+    m_logThrottle = new CLogThrottle(10000, this);
     m_udpSocket = new QUdpSocket(this);
     m_tcpSocket2003 = new QTcpSocket(this);
     m_tcpSocket2002 = new QTcpSocket(this);
@@ -247,9 +250,10 @@ void CDataManager::settingsResult(bool ok, bool viaTcp, const QHostAddress& send
     const quint32 from = sender.toIPv4Address();
     if (!m_settingsTimer->isActive() || viaTcp != m_settingsViaTcp
         || (!viaTcp && from != m_settingsAddresses.first && from != m_settingsAddresses.second)) {
-        CLogger::displayMessage(QStringLiteral("Network settings result from %1 ignored: no request of ours waits for it")
-                                    .arg(sender.toString()),
-                                QStringLiteral("LOG_INFO"));
+        m_logThrottle->log(sender.toString(), QStringLiteral("settings"),
+                           QStringLiteral("Network settings result from %1 ignored: no request of ours waits for it")
+                               .arg(sender.toString()),
+                           QStringLiteral("LOG_INFO"));
         return;
     }
     m_settingsTimer->stop();
@@ -317,8 +321,9 @@ void CDataManager::parseSensorReply(const QByteArray& reply, const QHostAddress&
     SensorInfo parsed;
     const bool ok = quint32(reply.size()) >= total && FinderProtocol::parseReply(reply, viaUdp, parsed);
     if (!ok) {
-        CLogger::displayMessage(QStringLiteral("Malformed sensor reply dropped (%1 bytes)").arg(reply.size()),
-                                QStringLiteral("LOG_EXCEPTION"));
+        m_logThrottle->log(sender.toString(), QStringLiteral("malformed"),
+                           QStringLiteral("Malformed sensor reply dropped (%1 bytes)").arg(reply.size()),
+                           QStringLiteral("LOG_EXCEPTION"));
         if (!viaUdp)
             closeDetailsConnection();
         return;
@@ -520,9 +525,10 @@ void CDataManager::dispatch2003(const QByteArray& message)
         // The sensor asks for the console load of an update we started on it;
         // anything else (no update, another sensor, a second request) is ignored.
         if (!m_consoleArmed || m_consoleStarted || m_peerAddress != m_consoleAddress) {
-            CLogger::displayMessage(QStringLiteral("Console load request from %1 ignored: no load of ours waits for it")
-                                        .arg(m_peerAddress.toString()),
-                                    QStringLiteral("LOG_INFO"));
+            m_logThrottle->log(m_peerAddress.toString(), QStringLiteral("console"),
+                               QStringLiteral("Console load request from %1 ignored: no load of ours waits for it")
+                                   .arg(m_peerAddress.toString()),
+                               QStringLiteral("LOG_INFO"));
             break;
         }
         m_consoleStarted = true;
@@ -536,9 +542,10 @@ void CDataManager::dispatch2003(const QByteArray& message)
         break;
     case FinderProtocol::CmdLoadResult:
         if (!m_consoleArmed || !m_consoleResultSent || m_peerAddress != m_consoleAddress) {
-            CLogger::displayMessage(QStringLiteral("Load result answer from %1 ignored: no result of ours was sent")
-                                        .arg(m_peerAddress.toString()),
-                                    QStringLiteral("LOG_INFO"));
+            m_logThrottle->log(m_peerAddress.toString(), QStringLiteral("result"),
+                               QStringLiteral("Load result answer from %1 ignored: no result of ours was sent")
+                                   .arg(m_peerAddress.toString()),
+                               QStringLiteral("LOG_INFO"));
             break;
         }
         disarmConsoleLoad();
@@ -634,6 +641,13 @@ void CDataManager::onChangeIpResult(bool ok)
     } else {
         FinderUi::message(nullptr, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(), tr("m_Change IP failed"));
     }
+}
+
+QString CDataManager::gatewayText(const SensorInfo& sensor)
+{
+    if (sensor.m_protocolVersion > 1 && sensor.m_gatewayFlag == 0 && sensor.m_gateway == sensor.m_ipAddress)
+        return QString();
+    return CTarrow::ipToString(sensor.m_gateway);
 }
 
 QString CDataManager::ipToString(quint32 address)

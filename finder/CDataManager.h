@@ -22,6 +22,8 @@ class QUdpSocket;
 // The one object of the finder that talks to sensors: discovery on UDP, the
 // query of one sensor on TCP, soft reset and network settings. It owns the
 // records of the sensors it discovered and hands each new one to the main widget.
+class CLogThrottle;
+
 class CDataManager : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,9 @@ public:
     const FinderEndpoints& endpoints() const { return m_endpoints; }
     // The UDP port actually bound (tests bind port 0).
     quint16 boundPort() const;
+    // Lines about what any host may send (stray or malformed datagrams) go
+    // through it: repeats from one sender are counted, not written each.
+    CLogThrottle* logThrottle() const { return m_logThrottle; }
 
     void findSensors();
     void broadcastFindRequest();
@@ -73,6 +78,10 @@ public:
     void setNetworkSettings(SensorInfo* settings, bool broadcast, quint32 currentAddress = 0);
     void onChangeIpResult(bool ok);
     static QString ipToString(quint32 address);
+    // The gateway as the table, the details and the Set dialog show it: from
+    // protocol 2 on, the sensor's own address without the gateway flag means
+    // "no gateway" (empty); any other gateway is shown.
+    static QString gatewayText(const SensorInfo& sensor);
     static quint32 stringToIp(const QString& text);
 
     // Firmware upload on TCP 2002 and the wait for the restarted sensor. The
@@ -191,6 +200,7 @@ private:
     QString m_connectError2003;
     QHostAddress m_uploadAddress;
     QTimer* m_settingsTimer = nullptr;
+    CLogThrottle* m_logThrottle = nullptr;
     int m_replyTimeoutMs = 5000;
     bool m_settingsViaTcp = false;
     QPair<quint32, quint32> m_settingsAddresses;

@@ -306,6 +306,9 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     CTarrow::intTo6Byte(sensor->m_macAddress, macBytes, 0);
     const QString mac = CTarrow::formatString(QString::fromLatin1(macBytes.toHex()), 2, QStringLiteral("-")).toUpper();
 
+    // Signals stay off while rows move: removing the current row would make the
+    // next row current, and the selection would follow it to another sensor.
+    const bool blocked = m_activeTable->blockSignals(true);
     for (int row = 0; row < m_activeTable->rowCount(); ++row) {
         QTableWidgetItem* item = m_activeTable->item(row, ColMac);
         if (item && item->text() == mac) {
@@ -324,7 +327,6 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
             break;
         }
     }
-    const bool blocked = m_activeTable->blockSignals(true);
     m_activeTable->insertRow(insertAt);
     auto* icon = new QTableWidgetItem;
     icon->setIcon(QIcon(CCustomisationManager::getInstance()->getScaledPixmap(sensor->m_mode != 0 ? 0 : 1)));
@@ -347,9 +349,7 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     text(ColManufacturer, sensor->m_manufacturer);
     text(ColMac, mac);
     text(ColMask, CTarrow::ipToString(sensor->m_subnetMask));
-    // as the details dialog: from protocol 2 on, a gateway equal to the address means none
-    text(ColGateway, sensor->m_protocolVersion > 1 && sensor->m_gateway == sensor->m_ipAddress ? QString()
-                                                                                           : CTarrow::ipToString(sensor->m_gateway));
+    text(ColGateway, CDataManager::gatewayText(*sensor));
     text(ColDhcp, sensor->m_dhcp ? tr("m_Enabled") : tr("m_Disabled"));
     auto* details = new QPushButton(tr("m_Details"));
     details->setMinimumWidth(details->fontMetrics().horizontalAdvance(details->text()) + 12);
@@ -382,7 +382,10 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     }
     m_activeTable->blockSignals(blocked);
     ++m_sensorRowCount;
-    if (m_sensorRowCount == 1) {
+    // The first row found becomes the selection unless the user's sensor is
+    // known: after a search (Set, Find) it stays the selection once it answers,
+    // whichever sensor answers first.
+    if (m_sensorRowCount == 1 && !(m_activeSelection && !m_selectedMac.isEmpty())) {
         m_activeTable->setCurrentCell(0, 0);
         m_activeSelection = true;
     }

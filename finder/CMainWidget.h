@@ -118,6 +118,9 @@ public:
     static bool writeAutoStartScript(const QString& path, const QString& program, const QString& folder,
                                      const QStringList& arguments);
     static bool writeAutoStartEntry(const QString& path, const QString& script);
+    // A terminal program found on PATH with the option before `command`, then
+    // `command`; empty when the system has none.
+    static QStringList terminalCommand(const QStringList& command);
 
 public slots:
     void onFind();
@@ -157,6 +160,9 @@ private:
     void showHelp(const QString& page);
     SensorInfo* supportSensor();
     void startSupportTool(const QString& file, const QStringList& arguments);
+    // The console tool in a terminal window, or a message with the command to type.
+    void startConsole(const QString& address, quint16 port);
+    void backupFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
 
     CStatusBarZentoFind* m_statusBar = nullptr;
     QLabel* m_activeLabel = nullptr;

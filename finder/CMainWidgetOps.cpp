@@ -24,6 +24,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -78,9 +81,7 @@ void CMainWidget::onSet()
         return;
     const QString ipText = CDataManager::ipToString(sensor->m_ipAddress);
     const QString maskText = CDataManager::ipToString(sensor->m_subnetMask);
-    const QString gatewayText = sensor->m_protocolVersion < 2 || sensor->m_gatewayFlag
-        ? CDataManager::ipToString(sensor->m_gateway)
-        : QString();
+    const QString gatewayText = CDataManager::gatewayText(*sensor);
     bool broadcast = true;
     // A sensor added by address is reached on its query connection when possible.
     if (sensor->m_queriedOverTcp) {
@@ -158,6 +159,20 @@ QString consoleTool()
 {
     return QStringLiteral("telnet");
 }
+
+// Terminal programs a Debian desktop may have, the system's own choice first,
+// with the option that precedes the command to run in them.
+struct TerminalProgram
+{
+    const char* name;
+    const char* option;
+};
+constexpr TerminalProgram kTerminals[] = {
+    {"x-terminal-emulator", "-e"}, {"gnome-terminal", "--"}, {"konsole", "-e"}, {"xfce4-terminal", "-x"},
+    {"mate-terminal", "-x"},       {"terminator", "-x"},     {"tilix", "-e"},   {"alacritty", "-e"},
+    {"kitty", ""},                 {"urxvt", "-e"},          {"xterm", "-e"},
+};
+
 QString scriptName(const char* base)
 {
     return QLatin1String(base) + QStringLiteral(".sh");
@@ -169,13 +184,57 @@ bool askSupport(const QString& text)
 }
 } // namespace
 
+QStringList CMainWidget::terminalCommand(const QStringList& command)
+{
+    for (const TerminalProgram& t : kTerminals) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(t.name));
+        if (path.isEmpty())
+            continue;
+        QStringList out{path};
+        if (*t.option)
+            out << QLatin1String(t.option);
+        return out + command;
+    }
+    return {};
+}
+
+void CMainWidget::startConsole(const QString& address, quint16 port)
+{
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    const QString typed = QStringLiteral("telnet %1 %2").arg(address).arg(port);
+    if (QStandardPaths::findExecutable(consoleTool()).isEmpty()) {
+        FinderUi::message(this, FinderUi::Warning, title,
+                          tr("m_The sensor console needs the telnet client (Debian package \"telnet\"). Install it, "
+                             "then run in a terminal:")
+                              + QStringLiteral("\n\n") + typed);
+        return;
+    }
+    // The console runs in a terminal window of its own; the tool then talks to
+    // that window directly.
+    const QString folder = CTarrow::currentPath();
+    const QString script = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + consoleTool();
+    const QStringList command = terminalCommand({QStringLiteral("/bin/sh"), script, address, QString::number(port)});
+    if (command.isEmpty()) {
+        FinderUi::message(this, FinderUi::Information, title,
+                          tr("m_No terminal program was found to open the sensor console in. Run this command in a "
+                             "terminal:")
+                              + QStringLiteral("\n\n") + typed);
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZENTO_SUPPORT_NO_TERMINAL"), QStringLiteral("1"));
+    if (!FinderUi::startDetached(command.first(), command.mid(1), folder, environment))
+        FinderUi::message(this, FinderUi::Warning, title,
+                          tr("m_The terminal program could not be started. Run this command in a terminal:")
+                              + QStringLiteral("\n\n") + typed);
+}
+
 void CMainWidget::onTelnet23()
 {
     SensorInfo* sensor = supportSensor();
     if (!sensor)
         return;
-    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress),
-                                     QString::number(m_dataManager->endpoints().consolePort)});
+    startConsole(CTarrow::ipToString(sensor->m_ipAddress), m_dataManager->endpoints().consolePort);
 }
 
 void CMainWidget::onTelnet2002()
@@ -186,8 +245,7 @@ void CMainWidget::onTelnet2002()
     SensorInfo* sensor = supportSensor();
     if (!sensor)
         return;
-    startSupportTool(consoleTool(), {CTarrow::ipToString(sensor->m_ipAddress),
-                                     QString::number(m_dataManager->endpoints().firmwarePort)});
+    startConsole(CTarrow::ipToString(sensor->m_ipAddress), m_dataManager->endpoints().firmwarePort);
 }
 
 void CMainWidget::onDeleteJobsOnSensor()
@@ -210,7 +268,40 @@ void CMainWidget::onBackupLicenses()
     const QString address = CTarrow::ipToString(sensor->m_ipAddress);
     if (!askSupport(QStringLiteral("Backup sensor files to pc?")))
         return;
-    startSupportTool(scriptName("ftp_get"), {address});
+    // Run while the window goes on; the outcome is told when the tool ends.
+    const QString folder = CTarrow::currentPath();
+    const QString script = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + scriptName("ftp_get");
+    QPointer<CMainWidget> self(this);
+    FinderUi::run(QStringLiteral("/bin/sh"), {script, address}, folder, this,
+                  [self, address](bool finished, int exitCode, const QByteArray& out, const QByteArray& err) {
+                      if (self)
+                          self->backupFinished(address, finished && exitCode == 0, out, err);
+                  });
+}
+
+void CMainWidget::backupFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err)
+{
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    // The tool's summary: "<n> file(s) of <address> saved in <folder>".
+    static const QRegularExpression summary(QStringLiteral("^(\\d+) file\\(s\\) of \\S+ saved in (.+)$"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = summary.match(QString::fromLocal8Bit(out));
+    const QString errors = QString::fromLocal8Bit(err).trimmed().split(QLatin1Char('\n')).mid(0, 6).join(QLatin1Char('\n'));
+    if (ok && m.hasMatch()) {
+        FinderUi::message(this, FinderUi::Information, title,
+                          tr("m_%1 file(s) of the sensor %2 were saved in %3.")
+                              .arg(m.captured(1), address, QDir::toNativeSeparators(m.captured(2))));
+        return;
+    }
+    QString text = tr("m_The backup of the sensor files of %1 failed.").arg(address);
+    if (m.hasMatch())
+        text += QLatin1Char('\n')
+            + tr("m_%1 file(s) of the sensor %2 were saved in %3.")
+                  .arg(m.captured(1), address, QDir::toNativeSeparators(m.captured(2)));
+    if (!errors.isEmpty())
+        text += QStringLiteral("\n\n") + errors;
+    CLogger::displayMessage(QStringLiteral("Backup of %1 failed: %2").arg(address, errors), QStringLiteral("LOG_EXCEPTION"));
+    FinderUi::message(this, FinderUi::Warning, title, text);
 }
 
 // --- firmware update -----------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "CSensorInfoDialog.h"
 
+#include "CDataManager.h"
+
 #include "CFinderContext.h"
 #include "FinderUi.h"
 
@@ -74,8 +76,8 @@ void CSensorInfoDialog::fill(const SensorInfo& s)
     QString cpuText = QString::number(uchar(cpu.at(3)));
     if (s.m_hardwareNumber == 2 || s.m_hardwareNumber == 4)
         cpuText += tr(".") + QString::number(s.m_cpuBoardRevision);
-    // From protocol 2 on, a gateway equal to the address means none (the sensor list shows the same).
-    const QString gateway = s.m_protocolVersion > 1 && s.m_gateway == s.m_ipAddress ? QString() : CTarrow::ipToString(s.m_gateway);
+    // as the sensor list and the Set dialog show it
+    const QString gateway = CDataManager::gatewayText(s);
     QList<QPair<QString, QString>> rows{
         {tr("m_IP(online)"), CTarrow::ipToString(s.m_ipAddress)},
         {tr("m_Hardware"), CBrandSpecific::getHWPlatformString(s.m_hardwareNumber)},

@@ -79,7 +79,7 @@ void CZentoFind::setup()
     m_softResetAction = new QAction(this);
     m_autoStartAction = new QAction(this);
     m_quitAction = new QAction(this);
-    m_quitAction->setShortcut(QKeySequence::Close);
+    m_quitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_languagesAction = new QAction(this);
     m_helpAction = new QAction(brand->getIcon(QStringLiteral("help.png")), QString(), this);
     m_helpAction->setShortcut(QKeySequence::HelpContents);

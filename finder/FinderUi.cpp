@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QProcess>
 
+#include <memory>
+
 namespace {
 FinderUi::MessageHandler& messageHandler()
 {
@@ -96,6 +98,45 @@ bool FinderUi::startDetached(const QString& program, const QStringList& argument
     if (!ok)
         CLogger::displayMessage(QStringLiteral("Could not start %1").arg(program), QStringLiteral("LOG_EXCEPTION"));
     return ok;
+}
+
+void FinderUi::run(const QString& program, const QStringList& arguments, const QString& folder, QObject* context,
+                   const Finished& done)
+{
+    if (launchHandler()) {
+        launchHandler()(Launch{program, arguments, folder, QProcessEnvironment()});
+        return;
+    }
+    constexpr int kKeep = 64 * 1024;
+    auto* process = new QProcess(context);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(folder);
+    auto out = std::make_shared<QByteArray>();
+    auto err = std::make_shared<QByteArray>();
+    const auto keep = [](QByteArray& into, const QByteArray& more) {
+        if (into.size() < kKeep)
+            into += more.left(kKeep - into.size());
+    };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+                     [process, out, keep] { keep(*out, process->readAllStandardOutput()); });
+    QObject::connect(process, &QProcess::readyReadStandardError, process,
+                     [process, err, keep] { keep(*err, process->readAllStandardError()); });
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+                     [process, out, err, keep, done](int code, QProcess::ExitStatus status) {
+                         keep(*out, process->readAllStandardOutput());
+                         keep(*err, process->readAllStandardError());
+                         process->deleteLater();
+                         done(status == QProcess::NormalExit, code, *out, *err);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, program, done](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        CLogger::displayMessage(QStringLiteral("Could not start %1").arg(program), QStringLiteral("LOG_EXCEPTION"));
+        process->deleteLater();
+        done(false, -1, QByteArray(), QByteArray());
+    });
+    process->start();
 }
 
 void FinderUi::setMessageHandler(const MessageHandler& handler)

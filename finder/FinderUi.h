@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDialog;
+class QObject;
 class QWidget;
 
 // The finder's modal interactions and process starts go through here, so that
@@ -48,6 +49,14 @@ public:
     // shell string); false when it could not be started.
     static bool startDetached(const QString& program, const QStringList& arguments, const QString& folder,
                               const QProcessEnvironment& environment = QProcessEnvironment());
+
+    using Finished = std::function<void(bool finished, int exitCode, const QByteArray& out, const QByteArray& err)>;
+    // Runs a program with an argument list while the event loop goes on; `done`
+    // gets the outcome (finished false: it could not start or crashed) and the
+    // first 64 KiB of each output. Nothing is called once `context` is gone.
+    // With a launch handler set, the start is only handed to it.
+    static void run(const QString& program, const QStringList& arguments, const QString& folder, QObject* context,
+                    const Finished& done);
 
     static void setMessageHandler(const MessageHandler& handler);
     static void setDialogHandler(const DialogHandler& handler);

@@ -2,9 +2,12 @@
 // the sensor emulator on loopback.
 #include "FinderFixture.h"
 
+#include <CSensorInfoDialog.h>
 #include <CSetDialog.h>
 #include <CUnansweredPort.h>
 #include <CZentoFind.h>
+
+#include <CLogThrottle.h>
 
 #include <QComboBox>
 #include <QRandomGenerator>
@@ -221,6 +224,92 @@ TEST_F(FinderDiscovery, NetworkSettingsAreSentAndConfirmed)
     CFinderContext::getInstance()->setMainWindow(nullptr);
 }
 
+// The selection is a sensor, not a row: a repeated answer of the selected
+// sensor, and the search after renaming it, leave it selected.
+TEST_F(FinderDiscovery, SelectionStaysOnTheSameSensorThroughRefreshes)
+{
+    // The renamed sensor answers last: the first answer after the change is another one's.
+    const SensorInfo a = emulatedSensor(0x001A2B000001, "127.0.0.1", "a");
+    startEmulator({emulatedSensor(0x001A2B000002, "127.0.1.2", "b"), emulatedSensor(0x001A2B000003, "127.0.1.3", "c"), a});
+    CMainWidget* w = makeWidget();
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 3; }));
+    QTableWidget* table = w->activeTable();
+    const QString mac = QStringLiteral("00-1A-2B-00-00-01");
+    const auto selectedRowMac = [&] {
+        const int row = table->currentRow();
+        return row >= 0 && table->item(row, 9) ? table->item(row, 9)->text() : QString();
+    };
+    table->setCurrentCell(0, 2);
+    ASSERT_EQ(w->selectedMacAddress(), mac);
+
+    // the selected sensor answers again: its row is replaced
+    ASSERT_TRUE(m_discovery->sendTo(FinderProtocol::buildReply(a, 240, true, ip("127.0.0.1")), w->dataManager()->boundPort()));
+    pump(300);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(w->selectedMacAddress(), mac);
+    EXPECT_EQ(selectedRowMac(), mac);
+
+    // renamed with Set: the search afterwards lists all three again
+    m_dialogAnswer = [&](QDialog* d) {
+        auto* dialog = qobject_cast<CSetDialog*>(d);
+        if (!dialog)
+            return 0;
+        dialog->nameEdit()->setText(QStringLiteral("renamed"));
+        dialog->onSet();
+        return dialog->result();
+    };
+    w->onSet();
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); }))
+        << m_messages.join(QLatin1Char(124)).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return table->rowCount() == 3 && column(table, 2).contains(QStringLiteral("renamed")); }));
+    pump(300);
+    EXPECT_EQ(w->selectedMacAddress(), mac);
+    EXPECT_EQ(selectedRowMac(), mac);
+    EXPECT_EQ(table->item(table->currentRow(), 2)->text(), QStringLiteral("renamed"));
+    CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
+// One rule for the gateway in the table, the details and the Set dialog.
+TEST_F(FinderDiscovery, GatewayReadsTheSameInTableDetailsAndSet)
+{
+    struct Case
+    {
+        quint8 protocol, flag;
+        const char* gateway;
+        const char* shown;
+    };
+    for (const Case& c : {Case{2, 1, "127.0.0.1", "127.0.0.1"}, Case{2, 0, "127.0.0.1", ""}, Case{1, 0, "127.0.0.1", "127.0.0.1"},
+                          Case{2, 0, "127.0.0.254", "127.0.0.254"}}) {
+        SensorInfo s = emulatedSensor(0x001A2B000001, "127.0.0.1", "g");
+        s.m_protocolVersion = c.protocol;
+        s.m_gatewayFlag = c.flag;
+        s.m_gateway = ip(c.gateway);
+        EXPECT_EQ(CDataManager::gatewayText(s), QString::fromLatin1(c.shown)) << c.protocol << c.flag << c.gateway;
+    }
+
+    startEmulator({emulatedSensor(0x001A2B000001, "127.0.0.1", "g")});
+    CMainWidget* w = makeWidget();
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    EXPECT_EQ(w->activeTable()->item(0, 11)->text(), QStringLiteral("127.0.0.1"));
+    CSensorInfoDialog details(w->dataManager()->sensorList()->first());
+    EXPECT_EQ(details.table()->item(10, 1)->text(), QStringLiteral("127.0.0.1"));
+    QString inSet = QStringLiteral("-");
+    m_dialogAnswer = [&](QDialog* d) {
+        if (auto* dialog = qobject_cast<CSetDialog*>(d))
+            inSet = dialog->gatewayEdit()->text();
+        return int(QDialog::Rejected);
+    };
+    w->onSet();
+    EXPECT_EQ(inSet, QStringLiteral("127.0.0.1"));
+    CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
 TEST_F(FinderDiscovery, NetworkSettingsRefusals)
 {
     SensorInfo other = emulatedSensor(0x0A0B0C0D0E0F, "10.0.0.7", "qm");
@@ -332,6 +421,55 @@ TEST_F(FinderDiscovery, SettingsResultsCountOnlyForOurOwnRequest)
     ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }));
     pump(500);
     EXPECT_EQ(m_messages.mid(1), QStringList{"m_Change IP failed"});
+}
+
+// Unwanted settings results from a host cost one line and then one count per
+// interval, not one line each.
+TEST_F(FinderDiscovery, FloodOfUnwantedDatagramsIsCountedNotLoggedLineByLine)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "127.0.0.1", "s")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    CDataManager* dm = w->dataManager();
+    dm->logThrottle()->setInterval(2500); // longer than the flood, even on a loaded machine
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("finder.log"));
+    ASSERT_TRUE(CLogger::setLogFile(logPath));
+    const QByteArray result = FinderProtocol::buildStatusReply(FinderProtocol::CmdNetworkSettings, 0, true, ip("127.0.0.1"));
+    QList<std::shared_ptr<QUdpSocket>> senders;
+    for (const char* address : {"127.0.0.5", "127.0.0.6"}) {
+        auto socket = std::make_shared<QUdpSocket>();
+        ASSERT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(address)), 0));
+        senders << socket;
+    }
+    for (int batch = 0; batch < 20; ++batch) {
+        for (int i = 0; i < 50; ++i)
+            for (const auto& socket : senders)
+                socket->writeDatagram(result, QHostAddress(QHostAddress::LocalHost), dm->boundPort());
+        pump(10);
+    }
+    const auto logged = [&] {
+        QFile file(logPath);
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.contains("Network settings result from"))
+                    lines << QString::fromUtf8(line);
+        return lines;
+    };
+    // the interval ends: the counts are written
+    EXPECT_TRUE(waitUntil([&] { return logged().filter(QStringLiteral("repeated")).size() >= 2; }, 10000));
+    pump(200);
+    CLogger::setLogFile(QString());
+    const QStringList lines = logged();
+    ASSERT_LE(lines.size(), 4) << lines.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+    for (const char* address : {"127.0.0.5", "127.0.0.6"}) {
+        const QStringList own = lines.filter(QString::fromLatin1(address));
+        ASSERT_EQ(own.size(), 2) << own.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(own.at(0).contains(QLatin1String("repeated")));
+        EXPECT_TRUE(own.at(1).contains(QLatin1String("repeated"))) << own.at(1).toStdString();
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(FinderDiscovery, ConnectionsThatNeverCompleteLeaveTheWindowFreeAndAreTold)

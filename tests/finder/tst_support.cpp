@@ -5,6 +5,7 @@
 #include <CFtpRole.h>
 
 #include <QProcess>
+#include <QTableWidget>
 #include <QProcessEnvironment>
 
 namespace {
@@ -141,6 +142,50 @@ TEST_F(FinderSupportTools, ConsoleClientReachesTheSensorConsole)
                               m_env, QByteArray("\n\nlo\n"));
     EXPECT_TRUE(r.out.contains("console")) << r.out.constData() << r.err.constData();
     ASSERT_TRUE(waitUntil([&] { return m_console->received().contains("lo"); }));
+}
+
+class FinderSupportMenu : public FinderFixture
+{
+};
+
+// Backup to PC runs while the window goes on and tells where the files went,
+// or that it failed.
+TEST_F(FinderSupportMenu, BackupTellsItsOutcome)
+{
+    m_emulator = std::make_unique<CSensorEmulator>(QHostAddress(QHostAddress::LocalHost));
+    m_discovery = new CDiscoveryRole;
+    m_query = new CQueryRole;
+    auto* ftp = new CFtpRole;
+    m_discovery->setSensors({emulatedSensor(0x001A2B000001, "127.0.0.1")});
+    ftp->setFiles({{"/config.xml", "<config/>\n"}, {"/jobs/1.job", "job 1\n"}});
+    for (CEmulatorRole* role : std::initializer_list<CEmulatorRole*>{m_discovery, m_query, ftp})
+        m_emulator->addRole(role);
+    ASSERT_TRUE(m_emulator->start());
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    FinderUi::setLaunchHandler({}); // the tool really runs
+    QTemporaryDir backup;
+    qputenv("ZENTO_SUPPORT_BACKUP_DIR", backup.path().toLocal8Bit());
+    m_answer = QMessageBox::Yes;
+    const struct
+    {
+        quint16 port;
+        const char* says;
+    } cases[] = {{ftp->port(), "m_2 file(s) of the sensor 127.0.0.1 were saved in "},
+                 {9, "m_The backup of the sensor files of 127.0.0.1 failed."}};
+    for (const auto& c : cases) {
+        qputenv("ZENTO_SUPPORT_FTP_PORT", QByteArray::number(c.port));
+        m_messages.clear();
+        w->onBackupLicenses();
+        ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }, 30000)) << m_messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(m_messages.last().startsWith(QLatin1String(c.says))) << m_messages.last().toStdString();
+    }
+    qunsetenv("ZENTO_SUPPORT_FTP_PORT");
+    qunsetenv("ZENTO_SUPPORT_BACKUP_DIR");
+    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("Backup")));
+    const QStringList runs = QDir(backup.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(backup.filePath(runs.first() + QStringLiteral("/jobs/1.job"))));
 }
 
 TEST(FinderEmulatorProgram, OffersEveryRoleOnLoopback)

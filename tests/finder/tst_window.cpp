@@ -82,15 +82,45 @@ TEST_F(FinderWindow, SupportToolsStartWithTheSensorAddress)
     ASSERT_TRUE(w->supportMenu());
     EXPECT_EQ(w->supportMenu()->actions().size(), 4);
     ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    // The console opens in a terminal program found on PATH; a system without
+    // one, or without the telnet client, is told the command to run.
+    QTemporaryDir tools;
+    const auto provide = [&](const QStringList& names) {
+        for (const QString& old : QDir(tools.path()).entryList(QDir::Files))
+            QFile::remove(tools.filePath(old));
+        for (const QString& name : names) {
+            QFile f(tools.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toLocal8Bit());
+    const QString port = QString::number(w->dataManager()->endpoints().consolePort);
+    provide({"telnet"});
     w->onTelnet23();
+    EXPECT_TRUE(m_launches.isEmpty());
+    ASSERT_FALSE(m_messages.isEmpty());
+    EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("m_No terminal program was found")));
+    EXPECT_TRUE(m_messages.last().endsWith(QStringLiteral("telnet 10.0.0.5 ") + port)) << m_messages.last().toStdString();
+    provide({"xterm"});
+    w->onTelnet23();
+    EXPECT_TRUE(m_launches.isEmpty());
+    EXPECT_TRUE(m_messages.last().contains(QStringLiteral("telnet client"))) << m_messages.last().toStdString();
+    provide({"telnet", "xterm", "konsole"});
+    w->onTelnet23();
+    qputenv("PATH", path);
     ASSERT_EQ(m_launches.size(), 1);
-    // The console port is the configured one (the default endpoints say 23).
-    EXPECT_EQ(m_launches.last().program, QStringLiteral("/bin/sh"));
-    ASSERT_EQ(m_launches.last().arguments.size(), 3);
-    EXPECT_TRUE(m_launches.last().arguments.first().endsWith(QStringLiteral("/support/telnet")));
-    EXPECT_TRUE(QFileInfo::exists(m_launches.last().arguments.first())) << "shipped in the program folder";
-    EXPECT_EQ(m_launches.last().arguments.mid(1),
-              (QStringList{"10.0.0.5", QString::number(w->dataManager()->endpoints().consolePort)}));
+    // The console port is the configured one (the default endpoints say 23);
+    // konsole is preferred to xterm.
+    EXPECT_EQ(m_launches.last().program, tools.filePath(QStringLiteral("konsole")));
+    ASSERT_EQ(m_launches.last().arguments.size(), 5);
+    EXPECT_EQ(m_launches.last().arguments.mid(0, 2), (QStringList{"-e", "/bin/sh"}));
+    EXPECT_TRUE(m_launches.last().arguments.at(2).endsWith(QStringLiteral("/support/telnet")));
+    EXPECT_TRUE(QFileInfo::exists(m_launches.last().arguments.at(2))) << "shipped in the program folder";
+    EXPECT_EQ(m_launches.last().arguments.mid(3), (QStringList{"10.0.0.5", port}));
     m_answer = QMessageBox::No;
     w->onDeleteJobsOnSensor();
     w->onBackupLicenses();
