@@ -685,5 +685,25 @@ Möchten Sie fortfahren?</translation>
         <source>m_worker</source>
         <translation>Werker</translation>
     </message>
+    <message>
+        <source>m_No terminal program was found to open the sensor console in. Run this command in a terminal:</source>
+        <translation>Es wurde kein Terminalprogramm gefunden, in dem die Sensorkonsole geöffnet werden kann. Führen Sie diesen Befehl in einem Terminal aus:</translation>
+    </message>
+    <message>
+        <source>m_The sensor console needs the telnet client (Debian package &quot;telnet&quot;). Install it, then run in a terminal:</source>
+        <translation>Die Sensorkonsole braucht das Programm telnet (Debian-Paket „telnet“). Installieren Sie es und führen Sie dann in einem Terminal aus:</translation>
+    </message>
+    <message>
+        <source>m_The terminal program could not be started. Run this command in a terminal:</source>
+        <translation>Das Terminalprogramm konnte nicht gestartet werden. Führen Sie diesen Befehl in einem Terminal aus:</translation>
+    </message>
+    <message>
+        <source>m_%1 file(s) of the sensor %2 were saved in %3.</source>
+        <translation>%1 Datei(en) des Sensors %2 wurden in %3 gespeichert.</translation>
+    </message>
+    <message>
+        <source>m_The backup of the sensor files of %1 failed.</source>
+        <translation>Die Sicherung der Sensordateien von %1 ist fehlgeschlagen.</translation>
+    </message>
 </context>
 </TS>

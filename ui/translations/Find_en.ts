@@ -685,5 +685,25 @@ Do you want to continue?</translation>
         <source>m_worker</source>
         <translation>Worker</translation>
     </message>
+    <message>
+        <source>m_No terminal program was found to open the sensor console in. Run this command in a terminal:</source>
+        <translation>No terminal program was found to open the sensor console in. Run this command in a terminal:</translation>
+    </message>
+    <message>
+        <source>m_The sensor console needs the telnet client (Debian package &quot;telnet&quot;). Install it, then run in a terminal:</source>
+        <translation>The sensor console needs the telnet client (Debian package &quot;telnet&quot;). Install it, then run in a terminal:</translation>
+    </message>
+    <message>
+        <source>m_The terminal program could not be started. Run this command in a terminal:</source>
+        <translation>The terminal program could not be started. Run this command in a terminal:</translation>
+    </message>
+    <message>
+        <source>m_%1 file(s) of the sensor %2 were saved in %3.</source>
+        <translation>%1 file(s) of the sensor %2 were saved in %3.</translation>
+    </message>
+    <message>
+        <source>m_The backup of the sensor files of %1 failed.</source>
+        <translation>The backup of the sensor files of %1 failed.</translation>
+    </message>
 </context>
 </TS>
