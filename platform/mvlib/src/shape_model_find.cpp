@@ -178,7 +178,23 @@ struct Refiner {
     double sLo, sHi;  // scale range of the refinement
     ScoreCtx ctx;
     Rotated rot;      // a member: thread-local storage costs a lookup on every use here
+    // Poses that earlier candidates reached on each level below the top: candidates that
+    // the top level keeps apart (neighbouring angles of one object) mostly meet there.
+    std::vector<std::vector<Pose>> reached;
 };
+
+// True when an earlier candidate reached the same position on level l at an angle and
+// scale within one step of that level: from there on it follows the same path.
+bool reachedBefore(Refiner& f, int l, const Pose& p, double aStep, double sStep)
+{
+    std::vector<Pose>& seen = f.reached[static_cast<std::size_t>(l)];
+    for (const Pose& o : seen)
+        if (o.r == p.r && o.c == p.c && std::abs(std::remainder(o.a - p.a, 2 * M_PI)) <= aStep + 1e-12 &&
+            std::abs(o.s - p.s) <= sStep + 1e-12)
+            return true;
+    seen.push_back(p);
+    return false;
+}
 
 // Discrete refinement from the top level down to level 0: around the estimate of the level
 // above, the best of a few angles, scales and the 3x3 positions. False once a level's
@@ -226,6 +242,8 @@ bool descendPyramid(Refiner& f, Pose& p)
         }
         p = best;
         if (p.score < f.ctx.minScore)
+            return false;
+        if (l < T && reachedBefore(f, l, p, aStep, sStep))
             return false;
     }
     return true;
@@ -452,7 +470,7 @@ Herror search(const ShapeModel& m, const detail::Element& img, const Request& q,
 
     // --- refinement down the pyramid with the exact score
     LevelWindows windows(m, pyr, q.sMax);
-    Refiner f{m, q, top, windows, T, 0, 0, {}, {}};
+    Refiner f{m, q, top, windows, T, 0, 0, {}, {}, std::vector<std::vector<Pose>>(static_cast<std::size_t>(T + 1))};
     f.sLo = q.sMax > q.sMin ? std::max(0.05, q.sMin - 2 * top.scaleInc) : q.sMin;
     f.sHi = q.sMax > q.sMin ? q.sMax + 2 * top.scaleInc : q.sMax;
     f.ctx.metric = m.metric;

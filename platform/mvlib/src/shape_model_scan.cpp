@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "shape_model_search.h"
+#include "simd_internal.h"
 
 namespace mv {
 namespace shape {
@@ -229,6 +230,110 @@ void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs,
     }
 }
 
+// One template's sums over the scan area: acc[y * accStride + x] is the sum over the points
+// of base[p][y * mapStride + x], for x below `width` (a multiple of 16; the columns beyond
+// the scan area are scratch). A block of a row stays in registers while every point adds
+// to it, so the sums are stored once per block instead of once per point.
+using AccumulateFn = void (*)(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows,
+                              int width, std::uint16_t* acc, std::size_t accStride);
+
+void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows, int width,
+                      std::uint16_t* acc, std::size_t accStride)
+{
+    for (int y = 0; y < rows; ++y) {
+        std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
+        std::fill(dst, dst + width, std::uint16_t(0));
+        const std::size_t off = static_cast<std::size_t>(y) * mapStride;
+        for (std::size_t p = 0; p < nPts; ++p) {
+            const std::uint8_t* src = base[p] + off;
+            for (int x = 0; x < width; ++x)
+                dst[x] = static_cast<std::uint16_t>(dst[x] + src[x]);
+        }
+    }
+}
+
+#if defined(MV_HAVE_X86_KERNELS)
+void accumulateSse2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows, int width,
+                    std::uint16_t* acc, std::size_t accStride)
+{
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < rows; ++y) {
+        std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
+        const std::size_t off = static_cast<std::size_t>(y) * mapStride;
+        int x = 0;
+        for (; x + 32 <= width; x += 32) {
+            __m128i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+            for (std::size_t p = 0; p < nPts; ++p) {
+                const std::uint8_t* src = base[p] + off + x;
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+                s0 = _mm_add_epi16(s0, _mm_unpacklo_epi8(a, zero));
+                s1 = _mm_add_epi16(s1, _mm_unpackhi_epi8(a, zero));
+                s2 = _mm_add_epi16(s2, _mm_unpacklo_epi8(b, zero));
+                s3 = _mm_add_epi16(s3, _mm_unpackhi_epi8(b, zero));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), s1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 16), s2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 24), s3);
+        }
+        for (; x < width; x += 16) {
+            __m128i s0 = zero, s1 = zero;
+            for (std::size_t p = 0; p < nPts; ++p) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base[p] + off + x));
+                s0 = _mm_add_epi16(s0, _mm_unpacklo_epi8(a, zero));
+                s1 = _mm_add_epi16(s1, _mm_unpackhi_epi8(a, zero));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), s1);
+        }
+    }
+}
+
+MV_TARGET_AVX2 void accumulateAvx2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows,
+                                   int width, std::uint16_t* acc, std::size_t accStride)
+{
+    for (int y = 0; y < rows; ++y) {
+        std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
+        const std::size_t off = static_cast<std::size_t>(y) * mapStride;
+        int x = 0;
+        for (; x + 64 <= width; x += 64) {
+            __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
+            for (std::size_t p = 0; p < nPts; ++p) {
+                const std::uint8_t* src = base[p] + off + x;
+                s0 = _mm256_add_epi16(s0, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))));
+                s1 = _mm256_add_epi16(s1, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16))));
+                s2 = _mm256_add_epi16(s2, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32))));
+                s3 = _mm256_add_epi16(s3, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48))));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s0);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 16), s1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 32), s2);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 48), s3);
+        }
+        for (; x < width; x += 16) {
+            __m256i s0 = _mm256_setzero_si256();
+            for (std::size_t p = 0; p < nPts; ++p)
+                s0 = _mm256_add_epi16(s0, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                              reinterpret_cast<const __m128i*>(base[p] + off + x))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s0);
+        }
+    }
+}
+#endif
+
+AccumulateFn accumulateKernel()
+{
+#if defined(MV_HAVE_X86_KERNELS)
+    switch (simd_level()) {
+    case SimdLevel::Avx2: return accumulateAvx2;
+    case SimdLevel::Sse2: return accumulateSse2;
+    default: break;
+    }
+#endif
+    return accumulateScalar;
+}
+
 // Exhaustive scan of the top level: every template near the search range accumulates its
 // points' responses over the scan area. H_ERR_TIMEOUT when the deadline passes.
 Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const cv::Mat& tmask, const Request& q,
@@ -248,13 +353,19 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
     std::vector<std::uint8_t>& phases = phaseStore;
     if (st == 2)
         splitPhases(tm, PWs, PHs, phases);
+    // rows are summed in blocks of 16 columns: the last block of the last row reads up to
+    // 15 bytes past the scan area, which the maps' padding or this slack holds
+    const int width = (AWs + 15) & ~15;
+    std::vector<std::uint8_t>& maps = st == 1 ? *tm.resp : phases;
+    maps.resize(maps.size() + 16, 0);
+    const std::size_t mapStride = static_cast<std::size_t>(st == 1 ? PW : PWs);
     thread_local std::vector<std::uint16_t> accStore;
+    thread_local std::vector<const std::uint8_t*> baseStore;
     std::vector<std::uint16_t>& acc = accStore;
-    // the accumulator shares the row stride of the maps, so that each point adds one
-    // contiguous block (the columns beyond AWs are scratch)
-    const int accStride = st == 1 ? PW : PWs;
-    const std::size_t accLen = static_cast<std::size_t>(AHs - 1) * accStride + AWs;
+    std::vector<const std::uint8_t*>& bases = baseStore;
+    const int accStride = width;
     acc.resize(static_cast<std::size_t>(AHs) * accStride);
+    const AccumulateFn accumulate = accumulateKernel();
     for (const TopTemplate& t : top.templates) {
         if (dl.expired())
             return H_ERR_TIMEOUT;
@@ -264,19 +375,17 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
         if (!q.angleInRange(t.angle) && !q.angleInRange(t.angle + 0.5 * top.angleInc) &&
             !q.angleInRange(t.angle - 0.5 * top.angleInc))
             continue;
-        std::fill(acc.begin(), acc.begin() + static_cast<std::ptrdiff_t>(accLen), 0);
+        bases.clear();
         for (const TopPoint& p : t.pts) {
             const int rowBase = area.ty0 + p.dr + tm.pad, colBase = area.tx0 + p.dc + tm.pad;
-            const std::uint8_t* base =
-                st == 1 ? tm.resp->data() + static_cast<std::size_t>(p.bin) * PW * PH +
-                              static_cast<std::size_t>(rowBase) * PW + colBase
-                        : phases.data() +
-                              static_cast<std::size_t>((p.bin * 2 + (rowBase & 1)) * 2 + (colBase & 1)) * PWs * PHs +
-                              static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1);
-            std::uint16_t* dst = acc.data();
-            for (std::size_t i = 0; i < accLen; ++i)
-                dst[i] = static_cast<std::uint16_t>(dst[i] + base[i]);
+            bases.push_back(st == 1 ? maps.data() + static_cast<std::size_t>(p.bin) * PW * PH +
+                                          static_cast<std::size_t>(rowBase) * PW + colBase
+                                    : maps.data() +
+                                          static_cast<std::size_t>((p.bin * 2 + (rowBase & 1)) * 2 + (colBase & 1)) *
+                                              PWs * PHs +
+                                          static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1));
         }
+        accumulate(bases.data(), bases.size(), mapStride, AHs, width, acc.data(), static_cast<std::size_t>(accStride));
         const double n = static_cast<double>(t.pts.size());
         const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
         const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
