@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -299,10 +300,182 @@ void BM_MvlibShapeRecallAndAngle(benchmark::State& state)
                                                             benchmark::Counter::kInvert);
 }
 
+// --- a text model in textured scenes ------------------------------------------------------
+//
+// Two lines of dark print on a light label, taught over the full circle, found on labels
+// pasted at four poses into textured scenes: many similar strokes and a busy background give
+// the top-level scan many candidates. The same scenes through LINE-2D beside it.
+
+constexpr int kLabelW = 240, kLabelH = 110;
+
+cv::Mat textLabel()
+{
+    cv::Mat m(kLabelH, kLabelW, CV_8U, cv::Scalar(190));
+    cv::putText(m, "LOT 4711-B", cv::Point(14, 46), cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(35), 2, cv::LINE_AA);
+    cv::putText(m, "EXP 2027-06", cv::Point(14, 90), cv::FONT_HERSHEY_SIMPLEX, 1.0, cv::Scalar(35), 2, cv::LINE_AA);
+    return m;
+}
+
+// The taught print: the label without its rim, so that the model holds the text alone.
+cv::Mat textPattern()
+{
+    return textLabel()(cv::Rect(6, 12, kLabelW - 12, kLabelH - 20)).clone();
+}
+
+struct TextScene {
+    cv::Mat grey, bgr;
+    Truth truth; // pose of the pattern's centre
+};
+
+const TextScene& textScene(int cols, int rows, int k)
+{
+    static std::map<std::tuple<int, int>, TextScene> scenes;
+    auto it = scenes.find({cols, k});
+    if (it != scenes.end())
+        return it->second;
+    TextScene s;
+    std::mt19937 rng(300 + static_cast<unsigned>(k));
+    s.grey = mvtest::background(rows, cols, 400 + static_cast<unsigned>(k));
+    addTexture(s.grey, rng, cv::Rect(0, 0, cols, rows), 5.0);
+    const double angles[] = {23.0, -118.0, 171.0, 64.0};
+    const double a = angles[k % 4] * kDeg;
+    const double row = rows * (0.35 + 0.1 * k) + 0.4, col = cols * (0.6 - 0.07 * k) + 0.7;
+    const cv::Mat label = textLabel();
+    // centre of the taught cut-out in label coordinates
+    const double cy = 12 + (kLabelH - 20 - 1) / 2.0, cx = 6 + (kLabelW - 12 - 1) / 2.0;
+    const double ca = std::cos(a), sa = std::sin(a);
+    cv::Mat M = (cv::Mat_<double>(2, 3) << ca, sa, col - ca * cx - sa * cy, -sa, ca, row + sa * cx - ca * cy);
+    cv::Mat warped, mask;
+    cv::warpAffine(label, warped, M, s.grey.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::warpAffine(cv::Mat(label.size(), CV_8U, cv::Scalar(255)), mask, M, s.grey.size(), cv::INTER_NEAREST,
+                   cv::BORDER_CONSTANT, cv::Scalar(0));
+    warped.copyTo(s.grey, mask);
+    mvtest::addNoise(s.grey, 4.0, 70 + static_cast<unsigned>(k));
+    s.truth = {row, col, a, 1.0};
+    cv::Mat padded;
+    cv::copyMakeBorder(s.grey, padded, 0, (80 - rows % 80) % 80, 0, (80 - cols % 80) % 80, cv::BORDER_CONSTANT,
+                       cv::Scalar(mvtest::kBackground));
+    cv::cvtColor(padded, s.bgr, cv::COLOR_GRAY2BGR);
+    return scenes.emplace(std::make_tuple(cols, k), s).first->second;
+}
+
+long long textModel()
+{
+    static long long id = [] {
+        static const cv::Mat pat = textPattern();
+        mv::Object img;
+        mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
+        mv::Tuple model;
+        mv::create_shape_model(img, "auto", -M_PI, 2 * M_PI, "auto", "auto", "use_polarity", "auto", "auto", &model);
+        return model.I();
+    }();
+    return id;
+}
+
+// The model's pyramid levels: the levels whose contours it gives.
+int modelLevels(long long id)
+{
+    int n = 0;
+    for (mv::Object contours; n < 10 && mv::get_shape_model_contours(&contours, id, n + 1) == mv::H_MSG_TRUE;)
+        ++n;
+    return n;
+}
+
+// Args: columns, rows, scene (0..3), pyramid levels (0 = the model's own choice, below
+// zero: that many levels fewer than the model has, a search that starts lower).
+void BM_MvlibFindTextModel(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const TextScene& s = textScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                   static_cast<int>(state.range(2)));
+    const long long id = textModel();
+    const long long levels = state.range(3) < 0 ? modelLevels(id) + state.range(3) : state.range(3);
+    state.counters["levels"] = static_cast<double>(levels ? levels : modelLevels(id));
+    mv::Object image;
+    mv::gen_image1(&image, "byte", s.grey.cols, s.grey.rows, s.grey.data);
+    mv::Tuple r, c, a, q;
+    for (auto _ : state) {
+        const mv::Herror e = mv::find_shape_model(image, id, -M_PI, 2 * M_PI, 0.5, 1, 0.5, "least_squares",
+                                                  levels, 0.9, &r, &c, &a, &q);
+        if (e != mv::H_MSG_TRUE || q.Length() != 1) {
+            state.SkipWithError("no match");
+            return;
+        }
+        benchmark::DoNotOptimize(q);
+    }
+    report(state, s.truth, r.D(), c.D(), a.D(), 1.0, q.D());
+}
+
+struct LinemodText {
+    cv::Ptr<cv::linemod::Detector> detector;
+    std::vector<double> angle;
+    std::vector<cv::Point2d> centreOffset;
+};
+
+const LinemodText& linemodText()
+{
+    static LinemodText m = [] {
+        LinemodText lm;
+        lm.detector = cv::linemod::getDefaultLINE();
+        // the pattern on a flat canvas large enough for every turn of it
+        const cv::Mat pat = textPattern();
+        const int side = 272;
+        cv::Mat canvas(side, side, CV_8U, cv::Scalar(190));
+        const int y0 = (side - pat.rows) / 2, x0 = (side - pat.cols) / 2;
+        pat.copyTo(canvas(cv::Rect(x0, y0, pat.cols, pat.rows)));
+        const double cy = y0 + (pat.rows - 1) / 2.0, cx = x0 + (pat.cols - 1) / 2.0;
+        for (int deg = -180; deg < 180; deg += 2) {
+            const double a = deg * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+            cv::Mat M = (cv::Mat_<double>(2, 3) << ca, sa, cx - ca * cx - sa * cy, -sa, ca, cy + sa * cx - ca * cy);
+            cv::Mat img, bgr;
+            cv::warpAffine(canvas, img, M, canvas.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            cv::cvtColor(img, bgr, cv::COLOR_GRAY2BGR);
+            cv::Rect box;
+            if (lm.detector->addTemplate({bgr}, "text", cv::Mat(), &box) < 0)
+                continue;
+            lm.angle.push_back(a);
+            lm.centreOffset.emplace_back(cx - box.x, cy - box.y);
+        }
+        return lm;
+    }();
+    return m;
+}
+
+void BM_LinemodMatchText(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const TextScene& s = textScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                   static_cast<int>(state.range(2)));
+    const LinemodText& lm = linemodText();
+    std::vector<cv::linemod::Match> matches;
+    for (auto _ : state) {
+        matches.clear();
+        lm.detector->match({s.bgr}, 80.0f, matches, {"text"});
+        benchmark::DoNotOptimize(matches);
+    }
+    if (matches.empty()) {
+        state.SkipWithError("no match");
+        return;
+    }
+    const cv::linemod::Match& b = matches.front();
+    const auto id = static_cast<std::size_t>(b.template_id);
+    report(state, s.truth, b.y + lm.centreOffset[id].y, b.x + lm.centreOffset[id].x, lm.angle[id], 1.0,
+           b.similarity / 100.0);
+}
+
 } // namespace
 
 BENCHMARK(BM_MvlibShapeRecallAndAngle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MvlibFindScaledShapeModel)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
+// 320x240 to 2560x2048: the time at each size tells the fixed cost of a call from the cost per pixel
+BENCHMARK(BM_MvlibFindScaledShapeModel)
+    ->Args({320, 240})->Args({640, 480})->Args({1280, 1024})->Args({2560, 2048})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinemodMatch)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
+// text model: four scenes at 640x480 from the automatic top level, two at 1280x1024, and one
+// started one and two levels lower
+BENCHMARK(BM_MvlibFindTextModel)
+    ->Args({640, 480, 0, 0})->Args({640, 480, 1, 0})->Args({640, 480, 2, 0})->Args({640, 480, 3, 0})
+    ->Args({1280, 1024, 0, 0})->Args({1280, 1024, 1, 0})->Args({640, 480, 0, -1})->Args({640, 480, 0, -2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinemodMatchText)->Args({640, 480, 0})->Args({640, 480, 1})->Args({1280, 1024, 0})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

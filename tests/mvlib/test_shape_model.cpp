@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <mvlib/mvlib.h>
+#include <mvlib/simd.h>
 
 #include "synthetic_scene.h"
 
@@ -331,6 +332,35 @@ TEST(MvlibShapeModel, EdgeCasesOfImageAndRange)
     Tuple id;
     EXPECT_EQ(create_shape_model(img, 7, 0.0, 1.0, "auto", "none", "use_polarity", "auto_contrast", "auto", &id),
               H_ERR_MODEL_PARAM);
+}
+
+// The top-level scan sums its responses with the processor's widest vectors: every kernel
+// level gives the same matches, to the last bit, in a cluttered scene with several parts.
+TEST(MvlibShapeModel, SameMatchesOnEveryKernelLevel)
+{
+    Model model;
+    ASSERT_EQ(teach(mvtest::pattern(), model), H_MSG_TRUE);
+    cv::Mat img = mvtest::background(520, 700, 12);
+    mvtest::placeObject(img, 140.3, 160.8, 0.4, 1.0);
+    mvtest::placeObject(img, 380.6, 520.2, -2.3, 1.07);
+    mvtest::placeObject(img, 300.1, 250.5, 1.9, 0.93);
+    mvtest::addNoise(img, 5.0, 9);
+    const mv::SimdLevel before = mv::set_simd_limit(mv::SimdLevel::Avx2);
+    const Found reference = search(img, model, 0.6, 0);
+    ASSERT_EQ(reference.err, H_MSG_TRUE);
+    EXPECT_EQ(reference.score.Length(), 3u);
+    for (mv::SimdLevel level : {mv::SimdLevel::Sse2, mv::SimdLevel::Scalar}) {
+        mv::set_simd_limit(level);
+        const Found f = search(img, model, 0.6, 0);
+        ASSERT_EQ(f.score.Length(), reference.score.Length()) << static_cast<int>(level);
+        for (std::size_t k = 0; k < f.score.Length(); ++k) {
+            EXPECT_EQ(f.row.D(k), reference.row.D(k)) << static_cast<int>(level) << " match " << k;
+            EXPECT_EQ(f.col.D(k), reference.col.D(k)) << static_cast<int>(level) << " match " << k;
+            EXPECT_EQ(f.angle.D(k), reference.angle.D(k)) << static_cast<int>(level) << " match " << k;
+            EXPECT_EQ(f.score.D(k), reference.score.D(k)) << static_cast<int>(level) << " match " << k;
+        }
+    }
+    mv::set_simd_limit(before);
 }
 
 TEST(MvlibShapeModel, GivenStepsNeitherCoarsenNorSlowTheSearch)
