@@ -570,3 +570,47 @@ TEST(DatacodeEngine, FallbackTextsPassTheChecksOfEveryRead)
         mv::clear_data_code_2d_model(handle);
     }
 }
+
+// Symbols zxing-cpp's writer cannot give, from libzint: the extended
+// rectangular Data Matrix sizes (8x48 .. 12x88) and PDF417 with 2-pixel modules
+// and with rows 8 modules high. Each is read where the ranges cover it; the
+// module aspect range decides over the tall rows.
+TEST(DatacodeEngine, ExtendedRectanglesAndTallRowsAreReadWhereTheRangesCoverThem)
+{
+    struct Case {
+        const char* what;
+        int symbology, option2, rowRepeat;
+        double module, angle;
+        mv::Tuple names, values;
+        std::size_t expected;
+    };
+    const mv::Tuple wide{"module_width_min", "module_aspect_max"};
+    const std::vector<Case> cases = {
+        {"DMRE 8x48", BARCODE_DATAMATRIX, 31, 1, 4, 0, {"module_size_min"}, {2}, 1},
+        {"DMRE 8x64", BARCODE_DATAMATRIX, 32, 1, 4, 17, {"module_size_min"}, {2}, 1},
+        {"DMRE 8x80", BARCODE_DATAMATRIX, 33, 1, 3, 0, {"module_size_min"}, {2}, 1},
+        {"DMRE 12x64", BARCODE_DATAMATRIX, 37, 1, 4, 190, {"module_size_min"}, {2}, 1},
+        {"DMRE 12x88", BARCODE_DATAMATRIX, 38, 1, 3, 0, {"module_size_min"}, {2}, 1},
+        {"PDF417 2 px", BARCODE_PDF417, 3, 3, 2, 0, {"module_width_min"}, {2}, 1},
+        {"PDF417 2 px, width range above", BARCODE_PDF417, 3, 3, 2, 0, {}, {}, 0},
+        {"PDF417 rows 8 high", BARCODE_PDF417, 3, 8, 3, 0, {"module_aspect_max"}, {10.0}, 1},
+        {"PDF417 rows 8 high, turned", BARCODE_PDF417, 3, 8, 3, 17, {"module_aspect_max"}, {10.0}, 1},
+        {"PDF417 rows 8 high, aspect range below", BARCODE_PDF417, 3, 8, 3, 0, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("ZENTO ") + (c.symbology == BARCODE_PDF417 ? "PDF 42" : "DMRE");
+        const ZXing::BitMatrix m = dcscene::encodeZint(c.symbology, text, c.option2, 0, c.rowRepeat);
+        ASSERT_GT(m.width(), 0) << c.what;
+        dcscene::Style st;
+        st.module = c.module;
+        st.angle = c.angle;
+        cv::Mat img(360, 640, CV_8UC1, cv::Scalar(st.light));
+        dcscene::draw(img, m, st);
+        Model r;
+        read(&r, img, c.symbology == BARCODE_PDF417 ? "PDF417" : "Data Matrix ECC 200", c.names, c.values);
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << c.what;
+        ASSERT_EQ(r.texts.size(), c.expected) << c.what;
+        if (c.expected)
+            EXPECT_EQ(r.texts[0], text) << c.what;
+    }
+}

@@ -234,6 +234,8 @@ dc::Search searchOf(const DataCodeModel& m)
     q.shape = shape == "rectangle" ? 0 : shape == "square" ? 1 : 2;
     q.moduleWidthMin = static_cast<int>(paramInt(p, "module_width_min", 3));
     q.moduleWidthMax = static_cast<int>(paramInt(p, "module_width_max", 15));
+    q.aspectMin = paramReal(p, "module_aspect_min", 1.0);
+    q.aspectMax = paramReal(p, "module_aspect_max", 4.0);
     q.strict = paramWord(p, "strict_model", "yes") == "yes";
     q.effort = m.effort;
     return q;
@@ -258,6 +260,8 @@ dc::Search trainingSearch(dc::Search q)
     q.strict = false;
     q.moduleWidthMin = 1;
     q.moduleWidthMax = 100;
+    q.aspectMin = 0.5;
+    q.aspectMax = 20;
     q.effort = 2;
     return q;
 }
@@ -303,6 +307,12 @@ void learn(DataCodeModel* m, const std::vector<dc::Symbol>& found)
                 p["position_pattern_min"] = TupleValue(2);
             if (paramWord(p, "model_type", "any") != "any" && paramWord(p, "model_type", "any") != std::to_string(s.model))
                 p["model_type"] = TupleValue("any");
+        }
+        if (s.kind == dc::Kind::PDF417 && s.moduleW > 0 && s.moduleH > 0) {
+            widen("module_width_min", "module_width_max", s.moduleW * 0.9, s.moduleW * 1.1, 1, 100);
+            const double aspect = s.moduleH / s.moduleW;
+            p["module_aspect_min"] = TupleValue(std::max(0.5, std::min(paramReal(p, "module_aspect_min", 1.0), aspect * 0.8)));
+            p["module_aspect_max"] = TupleValue(std::min(20.0, std::max(paramReal(p, "module_aspect_max", 4.0), aspect * 1.2)));
         }
         if (module > 0 && module < 4)
             p["small_modules_robustness"] = TupleValue("high");

@@ -86,6 +86,7 @@ struct Search {
     int colsMin = 1, colsMax = 144, rowsMin = 1, rowsMax = 144;
     int shape = 2; // 0 rectangle, 1 square, 2 any
     int moduleWidthMin = 1, moduleWidthMax = 100;
+    double aspectMin = 0.5, aspectMax = 20; // PDF417 module height / width
     bool strict = true;
     int effort = 1; // 0 standard, 1 enhanced, 2 maximum recognition
     std::size_t stopAfter = 0; // 0: all; otherwise stop once more than this many are read
@@ -139,6 +140,10 @@ bool dataMatrixLayout(int rows, int cols, Sampled* s);
 // Reed-Solomon correction of one block (data then check codewords); the number
 // of corrected codewords, or -1 when the block cannot be corrected.
 int reedSolomonErrors(std::vector<int> block, int eccCount, int primitive, int firstRoot);
+
+// Rows of a PDF417 symbol (corners in grey's pixels) counted along its height;
+// 0 when they cannot be told apart.
+int pdf417Rows(const cv::Mat& grey, const Symbol& s);
 
 // ISO/IEC 15415 grades of a PDF417 symbol (corners in grey's pixels) from scan
 // profiles through its rows: overall, start/stop pattern, codeword yield, unused

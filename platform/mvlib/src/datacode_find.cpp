@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace mv::dc {
@@ -354,8 +355,15 @@ bool confirmFallback(Symbol* s)
 
 // Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
 // histogram of gradient directions weighted by their magnitude; -1 without edges.
-double edgeAngle(const cv::Mat& win)
+double edgeAngle(const cv::Mat& window)
 {
+    // The direction survives shrinking: a large window is measured at about 256 pixels across.
+    cv::Mat win = window;
+    const int longest = std::max(window.cols, window.rows);
+    if (longest > 320) {
+        const double f = 256.0 / longest;
+        cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
+    }
     cv::Mat gx, gy;
     cv::Sobel(win, gx, CV_32F, 1, 0, 3);
     cv::Sobel(win, gy, CV_32F, 0, 1, 3);
@@ -538,8 +546,10 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s)
     const double w = (cv::norm(s->corners[1] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[3])) / 2;
     const double h = (cv::norm(s->corners[3] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[1])) / 2;
     std::vector<double> runs;
+    std::map<int, int> barCounts; // bars per scan line -> lines
+    const int bar = s->inverted ? 1 : 0;
     for (int line = 1; line < 8; ++line) {
-        int len = 0, prev = -1;
+        int len = 0, prev = -1, bars = 0;
         const double v = line / 8.0;
         const int steps = static_cast<int>(w * 2);
         for (int i = 0; i <= steps; ++i) {
@@ -557,14 +567,32 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s)
                     runs.push_back(len / 2.0);
                 len = 1;
                 prev = cur;
+                bars += cur == bar;
             }
         }
+        ++barCounts[bars];
     }
-    if (!runs.empty()) {
-        std::sort(runs.begin(), runs.end());
-        s->moduleW = runs[runs.size() / 5];
-        s->moduleH = s->moduleW > 0 ? h / std::max(1.0, std::round(h / (s->moduleW * 3))) : 0;
-    }
+    if (runs.empty())
+        return;
+    std::sort(runs.begin(), runs.end());
+    s->moduleW = runs[runs.size() / 5];
+    s->moduleH = s->moduleW;
+    if (s->kind != Kind::PDF417)
+        return;
+    // A PDF417 row holds 4 bars per codeword (row indicators included) besides
+    // the 9 of its start and stop patterns, and 17 modules per codeword besides
+    // their 35: the bars counted give the module width far better than the
+    // narrowest runs, which blur and anti-aliasing shorten at 2 pixels.
+    const int bars = std::max_element(barCounts.begin(), barCounts.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                     })->first;
+    if (bars > 9 + 8 && (bars - 9) % 4 == 0)
+        s->moduleW = w / (17.0 * (bars - 9) / 4 + 35);
+    s->moduleH = s->moduleW > 0 ? h / std::max(1.0, std::round(h / (s->moduleW * 3))) : 0;
+    // A row is as high as its modules: the rows counted give their height.
+    const int rows = pdf417Rows(grey, *s);
+    if (rows >= 3)
+        s->moduleH = h / rows;
 }
 
 bool accept(const Symbol& s, const Search& q)
@@ -579,6 +607,10 @@ bool accept(const Symbol& s, const Search& q)
     if (q.kind != Kind::PDF417 && m > 0 && (m < q.moduleMin - 0.5 || m > q.moduleMax + 0.5))
         return false;
     if (q.kind == Kind::PDF417 && s.moduleW > 0 && (s.moduleW < q.moduleWidthMin - 0.5 || s.moduleW > q.moduleWidthMax + 0.5))
+        return false;
+    // The row height measured over a whole number of rows: a quarter's room either way.
+    if (q.kind == Kind::PDF417 && s.moduleW > 0 && s.moduleH > 0 &&
+        (s.moduleH / s.moduleW < q.aspectMin * 0.75 || s.moduleH / s.moduleW > q.aspectMax * 1.25))
         return false;
     if (q.kind == Kind::DataMatrix && s.grid.valid()) {
         if (s.slant > q.slantMax + 0.03)
@@ -784,6 +816,7 @@ private:
     void readWindow(Window& w, bool allowDmtx, bool deferDmtx);
     bool readWhole();
     void readQrModel1(Window& w);
+    bool symbolLike(Window& w, int pass) const;
     bool readModel1At(Symbol& s) const;
     // QR Code model 1 only: the library, which reads model 2 alone, is not asked.
     bool ownQrOnly() const { return q.kind == Kind::QR && !q.modelTwo; }
@@ -1011,7 +1044,7 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
         if (enough())
             return true;
         if (late())
-            return false;
+            return !late();
         if (holdsRead(windows[i].box))
             continue;
         const std::size_t before = out->size();
@@ -1051,6 +1084,8 @@ void SymbolSearch::readEnlarged(const cv::Rect& w, cv::Mat& big)
 void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
 {
     const cv::Rect& w = window.box;
+    // Solid modules merge when grown: outside the maximum preset only where
+    // dots were measured (their look already read the closed window).
     for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
         if (!allowed(pass) || !window.closed[pass].empty())
             continue;
@@ -1068,16 +1103,40 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
     }
 }
 
-// libdmtx last: it traces every edge of a window and costs the most.
+// Whether a window's outline may be a symbol's: a quadrilateral that its
+// modules fill in part, neither a solid block nor a frame of lines.
+bool SymbolSearch::symbolLike(Window& w, int pass) const
+{
+    if (!outline(w, pass))
+        return false;
+    cv::Mat dark;
+    cv::threshold(grey(w.box), dark, 0, 255, (pass == 1 ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    cv::Mat inside = cv::Mat::zeros(dark.size(), CV_8UC1);
+    cv::Point corners[4];
+    for (int i = 0; i < 4; ++i)
+        corners[i] = cv::Point(static_cast<int>(std::lround(w.quad[pass][i].x)), static_cast<int>(std::lround(w.quad[pass][i].y)));
+    cv::fillConvexPoly(inside, corners, 4, cv::Scalar(255));
+    const double area = cv::countNonZero(inside);
+    if (area < 64)
+        return false;
+    const double share = cv::countNonZero(dark & inside) / area;
+    return share > 0.2 && share < 0.85;
+}
+
+// libdmtx last: it traces every edge of a window and costs the most, on a
+// window without a symbol most of all. The maximum preset has it read every
+// copy; below it, only the enlarged copy that small modules ask for.
 void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t before)
 {
     const cv::Rect& w = window.box;
     if (out->size() != before || q.kind != Kind::DataMatrix || late())
         return;
     std::vector<Symbol> here;
-    readDataMatrixDmtx(grey(w), q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
-    prepare(here, cv::Point2d(w.x, w.y), 1.0);
-    take(here);
+    if (q.effort >= 2) {
+        readDataMatrixDmtx(grey(w), q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
+        prepare(here, cv::Point2d(w.x, w.y), 1.0);
+        take(here);
+    }
     if (out->size() == before && !big.empty() && !late()) {
         here.clear();
         readDataMatrixDmtx(big, q, 2 * q.moduleMin, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)),
@@ -1087,7 +1146,7 @@ void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t 
     }
     // On a copy with its gaps closed only where the modules were measured as
     // dots: elsewhere the closing merely merges modules, at libdmtx's full cost.
-    for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
+    for (int pass = 0; pass < 2 && out->size() == before && gaps && q.effort >= 2 && !late(); ++pass) {
         if (!allowed(pass) || window.closed[pass].empty())
             continue;
         here.clear();
@@ -1168,7 +1227,10 @@ bool SymbolSearch::readModel1At(Symbol& s) const
 std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, const std::vector<char>& firstRead)
 {
     const std::size_t requested = q.stopAfter > 0 ? q.stopAfter : wanted;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
+    // The costlier looks go to the best few symbol-like windows the preset allows:
+    // what they cost stays bounded on a frame full of structure without a code.
+    int looksLeft = q.effort == 0 ? 2 : q.effort == 1 ? 4 : 8;
+    for (std::size_t i = 0; i < windows.size() && looksLeft > 0; ++i) {
         Window& window = windows[i];
         const cv::Rect& w = window.box;
         if (firstRead[i] || ownQrOnly())
@@ -1176,9 +1238,16 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
         if (out->size() >= requested)
             return true;
         if (late())
-            return false;
+            return !late();
         if (holdsRead(w))
             continue;
+        // The costlier looks only where the outline may be a symbol's (model 1 apart).
+        if (!(allowed(0) && symbolLike(window, 0)) && !(allowed(1) && symbolLike(window, 1))) {
+            if (q.kind == Kind::QR && q.modelOne && !late())
+                readQrModel1(window);
+            continue;
+        }
+        --looksLeft;
         const std::size_t before = out->size();
         readWindow(window, true, true);
         if (out->size() > before || late())
@@ -1217,6 +1286,13 @@ bool SymbolSearch::run()
     const bool wholeRead = readWhole();
     if (enough())
         return true;
+    // zxing-cpp finds every QR Code and PDF417 of an image but only one Data
+    // Matrix: past the count asked for, or when all are asked for, its answer
+    // stands for those.
+    const std::size_t requested = q.stopAfter > 0 ? q.stopAfter : wanted;
+    if (wholeRead && q.kind != Kind::DataMatrix && (q.stopAfter == 0 || out->size() >= requested))
+        return true;
+
     const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
     std::vector<Window> windows;
     for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange))
@@ -1229,12 +1305,13 @@ bool SymbolSearch::run()
         return !late();
     if (const std::optional<bool> done = secondLooks(windows, firstRead))
         return *done;
-    // Nothing compact enough was found: the whole window once, as a last resort,
-    // unless the windows already cover most of it.
+    // Nothing compact enough was found: the whole window turned and rectified
+    // once, as a last resort of the maximum preset (the library read it as it
+    // is first), unless the windows already cover most of it.
     double covered = 0;
     for (const Window& w : windows)
         covered += w.box.area();
-    if (out->empty() && q.effort >= 1 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
+    if (out->empty() && q.effort >= 2 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
         Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;

@@ -513,6 +513,19 @@ std::vector<int> gradeRows(const std::vector<RowResult>& res, bool reversed, int
 
 } // namespace
 
+int pdf417Rows(const cv::Mat& grey, const Symbol& sym)
+{
+    cv::Point2d c[4];
+    std::copy(sym.corners, sym.corners + 4, c);
+    outlineCorners(grey, sym, c);
+    const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
+    const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
+    if (width < 20 || height < 6 || width > 20000 || height > 20000)
+        return 0;
+    const QuadProfiles quad{grey, c};
+    return static_cast<int>(findRows(quad, width, std::clamp(static_cast<int>(height * 2), 24, 600)).size());
+}
+
 std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
 {
     cv::Point2d c[4];
