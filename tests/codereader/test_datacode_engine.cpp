@@ -610,7 +610,8 @@ TEST(DatacodeEngine, ExtendedRectanglesAndTallRowsAreReadWhereTheRangesCoverThem
         read(&r, img, c.symbology == BARCODE_PDF417 ? "PDF417" : "Data Matrix ECC 200", c.names, c.values);
         ASSERT_EQ(r.err, mv::H_MSG_TRUE) << c.what;
         ASSERT_EQ(r.texts.size(), c.expected) << c.what;
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(r.texts[0], text) << c.what;
+        }
     }
 }
