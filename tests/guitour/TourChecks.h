@@ -3,7 +3,9 @@
 // screen, no widget squeezed below its minimum size hint or lying outside its
 // parent, no content hidden sideways behind a scroll bar or cut at a view's
 // edge, no icon-only item without an icon, no unexpected top-level window, no
-// window larger than 1280x800; each state is saved as a screenshot.
+// window larger than 1280x800; each state is saved as a screenshot. Help
+// pages mark each control they name by its label in <b>...</b>; every such
+// label must be shown in the windows the page sits beside.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -33,9 +35,12 @@
 #include <QTextDocument>
 #include <QTreeView>
 #include <QToolBar>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 class CTour
 {
@@ -177,12 +182,113 @@ public:
             if (!modal || modal == owner) return;
             const QString name = QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
             checkWindow(modal, QStringLiteral("dialog ") + name, {owner, modal});
+            if (m_onModal) m_onModal(modal, QStringLiteral("dialog ") + name);
             shot(modal, QStringLiteral("dialog_") + name);
             if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
             else modal->close();
         });
         timer->start(100);
     }
+
+    // A label as a person reads it: no mnemonic marks, no trailing colon or
+    // ellipsis, single spaces.
+    static QString normalLabel(QString text)
+    {
+        text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+        text.remove(QLatin1Char('&'));
+        text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        text = text.simplified();
+        for (;;) {
+            if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+            else if (text.endsWith(QLatin1String("..."))) text.chop(3);
+            else if (text.endsWith(QChar(0x2026))) text.chop(1);
+            else break;
+            text = text.trimmed();
+        }
+        return text;
+    }
+
+    // Every text the visible widgets of `top` show as a label: label and button
+    // texts, group titles, tab names, list entries, table headers and cells,
+    // menu and menu-item texts.
+    static void collectShown(QWidget* top, QSet<QString>& shown)
+    {
+        auto add = [&shown](const QString& text) {
+            QString plain = text;
+            if (Qt::mightBeRichText(text)) {
+                QTextDocument doc;
+                doc.setHtml(text);
+                plain = doc.toPlainText();
+            }
+            shown.insert(normalLabel(plain));
+            for (const QString& line : plain.split(QLatin1Char('\n'))) shown.insert(normalLabel(line));
+        };
+        std::function<void(QMenu*)> addMenu = [&](QMenu* menu) {
+            add(menu->title());
+            for (QAction* a : menu->actions()) {
+                add(a->text());
+                if (a->menu()) addMenu(a->menu());
+            }
+        };
+        add(top->windowTitle());
+        if (auto* mw = qobject_cast<QMainWindow*>(top))
+            for (QAction* a : mw->menuBar()->actions())
+                if (a->menu()) addMenu(a->menu());
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(top) || w->isWindow()) continue;
+            if (auto* l = qobject_cast<QLabel*>(w)) add(l->text());
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b->text());
+            if (auto* g = qobject_cast<QGroupBox*>(w)) add(g->title());
+            if (auto* t = qobject_cast<QTabBar*>(w))
+                for (int i = 0; i < t->count(); ++i) add(t->tabText(i));
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < c->count(); ++i) add(c->itemText(i));
+            if (auto* v = qobject_cast<QAbstractItemView*>(w))
+                if (QAbstractItemModel* m = v->model()) {
+                    for (int c = 0; c < m->columnCount(); ++c) add(m->headerData(c, Qt::Horizontal).toString());
+                    for (int r = 0; r < qMin(m->rowCount(), 200); ++r) {
+                        add(m->headerData(r, Qt::Vertical).toString());
+                        for (int c = 0; c < m->columnCount(); ++c) add(m->data(m->index(r, c)).toString());
+                    }
+                }
+        }
+    }
+
+    // The labels a help page names: the text of each <b>...</b>.
+    static QStringList helpLabels(const QString& file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QString html = QString::fromUtf8(f.readAll());
+        QStringList labels;
+        static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"), QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = bold.globalMatch(html); it.hasNext();) {
+            QTextDocument doc;
+            doc.setHtml(it.next().captured(1));
+            const QString label = normalLabel(doc.toPlainText());
+            if (!label.isEmpty() && !labels.contains(label)) labels.append(label);
+        }
+        return labels;
+    }
+
+    // The help page `file` (shown as `page`) names only controls that the
+    // windows in `scope` show.
+    void checkHelp(const QString& where, const QString& page, const QString& file, const QList<QWidget*>& scope)
+    {
+        QSet<QString> shown;
+        for (QWidget* w : scope) collectShown(w, shown);
+        const QStringList labels = helpLabels(file);
+        for (const QString& label : labels)
+            if (!shown.contains(label))
+                fail(where, QStringLiteral("help page %1 names \"%2\", which is not on the page").arg(page, label));
+        m_helpChecked.insert(page);
+    }
+
+    // The help pages checked so far.
+    QSet<QString> helpChecked() const { return m_helpChecked; }
+
+    // A further check on each modal dialog while it is up.
+    void setModalCheck(std::function<void(QWidget*, const QString&)> check) { m_onModal = std::move(check); }
 
     // What a key reads as in the loaded languages (any context).
     QSet<QString> translationsOf(const QString& key) const { return m_translations.value(key); }
@@ -331,5 +437,7 @@ private:
     QString m_shotDir, m_prefix;
     QSet<QString> m_raw, m_ok;
     QHash<QString, QSet<QString>> m_translations;
+    QSet<QString> m_helpChecked;
+    std::function<void(QWidget*, const QString&)> m_onModal;
     QStringList m_failures, m_known, m_knownSeen;
 };

@@ -20,6 +20,18 @@
 
 namespace {
 
+// The help page beside the current state loads and names only controls that
+// the windows in `scope` show.
+void checkHelpPage(CTour& tour, QWidget* window, const QString& state, const QList<QWidget*>& scope)
+{
+    auto* help = window->findChild<CHelpWidget*>();
+    const QString page = CDalvin::getInstance()->currentHelpPage();
+    if (!help || page.isEmpty()) return;
+    const QString file = help->resolvePage(page);
+    if (file.isEmpty()) tour.fail(state, QStringLiteral("help page \"%1\" does not load").arg(page));
+    else tour.checkHelp(state, page, file, scope);
+}
+
 // The buttons of a page that open a dialog or a window of their own: each is
 // pressed, and what opens is checked, saved and closed (modal dialogs by the
 // tour's watch, the others here).
@@ -41,6 +53,7 @@ void openDialogs(CTour& tour, QWidget* window, QWidget* page, const QString& whe
             tour.checkWindow(t, state, opened);
             tour.shot(t, state);
         }
+        checkHelpPage(tour, window, state, opened);
         for (QWidget* t : opened.mid(1)) t->close();
         QCoreApplication::processEvents();
     }
@@ -57,11 +70,7 @@ void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where
             QCoreApplication::processEvents();
             const QString state = where + QStringLiteral(" / tab ") + QString::number(i + 1) + QLatin1Char(' ') + tabs->tabText(i);
             tour.checkWindow(window, state, {window});
-            if (auto* help = window->findChild<CHelpWidget*>()) {
-                const QString page = CDalvin::getInstance()->currentHelpPage();
-                if (!page.isEmpty() && help->resolvePage(page).isEmpty())
-                    tour.fail(state, QStringLiteral("help page \"%1\" does not load").arg(page));
-            }
+            checkHelpPage(tour, window, state, {window});
             tour.shot(window, state);
             openDialogs(tour, window, tabs->currentWidget(), state);
         }
@@ -98,10 +107,13 @@ int main(int argc, char** argv)
             return;
         }
         fw->switchLanguage(language);
+        // a modal dialog's help page sits beside the dialog and its window
+        tour.setModalCheck([&tour, window](QWidget* modal, const QString& where) { checkHelpPage(tour, window, where, {window, modal}); });
         tour.watchModals(window);
         QCoreApplication::processEvents();
         tour.checkWindow(window, QStringLiteral("main window"), {window});
         tour.shot(window, QStringLiteral("main"));
+        checkHelpPage(tour, window, QStringLiteral("main window"), {window});
         const QStringList ids = fw->detectorIds();
         if (ids.isEmpty()) tour.fail(QStringLiteral("tool list"), QStringLiteral("no detectors for sensor type ") + type);
         for (const QString& id : ids) {
@@ -122,8 +134,12 @@ int main(int argc, char** argv)
             }
             tour.checkWindow(window, where, {window});
             tour.shot(window, where);
+            checkHelpPage(tour, window, where, {window});
             visitTabs(tour, window, host, where);
         }
+        QStringList checked = tour.helpChecked().values();
+        checked.sort();
+        std::fprintf(stderr, "help pages checked: %s\n", qPrintable(checked.join(QLatin1Char(' '))));
         QCoreApplication::quit();
     });
     const int started = CKanvel::getInstance()->start();

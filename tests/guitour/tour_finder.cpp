@@ -5,6 +5,7 @@
 
 #include <CCustomisationManager.h>
 #include <CDataManager.h>
+#include <CHelpWidget.h>
 #include <CFinderContext.h>
 #include <CFinderRoles.h>
 #include <CLoginDialog.h>
@@ -63,6 +64,20 @@ SensorInfo sensor(quint64 mac, const char* address, const char* name)
     s.m_manufacturer = QStringLiteral("Zento");
     s.m_sensorName = QString::fromLatin1(name);
     return s;
+}
+// The help page beside the current state names only controls that the
+// windows in `scope` show.
+// A dialog that leaves the page as it was is not checked against it: the page
+// still describes what came before.
+void checkHelpPage(CTour& tour, CHelpWidget* help, const QString& where, const QList<QWidget*>& scope)
+{
+    static QString last;
+    const QString page = help ? help->currentPage() : QString();
+    if (page.isEmpty() || page == last) return;
+    last = page;
+    const QString file = help->resolvePage(page);
+    if (file.isEmpty()) tour.fail(where, QStringLiteral("help page \"%1\" does not load").arg(page));
+    else tour.checkHelp(where, page, file, scope);
 }
 } // namespace
 
@@ -130,6 +145,7 @@ int main(int argc, char** argv)
         w->activeTable()->setCurrentCell(0, 0);
         tour.checkWindow(top, QStringLiteral("finder main window"), {top});
         tour.shot(top, QStringLiteral("main"));
+        checkHelpPage(tour, w->helpWidget(), QStringLiteral("finder main window"), {top});
 
         // every dialog the window opens is checked while it is up
         QSet<QString> seen;
@@ -139,6 +155,7 @@ int main(int argc, char** argv)
             seen.insert(QString::fromLatin1(dialog->metaObject()->className()));
             const QString where = QStringLiteral("finder dialog ") + QString::fromLatin1(dialog->metaObject()->className());
             tour.checkWindow(dialog, where, {top, dialog});
+            checkHelpPage(tour, w->helpWidget(), where, {top, dialog});
             tour.shot(dialog, QString::fromLatin1(dialog->metaObject()->className()));
             dialog->hide();
             return 0;

@@ -31,6 +31,10 @@ signals:
     void dataChanged();
     void colorModelChanged(int model);
 
+protected:
+    // Its help page comes up with it, as with the grey channel tab.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void refreshChannels();
     QLabel* m_pModelLabel;

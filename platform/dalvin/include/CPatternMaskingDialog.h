@@ -46,6 +46,10 @@ public slots:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // While it is open the help pane describes the mask editor; the page
+    // it replaced comes back when it closes.
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void paintAt(const QPoint& pos, bool inside);
@@ -58,5 +62,6 @@ private:
     QSpinBox* m_pBrush;
     QButtonGroup* m_pMode;
     double m_dZoom = 1.0;
+    QString m_previousHelp;
     bool m_bEditable = false;
 };

@@ -106,6 +106,20 @@ CPatternMaskingDialog::CPatternMaskingDialog(const QImage& pattern, CRoi* roi, c
 
 CPatternMaskingDialog::~CPatternMaskingDialog() = default;
 
+void CPatternMaskingDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    CDalvin* fw = CDalvin::getInstance();
+    m_previousHelp = fw->currentHelpPage();
+    fw->setHelp(QStringLiteral("ZcEditROI.html"));
+}
+
+void CPatternMaskingDialog::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    if (!m_previousHelp.isEmpty()) CDalvin::getInstance()->setHelp(m_previousHelp);
+}
+
 void CPatternMaskingDialog::setCell(int row, int column, bool inside)
 {
     if (!m_bEditable || row < 0 || column < 0 || row >= m_nRows || column >= m_nCols) return;

@@ -85,6 +85,12 @@ void CChannelSelectionTab::showEvent(QShowEvent* e)
     CDalvin::getInstance()->setHelp(QStringLiteral("ZcChannel.html"));
 }
 
+void CColorSelectionTab::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    CDalvin::getInstance()->setHelp(QStringLiteral("ZcColorChannel.html"));
+}
+
 CColorSelectionTab::CColorSelectionTab(QWidget* parent) : QWidget(parent)
 {
     m_pModelLabel = new QLabel(this);
