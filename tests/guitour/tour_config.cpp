@@ -15,6 +15,7 @@
 #include <CMainWindow.h>
 #include <CTarrow.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -136,6 +137,19 @@ int main(int argc, char** argv)
             tour.shot(window, where);
             checkHelpPage(tour, window, where, {window});
             visitTabs(tour, window, host, where);
+            // a segmentation method brings its own tabs and help pages: the text
+            // reader's tabs are visited again with thresholding chosen
+            const QSet<QString> thresholding = tour.translationsOf(QStringLiteral("m_Thresholding"));
+            for (QComboBox* box : host->findChildren<QComboBox*>()) {
+                int at = -1;
+                for (int i = 0; i < box->count() && at < 0; ++i)
+                    if (thresholding.contains(box->itemText(i))) at = i;
+                if (at < 0 || at == box->currentIndex()) continue;
+                box->setCurrentIndex(at);
+                QCoreApplication::processEvents();
+                visitTabs(tour, window, host, where + QLatin1Char(' ') + box->itemText(at));
+                break;
+            }
         }
         QStringList checked = tour.helpChecked().values();
         checked.sort();

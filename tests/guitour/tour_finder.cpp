@@ -145,7 +145,12 @@ int main(int argc, char** argv)
         w->activeTable()->setCurrentCell(0, 0);
         tour.checkWindow(top, QStringLiteral("finder main window"), {top});
         tour.shot(top, QStringLiteral("main"));
-        checkHelpPage(tour, w->helpWidget(), QStringLiteral("finder main window"), {top});
+        // the pages the main window's own buttons and rows bring up sit beside it
+        for (const char* page : {"ZfSensor.html", "ZfSimulation.html", "ZfAddFind.html", "ZfConfig.html", "ZfView.html",
+                                 "ZfUpdate.html", "ZfSoftRest.html", "ZfGettingStarted.html"}) {
+            w->helpWidget()->showHelp(QString::fromLatin1(page));
+            checkHelpPage(tour, w->helpWidget(), QStringLiteral("finder main window"), {top});
+        }
 
         // every dialog the window opens is checked while it is up
         QSet<QString> seen;
