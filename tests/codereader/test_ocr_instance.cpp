@@ -12,6 +12,7 @@
 #include <Dtc_Ocr2.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -19,7 +20,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <memory>
 
 using namespace xwtest;
@@ -122,6 +125,53 @@ TEST(OcrInstance, BlockCarriesTheFontAndRestoresIt)
     for (int n = 2; n < end; n += 97)
         EXPECT_EQ(other->setData(block.left(n), 2), n) << n;
     EXPECT_EQ(other->name(), "Text 1");
+}
+
+// A disk too full for the font the job carries: nothing half-written, the
+// failure is logged and reported; with room again the font is written.
+TEST(OcrInstance, FontThatCannotBeWrittenIsReportedNotTakenAsSaved)
+{
+    ensureFramework();
+    FontFolder fonts;
+    auto info = ocr();
+    QByteArray block("..");
+    info->getData(block, 2);
+    ASSERT_GT(info->m_baFontFileContent.size(), 1000);
+    const QString font = fonts.folder() + "/Industrial_0-9A-Z.omc";
+    QFile::remove(font);
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath("log.txt");
+    ASSERT_TRUE(CLogger::setLogFile(log));
+    {
+        QFile f(log); // opened before the limit: the log line itself must fit
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    auto other = ocr();
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 600; // the font is larger: its write fails as on a full disk
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    other->setData(block, 2);
+    const bool written = other->restoreFontFile();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(QFileInfo::exists(font));
+    EXPECT_TRUE(QDir(fonts.folder()).entryList(QDir::Files | QDir::Hidden).isEmpty()); // no copy left
+    CLogger::setLogFile(QString());
+    QFile logged(log);
+    ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(logged.readAll().contains("could not be written")) << "the failure is logged";
+    // the job still carries the font, and with room again it is written
+    EXPECT_EQ(other->m_baFontFileContent, info->m_baFontFileContent);
+    EXPECT_TRUE(other->restoreFontFile());
+    QFile restored(font);
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), info->m_baFontFileContent);
 }
 
 TEST(OcrInstance, MapCarriesTheFontAsBase64)

@@ -1087,5 +1087,9 @@
         <source>m_°</source>
         <translation>°</translation>
     </message>
+    <message>
+        <source>m_The font file %1 could not be written (%2). Make room on the disk and open the job again.</source>
+        <translation>Die Schriftdatei %1 konnte nicht geschrieben werden (%2). Schaffen Sie Platz auf dem Datenträger und öffnen Sie den Job erneut.</translation>
+    </message>
 </context>
 </TS>

@@ -1087,5 +1087,9 @@
         <source>m_°</source>
         <translation>°</translation>
     </message>
+    <message>
+        <source>m_The font file %1 could not be written (%2). Make room on the disk and open the job again.</source>
+        <translation>The font file %1 could not be written (%2). Make room on the disk and open the job again.</translation>
+    </message>
 </context>
 </TS>

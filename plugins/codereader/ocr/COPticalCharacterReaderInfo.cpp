@@ -11,6 +11,7 @@
 #include <CJob.h>
 #include <CJobPropertyMap.h>
 #include <CLogger.h>
+#include <CMainWindow.h>
 #include <CRoiUI.h>
 #include <CSensor.h>
 #include <CTarrow.h>
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 
@@ -169,27 +172,42 @@ bool COPticalCharacterReaderInfo::loadFontFile()
     return true;
 }
 
-void COPticalCharacterReaderInfo::restoreFontFile()
+bool COPticalCharacterReaderInfo::restoreFontFile()
 {
     const QString name = QFileInfo(QString::fromLocal8Bit(textBytes(reader()->m_pszFontFileName))).fileName();
     const QString path = fontFolder() + QDir::separator() + name;
     reader()->SetFontFileName(path.toLocal8Bit().constData());
     // Only a plain font file name below the font folder is written; an existing file stays.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || QFile::exists(path))
-        return;
+        return true;
     if (!isFontFileName(name)) {
         CLogger::logMessage(QStringLiteral("OCR: font file \"%1\" refused: not a font file name").arg(name),
                             QStringLiteral("LOG_ERROR"));
-        return;
+        return false;
     }
     // Nothing to restore: an empty file would only stand in the way of a real font.
     if (m_baFontFileContent.isEmpty())
-        return;
+        return true;
     QDir().mkpath(fontFolder());
     // Written aside and renamed, so that a reader never sees half a font.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(m_baFontFileContent) == m_baFontFileContent.size())
-        file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(m_baFontFileContent) == m_baFontFileContent.size() && file.commit())
+        return true;
+    // A full disk or a folder without write permission: the user is told, and
+    // the detector reads without this font until the job is opened again.
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    CLogger::logMessage(QStringLiteral("OCR: font file \"%1\" could not be written: %2").arg(path, reason),
+                        QStringLiteral("LOG_ERROR"));
+    CMainWindow* window = CDalvin::getInstance()->mainWindow();
+    // No modal box without a visible main window (headless runs, tests).
+    if (window && window->isVisible())
+        QMessageBox::warning(window, window->windowTitle(),
+                             QCoreApplication::translate("COPticalCharacterReaderInfo",
+                                                         "m_The font file %1 could not be written (%2). Make room on "
+                                                         "the disk and open the job again.")
+                                 .arg(QDir::toNativeSeparators(path), reason));
+    return false;
 }
 
 bool COPticalCharacterReaderInfo::isFontFileName(const QString& name)

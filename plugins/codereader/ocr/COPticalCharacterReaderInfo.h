@@ -57,7 +57,9 @@ public:
     // The name patterns of font files, and whether a file name is one.
     static QStringList fontNameFilters();
     static bool isFontFileName(const QString& name);
-    void restoreFontFile();
+    // Writes the font the job carries into the font folder when no file of its
+    // name is there; false (logged, and told on screen) when it cannot be written.
+    bool restoreFontFile();
     int teachOnImage(CImage* image, CTransformation* pose);
 
     QByteArray m_baFontFileContent;
