@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QTime>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -160,7 +162,10 @@ CZentoRescueDialog::CZentoRescueDialog()
     settingsRow->addWidget(settingsBox, 3);
     settingsRow->addWidget(startupBox, 2);
     startupLayout->addStretch(1);
-    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 5);
+    // Room for one sensor's details (ten lines) without scrolling.
+    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 12 + 2 * m_received->frameWidth()
+                                 + int(m_received->document()->documentMargin() * 2));
+    m_received->setMinimumWidth(m_received->fontMetrics().averageCharWidth() * 60);
     m_sent = new QLabel(this);
     m_sent->setObjectName(QStringLiteral("sent"));
     m_sent->setWordWrap(true);
@@ -262,15 +267,22 @@ void CZentoRescueDialog::setSensorInfo(const SensorInfo& info)
     m_info = info;
     const QString sep = QStringLiteral("\t=  ");
     QString details = QStringLiteral("\n") + tr("m_****** KORVEX details start ******") + QStringLiteral("\n\n");
-    const auto line = [&](const QString& key, const QString& value) {
-        details += key + sep + value + QStringLiteral("\n");
-    };
-    line(tr("m_MAC address"), CTarrow::getMacAddress(info.m_macAddress));
-    line(tr("m_IP address"), QHostAddress(info.m_ipAddress).toString());
-    line(tr("m_Subnet mask"), QHostAddress(info.m_subnetMask).toString());
-    line(tr("m_Gateway"), QHostAddress(info.m_gateway).toString());
-    line(tr("m_Sensor name"), printable(info.m_sensorName));
-    line(tr("m_DHCP"), info.m_dhcp ? tr("m_Enabled") : tr("m_Disabled"));
+    const QList<QPair<QString, QString>> rows{
+        {tr("m_MAC address"), CTarrow::getMacAddress(info.m_macAddress)},
+        {tr("m_IP address"), QHostAddress(info.m_ipAddress).toString()},
+        {tr("m_Subnet mask"), QHostAddress(info.m_subnetMask).toString()},
+        {tr("m_Gateway"), QHostAddress(info.m_gateway).toString()},
+        {tr("m_Sensor name"), printable(info.m_sensorName)},
+        {tr("m_DHCP"), info.m_dhcp ? tr("m_Enabled") : tr("m_Disabled")}};
+    // The "=" column stands at one tab stop behind the widest name, in the
+    // box's own (proportional) font and language.
+    const QFontMetrics metrics(m_received->font());
+    int widest = 0;
+    for (const auto& row : rows)
+        widest = qMax(widest, metrics.horizontalAdvance(row.first));
+    m_received->setTabStopDistance(widest + 2 * metrics.averageCharWidth());
+    for (const auto& row : rows)
+        details += row.first + sep + row.second + QStringLiteral("\n");
     details += QStringLiteral("\n") + tr("m_******* KORVEX details end *******") + QStringLiteral("\n");
     m_received->appendPlainText(details);
     onSend();

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -119,6 +122,30 @@ TEST_F(RescueDialog, EmptyMacOnlyShowsTheSensorAndTurnsRed)
     EXPECT_EQ(macColour(), QColor(Qt::white));
     w<QPushButton>("clear")->click();
     EXPECT_TRUE(w<QPlainTextEdit>("received")->toPlainText().isEmpty());
+}
+
+// The "=" signs of the details stand in one column in the box's own font, and
+// the box holds the whole details without scrolling.
+TEST_F(RescueDialog, ReceivedDetailsLineUpAndFitTheBox)
+{
+    dialog->show();
+    request(sensor(0x001A2B3C4D5EULL, "WWWWWWWW"));
+    auto* box = w<QPlainTextEdit>("received");
+    QList<int> columns;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+        const int at = b.text().indexOf(QStringLiteral("\t="));
+        if (at < 0)
+            continue;
+        QTextCursor c(b);
+        c.setPosition(b.position() + at + 1);
+        columns << box->cursorRect(c).left();
+    }
+    ASSERT_EQ(columns.size(), 6);
+    for (int x : columns)
+        EXPECT_EQ(x, columns.first()) << "names of different widths push the = apart";
+    // ten lines: start, blank, six values, blank, end (and the leading blank)
+    EXPECT_GE(box->viewport()->height(), box->fontMetrics().lineSpacing() * 11);
+    dialog->hide();
 }
 
 TEST_F(RescueDialog, SensorNameIsShownAsPlainText)
