@@ -280,13 +280,19 @@ void CMainWidget::checkConfigLanguage(const QString& versionFolder, const QStrin
     } else {
         language = context->finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
     }
-    // English is what the configuration software falls back to: nothing to check.
-    if (language.isEmpty() || language == QLatin1String("en"))
-        return;
+    // No choice yet means English, which is checked as any other language.
+    if (language.isEmpty())
+        language = QStringLiteral("en");
     const QString folder = QFileInfo(preferencesConfigPath).absolutePath();
     QString listFile = folder + QDir::separator() + QStringLiteral("config.xml");
     if (!QFileInfo::exists(listFile))
         listFile = folder + QDir::separator() + QStringLiteral("Language.xml");
+    // A type folder without a list of its own: the installation's list in its
+    // data folder (where this system keeps it) names the languages.
+    const QString shared = versionFolder + QDir::separator() + brandValue("general", "data_dir") + QDir::separator()
+        + QStringLiteral("config.xml");
+    if (!QFileInfo::exists(listFile) && QFileInfo::exists(shared))
+        listFile = shared;
     if (CTarrow::isLanguageFileAvailable(versionFolder, language, listFile))
         return;
     if (QFileInfo::exists(preferencesConfigPath)) {
@@ -339,7 +345,8 @@ QString CMainWidget::qm7InstallFolder()
                                                                                                 QStringLiteral("install_dir_QM7"));
     if (!folder.isEmpty())
         return folder;
-    return FinderUi::existingDirectory(this, tr("m_Select Directory Where QM7 is intalled"), QStringLiteral("C:/"));
+    // Nothing chosen yet: the chooser starts in the user's home folder.
+    return FinderUi::existingDirectory(this, tr("m_Select Directory Where QM7 is intalled"), QDir::homePath());
 }
 
 namespace {

@@ -630,15 +630,22 @@ void CMainWidget::generateAutoStartFile()
     const QString commandLine = buildCommandLine(mode, dialog.user(), program, folder, false);
     if (commandLine.isEmpty())
         return;
-    QString start = startupFolderPath();
+    // The chooser starts where the last auto-start file went, else in the
+    // desktop's autostart folder, else in the user's home folder.
+    CPreferences* prefs = CFinderContext::getInstance()->finderPreferences();
+    QString start = prefs->getStringValue(QStringLiteral("general"), QStringLiteral("autostart_dir"));
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = startupFolderPath();
     if (start.isEmpty())
-        start = CTarrow::currentPath();
+        start = QDir::homePath();
     const QString chosen = FinderUi::saveFileName(this, tr("m_Autostart file"),
                                                   start + QDir::separator() + CBrandSpecific::getAutostartBatchname(),
                                                   tr("m_Batch file (*.bat)"));
     if (chosen.isEmpty())
         return;
     const QFileInfo chosenInfo(chosen);
+    prefs->setStringValue(QStringLiteral("general"), QStringLiteral("autostart_dir"), chosenInfo.absolutePath());
+    CFinderContext::getInstance()->saveFinderPreferences();
     const QString path = chosenInfo.absolutePath() + QDir::separator() + chosenInfo.baseName() + QStringLiteral(".bat");
     QStringList failed;
     QSaveFile file(path);

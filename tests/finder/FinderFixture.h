@@ -100,8 +100,9 @@ inline void copyTree(const QString& from, const QString& to)
 }
 
 // A finder installation in a temporary folder (<tmp>/Zento/bin with the staged
-// Data and Help folders, <tmp>/Zento/Config/1.0.0.0 pointing at it, a stand-in
-// configuration program), the context initialised from it, every message box
+// Data, Help and support folders and the configuration program's translations,
+// <tmp>/Zento/Config/1.0.0.0 pointing at it, a stand-in configuration
+// program), the context initialised from it, every message box
 // recorded and answered, and an emulated network on loopback.
 class FinderFixture : public ::testing::Test
 {
@@ -117,6 +118,13 @@ protected:
         copyTree(staged + QStringLiteral("/Data"), m_bin + QStringLiteral("/Data"));
         copyTree(staged + QStringLiteral("/Help"), m_bin + QStringLiteral("/Help"));
         copyTree(staged + QStringLiteral("/support"), m_bin + QStringLiteral("/support"));
+        // The configuration program's translations only: the finder's own stay
+        // out, so that the tests see its text keys.
+        for (const QString& language : QDir(staged + QStringLiteral("/Language")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString name = QStringLiteral("/Language/%1/ConfigApp_%1.qm").arg(language);
+            QDir().mkpath(m_bin + QStringLiteral("/Language/") + language);
+            QFile::copy(staged + name, m_bin + name);
+        }
         QFile::remove(m_bin + QStringLiteral("/Data/Preferences_Find.xml"));
         QFile::remove(m_bin + QStringLiteral("/Data/Global_Preferences.xml"));
         QDir().mkpath(m_dir.path() + QStringLiteral("/Zento/Config"));

@@ -129,6 +129,43 @@ TEST_F(FinderLaunch, ConfiguringASensorNeedsAnAdministratorAndConfirmation)
     CFinderContext::getInstance()->setMainWindow(nullptr);
 }
 
+// Before a launch the finder checks that the configuration program has the
+// chosen language; it says otherwise only when that is so.
+TEST_F(FinderLaunch, LanguageCheckFindsTheInstalledTranslations)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    const QString notAvailable = QStringLiteral(
+        "m_Language files for the selected language are not available in config build. English will be displayed as default.");
+    const QString preferences = m_bin + QStringLiteral("/Data/Sensor.1/Preferences_Config.xml");
+    const struct
+    {
+        const char* language;
+        bool told;
+    } cases[] = {{"de", false}, {"en", false}, {"", false}, {"fr", true}};
+    for (const auto& c : cases) {
+        CPreferences config;
+        config.setStringValue(QStringLiteral("general"), QStringLiteral("language"), QStringLiteral("de"));
+        ASSERT_TRUE(config.saveToXmlFile(preferences));
+        prefs()->setStringValue(QStringLiteral("general"), QStringLiteral("language"), QLatin1String(c.language));
+        m_messages.clear();
+        m_launches.clear();
+        w->onView();
+        EXPECT_EQ(m_launches.size(), 1) << c.language; // the launch goes on in any case
+        EXPECT_EQ(m_messages.contains(notAvailable), c.told) << c.language << " " << m_messages.join(QLatin1Char('|')).toStdString();
+        CPreferences after;
+        ASSERT_TRUE(after.loadFromXmlFile(preferences));
+        EXPECT_EQ(after.getStringValue(QStringLiteral("general"), QStringLiteral("language")), c.told ? "en" : "de") << c.language;
+    }
+    // Without the translations of a language the check says so, English too.
+    QDir(m_bin + QStringLiteral("/Language/en")).removeRecursively();
+    prefs()->setStringValue(QStringLiteral("general"), QStringLiteral("language"), QStringLiteral("en"));
+    m_messages.clear();
+    w->onView();
+    EXPECT_TRUE(m_messages.contains(notAvailable));
+}
+
 TEST_F(FinderLaunch, MinimumFirmwareRefusesOldSensors)
 {
     struct
@@ -229,6 +266,30 @@ TEST_F(FinderLaunch, OtherProductLineLaunchAsksForItsInstallation)
     w->launchViewFromQm7Folder();
     EXPECT_EQ(m_launches.size(), 1);
     EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("m_Sensor is in config mode!")));
+}
+
+// The auto-start file chooser starts in the user's home folder, then where the
+// last file went; never at a Windows drive.
+TEST_F(FinderLaunch, AutoStartChooserStartsAtHomeThenAtTheLastFolder)
+{
+    CMainWidget* w = makeWidget();
+    m_dialogAnswer = [](QDialog* d) { return qobject_cast<CAutoStartFileDialog*>(d) ? int(QDialog::Accepted) : 0; };
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config"))); // no autostart folder yet
+    qputenv("HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/home")));
+    QDir().mkpath(m_dir.path() + QStringLiteral("/home"));
+    QDir().mkpath(m_dir.path() + QStringLiteral("/place"));
+    QStringList starts;
+    FinderUi::setFileHandler([&](FinderUi::FileKind, const QString&, const QString& start) {
+        starts << QFileInfo(start).absolutePath();
+        return m_dir.path() + QStringLiteral("/place/start.bat");
+    });
+    w->generateAutoStartFile();
+    w->generateAutoStartFile();
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("HOME", oldHome);
+    EXPECT_EQ(starts, (QStringList{m_dir.path() + QStringLiteral("/home"), m_dir.path() + QStringLiteral("/place")}));
+    EXPECT_TRUE(QFileInfo::exists(m_dir.path() + QStringLiteral("/place/start.bat")));
 }
 
 TEST_F(FinderLaunch, AutoStartFileStartsTheSimulation)

@@ -11,6 +11,8 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QTableWidget>
+#include <CHelpWidget.h>
+#include <QTextBrowser>
 
 class FinderWindow : public FinderFixture
 {
@@ -162,6 +164,10 @@ TEST_F(FinderWindow, LanguageSwitchKeepsTheSensorsAndSavesTheChoice)
     ASSERT_TRUE(global.loadFromXmlFile(m_bin + QStringLiteral("/Data/Global_Preferences.xml")));
     EXPECT_EQ(global.getStringValue(QStringLiteral("language"), QStringLiteral("current_language")), QStringLiteral("de"));
     EXPECT_EQ(QApplication::font().pointSize(), 8);
+    // the help page on screen is the German one at once, not after the next Home
+    auto* browser = w->helpWidget()->findChild<QTextBrowser*>();
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->source().toLocalFile().contains(QStringLiteral("/de/"))) << browser->source().toString().toStdString();
 }
 
 TEST_F(FinderWindow, DoubleClickConfiguresOnlyForAnAdministrator)
