@@ -242,7 +242,7 @@ Herror setBarCodeParam(BarCodeModel* m, const TupleValue& name, const TupleValue
     static const char* reals[] = {"element_size_min", "element_size_max", "element_height_min", "orientation",
                                   "orientation_tol", "meas_thresh", "meas_thresh_abs", "max_diff_orient",
                                   "persistence", "timeout"};
-    static const char* ints[] = {"num_scanlines", "min_identical_scanlines"};
+    static const char* ints[] = {"num_scanlines", "min_identical_scanlines", "stop_after_result_num"};
     for (const char* r : reals)
         if (n == r) {
             if (!value.isNumber())
@@ -449,6 +449,7 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
     s.checkChar = paramWord(params, "check_char", "absent") == "present";
     s.composite = paramWord(params, "composite_code", "none") == "CC-A/B";
     s.timeoutMs = paramReal(params, "timeout", -1.0);
+    s.maxSymbols = static_cast<int>(paramReal(params, "stop_after_result_num", 0));
 
     // The domain's bounding box; pixels outside the domain are unknown to the reader.
     int r0, c0, r1, c1;
@@ -487,6 +488,9 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
     for (const linear::Symbol& sym : outcome.symbols) {
         Found f;
         f.text = toLatin1(sym.text);
+        // The decoder parts an add-on from the main number by a space: the symbol's text is both.
+        if (type->addOn == ZXing::EanAddOnSymbol::Require)
+            f.text.erase(std::remove(f.text.begin(), f.text.end(), ' '), f.text.end());
         for (int i = 0; i < 4; ++i) {
             f.rows[i] = sym.rows[i] + r0;
             f.cols[i] = sym.cols[i] + c0;

@@ -212,6 +212,8 @@ std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settin
     hints.setValidateCode39CheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::Code39);
     hints.setValidateITFCheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::ITF);
     hints.setMaxNumberOfSymbols(8);
+    // A Codabar symbol's start and stop characters are a part of its text.
+    hints.setReturnCodabarStartEnd(true);
     const ZXing::Results results =
         ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum), hints);
     for (const auto& r : results) {

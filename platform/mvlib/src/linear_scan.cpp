@@ -454,6 +454,9 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
                 scanCandidate(grey, known, c, tx, ty, s, &all, &halves);
             }
         }
+        // Enough symbols for the caller; stacked halves join only after every candidate.
+        if (s.maxSymbols > 0 && s.own != OwnCode::Rss14Stacked && static_cast<int>(all.size()) >= s.maxSymbols)
+            break;
     }
     joinStacked(grey, known, halves, s, &all);
     if (expired(s))
@@ -473,6 +476,8 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
         if (!dup)
             out.symbols.push_back(f.sym);
     }
+    if (s.maxSymbols > 0 && static_cast<int>(out.symbols.size()) > s.maxSymbols)
+        out.symbols.resize(static_cast<std::size_t>(s.maxSymbols));
     if (s.composite && isRss(s))
         for (Symbol& sym : out.symbols)
             readComposite(grey, known, s, &sym);

@@ -44,6 +44,7 @@ struct Settings {
     bool checkChar = false;
     bool composite = false;                            // RSS family: read a 2-D component above the symbol
     double timeoutMs = -1.0;
+    int maxSymbols = 0;                                // the search ends once this many are read; 0: all
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 

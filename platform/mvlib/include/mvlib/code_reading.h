@@ -79,7 +79,8 @@ constexpr Herror H_ERR_NOT_AVAILABLE = 1311;
 // CC-A or CC-B, is read too, and its element string follows the linear text after a
 // '|', each application identifier in parentheses: "00012345678905|(10)ABC(21)7"; a
 // component that does not read leaves the linear text alone; data that starts with
-// AI 90 in its own encodation is not read); "persistence" (0, 1); "timeout" (ms; -1 none). Unknown names
+// AI 90 in its own encodation is not read); "persistence" (0, 1); "timeout" (ms; -1 none);
+// "stop_after_result_num" (0..200; 0: every symbol; else the search ends once that many are read). Unknown names
 // and values outside these ranges give H_ERR_WPV and leave the model unchanged.
 
 MVLIB_EXPORT Herror create_bar_code_model(const Tuple& genParamNames, const Tuple& genParamValues,

@@ -1,0 +1,346 @@
+// The code corpus (tests/data/corpus, real photos) through our readers beside the
+// packaged decoder doing the same task: the same image, the same format, the same
+// count of symbols (our ranges widened to cover the corpus, the decoder on its hardest
+// search). Every image is read upright and turned by 17 degrees on a padded canvas; a
+// "no code" group reads photos of other symbologies. Each side reads each image in a
+// child process of its own (the decoder's assertions abort on linear codes, and a crash
+// of either side is counted, not fatal), several times, and its least thread CPU time
+// counts. Printed per symbology and angle: images, reads, wrong texts (any text other
+// than the expected one; an empty text counts as wrong), crashes of both sides, and
+// the median and 90th percentile over images of the time ratio ours / decoder.
+// Then Google Benchmark times both sides on each group in-process, on the images
+// where the decoder did not abort.
+//
+//   CodeCorpusBench [--only=SYMBOLOGY] [--scale=F] [--count=N] [--repeat=N]
+//                   [--table-only] [--list] [benchmark options]
+
+#include "CodeCorpus.h"
+#include "CpuClock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core/utility.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    std::string group; // symbology of the manifest, or "no code: <type>"
+    std::string file;
+    std::string expected; // empty: no code of the type in the image
+    corpus::Task task;
+    double angle = 0;
+    cv::Mat img;
+    mv::Object image;
+    bool zxingSafe = false; // read by the decoder in a child without crashing
+};
+
+struct Outcome {
+    std::vector<std::string> texts;
+    double ms = 0;
+    bool crashed = false;
+};
+
+int gRepeat = 3, gCount = 1;
+
+std::map<std::string, std::unique_ptr<corpus::OurReader>> gReaders;
+
+const corpus::OurReader& readerOf(const corpus::Task& t)
+{
+    const std::string key = t.ourType + (t.code32 ? "/32" : "");
+    auto& r = gReaders[key];
+    if (!r)
+        r = std::make_unique<corpus::OurReader>(t);
+    return *r;
+}
+
+// fn in a child: its texts of the first run and its least thread CPU time of gRepeat runs.
+Outcome inChild(const std::function<std::vector<std::string>()>& fn)
+{
+    Outcome o;
+    int fd[2];
+    if (pipe(fd) != 0) {
+        o.crashed = true;
+        return o;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        alarm(120);
+        std::vector<std::string> texts;
+        double best = 1e30;
+        for (int i = 0; i < gRepeat; ++i) {
+            const double t0 = cpuclock::Thread();
+            std::vector<std::string> t = fn();
+            best = std::min(best, 1000.0 * (cpuclock::Thread() - t0));
+            if (i == 0)
+                texts = t;
+        }
+        std::string out = std::to_string(best) + "\n";
+        for (const std::string& t : texts) {
+            out += std::to_string(t.size()) + "\n";
+            out += t;
+        }
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = write(fd[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                _exit(1);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fd[1]);
+    std::string buf;
+    char tmp[4096];
+    for (ssize_t n; (n = read(fd[0], tmp, sizeof tmp)) > 0;)
+        buf.append(tmp, static_cast<std::size_t>(n));
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        o.crashed = true;
+        return o;
+    }
+    std::size_t p = buf.find('\n');
+    o.ms = std::stod(buf.substr(0, p));
+    ++p;
+    while (p < buf.size()) {
+        const std::size_t q = buf.find('\n', p);
+        const std::size_t len = std::stoul(buf.substr(p, q - p));
+        o.texts.push_back(buf.substr(q + 1, len));
+        p = q + 1 + len;
+    }
+    return o;
+}
+
+struct Side {
+    int reads = 0, wrong = 0, crashes = 0;
+};
+
+void tally(Side* side, const Sample& s, const Outcome& o)
+{
+    if (o.crashed) {
+        ++side->crashes;
+        return;
+    }
+    bool hit = false;
+    for (const std::string& t : o.texts) {
+        if (!s.expected.empty() && corpus::sameText(s.expected, t))
+            hit = true;
+        else
+            ++side->wrong;
+    }
+    side->reads += hit;
+}
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+std::vector<Sample>& samples()
+{
+    static std::vector<Sample> all;
+    return all;
+}
+
+void load(const std::string& only, double scale)
+{
+    const std::string dir = CODE_CORPUS_DIR;
+    const std::vector<corpus::Entry> entries = corpus::manifest(dir);
+    auto add = [&](const std::string& group, const corpus::Entry& e, const corpus::Task& t, const std::string& expected) {
+        if (!only.empty() && group != only)
+            return;
+        cv::Mat grey = corpus::loadGrey(dir + "/" + e.file);
+        if (grey.empty())
+            return;
+        if (scale != 1.0)
+            cv::resize(grey, grey, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        for (double angle : {0.0, 17.0}) {
+            Sample s;
+            s.group = group;
+            s.file = e.file;
+            s.expected = expected;
+            s.task = t;
+            s.angle = angle;
+            s.img = corpus::turned(grey, angle).clone();
+            s.image = corpus::imageObject(s.img);
+            samples().push_back(std::move(s));
+        }
+    };
+    for (const corpus::Entry& e : entries)
+        add(e.symbology, e, corpus::taskOf(e), e.expected);
+    // Photos without a code of the type: every fourth QR photo searched for linear
+    // codes, every fourth linear photo searched for QR codes.
+    int i = 0;
+    for (const corpus::Entry& e : entries) {
+        if (i++ % 4 != 0)
+            continue;
+        const bool qr = e.symbology == "QR Code";
+        for (const char* type : qr ? std::vector<const char*>{"Code 128", "EAN-13"} : std::vector<const char*>{"QR Code"}) {
+            corpus::Entry as = e;
+            as.symbology = type;
+            add(std::string("no code: ") + type, e, corpus::taskOf(as), "");
+        }
+    }
+}
+
+void table(bool list)
+{
+    struct Row {
+        int images = 0;
+        Side ours, zx;
+        std::vector<double> ratios, oursMs, zxMs;
+    };
+    std::map<std::pair<std::string, double>, Row> rows;
+    std::vector<std::pair<std::string, double>> order;
+    for (Sample& s : samples()) {
+        const auto key = std::make_pair(s.group, s.angle);
+        if (!rows.count(key))
+            order.push_back(key);
+        Row& r = rows[key];
+        ++r.images;
+        const corpus::OurReader& reader = readerOf(s.task);
+        const Outcome ours = inChild([&]() { return reader.read(s.image, gCount); });
+        tally(&r.ours, s, ours);
+        Outcome zx;
+        zx.crashed = true;
+        const bool zxHas = s.task.zx != ZXing::BarcodeFormat::None;
+        if (zxHas) {
+            const ZXing::DecodeHints hints = corpus::zxingHints(s.task, gCount);
+            zx = inChild([&]() { return corpus::readZxing(s.img, hints, s.task, reader); });
+            tally(&r.zx, s, zx);
+            s.zxingSafe = !zx.crashed;
+        }
+        if (!ours.crashed)
+            r.oursMs.push_back(ours.ms);
+        if (!zx.crashed)
+            r.zxMs.push_back(zx.ms);
+        if (!ours.crashed && !zx.crashed)
+            r.ratios.push_back(ours.ms / std::max(1e-3, zx.ms));
+        if (list) {
+            std::printf("%-32s %4.0f  ours %7.2f ms %-3s", s.file.c_str(), s.angle, ours.ms,
+                        ours.crashed ? "X" : ours.texts.empty() ? "-" : (!s.expected.empty() && corpus::sameText(s.expected, ours.texts[0])) ? "ok" : "BAD");
+            if (zxHas)
+                std::printf("  zx %7.2f ms %-3s", zx.ms, zx.crashed ? "X" : zx.texts.empty() ? "-" : (!s.expected.empty() && corpus::sameText(s.expected, zx.texts[0])) ? "ok" : "BAD");
+            for (const std::string& t : ours.texts)
+                std::printf("  [%s]", t.c_str());
+            std::printf("\n");
+        }
+    }
+    std::printf("\n%-22s %5s %5s | %5s %5s %5s | %5s %5s %5s | %8s %8s | %6s %6s\n", "symbology", "angle", "imgs",
+                "ours", "wrong", "crash", "zxing", "wrong", "crash", "ours ms", "zx ms", "median", "p90");
+    std::printf("%-22s %5s %5s | %5s %5s %5s | %5s %5s %5s | %8s %8s | %6s %6s\n", "", "", "", "reads", "", "",
+                "reads", "", "", "median", "median", "ratio", "ratio");
+    Row total[2];
+    for (const auto& key : order) {
+        const Row& r = rows[key];
+        const bool zxHas = !r.zxMs.empty() || r.zx.crashes > 0;
+        if (zxHas)
+            std::printf("%-22s %5.0f %5d | %5d %5d %5d | %5d %5d %5d | %8.2f %8.2f | %6.2f %6.2f\n",
+                        key.first.c_str(), key.second, r.images, r.ours.reads, r.ours.wrong, r.ours.crashes,
+                        r.zx.reads, r.zx.wrong, r.zx.crashes, quantile(r.oursMs, 0.5), quantile(r.zxMs, 0.5),
+                        quantile(r.ratios, 0.5), quantile(r.ratios, 0.9));
+        else
+            std::printf("%-22s %5.0f %5d | %5d %5d %5d | %5s %5s %5s | %8.2f %8s | %6s %6s\n", key.first.c_str(),
+                        key.second, r.images, r.ours.reads, r.ours.wrong, r.ours.crashes, "-", "-", "-",
+                        quantile(r.oursMs, 0.5), "-", "-", "-");
+        if (key.first.rfind("no code", 0) == 0)
+            continue;
+        Row& t = total[key.second == 0 ? 0 : 1];
+        t.images += r.images;
+        t.ours.reads += r.ours.reads;
+        t.ours.wrong += r.ours.wrong;
+        t.ours.crashes += r.ours.crashes;
+        t.zx.reads += r.zx.reads;
+        t.zx.wrong += r.zx.wrong;
+        t.zx.crashes += r.zx.crashes;
+        t.ratios.insert(t.ratios.end(), r.ratios.begin(), r.ratios.end());
+        t.oursMs.insert(t.oursMs.end(), r.oursMs.begin(), r.oursMs.end());
+        t.zxMs.insert(t.zxMs.end(), r.zxMs.begin(), r.zxMs.end());
+    }
+    for (int k = 0; k < 2; ++k) {
+        const Row& t = total[k];
+        std::printf("%-22s %5d %5d | %5d %5d %5d | %5d %5d %5d | %8.2f %8.2f | %6.2f %6.2f\n", "all with a code",
+                    k ? 17 : 0, t.images, t.ours.reads, t.ours.wrong, t.ours.crashes, t.zx.reads, t.zx.wrong,
+                    t.zx.crashes, quantile(t.oursMs, 0.5), quantile(t.zxMs, 0.5), quantile(t.ratios, 0.5),
+                    quantile(t.ratios, 0.9));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Both sides in-process on the images of a group where the decoder did not abort.
+void registerBenchmarks()
+{
+    std::map<std::string, std::vector<const Sample*>> groups;
+    for (const Sample& s : samples())
+        if (s.zxingSafe)
+            groups[s.group + (s.angle == 0 ? "/0" : "/17")].push_back(&s);
+    for (const auto& g : groups) {
+        const std::vector<const Sample*> set = g.second;
+        benchmark::RegisterBenchmark(("Ours/" + g.first).c_str(), [set](benchmark::State& st) {
+            for (auto _ : st)
+                for (const Sample* s : set)
+                    benchmark::DoNotOptimize(readerOf(s->task).read(s->image, gCount));
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Decoder/" + g.first).c_str(), [set](benchmark::State& st) {
+            for (auto _ : st)
+                for (const Sample* s : set)
+                    benchmark::DoNotOptimize(
+                        corpus::readZxing(s->img, corpus::zxingHints(s->task, gCount), s->task, readerOf(s->task)));
+        })->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    cv::setNumThreads(1);
+    std::string only;
+    double scale = 1.0;
+    bool tableOnly = false, list = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--only=", 0) == 0)
+            only = a.substr(7);
+        else if (a.rfind("--scale=", 0) == 0)
+            scale = std::stod(a.substr(8));
+        else if (a.rfind("--count=", 0) == 0)
+            gCount = std::max(1, std::stoi(a.substr(8)));
+        else if (a.rfind("--repeat=", 0) == 0)
+            gRepeat = std::max(1, std::stoi(a.substr(9)));
+        else if (a == "--table-only")
+            tableOnly = true;
+        else if (a == "--list")
+            list = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    load(only, scale);
+    table(list);
+    if (tableOnly)
+        return 0;
+    registerBenchmarks();
+    int n = static_cast<int>(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

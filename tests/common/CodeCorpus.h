@@ -1,0 +1,238 @@
+#pragma once
+
+// The corpus of real photos of codes (tests/data/corpus): its manifest, the reading
+// task of each image, and that task for our readers and for the packaged decoder, so
+// that the corpus test and the corpus bench read alike. Our readers run with their
+// ranges widened to cover the corpus (narrow element 1..32 px; data codes on the
+// "maximum_recognition" preset, module size 1..100, either polarity).
+
+#include "Dtc_Barcode.h"
+
+#include <mvlib/mvlib.h>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corpus {
+
+struct Entry {
+    std::string file, symbology, expected, note;
+};
+
+// One line per image: file, symbology, expected text, note; '#' starts a comment.
+inline std::vector<Entry> manifest(const std::string& dir)
+{
+    std::vector<Entry> out;
+    std::ifstream in(dir + "/manifest.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::size_t a = 0;
+        for (std::size_t b; (b = line.find('\t', a)) != std::string::npos; a = b + 1)
+            f.push_back(line.substr(a, b - a));
+        f.push_back(line.substr(a));
+        if (f.size() < 3)
+            continue;
+        f.resize(4);
+        out.push_back({f[0], f[1], f[2], f[3]});
+    }
+    return out;
+}
+
+// How an image of a symbology is read: our code type (bar code, or the data-code
+// reader's symbol type) and the packaged decoder's format.
+struct Task {
+    std::string ourType;
+    bool dataCode = false;
+    bool code32 = false; // read as Code 39 and converted, as the detector does
+    ZXing::BarcodeFormat zx = ZXing::BarcodeFormat::None;
+    ZXing::EanAddOnSymbol addOn = ZXing::EanAddOnSymbol::Ignore;
+};
+
+inline Task taskOf(const Entry& e)
+{
+    using F = ZXing::BarcodeFormat;
+    Task t;
+    t.ourType = e.symbology;
+    static const std::map<std::string, F> formats = {
+        {"2/5 Interleaved", F::ITF}, {"Codabar", F::Codabar}, {"Code 39", F::Code39}, {"Code 93", F::Code93},
+        {"Code 128", F::Code128},    {"EAN-8", F::EAN8},      {"EAN-13", F::EAN13},   {"UPC-A", F::UPCA},
+        {"UPC-E", F::UPCE},          {"RSS-14", F::DataBar},  {"RSS Expanded", F::DataBarExpanded},
+        {"QR Code", F::QRCode},      {"Data Matrix ECC 200", F::DataMatrix}, {"PDF417", F::PDF417}};
+    if (e.symbology == "EAN-13 with add-on") {
+        // 13 digits and an add-on of 2 or 5
+        t.ourType = e.expected.size() == 15 ? "EAN-13 Add-On 2" : "EAN-13 Add-On 5";
+        t.zx = F::EAN13;
+        t.addOn = ZXing::EanAddOnSymbol::Require;
+    } else if (e.symbology == "Code 32") {
+        t.ourType = "Code 39";
+        t.code32 = true;
+        t.zx = F::Code39;
+    } else {
+        auto it = formats.find(e.symbology);
+        if (it != formats.end())
+            t.zx = it->second;
+    }
+    t.dataCode = e.symbology == "QR Code" || e.symbology == "Data Matrix ECC 200" || e.symbology == "PDF417";
+    return t;
+}
+
+inline cv::Mat loadGrey(const std::string& path)
+{
+    return cv::imread(path, cv::IMREAD_GRAYSCALE);
+}
+
+// The image turned by deg about its centre on a canvas that holds all of it; the
+// corners are filled with the mean grey of the image's border.
+inline cv::Mat turned(const cv::Mat& grey, double deg)
+{
+    if (deg == 0)
+        return grey;
+    const double r = deg * CV_PI / 180.0, c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
+    const int w = static_cast<int>(std::ceil(grey.cols * c + grey.rows * s));
+    const int h = static_cast<int>(std::ceil(grey.cols * s + grey.rows * c));
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(grey.cols / 2.0f, grey.rows / 2.0f), deg, 1.0);
+    m.at<double>(0, 2) += (w - grey.cols) / 2.0;
+    m.at<double>(1, 2) += (h - grey.rows) / 2.0;
+    double border = 0;
+    for (int x = 0; x < grey.cols; ++x)
+        border += grey.at<std::uint8_t>(0, x) + grey.at<std::uint8_t>(grey.rows - 1, x);
+    for (int y = 0; y < grey.rows; ++y)
+        border += grey.at<std::uint8_t>(y, 0) + grey.at<std::uint8_t>(y, grey.cols - 1);
+    border /= 2.0 * (grey.cols + grey.rows);
+    cv::Mat out;
+    cv::warpAffine(grey, out, m, cv::Size(w, h), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(border));
+    return out;
+}
+
+// Our reader of one task: the model is made once, so that a timed read does only the search.
+class OurReader
+{
+public:
+    explicit OurReader(const Task& t) : m_task(t)
+    {
+        if (t.dataCode) {
+            mv::create_data_code_2d_model(mv::Tuple(t.ourType), mv::Tuple("default_parameters"),
+                                          mv::Tuple("maximum_recognition"), &m_model);
+            mv::set_data_code_2d_param(
+                m_model,
+                mv::Tuple({mv::TupleValue("module_size_min"), mv::TupleValue("module_size_max"),
+                           mv::TupleValue("polarity")}),
+                mv::Tuple({mv::TupleValue(1LL), mv::TupleValue(100LL), mv::TupleValue("any")}));
+        } else {
+            mv::create_bar_code_model(mv::Tuple({mv::TupleValue("element_size_min"), mv::TupleValue("element_size_max")}),
+                                      mv::Tuple({mv::TupleValue(1.0), mv::TupleValue(32.0)}), &m_model);
+        }
+    }
+    ~OurReader()
+    {
+        if (m_task.dataCode)
+            mv::clear_data_code_2d_model(m_model);
+        else
+            mv::clear_bar_code_model(m_model);
+    }
+    OurReader(const OurReader&) = delete;
+    OurReader& operator=(const OurReader&) = delete;
+
+    // Up to count symbols (the search ends at the count); texts in 8 bits as the reader gives them.
+    std::vector<std::string> read(const mv::Object& image, int count) const
+    {
+        mv::Tuple strings;
+        if (m_task.dataCode) {
+            mv::Object xlds;
+            mv::Tuple handles;
+            mv::find_data_code_2d(image, &xlds, m_model, mv::Tuple("stop_after_result_num"),
+                                  mv::Tuple(static_cast<long long>(count)), &handles, &strings);
+        } else {
+            mv::Object regions;
+            mv::set_bar_code_param(m_model, mv::Tuple("stop_after_result_num"), mv::Tuple(static_cast<long long>(count)));
+            mv::find_bar_code(image, &regions, m_model, mv::Tuple(m_task.ourType), &strings);
+        }
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < strings.Length(); ++i)
+            texts.push_back(convert(strings.S(i)));
+        return texts;
+    }
+
+    std::string convert(const std::string& text) const
+    {
+        if (!m_task.code32)
+            return text;
+        if (text.size() != 6)
+            return std::string();
+        char out[16] = {0};
+        return ConvertCode32(text.c_str(), out) == 0 ? std::string(out) : std::string();
+    }
+
+private:
+    Task m_task;
+    mv::Tuple m_model;
+};
+
+inline mv::Object imageObject(const cv::Mat& grey)
+{
+    mv::Object image;
+    mv::gen_image1(&image, mv::Tuple("byte"), mv::Tuple(static_cast<long long>(grey.cols)),
+                   mv::Tuple(static_cast<long long>(grey.rows)), grey.data);
+    return image;
+}
+
+// The packaged decoder on its own for the same task: format restricted, its hardest
+// search, at most count symbols. It may abort the process on linear codes: callers
+// run it where an abort ends only a child.
+inline ZXing::DecodeHints zxingHints(const Task& t, int count)
+{
+    ZXing::DecodeHints h;
+    h.setFormats(t.zx);
+    h.setTryHarder(true);
+    h.setTryRotate(true);
+    h.setEanAddOnSymbol(t.addOn);
+    h.setMaxNumberOfSymbols(count);
+    h.setReturnCodabarStartEnd(true);
+    return h;
+}
+
+inline std::vector<std::string> readZxing(const cv::Mat& grey, const ZXing::DecodeHints& hints, const Task& t,
+                                          const OurReader& conv)
+{
+    std::vector<std::string> texts;
+    for (const auto& r : ZXing::ReadBarcodes(
+             ZXing::ImageView(grey.data, grey.cols, grey.rows, ZXing::ImageFormat::Lum, static_cast<int>(grey.step)),
+             hints)) {
+        std::string s = r.text();
+        // the add-on follows the main number after a space
+        if (t.addOn == ZXing::EanAddOnSymbol::Require)
+            s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        texts.push_back(conv.convert(s));
+    }
+    return texts;
+}
+
+// The expected text against a read one: equal, or a read whose control characters the
+// manifest gives as spaces. Texts in 8 bits (both ASCII in the manifest).
+inline bool sameText(const std::string& expected, const std::string& got)
+{
+    if (got.size() != expected.size())
+        return false;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const unsigned char g = static_cast<unsigned char>(got[i]);
+        if (g != static_cast<unsigned char>(expected[i]) && !(expected[i] == ' ' && g < 0x20))
+            return false;
+    }
+    return true;
+}
+
+} // namespace corpus

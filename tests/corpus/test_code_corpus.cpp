@@ -1,0 +1,100 @@
+// Every image of the code corpus through our readers, upright and turned by 17 degrees
+// on a padded canvas: no wrong text, no empty text reported as a read, and per
+// symbology at least the reads recorded in reads.tsv.
+
+#include "CodeCorpus.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDir = CODE_CORPUS_DIR;
+
+struct Floor {
+    int upright = 0, turned = 0;
+};
+
+// symbology, reads upright, reads turned by 17 degrees
+std::map<std::string, Floor> floors()
+{
+    std::map<std::string, Floor> out;
+    std::ifstream in(kDir + "/reads.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream f(line);
+        std::string name, a, b;
+        std::getline(f, name, '\t');
+        std::getline(f, a, '\t');
+        std::getline(f, b, '\t');
+        out[name] = {std::stoi(a), std::stoi(b)};
+    }
+    return out;
+}
+
+std::vector<std::string> symbologies()
+{
+    std::vector<std::string> out;
+    for (const corpus::Entry& e : corpus::manifest(kDir))
+        if (std::find(out.begin(), out.end(), e.symbology) == out.end())
+            out.push_back(e.symbology);
+    return out;
+}
+
+class CodeCorpus : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(CodeCorpus, ReadsWithoutWrongTexts)
+{
+    const auto table = floors();
+    const auto floor = table.find(GetParam());
+    ASSERT_NE(floor, table.end()) << "no read count recorded for " << GetParam();
+    int reads[2] = {0, 0};
+    for (const corpus::Entry& e : corpus::manifest(kDir)) {
+        if (e.symbology != GetParam())
+            continue;
+        const cv::Mat grey = corpus::loadGrey(kDir + "/" + e.file);
+        ASSERT_FALSE(grey.empty()) << e.file;
+        const corpus::Task task = corpus::taskOf(e);
+        const corpus::OurReader reader(task);
+        for (int k = 0; k < 2; ++k) {
+            const cv::Mat img = corpus::turned(grey, k ? 17.0 : 0.0);
+            const std::vector<std::string> texts = reader.read(corpus::imageObject(img), 1);
+            bool hit = false;
+            for (const std::string& t : texts) {
+                EXPECT_FALSE(t.empty()) << e.file << (k ? " turned" : "") << ": empty text reported as a read";
+                if (corpus::sameText(e.expected, t))
+                    hit = true;
+                else if (!t.empty())
+                    ADD_FAILURE() << e.file << (k ? " turned" : "") << ": read \"" << t << "\", expected \""
+                                  << e.expected << "\"";
+            }
+            reads[k] += hit;
+        }
+    }
+    EXPECT_GE(reads[0], floor->second.upright) << GetParam() << " upright";
+    EXPECT_GE(reads[1], floor->second.turned) << GetParam() << " turned";
+    RecordProperty("reads_upright", reads[0]);
+    RecordProperty("reads_turned", reads[1]);
+    std::printf("%s\t%d\t%d\n", GetParam().c_str(), reads[0], reads[1]);
+}
+
+std::string testName(const testing::TestParamInfo<std::string>& info)
+{
+    std::string n;
+    for (char c : info.param)
+        n.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbologies, CodeCorpus, testing::ValuesIn(symbologies()), testName);
+
+} // namespace
