@@ -338,7 +338,13 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
         return 1;
     }
     const mv::Tuple model(m_hBarCodeModel);
-    mv::Herror err = mv::set_bar_code_param(model, "timeout", timeLimitMs > 0 ? static_cast<double>(timeLimitMs) : -1.0);
+    // The search may end once it has read one string more than can be kept (which tells
+    // "more decoded"); a length check or a string comparison picks among all of them.
+    const long long stopAfter =
+        m_bCheckLength || m_bCompareString || m_lBarcodeType == BARCODE_CODE32 ? 0 : m_lMaxNumDecodedString + 1;
+    mv::Herror err = mv::set_bar_code_param(
+        model, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
+        mv::Tuple({mv::TupleValue(timeLimitMs > 0 ? static_cast<double>(timeLimitMs) : -1.0), mv::TupleValue(stopAfter)}));
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
         return 1;

@@ -11,8 +11,11 @@
 // Then Google Benchmark times both sides on each group in-process, on the images
 // where the decoder did not abort.
 //
-//   CodeCorpusBench [--only=SYMBOLOGY] [--scale=F] [--count=N] [--repeat=N]
-//                   [--table-only] [--list] [benchmark options]
+//   CodeCorpusBench [--only=SYMBOLOGY|linear] [--scale=F] [--count=N] [--repeat=N]
+//                   [--table-only] [--list] [--no-table] [benchmark options]
+//
+// --list prints each image's times and our texts; --no-table skips the table and
+// times every image in-process (for profiling our side; the decoder's may abort).
 
 #include "CodeCorpus.h"
 #include "CpuClock.h"
@@ -164,7 +167,9 @@ void load(const std::string& only, double scale)
     const std::string dir = CODE_CORPUS_DIR;
     const std::vector<corpus::Entry> entries = corpus::manifest(dir);
     auto add = [&](const std::string& group, const corpus::Entry& e, const corpus::Task& t, const std::string& expected) {
-        if (!only.empty() && group != only)
+        // "linear": every group but the data codes
+        const bool dataCode = t.dataCode;
+        if (!only.empty() && (only == "linear" ? dataCode : group != only))
             return;
         cv::Mat grey = corpus::loadGrey(dir + "/" + e.file);
         if (grey.empty())
@@ -315,7 +320,7 @@ int main(int argc, char** argv)
     cv::setNumThreads(1);
     std::string only;
     double scale = 1.0;
-    bool tableOnly = false, list = false;
+    bool tableOnly = false, list = false, noTable = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
@@ -331,16 +336,27 @@ int main(int argc, char** argv)
             tableOnly = true;
         else if (a == "--list")
             list = true;
+        else if (a == "--no-table")
+            noTable = true;
         else
             rest.push_back(argv[i]);
     }
     load(only, scale);
-    table(list);
-    if (tableOnly)
-        return 0;
-    registerBenchmarks();
-    int n = static_cast<int>(rest.size());
-    benchmark::Initialize(&n, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
+    if (noTable) {
+        // untried: the decoder's side may abort
+        for (Sample& s : samples())
+            s.zxingSafe = true;
+    } else {
+        table(list);
+    }
+    if (!tableOnly) {
+        registerBenchmarks();
+        int n = static_cast<int>(rest.size());
+        benchmark::Initialize(&n, rest.data());
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    // The images and models go before the library's own tables do.
+    samples().clear();
+    gReaders.clear();
     return 0;
 }

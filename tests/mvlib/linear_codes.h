@@ -95,14 +95,18 @@ struct Row {
 };
 using Rows = std::vector<Row>;
 
-inline Rows fromZint(int symbology, const std::string& data)
+// GS1 symbologies take their element string as "[01]...[10]..." with gs1 set; columns:
+// the data characters per row of an RSS Expanded Stacked symbol (0: zint's choice).
+inline Rows fromZint(int symbology, const std::string& data, bool gs1 = false, int columns = 0)
 {
     Rows rows;
     zint_symbol* z = ZBarcode_Create();
     if (!z)
         return rows;
     z->symbology = symbology;
-    z->input_mode = DATA_MODE;
+    z->input_mode = gs1 ? GS1_MODE : DATA_MODE;
+    if (columns > 0)
+        z->option_2 = columns;
     if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) < 5) {
         for (int r = 0; r < z->rows; ++r) {
             Row row;

@@ -397,6 +397,76 @@ TEST(LinearCodes, OwnDecodersReadTheirSymbologies)
     EXPECT_TRUE(readCodes(render(bad), "2/5 Industrial", {{{"check_char", V("present")}}}).texts.empty());
 }
 
+// RSS Expanded in one row and stacked (two to five rows of pairs, the reading direction
+// of a row alternating as the standard lays them out), from zint, at several angles,
+// clean and blurred with noise, with the element range wide or tight: the text is the
+// element string. A symbol whose elements lie outside the range is not read.
+TEST(LinearCodes, RssExpandedAndExpandedStackedAreRead)
+{
+    using V = mv::TupleValue;
+    const Params wide{{{"element_size_min", V(1.0)}, {"element_size_max", V(32.0)}}};
+    const Params tooSmall{{{"element_size_min", V(5.0)}, {"element_size_max", V(12.0)}}};
+    struct Case {
+        const char* type;
+        int symbology;
+        const char* data;
+        int columns;
+        const char* text;
+        double angle, module, blur, noise;
+        const Params* params;
+    };
+    const char* const gs1 = "[01]98898765432106[3202]012345[15]991231";
+    const char* const gs1Text = "(01)98898765432106(3202)012345(15)991231";
+    const char* const lot = "[01]00012345678905[10]ABC123[17]260131";
+    const char* const lotText = "(01)00012345678905(10)ABC123(17)260131";
+    const std::vector<Case> cases = {
+        {"RSS Expanded", BARCODE_DBAR_EXP, gs1, 0, gs1Text, 0, 2, 0, 0, nullptr},
+        {"RSS Expanded", BARCODE_DBAR_EXP, gs1, 0, gs1Text, 0, 2, 0, 0, &wide},
+        {"RSS Expanded", BARCODE_DBAR_EXP, lot, 0, lotText, 17, 2, 0, 4, &wide},
+        {"RSS Expanded", BARCODE_DBAR_EXP, gs1, 0, gs1Text, 197, 2, 0, 3, nullptr},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, gs1, 2, gs1Text, 0, 3, 0, 0, nullptr},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, lot, 2, lotText, 17, 3, 0.6, 4, &wide},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, lot, 1, lotText, 0, 3, 0, 3, &wide},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, gs1, 3, gs1Text, 163, 3, 0, 3, nullptr},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, lot, 2, lotText, 290, 3.5, 0.7, 4, &wide},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, gs1, 2, "", 0, 3, 0, 0, &tooSmall},
+        {"RSS Expanded", BARCODE_DBAR_EXP, gs1, 0, "", 0, 2, 0, 0, &tooSmall},
+    };
+    for (const Case& c : cases) {
+        const lincodes::Rows rows = lincodes::fromZint(c.symbology, c.data, true, c.columns);
+        ASSERT_FALSE(rows.empty()) << c.data;
+        cv::Mat img(520, 640, CV_8UC1, cv::Scalar(200));
+        lincodes::Look k = at(c.angle, c.module, 34 * c.module);
+        lincodes::drawRows(img, rows, k);
+        lincodes::Look d;
+        d.blur = c.blur;
+        d.noise = c.noise;
+        lincodes::degrade(img, d);
+        const Outcome o = readCodes(img, c.type, c.params ? *c.params : Params{});
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.type;
+        if (!*c.text) {
+            EXPECT_TRUE(o.texts.empty()) << c.type << " " << c.angle;
+            mv::clear_bar_code_model(o.model);
+            continue;
+        }
+        EXPECT_EQ(o.texts.size(), 1u) << c.type << " " << c.angle << " " << c.columns;
+        if (o.texts.size() != 1) {
+            mv::clear_bar_code_model(o.model);
+            continue;
+        }
+        EXPECT_EQ(o.texts[0], c.text) << c.type << " " << c.angle;
+        mv::Tuple orientation;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("orientation"), &orientation), mv::H_MSG_TRUE);
+        const double diff = std::fabs(orientation.D(0) - c.angle);
+        EXPECT_LT(std::min(diff, 360 - diff), 3.0) << c.type << " " << c.angle;
+        mv::Tuple row, col, phi, l1, l2;
+        ASSERT_EQ(mv::smallest_rectangle2(o.regions, &row, &col, &phi, &l1, &l2), mv::H_MSG_TRUE);
+        EXPECT_NEAR(row.D(0), 260, 8.0) << c.type << " " << c.angle;
+        EXPECT_NEAR(col.D(0), 320, 8.0) << c.type << " " << c.angle;
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // Composite symbols: the 2-D component above the RSS symbol is read with it when
 // asked for, at any angle, and its data follows the linear text after a '|'; a
 // damaged component falls back to the linear text alone, never to other data.

@@ -341,7 +341,7 @@ const CodeType* findCodeType(const std::string& name)
         {"RSS-14 Stacked Omnidir", F::None, A::Ignore, O::Rss14Stacked},
         {"RSS Limited", F::None, A::Ignore, O::RssLimited},
         {"RSS Expanded", F::DataBarExpanded, A::Ignore, O::None},
-        {"RSS Expanded Stacked", F::None, A::Ignore, O::None},
+        {"RSS Expanded Stacked", F::None, A::Ignore, O::RssExpandedStacked},
     };
     for (const CodeType& t : types)
         if (name == t.name)

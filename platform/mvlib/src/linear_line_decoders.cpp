@@ -163,14 +163,49 @@ bool plausibleLength(const std::string& text, const Settings& s)
     }
 }
 
+} // namespace
+
+bool widenToGuards(const std::vector<Elem>& el, double m, double* lo, double* hi)
+{
+    std::size_t i = 0;
+    while (i < el.size() && el[i].b <= *lo)
+        ++i;
+    std::size_t j = i;
+    while (j < el.size() && el[j].a < *hi)
+        ++j;
+    auto margin = [&](const Elem& e) { return e.kind == 2 || (e.kind == 0 && e.b - e.a > 9.5 * m); };
+    while (i > 0 && !margin(el[i - 1]))
+        --i;
+    while (j < el.size() && !margin(el[j]))
+        ++j;
+    while (i < j && el[i].kind != 1)
+        ++i;
+    while (j > i && el[j - 1].kind != 1)
+        --j;
+    if (j <= i)
+        return false;
+    *lo = el[i].a;
+    *hi = el[j - 1].b;
+    return true;
+}
+
+namespace {
+
 // Common checks of a symbol found between positions lo and hi of the line.
 bool acceptSpan(const std::vector<Elem>& el, double lo, double hi, const Settings& s, double* moduleOut,
                 double* modules = nullptr)
 {
     std::vector<double> widths;
-    const double m = moduleOf(el, lo, hi, &widths);
+    double m = moduleOf(el, lo, hi, &widths);
     if (m <= 0)
         return false;
+    if (isRss(s)) {
+        if (!widenToGuards(el, m, &lo, &hi))
+            return false;
+        m = moduleOf(el, lo, hi, &widths);
+        if (m <= 0)
+            return false;
+    }
     // Element size bounds (with the measuring error of a tenth).
     if (m < 0.9 * s.elementSizeMin || m > 1.1 * s.elementSizeMax)
         return false;
@@ -188,6 +223,62 @@ bool acceptSpan(const std::vector<Elem>& el, double lo, double hi, const Setting
 }
 
 } // namespace
+
+double narrowWidth(const std::vector<Elem>& el, double a, double b)
+{
+    return moduleOf(el, a, b);
+}
+
+bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, const std::string& text, double stretch,
+                       const Settings& s, double* module)
+{
+    double lo = *loIo, hi = *hiIo;
+    if (!plausibleLength(text, s))
+        return false;
+    std::vector<double> widths;
+    double m = moduleOf(el, lo, hi, &widths);
+    if (m <= 0)
+        return false;
+    if (isRss(s)) {
+        if (!widenToGuards(el, m, &lo, &hi))
+            return false;
+        m = moduleOf(el, lo, hi, &widths);
+        if (m <= 0)
+            return false;
+    }
+    const double across = m / stretch;
+    if (across < 0.9 * s.elementSizeMin || across > 1.1 * s.elementSizeMax)
+        return false;
+    // The light element that holds a point just outside the symbol, and whether it
+    // runs to the end of the known line.
+    auto margin = [&](double at, bool before, bool* cut) {
+        *cut = false;
+        for (std::size_t i = 0; i < el.size(); ++i) {
+            const Elem& e = el[i];
+            if (at < e.a || at >= e.b)
+                continue;
+            if (e.kind != 0)
+                return 0.0;
+            const bool last = before ? (i == 0 || el[i - 1].kind == 2) : (i + 1 == el.size() || el[i + 1].kind == 2);
+            *cut = last;
+            return before ? lo - e.a : e.b - hi;
+        }
+        // beyond the line: the edge itself
+        *cut = true;
+        return 0.0;
+    };
+    bool cutBefore = false, cutAfter = false;
+    const double before = margin(lo - 0.5 * m, true, &cutBefore), after = margin(hi + 0.5 * m, false, &cutAfter);
+    const double need = quietNeed(s) * m;
+    if (before < (cutBefore ? std::min(need, m) : need) || after < (cutAfter ? std::min(need, m) : need))
+        return false;
+    if (s.startStopLow && !startStopFits(widths, m, s))
+        return false;
+    *module = across;
+    *loIo = lo;
+    *hiIo = hi;
+    return true;
+}
 
 std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s)
 {
@@ -226,7 +317,9 @@ std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settin
         if (!plausibleLength(h.text, s))
             continue;
         // The decoder reports the first and the last pixel of the symbol.
-        const double lo = std::min(x0, x1) / kScale, hi = (std::max(x0, x1) + 1) / kScale;
+        double lo = std::min(x0, x1) / kScale, hi = (std::max(x0, x1) + 1) / kScale;
+        if (isRss(s) && !widenToGuards(el, moduleOf(el, lo, hi), &lo, &hi))
+            continue;
         if (!acceptSpan(el, lo, hi, s, &h.module))
             continue;
         h.start = x0 <= x1 ? lo : hi;

@@ -187,7 +187,7 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
             if (!ws.on[j] || label[j])
                 continue;
             if (!haveLimit) {
-                limit = cosLimit * std::hypot(sc, ss);
+                limit = cosLimit * std::sqrt(sc * sc + ss * ss);
                 haveLimit = true;
             }
             if (c2[j] * sc + s2[j] * ss < limit)

@@ -9,6 +9,21 @@ namespace mv {
 namespace linear {
 namespace scan {
 
+namespace {
+
+// The grey range of a line between its 3rd and 97th percentile (reorders vals).
+double spread(std::vector<float>& vals)
+{
+    const auto at = [&](std::size_t k) {
+        std::nth_element(vals.begin(), vals.begin() + static_cast<std::ptrdiff_t>(k), vals.end());
+        return vals[k];
+    };
+    const double hi = at(vals.size() * 97 / 100);
+    return hi - at(vals.size() * 3 / 100);
+}
+
+} // namespace
+
 // Samples along x0 + t (dx, dy), t = 0..n-1, averaging three taps across the line.
 Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy, int n)
 {
@@ -59,8 +74,9 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
             vals.push_back(sm[i]);
     if (vals.size() < 8)
         return out;
-    std::sort(vals.begin(), vals.end());
-    const double range = vals[vals.size() * 97 / 100] - vals[vals.size() * 3 / 100];
+    const auto [lowest, highest] = std::minmax_element(vals.begin(), vals.end());
+    const double midLevel = (*lowest + *highest) / 2.0;
+    const double range = spread(vals);
     const double thr = std::max(s.measThreshAbs, s.measThresh * range);
     if (range < thr)
         return out;
@@ -86,7 +102,6 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
         edges.push_back(e);
     }
     // Elements between edges; unknown stretches split them.
-    const double midLevel = (vals.front() + vals.back()) / 2.0;
     double pos = 0;
     auto push = [&](double b, int k) {
         if (b <= pos)
@@ -144,9 +159,8 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
             vals.push_back(p.v[i]);
     if (vals.size() < 8)
         return out;
-    std::sort(vals.begin(), vals.end());
     // An element counts when it passes the mid level by half the edge threshold.
-    const double thr = std::max(s.measThreshAbs, s.measThresh * (vals[vals.size() * 97 / 100] - vals[vals.size() * 3 / 100]));
+    const double thr = std::max(s.measThreshAbs, s.measThresh * spread(vals));
     int state = -1;
     double pos = 0;
     auto push = [&](double b, int k) {

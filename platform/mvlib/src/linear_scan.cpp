@@ -44,9 +44,9 @@ int defaultIdentical(const Settings& s)
     }
 }
 
-// Bar extent across the symbol: rows of the symbol's frame whose intensity
-// changes along the reading direction are those with bars.
-void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double cy, double dx, double dy,
+} // namespace
+
+void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double cy, double dx, double dy,
                    double halfLen, double around, double reach, double* vLo, double* vHi)
 {
     const double px = -dy, py = dx;
@@ -89,6 +89,8 @@ void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double 
     *vLo = offs[lo] - 0.5;
     *vHi = offs[hi] + 0.5;
 }
+
+namespace {
 
 // A half of a stacked RSS-14 symbol read by one scan line, in image coordinates.
 struct HalfHit {
@@ -404,6 +406,27 @@ void readComposite(const cv::Mat& grey, const cv::Mat& known, const Settings& s,
 Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
 {
     Outcome out;
+    if (s.own == OwnCode::RssExpandedStacked) {
+        out.symbols = readExpandedStacked(grey, known, s, true, &out.timedOut);
+        if (s.maxSymbols > 0 && static_cast<int>(out.symbols.size()) > s.maxSymbols)
+            out.symbols.resize(static_cast<std::size_t>(s.maxSymbols));
+        return out;
+    }
+    // The packaged decoder's symbologies: its own scan of the whole domain first; our
+    // localisation and scan lines only when it reads nothing.
+    if (s.format != ZXing::BarcodeFormat::None && !s.composite) {
+        out.symbols = libraryFirst(grey, known, s);
+        if (expired(s))
+            out.timedOut = true;
+        if (!out.symbols.empty() || out.timedOut)
+            return out;
+        // A turned RSS Expanded symbol: the decoder on each candidate turned upright.
+        if (s.format == ZXing::BarcodeFormat::DataBarExpanded) {
+            out.symbols = readExpandedStacked(grey, known, s, false, &out.timedOut);
+            if (!out.symbols.empty() || out.timedOut)
+                return out;
+        }
+    }
     std::vector<Found> all;
     std::vector<HalfHit> halves;
     const std::vector<Candidate> cands = localise(grey, known, s);

@@ -25,7 +25,7 @@ namespace mv {
 namespace linear {
 
 // Decoders of our own (the packaged decoder has none for these).
-enum class OwnCode { None, Industrial25, Pharma, Rss14, RssLimited, Rss14Stacked };
+enum class OwnCode { None, Industrial25, Pharma, Rss14, RssLimited, Rss14Stacked, RssExpandedStacked };
 
 struct Settings {
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None; // decoded by the packaged decoder

@@ -49,6 +49,7 @@ inline double directionDeg(double dx, double dy)
 inline bool isRss(const Settings& s)
 {
     return s.own == OwnCode::Rss14 || s.own == OwnCode::RssLimited || s.own == OwnCode::Rss14Stacked ||
+           s.own == OwnCode::RssExpandedStacked ||
            s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded;
 }
 
@@ -90,6 +91,23 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s);
 // Elements from a hysteresis threshold around the local mid level.
 std::vector<Elem> binariseLevels(const Profile& p, const Settings& s);
 
+// Bar extent across the symbol: lines parallel to the reading direction (dx, dy)
+// through the frame at (cx, cy), offset around +- reach across it, whose intensity
+// changes along the line are those with bars; vLo, vHi the offsets of the first and last.
+void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double cy, double dx, double dy,
+                   double halfLen, double around, double reach, double* vLo, double* vHi);
+
+// The packaged decoder on whole rows (and, when they read nothing, whole columns) of
+// the domain, one row per call (the row path never merges results of several rows,
+// where the packaged decoder's assertions end the process); every symbol passes the
+// checks of our own lines. Empty when it reads nothing.
+std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s);
+
+// RSS Expanded Stacked (and a one-row RSS Expanded symbol) by the packaged decoder on
+// the domain upright (when wholeDomain), then on each candidate region turned upright.
+std::vector<Symbol> readExpandedStacked(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool wholeDomain,
+                                        bool* timedOut);
+
 // --- decoders of one scan line -----------------------------------------------------------------
 
 struct Hit {
@@ -98,6 +116,22 @@ struct Hit {
     double module = 0;
     double quietNeed = 0;
 };
+
+// Checks of a symbol the packaged decoder found between positions lo and hi of a
+// line that crosses the bars at a slant (stretch: line length per length across the
+// bars): plausible length, element size, light margins (a margin cut by the end of the
+// line, the image's or the domain's edge, needs only one module), start and stop
+// patterns. module: the narrow element across the bars. An RSS symbol's span, which the
+// decoder gives by its finder patterns, is widened to its guards.
+bool acceptLibrarySpan(const std::vector<Elem>& el, double* lo, double* hi, const std::string& text, double stretch,
+                       const Settings& s, double* module);
+
+// The decoder places an RSS symbol by its finder patterns: the symbol reaches on from
+// [lo, hi] to the light wider than any of its elements (nine modules of m) on either side.
+bool widenToGuards(const std::vector<Elem>& el, double m, double* lo, double* hi);
+
+// Narrow element width of the light and dark elements inside [a, b]; 0 when too few.
+double narrowWidth(const std::vector<Elem>& el, double a, double b);
 
 std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s);
 

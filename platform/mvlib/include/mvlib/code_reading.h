@@ -47,16 +47,21 @@ constexpr Herror H_ERR_NOT_AVAILABLE = 1311;
 // "EAN-13 Add-On 5", "UPC-A", "UPC-A Add-On 2", "UPC-A Add-On 5", "UPC-E",
 // "UPC-E Add-On 2", "UPC-E Add-On 5", "PharmaCode", "RSS-14", "RSS-14 Truncated",
 // "RSS-14 Stacked", "RSS-14 Stacked Omnidir", "RSS Limited", "RSS Expanded",
-// "RSS Expanded Stacked". "RSS-14 Stacked", "RSS-14 Stacked Omnidir", "RSS Limited" and
-// "RSS Expanded Stacked" are known names that this library cannot decode: find_bar_code
-// answers H_ERR_NOT_AVAILABLE. "2/5 Industrial" and "PharmaCode" have decoders of their own;
-// a PharmaCode's value is read in the reading direction nearest to "orientation".
+// "RSS Expanded Stacked". "2/5 Industrial", "PharmaCode", "RSS-14", "RSS Limited" and the
+// stacked RSS-14 have decoders of their own; a PharmaCode's value is read in the reading
+// direction nearest to "orientation". A Codabar text holds its start and stop characters,
+// an add-on follows the main number's digits directly.
 //
-// The reader finds candidate regions by gradient energy and dominant orientation and
-// decodes scan lines across each candidate at its own orientation, so codes at any angle
-// are read. A symbol is accepted only with its light margins, start and stop patterns,
-// a plausible length, its check digit where the symbology or "check_char" demands one,
-// and agreement of "min_identical_scanlines" scan lines.
+// The symbologies of zxing-cpp are first read by it on whole rows of the domain (then
+// on whole columns), one row per call; only when that reads nothing, the reader finds
+// candidate regions by gradient energy and dominant orientation and decodes scan lines
+// across each candidate at its own orientation, so codes at any angle are read. RSS
+// Expanded Stacked is read by zxing-cpp on the domain and then on each candidate turned
+// upright. A symbol is accepted only with its element size in range, its light margins
+// (a margin cut by the domain's edge needs one module), start and stop patterns, a
+// plausible length, its check digit where the symbology or "check_char" demands one,
+// and agreement of "min_identical_scanlines" scan lines (two where it is 0 and the
+// rows of the first look read it).
 //
 // Parameters (create_bar_code_model / set_bar_code_param / get_bar_code_param):
 // "element_size_min", "element_size_max": narrowest element in pixels, 1..64, min <= max;

@@ -1,0 +1,323 @@
+// The linear-code reader's first look: the packaged decoder on whole rows of the
+// domain, as it scans an image itself (from the middle outwards, both reading
+// directions of a row, then the columns when the rows read nothing), but one row per
+// call, so that it never merges the results of several rows (where its assertions end
+// the process). Every row that reads a symbol is checked as our own scan lines are:
+// element size across the bars, light margins, start and stop patterns, and enough
+// agreeing rows; the symbol's direction comes from the bars' gradient around the
+// row, its height from the bars' extent.
+#include "linear_scan_internal.h"
+
+#include <ZXing/ReadBarcode.h>
+
+#include <algorithm>
+#include <map>
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+namespace {
+
+// One row that read a symbol, in image coordinates.
+struct RowRead {
+    std::string text;
+    double sx, sy, ex, ey; // start and end of the symbol in reading order
+    double ux, uy;         // reading direction across the bars
+    double module;         // narrow element across the bars
+};
+
+// A symbol's rows: same text, overlapping spans.
+struct Group {
+    std::vector<RowRead> rows;
+    bool decided = false, accepted = false;
+    Symbol sym;
+};
+
+// Reading direction across the bars around the row segment from (x0, y) to (x1, y) (or
+// the column segment, transposed): the dominant gradient direction of the band.
+bool barNormal(const cv::Mat& grey, bool columns, int line, int a, int b, double* ux, double* uy)
+{
+    const int along = columns ? grey.rows : grey.cols, across = columns ? grey.cols : grey.rows;
+    a = std::max(a, 1);
+    b = std::min(b, along - 2);
+    double jxx = 0, jyy = 0, jxy = 0;
+    for (int k = std::max(1, line - 3); k <= std::min(across - 2, line + 3); ++k)
+        for (int t = a; t <= b; ++t) {
+            const int x = columns ? k : t, y = columns ? t : k;
+            const std::uint8_t* r0 = grey.ptr<std::uint8_t>(y - 1);
+            const std::uint8_t* r1 = grey.ptr<std::uint8_t>(y);
+            const std::uint8_t* r2 = grey.ptr<std::uint8_t>(y + 1);
+            const double gx = (r0[x + 1] + 2.0 * r1[x + 1] + r2[x + 1]) - (r0[x - 1] + 2.0 * r1[x - 1] + r2[x - 1]);
+            const double gy = (r2[x - 1] + 2.0 * r2[x] + r2[x + 1]) - (r0[x - 1] + 2.0 * r0[x] + r0[x + 1]);
+            jxx += gx * gx;
+            jyy += gy * gy;
+            jxy += gx * gy;
+        }
+    if (jxx + jyy <= 0)
+        return false;
+    const double phi = 0.5 * std::atan2(2 * jxy, jxx - jyy);
+    *ux = std::cos(phi);
+    *uy = std::sin(phi);
+    return true;
+}
+
+// A line that leaves a symbol through the ends of its bars reads a part of it as a
+// shorter symbol: the first and the last bar of the span must reach a few pixels to
+// either side of the line, darker than the middle of the line's grey range.
+bool wholeEndBars(const cv::Mat& grey, const Profile& p, bool columns, int line, double lo, double hi, double ux,
+                  double uy, double module)
+{
+    std::vector<float> v;
+    for (int t = std::max(0, static_cast<int>(lo)); t < std::min(static_cast<int>(p.v.size()), static_cast<int>(hi)); ++t)
+        if (p.ok[static_cast<std::size_t>(t)])
+            v.push_back(p.v[static_cast<std::size_t>(t)]);
+    if (v.size() < 4)
+        return false;
+    const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
+    const double mid = (*mn + *mx) / 2;
+    const double reach = std::max(3.0, 2.0 * module), bx = -uy, by = ux; // along the bars
+    // The darkest point of each end bar within two modules inside the span.
+    for (int end = 0; end < 2; ++end) {
+        int best = -1;
+        for (int t = 0; t <= static_cast<int>(2 * module / std::max(0.3, std::fabs(columns ? uy : ux))) + 1; ++t) {
+            const int at = end == 0 ? static_cast<int>(lo) + t : static_cast<int>(hi) - 1 - t;
+            if (at < 0 || at >= static_cast<int>(p.v.size()) || !p.ok[static_cast<std::size_t>(at)])
+                continue;
+            if (best < 0 || p.v[static_cast<std::size_t>(at)] < p.v[static_cast<std::size_t>(best)])
+                best = at;
+        }
+        if (best < 0)
+            return false;
+        const double x = columns ? line + 0.5 : best + 0.5, y = columns ? best + 0.5 : line + 0.5;
+        for (const double side : {-reach, reach}) {
+            const int xi = static_cast<int>(x + side * bx), yi = static_cast<int>(y + side * by);
+            if (xi < 0 || yi < 0 || xi >= grey.cols || yi >= grey.rows)
+                continue; // the image's edge: the bar may run on
+            if (grey.at<std::uint8_t>(yi, xi) >= mid)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The symbol of a group's rows, or false when it fails a check of the settings.
+bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const Settings& s, Symbol* sym)
+{
+    double dx = 0, dy = 0, mod = 0;
+    for (const RowRead& r : g.rows) {
+        dx += r.ux;
+        dy += r.uy;
+        mod += r.module;
+    }
+    const double n = static_cast<double>(g.rows.size()), nrm = std::hypot(dx, dy);
+    if (nrm <= 0)
+        return false;
+    dx /= nrm;
+    dy /= nrm;
+    const double px = -dy, py = dx;
+    // Start and end edges along the reading direction, the rows' middle across it.
+    double u0 = 0, u1 = 0, vMid = 0;
+    for (const RowRead& r : g.rows) {
+        u0 += r.sx * dx + r.sy * dy;
+        u1 += r.ex * dx + r.ey * dy;
+        vMid += ((r.sx + r.ex) * px + (r.sy + r.ey) * py) / 2;
+    }
+    u0 /= n;
+    u1 /= n;
+    vMid /= n;
+    sym->text = g.rows.front().text;
+    sym->dirX = dx;
+    sym->dirY = dy;
+    sym->module = mod / n;
+    sym->lines = static_cast<int>(n);
+    sym->halfLength = std::max(1.0, (u1 - u0) / 2);
+    const double uMid = (u0 + u1) / 2;
+    const double cx = uMid * dx + vMid * px, cy = uMid * dy + vMid * py;
+    double vSpread = 0;
+    for (const RowRead& r : g.rows)
+        vSpread = std::max(vSpread, std::fabs((r.sx + r.ex) / 2 * px + (r.sy + r.ey) / 2 * py - vMid));
+    double vLo = 0, vHi = 0;
+    const double reach = std::max(12.0, 0.6 * sym->halfLength + vSpread) + 8.0;
+    measureHeight(grey, known, cx, cy, dx, dy, std::max(4.0, 0.8 * sym->halfLength), 0.0, reach, &vLo, &vHi);
+    // Bars that lean against the symbol's axis shift its bar ends from its start to its
+    // end: such a symbol is left to our own lines, which follow the "slanted" setting.
+    double eLo[2], eHi[2];
+    for (int e = 0; e < 2; ++e) {
+        const double at = (e ? 0.6 : -0.6) * sym->halfLength;
+        measureHeight(grey, known, cx + at * dx, cy + at * dy, dx, dy, std::max(3.0, 0.2 * sym->halfLength), 0.0, reach,
+                      &eLo[e], &eHi[e]);
+    }
+    const double shift = ((eLo[1] + eHi[1]) - (eLo[0] + eHi[0])) / 2;
+    if (std::fabs(shift) > std::tan(10.0 * kPi / 180.0) * 1.2 * sym->halfLength + 2.0)
+        return false;
+    // Lines along the bar normal of strongly leaning bars leave the symbol at once: its
+    // bars then seem only a few pixels high.
+    const double low = std::max(4.0, 3.0 * sym->module);
+    if (vHi - vLo < low || eHi[0] - eLo[0] < low || eHi[1] - eLo[1] < low)
+        return false;
+    sym->halfHeight = std::max(1.0, (vHi - vLo) / 2);
+    if (s.elementHeightMin > 0 && 2 * sym->halfHeight < s.elementHeightMin)
+        return false;
+    sym->angleDeg = directionDeg(dx, dy);
+    if (s.orientationTol < 90 && lineDiff(sym->angleDeg, s.orientation) > s.orientationTol)
+        return false;
+    const double ccx = cx + (vLo + vHi) / 2 * px, ccy = cy + (vLo + vHi) / 2 * py;
+    const double L = sym->halfLength, H = sym->halfHeight;
+    const double su[4] = {-L, L, L, -L}, sv[4] = {-H, -H, H, H};
+    for (int i = 0; i < 4; ++i) {
+        sym->cols[i] = ccx + su[i] * dx + sv[i] * px;
+        sym->rows[i] = ccy + su[i] * dy + sv[i] * py;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
+{
+    std::vector<Symbol> out;
+    // A number of scan lines or of agreeing lines is a setting of our own lines.
+    if (grey.rows < 3 || grey.cols < 3 || s.numScanlines > 0 || s.minIdenticalScanlines > 0)
+        return out;
+    ZXing::DecodeHints hints;
+    hints.setFormats(s.format);
+    hints.setTryHarder(false);
+    hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    hints.setIsPure(false);
+    hints.setMinLineCount(1);
+    hints.setBinarizer(ZXing::Binarizer::GlobalHistogram);
+    hints.setEanAddOnSymbol(s.addOn);
+    hints.setValidateCode39CheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::Code39);
+    hints.setValidateITFCheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::ITF);
+    hints.setMaxNumberOfSymbols(4);
+    hints.setReturnCodabarStartEnd(true);
+    // Two agreeing rows: a single row's read is a misread too often on photos.
+    const int need = 2;
+    std::vector<Group> groups;
+    int accepted = 0;
+    std::vector<std::uint8_t> line;
+    for (int pass = 0; pass < 2 && accepted == 0; ++pass) {
+        const bool columns = pass == 1;
+        groups.clear();
+        // Rows read symbols whose reading direction lies within about 45 degrees of them.
+        if (s.orientationTol < 90) {
+            const double a = columns ? 90.0 : 0.0;
+            if (lineDiff(a, s.orientation) > s.orientationTol + 45.0)
+                continue;
+        }
+        const int count = columns ? grey.cols : grey.rows, length = columns ? grey.rows : grey.cols;
+        // Every other row: a symbol is read by two rows or more, and a row costs as much
+        // as it costs the decoder in its own scan.
+        const int step = std::max(2, count / 256), middle = count / 2;
+        line.resize(static_cast<std::size_t>(length));
+        for (int i = 0;; ++i) {
+            const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
+            if (k < 0 || k >= count)
+                break;
+            if (expired(s))
+                return out;
+            if ((i & 63) == 63 && s.maxSymbols > 0 && accepted >= s.maxSymbols)
+                break;
+            // The packaged decoder sees the row as it is; unknown pixels are light.
+            ZXing::ImageView view = columns ? ZXing::ImageView(grey.ptr<std::uint8_t>(0) + k, length, 1,
+                                                               ZXing::ImageFormat::Lum, 0,
+                                                               static_cast<int>(grey.step))
+                                            : ZXing::ImageView(grey.ptr<std::uint8_t>(k), length, 1,
+                                                               ZXing::ImageFormat::Lum);
+            const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+            if (results.empty())
+                continue;
+            // Our own elements of the row, only for rows that read something.
+            const Profile p = columns ? sample(grey, known, k, 0, 0, 1, length) : sample(grey, known, 0, k, 1, 0, length);
+            std::vector<Elem> el[2];
+            bool binarised[2] = {false, false};
+            for (const ZXing::Result& r : results) {
+                if (!r.isValid() || r.format() != s.format)
+                    continue;
+                const double t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
+                double lo = std::min(t0, t1), hi = std::max(t0, t1) + 1;
+                double ux = 0, uy = 0;
+                if (!barNormal(grey, columns, k, static_cast<int>(lo), static_cast<int>(hi), &ux, &uy))
+                    continue;
+                // Bars that turn along the symbol more than the settings let a region's
+                // orientation vary are left to our own candidate regions.
+                const int third = static_cast<int>((hi - lo) / 3);
+                double ax = 0, ay = 0, bx = 0, by = 0;
+                if (!barNormal(grey, columns, k, static_cast<int>(lo), static_cast<int>(lo) + third, &ax, &ay) ||
+                    !barNormal(grey, columns, k, static_cast<int>(hi) - third, static_cast<int>(hi), &bx, &by) ||
+                    std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
+                    continue;
+                const double lx = columns ? 0 : 1, ly = columns ? 1 : 0; // along the line
+                const double cosA = std::fabs(ux * lx + uy * ly);
+                if (cosA < 0.5)
+                    continue;
+                // The reading direction follows the line's direction of reading.
+                const double sign = ((ux * lx + uy * ly) >= 0) == (t0 <= t1) ? 1.0 : -1.0;
+                ux *= sign;
+                uy *= sign;
+                double module = 0;
+                bool ok = false;
+                for (int mode = 0; mode < 2 && !ok; ++mode) {
+                    if (!binarised[mode]) {
+                        el[mode] = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
+                        binarised[mode] = true;
+                    }
+                    double a = lo, b = hi;
+                    ok = acceptLibrarySpan(el[mode], &a, &b, r.text(), 1.0 / cosA, s, &module);
+                    if (ok) {
+                        lo = a;
+                        hi = b;
+                    }
+                }
+                if (!ok || !wholeEndBars(grey, p, columns, k, lo, hi, ux, uy, module))
+                    continue;
+                RowRead rr;
+                rr.text = r.text();
+                const double a = t0 <= t1 ? lo : hi, b = t0 <= t1 ? hi : lo;
+                rr.sx = columns ? k + 0.5 : a;
+                rr.sy = columns ? a : k + 0.5;
+                rr.ex = columns ? k + 0.5 : b;
+                rr.ey = columns ? b : k + 0.5;
+                rr.ux = ux;
+                rr.uy = uy;
+                rr.module = module;
+                // The group of the same text whose span overlaps this one's.
+                Group* g = nullptr;
+                for (Group& c : groups) {
+                    const RowRead& f = c.rows.front();
+                    const double along0 = std::min(f.sx * lx + f.sy * ly, f.ex * lx + f.ey * ly);
+                    const double along1 = std::max(f.sx * lx + f.sy * ly, f.ex * lx + f.ey * ly);
+                    if (f.text == rr.text && f.ux * ux + f.uy * uy > 0.9 && hi > along0 && lo < along1)
+                        g = &c;
+                }
+                if (!g) {
+                    groups.emplace_back();
+                    g = &groups.back();
+                }
+                if (g->decided)
+                    continue;
+                g->rows.push_back(rr);
+                if (static_cast<int>(g->rows.size()) >= need) {
+                    g->decided = true;
+                    g->accepted = makeSymbol(grey, known, *g, s, &g->sym);
+                    accepted += g->accepted;
+                }
+            }
+            if (s.maxSymbols > 0 && accepted >= s.maxSymbols)
+                break;
+        }
+    }
+    for (const Group& g : groups)
+        if (g.accepted)
+            out.push_back(g.sym);
+
+    if (s.maxSymbols > 0 && static_cast<int>(out.size()) > s.maxSymbols)
+        out.resize(static_cast<std::size_t>(s.maxSymbols));
+    return out;
+}
+
+} // namespace scan
+} // namespace linear
+} // namespace mv
