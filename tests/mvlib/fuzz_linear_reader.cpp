@@ -11,7 +11,8 @@ namespace {
 
 const char* const kTypes[] = {"2/5 Industrial", "2/5 Interleaved", "Codabar", "Code 39", "Code 93", "Code 128",
                               "EAN-8", "EAN-13", "EAN-13 Add-On 5", "UPC-A", "UPC-E", "PharmaCode", "RSS-14",
-                              "RSS Expanded", "RSS Limited", "RSS-14 Stacked", "RSS-14 Stacked Omnidir"};
+                              "RSS Expanded", "RSS Limited", "RSS-14 Stacked", "RSS-14 Stacked Omnidir",
+                              "RSS Expanded Stacked"};
 const char* const kReals[] = {"element_size_min", "element_size_max", "element_height_min", "orientation",
                               "orientation_tol", "meas_thresh", "meas_thresh_abs", "max_diff_orient"};
 const char* const kWords[][4] = {{"start_stop_tolerance", "high", "low", "x"},
