@@ -60,8 +60,10 @@ constexpr Herror H_ERR_NOT_AVAILABLE = 1311;
 // upright. A symbol is accepted only with its element size in range, its light margins
 // (a margin cut by the domain's edge needs one module), start and stop patterns, a
 // plausible length, its check digit where the symbology or "check_char" demands one,
-// and agreement of "min_identical_scanlines" scan lines (two where it is 0 and the
-// rows of the first look read it).
+// and agreement of "min_identical_scanlines" scan lines. The rows of the first look need
+// two agreeing rows, bars of one direction within "max_diff_orient" that do not lean
+// against the symbol's axis and reach across the row at its ends; it runs only while
+// "num_scanlines" and "min_identical_scanlines" are 0.
 //
 // Parameters (create_bar_code_model / set_bar_code_param / get_bar_code_param):
 // "element_size_min", "element_size_max": narrowest element in pixels, 1..64, min <= max;
