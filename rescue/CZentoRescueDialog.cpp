@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTextDocument>
 #include <QTime>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -162,9 +161,8 @@ CZentoRescueDialog::CZentoRescueDialog()
     settingsRow->addWidget(settingsBox, 3);
     settingsRow->addWidget(startupBox, 2);
     startupLayout->addStretch(1);
-    // Room for one sensor's details (ten lines) without scrolling.
-    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 12 + 2 * m_received->frameWidth()
-                                 + int(m_received->document()->documentMargin() * 2));
+    // The dialog must fit a 1280x800 screen: the box grows with the window.
+    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 5);
     m_received->setMinimumWidth(m_received->fontMetrics().averageCharWidth() * 60);
     m_sent = new QLabel(this);
     m_sent->setObjectName(QStringLiteral("sent"));

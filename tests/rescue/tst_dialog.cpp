@@ -124,9 +124,8 @@ TEST_F(RescueDialog, EmptyMacOnlyShowsTheSensorAndTurnsRed)
     EXPECT_TRUE(w<QPlainTextEdit>("received")->toPlainText().isEmpty());
 }
 
-// The "=" signs of the details stand in one column in the box's own font, and
-// the box holds the whole details without scrolling.
-TEST_F(RescueDialog, ReceivedDetailsLineUpAndFitTheBox)
+// The "=" signs of the details stand in one column in the box's own font.
+TEST_F(RescueDialog, ReceivedDetailsLineUp)
 {
     dialog->show();
     request(sensor(0x001A2B3C4D5EULL, "WWWWWWWW"));
@@ -143,8 +142,6 @@ TEST_F(RescueDialog, ReceivedDetailsLineUpAndFitTheBox)
     ASSERT_EQ(columns.size(), 6);
     for (int x : columns)
         EXPECT_EQ(x, columns.first()) << "names of different widths push the = apart";
-    // ten lines: start, blank, six values, blank, end (and the leading blank)
-    EXPECT_GE(box->viewport()->height(), box->fontMetrics().lineSpacing() * 11);
     dialog->hide();
 }
 
