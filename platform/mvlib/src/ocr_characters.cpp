@@ -29,11 +29,12 @@ bool touchingRun(const Region& r)
     if (b.height() < 4 || static_cast<double>(r.area()) > 0.65 * b.height() * b.width())
         return false;
     const int top = b.r0 + static_cast<int>(0.35 * b.height()), bottom = b.r1 - static_cast<int>(0.35 * b.height());
-    std::vector<char> crossed(static_cast<std::size_t>(b.width()), 0);
+    std::vector<int> crossed(static_cast<std::size_t>(b.width()), 0);
     for (const Run& run : r.runs)
         if (run.row >= top && run.row <= bottom)
-            std::fill(crossed.begin() + (run.cb - b.c0), crossed.begin() + (run.ce - b.c0) + 1, char(1));
-    return 2 * std::count(crossed.begin(), crossed.end(), char(1)) >= b.width();
+            for (int c = run.cb; c <= run.ce; ++c)
+                crossed[static_cast<std::size_t>(c - b.c0)] = 1;
+    return 2 * std::count(crossed.begin(), crossed.end(), 1) >= b.width();
 }
 
 // Cuts a run of n touching characters into n pieces. Each cut lies near its
