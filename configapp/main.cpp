@@ -57,14 +57,15 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
 
-    // Installed for the life of the process; never removed.
-    app.installEventFilter(new CMainEventFilter(nullptr));
+    // Installed for the life of the application object; never removed.
+    app.installEventFilter(new CMainEventFilter(&app));
     // Above normal priority; without the right to raise it the call fails
     // and the program runs at normal priority.
     setpriority(PRIO_PROCESS, 0, -5);
 
-    // Kept by the engine for the life of the process.
-    auto* args = new QList<QString>;
+    // The engine keeps a pointer to the list: it lives as long as main runs.
+    QList<QString> argList;
+    QList<QString>* args = &argList;
     for (int i = 1; i < argc; ++i)
         args->append(QString::fromLocal8Bit(argv[i]));
 

@@ -69,7 +69,7 @@ TEST(AlignmentPlugin, EngineLoadsLibraryThroughItsDescriptor)
     EXPECT_EQ(d.detectorIds, QStringList({kPattern, kEdge, kContour}));
     EXPECT_EQ(d.kinds, QStringList({"alignment", "alignment", "alignment"}));
     EXPECT_TRUE(CKanvel::libraryFilePath(d.library).endsWith(QStringLiteral("libAlignment.so")));
-    QLibrary* lib = CKanvel::loadLibrary(d.library);
+    std::unique_ptr<QLibrary> lib(CKanvel::loadLibrary(d.library));
     ASSERT_NE(lib, nullptr);
     ASSERT_TRUE(lib->load()) << lib->errorString().toStdString();
     auto makePlugin = reinterpret_cast<CPlugin* (*)()>(lib->resolve(d.function.toLatin1().constData()));

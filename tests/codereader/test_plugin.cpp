@@ -56,7 +56,7 @@ TEST(XWPlugin, EngineLoadsTheLibraryTheDescriptorNames)
 {
     CTarrow::setCurrentPath(QStringLiteral(XW_TEST_BIN_DIR));
     EXPECT_EQ(CKanvel::libraryFilePath(QStringLiteral("XW.dll")), QStringLiteral(XW_TEST_BIN_DIR "/libXW.so"));
-    QLibrary* lib = CKanvel::loadLibrary(QStringLiteral("XW.dll"));
+    std::unique_ptr<QLibrary> lib(CKanvel::loadLibrary(QStringLiteral("XW.dll")));
     ASSERT_NE(lib, nullptr);
     auto make = reinterpret_cast<CPlugin* (*)()>(lib->resolve("createXWPlugin"));
     ASSERT_NE(make, nullptr);

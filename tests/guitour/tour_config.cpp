@@ -93,10 +93,11 @@ int main(int argc, char** argv)
     CTarrow::setCurrentPath(bin);
     CLogger::setStderrEnabled(false);
     CCustomisationManager::getInstance()->init(QStringLiteral("Zento"), QDir(bin).filePath(QStringLiteral("../../Brand")));
-    auto* args = new QList<QString>{QStringLiteral("/capability="), QStringLiteral("2"), QStringLiteral("/hardware="), QStringLiteral("1"),
-                                    QStringLiteral("/type="), type, QStringLiteral("/mode="), QStringLiteral("offline"),
-                                    QStringLiteral("/brand="), QStringLiteral("Zento")};
-    CKanvel::getInstance()->setArgs(args);
+    // the engine keeps a pointer to the list: it lives as long as main runs
+    QList<QString> args{QStringLiteral("/capability="), QStringLiteral("2"), QStringLiteral("/hardware="), QStringLiteral("1"),
+                        QStringLiteral("/type="), type, QStringLiteral("/mode="), QStringLiteral("offline"),
+                        QStringLiteral("/brand="), QStringLiteral("Zento")};
+    CKanvel::getInstance()->setArgs(&args);
     CTour tour(catalogs, language, shots, QStringLiteral("config_type%1_%2").arg(type, language));
 
     QTimer::singleShot(0, [&] {

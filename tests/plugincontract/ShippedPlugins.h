@@ -260,6 +260,7 @@ private:
             fail(Failure::LibraryNotLoadable, where + QStringLiteral(" ") + path);
             return;
         }
+        m_libraryObjects.emplace_back(lib);
         m_libraries.insert(d.module, path);
         using PluginFactory = CPlugin* (*)();
         if (auto make = resolve<PluginFactory>(lib, d.info.functionName(), where, Failure::NoPluginFactory)) {
@@ -309,6 +310,7 @@ private:
     }
 
     std::vector<Problem> m_problems;
+    std::vector<std::unique_ptr<QLibrary>> m_libraryObjects; // the libraries stay loaded
     QMap<QString, IDetectorHandler*> m_handlers;
     QMap<QString, QString> m_libraries;
     QString m_currentType;

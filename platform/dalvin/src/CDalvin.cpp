@@ -125,6 +125,8 @@ CDalvin::~CDalvin()
     for (QTranslator* t : qAsConst(m_translators)) QCoreApplication::removeTranslator(t);
     if (m_pKeyTranslator) QCoreApplication::removeTranslator(m_pKeyTranslator);
     // Plug-in libraries stay loaded: their code may still be referenced.
+    // Deleting a QLibrary object does not unload its library.
+    qDeleteAll(m_libraries);
 }
 
 // --- start and stop -------------------------------------------------------------
@@ -286,8 +288,11 @@ void CDalvin::loadExtensions()
         }
         done.insert(key, true);
         QLibrary* lib = info->module();
-        if (!lib) lib = CKanvel::loadLibrary(library);
-        if (!lib) return;
+        if (!lib) {
+            lib = CKanvel::loadLibrary(library);
+            if (!lib) return;
+            m_libraries.append(lib);
+        }
         QFunctionPointer fn = lib->resolve(factory.toLatin1().constData());
         if (!fn) {
             CLogger::logMessage(QStringLiteral("Dalvin: %1 has no %2").arg(library, factory), QStringLiteral("LOG_EXCEPTION"));
@@ -473,6 +478,7 @@ bool CDalvin::loadPluginLibrary(const QString& library, const QString& detectorH
 {
     QLibrary* lib = QFileInfo(library).isAbsolute() ? new QLibrary(library) : CKanvel::loadLibrary(library);
     if (!lib || !lib->load()) {
+        delete lib;
         setError(QStringLiteral("cannot load %1").arg(library));
         return false;
     }
