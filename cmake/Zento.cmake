@@ -100,7 +100,10 @@ set(ZENTO_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "ZENTO_BIN_DIR=${ZENTO_BIN_DIR}")
+  "ZENTO_BIN_DIR=${ZENTO_BIN_DIR}"
+  # the programs keep no settings or log of the user's while tested
+  "ZENTO_USER_SETTINGS="
+  "ZENTO_LOG_FILE=${CMAKE_BINARY_DIR}/tests/zento-test.log")
 
 # zento_register_test_program(<target>): a program CTest runs. tests/CMakeLists.txt
 # writes the list, and scripts/test.sh checks that each of them has CTest cases.

@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sys/resource.h>
 
@@ -56,6 +59,16 @@ int main(int argc, char* argv[])
         return -1;
     }
     QApplication app(argc, argv);
+    // The log of the run goes to a file of the user's (ZENTO_LOG_FILE names
+    // another); stderr keeps what a person must see.
+    QString logPath = QString::fromLocal8Bit(qgetenv("ZENTO_LOG_FILE"));
+    if (logPath.isEmpty()) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (!folder.isEmpty() && QDir().mkpath(folder)) logPath = folder + QStringLiteral("/ZentoConfigApp.log");
+    }
+    // A log grown past a few megabytes starts afresh rather than filling the disk.
+    if (!logPath.isEmpty() && QFileInfo(logPath).size() > 8 * 1024 * 1024) QFile::remove(logPath);
+    if (!logPath.isEmpty()) CLogger::setLogFile(logPath);
 
     // Installed for the life of the application object; never removed.
     app.installEventFilter(new CMainEventFilter(&app));

@@ -487,7 +487,7 @@ void CMatchingAlignmentInfo::teach()
     fw->setBusyCursor(false);
     CContourAlignmentOverlay* o = overlay();
     if (m_pBase->m_bTaught) {
-        CLogger::displayMessage(QStringLiteral("teach of detector %d succeeded.\n"), QStringLiteral("LOG_INFO"));
+        CLogger::displayMessage(QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0), QStringLiteral("LOG_INFO"));
         m_bTeachSucceeded = true;
         o->setResultROI(static_cast<unsigned char>(0), true);
         if (CJob* job = sensorJob())

@@ -100,9 +100,9 @@ int CCodeReaderDetectorInfo::executeOnImage(CImage* image, CTransformation* pose
     if (r != 0) {
         logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
     } else {
-        logInfo(QStringLiteral("Execution of detector %d succeeded.\n"));
-        logInfo(QStringLiteral("Score") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
+        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
     }
     int number = 0;
     if (m_pImageWidgetOverlay) {
@@ -164,7 +164,7 @@ void CCodeReaderDetectorInfo::teachDetector(bool quiet)
             delete region;
         }
     }
-    logInfo(m_pReader->m_bTaught ? QStringLiteral("teach of detector %d succeeded.\n")
+    logInfo(m_pReader->m_bTaught ? QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0)
                                  : QStringLiteral("Error: teach failed!\n"));
 }
 

@@ -86,9 +86,9 @@ int CColorDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     if (result != 0) {
         logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
     } else {
-        logInfo(QStringLiteral("Execution of detector %d succeeded.\n"));
-        logInfo(QStringLiteral("Score") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
+        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
     }
     if (m_pImageWidgetOverlay)
         m_pImageWidgetOverlay->setResult(score, pass);

@@ -248,7 +248,16 @@ TEST(ZKColorValue, RunsOnTheCurrentImage)
     EXPECT_NEAR(d->m_afChannelMean[2], 50, 1e-3);
     EXPECT_TRUE(d->m_bPass);
     d->m_afChannelMax[0] = 150;
-    value->execute();
+    {
+        LogCapture log;
+        value->execute();
+        // the log lines carry their values
+        const QStringList lines = log.lines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Execution of detector %1 succeeded.")
+                                       .arg(value->imageWidgetOverlay()->getROINumber())))
+            << lines.join('|').toStdString();
+        EXPECT_FALSE(lines.join('|').contains("%d"));
+    }
     EXPECT_FALSE(d->m_bPass);
 
     // the result view shows three rows

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 TEST(TarrowPassword, KnownAnswersOfTheHash)
 {
     // PBKDF2-HMAC-SHA256 of "password" with salt "salt"
@@ -270,6 +275,42 @@ TEST(TarrowLogger, LineFormatAndFile)
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" second \u00e9 LOG_EXIT")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("<unspecified>")));
     EXPECT_TRUE(lines[3].endsWith(QStringLiteral("LOG_EXCEPTION")));
+}
+
+// With a log file set, stderr keeps problems: information and traces
+// go to the file only, at their level.
+TEST(TarrowLogger, WithALogFileStderrKeepsProblemsOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zento.log"));
+    const QByteArray errPath = dir.filePath(QStringLiteral("stderr.txt")).toLocal8Bit();
+    ASSERT_TRUE(CLogger::setLogFile(path));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int fd = open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    CLogger::displayMessage(QStringLiteral("Execution of detector 1 succeeded."), QStringLiteral("LOG_INFO"));
+    CLogger::logMessage(QStringLiteral("job file refused"), QStringLiteral("LOG_EXCEPTION"));
+    CLogger::displayMessage(QStringLiteral("onOpenImage()"), QStringLiteral("LOG_ENTER"));
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(fd);
+    ASSERT_TRUE(CLogger::setLogFile(QString()));
+
+    QFile err(QString::fromLocal8Bit(errPath));
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    const QString shown = QString::fromUtf8(err.readAll());
+    EXPECT_TRUE(shown.contains(QStringLiteral("job file refused LOG_EXCEPTION"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("succeeded"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("onOpenImage"))) << shown.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("Execution of detector 1 succeeded. LOG_INFO")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("job file refused LOG_EXCEPTION")));
+    EXPECT_TRUE(logged.contains(QStringLiteral("onOpenImage() LOG_ENTER")));
 }
 
 TEST(TarrowResolution, CodesAndSizes)

@@ -12,8 +12,8 @@
 // "LOG_EXCEPTION"; other words are written as given). Trailing line breaks of
 // the text are dropped and inner ones written as "\n", so a text that comes
 // from outside can never forge a line of its own. Lines go to stderr (unless
-// switched off; entry and exit traces only to the file)
-// and, when a log file is set, are appended to it.
+// switched off; traces, and with a log file set information too, only to the
+// file: stderr keeps what a person must see) and are appended to that file.
 // Safe to call from any thread.
 class TARROW_EXPORT CLogger
 {

@@ -39,7 +39,10 @@ void writeLine(const QString& text, const QString& level)
     // Function entry and exit traces go to the log file only: on the console
     // they would bury the messages a user needs.
     const bool trace = level == QLatin1String("LOG_ENTER") || level == QLatin1String("LOG_EXIT");
-    if (s.toStderr && !trace) {
+    // With a log file, information lines are the log's too; stderr keeps what a
+    // person must see.
+    const bool quiet = trace || (s.file && level == QLatin1String("LOG_INFO"));
+    if (s.toStderr && !quiet) {
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
         std::fflush(stderr);
     }
@@ -101,3 +104,4 @@ void CLogger::setStderrEnabled(bool enabled)
     QMutexLocker lock(&s.mutex);
     s.toStderr = enabled;
 }
+

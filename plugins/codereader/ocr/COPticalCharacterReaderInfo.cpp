@@ -263,7 +263,7 @@ int COPticalCharacterReaderInfo::executeOnImage(CImage* image, CTransformation* 
     if (r != 0) {
         logInfo(QStringLiteral("Error OCR: CDetector::Execute() failed!\n"));
     } else {
-        logInfo(QStringLiteral("Execution of OCR detector %d succeeded.\n"));
+        logInfo(QStringLiteral("Execution of OCR detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
         logInfo(QStringLiteral("Score") + QString::number(d->m_dResult, 'g', 6) + QLatin1Char('\n'));
         logInfo(QStringLiteral("Result") + QString::number(d->m_bPass) + QLatin1Char('\n'));
     }

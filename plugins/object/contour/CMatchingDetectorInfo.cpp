@@ -337,7 +337,7 @@ void CMatchingDetectorInfo::lendPatternToAlgorithm()
 void CMatchingDetectorInfo::reportTeach(bool taught)
 {
     if (taught) {
-        logInfo(QStringLiteral("teach of detector %d succeeded.\n"));
+        logInfo(QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
     } else {
         logInfo(QStringLiteral("Error: teach failed!\n"));
     }
@@ -502,7 +502,7 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
             if (o) o->setResultROI(static_cast<unsigned char>(0), false);
             return 0;
         }
-        logInfo(QStringLiteral("teach of detector %d succeeded.\n"));
+        logInfo(QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
         if (o) o->setResultROI(static_cast<unsigned char>(0), true);
     }
     const int result = m_pAlgorithm->Execute(image, pose, 0);
@@ -512,9 +512,9 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
         if (result != 0) {
             logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
         } else {
-            logInfo(QStringLiteral("Execution of detector %d succeeded.\n"));
-            logInfo(QStringLiteral("Score") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-            logInfo(QStringLiteral("Result") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+            logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
+            logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+            logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
         }
     }
     if (o) {
