@@ -100,6 +100,26 @@ TEST(ZKColorArea, DefaultsMapAndBlock)
     QByteArray again("q");
     b->getData(again, 1);
     EXPECT_EQ(again.toHex(), data.toHex());
+    // The map of what the block held ("no upper limit" -1 included) reads back
+    // and is written again as it was; the stored text stays the unsigned one.
+    QMap<QString, QString> written;
+    b->getData(&written);
+    EXPECT_EQ(written.value("Color_ObjectSize_Max"), "4294967295");
+    written.insert("name", "Area 1");
+    auto m = make<CColorAreaDetectorInfo>(kArea);
+    ASSERT_EQ(m->setData(&written), 0);
+    EXPECT_EQ(m->m_pDetector->m_nObjectSizeMin, 7);
+    EXPECT_EQ(m->m_pDetector->m_nObjectSizeMax, -1);
+    QMap<QString, QString> rewritten;
+    m->getData(&rewritten);
+    rewritten.insert("name", "Area 1");
+    EXPECT_EQ(rewritten, written);
+    for (const char* bad : {"4294967296", "-1", "+5", "1e3", " "}) {
+        QMap<QString, QString> refused = written;
+        refused.insert("Color_ObjectSize_Max", bad);
+        EXPECT_EQ(m->setData(&refused), -1) << bad;
+    }
+    EXPECT_EQ(m->m_pDetector->m_nObjectSizeMax, -1);
     // cut short anywhere: refused, nothing taken over
     auto c = make<CColorAreaDetectorInfo>(kArea);
     for (int n = 1; n < data.size(); ++n)

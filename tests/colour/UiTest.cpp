@@ -261,6 +261,13 @@ TEST(ZKColorListTabs, TableRowsTeachAndWriteBack)
     EXPECT_EQ(list->m_pDetector->m_nResultIndex, 1);
     EXPECT_TRUE(list->m_pDetector->m_bPass);
     EXPECT_NEAR(table->item(1, 3)->data(Qt::DisplayRole).toDouble(), 200.0, 1e-6);
+    // taught values keep their columns as narrow as the values shown: the
+    // buttons keep their place beside the table
+    const float taught[4] = {198.06f, 198.06f, 194.08f, 0.0f};
+    list->m_pDetector->SetColor(0, taught);
+    entry.updateData(list);
+    for (int col = 2; col <= 4; ++col)
+        EXPECT_LT(table->columnWidth(col), table->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) + 20) << col;
     // up on the first row changes nothing; moving row 1 up reorders the table on write-back
     table->setCurrentCell(1, 0);
     select->moveRow(true);

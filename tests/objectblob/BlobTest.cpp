@@ -182,6 +182,14 @@ QByteArray record(int n, unsigned char passByte = 1, float score = 75.0f)
     return d;
 }
 
+// The framework overlay's result-region switch, read through a member pointer
+// of a class that may name the protected member.
+struct OverlayPeek : CImageWidgetOverlay
+{
+    static constexpr bool CImageWidgetOverlay::*kResultRoiShown = &OverlayPeek::m_bResultRoiShown;
+};
+bool resultRoiShown(CImageWidgetOverlay* overlay) { return overlay->*OverlayPeek::kResultRoiShown; }
+
 } // namespace
 
 // ------------------------------------------------------------------ catalogue
@@ -520,7 +528,16 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     CTransformation pose;
     int completed = 0;
     QObject::connect(info, &CDetectorInfo::executionCompleted, [&] { ++completed; });
-    EXPECT_EQ(info->executeOnImage(&image, &pose), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(info->executeOnImage(&image, &pose), 0);
+        // The log lines carry their values.
+        const QStringList lines = log.lines();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Execution of detector %1 succeeded.")
+                                       .arg(info->imageWidgetOverlay()->getROINumber())))
+            << lines.join('|').toStdString();
+        EXPECT_FALSE(lines.join('|').contains("%d"));
+    }
     CDtc_Blob* b = info->blob();
     ASSERT_EQ(b->m_nNumBlob, 3);
     EXPECT_TRUE(b->m_bPass);
@@ -533,6 +550,22 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     const QImage shown = info->blobOverlay()->blobOverlayResultImage();
     EXPECT_FALSE(shown.isNull());
     EXPECT_EQ(shown.format(), QImage::Format_Indexed8);
+    // A label image without pixel data keeps the result image shown; the
+    // result regions follow the valid flag, not the too-many-blobs flag.
+    {
+        CImage* label = b->m_pOverlayImage;
+        CImage bare(nullptr, 480, 640);
+        b->m_pOverlayImage = &bare;
+        info->updateOverlayResultImage();
+        EXPECT_EQ(info->blobOverlay()->blobOverlayResultImage(), shown);
+        b->m_pOverlayImage = label;
+        info->updateResult();
+        EXPECT_TRUE(resultRoiShown(info->imageWidgetOverlay()));
+        b->m_bResultValid = false;
+        info->updateResult();
+        EXPECT_FALSE(resultRoiShown(info->imageWidgetOverlay()));
+        b->m_bResultValid = true;
+    }
 
     // The blob under the mouse is highlighted; off every blob none is.
     int highlights = 0;
@@ -732,10 +765,20 @@ TEST(QJBlobTabs, BinarizationTabOffersWhatWorksOnThePc)
     EXPECT_TRUE(tab->absolutePage()->isHidden());
     EXPECT_FALSE(tab->dynamicPage()->isHidden());
     EXPECT_TRUE(tab->relativePage()->isHidden());
-    // A stored relative type leaves the box and the pages as they are.
-    info->blob()->m_nThresholdType = 1;
+    // A stored relative type (from a sensor block or a job file) is shown and
+    // survives showing and leaving the detector; the box offers it only then.
+    for (int stored : {1, 2}) {
+        info->blob()->m_nThresholdType = stored;
+        host.updateData(info);
+        EXPECT_EQ(tab->thresholdTypeList()->currentData().toInt(), stored);
+        EXPECT_FALSE(tab->relativePage()->isHidden());
+        EXPECT_TRUE(tab->dynamicPage()->isHidden());
+        host.uploadData();
+        EXPECT_EQ(info->blob()->m_nThresholdType, stored);
+    }
+    info->blob()->m_nThresholdType = 3;
     host.updateData(info);
-    EXPECT_EQ(tab->thresholdTypeList()->currentData().toInt(), 3);
+    EXPECT_EQ(tab->thresholdTypeList()->count(), 2);
     EXPECT_FALSE(tab->dynamicPage()->isHidden());
 
     // Correction factor: edited live, -1.5 to 1.5.

@@ -223,6 +223,19 @@ int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
     return 0;
 }
 
+namespace {
+// Object sizes are written as the algorithm compares them, unsigned: a block's
+// -1 ("no upper limit") is "4294967295" in a map and must read back.
+const QString kPixelCountText = QStringLiteral("a whole number from 0 to 4294967295");
+bool isPixelCount(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 10) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return text.toULongLong() <= 0xFFFFFFFFull;
+}
+} // namespace
+
 bool CColorAreaDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
     using namespace CMapValue;
@@ -232,8 +245,8 @@ bool CColorAreaDetectorInfo::checkMap(const QMap<QString, QString>& map, QString
         + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, PluginKit::kMaxPercent),
                       realRule(QStringLiteral("Color_Threshold_Max"), 0, PluginKit::kMaxPercent),
                       flagRule(QStringLiteral("Color_Threshold_Invert")),
-                      intRule(QStringLiteral("Color_ObjectSize_Min"), 0, int(kLimit)),
-                      intRule(QStringLiteral("Color_ObjectSize_Max"), 0, int(kLimit)),
+                      checkRule(QStringLiteral("Color_ObjectSize_Min"), isPixelCount, kPixelCountText),
+                      checkRule(QStringLiteral("Color_ObjectSize_Max"), isPixelCount, kPixelCountText),
                       flagRule(QStringLiteral("Color_ObjectSize_Active"))};
     return checkRules(map, rules, why);
 }

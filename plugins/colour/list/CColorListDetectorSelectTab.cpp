@@ -33,6 +33,16 @@ constexpr int kTeachColumn = 6;
 
 CColorListDetectorInfo* asList(CDetectorInfo* info) { return qobject_cast<CColorListDetectorInfo*>(info); }
 
+// A cell's text as the item delegate draws it: a taught value's item text holds
+// every digit of the float ("198.05999755859375"), the cell shows "198.06".
+QString shownText(const QTableWidgetItem* item)
+{
+    const QVariant v = item->data(Qt::DisplayRole);
+    if (v.userType() == QMetaType::Float || v.userType() == QMetaType::Double)
+        return (item->tableWidget() ? item->tableWidget()->locale() : QLocale()).toString(v.toDouble(), 'g', 6);
+    return item->text();
+}
+
 // The algorithm of the current detector when it is a colour list.
 CDtc_ColorList* currentList()
 {
@@ -161,7 +171,7 @@ void CColorListDetectorSelectTab::fitTable()
             if (!h->text().isEmpty()) w = qMax(w, header.horizontalAdvance(h->text()) + pad);
         for (int r = 0; r < m_pColorTable->rowCount(); ++r)
             if (const QTableWidgetItem* item = m_pColorTable->item(r, c))
-                w = qMax(w, fm.horizontalAdvance(item->text()) + pad);
+                w = qMax(w, fm.horizontalAdvance(shownText(item)) + pad);
         return w;
     };
     for (int c = 0; c < kTeachColumn; ++c)
@@ -174,6 +184,9 @@ void CColorListDetectorSelectTab::fitTable()
     for (int c = 0; c < m_pColorTable->columnCount(); ++c)
         if (!m_pColorTable->isColumnHidden(c)) width += m_pColorTable->columnWidth(c);
     m_pColorTable->setMinimumWidth(width);
+    // A wider table (taught values) may no longer leave room for the buttons
+    // beside it: the side panel moves below it now, not at the next resize.
+    if (m_pSides) m_pSides->fit();
     updateGeometry();
 }
 

@@ -368,10 +368,24 @@ void CBlobDetectorBinarizationTab::onThresholdTypeChanged(int index)
 void CBlobDetectorBinarizationTab::setThresholdType(int type, bool select)
 {
     if (select) {
-        const int index = m_pType->findData(type);
-        if (index >= 0) m_pType->setCurrentIndex(index);
+        // A type the box does not offer (a sensor block or a job file may hold
+        // one) is shown as it is, so that the upload writes it back unchanged;
+        // such an entry lasts only while its detector is shown.
+        const int offered = int(sizeof kOfferedThresholdTypes / sizeof kOfferedThresholdTypes[0]);
+        while (m_pType->count() > offered) m_pType->removeItem(m_pType->count() - 1);
+        int index = m_pType->findData(type);
+        if (index < 0) {
+            m_pType->addItem(type >= 0 && type < 4 ? trIn(kBinContext, kThresholdTypeKeys[type]) : QString::number(type), type);
+            index = m_pType->count() - 1;
+        }
+        m_pType->setCurrentIndex(index);
     }
-    if (type == BLOB_THRESHOLD_ABSOLUTE) {
+    if (type == BLOB_THRESHOLD_RELATIVE_OFFSET || type == BLOB_THRESHOLD_RELATIVE_SCALING) {
+        m_pAbsolutePage->hide();
+        m_pRelativePage->show();
+        m_pDynamicPage->hide();
+        m_pHistogram->setGrabMouseActive(false);
+    } else if (type == BLOB_THRESHOLD_ABSOLUTE) {
         m_pAbsolutePage->show();
         m_pRelativePage->hide();
         m_pDynamicPage->hide();

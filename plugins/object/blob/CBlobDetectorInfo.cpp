@@ -337,7 +337,7 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
             overlay->update(7);
         }
     } else {
-        logInfo(QStringLiteral("Execution of detector %d succeeded.\n"));
+        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
         logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
         logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
         m_nActiveBlobId = m_pBlob->GetHighlightedBlob();
@@ -362,10 +362,9 @@ void CBlobDetectorInfo::updateOverlayResultImage()
     if (!overlay) return;
     CImage* img = m_pBlob->m_pOverlayImage;
     const QVector<QRgb>& table = colorTable(m_nOverlayMode);
-    if (!img || !img->m_pPlane[0] || img->m_nRows <= 0 || img->m_nCols <= 0 || m_pBlob->m_nNumBlob < 0
-        || table.isEmpty()) {
+    if (!img || m_pBlob->m_nNumBlob < 0 || table.isEmpty()) {
         overlay->setBlobOverlayResultImage(QImage());
-    } else {
+    } else if (img->m_pPlane[0] && img->m_nRows > 0 && img->m_nCols > 0) {
         QImage wrapped(img->m_pPlane[0], img->m_nCols, img->m_nRows, img->m_nCols, QImage::Format_Indexed8);
         wrapped.setColorTable(table);
         overlay->setBlobOverlayResultImage(wrapped.copy());
@@ -376,7 +375,7 @@ void CBlobDetectorInfo::updateOverlayResultImage()
 void CBlobDetectorInfo::updateResult()
 {
     if (m_pImageWidgetOverlay)
-        m_pImageWidgetOverlay->CImageWidgetOverlay::showResultRoi(!m_pBlob->m_bTooManyBlob && m_pBlob->m_nNumBlob > 0);
+        m_pImageWidgetOverlay->CImageWidgetOverlay::showResultRoi(m_pBlob->m_bResultValid && m_pBlob->m_nNumBlob > 0);
 }
 
 void CBlobDetectorInfo::resetResult()
