@@ -77,11 +77,13 @@ void CCodeReaderResultWidget::highLightHeadersinResultTable()
 
 void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
 {
+    // Without results of the current image the table shows nothing, never the
+    // rows of an earlier read.
     QVector<Row> shown;
     if (!info || !rows(info, shown))
-        return;
+        shown.clear();
     const int count = qMin(shown.size(), int(kRows));
-    const int number = info->imageWidgetOverlay() ? info->imageWidgetOverlay()->getROINumber().toInt() : 0;
+    const int number = info && info->imageWidgetOverlay() ? info->imageWidgetOverlay()->getROINumber().toInt() : 0;
     const int firstMeasure = 3 + m_gradeCount;
     const int posX = firstMeasure + m_measureKeys.size();
     for (int i = 0; i < count; ++i) {

@@ -250,3 +250,40 @@ TEST(DatacodeUi, ResultWidgetShowsARealRead)
     EXPECT_EQ(table->item(0, 11)->text(), QStringLiteral("70"));
     EXPECT_EQ(table->item(0, 14)->text(), QStringLiteral("200"));
 }
+
+// After another image is opened the table shows that image's read or nothing,
+// never the read of the image before.
+TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, "A23-0917", 60, 60, 5);
+    QImage withCode(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    fw->setCurrentImage(withCode.copy());
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.entry, nullptr);
+    page.info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(20, 20, 600, 440), 0, true);
+    page.info->executeTeach(false);
+    page.info->setInitialTeach(true);
+    page.info->teachWithCurrentImage();
+    fw->runJob();
+    ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
+    auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    QTableWidget* table = widget->resultTable();
+    ASSERT_FALSE(table->isRowHidden(0));
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("A23-0917"));
+
+    QImage blank(640, 480, QImage::Format_Grayscale8);
+    blank.fill(255);
+    fw->setCurrentImage(blank);
+    EXPECT_TRUE(table->isRowHidden(0)); // before the run: nothing
+    fw->runJob();
+    EXPECT_EQ(page.reader()->m_lNumDecoded, 0);
+    EXPECT_TRUE(table->isRowHidden(0)); // after it: nothing read, nothing shown
+    fw->setCurrentImage(withCode.copy());
+    fw->runJob();
+    ASSERT_FALSE(table->isRowHidden(0));
+    EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("A23-0917"));
+}

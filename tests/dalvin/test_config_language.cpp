@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,37 @@ TEST(ConfigLanguage, UnusableFilesAreReadAsNoChoiceAndNeverOverwritten)
             EXPECT_EQ(read(path), c.bytes);
         }
     }
+}
+
+// Every program folder (a build, the finder's copy) opens in the language the
+// user chose last, and in the window size and state the user left.
+TEST(ConfigLanguage, UserChoiceAndWindowAreSharedByEveryProgramFolder)
+{
+    QTemporaryDir home, build, copy;
+    ConfigLanguage::setUserSettingsFile(home.filePath("Zento/ZentoConfigApp.ini"));
+    QDir().mkpath(copy.filePath("Sensor.2"));
+    EXPECT_EQ(ConfigLanguage::load(copy.path(), "Sensor.2", kAvailable), QString());
+    EXPECT_TRUE(ConfigLanguage::remember("de"));
+    EXPECT_EQ(ConfigLanguage::load(build.path(), "Sensor.2", kAvailable), QString("de"));
+    // a folder that kept an older choice follows the user's last one
+    write(build.filePath("Sensor.1/Preferences_Config.xml"),
+          "<preferences><section name=\"general\"><entry key=\"language\">en</entry></section></preferences>");
+    EXPECT_EQ(ConfigLanguage::load(build.path(), "Sensor.1", kAvailable), QString("de"));
+    // where the chosen language is not installed, the folder's own choice
+    EXPECT_EQ(ConfigLanguage::load(build.path(), "Sensor.1", {"en"}), QString("en"));
+
+    QWidget window;
+    window.resize(900, 640);
+    ConfigLanguage::saveWindow(&window, "Sensor.7");
+    QWidget again;
+    EXPECT_TRUE(ConfigLanguage::restoreWindow(&again, "Sensor.7"));
+    EXPECT_EQ(again.size(), QSize(900, 640));
+    EXPECT_FALSE(again.isMaximized());
+    window.showMaximized();
+    ConfigLanguage::saveWindow(&window, "Sensor.7");
+    QWidget maximised;
+    EXPECT_TRUE(ConfigLanguage::restoreWindow(&maximised, "Sensor.7"));
+    EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(ConfigLanguage::restoreWindow(&maximised, "Sensor.3")); // nothing kept for it
+    ConfigLanguage::setUserSettingsFile(QString());
 }

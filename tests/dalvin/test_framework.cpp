@@ -150,6 +150,10 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <QPainter>
 #include <QMouseEvent>
 #include <Roi.h>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
@@ -181,6 +185,32 @@ TEST_F(FrameworkTest, HeadlessMainWindowListsToolsAndJob)
     fw->removeDetector(0);
     EXPECT_EQ(win->detectorList()->count(), 0);
     EXPECT_TRUE(win->imageWindow()->imageWidget()->overlays().isEmpty());
+}
+
+// Quitting a changed job asks once: after Discard the window goes, and the
+// framework's stop at the end of the event loop does not ask again.
+TEST_F(FrameworkTest, QuitWithUnsavedChangesAsksOnce)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    fw->activeJob()->setChanged(true);
+    win->show();
+    int prompts = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                ++prompts;
+                box->button(QMessageBox::Discard)->click();
+            }
+    });
+    answer.start(5);
+    EXPECT_TRUE(win->close());
+    EXPECT_FALSE(win->isVisible());
+    fw->stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts, 1);
 }
 
 // The status bar's last verdict is redrawn in a new language, not left in the old one.
@@ -294,6 +324,7 @@ TEST_F(FrameworkTest, GermanTranslationsReachTheMainWindowAndBack)
 }
 
 #include <CColorDisplayHistogram.h>
+#include <CDisplayHistogram.h>
 #include <CPatternMaskingDialog.h>
 
 TEST_F(FrameworkTest, MaskDialogWritesTheEditedCellsIntoTheRegion)
@@ -399,4 +430,32 @@ TEST_F(FrameworkTest, ViewModeShowsTheJobAndRefusesEveryChange)
             EXPECT_FALSE(a->isVisible()) << key.constData();
         }
     }
+}
+
+// A grey sensor's image has one plane: its histogram draws one grey curve, a
+// colour sensor's the three of the colour image.
+TEST_F(FrameworkTest, HistogramOfAGreySensorDrawsOneCurve)
+{
+    auto* info = fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    ASSERT_TRUE(info);
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(qRgb(200, 100, 50));
+    for (const bool colour : {false, true}) {
+        SCOPED_TRACE(colour);
+        fw->sensor()->setColor(colour);
+        fw->setCurrentImage(image);
+        info->detector()->m_eColor = COLOR_SINGLE;
+        CColorDisplayHistogram h;
+        h.show();
+        h.updateData(info, false);
+        int shown = 0;
+        for (QWidget* plot : h.findChildren<CDisplayHistogram*>())
+            if (plot->isVisibleTo(&h)) ++shown;
+        EXPECT_EQ(shown, colour ? 3 : 1);
+        QVector<double> first = h.curve(0);
+        double sum = 0;
+        for (double v : first) sum += v;
+        EXPECT_GT(sum, 0.0);
+    }
+    fw->sensor()->setColor(false);
 }

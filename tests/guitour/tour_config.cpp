@@ -12,6 +12,7 @@
 #include <CJob.h>
 #include <CKanvel.h>
 #include <CLogger.h>
+#include <CImageWindow.h>
 #include <CMainWindow.h>
 #include <CTarrow.h>
 
@@ -135,6 +136,11 @@ int main(int argc, char** argv)
                 continue;
             }
             tour.checkWindow(window, where, {window});
+            // the image is what a person works on: at least half the window's height
+            QCoreApplication::processEvents();
+            const int imageHeight = fw->mainWindow()->imageWindow()->height();
+            if (imageHeight * 2 < window->height())
+                tour.fail(where, QStringLiteral("the image view gets %1 of %2 px").arg(imageHeight).arg(window->height()));
             tour.shot(window, where);
             checkHelpPage(tour, window, where, {window});
             visitTabs(tour, window, host, where);

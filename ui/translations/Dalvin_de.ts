@@ -274,6 +274,84 @@
     <message>
         <source>m_view only</source>
         <translation>nur Ansicht</translation>
+        <source>m_Red</source>
+        <translation>Rot</translation>
+    </message>
+    <message>
+        <source>m_Green</source>
+        <translation>Grün</translation>
+    </message>
+    <message>
+        <source>m_Blue</source>
+        <translation>Blau</translation>
+    </message>
+    <message>
+        <source>m_Gray</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>m_Hue</source>
+        <translation>Farbton</translation>
+    </message>
+    <message>
+        <source>m_Saturation</source>
+        <translation>Sättigung</translation>
+    </message>
+    <message>
+        <source>m_Value</source>
+        <translation>Hellwert</translation>
+    </message>
+    <message>
+        <source>m_L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>m_a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>m_b</source>
+        <translation>b</translation>
+    </message>
+    <message>
+        <source>m_Unspecified</source>
+        <translation>Nicht festgelegt</translation>
+    </message>
+    <message>
+        <source>m_Red Green Blue</source>
+        <translation>Rot-Grün-Blau</translation>
+    </message>
+    <message>
+        <source>m_Hue Saturation Value</source>
+        <translation>Farbton-Sättigung-Hellwert</translation>
+    </message>
+    <message>
+        <source>m_L a b</source>
+        <translation>L a b</translation>
+    </message>
+    <message>
+        <source>m_L C h</source>
+        <translation>L C h</translation>
+    </message>
+    <message>
+        <source>m_CMYK</source>
+        <translation>CMYK</translation>
+    </message>
+    <message>
+        <source>Zento Config - Object sensor</source>
+        <translation>Zento Config - Objektsensor</translation>
+    </message>
+    <message>
+        <source>Zento Config - Colour sensor</source>
+        <translation>Zento Config - Farbsensor</translation>
+    </message>
+    <message>
+        <source>Zento Config - Code reader</source>
+        <translation>Zento Config - Codeleser</translation>
+    </message>
+    <message>
+        <source>Zento Config - Allround sensor</source>
+        <translation>Zento Config - Allround-Sensor</translation>
     </message>
 </context>
 </TS>

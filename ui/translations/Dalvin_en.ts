@@ -274,6 +274,84 @@
     <message>
         <source>m_view only</source>
         <translation>view only</translation>
+        <source>m_Red</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>m_Green</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>m_Blue</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>m_Gray</source>
+        <translation>Grey</translation>
+    </message>
+    <message>
+        <source>m_Hue</source>
+        <translation>Hue</translation>
+    </message>
+    <message>
+        <source>m_Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>m_Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>m_L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>m_a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>m_b</source>
+        <translation>b</translation>
+    </message>
+    <message>
+        <source>m_Unspecified</source>
+        <translation>Unspecified</translation>
+    </message>
+    <message>
+        <source>m_Red Green Blue</source>
+        <translation>Red Green Blue</translation>
+    </message>
+    <message>
+        <source>m_Hue Saturation Value</source>
+        <translation>Hue Saturation Value</translation>
+    </message>
+    <message>
+        <source>m_L a b</source>
+        <translation>L a b</translation>
+    </message>
+    <message>
+        <source>m_L C h</source>
+        <translation>L C h</translation>
+    </message>
+    <message>
+        <source>m_CMYK</source>
+        <translation>CMYK</translation>
+    </message>
+    <message>
+        <source>Zento Config - Object sensor</source>
+        <translation>Zento Config - Object sensor</translation>
+    </message>
+    <message>
+        <source>Zento Config - Colour sensor</source>
+        <translation>Zento Config - Colour sensor</translation>
+    </message>
+    <message>
+        <source>Zento Config - Code reader</source>
+        <translation>Zento Config - Code reader</translation>
+    </message>
+    <message>
+        <source>Zento Config - Allround sensor</source>
+        <translation>Zento Config - All-round sensor</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,8 @@ public:
     // Shows the tab host and result widget of the current detector.
     void showCurrentDetector();
     void showResultSummary(const QString& text, bool pass);
+    // The current detector's result view from its instance's results now.
+    void refreshResultView();
     // The position-control region shape of the current pattern detector
     // (shape code, 255 none) on its overlay.
     void setPositionControl(unsigned char shape, CImageWidgetOverlay* overlay = nullptr);
@@ -98,4 +100,7 @@ private:
     int m_nEdgeSearchOrder = 0;
     int m_nCurrentButton = 0;
     bool m_bRefreshing = false;
+    // The user answered the close prompt: a later close (the framework's stop
+    // after the event loop ended) must not ask again.
+    bool m_bCloseConfirmed = false;
 };

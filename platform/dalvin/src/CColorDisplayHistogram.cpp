@@ -55,7 +55,10 @@ void CColorDisplayHistogram::configureForColorModel(TColor model)
     for (int i = 0; i < 4; ++i) {
         m_aChannels[i] = i < list.size() ? list[i] : CHANNEL_NONE;
         if (i < list.size()) CColorSpecific::getChannelRange(list[i], 1, m_afLower[i], m_afUpper[i]);
-        m_apPlots[i]->setCurveName(0, i < shortName.size() ? QString(shortName[i]) : QString());
+        // one grey curve is named after its channel, not after a letter of "Single"
+        const QString name = model == COLOR_SINGLE ? (i == 0 ? CColorSpecific::getChannelString(list[0], true) : QString())
+                                                   : i < shortName.size() ? QString(shortName[i]) : QString();
+        m_apPlots[i]->setCurveName(0, name);
         m_apPlots[i]->setCurveColor(0, QBrush(CColorSpecific::getChannelColor(m_aChannels[i])), 1.0);
         m_apPlots[i]->setVisible(i < list.size());
     }
@@ -121,7 +124,12 @@ void CColorDisplayHistogram::updateData(CDetectorInfo* info, bool resultsOnly)
 {
     m_pDetectorInfo = info;
     if (!info || resultsOnly || !info->detector()) return;
-    configureForColorModel(info->detector()->m_eColor == COLOR_SINGLE ? COLOR_RGB : info->detector()->m_eColor);
+    // A single-channel detector on a colour sensor sees the colour image; a grey
+    // sensor's image has one plane only: one grey curve, not three equal ones.
+    const TColor model = info->detector()->m_eColor;
+    const bool colourSensor = CDalvin::getInstance()->sensor() && CDalvin::getInstance()->sensor()->isColor();
+    if (!colourSensor) configureForColorModel(COLOR_SINGLE);
+    else configureForColorModel(model == COLOR_SINGLE || model == COLOR_UNSPECIFIED ? COLOR_RGB : model);
     updateHistogramCurveData(info);
 }
 

@@ -85,7 +85,9 @@ QList<TChannel> CColorSpecific::getChannelList(int model, bool)
 QString CColorSpecific::getColorModelName(int model, bool longName)
 {
     if (model < 0 || model > 6) return QString();
-    return QString::fromLatin1(longName ? kModelsLong[model] : kModels[model]);
+    if (!longName) return QString::fromLatin1(kModels[model]);
+    // The long name is shown to the user: in the chosen language.
+    return QCoreApplication::translate("CColorSpecific", (QByteArray("m_") + kModelsLong[model]).constData());
 }
 
 TColor CColorSpecific::getColorModel(const QString& name)

@@ -181,6 +181,8 @@ bool CDalvin::start()
     m_pMainWindow->refreshToolList();
     m_pMainWindow->refreshDetectorList();
     m_pMainWindow->imageWindow()->imageWidget()->setImage(m_pSensor->currentImage());
+    // The size, place and maximised state the user left the window in.
+    ConfigLanguage::restoreWindow(m_pMainWindow, m_strSensorTypeId);
     m_pMainWindow->show();
     setHelp(QStringLiteral("ZcGettingStarted.html"));
     m_bStarted = true;
@@ -217,7 +219,9 @@ bool CDalvin::startHeadless(const QString& sensorTypeId, const QSize& imageSize)
 
 void CDalvin::stop()
 {
-    if (m_pMainWindow) m_pMainWindow->close();
+    // A window the user already closed has had its answer; only one still open
+    // (the event loop ended otherwise) is asked.
+    if (m_pMainWindow && m_pMainWindow->isVisible()) m_pMainWindow->close();
 }
 
 void CDalvin::initCommon(const QString& sensorTypeId, const QSize& imageSize)
@@ -375,7 +379,8 @@ void CDalvin::setBusyCursor(bool busy)
 QString CDalvin::appliactionTitle() const
 {
     QString title = QStringLiteral("Zento");
-    if (m_pSensorType) title += QStringLiteral(" - ") + m_pSensorType->title();
+    // The brand's title of the sensor type is a text of its own in each language.
+    if (m_pSensorType) title += QStringLiteral(" - ") + QCoreApplication::translate("CDalvin", m_pSensorType->title().toUtf8().constData());
     return title;
 }
 QString CDalvin::productName() const { return QStringLiteral("Zento"); }
@@ -705,12 +710,23 @@ void CDalvin::setCurrentImage(const QImage& image)
     if (image.isNull()) return;
     m_pSensor->setCurrentImage(image);
     const QSize size = image.size();
-    if (CJob* job = activeJob()) job->setImageSize(size);
+    CJob* job = activeJob();
+    if (job) {
+        job->setImageSize(size);
+        // Results belong to the image they were found in: a new image shows
+        // none until the job runs on it.
+        for (int i = 0; i < job->detectorCount(); ++i)
+            if (CDetectorInfo* info = job->detectorInfoAt(i)) {
+                info->resetResult();
+                info->updateResult();
+            }
+    }
     const int code = CResolution::getResolutionCode(size);
     if (code >= 0) m_ucResolution = static_cast<unsigned char>(code);
     if (m_pMainWindow) {
         m_pMainWindow->imageWindow()->imageWidget()->setImage(m_pSensor->currentImage());
         m_pMainWindow->imageWindow()->applyZoom();
+        m_pMainWindow->refreshResultView();
     }
     emit imageChanged();
 }

@@ -43,6 +43,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <CTextCatalog.h>
@@ -79,6 +80,64 @@ public:
 
 private:
     QScrollArea* m_area;
+};
+
+// The image is what a person works on: it keeps at least half the window's
+// height whenever the splitter is laid out (a new size, a detector's pages
+// shown); the tabs and results below take the rest and scroll within it.
+class ImageShareKeeper : public QObject
+{
+public:
+    ImageShareKeeper(QSplitter* splitter, QWidget* window) : QObject(splitter), m_splitter(splitter), m_window(window)
+    {
+        splitter->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_splitter && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
+            schedule();
+        return false;
+    }
+    void schedule()
+    {
+        if (m_pending) return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            apply();
+        });
+    }
+    void apply()
+    {
+        QList<int> sizes = m_splitter->sizes();
+        if (sizes.size() != 3) return;
+        const int total = sizes[0] + sizes[1] + sizes[2];
+        auto floor = [this](int i) {
+            QWidget* w = m_splitter->widget(i);
+            return w->isHidden() ? 0 : qMax(w->minimumHeight(), w->minimumSizeHint().height());
+        };
+        // what a pane needs to show its page without scrolling
+        auto need = [this, &floor](int i) {
+            QWidget* w = m_splitter->widget(i);
+            if (w->isHidden()) return 0;
+            auto* area = qobject_cast<QScrollArea*>(w);
+            const int h = area && area->widget() ? area->widget()->sizeHint().height() + 2 * area->frameWidth()
+                                                 : w->sizeHint().height();
+            return qMax(h, floor(i));
+        };
+        // half the window at least; more where the panes below need less
+        int image = qMax(m_window->height() / 2, total - need(1) - need(2));
+        image = qMax(qMin(image, total - floor(1) - floor(2)), 0);
+        const int rest = total - image;
+        const int results = qMin(need(2), qMax(floor(2), rest - need(1)));
+        const QList<int> wanted{image, rest - results, results};
+        if (wanted != sizes) m_splitter->setSizes(wanted);
+    }
+
+private:
+    QSplitter* m_splitter;
+    QWidget* m_window;
+    bool m_pending = false;
 };
 
 QIcon toolIcon(CDetectorUI* entry)
@@ -129,7 +188,9 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     // The results stand under the tabs, each pane of the splitter: both get the
     // column's full width, which a 1280-pixel screen cannot give them side by side.
     m_pTabArea = new QStackedWidget(centre);
-    m_pTabArea->addWidget(new QLabel(tr("m_Select a detector"), m_pTabArea));
+    auto* placeholder = new QLabel(m_pTabArea);
+    placeholder->setObjectName(QStringLiteral("selectDetector"));
+    m_pTabArea->addWidget(placeholder);
     m_pResultArea = new QStackedWidget(centre);
     m_pResultArea->addWidget(new QWidget(m_pResultArea));
     // Tabs and results keep the size their contents need; where the window is
@@ -144,6 +205,8 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
         centre->addWidget(scroll);
     }
     centre->setChildrenCollapsible(false);
+    centre->setObjectName(QStringLiteral("centre"));
+    new ImageShareKeeper(centre, this);
     centre->setStretchFactor(0, 3);
     centre->setStretchFactor(1, 1);
     centre->setStretchFactor(2, 0);
@@ -287,6 +350,7 @@ void CMainWindow::reloadString()
     }
     for (QAction* a : qAsConst(m_actions)) a->setText(tr(a->property("textKey").toByteArray().constData()));
     m_pToolLabel->setText(tr("m_Detectors"));
+    if (auto* placeholder = findChild<QLabel*>(QStringLiteral("selectDetector"))) placeholder->setText(tr("m_Select a detector"));
     m_pAddBtn->setText(tr("m_Add to job"));
     // The verdict and the current detector's result values, in the new language.
     if (!m_summaryName.isEmpty())
@@ -388,6 +452,8 @@ void CMainWindow::refreshDetectorList()
         }
         m_pDetectorList->setCurrentRow(job->currentDetectorIndex());
         connect(job, &CJob::changed, this, &CMainWindow::updateTitle, Qt::UniqueConnection);
+        // after a run of the whole job the view shows what the run found
+        connect(job, &CJob::executed, this, &CMainWindow::refreshResultView, Qt::UniqueConnection);
     }
     // the job's entries readable without scrolling sideways, as the tool names are
     int names = 0;
@@ -479,11 +545,11 @@ void CMainWindow::showCurrentDetector()
                     QCoreApplication::postEvent(scroll, new QEvent(QEvent::LayoutRequest));
                 });
             }
-        // The lower part opens tall enough for the pages (at least 240 px, up to a limit;
-        // beyond it they scroll) and wide enough for them, up to a limit that leaves the
-        // results their share.
+        // The lower part opens tall enough for the pages (at least 160 px, up to a limit
+        // that leaves the image half the window; beyond it they scroll) and wide enough
+        // for them, up to a limit that leaves the results their share.
         if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("tabScroll"))) {
-            scroll->setMinimumHeight(qMin(qMax(240, tabs->minimumSizeHint().height()) + 4, 380));
+            scroll->setMinimumHeight(qMin(qMax(160, tabs->minimumSizeHint().height()) + 4, 220));
             scroll->setMinimumWidth(qMin(tabs->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() + 4, 330));
         }
     } else {
@@ -513,7 +579,7 @@ void CMainWindow::showCurrentDetector()
         if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("resultScroll"))) {
             scroll->setMinimumWidth(0);
             const int bar = scroll->horizontalScrollBar()->sizeHint().height();
-            scroll->setMinimumHeight(qMin(result->minimumSizeHint().height() + 4, 160 + bar));
+            scroll->setMinimumHeight(qMin(result->minimumSizeHint().height() + 4, 90 + bar));
             scroll->setMaximumHeight(result->sizeHint().expandedTo(result->minimumSizeHint()).height() + bar + 4);
         }
         m_pResultArea->setCurrentWidget(result);
@@ -547,8 +613,15 @@ void CMainWindow::showResultSummary(const QString& name, bool pass)
             m_pDetectorList->item(i)->setForeground(ok ? QColor(0, 130, 0) : QColor(200, 0, 0));
         }
     }
-    if (CDetectorUI* entry = CDalvin::getInstance()->currentToolEntry())
-        if (auto* r = dynamic_cast<CResultUI*>(entry->resultWidget())) r->updateResultData(job->getCurrentDetector());
+    refreshResultView();
+}
+
+void CMainWindow::refreshResultView()
+{
+    CDalvin* fw = CDalvin::getInstance();
+    CJob* job = fw->activeJob();
+    if (CDetectorUI* entry = fw->currentToolEntry())
+        if (auto* r = dynamic_cast<CResultUI*>(entry->resultWidget())) r->updateResultData(job ? job->getCurrentDetector() : nullptr);
 }
 
 void CMainWindow::setPositionControl(unsigned char shape, CImageWidgetOverlay* overlay)
@@ -694,9 +767,12 @@ void CMainWindow::onRunJob()
 
 void CMainWindow::closeEvent(QCloseEvent* e)
 {
-    if (!confirmDiscard()) {
+    if (!m_bCloseConfirmed && !confirmDiscard()) {
         e->ignore();
         return;
     }
+    m_bCloseConfirmed = true;
+    CDalvin* fw = CDalvin::getInstance();
+    if (!fw->isHeadless()) ConfigLanguage::saveWindow(this, fw->sensorTypeId());
     e->accept();
 }
