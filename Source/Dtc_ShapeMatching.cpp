@@ -393,7 +393,8 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
 
     const char* subPixel = ShapeSubPixelName(m_SubPixel);
     mv::Tuple rows, cols, angles, scales, scores;
-    err = mv::find_scaled_shape_model(searchImage, m_lModelId, m_dAngleStart, m_dAngleExtent, m_dScaleMin,
+    // The angle range is the taught part's: under an alignment it turns with the pose.
+    err = mv::find_scaled_shape_model(searchImage, m_lModelId, m_dAngleStart + current->m_dAngle, m_dAngleExtent, m_dScaleMin,
                                       m_dScaleMax, m_dMinScoreMv, m_lNumMatches, m_dMaxOverlap,
                                       subPixel ? subPixel : "", m_lNumLevelsFind, m_dGreediness, &rows, &cols,
                                       &angles, &scales, &scores);

@@ -45,3 +45,25 @@ int TransformPointInverse(double row, double column, const CTransformation* pose
         *outColumn = c;
     return 0;
 }
+
+CTransformation PoseBetween(const CTransformation& from, const CTransformation& to)
+{
+    const CTransformation turn(0.0, 0.0, to.m_dAngle - from.m_dAngle);
+    double r = 0.0, c = 0.0;
+    TransformPoint(from.m_dRow, from.m_dCol, &turn, &r, &c);
+    return CTransformation(to.m_dRow - r, to.m_dCol - c, turn.m_dAngle);
+}
+
+CTransformation ComposePoses(const CTransformation& first, const CTransformation& then)
+{
+    double r = 0.0, c = 0.0;
+    TransformPoint(first.m_dRow, first.m_dCol, &then, &r, &c);
+    return CTransformation(r, c, first.m_dAngle + then.m_dAngle);
+}
+
+CTransformation InversePose(const CTransformation& pose)
+{
+    double r = 0.0, c = 0.0;
+    TransformPointInverse(0.0, 0.0, &pose, &r, &c);
+    return CTransformation(r, c, -pose.m_dAngle);
+}

@@ -23,3 +23,10 @@ public:
 int TransformPoint(double row, double column, const CTransformation* pose, double* outRow, double* outColumn);
 // Undoes TransformPoint. Returns 0.
 int TransformPointInverse(double row, double column, const CTransformation* pose, double* outRow, double* outColumn);
+
+// The pose that carries `from` onto `to`: turns by the angle between them
+// about the origin, then shifts so that from's position lands on to's.
+CTransformation PoseBetween(const CTransformation& from, const CTransformation& to);
+// `first`, then `then`.
+CTransformation ComposePoses(const CTransformation& first, const CTransformation& then);
+CTransformation InversePose(const CTransformation& pose);

@@ -403,6 +403,18 @@ void CMatchingAlignmentInfo::searchOnCurrentImage()
         teachInternal();
     if (!m_pBase->m_bTaught)
         return;
+    if (!AlignmentSupport::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
+        // The taught place cannot be found there: whatever matched would be
+        // something else. No result, no pass, no pose.
+        CLogger::logMessage(QStringLiteral("Alignment: teach region not inside the search region; not searched"),
+                            QStringLiteral("LOG_INFO"));
+        m_pBase->ResetResults();
+        QByteArray record;
+        AlignmentFormat::writeMatchingRecord(record, 0, recordOfLastSearch(), recordHasScale());
+        setResultData(record, 0);
+        AlignmentSupport::reportRun(this, false);
+        return;
+    }
     QMap<TChannel, unsigned char*> channels;
     std::unique_ptr<CImage> image(CJob::generateImageFromChannels(channels, m_pBase->m_eColorModel,
                                                                   static_cast<TChannel>(m_pBase->m_nChannel)));
@@ -434,6 +446,19 @@ bool CMatchingAlignmentInfo::teachFromCurrentImage()
     fw->setBusyCursor(true);
     keepBlockPrecision();
     m_pBase->Teach(image.get());
+    // The reference is where the search finds the taught feature on the image
+    // it was taught on: there the alignment reports no move, whatever point of
+    // the pattern the search reports.
+    if (m_pBase->m_bTaught && AlignmentSupport::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
+        m_pBase->Execute(image.get(), 0);
+        if (m_pBase->m_bPass && *m_results.instances > 0) {
+            m_pBase->m_TeachPose.m_dRow = *m_results.row;
+            m_pBase->m_TeachPose.m_dCol = *m_results.column;
+            if (m_pBase->GetType() == ALIGNMENT_SHAPE_MATCHING)
+                m_pBase->m_TeachPose.SetAngle(*m_results.angle);
+        }
+        m_pBase->ResetResults();
+    }
     keepBlockPrecision();
     m_taughtWith = m_pBase->m_bTaught ? teachSignature() : QByteArray();
     fw->setBusyCursor(false);
@@ -600,6 +625,7 @@ void CMatchingAlignmentInfo::onPatternChanged(CImageWidgetOverlay*)
     CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(1));
     if (region && m_pBase->SetRoi(region, 1) != 0)
         delete region;
+    holdTeachInSearch();
     // The pattern is cut from the current image, as the sensor does when it teaches.
     if (!teachFromCurrentImage())
         return;
@@ -610,6 +636,27 @@ void CMatchingAlignmentInfo::onPatternChanged(CImageWidgetOverlay*)
     m_bTeachSucceeded = m_pBase->m_bTaught;
     emit executionCompleted();
     refreshPreview(true);
+}
+
+void CMatchingAlignmentInfo::holdTeachInSearch()
+{
+    CRoiUI* searchRoi = m_pImageWidgetOverlay->roiAt(0);
+    const CRoi* teach = m_pBase->GetRoi(1);
+    std::unique_ptr<CRoi> search(CDalvinUtils::convertRoi(searchRoi));
+    if (!teach || !search || AlignmentSupport::teachInsideSearch(search.get(), teach))
+        return;
+    // A teach region dragged out of the search region takes the search
+    // region with it: the taught place stays one the search can find.
+    AlignmentSupport::growSearchToHold(search.get(), teach);
+    const bool blocked = searchRoi->blockSignals(true);
+    searchRoi->setFromRoi(search.get());
+    searchRoi->setROICordinates();
+    searchRoi->blockSignals(blocked);
+    CRoi* region = CDalvinUtils::convertRoi(searchRoi);
+    if (region && m_pBase->SetRoi(region, 0) != 0)
+        delete region;
+    CLogger::logMessage(QStringLiteral("Alignment: search region grown to hold the teach region"), QStringLiteral("LOG_INFO"));
+    m_pImageWidgetOverlay->update();
 }
 
 void CMatchingAlignmentInfo::onROIShapeChanged(unsigned char code)

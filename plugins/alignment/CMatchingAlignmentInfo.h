@@ -133,5 +133,7 @@ private:
     void refreshPreview(bool toHost);
     void refreshResultBarRange();
     void searchOnCurrentImage();
+    // Grows the search region (overlay and algorithm) to hold the teach region.
+    void holdTeachInSearch();
     bool teachFromCurrentImage();
 };

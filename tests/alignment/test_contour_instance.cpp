@@ -313,13 +313,14 @@ TEST(ContourAlignmentInstance, TeachesAndFindsOnCurrentImage)
     EXPECT_NEAR(region.m_dCenterRow, 200 + 10 * std::cos(0.2) + 30 * std::sin(0.2), 0.8);
     EXPECT_NEAR(region.m_dCenterCol, 260 + 10 * std::sin(0.2) - 30 * std::cos(0.2), 0.8);
 
-    // Nothing to find: no instance, the job keeps the last pose.
-    const CTransformation kept = fw->sensor()->activeJob()->transformation();
+    // Nothing to find: no instance, and no pose: a last pose belongs to
+    // another part; the other detectors look where they were taught.
     fw->setCurrentImage(toQImage(cv::Mat(480, 640, CV_8U, cv::Scalar(60))));
     info->execute();
     EXPECT_EQ(a->m_nNumInstances, 0);
     EXPECT_FALSE(a->m_bPass);
-    EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dCol, kept.m_dCol);
+    EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dCol, 0.0);
+    EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dAngle, 0.0);
 }
 
 } // namespace

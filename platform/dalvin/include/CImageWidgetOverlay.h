@@ -193,6 +193,10 @@ public:
     // Stores and shows a result: score, pass, the threshold range, the
     // detector number, the update tag and a kind (0 total result).
     void updateResult(double score, bool pass, QPair<int, int> range, int number, int tag, int kind);
+    // Moves every region but the result regions by a pose (turn about the
+    // image origin, then shift, in image pixels), without signals: the
+    // instance's algorithm keeps its regions where they were taught.
+    void moveRegionsByPose(const CTransformation& pose);
     // Moves the regions of a purpose by an alignment displacement.
     void displaceOverlay(const QPointF& delta, double angleDegrees, int number, int tag, int code, int purpose);
 

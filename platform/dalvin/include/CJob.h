@@ -53,20 +53,35 @@ public:
     // hand-over around it.
     void setCurrentDetectorIndex(int index);
 
-    // The first instance whose detector is an alignment, or null.
+    // The job's alignment: its first active alignment detector, or null.
     CDetectorInfo* alignmentDetectorInfo() const;
 
-    // The job's alignment pose (identity until an alignment reports one).
+    // The one rule by which an alignment moves a job, the same in the
+    // session, on Run, after opening a job and headless:
+    // - every run (execute with mode != 0) runs the job's alignment first;
+    //   when it passes, the job's pose is the turn and shift that carry its
+    //   taught feature onto the found one; otherwise (failed, untaught,
+    //   inactive, none) the pose is the identity and the other detectors
+    //   look where they were taught;
+    // - the other detectors' algorithms keep their regions where they were
+    //   taught and search them moved by the pose; their overlays show them
+    //   moved by the pose, so a pose change moves the overlays with it;
+    // - jobs are saved and sent with the regions where they were taught
+    //   (under the identity); an opened job starts with the identity.
     CTransformation transformation() const;
     CTransformation* transformationPtr();
+    // Sets the pose and moves the other detectors' overlays by the change.
     void setTransformation(const CTransformation& pose);
     // Alignment displacement: column and row in pixels, angle in degrees.
     void setTransformationDisplacement(double column, double row, double angleDegrees);
+    // The pose a passing, taught, active alignment instance found, else the identity.
+    static CTransformation alignmentPose(CDetectorInfo* alignment);
 
     // Runs every active detector on the sensor's current image with the job's
-    // pose. alignmentChanged: the alignment pose changed, the detectors first
-    // re-apply it to their regions (executeTeach(true)); teach: teachable
-    // detectors teach (executeTeach(false)); mode 0 skips the run after that.
+    // pose, the job's alignment first (see above). alignmentChanged: the
+    // alignment pose changed, the detectors first re-apply it to their
+    // regions (executeTeach(true)); teach: teachable detectors teach
+    // (executeTeach(false)); mode 0 runs nothing and keeps the pose.
     // Re-entrant calls (an alignment instance re-running its job) return 0.
     // Returns the number of detectors run.
     int execute(bool alignmentChanged = false, bool teach = false, int mode = 1);
@@ -100,4 +115,20 @@ private:
     CTransformation m_transformation;
     bool m_bChanged = false;
     bool m_bExecuting = false;
+};
+
+// While it lives, the job's regions lie where they were taught (identity
+// pose), as a saved job and the sensor's blocks hold them; the pose is put
+// back after.
+class DALVIN_EXPORT CJobTaughtFrame
+{
+public:
+    explicit CJobTaughtFrame(CJob* job);
+    ~CJobTaughtFrame();
+    CJobTaughtFrame(const CJobTaughtFrame&) = delete;
+    CJobTaughtFrame& operator=(const CJobTaughtFrame&) = delete;
+
+private:
+    CJob* m_pJob;
+    CTransformation m_pose;
 };

@@ -53,9 +53,9 @@
 
 // --- job file ------------------------------------------------------------------------------
 //
-// <ZentoJob version="1" sensorType="Sensor.1" width="640" height="480" name="..."
-//           poseRow="..." poseColumn="..." poseAngle="...">   (the job's alignment pose,
-//                                           radians; the regions below are placed under it)
+// <ZentoJob version="1" sensorType="Sensor.1" width="640" height="480" name="...">
+//   (the regions below lie where they were taught: an alignment's pose is a
+//   run's result and is not stored; older files' pose attributes are ignored)
 //   <Detector handlerId="Navigatable.Detector.Brightness" name="..." current="1">
 //     <Block>base64 of the detector parameter block (written at position 0)</Block>
 //     <Param key="..." value="..."/> ...   (the detector parameter map, with
@@ -84,10 +84,7 @@ bool CDalvin::saveJob(const QString& path)
     xml.writeAttribute(QStringLiteral("width"), QString::number(job->imageSize().width()));
     xml.writeAttribute(QStringLiteral("height"), QString::number(job->imageSize().height()));
     xml.writeAttribute(QStringLiteral("name"), CTarrow::xmlSafeText(job->name()));
-    const CTransformation pose = job->transformation();
-    xml.writeAttribute(QStringLiteral("poseRow"), QString::number(pose.m_dRow, 'g', 17));
-    xml.writeAttribute(QStringLiteral("poseColumn"), QString::number(pose.m_dCol, 'g', 17));
-    xml.writeAttribute(QStringLiteral("poseAngle"), QString::number(pose.m_dAngle, 'g', 17));
+    const CJobTaughtFrame taught(job);
     for (int i = 0; i < job->detectorCount(); ++i) {
         CDetectorInfo* info = job->detectorInfoAt(i);
         xml.writeStartElement(QStringLiteral("Detector"));
@@ -144,7 +141,6 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
     QList<Entry> entries;
     QSize size;
     QString jobName;
-    CTransformation pose;
     QXmlStreamReader xml(data);
     bool root = false;
     while (!xml.atEnd()) {
@@ -156,15 +152,6 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
             const int h = xml.attributes().value(QLatin1String("height")).toInt();
             if (w > 0 && h > 0 && w <= 8192 && h <= 8192) size = QSize(w, h);
             jobName = xml.attributes().value(QLatin1String("name")).toString();
-            // The pose the regions were placed under; a missing or unusable
-            // one leaves the identity.
-            bool okRow = false, okCol = false, okAngle = false;
-            const double row = xml.attributes().value(QLatin1String("poseRow")).toDouble(&okRow);
-            const double col = xml.attributes().value(QLatin1String("poseColumn")).toDouble(&okCol);
-            const double angle = xml.attributes().value(QLatin1String("poseAngle")).toDouble(&okAngle);
-            if (okRow && okCol && okAngle && std::isfinite(row) && std::isfinite(col) && std::isfinite(angle) &&
-                std::abs(row) <= 1e6 && std::abs(col) <= 1e6 && std::abs(angle) <= 100)
-                pose = CTransformation(row, col, angle);
         } else if (root && xml.name() == QLatin1String("Detector")) {
             Entry e;
             e.id = xml.attributes().value(QLatin1String("handlerId")).toString();
@@ -214,7 +201,6 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
     CJob* job = newJob();
     if (size.isValid()) job->setImageSize(size);
     if (!jobName.isEmpty()) job->setName(jobName);
-    job->setTransformation(pose);
     int current = -1;
     for (const auto& m : qAsConst(made)) {
         CDetectorInfo* info = m.first;
@@ -257,6 +243,7 @@ QByteArray CDalvin::jobToBlocks() const
 {
     QByteArray out("ZJB1");
     CJob* job = activeJob();
+    const CJobTaughtFrame taught(job);
     const int n = job ? qMin(job->detectorCount(), 0xFFFF) : 0;
     CTarrow::intTo2Byte(static_cast<unsigned short>(n), out, 4);
     for (int i = 0; i < n; ++i) {

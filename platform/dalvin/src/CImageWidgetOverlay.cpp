@@ -690,6 +690,25 @@ void CImageWidgetOverlay::updateResult(double score, bool pass, QPair<int, int> 
     updateOverlay();
 }
 
+void CImageWidgetOverlay::moveRegionsByPose(const CTransformation& pose)
+{
+    const bool blocked = blockSignals(true);
+    for (CRoiUI* roi : qAsConst(m_ROIs)) {
+        if (!roi || roi->isResultROI() || !roi->getROI()) continue;
+        const bool roiBlocked = roi->blockSignals(true);
+        roi->setROICordinates();
+        std::unique_ptr<CRoi> moved(CDalvinUtils::convertRoi(roi));
+        if (moved) {
+            moved->Transform(&pose);
+            roi->setFromRoi(moved.get());
+            roi->setROICordinates();
+        }
+        roi->blockSignals(roiBlocked);
+    }
+    blockSignals(blocked);
+    emit repaintRequested();
+}
+
 void CImageWidgetOverlay::displaceOverlay(const QPointF& delta, double angleDegrees, int, int, int, int)
 {
     if (m_pAlignmentFrame) m_pAlignmentFrame->setTransfroms(delta.x(), delta.y(), angleDegrees, true);

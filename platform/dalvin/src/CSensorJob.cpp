@@ -4,10 +4,13 @@
 #include "CDetectorUI.h"
 #include "CJob.h"
 #include "CJobInfo.h"
+#include "CImageWidgetOverlay.h"
 #include "CSensor.h"
 
+#include <Alignment.h>
 #include <Image.h>
 #include <QtMath>
+#include <cmath>
 #include <cstring>
 
 // --- CSensor -------------------------------------------------------------------
@@ -173,24 +176,44 @@ void CJob::setCurrentDetectorIndex(int index)
 CDetectorInfo* CJob::alignmentDetectorInfo() const
 {
     for (CDetectorInfo* d : m_detectors)
-        if (CDalvin::getInstance()->isAlignmentId(d->handlerId())) return d;
+        if (d->activeFlag() == 1 && CDalvin::getInstance()->isAlignmentId(d->handlerId())) return d;
     return nullptr;
 }
 
 CTransformation CJob::transformation() const { return m_transformation; }
 CTransformation* CJob::transformationPtr() { return &m_transformation; }
+
 void CJob::setTransformation(const CTransformation& pose)
 {
-    m_transformation = pose;
-    m_transformation.SetAngle(pose.m_dAngle);
+    CTransformation next;
+    next.m_dRow = pose.m_dRow;
+    next.m_dCol = pose.m_dCol;
+    next.SetAngle(pose.m_dAngle);
+    const CTransformation change = ComposePoses(InversePose(m_transformation), next);
+    m_transformation = next;
+    // Far below what a search resolves: such a change moves no region.
+    if (std::abs(change.m_dRow) < 1e-6 && std::abs(change.m_dCol) < 1e-6 && std::abs(change.m_dAngle) < 1e-9) return;
+    // The overlays show the other detectors' regions under the pose; an
+    // alignment's own regions stay where they are drawn.
+    for (CDetectorInfo* d : qAsConst(m_detectors)) {
+        if (d->alignmentDetector() || CDalvin::getInstance()->isAlignmentId(d->handlerId())) continue;
+        if (CImageWidgetOverlay* o = d->imageWidgetOverlay()) o->moveRegionsByPose(change);
+    }
 }
+
 void CJob::setTransformationDisplacement(double column, double row, double angleDegrees)
 {
-    m_transformation.m_dRow = row;
-    m_transformation.m_dCol = column;
-    m_transformation.SetAngle(qDegreesToRadians(angleDegrees));
     // A found pose is a run's result, not a change of the job's parameters:
     // the job is not marked changed.
+    setTransformation(CTransformation(row, column, qDegreesToRadians(angleDegrees)));
+}
+
+CTransformation CJob::alignmentPose(CDetectorInfo* alignment)
+{
+    if (!alignment || alignment->activeFlag() != 1) return CTransformation();
+    const CAlignment* a = alignment->alignmentDetector();
+    if (!a || !a->m_bTaught || !a->m_bPass) return CTransformation();
+    return PoseBetween(a->m_TeachPose, a->m_FoundPose);
 }
 
 int CJob::execute(bool alignmentChanged, bool teach, int mode)
@@ -198,16 +221,18 @@ int CJob::execute(bool alignmentChanged, bool teach, int mode)
     if (m_bExecuting) return 0;
     m_bExecuting = true;
     int count = 0;
-    // Alignments first, so that the other detectors see the current pose.
-    QList<CDetectorInfo*> order;
     CDetectorInfo* alignment = alignmentDetectorInfo();
-    if (alignment) order.append(alignment);
-    for (CDetectorInfo* d : qAsConst(m_detectors))
-        if (d != alignment) order.append(d);
-    for (CDetectorInfo* d : qAsConst(order)) {
-        if (!m_detectors.contains(d) || d->activeFlag() != 1) continue;
+    if (mode != 0) {
+        // The alignment first, so that the other detectors run under the pose it finds now.
+        if (alignment) alignment->execute();
+        setTransformation(alignmentPose(alignment));
+    }
+    if (alignment) ++count;
+    const QList<CDetectorInfo*> order = m_detectors;
+    for (CDetectorInfo* d : order) {
+        if (d == alignment || !m_detectors.contains(d) || d->activeFlag() != 1) continue;
         if (alignmentChanged || teach) {
-            if (d != alignment) d->executeTeach(!teach);
+            d->executeTeach(!teach);
         } else if (mode != 0) {
             d->execute();
         }
@@ -216,6 +241,18 @@ int CJob::execute(bool alignmentChanged, bool teach, int mode)
     m_bExecuting = false;
     emit executed();
     return count;
+}
+
+CJobTaughtFrame::CJobTaughtFrame(CJob* job) : m_pJob(job)
+{
+    if (!m_pJob) return;
+    m_pose = m_pJob->transformation();
+    m_pJob->setTransformation(CTransformation());
+}
+
+CJobTaughtFrame::~CJobTaughtFrame()
+{
+    if (m_pJob) m_pJob->setTransformation(m_pose);
 }
 
 void CJob::updateDate()

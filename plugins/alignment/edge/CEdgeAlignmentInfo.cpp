@@ -132,6 +132,7 @@ int CEdgeAlignmentInfo::getData(QByteArray& data, int position)
 
 int CEdgeAlignmentInfo::setData(QByteArray data, int position)
 {
+    m_bReferencePending = false;
     // Checked as a whole first: a short block is refused and changes nothing.
     const int regionsEnd = CEdgeAlignmentOverlay::measureData(data, position + kHeadBytes);
     if (position < 0 || !CTarrow::hasBytes(data, position, kHeadBytes) || regionsEnd < 0 ||
@@ -249,6 +250,7 @@ bool CEdgeAlignmentInfo::checkMap(const QMap<QString, QString>& map, QString* wh
 
 int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
 {
+    m_bReferencePending = false;
     if (!map)
         return 0;
     const QMap<QString, QString>& m = *map;
@@ -426,9 +428,28 @@ void CEdgeAlignmentInfo::reexecuteJob()
     emit executionCompleted();
 }
 
+bool CEdgeAlignmentInfo::hasReference() const
+{
+    const CAlg_Edge2& a = *m_pAlgorithm;
+    const bool horz = a.m_nSearchOrder == 0 || a.m_nSearchOrder == 2;
+    const bool vert = a.m_nSearchOrder == 1 || a.m_nSearchOrder == 2;
+    return (!horz || a.m_TeachPose.m_dCol != 0.0) && (!vert || a.m_TeachPose.m_dRow != 0.0);
+}
+
+void CEdgeAlignmentInfo::teachInternal()
+{
+    m_pAlgorithm->TeachInternal();
+    if (!hasReference()) {
+        m_pAlgorithm->m_bTaught = false;
+        m_pAlgorithm->ResetResults();
+    }
+}
+
 int CEdgeAlignmentInfo::execute()
 {
     // The search runs on the sensor; here the current image stands in for it.
+    if (m_bReferencePending && runOnCurrentImage(true))
+        m_bReferencePending = false;
     runOnCurrentImage(false);
     reexecuteJob();
     return 1;
@@ -448,7 +469,9 @@ int CEdgeAlignmentInfo::executeOnImage(CImage*, CTransformation*)
 void CEdgeAlignmentInfo::teach()
 {
     // Teaching takes the edges found now as the reference position.
-    runOnCurrentImage(true);
+    if (runOnCurrentImage(true))
+        m_bReferencePending = false;
+    runOnCurrentImage(false);
     reexecuteJob();
 }
 
@@ -478,7 +501,7 @@ void CEdgeAlignmentInfo::updateOverlayData()
         bar->setThresholdRange(h, h);
     if (CResultBar* bar = o->resultBar(1))
         bar->setThresholdRange(v, v);
-    m_pAlgorithm->TeachInternal();
+    teachInternal();
 }
 
 void CEdgeAlignmentInfo::onReset()
@@ -490,12 +513,12 @@ void CEdgeAlignmentInfo::onReset()
 
 void CEdgeAlignmentInfo::onROIDataChanged(unsigned char)
 {
+    // Moved search regions look at other edges: the edges found there now
+    // are the new reference, and the verdict shows at once.
     AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pAlgorithm);
-    if (CJob* job = sensorJob())
-        job->execute(true, true, 0);
     if (CJob* job = CDalvin::getInstance()->activeJob())
         job->updateDate();
-    emit executionCompleted();
+    teach();
 }
 
 void CEdgeAlignmentInfo::onROIResized(int index)
@@ -503,14 +526,9 @@ void CEdgeAlignmentInfo::onROIResized(int index)
     std::unique_ptr<CRoi> region(CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(index)));
     if (CRoi* slot = region ? m_pAlgorithm->GetRoi(index) : nullptr)
         CDalvinUtils::copyRoiData(region.get(), slot);
-    CJob* frameworkJob = CDalvin::getInstance()->activeJob();
-    if (frameworkJob)
+    if (CJob* frameworkJob = CDalvin::getInstance()->activeJob())
         frameworkJob->updateDate();
-    if (CJob* job = sensorJob())
-        job->execute(true, false, 1);
-    if (frameworkJob)
-        frameworkJob->updateDate();
-    emit executionCompleted();
+    teach();
 }
 
 // --- CSV and result items -------------------------------------------------------------------------------

@@ -64,7 +64,15 @@ private:
     // Searches (or teaches, teach true) on the current image as the sensor
     // would; false without an image.
     bool runOnCurrentImage(bool teach);
+    // The teach pose holds an edge position for every searched direction:
+    // a job that never took one (all zero) has no reference to align to.
+    bool hasReference() const;
+    // Taught from what is stored only when there is a reference position.
+    void teachInternal();
 
     CAlg_Edge2* m_pAlgorithm;
+    // A new instance takes its reference from the first image it runs on;
+    // one read from a job keeps the reference the job holds.
+    bool m_bReferencePending = true;
     CEdgeAlignmentWidget* m_pWidget;
 };

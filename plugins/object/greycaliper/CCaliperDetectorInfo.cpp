@@ -530,8 +530,17 @@ int CCaliperDetectorInfo::setData(QMap<QString, QString>* map)
     CDtc_Caliper* c = m_pAlgorithm;
     setName(map->value(QStringLiteral("name")));
     const int type = readWord(map->value(QStringLiteral("probe_type"), QString::number(c->m_eProbeType)), CaliperRoiName);
-    if (type >= 0) setProbeType(type, false);
-    else refuse(QStringLiteral("Caliper: probe type \"%1\" unknown, kept %2").arg(map->value(QStringLiteral("probe_type"))).arg(c->m_eProbeType));
+    if (type >= 0) {
+        // The type's default regions must not replace the regions the block
+        // has just read (a reopened job would measure somewhere else).
+        QByteArray regions;
+        if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->CImageWidgetOverlay::getData(regions, 0);
+        setProbeType(type, false);
+        if (m_pImageWidgetOverlay && !regions.isEmpty()) {
+            m_pImageWidgetOverlay->CImageWidgetOverlay::setData(regions, 0);
+            m_bRoisInitialized = false;
+        }
+    } else refuse(QStringLiteral("Caliper: probe type \"%1\" unknown, kept %2").arg(map->value(QStringLiteral("probe_type"))).arg(c->m_eProbeType));
     c->m_bInterpolation = map->value(QStringLiteral("interpolation"), QStringLiteral("1")).toInt() != 0;
     for (int k = 0; k < 2; ++k) {
         const QString probe = QStringLiteral("probe_%1_").arg(k + 1);

@@ -1,0 +1,271 @@
+// A job of the object sensor's detectors taught on the demo part with an
+// alignment follows the part when it lies shifted, turned or under other
+// light: every detector gives the same verdict as on the original, and the
+// values that depend on the place (brightness, contrast, grey level, caliper
+// distance, blob count) stay what they were. The same images without the
+// alignment make the detectors fail, so the set can catch a job that does not
+// follow. The moved parts are made here from the demo image.
+#include "AlignmentJobSupport.h"
+
+#include <Alg_Correlation3.h>
+#include <Alg_Edge2.h>
+#include <Alg_ShapeMatching.h>
+#include <CMainWindow.h>
+#include <CSensor.h>
+#include <Dtc_Blob.h>
+#include <Dtc_Caliper.h>
+#include <Transformation.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
+using namespace jobtest;
+
+namespace {
+
+constexpr double kDegToRad = M_PI / 180.0;
+// The demo part's centre, about which the moved parts are turned.
+constexpr double kCentreRow = 260.0;
+constexpr double kCentreCol = 330.0;
+
+struct Move
+{
+    const char* name;
+    double dRow, dCol, degrees;
+    double gain = 1.0, offset = 0.0;
+};
+
+const QList<Move> kShifts = {
+    {"right 80", 0, 80, 0},     {"left 80", 0, -80, 0},      {"down 60", 60, 0, 0},
+    {"up 60", -60, 0, 0},       {"up 40 right 55", -40, 55, 0},
+    {"other light", -15, 20, 0, 0.985, 4.0},
+};
+const QList<Move> kTurns = {
+    {"turned +15", 0, 0, 15},          {"turned -15", 0, 0, -15},
+    {"turned +10, moved", 20, 30, 10}, {"turned -12, moved", -25, -40, -12},
+    {"turned +6, other light", 10, -20, 6, 1.015, -4.0},
+};
+
+// The pose that carries the original part onto the moved one.
+CTransformation poseOf(const Move& m)
+{
+    const CTransformation turn(0.0, 0.0, m.degrees * kDegToRad);
+    double r = 0, c = 0;
+    TransformPoint(kCentreRow, kCentreCol, &turn, &r, &c);
+    return CTransformation(kCentreRow + m.dRow - r, kCentreCol + m.dCol - c, turn.m_dAngle);
+}
+
+QImage movedImage(const QImage& original, const Move& m)
+{
+    QImage grey = original.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat src(grey.height(), grey.width(), CV_8U, grey.bits(), size_t(grey.bytesPerLine()));
+    const CTransformation p = poseOf(m);
+    // Destination (x, y) = M (x, y, 1) with x the column: the pose's own turn and shift.
+    const cv::Mat warp = (cv::Mat_<double>(2, 3) << p.m_dCos, p.m_dSin, p.m_dCol, -p.m_dSin, p.m_dCos, p.m_dRow);
+    cv::Mat out;
+    cv::warpAffine(src, out, warp, src.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+    out.convertTo(out, CV_8U, m.gain, m.offset);
+    return QImage(out.data, out.cols, out.rows, int(out.step), QImage::Format_Grayscale8).copy();
+}
+
+// What a run gives for the place-dependent detectors.
+struct Values
+{
+    QList<bool> pass;
+    double brightness = 0, contrast = 0, grey = 0, caliper = 0;
+    int blobs = 0;
+};
+
+enum Place { kBrightness, kContrast, kGrey, kPatternMatching, kContour, kCaliper, kBlob, kAlignment };
+
+Values valuesOf(CJob* job)
+{
+    Values v;
+    for (const Outcome& o : outcomes(job))
+        v.pass << o.pass;
+    v.brightness = job->detectorInfoAt(kBrightness)->detector()->m_dResult;
+    v.contrast = job->detectorInfoAt(kContrast)->detector()->m_dResult;
+    v.grey = job->detectorInfoAt(kGrey)->detector()->m_dResult;
+    v.caliper = static_cast<CDtc_Caliper*>(job->detectorInfoAt(kCaliper)->detector())->m_dDistance;
+    v.blobs = static_cast<CDtc_Blob*>(job->detectorInfoAt(kBlob)->detector())->m_nNumBlob;
+    return v;
+}
+
+// The detectors on features of the part, each placed so that a moved part
+// changes what it sees: brightness and contrast across hole rims, the grey
+// level over the small hole, the caliper across the left round hole, the
+// blob search over the holes of the upper leg, the pattern detector on the
+// stamped number, the contour detector on the lower left corner.
+void addDetectors(CDalvin* fw)
+{
+    for (const QString& id : kObjectSensor.plugin.ids) {
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr) << id.toStdString();
+    }
+    CJob* job = fw->activeJob();
+    placeRegion(job->detectorInfoAt(kBrightness), 0, CRoi_Rectangle(340, 232, 20, 20, 0));
+    placeRegion(job->detectorInfoAt(kContrast), 0, CRoi_Rectangle(178, 300, 20, 20, 0));
+    placeRegion(job->detectorInfoAt(kGrey), 0, CRoi_Rectangle(340, 210, 30, 30, 0));
+    placeRegion(job->detectorInfoAt(kCaliper), 0, CRoi_Rectangle(180, 200, 8, 50, 0));
+    placeRegion(job->detectorInfoAt(kBlob), 0, CRoi_Rectangle(180, 320, 55, 160, 0));
+    placeRegion(job->detectorInfoAt(kPatternMatching), 0, CRoi_Rectangle(227, 455, 30, 90, 0));
+    placeRegion(job->detectorInfoAt(kPatternMatching), 1, CRoi_Rectangle(227, 455, 14, 76, 0));
+    placeRegion(job->detectorInfoAt(kContour), 0, CRoi_Rectangle(385, 150, 50, 60, 0));
+    placeRegion(job->detectorInfoAt(kContour), 1, CRoi_Rectangle(385, 150, 30, 40, 0));
+    for (int i = 0; i < job->detectorCount(); ++i)
+        if (job->detectorInfoAt(i)->isTeachable())
+            job->detectorInfoAt(i)->teach();
+}
+
+// The alignment of a kind, placed on the slot (pattern, contour) or on the
+// part's left and top edges searched from outside (edge).
+CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind)
+{
+    CDetectorInfo* info = fw->addDetector(kind);
+    if (!info)
+        return nullptr;
+    if (kind == kEdgeAlignment) {
+        auto* edge = static_cast<CAlg_Edge2*>(info->alignmentDetector());
+        edge->m_nTransitionHorz = edge->m_nTransitionVert = 1; // dark to bright along the search
+        placeRegion(info, 0, CRoi_Rectangle(300, 120, 10, 100, 0));
+        placeRegion(info, 1, CRoi_Rectangle(110, 330, 10, 100, 3 * M_PI / 2));
+    } else {
+        placeRegion(info, 0, CRoi_Rectangle(178, 335, 110, 150, 0));
+        placeRegion(info, 1, CRoi_Rectangle(178, 335, 30, 52, 0));
+    }
+    info->teach();
+    return info;
+}
+
+// The place-dependent ranges drawn tight about what the original gives, so
+// that the verdicts say whether a detector still looks at the same feature.
+void tightenRanges(CJob* job, const Values& v)
+{
+    auto range = [&](Place p, double value, double margin) {
+        CDetector* d = job->detectorInfoAt(p)->detector();
+        d->m_dResultMin = value - margin;
+        d->m_dResultMax = value + margin;
+    };
+    range(kBrightness, v.brightness, 3.0);
+    range(kContrast, v.contrast, 3.0);
+    range(kGrey, v.grey, 3.0);
+    auto* caliper = static_cast<CDtc_Caliper*>(job->detectorInfoAt(kCaliper)->detector());
+    caliper->m_dDistanceMin = v.caliper - 1.0;
+    caliper->m_dDistanceMax = v.caliper + 1.0;
+    auto* blob = static_cast<CDtc_Blob*>(job->detectorInfoAt(kBlob)->detector());
+    blob->m_nNumBlobMin = blob->m_nNumBlobMax = v.blobs;
+}
+
+// With ZENTO_ALIGNMENT_SHOTS naming a folder, the screen with the main window
+// showing the alignment's page on the last moved part of the set.
+void saveScreen(CDalvin* fw, CDetectorInfo* alignment, const QString& kind, const Move& m)
+{
+    const QString shots = qEnvironmentVariable("ZENTO_ALIGNMENT_SHOTS");
+    CMainWindow* win = fw->mainWindow();
+    const QString name = QString::fromLatin1(m.name);
+    if (shots.isEmpty() || !win || (name != QLatin1String("up 40 right 55") && name != QLatin1String("turned -12, moved")))
+        return;
+    fw->setCurrentDetector(fw->activeJob()->indexOf(alignment));
+    win->resize(1280, 800);
+    win->show();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(QDir(shots).filePath(kind.section('.', -1) + "-" + QString(name).replace(' ', '_').remove(',') + ".png"));
+}
+
+void followsMovedPart(const QString& kind, const QList<Move>& moves)
+{
+    ensureApplication();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    addDetectors(fw);
+    CDetectorInfo* alignment = addAlignment(fw, kind);
+    ASSERT_NE(alignment, nullptr);
+    ASSERT_EQ(job->indexOf(alignment), int(kAlignment));
+    const QImage original = fw->sensor()->currentImage();
+
+    job->execute();
+    ASSERT_TRUE(alignment->alignmentDetector()->m_bPass);
+    tightenRanges(job, valuesOf(job));
+    job->execute();
+    const Values taught = valuesOf(job);
+    for (int i = 0; i < taught.pass.size(); ++i)
+        EXPECT_TRUE(taught.pass.at(i)) << "on the original: " << job->detectorInfoAt(i)->name().toStdString();
+    // On its own taught image the alignment finds no move.
+    const CTransformation still = job->transformation();
+    EXPECT_NEAR(still.m_dRow, 0.0, 0.5);
+    EXPECT_NEAR(still.m_dCol, 0.0, 0.5);
+    EXPECT_NEAR(still.m_dAngle / kDegToRad, 0.0, 0.2);
+
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        fw->sensor()->setCurrentImage(movedImage(original, m));
+        job->execute();
+        // The pose puts the part's centre where it now lies.
+        const CTransformation found = job->transformation(), expected = poseOf(m);
+        double foundRow = 0, foundCol = 0, row = 0, col = 0;
+        TransformPoint(kCentreRow, kCentreCol, &found, &foundRow, &foundCol);
+        TransformPoint(kCentreRow, kCentreCol, &expected, &row, &col);
+        EXPECT_NEAR(foundRow, row, 1.0);
+        EXPECT_NEAR(foundCol, col, 1.0);
+        EXPECT_NEAR(found.m_dAngle / kDegToRad, m.degrees, 0.3);
+        const Values v = valuesOf(job);
+        saveScreen(fw, alignment, kind, m);
+        for (int i = 0; i < v.pass.size(); ++i)
+            EXPECT_EQ(v.pass.at(i), taught.pass.at(i)) << job->detectorInfoAt(i)->name().toStdString() << " " << outcomes(job).at(i).result;
+        EXPECT_NEAR(v.brightness, taught.brightness, 2.0);
+        EXPECT_NEAR(v.contrast, taught.contrast, 2.0);
+        EXPECT_NEAR(v.caliper, taught.caliper, 0.5);
+        EXPECT_EQ(v.blobs, taught.blobs);
+    }
+
+    // Without the alignment the same images fail where the part moved.
+    alignment->setActiveFlag(0);
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        fw->sensor()->setCurrentImage(movedImage(original, m));
+        job->execute();
+        const CTransformation none = job->transformation();
+        EXPECT_EQ(none.m_dRow, 0.0);
+        EXPECT_EQ(none.m_dCol, 0.0);
+        int failed = 0;
+        const Values v = valuesOf(job);
+        for (Place p : {kBrightness, kContrast, kGrey, kCaliper, kBlob})
+            failed += v.pass.at(p) ? 0 : 1;
+        EXPECT_GE(failed, 2);
+    }
+    CDalvin::destroyInstance();
+}
+
+} // namespace
+
+TEST(AlignmentMovedPart, PatternAlignmentFollowsShifts)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    // The correlation does not turn its pattern: shifts and light only.
+    followsMovedPart(kPatternAlignment, kShifts);
+}
+
+TEST(AlignmentMovedPart, ContourAlignmentFollowsShiftsAndTurns)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    followsMovedPart(kContourAlignment, kShifts + kTurns);
+}
+
+TEST(AlignmentMovedPart, EdgeAlignmentFollowsShifts)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    // Two edges give a shift, no angle.
+    followsMovedPart(kEdgeAlignment, kShifts);
+}

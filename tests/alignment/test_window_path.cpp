@@ -1,0 +1,253 @@
+// A person's way through the main window: detectors and alignments added from
+// the tool list, their regions dragged onto the part, Run, Save as, the window
+// closed, a fresh window, Open, Run: every entry gives the verdict and the
+// values it gave before saving. The shared example jobs open and run with the
+// verdicts their regions call for.
+#include "AlignmentJobSupport.h"
+
+#include <Alg_Correlation3.h>
+#include <CImageWidget.h>
+#include <CImageWindow.h>
+#include <CMainWindow.h>
+#include <CSensor.h>
+#include <Dtc_Blob.h>
+#include <Dtc_Caliper.h>
+
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace jobtest;
+
+namespace {
+
+void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// Drags a region of the current detector to an image position, gripped
+// `grip` image pixels right of its centre (clear of a region inside it).
+void dragRegionTo(CMainWindow* win, CDetectorInfo* info, int index, double row, double col, double grip = 0)
+{
+    CImageWidget* w = win->imageWindow()->imageWidget();
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(index);
+    ASSERT_NE(roi, nullptr);
+    const QPointF offset(grip * w->zoom(), 0);
+    const QPointF from = roi->getCenter() + offset;
+    const QPointF to = QPointF((col + 0.5) * w->zoom(), (row + 0.5) * w->zoom()) + offset;
+    mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    mouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_NEAR(roi->getROI()->GetCenterRow(), row, 1.0) << "region " << index << " not dragged";
+    ASSERT_NEAR(roi->getROI()->GetCenterCol(), col, 1.0) << "region " << index << " not dragged";
+}
+
+// Picks a tool in the list and presses "Add"; the new entry is current.
+CDetectorInfo* addFromToolList(CMainWindow* win, const QString& id)
+{
+    for (int i = 0; i < win->toolList()->count(); ++i) {
+        if (win->toolList()->item(i)->data(Qt::UserRole).toString() != id)
+            continue;
+        win->toolList()->setCurrentRow(i);
+        win->onAddDetector();
+        QApplication::processEvents();
+        CJob* job = CDalvin::getInstance()->activeJob();
+        return job ? job->getCurrentDetector() : nullptr;
+    }
+    return nullptr;
+}
+
+// Answers the next file chooser with `path`; any message box instead is a fault.
+void answerFileChooser(const QString& path, QStringList* messages)
+{
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, [timer, path, messages]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            *messages << box->text();
+            box->reject();
+        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            chooser->selectFile(path);
+            QMetaObject::invokeMethod(chooser, "accept");
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+struct Seen
+{
+    QList<Outcome> entries;
+    double caliper = 0;
+    int blobs = 0;
+    CTransformation pose;
+};
+
+Seen seen(CJob* job)
+{
+    Seen s;
+    s.entries = outcomes(job);
+    for (CDetectorInfo* info : job->detectors()) {
+        if (auto* c = dynamic_cast<CDtc_Caliper*>(info->detector()))
+            s.caliper = c->m_dDistance;
+        if (auto* b = dynamic_cast<CDtc_Blob*>(info->detector()))
+            s.blobs = b->m_nNumBlob;
+    }
+    s.pose = job->transformation();
+    return s;
+}
+
+CMainWindow* shownWindow(CDalvin* fw)
+{
+    CMainWindow* win = fw->mainWindow();
+    if (win) {
+        win->resize(1280, 800);
+        win->show();
+        QApplication::processEvents();
+    }
+    return win;
+}
+
+} // namespace
+
+TEST(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CMainWindow* win = shownWindow(fw);
+    ASSERT_NE(win, nullptr);
+
+    CDetectorInfo* brightness = addFromToolList(win, "Navigatable.Detector.Brightness");
+    ASSERT_NE(brightness, nullptr);
+    dragRegionTo(win, brightness, 0, 340, 232); // across the small hole's rim
+    CDetectorInfo* caliper = addFromToolList(win, "Navigatable.Detector.Caliper");
+    ASSERT_NE(caliper, nullptr);
+    dragRegionTo(win, caliper, 0, 180, 200); // across the left round hole
+    CDetectorInfo* blob = addFromToolList(win, "Navigatable.Detector.Blob");
+    ASSERT_NE(blob, nullptr);
+    dragRegionTo(win, blob, 0, 180, 320);
+
+    // The pattern alignment is the job's: its search region over the slot, the
+    // teach region dragged onto the slot teaches it.
+    CDetectorInfo* pattern = addFromToolList(win, kPatternAlignment);
+    ASSERT_NE(pattern, nullptr);
+    dragRegionTo(win, pattern, 0, 178, 335, 60);
+    dragRegionTo(win, pattern, 1, 178, 335);
+    CDetectorInfo* contour = addFromToolList(win, kContourAlignment);
+    ASSERT_NE(contour, nullptr);
+    dragRegionTo(win, contour, 0, 178, 335, 60);
+    dragRegionTo(win, contour, 1, 180, 200); // a round hole: the search region grows to hold it
+    CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
+    ASSERT_NE(edge, nullptr);
+    CJob* job = fw->activeJob();
+    ASSERT_EQ(job->alignmentDetectorInfo(), pattern);
+
+    win->onRunJob();
+    QApplication::processEvents();
+    const Seen before = seen(job);
+    ASSERT_EQ(before.entries.size(), 6);
+    EXPECT_TRUE(pattern->alignmentDetector()->m_bPass);
+    EXPECT_TRUE(contour->alignmentDetector()->m_bPass);
+    // Each alignment on its own taught image: no move.
+    auto* correlation = static_cast<CAlg_Correlation3*>(pattern->alignmentDetector());
+    EXPECT_NEAR(correlation->m_dDeltaRow, 0.0, 0.5);
+    EXPECT_NEAR(correlation->m_dDeltaCol, 0.0, 0.5);
+    EXPECT_NEAR(before.pose.m_dRow, 0.0, 0.5);
+    EXPECT_NEAR(before.pose.m_dCol, 0.0, 0.5);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("path.zjob"));
+    QStringList messages;
+    answerFileChooser(path, &messages);
+    win->onSaveJobAs();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(win->close());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+
+    fw = freshFramework(kObjectSensor);
+    win = shownWindow(fw);
+    ASSERT_NE(win, nullptr);
+    answerFileChooser(path, &messages);
+    win->onOpenJob();
+    win->onRunJob();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    const Seen after = seen(fw->activeJob());
+    ASSERT_EQ(after.entries.size(), before.entries.size());
+    for (int i = 0; i < before.entries.size(); ++i) {
+        SCOPED_TRACE(before.entries.at(i).name.toStdString());
+        EXPECT_EQ(after.entries.at(i).name, before.entries.at(i).name);
+        EXPECT_EQ(after.entries.at(i).pass, before.entries.at(i).pass);
+        EXPECT_NEAR(after.entries.at(i).result, before.entries.at(i).result, 0.01);
+    }
+    EXPECT_NEAR(after.caliper, before.caliper, 0.01);
+    EXPECT_EQ(after.blobs, before.blobs);
+    EXPECT_NEAR(after.pose.m_dRow, before.pose.m_dRow, 0.01);
+    EXPECT_NEAR(after.pose.m_dCol, before.pose.m_dCol, 0.01);
+    CDalvin::destroyInstance();
+}
+
+// The example jobs as a person left them: three alignments after seven
+// detectors. The edge alignment (the job's, being first) never took a
+// reference edge position; the contour and pattern alignments have their teach
+// regions outside their search regions. None of them may pass or move the
+// job, so the seven detectors look where they were drawn and give what the
+// same job without its alignments gives; reopened and saved again, nothing
+// changes.
+TEST(AlignmentWindowPath, ExampleJobsOpenAndRunWithTheirVerdicts)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    for (const char* file : {"ten-detectors.zjob", "object-demo.zjob"}) {
+        SCOPED_TRACE(file);
+        QTemporaryDir dir;
+        QString path = QStringLiteral(ALIGNMENT_TEST_JOBS_DIR "/") + file;
+        QList<Outcome> first;
+        for (int round = 0; round < 2; ++round) {
+            CDalvin* fw = freshFramework(kObjectSensor);
+            ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+            CJob* job = fw->activeJob();
+            ASSERT_EQ(job->detectorCount(), 10);
+            fw->runJob();
+            const QList<Outcome> seen = outcomes(job);
+            for (int i = 7; i < 10; ++i)
+                EXPECT_FALSE(seen.at(i).pass) << "round " << round << ": " << seen.at(i).name.toStdString();
+            EXPECT_EQ(job->transformation().m_dRow, 0.0);
+            EXPECT_EQ(job->transformation().m_dCol, 0.0);
+            if (round == 0)
+                first = seen;
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_EQ(seen.at(i).pass, first.at(i).pass) << seen.at(i).name.toStdString();
+                EXPECT_NEAR(seen.at(i).result, first.at(i).result, 1e-3) << seen.at(i).name.toStdString();
+            }
+            const QString again = dir.filePath(QStringLiteral("again%1.zjob").arg(round));
+            ASSERT_TRUE(fw->saveJob(again));
+            // Without its alignments the job gives the same for the seven.
+            for (int i = 9; i >= 7; --i)
+                fw->removeDetector(i);
+            fw->runJob();
+            const QList<Outcome> plain = outcomes(job);
+            for (int i = 0; i < 7; ++i) {
+                EXPECT_EQ(plain.at(i).pass, seen.at(i).pass) << seen.at(i).name.toStdString();
+                EXPECT_NEAR(plain.at(i).result, seen.at(i).result, 1e-3) << seen.at(i).name.toStdString();
+            }
+            path = again;
+        }
+        for (const Outcome& o : first)
+            fprintf(stderr, "%s: %s %s (%g)\n", file, qPrintable(o.name), o.pass ? "pass" : "fail", o.result);
+    }
+    CDalvin::destroyInstance();
+}
