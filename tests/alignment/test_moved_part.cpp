@@ -38,17 +38,17 @@ struct Move
 {
     const char* name;
     double dRow, dCol, degrees;
-    double gain = 1.0, offset = 0.0;
+    double gain, offset; // lighting: grey values times gain plus offset
 };
 
 const QList<Move> kShifts = {
-    {"right 80", 0, 80, 0},     {"left 80", 0, -80, 0},      {"down 60", 60, 0, 0},
-    {"up 60", -60, 0, 0},       {"up 40 right 55", -40, 55, 0},
-    {"other light", -15, 20, 0, 0.985, 4.0},
+    {"right 80", 0, 80, 0, 1.0, 0.0},        {"left 80", 0, -80, 0, 1.0, 0.0},
+    {"down 60", 60, 0, 0, 1.0, 0.0},         {"up 60", -60, 0, 0, 1.0, 0.0},
+    {"up 40 right 55", -40, 55, 0, 1.0, 0.0}, {"other light", -15, 20, 0, 0.985, 4.0},
 };
 const QList<Move> kTurns = {
-    {"turned +15", 0, 0, 15},          {"turned -15", 0, 0, -15},
-    {"turned +10, moved", 20, 30, 10}, {"turned -12, moved", -25, -40, -12},
+    {"turned +15", 0, 0, 15, 1.0, 0.0},          {"turned -15", 0, 0, -15, 1.0, 0.0},
+    {"turned +10, moved", 20, 30, 10, 1.0, 0.0}, {"turned -12, moved", -25, -40, -12, 1.0, 0.0},
     {"turned +6, other light", 10, -20, 6, 1.015, -4.0},
 };
 
