@@ -165,11 +165,9 @@ std::string testName(const ::testing::TestParamInfo<std::pair<QString, QString>>
 INSTANTIATE_TEST_SUITE_P(Shipped, GoldenForms, ::testing::ValuesIn(offeredDetectors()), testName);
 
 // A colour area detector's maximum object size of -1 (no upper bound), as a
-// sensor's block may hold it: the map written from it reads back, and the
-// block written from that map is the block read. Today the map holds
-// "4294967295" and its reader refuses it: run by CTest as a case expected to
-// fail until the reader takes it; then drop DISABLED_ and that CTest case.
-TEST(GoldenFormsColourArea, DISABLED_UnboundedMaximumObjectSizeRoundTrips)
+// sensor's block may hold it: the map written from it ("4294967295") reads
+// back, and the block written from that map is the block read.
+TEST(GoldenFormsColourArea, UnboundedMaximumObjectSizeRoundTrips)
 {
     const QString id = QStringLiteral("Navigatable.Detector.ColorArea");
     Loaded& loaded = Loaded::instance();
@@ -188,11 +186,12 @@ TEST(GoldenFormsColourArea, DISABLED_UnboundedMaximumObjectSizeRoundTrips)
     ASSERT_EQ(source->setData(block, 0), block.size());
     ASSERT_EQ(blockOf(source).toHex(), block.toHex());
 
-    QMap<QString, QString> map = mapOf(source);
+    const auto written = mapOf(source);
+    QMap<QString, QString> map = written;
     map.insert(QStringLiteral("name"), source->name());
     CDetectorInfo* copy = fw()->addDetector(id, QStringLiteral("Other"));
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->setData(&map), 0) << map.value(QStringLiteral("Color_ObjectSize_Max")).toStdString();
     EXPECT_EQ(blockOf(copy).toHex(), block.toHex());
-    EXPECT_EQ(mapOf(copy), mapOf(source));
+    EXPECT_EQ(mapOf(copy), written);
 }
