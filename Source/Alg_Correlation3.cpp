@@ -6,11 +6,15 @@
 #include "Log.h"
 #include "Timer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
+#include <vector>
 
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kMaxCoarseStep = 0.13962634015954636; // 8 degrees
 
 } // namespace
 
@@ -188,9 +192,7 @@ int CAlg_Correlation3::Execute(CImage* image, int timeLimitMs)
         }
     }
 
-    const int rc = Correlation3B_Find(image, m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean,
-                                      m_pfVariance, m_nNumLevel, static_cast<float>(m_TeachPose.m_dAngle), searchRoi,
-                                      timeLimitMs, &m_dResult, &m_dRow, &m_dCol, &m_dAngle, &m_nNumInstances);
+    const int rc = FindOverAngles(image, searchRoi, timeLimitMs, &timer);
     if (rc == 4) {
         m_bTimeout = true;
         LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, TimerElapsedMs(&timer));
@@ -211,6 +213,116 @@ int CAlg_Correlation3::Execute(CImage* image, int timeLimitMs)
         m_FoundPose = CTransformation(m_dRow, m_dCol, m_dAngle);
     m_nExecTime = TimerElapsedMs(&timer);
     PrintResults(stdout);
+    return 0;
+}
+
+int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLimitMs, TimerData* timer)
+{
+    struct Hit
+    {
+        int rc = 0;
+        int found = 0;
+        double score = -1.0, row = 0.0, col = 0.0, angle = 0.0;
+    };
+    // One search with the pattern turned by a (relative to its taught angle).
+    auto searchAt = [&](double a) {
+        Hit h;
+        int left = 0;
+        if (timeLimitMs > 0) {
+            left = timeLimitMs - TimerElapsedMs(timer);
+            if (left <= 0) {
+                h.rc = 4;
+                return h;
+            }
+        }
+        h.rc = Correlation3B_Find(image, m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean, m_pfVariance,
+                                  m_nNumLevel, static_cast<float>(m_TeachPose.m_dAngle + a), searchRoi, left,
+                                  &h.score, &h.row, &h.col, &h.angle, &h.found);
+        h.angle = a;
+        return h;
+    };
+    auto keep = [&](const Hit& h) {
+        m_dResult = h.score;
+        m_dRow = h.row;
+        m_dCol = h.col;
+        m_dAngle = NormalizeAngle(m_TeachPose.m_dAngle + h.angle);
+        m_nNumInstances = h.found;
+    };
+
+    // Without an angle range the pattern is searched as taught.
+    const double first = m_dAngleStart, last = m_dAngleStart + m_dAngleExtent;
+    if (!(m_dAngleExtent > 0.0) || !(m_dAngleStep > 0.0) || !std::isfinite(first) || !std::isfinite(last)) {
+        const Hit h = searchAt(0.0);
+        keep(h);
+        return h.rc;
+    }
+    // A turn of the pattern moves its corners by radius x angle: the coarse
+    // steps stay below two pixels at the search's coarsest level, halving
+    // steps about the best one reach the user's step, and a parabola through
+    // the best fine step and its neighbours gives the angle between them.
+    const CImage* pattern = m_ppPatternPyramid[0];
+    const double radius = std::max(1.0, 0.5 * std::hypot(pattern->m_nRows, pattern->m_nCols));
+    const double fine = std::max(m_dAngleStep, 0.001);
+    const double tolerated = std::min(kMaxCoarseStep, std::ldexp(2.0, m_nNumLevel - 1) / radius);
+    // A power of two times the fine step, so that halving it ends on the fine grid.
+    double coarse = fine;
+    while (coarse * 2.0 <= tolerated)
+        coarse *= 2.0;
+    Hit best;
+    bool any = false;
+    std::vector<Hit> seen; // an angle is searched once
+    auto consider = [&](double a) {
+        if (a < first - 1e-9 || a > last + 1e-9)
+            return Hit{};
+        for (const Hit& h : seen)
+            if (std::fabs(h.angle - a) < 1e-9)
+                return h;
+        const Hit h = searchAt(a);
+        seen.push_back(h);
+        if (h.rc == 0 && h.found && (!any || h.score > best.score)) {
+            best = h;
+            any = true;
+        }
+        return h;
+    };
+    // The coarse grid holds angle 0, so the taught image is searched as taught.
+    for (double k = std::ceil(first / coarse); k * coarse <= last + 1e-9; k += 1.0) {
+        if (consider(k * coarse).rc == 4)
+            return 4;
+    }
+    if (!any) {
+        const Hit h = searchAt(0.0);
+        keep(h);
+        return h.rc;
+    }
+    // Halving steps about the best angle down to the fine step.
+    for (double half = 0.5 * coarse; half >= fine - 1e-12; half *= 0.5) {
+        const double centre = best.angle;
+        if (consider(centre - half).rc == 4 || consider(centre + half).rc == 4)
+            return 4;
+    }
+    const Hit lower = consider(best.angle - fine), upper = consider(best.angle + fine);
+    double angle = best.angle;
+    if (lower.found && upper.found) {
+        const double curve = lower.score - 2.0 * best.score + upper.score;
+        // An offset below a tenth of the step is within the scores' noise:
+        // the pattern stays at the grid angle (the taught one on its image).
+        const double offset = curve < 0.0 ? 0.5 * fine * (lower.score - upper.score) / curve : 0.0;
+        if (std::fabs(offset) > 0.1 * fine)
+            angle += std::clamp(offset, -0.5 * fine, 0.5 * fine);
+    }
+    Hit result = best;
+    if (angle != best.angle) {
+        // The position of the pattern at the interpolated angle.
+        const Hit at = searchAt(angle);
+        if (at.rc == 4)
+            return 4;
+        if (at.rc == 0 && at.found) {
+            result = at;
+            result.score = std::max(at.score, best.score);
+        }
+    }
+    keep(result);
     return 0;
 }
 

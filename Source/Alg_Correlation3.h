@@ -2,13 +2,16 @@
 // Pattern alignment by grey-value correlation (Correlation3B.h): teaching cuts
 // the pattern from the teach region and builds its pyramid (a teach region
 // with mask limits the pattern to the cells 3); Execute searches it in the
-// search region without rotating it.
+// search region turned over the angle range (m_dAngleStart, m_dAngleExtent,
+// relative to the taught angle; no range: as taught).
 //
 // Region slots: 0 search (rectangle), 1 teach (rectangle or rectangle with
 // mask). Teach returns 0 or -1; Execute -1 when refused, else 0 (also when the
 // search failed or timed out).
 
 #include "Alignment.h"
+
+struct TimerData;
 
 class CAlg_Correlation3 : public CAlignment
 {
@@ -45,4 +48,7 @@ public:
 
 private:
     void ReleasePyramid();
+    // The best match over the angle range into the result members; the
+    // return code of the correlation search (4: time limit).
+    int FindOverAngles(CImage* image, CRoi* searchRoi, int timeLimitMs, TimerData* timer);
 };

@@ -69,7 +69,7 @@ QImage movedImage(const QImage& original, const Move& m)
     // Destination (x, y) = M (x, y, 1) with x the column: the pose's own turn and shift.
     const cv::Mat warp = (cv::Mat_<double>(2, 3) << p.m_dCos, p.m_dSin, p.m_dCol, -p.m_dSin, p.m_dCos, p.m_dRow);
     cv::Mat out;
-    cv::warpAffine(src, out, warp, src.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+    cv::warpAffine(src, out, warp, src.size(), cv::INTER_LANCZOS4, cv::BORDER_REFLECT);
     out.convertTo(out, CV_8U, m.gain, m.offset);
     return QImage(out.data, out.cols, out.rows, int(out.step), QImage::Format_Grayscale8).copy();
 }
@@ -109,8 +109,11 @@ void addDetectors(CDalvin* fw)
         ASSERT_NE(info, nullptr) << id.toStdString();
     }
     CJob* job = fw->activeJob();
-    placeRegion(job->detectorInfoAt(kBrightness), 0, CRoi_Rectangle(340, 232, 20, 20, 0));
-    placeRegion(job->detectorInfoAt(kContrast), 0, CRoi_Rectangle(178, 300, 20, 20, 0));
+    // Their borders lie between pixel centres: on a centre a border column
+    // comes and goes with a hundredth of a pixel, which is the region's
+    // rounding, not the alignment.
+    placeRegion(job->detectorInfoAt(kBrightness), 0, CRoi_Rectangle(340.5, 232.5, 20, 20, 0));
+    placeRegion(job->detectorInfoAt(kContrast), 0, CRoi_Rectangle(178.5, 300.5, 20, 20, 0));
     placeRegion(job->detectorInfoAt(kGrey), 0, CRoi_Rectangle(340, 210, 30, 30, 0));
     placeRegion(job->detectorInfoAt(kCaliper), 0, CRoi_Rectangle(180, 200, 8, 50, 0));
     placeRegion(job->detectorInfoAt(kBlob), 0, CRoi_Rectangle(180, 320, 55, 160, 0));
@@ -123,22 +126,37 @@ void addDetectors(CDalvin* fw)
             job->detectorInfoAt(i)->teach();
 }
 
-// The alignment of a kind, placed on the slot (pattern, contour) or on the
-// part's left and top edges searched from outside (edge).
-CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind)
+// Where an alignment is taught: search and teach region (pattern, contour),
+// or the horizontal and vertical search region (edge).
+struct Placement
+{
+    const char* name;
+    CRoi_Rectangle search, teach;
+};
+
+// The slot and the whole outline of the demo part; the search regions hold
+// the teach region on every moved part of the set.
+const Placement kSlot{"slot", CRoi_Rectangle(178, 335, 110, 150, 0), CRoi_Rectangle(178, 335, 30, 52, 0)};
+const Placement kOutline{"outline", CRoi_Rectangle(240, 320, 239, 319, 0), CRoi_Rectangle(260, 330, 165, 225, 0)};
+// The part's left and top edges searched from outside, dark to bright.
+const Placement kEdges{"edges", CRoi_Rectangle(300, 120, 10, 100, 0), CRoi_Rectangle(110, 330, 10, 100, 3 * M_PI / 2)};
+
+CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& at)
 {
     CDetectorInfo* info = fw->addDetector(kind);
     if (!info)
         return nullptr;
     if (kind == kEdgeAlignment) {
         auto* edge = static_cast<CAlg_Edge2*>(info->alignmentDetector());
-        edge->m_nTransitionHorz = edge->m_nTransitionVert = 1; // dark to bright along the search
-        placeRegion(info, 0, CRoi_Rectangle(300, 120, 10, 100, 0));
-        placeRegion(info, 1, CRoi_Rectangle(110, 330, 10, 100, 3 * M_PI / 2));
-    } else {
-        placeRegion(info, 0, CRoi_Rectangle(178, 335, 110, 150, 0));
-        placeRegion(info, 1, CRoi_Rectangle(178, 335, 30, 52, 0));
+        edge->m_nTransitionHorz = edge->m_nTransitionVert = 1;
+    } else if (kind == kPatternAlignment) {
+        // The turns the set holds, as a user sets the range for them.
+        auto* pattern = static_cast<CAlg_Correlation3*>(info->alignmentDetector());
+        pattern->m_dAngleStart = -20 * kDegToRad;
+        pattern->m_dAngleExtent = 40 * kDegToRad;
     }
+    placeRegion(info, 0, at.search);
+    placeRegion(info, 1, at.teach);
     info->teach();
     return info;
 }
@@ -180,14 +198,14 @@ void saveScreen(CDalvin* fw, CDetectorInfo* alignment, const QString& kind, cons
         screen->grabWindow(0).save(QDir(shots).filePath(kind.section('.', -1) + "-" + QString(name).replace(' ', '_').remove(',') + ".png"));
 }
 
-void followsMovedPart(const QString& kind, const QList<Move>& moves)
+void followsMovedPart(const QString& kind, const Placement& at, const QList<Move>& moves)
 {
     ensureApplication();
     CDalvin* fw = freshFramework(kObjectSensor);
     CJob* job = fw->activeJob();
     ASSERT_NE(job, nullptr);
     addDetectors(fw);
-    CDetectorInfo* alignment = addAlignment(fw, kind);
+    CDetectorInfo* alignment = addAlignment(fw, kind, at);
     ASSERT_NE(alignment, nullptr);
     ASSERT_EQ(job->indexOf(alignment), int(kAlignment));
     const QImage original = fw->sensor()->currentImage();
@@ -247,19 +265,25 @@ void followsMovedPart(const QString& kind, const QList<Move>& moves)
 
 } // namespace
 
-TEST(AlignmentMovedPart, PatternAlignmentFollowsShifts)
+TEST(AlignmentMovedPart, PatternAlignmentFollowsShiftsAndTurns)
 {
     if (!built("libQJ.so"))
         GTEST_SKIP() << "object plug-in not built";
-    // The correlation does not turn its pattern: shifts and light only.
-    followsMovedPart(kPatternAlignment, kShifts);
+    followsMovedPart(kPatternAlignment, kSlot, kShifts + kTurns);
 }
 
-TEST(AlignmentMovedPart, ContourAlignmentFollowsShiftsAndTurns)
+TEST(AlignmentMovedPart, ContourAlignmentOnTheSlotFollowsShiftsAndTurns)
 {
     if (!built("libQJ.so"))
         GTEST_SKIP() << "object plug-in not built";
-    followsMovedPart(kContourAlignment, kShifts + kTurns);
+    followsMovedPart(kContourAlignment, kSlot, kShifts + kTurns);
+}
+
+TEST(AlignmentMovedPart, ContourAlignmentOnTheOutlineFollowsShiftsAndTurns)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    followsMovedPart(kContourAlignment, kOutline, kShifts + kTurns);
 }
 
 TEST(AlignmentMovedPart, EdgeAlignmentFollowsShifts)
@@ -267,5 +291,5 @@ TEST(AlignmentMovedPart, EdgeAlignmentFollowsShifts)
     if (!built("libQJ.so"))
         GTEST_SKIP() << "object plug-in not built";
     // Two edges give a shift, no angle.
-    followsMovedPart(kEdgeAlignment, kShifts);
+    followsMovedPart(kEdgeAlignment, kEdges, kShifts);
 }
