@@ -8,12 +8,24 @@
 #include <cmath>
 #include <vector>
 
+namespace {
+
+// A ray whose edge lies further than this from the line through the others
+// saw something else.
+constexpr double kMaxRayResidual = 1.5;
+// The two edges' tilts differ by more than this: not one turned part.
+constexpr double kMaxTiltDisagreement = 0.035; // 2 degrees
+// Half the width of a ray when a region has several.
+constexpr double kRayHalfWidth = 2.0;
+
+} // namespace
+
 CAlg_Edge2::CAlg_Edge2(int rows, int columns)
     : CAlignment(rows, columns), m_nSearchOrder(2), m_bTeaching(false), m_dThresholdHorz(3.0),
       m_dThresholdVert(3.0), m_dSigmaHorz(1.0), m_dSigmaVert(1.0), m_nTransitionHorz(0), m_nTransitionVert(0),
       m_nNumRaysHorz(1), m_nNumRaysVert(1), m_bResultHorz(false), m_bResultVert(false), m_dScoreHorz(-1.0),
       m_dScoreVert(-1.0), m_bFoundHorz(0), m_bFoundVert(0), m_dPosRow(0.0), m_dPosCol(0.0), m_dDeltaRow(0.0),
-      m_dDeltaCol(0.0)
+      m_dDeltaCol(0.0), m_dAngle(0.0)
 {
     InitRois(2);
     m_dResultMin = 0.0;
@@ -54,7 +66,7 @@ void CAlg_Edge2::ResetResults()
     m_bResultHorz = m_bResultVert = false;
     m_bFoundHorz = m_bFoundVert = 0;
     m_nExecTime = -1;
-    m_dPosRow = m_dPosCol = m_dDeltaRow = m_dDeltaCol = 0.0;
+    m_dPosRow = m_dPosCol = m_dDeltaRow = m_dDeltaCol = m_dAngle = 0.0;
 }
 
 int CAlg_Edge2::Teach(CImage* image)
@@ -91,36 +103,92 @@ int CAlg_Edge2::Teach(CImage* image)
 }
 
 bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongColumns, int rays, int transition,
-                            double sigma, double thresholdPercent, bool* accepted, double* offset, double* strength)
+                            double sigma, double thresholdPercent, EdgeFit* fit)
 {
-    CRoi_Rectangle strip;
-    static_cast<CRoi&>(strip) = *region;
     const double h = region->GetHalfHeight();
-    double best = region->GetHalfWidth() + 1.0;
     bool ok = true;
-    *accepted = false;
-    for (int i = 0; i < rays; ++i) {
-        strip.m_dHalfHeight = h / rays;
-        const double centre = -h + (2 * i + 1) * h / rays;
+    *fit = EdgeFit();
+    // The edge on the ray of the given half width about the lateral centre;
+    // false when none strong enough.
+    auto measure = [&](double halfWidth, double centre, double* position, double* strength) {
+        CRoi_Rectangle strip;
+        static_cast<CRoi&>(strip) = *region;
+        strip.m_dHalfHeight = halfWidth;
         if (alongColumns)
             strip.m_dCenterCol = region->GetCenterCol() + centre;
         else
             strip.m_dCenterRow = region->GetCenterRow() + centre;
         int count = 0;
-        double position = 0.0, s = 0.0;
-        if (MeasureEdgePosition(image, &strip, transition, &count, &position, &s, sigma, thresholdPercent * 0.01) != 0) {
+        if (MeasureEdgePosition(image, &strip, transition, &count, position, strength, sigma, thresholdPercent * 0.01) !=
+            0) {
             LogMessage(1, "Error: Edge alignment2 failed.\n");
             ok = false;
-            continue;
+            return false;
         }
         // Strength compared in percent, as the threshold is given.
-        if (count > 0 && position < best && s * 100.0 >= thresholdPercent) {
+        return count > 0 && *strength * 100.0 >= thresholdPercent;
+    };
+    // The rays side by side across the region: the nearest edge over them.
+    double best = region->GetHalfWidth() + 1.0;
+    for (int i = 0; i < rays; ++i) {
+        double position = 0.0, s = 0.0;
+        if (measure(h / rays, -h + (2 * i + 1) * h / rays, &position, &s) && position < best) {
             best = position;
-            *accepted = true;
-            *strength = s;
+            fit->accepted = true;
+            fit->strength = s;
         }
     }
-    *offset = best;
+    fit->offset = best;
+    if (rays < 2)
+        return ok;
+    // The same rays as thin lines, so that a tilted edge stays sharp in each.
+    std::vector<double> laterals, offsets;
+    for (int i = 0; i < rays; ++i) {
+        const double centre = -h + (2 * i + 1) * h / rays;
+        double position = 0.0, s = 0.0;
+        if (measure(std::min(h / rays, kRayHalfWidth), centre, &position, &s)) {
+            laterals.push_back(centre);
+            offsets.push_back(position);
+        }
+    }
+    // Two rays or more give the edge's slope: a straight line through their
+    // edges, a ray far off it (a hole, a burr) left out while two remain.
+    while (laterals.size() >= 2) {
+        const double n = static_cast<double>(laterals.size());
+        double ml = 0.0, mo = 0.0;
+        for (size_t i = 0; i < laterals.size(); ++i) {
+            ml += laterals[i] / n;
+            mo += offsets[i] / n;
+        }
+        double sll = 0.0, slo = 0.0;
+        for (size_t i = 0; i < laterals.size(); ++i) {
+            sll += (laterals[i] - ml) * (laterals[i] - ml);
+            slo += (laterals[i] - ml) * (offsets[i] - mo);
+        }
+        if (sll <= 0.0)
+            break;
+        const double slope = slo / sll;
+        size_t worst = 0;
+        double worstResidual = -1.0;
+        for (size_t i = 0; i < laterals.size(); ++i) {
+            const double r = std::fabs(offsets[i] - (mo + slope * (laterals[i] - ml)));
+            if (r > worstResidual) {
+                worstResidual = r;
+                worst = i;
+            }
+        }
+        if (worstResidual <= kMaxRayResidual || laterals.size() == 2) {
+            if (worstResidual <= kMaxRayResidual) {
+                fit->fitted = true;
+                fit->lineOffset = mo - slope * ml; // at the region's centre line
+                fit->slope = slope;
+                fit->weight = sll;
+            }
+            break;
+        }
+        laterals.erase(laterals.begin() + static_cast<std::ptrdiff_t>(worst));
+        offsets.erase(offsets.begin() + static_cast<std::ptrdiff_t>(worst));
+    }
     return ok;
 }
 
@@ -159,31 +227,56 @@ int CAlg_Edge2::Execute(CImage* image, int)
     if (vertOn && !vert->IsInsideImage(m_nRows, m_nCols))
         return refuse("Error: Vertical search ROI not completely inside image!\n");
 
+    // Each search gives the nearest edge over its rays and, with two rays or
+    // more on a straight edge, a line through them: the horizontal one col =
+    // colAt + colSlope (row - row0), the vertical one row = rowAt + rowSlope
+    // (col - col0).
     bool ok = true;
-    double offset = 0.0, strength = 0.0;
-    bool accepted = false;
+    EdgeFit h, v;
+    double sh = 1.0, sv = 1.0;
     if (horzOn) {
-        ok = SearchRays(image, horz, false, m_nNumRaysHorz, m_nTransitionHorz, m_dSigmaHorz, m_dThresholdHorz,
-                        &accepted, &offset, &strength) && ok;
-        if (accepted) {
+        ok = SearchRays(image, horz, false, m_nNumRaysHorz, m_nTransitionHorz, m_dSigmaHorz, m_dThresholdHorz, &h) &&
+             ok;
+        if (h.accepted) {
             m_bResultHorz = true;
             m_bFoundHorz = 1;
-            m_dScoreHorz = strength * 100.0;
-            m_dPosCol = horz->GetCenterCol() + std::cos(horz->GetAngle()) * offset;
-            m_dDeltaCol = m_dPosCol - m_TeachPose.m_dCol;
+            m_dScoreHorz = h.strength * 100.0;
+            sh = std::cos(horz->GetAngle()) < 0.0 ? -1.0 : 1.0; // along +columns at 0 degrees, -columns at 180
+            m_dPosCol = horz->GetCenterCol() + sh * h.offset;
         }
     }
     if (vertOn) {
-        ok = SearchRays(image, vert, true, m_nNumRaysVert, m_nTransitionVert, m_dSigmaVert, m_dThresholdVert,
-                        &accepted, &offset, &strength) && ok;
-        if (accepted) {
+        ok = SearchRays(image, vert, true, m_nNumRaysVert, m_nTransitionVert, m_dSigmaVert, m_dThresholdVert, &v) &&
+             ok;
+        if (v.accepted) {
             m_bResultVert = true;
             m_bFoundVert = 1;
-            m_dScoreVert = strength * 100.0;
-            m_dPosRow = vert->GetCenterRow() - std::sin(vert->GetAngle()) * offset;
-            m_dDeltaRow = m_dPosRow - m_TeachPose.m_dRow;
+            m_dScoreVert = v.strength * 100.0;
+            sv = std::sin(vert->GetAngle()) > 0.0 ? -1.0 : 1.0; // along -rows at 90 degrees, +rows at 270
+            m_dPosRow = vert->GetCenterRow() + sv * v.offset;
         }
     }
+    // A turned part tilts both edges alike (a turn by a: dcol/drow = tan a on
+    // the column edge, drow/dcol = -tan a on the row edge). Only when the two
+    // lines agree on it is the turn taken, and the place is where they cross;
+    // otherwise the edges give a shift alone.
+    if (m_bResultHorz && m_bResultVert && h.fitted && v.fitted) {
+        const double colSlope = sh * h.slope, rowSlope = sv * v.slope;
+        const double tiltH = std::atan(colSlope), tiltV = -std::atan(rowSlope);
+        if (std::fabs(tiltH - tiltV) <= kMaxTiltDisagreement && std::fabs(1.0 - colSlope * rowSlope) > 1e-6) {
+            const double row0 = horz->GetCenterRow(), col0 = vert->GetCenterCol();
+            const double colAt = horz->GetCenterCol() + sh * h.lineOffset;
+            const double rowAt = vert->GetCenterRow() + sv * v.lineOffset;
+            m_dPosCol = (colAt + colSlope * (rowAt - rowSlope * col0 - row0)) / (1.0 - colSlope * rowSlope);
+            m_dPosRow = rowAt + rowSlope * (m_dPosCol - col0);
+            // Weighted by how well each line's slope is known.
+            m_dAngle = (h.weight * tiltH + v.weight * tiltV) / (h.weight + v.weight);
+        }
+    }
+    if (m_bResultHorz)
+        m_dDeltaCol = m_dPosCol - m_TeachPose.m_dCol;
+    if (m_bResultVert)
+        m_dDeltaRow = m_dPosRow - m_TeachPose.m_dRow;
 
     if (horzOn && vertOn) {
         m_dResult = std::min(m_dScoreHorz, m_dScoreVert);
@@ -197,7 +290,7 @@ int CAlg_Edge2::Execute(CImage* image, int)
     }
     m_bValid = ok;
     if (m_bPass)
-        m_FoundPose = CTransformation(m_dPosRow, m_dPosCol, 0.0);
+        m_FoundPose = CTransformation(m_dPosRow, m_dPosCol, m_dAngle);
     m_nExecTime = TimerElapsedMs(&timer);
     PrintResults(stdout);
     return 0;

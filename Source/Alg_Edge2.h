@@ -1,8 +1,10 @@
 #pragma once
-// Edge alignment: translation only. One edge along a horizontal search region
-// gives a column, one along a vertical search region gives a row; each region
-// is cut into parallel rays and the edge nearest the start of the search
-// direction over all rays is taken.
+// Edge alignment. One edge along a horizontal search region gives a column,
+// one along a vertical search region gives a row; each region is cut into
+// parallel rays; the edge nearest the start of the search over all rays gives
+// the place. With two rays or more on each edge the rays' edges give two
+// lines: when their tilts agree (one turned part), the lines cross at the
+// found place and the tilt is the part's turn.
 //
 // Region slots: 0 horizontal search, 1 vertical search (rectangles, axis
 // parallel: region 0 at 0 or 180 degrees, region 1 at 90 or 270 degrees).
@@ -46,12 +48,23 @@ public:
     double m_dPosCol;
     double m_dDeltaRow;
     double m_dDeltaCol;
+    double m_dAngle; // turn of the edge lines, 0 with one ray per search
 
 private:
+    struct EdgeFit
+    {
+        bool accepted = false; // an edge strong enough on some ray
+        double offset = 0.0;   // of the nearest edge along the search from the region centre
+        double strength = 0.0; // fraction, of the nearest edge
+        bool fitted = false;   // a line through two rays or more:
+        double lineOffset = 0.0; // its offset at the region's centre line
+        double slope = 0.0;    // offset per lateral step
+        double weight = 0.0;   // sum of the squared lateral spread
+    };
     // Runs the rays of one search. Returns false when a measurement failed;
-    // *accepted, *offset and *strength (fraction) describe the kept edge.
+    // *fit describes the kept edge (fitted: the line's offset at the centre line).
     bool SearchRays(const CImage* image, const CRoi* region, bool alongColumns, int rays, int transition,
-                    double sigma, double thresholdPercent, bool* accepted, double* offset, double* strength);
+                    double sigma, double thresholdPercent, EdgeFit* fit);
 };
 
 // Measures the first edge in an axis-parallel search rectangle (angle 0, 90,

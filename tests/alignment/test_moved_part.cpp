@@ -138,8 +138,9 @@ struct Placement
 // the teach region on every moved part of the set.
 const Placement kSlot{"slot", CRoi_Rectangle(178, 335, 110, 150, 0), CRoi_Rectangle(178, 335, 30, 52, 0)};
 const Placement kOutline{"outline", CRoi_Rectangle(240, 320, 239, 319, 0), CRoi_Rectangle(260, 330, 165, 225, 0)};
-// The part's left and top edges searched from outside, dark to bright.
-const Placement kEdges{"edges", CRoi_Rectangle(300, 120, 10, 100, 0), CRoi_Rectangle(110, 330, 10, 100, 3 * M_PI / 2)};
+// The part's left and top edges searched from outside, dark to bright, on
+// their straight stretches; rays along each edge give its tilt.
+const Placement kEdges{"edges", CRoi_Rectangle(260, 120, 55, 100, 0), CRoi_Rectangle(110, 330, 130, 100, 3 * M_PI / 2)};
 
 CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& at)
 {
@@ -149,6 +150,7 @@ CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& a
     if (kind == kEdgeAlignment) {
         auto* edge = static_cast<CAlg_Edge2*>(info->alignmentDetector());
         edge->m_nTransitionHorz = edge->m_nTransitionVert = 1;
+        edge->m_nNumRaysHorz = edge->m_nNumRaysVert = 15;
     } else if (kind == kPatternAlignment) {
         // The turns the set holds, as a user sets the range for them.
         auto* pattern = static_cast<CAlg_Correlation3*>(info->alignmentDetector());
@@ -286,10 +288,9 @@ TEST(AlignmentMovedPart, ContourAlignmentOnTheOutlineFollowsShiftsAndTurns)
     followsMovedPart(kContourAlignment, kOutline, kShifts + kTurns);
 }
 
-TEST(AlignmentMovedPart, EdgeAlignmentFollowsShifts)
+TEST(AlignmentMovedPart, EdgeAlignmentFollowsShiftsAndTurns)
 {
     if (!built("libQJ.so"))
         GTEST_SKIP() << "object plug-in not built";
-    // Two edges give a shift, no angle.
-    followsMovedPart(kEdgeAlignment, kEdges, kShifts);
+    followsMovedPart(kEdgeAlignment, kEdges, kShifts + kTurns);
 }

@@ -22,6 +22,7 @@
 #include <CRoiUI.h>
 #include <CSensor.h>
 #include <CTarrow.h>
+#include <AuxiliaryImaging.h>
 #include <Image.h>
 #include <Roi.h>
 
@@ -297,6 +298,7 @@ AlignmentFormat::EdgeRecord CEdgeAlignmentInfo::recordOf(const CAlg_Edge2& a)
     r.header.execTime = a.m_nExecTime;
     r.header.frameColumn = float(a.m_dDeltaCol);
     r.header.frameRow = float(a.m_dDeltaRow);
+    r.header.frameAngle = float(NormalizeAngle(a.m_dAngle - a.m_TeachPose.m_dAngle));
     r.resultHorz = a.m_bResultHorz ? 1 : 0;
     r.resultVert = a.m_bResultVert ? 1 : 0;
     r.scoreHorz = float(a.m_dScoreHorz);
@@ -342,16 +344,20 @@ int CEdgeAlignmentInfo::setResultData(QByteArray data, int position)
     a.m_dPosRow = r.positionRow;
     a.m_bFoundHorz = r.foundHorz;
     a.m_bFoundVert = r.foundVert;
+    a.m_dAngle = a.m_TeachPose.m_dAngle + r.header.frameAngle;
+    if (a.m_bPass)
+        a.m_FoundPose = CTransformation(a.m_dPosRow, a.m_dPosCol, a.m_dAngle);
     CSensor* sensor = CDalvin::getInstance()->sensor();
     CJob* job = sensorJob();
     if (job && sensor->sensorMode() == 3) {
         if (CAlignmentFrame* frame = o->getAlignmentFrame())
             frame->setTransfroms(r.header.frameColumn, r.header.frameRow, r.header.frameAngle * kRadToDeg, false);
     } else if (job && a.m_bPass && job->alignmentDetectorInfo() == this) {
-        // Translation only: the job's pose shifts the other regions by the
-        // found displacement of the edges. Only the job's alignment (its
-        // first) moves the job.
-        job->setTransformationDisplacement(a.m_dDeltaCol, a.m_dDeltaRow, 0.0);
+        // The job's pose carries the taught edges onto the found ones (the
+        // record's displacement, turned about the found place). Only the
+        // job's alignment (its first) moves the job.
+        const CTransformation taught(a.m_dPosRow - a.m_dDeltaRow, a.m_dPosCol - a.m_dDeltaCol, 0.0);
+        job->setTransformation(PoseBetween(taught, CTransformation(a.m_dPosRow, a.m_dPosCol, r.header.frameAngle)));
     }
     updateResult();
     // The overlay has its two search regions; further entries of a record
@@ -369,7 +375,7 @@ void CEdgeAlignmentInfo::updateResult()
     CEdgeAlignmentOverlay* o = overlay();
     o->setResult(0, a.m_dScoreHorz, a.m_bResultHorz);
     o->setResult(1, a.m_dScoreVert, a.m_bResultVert);
-    o->setFrameTransfroms(a.m_dPosCol, a.m_dPosRow, 0.0);
+    o->setFrameTransfroms(a.m_dPosCol, a.m_dPosRow, a.m_dAngle * kRadToDeg);
     if (m_pWidget)
         m_pWidget->updateData(this, true);
 }
