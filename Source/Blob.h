@@ -179,6 +179,8 @@ private:
             ++c;
         return c;
     }
+    bool ReserveRuns(std::size_t need);
+    int LinkStrips(const unsigned char* binary, int rows, int columns, int* next, bool* overflow);
     int m_nCandidateLimit = MAX_NUM_BLOB_CANDIDATE + 1;
     const char* m_pszLimitName = "MAX_NUM_BLOB_CANDIDATE";
     int m_nLimitShown = MAX_NUM_BLOB_CANDIDATE;

@@ -30,6 +30,40 @@ inline bool HasBit(const unsigned char* binary, int rows, int columns, unsigned 
     return r >= 0 && r < rows && c >= 0 && c < columns && (binary[(std::size_t)r * columns + c] & mask);
 }
 
+// The back point of a contour's start: the first neighbour, in the order W,
+// SW, S, SE, E, NE, N, NW, that has the bit while the one before it (for an
+// edge neighbour, the two before it) has not; br, bc stay as given when there
+// is none.
+void FindBackPoint(const unsigned char* binary, int rows, int columns, unsigned char mask, int startRow,
+                   int startColumn, int* br, int* bc)
+{
+    static const int order[8] = {4, 5, 6, 7, 0, 1, 2, 3};
+    bool has[8];
+    bool anySet = false;
+    for (int i = 0; i < 8; ++i) {
+        const int d = order[i];
+        has[i] = HasBit(binary, rows, columns, mask, startRow + kStepRow[d], startColumn + kStepCol[d]);
+        anySet = anySet || has[i];
+    }
+    if (anySet) {
+        int found = -1;
+        for (int i = 0; i < 8 && found < 0; ++i) {
+            if (!has[i] || has[(i + 7) & 7])
+                continue;
+            const bool edge = (order[i] & 1) == 0;
+            if (edge && has[(i + 6) & 7])
+                continue;
+            found = i;
+        }
+        if (found < 0) {
+            LogMessage(LOG_LEVEL_ERROR, "Error: Start point no border point!\n");
+        } else {
+            *br = startRow + kStepRow[order[found]];
+            *bc = startColumn + kStepCol[order[found]];
+        }
+    }
+}
+
 } // namespace
 
 int GetChainCode(int columnDifference, int rowDifference)
@@ -68,33 +102,8 @@ int TraceBlobContour(const unsigned char* binary, int rows, int columns, unsigne
         return 1;
     }
 
-    // Back point: neighbours in the order W, SW, S, SE, E, NE, N, NW.
-    static const int order[8] = {4, 5, 6, 7, 0, 1, 2, 3};
-    bool has[8];
-    bool anySet = false;
-    for (int i = 0; i < 8; ++i) {
-        const int d = order[i];
-        has[i] = HasBit(binary, rows, columns, mask, startRow + kStepRow[d], startColumn + kStepCol[d]);
-        anySet = anySet || has[i];
-    }
     int br = startRow, bc = startColumn - 1;
-    if (anySet) {
-        int found = -1;
-        for (int i = 0; i < 8 && found < 0; ++i) {
-            if (!has[i] || has[(i + 7) & 7])
-                continue;
-            const bool edge = (order[i] & 1) == 0;
-            if (edge && has[(i + 6) & 7])
-                continue;
-            found = i;
-        }
-        if (found < 0) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Start point no border point!\n");
-        } else {
-            br = startRow + kStepRow[order[found]];
-            bc = startColumn + kStepCol[order[found]];
-        }
-    }
+    FindBackPoint(binary, rows, columns, mask, startRow, startColumn, &br, &bc);
 
     // From here on the back point is the previous contour point: the search
     // direction follows from the last step, and away from the image border

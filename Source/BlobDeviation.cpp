@@ -298,116 +298,131 @@ inline __m128d NeighbourPd(__m128d x, __m128d up)
     return _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(base), delta));
 }
 
+// The state of one lane pair of EllipseRootBatch.
+struct EllipseLanes
+{
+    __m128d s, lo, hi, n0, z1, in0, in1; // the search and its constants
+    __m128d est, up, probe, walk, walks; // probe and walk state
+    __m128d open, res;                   // lanes still searching; results of the others
+};
+
+// One step of a lane pair's search, in the order of EllipseRootSolve's step;
+// lanes already done keep their result, their other state may go stale.
+[[gnu::always_inline]] inline void EllipseLaneStep(EllipseLanes& L, __m128d vr0)
+{
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
+    const __m128d nearEndC = _mm_set1_pd(kEllipseNearEnd);
+    const __m128d noiseC = _mm_set1_pd(kNoise), ulpsC = _mm_set1_pd(kUlps), walkC = _mm_set1_pd(kEllipseWalk);
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d all = _mm_cmpeq_pd(zero, zero);
+    const __m128d live0 = L.open;
+    const __m128d a = _mm_div_pd(L.n0, _mm_add_pd(L.s, vr0));
+    const __m128d b = _mm_div_pd(L.z1, _mm_add_pd(L.s, one));
+    const __m128d aa = _mm_mul_pd(a, a), bb = _mm_mul_pd(b, b);
+    const __m128d f = _mm_add_pd(aa, bb);
+    const __m128d g = _mm_sub_pd(f, one);
+    const __m128d above = _mm_cmpgt_pd(g, zero), below = _mm_cmplt_pd(g, zero);
+    L.lo = Select(above, L.s, L.lo);
+    L.hi = Select(below, L.s, L.hi);
+    const __m128d mid = _mm_mul_pd(_mm_add_pd(L.lo, L.hi), half);
+    // the endings in the scalar order: F zero, the pair closed, the probe confirmed
+    const __m128d atZero = _mm_andnot_pd(_mm_or_pd(above, below), live0);
+    const __m128d closed = _mm_andnot_pd(atZero, _mm_and_pd(live0, _mm_or_pd(_mm_cmpeq_pd(mid, L.lo),
+                                                                              _mm_cmpeq_pd(mid, L.hi))));
+    const __m128d live1 = _mm_andnot_pd(_mm_or_pd(atZero, closed), live0);
+    const __m128d confirmed = _mm_and_pd(_mm_and_pd(live1, L.probe), Select(L.up, below, above));
+    L.res = Select(atZero, L.s, L.res);
+    L.res = Select(closed, mid, L.res);
+    L.res = Select(confirmed, L.est, L.res);
+    const __m128d live = _mm_andnot_pd(confirmed, live1);
+    const __m128d walking = _mm_and_pd(live, L.walk);
+    L.walks = Select(walking, _mm_add_pd(L.walks, one), L.walks);
+    // Newton
+    const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(aa, a), L.in0), _mm_mul_pd(_mm_mul_pd(bb, b), L.in1));
+    const __m128d fr = _mm_div_pd(f, r);
+    const __m128d step = _mm_mul_pd(fr, _mm_sub_pd(_mm_sqrt_pd(f), one));
+    const __m128d noise = _mm_mul_pd(noiseC, fr);
+    const __m128d near = _mm_add_pd(noise, _mm_mul_pd(ulpsC, _mm_and_pd(absMask, L.s)));
+    const __m128d t = _mm_add_pd(L.s, step);
+    const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(t, L.lo), _mm_cmplt_pd(t, L.hi));
+    const __m128d newton = _mm_andnot_pd(L.walk, live);
+    const __m128d far = _mm_and_pd(newton, _mm_cmpgt_pd(_mm_and_pd(absMask, step), near));
+    const __m128d settled = _mm_andnot_pd(far, newton);
+    const __m128d wide = _mm_and_pd(settled, _mm_cmpgt_pd(noise, _mm_mul_pd(noiseC, _mm_and_pd(absMask, t))));
+    const __m128d narrow = _mm_andnot_pd(wide, settled);
+    const __m128d stepUp = _mm_cmpgt_pd(step, zero);
+    const __m128d p = Select(stepUp, _mm_add_pd(t, near), _mm_sub_pd(t, near));
+    const __m128d pInside = _mm_and_pd(_mm_cmpgt_pd(p, L.lo), _mm_cmplt_pd(p, L.hi));
+    const __m128d ends = _mm_andnot_pd(pInside, wide);
+    const __m128d probing = _mm_and_pd(wide, pInside);
+    const __m128d within = _mm_and_pd(_mm_cmpge_pd(t, L.lo), _mm_cmple_pd(t, L.hi));
+    L.res = Select(ends, Select(within, t, mid), L.res);
+    __m128d next;
+    if (_mm_movemask_pd(_mm_or_pd(_mm_or_pd(walking, narrow), _mm_andnot_pd(inside, far))) == 0) {
+        next = Select(far, t, L.s); // the usual lanes: Newton steps inside the bracket and probes
+    } else {
+        const __m128d sWalk = Select(_mm_cmplt_pd(L.walks, _mm_add_pd(walkC, one)),
+                                     NeighbourPd(L.s, above), mid); // walks counted already
+        const __m128d nearLo = _mm_add_pd(L.lo, _mm_mul_pd(_mm_sub_pd(L.hi, L.lo), nearEndC));
+        const __m128d nearHi = _mm_add_pd(L.hi, _mm_mul_pd(_mm_sub_pd(L.lo, L.hi), nearEndC));
+        const __m128d nextLo = NeighbourPd(L.lo, all), prevHi = NeighbourPd(L.hi, zero);
+        const __m128d stepTo =
+            Select(inside, t,
+                   Select(_mm_cmple_pd(t, L.lo), Select(_mm_cmpneq_pd(nearLo, L.lo), nearLo, nextLo),
+                          Select(_mm_cmpge_pd(t, L.hi), Select(_mm_cmpneq_pd(nearHi, L.hi), nearHi, prevHi),
+                                 mid)));
+        const __m128d sWalkStart =
+            Select(_mm_cmpgt_pd(t, L.lo), Select(_mm_cmplt_pd(t, L.hi), t, prevHi), nextLo);
+        next = Select(walking, sWalk, L.s);
+        next = Select(far, stepTo, next);
+        next = Select(narrow, sWalkStart, next);
+    }
+    next = Select(probing, p, next);
+    L.s = next;
+    L.est = Select(probing, t, L.est);
+    L.up = Select(probing, stepUp, L.up);
+    L.probe = Select(newton, probing, L.probe);
+    L.walk = _mm_or_pd(L.walk, narrow);
+    L.walks = Select(narrow, zero, L.walks);
+    L.open = _mm_andnot_pd(ends, live);
+}
+
 // kEllipseBatch searches at once in lane pairs; lane k ends where
 // EllipseRootSolve would, or hands its point to it.
 inline void EllipseRootBatch(double r0, const EllipseRoot* q, double* out)
 {
     const int kVec = kEllipseBatch / 2;
-    __m128d s[kVec], lo[kVec], hi[kVec], n0[kVec], z1[kVec], in0[kVec], in1[kVec];
-    __m128d est[kVec], up[kVec], probe[kVec], walk[kVec], walks[kVec], open[kVec], res[kVec];
+    EllipseLanes lanes[kVec];
     const __m128d zero = _mm_setzero_pd();
     for (int k = 0; k < kVec; ++k) {
         const EllipseRoot &p = q[2 * k], &h = q[2 * k + 1];
-        s[k] = _mm_set_pd(h.start, p.start);
-        lo[k] = _mm_set_pd(h.lo, p.lo);
-        hi[k] = _mm_set_pd(h.hi, p.hi);
-        n0[k] = _mm_set_pd(h.n0, p.n0);
-        z1[k] = _mm_set_pd(h.z1, p.z1);
-        in0[k] = _mm_set_pd(h.in0, p.in0);
-        in1[k] = _mm_set_pd(h.in1, p.in1);
-        est[k] = up[k] = probe[k] = walk[k] = walks[k] = res[k] = zero;
-        open[k] = _mm_cmpeq_pd(zero, zero);
+        EllipseLanes& L = lanes[k];
+        L.s = _mm_set_pd(h.start, p.start);
+        L.lo = _mm_set_pd(h.lo, p.lo);
+        L.hi = _mm_set_pd(h.hi, p.hi);
+        L.n0 = _mm_set_pd(h.n0, p.n0);
+        L.z1 = _mm_set_pd(h.z1, p.z1);
+        L.in0 = _mm_set_pd(h.in0, p.in0);
+        L.in1 = _mm_set_pd(h.in1, p.in1);
+        L.est = L.up = L.probe = L.walk = L.walks = L.res = zero;
+        L.open = _mm_cmpeq_pd(zero, zero);
     }
-    const __m128d vr0 = _mm_set1_pd(r0), one = _mm_set1_pd(1.0), half = _mm_set1_pd(0.5);
-    const __m128d nearEndC = _mm_set1_pd(kEllipseNearEnd);
-    const __m128d noiseC = _mm_set1_pd(kNoise), ulpsC = _mm_set1_pd(kUlps), walkC = _mm_set1_pd(kEllipseWalk);
-    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
-    const __m128d all = _mm_cmpeq_pd(zero, zero);
+    const __m128d vr0 = _mm_set1_pd(r0);
     for (int i = 0; i < kEllipseVectorSteps; ++i) {
         __m128d anyOpen = zero;
         for (int k = 0; k < kVec; ++k) {
-            // lanes already done keep their result; their other state may go stale
-            const __m128d live0 = open[k];
-            if (_mm_movemask_pd(live0) == 0)
+            if (_mm_movemask_pd(lanes[k].open) == 0)
                 continue;
-            const __m128d a = _mm_div_pd(n0[k], _mm_add_pd(s[k], vr0));
-            const __m128d b = _mm_div_pd(z1[k], _mm_add_pd(s[k], one));
-            const __m128d aa = _mm_mul_pd(a, a), bb = _mm_mul_pd(b, b);
-            const __m128d f = _mm_add_pd(aa, bb);
-            const __m128d g = _mm_sub_pd(f, one);
-            const __m128d above = _mm_cmpgt_pd(g, zero), below = _mm_cmplt_pd(g, zero);
-            lo[k] = Select(above, s[k], lo[k]);
-            hi[k] = Select(below, s[k], hi[k]);
-            const __m128d mid = _mm_mul_pd(_mm_add_pd(lo[k], hi[k]), half);
-            // the endings in the scalar order: F zero, the pair closed, the probe confirmed
-            const __m128d atZero = _mm_andnot_pd(_mm_or_pd(above, below), live0);
-            const __m128d closed = _mm_andnot_pd(atZero, _mm_and_pd(live0, _mm_or_pd(_mm_cmpeq_pd(mid, lo[k]),
-                                                                                      _mm_cmpeq_pd(mid, hi[k]))));
-            const __m128d live1 = _mm_andnot_pd(_mm_or_pd(atZero, closed), live0);
-            const __m128d confirmed = _mm_and_pd(_mm_and_pd(live1, probe[k]), Select(up[k], below, above));
-            res[k] = Select(atZero, s[k], res[k]);
-            res[k] = Select(closed, mid, res[k]);
-            res[k] = Select(confirmed, est[k], res[k]);
-            const __m128d live = _mm_andnot_pd(confirmed, live1);
-            const __m128d walking = _mm_and_pd(live, walk[k]);
-            walks[k] = Select(walking, _mm_add_pd(walks[k], one), walks[k]);
-            // Newton
-            const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(aa, a), in0[k]), _mm_mul_pd(_mm_mul_pd(bb, b), in1[k]));
-            const __m128d fr = _mm_div_pd(f, r);
-            const __m128d step = _mm_mul_pd(fr, _mm_sub_pd(_mm_sqrt_pd(f), one));
-            const __m128d noise = _mm_mul_pd(noiseC, fr);
-            const __m128d near = _mm_add_pd(noise, _mm_mul_pd(ulpsC, _mm_and_pd(absMask, s[k])));
-            const __m128d t = _mm_add_pd(s[k], step);
-            const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(t, lo[k]), _mm_cmplt_pd(t, hi[k]));
-            const __m128d newton = _mm_andnot_pd(walk[k], live);
-            const __m128d far = _mm_and_pd(newton, _mm_cmpgt_pd(_mm_and_pd(absMask, step), near));
-            const __m128d settled = _mm_andnot_pd(far, newton);
-            const __m128d wide = _mm_and_pd(settled, _mm_cmpgt_pd(noise, _mm_mul_pd(noiseC, _mm_and_pd(absMask, t))));
-            const __m128d narrow = _mm_andnot_pd(wide, settled);
-            const __m128d stepUp = _mm_cmpgt_pd(step, zero);
-            const __m128d p = Select(stepUp, _mm_add_pd(t, near), _mm_sub_pd(t, near));
-            const __m128d pInside = _mm_and_pd(_mm_cmpgt_pd(p, lo[k]), _mm_cmplt_pd(p, hi[k]));
-            const __m128d ends = _mm_andnot_pd(pInside, wide);
-            const __m128d probing = _mm_and_pd(wide, pInside);
-            const __m128d within = _mm_and_pd(_mm_cmpge_pd(t, lo[k]), _mm_cmple_pd(t, hi[k]));
-            res[k] = Select(ends, Select(within, t, mid), res[k]);
-            __m128d next;
-            if (_mm_movemask_pd(_mm_or_pd(_mm_or_pd(walking, narrow), _mm_andnot_pd(inside, far))) == 0) {
-                next = Select(far, t, s[k]); // the usual lanes: Newton steps inside the bracket and probes
-            } else {
-                const __m128d sWalk = Select(_mm_cmplt_pd(walks[k], _mm_add_pd(walkC, one)),
-                                             NeighbourPd(s[k], above), mid); // walks counted already
-                const __m128d nearLo = _mm_add_pd(lo[k], _mm_mul_pd(_mm_sub_pd(hi[k], lo[k]), nearEndC));
-                const __m128d nearHi = _mm_add_pd(hi[k], _mm_mul_pd(_mm_sub_pd(lo[k], hi[k]), nearEndC));
-                const __m128d nextLo = NeighbourPd(lo[k], all), prevHi = NeighbourPd(hi[k], zero);
-                const __m128d stepTo =
-                    Select(inside, t,
-                           Select(_mm_cmple_pd(t, lo[k]), Select(_mm_cmpneq_pd(nearLo, lo[k]), nearLo, nextLo),
-                                  Select(_mm_cmpge_pd(t, hi[k]), Select(_mm_cmpneq_pd(nearHi, hi[k]), nearHi, prevHi),
-                                         mid)));
-                const __m128d sWalkStart =
-                    Select(_mm_cmpgt_pd(t, lo[k]), Select(_mm_cmplt_pd(t, hi[k]), t, prevHi), nextLo);
-                next = Select(walking, sWalk, s[k]);
-                next = Select(far, stepTo, next);
-                next = Select(narrow, sWalkStart, next);
-            }
-            next = Select(probing, p, next);
-            s[k] = next;
-            est[k] = Select(probing, t, est[k]);
-            up[k] = Select(probing, stepUp, up[k]);
-            probe[k] = Select(newton, probing, probe[k]);
-            walk[k] = _mm_or_pd(walk[k], narrow);
-            walks[k] = Select(narrow, zero, walks[k]);
-            open[k] = _mm_andnot_pd(ends, live);
-            anyOpen = _mm_or_pd(anyOpen, open[k]);
+            EllipseLaneStep(lanes[k], vr0);
+            anyOpen = _mm_or_pd(anyOpen, lanes[k].open);
         }
         if (_mm_movemask_pd(anyOpen) == 0)
             break;
     }
     for (int k = 0; k < kVec; ++k) {
         double r2[2];
-        _mm_storeu_pd(r2, res[k]);
-        const int m = ~_mm_movemask_pd(open[k]);
+        _mm_storeu_pd(r2, lanes[k].res);
+        const int m = ~_mm_movemask_pd(lanes[k].open);
         out[2 * k] = (m & 1) ? r2[0] : EllipseRootSolve(r0, q[2 * k]);
         out[2 * k + 1] = (m & 2) ? r2[1] : EllipseRootSolve(r0, q[2 * k + 1]);
     }
@@ -446,6 +461,39 @@ double EllipseAxisDistance(double e0, double e1, double y0, double y1)
     return std::abs(y0 - e0);
 }
 
+// Distances to an ellipse with a zero half axis e1 (a segment of half length
+// e0, or a point when e0 is zero too).
+void FlatEllipseDistances(const double* rows, const double* columns, int n, double centreRow, double centreColumn,
+                          double s, double c, bool swapped, double e0, double* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const double dr = rows[i] - centreRow, dc = columns[i] - centreColumn;
+        const double u = dc * c - dr * s;
+        const double v = dr * c + dc * s;
+        const double y0 = std::abs(swapped ? v : u);
+        const double y1 = std::abs(swapped ? u : v);
+        out[i] = e0 <= 0 ? std::hypot(y0, y1) : y0 <= e0 ? y1 : std::hypot(y0 - e0, y1);
+    }
+}
+
+// The roots of a batch of held points (a full batch; with SSE2 padded to one)
+// and their distances, multiplied into the first count points' output slots,
+// which hold their signs.
+inline void ResolveHeldBatch(double r0, const EllipseRoot* held, const double* heldY0, const double* heldY1,
+                             const int* pending, int count, double* out)
+{
+#if defined(__SSE2__)
+    double root[kEllipseBatch], dist[kEllipseBatch];
+    EllipseRootBatch(r0, held, root);
+    EllipseRootDistanceBatch(r0, heldY0, heldY1, root, dist);
+    for (int k = 0; k < count; ++k)
+        out[pending[k]] *= dist[k];
+#else
+    for (int k = 0; k < count; ++k)
+        out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseRootSolve(r0, held[k]));
+#endif
+}
+
 // 0, or 1 for a point or axis that is not finite.
 int EllipseDistances(const double* rows, const double* columns, int n, double centreRow, double centreColumn,
                      double halfHeight, double halfWidth, double angle, double* out)
@@ -469,14 +517,7 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
     EllipseRoot held[kEllipseBatch];
     int waiting = 0;
     if (e0 <= 0 || e1 <= 0) {
-        for (int i = 0; i < n; ++i) {
-            const double dr = rows[i] - centreRow, dc = columns[i] - centreColumn;
-            const double u = dc * c - dr * s;
-            const double v = dr * c + dc * s;
-            const double y0 = std::abs(swapped ? v : u);
-            const double y1 = std::abs(swapped ? u : v);
-            out[i] = e0 <= 0 ? std::hypot(y0, y1) : y0 <= e0 ? y1 : std::hypot(y0 - e0, y1);
-        }
+        FlatEllipseDistances(rows, columns, n, centreRow, centreColumn, s, c, swapped, e0, out);
         return 0;
     }
 #if defined(__SSE2__)
@@ -521,16 +562,7 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
         heldY1[waiting] = y1;
         if (++waiting < kEllipseBatch)
             continue;
-#if defined(__SSE2__)
-        double root[kEllipseBatch], dist[kEllipseBatch];
-        EllipseRootBatch(r0, held, root);
-        EllipseRootDistanceBatch(r0, heldY0, heldY1, root, dist);
-        for (int k = 0; k < kEllipseBatch; ++k)
-            out[pending[k]] *= dist[k];
-#else
-        for (int k = 0; k < kEllipseBatch; ++k)
-            out[pending[k]] *= EllipseRootDistance(r0, heldY0[k], heldY1[k], EllipseRootSolve(r0, held[k]));
-#endif
+        ResolveHeldBatch(r0, held, heldY0, heldY1, pending, kEllipseBatch, out);
         waiting = 0;
     }
 #if defined(__SSE2__)
@@ -541,11 +573,7 @@ int EllipseDistances(const double* rows, const double* columns, int n, double ce
             heldY0[k] = heldY0[0];
             heldY1[k] = heldY1[0];
         }
-        double root[kEllipseBatch], dist[kEllipseBatch];
-        EllipseRootBatch(r0, held, root);
-        EllipseRootDistanceBatch(r0, heldY0, heldY1, root, dist);
-        for (int k = 0; k < waiting; ++k)
-            out[pending[k]] *= dist[k];
+        ResolveHeldBatch(r0, held, heldY0, heldY1, pending, waiting, out);
         waiting = 0;
     }
 #endif

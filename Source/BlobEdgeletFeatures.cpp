@@ -119,28 +119,10 @@ double DominantDirectionDeg(const double* dir, int n, int angleSmoothing)
     return thetaDeg;
 }
 
-} // namespace
-
-int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletRadius, bool edgeletMode,
-                        unsigned char angleToleranceDeg, unsigned char angleSmoothing,
-                        unsigned char positionSmoothing, int areaRows, const double* columns, double* centreRow,
-                        double* centreColumn, double* halfHeight, double* halfWidth, double* angle)
+// The edgelet direction at every contour point: of the chord over the edgelet
+// radius R, or in edgelet mode of the principal axis of the window.
+void EdgeletDirections(const double* rows, const double* columns, int n, int R, bool edgeletMode, double* dir)
 {
-    *centreRow = *centreColumn = *halfHeight = *halfWidth = *angle = -1.0;
-    if (n < 1 || !rows || !columns)
-        return -1;
-    if (edgeletRadius < BLOB_EDGELET_RADIUS_MIN || edgeletRadius > BLOB_EDGELET_RADIUS_MAX ||
-        angleSmoothing > BLOB_ANGLE_SMOOTHING_MAX) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid rectangle5 parameter!\n");
-        return -1;
-    }
-    const float diag = std::sqrt((float)areaRows * (float)areaRows + (float)areaColumns * (float)areaColumns);
-    const int r = RoundHalfAway(diag);
-    const int bins = 2 * r;
-    const double tol = angleToleranceDeg * 0.017453292519943295;
-    const int R = edgeletRadius;
-
-    std::vector<double>& dir = WorkArray<1>((std::size_t)n);
     thread_local CyclicMoments cm;
     if (edgeletMode)
         cm.Build(rows, columns, n, rows[0], columns[0]);
@@ -171,15 +153,15 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
             v = v < 0 ? v + kPi : v - kPi;
         dir[h] = v;
     }
+}
 
-    const double theta = DominantDirectionDeg(dir.data(), n, angleSmoothing) * 0.017453292519943295;
-
-    // Side position histograms.
-    if (bins <= 0)
-        return 0;
-    const int window = 2 * positionSmoothing + 1;
-    if (window > bins)
-        return 0; // no window fits inside: the fit fails
+// The side positions P of the edgelet rectangle of direction theta (radians):
+// per side, the mean position of the fullest window of the position histogram
+// of the points whose direction is within tol of that side's; false when a side
+// has none.
+bool SidePositions(const double* rows, const double* columns, int n, const double* dir, double theta, double tol,
+                   int r, int bins, int window, double* P)
+{
     // The histograms stay all zero between calls: only the bins the points
     // reach are filled, searched and cleared again. That keeps the work per blob
     // to its contour instead of the image diagonal.
@@ -239,12 +221,49 @@ int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletR
             std::fill(ss + lo[j], ss + hi[j] + 1, 0.0);
         }
     }
-    double P[4];
     for (int j = 0; j < 4; ++j) {
         if (bestCount[j] < kFltEps || bestSum[j] < kFltEps)
-            return 0;
+            return false;
         P[j] = bestSum[j] / bestCount[j];
     }
+    return true;
+}
+
+} // namespace
+
+int CalculateRectangle5(const double* rows, int areaColumns, int n, int edgeletRadius, bool edgeletMode,
+                        unsigned char angleToleranceDeg, unsigned char angleSmoothing,
+                        unsigned char positionSmoothing, int areaRows, const double* columns, double* centreRow,
+                        double* centreColumn, double* halfHeight, double* halfWidth, double* angle)
+{
+    *centreRow = *centreColumn = *halfHeight = *halfWidth = *angle = -1.0;
+    if (n < 1 || !rows || !columns)
+        return -1;
+    if (edgeletRadius < BLOB_EDGELET_RADIUS_MIN || edgeletRadius > BLOB_EDGELET_RADIUS_MAX ||
+        angleSmoothing > BLOB_ANGLE_SMOOTHING_MAX) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Invalid rectangle5 parameter!\n");
+        return -1;
+    }
+    const float diag = std::sqrt((float)areaRows * (float)areaRows + (float)areaColumns * (float)areaColumns);
+    const int r = RoundHalfAway(diag);
+    const int bins = 2 * r;
+    const double tol = angleToleranceDeg * 0.017453292519943295;
+    const int R = edgeletRadius;
+
+    std::vector<double>& dir = WorkArray<1>((std::size_t)n);
+    EdgeletDirections(rows, columns, n, R, edgeletMode, dir.data());
+
+    const double theta = DominantDirectionDeg(dir.data(), n, angleSmoothing) * 0.017453292519943295;
+
+    // Side position histograms.
+    if (bins <= 0)
+        return 0;
+    const int window = 2 * positionSmoothing + 1;
+    if (window > bins)
+        return 0; // no window fits inside: the fit fails
+    double P[4];
+    if (!SidePositions(rows, columns, n, dir.data(), theta, tol, r, bins, window, P))
+        return 0;
     const double ct = std::cos(theta), st = std::sin(theta);
     const double ct1 = std::cos(theta + kPi / 2), st1 = std::sin(theta + kPi / 2);
     double cr = std::fabs(((P[0] - P[2]) * ct + (P[1] - P[3]) * ct1) / 2);
@@ -394,6 +413,24 @@ ZENTO_TARGET_AVX2 void TurnExtremesAvx2(const double* ref, int S, int fromStep, 
 }
 #endif
 
+// The chord direction over the edgelet radius R at every point of the closed
+// contour into dir[0..n-1], with the wrap-around of search radius S before it
+// and S + kDentLanes after it.
+void DentDirections(const double* rows, const double* columns, int n, int R, int S, double* dir)
+{
+    for (int i = 0; i < n; ++i) {
+        const int b = Mod((long long)i - R, n), f = Mod((long long)i + R, n);
+        if (std::fabs(rows[b] - rows[f]) < 0.001 && std::fabs(columns[f] - columns[b]) < 0.001)
+            dir[i] = WrapPi(std::atan2(rows[b] - rows[i], columns[i] - columns[b]) - kPi / 2);
+        else
+            dir[i] = std::atan2(rows[b] - rows[f], columns[f] - columns[b]);
+    }
+    for (int k = 1; k <= S; ++k)
+        dir[-k] = dir[Mod(-(long long)k, n)];
+    for (int k = 1; k <= S + kDentLanes; ++k)
+        dir[n - 1 + k] = dir[Mod((long long)n - 1 + k, n)];
+}
+
 } // namespace
 
 int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* rows, const double* columns,
@@ -425,17 +462,7 @@ int CalculateDent1(int n, int edgeletRadius, int searchRadius, const double* row
         return 1;
     }
     double* dir = dirWork->data() + S;
-    for (int i = 0; i < n; ++i) {
-        const int b = Mod((long long)i - R, n), f = Mod((long long)i + R, n);
-        if (std::fabs(rows[b] - rows[f]) < 0.001 && std::fabs(columns[f] - columns[b]) < 0.001)
-            dir[i] = WrapPi(std::atan2(rows[b] - rows[i], columns[i] - columns[b]) - kPi / 2);
-        else
-            dir[i] = std::atan2(rows[b] - rows[f], columns[f] - columns[b]);
-    }
-    for (int k = 1; k <= S; ++k)
-        dir[-k] = dir[Mod(-(long long)k, n)];
-    for (int k = 1; k <= S + kDentLanes; ++k)
-        dir[n - 1 + k] = dir[Mod((long long)n - 1 + k, n)];
+    DentDirections(rows, columns, n, R, S, dir);
 
     double maxCL = 0, maxCR = 0, maxDI = 0, maxDO = 0;
     int numCL = 0, numCR = 0, numDI = 0, numDO = 0;

@@ -455,43 +455,35 @@ void CBlobLabeller::SetCandidateLimit(int limit, const char* name, int shown)
     m_nLimitShown = shown;
 }
 
-int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int* labels, int* count,
-                         int* candidates, std::vector<BlobLabelStats>* stats, std::vector<BlobLabelMoments>* moments)
+// The run table has room for need runs (the runs in use kept); false after logging.
+bool CBlobLabeller::ReserveRuns(std::size_t need)
 {
-    if (!stats)
-        moments = nullptr;
-    *count = 0;
-    m_nRows = m_nCount = 0;
-    if (candidates)
-        *candidates = 0;
-    if (stats)
-        stats->clear();
-    if (moments)
-        moments->clear();
-    if (rows <= 0 || columns <= 0)
-        return 0;
+    if (m_runCapacity >= need)
+        return true;
+    const std::size_t capacity = std::max(need, m_runCapacity + m_runCapacity / 2);
+    std::unique_ptr<Run[]> grown(new (std::nothrow) Run[capacity]);
+    if (!grown) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
+        return false;
+    }
+    if (m_runBuffer)
+        std::memcpy(grown.get(), m_runBuffer.get(), sizeof(Run) * m_runUsed);
+    m_runBuffer = std::move(grown);
+    m_runCapacity = capacity;
+    return true;
+}
 
+// First pass, strip by strip of two rows: the runs, linked to the runs above,
+// and their provisional labels (*nextOut of them); *overflow when the labels
+// pass the candidate limit. The count of runs, or -1 after logging.
+int CBlobLabeller::LinkStrips(const unsigned char* binary, int rows, int columns, int* nextOut, bool* overflow)
+{
     // The run table grows strip by strip: room for the most runs one strip can
     // hold before each strip, so no run needs a check of its own.
     const int strips = (rows + 1) / 2;
     const std::size_t stripRuns = ((std::size_t)columns + 1) / 2;
-    auto reserveRuns = [this](std::size_t need) {
-        if (m_runCapacity >= need)
-            return true;
-        const std::size_t capacity = std::max(need, m_runCapacity + m_runCapacity / 2);
-        std::unique_ptr<Run[]> grown(new (std::nothrow) Run[capacity]);
-        if (!grown) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-            return false;
-        }
-        if (m_runBuffer)
-            std::memcpy(grown.get(), m_runBuffer.get(), sizeof(Run) * m_runUsed);
-        m_runBuffer = std::move(grown);
-        m_runCapacity = capacity;
-        return true;
-    };
     m_runUsed = 0;
-    if (!reserveRuns(stripRuns))
+    if (!ReserveRuns(stripRuns))
         return -1;
     Run* runs = m_runBuffer.get();
     int numRuns = 0;
@@ -508,17 +500,14 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
     const unsigned char* zeros = m_zeros.data();
     m_parent[0] = 0;
     int next = 0; // provisional labels in use
-    bool overflow = false;
-
     int* parent = m_parent.data();
-
-    for (int s = 0; s < strips && !overflow; ++s) {
+    for (int s = 0; s < strips; ++s) {
         const unsigned char* top = binary + (std::size_t)2 * s * columns;
         const unsigned char* bottom = 2 * s + 1 < rows ? top + columns : zeros;
         const unsigned char* above = s > 0 ? top - columns : nullptr;
         m_stripStart[s] = numRuns;
         m_runUsed = (std::size_t)numRuns;
-        if (!reserveRuns((std::size_t)numRuns + stripRuns))
+        if (!ReserveRuns((std::size_t)numRuns + stripRuns))
             return -1;
         runs = m_runBuffer.get();
         m_fresh.clear();
@@ -528,7 +517,7 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         // the limit here, the pixel scan is beyond it too.
         const std::size_t labelsNeeded = (std::size_t)next + m_fresh.size() + 1;
         if (labelsNeeded > (std::size_t)m_nCandidateLimit) {
-            overflow = true;
+            *overflow = true;
             break;
         }
         if (m_parent.size() < labelsNeeded) {
@@ -543,6 +532,35 @@ int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int
         }
         NumberFresh(runs, m_fresh, parent, next);
     }
+    *nextOut = next;
+    return numRuns;
+}
+
+int CBlobLabeller::Label(const unsigned char* binary, int rows, int columns, int* labels, int* count,
+                         int* candidates, std::vector<BlobLabelStats>* stats, std::vector<BlobLabelMoments>* moments)
+{
+    if (!stats)
+        moments = nullptr;
+    *count = 0;
+    m_nRows = m_nCount = 0;
+    if (candidates)
+        *candidates = 0;
+    if (stats)
+        stats->clear();
+    if (moments)
+        moments->clear();
+    if (rows <= 0 || columns <= 0)
+        return 0;
+
+    const int strips = (rows + 1) / 2;
+    int next = 0; // provisional labels in use
+    bool overflow = false;
+    const int numRuns = LinkStrips(binary, rows, columns, &next, &overflow);
+    if (numRuns < 0)
+        return -1;
+    Run* runs = m_runBuffer.get();
+    int* parent = m_parent.data();
+    const unsigned char* zeros = m_zeros.data();
     auto fail = [&](long long needed) {
         LogMessage(LOG_LEVEL_ERROR, "Error: No. of blob candidates exceeds %s = %d\n", m_pszLimitName,
                    m_nLimitShown);

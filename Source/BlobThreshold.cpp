@@ -72,6 +72,85 @@ int EllipseScanLines(const CRoi* roi, int** rows, int** firsts, int** lasts, int
     return 0;
 }
 
+// Where the pixels of a rotated mask region fall in its mask.
+struct MaskFrame
+{
+    const unsigned char* mask = nullptr;
+    int rows = 0, cols = 0;
+    float Rc = 0, Cc = 0, ca = 1, sa = 0, mr0 = 0, mc0 = 0;
+};
+
+// A search region fits the image, a mask region its mask (whose frame is then
+// filled in); -1 after logging.
+int CheckSearchRegion(const CRoi* roi, bool isMask, int imageRows, int imageColumns, MaskFrame* frame)
+{
+    if (!isMask) {
+        if (roi->IsInsideImage(imageRows, imageColumns))
+            return 0;
+        LogMessage(LOG_LEVEL_ERROR, "Error: Search ROI not completely inside image!\n");
+        return -1;
+    }
+    unsigned char* mask = nullptr;
+    int maskRows = 0, maskCols = 0;
+    static_cast<const CRoi_RectangleMask*>(roi)->GetMask(&mask, &maskRows, &maskCols);
+    if (!mask) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: No mask is allocated for ROI!\n");
+        return -1;
+    }
+    const int wantRows = 2 * (int)std::floor(roi->GetHalfHeight() + 0.5);
+    const int wantCols = 2 * (int)std::floor(roi->GetHalfWidth() + 0.5);
+    if (std::abs(maskRows - wantRows) > 1 || std::abs(maskCols - wantCols) > 1) {
+        LogMessage(LOG_LEVEL_ERROR, "Error: Mask and ROI do not match in size!\n");
+        return -1;
+    }
+    frame->mask = mask;
+    frame->rows = maskRows;
+    frame->cols = maskCols;
+    frame->Rc = (float)roi->GetCenterRow();
+    frame->Cc = (float)roi->GetCenterCol();
+    const float a = (float)roi->GetAngle();
+    frame->ca = std::cos(a);
+    frame->sa = std::sin(a);
+    frame->mr0 = (maskRows - 1) / 2.0f;
+    frame->mc0 = (maskCols - 1) / 2.0f;
+    return 0;
+}
+
+// Columns s..e of image row r of a mask region into dst (indexed by column):
+// pixels off the mask flagged, the others thresholded; true when one of them
+// lies outside the image.
+bool ThresholdMaskLine(const MaskFrame& m, const unsigned char* plane, int imageRows, int imageColumns,
+                       unsigned char low, unsigned char high, bool invert, int r, int s, int e, unsigned char* dst)
+{
+    const bool emptyInterval = low > high;
+    const float Rc = m.Rc, Cc = m.Cc, ca = m.ca, sa = m.sa, mr0 = m.mr0, mc0 = m.mc0;
+    const int maskRows = m.rows, maskCols = m.cols;
+    const unsigned char* mask = m.mask;
+    bool outsideImage = false;
+    float mrow = ((float)r - Rc) * ca + ((float)s - Cc) * sa + mr0;
+    float mcol = ((float)s - Cc) * ca - ((float)r - Rc) * sa + mc0;
+    for (int c = s; c <= e; ++c, mrow += sa, mcol += ca) {
+        const int mi = (int)(mrow + 0.5f), mj = (int)(mcol + 0.5f);
+        if (mi < 0 || mi >= maskRows || mj < 0 || mj >= maskCols) {
+            LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel outside mask!\n");
+            dst[c] = BLOB_BIN_OFF_MASK;
+            continue;
+        }
+        if (mask[(std::size_t)mi * maskCols + mj] != 3) {
+            dst[c] = BLOB_BIN_OFF_MASK;
+            continue;
+        }
+        unsigned char g = 0;
+        if (r < 0 || r >= imageRows || c < 0 || c >= imageColumns)
+            outsideImage = true;
+        else
+            g = plane[(std::size_t)r * imageColumns + c];
+        const bool inside = !emptyInterval && g >= low && g <= high;
+        dst[c] = inside != invert ? BLOB_BIN_SELECTED : BLOB_BIN_INSIDE;
+    }
+    return outsideImage;
+}
+
 } // namespace
 
 int GetRegionScanLines(const CRoi* roi, int** rows, int** firstColumns, int** lastColumns, int* count)
@@ -119,24 +198,9 @@ int ThresholdSubimageInto(const CRoi* roi, const unsigned char* plane, int image
         return -1;
 
     const bool isMask = roi->GetType() == 4;
-    unsigned char* mask = nullptr;
-    int maskRows = 0, maskCols = 0;
-    if (isMask) {
-        static_cast<const CRoi_RectangleMask*>(roi)->GetMask(&mask, &maskRows, &maskCols);
-        if (!mask) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: No mask is allocated for ROI!\n");
-            return -1;
-        }
-        const int wantRows = 2 * (int)std::floor(roi->GetHalfHeight() + 0.5);
-        const int wantCols = 2 * (int)std::floor(roi->GetHalfWidth() + 0.5);
-        if (std::abs(maskRows - wantRows) > 1 || std::abs(maskCols - wantCols) > 1) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Mask and ROI do not match in size!\n");
-            return -1;
-        }
-    } else if (!roi->IsInsideImage(imageRows, imageColumns)) {
-        LogMessage(LOG_LEVEL_ERROR, "Error: Search ROI not completely inside image!\n");
+    MaskFrame frame;
+    if (CheckSearchRegion(roi, isMask, imageRows, imageColumns, &frame) != 0)
         return -1;
-    }
 
     int *lr = nullptr, *ls = nullptr, *le = nullptr, n = 0;
     GetRegionScanLines(roi, &lr, &ls, &le, &n);
@@ -179,10 +243,6 @@ int ThresholdSubimageInto(const CRoi* roi, const unsigned char* plane, int image
     const unsigned char span = (unsigned char)(high - low);
     bool outsideImage = false;
 
-    const float Rc = (float)roi->GetCenterRow(), Cc = (float)roi->GetCenterCol(), a = (float)roi->GetAngle();
-    const float ca = std::cos(a), sa = std::sin(a);
-    const float mr0 = (maskRows - 1) / 2.0f, mc0 = (maskCols - 1) / 2.0f;
-
     for (int i = 0; i < n; ++i) {
         const int r = lr[i];
         const int s = std::max(ls[i], left), e = std::min(le[i], right);
@@ -208,27 +268,8 @@ int ThresholdSubimageInto(const CRoi* roi, const unsigned char* plane, int image
             }
             continue;
         }
-        float mrow = ((float)r - Rc) * ca + ((float)s - Cc) * sa + mr0;
-        float mcol = ((float)s - Cc) * ca - ((float)r - Rc) * sa + mc0;
-        for (int c = s; c <= e; ++c, mrow += sa, mcol += ca) {
-            const int mi = (int)(mrow + 0.5f), mj = (int)(mcol + 0.5f);
-            if (mi < 0 || mi >= maskRows || mj < 0 || mj >= maskCols) {
-                LogMessage(LOG_LEVEL_ERROR, "Warning: Pixel outside mask!\n");
-                dst[c] = BLOB_BIN_OFF_MASK;
-                continue;
-            }
-            if (mask[(std::size_t)mi * maskCols + mj] != 3) {
-                dst[c] = BLOB_BIN_OFF_MASK;
-                continue;
-            }
-            unsigned char g = 0;
-            if (r < 0 || r >= imageRows || c < 0 || c >= imageColumns)
-                outsideImage = true;
-            else
-                g = plane[(std::size_t)r * imageColumns + c];
-            const bool inside = !emptyInterval && g >= low && g <= high;
-            dst[c] = inside != invert ? BLOB_BIN_SELECTED : BLOB_BIN_INSIDE;
-        }
+        if (ThresholdMaskLine(frame, plane, imageRows, imageColumns, low, high, invert, r, s, e, dst))
+            outsideImage = true;
     }
     FreeScanLines(lr, ls, le);
     *binary = out;

@@ -348,6 +348,11 @@ private:
     int PreparePropertyValues(const blobdetail::BlobImage& img, bool* early, struct TimerData* timer, int timeLimitMs);
     int MeasureBlobs(const blobdetail::BlobImage& img, const bool* early, struct TimerData* timer, int timeLimitMs);
     int PublishResults(CImage* image, const CRoi* roi, bool isMask, const blobdetail::BlobImage& img);
+    // Steps of PublishResults.
+    int NumberResults(int count);
+    bool SortResults(int count, int results, std::vector<float>* keys);
+    void HandOutResults(const blobdetail::BlobImage& img, int results, bool sorted, const int* finalIndex,
+                        std::vector<float>& keys);
     void FreePropertyValues();
     // Buffers reused from run to run (label image, statistics, contours).
     std::unique_ptr<Scratch> m_pScratch;

@@ -369,24 +369,24 @@ int MeasureShape(const CDtc_Blob& d, const BlobShape& b, const ContourPlan& p, d
     return RUN_OK;
 }
 
-} // namespace
-
-int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* timer, int timeLimitMs)
+// Which groups of contour values this run computes, from the wanted
+// properties and the group parameters (logging parameters out of range).
+ContourPlan PlanContours(const CDtc_Blob& d, const BlobImage& img)
 {
-    Scratch& S = *m_pScratch;
-    const bool* want = m_bComputeProperty;
+    const bool* want = d.m_bComputeProperty;
     ContourPlan p;
     p.anyShape = AnyFlag(want, 14, 129);
     p.contourMoments = AnyFlag(want, 34, 53) || AnyFlag(want, 74, 86) || AnyFlag(want, 99, 120);
     p.dir3 = AnyFlag(want, 39, 43) || AnyFlag(want, 104, 110);
     p.faceArea3 = want[40] || want[41] || want[107] || want[108];
     p.faceContour3 = want[42] || want[43] || want[109] || want[110];
-    p.exponent = m_dFaceUpExponent;
-    p.rect5Ok = m_nRectangle5EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN &&
-                m_nRectangle5EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
-                m_nRectangle5AngleSmoothing <= BLOB_ANGLE_SMOOTHING_MAX;
-    p.dent1Ok = m_nDent1EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN && m_nDent1EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
-                m_nDent1SearchRadius >= BLOB_SEARCH_RADIUS_MIN && m_nDent1SearchRadius <= BLOB_SEARCH_RADIUS_MAX;
+    p.exponent = d.m_dFaceUpExponent;
+    p.rect5Ok = d.m_nRectangle5EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN &&
+                d.m_nRectangle5EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
+                d.m_nRectangle5AngleSmoothing <= BLOB_ANGLE_SMOOTHING_MAX;
+    p.dent1Ok = d.m_nDent1EdgeletRadius >= BLOB_EDGELET_RADIUS_MIN &&
+                d.m_nDent1EdgeletRadius <= BLOB_EDGELET_RADIUS_MAX &&
+                d.m_nDent1SearchRadius >= BLOB_SEARCH_RADIUS_MIN && d.m_nDent1SearchRadius <= BLOB_SEARCH_RADIUS_MAX;
     p.areaLength = AnyFlag(want, 2, 5);
     p.rect2 = AnyFlag(want, 14, 33);
     p.rect3 = AnyFlag(want, 34, 53);
@@ -407,25 +407,72 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
     // the runs of every blob, for the face-up values over its pixels
     p.faceAreaRuns = want[20] || want[21] || want[40] || want[41] || want[60] || want[61] || want[95] || want[96] ||
                      want[107] || want[108];
-    if (p.faceAreaRuns)
-        S.labeller.RunsByBlob(S.blobRunStart, S.blobRuns);
+    return p;
+}
 
-    // The final filter on every filtered property the early filter left.
-    int lateIds[BLOB_NUM_PROPERTY];
-    int lateCount = 0;
-    for (int id = 0; id < BLOB_NUM_PROPERTY; ++id)
-        if (m_nPropertyMode[id] == 2 && !early[id] && want[id])
-            lateIds[lateCount++] = id;
-    float* const* vals = S.values;
-    auto accepted = [&](int L) {
-        for (int i = 0; i < lateCount; ++i) {
-            const int id = lateIds[i];
-            if (!InRange(vals[id][L], m_fRangeMin[id], m_fRangeMax[id], m_bRangeInvert[id]))
+// The final filter on every filtered property the early filter left.
+class LateFilter
+{
+public:
+    LateFilter(const CDtc_Blob& d, const bool* early, float* const* vals) : m_d(d), m_vals(vals)
+    {
+        for (int id = 0; id < BLOB_NUM_PROPERTY; ++id)
+            if (d.m_nPropertyMode[id] == 2 && !early[id] && d.m_bComputeProperty[id])
+                m_ids[m_count++] = id;
+    }
+    bool Accepts(int L) const
+    {
+        for (int i = 0; i < m_count; ++i) {
+            const int id = m_ids[i];
+            if (!InRange(m_vals[id][L], m_d.m_fRangeMin[id], m_d.m_fRangeMax[id], m_d.m_bRangeInvert[id]))
                 return false;
         }
         return true;
-    };
+    }
 
+private:
+    const CDtc_Blob& m_d;
+    float* const* m_vals;
+    int m_ids[BLOB_NUM_PROPERTY];
+    int m_count = 0;
+};
+
+// The contour of a blob (ir, ic, empty when tracing fails) and its points in
+// real coordinates (subpixel when asked) in cr, cc; the count of points.
+int TraceRealContour(const BlobImage& img, const BlobLabelStats& s, bool subpixel, std::vector<int>& ir,
+                     std::vector<int>& ic, std::vector<double>& cr, std::vector<double>& cc)
+{
+    if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.minRow, s.firstColumn, ir, ic) != 0) {
+        ir.clear();
+        ic.clear();
+    }
+    const int cn = (int)ir.size();
+    cr.resize((std::size_t)cn);
+    cc.resize((std::size_t)cn);
+    if (subpixel) {
+        CalculateSubpixelContour(img.rowPtr.get(), img.rows, img.cols, (unsigned char)img.low, (unsigned char)img.high,
+                                 cn, ir.data(), ic.data(), cr.data(), cc.data());
+    } else {
+        for (int i = 0; i < cn; ++i) {
+            cr[i] = ir[i];
+            cc[i] = ic[i];
+        }
+    }
+    return cn;
+}
+
+} // namespace
+
+int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* timer, int timeLimitMs)
+{
+    Scratch& S = *m_pScratch;
+    const bool* want = m_bComputeProperty;
+    const ContourPlan p = PlanContours(*this, img);
+    if (p.faceAreaRuns)
+        S.labeller.RunsByBlob(S.blobRunStart, S.blobRuns);
+
+    float* const* vals = S.values;
+    const LateFilter late(*this, early, vals);
     const bool contourValues = p.anyShape || p.areaLength;
     std::vector<int>& labelMap = S.labelMap;
     std::vector<int>& ir = S.contourRows;
@@ -438,7 +485,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
         if (!contourValues) {
             // The contour only marks the overlay, and the filter does not
             // depend on it: only accepted blobs are traced.
-            if (!accepted(L)) {
+            if (!late.Accepts(L)) {
                 labelMap[L] = -1;
                 continue;
             }
@@ -453,33 +500,15 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
                 return RUN_TIMEOUT;
             continue;
         }
-        if (TraceBlobContour(img.binary, img.rows, img.cols, BLOB_BIT_FOREGROUND, s.minRow, s.firstColumn, ir, ic) !=
-            0) {
-            ir.clear();
-            ic.clear();
-        }
-        const int cn = (int)ir.size();
-        S.realRows.resize((std::size_t)cn);
-        S.realCols.resize((std::size_t)cn);
-        double* cr = S.realRows.data();
-        double* cc = S.realCols.data();
-        if (m_bSubpixel) {
-            CalculateSubpixelContour(img.rowPtr.get(), img.rows, img.cols, (unsigned char)img.low,
-                                     (unsigned char)img.high, cn, ir.data(), ic.data(), cr, cc);
-        } else {
-            for (int i = 0; i < cn; ++i) {
-                cr[i] = ir[i];
-                cc[i] = ic[i];
-            }
-        }
+        const int cn = TraceRealContour(img, s, m_bSubpixel, ir, ic, S.realRows, S.realCols);
         if (time.AfterPoints(cn, "Warning: Blob timed out after extraction of contour of blob %d.\n", L))
             return RUN_TIMEOUT;
 
         BlobShape b;
         b.label = L;
         b.n = cn;
-        b.rows = cr;
-        b.cols = cc;
+        b.rows = S.realRows.data();
+        b.cols = S.realCols.data();
         b.marks = nullptr;
         b.acc = nullptr;
         if (p.anyShape) {
@@ -506,7 +535,7 @@ int CDtc_Blob::MeasureBlobs(const BlobImage& img, const bool* early, TimerData* 
         if (MeasureShape(*this, b, p, meanRow, meanCol, momentAngle, time) != RUN_OK)
             return RUN_TIMEOUT;
 
-        if (!accepted(L))
+        if (!late.Accepts(L))
             labelMap[L] = -1;
         else if (cn > 0)
             MarkContourPoints(img.binary, img.rows, img.cols, ir.data(), ic.data(), cn, b.acc, BIN_CONTOUR,

@@ -163,6 +163,65 @@ bool readFields(PluginKit::CByteCursor& r, BlockFields& f, QString& why)
     return true;
 }
 
+// The threshold fields of a block read into the algorithm.
+void applyThresholdFields(CDtc_Blob* b, const BlockFields& f)
+{
+    b->m_eColor = static_cast<TColor>(f.color);
+    b->m_nChannelSingle = f.channel;
+    b->m_nThresholdType = f.thresholdType;
+    b->m_nThresholdAbsMin = f.absMin;
+    b->m_nThresholdAbsMax = f.absMax;
+    b->m_bThresholdAbsInvert = f.absInvert != 0;
+    b->m_nPolarity = f.polarity;
+    b->m_fThresholdCorrectionFactor = f.correction;
+    b->m_bSubpixel = f.subpixel != 0;
+    b->m_bBorderBlobActive = f.border != 0;
+}
+
+// The blob-count, sorting and shape-group fields of a block read into the algorithm.
+void applyBlobFields(CDtc_Blob* b, const BlockFields& f)
+{
+    b->m_nNumBlobMin = f.numMin;
+    b->m_nNumBlobMax = f.numMax;
+    b->m_bNumBlobInvert = f.numInvert != 0;
+    b->m_bNumBlobActive = f.numActive != 0;
+    b->SetSortingProperty(f.sorting);
+    b->m_nSortingOrder = f.order;
+    b->m_dFaceUpExponent = f.faceUpExponent;
+    b->m_dFaceUpOffset = f.faceUpOffset;
+    b->m_dRectangle2ThresholdMinDeviation = f.rect2.min;
+    b->m_dRectangle2ThresholdMaxDeviation = f.rect2.max;
+    b->m_nRectangle2DefectSizeMin = f.rect2.size;
+    b->m_dRectangle3ThresholdMinDeviation = f.rect3.min;
+    b->m_dRectangle3ThresholdMaxDeviation = f.rect3.max;
+    b->m_nRectangle3DefectSizeMin = f.rect3.size;
+    b->m_nRectangle5EdgeletRadius = f.rect5Radius;
+    b->m_nRectangle5EdgeletMode = f.rect5Mode;
+    b->m_nRectangle5AngleTolerance = f.rect5Tolerance;
+    b->m_nRectangle5AngleSmoothing = f.rect5AngleSmoothing;
+    b->m_nRectangle5PositionSmoothing = f.rect5PositionSmoothing;
+    b->m_dRectangle5ThresholdMinDeviation = f.rect5.min;
+    b->m_dRectangle5ThresholdMaxDeviation = f.rect5.max;
+    b->m_nRectangle5DefectSizeMin = f.rect5.size;
+    b->m_dCircle1ThresholdMinDeviation = f.circle1.min;
+    b->m_dCircle1ThresholdMaxDeviation = f.circle1.max;
+    b->m_nCircle1DefectSizeMin = f.circle1.size;
+    b->m_dEllipse2ThresholdMinDeviation = f.ellipse2.min;
+    b->m_dEllipse2ThresholdMaxDeviation = f.ellipse2.max;
+    b->m_nEllipse2DefectSizeMin = f.ellipse2.size;
+    b->m_nDent1EdgeletRadius = f.dentRadius;
+    b->m_nDent1SearchRadius = f.dentSearch;
+    b->m_dDent1ThresholdMaxCurveLeft = f.dentCurveLeft;
+    b->m_dDent1ThresholdMaxCurveRight = f.dentCurveRight;
+    b->m_dDent1ThresholdMaxDentInward = f.dentInward;
+    b->m_dDent1ThresholdMaxDentOutward = f.dentOutward;
+    b->m_nDent1DefectSizeMin = f.dentDefect;
+    b->m_nTest1Param1 = f.test[0];
+    b->m_nTest1Param2 = f.test[1];
+    b->m_nTest2Param1 = f.test[2];
+    b->m_nTest2Param2 = f.test[3];
+}
+
 } // namespace
 
 // ================================================================== block
@@ -257,16 +316,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
 
     CDtc_Blob* b = m_pBlob;
     m_ucActive = f.active;
-    b->m_eColor = static_cast<TColor>(f.color);
-    b->m_nChannelSingle = f.channel;
-    b->m_nThresholdType = f.thresholdType;
-    b->m_nThresholdAbsMin = f.absMin;
-    b->m_nThresholdAbsMax = f.absMax;
-    b->m_bThresholdAbsInvert = f.absInvert != 0;
-    b->m_nPolarity = f.polarity;
-    b->m_fThresholdCorrectionFactor = f.correction;
-    b->m_bSubpixel = f.subpixel != 0;
-    b->m_bBorderBlobActive = f.border != 0;
+    applyThresholdFields(b, f);
     // Slots behind the ids read are emptied, so that no earlier choice
     // reappears in the map written later.
     for (int& slot : m_nSelectedFeatures) slot = 0;
@@ -285,45 +335,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
         b->m_fRangeMax[id] = f.rangeMax[size_t(id)];
         b->m_bRangeInvert[id] = f.rangeInvert[size_t(id)] != 0;
     }
-    b->m_nNumBlobMin = f.numMin;
-    b->m_nNumBlobMax = f.numMax;
-    b->m_bNumBlobInvert = f.numInvert != 0;
-    b->m_bNumBlobActive = f.numActive != 0;
-    b->SetSortingProperty(f.sorting);
-    b->m_nSortingOrder = f.order;
-    b->m_dFaceUpExponent = f.faceUpExponent;
-    b->m_dFaceUpOffset = f.faceUpOffset;
-    b->m_dRectangle2ThresholdMinDeviation = f.rect2.min;
-    b->m_dRectangle2ThresholdMaxDeviation = f.rect2.max;
-    b->m_nRectangle2DefectSizeMin = f.rect2.size;
-    b->m_dRectangle3ThresholdMinDeviation = f.rect3.min;
-    b->m_dRectangle3ThresholdMaxDeviation = f.rect3.max;
-    b->m_nRectangle3DefectSizeMin = f.rect3.size;
-    b->m_nRectangle5EdgeletRadius = f.rect5Radius;
-    b->m_nRectangle5EdgeletMode = f.rect5Mode;
-    b->m_nRectangle5AngleTolerance = f.rect5Tolerance;
-    b->m_nRectangle5AngleSmoothing = f.rect5AngleSmoothing;
-    b->m_nRectangle5PositionSmoothing = f.rect5PositionSmoothing;
-    b->m_dRectangle5ThresholdMinDeviation = f.rect5.min;
-    b->m_dRectangle5ThresholdMaxDeviation = f.rect5.max;
-    b->m_nRectangle5DefectSizeMin = f.rect5.size;
-    b->m_dCircle1ThresholdMinDeviation = f.circle1.min;
-    b->m_dCircle1ThresholdMaxDeviation = f.circle1.max;
-    b->m_nCircle1DefectSizeMin = f.circle1.size;
-    b->m_dEllipse2ThresholdMinDeviation = f.ellipse2.min;
-    b->m_dEllipse2ThresholdMaxDeviation = f.ellipse2.max;
-    b->m_nEllipse2DefectSizeMin = f.ellipse2.size;
-    b->m_nDent1EdgeletRadius = f.dentRadius;
-    b->m_nDent1SearchRadius = f.dentSearch;
-    b->m_dDent1ThresholdMaxCurveLeft = f.dentCurveLeft;
-    b->m_dDent1ThresholdMaxCurveRight = f.dentCurveRight;
-    b->m_dDent1ThresholdMaxDentInward = f.dentInward;
-    b->m_dDent1ThresholdMaxDentOutward = f.dentOutward;
-    b->m_nDent1DefectSizeMin = f.dentDefect;
-    b->m_nTest1Param1 = f.test[0];
-    b->m_nTest1Param2 = f.test[1];
-    b->m_nTest2Param1 = f.test[2];
-    b->m_nTest2Param2 = f.test[3];
+    applyBlobFields(b, f);
     m_nOverlayMode = f.overlay;
     b->m_TeachPose = pose;
     setName(name);
