@@ -415,6 +415,87 @@ bool COPticalCharacterReaderInfo::checkMap(const QMap<QString, QString>& map, QS
     return checkRules(map, rules, why);
 }
 
+namespace {
+
+// Typed reads of a parameter map; a member keeps its value when its key is absent.
+class MapReader
+{
+public:
+    explicit MapReader(const QMap<QString, QString>& map) : m_map(map) {}
+    bool has(const char* k) const { return m_map.contains(QLatin1String(k)); }
+    QString text(const char* k) const { return m_map.value(QLatin1String(k)); }
+    void readInt(const char* k, int& member) const
+    {
+        if (has(k)) member = text(k).toInt();
+    }
+    void readFlag(const char* k, bool& member) const
+    {
+        if (has(k)) member = text(k).toInt() != 0;
+    }
+    void readFloat(const char* k, float& member) const
+    {
+        if (has(k)) member = text(k).toFloat();
+    }
+    void readByte(const char* k, unsigned char& member) const
+    {
+        if (has(k)) member = static_cast<unsigned char>(text(k).toInt());
+    }
+
+private:
+    const QMap<QString, QString>& m_map;
+};
+
+// The keys of segmentation by threshold.
+void readThresholdingKeys(const MapReader& r, CDtc_Ocr2* d)
+{
+    r.readInt("Segmentation_Type", d->m_eSegmentation);
+    r.readInt("Character_height_Thresholding", d->m_lCharHeight);
+    r.readInt("Character_width_Thresholding", d->m_lCharWidth);
+    r.readInt("Polarity_Thresholding", d->m_lPolarity);
+    r.readFlag("Threshold_Auto_Active_Thresholding", d->m_bThresholdAutoActive);
+    r.readFloat("Threshold_Auto_Active_Value_Thresholding", d->m_fThresholdFactor);
+    r.readByte("Threshold_Min_Thresholding", d->m_ucThresholdMin);
+    r.readByte("Threshold_Max_Thresholding", d->m_ucThresholdMax);
+    r.readFlag("Height_Select_Active_Thresholding", d->m_bHeightSelectActive);
+    r.readFloat("Height_Select_Factor_Min_Thresholding", d->m_fHeightSelectFactorMin);
+    r.readFloat("Height_Select_Factor_Max_Thresholding", d->m_fHeightSelectFactorMax);
+    r.readFlag("Width_Select_Active_Thresholding", d->m_bWidthSelectActive);
+    r.readFloat("Width_Select_Factor_Min_Thresholding", d->m_fWidthSelectFactorMin);
+    r.readFloat("Width_Select_Factor_Max_Thresholding", d->m_fWidthSelectFactorMax);
+    r.readFlag("Area_Select_Active_Thresholding", d->m_bAreaSelectActive);
+    r.readFloat("Area_Select_Factor_Min_Thresholding", d->m_fAreaSelectFactorMin);
+    r.readFloat("Area_Select_Factor_Max_Thresholding", d->m_fAreaSelectFactorMax);
+    r.readFlag("No_Border_Thresholding", d->m_bNoBorderCharActive);
+    r.readFlag("Morphology_Active_Thresholding", d->m_bMorphologyActive);
+    r.readInt("Morphology Size_Thresholding", d->m_lMorphologySize);
+    r.readFlag("Partioning Active_Thresholding", d->m_bPartitioningActive);
+    r.readFlag("Intersection_Active_Thresholding", d->m_bIntersectionActive);
+}
+
+// The text-model keys; true when the map holds the short key set.
+bool readTextModelKeys(const MapReader& r, CDtc_Ocr2* d)
+{
+    // A map may hold the short text-model key set instead.
+    const bool shortKeys = r.has("Character_height");
+    auto key = [shortKeys](const char* longKey, const char* shortKey) { return shortKeys ? shortKey : longKey; };
+    r.readInt(key("Character_height_HalconTextModel", "Character_height"), d->m_lTextModelCharHeight);
+    r.readInt(key("Character_width_HalconTextModel", "Character_width"), d->m_lTextModelCharWidth);
+    r.readFloat("Stroke_width", d->m_fStrokeWidth);
+    r.readInt(key("Maxline_number_HalconTextModel", "Maxline_number"), d->m_lMaxLineNum);
+    r.readInt(key("Polarity_HalconTextModel", "Polarity"), d->m_lTextModelPolarity);
+    r.readFlag(key("Uppercase_HalconTextModel", "Uppercase"), d->m_bUpperCaseOnly);
+    r.readFlag(key("IsDotPrint_HalconTextModel", "IsDotPrint"), d->m_bIsDotPrint);
+    r.readFlag(key("Eliminate_horizontal_lines_HalconTextModel", "Eliminate_horizontal_lines"), d->m_bEliminateHorizontalLines);
+    r.readFlag(key("Add_Fragments_HalconTextModel", "Add_Fragments"), d->m_bAddFragments);
+    r.readFlag(key("IsImprinted_HalconTextModel", "IsImprinted"), d->m_bIsImprinted);
+    r.readFlag(key("Return_interpunctuation_HalconTextModel", "Return_interpunctuation"), d->m_bReturnInterpunctations);
+    r.readFlag(key("Return_seperators_HalconTextModel", "Return_seperators"), d->m_bReturnSeparators);
+    r.readFloat(key("BaseLineTolerance_HalconTextModel", "BaseLineTolerance"), d->m_fBaseLineTolerance);
+    return shortKeys;
+}
+
+} // namespace
+
 int COPticalCharacterReaderInfo::setData(QMap<QString, QString>* map)
 {
     if (!map)
@@ -422,98 +503,48 @@ int COPticalCharacterReaderInfo::setData(QMap<QString, QString>* map)
     if (!mapAccepted(*map))
         return -1;
     CDtc_Ocr2* d = reader();
-    const QMap<QString, QString>& m = *map;
-    auto has = [&](const char* k) { return m.contains(QLatin1String(k)); };
-    auto text = [&](const char* k) { return m.value(QLatin1String(k)); };
-    auto readInt = [&](const char* k, int& member) {
-        if (has(k)) member = text(k).toInt();
-    };
-    auto readFlag = [&](const char* k, bool& member) {
-        if (has(k)) member = text(k).toInt() != 0;
-    };
-    auto readFloat = [&](const char* k, float& member) {
-        if (has(k)) member = text(k).toFloat();
-    };
-    auto readByte = [&](const char* k, unsigned char& member) {
-        if (has(k)) member = static_cast<unsigned char>(text(k).toInt());
-    };
-    setName(text("name"));
-    readInt("Segmentation_Type", d->m_eSegmentation);
-    readInt("Character_height_Thresholding", d->m_lCharHeight);
-    readInt("Character_width_Thresholding", d->m_lCharWidth);
-    readInt("Polarity_Thresholding", d->m_lPolarity);
-    readFlag("Threshold_Auto_Active_Thresholding", d->m_bThresholdAutoActive);
-    readFloat("Threshold_Auto_Active_Value_Thresholding", d->m_fThresholdFactor);
-    readByte("Threshold_Min_Thresholding", d->m_ucThresholdMin);
-    readByte("Threshold_Max_Thresholding", d->m_ucThresholdMax);
-    readFlag("Height_Select_Active_Thresholding", d->m_bHeightSelectActive);
-    readFloat("Height_Select_Factor_Min_Thresholding", d->m_fHeightSelectFactorMin);
-    readFloat("Height_Select_Factor_Max_Thresholding", d->m_fHeightSelectFactorMax);
-    readFlag("Width_Select_Active_Thresholding", d->m_bWidthSelectActive);
-    readFloat("Width_Select_Factor_Min_Thresholding", d->m_fWidthSelectFactorMin);
-    readFloat("Width_Select_Factor_Max_Thresholding", d->m_fWidthSelectFactorMax);
-    readFlag("Area_Select_Active_Thresholding", d->m_bAreaSelectActive);
-    readFloat("Area_Select_Factor_Min_Thresholding", d->m_fAreaSelectFactorMin);
-    readFloat("Area_Select_Factor_Max_Thresholding", d->m_fAreaSelectFactorMax);
-    readFlag("No_Border_Thresholding", d->m_bNoBorderCharActive);
-    readFlag("Morphology_Active_Thresholding", d->m_bMorphologyActive);
-    readInt("Morphology Size_Thresholding", d->m_lMorphologySize);
-    readFlag("Partioning Active_Thresholding", d->m_bPartitioningActive);
-    readFlag("Intersection_Active_Thresholding", d->m_bIntersectionActive);
-    // A map may hold the short text-model key set instead.
-    const bool shortKeys = has("Character_height");
-    auto key = [shortKeys](const char* longKey, const char* shortKey) { return shortKeys ? shortKey : longKey; };
-    readInt(key("Character_height_HalconTextModel", "Character_height"), d->m_lTextModelCharHeight);
-    readInt(key("Character_width_HalconTextModel", "Character_width"), d->m_lTextModelCharWidth);
-    readFloat("Stroke_width", d->m_fStrokeWidth);
-    readInt(key("Maxline_number_HalconTextModel", "Maxline_number"), d->m_lMaxLineNum);
-    readInt(key("Polarity_HalconTextModel", "Polarity"), d->m_lTextModelPolarity);
-    readFlag(key("Uppercase_HalconTextModel", "Uppercase"), d->m_bUpperCaseOnly);
-    readFlag(key("IsDotPrint_HalconTextModel", "IsDotPrint"), d->m_bIsDotPrint);
-    readFlag(key("Eliminate_horizontal_lines_HalconTextModel", "Eliminate_horizontal_lines"), d->m_bEliminateHorizontalLines);
-    readFlag(key("Add_Fragments_HalconTextModel", "Add_Fragments"), d->m_bAddFragments);
-    readFlag(key("IsImprinted_HalconTextModel", "IsImprinted"), d->m_bIsImprinted);
-    readFlag(key("Return_interpunctuation_HalconTextModel", "Return_interpunctuation"), d->m_bReturnInterpunctations);
-    readFlag(key("Return_seperators_HalconTextModel", "Return_seperators"), d->m_bReturnSeparators);
-    readFloat(key("BaseLineTolerance_HalconTextModel", "BaseLineTolerance"), d->m_fBaseLineTolerance);
-    const char* structureKey = key("TextLineStructure_HalconTextModel", "TextLineStructure");
-    if (has(structureKey))
-        setText(d, &CDtc_Ocr2::SetTextLineStructure, text(structureKey).toLatin1());
+    const MapReader r(*map);
+    setName(r.text("name"));
+    readThresholdingKeys(r, d);
+    const bool shortKeys = readTextModelKeys(r, d);
+    const char* structureKey = shortKeys ? "TextLineStructure" : "TextLineStructure_HalconTextModel";
+    if (r.has(structureKey))
+        setText(d, &CDtc_Ocr2::SetTextLineStructure, r.text(structureKey).toLatin1());
     if (d->m_eSegmentation == OCR_SEGMENTATION_THRESHOLDING)
         resizeCharacterBox(d->m_lCharWidth, d->m_lCharHeight);
     else
         resizeCharacterBox(d->m_lTextModelCharWidth, d->m_lTextModelCharHeight);
-    readInt("Text_Orientation", d->m_eTextOrientation);
-    readInt("MaxLengthDecodedString", d->m_lMaxLengthDecodedString);
-    readFlag("String_comp_active", d->m_bCompareString);
-    readInt("Font_file_index", d->m_lFontIndex);
-    if (has("Font_file_name"))
-        d->SetFontFileName(text("Font_file_name").toLocal8Bit().constData());
-    m_baFontFileContent = QByteArray::fromBase64(text("Font_file_content").toLatin1());
+    r.readInt("Text_Orientation", d->m_eTextOrientation);
+    r.readInt("MaxLengthDecodedString", d->m_lMaxLengthDecodedString);
+    r.readFlag("String_comp_active", d->m_bCompareString);
+    r.readInt("Font_file_index", d->m_lFontIndex);
+    if (r.has("Font_file_name"))
+        d->SetFontFileName(r.text("Font_file_name").toLocal8Bit().constData());
+    m_baFontFileContent = QByteArray::fromBase64(r.text("Font_file_content").toLatin1());
     restoreFontFile();
-    if (has("Reference_string"))
-        setText(d, &CDtc_Ocr2::SetReferenceString, text("Reference_string").toLatin1());
-    readInt("Alternatives", d->m_lNumAlternatives);
-    readInt("Corrections", d->m_lNumCorrections);
+    if (r.has("Reference_string"))
+        setText(d, &CDtc_Ocr2::SetReferenceString, r.text("Reference_string").toLatin1());
+    r.readInt("Alternatives", d->m_lNumAlternatives);
+    r.readInt("Corrections", d->m_lNumCorrections);
     // A fractional similarity stays fractional: read as a whole number, 62.5
     // would become 0 and every comparison would pass.
-    if (has("Reference_String_Threshold_Min"))
-        d->m_dResultMin = text("Reference_String_Threshold_Min").toFloat();
-    readFlag("Quality_Verification_Active", d->m_bQualityVerificationActive);
-    if (has("Quality_Threshold_Min"))
-        d->m_dQualityThresholdMin = text("Quality_Threshold_Min").toFloat();
-    readFlag("Quality_Default_Character_Active", d->m_bQualityDefaultCharActive);
-    const QByteArray defaultChar = text("Quality_Default_Character").toLatin1();
+    if (r.has("Reference_String_Threshold_Min"))
+        d->m_dResultMin = r.text("Reference_String_Threshold_Min").toFloat();
+    r.readFlag("Quality_Verification_Active", d->m_bQualityVerificationActive);
+    if (r.has("Quality_Threshold_Min"))
+        d->m_dQualityThresholdMin = r.text("Quality_Threshold_Min").toFloat();
+    r.readFlag("Quality_Default_Character_Active", d->m_bQualityDefaultCharActive);
+    const QByteArray defaultChar = r.text("Quality_Default_Character").toLatin1();
     // A NUL would end the decoded text early: the replacement stays printable.
     d->m_cQualityDefaultChar = defaultChar.isEmpty() || defaultChar.at(0) == '\0' ? kDefaultQualityChar : defaultChar.at(0);
-    if (has("Channel_single")) {
-        const QString w = text("Channel_single");
+    if (r.has("Channel_single")) {
+        const QString w = r.text("Channel_single");
         const TChannel c = CColorSpecific::getChannelType(w);
         if (c != CHANNEL_NONE || w == QLatin1String("None"))
             d->m_eChannel = c;
     }
-    d->m_TeachPose.m_dCol = text("Trafo_Alignment_Detector_Teach_deltaCol").toFloat();
-    d->m_TeachPose.m_dRow = text("Trafo_Alignment_Detector_Teach_deltaRow").toFloat();
-    d->m_TeachPose.SetAngle(text("Trafo_Alignment_Detector_Teach_deltaAngle").toFloat());
+    d->m_TeachPose.m_dCol = r.text("Trafo_Alignment_Detector_Teach_deltaCol").toFloat();
+    d->m_TeachPose.m_dRow = r.text("Trafo_Alignment_Detector_Teach_deltaRow").toFloat();
+    d->m_TeachPose.SetAngle(r.text("Trafo_Alignment_Detector_Teach_deltaAngle").toFloat());
     return 0;
 }

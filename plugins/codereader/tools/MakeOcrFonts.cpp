@@ -217,6 +217,80 @@ bool measure(Mask m, std::mt19937& rng, bool lineContext, std::vector<float>* fe
                                             lineContext ? refCentre : 0.0, features, lineContext ? refWidth : 0.0);
 }
 
+// Glyphs of the labels drawn side by side on the line's baseline: their
+// coverage into cov, the number of the glyph (1..) owning each inked pixel
+// into owner.
+void drawLine(const FontSpec& spec, const Source& src, const std::vector<int>& labels, int cap, std::mt19937& rng,
+              cv::Mat& cov, cv::Mat& owner)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const int width = cov.cols, height = cov.rows;
+    const std::size_t n = labels.size();
+    double x = cap;
+    const double spacing = cap * (0.12 + 0.2 * u(rng));
+    for (std::size_t i = 0; i < n; ++i) {
+        Mask m = glyphMask(src, spec.charset[static_cast<std::size_t>(labels[i])], cap, rng);
+        cv::Mat nz;
+        cv::findNonZero(m.coverage > 20, nz);
+        if (nz.empty()) {
+            x += cap * 0.5;
+            continue;
+        }
+        const cv::Rect b = cv::boundingRect(nz);
+        const int top = static_cast<int>(std::lround(cap * 2.0 - (m.baseLine - b.y)));
+        const cv::Rect dst(static_cast<int>(x), top, b.width, b.height);
+        const cv::Rect clip = dst & cv::Rect(0, 0, width, height);
+        if (clip.area() > 0) {
+            const cv::Mat piece = m.coverage(cv::Rect(b.x + clip.x - dst.x, b.y + clip.y - dst.y, clip.width, clip.height));
+            cv::Mat into = cov(clip);
+            cv::max(into, piece, into);
+            owner(clip).setTo(cv::Scalar(static_cast<double>(i + 1)), piece > 100);
+        }
+        x += b.width + spacing;
+    }
+}
+
+// A drawn line degraded as a whole (stroke width, slant, rotation, blur,
+// contrast, uneven light, noise): the grey image; owner moves with the ink.
+cv::Mat degradeLine(int cap, std::mt19937& rng, cv::Mat& cov, cv::Mat& owner)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const int width = cov.cols, height = cov.rows;
+    // Stroke width.
+    const double sw = u(rng);
+    const int k = std::max(1, static_cast<int>(std::lround(cap * 0.06)));
+    if (sw < 0.2)
+        cv::erode(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
+    else if (sw > 0.75)
+        cv::dilate(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
+    // Slight slant and rotation about the line's centre.
+    const double slant = (u(rng) - 0.5) * 0.16, angle = (u(rng) - 0.5) * 6.0 * M_PI / 180;
+    const cv::Point2d c(width / 2.0, height / 2.0);
+    cv::Matx23d a(std::cos(angle), -std::sin(angle) - slant, 0, std::sin(angle), std::cos(angle), 0);
+    a(0, 2) = c.x - a(0, 0) * c.x - a(0, 1) * c.y;
+    a(1, 2) = c.y - a(1, 0) * c.x - a(1, 1) * c.y;
+    cv::warpAffine(cov, cov, cv::Mat(a), cov.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::warpAffine(owner, owner, cv::Mat(a), owner.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    const double blur = u(rng) * 1.4;
+    if (blur > 0.3)
+        cv::GaussianBlur(cov, cov, cv::Size(0, 0), blur);
+    const double ground = 140 + 110 * u(rng);
+    const double ink = std::max(0.0, ground - 45 - (ground - 45) * u(rng));
+    const double gx = (u(rng) - 0.5) * 60 / width, gy = (u(rng) - 0.5) * 30 / height;
+    const double noise = u(rng) * 9;
+    std::normal_distribution<double> n01(0, 1);
+    cv::Mat grey(cov.size(), CV_8U);
+    for (int y = 0; y < cov.rows; ++y) {
+        const unsigned char* cp = cov.ptr<unsigned char>(y);
+        unsigned char* gp = grey.ptr<unsigned char>(y);
+        for (int xx = 0; xx < cov.cols; ++xx) {
+            const double light = (xx - cov.cols / 2.0) * gx + (y - cov.rows / 2.0) * gy;
+            gp[xx] = cv::saturate_cast<unsigned char>(ground + light - (ground - ink) * cp[xx] / 255.0 + noise * n01(rng));
+        }
+    }
+    return grey;
+}
+
 // Lines of characters of the font as a read meets them: drawn glyph by glyph
 // in one source at one size, degraded as a whole (stroke width, slant,
 // rotation, blur, contrast, uneven light, noise), segmented by the text model
@@ -236,60 +310,8 @@ void lineSamples(const FontSpec& spec, const std::vector<Source>& sources, std::
         const int cap = std::uniform_int_distribution<int>(14, 44)(rng);
         const int width = static_cast<int>(n + 2) * cap + cap, height = 3 * cap;
         cv::Mat cov(height, width, CV_8U, cv::Scalar(0)), owner(height, width, CV_8U, cv::Scalar(0));
-        double x = cap;
-        const double spacing = cap * (0.12 + 0.2 * u(rng));
-        for (std::size_t i = 0; i < n; ++i) {
-            Mask m = glyphMask(src, spec.charset[static_cast<std::size_t>(labels[i])], cap, rng);
-            cv::Mat nz;
-            cv::findNonZero(m.coverage > 20, nz);
-            if (nz.empty()) {
-                x += cap * 0.5;
-                continue;
-            }
-            const cv::Rect b = cv::boundingRect(nz);
-            const int top = static_cast<int>(std::lround(cap * 2.0 - (m.baseLine - b.y)));
-            const cv::Rect dst(static_cast<int>(x), top, b.width, b.height);
-            const cv::Rect clip = dst & cv::Rect(0, 0, width, height);
-            if (clip.area() > 0) {
-                const cv::Mat piece = m.coverage(cv::Rect(b.x + clip.x - dst.x, b.y + clip.y - dst.y, clip.width, clip.height));
-                cv::Mat into = cov(clip);
-                cv::max(into, piece, into);
-                owner(clip).setTo(cv::Scalar(static_cast<double>(i + 1)), piece > 100);
-            }
-            x += b.width + spacing;
-        }
-        // Stroke width.
-        const double sw = u(rng);
-        const int k = std::max(1, static_cast<int>(std::lround(cap * 0.06)));
-        if (sw < 0.2)
-            cv::erode(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
-        else if (sw > 0.75)
-            cv::dilate(cov, cov, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * k - 1, 2 * k - 1)));
-        // Slight slant and rotation about the line's centre.
-        const double slant = (u(rng) - 0.5) * 0.16, angle = (u(rng) - 0.5) * 6.0 * M_PI / 180;
-        const cv::Point2d c(width / 2.0, height / 2.0);
-        cv::Matx23d a(std::cos(angle), -std::sin(angle) - slant, 0, std::sin(angle), std::cos(angle), 0);
-        a(0, 2) = c.x - a(0, 0) * c.x - a(0, 1) * c.y;
-        a(1, 2) = c.y - a(1, 0) * c.x - a(1, 1) * c.y;
-        cv::warpAffine(cov, cov, cv::Mat(a), cov.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
-        cv::warpAffine(owner, owner, cv::Mat(a), owner.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
-        const double blur = u(rng) * 1.4;
-        if (blur > 0.3)
-            cv::GaussianBlur(cov, cov, cv::Size(0, 0), blur);
-        const double ground = 140 + 110 * u(rng);
-        const double ink = std::max(0.0, ground - 45 - (ground - 45) * u(rng));
-        const double gx = (u(rng) - 0.5) * 60 / width, gy = (u(rng) - 0.5) * 30 / height;
-        const double noise = u(rng) * 9;
-        std::normal_distribution<double> n01(0, 1);
-        cv::Mat grey(cov.size(), CV_8U);
-        for (int y = 0; y < cov.rows; ++y) {
-            const unsigned char* cp = cov.ptr<unsigned char>(y);
-            unsigned char* gp = grey.ptr<unsigned char>(y);
-            for (int xx = 0; xx < cov.cols; ++xx) {
-                const double light = (xx - cov.cols / 2.0) * gx + (y - cov.rows / 2.0) * gy;
-                gp[xx] = cv::saturate_cast<unsigned char>(ground + light - (ground - ink) * cp[xx] / 255.0 + noise * n01(rng));
-            }
-        }
+        drawLine(spec, src, labels, cap, rng, cov, owner);
+        const cv::Mat grey = degradeLine(cap, rng, cov, owner);
         // Segmented by the text model, its character size set roughly.
         mv::Object image, chars;
         mv::Tuple model, result;
@@ -525,6 +547,100 @@ cv::Ptr<cv::ml::TrainData> trainData(const std::vector<Sample>& train, int outpu
     return cv::ml::TrainData::create(x, cv::ml::ROW_SAMPLE, y);
 }
 
+// The samples' features, one row each.
+cv::Mat featureMatrix(const std::vector<Sample>& samples)
+{
+    cv::Mat x(static_cast<int>(samples.size()), mv::ocrtrain::kFeatureCount, CV_32F);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        std::copy(samples[i].features.begin(), samples[i].features.end(), x.ptr<float>(static_cast<int>(i)));
+    return x;
+}
+
+// Hard examples: the training samples the network still gets wrong or
+// barely right come again three times more, and training goes on from
+// the weights it has.
+bool trainOnHardExamples(cv::ml::ANN_MLP& mlp, const FontSpec& spec, const std::vector<Sample>& train, int outputs,
+                         std::mt19937& rng)
+{
+    cv::Mat ty;
+    mlp.predict(featureMatrix(train), ty);
+    std::vector<Sample> hard;
+    for (std::size_t i = 0; i < train.size(); ++i) {
+        const float* o = ty.ptr<float>(static_cast<int>(i));
+        const float own = o[train[i].label];
+        float other = -1e9f;
+        for (int j = 0; j < outputs; ++j)
+            if (j != train[i].label)
+                other = std::max(other, o[j]);
+        if (own - other < 0.6f)
+            for (int r = 0; r < 3; ++r)
+                hard.push_back(train[i]);
+    }
+    std::printf("%-24s hard examples %zu of %zu\n", spec.file, hard.size() / 3, train.size());
+    if (!hard.empty()) {
+        std::vector<Sample> again = train;
+        again.insert(again.end(), hard.begin(), hard.end());
+        std::shuffle(again.begin(), again.end(), rng);
+        mlp.setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, 60, 1e-6));
+        if (!mlp.train(trainData(again, outputs), cv::ml::ANN_MLP::UPDATE_WEIGHTS)) {
+            std::fprintf(stderr, "training %s failed\n", spec.file);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The network's file model: its classes, layer sizes, input and output
+// scaling and weights.
+mv::ocrtrain::NetworkModel networkModel(const FontSpec& spec, const cv::ml::ANN_MLP& mlp, const std::vector<int>& sizes)
+{
+    mv::ocrtrain::NetworkModel model;
+    const int F = sizes[0], outputs = sizes[2];
+    model.origin = originText(spec, "multilayer perceptron (OpenCV ANN_MLP, back-propagation)");
+    for (char ch : spec.charset)
+        model.classes.emplace_back(1, ch);
+    model.sizes = sizes;
+    const cv::Mat in = mlp.getWeights(0), out = mlp.getWeights(3);
+    for (int i = 0; i < F; ++i) {
+        model.inScale.push_back(static_cast<float>(in.at<double>(2 * i)));
+        model.inShift.push_back(static_cast<float>(in.at<double>(2 * i + 1)));
+    }
+    for (int j = 0; j < outputs; ++j) {
+        model.outScale.push_back(static_cast<float>(out.at<double>(2 * j)));
+        model.outShift.push_back(static_cast<float>(out.at<double>(2 * j + 1)));
+    }
+    for (int l = 1; l <= 2; ++l) {
+        const cv::Mat w = mlp.getWeights(l);
+        std::vector<float> v;
+        for (int r = 0; r < w.rows; ++r)
+            for (int c = 0; c < w.cols; ++c)
+                v.push_back(static_cast<float>(w.at<double>(r, c)));
+        model.weights.push_back(v);
+    }
+    return model;
+}
+
+// The accuracy of the written network on scanned digit images never used in training.
+void reportUnseenDigits(const FontSpec& spec, const mv::Tuple& handle, int classes, std::mt19937& rng)
+{
+    glyphImages().heldOut = true;
+    std::vector<int> deck;
+    for (int label = 0; label < classes; ++label)
+        deck.insert(deck.end(), 100, label);
+    std::vector<Sample> unseen;
+    lineSamples(spec, {Source{Style::Scan, "", "", 0, 0}}, deck, true, rng, &unseen);
+    glyphImages().heldOut = false;
+    int ok = 0;
+    for (const Sample& smp : unseen) {
+        std::vector<std::pair<double, int>> ranked;
+        bool rejected = false;
+        mv::ocrtrain::classify_features(handle, smp.features, &ranked, &rejected);
+        ok += !rejected && ranked.front().second == smp.label;
+    }
+    std::printf("%-24s held-out digit images: %zu glyphs, accuracy %.4f\n", spec.file, unseen.size(),
+                static_cast<double>(ok) / std::max<std::size_t>(1, unseen.size()));
+}
+
 bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
 {
     const auto t0 = std::chrono::steady_clock::now();
@@ -551,65 +667,12 @@ bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
         std::fprintf(stderr, "training %s failed\n", spec.file);
         return false;
     }
-    // Hard examples: the training samples the network still gets wrong or
-    // barely right come again three times more, and training goes on from
-    // the weights it has.
-    {
-        cv::Mat tx(static_cast<int>(train.size()), F, CV_32F), ty;
-        for (std::size_t i = 0; i < train.size(); ++i)
-            std::copy(train[i].features.begin(), train[i].features.end(), tx.ptr<float>(static_cast<int>(i)));
-        mlp->predict(tx, ty);
-        std::vector<Sample> hard;
-        for (std::size_t i = 0; i < train.size(); ++i) {
-            const float* o = ty.ptr<float>(static_cast<int>(i));
-            const float own = o[train[i].label];
-            float other = -1e9f;
-            for (int j = 0; j < outputs; ++j)
-                if (j != train[i].label)
-                    other = std::max(other, o[j]);
-            if (own - other < 0.6f)
-                for (int r = 0; r < 3; ++r)
-                    hard.push_back(train[i]);
-        }
-        std::printf("%-24s hard examples %zu of %zu\n", spec.file, hard.size() / 3, train.size());
-        if (!hard.empty()) {
-            std::vector<Sample> again = train;
-            again.insert(again.end(), hard.begin(), hard.end());
-            std::shuffle(again.begin(), again.end(), rng);
-            mlp->setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, 60, 1e-6));
-            if (!mlp->train(trainData(again, outputs), cv::ml::ANN_MLP::UPDATE_WEIGHTS)) {
-                std::fprintf(stderr, "training %s failed\n", spec.file);
-                return false;
-            }
-        }
-    }
-    mv::ocrtrain::NetworkModel model;
-    model.origin = originText(spec, "multilayer perceptron (OpenCV ANN_MLP, back-propagation)");
-    for (char ch : spec.charset)
-        model.classes.emplace_back(1, ch);
-    model.sizes = {F, hidden, outputs};
-    const cv::Mat in = mlp->getWeights(0), out = mlp->getWeights(3);
-    for (int i = 0; i < F; ++i) {
-        model.inScale.push_back(static_cast<float>(in.at<double>(2 * i)));
-        model.inShift.push_back(static_cast<float>(in.at<double>(2 * i + 1)));
-    }
-    for (int j = 0; j < outputs; ++j) {
-        model.outScale.push_back(static_cast<float>(out.at<double>(2 * j)));
-        model.outShift.push_back(static_cast<float>(out.at<double>(2 * j + 1)));
-    }
-    for (int l = 1; l <= 2; ++l) {
-        const cv::Mat w = mlp->getWeights(l);
-        std::vector<float> v;
-        for (int r = 0; r < w.rows; ++r)
-            for (int c = 0; c < w.cols; ++c)
-                v.push_back(static_cast<float>(w.at<double>(r, c)));
-        model.weights.push_back(v);
-    }
+    if (!trainOnHardExamples(*mlp, spec, train, outputs, rng))
+        return false;
+    mv::ocrtrain::NetworkModel model = networkModel(spec, *mlp, {F, hidden, outputs});
     // Calibration on the held-out glyphs, through OpenCV's own outputs.
-    cv::Mat hx(static_cast<int>(held.size()), F, CV_32F), hy;
-    for (std::size_t i = 0; i < held.size(); ++i)
-        std::copy(held[i].features.begin(), held[i].features.end(), hx.ptr<float>(static_cast<int>(i)));
-    mlp->predict(hx, hy);
+    cv::Mat hy;
+    mlp->predict(featureMatrix(held), hy);
     std::vector<std::vector<double>> outs(held.size());
     for (std::size_t i = 0; i < held.size(); ++i)
         for (int j = 0; j < outputs; ++j)
@@ -639,24 +702,8 @@ bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
         right += mine == held[i].label;
     }
     // Scanned digits: the accuracy on writers' images never used in training.
-    if (std::string(spec.family) == "HandWritten" && !glyphImages().byChar.empty()) {
-        glyphImages().heldOut = true;
-        std::vector<int> deck;
-        for (int label = 0; label < classes; ++label)
-            deck.insert(deck.end(), 100, label);
-        std::vector<Sample> unseen;
-        lineSamples(spec, {Source{Style::Scan, "", "", 0, 0}}, deck, true, rng, &unseen);
-        glyphImages().heldOut = false;
-        int ok = 0;
-        for (const Sample& smp : unseen) {
-            std::vector<std::pair<double, int>> ranked;
-            bool rejected = false;
-            mv::ocrtrain::classify_features(handle, smp.features, &ranked, &rejected);
-            ok += !rejected && ranked.front().second == smp.label;
-        }
-        std::printf("%-24s held-out digit images: %zu glyphs, accuracy %.4f\n", spec.file, unseen.size(),
-                    static_cast<double>(ok) / std::max<std::size_t>(1, unseen.size()));
-    }
+    if (std::string(spec.family) == "HandWritten" && !glyphImages().byChar.empty())
+        reportUnseenDigits(spec, handle, classes, rng);
     mv::clear_ocr_class_mlp(handle);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("%-24s classes %3d  train %5zu  held-out %4zu  accuracy %.4f (network %.4f)  agreement %.4f  T %.3f  %.1f s\n",

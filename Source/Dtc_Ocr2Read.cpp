@@ -1,0 +1,532 @@
+// The read of the OCR detector: input checks, the work image, segmentation by
+// the text model or by threshold, classification and the results.
+
+#include "Dtc_Ocr2.h"
+
+#include "AuxiliaryImaging.h"
+#include "AuxiliaryMvlib.h"
+#include "CodeReaderSupport.h"
+#include "DynamicThreshold.h"
+#include "Log.h"
+#include "Timer.h"
+
+#include <mvlib/mvlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+const char* const kTimeoutText = "Warning: CDtc_Ocr2::Execute() timed out.\n";
+
+// 0 when the detector and the image allow a read.
+int checkReadInput(CDtc_Ocr2& d, const CImage* image)
+{
+    if (!image) {
+        LogMessage(1, "Error: Invalid image pointer!\n");
+        return 1;
+    }
+    if (d.m_bTeachRequired && !d.m_bTaught) {
+        LogMessage(1, "Error: Detector has not been teached!\n");
+        return 1;
+    }
+    if (d.m_hClassifier < 0) {
+        LogMessage(1, "Error: Classifier not available!\n");
+        return 1;
+    }
+    if (CheckReaderInput(&d, image) != 0)
+        return 1;
+    if (d.m_lMaxLengthDecodedString > OCR_MAX_STRING_LENGTH) {
+        LogMessage(1, "Error: MaxLengthDecodedString %d exceeds limit of %d!\n", d.m_lMaxLengthDecodedString,
+                   OCR_MAX_STRING_LENGTH);
+        return 1;
+    }
+    if (d.m_eTextOrientation != OCR_ORIENTATION_HORIZONTAL_IN_IMAGE &&
+        d.m_eTextOrientation != OCR_ORIENTATION_HORIZONTAL_IN_ROI) {
+        LogMessage(1, "Error: Invalid value for text orientation!\n");
+        return 1;
+    }
+    if (d.m_lNumRoi == 0 || !d.m_ppRoi[0]) {
+        LogMessage(1, "Error: ROI not existing!\n");
+        return 1;
+    }
+    return 0;
+}
+
+// The image the characters are segmented and classified in: the search
+// region's part of the image, or the region rectified so that its rows run
+// along the text (fromRoi maps its pixels back into the image).
+struct WorkImage {
+    mv::Object whole;
+    mv::Object work;
+    mv::Tuple fromRoi;
+};
+
+int makeWorkImage(const CDtc_Ocr2& d, const CImage* image, const CTransformation* pose, const CRoi_Rectangle& moved,
+                  WorkImage* w)
+{
+    mv::Herror err = GenImageOverPlane(&w->whole, image->m_pPlane[0], image->m_nRows, image->m_nCols);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Creating image failed! (Error %u)\n", err);
+        return 1;
+    }
+    if (d.m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_IMAGE)
+        return SearchDomainImage(d.m_ppRoi[0], image, pose, &w->work) != 0 ? 1 : 0;
+    int columns = 0, rows = 0;
+    GetRoiSize(&columns, &moved, &rows);
+    mv::Tuple toRoi;
+    err = mv::vector_angle_to_rigid(moved.GetCenterRow(), moved.GetCenterCol(), moved.GetAngle(), (rows - 1) / 2.0,
+                                    (columns - 1) / 2.0, 0.0, &toRoi);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::affine_trans_image_size(w->whole, &w->work, toRoi, "bilinear", std::max(columns, 1),
+                                          std::max(rows, 1));
+    if (err == mv::H_MSG_TRUE)
+        err = mv::hom_mat2d_invert(toRoi, &w->fromRoi);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Rectifying search region failed! (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+int segmentByTextModel(const CDtc_Ocr2& d, const mv::Object& work, mv::Object* chars)
+{
+    mv::Tuple result;
+    mv::Herror err = mv::find_text(work, mv::Tuple(d.m_hTextModel), &result);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Finding text failed. (Error %u)\n", err);
+        return 1;
+    }
+    err = mv::get_text_object(chars, result, "all_lines");
+    mv::clear_text_result(result);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Getting text object failed. (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+// The grey interval of the ink: from the grey statistics of the moved search
+// region in the input image when automatic, else the manual one.
+int inkInterval(const CDtc_Ocr2& d, const CImage* image, const CRoi_Rectangle& moved, unsigned char* lo,
+                unsigned char* hi)
+{
+    *lo = d.m_ucThresholdMin;
+    *hi = d.m_ucThresholdMax;
+    if (!d.m_bThresholdAutoActive)
+        return 0;
+    unsigned char split = 0;
+    double means[2] = {0, 0}, deviations[2] = {0, 0};
+    CImage view(image->m_pPlane[0], image->m_nRows, image->m_nCols);
+    if (ComputeRoiGreyStatistics(&moved, &view, &split, means, deviations) != 0)
+        return 1;
+    ComputeDynamicThreshold(split, d.m_fThresholdFactor, means, d.m_lPolarity, lo, hi);
+    return 0;
+}
+
+// Closes gaps inside characters: with a vertical, a horizontal and both
+// diagonal lines of the closing size.
+int closeCharacterGaps(int size, mv::Object* regions)
+{
+    const int s = size, k = s / 2 + 1;
+    mv::Object line1, line2;
+    mv::Herror err = mv::closing_rectangle1(*regions, regions, 1, s);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::closing_rectangle1(*regions, regions, s, 1);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::gen_rectangle2(&line1, k, k, M_PI / 4, k, 0);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::closing(*regions, line1, regions);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::gen_rectangle2(&line2, k, k, 3 * M_PI / 4, k, 0);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::closing(*regions, line2, regions);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Closing failed. (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+// Connected components, with the library's connection limit raised for the
+// call and set back after it.
+int connectRegions(mv::Object* regions)
+{
+    mv::Tuple saved;
+    mv::Herror err = mv::H_MSG_TRUE;
+    if ((err = mv::get_system("max_connection", &saved)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Failed to get system parameter 'max_connection'. (Error %u)\n", err);
+        return 1;
+    }
+    if ((err = mv::set_system("max_connection", 200)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Failed to set system parameter 'max_connection'. (Error %u)\n", err);
+        return 1;
+    }
+    err = mv::connection(*regions, regions);
+    mv::set_system("max_connection", saved);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Connection failed. (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+// Keeps the candidates whose height, width and area lie within the active
+// ranges (factors of the expected character size).
+int selectBySize(const CDtc_Ocr2& d, mv::Object* regions)
+{
+    mv::Tuple features, mins, maxs;
+    if (d.m_bHeightSelectActive) {
+        features.append(mv::TupleValue("height"));
+        mins.append(mv::TupleValue(d.m_fHeightSelectFactorMin * d.m_lCharHeight));
+        maxs.append(mv::TupleValue(d.m_fHeightSelectFactorMax * d.m_lCharHeight));
+    }
+    if (d.m_bWidthSelectActive) {
+        features.append(mv::TupleValue("width"));
+        mins.append(mv::TupleValue(d.m_fWidthSelectFactorMin * d.m_lCharWidth));
+        maxs.append(mv::TupleValue(d.m_fWidthSelectFactorMax * d.m_lCharWidth));
+    }
+    if (d.m_bAreaSelectActive) {
+        features.append(mv::TupleValue("area"));
+        mins.append(mv::TupleValue(static_cast<double>(d.m_fAreaSelectFactorMin) * d.m_lCharHeight * d.m_lCharWidth));
+        maxs.append(mv::TupleValue(static_cast<double>(d.m_fAreaSelectFactorMax) * d.m_lCharHeight * d.m_lCharWidth));
+    }
+    mv::Herror err = mv::H_MSG_TRUE;
+    if (features.Length() > 0 &&
+        (err = mv::select_shape(*regions, regions, features, "and", mins, maxs)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Selecting shape failed. (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+// Drops the candidates with a pixel on the border of the work image's domain.
+void dropBorderCharacters(const mv::Object& work, mv::Object* regions)
+{
+    mv::Object domain, border;
+    mv::Tuple rows, cols;
+    mv::get_domain(work, &domain);
+    mv::get_region_contour(domain, &rows, &cols);
+    mv::gen_region_points(&border, rows, cols);
+    mv::select_shape_proto(*regions, border, regions, "overlaps_abs", 0, 0);
+}
+
+// The character candidates the thresholded parts of a character leave once
+// cut, intersected and selected.
+int shapeCandidates(const CDtc_Ocr2& d, const mv::Object& ink, mv::Object* regions)
+{
+    mv::Herror err = mv::H_MSG_TRUE;
+    if (d.m_bPartitioningActive &&
+        (err = mv::partition_dynamic(*regions, regions, d.m_lCharWidth, d.m_fPartitioningPercent)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Partitioning of blobs failed. (Error %u)\n", err);
+        return 1;
+    }
+    if (d.m_bIntersectionActive && (err = mv::intersection(*regions, ink, regions)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Intersection failed. (Error %u)\n", err);
+        return 1;
+    }
+    return selectBySize(d, regions);
+}
+
+int segmentByThreshold(const CDtc_Ocr2& d, const CImage* image, const CRoi_Rectangle& moved, const mv::Object& work,
+                       mv::Object* chars)
+{
+    unsigned char lo = 0, hi = 0;
+    if (inkInterval(d, image, moved, &lo, &hi) != 0)
+        return 1;
+    mv::Object ink, regions;
+    mv::Herror err = mv::threshold(work, &ink, lo, hi);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Thresholding failed. (Error %u)\n", err);
+        return 1;
+    }
+    regions = ink;
+    if (d.m_bMorphologyActive && d.m_lMorphologySize > 0 && closeCharacterGaps(d.m_lMorphologySize, &regions) != 0)
+        return 1;
+    if (connectRegions(&regions) != 0)
+        return 1;
+    // Codes in the region are no text: neither cut into pieces nor read.
+    if ((err = mv::select_text_regions(regions, &regions)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Selecting text regions failed. (Error %u)\n", err);
+        return 1;
+    }
+    if (shapeCandidates(d, ink, &regions) != 0)
+        return 1;
+    if (d.m_bNoBorderCharActive)
+        dropBorderCharacters(work, &regions);
+    if ((err = mv::sort_region(regions, chars, "character", "true", "row")) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Sorting failed. (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+// Light characters on dark ground are inverted: the classifier reads dark ink.
+int invertForClassifier(const CDtc_Ocr2& d, mv::Object* work)
+{
+    const int polarity = d.m_eSegmentation == OCR_SEGMENTATION_TEXT_MODEL ? d.m_lTextModelPolarity : d.m_lPolarity;
+    if (polarity != 1)
+        return 0;
+    mv::Object inverted;
+    mv::Herror err = mv::H_MSG_TRUE;
+    if ((err = mv::invert_image(*work, &inverted)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Inverting image failed! (Error %u)\n", err);
+        return 1;
+    }
+    *work = inverted;
+    return 0;
+}
+
+// The classified text before it becomes the result.
+struct Word {
+    std::string text;
+    std::vector<double> confidence;
+    double score = 0.0;
+};
+
+int classifyMlp(const CDtc_Ocr2& d, const mv::Object& chars, const mv::Object& work, Word* word)
+{
+    const char* expression = d.m_bCompareString && d.m_pszReferenceString ? d.m_pszReferenceString : ".*";
+    mv::Tuple classes, conf, w, s;
+    const mv::Herror err = mv::do_ocr_word_mlp(chars, work, mv::Tuple(d.m_hClassifier), expression,
+                                               d.m_lNumAlternatives, d.m_lNumCorrections, &classes, &conf, &w, &s);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Classifying characters failed. (Error %u)\n", err);
+        return 1;
+    }
+    word->text = w.S(0);
+    word->score = s.D(0);
+    for (std::size_t i = 0; i < conf.Length(); ++i)
+        word->confidence.push_back(conf.D(i));
+    return 0;
+}
+
+// One character at a time; the text ends at the first character without a class.
+int classifyKnn(const CDtc_Ocr2& d, const mv::Object& chars, const mv::Object& work, int numChars, Word* word)
+{
+    LogMessage(2, "Warning: Classifier KNN does not take into account parameters ReferenceString, "
+                  "NumAlternatives and NumCorrections!\n");
+    for (int k = 1; k <= numChars; ++k) {
+        mv::Object one;
+        mv::copy_obj(chars, &one, k, 1);
+        mv::Tuple classes, conf;
+        const mv::Herror err = mv::do_ocr_single_class_knn(one, work, mv::Tuple(d.m_hClassifier), d.m_lNumClasses,
+                                                           d.m_lNumClasses, &classes, &conf);
+        if (err != mv::H_MSG_TRUE) {
+            LogMessage(1, "Error: Classifying characters failed. (Error %u)\n", err);
+            return 1;
+        }
+        char c = '\0';
+        double cf = -1.0;
+        if (classes.Length() >= 2) {
+            c = classes.S(0).empty() ? '\0' : classes.S(0)[0];
+            cf = conf.D(0) - conf.D(1);
+        } else if (classes.Length() == 1) {
+            c = classes.S(0).empty() ? '\0' : classes.S(0)[0];
+            cf = conf.D(0);
+        }
+        if (c == '\0')
+            break;
+        word->text.push_back(c);
+        word->confidence.push_back(cf);
+    }
+    // No score from k-NN: a reference comparison cannot succeed.
+    word->score = 0.0;
+    return 0;
+}
+
+// Regions the classifier takes for no character (code modules, specks,
+// edges) are no text: they neither read nor count. The rest are read.
+int classifyCharacters(const CDtc_Ocr2& d, const mv::Object& work, mv::Object* chars, int* numChars, Word* word)
+{
+    mv::Object characters;
+    mv::Herror err = mv::H_MSG_TRUE;
+    if ((err = mv::select_ocr_characters(*chars, work, mv::Tuple(d.m_hClassifier), &characters)) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Classifying characters failed. (Error %u)\n", err);
+        return 1;
+    }
+    *chars = characters;
+    mv::Tuple count;
+    mv::count_obj(*chars, &count);
+    *numChars = static_cast<int>(count.I(0));
+    if (*numChars <= 0)
+        return 0;
+    return d.m_eClassifier == OCR_CLASSIFIER_MLP ? classifyMlp(d, *chars, work, word)
+                                                 : classifyKnn(d, *chars, work, *numChars, word);
+}
+
+// The characters in image coordinates.
+int charactersInImage(const CDtc_Ocr2& d, const mv::Object& chars, int numChars, const mv::Tuple& fromRoi,
+                      mv::Object* imageChars)
+{
+    *imageChars = chars;
+    mv::Herror err = mv::H_MSG_TRUE;
+    if (d.m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI && numChars > 0 &&
+        (err = mv::affine_trans_region(chars, imageChars, fromRoi, "true")) != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Transforming regions failed. (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
+}
+
+// The smallest rotated rectangle around all characters.
+void textRectangle(CDtc_Ocr2& d, const mv::Object& imageChars)
+{
+    mv::Object all;
+    mv::Tuple row, col, phi, l1, l2;
+    if (mv::union1(imageChars, &all) == mv::H_MSG_TRUE &&
+        mv::smallest_rectangle2(all, &row, &col, &phi, &l1, &l2) == mv::H_MSG_TRUE) {
+        d.m_ResultRoi.m_dCenterRow = row.D(0);
+        d.m_ResultRoi.m_dCenterCol = col.D(0);
+        d.m_ResultRoi.m_dHalfWidth = l1.D(0);
+        d.m_ResultRoi.m_dHalfHeight = l2.D(0);
+        d.m_ResultRoi.m_dAngle = phi.D(0);
+    }
+}
+
+// The text, its confidences and rectangle, the comparison with the reference
+// and the quality check.
+void storeText(CDtc_Ocr2& d, Word* word, const mv::Object& imageChars)
+{
+    // A class name may not smuggle a NUL into the text.
+    word->text.resize(std::min(word->text.size(), word->text.find('\0')));
+    int length = static_cast<int>(word->text.size());
+    if (length <= 0)
+        return;
+    if (length > d.m_lMaxLengthDecodedString) {
+        length = std::max(0, d.m_lMaxLengthDecodedString);
+        d.m_bStringTruncated = true;
+    }
+    std::memcpy(d.m_pszDecodedString, word->text.data(), static_cast<std::size_t>(length));
+    const std::vector<double>& confidence = word->confidence;
+    for (int i = 0; i < length; ++i)
+        d.m_pdConfidence[i] =
+            (i < static_cast<int>(confidence.size()) ? confidence[static_cast<std::size_t>(i)] : 0.0) * 100.0;
+    d.m_pszDecodedString[length] = '\0';
+    d.m_lStringLength = length;
+    textRectangle(d, imageChars);
+    if (d.m_bCompareString) {
+        d.m_dStringComparison = word->score * 100.0;
+        d.m_dResult = d.m_dStringComparison;
+        d.m_bStringComparison = d.m_dStringComparison >= d.m_dResultMin;
+    } else {
+        d.m_dResult = 100.0;
+    }
+    d.m_bQualityCheck = true;
+    for (int i = 0; i < length; ++i)
+        if (d.m_pdConfidence[i] < d.m_dQualityThresholdMin) {
+            d.m_bQualityCheck = false;
+            // A NUL would cut the text short; the replacement is always printable.
+            if (d.m_bQualityDefaultCharActive)
+                d.m_pszDecodedString[i] = d.m_cQualityDefaultChar ? d.m_cQualityDefaultChar : '*';
+        }
+}
+
+void decidePass(CDtc_Ocr2& d)
+{
+    d.m_bResultValid = true;
+    if (d.m_dResult < 0.0)
+        d.m_dResult = 0.0;
+    d.m_bPass = d.m_lStringLength > 0 || d.m_bCompareString;
+    if (d.m_bCompareString && !d.m_bStringComparison)
+        d.m_bPass = false;
+    if (d.m_bQualityVerificationActive && !d.m_bQualityCheck)
+        d.m_bPass = false;
+}
+
+// Paints character k as k mod 255 + 1 into the label image and records its
+// top and left pixel; false when a pixel lies outside the label image.
+bool paintCharacter(CDtc_Ocr2& d, const mv::Object& imageChars, int k)
+{
+    mv::Object one;
+    mv::copy_obj(imageChars, &one, k + 1, 1);
+    mv::Tuple rows, cols;
+    if (mv::get_region_points(one, &rows, &cols) != mv::H_MSG_TRUE)
+        return true;
+    CImage& label = *d.m_pOverlayImage;
+    bool inside = true;
+    int minRow = -1, minCol = -1;
+    for (std::size_t i = 0; i < rows.Length(); ++i) {
+        const int y = static_cast<int>(rows.I(i)) - d.m_lOverlayRow, x = static_cast<int>(cols.I(i)) - d.m_lOverlayCol;
+        if (y < 0 || x < 0 || y >= label.m_nRows || x >= label.m_nCols) {
+            inside = false;
+            continue;
+        }
+        label.m_pPlane[0][static_cast<std::size_t>(y) * label.m_nCols + x] = static_cast<unsigned char>(k % 255 + 1);
+        minRow = minRow < 0 ? y : std::min(minRow, y);
+        minCol = minCol < 0 ? x : std::min(minCol, x);
+    }
+    d.m_plCharRow[k] = minRow;
+    d.m_plCharCol[k] = minCol;
+    return inside;
+}
+
+// The label image of the characters over the bounding box of the moved search region.
+int drawLabelImage(CDtc_Ocr2& d, const CImage* image, const CRoi_Rectangle& moved, const mv::Object& imageChars,
+                   int numChars)
+{
+    double rmin, rmax, cmin, cmax;
+    moved.GetBoundingBox(&rmin, &rmax, &cmin, &cmax);
+    auto limit = [](double v, int n) { return std::clamp(static_cast<int>(v), 0, std::max(n - 1, 0)); };
+    const int r1 = limit(std::ceil(rmax), image->m_nRows), c1 = limit(std::ceil(cmax), image->m_nCols);
+    const int r0 = std::min(limit(std::floor(rmin), image->m_nRows), r1);
+    const int c0 = std::min(limit(std::floor(cmin), image->m_nCols), c1);
+    if (d.CreateOverlayImage(r1 - r0 + 1, c1 - c0 + 1) != 0)
+        return 1;
+    d.m_lOverlayRow = r0;
+    d.m_lOverlayCol = c0;
+    if (numChars < d.m_lStringLength) {
+        LogMessage(1, "Error: Number of regions smaller than string length.\n");
+        return 1;
+    }
+    bool outside = false;
+    for (int k = 0; k < d.m_lStringLength; ++k)
+        outside = !paintCharacter(d, imageChars, k) || outside;
+    if (outside)
+        LogMessage(2, "Warning: Overlay out of image!\n");
+    return 0;
+}
+
+} // namespace
+
+int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer)
+{
+    if (checkReadInput(*this, image) != 0)
+        return 1;
+    CRoi_Rectangle moved;
+    moved.Assign(m_ppRoi[0], false);
+    const CTransformation identity;
+    moved.Transform(pose ? pose : &identity);
+    WorkImage w;
+    if (makeWorkImage(*this, image, pose, moved, &w) != 0)
+        return 1;
+    if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
+        return 4;
+    mv::Object chars;
+    const int segmented = m_eSegmentation == OCR_SEGMENTATION_TEXT_MODEL
+                              ? segmentByTextModel(*this, w.work, &chars)
+                              : segmentByThreshold(*this, image, moved, w.work, &chars);
+    if (segmented != 0)
+        return 1;
+    if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
+        return 4;
+    if (invertForClassifier(*this, &w.work) != 0)
+        return 1;
+    int numChars = 0;
+    Word word;
+    if (classifyCharacters(*this, w.work, &chars, &numChars, &word) != 0)
+        return 1;
+    if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
+        return 4;
+    mv::Object imageChars;
+    if (charactersInImage(*this, chars, numChars, w.fromRoi, &imageChars) != 0)
+        return 1;
+    storeText(*this, &word, imageChars);
+    if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
+        return 4;
+    decidePass(*this);
+    return drawLabelImage(*this, image, moved, imageChars, numChars);
+}
