@@ -8,6 +8,7 @@ class CImageWindow;
 class CImageWidgetOverlay;
 class CHelpWidget;
 class QListWidget;
+class QSplitter;
 class QStackedWidget;
 class QLabel;
 class QPushButton;
@@ -74,6 +75,10 @@ private slots:
     void onToolActivated();
 
 private:
+    // Parts of the window, built by the constructor in this order.
+    QWidget* buildToolColumn();
+    QSplitter* buildCentre();
+    void connectControls();
     void buildMenus();
     void updateTitle();
     // View mode: the changing actions hidden, the job buttons disabled, the banner says so.

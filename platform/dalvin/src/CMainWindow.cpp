@@ -155,61 +155,8 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     CDalvin* fw = CDalvin::getInstance();
     m_pImageWindow = new CImageWindow(this);
 
-    // Left: the tools and the job.
-    auto* left = new QWidget(this);
-    auto* lv = new QVBoxLayout(left);
-    m_pToolLabel = new QLabel(left);
-    m_pToolList = new QListWidget(left);
-    m_pToolList->setIconSize(QSize(24, 24));
-    m_pAddBtn = new QPushButton(left);
-    m_pJobLabel = new QLabel(left);
-    m_pDetectorList = new QListWidget(left);
-    // Two rows: three buttons side by side need more than the column in some
-    // languages ("Entfernen", "Umbenennen", "Ausführen").
-    auto* jobButtons = new QGridLayout();
-    m_pRemoveBtn = new QPushButton(left);
-    m_pRenameBtn = new QPushButton(left);
-    m_pRunBtn = new QPushButton(left);
-    jobButtons->addWidget(m_pRemoveBtn, 0, 0);
-    jobButtons->addWidget(m_pRenameBtn, 0, 1);
-    jobButtons->addWidget(m_pRunBtn, 1, 0, 1, 2);
-    lv->addWidget(m_pToolLabel);
-    lv->addWidget(m_pToolList, 2);
-    lv->addWidget(m_pAddBtn);
-    lv->addSpacing(8);
-    lv->addWidget(m_pJobLabel);
-    lv->addWidget(m_pDetectorList, 2);
-    lv->addLayout(jobButtons);
-    left->setMinimumWidth(240);
-
-    // Centre: the image above the current detector's tabs and result.
-    auto* centre = new QSplitter(Qt::Vertical, this);
-    centre->addWidget(m_pImageWindow);
-    // The results stand under the tabs, each pane of the splitter: both get the
-    // column's full width, which a 1280-pixel screen cannot give them side by side.
-    m_pTabArea = new QStackedWidget(centre);
-    auto* placeholder = new QLabel(m_pTabArea);
-    placeholder->setObjectName(QStringLiteral("selectDetector"));
-    m_pTabArea->addWidget(placeholder);
-    m_pResultArea = new QStackedWidget(centre);
-    m_pResultArea->addWidget(new QWidget(m_pResultArea));
-    // Tabs and results keep the size their contents need; where the window is
-    // smaller they scroll instead of squeezing their controls.
-    for (QWidget* area : {static_cast<QWidget*>(m_pTabArea), static_cast<QWidget*>(m_pResultArea)}) {
-        auto* scroll = new QScrollArea(centre);
-        scroll->setObjectName(area == m_pTabArea ? QStringLiteral("tabScroll") : QStringLiteral("resultScroll"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(area);
-        new ScrollAreaFollower(scroll);
-        centre->addWidget(scroll);
-    }
-    centre->setChildrenCollapsible(false);
-    centre->setObjectName(QStringLiteral("centre"));
-    new ImageShareKeeper(centre, this);
-    centre->setStretchFactor(0, 3);
-    centre->setStretchFactor(1, 1);
-    centre->setStretchFactor(2, 0);
+    QWidget* left = buildToolColumn();
+    QSplitter* centre = buildCentre();
 
     auto* main = new QSplitter(Qt::Horizontal, this);
     main->addWidget(left);
@@ -245,15 +192,87 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     statusBar()->addPermanentWidget(m_pStatus);
 
     buildMenus();
+    connectControls();
+    fw->registerLanguageSwitch(this);
+    reloadString();
+    resize(1280, 800);
+}
+
+// Left: the tools and the job.
+QWidget* CMainWindow::buildToolColumn()
+{
+    auto* left = new QWidget(this);
+    auto* lv = new QVBoxLayout(left);
+    m_pToolLabel = new QLabel(left);
+    m_pToolList = new QListWidget(left);
+    m_pToolList->setIconSize(QSize(24, 24));
+    m_pAddBtn = new QPushButton(left);
+    m_pJobLabel = new QLabel(left);
+    m_pDetectorList = new QListWidget(left);
+    // Two rows: three buttons side by side need more than the column in some
+    // languages ("Entfernen", "Umbenennen", "Ausführen").
+    auto* jobButtons = new QGridLayout();
+    m_pRemoveBtn = new QPushButton(left);
+    m_pRenameBtn = new QPushButton(left);
+    m_pRunBtn = new QPushButton(left);
+    jobButtons->addWidget(m_pRemoveBtn, 0, 0);
+    jobButtons->addWidget(m_pRenameBtn, 0, 1);
+    jobButtons->addWidget(m_pRunBtn, 1, 0, 1, 2);
+    lv->addWidget(m_pToolLabel);
+    lv->addWidget(m_pToolList, 2);
+    lv->addWidget(m_pAddBtn);
+    lv->addSpacing(8);
+    lv->addWidget(m_pJobLabel);
+    lv->addWidget(m_pDetectorList, 2);
+    lv->addLayout(jobButtons);
+    left->setMinimumWidth(240);
+    return left;
+}
+
+// Centre: the image above the current detector's tabs and result.
+QSplitter* CMainWindow::buildCentre()
+{
+    auto* centre = new QSplitter(Qt::Vertical, this);
+    centre->addWidget(m_pImageWindow);
+    // The results stand under the tabs, each pane of the splitter: both get the
+    // column's full width, which a 1280-pixel screen cannot give them side by side.
+    m_pTabArea = new QStackedWidget(centre);
+    auto* placeholder = new QLabel(m_pTabArea);
+    placeholder->setObjectName(QStringLiteral("selectDetector"));
+    m_pTabArea->addWidget(placeholder);
+    m_pResultArea = new QStackedWidget(centre);
+    m_pResultArea->addWidget(new QWidget(m_pResultArea));
+    // Tabs and results keep the size their contents need; where the window is
+    // smaller they scroll instead of squeezing their controls.
+    for (QWidget* area : {static_cast<QWidget*>(m_pTabArea), static_cast<QWidget*>(m_pResultArea)}) {
+        auto* scroll = new QScrollArea(centre);
+        scroll->setObjectName(area == m_pTabArea ? QStringLiteral("tabScroll") : QStringLiteral("resultScroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(area);
+        new ScrollAreaFollower(scroll);
+        centre->addWidget(scroll);
+    }
+    centre->setChildrenCollapsible(false);
+    centre->setObjectName(QStringLiteral("centre"));
+    new ImageShareKeeper(centre, this);
+    centre->setStretchFactor(0, 3);
+    centre->setStretchFactor(1, 1);
+    centre->setStretchFactor(2, 0);
+    return centre;
+}
+
+void CMainWindow::connectControls()
+{
     connect(m_pAddBtn, &QPushButton::clicked, this, &CMainWindow::onAddDetector);
     connect(m_pToolList, &QListWidget::itemDoubleClicked, this, &CMainWindow::onToolActivated);
     connect(m_pRemoveBtn, &QPushButton::clicked, this, &CMainWindow::onRemoveDetector);
     connect(m_pRenameBtn, &QPushButton::clicked, this, &CMainWindow::onRenameDetector);
     connect(m_pRunBtn, &QPushButton::clicked, this, &CMainWindow::onRunJob);
     connect(m_pDetectorList, &QListWidget::currentRowChanged, this, &CMainWindow::onDetectorSelectionChanged);
-    connect(fw, &CDalvin::helpRequested, m_pHelp, &CHelpWidget::showHelp);
+    connect(CDalvin::getInstance(), &CDalvin::helpRequested, m_pHelp, &CHelpWidget::showHelp);
     // Help pages follow the language (Help/<language>/, English as fallback).
-    connect(fw, &CDalvin::languageChanged, this, [this](const QString& language) {
+    connect(CDalvin::getInstance(), &CDalvin::languageChanged, this, [this](const QString& language) {
         m_pHelp->setLocale(language);
         const QString page = CDalvin::getInstance()->currentHelpPage();
         if (!page.isEmpty()) m_pHelp->showHelp(page);
@@ -267,9 +286,6 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
         if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr)
             info->onMousePositionChanged(m_pImageWindow->imageWidget()->imageToDisplay(p.y(), p.x()));
     });
-    fw->registerLanguageSwitch(this);
-    reloadString();
-    resize(1280, 800);
 }
 
 CMainWindow::~CMainWindow()
