@@ -15,6 +15,7 @@
 //
 //   XWMakeOcrFonts [--digits <file> --digits-origin <text>] <output folder> [file name ...]
 
+#include "OcrFontModels.h"
 #include "OcrGlyphs.h"
 
 #include <mvlib/mvlib.h>
@@ -40,6 +41,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace ocrfonts;
 
 namespace {
 
@@ -139,11 +142,6 @@ Mask nonCharacterMask(int capHeight, bool specks, std::mt19937& rng)
 }
 
 // --- augmentation and measuring ---------------------------------------------------------------------
-
-struct Sample {
-    std::vector<float> features;
-    int label = 0;
-};
 
 // Degrades the mask into a grey image (dark ink), segments it as a read does
 // (automatic threshold, all ink of the glyph's neighbourhood) and measures it.
@@ -481,145 +479,6 @@ std::string originText(const FontSpec& spec, const char* method)
     return o;
 }
 
-// Negative log-likelihood of held-out samples at a temperature.
-template <typename Probs>
-double calibrate(const std::vector<Sample>& held, Probs probsAt, double* accuracy)
-{
-    double bestT = 1.0, bestNll = 1e300;
-    for (double t = 0.02; t <= 4.0; t *= 1.15) {
-        double nll = 0;
-        int right = 0;
-        for (const Sample& s : held) {
-            const std::vector<double> p = probsAt(s, t);
-            nll -= std::log(std::max(1e-9, p[static_cast<std::size_t>(s.label)]));
-            right += std::max_element(p.begin(), p.end()) - p.begin() == s.label;
-        }
-        if (nll < bestNll) {
-            bestNll = nll;
-            bestT = t;
-            *accuracy = static_cast<double>(right) / std::max<std::size_t>(1, held.size());
-        }
-    }
-    return bestT;
-}
-
-std::vector<double> softmax(const std::vector<double>& o, double t)
-{
-    std::vector<double> p(o.size());
-    const double top = *std::max_element(o.begin(), o.end());
-    double sum = 0;
-    for (std::size_t i = 0; i < o.size(); ++i)
-        sum += p[i] = std::exp((o[i] - top) / t);
-    for (double& v : p)
-        v /= sum;
-    return p;
-}
-
-// Every character class at least as often as the median one (the line
-// segmentation loses more samples of some, such as wide letters that touch
-// their neighbours), by repeating its samples in turn; look-alike classes
-// keep their larger share.
-void balance(std::vector<Sample>* train, int classes)
-{
-    std::vector<std::vector<std::size_t>> of(static_cast<std::size_t>(classes + 1));
-    for (std::size_t i = 0; i < train->size(); ++i)
-        of[static_cast<std::size_t>((*train)[i].label)].push_back(i);
-    std::vector<std::size_t> counts;
-    for (int k = 0; k < classes; ++k)
-        counts.push_back(of[static_cast<std::size_t>(k)].size());
-    std::nth_element(counts.begin(), counts.begin() + static_cast<long>(counts.size() / 2), counts.end());
-    const std::size_t median = counts[counts.size() / 2];
-    for (int k = 0; k < classes; ++k) {
-        const auto& idx = of[static_cast<std::size_t>(k)];
-        for (std::size_t i = idx.size(); !idx.empty() && i < median; ++i)
-            train->push_back((*train)[idx[i % idx.size()]]);
-    }
-}
-
-cv::Ptr<cv::ml::TrainData> trainData(const std::vector<Sample>& train, int outputs)
-{
-    const int F = mv::ocrtrain::kFeatureCount;
-    cv::Mat x(static_cast<int>(train.size()), F, CV_32F), y(static_cast<int>(train.size()), outputs, CV_32F, cv::Scalar(-1));
-    for (std::size_t i = 0; i < train.size(); ++i) {
-        std::copy(train[i].features.begin(), train[i].features.end(), x.ptr<float>(static_cast<int>(i)));
-        y.at<float>(static_cast<int>(i), train[i].label) = 1;
-    }
-    return cv::ml::TrainData::create(x, cv::ml::ROW_SAMPLE, y);
-}
-
-// The samples' features, one row each.
-cv::Mat featureMatrix(const std::vector<Sample>& samples)
-{
-    cv::Mat x(static_cast<int>(samples.size()), mv::ocrtrain::kFeatureCount, CV_32F);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        std::copy(samples[i].features.begin(), samples[i].features.end(), x.ptr<float>(static_cast<int>(i)));
-    return x;
-}
-
-// Hard examples: the training samples the network still gets wrong or
-// barely right come again three times more, and training goes on from
-// the weights it has.
-bool trainOnHardExamples(cv::ml::ANN_MLP& mlp, const FontSpec& spec, const std::vector<Sample>& train, int outputs,
-                         std::mt19937& rng)
-{
-    cv::Mat ty;
-    mlp.predict(featureMatrix(train), ty);
-    std::vector<Sample> hard;
-    for (std::size_t i = 0; i < train.size(); ++i) {
-        const float* o = ty.ptr<float>(static_cast<int>(i));
-        const float own = o[train[i].label];
-        float other = -1e9f;
-        for (int j = 0; j < outputs; ++j)
-            if (j != train[i].label)
-                other = std::max(other, o[j]);
-        if (own - other < 0.6f)
-            for (int r = 0; r < 3; ++r)
-                hard.push_back(train[i]);
-    }
-    std::printf("%-24s hard examples %zu of %zu\n", spec.file, hard.size() / 3, train.size());
-    if (!hard.empty()) {
-        std::vector<Sample> again = train;
-        again.insert(again.end(), hard.begin(), hard.end());
-        std::shuffle(again.begin(), again.end(), rng);
-        mlp.setTermCriteria(cv::TermCriteria(cv::TermCriteria::MAX_ITER + cv::TermCriteria::EPS, 60, 1e-6));
-        if (!mlp.train(trainData(again, outputs), cv::ml::ANN_MLP::UPDATE_WEIGHTS)) {
-            std::fprintf(stderr, "training %s failed\n", spec.file);
-            return false;
-        }
-    }
-    return true;
-}
-
-// The network's file model: its classes, layer sizes, input and output
-// scaling and weights.
-mv::ocrtrain::NetworkModel networkModel(const FontSpec& spec, const cv::ml::ANN_MLP& mlp, const std::vector<int>& sizes)
-{
-    mv::ocrtrain::NetworkModel model;
-    const int F = sizes[0], outputs = sizes[2];
-    model.origin = originText(spec, "multilayer perceptron (OpenCV ANN_MLP, back-propagation)");
-    for (char ch : spec.charset)
-        model.classes.emplace_back(1, ch);
-    model.sizes = sizes;
-    const cv::Mat in = mlp.getWeights(0), out = mlp.getWeights(3);
-    for (int i = 0; i < F; ++i) {
-        model.inScale.push_back(static_cast<float>(in.at<double>(2 * i)));
-        model.inShift.push_back(static_cast<float>(in.at<double>(2 * i + 1)));
-    }
-    for (int j = 0; j < outputs; ++j) {
-        model.outScale.push_back(static_cast<float>(out.at<double>(2 * j)));
-        model.outShift.push_back(static_cast<float>(out.at<double>(2 * j + 1)));
-    }
-    for (int l = 1; l <= 2; ++l) {
-        const cv::Mat w = mlp.getWeights(l);
-        std::vector<float> v;
-        for (int r = 0; r < w.rows; ++r)
-            for (int c = 0; c < w.cols; ++c)
-                v.push_back(static_cast<float>(w.at<double>(r, c)));
-        model.weights.push_back(v);
-    }
-    return model;
-}
-
 // The accuracy of the written network on scanned digit images never used in training.
 void reportUnseenDigits(const FontSpec& spec, const mv::Tuple& handle, int classes, std::mt19937& rng)
 {
@@ -667,9 +526,11 @@ bool trainMlp(const FontSpec& spec, const std::string& path, std::mt19937& rng)
         std::fprintf(stderr, "training %s failed\n", spec.file);
         return false;
     }
-    if (!trainOnHardExamples(*mlp, spec, train, outputs, rng))
+    if (!trainOnHardExamples(*mlp, spec.file, train, outputs, rng))
         return false;
-    mv::ocrtrain::NetworkModel model = networkModel(spec, *mlp, {F, hidden, outputs});
+    mv::ocrtrain::NetworkModel model =
+        networkModel(originText(spec, "multilayer perceptron (OpenCV ANN_MLP, back-propagation)"), spec.charset, *mlp,
+                     {F, hidden, outputs});
     // Calibration on the held-out glyphs, through OpenCV's own outputs.
     cv::Mat hy;
     mlp->predict(featureMatrix(held), hy);
