@@ -73,62 +73,12 @@ ZENTO_TARGET_AVX2 int convolveInteriorAvx2(const int* source, int* target, int l
 }
 #endif
 
-} // namespace
-
-void CreateGaussKernel(double sigma, double* kernel, int radius)
-{
-    if (radius < 1) {
-        LogMessage(1, "Error: FilterRadius < 1!\n");
-        return;
-    }
-    if (!kernel)
-        return;
-    if (!(sigma >= 0.001)) {
-        LogMessage(1, "Warning: Sigma < %lf, identity filter is used!\n", 0.001);
-        kernel[0] = 1.0;
-        for (int i = 1; i <= radius; ++i)
-            kernel[i] = 0.0;
-        return;
-    }
-    const double twoSigma2 = 2.0 * sigma * sigma;
-    for (int i = 0; i <= radius; ++i)
-        kernel[i] = std::exp(-double(i) * i / twoSigma2);
-    const double k0 = kernel[0];
-    for (int i = 0; i <= radius; ++i)
-        kernel[i] /= k0;
-}
-
-int ConvolveProfile(const int* source, int* target, int count, const double* kernel, int radius)
-{
-    if (!source || !target || count < 1)
-        return 0;
-    if (radius < 1 || !kernel) {
-        LogMessage(2, "Warning: Convolution is not performed because nFilterRadius < 1!\n");
-        for (int i = 0; i < count; ++i)
-            target[i] = source[i];
-        return 0;
-    }
-    auto edgeTerm = [&](int i) {
-        double acc = kernel[0] * source[i];
-        for (int j = 1; j <= radius; ++j) {
-            if (i - j >= 0)
-                acc += kernel[j] * source[i - j];
-            if (i + j < count)
-                acc += kernel[j] * source[i + j];
-        }
-        target[i] = floorToInt(acc + 0.5);
-    };
-    // The ends drop the terms outside the profile; the interior needs no tests.
-    const int lo = std::min(radius, count);
-    const int hi = std::max(count - radius, lo);
-    for (int i = 0; i < lo; ++i)
-        edgeTerm(i);
-    int i = lo;
-#if defined(ZENTO_HAVE_AVX2_KERNELS)
-    if (ZentoSimd::UseAvx2())
-        i = convolveInteriorAvx2(source, target, lo, hi, kernel, radius);
-#endif
 #if defined(__SSE2__)
+// Interior outputs from..hi - 1 of ConvolveProfile (as far as pairs reach); the
+// first output left for the scalar loop.
+int convolveInteriorSse2(const int* source, int* target, int from, int hi, const double* kernel, int radius)
+{
+    int i = from;
     // Outputs in pairs with the scalar loop's operations in its order, so the
     // sums are bit-identical to it; four pairs at once keep the adder busy.
     auto load2 = [source](int at) {
@@ -186,6 +136,67 @@ int ConvolveProfile(const int* source, int* target, int count, const double* ker
         target[i] = floorToInt(out[0]);
         target[i + 1] = floorToInt(out[1]);
     }
+    return i;
+}
+#endif
+
+} // namespace
+
+void CreateGaussKernel(double sigma, double* kernel, int radius)
+{
+    if (radius < 1) {
+        LogMessage(1, "Error: FilterRadius < 1!\n");
+        return;
+    }
+    if (!kernel)
+        return;
+    if (!(sigma >= 0.001)) {
+        LogMessage(1, "Warning: Sigma < %lf, identity filter is used!\n", 0.001);
+        kernel[0] = 1.0;
+        for (int i = 1; i <= radius; ++i)
+            kernel[i] = 0.0;
+        return;
+    }
+    const double twoSigma2 = 2.0 * sigma * sigma;
+    for (int i = 0; i <= radius; ++i)
+        kernel[i] = std::exp(-double(i) * i / twoSigma2);
+    const double k0 = kernel[0];
+    for (int i = 0; i <= radius; ++i)
+        kernel[i] /= k0;
+}
+
+int ConvolveProfile(const int* source, int* target, int count, const double* kernel, int radius)
+{
+    if (!source || !target || count < 1)
+        return 0;
+    if (radius < 1 || !kernel) {
+        LogMessage(2, "Warning: Convolution is not performed because nFilterRadius < 1!\n");
+        for (int i = 0; i < count; ++i)
+            target[i] = source[i];
+        return 0;
+    }
+    auto edgeTerm = [&](int i) {
+        double acc = kernel[0] * source[i];
+        for (int j = 1; j <= radius; ++j) {
+            if (i - j >= 0)
+                acc += kernel[j] * source[i - j];
+            if (i + j < count)
+                acc += kernel[j] * source[i + j];
+        }
+        target[i] = floorToInt(acc + 0.5);
+    };
+    // The ends drop the terms outside the profile; the interior needs no tests.
+    const int lo = std::min(radius, count);
+    const int hi = std::max(count - radius, lo);
+    for (int i = 0; i < lo; ++i)
+        edgeTerm(i);
+    int i = lo;
+#if defined(ZENTO_HAVE_AVX2_KERNELS)
+    if (ZentoSimd::UseAvx2())
+        i = convolveInteriorAvx2(source, target, lo, hi, kernel, radius);
+#endif
+#if defined(__SSE2__)
+    i = convolveInteriorSse2(source, target, i, hi, kernel, radius);
 #endif
     for (; i < hi; ++i) {
         double acc = kernel[0] * source[i];
