@@ -14,6 +14,7 @@
 #include <CSensor.h>
 #include <Dtc_Blob.h>
 #include <Dtc_Caliper.h>
+#include <Dtc_ShapeMatching.h>
 #include <Transformation.h>
 
 #include <QDir>
@@ -134,9 +135,13 @@ struct Placement
     CRoi_Rectangle search, teach;
 };
 
-// The slot and the whole outline of the demo part; the search regions hold
-// the teach region on every moved part of the set.
+// The slot, two holes and the whole outline of the demo part; the search
+// regions hold the teach region on every moved part of the set.
 const Placement kSlot{"slot", CRoi_Rectangle(178, 335, 110, 150, 0), CRoi_Rectangle(178, 335, 30, 52, 0)};
+const QList<Placement> kHoles = {
+    {"small hole", CRoi_Rectangle(340, 210, 110, 110, 0), CRoi_Rectangle(340, 210, 30, 30, 0)},
+    {"left hole", CRoi_Rectangle(180, 200, 115, 115, 0), CRoi_Rectangle(180, 200, 42, 42, 0)},
+};
 const Placement kOutline{"outline", CRoi_Rectangle(240, 320, 239, 319, 0), CRoi_Rectangle(260, 330, 165, 225, 0)};
 // The part's left and top edges searched from outside, dark to bright, on
 // their straight stretches; rays along each edge give its tilt.
@@ -293,4 +298,83 @@ TEST(AlignmentMovedPart, EdgeAlignmentFollowsShiftsAndTurns)
     if (!built("libQJ.so"))
         GTEST_SKIP() << "object plug-in not built";
     followsMovedPart(kEdgeAlignment, kEdges, kShifts + kTurns);
+}
+// A round hole has no angle of its own: a contour alignment taught on one
+// passes on every moved part and puts the hole's centre where it now lies.
+TEST(AlignmentMovedPart, ContourAlignmentOnEachHoleFindsIt)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    for (const Placement& hole : kHoles) {
+        SCOPED_TRACE(hole.name);
+        CDalvin* fw = freshFramework(kObjectSensor);
+        CJob* job = fw->activeJob();
+        ASSERT_NE(job, nullptr);
+        CDetectorInfo* alignment = addAlignment(fw, kContourAlignment, hole);
+        ASSERT_NE(alignment, nullptr);
+        const QImage original = fw->sensor()->currentImage();
+        // The hole's own centre: its dark pixels' centroid. A turn found for
+        // a round hole is any turn, so only that point is where it must be.
+        QImage grey = original.convertToFormat(QImage::Format_Grayscale8);
+        const cv::Mat all(grey.height(), grey.width(), CV_8U, grey.bits(), size_t(grey.bytesPerLine()));
+        const cv::Rect box(int(hole.teach.GetCenterCol() - hole.teach.GetHalfWidth()),
+                           int(hole.teach.GetCenterRow() - hole.teach.GetHalfHeight()),
+                           int(2 * hole.teach.GetHalfWidth()), int(2 * hole.teach.GetHalfHeight()));
+        cv::Mat dark;
+        cv::threshold(all(box), dark, 80, 255, cv::THRESH_BINARY_INV);
+        const cv::Moments mo = cv::moments(dark, true);
+        ASSERT_GT(mo.m00, 100.0);
+        const double row = box.y + mo.m01 / mo.m00, col = box.x + mo.m10 / mo.m00;
+        QList<Move> moves = kShifts + kTurns;
+        moves.prepend({"as taught", 0, 0, 0, 1.0, 0.0});
+        for (const Move& m : moves) {
+            SCOPED_TRACE(m.name);
+            fw->sensor()->setCurrentImage(movedImage(original, m));
+            job->execute();
+            EXPECT_TRUE(alignment->alignmentDetector()->m_bPass);
+            const CTransformation found = job->transformation(), expected = poseOf(m);
+            double foundRow = 0, foundCol = 0, movedRow = 0, movedCol = 0;
+            TransformPoint(row, col, &found, &foundRow, &foundCol);
+            TransformPoint(row, col, &expected, &movedRow, &movedCol);
+            EXPECT_NEAR(foundRow, movedRow, 0.5);
+            EXPECT_NEAR(foundCol, movedCol, 0.5);
+        }
+        CDalvin::destroyInstance();
+    }
+}
+
+// The object contour detector taught on the small round hole finds it on
+// every moved part, turned ones included, where it now lies.
+TEST(AlignmentMovedPart, ContourDetectorFindsTheSmallHoleOnEveryMovedPart)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    CDetectorInfo* info = fw->addDetector(QStringLiteral("Navigatable.Detector.Contour"));
+    ASSERT_NE(info, nullptr);
+    placeRegion(info, 0, CRoi_Rectangle(340, 210, 45, 45, 0));
+    placeRegion(info, 1, CRoi_Rectangle(340, 210, 30, 30, 0));
+    info->teach();
+    ASSERT_NE(addAlignment(fw, kContourAlignment, kOutline), nullptr);
+    auto* d = static_cast<CDtc_ShapeMatching*>(info->detector());
+    const QImage original = fw->sensor()->currentImage();
+    QList<Move> moves = kShifts + kTurns;
+    moves.prepend({"as taught", 0, 0, 0, 1.0, 0.0});
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        fw->sensor()->setCurrentImage(movedImage(original, m));
+        job->execute();
+        const CTransformation expected = poseOf(m);
+        double row = 0, col = 0;
+        TransformPoint(340, 210, &expected, &row, &col);
+        EXPECT_TRUE(d->m_bPass);
+        EXPECT_EQ(d->m_nNumInstances, 1);
+        EXPECT_NEAR(d->m_dRow, row, 1.5);
+        EXPECT_NEAR(d->m_dColumn, col, 1.5);
+    }
+    CDalvin::destroyInstance();
 }

@@ -162,8 +162,13 @@ void CMatchingInspectionTab::updateData(CDetectorInfo* info, bool resultOnly)
         m_pRange->setValues(float(d->m_dResultMin), float(d->m_dResultMax), false);
         m_pRange->setInvert(d->m_bInvert);
         if (auto* s = dynamic_cast<CDtc_ShapeMatching*>(d)) {
-            m_pContrast->setValue(s->m_lContrast);
-            m_pMinContrast->setValue(s->m_lMinContrast);
+            // 0 is the library's own choice, shown as Auto: set as a value it
+            // would become the box's minimum on the next upload, and a model
+            // of every faint grey step.
+            m_pContrast->setAuto(s->m_lContrast <= 0);
+            if (s->m_lContrast > 0) m_pContrast->setValue(s->m_lContrast);
+            m_pMinContrast->setAuto(s->m_lMinContrast <= 0);
+            if (s->m_lMinContrast > 0) m_pMinContrast->setValue(s->m_lMinContrast);
         } else if (auto* c = dynamic_cast<CDtc_Correlation3*>(d)) {
             const QSize size = jobImageSize();
             m_pLevels->setRange(size.width() >= 640 && size.height() >= 480 ? 2 : 1, 10);
