@@ -8,7 +8,8 @@
 // ratio ours / zxing-cpp. Symbols come from zxing-cpp's writer, and from libzint
 // where that one cannot write them (the extended rectangular Data Matrix
 // sizes, PDF417 with tall rows); QR Code model 1 from the tests' own writer
-// (zxing-cpp 1.4 cannot read it: its column shows what it reads).
+// (zxing-cpp 1.4 cannot read it: its column shows what it reads). Each time is the
+// least of three reads.
 
 #include "CpuClock.h"
 #include "DataCodeScene.h"
@@ -105,18 +106,32 @@ cv::Mat clutter(int cols, int rows, unsigned seed)
     return img;
 }
 
+// Each side reads a frame this often; its least thread CPU time counts.
+constexpr int kRepeat = 3;
+
 struct Side {
     std::vector<std::string> texts;
     double seconds = 0;
 };
 
+// The model is made and the frame wrapped before the clock starts, as the library's
+// side gets its view without a copy: both sides time the search alone.
 Side readOurs(const cv::Mat& img, const Symbology& s)
 {
     Side out;
-    const double t0 = cpuclock::Thread();
-    mv::Tuple strings, handle;
-    dcscene::read(img, s.type, s.names, s.values, &strings, &handle, 0);
-    out.seconds = cpuclock::Thread() - t0;
+    mv::Tuple handle;
+    mv::Object image, xlds;
+    if (mv::create_data_code_2d_model(s.type, mv::Tuple(), mv::Tuple(), &handle) != mv::H_MSG_TRUE ||
+        mv::set_data_code_2d_param(handle, s.names, s.values) != mv::H_MSG_TRUE ||
+        mv::gen_image1(&image, "byte", img.cols, img.rows, img.data) != mv::H_MSG_TRUE)
+        return out;
+    mv::Tuple strings, results;
+    out.seconds = 1e30;
+    for (int i = 0; i < kRepeat; ++i) {
+        const double t0 = cpuclock::Thread();
+        mv::find_data_code_2d(image, &xlds, handle, "stop_after_result_num", 0, &results, &strings);
+        out.seconds = std::min(out.seconds, cpuclock::Thread() - t0);
+    }
     for (std::size_t i = 0; i < strings.Length(); ++i)
         out.texts.push_back(strings.S(i));
     mv::clear_data_code_2d_model(handle);
@@ -130,10 +145,13 @@ Side readZxing(const cv::Mat& img, BarcodeFormat format)
     hints.setFormats(format);
     hints.setTryHarder(true);
     hints.setTryRotate(true);
-    const double t0 = cpuclock::Thread();
-    const ZXing::Results r =
-        ZXing::ReadBarcodes(ZXing::ImageView(img.data, img.cols, img.rows, ZXing::ImageFormat::Lum), hints);
-    out.seconds = cpuclock::Thread() - t0;
+    ZXing::Results r;
+    out.seconds = 1e30;
+    for (int i = 0; i < kRepeat; ++i) {
+        const double t0 = cpuclock::Thread();
+        r = ZXing::ReadBarcodes(ZXing::ImageView(img.data, img.cols, img.rows, ZXing::ImageFormat::Lum), hints);
+        out.seconds = std::min(out.seconds, cpuclock::Thread() - t0);
+    }
     for (const ZXing::Result& x : r)
         out.texts.push_back(x.text());
     return out;
@@ -149,9 +167,14 @@ double quantile(std::vector<double> v, double q)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
+    // --only=NAME: the symbologies whose name starts so (for profiling one of them)
+    std::string only;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--only=", 7) == 0)
+            only = argv[i] + 7;
     std::printf("Generated symbols, ours beside zxing-cpp 1.4 (same format, every symbol); time ratio ours / zxing\n");
     std::printf("%-18s %5s %6s | %6s %6s %6s %6s | %7s %7s\n", "symbology", "angle", "images", "ours", "zxing",
                 "wrong", "empty", "median", "p90");
@@ -159,6 +182,8 @@ int main()
     std::vector<double> sizeRatios[4];
     for (const Symbology& s : syms)
         for (double angle : {0.0, 17.0}) {
+            if (std::strncmp(s.name, only.c_str(), only.size()) != 0)
+                continue;
             int images = 0, ours = 0, theirs = 0, wrong = 0, empty = 0;
             std::vector<double> ratios;
             for (int k = 0; k < 4; ++k) {
@@ -205,7 +230,7 @@ int main()
         double oursMs = 0, zxMs = 0;
         int n = 0;
         for (const Symbology& s : syms)
-            for (unsigned i = 0; i < 3; ++i) {
+            for (unsigned i = 0; i < 3 && std::strncmp(s.name, only.c_str(), only.size()) == 0; ++i) {
                 const cv::Mat img = clutter(cols, rows, 77 + i);
                 const Side a = readOurs(img, s), b = readZxing(img, s.format);
                 ratios.push_back(a.seconds / std::max(1e-6, b.seconds));

@@ -191,8 +191,9 @@ inline mv::Object imageObject(const cv::Mat& grey)
 }
 
 // The packaged decoder on its own for the same task: format restricted, its hardest
-// search, at most count symbols. It may abort the process on linear codes: callers
-// run it where an abort ends only a child.
+// search, at most count symbols; for a data code one more, as our search seeks the one
+// beyond the count that tells the caller there were more. It may abort the process on
+// linear codes: callers run it where an abort ends only a child.
 inline ZXing::DecodeHints zxingHints(const Task& t, int count)
 {
     ZXing::DecodeHints h;
@@ -200,7 +201,7 @@ inline ZXing::DecodeHints zxingHints(const Task& t, int count)
     h.setTryHarder(true);
     h.setTryRotate(true);
     h.setEanAddOnSymbol(t.addOn);
-    h.setMaxNumberOfSymbols(count);
+    h.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::min(255, t.dataCode ? count + 1 : count)));
     h.setReturnCodabarStartEnd(true);
     return h;
 }
