@@ -523,8 +523,29 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         strings.append(TupleValue(found[i].text));
     }
     model->stackedGrades.clear();
-    model->image = q.kind == dc::Kind::PDF417 && !found.empty() ? crop.pixels : cv::Mat();
+    // Grading a PDF417 later looks at its symbols' surroundings alone: a copy of those
+    // (the crop may be the caller's image itself).
+    model->image = cv::Mat();
     model->imageOrigin = cv::Point2d(crop.col0, crop.row0);
+    if (q.kind == dc::Kind::PDF417 && !found.empty()) {
+        double x0 = found[0].corners[0].x, x1 = x0, y0 = found[0].corners[0].y, y1 = y0;
+        for (const dc::Symbol& s : found)
+            for (const cv::Point2d& p : s.corners) {
+                x0 = std::min(x0, p.x);
+                x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y);
+                y1 = std::max(y1, p.y);
+            }
+        const cv::Rect2d box(x0, y0, x1 - x0, y1 - y0);
+        const double grow = 0.5 * std::max(box.width, box.height) + 16;
+        const cv::Rect keep = cv::Rect(cv::Rect2d(box.x - crop.col0 - grow, box.y - crop.row0 - grow,
+                                                  box.width + 2 * grow, box.height + 2 * grow)) &
+                              cv::Rect(0, 0, crop.pixels.cols, crop.pixels.rows);
+        if (keep.area() > 0) {
+            model->image = crop.pixels(keep).clone();
+            model->imageOrigin += cv::Point2d(keep.x, keep.y);
+        }
+    }
     model->results = std::move(found);
     if (symbolXLDs) *symbolXLDs = std::move(contours);
     if (resultHandles) *resultHandles = handles;

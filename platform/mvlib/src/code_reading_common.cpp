@@ -54,6 +54,17 @@ bool cropDomain(const detail::Element& img, Crop* crop, unsigned char fill)
         return false;
     crop->row0 = r0;
     crop->col0 = c0;
+    // A rectangular domain (the whole image, most often) is read in place.
+    const auto& runs = img.region.runs;
+    if (runs.size() == static_cast<std::size_t>(r1 - r0 + 1) &&
+        std::all_of(runs.begin(), runs.end(), [&](const Run& r) { return r.cb == c0 && r.ce == c1; })) {
+        crop->pixels = cv::Mat(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1,
+                               const_cast<std::uint8_t*>(img.data + static_cast<std::size_t>(r0) * img.width + c0),
+                               static_cast<std::size_t>(img.width));
+        crop->borrowed = true;
+        return true;
+    }
+    crop->borrowed = false;
     crop->pixels = cv::Mat(r1 - r0 + 1, c1 - c0 + 1, CV_8UC1, cv::Scalar(fill));
     for (const Run& run : img.region.runs) {
         const std::uint8_t* src = img.data + static_cast<std::size_t>(run.row) * img.width + run.cb;

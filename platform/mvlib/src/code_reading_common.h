@@ -29,10 +29,13 @@ const detail::Element* firstImage(const Object& o);
 std::string toLatin1(const std::string& utf8);
 
 // The pixels of the image's domain bounding box; pixels outside the domain take
-// the fill value, so that the decoder sees only what lies inside it.
+// the fill value, so that the decoder sees only what lies inside it. A rectangular
+// domain is not copied: the pixels are then the image's own (borrowed), valid
+// only while the image lives and never written.
 struct Crop {
     cv::Mat pixels;
     int row0 = 0, col0 = 0;
+    bool borrowed = false;
 };
 
 bool cropDomain(const detail::Element& img, Crop* crop, unsigned char fill);

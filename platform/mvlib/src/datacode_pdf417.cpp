@@ -297,7 +297,7 @@ void outlineCorners(const cv::Mat& grey, const Symbol& sym, cv::Point2d c[4])
     const cv::Rect win = cv::Rect(cv::Rect2d(box.x - grow, box.y - grow, box.width + 2 * grow, box.height + 2 * grow)) &
                          cv::Rect(0, 0, grey.cols, grey.rows);
     cv::Point2d quad[4];
-    if (win.area() <= 0 || !outlineQuad(grey(win), sym.inverted, quad, 7))
+    if (win.area() <= 0 || !outlineQuad(grey(win), sym.inverted, quad, 7, 15))
         return;
     // The outline's corners in the decoder's order: the rotation and
     // direction of the contour that lies nearest to the decoder's corners.
