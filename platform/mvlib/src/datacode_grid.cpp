@@ -1200,6 +1200,60 @@ void measureGrid(const cv::Mat& grey, Symbol* s, double gt)
     s->slant = std::fabs(std::acos(std::clamp(cosA, -1.0, 1.0)) - CV_PI / 2);
 }
 
+// A pattern the global threshold finds broken may lie in a shadow or a highlight
+// (uneven light across a photo), or a module or two off a grid that the symbol's
+// corners placed (perspective, a blurred corner): it is looked for again against a
+// threshold of its own, on the grid shifted around it, and counts as intact where
+// one shift finds at most the four damaged modules an intact one may have.
+void recountFinders(const cv::Mat& grey, Symbol* s)
+{
+    const int dim = s->grid.cols;
+    if (s->grid.rows != dim || dim < 21)
+        return;
+    const int origin[3][2] = {{0, 0}, {0, dim - 7}, {dim - 7, 0}};
+    int intact = 0, worst = 0;
+    for (int k = 0; k < 3; ++k) {
+        int best = 1 << 20;
+        for (double dv = -2.0; dv <= 2.0 && best > 4; dv += 0.5)
+            for (double du = -2.0; du <= 2.0 && best > 4; du += 0.5) {
+                // The pattern with its separator, row by row; -1 outside the symbol or image.
+                double v[9][9];
+                double lo = 1, hi = 0;
+                for (int dr = -1; dr <= 7; ++dr)
+                    for (int dc = -1; dc <= 7; ++dc) {
+                        const int r = origin[k][0] + dr, c = origin[k][1] + dc;
+                        double& x = v[dr + 1][dc + 1];
+                        x = r < 0 || c < 0 || r >= dim || c >= dim ? -1.0
+                                                                    : aperture(grey, s->grid, c + 0.5 + du, r + 0.5 + dv);
+                        if (x >= 0 && dr >= 0 && dr <= 6 && dc >= 0 && dc <= 6) {
+                            lo = std::min(lo, x);
+                            hi = std::max(hi, x);
+                        }
+                    }
+                if (hi - lo < 0.1)
+                    continue;
+                const double t = (lo + hi) / 2;
+                int errors = 0;
+                for (int dr = -1; dr <= 7; ++dr)
+                    for (int dc = -1; dc <= 7; ++dc) {
+                        const double x = v[dr + 1][dc + 1];
+                        if (x < 0)
+                            continue;
+                        const bool outside = dr < 0 || dr > 6 || dc < 0 || dc > 6;
+                        const bool dark = !outside && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
+                        errors += (s->inverted ? x > t : x < t) != dark;
+                    }
+                best = std::min(best, errors);
+            }
+        intact += best <= 4;
+        worst = std::max(worst, best);
+    }
+    if (intact > s->finderPatterns) {
+        s->finderPatterns = intact;
+        s->finderErrors = std::min(s->finderErrors, worst);
+    }
+}
+
 // Contrast: the grey difference of the light and dark modules.
 void measureContrast(Symbol* s)
 {
@@ -1241,6 +1295,8 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
                 ++errors;
         s->finderErrors = errors;
     }
+    if (s->kind == Kind::QR && s->finderPatterns < 3)
+        recountFinders(grey, s);
     measureGrid(grey, s, gt);
     measureContrast(s);
 }
