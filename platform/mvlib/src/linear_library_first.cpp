@@ -197,7 +197,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     const int need = 2;
     std::vector<Group> groups;
     int accepted = 0;
-    std::vector<std::uint8_t> line;
+    cv::Mat transposed; // the columns as rows: the decoder copies a strided line on every call
     for (int pass = 0; pass < 2 && accepted == 0; ++pass) {
         const bool columns = pass == 1;
         groups.clear();
@@ -211,7 +211,8 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
-        line.resize(static_cast<std::size_t>(length));
+        if (columns)
+            cv::transpose(grey, transposed);
         for (int i = 0;; ++i) {
             const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
             if (k < 0 || k >= count)
@@ -221,11 +222,8 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             if ((i & 63) == 63 && s.maxSymbols > 0 && accepted >= s.maxSymbols)
                 break;
             // The packaged decoder sees the row as it is; unknown pixels are light.
-            ZXing::ImageView view = columns ? ZXing::ImageView(grey.ptr<std::uint8_t>(0) + k, length, 1,
-                                                               ZXing::ImageFormat::Lum, 0,
-                                                               static_cast<int>(grey.step))
-                                            : ZXing::ImageView(grey.ptr<std::uint8_t>(k), length, 1,
-                                                               ZXing::ImageFormat::Lum);
+            const ZXing::ImageView view((columns ? transposed : grey).ptr<std::uint8_t>(k), length, 1,
+                                        ZXing::ImageFormat::Lum);
             const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
             if (results.empty())
                 continue;

@@ -51,9 +51,11 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
 {
     const double px = -dy, py = dx;
     const int n = static_cast<int>(2 * halfLen);
-    std::vector<double> energy;
     std::vector<double> offs;
-    for (double v = around - reach; v <= around + reach; v += 1.0) {
+    for (double v = around - reach; v <= around + reach; v += 1.0)
+        offs.push_back(v);
+    // The mean grey step along the line at an offset: high across bars.
+    auto energy = [&](double v) {
         const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
         double sum = 0, prev = -1;
         int cnt = 0;
@@ -75,16 +77,16 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
             }
             prev = val;
         }
-        energy.push_back(cnt ? sum / cnt : 0);
-        offs.push_back(v);
-    }
-    // the offset nearest to the successful lines' centre
-    const std::size_t mid = energy.size() / 2;
-    const double ref = energy[mid];
+        return cnt ? sum / cnt : 0.0;
+    };
+    // From the offset nearest to the successful lines' centre outwards, while the bars
+    // go on: the lines beyond the first that leaves them are never needed.
+    const std::size_t mid = offs.size() / 2;
+    const double ref = energy(offs[mid]);
     std::size_t lo = mid, hi = mid;
-    while (lo > 0 && energy[lo - 1] > 0.4 * ref)
+    while (lo > 0 && energy(offs[lo - 1]) > 0.4 * ref)
         --lo;
-    while (hi + 1 < energy.size() && energy[hi + 1] > 0.4 * ref)
+    while (hi + 1 < offs.size() && energy(offs[hi + 1]) > 0.4 * ref)
         ++hi;
     *vLo = offs[lo] - 0.5;
     *vHi = offs[hi] + 0.5;
