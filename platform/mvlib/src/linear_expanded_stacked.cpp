@@ -115,20 +115,7 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const std::string& te
     sym->module = module;
     sym->lines = 1;
     sym->halfLength = halfLen;
-    sym->halfHeight = std::max(1.0, (vHi - vLo) / 2);
-    if (s.elementHeightMin > 0 && 2 * sym->halfHeight < s.elementHeightMin)
-        return false;
-    sym->angleDeg = directionDeg(dx, dy);
-    if (s.orientationTol < 90 && lineDiff(sym->angleDeg, s.orientation) > s.orientationTol)
-        return false;
-    const double ccx = cx + (vLo + vHi) / 2 * px, ccy = cy + (vLo + vHi) / 2 * py;
-    const double L = sym->halfLength, H = sym->halfHeight;
-    const double su[4] = {-L, L, L, -L}, sv[4] = {-H, -H, H, H};
-    for (int i = 0; i < 4; ++i) {
-        sym->cols[i] = ccx + su[i] * dx + sv[i] * px;
-        sym->rows[i] = ccy + su[i] * dy + sv[i] * py;
-    }
-    return true;
+    return finishBox(cx + (vLo + vHi) / 2 * px, cy + (vLo + vHi) / 2 * py, vLo, vHi, s, sym);
 }
 
 bool seen(const std::vector<Symbol>& out, const Symbol& sym)

@@ -156,20 +156,7 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const
     const double low = std::max(4.0, 3.0 * sym->module);
     if (vHi - vLo < low || eHi[0] - eLo[0] < low || eHi[1] - eLo[1] < low)
         return false;
-    sym->halfHeight = std::max(1.0, (vHi - vLo) / 2);
-    if (s.elementHeightMin > 0 && 2 * sym->halfHeight < s.elementHeightMin)
-        return false;
-    sym->angleDeg = directionDeg(dx, dy);
-    if (s.orientationTol < 90 && lineDiff(sym->angleDeg, s.orientation) > s.orientationTol)
-        return false;
-    const double ccx = cx + (vLo + vHi) / 2 * px, ccy = cy + (vLo + vHi) / 2 * py;
-    const double L = sym->halfLength, H = sym->halfHeight;
-    const double su[4] = {-L, L, L, -L}, sv[4] = {-H, -H, H, H};
-    for (int i = 0; i < 4; ++i) {
-        sym->cols[i] = ccx + su[i] * dx + sv[i] * px;
-        sym->rows[i] = ccy + su[i] * dy + sv[i] * py;
-    }
-    return true;
+    return finishBox(cx + (vLo + vHi) / 2 * px, cy + (vLo + vHi) / 2 * py, vLo, vHi, s, sym);
 }
 
 } // namespace
@@ -180,19 +167,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     // A number of scan lines or of agreeing lines is a setting of our own lines.
     if (grey.rows < 3 || grey.cols < 3 || s.numScanlines > 0 || s.minIdenticalScanlines > 0)
         return out;
-    ZXing::DecodeHints hints;
-    hints.setFormats(s.format);
-    hints.setTryHarder(false);
-    hints.setTryRotate(false);
-    hints.setTryDownscale(false);
-    hints.setIsPure(false);
-    hints.setMinLineCount(1);
-    hints.setBinarizer(ZXing::Binarizer::GlobalHistogram);
-    hints.setEanAddOnSymbol(s.addOn);
-    hints.setValidateCode39CheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::Code39);
-    hints.setValidateITFCheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::ITF);
-    hints.setMaxNumberOfSymbols(4);
-    hints.setReturnCodabarStartEnd(true);
+    const ZXing::DecodeHints hints = lineHints(s, ZXing::Binarizer::GlobalHistogram, 4);
     // Two agreeing rows: a single row's read is a misread too often on photos.
     const int need = 2;
     std::vector<Group> groups;

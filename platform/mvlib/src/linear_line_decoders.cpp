@@ -191,21 +191,30 @@ bool widenToGuards(const std::vector<Elem>& el, double m, double* lo, double* hi
 
 namespace {
 
+// The narrow element of a symbol between lo and hi along the line, and its element
+// widths; an RSS symbol's span widened to its guards first. False when too few elements.
+bool spanModule(const std::vector<Elem>& el, const Settings& s, double* lo, double* hi, std::vector<double>* widths,
+                double* m)
+{
+    *m = moduleOf(el, *lo, *hi, widths);
+    if (*m <= 0)
+        return false;
+    if (isRss(s)) {
+        if (!widenToGuards(el, *m, lo, hi))
+            return false;
+        *m = moduleOf(el, *lo, *hi, widths);
+    }
+    return *m > 0;
+}
+
 // Common checks of a symbol found between positions lo and hi of the line.
 bool acceptSpan(const std::vector<Elem>& el, double lo, double hi, const Settings& s, double* moduleOut,
                 double* modules = nullptr)
 {
     std::vector<double> widths;
-    double m = moduleOf(el, lo, hi, &widths);
-    if (m <= 0)
+    double m = 0;
+    if (!spanModule(el, s, &lo, &hi, &widths, &m))
         return false;
-    if (isRss(s)) {
-        if (!widenToGuards(el, m, &lo, &hi))
-            return false;
-        m = moduleOf(el, lo, hi, &widths);
-        if (m <= 0)
-            return false;
-    }
     // Element size bounds (with the measuring error of a tenth).
     if (m < 0.9 * s.elementSizeMin || m > 1.1 * s.elementSizeMax)
         return false;
@@ -236,16 +245,9 @@ bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, 
     if (!plausibleLength(text, s))
         return false;
     std::vector<double> widths;
-    double m = moduleOf(el, lo, hi, &widths);
-    if (m <= 0)
+    double m = 0;
+    if (!spanModule(el, s, &lo, &hi, &widths, &m))
         return false;
-    if (isRss(s)) {
-        if (!widenToGuards(el, m, &lo, &hi))
-            return false;
-        m = moduleOf(el, lo, hi, &widths);
-        if (m <= 0)
-            return false;
-    }
     const double across = m / stretch;
     if (across < 0.9 * s.elementSizeMin || across > 1.1 * s.elementSizeMax)
         return false;
@@ -280,6 +282,25 @@ bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, 
     return true;
 }
 
+ZXing::DecodeHints lineHints(const Settings& s, ZXing::Binarizer binarizer, int maxSymbols)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(s.format);
+    hints.setTryHarder(false);
+    hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    hints.setIsPure(false);
+    hints.setMinLineCount(1);
+    hints.setBinarizer(binarizer);
+    hints.setEanAddOnSymbol(s.addOn);
+    hints.setValidateCode39CheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::Code39);
+    hints.setValidateITFCheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::ITF);
+    hints.setMaxNumberOfSymbols(static_cast<std::uint8_t>(maxSymbols));
+    // A Codabar symbol's start and stop characters are a part of its text.
+    hints.setReturnCodabarStartEnd(true);
+    return hints;
+}
+
 std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s)
 {
     std::vector<Hit> hits;
@@ -291,22 +312,8 @@ std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settin
             const int b = std::clamp(static_cast<int>(std::lround(e.b * kScale)), 0, w);
             std::fill(row.begin() + a, row.begin() + b, 0);
         }
-    ZXing::DecodeHints hints;
-    hints.setFormats(s.format);
-    hints.setTryHarder(false);
-    hints.setTryRotate(false);
-    hints.setTryDownscale(false);
-    hints.setIsPure(false);
-    hints.setMinLineCount(1);
-    hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
-    hints.setEanAddOnSymbol(s.addOn);
-    hints.setValidateCode39CheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::Code39);
-    hints.setValidateITFCheckSum(s.checkChar && s.format == ZXing::BarcodeFormat::ITF);
-    hints.setMaxNumberOfSymbols(8);
-    // A Codabar symbol's start and stop characters are a part of its text.
-    hints.setReturnCodabarStartEnd(true);
-    const ZXing::Results results =
-        ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum), hints);
+    const ZXing::Results results = ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum),
+                                                       lineHints(s, ZXing::Binarizer::FixedThreshold, 8));
     for (const auto& r : results) {
         if (!r.isValid() || r.format() != s.format)
             continue;

@@ -92,6 +92,24 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     *vHi = offs[hi] + 0.5;
 }
 
+bool scan::finishBox(double cx, double cy, double vLo, double vHi, const Settings& s, Symbol* sym)
+{
+    sym->halfHeight = std::max(1.0, (vHi - vLo) / 2);
+    if (s.elementHeightMin > 0 && 2 * sym->halfHeight < s.elementHeightMin)
+        return false;
+    sym->angleDeg = directionDeg(sym->dirX, sym->dirY);
+    if (s.orientationTol < 90 && lineDiff(sym->angleDeg, s.orientation) > s.orientationTol)
+        return false;
+    const double px = -sym->dirY, py = sym->dirX;
+    const double L = sym->halfLength, H = sym->halfHeight;
+    const double su[4] = {-L, L, L, -L}, sv[4] = {-H, -H, H, H};
+    for (int i = 0; i < 4; ++i) {
+        sym->cols[i] = cx + su[i] * sym->dirX + sv[i] * px;
+        sym->rows[i] = cy + su[i] * sym->dirY + sv[i] * py;
+    }
+    return true;
+}
+
 namespace {
 
 // A half of a stacked RSS-14 symbol read by one scan line, in image coordinates.
@@ -234,20 +252,8 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
         measureHeight(grey, known, ccx, ccy, ux, uy, std::max(4.0, sym.halfLength * 0.8), around,
                       std::max(halfV * 1.6, 12.0) + 8.0, &vLo, &vHi);
         const double vMid = (vLo + vHi) / 2;
-        sym.halfHeight = std::max(1.0, (vHi - vLo) / 2);
-        const double cxs = ccx + vMid * vx, cys = ccy + vMid * vy;
-        if (s.elementHeightMin > 0 && 2 * sym.halfHeight < s.elementHeightMin)
+        if (!finishBox(ccx + vMid * vx, ccy + vMid * vy, vLo, vHi, s, &sym))
             continue;
-        sym.angleDeg = directionDeg(sym.dirX, sym.dirY);
-        if (s.orientationTol < 90 && lineDiff(sym.angleDeg, s.orientation) > s.orientationTol)
-            continue;
-        const double px = -sym.dirY, py = sym.dirX;
-        const double L = sym.halfLength, H = sym.halfHeight;
-        const double sx[4] = {-L, L, L, -L}, sv[4] = {-H, -H, H, H};
-        for (int i = 0; i < 4; ++i) {
-            sym.cols[i] = cxs + sx[i] * sym.dirX + sv[i] * px;
-            sym.rows[i] = cys + sx[i] * sym.dirY + sv[i] * py;
-        }
         found->push_back(std::move(f));
     }
 }
@@ -331,19 +337,8 @@ void joinStacked(const cv::Mat& grey, const cv::Mat& known, const std::vector<Ha
                 vLo = std::min(vLo, lo);
                 vHi = std::max(vHi, hi);
             }
-            sym.halfHeight = std::max(1.0, (vHi - vLo) / 2);
-            if (s.elementHeightMin > 0 && 2 * sym.halfHeight < s.elementHeightMin)
+            if (!finishBox(cx + (vLo + vHi) / 2 * px, cy + (vLo + vHi) / 2 * py, vLo, vHi, s, &sym))
                 continue;
-            sym.angleDeg = directionDeg(dx, dy);
-            if (s.orientationTol < 90 && lineDiff(sym.angleDeg, s.orientation) > s.orientationTol)
-                continue;
-            const double ccx = cx + (vLo + vHi) / 2 * px, ccy = cy + (vLo + vHi) / 2 * py;
-            const double L = sym.halfLength, H = sym.halfHeight;
-            const double su[4] = {-L, L, L, -L}, sv[4] = {-H, -H, H, H};
-            for (int i = 0; i < 4; ++i) {
-                sym.cols[i] = ccx + su[i] * dx + sv[i] * px;
-                sym.rows[i] = ccy + su[i] * dy + sv[i] * py;
-            }
             found->push_back(std::move(f));
         }
     }

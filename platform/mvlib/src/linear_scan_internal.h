@@ -97,6 +97,11 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s);
 void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double cy, double dx, double dy,
                    double halfLen, double around, double reach, double* vLo, double* vHi);
 
+// The box of a symbol whose reading direction and half length are set: its half height
+// from the bar extent vLo..vHi, centred on (cx, cy); the height and orientation settings
+// checked. False when one of them refuses the symbol.
+bool finishBox(double cx, double cy, double vLo, double vHi, const Settings& s, Symbol* sym);
+
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,
 // where the packaged decoder's assertions end the process); every symbol passes the
@@ -134,6 +139,10 @@ bool widenToGuards(const std::vector<Elem>& el, double m, double* lo, double* hi
 double narrowWidth(const std::vector<Elem>& el, double a, double b);
 
 std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s);
+
+// The packaged decoder's hints for one line of pixels as the settings ask: the format,
+// its add-on and check characters, no rotation, no downscaling, a single line enough.
+ZXing::DecodeHints lineHints(const Settings& s, ZXing::Binarizer binarizer, int maxSymbols);
 
 // 2/5 Industrial: start bars wide wide narrow, five bars per digit of which two
 // are wide, stop bars wide narrow wide; all spaces narrow.
