@@ -564,3 +564,41 @@ TEST(LinearCodes, ShearedStackedSymbolsAreRead)
         mv::clear_bar_code_model(o.model);
     }
 }
+
+// A code that touches the image's or the domain's edge: bars that run on beyond it
+// (top, bottom) and a quiet zone the edge cuts to one and a half modules (left,
+// right), each side alone and all four at once, in a cropped image and as the domain
+// of the whole one.
+TEST(LinearCodes, CodesTouchingTheImageOrDomainEdgeAreRead)
+{
+    struct Code {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+    };
+    for (const Code& c : {Code{BarcodeFormat::EAN13, "EAN-13", "4006381333931"},
+                          Code{BarcodeFormat::Code128, "Code 128", "ZENTO-42"}}) {
+        Scene s;
+        s.modules = lincodes::fromWriter(c.format, c.text);
+        s.look = at(0, 3, 80);
+        const cv::Mat img = render(s);
+        // The symbol's first and last module edges, four and a half pixels of light kept beyond them.
+        const double half = 1.5 * static_cast<double>(s.modules.size());
+        const int x0 = static_cast<int>(std::floor(320 - half)) - 4, x1 = static_cast<int>(std::ceil(320 + half)) + 4;
+        struct Cut {
+            const char* side;
+            cv::Rect keep;
+        };
+        for (const Cut& cut : {Cut{"left", cv::Rect(x0, 0, 640 - x0, 520)}, Cut{"right", cv::Rect(0, 0, x1, 520)},
+                               Cut{"top", cv::Rect(0, 250, 640, 270)}, Cut{"bottom", cv::Rect(0, 0, 640, 270)},
+                               Cut{"all", cv::Rect(x0, 235, x1 - x0, 50)}}) {
+            const cv::Mat cropped = img(cut.keep).clone();
+            const Outcome inImage = readCodes(cropped, c.type);
+            EXPECT_EQ(inImage.texts, std::vector<std::string>{c.text}) << c.type << " image, " << cut.side;
+            mv::clear_bar_code_model(inImage.model);
+            const Outcome inDomain = readCodes(img, c.type, {}, &cut.keep);
+            EXPECT_EQ(inDomain.texts, std::vector<std::string>{c.text}) << c.type << " domain, " << cut.side;
+            mv::clear_bar_code_model(inDomain.model);
+        }
+    }
+}
