@@ -283,9 +283,11 @@ ZXing::BarcodeFormat formatOf(Kind k)
 void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
                std::vector<Symbol>* out, bool whole = false)
 {
-    cv::Mat pixels = inverted ? cv::Mat(255 - window) : window;
-    if (!pixels.isContinuous() && inverted)
-        pixels = pixels.clone();
+    cv::Mat pixels; // 255 - v when inverted, in a copy of its own
+    if (inverted)
+        cv::bitwise_not(window, pixels);
+    else
+        pixels = window;
     // A faint symbol is stretched to the full grey range: zxing-cpp's binarizer
     // takes small local ranges for flat ground.
     double lo = 0, hi = 255;
