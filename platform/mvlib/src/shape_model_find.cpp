@@ -81,6 +81,21 @@ Herror readRequest(const ShapeModel& m, const Tuple& angleStart, const Tuple& an
     return H_MSG_TRUE;
 }
 
+// Work buffers of a search, kept with the thread (no page faults on every search) and
+// reached out of line: inlined, the compiler may look a thread-local address up again at
+// every use.
+struct SearchBuffers {
+    std::vector<cv::Mat> dmask, pyr;
+    cv::Mat grown;
+    std::vector<SearchLevel> levels;
+};
+
+[[gnu::noinline]] SearchBuffers& searchBuffers()
+{
+    thread_local SearchBuffers buffers;
+    return buffers;
+}
+
 // The part of the image the model can touch from the domain, as a pyramid, with the domain
 // pooled per level (a level pixel is set when any of the pixels it covers is).
 struct Pyramid {
@@ -90,7 +105,7 @@ struct Pyramid {
 };
 
 void buildPyramid(const detail::Element& img, const ShapeModel& m, const Request& q, int dr0, int dc0, int dr1,
-                  int dc1, Pyramid& out)
+                  int dc1, SearchBuffers& buf, Pyramid& out)
 {
     const int align = 1 << (q.levels - 1);
     const int margin = static_cast<int>(std::ceil(m.radius * m.scaleMax + std::hypot(q.originR, q.originC) * m.scaleMax)) + 4 + align;
@@ -103,10 +118,8 @@ void buildPyramid(const detail::Element& img, const ShapeModel& m, const Request
     out.y0 = y0;
     out.x0 = x0;
 
-    // work buffers live on with the thread: no page faults on every search
-    thread_local std::vector<cv::Mat> dmaskStore, pyrStore;
-    std::vector<cv::Mat>& dmask = dmaskStore;
-    std::vector<cv::Mat>& pyrBuf = pyrStore;
+    std::vector<cv::Mat>& dmask = buf.dmask;
+    std::vector<cv::Mat>& pyrBuf = buf.pyr;
     const std::size_t levelsUse = static_cast<std::size_t>(q.levels);
     dmask.resize(levelsUse);
     pyrBuf.resize(levelsUse);
@@ -126,7 +139,7 @@ void buildPyramid(const detail::Element& img, const ShapeModel& m, const Request
         cv::pyrDown(out.img.back(), next);
         out.img.push_back(next);
         // pixel (y, x) of the next level covers (2y .. 2y+1, 2x .. 2x+1)
-        thread_local cv::Mat grown;
+        cv::Mat& grown = buf.grown;
         cv::dilate(dmask[l - 1], grown, cv::Mat::ones(2, 2, CV_8U), cv::Point(0, 0));
         cv::resize(grown, dmask[l], next.size(), 0, 0, cv::INTER_NEAREST);
     }
@@ -136,13 +149,14 @@ void buildPyramid(const detail::Element& img, const ShapeModel& m, const Request
 // Gradients of the pyramid levels only in windows around the candidates, cached per level.
 class LevelWindows {
 public:
-    LevelWindows(const ShapeModel& m, const Pyramid& pyr, double sMax) : m_(m), pyr_(pyr), sMax_(sMax)
+    LevelWindows(const ShapeModel& m, const Pyramid& pyr, double sMax, SearchBuffers& buf)
+        : m_(m), pyr_(pyr), sMax_(sMax)
     {
-        thread_local std::vector<SearchLevel> levelStore;
-        levels_ = &levelStore;
+        levels_ = &buf.levels;
         levels_->resize(pyr.img.size());
         for (SearchLevel& sl : *levels_)
             sl.g.clear();
+        built_.assign(pyr.img.size(), 0.0);
     }
 
     const SearchLevel& at(int l, double r, double c)
@@ -154,9 +168,14 @@ public:
         const cv::Rect clipped = want & cv::Rect(0, 0, im.cols, im.rows);
         SearchLevel& sl = (*levels_)[static_cast<std::size_t>(l)];
         if (!sl.covers(clipped)) {
-            // a generous window serves the neighbouring candidates too
+            // a generous window serves the neighbouring candidates too; once the windows
+            // of a level would add up to more than the level itself, it is computed whole
+            // (the same values: every window reads the image a pixel beyond its edge)
             const cv::Rect grown(want.x - half / 2, want.y - half / 2, want.width + half, want.height + half);
-            buildSearchLevel(im, grown, m_.minContrast, sl);
+            double& spent = built_[static_cast<std::size_t>(l)];
+            const double area = static_cast<double>(im.rows) * im.cols;
+            spent += static_cast<double>((grown & cv::Rect(0, 0, im.cols, im.rows)).area());
+            buildSearchLevel(im, spent > area ? cv::Rect(0, 0, im.cols, im.rows) : grown, m_.minContrast, sl);
         }
         return sl;
     }
@@ -166,6 +185,7 @@ private:
     const Pyramid& pyr_;
     double sMax_;
     std::vector<SearchLevel>* levels_;
+    std::vector<double> built_; // pixels of the windows computed per level
 };
 
 // What the refinement of every candidate shares.
@@ -181,7 +201,14 @@ struct Refiner {
     // Poses that earlier candidates reached on each level below the top: candidates that
     // the top level keeps apart (neighbouring angles of one object) mostly meet there.
     std::vector<std::vector<Pose>> reached;
+    // The score a further candidate must reach to enter the result: the minimum score, or,
+    // once the matches found fill the number asked for, the score of the last of them.
+    double bar = 0;
 };
+
+// Margin below the bar that a candidate keeps on its way down: the sub-pixel refinement
+// still raises its score a little.
+constexpr double kBarMargin = 0.05;
 
 // True when an earlier candidate reached the same position on level l at an angle and
 // scale within one step of that level: from there on it follows the same path.
@@ -217,7 +244,8 @@ bool descendPyramid(Refiner& f, Pose& p)
             p.c *= 2;
         }
         // coarse levels lose fine detail and score lower than the original
-        f.ctx.minScore = l == 0 ? f.q.minScore : f.q.minScore * 0.8;
+        const double need = std::max(f.q.minScore, f.bar - kBarMargin);
+        f.ctx.minScore = l == 0 ? need : need * 0.8;
         const int nS = f.q.sMax > f.q.sMin ? 2 : 0;
         Pose best = p;
         best.score = -2;
@@ -353,6 +381,8 @@ bool fitIntoRange(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exact
     return p.score >= q.minScore;
 }
 
+std::vector<Pose> suppressOverlaps(std::vector<Pose>& found, const ShapeModel& m, const Request& q);
+
 // Every kept candidate refined; the matches whose origin lies in the domain, in image
 // coordinates. H_ERR_TIMEOUT when the deadline passes.
 Herror refineCandidates(const std::vector<Cand>& kept, Refiner& f, const Pyramid& pyr, const detail::Element& img,
@@ -380,6 +410,13 @@ Herror refineCandidates(const std::vector<Cand>& kept, Refiner& f, const Pyramid
         if (!img.region.contains(static_cast<int>(std::floor(orr + 0.5)), static_cast<int>(std::floor(occ + 0.5))))
             continue;
         found.push_back({orr, occ, p.a, p.s, p.score});
+        // a match below the last of as many better ones that overlap no better one can
+        // never enter the result: the bar for the candidates still to come
+        if (q.numMatches > 0 && static_cast<long long>(found.size()) >= q.numMatches) {
+            const std::vector<Pose> best = suppressOverlaps(found, f.m, q);
+            if (static_cast<long long>(best.size()) >= q.numMatches)
+                f.bar = std::max(f.bar, best.back().score);
+        }
     }
     return H_MSG_TRUE;
 }
@@ -447,8 +484,9 @@ Herror search(const ShapeModel& m, const detail::Element& img, const Request& q,
               const int box[4], Tuple* rowOut, Tuple* colOut, Tuple* angleOut, Tuple* scaleOut, Tuple* scoreOut)
 {
     const int T = q.levels - 1; // top level index
+    SearchBuffers& buf = searchBuffers();
     Pyramid pyr;
-    buildPyramid(img, m, q, box[0], box[1], box[2], box[3], pyr);
+    buildPyramid(img, m, q, box[0], box[1], box[2], box[3], buf, pyr);
     if (dl.expired())
         return H_ERR_TIMEOUT;
 
@@ -469,8 +507,9 @@ Herror search(const ShapeModel& m, const detail::Element& img, const Request& q,
     }
 
     // --- refinement down the pyramid with the exact score
-    LevelWindows windows(m, pyr, q.sMax);
-    Refiner f{m, q, top, windows, T, 0, 0, {}, {}, std::vector<std::vector<Pose>>(static_cast<std::size_t>(T + 1))};
+    LevelWindows windows(m, pyr, q.sMax, buf);
+    Refiner f{m, q, top, windows, T, 0, 0, {}, {}, std::vector<std::vector<Pose>>(static_cast<std::size_t>(T + 1)),
+              q.minScore};
     f.sLo = q.sMax > q.sMin ? std::max(0.05, q.sMin - 2 * top.scaleInc) : q.sMin;
     f.sHi = q.sMax > q.sMin ? q.sMax + 2 * top.scaleInc : q.sMax;
     f.ctx.metric = m.metric;

@@ -43,6 +43,30 @@ const std::vector<std::uint8_t>& responseTable(bool polarity)
     return polarity ? withPolarity : withoutPolarity;
 }
 
+// Candidates of the top-level scan: those at or above the threshold, and the best ones
+// below it, which the caller keeps in a few slots of their own.
+struct TopCandidates {
+    std::vector<Cand> strong, weak;
+};
+
+// Work buffers of the scan, kept with the thread so that a search does not fault in fresh
+// pages. They reach the scan's functions as a plain reference: code in a shared library
+// that uses a thread-local object in a loop may look up its address on every use.
+struct ScanBuffers {
+    std::vector<std::uint16_t> bits, raw, tmp, acc, hmax, vmax;
+    std::vector<std::uint8_t> resp, phases;
+    std::vector<const std::uint8_t*> bases;
+    cv::Mat dr, dc; // derivatives of the top level
+    TopCandidates cands;
+};
+
+// Out of line: inlined, the compiler may look the address up again at every use.
+[[gnu::noinline]] ScanBuffers& scanBuffers()
+{
+    thread_local ScanBuffers buffers;
+    return buffers;
+}
+
 // Spread orientation responses of the top level: one map per orientation bin, padded so
 // that template offsets never leave them.
 struct TopMaps {
@@ -52,17 +76,19 @@ struct TopMaps {
     std::vector<std::uint8_t>* resp = nullptr; // nBins maps of PW x PH
 };
 
-void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, TopMaps& out)
+void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, ScanBuffers& buf, TopMaps& out)
 {
     const int TH = topImg.rows, TW = topImg.cols;
     const bool polarity = m.metric == Metric::UsePolarity;
     const int nBins = polarity ? 16 : 8;
-    cv::Mat tgr, tgc;
+    for (cv::Mat* d : {&buf.dr, &buf.dc})
+        if (d->rows < TH || d->cols < TW)
+            d->create(std::max(d->rows, TH), std::max(d->cols, TW), CV_32F);
+    cv::Mat tgr = buf.dr(cv::Rect(0, 0, TW, TH)), tgc = buf.dc(cv::Rect(0, 0, TW, TH));
     gradients(topImg, tgr, tgc);
-    thread_local std::vector<std::uint16_t> bitsStore, rawStore, tmpStore;
-    std::vector<std::uint16_t>& bits = bitsStore;
-    std::vector<std::uint16_t>& raw = rawStore;
-    std::vector<std::uint16_t>& tmp = tmpStore;
+    std::vector<std::uint16_t>& bits = buf.bits;
+    std::vector<std::uint16_t>& raw = buf.raw;
+    std::vector<std::uint16_t>& tmp = buf.tmp;
     bits.assign(static_cast<std::size_t>(TH) * TW, 0);
     raw.assign(bits.size(), 0);
     const float mc2 = m.minContrast * m.minContrast;
@@ -101,8 +127,7 @@ void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top,
         pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
     pad += 1;
     const int PW = TW + 2 * pad, PH = TH + 2 * pad;
-    thread_local std::vector<std::uint8_t> respStore;
-    std::vector<std::uint8_t>& resp = respStore;
+    std::vector<std::uint8_t>& resp = buf.resp;
     resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
     const std::vector<std::uint8_t>& lut = responseTable(polarity);
     for (int y = 0; y < TH; ++y)
@@ -154,12 +179,6 @@ bool scanArea(const cv::Mat& tmask, const ShapeModel& m, const Request& q, doubl
 
 bool byScore(const Cand& a, const Cand& b) { return a.score > b.score; }
 
-// Candidates of the top-level scan: those at or above the threshold, and the best ones
-// below it, which the caller keeps in a few slots of their own.
-struct TopCandidates {
-    std::vector<Cand> strong, weak;
-};
-
 // Fine detail blurs away at the top level, so a true match may stay below the threshold
 // there: candidates down to this fraction of the minimum score are kept by rank.
 constexpr double kWeakFactor = 0.25;
@@ -182,10 +201,13 @@ void splitPhases(const TopMaps& tm, int PWs, int PHs, std::vector<std::uint8_t>&
 }
 
 // Local maxima (3x3) of one template's accumulated responses at or above floorThr whose
-// origin lies in the domain, sorted into strong (>= thr) and weak candidates.
+// origin lies in the domain, sorted into strong (>= thr) and weak candidates. The 3x3
+// maximum of every position, taken first in loops the compiler turns into vector code,
+// leaves the exact test (ties go to the earlier neighbour) to the few positions that
+// equal it.
 void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs, int AHs, int st, const ScanArea& area,
                   const TopTemplate& t, int thr, int floorThr, const cv::Mat& tmask, const Request& q, double fT,
-                  std::size_t weakKeep, TopCandidates& out)
+                  std::size_t weakKeep, ScanBuffers& buf, TopCandidates& out)
 {
     const double n = static_cast<double>(t.pts.size());
     const int TH = tmask.rows, TW = tmask.cols;
@@ -193,39 +215,81 @@ void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs,
     const double ca = std::cos(t.angle), sa = std::sin(t.angle);
     const int oR = static_cast<int>(std::lround(t.scale * (q.originR * ca - q.originC * sa) / fT));
     const int oC = static_cast<int>(std::lround(t.scale * (q.originR * sa + q.originC * ca) / fT));
+    const int low = std::max(floorThr, 1);
+    // the exact test of a position that equals its 3x3 maximum
+    auto consider = [&](int x, int y, int v) {
+        bool isMax = true;
+        for (int dy = -1; dy <= 1 && isMax; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dy && !dx) continue;
+                const int yy = y + dy, xx = x + dx;
+                if (yy < 0 || yy >= AHs || xx < 0 || xx >= AWs) continue;
+                const int w = acc[static_cast<std::size_t>(yy) * accStride + xx];
+                if (w > v || (w == v && (dy < 0 || (dy == 0 && dx < 0)))) { isMax = false; break; }
+            }
+        if (!isMax)
+            return;
+        const int py = area.ty0 + st * y, px = area.tx0 + st * x;
+        const int gy = py + oR, gx = px + oC;
+        if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
+            return;
+        const Cand found{static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
+                         v / (n * kResponseMax)};
+        if (v >= thr) {
+            out.strong.push_back(found);
+        } else {
+            out.weak.push_back(found);
+            if (out.weak.size() >= 4 * weakKeep) {
+                std::nth_element(out.weak.begin(), out.weak.begin() + static_cast<std::ptrdiff_t>(weakKeep),
+                                 out.weak.end(), byScore);
+                out.weak.resize(weakKeep);
+            }
+        }
+    };
+
+    // Row maxima over three columns, from a copy of the row with a zero on either side
+    // (no sum is below zero); rows padded to whole blocks of 8.
+    const int HS = (AWs + 7) & ~7;
+    std::vector<std::uint16_t>& hmax = buf.hmax;
+    std::vector<std::uint16_t>& pad = buf.vmax;
+    hmax.resize(static_cast<std::size_t>(AHs) * HS);
+    pad.assign(static_cast<std::size_t>(HS) + 16, 0);
     for (int y = 0; y < AHs; ++y) {
         const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
-        for (int x = 0; x < AWs; ++x) {
-            const int v = row[x];
-            if (v < floorThr || v == 0)
-                continue;
-            bool isMax = true;
-            for (int dy = -1; dy <= 1 && isMax; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if (!dy && !dx) continue;
-                    const int yy = y + dy, xx = x + dx;
-                    if (yy < 0 || yy >= AHs || xx < 0 || xx >= AWs) continue;
-                    const int w = acc[static_cast<std::size_t>(yy) * accStride + xx];
-                    if (w > v || (w == v && (dy < 0 || (dy == 0 && dx < 0)))) { isMax = false; break; }
-                }
-            if (!isMax)
-                continue;
-            const int py = area.ty0 + st * y, px = area.tx0 + st * x;
-            const int gy = py + oR, gx = px + oC;
-            if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
-                continue;
-            const Cand found{static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
-                             v / (n * kResponseMax)};
-            if (v >= thr) {
-                out.strong.push_back(found);
-            } else {
-                out.weak.push_back(found);
-                if (out.weak.size() >= 4 * weakKeep) {
-                    std::nth_element(out.weak.begin(), out.weak.begin() + static_cast<std::ptrdiff_t>(weakKeep),
-                                     out.weak.end(), byScore);
-                    out.weak.resize(weakKeep);
-                }
+        std::copy(row, row + AWs, pad.begin() + 1);
+        const std::uint16_t* pp = pad.data();
+        std::uint16_t* h = hmax.data() + static_cast<std::size_t>(y) * HS;
+        for (int x = 0; x < HS; ++x)
+            h[x] = std::max(std::max(pp[x], pp[x + 1]), pp[x + 2]);
+    }
+    // Positions at or above the floor that equal their 3x3 maximum: eight at a time. The
+    // sums stay far below 2^15 (at most kResponseMax per point), so signed compares hold.
+    for (int y = 0; y < AHs; ++y) {
+        const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
+        const std::uint16_t* hc = hmax.data() + static_cast<std::size_t>(y) * HS;
+        const std::uint16_t* hu = y > 0 ? hc - HS : hc;
+        const std::uint16_t* hd = y + 1 < AHs ? hc + HS : hc;
+        int x = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+        const __m128i below = _mm_set1_epi16(static_cast<short>(low - 1));
+        for (; x + 8 <= AWs; x += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i m = _mm_max_epi16(_mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hu + x)),
+                                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(hc + x))),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(hd + x)));
+            const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi16(m, v), _mm_cmpgt_epi16(v, below));
+            unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            while (bits) {
+                const int k = __builtin_ctz(bits) >> 1;
+                bits &= ~(3u << (2 * k));
+                consider(x + k, y, row[x + k]);
             }
+        }
+#endif
+        for (; x < AWs; ++x) {
+            const int v = row[x];
+            if (v >= low && v >= std::max(std::max(hu[x], hc[x]), hd[x]))
+                consider(x, y, v);
         }
     }
 }
@@ -337,7 +401,7 @@ AccumulateFn accumulateKernel()
 // Exhaustive scan of the top level: every template near the search range accumulates its
 // points' responses over the scan area. H_ERR_TIMEOUT when the deadline passes.
 Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const cv::Mat& tmask, const Request& q,
-               double fT, const Deadline& dl, std::size_t weakKeep, TopCandidates& out)
+               double fT, const Deadline& dl, std::size_t weakKeep, ScanBuffers& buf, TopCandidates& out)
 {
     // Candidate threshold at the top level: quantised, spread responses run slightly
     // above the exact score on a true match and the greedier the search, the closer
@@ -349,8 +413,7 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
     const int st = area.AW * area.AH > kStrideArea ? 2 : 1;
     const int AWs = (area.AW + st - 1) / st, AHs = (area.AH + st - 1) / st;
     const int PWs = (PW + st - 1) / st, PHs = (PH + st - 1) / st;
-    thread_local std::vector<std::uint8_t> phaseStore;
-    std::vector<std::uint8_t>& phases = phaseStore;
+    std::vector<std::uint8_t>& phases = buf.phases;
     if (st == 2)
         splitPhases(tm, PWs, PHs, phases);
     // rows are summed in blocks of 16 columns: the last block of the last row reads up to
@@ -359,10 +422,8 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
     std::vector<std::uint8_t>& maps = st == 1 ? *tm.resp : phases;
     maps.resize(maps.size() + 16, 0);
     const std::size_t mapStride = static_cast<std::size_t>(st == 1 ? PW : PWs);
-    thread_local std::vector<std::uint16_t> accStore;
-    thread_local std::vector<const std::uint8_t*> baseStore;
-    std::vector<std::uint16_t>& acc = accStore;
-    std::vector<const std::uint8_t*>& bases = baseStore;
+    std::vector<std::uint16_t>& acc = buf.acc;
+    std::vector<const std::uint8_t*>& bases = buf.bases;
     const int accStride = width;
     acc.resize(static_cast<std::size_t>(AHs) * accStride);
     const AccumulateFn accumulate = accumulateKernel();
@@ -389,7 +450,7 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
         const double n = static_cast<double>(t.pts.size());
         const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
         const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
-        collectPeaks(acc, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT, weakKeep, out);
+        collectPeaks(acc, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT, weakKeep, buf, out);
     }
     return H_MSG_TRUE;
 }
@@ -431,8 +492,9 @@ Herror findTopCandidates(const ShapeModel& m, const Request& q, const TopSet& to
                          const cv::Mat& tmask, const Deadline& dl, std::vector<Cand>& kept, bool& emptyDomain)
 {
     emptyDomain = false;
+    ScanBuffers& buf = scanBuffers();
     TopMaps tm;
-    buildTopMaps(topImg, m, top, tm);
+    buildTopMaps(topImg, m, top, buf, tm);
     const double fT = std::ldexp(1.0, top.level);
     ScanArea area;
     if (!scanArea(tmask, m, q, fT, area)) {
@@ -443,8 +505,10 @@ Herror findTopCandidates(const ShapeModel& m, const Request& q, const TopSet& to
     const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
     const std::size_t weakSlots = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(8, 4 * nMatch)) : 64;
     const std::size_t weakKeep = 64 * weakSlots; // before the neighbourhood merge
-    TopCandidates tc;
-    if (scanTop(top, tm, area, tmask, q, fT, dl, weakKeep, tc) != H_MSG_TRUE)
+    TopCandidates& tc = buf.cands;
+    tc.strong.clear();
+    tc.weak.clear();
+    if (scanTop(top, tm, area, tmask, q, fT, dl, weakKeep, buf, tc) != H_MSG_TRUE)
         return H_ERR_TIMEOUT;
     kept = selectCandidates(tc, m, q, top, fT, maxCands, weakSlots);
     return H_MSG_TRUE;

@@ -39,7 +39,11 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
         return;
     // a margin of one pixel so that the derivatives inside see their real neighbours
     const cv::Rect wm = cv::Rect(w.x - 1, w.y - 1, w.width + 2, w.height + 2) & cv::Rect(0, 0, img.cols, img.rows);
-    cv::Mat gr, gc;
+    // the derivatives go into views of buffers that only grow: no fresh pages per window
+    for (cv::Mat* d : {&out.dr, &out.dc})
+        if (d->rows < wm.height || d->cols < wm.width)
+            d->create(std::max(d->rows, wm.height), std::max(d->cols, wm.width), CV_32F);
+    cv::Mat gr = out.dr(cv::Rect(0, 0, wm.width, wm.height)), gc = out.dc(cv::Rect(0, 0, wm.width, wm.height));
     gradients(img(wm), gr, gc);
     const float mc2 = minContrast * minContrast;
     for (int y = 0; y < out.H; ++y) {
@@ -129,29 +133,34 @@ double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const Scor
     const double invN = 1.0 / static_cast<double>(n);
     const double smin = ctx.minScore;
     const bool inside = y - rot.reach >= 0 && y + rot.reach < S.H && x - rot.reach >= 0 && x + rot.reach < S.W;
+    const bool absLocal = ctx.metric == Metric::IgnoreLocal;
     const float* G = S.g.data();
     const long base = static_cast<long>(y) * S.W + x;
     double sum = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        if (j == rot.done)
-            rot.extend(j + 32);
-        float gr = 0, gc = 0;
+    // blocks of eight points, the greediness bound checked after each full block
+    for (std::size_t j0 = 0; j0 < n; j0 += 8) {
+        const std::size_t j1 = std::min(j0 + 8, n);
+        if (j1 > rot.done)
+            rot.extend(j0 + 32);
         if (inside) {
-            const float* q = G + (base + rot.off[j]) * 2;
-            gr = q[0];
-            gc = q[1];
+            const float* Gb = G + base * 2;
+            for (std::size_t j = j0; j < j1; ++j) {
+                const float* q = Gb + static_cast<long>(rot.off[j]) * 2;
+                const double d = rot.ur[j] * q[0] + rot.uc[j] * q[1];
+                sum += absLocal ? std::abs(d) : d;
+            }
         } else {
-            const int yy = y + rot.dy[j], xx = x + rot.dx[j];
-            if (yy >= 0 && yy < S.H && xx >= 0 && xx < S.W) {
+            for (std::size_t j = j0; j < j1; ++j) {
+                const int yy = y + rot.dy[j], xx = x + rot.dx[j];
+                if (yy < 0 || yy >= S.H || xx < 0 || xx >= S.W)
+                    continue;
                 const float* q = G + (static_cast<std::size_t>(yy) * S.W + xx) * 2;
-                gr = q[0];
-                gc = q[1];
+                const double d = rot.ur[j] * q[0] + rot.uc[j] * q[1];
+                sum += absLocal ? std::abs(d) : d;
             }
         }
-        const double d = rot.ur[j] * gr + rot.uc[j] * gc;
-        sum += ctx.metric == Metric::IgnoreLocal ? std::abs(d) : d;
-        if (ctx.greedyOn && (j & 7) == 7) {
-            const double jn = static_cast<double>(j + 1) * invN;
+        if (ctx.greedyOn && j1 == j0 + 8) {
+            const double jn = static_cast<double>(j1) * invN;
             const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
             const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
             if (sj < bound)

@@ -19,6 +19,7 @@ struct SearchLevel {
     int H = 0, W = 0, y0 = 0, x0 = 0;
     std::vector<float> g;   // 2 floats per pixel
     std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel
+    cv::Mat dr, dc;         // derivative buffers, kept so that a search allocates them once
     bool covers(const cv::Rect& r) const
     {
         return !g.empty() && r.x >= x0 && r.y >= y0 && r.x + r.width <= x0 + W && r.y + r.height <= y0 + H;
