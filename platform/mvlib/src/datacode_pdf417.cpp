@@ -345,30 +345,33 @@ struct QuadProfiles {
 // each row, out of `lines`.
 std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width, int lines)
 {
-    std::vector<std::vector<std::uint8_t>> bin(static_cast<std::size_t>(lines));
     const int coarse = std::clamp(static_cast<int>(width * 2), 100, 4000);
+    const std::size_t n = static_cast<std::size_t>(coarse);
+    // The profiles one after another in one buffer, and binarised in a second.
+    std::vector<double> prof(static_cast<std::size_t>(lines) * n);
     double lo = 1, hi = 0;
-    std::vector<std::vector<double>> coarseProf(static_cast<std::size_t>(lines));
     for (int j = 0; j < lines; ++j) {
-        coarseProf[static_cast<std::size_t>(j)] = quad.profile((j + 0.5) / lines, coarse);
-        for (double v : coarseProf[static_cast<std::size_t>(j)]) {
+        const std::vector<double> p = quad.profile((j + 0.5) / lines, coarse);
+        std::copy(p.begin(), p.end(), prof.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * n));
+        for (double v : p) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
     }
     const double t = (lo + hi) / 2;
-    for (int j = 0; j < lines; ++j)
-        for (double v : coarseProf[static_cast<std::size_t>(j)])
-            bin[static_cast<std::size_t>(j)].push_back(v < t);
+    std::vector<std::uint8_t> bin(prof.size());
+    for (std::size_t i = 0; i < prof.size(); ++i)
+        bin[i] = prof[i] < t;
     std::vector<std::pair<int, int>> rows;
     int first = 0;
     for (int j = 1; j <= lines; ++j) {
         bool same = false;
         if (j < lines) {
+            const std::uint8_t* a = bin.data() + static_cast<std::size_t>(j) * n;
+            const std::uint8_t* b = a - n;
             int diff = 0;
-            for (int i = 0; i < coarse; ++i)
-                diff += bin[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] !=
-                        bin[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(i)];
+            for (std::size_t i = 0; i < n; ++i)
+                diff += a[i] != b[i];
             same = diff * 25 < coarse;
         }
         if (!same) {
