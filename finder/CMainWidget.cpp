@@ -121,22 +121,7 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     setHeaderTexts();
     applyHeaderHighlight();
 
-    m_addBox = new QGroupBox(this);
-    auto* addLayout = new QHBoxLayout(m_addBox);
-    m_addressLabel = new QLabel(m_addBox);
-    m_addressCombo = new QComboBox(m_addBox);
-    m_addressCombo->setEditable(true);
-    m_addressCombo->setMinimumWidth(120);
-    m_addressCombo->setMaxCount(10);
-    m_addressCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_addressEdit = new QLineEdit(m_addressCombo);
-    m_addressEdit->setInputMask(QStringLiteral("000.000.000.000"));
-    m_addressCombo->setLineEdit(m_addressEdit);
-    m_addButton = new QPushButton(m_addBox);
-    addLayout->addWidget(m_addressLabel);
-    addLayout->addWidget(m_addressCombo);
-    addLayout->addWidget(m_addButton);
-    addLayout->addStretch(1);
+    buildAddBox();
 
     auto* buttons = new QHBoxLayout;
     m_findButton = new QPushButton(this);
@@ -182,6 +167,51 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     top->addLayout(bottom);
     reloadString();
 
+    connectControls();
+
+    // Every session starts logged out: a role is granted only by a password
+    // check, never by the remembered name in the (editable) preferences.
+    context->setCurrentUser(QStringLiteral("user"));
+    context->registerTranslatable(this);
+    initSimulationTable();
+
+    if (supportMode)
+        buildSupportMenu();
+
+    m_addressCombo->clear();
+    for (int i = 1; i <= 10; ++i) {
+        const QString value = context->finderPreferences()->getStringValue(QStringLiteral("AddIPAddress"), QString::number(i));
+        if (!value.isEmpty())
+            m_addressCombo->addItem(value);
+    }
+
+    m_dataManager->findSensors();
+    m_dataManager->findQM7Sensors();
+}
+
+// The group that adds a sensor by its address.
+void CMainWidget::buildAddBox()
+{
+    m_addBox = new QGroupBox(this);
+    auto* addLayout = new QHBoxLayout(m_addBox);
+    m_addressLabel = new QLabel(m_addBox);
+    m_addressCombo = new QComboBox(m_addBox);
+    m_addressCombo->setEditable(true);
+    m_addressCombo->setMinimumWidth(120);
+    m_addressCombo->setMaxCount(10);
+    m_addressCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_addressEdit = new QLineEdit(m_addressCombo);
+    m_addressEdit->setInputMask(QStringLiteral("000.000.000.000"));
+    m_addressCombo->setLineEdit(m_addressEdit);
+    m_addButton = new QPushButton(m_addBox);
+    addLayout->addWidget(m_addressLabel);
+    addLayout->addWidget(m_addressCombo);
+    addLayout->addWidget(m_addButton);
+    addLayout->addStretch(1);
+}
+
+void CMainWidget::connectControls()
+{
     connect(m_findButton, &QPushButton::pressed, this, &CMainWidget::onFind);
     connect(m_addButton, &QPushButton::pressed, this, &CMainWidget::onAddIp);
     connect(m_configButton, &QPushButton::pressed, this, &CMainWidget::onConfig);
@@ -196,39 +226,25 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     connect(m_simulationTable, &QTableWidget::itemDoubleClicked, this, &CMainWidget::onDoubleClickedSimulator);
     connect(m_addressEdit, &QLineEdit::textEdited, this, &CMainWidget::onClickAddIpAdress);
     connect(m_addressEdit, &QLineEdit::returnPressed, this, &CMainWidget::onIPAddress);
+}
 
-    // Every session starts logged out: a role is granted only by a password
-    // check, never by the remembered name in the (editable) preferences.
-    context->setCurrentUser(QStringLiteral("user"));
-    context->registerTranslatable(this);
-    initSimulationTable();
-
-    if (supportMode) {
-        m_supportMenu = new QMenu(this);
-        m_deleteJobsAction = new QAction(tr("m_Delete all jobs on sensor..."), this);
-        m_consoleAction = new QAction(tr("m_Sensor console..."), this);
-        m_shutdownAction = new QAction(tr("m_Shutdown firmware..."), this);
-        m_backupAction = new QAction(tr("m_Backup sensor files to pc..."), this);
-        m_supportMenu->addAction(m_consoleAction);
-        m_supportMenu->addAction(m_shutdownAction);
-        m_supportMenu->addAction(m_deleteJobsAction);
-        m_supportMenu->addAction(m_backupAction);
-        connect(m_activeTable, &QTableWidget::cellPressed, this, &CMainWidget::onCellPressed);
-        connect(m_consoleAction, &QAction::triggered, this, &CMainWidget::onTelnet23);
-        connect(m_shutdownAction, &QAction::triggered, this, &CMainWidget::onTelnet2002);
-        connect(m_deleteJobsAction, &QAction::triggered, this, &CMainWidget::onDeleteJobsOnSensor);
-        connect(m_backupAction, &QAction::triggered, this, &CMainWidget::onBackupLicenses);
-    }
-
-    m_addressCombo->clear();
-    for (int i = 1; i <= 10; ++i) {
-        const QString value = context->finderPreferences()->getStringValue(QStringLiteral("AddIPAddress"), QString::number(i));
-        if (!value.isEmpty())
-            m_addressCombo->addItem(value);
-    }
-
-    m_dataManager->findSensors();
-    m_dataManager->findQM7Sensors();
+// The support menu of the sensor table (support mode only).
+void CMainWidget::buildSupportMenu()
+{
+    m_supportMenu = new QMenu(this);
+    m_deleteJobsAction = new QAction(tr("m_Delete all jobs on sensor..."), this);
+    m_consoleAction = new QAction(tr("m_Sensor console..."), this);
+    m_shutdownAction = new QAction(tr("m_Shutdown firmware..."), this);
+    m_backupAction = new QAction(tr("m_Backup sensor files to pc..."), this);
+    m_supportMenu->addAction(m_consoleAction);
+    m_supportMenu->addAction(m_shutdownAction);
+    m_supportMenu->addAction(m_deleteJobsAction);
+    m_supportMenu->addAction(m_backupAction);
+    connect(m_activeTable, &QTableWidget::cellPressed, this, &CMainWidget::onCellPressed);
+    connect(m_consoleAction, &QAction::triggered, this, &CMainWidget::onTelnet23);
+    connect(m_shutdownAction, &QAction::triggered, this, &CMainWidget::onTelnet2002);
+    connect(m_deleteJobsAction, &QAction::triggered, this, &CMainWidget::onDeleteJobsOnSensor);
+    connect(m_backupAction, &QAction::triggered, this, &CMainWidget::onBackupLicenses);
 }
 
 void CMainWidget::setHeaderTexts()

@@ -155,6 +155,10 @@ public slots:
 
 private:
     void setup(const FinderEndpoints& endpoints, bool scanAdapters);
+    // Parts of setup.
+    void buildAddBox();
+    void connectControls();
+    void buildSupportMenu();
     void setHeaderTexts();
     void applyHeaderHighlight();
     void showHelp(const QString& page);

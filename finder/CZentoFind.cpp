@@ -103,43 +103,8 @@ void CZentoFind::setup()
     m_helpMenu->addSeparator();
     m_helpMenu->addAction(m_aboutAction);
 
-    m_languageMenu = new QMenu(tr("m_Popup Submenu"), this);
-    m_languagesAction->setMenu(m_languageMenu);
-    m_languageGroup = new QActionGroup(this);
-    m_languageGroup->setExclusive(true);
-    CJobPropertyMap* map = context->propertyMap();
-    const QString current = context->finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
-    const QStringList languages = map->propertyNameList(QStringLiteral("SupportLanguage"));
-    for (const QString& name : languages) {
-        QAction* action = m_languageMenu->addAction(name);
-        const QString code = map->getStringValue(QStringLiteral("SupportLanguage"), name);
-        action->setData(code);
-        action->setCheckable(true);
-        action->setChecked(code == current);
-        m_languageGroup->addAction(action);
-        connect(action, &QAction::triggered, this, &CZentoFind::onSwitchLanguage);
-    }
-
-    m_toolBar = addToolBar(tr("m_User Admin"));
-    m_toolBar->setIconSize(QSize(24, 24));
-    m_toolBar->setMovable(false);
-    m_toolBar->setFloatable(false);
-    if (loginEnabled) {
-        m_toolBar->addAction(m_uaAction);
-        m_toolBar->addAction(m_logoutAction);
-    }
-    m_toolBar->addAction(m_loginAction);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(m_helpAction);
-    auto* logo = new QWidget(m_toolBar);
-    auto* logoLayout = new QHBoxLayout(logo);
-    logoLayout->setContentsMargins(8, 0, 8, 0);
-    logoLayout->addStretch(1);
-    auto* logoLabel = new QLabel(logo);
-    logoLabel->setPixmap(brand->getPixmap(QStringLiteral("kx_logo.png")));
-    logoLayout->addWidget(logoLabel);
-    logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolBar->addWidget(logo);
+    buildLanguageMenu();
+    buildToolBar(loginEnabled);
 
     connect(m_uaAction, &QAction::triggered, this, &CZentoFind::onUA);
     connect(m_updateAction, &QAction::triggered, this, &CZentoFind::onUpdate);
@@ -161,6 +126,54 @@ void CZentoFind::setup()
     reloadString();
     updateForUser(context->currentUser());
     m_activationServer = CSingleInstance::listen(this, [this] { activateFromOtherInstance(); });
+}
+
+// The language menu: one checkable entry per supported language.
+void CZentoFind::buildLanguageMenu()
+{
+    m_languageMenu = new QMenu(tr("m_Popup Submenu"), this);
+    m_languagesAction->setMenu(m_languageMenu);
+    m_languageGroup = new QActionGroup(this);
+    m_languageGroup->setExclusive(true);
+    CFinderContext* context = CFinderContext::getInstance();
+    CJobPropertyMap* map = context->propertyMap();
+    const QString current = context->finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
+    const QStringList languages = map->propertyNameList(QStringLiteral("SupportLanguage"));
+    for (const QString& name : languages) {
+        QAction* action = m_languageMenu->addAction(name);
+        const QString code = map->getStringValue(QStringLiteral("SupportLanguage"), name);
+        action->setData(code);
+        action->setCheckable(true);
+        action->setChecked(code == current);
+        m_languageGroup->addAction(action);
+        connect(action, &QAction::triggered, this, &CZentoFind::onSwitchLanguage);
+    }
+}
+
+// The tool bar: user administration, log-in and -out, help and the logo.
+void CZentoFind::buildToolBar(bool loginEnabled)
+{
+    CCustomisationManager* brand = CCustomisationManager::getInstance();
+    m_toolBar = addToolBar(tr("m_User Admin"));
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    if (loginEnabled) {
+        m_toolBar->addAction(m_uaAction);
+        m_toolBar->addAction(m_logoutAction);
+    }
+    m_toolBar->addAction(m_loginAction);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_helpAction);
+    auto* logo = new QWidget(m_toolBar);
+    auto* logoLayout = new QHBoxLayout(logo);
+    logoLayout->setContentsMargins(8, 0, 8, 0);
+    logoLayout->addStretch(1);
+    auto* logoLabel = new QLabel(logo);
+    logoLabel->setPixmap(brand->getPixmap(QStringLiteral("kx_logo.png")));
+    logoLayout->addWidget(logoLabel);
+    logo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(logo);
 }
 
 void CZentoFind::applyLanguageFont()

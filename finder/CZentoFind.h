@@ -61,6 +61,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Parts of setup.
+    void buildLanguageMenu();
+    void buildToolBar(bool loginEnabled);
     void switchLanguage(const QString& language);
 
     CJobSetConfigurationDialog* m_jobSetDialog = nullptr;
