@@ -94,6 +94,59 @@ CZentoRescueDialog::CZentoRescueDialog()
     m_mac->setInputMask(QStringLiteral(">HH-HH-HH-HH-HH-HH;"));
     macRow->addWidget(m_mac);
 
+    QGroupBox* settingsBox = buildSettingsBox();
+    QGroupBox* startupBox = buildStartupBox();
+
+    // plain text: a sensor name is shown as it is, never as markup
+    m_received = new QPlainTextEdit(this);
+    m_received->setObjectName(QStringLiteral("received"));
+    m_received->setReadOnly(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* clear = new QPushButton(tr("m_Clear"), this);
+    clear->setObjectName(QStringLiteral("clear"));
+    auto* quit = new QPushButton(tr("m_Quit"), this);
+    quit->setObjectName(QStringLiteral("quit"));
+    buttons->addWidget(clear);
+    buttons->addWidget(quit);
+
+    // The two settings boxes side by side keep the window within a 1280x800 screen.
+    auto* settingsRow = new QHBoxLayout;
+    settingsRow->addWidget(settingsBox, 3);
+    settingsRow->addWidget(startupBox, 2);
+    // The dialog must fit a 1280x800 screen: the box grows with the window.
+    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 5);
+    m_received->setMinimumWidth(m_received->fontMetrics().averageCharWidth() * 60);
+    m_sent = new QLabel(this);
+    m_sent->setObjectName(QStringLiteral("sent"));
+    m_sent->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(usageBox);
+    layout->addLayout(macRow);
+    layout->addLayout(settingsRow);
+    layout->addWidget(new QLabel(tr("m_Received data:"), this));
+    layout->addWidget(m_received, 1);
+    layout->addWidget(m_sent);
+    layout->addLayout(buttons);
+    resize(qMax(minimumSizeHint().width(), sizeHint().width()), minimumSizeHint().height() + m_received->fontMetrics().lineSpacing() * 2);
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(tr("m_KORVEX ZentoRescue"));
+
+    showSettings();
+
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(clear, &QPushButton::clicked, this, &CZentoRescueDialog::onClear);
+    connect(m_mac, &QLineEdit::textChanged, this, &CZentoRescueDialog::onMAC_Click);
+    connect(m_maskSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &CZentoRescueDialog::onSubnetMaskChanged);
+    for (QRadioButton* radio : {m_permanent, m_temporary, m_noChange})
+        connect(radio, &QRadioButton::clicked, this, &CZentoRescueDialog::onNewSensorSettingsChanged);
+}
+
+// The new network settings: address, mask, gateway, DHCP and how long they hold.
+QGroupBox* CZentoRescueDialog::buildSettingsBox()
+{
     auto* settingsBox = new QGroupBox(tr("m_New sensor settings"), this);
     auto* settingsLayout = new QVBoxLayout(settingsBox);
     auto* form = new QFormLayout;
@@ -132,7 +185,12 @@ CZentoRescueDialog::CZentoRescueDialog()
     modeRow->addWidget(m_noChange);
     modeRow->addStretch(1);
     settingsLayout->addLayout(modeRow);
+    return settingsBox;
+}
 
+// What the sensor does at start-up.
+QGroupBox* CZentoRescueDialog::buildStartupBox()
+{
     auto* startupBox = new QGroupBox(tr("m_Startup behaviour"), this);
     auto* startupLayout = new QVBoxLayout(startupBox);
     m_stopFirmware = new QCheckBox(tr("m_Stop sensor firmware"), startupBox);
@@ -141,45 +199,13 @@ CZentoRescueDialog::CZentoRescueDialog()
     m_deleteJobs->setObjectName(QStringLiteral("deleteJobs"));
     startupLayout->addWidget(m_stopFirmware);
     startupLayout->addWidget(m_deleteJobs);
-
-    // plain text: a sensor name is shown as it is, never as markup
-    m_received = new QPlainTextEdit(this);
-    m_received->setObjectName(QStringLiteral("received"));
-    m_received->setReadOnly(true);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* clear = new QPushButton(tr("m_Clear"), this);
-    clear->setObjectName(QStringLiteral("clear"));
-    auto* quit = new QPushButton(tr("m_Quit"), this);
-    quit->setObjectName(QStringLiteral("quit"));
-    buttons->addWidget(clear);
-    buttons->addWidget(quit);
-
-    // The two settings boxes side by side keep the window within a 1280x800 screen.
-    auto* settingsRow = new QHBoxLayout;
-    settingsRow->addWidget(settingsBox, 3);
-    settingsRow->addWidget(startupBox, 2);
     startupLayout->addStretch(1);
-    // The dialog must fit a 1280x800 screen: the box grows with the window.
-    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 5);
-    m_received->setMinimumWidth(m_received->fontMetrics().averageCharWidth() * 60);
-    m_sent = new QLabel(this);
-    m_sent->setObjectName(QStringLiteral("sent"));
-    m_sent->setWordWrap(true);
+    return startupBox;
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(usageBox);
-    layout->addLayout(macRow);
-    layout->addLayout(settingsRow);
-    layout->addWidget(new QLabel(tr("m_Received data:"), this));
-    layout->addWidget(m_received, 1);
-    layout->addWidget(m_sent);
-    layout->addLayout(buttons);
-    resize(qMax(minimumSizeHint().width(), sizeHint().width()), minimumSizeHint().height() + m_received->fontMetrics().lineSpacing() * 2);
-    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-    setWindowTitle(tr("m_KORVEX ZentoRescue"));
-
+// The controls show the stored settings.
+void CZentoRescueDialog::showSettings()
+{
     const CRescueSettings* settings = CRescueSettings::getInstance();
     m_ip->setText(QHostAddress(settings->ipAddress()).toString());
     m_mask->setText(QHostAddress(settings->subnetMask()).toString());
@@ -200,13 +226,6 @@ CZentoRescueDialog::CZentoRescueDialog()
     onNewSensorSettingsChanged();
     m_stopFirmware->setChecked(settings->stopFirmware());
     m_deleteJobs->setChecked(settings->deleteJobs());
-
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(clear, &QPushButton::clicked, this, &CZentoRescueDialog::onClear);
-    connect(m_mac, &QLineEdit::textChanged, this, &CZentoRescueDialog::onMAC_Click);
-    connect(m_maskSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &CZentoRescueDialog::onSubnetMaskChanged);
-    for (QRadioButton* radio : {m_permanent, m_temporary, m_noChange})
-        connect(radio, &QRadioButton::clicked, this, &CZentoRescueDialog::onNewSensorSettingsChanged);
 }
 
 QString CZentoRescueDialog::maskText(int prefixLength)

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QLabel;
@@ -39,6 +40,10 @@ public slots:
     void onNewSensorSettingsChanged();
 
 private:
+    // Parts of the dialog, built by the constructor.
+    QGroupBox* buildSettingsBox();
+    QGroupBox* buildStartupBox();
+    void showSettings();
     CZentoRescueDialog();
     bool collectSettings();
     void setMacBackground(const QColor& colour);
