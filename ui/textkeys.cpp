@@ -250,6 +250,68 @@ QString xmlEscape(const QString& s)
     return out;
 }
 
+// The text keys of the sources and the data files, with the catalogs using
+// each, and the icon and help files the sources name.
+void collectKeys(const QString& source, QMap<QString, QSet<QString>>* used, QSet<QString>* assets)
+{
+    for (const Folder& folder : kFolders) {
+        QDirIterator it(QDir(source).filePath(QLatin1String(folder.path)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/tools/"))) continue;  // build-time helpers show no text
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            for (const QString& k : keysOf(QString::fromUtf8(f.readAll()), assets)) (*used)[k].insert(QLatin1String(folder.catalog));
+        }
+    }
+
+    // Text keys in the data files (brand texts such as sensor type names) belong to "Common".
+    {
+        static const QRegularExpression dataKey(QStringLiteral(">(m_[^<]+)<"));
+        QDirIterator it(QDir(source).filePath(QStringLiteral("data/app/Data")), {QStringLiteral("*.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            auto m = dataKey.globalMatch(QString::fromUtf8(f.readAll()));
+            while (m.hasNext()) (*used)[m.next().captured(1)].insert(QStringLiteral("Common"));
+        }
+    }
+}
+
+// With a program folder given: every icon and help file the sources name is
+// there; the count of missing ones.
+int checkAssets(const QString& bin, const QSet<QString>& assets, QTextStream& out)
+{
+    int assetGaps = 0;
+    if (!bin.isEmpty()) {
+        const QDir binDir(bin);
+        const QStringList iconFolders{binDir.filePath(QStringLiteral("../../Brand/Zento")), binDir.filePath(QStringLiteral("../../Brand")),
+                                      binDir.filePath(QStringLiteral("Images"))};
+        QStringList sorted = assets.values();
+        sorted.sort();
+        for (const QString& a : qAsConst(sorted)) {
+            QStringList wanted;
+            if (a.endsWith(QLatin1String(".html"))) {
+                wanted = QStringList{binDir.filePath(QStringLiteral("Help/") + a), binDir.filePath(QStringLiteral("Help/de/") + a)};
+            } else {
+                bool found = false;
+                for (const QString& folder : iconFolders) found = found || QFileInfo(QDir(folder).filePath(a)).isFile();
+                if (!found) wanted.append(QStringLiteral("Brand/Zento/") + a);
+            }
+            for (const QString& w : qAsConst(wanted)) {
+                if (w.startsWith(QLatin1String("Brand/")) || !QFileInfo(w).isFile()) {
+                    out << "error: " << a << " is named in the code but " << QDir::cleanPath(w) << " is missing\n";
+                    ++assetGaps;
+                }
+            }
+        }
+        out << assets.size() << " icon and help files named, " << assetGaps << " missing\n";
+    }
+    return assetGaps;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -268,30 +330,7 @@ int main(int argc, char** argv)
     // key -> catalogs using it
     QMap<QString, QSet<QString>> used;
     QSet<QString> assets;
-    for (const Folder& folder : kFolders) {
-        QDirIterator it(QDir(source).filePath(QLatin1String(folder.path)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.contains(QLatin1String("/tools/"))) continue;  // build-time helpers show no text
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            for (const QString& k : keysOf(QString::fromUtf8(f.readAll()), &assets)) used[k].insert(QLatin1String(folder.catalog));
-        }
-    }
-
-    // Text keys in the data files (brand texts such as sensor type names) belong to "Common".
-    {
-        static const QRegularExpression dataKey(QStringLiteral(">(m_[^<]+)<"));
-        QDirIterator it(QDir(source).filePath(QStringLiteral("data/app/Data")), {QStringLiteral("*.xml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            auto m = dataKey.globalMatch(QString::fromUtf8(f.readAll()));
-            while (m.hasNext()) used[m.next().captured(1)].insert(QStringLiteral("Common"));
-        }
-    }
+    collectKeys(source, &used, &assets);
 
     QTextStream out(stdout);
     if (args.contains(QLatin1String("--list"))) {
@@ -330,31 +369,6 @@ int main(int argc, char** argv)
     }
     out << used.size() << " keys, " << englishGaps << " without an English translation\n";
 
-    int assetGaps = 0;
-    const QString bin = value("--bin");
-    if (!bin.isEmpty()) {
-        const QDir binDir(bin);
-        const QStringList iconFolders{binDir.filePath(QStringLiteral("../../Brand/Zento")), binDir.filePath(QStringLiteral("../../Brand")),
-                                      binDir.filePath(QStringLiteral("Images"))};
-        QStringList sorted = assets.values();
-        sorted.sort();
-        for (const QString& a : qAsConst(sorted)) {
-            QStringList wanted;
-            if (a.endsWith(QLatin1String(".html"))) {
-                wanted = QStringList{binDir.filePath(QStringLiteral("Help/") + a), binDir.filePath(QStringLiteral("Help/de/") + a)};
-            } else {
-                bool found = false;
-                for (const QString& folder : iconFolders) found = found || QFileInfo(QDir(folder).filePath(a)).isFile();
-                if (!found) wanted.append(QStringLiteral("Brand/Zento/") + a);
-            }
-            for (const QString& w : qAsConst(wanted)) {
-                if (w.startsWith(QLatin1String("Brand/")) || !QFileInfo(w).isFile()) {
-                    out << "error: " << a << " is named in the code but " << QDir::cleanPath(w) << " is missing\n";
-                    ++assetGaps;
-                }
-            }
-        }
-        out << assets.size() << " icon and help files named, " << assetGaps << " missing\n";
-    }
+    const int assetGaps = checkAssets(value("--bin"), assets, out);
     return englishGaps == 0 && assetGaps == 0 ? 0 : 1;
 }
