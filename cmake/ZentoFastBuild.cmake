@@ -34,13 +34,36 @@ set(ZENTO_PCH_CV
   <algorithm> <cmath> <cstdint> <cstring> <map> <memory> <mutex> <string> <vector>
   <opencv2/core.hpp> <opencv2/imgproc.hpp>)
 
-# zento_fast_build(<target> [PCH <headers...>] [UNITY <batch size>]): precompiled headers
-# and unity batches for one target, when ZENTO_FAST_BUILD is on. A source that cannot share
-# a batch (file-local names that clash) sets SKIP_UNITY_BUILD_INCLUSION.
+# zento_fast_build(<target> [PCH <headers...>] [UNITY <batch size>] [SPLIT_MOC]): precompiled
+# headers and unity batches for one target, when ZENTO_FAST_BUILD is on. A source that
+# cannot share a batch (file-local names that clash) sets SKIP_UNITY_BUILD_INCLUSION.
+# SPLIT_MOC: the meta-object code of each header compiles as a source of its own (and so
+# joins the unity batches) instead of in the one combined file that automatic moc makes,
+# which alone took longer than any other step of a large plug-in. Only for targets whose
+# .cpp files hold no Q_OBJECT class and include no moc file.
 function(zento_fast_build target)
-  cmake_parse_arguments(F "" "UNITY" "PCH" ${ARGN})
+  cmake_parse_arguments(F "SPLIT_MOC" "UNITY" "PCH" ${ARGN})
   if(NOT ZENTO_FAST_BUILD)
     return()
+  endif()
+  if(F_SPLIT_MOC)
+    get_target_property(_srcs ${target} SOURCES)
+    set(_headers)
+    foreach(_src ${_srcs})
+      if(_src MATCHES "\\.h$")
+        get_filename_component(_abs ${_src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(STRINGS ${_abs} _meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(_meta)
+          list(APPEND _headers ${_abs})
+        else()
+          # a header that gains a meta-object class is seen on the next build
+          set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_abs})
+        endif()
+      endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    qt5_wrap_cpp(_mocs ${_headers} TARGET ${target})
+    target_sources(${target} PRIVATE ${_mocs})
   endif()
   if(F_PCH)
     target_precompile_headers(${target} PRIVATE ${F_PCH})
