@@ -232,6 +232,35 @@ TEST(ZKColorAreaTabs, WriteIntoTheInstanceAndRerun)
     entry.disconnectSignal();
 }
 
+// Showing a colour area detector and leaving it (another detector added)
+// keeps object sizes the widget cannot show: -1 is "no upper limit", not
+// the image's pixel count; a size the user sets is written.
+TEST(ZKColorAreaTabs, SizesOutsideTheWidgetSurviveShowingAndLeaving)
+{
+    ensureFramework();
+    currentImage(qRgb(200, 50, 50));
+    CDalvin* fw = CDalvin::getInstance();
+    auto* first = static_cast<CColorAreaDetectorInfo*>(fw->addDetector(kArea, "Unbounded"));
+    ASSERT_NE(first, nullptr);
+    const int at = fw->activeJob()->indexOf(first);
+    // as a job file or a sensor block gives it, then shown
+    fw->setCurrentDetector(-1);
+    first->m_pDetector->m_nObjectSizeMin = 0;
+    first->m_pDetector->m_nObjectSizeMax = -1;
+    fw->setCurrentDetector(at);
+    ASSERT_NE(fw->addDetector(kArea, "Second"), nullptr);
+    EXPECT_EQ(first->m_pDetector->m_nObjectSizeMin, 0);
+    EXPECT_EQ(first->m_pDetector->m_nObjectSizeMax, -1);
+    fw->setCurrentDetector(at);
+    auto* host = static_cast<CColorAreaDetectorWidget*>(fw->currentToolEntry()->widget());
+    host->basicTab()->objectSize()->setValues(5, 500);
+    fw->setCurrentDetector(fw->activeJob()->detectorCount() - 1);
+    EXPECT_EQ(first->m_pDetector->m_nObjectSizeMin, 5);
+    EXPECT_EQ(first->m_pDetector->m_nObjectSizeMax, 500);
+    fw->removeDetector(fw->activeJob()->detectorCount() - 1);
+    fw->removeDetector(fw->activeJob()->indexOf(first));
+}
+
 TEST(ZKColorListTabs, TableRowsTeachAndWriteBack)
 {
     ensureFramework();

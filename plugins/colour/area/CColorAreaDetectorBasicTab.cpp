@@ -75,6 +75,10 @@ void CColorAreaDetectorBasicTab::updateData(CDetectorInfo* info, bool resultsOnl
         m_pScoreThreshold->setInvert(d->m_bResultInvert);
         updateObjectSizeRange();
         m_pObjectSize->setValues(d->m_nObjectSizeMin, d->m_nObjectSizeMax);
+        m_nStoredSizeMin = d->m_nObjectSizeMin;
+        m_nStoredSizeMax = d->m_nObjectSizeMax;
+        m_nShownSizeMin = m_pObjectSize->minimumValue(false);
+        m_nShownSizeMax = m_pObjectSize->maximumValue(false);
         m_pObjectSizeCheck->setChecked(d->m_bObjectSizeActive);
         m_pObjectSize->setEnabled(d->m_bObjectSizeActive);
     }
@@ -93,8 +97,9 @@ void CColorAreaDetectorBasicTab::uploadData()
         if (CResultBar* bar = area->imageWidgetOverlay()->resultBar(0))
             bar->setThresholdRange(int(d->m_dResultMin), int(d->m_dResultMax));
     d->m_bResultInvert = m_pScoreThreshold->isInverted();
-    d->m_nObjectSizeMin = m_pObjectSize->minimumValue(false);
-    d->m_nObjectSizeMax = m_pObjectSize->maximumValue(false);
+    const int min = m_pObjectSize->minimumValue(false), max = m_pObjectSize->maximumValue(false);
+    d->m_nObjectSizeMin = min == m_nShownSizeMin ? m_nStoredSizeMin : min;
+    d->m_nObjectSizeMax = max == m_nShownSizeMax ? m_nStoredSizeMax : max;
     d->m_bObjectSizeActive = m_pObjectSizeCheck->isChecked();
 }
 

@@ -42,4 +42,8 @@ private:
     CDoubleThreshold* m_pObjectSize;
     QCheckBox* m_pObjectSizeCheck;
     CDetectorInfo* m_pDetectorInfo = nullptr;
+    // The instance's object sizes and what the widget shows of them: a size
+    // outside the widget's range (-1, no upper limit) is shown clamped and
+    // written back as it was unless the user changes it.
+    int m_nStoredSizeMin = 0, m_nStoredSizeMax = 0, m_nShownSizeMin = 0, m_nShownSizeMax = 0;
 };
