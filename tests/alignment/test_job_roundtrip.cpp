@@ -2,99 +2,20 @@
 // and run on the demo image, saved, reopened in a fresh framework and run
 // again: every detector gives the same result and pass flag, and the reopened
 // job is not marked changed.
-#include <Alignment.h>
-#include <CDalvin.h>
-#include <CDetectorInfo.h>
-#include <CImageWidgetOverlay.h>
-#include <CJob.h>
-#include <CLogger.h>
+#include "AlignmentJobSupport.h"
+
 #include <CMainWindow.h>
-#include <CRoiUI.h>
 #include <CSensor.h>
-#include <CTarrow.h>
-#include <Detector.h>
-#include <Roi.h>
 
-#include <QApplication>
-#include <QFileInfo>
+#include <QPainter>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include <QXmlStreamReader>
 
 #include <cmath>
 
+using namespace jobtest;
+
 namespace {
-
-QString binDir() { return QStringLiteral(ALIGNMENT_TEST_BIN_DIR); }
-
-const QStringList kAlignments{"Navigatable.Detector.ContourAlignment", "Navigatable.Detector.EdgeAlignment",
-                              "Navigatable.Detector.PatternMatchingAlignment"};
-
-struct PluginLibrary
-{
-    const char* file;
-    const char* detectorFactory;
-    const char* sensorFactory;
-    QStringList ids;
-};
-
-struct SensorCase
-{
-    const char* sensorType;
-    const char* image;
-    PluginLibrary plugin;
-};
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char arg0[] = "AlignmentJobRoundTripTest";
-    static char* argv[] = {arg0, nullptr};
-    if (!qApp)
-        new QApplication(argc, argv);
-    CLogger::setStderrEnabled(false);
-}
-
-// A fresh framework with the sensor's plug-in and the alignment plug-in.
-CDalvin* freshFramework(const SensorCase& c)
-{
-    CDalvin::destroyInstance();
-    CTarrow::setCurrentPath(binDir());
-    CDalvin* fw = CDalvin::getInstance();
-    const PluginLibrary& p = c.plugin;
-    EXPECT_TRUE(fw->loadPluginLibrary(binDir() + "/" + p.file, p.detectorFactory, p.sensorFactory, p.ids));
-    EXPECT_TRUE(fw->loadPluginLibrary(binDir() + "/libAlignment.so", "createAlignmentSensorDetectorHandler", QString(),
-                                      kAlignments));
-    EXPECT_TRUE(fw->startHeadless(QString::fromLatin1(c.sensorType), QSize(640, 480)));
-    EXPECT_TRUE(fw->openImageFile(binDir() + "/Images/" + c.image)) << fw->lastError().toStdString();
-    return fw;
-}
-
-struct Outcome
-{
-    QString name;
-    double result = 0;
-    bool pass = false;
-};
-
-QList<Outcome> outcomes(CJob* job)
-{
-    QList<Outcome> list;
-    for (int i = 0; i < job->detectorCount(); ++i) {
-        CDetectorInfo* info = job->detectorInfoAt(i);
-        Outcome o;
-        o.name = info->name();
-        if (CAlignment* a = info->alignmentDetector()) {
-            o.result = a->m_dResult;
-            o.pass = a->m_bPass;
-        } else if (CDetector* d = info->detector()) {
-            o.result = d->m_dResult;
-            o.pass = d->m_bPass;
-        }
-        list << o;
-    }
-    return list;
-}
 
 // Teach region (overlay index 1 of the matching alignments) over the slot
 // hole of the demo bracket.
@@ -164,8 +85,6 @@ void roundTrip(const SensorCase& c, bool expectAlignedPass)
     EXPECT_EQ(a.readAll(), b.readAll());
     CDalvin::destroyInstance();
 }
-
-bool built(const char* file) { return QFileInfo::exists(binDir() + "/" + file); }
 
 } // namespace
 
@@ -257,4 +176,107 @@ TEST(AlignmentJobRoundTrip, EachAlignmentTaughtInTheMainWindow)
         }
         CDalvin::destroyInstance();
     }
+}
+
+namespace {
+
+// The saved entries of a job file that are not alignments: block and
+// parameters per detector, in file order.
+QStringList savedDetectors(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList entries;
+    QXmlStreamReader xml(&file);
+    QString current;
+    bool inDetector = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Detector")) {
+            const QString id = xml.attributes().value(QStringLiteral("handlerId")).toString();
+            inDetector = !kAlignments.contains(id);
+            current = id;
+        } else if (inDetector && xml.isStartElement() && xml.name() == QLatin1String("Block")) {
+            current += QStringLiteral("\nBlock ") + xml.readElementText();
+        } else if (inDetector && xml.isStartElement() && xml.name() == QLatin1String("Param")) {
+            current += QStringLiteral("\n") + xml.attributes().value(QStringLiteral("key")).toString() + "=" +
+                       xml.attributes().value(QStringLiteral("value")).toString();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("Detector")) {
+            if (inDetector)
+                entries << current;
+            inDetector = false;
+        }
+    }
+    return entries;
+}
+
+} // namespace
+
+// Saved while the alignment has moved the job (the part lay elsewhere on the
+// last run), every detector is stored as taught: the same file content as
+// saved on the taught image, and the same results after reopening.
+TEST(AlignmentJobRoundTrip, SavedUnderAPoseStoresTheTaughtRegions)
+{
+    if (!built("libXW.so"))
+        GTEST_SKIP() << "code-reading plug-in not built";
+    ensureApplication();
+    const SensorCase reader{"Sensor.3", "label.png",
+                            {"libXW.so", "createXWsensorDetectorHandler", "createXWSensorHandler",
+                             {"Navigatable.Detector.BarCoderReader", "Navigatable.Detector.DataCode",
+                              "Navigatable.Detector.OpticalCharacterReader"}}};
+    CDalvin* fw = freshFramework(reader);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    // The pattern alignment on the round stamp of the label.
+    CDetectorInfo* alignment = fw->addDetector(kPatternAlignment);
+    ASSERT_NE(alignment, nullptr);
+    placeRegion(alignment, 0, CRoi_Rectangle(300, 470, 120, 150, 0));
+    placeRegion(alignment, 1, CRoi_Rectangle(305, 475, 40, 40, 0));
+    alignment->teach();
+    for (const QString& id : reader.plugin.ids) {
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr) << id.toStdString();
+        if (info->isTeachable())
+            info->teach();
+    }
+    fw->runJob();
+    ASSERT_TRUE(alignment->alignmentDetector()->m_bPass);
+    const QList<Outcome> taught = outcomes(job);
+    QTemporaryDir dir;
+    const QString still = dir.filePath(QStringLiteral("still.zjob"));
+    ASSERT_TRUE(fw->saveJob(still)) << fw->lastError().toStdString();
+
+    // The label shifted by (-20, -30): the job follows it, then is saved.
+    const QImage original = fw->sensor()->currentImage();
+    QImage shifted(original.size(), original.format());
+    shifted.fill(original.pixel(0, 0));
+    {
+        QPainter p(&shifted);
+        p.drawImage(QPoint(-30, -20), original);
+    }
+    fw->sensor()->setCurrentImage(shifted);
+    fw->runJob();
+    ASSERT_TRUE(alignment->alignmentDetector()->m_bPass);
+    ASSERT_NEAR(job->transformation().m_dRow, -20.0, 0.5);
+    ASSERT_NEAR(job->transformation().m_dCol, -30.0, 0.5);
+    const QString moved = dir.filePath(QStringLiteral("moved.zjob"));
+    ASSERT_TRUE(fw->saveJob(moved)) << fw->lastError().toStdString();
+    const QStringList a = savedDetectors(still), b = savedDetectors(moved);
+    ASSERT_EQ(a.size(), reader.plugin.ids.size());
+    ASSERT_EQ(b.size(), a.size());
+    for (int i = 0; i < a.size(); ++i)
+        EXPECT_EQ(b.at(i).toStdString(), a.at(i).toStdString());
+
+    fw = freshFramework(reader);
+    ASSERT_TRUE(fw->openJob(moved)) << fw->lastError().toStdString();
+    fw->runJob();
+    const QList<Outcome> after = outcomes(fw->activeJob());
+    ASSERT_EQ(after.size(), taught.size());
+    for (int i = 0; i < taught.size(); ++i) {
+        SCOPED_TRACE(taught.at(i).name.toStdString());
+        EXPECT_NEAR(after.at(i).result, taught.at(i).result, 1e-3);
+        EXPECT_EQ(after.at(i).pass, taught.at(i).pass);
+    }
+    CDalvin::destroyInstance();
 }

@@ -251,3 +251,42 @@ TEST(AlignmentWindowPath, ExampleJobsOpenAndRunWithTheirVerdicts)
     }
     CDalvin::destroyInstance();
 }
+
+// Every entry of a shared job shows a verdict in the job's list after Run, the
+// edge alignment (whose stored reference does not match the demo part) among
+// them, and again after it is taught anew: red or green, never without one.
+TEST(AlignmentWindowPath, EveryEntryShowsAVerdictAfterRunAndTeach)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CMainWindow* win = shownWindow(fw);
+    ASSERT_NE(win, nullptr);
+    ASSERT_TRUE(fw->openJob(QStringLiteral(ALIGNMENT_TEST_JOBS_DIR "/ten-detectors.zjob"))) << fw->lastError().toStdString();
+    CJob* job = fw->activeJob();
+    ASSERT_EQ(job->detectorCount(), 10);
+    QListWidget* list = win->detectorList();
+    ASSERT_EQ(list->count(), 10);
+    const QColor green(0, 130, 0), red(200, 0, 0);
+    auto verdictsShown = [&](const char* when) {
+        const QList<Outcome> seen = outcomes(job);
+        for (int i = 0; i < list->count(); ++i) {
+            const QColor shown = list->item(i)->foreground().color();
+            EXPECT_EQ(shown, seen.at(i).pass ? green : red) << when << ": " << seen.at(i).name.toStdString();
+        }
+    };
+    win->onRunJob(); // the Run button
+    QApplication::processEvents();
+    verdictsShown("after Run");
+    CDetectorInfo* edge = nullptr;
+    for (CDetectorInfo* info : job->detectors())
+        if (info->handlerId() == kEdgeAlignment)
+            edge = info;
+    ASSERT_NE(edge, nullptr);
+    fw->setCurrentDetector(job->indexOf(edge));
+    edge->teach();
+    QApplication::processEvents();
+    verdictsShown("after Teach");
+    CDalvin::destroyInstance();
+}

@@ -50,6 +50,7 @@ RegionValues valuesOf(const CRoiUI* roi)
     v.halfWidth = float(r.width() / (2 * s));
     v.halfHeight = float(r.height() / (2 * s));
     v.angle = float(qDegreesToRadians(double(roi->angle())));
+    if (v.angle == 0.0f) v.angle = 0.0f; // -0 (a turn there and back) is stored as 0
     if (v.shape == 0x10) {
         v.halfHeight = v.angle; // the circle keeps its angle in the half-height place
         v.angle = 0;
@@ -694,10 +695,15 @@ void CImageWidgetOverlay::moveRegionsByPose(const CTransformation& pose)
 {
     const bool blocked = blockSignals(true);
     for (CRoiUI* roi : qAsConst(m_ROIs)) {
-        if (!roi || roi->isResultROI() || !roi->getROI()) continue;
+        if (!roi || !roi->getROI()) continue;
         const bool roiBlocked = roi->blockSignals(true);
         roi->setROICordinates();
         std::unique_ptr<CRoi> moved(CDalvinUtils::convertRoi(roi));
+        // A result region moves with the part it was found on, so that a job
+        // saved under a pose stores it in the taught frame like the others;
+        // an empty one (no result) marks no place and stays.
+        const bool result = roi->isResultROI() || roi->getPurpose() == 3;
+        if (moved && result && moved->GetHalfWidth() <= 0.0 && moved->GetHalfHeight() <= 0.0) moved.reset();
         if (moved) {
             moved->Transform(&pose);
             roi->setFromRoi(moved.get());

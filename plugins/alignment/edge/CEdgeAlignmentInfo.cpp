@@ -421,6 +421,12 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
         setResultData(record, 0);
         AlignmentSupport::reportRun(this, m_pAlgorithm->m_bPass);
         return true;
+    } else {
+        // Without a reference there is nothing to find: a failed run, shown
+        // as such in the job's list rather than no verdict at all.
+        m_pAlgorithm->ResetResults();
+        updateResult();
+        AlignmentSupport::reportRun(this, false);
     }
     image.reset();
     CJob::destroyGeneratedChannels(channels);
