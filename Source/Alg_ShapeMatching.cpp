@@ -115,22 +115,8 @@ int CAlg_ShapeMatching::Teach(CImage* image)
         return fail();
     }
 
-    if (image) {
-        m_pPattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
-        if (!m_pPattern) {
-            LogMessage(1, "Error: new() failed!\n");
-            return fail();
-        }
-        if (rows > 0 && cols > 0 && !m_pPattern->m_pPlane[0]) {
-            LogMessage(1, "Error: Initialize() failed!\n");
-            return fail();
-        }
-        if (ExtractSubimage(image, m_pPattern, teachRoi->GetCenterRow(), teachRoi->GetCenterCol(),
-                            teachRoi->GetAngle()) != 0) {
-            LogMessage(1, "Error: ExtractSubimage() failed!\n");
-            return fail();
-        }
-    }
+    if (image && CutPattern(image, teachRoi, rows, cols) != 0)
+        return fail();
 
     const int patternRows = m_pPattern->m_nRows;
     const int patternCols = m_pPattern->m_nCols;
@@ -142,19 +128,8 @@ int CAlg_ShapeMatching::Teach(CImage* image)
         return fail();
     }
 
-    if (m_lNumLevelsCreate <= 0)
-        LogMessage(3, "Info: Automatic mode for number of levels (create) will be used (%d <= 0)!\n",
-                   m_lNumLevelsCreate);
+    LogAutomaticModes();
     const mv::Tuple angleStep = ShapeAngleStep(m_dAngleStep, kMinAngleStep);
-    if (m_lContrast <= 0)
-        LogMessage(3, "Info: Automatic mode 'auto_contrast' for contrast will be used (%d <= 0)!\n", m_lContrast);
-    if (m_lMinContrast <= 0)
-        LogMessage(3, "Info: Automatic mode for minimum contrast will be used (%d <= 0)!\n", m_lMinContrast);
-    // The scale step is only checked: the model is created at scale 1.
-    if (m_dScaleStep <= 0.0)
-        LogMessage(3, "Info: Automatic mode for scale step will be used (%1.3f <= 0.0)!\n", m_dScaleStep);
-    else if (m_dScaleStep < kMinScaleStep)
-        LogMessage(3, "Info: Scale step will be clipped from %1.3f to %1.3f!\n", m_dScaleStep, kMinScaleStep);
 
     // An index outside a name table gives an empty name, which the library refuses.
     const char* optimization = ShapeOptimizationName(m_Optimization);
@@ -196,6 +171,43 @@ int CAlg_ShapeMatching::Teach(CImage* image)
         return fail();
     }
     return 0;
+}
+
+// The pattern cut from the image under the teach region (rows x cols); 1 after logging.
+int CAlg_ShapeMatching::CutPattern(CImage* image, const CRoi* teachRoi, int rows, int cols)
+{
+    m_pPattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
+    if (!m_pPattern) {
+        LogMessage(1, "Error: new() failed!\n");
+        return 1;
+    }
+    if (rows > 0 && cols > 0 && !m_pPattern->m_pPlane[0]) {
+        LogMessage(1, "Error: Initialize() failed!\n");
+        return 1;
+    }
+    if (ExtractSubimage(image, m_pPattern, teachRoi->GetCenterRow(), teachRoi->GetCenterCol(),
+                        teachRoi->GetAngle()) != 0) {
+        LogMessage(1, "Error: ExtractSubimage() failed!\n");
+        return 1;
+    }
+    return 0;
+}
+
+// Information on the parameters left to automatic choice.
+void CAlg_ShapeMatching::LogAutomaticModes() const
+{
+    if (m_lNumLevelsCreate <= 0)
+        LogMessage(3, "Info: Automatic mode for number of levels (create) will be used (%d <= 0)!\n",
+                   m_lNumLevelsCreate);
+    if (m_lContrast <= 0)
+        LogMessage(3, "Info: Automatic mode 'auto_contrast' for contrast will be used (%d <= 0)!\n", m_lContrast);
+    if (m_lMinContrast <= 0)
+        LogMessage(3, "Info: Automatic mode for minimum contrast will be used (%d <= 0)!\n", m_lMinContrast);
+    // The scale step is only checked: the model is created at scale 1.
+    if (m_dScaleStep <= 0.0)
+        LogMessage(3, "Info: Automatic mode for scale step will be used (%1.3f <= 0.0)!\n", m_dScaleStep);
+    else if (m_dScaleStep < kMinScaleStep)
+        LogMessage(3, "Info: Scale step will be clipped from %1.3f to %1.3f!\n", m_dScaleStep, kMinScaleStep);
 }
 
 int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)

@@ -52,6 +52,9 @@ public:
     double m_dDeltaAngle;
 
 private:
+    // Steps of Teach.
+    int CutPattern(CImage* image, const CRoi* teachRoi, int rows, int cols);
+    void LogAutomaticModes() const;
     // Releases the model and the contour overlay; the pattern too unless kept.
     void ClearModel(bool keepPattern);
 };

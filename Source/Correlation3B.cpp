@@ -231,6 +231,24 @@ void LevelSearch::useRectangleWindows(const unsigned char* pattern, const int* o
     }
 }
 
+// The scores of a batch of count candidates from column first of row y: into
+// the score map's cells when it keeps them, and into the best so far.
+[[gnu::always_inline]] inline void keepScores(const float* scores, int count, float* cells, int y, int first,
+                                              float& best, int& bestRow, int& bestCol, bool& haveBest)
+{
+    for (int k = 0; k < count; ++k) {
+        const float c = scores[k];
+        if (cells)
+            cells[k] = c;
+        if (c > best) {
+            best = c;
+            bestRow = y;
+            bestCol = first + k;
+            haveBest = true;
+        }
+    }
+}
+
 int LevelSearch::scan(int mode, int timeoutMs, TimerData* timer)
 {
     const int imageCols = m_imageCols;
@@ -315,18 +333,8 @@ int LevelSearch::scan(int mode, int timeoutMs, TimerData* timer)
             if (result != 0)
                 break;
             correlations(batchG, batchGG, batchPG, count, nd, meanP, varianceP, batchScore);
-            float* cells = m_map.cell(y, static_cast<int>(first));
-            for (int k = 0; k < count; ++k) {
-                const float c = batchScore[k];
-                if (cells)
-                    cells[k] = c;
-                if (c > best) {
-                    best = c;
-                    bestRow = y;
-                    bestCol = static_cast<int>(first + k);
-                    haveBest = true;
-                }
-            }
+            keepScores(batchScore, count, m_map.cell(y, static_cast<int>(first)), y, static_cast<int>(first), best,
+                       bestRow, bestCol, haveBest);
         }
     }
     m_best = best;

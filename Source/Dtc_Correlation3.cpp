@@ -275,18 +275,37 @@ int CDtc_Correlation3::Execute(CImage* image, const CTransformation* pose, int t
         m_bValid = true;
     }
 
-    if (m_nNumInstances > 0) {
-        m_dResult *= 100.0;
-        const double r0 = m_ReferencePose.m_dRow;
-        const double c0 = m_ReferencePose.m_dCol;
-        const CTransformation& t = m_TeachPose;
-        const double expectedRow = r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow;
-        const double expectedCol = r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol;
-        m_dDeltaRow = m_dRow - expectedRow;
-        m_dDeltaColumn = m_dColumn - expectedCol;
-        m_dDeltaAngle = NormalizeAngle(m_dAngle - (t.m_dAngle + m_ReferencePose.m_dAngle));
-    }
+    if (m_nNumInstances > 0)
+        StoreDeltas();
+    CheckPositionControl(current);
 
+    CheckResultRange();
+    if (m_bPosControlActive && !m_bPosControlResult)
+        m_bPass = false;
+
+    m_nExecTime = TimerElapsedMs(&timer);
+    PrintResults(stdout);
+    return result;
+}
+
+// The score in percent and the found position's move from the taught one.
+void CDtc_Correlation3::StoreDeltas()
+{
+    m_dResult *= 100.0;
+    const double r0 = m_ReferencePose.m_dRow;
+    const double c0 = m_ReferencePose.m_dCol;
+    const CTransformation& t = m_TeachPose;
+    const double expectedRow = r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow;
+    const double expectedCol = r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol;
+    m_dDeltaRow = m_dRow - expectedRow;
+    m_dDeltaColumn = m_dColumn - expectedCol;
+    m_dDeltaAngle = NormalizeAngle(m_dAngle - (t.m_dAngle + m_ReferencePose.m_dAngle));
+}
+
+// Whether the found position lies in the position-control region (moved with
+// the pose); true when the control is off.
+void CDtc_Correlation3::CheckPositionControl(const CTransformation* current)
+{
     if (m_bPosControlActive) {
         m_bPosControlResult = false;
         if (m_nNumInstances > 0 && m_nNumRoi > 2 && m_ppRoi[2]) {
@@ -301,14 +320,6 @@ int CDtc_Correlation3::Execute(CImage* image, const CTransformation* pose, int t
     } else {
         m_bPosControlResult = true;
     }
-
-    CheckResultRange();
-    if (m_bPosControlActive && !m_bPosControlResult)
-        m_bPass = false;
-
-    m_nExecTime = TimerElapsedMs(&timer);
-    PrintResults(stdout);
-    return result;
 }
 
 int CDtc_Correlation3::PrintResults(FILE* stream)

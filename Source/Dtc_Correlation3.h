@@ -56,4 +56,9 @@ public:
     int* m_pnOffsets;
     float* m_pfMean;
     float* m_pfVariance;
+
+private:
+    // Steps of Execute.
+    void StoreDeltas();
+    void CheckPositionControl(const CTransformation* current);
 };
