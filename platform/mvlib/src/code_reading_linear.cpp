@@ -397,35 +397,17 @@ Herror clear_bar_code_model(const Tuple& barCodeHandle)
     return barCodeModels().remove(barCodeHandle) ? H_MSG_TRUE : H_ERR_HANDLE;
 }
 
-Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& barCodeHandle, const Tuple& codeType,
-                     Tuple* decodedDataStrings)
+namespace {
+
+// The reader's settings from the model's parameters, for the code type.
+linear::Settings readerSettings(const std::map<std::string, TupleValue>& params, const CodeType& type,
+                                Clock::time_point start)
 {
-    const auto start = Clock::now();
-    auto model = barCodeModels().get(barCodeHandle);
-    if (!model)
-        return H_ERR_HANDLE;
-    if (codeType.Length() != 1 || codeType.type(0) != TupleValue::String)
-        return H_ERR_WPT;
-    const CodeType* type = findCodeType(codeType.S(0));
-    if (!type)
-        return H_ERR_WPV;
-    const detail::Element* img = firstImage(image);
-    if (!img)
-        return H_ERR_WRONG_OBJ;
-    model->results.clear();
-    model->timeoutOccurred = false;
-    if (type->format == ZXing::BarcodeFormat::None && type->own == linear::OwnCode::None)
-        return H_ERR_NOT_AVAILABLE;
-    std::map<std::string, TupleValue> params;
-    {
-        std::lock_guard<std::mutex> lock(barCodeModels().mutex());
-        params = model->params;
-    }
     linear::Settings s;
     s.start = start;
-    s.format = type->format;
-    s.addOn = type->addOn;
-    s.own = type->own;
+    s.format = type.format;
+    s.addOn = type.addOn;
+    s.own = type.own;
     s.elementSizeMin = paramReal(params, "element_size_min", 2.0);
     s.elementSizeMax = paramReal(params, "element_size_max", 8.0);
     s.elementHeightMin = paramReal(params, "element_height_min", -1.0);
@@ -450,6 +432,36 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
     s.composite = paramWord(params, "composite_code", "none") == "CC-A/B";
     s.timeoutMs = paramReal(params, "timeout", -1.0);
     s.maxSymbols = static_cast<int>(paramReal(params, "stop_after_result_num", 0));
+    return s;
+}
+
+} // namespace
+
+Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& barCodeHandle, const Tuple& codeType,
+                     Tuple* decodedDataStrings)
+{
+    const auto start = Clock::now();
+    auto model = barCodeModels().get(barCodeHandle);
+    if (!model)
+        return H_ERR_HANDLE;
+    if (codeType.Length() != 1 || codeType.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    const CodeType* type = findCodeType(codeType.S(0));
+    if (!type)
+        return H_ERR_WPV;
+    const detail::Element* img = firstImage(image);
+    if (!img)
+        return H_ERR_WRONG_OBJ;
+    model->results.clear();
+    model->timeoutOccurred = false;
+    if (type->format == ZXing::BarcodeFormat::None && type->own == linear::OwnCode::None)
+        return H_ERR_NOT_AVAILABLE;
+    std::map<std::string, TupleValue> params;
+    {
+        std::lock_guard<std::mutex> lock(barCodeModels().mutex());
+        params = model->params;
+    }
+    const linear::Settings s = readerSettings(params, *type, start);
 
     // The domain's bounding box; pixels outside the domain are unknown to the reader.
     int r0, c0, r1, c1;

@@ -34,6 +34,29 @@ std::string latin1(const unsigned char* p, int n)
     return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(std::max(0, n)));
 }
 
+// The decoder's symbol shape, fit tolerance, edge threshold, FNC1 character and
+// scan gap for the search and the module size in pixels.
+void configureDecoder(DmtxDecode* dec, const Search& search, int modulePx)
+{
+    const int shape = search.shape == 0 ? DmtxSymbolRectAuto : search.shape == 1 ? DmtxSymbolSquareAuto
+                                                                                 : DmtxSymbolShapeAuto;
+    dmtxDecodeSetProp(dec, DmtxPropSymbolSize, search.strict ? shape : DmtxSymbolShapeAuto);
+    // Deviation from a right angle that the region fit accepts, in degrees: room
+    // for the fit's own error; the slant itself is checked on the sampled grid.
+    const int devn = static_cast<int>(std::lround(std::clamp(search.slantMax, 0.0, 0.5236) * 180.0 / CV_PI));
+    dmtxDecodeSetProp(dec, DmtxPropSquareDevn, std::max(2 * devn, 20));
+    // Edge threshold of the region finder from the minimum contrast (percent of full scale).
+    dmtxDecodeSetProp(dec, DmtxPropEdgeThresh,
+                      std::clamp(search.contrastMin * 100 / 255 / 2, 1, 100));
+    // FNC1 comes out as the group separator; in first position it marks GS1 data.
+    dmtxDecodeSetProp(dec, DmtxPropFnc1, 0x1D);
+    // libdmtx starts an edge trace at every pixel of its scan grid, and on an
+    // unreadable window the failing traces are nearly all of its time. The
+    // finder's solid legs span at least 8 modules: grid lines about four modules
+    // apart still cross each leg at least twice.
+    dmtxDecodeSetProp(dec, DmtxPropScanGap, std::max(1, 4 * modulePx - 1));
+}
+
 } // namespace
 
 void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, Clock::time_point deadline,
@@ -70,23 +93,7 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
                                                                 [](DmtxDecode* p) { dmtxDecodeDestroy(&p); });
         if (!dec)
             return;
-        const int shape = search.shape == 0 ? DmtxSymbolRectAuto : search.shape == 1 ? DmtxSymbolSquareAuto
-                                                                                     : DmtxSymbolShapeAuto;
-        dmtxDecodeSetProp(dec.get(), DmtxPropSymbolSize, search.strict ? shape : DmtxSymbolShapeAuto);
-        // Deviation from a right angle that the region fit accepts, in degrees: room
-        // for the fit's own error; the slant itself is checked on the sampled grid.
-        const int devn = static_cast<int>(std::lround(std::clamp(search.slantMax, 0.0, 0.5236) * 180.0 / CV_PI));
-        dmtxDecodeSetProp(dec.get(), DmtxPropSquareDevn, std::max(2 * devn, 20));
-        // Edge threshold of the region finder from the minimum contrast (percent of full scale).
-        dmtxDecodeSetProp(dec.get(), DmtxPropEdgeThresh,
-                          std::clamp(search.contrastMin * 100 / 255 / 2, 1, 100));
-        // FNC1 comes out as the group separator; in first position it marks GS1 data.
-        dmtxDecodeSetProp(dec.get(), DmtxPropFnc1, 0x1D);
-        // libdmtx starts an edge trace at every pixel of its scan grid, and on an
-        // unreadable window the failing traces are nearly all of its time. The
-        // finder's solid legs span at least 8 modules: grid lines about four modules
-        // apart still cross each leg at least twice.
-        dmtxDecodeSetProp(dec.get(), DmtxPropScanGap, std::max(1, 4 * modulePx - 1));
+        configureDecoder(dec.get(), search, modulePx);
         std::size_t tried = 0;
         while (tried < maxSymbols + kExtraRegions && out->size() < maxSymbols) {
             if (Clock::now() >= deadline)

@@ -69,6 +69,54 @@ double splitThreshold(const std::vector<float>& values)
     return (t + 0.5) / 255.0;
 }
 
+// Modulation (cell modulation) with the error correction: codewords graded by
+// their worst module; at each level, the codewords below it are spent from the
+// error correction the symbol has (ecc: the codewords are known).
+int modulationGrade(const Sampled& d, const std::vector<int>& grades, bool ecc)
+{
+    const std::size_t n = d.refl.size();
+    int modGrade = 0;
+    if (ecc) {
+        std::map<int, int> cwGrade;
+        for (std::size_t i = 0; i < n; ++i)
+            if (d.codeword[i] >= 0) {
+                const int w = d.codeword[i] / 8;
+                auto it = cwGrade.find(w);
+                cwGrade[w] = it == cwGrade.end() ? grades[i] : std::min(it->second, grades[i]);
+            }
+        for (int g = 4; g >= 1 && modGrade == 0; --g) {
+            std::vector<int> below(d.blockEcc.size(), 0);
+            for (const auto& [w, cg] : cwGrade)
+                if (cg < g && w >= 0 && static_cast<std::size_t>(w) < d.block.size())
+                    ++below[static_cast<std::size_t>(d.block[static_cast<std::size_t>(w)])];
+            double uec = 1;
+            for (std::size_t b = 0; b < below.size(); ++b)
+                uec = std::min(uec, 1.0 - 2.0 * below[b] / std::max(1, d.blockEcc[b]));
+            modGrade = std::max(modGrade, std::min(g, uecGrade(uec)));
+        }
+    } else {
+        // Without codewords: the level that all but 5 % of the data modules reach.
+        std::vector<int> data;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!d.fixed[i])
+                data.push_back(grades[i]);
+        if (!data.empty()) {
+            std::sort(data.begin(), data.end());
+            modGrade = data[data.size() / 20];
+        }
+    }
+    return modGrade;
+}
+
+// Unused error correction: the grade of the block that used the most of its own.
+int unusedEccGrade(const Sampled& d)
+{
+    double u = 1;
+    for (std::size_t b = 0; b < d.blockEcc.size() && b < d.blockErrors.size(); ++b)
+        u = std::min(u, 1.0 - 2.0 * d.blockErrors[b] / std::max(1, d.blockEcc[b]));
+    return uecGrade(u);
+}
+
 } // namespace
 
 std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
@@ -115,40 +163,8 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
     for (std::size_t i = 0; i < n; ++i)
         grades[i] = moduleGrade(d.refl[i], d.dark[i] != 0);
 
-    // Modulation (cell modulation) with the error correction: codewords graded by
-    // their worst module; at each level, the codewords below it are spent from the
-    // error correction the symbol has.
-    int modGrade = 0;
     const bool ecc = d.eccKnown && !d.blockEcc.empty() && !d.block.empty();
-    if (ecc) {
-        std::map<int, int> cwGrade;
-        for (std::size_t i = 0; i < n; ++i)
-            if (d.codeword[i] >= 0) {
-                const int w = d.codeword[i] / 8;
-                auto it = cwGrade.find(w);
-                cwGrade[w] = it == cwGrade.end() ? grades[i] : std::min(it->second, grades[i]);
-            }
-        for (int g = 4; g >= 1 && modGrade == 0; --g) {
-            std::vector<int> below(d.blockEcc.size(), 0);
-            for (const auto& [w, cg] : cwGrade)
-                if (cg < g && w >= 0 && static_cast<std::size_t>(w) < d.block.size())
-                    ++below[static_cast<std::size_t>(d.block[static_cast<std::size_t>(w)])];
-            double uec = 1;
-            for (std::size_t b = 0; b < below.size(); ++b)
-                uec = std::min(uec, 1.0 - 2.0 * below[b] / std::max(1, d.blockEcc[b]));
-            modGrade = std::max(modGrade, std::min(g, uecGrade(uec)));
-        }
-    } else {
-        // Without codewords: the level that all but 5 % of the data modules reach.
-        std::vector<int> data;
-        for (std::size_t i = 0; i < n; ++i)
-            if (!d.fixed[i])
-                data.push_back(grades[i]);
-        if (!data.empty()) {
-            std::sort(data.begin(), data.end());
-            modGrade = data[data.size() / 20];
-        }
-    }
+    const int modGrade = modulationGrade(d, grades, ecc);
     // Fixed-pattern damage, per segment; the quiet zone is one more segment.
     std::map<int, std::pair<int, int>> segs; // segment -> (damaged, total)
     for (std::size_t i = 0; i < n; ++i)
@@ -180,13 +196,7 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
     const double an = mean > 0 ? std::fabs(d.axialX - d.axialY) / mean : 1.0;
     const int anGrade = atMost(an, {0.06, 0.08, 0.10, 0.12});
     const int gnGrade = atMost(d.gridDeviation, {0.38, 0.50, 0.63, 0.75});
-    int uec = -1;
-    if (ecc) {
-        double u = 1;
-        for (std::size_t b = 0; b < d.blockEcc.size() && b < d.blockErrors.size(); ++b)
-            u = std::min(u, 1.0 - 2.0 * d.blockErrors[b] / std::max(1, d.blockEcc[b]));
-        uec = uecGrade(u);
-    }
+    const int uec = ecc ? unusedEccGrade(d) : -1;
     const int decode = 4;
     int overall = std::min({contrastGrade, modGrade, fpd, decode, anGrade, gnGrade});
     if (uec >= 0)
