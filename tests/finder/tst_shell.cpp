@@ -11,6 +11,7 @@
 #include <CZentoFind.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
@@ -311,7 +312,8 @@ TEST_F(FinderShell, StatusBarTakesTheConfiguredPcAddress)
 TEST(FinderInstance, SecondStartFindsTheFirst)
 {
     testApp();
-    qputenv("ZENTO_FINDER_INSTANCE", "FinderTestsInstance");
+    // One name per test process: parallel runs on one machine must not find each other.
+    qputenv("ZENTO_FINDER_INSTANCE", "FinderTestsInstance-" + QByteArray::number(QCoreApplication::applicationPid()));
     int activations = 0;
     QObject owner;
     CSingleInstance::listen(&owner, [&] { ++activations; });
