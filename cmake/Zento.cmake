@@ -98,7 +98,9 @@ endfunction()
 
 set(ZENTO_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
-  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+  # a few libraries below us keep one-time allocations until exit; named in the file
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "ZENTO_BIN_DIR=${ZENTO_BIN_DIR}"
   # the programs keep no settings or log of the user's while tested

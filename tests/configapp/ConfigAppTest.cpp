@@ -17,12 +17,10 @@ QString binDir()
     return fromEnv.isEmpty() ? QStringLiteral(ZENTO_TEST_BIN_DIR) : fromEnv;
 }
 
-// The programs are built with the sanitizers in the test build; Qt keeps a few
-// objects until exit, which is no fault of the program.
+// The programs inherit the suite's sanitizer settings, leak checks included.
 QProcessEnvironment programEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }
@@ -142,13 +140,6 @@ TEST(ConfigApp, FrameworkStartDecidesTheExitStatus)
 }
 
 } // namespace
-
-// Qt's platform plug-in keeps a few objects until exit; test discovery runs
-// without the suite's sanitizer settings.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
 
 int main(int argc, char** argv)
 {

@@ -417,13 +417,6 @@ TEST(KanvelShippedData, TablesAndDescriptorsAgree)
 
 } // namespace
 
-// Qt's platform plug-in keeps a few objects until exit; test discovery runs
-// without the suite's sanitizer settings.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

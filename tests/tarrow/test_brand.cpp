@@ -12,12 +12,6 @@
 #include <QTemporaryDir>
 
 
-// The font and platform libraries keep allocations until exit; they are not ours.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 namespace {
 
 class TarrowBrand : public ::testing::Test
