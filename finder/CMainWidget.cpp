@@ -378,11 +378,14 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     for (int r = 0; r < m_activeTable->rowCount(); ++r)
         m_activeTable->setRowHeight(r, rowHeight);
     // The table asks for the width of all its columns (a vertical scroll bar
-    // included), so the help pane yields it rather than the Details column
-    // ending behind a scroll bar; an unusually long name or maker may still scroll.
+    // included), so the help pane yields it rather than the table scrolling
+    // sideways: scrolled to the user's cell in the last column, it would cut the
+    // status dots in half. The longer German texts need it most; the help pane
+    // keeps 200 pixels of the 1270-pixel window. An unusually long name or maker
+    // may still scroll.
     const int columns = m_activeTable->horizontalHeader()->length() + m_activeTable->verticalHeader()->width() +
                         2 * m_activeTable->frameWidth() + m_activeTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_activeTable->setMinimumWidth(qMin(columns, 1040));
+    m_activeTable->setMinimumWidth(qMin(columns, 1060));
     // The selection stays on the sensor the user chose (by its MAC), wherever its row moved.
     if (m_activeSelection && !m_selectedMac.isEmpty()) {
         int keep = -1;

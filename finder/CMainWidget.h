@@ -153,6 +153,9 @@ public slots:
     void onUploadConnected(const QString& address);
     void onUploadConnectFailed(const QString& address, const QString& error);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void setup(const FinderEndpoints& endpoints, bool scanAdapters);
     // Parts of setup.

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMap>
 #include <QTableWidget>
@@ -490,8 +491,11 @@ void CMainWidget::addSensorSimulationMode()
         connect(capabilityCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &CMainWidget::onCapabilityComboIndexChanged);
         m_simulationTable->setCellWidget(row, 4, new QComboBox(this));
-        for (int c = 2; c <= 4; ++c)
-            static_cast<QComboBox*>(m_simulationTable->cellWidget(row, c))->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (int c = 2; c <= 4; ++c) {
+            auto* combo = static_cast<QComboBox*>(m_simulationTable->cellWidget(row, c));
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            combo->installEventFilter(this);
+        }
         fillCapabilityCombo(row);
     }
     if (!m_activeSelection && m_simulationTable->rowCount() > 0) {
@@ -595,6 +599,23 @@ void CMainWidget::fitSimulationColumns()
     if (rowHeight > 0)
         for (int r = 0; r < table->rowCount(); ++r)
             table->setRowHeight(r, qMax(table->rowHeight(r), rowHeight));
+}
+
+bool CMainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // A combo box that adjusts to its contents resizes itself to its size hint a
+    // moment after its items change (texts of another language, the capabilities
+    // of another hardware); in a table cell it keeps the cell's size.
+    if (event->type() == QEvent::Resize) {
+        auto* cell = qobject_cast<QWidget*>(watched);
+        if (cell && cell->parentWidget() == m_simulationTable->viewport()) {
+            const QModelIndex index = m_simulationTable->indexAt(cell->pos());
+            const QRect rect = m_simulationTable->visualRect(index);
+            if (index.isValid() && m_simulationTable->indexWidget(index) == cell && cell->geometry() != rect)
+                cell->setGeometry(rect);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CMainWidget::onHardwareComboIndexChanged(int)

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <CHelpWidget.h>
 #include <QTextBrowser>
@@ -168,6 +170,54 @@ TEST_F(FinderWindow, LanguageSwitchKeepsTheSensorsAndSavesTheChoice)
     auto* browser = w->helpWidget()->findChild<QTextBrowser*>();
     ASSERT_TRUE(browser);
     EXPECT_TRUE(browser->source().toLocalFile().contains(QStringLiteral("/de/"))) << browser->source().toString().toStdString();
+}
+
+// After a switch to the longer German texts every column still fits the sensor
+// table at the window's default size on a 1280x800 screen (a table that scrolls
+// sideways to the user's cell in the last column cuts the status dots in half),
+// and the simulation rows' choices keep filling their cells.
+TEST_F(FinderWindow, TablesKeepTheirLayoutThroughLanguageSwitches)
+{
+    SensorInfo configuring = emulatedSensor(0x001A2B000002, "10.0.0.6", "sensor-2");
+    configuring.m_mode = 0;  // the longest mode text
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "sensor-1"), configuring});
+    // the finder's own texts, not its keys, as an installation shows them
+    const QString staged = QString::fromLocal8Bit(qgetenv("ZENTO_BIN_DIR"));
+    for (const char* language : {"en", "de"})
+        for (const char* catalog : {"Find", "Common"}) {
+            const QString name = QStringLiteral("/Language/%1/%2_%1.qm").arg(QLatin1String(language), QLatin1String(catalog));
+            ASSERT_TRUE(QFile::copy(staged + name, m_bin + name)) << name.toStdString();
+        }
+    CZentoFind* window = openWindow();
+    window->resize(1270, 720);
+    window->show();
+    CMainWidget* w = window->mainWidget();
+    QTableWidget* table = w->activeTable();
+    ASSERT_TRUE(waitUntil([&] { return table->rowCount() == 2; }));
+    const int last = table->columnCount() - 1;
+    for (const char* language : {"en", "de", "en", "de"}) {
+        for (QAction* a : window->languageMenu()->actions())
+            if (a->data().toString() == QLatin1String(language))
+                a->trigger();
+        table->setCurrentCell(1, last);
+        pump(100);
+        SCOPED_TRACE(language);
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0)
+            << "columns " << table->horizontalHeader()->length() << " in " << table->viewport()->width();
+        EXPECT_EQ(table->columnViewportPosition(0), 0);
+        EXPECT_GE(table->columnWidth(0), table->iconSize().isValid() ? table->iconSize().width() : 16);
+        EXPECT_LE(table->columnViewportPosition(last) + table->columnWidth(last), table->viewport()->width());
+        QTableWidget* simulation = w->simulationTable();
+        for (int r = 0; r < simulation->rowCount(); ++r)
+            for (int c = 2; c <= 4; ++c) {
+                QWidget* cell = simulation->cellWidget(r, c);
+                ASSERT_TRUE(cell);
+                const QRect rect = simulation->visualRect(simulation->model()->index(r, c));
+                EXPECT_TRUE(cell->geometry() == rect)
+                    << r << "," << c << ": " << cell->x() << "," << cell->y() << " " << cell->width() << "x" << cell->height()
+                    << " in " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+            }
+    }
 }
 
 TEST_F(FinderWindow, DoubleClickConfiguresOnlyForAnAdministrator)
