@@ -113,9 +113,13 @@ function(zento_register_test_program target)
   set_property(GLOBAL APPEND PROPERTY ZENTO_TEST_PROGRAMS ${target})
 endfunction()
 
-# zento_add_test(<name> SOURCES ... [LIBS ...]): a GoogleTest program, each test a CTest case.
+# zento_add_test(<name> SOURCES ... [LIBS ...] [TIMEOUT s]): a GoogleTest program, each test a
+# CTest case; each case may take TIMEOUT seconds (120 unless given).
 function(zento_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${T_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
@@ -124,7 +128,7 @@ function(zento_add_test name)
   # given as ENVIRONMENT property at its semicolons and keeps only the first entry.
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ZENTO_TEST_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${T_TIMEOUT})
   zento_register_test_program(${name})
 endfunction()
 
