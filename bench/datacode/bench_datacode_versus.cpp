@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -171,10 +172,17 @@ int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
     // --only=NAME: the symbologies whose name starts so (for profiling one of them)
+    // --empty: the frames without a code alone; --frame=COLS: frames of that width alone
     std::string only;
-    for (int i = 1; i < argc; ++i)
+    bool emptyOnly = false;
+    int frameCols = 0;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--only=", 7) == 0)
             only = argv[i] + 7;
+        if (std::strncmp(argv[i], "--frame=", 8) == 0)
+            frameCols = std::atoi(argv[i] + 8);
+        emptyOnly = emptyOnly || std::strcmp(argv[i], "--empty") == 0;
+    }
     std::printf("Generated symbols, ours beside zxing-cpp 1.4 (same format, every symbol); time ratio ours / zxing\n");
     std::printf("%-18s %5s %6s | %6s %6s %6s %6s | %7s %7s\n", "symbology", "angle", "images", "ours", "zxing",
                 "wrong", "empty", "median", "p90");
@@ -182,12 +190,17 @@ int main(int argc, char** argv)
     std::vector<double> sizeRatios[4];
     for (const Symbology& s : syms)
         for (double angle : {0.0, 17.0}) {
-            if (std::strncmp(s.name, only.c_str(), only.size()) != 0)
+            if (emptyOnly || std::strncmp(s.name, only.c_str(), only.size()) != 0)
                 continue;
-            int images = 0, ours = 0, theirs = 0, wrong = 0, empty = 0;
+            int images = 0, skipped = 0, ours = 0, theirs = 0, wrong = 0, empty = 0;
             std::vector<double> ratios;
             for (int k = 0; k < 4; ++k) {
                 const auto [cols, rows] = kSizes[k];
+                if (frameCols > 0 && cols != frameCols) {
+                    images += 3; // the same frames at the other sizes
+                    skipped += 3;
+                    continue;
+                }
                 for (int i = 0; i < 3; ++i) {
                     const auto& [shared, text] = s.symbols[static_cast<std::size_t>(images) % s.symbols.size()];
                     const ZXing::BitMatrix& matrix = *shared;
@@ -218,7 +231,7 @@ int main(int argc, char** argv)
                     sizeRatios[k].push_back(ratio);
                 }
             }
-            std::printf("%-18s %5.0f %6d | %6d %6d %6d %6d | %6.2fx %6.2fx\n", s.name, angle, images, ours, theirs,
+            std::printf("%-18s %5.0f %6d | %6d %6d %6d %6d | %6.2fx %6.2fx\n", s.name, angle, images - skipped, ours, theirs,
                         wrong, empty, quantile(ratios, 0.5), quantile(ratios, 0.9));
         }
     std::printf("\nBy frame size (all symbologies above), and frames without a code (per symbology, 3 frames each)\n");
@@ -226,6 +239,8 @@ int main(int argc, char** argv)
                 "zxing ms");
     for (int k = 0; k < 4; ++k) {
         const auto [cols, rows] = kSizes[k];
+        if (frameCols > 0 && cols != frameCols)
+            continue;
         std::vector<double> ratios;
         double oursMs = 0, zxMs = 0;
         int n = 0;

@@ -647,6 +647,156 @@ bool accept(const Symbol& s, const Search& q)
     return true;
 }
 
+// Work buffers of the line scans, kept between calls.
+// Where a line shows a sign, in pixels along the line: [from, to], and the unit
+// (a position pattern's module) for QR Code.
+struct LineSign {
+    int line, from, to;
+    double unit;
+};
+
+struct LineBuffers {
+    std::vector<int> prefix, runs;
+    std::vector<LineSign> rowSigns, colSigns;
+    std::vector<cv::Point3d> finders; // x, y, module
+};
+
+// Runs of one line of n pixels (p[0], p[step], ...): a pixel is dark below the mean
+// of the line's pixels within r of it by more than d and light above it by more
+// than d; inside that band it keeps the state before it, so that flat ground and
+// noise make no runs. Leading pixels before the first decision are no run: the
+// answer is where the first run starts.
+int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
+{
+    b.prefix.resize(static_cast<std::size_t>(n) + 1);
+    b.prefix[0] = 0;
+    for (int i = 0; i < n; ++i)
+        b.prefix[static_cast<std::size_t>(i) + 1] = b.prefix[static_cast<std::size_t>(i)] + p[i * step];
+    b.runs.clear();
+    int state = -1, len = 0, first = n;
+    for (int i = 0; i < n; ++i) {
+        const int a = std::max(0, i - r), e = std::min(n, i + r + 1);
+        const int v = p[i * step] * (e - a), mean = b.prefix[static_cast<std::size_t>(e)] - b.prefix[static_cast<std::size_t>(a)];
+        const int dd = d * (e - a);
+        const int now = v < mean - dd ? 1 : v > mean + dd ? 0 : state;
+        if (now == state) {
+            ++len;
+        } else {
+            if (state >= 0)
+                b.runs.push_back(len);
+            else
+                first = i;
+            state = now;
+            len = 1;
+        }
+    }
+    if (state >= 0)
+        b.runs.push_back(len);
+    return first;
+}
+
+// Five runs at about 1:1:3:1:1, as a line through a QR Code position pattern
+// crosses it, with room for blur, perspective and a binarizer's bias: each such
+// place, its middle run as the span.
+void finderRuns(const std::vector<int>& runs, int offset, int line, std::vector<LineSign>& found)
+{
+    int pos = offset;
+    for (std::size_t i = 0; i + 5 <= runs.size(); pos += runs[i], ++i) {
+        const int* r = &runs[i];
+        const double unit = (r[0] + r[1] + r[2] + r[3] + r[4]) / 7.0;
+        if (unit < 0.7)
+            continue;
+        bool ok = r[2] >= 1.6 * unit && r[2] <= 5.0 * unit;
+        for (int k : {0, 1, 3, 4})
+            ok = ok && r[k] >= 0.35 * unit && r[k] <= 2.2 * unit;
+        if (ok && found.size() < 256)
+            found.push_back({line, pos + r[0] + r[1], pos + r[0] + r[1] + r[2], unit});
+    }
+}
+
+// Stretches of `count` runs in a row whose longest is at most `spread` times the
+// shortest: modules side by side, unlike lines or blocks on a ground.
+void denseRuns(const std::vector<int>& runs, int offset, int line, std::size_t count, int spread,
+               std::vector<LineSign>& found)
+{
+    int pos = offset;
+    for (std::size_t i = 0; i + count <= runs.size(); pos += runs[i], ++i) {
+        int lo = runs[i], hi = runs[i], len = 0;
+        for (std::size_t k = i; k < i + count; ++k) {
+            lo = std::min(lo, runs[k]);
+            hi = std::max(hi, runs[k]);
+            len += runs[k];
+        }
+        if (hi <= spread * lo) {
+            const double unit = static_cast<double>(len) / count;
+            LineSign* last = found.empty() ? nullptr : &found.back();
+            if (last && last->line == line && last->to >= pos && unit < 1.5 * last->unit && last->unit < 1.5 * unit)
+                last->to = pos + len; // one stretch per line where they overlap at about one scale
+            else if (found.size() < 256)
+                found.push_back({line, pos, pos + len, unit});
+        }
+    }
+}
+
+// A cheap scan of every second row and column of a window for what any reader of
+// the kind needs to see, found across a row and a column that cross each other:
+// for QR Code a position pattern (its middle run crossed both ways, at about
+// the same module), for Data Matrix five runs of about one length, for PDF417 thirteen
+// (a start or stop pattern beside a codeword) in a row or a column alone, as its
+// rows may be low. False where none shows: no look at the window reads a symbol there.
+bool coarseSigns(const cv::Mat& win, Kind kind, int d, LineBuffers& b)
+{
+    b.rowSigns.clear();
+    b.colSigns.clear();
+    for (int dir = 0; dir < 2; ++dir) {
+        const int lines = dir == 0 ? win.rows : win.cols, n = dir == 0 ? win.cols : win.rows;
+        if (n < 7)
+            continue;
+        const std::ptrdiff_t step = dir == 0 ? 1 : static_cast<std::ptrdiff_t>(win.step[0]);
+        const int r = std::max(6, n / 4);
+        std::vector<LineSign>& found = dir == 0 ? b.rowSigns : b.colSigns;
+        for (int l = 1; l < lines; l += 2) {
+            const std::uint8_t* p = dir == 0 ? win.ptr<std::uint8_t>(l) : win.ptr<std::uint8_t>(0) + l;
+            const int offset = lineRuns(p, n, step, r, d, b);
+            if (kind == Kind::QR) {
+                finderRuns(b.runs, offset, l, found);
+            } else if (kind == Kind::PDF417) {
+                denseRuns(b.runs, offset, l, 13, 9, found);
+                if (!found.empty())
+                    return true;
+            } else {
+                denseRuns(b.runs, offset, l, 5, 4, found);
+            }
+        }
+    }
+    // Data Matrix: stretches of about one run length crossing each other in at least
+    // six places (a symbol's rows and columns cross many times, lines on a ground
+    // seldom). QR Code: two position patterns crossed both ways, apart from each
+    // other at about one module (the fewest a symbol is read from).
+    int crossings = 0;
+    b.finders.clear();
+    for (const LineSign& row : b.rowSigns)
+        for (const LineSign& col : b.colSigns) {
+            // the column runs through the row's stretch and the row through the column's
+            if (col.line < row.from - 1 || col.line > row.to + 1 || row.line < col.from - 1 || row.line > col.to + 1)
+                continue;
+            if (row.unit > 1.6 * col.unit || col.unit > 1.6 * row.unit)
+                continue;
+            if (kind != Kind::QR) {
+                if (++crossings >= 6)
+                    return true;
+                continue;
+            }
+            const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
+            for (const cv::Point3d& g : b.finders)
+                if (f.z < 1.6 * g.z && g.z < 1.6 * f.z && std::hypot(f.x - g.x, f.y - g.y) > 7 * std::max(f.z, g.z))
+                    return true;
+            if (b.finders.size() < 64)
+                b.finders.push_back(f);
+        }
+    return false;
+}
+
 } // namespace
 
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
@@ -796,6 +946,7 @@ private:
         cv::Mat closed[2]; // the window with its module gaps closed, when its symbol has gaps
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
+        int signs = -1; // coarseSigns, once measured
     };
 
     bool enough() const { return out->size() >= wanted; }
@@ -823,6 +974,7 @@ private:
     bool readWhole();
     void readQrModel1(Window& w);
     bool symbolLike(Window& w, int pass) const;
+    bool hasSigns(Window& w);
     bool readModel1At(Symbol& s) const;
     // QR Code model 1 only: the library, which reads model 2 alone, is not asked.
     bool ownQrOnly() const { return q.kind == Kind::QR && !q.modelTwo; }
@@ -842,7 +994,20 @@ private:
     // Noise over the whole image (a grey range of most cells far above a clean
     // ground's) breaks a binarizer's edges: the looks read a smoothed window.
     int typicalRange = 0;
+    LineBuffers lineBuffers;
 };
+
+// Whether a window shows the coarse signs of a symbol of the kind, measured once:
+// the band that decides dark or light lies above the ground's noise and below the
+// contrast a symbol must have.
+bool SymbolSearch::hasSigns(Window& w)
+{
+    if (w.signs < 0) {
+        const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
+        w.signs = coarseSigns(grey(w.box), q.kind, d, lineBuffers) ? 1 : 0;
+    }
+    return w.signs == 1;
+}
 
 bool SymbolSearch::duplicate(const Symbol& s) const
 {
@@ -1051,7 +1216,7 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
             return true;
         if (late())
             return !late();
-        if (holdsRead(windows[i].box))
+        if (holdsRead(windows[i].box) || !hasSigns(windows[i]))
             continue;
         const std::size_t before = out->size();
         if (ownQrOnly()) {
@@ -1245,7 +1410,7 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
             return true;
         if (late())
             return !late();
-        if (holdsRead(w))
+        if (holdsRead(w) || !hasSigns(window))
             continue;
         // The costlier looks only where the outline may be a symbol's (model 1 apart).
         if (!(allowed(0) && symbolLike(window, 0)) && !(allowed(1) && symbolLike(window, 1))) {
@@ -1321,7 +1486,8 @@ bool SymbolSearch::run()
         Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
-        readWindow(whole, q.effort >= 2, false);
+        if (hasSigns(whole))
+            readWindow(whole, q.effort >= 2, false);
     }
     return !late();
 }

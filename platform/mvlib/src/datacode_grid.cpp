@@ -404,19 +404,26 @@ const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int ro
     return list;
 }
 
-// Fraction of fixed-pattern modules of a grid that read as expected.
-double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted)
+// Fraction of fixed-pattern modules of a grid that read as expected; -1 as soon as
+// the misses rule out reaching `need` (most sizes tried on a window without a
+// symbol fail within their first modules).
+double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted,
+                  double need)
 {
     const std::vector<FixedModule>& fixed = fixedModules(kind, dm, grid.rows, grid.cols);
-    int good = 0;
+    const double n = static_cast<double>(fixed.size());
+    const double missesAllowed = (1.0 - need) * n + 1e-6;
+    int good = 0, missed = 0;
     for (const FixedModule& m : fixed) {
         const double v = pixel(g, grid.centre(m.r, m.c));
-        if (v < 0)
-            continue;
         const bool dark = inverted ? v > threshold : v < threshold;
-        good += dark == m.dark;
+        if (v >= 0 && dark == m.dark) {
+            ++good;
+        } else if (++missed > missesAllowed) {
+            return -1.0;
+        }
     }
-    return fixed.empty() ? 0.0 : static_cast<double>(good) / static_cast<double>(fixed.size());
+    return fixed.empty() ? 0.0 : good / n;
 }
 
 // An alternating track (clock or timing pattern) between module points (u0, v0)
@@ -1358,7 +1365,8 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
     if (hi - lo < 0.02)
         return false;
     const double threshold = (lo + hi) / 2;
-    const double side0 = cv::norm(s->corners[1] - s->corners[0]), side1 = cv::norm(s->corners[3] - s->corners[0]);
+    // Only a grid that scores at least kFit and beats the best so far can be the answer.
+    constexpr double kFit = 0.85;
     double bestScore = 0;
     Grid best;
     cv::Point2d bestCorners[4];
@@ -1380,7 +1388,8 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                     if (ratio < 0.75 || ratio > 1.33)
                         continue;
                     const Grid grid = Grid::fromCorners(k, d.rows, d.cols);
-                    const double sc = fixedScore(grey, grid, s->kind, &d, threshold, inverted);
+                    const double sc = fixedScore(grey, grid, s->kind, &d, threshold, inverted,
+                                                     std::max(kFit, bestScore + 1e-9));
                     if (sc > bestScore + 1e-9) {
                         bestScore = sc;
                         best = grid;
@@ -1392,7 +1401,8 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                     if (w / dim < 1.2 || h / dim < 1.2)
                         break;
                     const Grid grid = Grid::fromCorners(k, dim, dim);
-                    const double sc = fixedScore(grey, grid, s->kind, nullptr, threshold, inverted);
+                    const double sc = fixedScore(grey, grid, s->kind, nullptr, threshold, inverted,
+                                                     std::max(kFit, bestScore + 1e-9));
                     if (sc > bestScore + 1e-9) {
                         bestScore = sc;
                         best = grid;
@@ -1401,9 +1411,7 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                 }
             }
         }
-    (void)side0;
-    (void)side1;
-    if (bestScore < 0.85)
+    if (bestScore < kFit)
         return false;
     s->grid = best;
     std::copy(bestCorners, bestCorners + 4, s->corners);
