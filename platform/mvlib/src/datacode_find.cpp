@@ -738,13 +738,20 @@ void denseRuns(const std::vector<int>& runs, int offset, int line, std::size_t c
     }
 }
 
+// Two position patterns that may belong to one symbol: about one module, apart
+// (14 modules or more in a symbol; the module measured on a line may be far too large).
+bool pairedFinders(const cv::Point3d& f, const cv::Point3d& g)
+{
+    return f.z < 1.6 * g.z && g.z < 1.6 * f.z && std::hypot(f.x - g.x, f.y - g.y) > 5 * std::max(f.z, g.z);
+}
+
 // A cheap scan of every second row and column of a window for what any reader of
 // the kind needs to see, found across a row and a column that cross each other:
-// for QR Code a position pattern (its middle run crossed both ways, at about
-// the same module), for Data Matrix five runs of about one length, for PDF417 thirteen
+// for QR Code position patterns (the middle run crossed both ways, at about the
+// same module), for Data Matrix five runs of about one length, for PDF417 thirteen
 // (a start or stop pattern beside a codeword) in a row or a column alone, as its
 // rows may be low. False where none shows: no look at the window reads a symbol there.
-bool coarseSigns(const cv::Mat& win, Kind kind, int d, LineBuffers& b)
+bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b)
 {
     b.rowSigns.clear();
     b.colSigns.clear();
@@ -771,8 +778,8 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, LineBuffers& b)
     }
     // Data Matrix: stretches of about one run length crossing each other in at least
     // six places (a symbol's rows and columns cross many times, lines on a ground
-    // seldom). QR Code: two position patterns crossed both ways, apart from each
-    // other at about one module (the fewest a symbol is read from).
+    // seldom). QR Code: position patterns crossed both ways, apart from each other
+    // at about one module, as many as a symbol must show (two or three).
     int crossings = 0;
     b.finders.clear();
     for (const LineSign& row : b.rowSigns)
@@ -788,9 +795,20 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, LineBuffers& b)
                 continue;
             }
             const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
-            for (const cv::Point3d& g : b.finders)
-                if (f.z < 1.6 * g.z && g.z < 1.6 * f.z && std::hypot(f.x - g.x, f.y - g.y) > 7 * std::max(f.z, g.z))
+            // Lines every second pixel cross one pattern many times: it counts once.
+            if (std::any_of(b.finders.begin(), b.finders.end(), [&](const cv::Point3d& g) {
+                    return std::hypot(f.x - g.x, f.y - g.y) < 3.5 * std::max(f.z, g.z);
+                }))
+                continue;
+            for (std::size_t i = 0; i < b.finders.size(); ++i) {
+                if (!pairedFinders(f, b.finders[i]))
+                    continue;
+                if (findersNeeded < 3)
                     return true;
+                for (std::size_t k = i + 1; k < b.finders.size(); ++k)
+                    if (pairedFinders(f, b.finders[k]) && pairedFinders(b.finders[i], b.finders[k]))
+                        return true;
+            }
             if (b.finders.size() < 64)
                 b.finders.push_back(f);
         }
@@ -1004,7 +1022,7 @@ bool SymbolSearch::hasSigns(Window& w)
 {
     if (w.signs < 0) {
         const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
-        w.signs = coarseSigns(grey(w.box), q.kind, d, lineBuffers) ? 1 : 0;
+        w.signs = coarseSigns(grey(w.box), q.kind, d, std::min(3, q.positionPatternMin), lineBuffers) ? 1 : 0;
     }
     return w.signs == 1;
 }
