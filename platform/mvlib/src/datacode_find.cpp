@@ -745,6 +745,23 @@ bool pairedFinders(const cv::Point3d& f, const cv::Point3d& g)
     return f.z < 1.6 * g.z && g.z < 1.6 * f.z && std::hypot(f.x - g.x, f.y - g.y) > 5 * std::max(f.z, g.z);
 }
 
+// Three position patterns as a symbol holds them: one at the corner, the other two
+// about as far from it at about a right angle (room for perspective and slant);
+// rings of letters in a line of text lie in a row.
+bool symbolCorners(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d& c)
+{
+    const cv::Point2d p[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    for (int k = 0; k < 3; ++k) {
+        const cv::Point2d u = p[(k + 1) % 3] - p[k], v = p[(k + 2) % 3] - p[k];
+        const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+        if (lu <= 0 || lv <= 0 || std::max(lu, lv) > 1.8 * std::min(lu, lv))
+            continue;
+        if (std::fabs(u.dot(v)) / (lu * lv) < 0.55) // within about 33 degrees of a right angle
+            return true;
+    }
+    return false;
+}
+
 // A cheap scan of every second row and column of a window for what any reader of
 // the kind needs to see, found across a row and a column that cross each other:
 // for QR Code position patterns (the middle run crossed both ways, at about the
@@ -806,7 +823,8 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBu
                 if (findersNeeded < 3)
                     return true;
                 for (std::size_t k = i + 1; k < b.finders.size(); ++k)
-                    if (pairedFinders(f, b.finders[k]) && pairedFinders(b.finders[i], b.finders[k]))
+                    if (pairedFinders(f, b.finders[k]) && pairedFinders(b.finders[i], b.finders[k]) &&
+                        symbolCorners(f, b.finders[i], b.finders[k]))
                         return true;
             }
             if (b.finders.size() < 64)
