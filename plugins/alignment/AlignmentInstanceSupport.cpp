@@ -6,6 +6,7 @@
 #include "ByteForms.h"
 
 #include <Alignment.h>
+#include <AuxiliaryImaging.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
@@ -14,7 +15,9 @@
 #include <CDetectorResultInfoGroup.h>
 #include <CImageWidgetOverlay.h>
 #include <CRoiUI.h>
+#include <CLogger.h>
 #include <CSensor.h>
+#include <Detector.h>
 #include <Transformation.h>
 
 namespace AlignmentSupport {
@@ -103,6 +106,71 @@ QList<CMapValue::Rule> commonRules()
     r << CMapValue::flagRule(QStringLiteral("Active"))
       << CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
     return r;
+}
+
+namespace {
+qint64 currentImageKey()
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    return sensor && sensor->currentCImage() ? sensor->currentImage().cacheKey() : 0;
+}
+
+bool isIdentity(const CTransformation& p)
+{
+    // Far below what a search resolves.
+    return std::abs(p.m_dRow) < 1e-6 && std::abs(p.m_dCol) < 1e-6 && std::abs(p.m_dAngle) < 1e-9;
+}
+
+CTransformation movedPose(const CTransformation& p, const CTransformation& by)
+{
+    double row = 0, col = 0;
+    TransformPoint(p.m_dRow, p.m_dCol, &by, &row, &col);
+    return CTransformation(row, col, NormalizeAngle(p.m_dAngle + by.m_dAngle));
+}
+} // namespace
+
+void notePart(PartOnImage& seen, CDetectorInfo* info)
+{
+    const CAlignment* a = info ? info->alignmentDetector() : nullptr;
+    if (!a || !a->m_bTaught || !a->m_bPass)
+        return;
+    seen.image = currentImageKey();
+    seen.valid = seen.image != 0;
+    seen.pose = CJob::alignmentPose(info);
+}
+
+void carryFollowers(PartOnImage& seen, CDetectorInfo* info)
+{
+    const qint64 image = currentImageKey();
+    const CTransformation by = seen.pose;
+    const bool carry = seen.valid && seen.image == image && image != 0 && !isIdentity(by);
+    seen = PartOnImage{image, image != 0, CTransformation()};
+    CJob* job = sensorJob();
+    if (!carry || !job || job->alignmentDetectorInfo() != info)
+        return;
+    // Back where they were taught, then onto where the part lies here, which
+    // is where they were shown: that place is their taught one from now on.
+    job->setTransformation(CTransformation());
+    const CTransformation back = InversePose(by);
+    CDalvin* fw = CDalvin::getInstance();
+    for (int i = 0; i < job->detectorCount(); ++i) {
+        CDetectorInfo* d = job->detectorInfoAt(i);
+        if (!d || d->alignmentDetector() || fw->isAlignmentId(d->handlerId()))
+            continue;
+        if (CImageWidgetOverlay* o = d->imageWidgetOverlay())
+            o->moveRegionsByPose(by);
+        d->setRoiToImageRoi(false);
+        if (CDetector* det = d->detector()) {
+            // The pose it was taught under, seen from the new frame.
+            det->m_TeachPose = ComposePoses(ComposePoses(back, det->m_TeachPose), by);
+            if (d->isTeachable())
+                det->m_ReferencePose = movedPose(det->m_ReferencePose, by);
+        }
+    }
+    if (CJob* active = frameworkJob())
+        active->updateDate();
+    CLogger::logMessage(QStringLiteral("Alignment: re-taught where the part lies; the other detectors moved with it"),
+                        QStringLiteral("LOG_INFO"));
 }
 
 void reportRun(CDetectorInfo* info, bool pass)

@@ -4,6 +4,7 @@
 // hand-over of all overlay regions to the algorithm.
 #include <CJob.h>
 #include <CMapValue.h>
+#include <Transformation.h>
 
 #include <QList>
 #include <QMap>
@@ -55,6 +56,23 @@ void growSearchToHold(CRoi* search, const CRoi* teach);
 // A finished run of `info` counted and told to the framework (job list
 // colours, pass summary, result view).
 void reportRun(CDetectorInfo* info, bool pass);
+
+// Where an alignment last found the part on one image (QImage::cacheKey of
+// the sensor's image), as the pose from its taught frame.
+struct PartOnImage
+{
+    qint64 image = 0;
+    bool valid = false;
+    CTransformation pose;
+};
+// After a run of the alignment `info`: a pass on the current image is noted.
+void notePart(PartOnImage& seen, CDetectorInfo* info);
+// After `info` was taught on the current image, the new reference frame is
+// this image. When it is the job's alignment and had found the part here
+// before (pose P from the old frame), the other detectors stay on the same
+// place of the part: their regions, teach and reference poses move by P into
+// the new frame, so the job gives the verdicts it gave before the re-teach.
+void carryFollowers(PartOnImage& seen, CDetectorInfo* info);
 
 // The alignment a page of kind T works on: the sensor job's current detector
 // when it is a T (a job may hold several alignments), else the job's

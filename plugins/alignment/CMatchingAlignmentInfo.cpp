@@ -425,6 +425,7 @@ void CMatchingAlignmentInfo::searchOnCurrentImage()
         image.reset();
         CJob::destroyGeneratedChannels(channels);
         setResultData(record, 0);
+        AlignmentSupport::notePart(m_seen, this);
         AlignmentSupport::reportRun(this, m_pBase->m_bPass);
     } else {
         CJob::destroyGeneratedChannels(channels);
@@ -461,6 +462,8 @@ bool CMatchingAlignmentInfo::teachFromCurrentImage()
     }
     keepBlockPrecision();
     m_taughtWith = m_pBase->m_bTaught ? teachSignature() : QByteArray();
+    if (m_pBase->m_bTaught)
+        AlignmentSupport::carryFollowers(m_seen, this);
     fw->setBusyCursor(false);
     image.reset();
     CJob::destroyGeneratedChannels(channels);

@@ -1,4 +1,5 @@
 #pragma once
+#include "AlignmentInstanceSupport.h"
 // What the contour and pattern-matching alignment instances share: region
 // hand-over, teaching from the overlay's pattern, the run on this computer
 // (which stands in for the sensor), the parameter block and map frame, the
@@ -123,6 +124,7 @@ protected:
     QImage m_PatternPreview;
     Results m_results{};
     QByteArray m_taughtWith;
+    AlignmentSupport::PartOnImage m_seen;
 
 private:
     // The teach parameters as the block holds them; the model was built with m_taughtWith.

@@ -10,6 +10,7 @@
 #include <Alg_Correlation3.h>
 #include <Alg_Edge2.h>
 #include <Alg_ShapeMatching.h>
+#include <CDetectorUI.h>
 #include <CMainWindow.h>
 #include <CSensor.h>
 #include <Dtc_Blob.h>
@@ -18,6 +19,7 @@
 #include <Transformation.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -147,7 +149,8 @@ const Placement kOutline{"outline", CRoi_Rectangle(240, 320, 239, 319, 0), CRoi_
 // their straight stretches; rays along each edge give its tilt.
 const Placement kEdges{"edges", CRoi_Rectangle(260, 120, 55, 100, 0), CRoi_Rectangle(110, 330, 130, 100, 3 * M_PI / 2)};
 
-CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& at)
+// `degrees` > 0: the pattern alignment searches turns of ± that many degrees.
+CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& at, double degrees = 0)
 {
     CDetectorInfo* info = fw->addDetector(kind);
     if (!info)
@@ -156,12 +159,16 @@ CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& a
         auto* edge = static_cast<CAlg_Edge2*>(info->alignmentDetector());
         edge->m_nTransitionHorz = edge->m_nTransitionVert = 1;
         edge->m_nNumRaysHorz = edge->m_nNumRaysVert = 15;
-    } else if (kind == kPatternAlignment) {
+    } else if (kind == kPatternAlignment && degrees > 0) {
         // The turns the set holds, as a user sets the range for them.
         auto* pattern = static_cast<CAlg_Correlation3*>(info->alignmentDetector());
-        pattern->m_dAngleStart = -20 * kDegToRad;
-        pattern->m_dAngleExtent = 40 * kDegToRad;
+        pattern->m_dAngleStart = -degrees * kDegToRad;
+        pattern->m_dAngleExtent = 2 * degrees * kDegToRad;
     }
+    // The page shows what was set, as after a person's entries: leaving it or
+    // saving takes the page into the instance.
+    if (CDetectorUI* page = fw->currentToolEntry())
+        page->updateData(info);
     placeRegion(info, 0, at.search);
     placeRegion(info, 1, at.teach);
     info->teach();
@@ -205,14 +212,45 @@ void saveScreen(CDalvin* fw, CDetectorInfo* alignment, const QString& kind, cons
         screen->grabWindow(0).save(QDir(shots).filePath(kind.section('.', -1) + "-" + QString(name).replace(' ', '_').remove(',') + ".png"));
 }
 
-void followsMovedPart(const QString& kind, const Placement& at, const QList<Move>& moves)
+// One alignment kind taught on one feature of the part.
+struct KindCase
 {
-    ensureApplication();
+    const char* name;
+    QString kind;
+    Placement at;
+    double degrees; // the pattern alignment's turn range, ± degrees (0: its default)
+};
+
+const QList<KindCase> kKinds = {
+    {"PatternOnTheSlot", kPatternAlignment, kSlot, 20},
+    {"ContourOnTheSlot", kContourAlignment, kSlot, 0},
+    {"ContourOnTheOutline", kContourAlignment, kOutline, 0},
+    {"EdgeOnTheEdges", kEdgeAlignment, kEdges, 0},
+};
+
+class AlignmentKind : public ::testing::TestWithParam<KindCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (!built("libQJ.so"))
+            GTEST_SKIP() << "object plug-in not built";
+        ensureApplication();
+    }
+    void TearDown() override { CDalvin::destroyInstance(); }
+};
+
+std::string kindName(const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; }
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+void followsMovedPart(const KindCase& c, const QList<Move>& moves)
+{
+    const QString& kind = c.kind;
     CDalvin* fw = freshFramework(kObjectSensor);
     CJob* job = fw->activeJob();
     ASSERT_NE(job, nullptr);
     addDetectors(fw);
-    CDetectorInfo* alignment = addAlignment(fw, kind, at);
+    CDetectorInfo* alignment = addAlignment(fw, kind, c.at, c.degrees);
     ASSERT_NE(alignment, nullptr);
     ASSERT_EQ(job->indexOf(alignment), int(kAlignment));
     const QImage original = fw->sensor()->currentImage();
@@ -267,38 +305,96 @@ void followsMovedPart(const QString& kind, const Placement& at, const QList<Move
             failed += v.pass.at(p) ? 0 : 1;
         EXPECT_GE(failed, 2);
     }
-    CDalvin::destroyInstance();
+}
+
+// The verdicts of a run and its place-dependent values are those of `was`.
+void expectSameRun(CJob* job, const Values& was, const char* when)
+{
+    SCOPED_TRACE(when);
+    const Values v = valuesOf(job);
+    ASSERT_EQ(v.pass.size(), was.pass.size());
+    for (int i = 0; i < v.pass.size(); ++i)
+        EXPECT_EQ(v.pass.at(i), was.pass.at(i)) << job->detectorInfoAt(i)->name().toStdString() << " "
+                                                << outcomes(job).at(i).result;
+    EXPECT_NEAR(v.brightness, was.brightness, 2.0);
+    EXPECT_NEAR(v.contrast, was.contrast, 2.0);
+    EXPECT_NEAR(v.grey, was.grey, 2.0);
+    EXPECT_NEAR(v.caliper, was.caliper, 0.5);
+    EXPECT_EQ(v.blobs, was.blobs);
+}
+
+// A placement carried by a move: where the feature lies on the moved part.
+Placement movedPlacement(const Placement& at, const Move& m)
+{
+    const CTransformation p = poseOf(m);
+    Placement moved = at;
+    moved.search.Transform(&p);
+    moved.teach.Transform(&p);
+    return moved;
 }
 
 } // namespace
 
-TEST(AlignmentMovedPart, PatternAlignmentFollowsShiftsAndTurns)
+TEST_P(AlignmentKind, FollowsShiftsAndTurns)
 {
-    if (!built("libQJ.so"))
-        GTEST_SKIP() << "object plug-in not built";
-    followsMovedPart(kPatternAlignment, kSlot, kShifts + kTurns);
+    followsMovedPart(GetParam(), kShifts + kTurns);
 }
 
-TEST(AlignmentMovedPart, ContourAlignmentOnTheSlotFollowsShiftsAndTurns)
+// The alignment re-taught on a moved part, where the part now lies: the other
+// detectors stay on the same place of the part, so the job gives the verdicts
+// and values it gave before, on the moved part and on the original, and the
+// same after saving and opening the job in a fresh framework.
+TEST_P(AlignmentKind, ReteachOnAMovedPartKeepsTheOthersOnThePart)
 {
-    if (!built("libQJ.so"))
-        GTEST_SKIP() << "object plug-in not built";
-    followsMovedPart(kContourAlignment, kSlot, kShifts + kTurns);
+    const KindCase& c = GetParam();
+    // The edge alignment's search regions stay axis-parallel and inside the image: a shift.
+    const Move m = c.kind == kEdgeAlignment ? kShifts.at(0) : kTurns.at(3);
+    SCOPED_TRACE(m.name);
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    addDetectors(fw);
+    CDetectorInfo* alignment = addAlignment(fw, c.kind, c.at, c.degrees);
+    ASSERT_NE(alignment, nullptr);
+    const QImage original = fw->sensor()->currentImage(), moved = movedImage(original, m);
+    job->execute();
+    tightenRanges(job, valuesOf(job));
+    job->execute();
+    const Values taught = valuesOf(job);
+    fw->sensor()->setCurrentImage(moved);
+    job->execute();
+    expectSameRun(job, taught, "moved, before the re-teach");
+
+    // The person drags the alignment's regions onto the part where it lies now.
+    const Placement there = movedPlacement(c.at, m);
+    placeRegion(alignment, 0, there.search);
+    placeRegion(alignment, 1, there.teach);
+    job->execute();
+    const CTransformation still = job->transformation();
+    EXPECT_NEAR(still.m_dRow, 0.0, 0.5);
+    EXPECT_NEAR(still.m_dCol, 0.0, 0.5);
+    EXPECT_NEAR(still.m_dAngle / kDegToRad, 0.0, 0.2);
+    expectSameRun(job, taught, "moved, after the re-teach");
+    fw->sensor()->setCurrentImage(original);
+    job->execute();
+    expectSameRun(job, taught, "original, after the re-teach");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("retaught.zjob");
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    fw = freshFramework(kObjectSensor);
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    fw->sensor()->setCurrentImage(moved);
+    job->execute();
+    expectSameRun(job, taught, "moved, reopened");
+    fw->sensor()->setCurrentImage(original);
+    job->execute();
+    expectSameRun(job, taught, "original, reopened");
 }
 
-TEST(AlignmentMovedPart, ContourAlignmentOnTheOutlineFollowsShiftsAndTurns)
-{
-    if (!built("libQJ.so"))
-        GTEST_SKIP() << "object plug-in not built";
-    followsMovedPart(kContourAlignment, kOutline, kShifts + kTurns);
-}
-
-TEST(AlignmentMovedPart, EdgeAlignmentFollowsShiftsAndTurns)
-{
-    if (!built("libQJ.so"))
-        GTEST_SKIP() << "object plug-in not built";
-    followsMovedPart(kEdgeAlignment, kEdges, kShifts + kTurns);
-}
+INSTANTIATE_TEST_SUITE_P(AlignmentMovedPart, AlignmentKind, ::testing::ValuesIn(kKinds), kindName);
 // A round hole has no angle of its own: a contour alignment taught on one
 // passes on every moved part and puts the hole's centre where it now lies.
 TEST(AlignmentMovedPart, ContourAlignmentOnEachHoleFindsIt)

@@ -411,6 +411,8 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
             // Not taught: no result and no pose to show.
             m_pAlgorithm->ResetResults();
             updateResult();
+        } else {
+            AlignmentSupport::carryFollowers(m_seen, this);
         }
     } else if (m_pAlgorithm->m_bTaught) {
         m_pAlgorithm->Execute(image.get(), 0);
@@ -419,6 +421,7 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
         image.reset();
         CJob::destroyGeneratedChannels(channels);
         setResultData(record, 0);
+        AlignmentSupport::notePart(m_seen, this);
         AlignmentSupport::reportRun(this, m_pAlgorithm->m_bPass);
         return true;
     } else {

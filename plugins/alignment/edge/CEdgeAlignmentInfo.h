@@ -1,4 +1,5 @@
 #pragma once
+#include "AlignmentInstanceSupport.h"
 // The edge alignment as a member of a job: translation only, from one edge
 // in the horizontal search region (a column) and one in the vertical search
 // region (a row). Parameter block and map, the result record, the result
@@ -75,4 +76,5 @@ private:
     // one read from a job keeps the reference the job holds.
     bool m_bReferencePending = true;
     CEdgeAlignmentWidget* m_pWidget;
+    AlignmentSupport::PartOnImage m_seen;
 };
