@@ -494,6 +494,11 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         model->timeoutOccurred = true;
         return H_ERR_TIMEOUT;
     }
+    // Training learns the PDF417 row height: counted now, while the corners are the crop's.
+    if (train)
+        for (dc::Symbol& s : found)
+            if (s.rowsPending)
+                dc::measurePdf417Height(crop.pixels, &s);
     if (q.gs1) {
         // GS1 symbols carry FNC1 in first position.
         found.erase(std::remove_if(found.begin(), found.end(), [](const dc::Symbol& s) { return !s.gs1; }),
@@ -583,7 +588,19 @@ Herror get_data_code_2d_results(const Tuple& dataCodeHandle, const Tuple& candid
     const long long h = candidateHandle.I(0);
     if (h < 0 || h >= static_cast<long long>(model->results.size()))
         return H_ERR_WPV;
-    const dc::Symbol& s = model->results[static_cast<std::size_t>(h)];
+    dc::Symbol& s = model->results[static_cast<std::size_t>(h)];
+    for (std::size_t i = 0; i < resultNames.Length(); ++i) {
+        // A PDF417's rows are counted once its module height is asked for, on the
+        // pixels kept around the symbols.
+        if (resultNames.S(i) == "module_height" && s.rowsPending && !model->image.empty()) {
+            dc::Symbol local = s;
+            for (cv::Point2d& p : local.corners)
+                p -= model->imageOrigin;
+            dc::measurePdf417Height(model->image, &local);
+            s.moduleH = local.moduleH;
+            s.rowsPending = false;
+        }
+    }
     for (std::size_t i = 0; i < resultNames.Length(); ++i) {
         const std::string n = resultNames.S(i);
         if (n == "contrast")

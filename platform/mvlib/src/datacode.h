@@ -59,6 +59,7 @@ struct Symbol {
     int finderErrors = 0;  // damaged modules of the worst finder pattern
     int finderPatterns = 0; // intact QR position patterns
     double slant = 0;      // deviation of the grid's axes from a right angle (radians)
+    bool rowsPending = false; // PDF417: moduleH not yet from the rows counted (measurePdf417Height)
     bool fallback = false; // read by libdmtx: its text stands only once our own sampling confirms it
     std::vector<int> libraryCodewords; // libdmtx's corrected codewords, in symbol order
     Sampled sampled;
@@ -144,6 +145,9 @@ int reedSolomonErrors(std::vector<int> block, int eccCount, int primitive, int f
 // Rows of a PDF417 symbol (corners in grey's pixels) counted along its height;
 // 0 when they cannot be told apart.
 int pdf417Rows(const cv::Mat& grey, const Symbol& s);
+
+// A PDF417's module height from its rows counted (corners in grey's pixels); clears rowsPending.
+void measurePdf417Height(const cv::Mat& grey, Symbol* s);
 
 // ISO/IEC 15415 grades of a PDF417 symbol (corners in grey's pixels) from scan
 // profiles through its rows: overall, start/stop pattern, codeword yield, unused

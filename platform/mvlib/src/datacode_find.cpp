@@ -525,9 +525,14 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, cons
     }
 }
 
+// The PDF417 row height measured over a whole number of rows: a quarter's room
+// either way of the aspect range.
+constexpr double kAspectRoom[2] = {0.75, 1.25};
+
 // Reflectance statistics of a symbol without a grid (PDF417): contrast from a
-// lattice inside its quadrilateral.
-void measureWithoutGrid(const cv::Mat& grey, Symbol* s)
+// lattice inside its quadrilateral. aspectMin, aspectMax: the row height / module
+// width that a PDF417 may have to be accepted (0: always measured).
+void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin = 0, double aspectMax = 0)
 {
     const Grid lattice = Grid::fromCorners(s->corners, 24, 24);
     std::vector<int> values;
@@ -595,11 +600,33 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s)
     if (bars > 9 + 8 && (bars - 9) % 4 == 0)
         s->moduleW = w / (17.0 * (bars - 9) / 4 + 35);
     s->moduleH = s->moduleW > 0 ? h / std::max(1.0, std::round(h / (s->moduleW * 3))) : 0;
+    // Counting the rows costs more than the library's read: where no count they can
+    // have (3 up to one per two of pdf417Rows' scan lines) could take the row height
+    // out of the aspect range, it waits until the height is asked for.
+    if (s->moduleW > 0 && aspectMin > 0) {
+        const double maxRows = std::clamp(h, 12.0, 300.0);
+        const double lowest = h / (maxRows * s->moduleW), highest = std::max(h / 3, s->moduleH) / s->moduleW;
+        if (lowest >= aspectMin && highest <= aspectMax) {
+            s->rowsPending = true;
+            return;
+        }
+    }
+    measurePdf417Height(grey, s);
+}
+
+} // namespace
+
+void measurePdf417Height(const cv::Mat& grey, Symbol* s)
+{
+    s->rowsPending = false;
     // A row is as high as its modules: the rows counted give their height.
+    const double h = (cv::norm(s->corners[3] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[1])) / 2;
     const int rows = pdf417Rows(grey, *s);
     if (rows >= 3)
         s->moduleH = h / rows;
 }
+
+namespace {
 
 bool accept(const Symbol& s, const Search& q)
 {
@@ -614,9 +641,8 @@ bool accept(const Symbol& s, const Search& q)
         return false;
     if (q.kind == Kind::PDF417 && s.moduleW > 0 && (s.moduleW < q.moduleWidthMin - 0.5 || s.moduleW > q.moduleWidthMax + 0.5))
         return false;
-    // The row height measured over a whole number of rows: a quarter's room either way.
     if (q.kind == Kind::PDF417 && s.moduleW > 0 && s.moduleH > 0 &&
-        (s.moduleH / s.moduleW < q.aspectMin * 0.75 || s.moduleH / s.moduleW > q.aspectMax * 1.25))
+        (s.moduleH / s.moduleW < q.aspectMin * kAspectRoom[0] || s.moduleH / s.moduleW > q.aspectMax * kAspectRoom[1]))
         return false;
     if (q.kind == Kind::DataMatrix && s.grid.valid()) {
         if (s.slant > q.slantMax + 0.03)
@@ -1078,7 +1104,7 @@ void SymbolSearch::prepare(std::vector<Symbol>& here, const cv::Point2d& offset,
             }
         }
         if (!s.grid.valid()) {
-            measureWithoutGrid(grey, &s);
+            measureWithoutGrid(grey, &s, q.aspectMin * kAspectRoom[0], q.aspectMax * kAspectRoom[1]);
             continue;
         }
         sampleSymbol(grey, &s);
