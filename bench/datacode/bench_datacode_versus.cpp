@@ -172,9 +172,10 @@ int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
     // --only=NAME: the symbologies whose name starts so (for profiling one of them)
-    // --empty: the frames without a code alone; --frame=COLS: frames of that width alone
+    // --empty: the frames without a code alone; --frame=COLS: frames of that width alone;
+    // --list: each frame's reads and times
     std::string only;
-    bool emptyOnly = false;
+    bool emptyOnly = false, list = false;
     int frameCols = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--only=", 7) == 0)
@@ -182,6 +183,7 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--frame=", 8) == 0)
             frameCols = std::atoi(argv[i] + 8);
         emptyOnly = emptyOnly || std::strcmp(argv[i], "--empty") == 0;
+        list = list || std::strcmp(argv[i], "--list") == 0;
     }
     std::printf("Generated symbols, ours beside zxing-cpp 1.4 (same format, every symbol); time ratio ours / zxing\n");
     std::printf("%-18s %5s %6s | %6s %6s %6s %6s | %7s %7s\n", "symbology", "angle", "images", "ours", "zxing",
@@ -227,6 +229,11 @@ int main(int argc, char** argv)
                         empty += t.empty();
                     }
                     const double ratio = a.seconds / std::max(1e-6, b.seconds);
+                    if (list)
+                        std::printf("  %s %.0f %dx%d module %.1f at %.0f,%.0f: ours %s %.2f ms, zxing %s %.2f ms\n", s.name,
+                                    angle, cols, rows, st.module, st.cx, st.cy, aRead ? "read" : "-", a.seconds * 1e3,
+                                    std::find(b.texts.begin(), b.texts.end(), text) != b.texts.end() ? "read" : "-",
+                                    b.seconds * 1e3);
                     ratios.push_back(ratio);
                     sizeRatios[k].push_back(ratio);
                 }

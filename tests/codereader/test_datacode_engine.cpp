@@ -5,6 +5,8 @@
 #include "DataCodeScene.h"
 #include "QrModel1Writer.h"
 
+#include <ZXing/ReadBarcode.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -614,4 +616,38 @@ TEST(DatacodeEngine, ExtendedRectanglesAndTallRowsAreReadWhereTheRangesCoverThem
             EXPECT_EQ(r.texts[0], text) << c.what;
         }
     }
+}
+
+// A PDF417 whose stop (or, turned by half a turn, start) pattern the image's edge
+// cuts off is read from the whole side, as the library reads it: the library places
+// the corners it did not see at the origin, which left no contrast to measure in the
+// outline. Its outline now runs to the edge and its modules are measured there.
+TEST(DatacodeEngine, Pdf417CutByTheImageEdgeIsReadFromItsWholeSide)
+{
+    const std::string text = "ZENTO PDF 0123456789";
+    int readByLibrary = 0;
+    for (double angle : {0.0, 180.0}) {
+        dcscene::Style st;
+        st.module = 3;
+        st.angle = angle;
+        st.cx = 209;
+        st.cy = 120;
+        const cv::Mat img = dcscene::scene(BarcodeFormat::PDF417, text, st, 240, 320);
+        ZXing::DecodeHints hints;
+        hints.setFormats(BarcodeFormat::PDF417);
+        hints.setTryHarder(true);
+        const ZXing::Results lib =
+            ZXing::ReadBarcodes(ZXing::ImageView(img.data, img.cols, img.rows, ZXing::ImageFormat::Lum), hints);
+        if (lib.empty())
+            continue; // only what the library reads is asked of us
+        ++readByLibrary;
+        Model m;
+        read(&m, img, "PDF417", {"module_width_min", "module_aspect_max"}, {1, 20.0});
+        ASSERT_EQ(m.err, mv::H_MSG_TRUE);
+        ASSERT_EQ(m.texts.size(), 1u) << angle;
+        EXPECT_EQ(m.texts[0], text);
+        EXPECT_NEAR(m.result(0, "module_width"), st.module, 1) << angle;
+        EXPECT_GE(m.result(0, "contrast"), 100) << angle;
+    }
+    EXPECT_GT(readByLibrary, 0);
 }

@@ -277,6 +277,54 @@ ZXing::BarcodeFormat formatOf(Kind k)
     return ZXing::BarcodeFormat::None;
 }
 
+// zxing-cpp reads a PDF417 whose stop (or start) pattern the image's edge cuts off
+// from the side it sees, and places the corners of the other side at the origin:
+// that side is taken to the image's edge, across the rows from the side seen
+// towards the symbol (the side of it that is darker, in the pixels as read).
+void completeCutSide(const cv::Mat& pixels, Symbol* s)
+{
+    cv::Point2d* c = s->corners;
+    auto unset = [](const cv::Point2d& p) { return p.x == 0 && p.y == 0; };
+    int a = -1, b = -1; // the corners seen, each with its unset partner across the rows
+    if (unset(c[1]) && unset(c[2]) && !unset(c[0]) && !unset(c[3]))
+        a = 0, b = 3;
+    else if (unset(c[0]) && unset(c[3]) && !unset(c[1]) && !unset(c[2]))
+        a = 1, b = 2;
+    if (a < 0)
+        return;
+    const cv::Point2d side = c[b] - c[a];
+    const double len = cv::norm(side);
+    if (len < 4)
+        return;
+    cv::Point2d across(side.y / len, -side.x / len);
+    const cv::Point2d mid = (c[a] + c[b]) * 0.5;
+    auto meanAt = [&](const cv::Point2d& dir) {
+        double sum = 0;
+        int n = 0;
+        for (int k = 2; k <= 12; ++k) {
+            const cv::Point p(static_cast<int>(mid.x + dir.x * k), static_cast<int>(mid.y + dir.y * k));
+            if (p.x >= 0 && p.y >= 0 && p.x < pixels.cols && p.y < pixels.rows) {
+                sum += pixels.at<std::uint8_t>(p);
+                ++n;
+            }
+        }
+        return n ? sum / n : 255.0;
+    };
+    if (meanAt(-across) < meanAt(across))
+        across = -across;
+    // as far along `across` from p as the image reaches
+    auto toEdge = [&](const cv::Point2d& p) {
+        double t = 1e9;
+        if (across.x > 1e-9) t = std::min(t, (pixels.cols - 1 - p.x) / across.x);
+        if (across.x < -1e-9) t = std::min(t, -p.x / across.x);
+        if (across.y > 1e-9) t = std::min(t, (pixels.rows - 1 - p.y) / across.y);
+        if (across.y < -1e-9) t = std::min(t, -p.y / across.y);
+        return p + across * std::max(0.0, t);
+    };
+    c[a == 0 ? 1 : 0] = toEdge(c[a]);
+    c[b == 3 ? 2 : 3] = toEdge(c[b]);
+}
+
 // Decodes one window with zxing-cpp; symbols in window coordinates.
 // whole: the search's whole image, read as the library reads it by default
 // (downscaled when large); a window is read at its own scale.
@@ -322,6 +370,8 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
         const auto& p = r.position();
         for (int i = 0; i < 4; ++i)
             s.corners[i] = cv::Point2d(p[i].x, p[i].y);
+        if (search.kind == Kind::PDF417)
+            completeCutSide(pixels, &s);
         out->push_back(std::move(s));
     }
 }
