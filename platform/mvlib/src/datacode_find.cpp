@@ -420,19 +420,22 @@ double edgeAngle(const cv::Mat& window)
         const double f = 256.0 / longest;
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }
+    // A 3x3 Sobel of 8-bit pixels is exact in 16 bits; weak gradients are passed
+    // over on their squared magnitude before any root or angle is taken.
     cv::Mat gx, gy;
-    cv::Sobel(win, gx, CV_32F, 1, 0, 3);
-    cv::Sobel(win, gy, CV_32F, 0, 1, 3);
+    cv::Sobel(win, gx, CV_16S, 1, 0, 3);
+    cv::Sobel(win, gy, CV_16S, 0, 1, 3);
     double hist[90] = {0};
     double total = 0;
     for (int y = 1; y + 1 < win.rows; ++y) {
-        const float* px = gx.ptr<float>(y);
-        const float* py = gy.ptr<float>(y);
+        const std::int16_t* px = gx.ptr<std::int16_t>(y);
+        const std::int16_t* py = gy.ptr<std::int16_t>(y);
         for (int x = 1; x + 1 < win.cols; ++x) {
-            const double m = std::hypot(px[x], py[x]);
-            if (m < 40)
+            const int sq = px[x] * px[x] + py[x] * py[x];
+            if (sq < 1600)
                 continue;
-            double a = std::atan2(py[x], px[x]) * 180.0 / CV_PI;
+            const double m = std::sqrt(static_cast<float>(sq));
+            double a = std::atan2(static_cast<float>(py[x]), static_cast<float>(px[x])) * 180.0 / CV_PI;
             a = std::fmod(a + 360.0, 90.0);
             hist[static_cast<int>(a) % 90] += m;
             total += m;
@@ -735,6 +738,7 @@ struct LineBuffers {
     std::vector<int> prefix, runs;
     std::vector<LineSign> rowSigns, colSigns;
     std::vector<cv::Point3d> finders; // x, y, module
+    std::vector<int> colCrossings;
 };
 
 // Runs of one line of n pixels (p[0], p[step], ...): a pixel is dark below the mean
@@ -869,24 +873,40 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBu
             }
         }
     }
-    // Data Matrix: stretches of about one run length crossing each other in at least
-    // six places (a symbol's rows and columns cross many times, lines on a ground
-    // seldom). QR Code: position patterns crossed both ways, apart from each other
-    // at about one module, as many as a symbol must show (two or three).
-    int crossings = 0;
+    // Data Matrix: stretches of about one run length crossing each other, a row
+    // crossed by at least four columns that a column of them crosses with at least
+    // four rows (a symbol's rows and columns cross many times, lines on a ground
+    // seldom, and only a few at one place). QR Code: position patterns crossed both
+    // ways, apart from each other at about one module, as many as a symbol must show
+    // (two or three).
+    auto crossing = [](const LineSign& row, const LineSign& col) {
+        // the column runs through the row's stretch and the row through the column's
+        return col.line >= row.from - 1 && col.line <= row.to + 1 && row.line >= col.from - 1 &&
+               row.line <= col.to + 1 && row.unit <= 1.6 * col.unit && col.unit <= 1.6 * row.unit;
+    };
+    if (kind == Kind::DataMatrix) {
+        b.colCrossings.assign(b.colSigns.size(), 0);
+        for (const LineSign& row : b.rowSigns)
+            for (std::size_t k = 0; k < b.colSigns.size(); ++k)
+                b.colCrossings[k] += crossing(row, b.colSigns[k]);
+        for (const LineSign& row : b.rowSigns) {
+            int n = 0;
+            bool wellCrossed = false;
+            for (std::size_t k = 0; k < b.colSigns.size(); ++k)
+                if (crossing(row, b.colSigns[k])) {
+                    ++n;
+                    wellCrossed = wellCrossed || b.colCrossings[k] >= 4;
+                }
+            if (n >= 4 && wellCrossed)
+                return true;
+        }
+        return false;
+    }
     b.finders.clear();
     for (const LineSign& row : b.rowSigns)
         for (const LineSign& col : b.colSigns) {
-            // the column runs through the row's stretch and the row through the column's
-            if (col.line < row.from - 1 || col.line > row.to + 1 || row.line < col.from - 1 || row.line > col.to + 1)
+            if (!crossing(row, col))
                 continue;
-            if (row.unit > 1.6 * col.unit || col.unit > 1.6 * row.unit)
-                continue;
-            if (kind != Kind::QR) {
-                if (++crossings >= 6)
-                    return true;
-                continue;
-            }
             const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
             // Lines every second pixel cross one pattern many times: it counts once.
             if (std::any_of(b.finders.begin(), b.finders.end(), [&](const cv::Point3d& g) {
@@ -1576,10 +1596,16 @@ bool SymbolSearch::run()
     if (wholeRead && q.kind != Kind::DataMatrix && (q.stopAfter == 0 || out->size() >= requested))
         return true;
 
+    const bool wholeTried = !ownQrOnly();
     const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
     std::vector<Window> windows;
-    for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange))
+    for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange)) {
         windows.emplace_back(r);
+        // A window of the whole image was read so already (readWhole), unless noise asks
+        // for a smoothed copy.
+        if (wholeTried && r == cv::Rect(0, 0, grey.cols, grey.rows) && typicalRange < kNoisy)
+            windows.back().plainDone[0] = windows.back().plainDone[1] = true;
+    }
     std::vector<char> firstRead(windows.size(), 0);
     if (const std::optional<bool> done = firstLooks(windows, firstRead))
         return *done;
