@@ -602,3 +602,84 @@ TEST(LinearCodes, CodesTouchingTheImageOrDomainEdgeAreRead)
         }
     }
 }
+
+// Less than one module of light between the symbol and the image's or the domain's
+// edge (half a module, none), where the start and stop patterns are whole: read, in
+// a cropped image and as the domain of the whole one. Not so 2/5 Interleaved, whose
+// parts cut off inside a digit pair may end in what looks like its stop pattern:
+// only a true margin tells a whole symbol, so one cut so close is not read, and
+// neither is any part of it cut through its bars, at the joints of its digit pairs
+// (where a part ends in whole characters) or inside a pair, from either side.
+TEST(LinearCodes, CodesWithoutAFullModuleOfMarginAreReadAndInterleavedPartsAreNot)
+{
+    struct Code {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+    };
+    const double module = 3;
+    auto symbolEdges = [&](const lincodes::Modules& m, int* x0, int* x1) {
+        const double half = module / 2 * static_cast<double>(m.size());
+        *x0 = static_cast<int>(std::floor(320 - half));
+        *x1 = static_cast<int>(std::ceil(320 + half));
+    };
+    for (const Code& c : {Code{BarcodeFormat::EAN13, "EAN-13", "4006381333931"},
+                          Code{BarcodeFormat::Code128, "Code 128", "ZENTO-42"},
+                          Code{BarcodeFormat::ITF, "2/5 Interleaved", "27740986818291"}}) {
+        Scene s;
+        s.modules = lincodes::fromWriter(c.format, c.text);
+        s.look = at(0, module, 80);
+        const cv::Mat img = render(s);
+        int x0 = 0, x1 = 0;
+        symbolEdges(s.modules, &x0, &x1);
+        struct Margin {
+            const char* what;
+            int px; // light pixels kept beyond the symbol's outer bar
+        };
+        for (const Margin& m : {Margin{"half a module", 1}, Margin{"none", 0}}) {
+            const std::vector<std::string> expected =
+                c.format == BarcodeFormat::ITF ? std::vector<std::string>{} : std::vector<std::string>{c.text};
+            for (const cv::Rect& keep : {cv::Rect(x0 - m.px, 0, 640 - x0 + m.px, 520), cv::Rect(0, 0, x1 + m.px, 520),
+                                         cv::Rect(x0 - m.px, 235, x1 - x0 + 2 * m.px, 50)}) {
+                const cv::Mat cropped = img(keep).clone();
+                const Outcome inImage = readCodes(cropped, c.type);
+                EXPECT_EQ(inImage.texts, expected)
+                    << c.type << " image, margin " << m.what << ", kept x " << keep.x << "+" << keep.width;
+                mv::clear_bar_code_model(inImage.model);
+                const Outcome inDomain = readCodes(img, c.type, {}, &keep);
+                EXPECT_EQ(inDomain.texts, expected)
+                    << c.type << " domain, margin " << m.what << ", kept x " << keep.x << "+" << keep.width;
+                mv::clear_bar_code_model(inDomain.model);
+            }
+        }
+    }
+    // 2/5 Interleaved: start pattern 4 modules, each digit pair 18 (wide = 3 narrow), stop 5.
+    const std::string itf = "27740986818291";
+    Scene s;
+    s.modules = lincodes::fromWriter(BarcodeFormat::ITF, itf);
+    s.look = at(0, module, 80);
+    ASSERT_EQ(s.modules.size(), 4u + 18u * itf.size() / 2 + 5u);
+    const cv::Mat img = render(s);
+    int x0 = 0, x1 = 0;
+    symbolEdges(s.modules, &x0, &x1);
+    std::vector<int> cuts; // modules from the symbol's left edge
+    for (std::size_t pair = 1; pair < itf.size() / 2; ++pair) {
+        cuts.push_back(4 + 18 * static_cast<int>(pair));     // at a joint of digit pairs
+        cuts.push_back(4 + 18 * static_cast<int>(pair) + 7); // inside a pair
+    }
+    for (int cut : cuts) {
+        const int x = x0 + static_cast<int>(std::lround(cut * module));
+        for (const cv::Rect& keep : {cv::Rect(0, 0, x, 520), cv::Rect(x, 0, 640 - x, 520)}) {
+            const bool leftPart = keep.x == 0;
+            const cv::Mat cropped = img(keep).clone();
+            const Outcome inImage = readCodes(cropped, "2/5 Interleaved");
+            EXPECT_TRUE(inImage.texts.empty()) << (leftPart ? "left" : "right") << " part up to module " << cut
+                                               << " read in an image as " << inImage.texts.front();
+            mv::clear_bar_code_model(inImage.model);
+            const Outcome inDomain = readCodes(img, "2/5 Interleaved", {}, &keep);
+            EXPECT_TRUE(inDomain.texts.empty()) << (leftPart ? "left" : "right") << " part up to module " << cut
+                                                << " read in a domain as " << inDomain.texts.front();
+            mv::clear_bar_code_model(inDomain.model);
+        }
+    }
+}

@@ -259,6 +259,7 @@ bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, 
             const Elem& e = el[i];
             if (at < e.a || at >= e.b)
                 continue;
+            *cut = e.kind == 2; // outside the domain: its edge
             if (e.kind != 0)
                 return 0.0;
             const bool last = before ? (i == 0 || el[i - 1].kind == 2) : (i + 1 == el.size() || el[i + 1].kind == 2);
@@ -272,7 +273,12 @@ bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, 
     bool cutBefore = false, cutAfter = false;
     const double before = margin(lo - 0.5 * m, true, &cutBefore), after = margin(hi + 0.5 * m, false, &cutAfter);
     const double need = quietNeed(s) * m;
-    if (before < (cutBefore ? std::min(need, m) : need) || after < (cutAfter ? std::min(need, m) : need))
+    // Where the image's or the domain's edge cuts the margin, whole start and stop
+    // patterns stand on their own, however little light is left. Not so for 2/5
+    // Interleaved: a part of it cut off inside a digit pair may end in what looks
+    // like its stop pattern, and only a true margin tells the two apart.
+    const double cutNeed = s.format == ZXing::BarcodeFormat::ITF ? need : 0.0;
+    if (before < (cutBefore ? cutNeed : need) || after < (cutAfter ? cutNeed : need))
         return false;
     if (s.startStopLow && !startStopFits(widths, m, s))
         return false;
