@@ -42,9 +42,11 @@ struct ScoreCtx {
 
 // Mean normalised dot product of the model directions with the image directions at a pose
 // (level coordinates). Returns a value below minScore (possibly -1) once the candidate can
-// no longer reach it under the greediness bound.
+// no longer reach it under the greediness bound, and -1 once it can no longer reach `beat`
+// even if every remaining point matched perfectly (a pose that only counts when it beats
+// another one stops there; the scores of the others are unchanged).
 double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R, double C, double a, double s,
-                 const ScoreCtx& ctx, bool bilinear);
+                 const ScoreCtx& ctx, bool bilinear, double beat = -2);
 
 // Nearest integer of a model offset (|v| far below 2^20), without a library call.
 inline int roundNear(float v)
@@ -101,7 +103,14 @@ struct Rotated {
 };
 
 // scorePose at an integer position with nearest-pixel sampling, from turned points.
-double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx);
+double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat = -2);
+
+// True when a mean over n points, `sum` after `done` of them, can no longer reach `beat`:
+// no point adds more than one (the margin covers rounding of unit vectors).
+inline bool cannotReach(double sum, std::size_t done, std::size_t n, double invN, double beat)
+{
+    return (sum + static_cast<double>(n - done) * (1 + 1e-5)) * invN < beat;
+}
 
 // Least-squares refinement of a pose: every model point looks for the image edge along its
 // normal (the maximum of the gradient projected on the normal, interpolated by a parabola),
