@@ -47,8 +47,13 @@ void CMatchingAlignmentResultUI::updateResultData(CDetectorInfo* info)
     const QString degree = QString(QChar(176));
     const double values[6] = {*s.column, *s.row, *s.deltaColumn, *s.deltaRow, *s.angle * kRadToDeg,
                               *s.deltaAngle * kRadToDeg};
-    for (int i = 0; i < 6; ++i)
-        m_fields[i]->setText(QString::number(values[i], 'f', 1) + (i < 4 ? px : degree));
+    for (int i = 0; i < 6; ++i) {
+        QString text = QString::number(values[i], 'f', 1);
+        // A value that rounds to zero reads 0.0, whichever side of it it lies.
+        if (text == QLatin1String("-0.0"))
+            text.remove(0, 1);
+        m_fields[i]->setText(text + (i < 4 ? px : degree));
+    }
 }
 
 QList<int> CMatchingAlignmentResultUI::getResultParamStrings(QString& text)

@@ -41,8 +41,13 @@ void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
         return;
     const CAlg_Edge2& a = *edge->algorithm();
     const double values[6] = {a.m_dScoreHorz, a.m_dScoreVert, a.m_dPosCol, a.m_dPosRow, a.m_dDeltaCol, a.m_dDeltaRow};
-    for (int i = 0; i < 6; ++i)
-        m_fields[i]->setText(QString::number(values[i], 'f', 1));
+    for (int i = 0; i < 6; ++i) {
+        QString text = QString::number(values[i], 'f', 1);
+        // A value that rounds to zero reads 0.0, whichever side of it it lies.
+        if (text == QLatin1String("-0.0"))
+            text.remove(0, 1);
+        m_fields[i]->setText(text);
+    }
 }
 
 QList<int> CEdgeAlignmentResultUI::getResultParamStrings(QString&)
