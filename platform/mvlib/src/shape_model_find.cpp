@@ -39,9 +39,7 @@ Herror readRequest(const ShapeModel& m, const Tuple& angleStart, const Tuple& an
         !(q.greed >= 0 && q.greed <= 1) || q.numMatches < 0)
         return H_ERR_WPV;
     if (isStr(subPixel, "none")) q.refineIters = 0;
-    // The direction score hardly changes when a round contour moves by a pixel:
-    // its position comes from a short edge fit after the score search.
-    else if (isStr(subPixel, "interpolation")) { q.refineIters = 3; q.lsIters = 2; }
+    else if (isStr(subPixel, "interpolation")) q.refineIters = 3;
     else if (isStr(subPixel, "least_squares")) { q.refineIters = 2; q.lsIters = 3; }
     else if (isStr(subPixel, "least_squares_high")) { q.refineIters = 2; q.lsIters = 6; }
     else if (isStr(subPixel, "least_squares_very_high")) { q.refineIters = 3; q.lsIters = 10; }
