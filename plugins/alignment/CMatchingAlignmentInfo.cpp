@@ -29,10 +29,10 @@
 
 #include <cmath>
 #include <memory>
+#include <AngleUnits.h>
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 // Poses and angle range, then the pass range and the invert byte.
 constexpr int kPoseBytes = 9 * 4;
 constexpr int kRangeBytes = 2 * 4 + 1;

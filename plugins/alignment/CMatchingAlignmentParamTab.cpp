@@ -38,10 +38,10 @@
 
 #include <functional>
 #include <memory>
+#include <AngleUnits.h>
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kDegToRad = 0.017453292519943295;
 
 } // namespace

@@ -7,10 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-
-namespace {
-constexpr double kRadToDeg = 57.29577951308232;
-}
+#include <AngleUnits.h>
 
 CMatchingAlignmentResultUI::CMatchingAlignmentResultUI(const char* const* labels, bool editablePositions,
                                                        QList<int> ids)

@@ -17,7 +17,7 @@ namespace {
 
 using PluginKit::currentDetector;
 
-void blockAll(const QList<QWidget*>& widgets, bool block)
+void blockLogicWidgets(const QList<QWidget*>& widgets, bool block)
 {
     for (QWidget* w : widgets)
         if (w) w->blockSignals(block);
@@ -34,7 +34,7 @@ CLogicTab::CLogicTab(QWidget* parent) : QWidget(parent)
     reloadString();
     CDalvin::getInstance()->registerLanguageSwitch(this);
     const QList<QWidget*> buttons{m_pPrimary, m_pSecondary, m_pBoth};
-    blockAll(buttons, true);
+    blockLogicWidgets(buttons, true);
     auto* row = new QHBoxLayout(m_pGroup);
     row->addWidget(m_pPrimary, 128);
     row->addWidget(m_pSecondary, 128);
@@ -42,7 +42,7 @@ CLogicTab::CLogicTab(QWidget* parent) : QWidget(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(m_pGroup);
     outer->addStretch();
-    blockAll(buttons, false);
+    blockLogicWidgets(buttons, false);
 }
 
 CLogicTab::~CLogicTab() { CDalvin::getInstance()->unregisterLanguageSwitch(this); }
@@ -52,9 +52,9 @@ void CLogicTab::updateData(CDetectorInfo* info)
     if (!info) return;
     QRadioButton* buttons[] = {m_pPrimary, m_pSecondary, m_pBoth};
     const unsigned char value = info->getLogic();
-    blockAll({m_pPrimary, m_pSecondary, m_pBoth}, true);
+    blockLogicWidgets({m_pPrimary, m_pSecondary, m_pBoth}, true);
     if (value <= 2) buttons[value]->setChecked(true);
-    blockAll({m_pPrimary, m_pSecondary, m_pBoth}, false);
+    blockLogicWidgets({m_pPrimary, m_pSecondary, m_pBoth}, false);
 }
 
 void CLogicTab::uploadData()

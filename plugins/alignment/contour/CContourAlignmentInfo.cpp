@@ -14,10 +14,7 @@
 #include <QVector>
 
 #include <cmath>
-
-namespace {
-constexpr double kRadToDeg = 57.29577951308232;
-}
+#include <AngleUnits.h>
 
 CContourAlignmentInfo::CContourAlignmentInfo(QString id)
     : CMatchingAlignmentInfo(id, new CContourAlignmentOverlay(id)), m_pAlgorithm(nullptr)

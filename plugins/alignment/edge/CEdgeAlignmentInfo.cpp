@@ -27,10 +27,10 @@
 #include <Roi.h>
 
 #include <memory>
+#include <AngleUnits.h>
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr int kHeadBytes = 13;
 constexpr int kTailBytes = 6 * 4 + 1 + 2 * 4 + 8;
 // Rays per search region, as the parameter tab offers them: every ray is a

@@ -11,10 +11,7 @@
 #include <CJob.h>
 #include <CSensor.h>
 #include <CTarrow.h>
-
-namespace {
-constexpr double kRadToDeg = 57.29577951308232;
-}
+#include <AngleUnits.h>
 
 CPatternMatchingAlignmentInfo::CPatternMatchingAlignmentInfo(QString id)
     : CMatchingAlignmentInfo(id, new CPatternAlignmentOverlay(id)), m_pAlgorithm(nullptr)

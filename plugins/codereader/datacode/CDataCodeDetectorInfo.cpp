@@ -21,11 +21,11 @@ using namespace XWFormat;
 
 namespace {
 
-const char* const kNames[] = {"m_Overall result", "m_Score value", "m_Execution time", "m_PosX", "m_PosY",
+const char* const kDataCodeNames[] = {"m_Overall result", "m_Score value", "m_Execution time", "m_PosX", "m_PosY",
                               "m_Angle", "m_String", "m_String length", "m_Truncated", "m_String compare result",
                               "m_Quality All", "Q1", "Q2", "Q3", "Q4", "Q5", "Q6", "Q7", "Q8", "Q9",
                               "m_Contrast", "m_Decoding error", "m_Module Height", "m_Module Width"};
-constexpr double kDegrees = 57.29577951308232;
+constexpr double kDataCodeDegrees = 57.29577951308232;
 
 // List entries carried by the block after the no-read text, in block order
 // (negative: a real entry, carried as a float).
@@ -50,7 +50,7 @@ const MapEntry kMapEntries[] = {
     {"ModuleGrid", 27, false},       {"VersionMin", 6, false},      {"VersionMax", 7, false},
     {"ModelType", 5, false},         {"PostionPatternMin", 28, false}};
 
-void storeString(char* buffer, const QByteArray& bytes)
+void storeDataCodeString(char* buffer, const QByteArray& bytes)
 {
     const int n = std::min<int>(bytes.size(), CODEREADER_MAX_STRING_LENGTH);
     std::memset(buffer, 0, CODEREADER_MAX_STRING_LENGTH + 1);
@@ -136,7 +136,7 @@ void CDataCodeDetectorInfo::setDefaults()
     d->m_bQualityThresholdActive = false;
     d->m_bDefaultResultStringActive = false;
     const QByteArray fail = translate("m_FAIL").toLatin1();
-    storeString(d->m_szDefaultResultString, fail);
+    storeDataCodeString(d->m_szDefaultResultString, fail);
     d->m_lDefaultResultStringLength = std::min<int>(fail.size(), CODEREADER_MAX_STRING_LENGTH);
     modifyResultInfo(1, false);
     modifyResultInfo(2, false);
@@ -164,7 +164,7 @@ void CDataCodeDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
             d->m_bCompareString = s->m_bCompareString;
             other->m_lRegularExpressionType = m_lRegularExpressionType;
             other->m_strRegularExpression = m_strRegularExpression;
-            storeString(d->m_szReferenceString, CTarrow::toLatin1(m_strRegularExpression));
+            storeDataCodeString(d->m_szReferenceString, CTarrow::toLatin1(m_strRegularExpression));
             d->m_bDefaultResultStringActive = s->m_bDefaultResultStringActive;
             d->m_lDefaultResultStringLength = s->m_lDefaultResultStringLength;
             std::memcpy(d->m_szDefaultResultString, s->m_szDefaultResultString, sizeof d->m_szDefaultResultString);
@@ -278,9 +278,9 @@ int CDataCodeDetectorInfo::setData(QByteArray data, int position)
     d->m_bCompareString = compare != 0;
     m_lRegularExpressionType = expressionType;
     m_strRegularExpression = CTarrow::fromLatin1(expression);
-    storeString(d->m_szReferenceString, expression);
+    storeDataCodeString(d->m_szReferenceString, expression);
     d->m_bDefaultResultStringActive = defaultActive != 0;
-    storeString(d->m_szDefaultResultString, defaultText);
+    storeDataCodeString(d->m_szDefaultResultString, defaultText);
     d->m_lDefaultResultStringLength = std::min(n, CODEREADER_MAX_STRING_LENGTH);
     for (std::size_t i = 0; i < sizeof kBlockEntries / sizeof kBlockEntries[0]; ++i) {
         if (kBlockEntries[i] < 0)
@@ -399,11 +399,11 @@ int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
     d->m_bCompareString = flag("StringCompareActive");
     m_lRegularExpressionType = integer("RegularExpressionType");
     m_strRegularExpression = text("RegularExpression");
-    storeString(d->m_szReferenceString, CTarrow::toLatin1(m_strRegularExpression));
+    storeDataCodeString(d->m_szReferenceString, CTarrow::toLatin1(m_strRegularExpression));
     if (has("Default_Result_String_Active"))
         d->m_bDefaultResultStringActive = flag("Default_Result_String_Active");
     if (has("Default_Result_String"))
-        storeString(d->m_szDefaultResultString, CTarrow::toLatin1(text("Default_Result_String")));
+        storeDataCodeString(d->m_szDefaultResultString, CTarrow::toLatin1(text("Default_Result_String")));
     if (has("Default_Result_String_Length"))
         d->m_lDefaultResultStringLength = std::clamp(integer("Default_Result_String_Length"), 0, CODEREADER_MAX_STRING_LENGTH);
     for (const MapEntry& e : kMapEntries) {
@@ -467,7 +467,7 @@ int CDataCodeDetectorInfo::setResultData(QByteArray data, int position)
         const StringEntry& e = entries.at(i);
         d->m_bStringComparison[i] = e.compare;
         d->m_bStringTruncated[i] = e.truncated;
-        storeString(d->m_szDecodedString[i], e.text);
+        storeDataCodeString(d->m_szDecodedString[i], e.text);
         d->m_lDecodedStringLength[i] = e.text.size();
         std::fill(std::begin(d->m_cQuality[i]), std::end(d->m_cQuality[i]), static_cast<signed char>(-1));
         for (int g = 0; g < e.grades.size(); ++g)
@@ -489,12 +489,12 @@ void CDataCodeDetectorInfo::createResultInfo()
     static const StringResultRow rows[] = {{6, 0, true},  {7, 4, true},  {8, 1, true}, {20, 1, true},
                                            {21, 1, true}, {22, 1, true}, {23, 1, true}, {3, 4, true},
                                            {4, 4, true},  {5, 4, true},  {9, 1, false}, {10, 0, false}};
-    createStringResultInfo(kNames, "m_Datacode-%1", rows, static_cast<int>(std::size(rows)), DATACODE_QUALITY_SLOTS);
+    createStringResultInfo(kDataCodeNames, "m_Datacode-%1", rows, static_cast<int>(std::size(rows)), DATACODE_QUALITY_SLOTS);
 }
 
 void CDataCodeDetectorInfo::retranslateResultInfo()
 {
-    retranslateStringResultInfo(kNames, static_cast<int>(std::size(kNames)), "m_Datacode-%1", DATACODE_QUALITY_SLOTS);
+    retranslateStringResultInfo(kDataCodeNames, static_cast<int>(std::size(kDataCodeNames)), "m_Datacode-%1", DATACODE_QUALITY_SLOTS);
 }
 
 void CDataCodeDetectorInfo::modifyResultInfo(unsigned char which, bool notify)
@@ -555,7 +555,7 @@ QString CDataCodeDetectorInfo::csvResultString()
                QString::number(d->m_ucContrast[i]) + QLatin1Char(',') + QString::number(d->m_ucDecodingError[i]) +
                QLatin1Char(',') + QString::number(d->m_ucModuleHeight[i]) + QLatin1Char(',') +
                QString::number(d->m_ucModuleWidth[i]) + QLatin1Char(',') + g(r.m_dCenterCol) + QLatin1Char(',') +
-               g(r.m_dCenterRow) + QLatin1Char(',') + g(r.m_dAngle * kDegrees) + QLatin1Char(',') +
+               g(r.m_dCenterRow) + QLatin1Char(',') + g(r.m_dAngle * kDataCodeDegrees) + QLatin1Char(',') +
                QString::number(d->m_bStringComparison[i] ? 1 : 0);
         if (q != 0) {
             out += QLatin1Char(',');

@@ -15,9 +15,9 @@
 #include <algorithm>
 
 namespace {
-const char* const kContext = "COCRQualityTab";
+const char* const kOCRQualityTabContext = "COCRQualityTab";
 
-CDtc_Ocr2* currentReader()
+CDtc_Ocr2* currentQualityReader()
 {
     auto* ocr = XWUi::current<COPticalCharacterReaderInfo>();
     return ocr ? ocr->reader() : nullptr;
@@ -100,14 +100,14 @@ void COCRQualityTab::uploadData()
 
 void COCRQualityTab::reloadString()
 {
-    m_pGroup->setTitle(XWUi::tr(kContext, "m_Quality"));
-    m_pActive->setText(XWUi::tr(kContext, "m_Replacement Character"));
-    m_pMinimum->setLabel(XWUi::tr(kContext, "m_Minimum confidence"), true);
+    m_pGroup->setTitle(XWUi::tr(kOCRQualityTabContext, "m_Quality"));
+    m_pActive->setText(XWUi::tr(kOCRQualityTabContext, "m_Replacement Character"));
+    m_pMinimum->setLabel(XWUi::tr(kOCRQualityTabContext, "m_Minimum confidence"), true);
 }
 
 void COCRQualityTab::onQualityGroupBoxClicked(bool)
 {
-    if (CDtc_Ocr2* reader = currentReader()) {
+    if (CDtc_Ocr2* reader = currentQualityReader()) {
         reader->m_bQualityVerificationActive = m_pGroup->isChecked();
         emit dataChanged();
     }
@@ -115,7 +115,7 @@ void COCRQualityTab::onQualityGroupBoxClicked(bool)
 
 void COCRQualityTab::onEditingFinished()
 {
-    CDtc_Ocr2* reader = currentReader();
+    CDtc_Ocr2* reader = currentQualityReader();
     if (!reader)
         return;
     if (m_pReplacement->text().isEmpty())
@@ -126,7 +126,7 @@ void COCRQualityTab::onEditingFinished()
 
 void COCRQualityTab::onActiveClicked(bool)
 {
-    if (CDtc_Ocr2* reader = currentReader()) {
+    if (CDtc_Ocr2* reader = currentQualityReader()) {
         reader->m_bQualityDefaultCharActive = m_pActive->isChecked();
         emit dataChanged();
     }

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 
 namespace {
-const char* const kContext = "COCRResultWidget";
+const char* const kOCRResultWidgetContext = "COCRResultWidget";
 
 QLineEdit* readOnlyEdit(QWidget* parent)
 {
@@ -128,7 +128,7 @@ void COCRResultWidget::updateResultData(CDetectorInfo* info)
         m_pCompare->setText(QString::number(ocr->m_dStringComparison, 'f', 2));
         m_pCompareLed->setResult(ocr->m_bStringComparison);
     } else {
-        m_pCompare->setText(XWUi::tr(kContext, "m_n/a"));
+        m_pCompare->setText(XWUi::tr(kOCRResultWidgetContext, "m_n/a"));
         m_pCompareLed->setColor(2);
     }
     if (ocr->m_bQualityVerificationActive)
@@ -158,13 +158,13 @@ bool COCRResultWidget::eventFilter(QObject* watched, QEvent* event)
 
 void COCRResultWidget::reloadString()
 {
-    m_pLengthLabel->setText(XWUi::tr(kContext, "m_String length"));
-    m_pTruncatedLabel->setText(XWUi::tr(kContext, "m_Truncated"));
-    m_pXLabel->setText(XWUi::tr(kContext, "m_Position X"));
-    m_pYLabel->setText(XWUi::tr(kContext, "m_Position Y"));
-    m_pAngleLabel->setText(XWUi::tr(kContext, "m_Angle"));
-    m_pCompareLabel->setText(XWUi::tr(kContext, "m_Compare"));
-    m_pQualityLabel->setText(XWUi::tr(kContext, "m_Qualityboolean"));
-    m_pCompareLedLabel->setText(XWUi::tr(kContext, "m_Compareboolean"));
-    m_pTable->setVerticalHeaderLabels({XWUi::tr(kContext, "m_String"), XWUi::tr(kContext, "m_Confidence")});
+    m_pLengthLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_String length"));
+    m_pTruncatedLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Truncated"));
+    m_pXLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Position X"));
+    m_pYLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Position Y"));
+    m_pAngleLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Angle"));
+    m_pCompareLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Compare"));
+    m_pQualityLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Qualityboolean"));
+    m_pCompareLedLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Compareboolean"));
+    m_pTable->setVerticalHeaderLabels({XWUi::tr(kOCRResultWidgetContext, "m_String"), XWUi::tr(kOCRResultWidgetContext, "m_Confidence")});
 }

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kContext = "COCRSegmentationThresholding";
+const char* const kOCRSegmentationThresholdingContext = "COCRSegmentationThresholding";
 } // namespace
 
 COCRSegmentationThresholding::COCRSegmentationThresholding(QWidget* parent) : QWidget(parent)
@@ -140,16 +140,16 @@ void COCRSegmentationThresholding::uploadData()
 
 void COCRSegmentationThresholding::reloadString()
 {
-    m_pAuto->setTitle(XWUi::tr(kContext, "m_Automatic threshold"));
-    m_pManual->setTitle(XWUi::tr(kContext, "m_Manual threshold"));
-    m_pFactor->setLabel(XWUi::tr(kContext, "m_Threshold correction factor"), true);
-    m_pThreshold->setLabel(XWUi::tr(kContext, "m_Threshold"), true);
-    m_pPolarityLabel->setText(XWUi::tr(kContext, "m_Polarity"));
-    XWUi::setItemTexts(m_pPolarity, kContext, OcrUi::kPolarityKeys, 2);
-    m_pLengthLabel->setText(XWUi::tr(kContext, "m_Decoded string length"));
-    m_pMorphologyLabel->setText(XWUi::tr(kContext, "m_Morphology"));
-    m_pShowBox->setText(XWUi::tr(kContext, "m_Overlay character size"));
-    m_pShowSegmentation->setText(XWUi::tr(kContext, "m_Overlay segmentation"));
+    m_pAuto->setTitle(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Automatic threshold"));
+    m_pManual->setTitle(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Manual threshold"));
+    m_pFactor->setLabel(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Threshold correction factor"), true);
+    m_pThreshold->setLabel(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Threshold"), true);
+    m_pPolarityLabel->setText(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Polarity"));
+    XWUi::setItemTexts(m_pPolarity, kOCRSegmentationThresholdingContext, OcrUi::kPolarityKeys, 2);
+    m_pLengthLabel->setText(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Decoded string length"));
+    m_pMorphologyLabel->setText(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Morphology"));
+    m_pShowBox->setText(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Overlay character size"));
+    m_pShowSegmentation->setText(XWUi::tr(kOCRSegmentationThresholdingContext, "m_Overlay segmentation"));
 }
 
 void COCRSegmentationThresholding::onAutomaticThresholdclicked(bool checked)

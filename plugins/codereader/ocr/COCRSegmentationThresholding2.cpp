@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kContext = "COCRSegmentationThresholding2";
+const char* const kOCRSegmentationThresholding2Context = "COCRSegmentationThresholding2";
 const char* const kRangeKeys[] = {"m_Height", "m_Width", "m_Area"};
 
 // The ranges show percent; the reader holds factors (from a job file: any
@@ -153,18 +153,18 @@ void COCRSegmentationThresholding2::uploadData()
 
 void COCRSegmentationThresholding2::reloadString()
 {
-    m_pHeight->setLabel(XWUi::tr(kContext, "m_Character height"), true);
-    m_pWidth->setLabel(XWUi::tr(kContext, "m_Character width"), true);
-    m_pOrientationLabel->setText(XWUi::tr(kContext, "m_Text orientation"));
-    XWUi::setItemTexts(m_pOrientation, kContext, OcrUi::kOrientationKeys, 2);
-    m_pPartitioning->setText(XWUi::tr(kContext, "m_Partitioning"));
-    m_pIntersection->setText(XWUi::tr(kContext, "m_Intersection"));
-    m_pSelection->setTitle(XWUi::tr(kContext, "m_Character selection"));
+    m_pHeight->setLabel(XWUi::tr(kOCRSegmentationThresholding2Context, "m_Character height"), true);
+    m_pWidth->setLabel(XWUi::tr(kOCRSegmentationThresholding2Context, "m_Character width"), true);
+    m_pOrientationLabel->setText(XWUi::tr(kOCRSegmentationThresholding2Context, "m_Text orientation"));
+    XWUi::setItemTexts(m_pOrientation, kOCRSegmentationThresholding2Context, OcrUi::kOrientationKeys, 2);
+    m_pPartitioning->setText(XWUi::tr(kOCRSegmentationThresholding2Context, "m_Partitioning"));
+    m_pIntersection->setText(XWUi::tr(kOCRSegmentationThresholding2Context, "m_Intersection"));
+    m_pSelection->setTitle(XWUi::tr(kOCRSegmentationThresholding2Context, "m_Character selection"));
     for (int n = 0; n < 3; ++n) {
-        m_pActive[n]->setText(XWUi::tr(kContext, "m_Active"));
-        m_pRange[n]->setLabel(XWUi::tr(kContext, kRangeKeys[n]), true);
+        m_pActive[n]->setText(XWUi::tr(kOCRSegmentationThresholding2Context, "m_Active"));
+        m_pRange[n]->setLabel(XWUi::tr(kOCRSegmentationThresholding2Context, kRangeKeys[n]), true);
     }
-    m_pNoBorders->setText(XWUi::tr(kContext, "m_No borders character"));
+    m_pNoBorders->setText(XWUi::tr(kOCRSegmentationThresholding2Context, "m_No borders character"));
 }
 
 void COCRSegmentationThresholding2::resizeBox(bool height)

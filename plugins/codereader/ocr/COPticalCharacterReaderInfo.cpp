@@ -41,21 +41,21 @@ const struct { unsigned short id; const char* key; int kind; } kResultItems[] = 
     {6, "m_PosX", 4},           {7, "m_PosY", 4},               {8, "m_Angle", 4},
     {9, "m_String confidence", 16}, {10, "m_String compare result", 1}, {11, "m_String compare boolean", 1},
     {12, "m_Quality boolean", 1}};
-constexpr double kDegrees = 57.29577951308232;
-constexpr unsigned char kCharacterBox = 14;
+constexpr double kOcrDegrees = 57.29577951308232;
+constexpr unsigned char kOcrCharacterBox = 14;
 const char kDefaultFont[] = "Industrial_0-9A-Z.omc";
 
-CTransformation jobPose()
+CTransformation ocrJobPose()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
     CJob* job = sensor ? sensor->activeJob() : nullptr;
     return job ? job->transformation() : CTransformation();
 }
 
-void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void logOcrInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 
 // A text member from 8-bit text: empty clears it.
-QByteArray textBytes(const char* member) { return member ? QByteArray(member) : QByteArray(); }
+QByteArray ocrTextBytes(const char* member) { return member ? QByteArray(member) : QByteArray(); }
 
 } // namespace
 
@@ -163,7 +163,7 @@ void COPticalCharacterReaderInfo::setDefaults()
 bool COPticalCharacterReaderInfo::loadFontFile()
 {
     const QString path = fontFolder() + QDir::separator() +
-                         QFileInfo(QString::fromLocal8Bit(textBytes(reader()->m_pszFontFileName))).fileName();
+                         QFileInfo(QString::fromLocal8Bit(ocrTextBytes(reader()->m_pszFontFileName))).fileName();
     reader()->SetFontFileName(path.toLocal8Bit().constData());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -174,7 +174,7 @@ bool COPticalCharacterReaderInfo::loadFontFile()
 
 bool COPticalCharacterReaderInfo::restoreFontFile()
 {
-    const QString name = QFileInfo(QString::fromLocal8Bit(textBytes(reader()->m_pszFontFileName))).fileName();
+    const QString name = QFileInfo(QString::fromLocal8Bit(ocrTextBytes(reader()->m_pszFontFileName))).fileName();
     const QString path = fontFolder() + QDir::separator() + name;
     reader()->SetFontFileName(path.toLocal8Bit().constData());
     // Only a plain font file name below the font folder is written; an existing file stays.
@@ -252,8 +252,8 @@ void COPticalCharacterReaderInfo::showSegmentationOverlay(bool show)
 int COPticalCharacterReaderInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logInfo(QStringLiteral("NOT active returning from exeucte OCR......"));
-        logInfo(QString::number(m_ucActive));
+        logOcrInfo(QStringLiteral("NOT active returning from exeucte OCR......"));
+        logOcrInfo(QString::number(m_ucActive));
         return 0;
     }
     if (!image)
@@ -261,11 +261,11 @@ int COPticalCharacterReaderInfo::executeOnImage(CImage* image, CTransformation* 
     CDtc_Ocr2* d = reader();
     const int r = d->Execute(image, pose, 0);
     if (r != 0) {
-        logInfo(QStringLiteral("Error OCR: CDetector::Execute() failed!\n"));
+        logOcrInfo(QStringLiteral("Error OCR: CDetector::Execute() failed!\n"));
     } else {
-        logInfo(QStringLiteral("Execution of OCR detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-        logInfo(QStringLiteral("Score") + QString::number(d->m_dResult, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result") + QString::number(d->m_bPass) + QLatin1Char('\n'));
+        logOcrInfo(QStringLiteral("Execution of OCR detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
+        logOcrInfo(QStringLiteral("Score") + QString::number(d->m_dResult, 'g', 6) + QLatin1Char('\n'));
+        logOcrInfo(QStringLiteral("Result") + QString::number(d->m_bPass) + QLatin1Char('\n'));
     }
     int number = 0;
     if (m_pImageWidgetOverlay) {
@@ -282,7 +282,7 @@ int COPticalCharacterReaderInfo::executeOnImage(CImage* image, CTransformation* 
 
 void COPticalCharacterReaderInfo::teach()
 {
-    CTransformation pose = jobPose();
+    CTransformation pose = ocrJobPose();
     reader()->m_CurrentPose = pose;
     if (!CDalvin::getInstance()->activeJob())
         return;
@@ -308,7 +308,7 @@ int COPticalCharacterReaderInfo::teachOnImage(CImage* image, CTransformation* po
         execute();
         return r;
     }
-    logInfo(QStringLiteral("Error: OCR teach failed!\n"));
+    logOcrInfo(QStringLiteral("Error: OCR teach failed!\n"));
     reader()->ResetResults();
     int number = 0;
     if (m_pImageWidgetOverlay) {
@@ -378,7 +378,7 @@ void COPticalCharacterReaderInfo::onROIDataChanged()
 {
     if (!m_pImageWidgetOverlay)
         return;
-    const CTransformation pose = jobPose();
+    const CTransformation pose = ocrJobPose();
     const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
     for (int i = 0; i < rois.size(); ++i) {
         CRoiUI* roi = rois.at(i);
@@ -413,7 +413,7 @@ void COPticalCharacterReaderInfo::onROIResized(unsigned char purpose)
         return;
     CRoiUI* roi = rois.at(index);
     CDtc_Ocr2* d = reader();
-    if (purpose == kCharacterBox) {
+    if (purpose == kOcrCharacterBox) {
         std::unique_ptr<CRoi> region(CDalvinUtils::convertRoi(roi));
         if (!region)
             return;
@@ -431,7 +431,7 @@ void COPticalCharacterReaderInfo::onROIResized(unsigned char purpose)
             resizeCharacterBox(cw, ch);
         updateSegmentationOverlay();
     } else if (purpose == ROI_PURPOSE_SEARCH) {
-        m_CurrentTransformation = jobPose();
+        m_CurrentTransformation = ocrJobPose();
         if (d->m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI)
             rotateCharacterBox(roi->angle());
         CRoi* region = CDalvinUtils::convertRoi(roi);
@@ -448,9 +448,9 @@ void COPticalCharacterReaderInfo::onROIResized(unsigned char purpose)
 
 void COPticalCharacterReaderInfo::onROIResizedCompleted(unsigned char purpose)
 {
-    if (purpose != kCharacterBox)
+    if (purpose != kOcrCharacterBox)
         return;
-    onROIResized(kCharacterBox);
+    onROIResized(kOcrCharacterBox);
     teach();
 }
 
@@ -550,7 +550,7 @@ QString COPticalCharacterReaderInfo::csvResultString()
                              QString::number(d->m_bStringTruncated ? 1 : 0),
                              g(d->m_ResultRoi.m_dCenterCol),
                              g(d->m_ResultRoi.m_dCenterRow),
-                             g(d->m_ResultRoi.m_dAngle * kDegrees),
+                             g(d->m_ResultRoi.m_dAngle * kOcrDegrees),
                              confidences,
                              g(d->m_dStringComparison),
                              QString::number(d->m_bStringComparison ? 1 : 0),

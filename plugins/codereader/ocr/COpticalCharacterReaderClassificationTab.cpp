@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace {
-const char* const kContext = "COpticalCharacterReaderClassificationTab";
+const char* const kOpticalCharacterReaderClassificationTabContext = "COpticalCharacterReaderClassificationTab";
 
 struct Expression {
     int key;
@@ -207,19 +207,19 @@ void COpticalCharacterReaderClassificationTab::uploadData()
 
 void COpticalCharacterReaderClassificationTab::reloadString()
 {
-    m_pFontLabel->setText(XWUi::tr(kContext, "m_Font"));
-    m_pReference->setTitle(XWUi::tr(kContext, "m_Reference string active"));
-    m_pReferenceLabel->setText(XWUi::tr(kContext, "m_Reference string"));
-    m_pTeach->setText(XWUi::tr(kContext, "m_Teach ref string"));
-    m_pAlternativesLabel->setText(XWUi::tr(kContext, "m_No of Alternative"));
-    m_pCorrectionsLabel->setText(XWUi::tr(kContext, "m_No of Corrections"));
-    m_pThreshold->setLabel(XWUi::tr(kContext, "m_Threshold"), true);
-    m_pAddExpression->setText(XWUi::tr(kContext, "m_Add expression"));
+    m_pFontLabel->setText(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_Font"));
+    m_pReference->setTitle(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_Reference string active"));
+    m_pReferenceLabel->setText(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_Reference string"));
+    m_pTeach->setText(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_Teach ref string"));
+    m_pAlternativesLabel->setText(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_No of Alternative"));
+    m_pCorrectionsLabel->setText(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_No of Corrections"));
+    m_pThreshold->setLabel(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_Threshold"), true);
+    m_pAddExpression->setText(XWUi::tr(kOpticalCharacterReaderClassificationTabContext, "m_Add expression"));
     for (QAction* action : m_pMenu->actions()) {
         QString text;
         for (const Expression& e : kExpressions)
             if (e.key == action->data().toInt())
-                text = XWUi::tr(kContext, e.text);
+                text = XWUi::tr(kOpticalCharacterReaderClassificationTabContext, e.text);
         action->setText(text);
     }
 }

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kContext = "COpticalCharacterReaderSegmentationMethod";
+const char* const kOpticalCharacterReaderSegmentationMethodContext = "COpticalCharacterReaderSegmentationMethod";
 const char* const kMethodKeys[] = {"m_Thresholding", "m_Halcontextmodel"};
 } // namespace
 
@@ -78,6 +78,6 @@ void COpticalCharacterReaderSegmentationMethod::onSegmentationChanged(int row)
 
 void COpticalCharacterReaderSegmentationMethod::reloadString()
 {
-    XWUi::setItemTexts(m_pMethod, kContext, kMethodKeys, 2);
-    m_pLabel->setText(XWUi::tr(kContext, "m_Segmentation method"));
+    XWUi::setItemTexts(m_pMethod, kOpticalCharacterReaderSegmentationMethodContext, kMethodKeys, 2);
+    m_pLabel->setText(XWUi::tr(kOpticalCharacterReaderSegmentationMethodContext, "m_Segmentation method"));
 }

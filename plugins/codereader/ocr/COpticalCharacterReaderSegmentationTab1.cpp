@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-const char* const kContext = "COpticalCharacterReaderSegmentationTab1";
+const char* const kOpticalCharacterReaderSegmentationTab1Context = "COpticalCharacterReaderSegmentationTab1";
 } // namespace
 
 COpticalCharacterReaderSegmentationTab1::COpticalCharacterReaderSegmentationTab1(QWidget* parent) : QWidget(parent)
@@ -160,17 +160,17 @@ void COpticalCharacterReaderSegmentationTab1::uploadData()
 
 void COpticalCharacterReaderSegmentationTab1::reloadString()
 {
-    m_pHeight->setLabel(XWUi::tr(kContext, "m_Character height"), true);
-    m_pWidth->setLabel(XWUi::tr(kContext, "m_Character width"), true);
-    m_pStroke->setLabel(XWUi::tr(kContext, "m_Stroke width"), true);
-    m_pLinesLabel->setText(XWUi::tr(kContext, "m_Max. number of lines"));
-    m_pPolarityLabel->setText(XWUi::tr(kContext, "m_Polarity"));
-    XWUi::setItemTexts(m_pPolarity, kContext, OcrUi::kPolarityKeys, 2);
-    m_pUpperCase->setText(XWUi::tr(kContext, "m_Upper case only"));
-    m_pDotPrint->setText(XWUi::tr(kContext, "m_Dotprint"));
-    m_pShowBox->setText(XWUi::tr(kContext, "m_Overlay character box"));
-    m_pShowSegmentation->setText(XWUi::tr(kContext, "m_Overlay segmentation"));
-    m_pLengthLabel->setText(XWUi::tr(kContext, "m_Max. string length"));
+    m_pHeight->setLabel(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Character height"), true);
+    m_pWidth->setLabel(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Character width"), true);
+    m_pStroke->setLabel(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Stroke width"), true);
+    m_pLinesLabel->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Max. number of lines"));
+    m_pPolarityLabel->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Polarity"));
+    XWUi::setItemTexts(m_pPolarity, kOpticalCharacterReaderSegmentationTab1Context, OcrUi::kPolarityKeys, 2);
+    m_pUpperCase->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Upper case only"));
+    m_pDotPrint->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Dotprint"));
+    m_pShowBox->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Overlay character box"));
+    m_pShowSegmentation->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Overlay segmentation"));
+    m_pLengthLabel->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab1Context, "m_Max. string length"));
 }
 
 void COpticalCharacterReaderSegmentationTab1::onCharacterHeightSliderChanged()

@@ -19,7 +19,7 @@
 #include <algorithm>
 
 namespace {
-const char* const kContext = "COpticalCharacterReaderSegmentationTab2";
+const char* const kOpticalCharacterReaderSegmentationTab2Context = "COpticalCharacterReaderSegmentationTab2";
 const char* const kSwitchKeys[] = {"m_Eliminate horizontal Lines", "m_Add fragments", "m_Imprinted",
                                    "m_Return interpunctuation", "m_Return seperators"};
 } // namespace
@@ -124,11 +124,11 @@ void COpticalCharacterReaderSegmentationTab2::uploadData()
 void COpticalCharacterReaderSegmentationTab2::reloadString()
 {
     for (int n = 0; n < 5; ++n)
-        m_pSwitch[n]->setText(XWUi::tr(kContext, kSwitchKeys[n]));
-    m_pStructureLabel->setText(XWUi::tr(kContext, "m_Textline structure"));
-    m_pToleranceLabel->setText(XWUi::tr(kContext, "m_Baseline structure"));
-    m_pOrientationLabel->setText(XWUi::tr(kContext, "m_Text orientation"));
-    XWUi::setItemTexts(m_pOrientation, kContext, OcrUi::kOrientationKeys, 2);
+        m_pSwitch[n]->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab2Context, kSwitchKeys[n]));
+    m_pStructureLabel->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab2Context, "m_Textline structure"));
+    m_pToleranceLabel->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab2Context, "m_Baseline structure"));
+    m_pOrientationLabel->setText(XWUi::tr(kOpticalCharacterReaderSegmentationTab2Context, "m_Text orientation"));
+    XWUi::setItemTexts(m_pOrientation, kOpticalCharacterReaderSegmentationTab2Context, OcrUi::kOrientationKeys, 2);
 }
 
 void COpticalCharacterReaderSegmentationTab2::onTextOrientationChanged(int row)

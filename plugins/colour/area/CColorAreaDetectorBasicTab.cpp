@@ -15,12 +15,6 @@
 
 using namespace ZKUi;
 
-namespace {
-
-CColorAreaDetectorInfo* asArea(CDetectorInfo* info) { return qobject_cast<CColorAreaDetectorInfo*>(info); }
-
-} // namespace
-
 CColorAreaDetectorBasicTab::CColorAreaDetectorBasicTab(QWidget* parent) : QWidget(parent)
 {
     m_pScoreThreshold = new CDoubleThresholdF(this, true, false);

@@ -61,3 +61,6 @@ private:
     QImage* m_pSelectionQImage = nullptr;
     QWidget* m_pWidget = nullptr;
 };
+
+// The area detector behind a framework detector, or null.
+inline CColorAreaDetectorInfo* asArea(CDetectorInfo* info) { return qobject_cast<CColorAreaDetectorInfo*>(info); }

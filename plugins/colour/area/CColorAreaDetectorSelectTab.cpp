@@ -14,12 +14,6 @@
 
 using namespace ZKUi;
 
-namespace {
-
-CColorAreaDetectorInfo* asArea(CDetectorInfo* info) { return qobject_cast<CColorAreaDetectorInfo*>(info); }
-
-} // namespace
-
 CColorAreaDetectorSelectTab::CColorAreaDetectorSelectTab(QWidget* parent) : QWidget(parent)
 {
     m_pRoiTypeLabel = new QLabel(this);

@@ -5,12 +5,6 @@
 
 #include <QTabWidget>
 
-namespace {
-
-CColorAreaDetectorInfo* asArea(CDetectorInfo* info) { return qobject_cast<CColorAreaDetectorInfo*>(info); }
-
-} // namespace
-
 CColorAreaDetectorWidget::CColorAreaDetectorWidget(QWidget* parent) : CColorTabHost(parent)
 {
     m_pSelectTab = new CColorAreaDetectorSelectTab();

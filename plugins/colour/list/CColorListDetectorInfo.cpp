@@ -29,7 +29,7 @@ CJob* sensorJob()
     return sensor ? sensor->activeJob() : nullptr;
 }
 
-void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void logListInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 
 } // namespace
 
@@ -184,8 +184,8 @@ void CColorListDetectorInfo::teach()
     CJob* job = sensorJob();
     CTransformation pose = job ? job->transformation() : CTransformation();
     if (m_ucActive != 1) {
-        logInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logInfo(QString::number(m_ucActive));
+        logListInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logListInfo(QString::number(m_ucActive));
         return;
     }
     if (!CDalvin::getInstance()->activeJob())

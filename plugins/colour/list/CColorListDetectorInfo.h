@@ -64,3 +64,6 @@ private:
     bool resizeTable(int rows);
     QWidget* m_pWidget = nullptr;
 };
+
+// The list detector behind a framework detector, or null.
+inline CColorListDetectorInfo* asList(CDetectorInfo* info) { return qobject_cast<CColorListDetectorInfo*>(info); }

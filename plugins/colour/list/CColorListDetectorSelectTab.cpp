@@ -31,8 +31,6 @@ constexpr int kMaxRows = 100;
 
 constexpr int kTeachColumn = 6;
 
-CColorListDetectorInfo* asList(CDetectorInfo* info) { return qobject_cast<CColorListDetectorInfo*>(info); }
-
 // A cell's text as the item delegate draws it: a taught value's item text holds
 // every digit of the float ("198.05999755859375"), the cell shows "198.06".
 QString shownText(const QTableWidgetItem* item)

@@ -9,12 +9,6 @@
 
 using namespace ZKUi;
 
-namespace {
-
-CColorListDetectorInfo* asList(CDetectorInfo* info) { return qobject_cast<CColorListDetectorInfo*>(info); }
-
-} // namespace
-
 CColorListDetectorWidget::CColorListDetectorWidget(QWidget* parent) : CColorTabHost(parent)
 {
     m_pSelectTab = new CColorListDetectorSelectTab();

@@ -14,12 +14,6 @@
 
 using namespace ZKUi;
 
-namespace {
-
-CColorListDetectorInfo* asList(CDetectorInfo* info) { return qobject_cast<CColorListDetectorInfo*>(info); }
-
-} // namespace
-
 CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullptr)
 {
     Q_UNUSED(parent);

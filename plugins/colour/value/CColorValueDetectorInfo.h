@@ -41,3 +41,6 @@ public:
 
     CDtc_ColorValue* m_pDetector;
 };
+
+// The value detector behind a framework detector, or null.
+inline CColorValueDetectorInfo* asValue(CDetectorInfo* info) { return qobject_cast<CColorValueDetectorInfo*>(info); }

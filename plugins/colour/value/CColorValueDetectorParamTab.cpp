@@ -22,12 +22,6 @@
 
 using namespace ZKUi;
 
-namespace {
-
-CColorValueDetectorInfo* asValue(CDetectorInfo* info) { return qobject_cast<CColorValueDetectorInfo*>(info); }
-
-} // namespace
-
 CColorValueDetectorParamTab::CColorValueDetectorParamTab(QWidget* parent) : QWidget(parent)
 {
     for (int i = 0; i < 4; ++i)

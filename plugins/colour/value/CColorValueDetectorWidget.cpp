@@ -10,12 +10,6 @@
 
 #include <vector>
 
-namespace {
-
-CColorValueDetectorInfo* asValue(CDetectorInfo* info) { return qobject_cast<CColorValueDetectorInfo*>(info); }
-
-} // namespace
-
 CColorValueDetectorWidget::CColorValueDetectorWidget(QWidget* parent) : CColorTabHost(parent)
 {
     m_pParamTab = new CColorValueDetectorParamTab();

@@ -16,12 +16,6 @@
 
 using namespace ZKUi;
 
-namespace {
-
-CColorValueDetectorInfo* asValue(CDetectorInfo* info) { return qobject_cast<CColorValueDetectorInfo*>(info); }
-
-} // namespace
-
 CColorValueResultWidget::CColorValueResultWidget(QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);

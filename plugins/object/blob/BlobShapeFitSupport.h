@@ -3,7 +3,7 @@
 
 #include "CBlobDetectorInfo.h"
 
-#include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CJob.h>
 #include <CSensor.h>
 #include <CSingleThreshold.h>
@@ -12,8 +12,6 @@
 #include <QCoreApplication>
 
 namespace BlobShapeFit {
-
-inline CDalvin* fw() { return CDalvin::getInstance(); }
 
 inline CDtc_Blob* currentBlobAlgorithm()
 {

@@ -3,7 +3,7 @@
 
 #include "CBlobDetectorInfo.h"
 
-#include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CDoubleThresholdF.h>
 #include <CJob.h>
 #include <CSensor.h>
@@ -14,8 +14,6 @@
 #include <QSpinBox>
 
 namespace BlobSorting {
-
-inline CDalvin* fw() { return CDalvin::getInstance(); }
 
 inline CBlobDetectorInfo* currentBlobInstance()
 {

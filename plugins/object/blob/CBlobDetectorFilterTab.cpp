@@ -5,6 +5,7 @@
 
 #include <CCustomisationManager.h>
 #include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CDoubleThreshold.h>
 #include <CDoubleThresholdF.h>
 #include <CJob.h>
@@ -26,11 +27,9 @@
 
 namespace {
 
-CDalvin* fw() { return CDalvin::getInstance(); }
+const char* kFilterTabContext = "CBlobDetectorFilterTab";
 
-const char* kContext = "CBlobDetectorFilterTab";
-
-CBlobDetectorInfo* currentBlob()
+CBlobDetectorInfo* currentFilterBlob()
 {
     CSensor* sensor = fw()->sensor();
     CJob* job = sensor ? sensor->activeJob() : nullptr;
@@ -163,7 +162,7 @@ CBlobDetectorFilterTab::~CBlobDetectorFilterTab()
 
 void CBlobDetectorFilterTab::reloadString()
 {
-    m_pNumberLabel->setText(QCoreApplication::translate(kContext, "m_Number"));
+    m_pNumberLabel->setText(QCoreApplication::translate(kFilterTabContext, "m_Number"));
     for (int id : BlobCatalogue::displayOrder()) {
         const int group = BlobCatalogue::groupOf(id);
         const bool grouped = BlobCatalogue::group(group) != nullptr;
@@ -174,7 +173,7 @@ void CBlobDetectorFilterTab::reloadString()
             box->setItemText(id, CBlobDetectorInfo::blobFeatureDisplayName(id), title, abbreviation);
         }
     }
-    for (QCheckBox* box : m_pCheck) box->setToolTip(QCoreApplication::translate(kContext, "m_Tooltip_FeatureCheckbox"));
+    for (QCheckBox* box : m_pCheck) box->setToolTip(QCoreApplication::translate(kFilterTabContext, "m_Tooltip_FeatureCheckbox"));
 }
 
 void CBlobDetectorFilterTab::blockAll(bool block)
@@ -262,7 +261,7 @@ void CBlobDetectorFilterTab::updateData(CDetectorInfo* info, bool resultOnly)
 
 void CBlobDetectorFilterTab::uploadData()
 {
-    CBlobDetectorInfo* blob = currentBlob();
+    CBlobDetectorInfo* blob = currentFilterBlob();
     if (!blob) return;
     CDtc_Blob* b = blob->blob();
     for (int id = 0; id < CBlobDetectorInfo::PROPERTY_COUNT; ++id) {
@@ -321,7 +320,7 @@ void CBlobDetectorFilterTab::onCriteriaSelected(int s, int id)
     }
     m_pScroll->show();
 
-    if (CBlobDetectorInfo* blob = currentBlob()) {
+    if (CBlobDetectorInfo* blob = currentFilterBlob()) {
         int count = 0;
         for (int set = 0; set < SETS; ++set)
             if (m_nRowFeature[set] != 0) ++count;
@@ -343,7 +342,7 @@ void CBlobDetectorFilterTab::onCriteriaCheckBoxEnabled(int s)
 
 void CBlobDetectorFilterTab::onPipette(int s)
 {
-    CBlobDetectorInfo* blob = currentBlob();
+    CBlobDetectorInfo* blob = currentFilterBlob();
     if (!blob || s < 0 || s >= SETS) return;
     blob->setPipetteTarget(2);
     blob->setPipetteFeature(m_nRowFeature[s]);
@@ -376,7 +375,7 @@ void CBlobDetectorFilterTab::showEvent(QShowEvent* event)
 
 void CBlobDetectorFilterTab::setFeatureMode(int s, int id)
 {
-    CBlobDetectorInfo* blob = currentBlob();
+    CBlobDetectorInfo* blob = currentFilterBlob();
     if (!blob) return;
     const int previous = m_nRowFeature[s];
     blob->blob()->SetPropertyMode(previous, 0);
@@ -488,7 +487,7 @@ bool CBlobDetectorFilterTab::lastRowFree() const
 
 void CBlobDetectorFilterTab::recordSelection(int s)
 {
-    CBlobDetectorInfo* blob = currentBlob();
+    CBlobDetectorInfo* blob = currentFilterBlob();
     if (!blob) return;
     const int id = qMax(0, m_pFeature[s]->currentId());
     blob->recordSelector(m_pFeature[s], BlobCatalogue::needsShapeFitTab(id) ? m_pFeature[s]->currentGroupEnum() : -1, id);
@@ -504,7 +503,7 @@ void CBlobDetectorFilterTab::requestShapePages()
     emit dent1Updated(false);
     emit test1Updated(false);
     emit test2Updated(false);
-    CBlobDetectorInfo* blob = currentBlob();
+    CBlobDetectorInfo* blob = currentFilterBlob();
     if (!blob) return;
     CBlobDetectorInfo::emitShapePageRequests(blob, this);
 }

@@ -8,6 +8,7 @@
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CDalvinUtils.h>
 #include <CDetectorResultInfo.h>
 #include <CDetectorResultInfoGroup.h>
@@ -40,13 +41,11 @@
 
 namespace {
 
-CDalvin* fw() { return CDalvin::getInstance(); }
-
-void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void logBlobInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 void logError(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
-const char* kContext = "CBlobDetectorInfo";
-QString tr2(const char* key) { return QCoreApplication::translate(kContext, key); }
+const char* kBlobInfoContext = "CBlobDetectorInfo";
+QString tr2(const char* key) { return QCoreApplication::translate(kBlobInfoContext, key); }
 
 // Result items beyond the property ids.
 enum : unsigned short
@@ -62,12 +61,12 @@ enum : unsigned short
     ITEM_GROUP = 0xFFFF
 };
 // Result keys of the items 132..139 (the feature items use the feature keys).
-const char* const kItemKeys[] = {"m_Overall result", "m_Score value",  "m_Execution time", "m_NumBlob",
+const char* const kBlobItemKeys[] = {"m_Overall result", "m_Score value",  "m_Execution time", "m_NumBlob",
                                  "m_TooManyBlob",    "m_ThresholdMin", "m_ThresholdMax",   "m_ThresholdInvert"};
 
 QString itemName(unsigned short id)
 {
-    if (id >= ITEM_OVERALL && id <= ITEM_THRESHOLD_INVERT) return tr2(kItemKeys[id - ITEM_OVERALL]);
+    if (id >= ITEM_OVERALL && id <= ITEM_THRESHOLD_INVERT) return tr2(kBlobItemKeys[id - ITEM_OVERALL]);
     if (id == 0) return tr2("m_NotSelected");
     return CBlobDetectorInfo::blobFeatureDisplayName(id);
 }
@@ -319,8 +318,8 @@ void CBlobDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
 int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logInfo(QString::number(m_ucActive));
+        logBlobInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logBlobInfo(QString::number(m_ucActive));
         return 0;
     }
     if (!image) return 0;
@@ -331,15 +330,15 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     const bool pass = m_pBlob->m_bPass;
     CBlobImageWidgetOverlay* overlay = blobOverlay();
     if (result != 0) {
-        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+        logBlobInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
         if (overlay) {
             overlay->setBlobOverlayResultImage(QImage());
             overlay->update(7);
         }
     } else {
-        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+        logBlobInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
+        logBlobInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logBlobInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
         m_nActiveBlobId = m_pBlob->GetHighlightedBlob();
         if (overlay) {
             overlay->setResult(score, pass);

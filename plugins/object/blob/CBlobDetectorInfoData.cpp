@@ -22,7 +22,7 @@
 
 namespace {
 
-void logError(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
+void logBlobDataError(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
 // Sequential writer over the block; every value through the converters.
 struct Writer
@@ -306,7 +306,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
         if (!ok) why = QStringLiteral("too short");
     }
     if (!ok) {
-        logError(QStringLiteral("Blob: parameter block at position %1 refused (%2 bytes): %3")
+        logBlobDataError(QStringLiteral("Blob: parameter block at position %1 refused (%2 bytes): %3")
                      .arg(position)
                      .arg(data.size())
                      .arg(why));
@@ -562,7 +562,7 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         if (it == m.constEnd()) return;
         const int v = enumValue(it.value(), name, count);
         if (v >= 0 && v < count) target = v;
-        else logError(QStringLiteral("Blob: %1 \"%2\" not known, kept").arg(key(k), it.value()));
+        else logBlobDataError(QStringLiteral("Blob: %1 \"%2\" not known, kept").arg(key(k), it.value()));
     };
     readEnum("threshold_type", BlobThresholdName, 4, b->m_nThresholdType);
     b->m_nThresholdAbsMin = static_cast<unsigned char>(qBound(0, PluginKit::readInt(m, key("absolute_threshold_min")), 255));
@@ -637,7 +637,7 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         const QString word = m.value(channel);
         const TChannel type = CColorSpecific::getChannelType(word);
         if (type != CHANNEL_NONE || word == QLatin1String("None")) b->m_nChannelSingle = type;
-        else logError(QStringLiteral("Blob: unknown channel \"%1\", kept").arg(word));
+        else logBlobDataError(QStringLiteral("Blob: unknown channel \"%1\", kept").arg(word));
     }
     PluginKit::readTeachPose(m, b->m_TeachPose);
     if (CBlobImageWidgetOverlay* overlay = blobOverlay()) overlay->setCurrentDetectorInstance(b);

@@ -23,15 +23,11 @@
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <FrameworkAccess.h>
 
 using namespace BlobUi;
 
 namespace {
-
-void markJobChanged()
-{
-    if (CJob* job = fw()->activeJob()) job->updateDate();
-}
 
 const char* kHostContext = "CBlobDetectorWidget";
 

@@ -19,7 +19,7 @@ namespace {
 
 const char* kResultContext = "CBlobResultWidget";
 
-CDtc_Blob* algorithmOf(CDetectorInfo* info)
+CDtc_Blob* resultAlgorithmOf(CDetectorInfo* info)
 {
     auto* blob = qobject_cast<CBlobDetectorInfo*>(info);
     return blob ? blob->blob() : nullptr;
@@ -81,7 +81,7 @@ void CBlobResultWidget::reloadString()
 
 void CBlobResultWidget::updateResultData(CDetectorInfo* info)
 {
-    CDtc_Blob* b = algorithmOf(info);
+    CDtc_Blob* b = resultAlgorithmOf(info);
     if (!b) return;
     auto* blob = static_cast<CBlobDetectorInfo*>(info);
     connect(blob, &CBlobDetectorInfo::highlightActiveBlobID, this, &CBlobResultWidget::onHighlightActiveBlobID,
@@ -126,7 +126,7 @@ void CBlobResultWidget::updateResultData(CDetectorInfo* info)
 
 void CBlobResultWidget::onCellClicked(int row, int)
 {
-    CDtc_Blob* b = algorithmOf(m_pInfo);
+    CDtc_Blob* b = resultAlgorithmOf(m_pInfo);
     if (!b) return;
     auto* blob = static_cast<CBlobDetectorInfo*>(m_pInfo);
     b->HighlightBlob(row);
@@ -136,7 +136,7 @@ void CBlobResultWidget::onCellClicked(int row, int)
 
 void CBlobResultWidget::onHighlightActiveBlobID()
 {
-    CDtc_Blob* b = algorithmOf(m_pInfo);
+    CDtc_Blob* b = resultAlgorithmOf(m_pInfo);
     if (!b) return;
     const int index = static_cast<CBlobDetectorInfo*>(m_pInfo)->highlightedBlobIndex();
     if (index >= 0 && b->m_nNumBlob > 0) m_pTable->selectRow(index);

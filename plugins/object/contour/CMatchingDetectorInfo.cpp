@@ -26,10 +26,10 @@
 #include <QWidget>
 
 #include <cstring>
+#include <AngleUnits.h>
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 // Overlay place -> algorithm region (place 2, the result, has none).
 const int kAlgorithmIndex[4] = {0, 1, -1, 2};
 // Region code -> overlay place.

@@ -11,17 +11,9 @@
 
 #include <QHBoxLayout>
 #include <QTabWidget>
+#include <FrameworkAccess.h>
 
 using namespace MatchingUi;
-
-namespace {
-
-void markJobChanged()
-{
-    if (CJob* job = fw()->activeJob()) job->updateDate();
-}
-
-} // namespace
 
 CMatchingDetectorWidget::CMatchingDetectorWidget(QWidget* parent, const QList<CMatchingParamTab*>& tabs, int shown,
                                                  const QList<const char*>& titles, const QList<const char*>& helpPages,

@@ -14,18 +14,18 @@
 
 namespace {
 
-const char* const kItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time", "m_PosX", "m_PosY",
+const char* const kPatternItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time", "m_PosX", "m_PosY",
                                  "m_DeltaPosX", "m_DeltaPosY", "m_Angle", "m_DeltaAngle", "m_PosControl"};
 
-CMatchingDetectorInfo::Results resultsOf(CDtc_Correlation3* a)
+CMatchingDetectorInfo::Results patternResultsOf(CDtc_Correlation3* a)
 {
     return {&a->m_bPosControlActive, &a->m_bPosControlResult, &a->m_nNumInstances, &a->m_dRow, &a->m_dColumn,
             &a->m_dAngle, &a->m_dDeltaRow, &a->m_dDeltaColumn, &a->m_dDeltaAngle, nullptr, &a->m_pPatternImage};
 }
 
-const QString kDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");
-const QString kDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
-const QString kDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
+const QString kPatternDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");
+const QString kPatternDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
+const QString kPatternDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
 
 } // namespace
 
@@ -35,7 +35,7 @@ CPatternMatchingDetectorInfo::CPatternMatchingDetectorInfo(QString id)
                             Results{}, new CPatternMatchingImageWidgetOverlay(id))
 {
     m_pCorrelation = static_cast<CDtc_Correlation3*>(m_pAlgorithm);
-    m_results = resultsOf(m_pCorrelation);
+    m_results = patternResultsOf(m_pCorrelation);
     completeConstruction();
 }
 
@@ -44,7 +44,7 @@ CPatternMatchingDetectorInfo::CPatternMatchingDetectorInfo(QString id, int width
                             nullptr)
 {
     m_pCorrelation = static_cast<CDtc_Correlation3*>(m_pAlgorithm);
-    m_results = resultsOf(m_pCorrelation);
+    m_results = patternResultsOf(m_pCorrelation);
 }
 
 CPatternMatchingDetectorInfo::~CPatternMatchingDetectorInfo() = default;
@@ -68,7 +68,7 @@ void CPatternMatchingDetectorInfo::setAlgorithmDefaults()
 
 QList<unsigned short> CPatternMatchingDetectorInfo::resultItemOrder() const { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; }
 
-const char* CPatternMatchingDetectorInfo::resultItemKey(unsigned short id) const { return id <= 9 ? kItemKeys[id] : nullptr; }
+const char* CPatternMatchingDetectorInfo::resultItemKey(unsigned short id) const { return id <= 9 ? kPatternItemKeys[id] : nullptr; }
 
 // --- copies ----------------------------------------------------------------------------------------
 
@@ -201,9 +201,9 @@ int CPatternMatchingDetectorInfo::getData(QMap<QString, QString>* map)
     map->insert(QStringLiteral("StepImage"), intText(a->m_nNumLevel));
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a->m_nChannelSingle, false));
     writeTeachPose(*map, a->m_TeachPose);
-    map->insert(kDetectorCol, realText(a->m_ReferencePose.m_dCol));
-    map->insert(kDetectorRow, realText(a->m_ReferencePose.m_dRow));
-    map->insert(kDetectorAngle, realText(a->m_ReferencePose.m_dAngle));
+    map->insert(kPatternDetectorCol, realText(a->m_ReferencePose.m_dCol));
+    map->insert(kPatternDetectorRow, realText(a->m_ReferencePose.m_dRow));
+    map->insert(kPatternDetectorAngle, realText(a->m_ReferencePose.m_dAngle));
     return 0;
 }
 
@@ -247,9 +247,9 @@ int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
         if (type != CHANNEL_NONE || word == QLatin1String("None")) a->m_nChannelSingle = type;
     }
     readTeachPose(*map, a->m_TeachPose);
-    a->m_ReferencePose.m_dCol = readReal(*map, kDetectorCol);
-    a->m_ReferencePose.m_dRow = readReal(*map, kDetectorRow);
-    a->m_ReferencePose.SetAngle(readReal(*map, kDetectorAngle));
+    a->m_ReferencePose.m_dCol = readReal(*map, kPatternDetectorCol);
+    a->m_ReferencePose.m_dRow = readReal(*map, kPatternDetectorRow);
+    a->m_ReferencePose.SetAngle(readReal(*map, kPatternDetectorAngle));
     if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(static_cast<unsigned char>(mode)));
     setPositionControlMode(static_cast<unsigned char>(mode));
     return 0;

@@ -1,16 +1,13 @@
 #pragma once
 // What the contour and pattern-matching pages share.
 
-#include <CDalvin.h>
+#include <FrameworkAccess.h>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <AngleUnits.h>
 
 namespace MatchingUi {
-
-inline constexpr double kRadToDeg = 57.29577951308232;
-
-inline CDalvin* fw() { return CDalvin::getInstance(); }
 
 // One pyramid level costs time: refused outright on large images, else the
 // user confirms it.

@@ -9,6 +9,7 @@
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CDalvinUtils.h>
 #include <CDetectorResultInfo.h>
 #include <CDetectorResultInfoGroup.h>
@@ -35,8 +36,6 @@ const char* const kResultItemKeys[] = {"m_Overall result", "m_Score value", "m_E
 constexpr int kResultItems = 10;
 const char* const kTransitionWords[] = {"", "dark_to_light", "ligth_to_dark"};
 
-CDalvin* fw() { return CDalvin::getInstance(); }
-
 // The edge search and distance settings, as both copies between instances take them over.
 void copyEdgeAndDistance(const CDtc_Caliper& s, CDtc_Caliper& d)
 {
@@ -58,7 +57,7 @@ CJob* sensorJob()
     return sensor ? sensor->activeJob() : nullptr;
 }
 
-void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void logCaliperInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 void refuse(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
 QString num(double value) { return QString::number(value, 'g', 6); }
@@ -346,19 +345,19 @@ void CCaliperDetectorInfo::updateOverlayResult()
 int CCaliperDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logInfo(QString::number(m_ucActive));
+        logCaliperInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logCaliperInfo(QString::number(m_ucActive));
         return 0;
     }
     if (!image || !m_pAlgorithm) return 0;
     const int result = m_pAlgorithm->Execute(image, pose, 0);
     const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
     if (result != 0) {
-        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+        logCaliperInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
     } else {
-        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
-        logInfo(QStringLiteral("Score ") + QString::number(m_pAlgorithm->m_dResult, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result ") + QString::number(m_pAlgorithm->m_bPass ? 1 : 0) + QLatin1Char('\n'));
+        logCaliperInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
+        logCaliperInfo(QStringLiteral("Score ") + QString::number(m_pAlgorithm->m_dResult, 'g', 6) + QLatin1Char('\n'));
+        logCaliperInfo(QStringLiteral("Result ") + QString::number(m_pAlgorithm->m_bPass ? 1 : 0) + QLatin1Char('\n'));
     }
     updateOverlayResult();
     emit executionCompleted();

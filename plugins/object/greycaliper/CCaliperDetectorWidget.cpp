@@ -14,17 +14,9 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <FrameworkAccess.h>
 
 using namespace CaliperUi;
-
-namespace {
-
-void markJobChanged()
-{
-    if (CJob* job = fw()->activeJob()) job->updateDate();
-}
-
-} // namespace
 
 CCaliperDetectorWidget::CCaliperDetectorWidget(QWidget* parent) : QWidget(parent)
 {

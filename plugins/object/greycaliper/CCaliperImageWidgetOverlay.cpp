@@ -2,6 +2,7 @@
 
 #include <CCustomisationManager.h>
 #include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CDalvinUtils.h>
 #include <CImageWidget.h>
 #include <CImageWindow.h>
@@ -22,10 +23,9 @@
 #include <QTransform>
 
 #include <cmath>
+#include <AngleUnits.h>
 
 namespace {
-constexpr double kRadToDeg = 57.29577951308232;
-CDalvin* fw() { return CDalvin::getInstance(); }
 QColor searchColor() { return fw()->getOverlayColor(QStringLiteral("Search_ROI_Color")); }
 } // namespace
 

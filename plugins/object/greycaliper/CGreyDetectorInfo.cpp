@@ -24,9 +24,9 @@
 
 namespace {
 
-void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void logGreyInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 
-void refuse(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
+void refuseGrey(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
 QVector<QRgb> colorTable(int entry, const char* colorKey)
 {
@@ -161,11 +161,11 @@ int CGreyDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     const bool pass = d->m_bPass;
     const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
     if (result != 0) {
-        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+        logGreyInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
     } else {
-        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
-        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+        logGreyInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
+        logGreyInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logGreyInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
     }
     // The run freed the hit image the previous overlay image was made from.
     updateOverlayImage();
@@ -257,7 +257,7 @@ int CGreyDetectorInfo::setResultData(QByteArray data, int position)
     int end = 0;
     if (!PluginKit::readResultHeader(data, position, header)
         || !PluginKit::readResultRegion(data, position + PluginKit::RESULT_HEADER_SIZE, region, end)) {
-        refuse(QStringLiteral("Grey: result record of \"%1\" refused").arg(m_strName));
+        refuseGrey(QStringLiteral("Grey: result record of \"%1\" refused").arg(m_strName));
         return data.size();
     }
     CDtc_PixelCount* d = pixelCount();
@@ -356,7 +356,7 @@ int CGreyDetectorInfo::setData(QByteArray data, int position)
     reader.teachPose(pose);
     reader.name(name);
     if (!reader.ok()) {
-        refuse(QStringLiteral("Grey: parameter block at position %1 refused (%2 bytes)").arg(position).arg(data.size()));
+        refuseGrey(QStringLiteral("Grey: parameter block at position %1 refused (%2 bytes)").arg(position).arg(data.size()));
         return data.size();
     }
     const int end = reader.pos();

@@ -1,14 +1,12 @@
 #pragma once
 // What the caliper result dialog's widgets share.
 
-#include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CLogger.h>
 
 #include <cmath>
 
 namespace CaliperResult {
-
-inline CDalvin* fw() { return CDalvin::getInstance(); }
 
 inline void logException(const char* where)
 {

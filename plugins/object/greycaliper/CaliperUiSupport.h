@@ -3,7 +3,7 @@
 
 #include "CCaliperDetectorInfo.h"
 
-#include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CJob.h>
 #include <CSensor.h>
 #include <Dtc_Caliper.h>
@@ -15,8 +15,6 @@
 #include <vector>
 
 namespace CaliperUi {
-
-inline CDalvin* fw() { return CDalvin::getInstance(); }
 
 inline CCaliperDetectorInfo* currentCaliper()
 {

@@ -32,7 +32,7 @@
 namespace {
 
 // Result items: id -> name key.
-const char* const kResultItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time"};
+const char* const kRangeResultItemKeys[] = {"m_Overall result", "m_Score value", "m_Execution time"};
 
 CJob* activeJob()
 {
@@ -40,13 +40,13 @@ CJob* activeJob()
     return sensor ? sensor->activeJob() : nullptr;
 }
 
-CImageWidget* imageWidget()
+CImageWidget* rangeImageWidget()
 {
     CMainWindow* window = CDalvin::getInstance()->mainWindow();
     return window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
 }
 
-void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+void logRangeInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 
 } // namespace
 
@@ -142,8 +142,8 @@ QString CRangeDetectorInfo::detectorType() { return m_strTypeWord; }
 int CRangeDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logInfo(QString::number(m_ucActive));
+        logRangeInfo(QStringLiteral("NOT active returning from exeucte......"));
+        logRangeInfo(QString::number(m_ucActive));
         return 0;
     }
     if (!image) return 0;
@@ -152,11 +152,11 @@ int CRangeDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     const bool pass = m_pAlgorithm->m_bPass;
     const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
     if (result != 0) {
-        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+        logRangeInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
     } else {
-        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
-        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+        logRangeInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
+        logRangeInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+        logRangeInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
     }
     if (m_pImageWidgetOverlay) {
         m_pImageWidgetOverlay->setResult(score, pass);
@@ -313,7 +313,7 @@ void CRangeDetectorInfo::onRoiResizeCompleted(unsigned char purpose)
     for (int i = 0; i < rois.size(); ++i) {
         if (rois.at(i)->getPurpose() != purpose) continue;
         if (rois.at(i)->getShape() == PluginKit::SHAPE_FREE) {
-            if (CImageWidget* widget = imageWidget()) widget->changeROIShape(PluginKit::SHAPE_RECTANGLE, i);
+            if (CImageWidget* widget = rangeImageWidget()) widget->changeROIShape(PluginKit::SHAPE_RECTANGLE, i);
         }
         return;
     }
@@ -359,7 +359,7 @@ void CRangeDetectorInfo::createResultInfo()
 {
     if (!m_pResultInfoGroup || !m_pResultInfoGroup->getResultInfoGroup().isEmpty()) return;
     for (unsigned short id = 0; id < 3; ++id) {
-        auto* item = new CDetectorResultInfo(id, translate(kResultItemKeys[id]), id == 0 ? 1 : 4, nullptr, true,
+        auto* item = new CDetectorResultInfo(id, translate(kRangeResultItemKeys[id]), id == 0 ? 1 : 4, nullptr, true,
                                              QString(), QIcon());
         if (id == 0) item->enableForArchive(false);
         m_pResultInfoGroup->appendResultInfo(item);
@@ -370,7 +370,7 @@ void CRangeDetectorInfo::retranslateResultInfo()
 {
     if (!m_pResultInfoGroup) return;
     for (CDetectorResultInfo* item : m_pResultInfoGroup->getResultInfoGroup())
-        if (item->ID() < 3) item->setName(translate(kResultItemKeys[item->ID()]));
+        if (item->ID() < 3) item->setName(translate(kRangeResultItemKeys[item->ID()]));
 }
 
 // --- parameter map ------------------------------------------------------------------------------

@@ -11,17 +11,9 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QTabWidget>
+#include <FrameworkAccess.h>
 
 using namespace RangeUi;
-
-namespace {
-
-void markJobChanged()
-{
-    if (CJob* job = fw()->activeJob()) job->updateDate();
-}
-
-} // namespace
 
 CRangeDetectorWidget::CRangeDetectorWidget(QWidget* parent, CRangeDetectorParamTab* paramTab,
                                            const CRangeDetectorWords& words, const char* context)

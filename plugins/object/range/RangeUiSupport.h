@@ -1,14 +1,12 @@
 #pragma once
 // What the range detectors' pages share.
 
-#include <CDalvin.h>
+#include <FrameworkAccess.h>
 #include <CImageWidget.h>
 #include <CImageWindow.h>
 #include <CMainWindow.h>
 
 namespace RangeUi {
-
-inline CDalvin* fw() { return CDalvin::getInstance(); }
 
 inline CImageWidget* imageWidget()
 {
