@@ -11,7 +11,14 @@ jobs=${ZENTO_JOBS:-$(nproc)}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZENTO_BUILD_TESTS=OFF -DZENTO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
+# What the configuration program needs first (its plug-ins, data, texts and icons), so that
+# its window comes up early; the finder and the rescue program build after it has started.
+first=(ZentoConfigApp QJ XW ZK Alignment zento_data zento_translations zento_icons)
+cmake --build "$build" -j "$jobs" --target "${first[@]}"
+if [ -n "$(cmake --build "$build" -- -n 2>/dev/null | grep -v '^ninja: no work to do')" ]; then
+  echo "The finder and the rescue program build in the background (log: $build/build-rest.log)."
+  nohup nice cmake --build "$build" -j "$jobs" >"$build/build-rest.log" 2>&1 &
+fi
 args=("$@")
 # the finder's simulation launch of an object sensor (type 1) with capability 2
 [ ${#args[@]} -eq 0 ] && args=(/capability= 2 /hardware= 1 /type= 1 /mode= offline /brand= Zento)
