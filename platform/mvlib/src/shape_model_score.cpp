@@ -39,7 +39,7 @@ inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double 
 
 } // namespace
 
-void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out)
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out, bool withRaw)
 {
     const cv::Rect w = window & cv::Rect(0, 0, img.cols, img.rows);
     out.y0 = w.y;
@@ -48,7 +48,7 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
     out.W = w.width;
     // every element is written below: no need to clear them first
     out.g.resize(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2);
-    out.raw.resize(out.g.size());
+    out.raw.resize(withRaw ? out.g.size() : 0);
     if (w.empty())
         return;
     // a margin of one pixel so that the derivatives inside see their real neighbours
@@ -64,10 +64,14 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
         const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
-        float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+        if (withRaw) {
+            float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+            for (int x = 0; x < out.W; ++x) {
+                q[2 * x] = r[x];
+                q[2 * x + 1] = c[x];
+            }
+        }
         for (int x = 0; x < out.W; ++x) {
-            q[2 * x] = r[x];
-            q[2 * x + 1] = c[x];
             const float m2 = r[x] * r[x] + c[x] * c[x];
             if (m2 >= mc2 && m2 > 0) {
                 const float inv = 1.0f / std::sqrt(m2);
