@@ -1,0 +1,89 @@
+// Shared between the parts of the 2-D data code search (datacode_find.cpp, the
+// window's looks, signs and outline): not part of mvlib's interface.
+
+#pragma once
+
+#include "datacode.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace mv::dc {
+
+// Share of a window's dark pixels in pieces of about one dark run's square above
+// which its modules are taken for dots with gaps between them (solid modules
+// join into large pieces: a share below 0.2; dots: near 1).
+constexpr double kDotted = 0.5;
+
+// Median grey range of the 8 x 8 cells above which an image counts as noisy.
+constexpr int kNoisy = 40;
+
+// The PDF417 row height measured over a whole number of rows: a quarter's room
+// either way of the aspect range.
+constexpr double kAspectRoom[2] = {0.75, 1.25};
+
+// Work buffers of the line scans, kept between calls.
+// Where a line shows a sign, in pixels along the line: [from, to], and the unit
+// (a position pattern's module) for QR Code.
+struct LineSign {
+    int line, from, to;
+    double unit;
+};
+
+struct LineBuffers {
+    std::vector<int> prefix, runs;
+    std::vector<LineSign> rowSigns, colSigns;
+    std::vector<cv::Point3d> finders; // x, y, module
+    std::vector<int> colCrossings;
+};
+
+// Decodes one window with zxing-cpp; symbols in window coordinates.
+// whole: the search's whole image, read as the library reads it by default
+// (downscaled when large); a window is read at its own scale.
+void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
+               std::vector<Symbol>* out, bool whole = false);
+
+// A libdmtx read stands only where our own sampling of its region passes the
+// error correction, or where the library's corrected codewords check out
+// against it (adoptCodewords); its text then comes from the corrected modules
+// through the decoder of every other read (ECI and FNC1 handled there), so the
+// library's own misreads and raw escape codes never come out.
+bool confirmFallback(Symbol* s);
+
+// zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
+// the window turned by its dominant edge direction, corners turned back.
+void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
+                      std::vector<Symbol>* out);
+
+// Whether a side of an outline lies further from the image axes than the
+// decoder's finder reads on the window as it is: zxing-cpp reads a Data Matrix
+// up to about 22 degrees and a PDF417 up to about 8 degrees off the axes.
+bool turned(const cv::Point2d quad[4], Kind kind);
+
+// Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
+cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted);
+
+// A symbol seen at a slant or in perspective: its outline (quad, window pixels)
+// mapped onto an upright rectangle and read there, the corners mapped back into
+// the window. gapSize > 0 closes module gaps on the upright view first.
+void readRectified(const cv::Mat& win, const Search& search, bool inverted, const cv::Point2d outline[4],
+                   int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out);
+
+// Reflectance statistics of a symbol without a grid (PDF417): contrast from a
+// lattice inside its quadrilateral. aspectMin, aspectMax: the row height / module
+// width that a PDF417 may have to be accepted (0: always measured).
+void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin = 0, double aspectMax = 0);
+
+// Whether a read meets the search's parameters (polarity, mirroring, contrast,
+// module size, grid and size limits).
+bool accept(const Symbol& s, const Search& q);
+
+// A cheap scan of every second row and column of a window for what any reader of
+// the kind needs to see, found across a row and a column that cross each other:
+// for QR Code position patterns (the middle run crossed both ways, at about the
+// same module), for Data Matrix five runs of about one length, for PDF417 thirteen
+// (a start or stop pattern beside a codeword) in a row or a column alone, as its
+// rows may be low. False where none shows: no look at the window reads a symbol there.
+bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b);
+
+} // namespace mv::dc

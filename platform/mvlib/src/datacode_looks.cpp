@@ -1,0 +1,492 @@
+// The looks at a candidate window: zxing-cpp on the window as it is, turned
+// upright or rectified from its outline, module gaps closed; a read's fallback
+// confirmation, its measurements without a grid and its acceptance.
+
+#include "datacode_find_internal.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::dc {
+
+namespace {
+
+std::string utf8ToLatin1(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = 0x100;
+        std::size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+        }
+        out.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
+        i += len;
+    }
+    return out;
+}
+
+ZXing::BarcodeFormat formatOf(Kind k)
+{
+    switch (k) {
+    case Kind::DataMatrix: return ZXing::BarcodeFormat::DataMatrix;
+    case Kind::QR: return ZXing::BarcodeFormat::QRCode;
+    case Kind::PDF417: return ZXing::BarcodeFormat::PDF417;
+    }
+    return ZXing::BarcodeFormat::None;
+}
+
+// zxing-cpp reads a PDF417 whose stop (or start) pattern the image's edge cuts off
+// from the side it sees, and places the corners of the other side at the origin:
+// that side is taken to the image's edge, across the rows from the side seen
+// towards the symbol (the side of it that is darker, in the pixels as read).
+void completeCutSide(const cv::Mat& pixels, Symbol* s)
+{
+    cv::Point2d* c = s->corners;
+    auto unset = [](const cv::Point2d& p) { return p.x == 0 && p.y == 0; };
+    int a = -1, b = -1; // the corners seen, each with its unset partner across the rows
+    if (unset(c[1]) && unset(c[2]) && !unset(c[0]) && !unset(c[3]))
+        a = 0, b = 3;
+    else if (unset(c[0]) && unset(c[3]) && !unset(c[1]) && !unset(c[2]))
+        a = 1, b = 2;
+    if (a < 0)
+        return;
+    const cv::Point2d side = c[b] - c[a];
+    const double len = cv::norm(side);
+    if (len < 4)
+        return;
+    cv::Point2d across(side.y / len, -side.x / len);
+    const cv::Point2d mid = (c[a] + c[b]) * 0.5;
+    auto meanAt = [&](const cv::Point2d& dir) {
+        double sum = 0;
+        int n = 0;
+        for (int k = 2; k <= 12; ++k) {
+            const cv::Point p(static_cast<int>(mid.x + dir.x * k), static_cast<int>(mid.y + dir.y * k));
+            if (p.x >= 0 && p.y >= 0 && p.x < pixels.cols && p.y < pixels.rows) {
+                sum += pixels.at<std::uint8_t>(p);
+                ++n;
+            }
+        }
+        return n ? sum / n : 255.0;
+    };
+    if (meanAt(-across) < meanAt(across))
+        across = -across;
+    // as far along `across` from p as the image reaches
+    auto toEdge = [&](const cv::Point2d& p) {
+        double t = 1e9;
+        if (across.x > 1e-9) t = std::min(t, (pixels.cols - 1 - p.x) / across.x);
+        if (across.x < -1e-9) t = std::min(t, -p.x / across.x);
+        if (across.y > 1e-9) t = std::min(t, (pixels.rows - 1 - p.y) / across.y);
+        if (across.y < -1e-9) t = std::min(t, -p.y / across.y);
+        return p + across * std::max(0.0, t);
+    };
+    c[a == 0 ? 1 : 0] = toEdge(c[a]);
+    c[b == 3 ? 2 : 3] = toEdge(c[b]);
+}
+
+} // namespace
+
+// Decodes one window with zxing-cpp; symbols in window coordinates.
+// whole: the search's whole image, read as the library reads it by default
+// (downscaled when large); a window is read at its own scale.
+void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
+               std::vector<Symbol>* out, bool whole)
+{
+    cv::Mat pixels; // 255 - v when inverted, in a copy of its own
+    if (inverted)
+        cv::bitwise_not(window, pixels);
+    else
+        pixels = window;
+    // A faint symbol is stretched to the full grey range: zxing-cpp's binarizer
+    // takes small local ranges for flat ground.
+    double lo = 0, hi = 255;
+    cv::minMaxLoc(pixels, &lo, &hi);
+    if (hi - lo < 96 && hi - lo >= std::max(8, search.contrastMin / 2)) {
+        // Through a table of the same conversion: a tenth of its cost per pixel.
+        cv::Mat table(1, 256, CV_8UC1), stretched;
+        for (int v = 0; v < 256; ++v)
+            table.at<std::uint8_t>(v) = static_cast<std::uint8_t>(v);
+        table.convertTo(table, CV_8U, 255.0 / (hi - lo), -lo * 255.0 / (hi - lo));
+        cv::LUT(pixels, table, stretched);
+        pixels = stretched;
+    }
+    ZXing::DecodeHints hints;
+    hints.setFormats(formatOf(search.kind));
+    hints.setTryRotate(true);
+    hints.setTryHarder(true);
+    hints.setTryDownscale(whole);
+    hints.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::clamp<std::size_t>(maxSymbols, 1, 255)));
+    const ZXing::ImageView view(pixels.ptr<std::uint8_t>(0), pixels.cols, pixels.rows, ZXing::ImageFormat::Lum,
+                                static_cast<int>(pixels.step[0]));
+    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+    for (const ZXing::Result& r : results) {
+        if (!r.isValid() || r.format() != formatOf(search.kind))
+            continue;
+        Symbol s;
+        s.kind = search.kind;
+        s.text = utf8ToLatin1(r.text());
+        s.mirrored = r.isMirrored();
+        s.inverted = inverted;
+        s.gs1 = r.contentType() == ZXing::ContentType::GS1;
+        const auto& p = r.position();
+        for (int i = 0; i < 4; ++i)
+            s.corners[i] = cv::Point2d(p[i].x, p[i].y);
+        if (search.kind == Kind::PDF417)
+            completeCutSide(pixels, &s);
+        out->push_back(std::move(s));
+    }
+}
+
+// A libdmtx read stands only where our own sampling of its region passes the
+// error correction, or where the library's corrected codewords check out
+// against it (adoptCodewords); its text then comes from the corrected modules
+// through the decoder of every other read (ECI and FNC1 handled there), so the
+// library's own misreads and raw escape codes never come out.
+bool confirmFallback(Symbol* s)
+{
+    const Sampled& sm = s->sampled;
+    const int rows = s->grid.rows, cols = s->grid.cols;
+    if (!s->grid.valid() || (!sm.eccKnown && !adoptCodewords(s)) || sm.dark.size() != static_cast<std::size_t>(rows) * cols)
+        return false;
+    constexpr int kPx = 3, kQuiet = 2;
+    cv::Mat clean((rows + 2 * kQuiet) * kPx, (cols + 2 * kQuiet) * kPx, CV_8UC1, cv::Scalar(255));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (sm.dark[static_cast<std::size_t>(r * cols + c)])
+                clean(cv::Rect((c + kQuiet) * kPx, (r + kQuiet) * kPx, kPx, kPx)).setTo(0);
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
+    hints.setIsPure(true);
+    hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    hints.setMaxNumberOfSymbols(1);
+    const ZXing::ImageView view(clean.data, clean.cols, clean.rows, ZXing::ImageFormat::Lum);
+    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+    if (results.empty() || !results.front().isValid())
+        return false;
+    s->text = utf8ToLatin1(results.front().text());
+    s->gs1 = results.front().contentType() == ZXing::ContentType::GS1;
+    s->fallback = false;
+    return !s->text.empty();
+}
+
+namespace {
+
+// Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
+// histogram of gradient directions weighted by their magnitude; -1 without edges.
+double edgeAngle(const cv::Mat& window)
+{
+    // The direction survives shrinking: a large window is measured at about 256 pixels across.
+    cv::Mat win = window;
+    const int longest = std::max(window.cols, window.rows);
+    if (longest > 320) {
+        const double f = 256.0 / longest;
+        cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
+    }
+    // A 3x3 Sobel of 8-bit pixels is exact in 16 bits; weak gradients are passed
+    // over on their squared magnitude before any root or angle is taken.
+    cv::Mat gx, gy;
+    cv::Sobel(win, gx, CV_16S, 1, 0, 3);
+    cv::Sobel(win, gy, CV_16S, 0, 1, 3);
+    double hist[90] = {0};
+    double total = 0;
+    for (int y = 1; y + 1 < win.rows; ++y) {
+        const std::int16_t* px = gx.ptr<std::int16_t>(y);
+        const std::int16_t* py = gy.ptr<std::int16_t>(y);
+        for (int x = 1; x + 1 < win.cols; ++x) {
+            const int sq = px[x] * px[x] + py[x] * py[x];
+            if (sq < 1600)
+                continue;
+            const double m = std::sqrt(static_cast<float>(sq));
+            double a = std::atan2(static_cast<float>(py[x]), static_cast<float>(px[x])) * 180.0 / CV_PI;
+            a = std::fmod(a + 360.0, 90.0);
+            hist[static_cast<int>(a) % 90] += m;
+            total += m;
+        }
+    }
+    if (total <= 0)
+        return -1;
+    int best = 0;
+    double bestSum = -1;
+    for (int i = 0; i < 90; ++i) {
+        const double sum = hist[(i + 89) % 90] + 2 * hist[i] + hist[(i + 1) % 90];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = i;
+        }
+    }
+    return best + 0.5;
+}
+
+} // namespace
+
+// zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
+// the window turned by its dominant edge direction, corners turned back.
+void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
+                      std::vector<Symbol>* out)
+{
+    const double angle = edgeAngle(win);
+    if (angle < 0 || angle < 3 || angle > 87)
+        return;
+    const double diag = std::hypot(win.cols, win.rows);
+    const cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
+    cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
+    rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
+    rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
+    cv::Mat turned;
+    cv::warpAffine(win, turned, rot, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::Mat back;
+    cv::invertAffineTransform(rot, back);
+    std::vector<Symbol> here;
+    readZxing(turned, search, inverted, maxSymbols, &here);
+    for (Symbol& s : here) {
+        for (cv::Point2d& p : s.corners)
+            p = cv::Point2d(back.at<double>(0, 0) * p.x + back.at<double>(0, 1) * p.y + back.at<double>(0, 2),
+                            back.at<double>(1, 0) * p.x + back.at<double>(1, 1) * p.y + back.at<double>(1, 2));
+        out->push_back(std::move(s));
+    }
+}
+
+// Whether a side of an outline lies further from the image axes than the
+// decoder's finder reads on the window as it is: zxing-cpp reads a Data Matrix
+// up to about 22 degrees and a PDF417 up to about 8 degrees off the axes.
+bool turned(const cv::Point2d quad[4], Kind kind)
+{
+    const double limit = (kind == Kind::PDF417 ? 5.0 : 18.0) * CV_PI / 180.0;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d d = quad[(i + 1) % 4] - quad[i];
+        const double a = std::fmod(std::atan2(std::fabs(d.y), std::fabs(d.x)), CV_PI / 2);
+        if (std::min(a, CV_PI / 2 - a) > limit)
+            return true;
+    }
+    return false;
+}
+
+// Closes module gaps (dot-peened or ink-spread symbols) by growing the dark modules.
+cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted)
+{
+    cv::Mat out;
+    const cv::Mat k = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size, size));
+    if (inverted)
+        cv::dilate(window, out, k);
+    else
+        cv::erode(window, out, k);
+    return out;
+}
+
+// A symbol seen at a slant or in perspective: its outline (quad, window pixels)
+// mapped onto an upright rectangle and read there, the corners mapped back into
+// the window. gapSize > 0 closes module gaps on the upright view first.
+void readRectified(const cv::Mat& win, const Search& search, bool inverted, const cv::Point2d outline[4],
+                   int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out)
+{
+    cv::Point2d quad[4] = {outline[0], outline[1], outline[2], outline[3]};
+    double area = 0;
+    for (int i = 0; i < 4; ++i)
+        area += quad[i].x * quad[(i + 1) % 4].y - quad[(i + 1) % 4].x * quad[i].y;
+    if (area < 0)
+        std::swap(quad[1], quad[3]);
+    const double w = std::max(cv::norm(quad[1] - quad[0]), cv::norm(quad[2] - quad[3]));
+    const double h = std::max(cv::norm(quad[3] - quad[0]), cv::norm(quad[2] - quad[1]));
+    // The upright view never holds many more pixels than the window.
+    if (w * h > 2.0 * static_cast<double>(win.total()) || w > 2 * std::max(win.cols, win.rows) ||
+        h > 2 * std::max(win.cols, win.rows))
+        return;
+    const double margin = 0.15 * std::max(w, h) + 8;
+    const cv::Point2f src[4] = {quad[0], quad[1], quad[2], quad[3]};
+    const cv::Point2f dst[4] = {{static_cast<float>(margin), static_cast<float>(margin)},
+                                {static_cast<float>(margin + w), static_cast<float>(margin)},
+                                {static_cast<float>(margin + w), static_cast<float>(margin + h)},
+                                {static_cast<float>(margin), static_cast<float>(margin + h)}};
+    const cv::Mat toUpright = cv::getPerspectiveTransform(src, dst);
+    if (toUpright.empty() || !cv::checkRange(toUpright))
+        return;
+    cv::Mat upright;
+    cv::warpPerspective(win, upright, toUpright,
+                        cv::Size(static_cast<int>(w + 2 * margin), static_cast<int>(h + 2 * margin)), cv::INTER_LINEAR,
+                        cv::BORDER_REPLICATE);
+    if (gapSize > 0)
+        upright = closeGaps(upright, gapSize, inverted);
+    const cv::Matx33d back = cv::Matx33d(cv::Mat(toUpright.inv()));
+    std::vector<Symbol> here;
+    readZxing(upright, search, inverted, maxSymbols, &here);
+    for (Symbol& s : here) {
+        // The outline's own corners are sharper than the decoder's: each of the
+        // decoder's corners takes the outline corner it lies nearest to.
+        cv::Point2d mapped[4];
+        bool used[4] = {false, false, false, false};
+        for (int i = 0; i < 4; ++i) {
+            int nearest = 0;
+            for (int k = 1; k < 4; ++k)
+                if (cv::norm(s.corners[i] - cv::Point2d(dst[k])) < cv::norm(s.corners[i] - cv::Point2d(dst[nearest])))
+                    nearest = k;
+            used[nearest] = true;
+            mapped[i] = quad[nearest];
+        }
+        if (used[0] && used[1] && used[2] && used[3]) {
+            std::copy(mapped, mapped + 4, s.corners);
+        } else {
+            for (cv::Point2d& p : s.corners) {
+                const cv::Vec3d v = back * cv::Vec3d(p.x, p.y, 1.0);
+                p = cv::Point2d(v[0] / v[2], v[1] / v[2]);
+            }
+        }
+        out->push_back(std::move(s));
+    }
+}
+
+// Reflectance statistics of a symbol without a grid (PDF417): contrast from a
+// lattice inside its quadrilateral. aspectMin, aspectMax: the row height / module
+// width that a PDF417 may have to be accepted (0: always measured).
+void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin, double aspectMax)
+{
+    const Grid lattice = Grid::fromCorners(s->corners, 24, 24);
+    std::vector<int> values;
+    for (int r = 0; r < 24; ++r)
+        for (int c = 0; c < 24; ++c) {
+            const cv::Point2d p = lattice.centre(r, c);
+            const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+            if (x >= 0 && y >= 0 && x < grey.cols && y < grey.rows)
+                values.push_back(grey.ptr<std::uint8_t>(y)[x]);
+        }
+    if (values.size() < 4)
+        return;
+    const auto mm = std::minmax_element(values.begin(), values.end());
+    const double t = (*mm.first + *mm.second) / 2.0;
+    double lo = 0, hi = 0;
+    int nl = 0, nh = 0;
+    for (int v : values)
+        (v < t ? (lo += v, ++nl) : (hi += v, ++nh));
+    if (nl && nh)
+        s->contrast = static_cast<int>(std::lround(hi / nh - lo / nl));
+    // Module size from the narrowest runs along the rows of the symbol.
+    const double w = (cv::norm(s->corners[1] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[3])) / 2;
+    const double h = (cv::norm(s->corners[3] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[1])) / 2;
+    std::vector<double> runs;
+    std::map<int, int> barCounts; // bars per scan line -> lines
+    const int bar = s->inverted ? 1 : 0;
+    for (int line = 1; line < 8; ++line) {
+        int len = 0, prev = -1, bars = 0;
+        const double v = line / 8.0;
+        const int steps = static_cast<int>(w * 2);
+        for (int i = 0; i <= steps; ++i) {
+            const double u = static_cast<double>(i) / steps;
+            const cv::Point2d p = s->corners[0] + (s->corners[1] - s->corners[0]) * u +
+                                  (s->corners[3] - s->corners[0]) * v;
+            const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+            if (x < 0 || y < 0 || x >= grey.cols || y >= grey.rows)
+                continue;
+            const int cur = grey.ptr<std::uint8_t>(y)[x] > t;
+            if (cur == prev) {
+                ++len;
+            } else {
+                if (prev >= 0)
+                    runs.push_back(len / 2.0);
+                len = 1;
+                prev = cur;
+                bars += cur == bar;
+            }
+        }
+        ++barCounts[bars];
+    }
+    if (runs.empty())
+        return;
+    std::sort(runs.begin(), runs.end());
+    s->moduleW = runs[runs.size() / 5];
+    s->moduleH = s->moduleW;
+    if (s->kind != Kind::PDF417)
+        return;
+    // A PDF417 row holds 4 bars per codeword (row indicators included) besides
+    // the 9 of its start and stop patterns, and 17 modules per codeword besides
+    // their 35: the bars counted give the module width far better than the
+    // narrowest runs, which blur and anti-aliasing shorten at 2 pixels.
+    const int bars = std::max_element(barCounts.begin(), barCounts.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                     })->first;
+    if (bars > 9 + 8 && (bars - 9) % 4 == 0)
+        s->moduleW = w / (17.0 * (bars - 9) / 4 + 35);
+    s->moduleH = s->moduleW > 0 ? h / std::max(1.0, std::round(h / (s->moduleW * 3))) : 0;
+    // Counting the rows costs more than the library's read: where no count they can
+    // have (3 up to one per two of pdf417Rows' scan lines) could take the row height
+    // out of the aspect range, it waits until the height is asked for.
+    if (s->moduleW > 0 && aspectMin > 0) {
+        const double maxRows = std::clamp(h, 12.0, 300.0);
+        const double lowest = h / (maxRows * s->moduleW), highest = std::max(h / 3, s->moduleH) / s->moduleW;
+        if (lowest >= aspectMin && highest <= aspectMax) {
+            s->rowsPending = true;
+            return;
+        }
+    }
+    measurePdf417Height(grey, s);
+}
+
+void measurePdf417Height(const cv::Mat& grey, Symbol* s)
+{
+    s->rowsPending = false;
+    // A row is as high as its modules: the rows counted give their height.
+    const double h = (cv::norm(s->corners[3] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[1])) / 2;
+    const int rows = pdf417Rows(grey, *s);
+    if (rows >= 3)
+        s->moduleH = h / rows;
+}
+
+bool accept(const Symbol& s, const Search& q)
+{
+    if (s.inverted ? !q.lightOnDark : !q.darkOnLight)
+        return false;
+    if (s.mirrored ? !q.mirroredYes : !q.mirroredNo)
+        return false;
+    if (s.contrast < q.contrastMin)
+        return false;
+    const double m = (s.moduleW + s.moduleH) / 2;
+    if (q.kind != Kind::PDF417 && m > 0 && (m < q.moduleMin - 0.5 || m > q.moduleMax + 0.5))
+        return false;
+    if (q.kind == Kind::PDF417 && s.moduleW > 0 && (s.moduleW < q.moduleWidthMin - 0.5 || s.moduleW > q.moduleWidthMax + 0.5))
+        return false;
+    if (q.kind == Kind::PDF417 && s.moduleW > 0 && s.moduleH > 0 &&
+        (s.moduleH / s.moduleW < q.aspectMin * kAspectRoom[0] || s.moduleH / s.moduleW > q.aspectMax * kAspectRoom[1]))
+        return false;
+    if (q.kind == Kind::DataMatrix && s.grid.valid()) {
+        if (s.slant > q.slantMax + 0.03)
+            return false;
+        if (!q.finderTolerant && s.finderErrors * 20 > s.grid.rows + s.grid.cols)
+            return false;
+        if (q.gridFixed && !q.gridVariable && s.sampled.gridDeviation > 0.5)
+            return false;
+        if (q.strict) {
+            if (s.grid.rows < q.rowsMin || s.grid.rows > q.rowsMax || s.grid.cols < q.colsMin || s.grid.cols > q.colsMax)
+                return false;
+            const bool square = s.grid.rows == s.grid.cols;
+            if ((q.shape == 0 && square) || (q.shape == 1 && !square))
+                return false;
+        }
+    }
+    if (q.kind == Kind::QR && (s.model == 1 ? !q.modelOne : !q.modelTwo))
+        return false;
+    if (q.kind == Kind::QR && s.grid.valid()) {
+        if (s.finderPatterns < q.positionPatternMin)
+            return false;
+        if (q.strict) {
+            const int version = (s.grid.cols - 17) / 4;
+            if (s.grid.cols < q.sizeMin || s.grid.cols > q.sizeMax || version < q.versionMin || version > q.versionMax)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace mv::dc

@@ -1,0 +1,235 @@
+// Outline of a data code window: the dark structure closed over its light
+// modules and its four sides fitted as straight lines.
+
+#include "datacode_find_internal.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::dc {
+
+namespace {
+
+// A straight line through points, outliers damped by Huber weights (a few
+// reweighted least-squares rounds; OpenCV's fitLine restarts many times over).
+// (vx, vy, x0, y0) as cv::fitLine gives it.
+cv::Vec4f fitLineHuber(const std::vector<cv::Point2f>& pts)
+{
+    constexpr double c = 1.345;
+    std::vector<double> w(pts.size(), 1.0);
+    double vx = 1, vy = 0, x0 = 0, y0 = 0;
+    for (int round = 0; round < 5; ++round) {
+        double sw = 0, sx = 0, sy = 0;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            sw += w[i];
+            sx += w[i] * pts[i].x;
+            sy += w[i] * pts[i].y;
+        }
+        if (sw <= 0)
+            break;
+        x0 = sx / sw;
+        y0 = sy / sw;
+        double xx = 0, xy = 0, yy = 0;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const double dx = pts[i].x - x0, dy = pts[i].y - y0;
+            xx += w[i] * dx * dx;
+            xy += w[i] * dx * dy;
+            yy += w[i] * dy * dy;
+        }
+        // Direction of the larger principal axis.
+        const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+        vx = std::cos(angle);
+        vy = std::sin(angle);
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const double r = std::fabs((pts[i].x - x0) * -vy + (pts[i].y - y0) * vx);
+            w[i] = r <= c ? 1.0 : c / r;
+        }
+    }
+    return cv::Vec4f(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(x0), static_cast<float>(y0));
+}
+
+// Share of a mask's set pixels that lie in 8-connected pieces of at most maxArea
+// pixels, from its runs joined row to row.
+double smallPieceShare(const cv::Mat& mask, double maxArea)
+{
+    struct Run {
+        int x0, x1, parent;
+        double area;
+    };
+    std::vector<Run> runs;
+    auto root = [&](int i) {
+        while (runs[static_cast<std::size_t>(i)].parent != i) {
+            Run& r = runs[static_cast<std::size_t>(i)];
+            r.parent = runs[static_cast<std::size_t>(r.parent)].parent;
+            i = r.parent;
+        }
+        return i;
+    };
+    std::size_t prev0 = 0, prev1 = 0; // runs of the previous row
+    for (int y = 0; y < mask.rows; ++y) {
+        const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+        const std::size_t cur0 = runs.size();
+        std::size_t p = prev0;
+        for (int x = 0; x < mask.cols;) {
+            if (!m[x]) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < mask.cols && m[x])
+                ++x;
+            const int self = static_cast<int>(runs.size());
+            runs.push_back({x0, x - 1, self, static_cast<double>(x - x0)});
+            // Runs of the row above that touch this one, diagonals included.
+            while (p < prev1 && runs[p].x1 < x0 - 1)
+                ++p;
+            for (std::size_t k = p; k < prev1 && runs[k].x0 <= x; ++k) {
+                const int a = root(self), b = root(static_cast<int>(k));
+                if (a != b) {
+                    runs[static_cast<std::size_t>(b)].parent = a;
+                    runs[static_cast<std::size_t>(a)].area += runs[static_cast<std::size_t>(b)].area;
+                }
+            }
+        }
+        prev0 = cur0;
+        prev1 = runs.size();
+    }
+    double small = 0, all = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].parent != static_cast<int>(i))
+            continue;
+        all += runs[i].area;
+        if (runs[i].area <= maxArea)
+            small += runs[i].area;
+    }
+    return all > 0 ? small / all : 0.0;
+}
+
+} // namespace
+
+// Outline of the dominant dark structure of a window as a quadrilateral: the
+// structure closed over its light modules, its four sides fitted as straight
+// lines (the finder's solid L and the outer edges of the clock tracks), the
+// corners where the lines meet. A projective view keeps the sides straight, so
+// the corners fix the symbol's homography. False without a clear quadrilateral.
+bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
+                 double dotLimit, bool fitSides)
+{
+    cv::Mat mask;
+    cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    // Module size from the typical dark run along the rows: the closing bridges a few modules.
+    std::vector<int> runs;
+    for (int y = 0; y < mask.rows; y += 2) {
+        const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+        int len = 0;
+        for (int x = 0; x < mask.cols; ++x) {
+            if (m[x]) {
+                ++len;
+            } else if (len) {
+                runs.push_back(len);
+                len = 0;
+            }
+        }
+    }
+    if (runs.size() < 8)
+        return false;
+    std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
+    int k = std::clamp(bridge * runs[runs.size() / 2] + 1, 3, 61);
+    if (dotShare) {
+        *dotShare = smallPieceShare(mask, 3.0 * runs[runs.size() / 2] * runs[runs.size() / 2]);
+        if (*dotShare > dotLimit)
+            return false;
+    }
+    // A closing's cost grows with its kernel's area: a wide bridge is closed on a
+    // mask shrunk by an integer factor, the outline's points scaled back.
+    const int shrink = std::max(1, (k + maxKernel - 1) / std::max(3, maxKernel));
+    cv::Mat closed = mask;
+    if (shrink > 1) {
+        cv::resize(mask, closed, cv::Size(std::max(1, mask.cols / shrink), std::max(1, mask.rows / shrink)), 0, 0,
+                   cv::INTER_AREA);
+        cv::threshold(closed, closed, 127, 255, cv::THRESH_BINARY);
+        k = std::max(3, (k / shrink) | 1);
+    }
+    cv::morphologyEx(closed, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    std::vector<cv::Point>* best = nullptr;
+    double bestArea = 0;
+    for (auto& c : contours) {
+        const double a = cv::contourArea(c);
+        if (a > bestArea) {
+            bestArea = a;
+            best = &c;
+        }
+    }
+    if (shrink > 1 && best) {
+        for (cv::Point& p : *best)
+            p = cv::Point(p.x * shrink + (shrink - 1) / 2, p.y * shrink + (shrink - 1) / 2);
+        bestArea *= static_cast<double>(shrink) * shrink;
+    }
+    if (!best || bestArea < 100)
+        return false;
+    std::vector<cv::Point> hull;
+    cv::convexHull(*best, hull);
+    const double perimeter = cv::arcLength(hull, true);
+    std::vector<cv::Point> poly;
+    for (double eps = 0.02; eps < 0.2; eps += 0.02) {
+        cv::approxPolyDP(hull, poly, eps * perimeter, true);
+        if (poly.size() <= 4)
+            break;
+    }
+    if (poly.size() != 4 || cv::contourArea(poly) < 0.6 * bestArea)
+        return false;
+    // Each side refitted to the contour points along its middle part.
+    cv::Vec4f lines[4];
+    for (int i = 0; i < 4 && fitSides; ++i) {
+        const cv::Point2d a = poly[static_cast<std::size_t>(i)], b = poly[static_cast<std::size_t>((i + 1) % 4)];
+        const cv::Point2d d = b - a;
+        const double len = cv::norm(d);
+        if (len < 8)
+            return false;
+        const cv::Point2d n(-d.y / len, d.x / len);
+        std::vector<cv::Point2f> pts;
+        for (const cv::Point& p : *best) {
+            const cv::Point2d q = cv::Point2d(p) - a;
+            const double t = q.dot(d) / (len * len);
+            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < std::max(2.0, 0.06 * len))
+                pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+        }
+        // A side with no contour along it (a chord across a corner cut off by the
+        // window's edge) is taken as the chord itself.
+        if (pts.size() < 6)
+            lines[i] = cv::Vec4f(static_cast<float>(d.x / len), static_cast<float>(d.y / len), static_cast<float>(a.x),
+                                 static_cast<float>(a.y));
+        else
+            lines[i] = fitLineHuber(pts);
+    }
+    for (int i = 0; i < 4 && !fitSides; ++i)
+        quad[i] = cv::Point2d(poly[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4 && fitSides; ++i) {
+        // Corner i joins side i-1 and side i.
+        const cv::Vec4f& l0 = lines[(i + 3) % 4];
+        const cv::Vec4f& l1 = lines[i];
+        const double det = l0[0] * -l1[1] - l0[1] * -l1[0];
+        if (std::fabs(det) < 1e-3)
+            return false;
+        const double dx = l1[2] - l0[2], dy = l1[3] - l0[3];
+        const double t = (dx * -l1[1] - dy * -l1[0]) / det;
+        quad[i] = cv::Point2d(l0[2] + t * l0[0], l0[3] + t * l0[1]);
+        if (cv::norm(quad[i] - cv::Point2d(poly[static_cast<std::size_t>(i)])) > perimeter / 16)
+            return false;
+    }
+    // The contour runs through the outer pixel centres: the edges lie half a (shrunk) pixel further out.
+    const cv::Point2d c = (quad[0] + quad[1] + quad[2] + quad[3]) / 4.0;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d d = quad[i] - c;
+        const double len = cv::norm(d);
+        if (len > 1)
+            quad[i] = c + d * ((len + 0.2 + 0.5 * shrink) / len);
+    }
+    return true;
+}
+
+} // namespace mv::dc

@@ -1,0 +1,327 @@
+// Where a 2-D data code may lie: candidate windows from one pass over the
+// pixels in cells, and the coarse signs of a symbol along a window's rows and
+// columns.
+
+#include "datacode_find_internal.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::dc {
+
+namespace {
+
+constexpr int kCell = 8;
+// Runs of one line of n pixels (p[0], p[step], ...): a pixel is dark below the mean
+// of the line's pixels within r of it by more than d and light above it by more
+// than d; inside that band it keeps the state before it, so that flat ground and
+// noise make no runs. Leading pixels before the first decision are no run: the
+// answer is where the first run starts.
+int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
+{
+    b.prefix.resize(static_cast<std::size_t>(n) + 1);
+    b.prefix[0] = 0;
+    for (int i = 0; i < n; ++i)
+        b.prefix[static_cast<std::size_t>(i) + 1] = b.prefix[static_cast<std::size_t>(i)] + p[i * step];
+    b.runs.clear();
+    int state = -1, len = 0, first = n;
+    for (int i = 0; i < n; ++i) {
+        const int a = std::max(0, i - r), e = std::min(n, i + r + 1);
+        const int v = p[i * step] * (e - a), mean = b.prefix[static_cast<std::size_t>(e)] - b.prefix[static_cast<std::size_t>(a)];
+        const int dd = d * (e - a);
+        const int now = v < mean - dd ? 1 : v > mean + dd ? 0 : state;
+        if (now == state) {
+            ++len;
+        } else {
+            if (state >= 0)
+                b.runs.push_back(len);
+            else
+                first = i;
+            state = now;
+            len = 1;
+        }
+    }
+    if (state >= 0)
+        b.runs.push_back(len);
+    return first;
+}
+
+// Five runs at about 1:1:3:1:1, as a line through a QR Code position pattern
+// crosses it, with room for blur, perspective and a binarizer's bias: each such
+// place, its middle run as the span.
+void finderRuns(const std::vector<int>& runs, int offset, int line, std::vector<LineSign>& found)
+{
+    int pos = offset;
+    for (std::size_t i = 0; i + 5 <= runs.size(); pos += runs[i], ++i) {
+        const int* r = &runs[i];
+        const double unit = (r[0] + r[1] + r[2] + r[3] + r[4]) / 7.0;
+        if (unit < 0.7)
+            continue;
+        bool ok = r[2] >= 1.6 * unit && r[2] <= 5.0 * unit;
+        for (int k : {0, 1, 3, 4})
+            ok = ok && r[k] >= 0.35 * unit && r[k] <= 2.2 * unit;
+        if (ok && found.size() < 256)
+            found.push_back({line, pos + r[0] + r[1], pos + r[0] + r[1] + r[2], unit});
+    }
+}
+
+// Stretches of `count` runs in a row whose longest is at most `spread` times the
+// shortest: modules side by side, unlike lines or blocks on a ground.
+void denseRuns(const std::vector<int>& runs, int offset, int line, std::size_t count, int spread,
+               std::vector<LineSign>& found)
+{
+    int pos = offset;
+    for (std::size_t i = 0; i + count <= runs.size(); pos += runs[i], ++i) {
+        int lo = runs[i], hi = runs[i], len = 0;
+        for (std::size_t k = i; k < i + count; ++k) {
+            lo = std::min(lo, runs[k]);
+            hi = std::max(hi, runs[k]);
+            len += runs[k];
+        }
+        if (hi <= spread * lo) {
+            const double unit = static_cast<double>(len) / count;
+            LineSign* last = found.empty() ? nullptr : &found.back();
+            if (last && last->line == line && last->to >= pos && unit < 1.5 * last->unit && last->unit < 1.5 * unit)
+                last->to = pos + len; // one stretch per line where they overlap at about one scale
+            else if (found.size() < 256)
+                found.push_back({line, pos, pos + len, unit});
+        }
+    }
+}
+
+// Two position patterns that may belong to one symbol: about one module, apart
+// (14 modules or more in a symbol; the module measured on a line may be far too large).
+bool pairedFinders(const cv::Point3d& f, const cv::Point3d& g)
+{
+    return f.z < 1.6 * g.z && g.z < 1.6 * f.z && std::hypot(f.x - g.x, f.y - g.y) > 5 * std::max(f.z, g.z);
+}
+
+// Three position patterns as a symbol holds them: one at the corner, the other two
+// about as far from it at about a right angle (room for perspective and slant);
+// rings of letters in a line of text lie in a row.
+bool symbolCorners(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d& c)
+{
+    const cv::Point2d p[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    for (int k = 0; k < 3; ++k) {
+        const cv::Point2d u = p[(k + 1) % 3] - p[k], v = p[(k + 2) % 3] - p[k];
+        const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+        if (lu <= 0 || lv <= 0 || std::max(lu, lv) > 1.8 * std::min(lu, lv))
+            continue;
+        if (std::fabs(u.dot(v)) / (lu * lv) < 0.55) // within about 33 degrees of a right angle
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A cheap scan of every second row and column of a window for what any reader of
+// the kind needs to see, found across a row and a column that cross each other:
+// for QR Code position patterns (the middle run crossed both ways, at about the
+// same module), for Data Matrix five runs of about one length, for PDF417 thirteen
+// (a start or stop pattern beside a codeword) in a row or a column alone, as its
+// rows may be low. False where none shows: no look at the window reads a symbol there.
+bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b)
+{
+    b.rowSigns.clear();
+    b.colSigns.clear();
+    for (int dir = 0; dir < 2; ++dir) {
+        const int lines = dir == 0 ? win.rows : win.cols, n = dir == 0 ? win.cols : win.rows;
+        if (n < 7)
+            continue;
+        const std::ptrdiff_t step = dir == 0 ? 1 : static_cast<std::ptrdiff_t>(win.step[0]);
+        const int r = std::max(6, n / 4);
+        std::vector<LineSign>& found = dir == 0 ? b.rowSigns : b.colSigns;
+        for (int l = 1; l < lines; l += 2) {
+            const std::uint8_t* p = dir == 0 ? win.ptr<std::uint8_t>(l) : win.ptr<std::uint8_t>(0) + l;
+            const int offset = lineRuns(p, n, step, r, d, b);
+            if (kind == Kind::QR) {
+                finderRuns(b.runs, offset, l, found);
+            } else if (kind == Kind::PDF417) {
+                denseRuns(b.runs, offset, l, 13, 9, found);
+                if (!found.empty())
+                    return true;
+            } else {
+                denseRuns(b.runs, offset, l, 5, 4, found);
+            }
+        }
+    }
+    // Data Matrix: stretches of about one run length crossing each other, a row
+    // crossed by at least four columns that a column of them crosses with at least
+    // four rows (a symbol's rows and columns cross many times, lines on a ground
+    // seldom, and only a few at one place). QR Code: position patterns crossed both
+    // ways, apart from each other at about one module, as many as a symbol must show
+    // (two or three).
+    auto crossing = [](const LineSign& row, const LineSign& col) {
+        // the column runs through the row's stretch and the row through the column's
+        return col.line >= row.from - 1 && col.line <= row.to + 1 && row.line >= col.from - 1 &&
+               row.line <= col.to + 1 && row.unit <= 1.6 * col.unit && col.unit <= 1.6 * row.unit;
+    };
+    if (kind == Kind::DataMatrix) {
+        b.colCrossings.assign(b.colSigns.size(), 0);
+        for (const LineSign& row : b.rowSigns)
+            for (std::size_t k = 0; k < b.colSigns.size(); ++k)
+                b.colCrossings[k] += crossing(row, b.colSigns[k]);
+        for (const LineSign& row : b.rowSigns) {
+            int n = 0;
+            bool wellCrossed = false;
+            for (std::size_t k = 0; k < b.colSigns.size(); ++k)
+                if (crossing(row, b.colSigns[k])) {
+                    ++n;
+                    wellCrossed = wellCrossed || b.colCrossings[k] >= 4;
+                }
+            if (n >= 4 && wellCrossed)
+                return true;
+        }
+        return false;
+    }
+    b.finders.clear();
+    for (const LineSign& row : b.rowSigns)
+        for (const LineSign& col : b.colSigns) {
+            if (!crossing(row, col))
+                continue;
+            const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
+            // Lines every second pixel cross one pattern many times: it counts once.
+            if (std::any_of(b.finders.begin(), b.finders.end(), [&](const cv::Point3d& g) {
+                    return std::hypot(f.x - g.x, f.y - g.y) < 3.5 * std::max(f.z, g.z);
+                }))
+                continue;
+            for (std::size_t i = 0; i < b.finders.size(); ++i) {
+                if (!pairedFinders(f, b.finders[i]))
+                    continue;
+                if (findersNeeded < 3)
+                    return true;
+                for (std::size_t k = i + 1; k < b.finders.size(); ++k)
+                    if (pairedFinders(f, b.finders[k]) && pairedFinders(b.finders[i], b.finders[k]) &&
+                        symbolCorners(f, b.finders[i], b.finders[k]))
+                        return true;
+            }
+            if (b.finders.size() < 64)
+                b.finders.push_back(f);
+        }
+    return false;
+}
+
+std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
+                                       std::size_t limit, int* typicalRange)
+{
+    std::vector<cv::Rect> out;
+    if (grey.empty())
+        return out;
+    const int gw = (grey.cols + kCell - 1) / kCell, gh = (grey.rows + kCell - 1) / kCell;
+    std::vector<std::uint8_t> lo(static_cast<std::size_t>(gw) * gh, 255), hi(static_cast<std::size_t>(gw) * gh, 0);
+    // The one pass over the pixels: grey range of every cell, each band of cell
+    // rows folded column by column first (contiguous, so the compiler vectorises it).
+    std::vector<std::uint8_t> bandLo(static_cast<std::size_t>(grey.cols)), bandHi(static_cast<std::size_t>(grey.cols));
+    for (int cy = 0; cy < gh; ++cy) {
+        std::fill(bandLo.begin(), bandLo.end(), 255);
+        std::fill(bandHi.begin(), bandHi.end(), 0);
+        std::uint8_t* bl = bandLo.data();
+        std::uint8_t* bh = bandHi.data();
+        for (int y = cy * kCell; y < std::min(grey.rows, (cy + 1) * kCell); ++y) {
+            const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+            for (int x = 0; x < grey.cols; ++x) {
+                bl[x] = std::min(bl[x], p[x]);
+                bh[x] = std::max(bh[x], p[x]);
+            }
+        }
+        std::uint8_t* l = &lo[static_cast<std::size_t>(cy) * gw];
+        std::uint8_t* h = &hi[static_cast<std::size_t>(cy) * gw];
+        for (int cx = 0; cx < gw; ++cx) {
+            const int x0 = cx * kCell, x1 = std::min(grey.cols, x0 + kCell);
+            std::uint8_t a = 255, b = 0;
+            for (int x = x0; x < x1; ++x) {
+                a = std::min(a, bl[x]);
+                b = std::max(b, bh[x]);
+            }
+            l[cx] = a;
+            h[cx] = b;
+        }
+    }
+    // Noise raises the range of every cell: the threshold stays above the typical cell's.
+    std::vector<std::uint8_t> range(lo.size());
+    for (std::size_t i = 0; i < lo.size(); ++i)
+        range[i] = static_cast<std::uint8_t>(hi[i] - lo[i]);
+    std::nth_element(range.begin(), range.begin() + static_cast<std::ptrdiff_t>(range.size() / 2), range.end());
+    if (typicalRange)
+        *typicalRange = range[range.size() / 2];
+    const int thr = std::max({8, contrastMin / 2, 2 * static_cast<int>(range[range.size() / 2])});
+    std::vector<std::uint8_t> active(lo.size(), 0), grown(lo.size(), 0);
+    for (std::size_t i = 0; i < lo.size(); ++i)
+        active[i] = hi[i] - lo[i] >= thr;
+    // Large modules leave uniform cells inside a symbol: bridge them.
+    const int reach = std::clamp((moduleMax + kCell - 1) / kCell, 1, 3);
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) {
+            if (!active[static_cast<std::size_t>(y) * gw + x])
+                continue;
+            for (int yy = std::max(0, y - reach); yy <= std::min(gh - 1, y + reach); ++yy)
+                for (int xx = std::max(0, x - reach); xx <= std::min(gw - 1, x + reach); ++xx)
+                    grown[static_cast<std::size_t>(yy) * gw + xx] = 1;
+        }
+    struct Cand {
+        cv::Rect box;
+        double fill;
+        int count;
+    };
+    std::vector<Cand> cands;
+    std::vector<int> label(lo.size(), 0);
+    std::vector<int> stack;
+    const double minExtent = std::max(6.0, moduleMin * 8 * 0.7);
+    for (int start = 0; start < gw * gh; ++start) {
+        if (!grown[static_cast<std::size_t>(start)] || label[static_cast<std::size_t>(start)])
+            continue;
+        // Box of the active cells: the grown border is not part of the structure.
+        int bx0 = gw, by0 = gh, bx1 = -1, by1 = -1, count = 0;
+        stack.assign(1, start);
+        label[static_cast<std::size_t>(start)] = 1;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int x = i % gw, y = i / gw;
+            if (active[static_cast<std::size_t>(i)]) {
+                bx0 = std::min(bx0, x);
+                bx1 = std::max(bx1, x);
+                by0 = std::min(by0, y);
+                by1 = std::max(by1, y);
+                ++count;
+            }
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= gw || ny >= gh)
+                        continue;
+                    const int j = ny * gw + nx;
+                    if (grown[static_cast<std::size_t>(j)] && !label[static_cast<std::size_t>(j)]) {
+                        label[static_cast<std::size_t>(j)] = 1;
+                        stack.push_back(j);
+                    }
+                }
+        }
+        if (count == 0)
+            continue;
+        const int cellsW = bx1 - bx0 + 1, cellsH = by1 - by0 + 1;
+        if (std::max(cellsW, cellsH) * kCell < minExtent)
+            continue;
+        const double fill = static_cast<double>(count) / (cellsW * cellsH);
+        if (fill < 0.2)
+            continue;
+        const int margin = 2 * kCell;
+        cv::Rect box(bx0 * kCell - margin, by0 * kCell - margin, cellsW * kCell + 2 * margin,
+                     cellsH * kCell + 2 * margin);
+        box &= cv::Rect(0, 0, grey.cols, grey.rows);
+        cands.push_back({box, fill, count});
+    }
+    std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
+        const double sa = a.fill * std::sqrt(static_cast<double>(a.count)),
+                     sb = b.fill * std::sqrt(static_cast<double>(b.count));
+        return sa > sb;
+    });
+    for (std::size_t i = 0; i < cands.size() && i < limit; ++i)
+        out.push_back(cands[i].box);
+    return out;
+}
+
+} // namespace mv::dc
