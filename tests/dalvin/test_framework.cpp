@@ -278,13 +278,43 @@ TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)
 
 #include <CResultBar.h>
 
-TEST_F(FrameworkTest, ResultBarsOfRegionsInOnePlaceStandSideBySide)
+TEST_F(FrameworkTest, NewRegionsAtTheDefaultPlaceStepApartInsideTheImage)
 {
-    // Three detectors keep the default region: their bars must not cover each other.
+    fw->setCurrentImage(QImage(640, 480, QImage::Format_Grayscale8));
+    QList<QRectF> boxes;
+    for (int i = 0; i < 12; ++i) {
+        auto* info = static_cast<CFakeInfo*>(fw->addDetector(QString::fromLatin1(kFakeId), QStringLiteral("D%1").arg(i)));
+        ASSERT_TRUE(info);
+        CRoiUI* roi = info->imageWidgetOverlay()->getROIs().first();
+        const QRectF m = roi->mappedRect();
+        const qreal s = roi->getCurrentScale();
+        boxes << QRectF(m.x() / s, m.y() / s, m.width() / s, m.height() / s);
+        // the instance works on the region shown
+        EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetCenterCol() + 0.5, boxes.last().center().x(), 1.0) << i;
+        EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetCenterRow() + 0.5, boxes.last().center().y(), 1.0) << i;
+    }
+    // the first keeps the default place; the numbers at the top left corners stand apart
+    EXPECT_EQ(boxes.first(), CDalvinUtils::getRoiInitialRect(fw->currentImageResolution()));
+    for (int i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(QRectF(0, 0, 640, 480).contains(boxes[i])) << i;
+        for (int j = i + 1; j < boxes.size(); ++j) {
+            const QPointF d = boxes[i].topLeft() - boxes[j].topLeft();
+            EXPECT_TRUE(qAbs(d.x()) >= 20 || qAbs(d.y()) >= 20) << i << " " << j;
+        }
+    }
+}
+
+TEST_F(FrameworkTest, ResultBarsOfRegionsInOnePlaceStandSideBySideInsideTheImage)
+{
+    // Three detectors' regions in one place at the image's right edge: their bars
+    // must not cover each other, nor stand beyond the image.
     QList<CDetectorInfo*> infos;
     for (const char* name : {"A", "B", "C"}) infos << fw->addDetector(QString::fromLatin1(kFakeId), name);
     CImageWidget* w = fw->mainWindow()->imageWindow()->imageWidget();
     w->setImage(QImage(200, 150, QImage::Format_Grayscale8));
+    fw->mainWindow()->imageWindow()->setZoomIndex(4); // 100 %
+    for (CDetectorInfo* info : infos)
+        info->imageWidgetOverlay()->getROIs().first()->setRoiUICordinates(QRectF(140, 40, 60, 50), 0, true);
     fw->runJob();
     w->grab();
     QList<QRect> bars;
@@ -293,8 +323,10 @@ TEST_F(FrameworkTest, ResultBarsOfRegionsInOnePlaceStandSideBySide)
         ASSERT_TRUE(bar);
         bars << bar->geometry();
     }
-    for (int i = 0; i < bars.size(); ++i)
+    for (int i = 0; i < bars.size(); ++i) {
+        EXPECT_TRUE(QRect(0, 0, 200, 150).contains(bars[i])) << i << " " << bars[i].x() << "," << bars[i].y();
         for (int j = i + 1; j < bars.size(); ++j) EXPECT_FALSE(bars[i].intersects(bars[j])) << i << " " << j;
+    }
     // Drawn elsewhere (a dialog, a test image), a bar keeps the place asked for.
     const QRectF region = infos[0]->imageWidgetOverlay()->getROIs().first()->mappedRect();
     QImage image(400, 300, QImage::Format_ARGB32);

@@ -214,6 +214,9 @@ signals:
 
 protected:
     void drawResultBar(QPainter* painter);
+    // Draws `bar` beside `region` (display pixels): to its right, moved where it
+    // would cover another overlay's number or bar, inside the image shown.
+    static void placeAndDrawBar(QPainter* painter, CResultBar* bar, const QRectF& region);
     void connectRoi(CRoiUI* roi);
 
     QString m_strName;

@@ -11,6 +11,7 @@
 #include "CJob.h"
 #include "CJobInfo.h"
 #include "CMainWindow.h"
+#include "CRoiUI.h"
 #include "CSensor.h"
 #include "CSensorType.h"
 #include "IDetectorHandler.h"
@@ -37,6 +38,7 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QRegularExpression>
 #include <QTranslator>
 
@@ -52,6 +54,63 @@
 CDalvin* CDalvin::s_pInstance = nullptr;
 
 namespace {
+// An overlay's regions in image pixels (result regions left out).
+QVector<QRectF> regionBoxes(CImageWidgetOverlay* overlay)
+{
+    QVector<QRectF> boxes;
+    for (CRoiUI* r : overlay->getROIs()) {
+        if (!r || r->isResultROI() || !r->isValid()) continue;
+        const QRectF m = r->mappedRect();
+        const qreal s = r->getCurrentScale() > 0 ? r->getCurrentScale() : 1.0;
+        boxes.append(QRectF(m.x() / s, m.y() / s, m.width() / s, m.height() / s));
+    }
+    return boxes;
+}
+
+// A new detector's regions start at one default place: where another
+// detector's regions already begin near there (the numbers stand at the top
+// left corners), they move on by a step (diagonal first, then sideways) to the
+// nearest free place inside the image, so that regions and numbers do not lie
+// on top of each other. Regions a person has moved away leave the place free.
+void stepApart(CImageWidgetOverlay* overlay, CJob* job)
+{
+    const QVector<QRectF> boxes = regionBoxes(overlay);
+    if (boxes.isEmpty()) return;
+    QRectF all;
+    for (const QRectF& b : boxes) all |= b;
+    const QRectF image(QPointF(0, 0), QSizeF(job->imageSize()));
+    QVector<QPointF> taken;
+    for (int i = 0; i < job->detectorCount(); ++i)
+        if (CImageWidgetOverlay* o = job->detectorInfoAt(i)->imageWidgetOverlay())
+            for (const QRectF& b : regionBoxes(o)) taken.append(b.topLeft());
+    // about 25 display pixels when the image is fitted into half a window
+    const qreal step = qMax<qreal>(16.0, image.height() / 16.0);
+    auto isFree = [&](const QPointF& shift) {
+        for (const QRectF& b : boxes)
+            for (const QPointF& t : qAsConst(taken)) {
+                const QPointF d = b.topLeft() + shift - t;
+                if (qAbs(d.x()) < step && qAbs(d.y()) < step) return false;
+            }
+        return true;
+    };
+    if (isFree(QPointF())) return;
+    static const int kDirections[][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (int k = 1; k <= 32; ++k)
+        for (const auto& d : kDirections) {
+            const QPointF shift(d[0] * k * step, d[1] * k * step);
+            if (!image.contains(all.translated(shift)) || !isFree(shift)) continue;
+            for (CRoiUI* r : overlay->getROIs()) {
+                if (!r) continue;
+                const QSignalBlocker block(r);
+                const bool stored = !r->initialRect().isEmpty();
+                const qreal s = r->getCurrentScale() > 0 ? r->getCurrentScale() : 1.0;
+                r->setTransfroms(shift.x() * s, shift.y() * s, 0);
+                if (stored) r->setInitialRect(false, true);
+            }
+            return;
+        }
+}
+
 // Shows a text key without its "m_" prefix when no translation has it, so
 // that a language without translation files still reads well.
 class CKeyTranslator : public QTranslator
@@ -476,6 +535,7 @@ CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& na
         // Regions are placed at scale 1 (image pixels), then follow the zoom.
         o->setScale(1.0f);
         o->initializeROI();
+        stepApart(o, job);
         if (m_pMainWindow) o->setScale(float(m_pMainWindow->imageWindow()->imageWidget()->zoom()));
     }
     job->addDetector(info);

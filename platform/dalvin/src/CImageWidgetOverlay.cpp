@@ -165,16 +165,21 @@ void CImageWidgetOverlay::drawOverlay(QPainter* painter, int& pass)
 void CImageWidgetOverlay::drawResultBar(QPainter* painter)
 {
     if (!m_pResultBar || !m_bResultBarShown || m_ROIs.isEmpty() || !m_bHasResult) return;
-    const QRectF r = m_ROIs.first()->mappedRect();
+    placeAndDrawBar(painter, m_pResultBar, m_ROIs.first()->mappedRect());
+}
+
+void CImageWidgetOverlay::placeAndDrawBar(QPainter* painter, CResultBar* bar, const QRectF& r)
+{
+    if (!painter || !bar) return;
     // The value under the bar is wider than the bar: the place taken covers it
     // too, so that neighbouring bars' values do not run into each other.
-    const int w = m_pResultBar->width(), h = m_pResultBar->height();
-    const bool value = m_pResultBar->hasHBar();
+    const int w = bar->width(), h = bar->height();
+    const bool value = bar->hasHBar();
     const int across = value ? qMax(w + 20, painter->fontMetrics().horizontalAdvance(QStringLiteral("100")) + 4) : w;
     const QRectF place = OverlayPlacement::place(QRectF(int(r.right()) + 10 - (across - w) / 2, int(r.bottom()) - h + 2,
                                                         across, value ? h + 1 + painter->fontMetrics().height() : h));
-    m_pResultBar->move(QPoint(int(place.left()) + (across - w) / 2, int(place.top())));
-    m_pResultBar->draw(painter);
+    bar->move(QPoint(int(place.left()) + (across - w) / 2, int(place.top())));
+    bar->draw(painter);
 }
 
 QPixmap CImageWidgetOverlay::getIcon() { return m_icon; }

@@ -109,10 +109,8 @@ void CEdgeAlignmentOverlay::drawOverlay(QPainter* painter, int&)
         roi->drawROI(painter);
     for (int i = 0; i < m_resultBars.size() && i < m_ROIs.size(); ++i) {
         CResultBar* bar = m_resultBars.at(i);
-        const QRectF r = m_ROIs.at(i)->mappedRect();
-        bar->move(int(r.right()) + 10, int(r.bottom()) - bar->height() + 2);
         if (bar->isResultBarShown())
-            bar->draw(painter);
+            placeAndDrawBar(painter, bar, m_ROIs.at(i)->mappedRect());
     }
     if (m_pAlignmentFrame && m_pAlignmentFrame->isShown())
         m_pAlignmentFrame->drawAlignmentFrame(painter);

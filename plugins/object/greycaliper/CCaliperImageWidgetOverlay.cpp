@@ -354,9 +354,7 @@ void CCaliperImageWidgetOverlay::drawOverlay(QPainter* painter, int& mode)
         for (int j = 0; j < m_ResultBars.size(); ++j) {
             CRoiUI* roi = roiAt(j);
             if (!roi || !m_ResultBars[j]->isResultBarShown()) continue;
-            const QRectF r = roi->mappedRect();
-            m_ResultBars[j]->move(int(r.right()) + 10, int(r.bottom()) - m_ResultBars[j]->height() + 2);
-            m_ResultBars[j]->draw(painter);
+            placeAndDrawBar(painter, m_ResultBars[j], roi->mappedRect());
         }
         if (m_bDrawResult) drawCaliperResultOverlay(painter);
     } catch (...) {
