@@ -26,6 +26,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -159,6 +162,7 @@ public:
             }
             if (auto* sa = qobject_cast<QAbstractScrollArea*>(w)) checkSideways(where, sa, name);
             checkGeometry(where, w, name);
+            checkClipped(where, w, name);
         }
         for (QWidget* t : QApplication::topLevelWidgets())
             if (t->isVisible() && !t->testAttribute(Qt::WA_DontShowOnScreen) && !allowed.contains(t) && !qobject_cast<QMenu*>(t) && t->metaObject()->className() != QByteArray("QTipLabel"))
@@ -376,6 +380,55 @@ private:
             }
             if (table->columnWidth(c) < need)
                 fail(where, QStringLiteral("%1 column %2 \"%3\" is %4 px, its texts need %5").arg(name).arg(c).arg(title).arg(table->columnWidth(c)).arg(need));
+        }
+    }
+
+    // A push button's or a choice box's text wider than the room its frame
+    // leaves (a fixed width, a squeezed layout, a longer translation): the text
+    // is cut or runs into the frame. Every entry of a choice box counts, not
+    // only the current one.
+    void checkClipped(const QString& where, QWidget* w, const QString& name)
+    {
+        if (managedElsewhere(w)) return;
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            QString text = b->text();
+            text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+            text.remove(QLatin1Char('&'));
+            text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+            if (text.trimmed().isEmpty()) return;
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = text;
+            opt.icon = b->icon();
+            opt.iconSize = b->iconSize();
+            if (b->autoDefault() || b->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+            if (b->isFlat()) opt.features |= QStyleOptionButton::Flat;
+            const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+            int need = 0;
+            for (const QString& line : text.split(QLatin1Char('\n'))) need = qMax(need, b->fontMetrics().horizontalAdvance(line));
+            if (!b->icon().isNull()) need += b->iconSize().width() + 4;
+            // two pixels free on either side: the text never touches the frame
+            if (need + 4 > room.width())
+                fail(where, QStringLiteral("%1 cuts its text: %2 px of text in %3 px").arg(name).arg(need).arg(room.width()));
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable()) return;
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = false;
+            opt.frame = c->hasFrame();
+            opt.iconSize = c->iconSize();
+            opt.subControls = QStyle::SC_All;
+            const QRect room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+            for (int i = 0; i < c->count(); ++i) {
+                int need = c->fontMetrics().horizontalAdvance(c->itemText(i));
+                if (!c->itemIcon(i).isNull()) need += c->iconSize().width() + 4;
+                // the edit field of a box sized to its entries is exactly as wide
+                if (need > room.width()) {
+                    fail(where, QStringLiteral("%1 cuts its entry \"%2\": %3 px of text in %4 px")
+                                    .arg(name, c->itemText(i)).arg(need).arg(room.width()));
+                    break;
+                }
+            }
         }
     }
 

@@ -12,7 +12,10 @@
 #include <CJob.h>
 #include <CKanvel.h>
 #include <CLogger.h>
+#include <CImageWidget.h>
+#include <CImageWidgetOverlay.h>
 #include <CImageWindow.h>
+#include <CResultBar.h>
 #include <CMainWindow.h>
 #include <CTarrow.h>
 
@@ -59,6 +62,40 @@ void openDialogs(CTour& tour, QWidget* window, QWidget* page, const QString& whe
         for (QWidget* t : opened.mid(1)) t->close();
         QCoreApplication::processEvents();
     }
+}
+
+// The image is what a person works on: at 1280x800 the part of the image pane
+// that shows it gets at least half the window's height, and at the start the
+// whole image is fitted into that part; every result bar drawn lies on the
+// image.
+void checkImageShare(CTour& tour, QWidget* window, const QString& where)
+{
+    CImageWindow* pane = CDalvin::getInstance()->mainWindow()->imageWindow();
+    QWidget* view = pane->imageViewport();
+    if (view->height() * 2 < window->height())
+        tour.fail(where, QStringLiteral("the image is shown in %1 of %2 px").arg(view->height()).arg(window->height()));
+    CImageWidget* image = pane->imageWidget();
+    if (pane->currentZoomIndex() != 0)
+        tour.fail(where, QStringLiteral("the image is not fitted into its view (zoom choice %1)").arg(pane->currentZoomIndex()));
+    else if (!image->image().isNull()) {
+        // fitted: within the view, and filling it one way
+        const QSize shown = image->size(), room = view->size();
+        if (shown.width() > room.width() || shown.height() > room.height() ||
+            (shown.width() < room.width() - 2 && shown.height() < room.height() - 2))
+            tour.fail(where, QStringLiteral("the fitted image is %1x%2 in a %3x%4 view")
+                                 .arg(shown.width()).arg(shown.height()).arg(room.width()).arg(room.height()));
+    }
+    image->grab();
+    const QRect drawn(QPoint(0, 0), (QSizeF(image->image().size()) * image->zoom()).toSize());
+    for (CImageWidgetOverlay* o : image->overlays())
+        for (int i = 0; i < 16; ++i) {
+            CResultBar* bar = o->resultBar(i);
+            if (!bar) break;
+            if (!bar->geometry().isEmpty() && !drawn.adjusted(-1, -1, 1, 1).contains(bar->geometry()))
+                tour.fail(where, QStringLiteral("a result bar at %1,%2 %3x%4 lies beyond the %5x%6 image")
+                                     .arg(bar->x()).arg(bar->y()).arg(bar->width()).arg(bar->height())
+                                     .arg(drawn.width()).arg(drawn.height()));
+        }
 }
 
 void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where, int depth = 0)
@@ -114,7 +151,10 @@ int main(int argc, char** argv)
         tour.setModalCheck([&tour, window](QWidget* modal, const QString& where) { checkHelpPage(tour, window, where, {window, modal}); });
         tour.watchModals(window);
         QCoreApplication::processEvents();
+        if (window->size() != QSize(1280, 800))
+            tour.fail(QStringLiteral("main window"), QStringLiteral("opens at %1x%2, not 1280x800").arg(window->width()).arg(window->height()));
         tour.checkWindow(window, QStringLiteral("main window"), {window});
+        checkImageShare(tour, window, QStringLiteral("main window"));
         tour.shot(window, QStringLiteral("main"));
         checkHelpPage(tour, window, QStringLiteral("main window"), {window});
         const QStringList ids = fw->detectorIds();
@@ -136,11 +176,10 @@ int main(int argc, char** argv)
                 continue;
             }
             tour.checkWindow(window, where, {window});
-            // the image is what a person works on: at least half the window's height
+            // the image is what a person works on: the part that shows it (not
+            // the pane with its zoom bar) gets at least half the window's height
             QCoreApplication::processEvents();
-            const int imageHeight = fw->mainWindow()->imageWindow()->height();
-            if (imageHeight * 2 < window->height())
-                tour.fail(where, QStringLiteral("the image view gets %1 of %2 px").arg(imageHeight).arg(window->height()));
+            checkImageShare(tour, window, where);
             tour.shot(window, where);
             checkHelpPage(tour, window, where, {window});
             visitTabs(tour, window, host, where);

@@ -8,8 +8,8 @@ class QComboBox;
 class QLabel;
 
 // The image pane: the image widget in a scroll area with the zoom choice.
-// Zoom indices: 0 fit the image, 1 fit the current detector, then 25 %,
-// 50 %, 100 % (the default), 200 %, 400 %, 800 %.
+// Zoom indices: 0 fit the image (the default: it follows the view's size),
+// 1 fit the current detector, then 25 %, 50 %, 100 %, 200 %, 400 %, 800 %.
 class DALVIN_EXPORT CImageWindow : public QWidget
 {
     Q_OBJECT
@@ -19,9 +19,14 @@ public:
     int currentZoomIndex() const;
     void setZoomIndex(int index);
     void setInfoText(const QString& text);
+    // The zoom choices' texts in the current language.
+    void retranslate();
     void applyZoom();
+    // The part of the pane that shows the image (the scroll area's viewport).
+    QWidget* imageViewport() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -22,13 +22,18 @@ CImageWindow::CImageWindow(QWidget* parent) : QWidget(parent)
     m_pZoom = new QComboBox(this);
     m_pZoom->addItems({tr("Fit"), tr("Fit detector"), QStringLiteral("25 %"), QStringLiteral("50 %"), QStringLiteral("100 %"),
                        QStringLiteral("200 %"), QStringLiteral("400 %"), QStringLiteral("800 %")});
-    m_pZoom->setCurrentIndex(4);
+    // the whole image at first, whatever its size and the window's
+    m_pZoom->setCurrentIndex(0);
+    m_pZoom->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     bar->addWidget(m_pInfo, 1);
     bar->addWidget(m_pZoom);
     m_pScroll = new CCustomScrollArea(this);
     m_pImageWidget = new CImageWidget();
     m_pScroll->setWidget(m_pImageWidget);
     m_pScroll->setWidgetResizable(false);
+    // the viewport's size, not the pane's, is what a fitted image fills; it
+    // changes later than the pane's (scroll bars, a pane shown after sizing)
+    m_pScroll->viewport()->installEventFilter(this);
     v->addLayout(bar);
     v->addWidget(m_pScroll, 1);
     connect(m_pZoom, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CImageWindow::applyZoom);
@@ -52,6 +57,19 @@ int CImageWindow::currentZoomIndex() const { return m_pZoom->currentIndex(); }
 void CImageWindow::setZoomIndex(int index) { m_pZoom->setCurrentIndex(qBound(0, index, m_pZoom->count() - 1)); }
 void CImageWindow::setInfoText(const QString& text) { m_pInfo->setText(text); }
 
+void CImageWindow::retranslate()
+{
+    m_pZoom->setItemText(0, tr("Fit"));
+    m_pZoom->setItemText(1, tr("Fit detector"));
+}
+QWidget* CImageWindow::imageViewport() const { return m_pScroll->viewport(); }
+
+bool CImageWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_pScroll->viewport() && e->type() == QEvent::Resize && m_pZoom->currentIndex() == 0) applyZoom();
+    return QWidget::eventFilter(watched, e);
+}
+
 void CImageWindow::applyZoom()
 {
     const int i = m_pZoom->currentIndex();
@@ -63,7 +81,10 @@ void CImageWindow::applyZoom()
         const QImage img = m_pImageWidget->image();
         if (img.isNull()) return;
         const QSize vp = m_pScroll->viewport()->size();
-        m_pImageWidget->setZoom(qMin(double(vp.width()) / img.width(), double(vp.height()) / img.height()));
+        if (vp.isEmpty()) return;
+        // a hair below the exact ratio: the widget's rounded-up size never
+        // exceeds the viewport, so no scroll bar appears to shrink it again
+        m_pImageWidget->setZoom(qMin((vp.width() - 0.01) / img.width(), (vp.height() - 0.01) / img.height()));
         return;
     }
     m_pImageWidget->setZoom(kZooms[i]);

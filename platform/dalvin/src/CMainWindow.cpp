@@ -82,20 +82,25 @@ private:
     QScrollArea* m_area;
 };
 
-// The image is what a person works on: it keeps at least half the window's
-// height whenever the splitter is laid out (a new size, a detector's pages
-// shown); the tabs and results below take the rest and scroll within it.
+// The image is what a person works on: the part showing it (the image pane's
+// viewport, below the zoom bar) keeps at least half the window's height
+// whenever the splitter is laid out (a new size, a detector's pages shown);
+// the tabs and results below take the rest and scroll within it.
 class ImageShareKeeper : public QObject
 {
 public:
-    ImageShareKeeper(QSplitter* splitter, QWidget* window) : QObject(splitter), m_splitter(splitter), m_window(window)
+    ImageShareKeeper(QSplitter* splitter, QWidget* window, CImageWindow* image)
+        : QObject(splitter), m_splitter(splitter), m_window(window), m_image(image)
     {
         splitter->installEventFilter(this);
+        image->imageViewport()->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
         if (watched == m_splitter && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
             schedule();
+        // a scroll bar that comes or goes changes what the image keeps
+        if (watched == m_image->imageViewport() && e->type() == QEvent::Resize) schedule();
         return false;
     }
     void schedule()
@@ -125,8 +130,24 @@ public:
                                                  : w->sizeHint().height();
             return qMax(h, floor(i));
         };
+        // the pane's zoom bar and frame (and a scroll bar, when one shows) come
+        // on top of the half window the image itself gets
+        const int chrome = m_image->isVisible() ? qMax(0, m_image->height() - m_image->imageViewport()->height())
+                                                : m_image->minimumSizeHint().height();
+        const int reserved = (m_window->height() + 1) / 2 + chrome;
+        // the panes below open tall enough for their pages where they can; where
+        // that would take the image's half, their minimums give way (the results
+        // keep a third of what is left, the tabs the rest) and they scroll
+        const int room = total - reserved;
+        if (floor(1) + floor(2) > room) {
+            QWidget* tabs = m_splitter->widget(1);
+            QWidget* results = m_splitter->widget(2);
+            const int resultsMin = results->isHidden() ? 0 : qMin(floor(2), qMax(room / 3, results->minimumSizeHint().height()));
+            results->setMinimumHeight(resultsMin);
+            tabs->setMinimumHeight(qMin(floor(1), qMax(room - resultsMin, tabs->minimumSizeHint().height())));
+        }
         // half the window at least; more where the panes below need less
-        int image = qMax(m_window->height() / 2, total - need(1) - need(2));
+        int image = qMax(reserved, total - need(1) - need(2));
         image = qMax(qMin(image, total - floor(1) - floor(2)), 0);
         const int rest = total - image;
         const int results = qMin(need(2), qMax(floor(2), rest - need(1)));
@@ -137,6 +158,7 @@ public:
 private:
     QSplitter* m_splitter;
     QWidget* m_window;
+    CImageWindow* m_image;
     bool m_pending = false;
 };
 
@@ -255,7 +277,7 @@ QSplitter* CMainWindow::buildCentre()
     }
     centre->setChildrenCollapsible(false);
     centre->setObjectName(QStringLiteral("centre"));
-    new ImageShareKeeper(centre, this);
+    new ImageShareKeeper(centre, this, m_pImageWindow);
     centre->setStretchFactor(0, 3);
     centre->setStretchFactor(1, 1);
     centre->setStretchFactor(2, 0);
@@ -366,6 +388,7 @@ void CMainWindow::reloadString()
     }
     for (QAction* a : qAsConst(m_actions)) a->setText(tr(a->property("textKey").toByteArray().constData()));
     m_pToolLabel->setText(tr("m_Detectors"));
+    m_pImageWindow->retranslate();
     if (auto* placeholder = findChild<QLabel*>(QStringLiteral("selectDetector"))) placeholder->setText(tr("m_Select a detector"));
     m_pAddBtn->setText(tr("m_Add to job"));
     // The verdict and the current detector's result values, in the new language.

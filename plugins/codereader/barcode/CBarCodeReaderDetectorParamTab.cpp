@@ -39,15 +39,17 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
     m_pCheckChar = new QCheckBox(this);
     m_pTypeLabel = new QLabel(this);
     m_pType = new QComboBox(this);
-    m_pType->setFixedWidth(150);
+    // as wide as its longest code name
+    m_pType->setMinimumWidth(150);
+    m_pType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int i = 0; i < int(std::size(kTypeKeys)); ++i)
         m_pType->addItem(QString(), QVariant());
     m_pCountLabel = new QLabel(this);
     m_pCount = new QComboBox(this);
-    m_pCount->setFixedWidth(150);
+    m_pCount->setMinimumWidth(150);
     m_pMinimumLabel = new QLabel(this);
     m_pMinimum = new QComboBox(this);
-    m_pMinimum->setFixedWidth(150);
+    m_pMinimum->setMinimumWidth(150);
     for (int i = 1; i <= 5; ++i) {
         m_pCount->addItem(QString::number(i));
         m_pMinimum->addItem(QString::number(i));
@@ -56,7 +58,7 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
     m_pLength = new QSpinBox(this);
     m_pLength->setRange(1, CODEREADER_MAX_STRING_LENGTH);
     m_pLength->setValue(CODEREADER_MAX_STRING_LENGTH);
-    m_pLength->setFixedWidth(130);
+    m_pLength->setMinimumWidth(130);
     m_pNoReadGroup = new QGroupBox(this);
     m_pNoReadGroup->setCheckable(true);
     m_pNoRead = new QLineEdit(m_pNoReadGroup);

@@ -89,7 +89,9 @@ CBlobDetectorFilterTab::CBlobDetectorFilterTab(QWidget* parent) : QWidget(parent
         m_pCheck[s] = new QCheckBox(m_pRowContainer);
         m_pCheck[s]->setFixedSize(20, 22);
         m_pFeature[s] = new CustomComboBox(m_pRowContainer, QStringLiteral("CriteriaFilter"));
-        m_pFeature[s]->setFixedSize(132, 25);
+        // as wide as its longest feature name in the chosen language
+        m_pFeature[s]->setMinimumSize(132, 25);
+        m_pFeature[s]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         m_pFeature[s]->setExclusiveExceptionList({0});
         CBlobDetectorInfo::assignSelectorKey(m_pFeature[s]);
         m_pRange[s] = new CDoubleThresholdF(m_pRowContainer, true, false);

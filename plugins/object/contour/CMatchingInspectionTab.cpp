@@ -67,7 +67,8 @@ CMatchingInspectionTab::CMatchingInspectionTab(QWidget* parent, bool contour) : 
     }
     m_pPositionLabel = new QLabel(this);
     m_pPositionControl = new QComboBox(this);
-    m_pPositionControl->setFixedWidth(120);
+    m_pPositionControl->setMinimumWidth(120);
+    m_pPositionControl->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (int i = 0; i < 3; ++i) m_pPositionControl->addItem(QString());
     m_pPatternTitle = new QLabel(this);
     m_pScroll = new QScrollArea(this);
@@ -146,7 +147,8 @@ void CMatchingInspectionTab::reloadString()
     m_pPatternTitle->setText(tr2("m_Pattern"));
     m_pInvalid->setText(tr2("m_Inavalid Pattern"));
     m_pEditMask->setText(tr2("m_Edit mask"));
-    m_pEditMask->setFixedSize(m_pEditMask->sizeHint());
+    // as large as its text in this language, no larger
+    m_pEditMask->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (int i = 0; i < 3; ++i) m_pPositionControl->setItemText(i, tr2(kPositionKeys[i]));
 }
 

@@ -60,11 +60,13 @@ CCaliperDetectorProbeTab::CCaliperDetectorProbeTab(QWidget* parent) : QWidget(pa
         m_pTransitionLabel[k] = new QLabel(m_pBox[k]);
         m_pTransition[k] = new QComboBox(m_pBox[k]);
         for (const Item& item : kTransitions) m_pTransition[k]->addItem(QString(), item.data);
-        m_pTransition[k]->setFixedWidth(119);
+        // as wide as its longest choice in the chosen language
+        m_pTransition[k]->setMinimumWidth(119);
+        m_pTransition[k]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         m_pRaysLabel[k] = new QLabel(m_pBox[k]);
         m_pRays[k] = new QSpinBox(m_pBox[k]);
         m_pRays[k]->setRange(1, 100);
-        m_pRays[k]->setFixedWidth(75);
+        m_pRays[k]->setMinimumWidth(75);
         auto* inner = new QGridLayout(m_pBox[k]);
         inner->setSpacing(0);
         inner->addWidget(m_pThreshold[k], 0, 0, 1, 3);

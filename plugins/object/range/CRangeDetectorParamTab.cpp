@@ -75,8 +75,10 @@ CRangeDetectorParamTab::CRangeDetectorParamTab(QWidget* parent, const CRangeDete
     m_pRange->setRange(0, 100);
     m_pRange->setSingleStep(1);
     m_pRange->setValues(50, 100, false);
-    m_pShape->setFixedWidth(120);
-    m_pEditMask->setFixedWidth(120);
+    // at least 120 px, wider where a language's texts need it
+    m_pShape->setMinimumWidth(120);
+    m_pShape->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_pEditMask->setMinimumWidth(120);
     m_pEditMask->setEnabled(false);
     m_pMaskOverlay->setEnabled(false);
 
