@@ -175,7 +175,7 @@ public:
             double& spent = built_[static_cast<std::size_t>(l)];
             const double area = static_cast<double>(im.rows) * im.cols;
             spent += static_cast<double>((grown & cv::Rect(0, 0, im.cols, im.rows)).area());
-            buildSearchLevel(im, spent > area ? cv::Rect(0, 0, im.cols, im.rows) : grown, m_.minContrast, sl, l == 0);
+            buildSearchLevel(im, spent > area ? cv::Rect(0, 0, im.cols, im.rows) : grown, m_.minContrast, sl);
         }
         return sl;
     }
@@ -251,10 +251,6 @@ bool descendPyramid(Refiner& f, Pose& p)
         best.score = -2;
         const int nA = l == T ? 2 : 1;
         const int pr = static_cast<int>(std::lround(p.r)), pc = static_cast<int>(std::lround(p.c));
-        // the estimate itself is one of the poses below: a pose that cannot reach its score
-        // cannot be the best one, and is dropped as soon as that shows
-        f.rot.prepare(pts, p.a, std::min(std::max(p.s, f.sLo), f.sHi), S.W, std::ldexp(m.radius, -l));
-        const double centre = scoreRotated(S, f.rot, pr, pc, f.ctx);
         for (int ia = -nA; ia <= nA; ++ia) {
             const double a = p.a + ia * aStep;
             double lastS = -1;
@@ -266,8 +262,7 @@ bool descendPyramid(Refiner& f, Pose& p)
                 f.rot.prepare(pts, a, s, S.W, std::ldexp(m.radius, -l));
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const double sc =
-                            scoreRotated(S, f.rot, pr + dy, pc + dx, f.ctx, std::max(centre, best.score));
+                        const double sc = scoreRotated(S, f.rot, pr + dy, pc + dx, f.ctx);
                         if (sc > best.score)
                             best = {static_cast<double>(pr + dy), static_cast<double>(pc + dx), a, s, sc};
                     }
@@ -305,7 +300,7 @@ void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exa
                         const double r = p.r + sgn * deltas[k][0], cc = p.c + sgn * deltas[k][1];
                         const double a = p.a + sgn * deltas[k][2];
                         const double s = std::min(std::max(p.s + sgn * deltas[k][3], f.sLo), f.sHi);
-                        const double sc = scorePose(S0, pts0, r, cc, a, s, exact, true, p.score + 1e-9);
+                        const double sc = scorePose(S0, pts0, r, cc, a, s, exact, true);
                         if (sc > p.score + 1e-9) {
                             p = {r, cc, a, s, sc};
                             improved = true;
@@ -373,8 +368,7 @@ bool fitIntoRange(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exact
             improved = false;
             for (const auto& d : {std::make_pair(step, 0.0), std::make_pair(-step, 0.0), std::make_pair(0.0, step),
                                   std::make_pair(0.0, -step)}) {
-                const double sc =
-                    scorePose(S0, pts0, p.r + d.first, p.c + d.second, p.a, p.s, exact, true, p.score + 1e-9);
+                const double sc = scorePose(S0, pts0, p.r + d.first, p.c + d.second, p.a, p.s, exact, true);
                 if (sc > p.score + 1e-9) {
                     p.r += d.first;
                     p.c += d.second;

@@ -47,9 +47,6 @@ const std::vector<std::uint8_t>& responseTable(bool polarity)
 // below it, which the caller keeps in a few slots of their own.
 struct TopCandidates {
     std::vector<Cand> strong, weak;
-    // Once the weak list has been cut to the best ones, a weak candidate below the lowest
-    // of them could only be cut again: such candidates are not collected.
-    double weakCut = -1;
 };
 
 // Work buffers of the scan, kept with the thread so that a search does not fault in fresh
@@ -57,10 +54,8 @@ struct TopCandidates {
 // that uses a thread-local object in a loop may look up its address on every use.
 struct ScanBuffers {
     std::vector<std::uint16_t> bits, raw, tmp, acc, hmax, vmax;
-    std::vector<std::uint8_t> resp;
+    std::vector<std::uint8_t> resp, phases;
     std::vector<const std::uint8_t*> bases;
-    std::vector<const TopTemplate*> group;
-    std::vector<std::size_t> groupStart;
     cv::Mat dr, dc; // derivatives of the top level
     TopCandidates cands;
 };
@@ -73,20 +68,15 @@ struct ScanBuffers {
 }
 
 // Spread orientation responses of the top level: one map per orientation bin, padded so
-// that template offsets never leave them. For the scan of every second position
-// (stride 2) each map is stored as its four phases (even/odd row and column), so that
-// the scan still reads contiguous memory.
+// that template offsets never leave them.
 struct TopMaps {
     int TH = 0, TW = 0;  // the top level's size
     int nBins = 0;
     int pad = 0, PW = 0, PH = 0;
-    int stride = 1;
-    int PWs = 0, PHs = 0; // a phase's size (stride 2)
-    std::vector<std::uint8_t>* resp = nullptr; // nBins maps of PW x PH, or nBins x 4 phases of PWs x PHs
+    std::vector<std::uint8_t>* resp = nullptr; // nBins maps of PW x PH
 };
 
-void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, int stride, ScanBuffers& buf,
-                  TopMaps& out)
+void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, ScanBuffers& buf, TopMaps& out)
 {
     const int TH = topImg.rows, TW = topImg.cols;
     const bool polarity = m.metric == Metric::UsePolarity;
@@ -99,77 +89,64 @@ void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top,
     std::vector<std::uint16_t>& bits = buf.bits;
     std::vector<std::uint16_t>& raw = buf.raw;
     std::vector<std::uint16_t>& tmp = buf.tmp;
-    const std::size_t npx = static_cast<std::size_t>(TH) * TW;
-    bits.assign(npx, 0);
-    raw.resize(npx);
-    tmp.assign(npx, 0);
+    bits.assign(static_cast<std::size_t>(TH) * TW, 0);
+    raw.assign(bits.size(), 0);
     const float mc2 = m.minContrast * m.minContrast;
     for (int y = 0; y < TH; ++y) {
         const float* r = tgr.ptr<float>(y);
         const float* c = tgc.ptr<float>(y);
-        std::uint16_t* o = raw.data() + static_cast<std::size_t>(y) * TW;
         for (int x = 0; x < TW; ++x) {
             const float m2 = r[x] * r[x] + c[x] * c[x];
-            o[x] = m2 >= mc2 && m2 > 0 ? static_cast<std::uint16_t>(1u << orientationBin(r[x], c[x], polarity)) : 0;
+            if (m2 >= mc2 && m2 > 0)
+                raw[static_cast<std::size_t>(y) * TW + x] = static_cast<std::uint16_t>(1u << orientationBin(r[x], c[x], polarity));
         }
     }
-    // spread: OR over the (2k+1)^2 neighbourhood, separably, in loops without bounds tests
-    for (int y = 0; y < TH; ++y) {
-        const std::uint16_t* src = raw.data() + static_cast<std::size_t>(y) * TW;
-        std::uint16_t* dst = tmp.data() + static_cast<std::size_t>(y) * TW;
-        for (int d = -kSpread; d <= kSpread; ++d)
-            for (int x = std::max(0, -d); x < std::min(TW, TW - d); ++x)
-                dst[x] |= src[x + d];
-    }
-    for (int y = 0; y < TH; ++y) {
-        std::uint16_t* dst = bits.data() + static_cast<std::size_t>(y) * TW;
-        for (int yy = std::max(0, y - kSpread); yy <= std::min(TH - 1, y + kSpread); ++yy) {
-            const std::uint16_t* src = tmp.data() + static_cast<std::size_t>(yy) * TW;
-            for (int x = 0; x < TW; ++x)
-                dst[x] |= src[x];
+    // spread: OR over the (2k+1)^2 neighbourhood, separably
+    tmp.assign(bits.size(), 0);
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            std::uint16_t v = 0;
+            for (int d = -kSpread; d <= kSpread; ++d) {
+                const int xx = x + d;
+                if (xx >= 0 && xx < TW) v |= raw[static_cast<std::size_t>(y) * TW + xx];
+            }
+            tmp[static_cast<std::size_t>(y) * TW + x] = v;
         }
-    }
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            std::uint16_t v = 0;
+            for (int d = -kSpread; d <= kSpread; ++d) {
+                const int yy = y + d;
+                if (yy >= 0 && yy < TH) v |= tmp[static_cast<std::size_t>(yy) * TW + x];
+            }
+            bits[static_cast<std::size_t>(y) * TW + x] = v;
+        }
 
     int pad = 1;
     for (const TopTemplate& t : top.templates)
         pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
     pad += 1;
     const int PW = TW + 2 * pad, PH = TH + 2 * pad;
-    const int PWs = (PW + stride - 1) / stride, PHs = (PH + stride - 1) / stride;
     std::vector<std::uint8_t>& resp = buf.resp;
-    const std::size_t mapSize = static_cast<std::size_t>(PW) * PH, phaseSize = static_cast<std::size_t>(PWs) * PHs;
-    resp.assign(stride == 1 ? nBins * mapSize : nBins * 4 * phaseSize, 0);
+    resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
     const std::vector<std::uint8_t>& lut = responseTable(polarity);
-    for (int o = 0; o < nBins; ++o) {
-        const std::uint8_t* lo = &lut[(static_cast<std::size_t>(o) * 2) * 256];
-        const std::uint8_t* hi = lo + 256;
-        for (int y = 0; y < TH; ++y) {
-            const std::uint16_t* v = bits.data() + static_cast<std::size_t>(y) * TW;
-            const int Y = y + pad;
-            if (stride == 1) {
-                std::uint8_t* dst = resp.data() + o * mapSize + static_cast<std::size_t>(Y) * PW + pad;
-                for (int x = 0; x < TW; ++x)
-                    dst[x] = std::max(lo[v[x] & 0xFF], hi[v[x] >> 8]);
-            } else {
-                // column X = x + pad goes to phase X & 1 at X >> 1
-                for (int px = 0; px < 2; ++px) {
-                    std::uint8_t* dst = resp.data() + ((o * 2 + (Y & 1)) * 2 + px) * phaseSize +
-                                        static_cast<std::size_t>(Y >> 1) * PWs;
-                    for (int X = std::max(pad, px) + ((std::max(pad, px) - px) & 1); X < TW + pad; X += 2)
-                        dst[X >> 1] = std::max(lo[v[X - pad] & 0xFF], hi[v[X - pad] >> 8]);
-                }
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            const std::uint16_t v = bits[static_cast<std::size_t>(y) * TW + x];
+            if (!v)
+                continue;
+            const std::size_t at = static_cast<std::size_t>(y + pad) * PW + (x + pad);
+            for (int o = 0; o < nBins; ++o) {
+                const std::uint8_t* lo = &lut[(static_cast<std::size_t>(o) * 2) * 256];
+                resp[static_cast<std::size_t>(o) * PW * PH + at] = std::max(lo[v & 0xFF], lo[256 + (v >> 8)]);
             }
         }
-    }
     out.TH = TH;
     out.TW = TW;
     out.nBins = nBins;
     out.pad = pad;
     out.PW = PW;
     out.PH = PH;
-    out.stride = stride;
-    out.PWs = PWs;
-    out.PHs = PHs;
     out.resp = &resp;
 }
 
@@ -200,26 +177,35 @@ bool scanArea(const cv::Mat& tmask, const ShapeModel& m, const Request& q, doubl
     return true;
 }
 
-// Best first; a function object, so that the sorts inline the comparison.
-struct ByScore {
-    bool operator()(const Cand& a, const Cand& b) const { return a.score > b.score; }
-};
-constexpr ByScore byScore{};
-
-// Templates summed together, and rows per strip (see scanTop).
-constexpr std::size_t kGroupTemplates = 8;
-constexpr int kStripRows = 8;
+bool byScore(const Cand& a, const Cand& b) { return a.score > b.score; }
 
 // Fine detail blurs away at the top level, so a true match may stay below the threshold
 // there: candidates down to this fraction of the minimum score are kept by rank.
 constexpr double kWeakFactor = 0.25;
+
+// Each response map split into its four phases (even/odd row and column), for the scan of
+// every second position that still reads contiguous memory.
+void splitPhases(const TopMaps& tm, int PWs, int PHs, std::vector<std::uint8_t>& phases)
+{
+    const int PW = tm.PW, PH = tm.PH;
+    phases.assign(static_cast<std::size_t>(tm.nBins) * 4 * PWs * PHs, 0);
+    for (int o = 0; o < tm.nBins; ++o)
+        for (int py = 0; py < 2; ++py)
+            for (int px = 0; px < 2; ++px) {
+                std::uint8_t* dst = phases.data() + static_cast<std::size_t>((o * 2 + py) * 2 + px) * PWs * PHs;
+                const std::uint8_t* src = tm.resp->data() + static_cast<std::size_t>(o) * PW * PH;
+                for (int y = 0; 2 * y + py < PH; ++y)
+                    for (int x = 0; 2 * x + px < PW; ++x)
+                        dst[static_cast<std::size_t>(y) * PWs + x] = src[static_cast<std::size_t>(2 * y + py) * PW + 2 * x + px];
+            }
+}
 
 // Local maxima (3x3) of one template's accumulated responses at or above floorThr whose
 // origin lies in the domain, sorted into strong (>= thr) and weak candidates. The 3x3
 // maximum of every position, taken first in loops the compiler turns into vector code,
 // leaves the exact test (ties go to the earlier neighbour) to the few positions that
 // equal it.
-void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int st, const ScanArea& area,
+void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs, int AHs, int st, const ScanArea& area,
                   const TopTemplate& t, int thr, int floorThr, const cv::Mat& tmask, const Request& q, double fT,
                   std::size_t weakKeep, ScanBuffers& buf, TopCandidates& out)
 {
@@ -229,10 +215,7 @@ void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int
     const double ca = std::cos(t.angle), sa = std::sin(t.angle);
     const int oR = static_cast<int>(std::lround(t.scale * (q.originR * ca - q.originC * sa) / fT));
     const int oC = static_cast<int>(std::lround(t.scale * (q.originR * sa + q.originC * ca) / fT));
-    // positions below the weak list's cut are not collected (strong ones always are)
-    int low = std::max(floorThr, 1);
-    if (out.weakCut > 0)
-        low = std::min(thr, std::max(low, static_cast<int>(std::ceil(out.weakCut * n * kResponseMax - 1e-6))));
+    const int low = std::max(floorThr, 1);
     // the exact test of a position that equals its 3x3 maximum
     auto consider = [&](int x, int y, int v) {
         bool isMax = true;
@@ -260,10 +243,6 @@ void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int
                 std::nth_element(out.weak.begin(), out.weak.begin() + static_cast<std::ptrdiff_t>(weakKeep),
                                  out.weak.end(), byScore);
                 out.weak.resize(weakKeep);
-                double cut = out.weak.front().score;
-                for (const Cand& w : out.weak)
-                    cut = std::min(cut, w.score);
-                out.weakCut = cut;
             }
         }
     };
@@ -276,26 +255,17 @@ void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int
     hmax.resize(static_cast<std::size_t>(AHs) * HS);
     pad.assign(static_cast<std::size_t>(HS) + 16, 0);
     for (int y = 0; y < AHs; ++y) {
-        const std::uint16_t* row = acc + static_cast<std::size_t>(y) * accStride;
+        const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
         std::copy(row, row + AWs, pad.begin() + 1);
         const std::uint16_t* pp = pad.data();
         std::uint16_t* h = hmax.data() + static_cast<std::size_t>(y) * HS;
-        int x = 0;
-#if defined(MV_HAVE_X86_KERNELS)
-        for (; x < HS; x += 8) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pp + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pp + x + 1));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pp + x + 2));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(h + x), _mm_max_epi16(_mm_max_epi16(a, b), c));
-        }
-#endif
-        for (; x < HS; ++x)
+        for (int x = 0; x < HS; ++x)
             h[x] = std::max(std::max(pp[x], pp[x + 1]), pp[x + 2]);
     }
     // Positions at or above the floor that equal their 3x3 maximum: eight at a time. The
     // sums stay far below 2^15 (at most kResponseMax per point), so signed compares hold.
     for (int y = 0; y < AHs; ++y) {
-        const std::uint16_t* row = acc + static_cast<std::size_t>(y) * accStride;
+        const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
         const std::uint16_t* hc = hmax.data() + static_cast<std::size_t>(y) * HS;
         const std::uint16_t* hu = y > 0 ? hc - HS : hc;
         const std::uint16_t* hd = y + 1 < AHs ? hc + HS : hc;
@@ -324,17 +294,17 @@ void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int
     }
 }
 
-// One template's sums over rows y0 to y1 of the scan area: acc[y * accStride + x] is the sum
-// over the points of base[p][y * mapStride + x], for x below `width` (a multiple of 16; the
-// columns beyond the scan area are scratch). A block of a row stays in registers while every point adds
+// One template's sums over the scan area: acc[y * accStride + x] is the sum over the points
+// of base[p][y * mapStride + x], for x below `width` (a multiple of 16; the columns beyond
+// the scan area are scratch). A block of a row stays in registers while every point adds
 // to it, so the sums are stored once per block instead of once per point.
-using AccumulateFn = void (*)(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0,
-                              int y1, int width, std::uint16_t* acc, std::size_t accStride);
+using AccumulateFn = void (*)(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows,
+                              int width, std::uint16_t* acc, std::size_t accStride);
 
-void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0, int y1,
-                    int width, std::uint16_t* acc, std::size_t accStride)
+void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows, int width,
+                      std::uint16_t* acc, std::size_t accStride)
 {
-    for (int y = y0; y < y1; ++y) {
+    for (int y = 0; y < rows; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         std::fill(dst, dst + width, std::uint16_t(0));
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
@@ -347,137 +317,70 @@ void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::si
 }
 
 #if defined(MV_HAVE_X86_KERNELS)
-// The vector kernels add the bytes of two points first (a response is at most kResponseMax,
-// so a pair fits a byte), then split the pair sums into the even and the odd columns with a
-// mask and a shift instead of widening each point's bytes: half the additions of 16-bit
-// lanes and no shuffles per point. The even and odd sums are interleaved once per block.
-static_assert(2 * kResponseMax <= 255, "two responses must fit a byte");
-
-void accumulateSse2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0, int y1,
-                    int width, std::uint16_t* acc, std::size_t accStride)
+void accumulateSse2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows, int width,
+                    std::uint16_t* acc, std::size_t accStride)
 {
-    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0x00FF);
-    const std::size_t pairs = nPts / 2;
-    for (int y = y0; y < y1; ++y) {
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < rows; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
-        for (int x = 0; x < width; x += 32) {
-            // two blocks of 16 columns while the row has them, one at its end
-            const bool two = x + 32 <= width;
-            __m128i e0 = zero, o0 = zero, e1 = zero, o1 = zero;
-            for (std::size_t k = 0; k < pairs; ++k) {
-                const std::uint8_t* a = base[2 * k] + off + x;
-                const std::uint8_t* b = base[2 * k + 1] + off + x;
-                const __m128i s0 = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
-                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
-                e0 = _mm_add_epi16(e0, _mm_and_si128(s0, low));
-                o0 = _mm_add_epi16(o0, _mm_srli_epi16(s0, 8));
-                if (two) {
-                    const __m128i s1 = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
-                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
-                    e1 = _mm_add_epi16(e1, _mm_and_si128(s1, low));
-                    o1 = _mm_add_epi16(o1, _mm_srli_epi16(s1, 8));
-                }
+        int x = 0;
+        for (; x + 32 <= width; x += 32) {
+            __m128i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+            for (std::size_t p = 0; p < nPts; ++p) {
+                const std::uint8_t* src = base[p] + off + x;
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+                s0 = _mm_add_epi16(s0, _mm_unpacklo_epi8(a, zero));
+                s1 = _mm_add_epi16(s1, _mm_unpackhi_epi8(a, zero));
+                s2 = _mm_add_epi16(s2, _mm_unpacklo_epi8(b, zero));
+                s3 = _mm_add_epi16(s3, _mm_unpackhi_epi8(b, zero));
             }
-            if (nPts & 1) {
-                const std::uint8_t* a = base[nPts - 1] + off + x;
-                const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-                e0 = _mm_add_epi16(e0, _mm_and_si128(s0, low));
-                o0 = _mm_add_epi16(o0, _mm_srli_epi16(s0, 8));
-                if (two) {
-                    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16));
-                    e1 = _mm_add_epi16(e1, _mm_and_si128(s1, low));
-                    o1 = _mm_add_epi16(o1, _mm_srli_epi16(s1, 8));
-                }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), s1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 16), s2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 24), s3);
+        }
+        for (; x < width; x += 16) {
+            __m128i s0 = zero, s1 = zero;
+            for (std::size_t p = 0; p < nPts; ++p) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base[p] + off + x));
+                s0 = _mm_add_epi16(s0, _mm_unpacklo_epi8(a, zero));
+                s1 = _mm_add_epi16(s1, _mm_unpackhi_epi8(a, zero));
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(e0, o0));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), _mm_unpackhi_epi16(e0, o0));
-            if (two) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 16), _mm_unpacklo_epi16(e1, o1));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 24), _mm_unpackhi_epi16(e1, o1));
-            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), s1);
         }
     }
 }
 
-// Sums of 32 columns in even and odd 16-bit lanes back in column order: within each
-// 128-bit lane the unpacks give columns 0-7 | 16-23 and 8-15 | 24-31.
-MV_TARGET_AVX2 inline void storeInterleaved(std::uint16_t* dst, __m256i even, __m256i odd)
+MV_TARGET_AVX2 void accumulateAvx2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows,
+                                   int width, std::uint16_t* acc, std::size_t accStride)
 {
-    const __m256i lo = _mm256_unpacklo_epi16(even, odd), hi = _mm256_unpackhi_epi16(even, odd);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute2x128_si256(lo, hi, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
-}
-
-MV_TARGET_AVX2 inline __m256i load(const std::uint8_t* p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
-MV_TARGET_AVX2 void accumulateAvx2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0,
-                                   int y1, int width, std::uint16_t* acc, std::size_t accStride)
-{
-    const __m256i low = _mm256_set1_epi16(0x00FF);
-    const std::size_t pairs = nPts / 2;
-    for (int y = y0; y < y1; ++y) {
+    for (int y = 0; y < rows; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
         int x = 0;
         for (; x + 64 <= width; x += 64) {
-            __m256i e0 = _mm256_setzero_si256(), o0 = e0, e1 = e0, o1 = e0;
-            for (std::size_t k = 0; k < pairs; ++k) {
-                const std::uint8_t* a = base[2 * k] + off + x;
-                const std::uint8_t* b = base[2 * k + 1] + off + x;
-                const __m256i s0 = _mm256_add_epi8(load(a), load(b));
-                const __m256i s1 = _mm256_add_epi8(load(a + 32), load(b + 32));
-                e0 = _mm256_add_epi16(e0, _mm256_and_si256(s0, low));
-                o0 = _mm256_add_epi16(o0, _mm256_srli_epi16(s0, 8));
-                e1 = _mm256_add_epi16(e1, _mm256_and_si256(s1, low));
-                o1 = _mm256_add_epi16(o1, _mm256_srli_epi16(s1, 8));
+            __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
+            for (std::size_t p = 0; p < nPts; ++p) {
+                const std::uint8_t* src = base[p] + off + x;
+                s0 = _mm256_add_epi16(s0, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))));
+                s1 = _mm256_add_epi16(s1, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16))));
+                s2 = _mm256_add_epi16(s2, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32))));
+                s3 = _mm256_add_epi16(s3, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48))));
             }
-            if (nPts & 1) {
-                const std::uint8_t* a = base[nPts - 1] + off + x;
-                const __m256i s0 = load(a), s1 = load(a + 32);
-                e0 = _mm256_add_epi16(e0, _mm256_and_si256(s0, low));
-                o0 = _mm256_add_epi16(o0, _mm256_srli_epi16(s0, 8));
-                e1 = _mm256_add_epi16(e1, _mm256_and_si256(s1, low));
-                o1 = _mm256_add_epi16(o1, _mm256_srli_epi16(s1, 8));
-            }
-            storeInterleaved(dst + x, e0, o0);
-            storeInterleaved(dst + x + 32, e1, o1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s0);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 16), s1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 32), s2);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 48), s3);
         }
-        if (x + 32 <= width) {
-            __m256i e = _mm256_setzero_si256(), o = e;
-            for (std::size_t k = 0; k < pairs; ++k) {
-                const __m256i s = _mm256_add_epi8(load(base[2 * k] + off + x), load(base[2 * k + 1] + off + x));
-                e = _mm256_add_epi16(e, _mm256_and_si256(s, low));
-                o = _mm256_add_epi16(o, _mm256_srli_epi16(s, 8));
-            }
-            if (nPts & 1) {
-                const __m256i s = load(base[nPts - 1] + off + x);
-                e = _mm256_add_epi16(e, _mm256_and_si256(s, low));
-                o = _mm256_add_epi16(o, _mm256_srli_epi16(s, 8));
-            }
-            storeInterleaved(dst + x, e, o);
-            x += 32;
-        }
-        // the rest of the row: a block of 16 columns at most
-        const __m128i low128 = _mm_set1_epi16(0x00FF);
         for (; x < width; x += 16) {
-            __m128i e = _mm_setzero_si128(), o = e;
-            for (std::size_t k = 0; k < pairs; ++k) {
-                const __m128i s = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base[2 * k] + off + x)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(base[2 * k + 1] + off + x)));
-                e = _mm_add_epi16(e, _mm_and_si128(s, low128));
-                o = _mm_add_epi16(o, _mm_srli_epi16(s, 8));
-            }
-            if (nPts & 1) {
-                const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base[nPts - 1] + off + x));
-                e = _mm_add_epi16(e, _mm_and_si128(s, low128));
-                o = _mm_add_epi16(o, _mm_srli_epi16(s, 8));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(e, o));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), _mm_unpackhi_epi16(e, o));
+            __m256i s0 = _mm256_setzero_si256();
+            for (std::size_t p = 0; p < nPts; ++p)
+                s0 = _mm256_add_epi16(s0, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                              reinterpret_cast<const __m128i*>(base[p] + off + x))));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s0);
         }
     }
 }
@@ -505,51 +408,25 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
     // the threshold comes to the minimum score.
     const double topFactor = 0.7 + 0.2 * q.greed;
     const int PW = tm.PW, PH = tm.PH;
-    const int st = tm.stride;
+    // A large top level is scanned on every second position; the spread responses cover
+    // the position in between.
+    const int st = area.AW * area.AH > kStrideArea ? 2 : 1;
     const int AWs = (area.AW + st - 1) / st, AHs = (area.AH + st - 1) / st;
-    const int PWs = tm.PWs, PHs = tm.PHs;
+    const int PWs = (PW + st - 1) / st, PHs = (PH + st - 1) / st;
+    std::vector<std::uint8_t>& phases = buf.phases;
+    if (st == 2)
+        splitPhases(tm, PWs, PHs, phases);
     // rows are summed in blocks of 16 columns: the last block of the last row reads up to
     // 15 bytes past the scan area, which the maps' padding or this slack holds
     const int width = (AWs + 15) & ~15;
-    std::vector<std::uint8_t>& maps = *tm.resp;
-    maps.resize(maps.size() + 32, 0);
+    std::vector<std::uint8_t>& maps = st == 1 ? *tm.resp : phases;
+    maps.resize(maps.size() + 16, 0);
     const std::size_t mapStride = static_cast<std::size_t>(st == 1 ? PW : PWs);
     std::vector<std::uint16_t>& acc = buf.acc;
     std::vector<const std::uint8_t*>& bases = buf.bases;
     const int accStride = width;
-    const std::size_t plane = static_cast<std::size_t>(AHs) * accStride;
+    acc.resize(static_cast<std::size_t>(AHs) * accStride);
     const AccumulateFn accumulate = accumulateKernel();
-    // Templates next to each other in angle read nearly the same parts of the maps: a group
-    // of them is summed strip by strip of rows, so that those parts are still in the cache
-    // for the next template (on a large level the maps far exceed it). Each template's
-    // maxima are then collected in order, as one template at a time would give them.
-    std::vector<const TopTemplate*>& group = buf.group;
-    std::vector<std::size_t>& start = buf.groupStart; // bases of member g: [start[g], start[g + 1])
-    group.clear();
-    bases.clear();
-    start.assign(1, 0);
-    auto flush = [&] {
-        const std::size_t G = group.size();
-        if (acc.size() < G * plane)
-            acc.resize(G * plane);
-        for (int y0 = 0; y0 < AHs; y0 += kStripRows) {
-            const int y1 = std::min(AHs, y0 + kStripRows);
-            for (std::size_t g = 0; g < G; ++g)
-                accumulate(bases.data() + start[g], start[g + 1] - start[g], mapStride, y0, y1, width,
-                           acc.data() + g * plane, static_cast<std::size_t>(accStride));
-        }
-        for (std::size_t g = 0; g < G; ++g) {
-            const TopTemplate& t = *group[g];
-            const double n = static_cast<double>(t.pts.size());
-            const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
-            const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
-            collectPeaks(acc.data() + g * plane, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT,
-                         weakKeep, buf, out);
-        }
-        group.clear();
-        bases.clear();
-        start.assign(1, 0);
-    };
     for (const TopTemplate& t : top.templates) {
         if (dl.expired())
             return H_ERR_TIMEOUT;
@@ -559,6 +436,7 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
         if (!q.angleInRange(t.angle) && !q.angleInRange(t.angle + 0.5 * top.angleInc) &&
             !q.angleInRange(t.angle - 0.5 * top.angleInc))
             continue;
+        bases.clear();
         for (const TopPoint& p : t.pts) {
             const int rowBase = area.ty0 + p.dr + tm.pad, colBase = area.tx0 + p.dc + tm.pad;
             bases.push_back(st == 1 ? maps.data() + static_cast<std::size_t>(p.bin) * PW * PH +
@@ -568,36 +446,28 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
                                               PWs * PHs +
                                           static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1));
         }
-        group.push_back(&t);
-        start.push_back(bases.size());
-        if (group.size() == kGroupTemplates)
-            flush();
+        accumulate(bases.data(), bases.size(), mapStride, AHs, width, acc.data(), static_cast<std::size_t>(accStride));
+        const double n = static_cast<double>(t.pts.size());
+        const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
+        const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
+        collectPeaks(acc, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT, weakKeep, buf, out);
     }
-    flush();
     return H_MSG_TRUE;
 }
 
 // Best candidates first, one per neighbourhood; then the best-ranked ones below the
-// threshold, in a few slots of their own. The lists are long and only their heads are
-// needed: they are taken from a heap, best first, until the slots are filled. Equal scores
-// go by position, angle and scale, so that the order never depends on the sort.
+// threshold, in a few slots of their own.
 std::vector<Cand> selectCandidates(TopCandidates& tc, const ShapeModel& m, const Request& q, const TopSet& top,
                                    double fT, std::size_t maxCands, std::size_t weakSlots)
 {
-    auto worse = [](const Cand& a, const Cand& b) {
-        if (a.score != b.score) return a.score < b.score;
-        if (a.r != b.r) return a.r > b.r;
-        if (a.c != b.c) return a.c > b.c;
-        if (a.a != b.a) return a.a > b.a;
-        return a.s > b.s;
-    };
+    std::sort(tc.strong.begin(), tc.strong.end(), byScore);
+    std::sort(tc.weak.begin(), tc.weak.end(), byScore);
     std::vector<Cand> kept;
     const double sep = std::max(2.0, 0.25 * m.radius * q.sMin / fT);
-    auto keepDistinct = [&](std::vector<Cand>& list, std::size_t limit) {
-        std::make_heap(list.begin(), list.end(), worse);
-        for (auto end = list.end(); end != list.begin() && kept.size() < limit; --end) {
-            std::pop_heap(list.begin(), end, worse);
-            const Cand& c = *(end - 1);
+    auto keepDistinct = [&](const std::vector<Cand>& list, std::size_t limit) {
+        for (const Cand& c : list) {
+            if (kept.size() >= limit)
+                break;
             bool near = false;
             for (const Cand& k : kept)
                 if (std::abs(k.r - c.r) <= sep && std::abs(k.c - c.c) <= sep) {
@@ -623,16 +493,14 @@ Herror findTopCandidates(const ShapeModel& m, const Request& q, const TopSet& to
 {
     emptyDomain = false;
     ScanBuffers& buf = scanBuffers();
+    TopMaps tm;
+    buildTopMaps(topImg, m, top, buf, tm);
     const double fT = std::ldexp(1.0, top.level);
     ScanArea area;
     if (!scanArea(tmask, m, q, fT, area)) {
         emptyDomain = true;
         return H_MSG_TRUE;
     }
-    // A large top level is scanned on every second position; the spread responses cover
-    // the position in between.
-    TopMaps tm;
-    buildTopMaps(topImg, m, top, area.AW * area.AH > kStrideArea ? 2 : 1, buf, tm);
     const long long nMatch = q.numMatches;
     const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
     const std::size_t weakSlots = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(8, 4 * nMatch)) : 64;
@@ -640,7 +508,6 @@ Herror findTopCandidates(const ShapeModel& m, const Request& q, const TopSet& to
     TopCandidates& tc = buf.cands;
     tc.strong.clear();
     tc.weak.clear();
-    tc.weakCut = -1;
     if (scanTop(top, tm, area, tmask, q, fT, dl, weakKeep, buf, tc) != H_MSG_TRUE)
         return H_ERR_TIMEOUT;
     kept = selectCandidates(tc, m, q, top, fT, maxCands, weakSlots);

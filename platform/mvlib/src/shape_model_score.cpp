@@ -7,25 +7,12 @@ namespace shape {
 
 namespace {
 
-// Floor as an integer, without a library call (|v| far below 2^31).
-inline int floorInt(double v)
-{
-    const int i = static_cast<int>(v);
-    return i - (static_cast<double>(i) > v);
-}
-
-inline int floorInt(float v)
-{
-    const int i = static_cast<int>(v);
-    return i - (static_cast<float>(i) > v);
-}
-
 // Bilinear sample of a 2-channel float window; false outside.
 inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double r, double c, float* a, float* b)
 {
     r -= S.y0;
     c -= S.x0;
-    const int y = floorInt(r), x = floorInt(c);
+    const int y = static_cast<int>(std::floor(r)), x = static_cast<int>(std::floor(c));
     if (y < 0 || x < 0 || y >= S.H - 1 || x >= S.W - 1)
         return false;
     const float wy = static_cast<float>(r - y), wx = static_cast<float>(c - x);
@@ -39,16 +26,15 @@ inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double 
 
 } // namespace
 
-void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out, bool withRaw)
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out)
 {
     const cv::Rect w = window & cv::Rect(0, 0, img.cols, img.rows);
     out.y0 = w.y;
     out.x0 = w.x;
     out.H = w.height;
     out.W = w.width;
-    // every element is written below: no need to clear them first
-    out.g.resize(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2);
-    out.raw.resize(withRaw ? out.g.size() : 0);
+    out.g.assign(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2, 0.0f);
+    out.raw.assign(out.g.size(), 0.0f);
     if (w.empty())
         return;
     // a margin of one pixel so that the derivatives inside see their real neighbours
@@ -64,29 +50,22 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
         const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
-        if (withRaw) {
-            float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
-            for (int x = 0; x < out.W; ++x) {
-                q[2 * x] = r[x];
-                q[2 * x + 1] = c[x];
-            }
-        }
+        float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
         for (int x = 0; x < out.W; ++x) {
+            q[2 * x] = r[x];
+            q[2 * x + 1] = c[x];
             const float m2 = r[x] * r[x] + c[x] * c[x];
             if (m2 >= mc2 && m2 > 0) {
                 const float inv = 1.0f / std::sqrt(m2);
                 o[2 * x] = r[x] * inv;
                 o[2 * x + 1] = c[x] * inv;
-            } else {
-                o[2 * x] = 0.0f;
-                o[2 * x + 1] = 0.0f;
             }
         }
     }
 }
 
 double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R, double C, double a, double s,
-                 const ScoreCtx& ctx, bool bilinear, double beat)
+                 const ScoreCtx& ctx, bool bilinear)
 {
     const double ca = std::cos(a), sa = std::sin(a);
     const float fr00 = static_cast<float>(s * ca), fr01 = static_cast<float>(-s * sa);
@@ -108,14 +87,14 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
         const float uc = p.ur * rs + p.uc * rc;
         float gr = 0, gc = 0;
         if (!bilinear) {
-            const int y = floorInt(pr + 0.5f), x = floorInt(pc + 0.5f);
+            const int y = static_cast<int>(std::floor(pr + 0.5f)), x = static_cast<int>(std::floor(pc + 0.5f));
             if (y >= 0 && y < H && x >= 0 && x < W) {
                 const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
                 gr = q[0];
                 gc = q[1];
             }
         } else {
-            const int y = floorInt(pr), x = floorInt(pc);
+            const int y = static_cast<int>(std::floor(pr)), x = static_cast<int>(std::floor(pc));
             if (y >= 0 && y < H - 1 && x >= 0 && x < W - 1) {
                 const float wy = pr - y, wx = pc - x;
                 const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
@@ -135,15 +114,11 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
         }
         const double d = ur * gr + uc * gc;
         sum += ctx.metric == Metric::IgnoreLocal ? std::abs(d) : d;
-        if ((j & 7) == 7) {
-            const double sAbs = ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum;
-            if (ctx.greedyOn) {
-                const double jn = static_cast<double>(j + 1) * invN;
-                const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
-                if (sAbs * invN < bound)
-                    return -1;
-            }
-            if (cannotReach(sAbs, j + 1, n, invN, beat))
+        if (ctx.greedyOn && (j & 7) == 7) {
+            const double jn = static_cast<double>(j + 1) * invN;
+            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+            if (sj < bound)
                 return -1;
         }
     }
@@ -151,7 +126,7 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
 }
 
-double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat)
+double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx)
 {
     const int y = R - S.y0, x = C - S.x0;
     const std::size_t n = rot.off.size();
@@ -184,15 +159,11 @@ double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const Scor
                 sum += absLocal ? std::abs(d) : d;
             }
         }
-        if (j1 == j0 + 8) {
-            const double sAbs = ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum;
-            if (ctx.greedyOn) {
-                const double jn = static_cast<double>(j1) * invN;
-                const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
-                if (sAbs * invN < bound)
-                    return -1;
-            }
-            if (cannotReach(sAbs, j1, n, invN, beat))
+        if (ctx.greedyOn && j1 == j0 + 8) {
+            const double jn = static_cast<double>(j1) * invN;
+            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+            if (sj < bound)
                 return -1;
         }
     }

@@ -18,7 +18,7 @@ namespace shape {
 struct SearchLevel {
     int H = 0, W = 0, y0 = 0, x0 = 0;
     std::vector<float> g;   // 2 floats per pixel
-    std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel (when kept)
+    std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel
     cv::Mat dr, dc;         // derivative buffers, kept so that a search allocates them once
     bool covers(const cv::Rect& r) const
     {
@@ -26,9 +26,7 @@ struct SearchLevel {
     }
 };
 
-// `withRaw`: keep the unnormalised gradient too (the edge fit at level 0 reads it).
-void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out,
-                      bool withRaw = true);
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out);
 
 struct Pose {
     double r, c, a, s;
@@ -44,11 +42,9 @@ struct ScoreCtx {
 
 // Mean normalised dot product of the model directions with the image directions at a pose
 // (level coordinates). Returns a value below minScore (possibly -1) once the candidate can
-// no longer reach it under the greediness bound, and -1 once it can no longer reach `beat`
-// even if every remaining point matched perfectly (a pose that only counts when it beats
-// another one stops there; the scores of the others are unchanged).
+// no longer reach it under the greediness bound.
 double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R, double C, double a, double s,
-                 const ScoreCtx& ctx, bool bilinear, double beat = -2);
+                 const ScoreCtx& ctx, bool bilinear);
 
 // Nearest integer of a model offset (|v| far below 2^20), without a library call.
 inline int roundNear(float v)
@@ -105,14 +101,7 @@ struct Rotated {
 };
 
 // scorePose at an integer position with nearest-pixel sampling, from turned points.
-double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat = -2);
-
-// True when a mean over n points, `sum` after `done` of them, can no longer reach `beat`:
-// no point adds more than one (the margin covers rounding of unit vectors).
-inline bool cannotReach(double sum, std::size_t done, std::size_t n, double invN, double beat)
-{
-    return (sum + static_cast<double>(n - done) * (1 + 1e-5)) * invN < beat;
-}
+double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx);
 
 // Least-squares refinement of a pose: every model point looks for the image edge along its
 // normal (the maximum of the gradient projected on the normal, interpolated by a parabola),
