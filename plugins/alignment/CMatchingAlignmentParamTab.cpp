@@ -127,7 +127,7 @@ void CMatchingAlignmentParamTab::blockWidgets(bool block)
 
 void CMatchingAlignmentParamTab::reloadString()
 {
-    m_pAngleRange->setLabel(tr("m_AngleStartAngleExtent"));
+    m_pAngleRange->setLabel(tr("m_AngleFromTo"));
     m_pAngleStep->setLabel(tr("m_AngleStep"), true);
     m_pAngleStep->setAutoLabel(tr("m_Auto"));
     m_pThresholdRange->setLabel(tr("m_Threshold"));

@@ -24,7 +24,7 @@
         <translation>Winkel</translation>
     </message>
     <message>
-        <source>m_AngleStartAngleExtent</source>
+        <source>m_AngleFromTo</source>
         <translation>Winkelbereich (von, bis)</translation>
     </message>
     <message>

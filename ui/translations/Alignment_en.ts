@@ -24,7 +24,7 @@
         <translation>Angle</translation>
     </message>
     <message>
-        <source>m_AngleStartAngleExtent</source>
+        <source>m_AngleFromTo</source>
         <translation>Angle range (from, to)</translation>
     </message>
     <message>
