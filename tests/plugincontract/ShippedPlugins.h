@@ -14,6 +14,7 @@
 #include <CLogger.h>
 #include <CPlugin.h>
 #include <CPluginInfo.h>
+#include <CSensor.h>
 #include <CTarrow.h>
 #include <IDetectorHandler.h>
 #include <ISensorHandler.h>
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLibrary>
 #include <QMap>
 #include <QSet>
@@ -205,6 +207,11 @@ public:
     // Module (descriptor base name) -> library file the engine loaded.
     const QMap<QString, QString>& libraries() const { return m_libraries; }
 
+    // Puts back the image the framework started on. Tests that teach on the
+    // current image call it first, since an earlier test in the same process
+    // may have shown another one.
+    void useStartImage() const { CDalvin::getInstance()->setCurrentImage(m_startImage); }
+
     // Switches the framework to the sensor type; false when no plug-in serves it.
     bool useSensorType(const QString& type)
     {
@@ -228,6 +235,7 @@ private:
         CTarrow::setCurrentPath(binDir());
         CDalvin* fw = CDalvin::getInstance();
         fw->startHeadless(QStringLiteral("Sensor.1"), QSize(640, 480));
+        m_startImage = fw->sensor()->currentImage();
         for (const auto& [module, d] : descriptors())
             load(*d);
     }
@@ -315,6 +323,7 @@ private:
     QMap<QString, QString> m_libraries;
     QString m_currentType;
     bool m_currentServed = false;
+    QImage m_startImage;
 };
 
 } // namespace shipped

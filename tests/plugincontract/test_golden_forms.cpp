@@ -108,6 +108,9 @@ protected:
         Loaded& loaded = Loaded::instance();
         ASSERT_TRUE(loaded.problems().empty()) << loaded.problems().front().text();
         ASSERT_TRUE(loaded.useSensorType(GetParam().first)) << GetParam().first.toStdString();
+        // Contour, pattern and edge instances teach on the current image: the
+        // stored forms hold the start image's model and pose.
+        loaded.useStartImage();
         fw()->newJob();
     }
 
@@ -173,6 +176,7 @@ TEST(GoldenFormsColourArea, UnboundedMaximumObjectSizeRoundTrips)
     Loaded& loaded = Loaded::instance();
     ASSERT_TRUE(loaded.problems().empty()) << loaded.problems().front().text();
     ASSERT_TRUE(loaded.useSensorType(sensorTypeOffering(id)));
+    loaded.useStartImage();
     fw()->newJob();
     CDetectorInfo* source = fw()->addDetector(id, QStringLiteral("Golden"));
     ASSERT_NE(source, nullptr);
