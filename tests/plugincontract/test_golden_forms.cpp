@@ -193,6 +193,9 @@ TEST(GoldenFormsColourArea, UnboundedMaximumObjectSizeRoundTrips)
     const auto written = mapOf(source);
     QMap<QString, QString> map = written;
     map.insert(QStringLiteral("name"), source->name());
+    // a job of its own, so the copy's region starts at the default place (a second
+    // detector in one job steps its region away from the first one's)
+    fw()->newJob();
     CDetectorInfo* copy = fw()->addDetector(id, QStringLiteral("Other"));
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->setData(&map), 0) << map.value(QStringLiteral("Color_ObjectSize_Max")).toStdString();
