@@ -84,6 +84,14 @@ QAction* menuRow(CCodeReaderRefStringTab* tab, int row)
 
 } // namespace
 
+// Regions take view coordinates; the view fits the image, so image pixels are scaled.
+static void placeRegion(CDetectorInfo* info, const QRectF& imageRect)
+{
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
+    const qreal s = roi->getCurrentScale() > 0 ? roi->getCurrentScale() : 1.0;
+    roi->setRoiUICordinates(QRectF(imageRect.topLeft() * s, imageRect.size() * s), 0, true);
+}
+
 TEST(BarcodeUi, HandlerCreatesTheToolEntryByExactId)
 {
     ensureFramework();
@@ -338,7 +346,7 @@ TEST(BarcodeUi, ResultWidgetShowsARealRead)
     CDalvin::getInstance()->setCurrentImage(q.copy());
     BarcodePage page = openBarcode();
     ASSERT_NE(page.entry, nullptr);
-    page.info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(20, 40, 600, 400), 0, true);
+    placeRegion(page.info, QRectF(20, 40, 600, 400));
     ASSERT_EQ(page.info->executeTeach(false), 0);
     ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
 

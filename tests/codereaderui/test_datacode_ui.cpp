@@ -73,6 +73,14 @@ double entryDouble(CDtc_Datacode* d, int index)
 
 } // namespace
 
+// Regions take view coordinates; the view fits the image, so image pixels are scaled.
+static void placeRegion(CDetectorInfo* info, const QRectF& imageRect)
+{
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
+    const qreal s = roi->getCurrentScale() > 0 ? roi->getCurrentScale() : 1.0;
+    roi->setRoiUICordinates(QRectF(imageRect.topLeft() * s, imageRect.size() * s), 0, true);
+}
+
 TEST(DatacodeUi, HandlerEntryAndHostTabs)
 {
     ensureFramework();
@@ -220,7 +228,7 @@ TEST(DatacodeUi, ResultWidgetShowsARealRead)
     CDalvin::getInstance()->setCurrentImage(q.copy());
     DatacodePage page = openDatacode();
     ASSERT_NE(page.entry, nullptr);
-    page.info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(20, 20, 600, 440), 0, true);
+    placeRegion(page.info, QRectF(20, 20, 600, 440));
     page.info->executeTeach(false);
     page.info->setInitialTeach(true);
     page.info->teachWithCurrentImage();
@@ -263,7 +271,7 @@ TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
     fw->setCurrentImage(withCode.copy());
     DatacodePage page = openDatacode();
     ASSERT_NE(page.entry, nullptr);
-    page.info->imageWidgetOverlay()->roiAt(0)->setRoiUICordinates(QRectF(20, 20, 600, 440), 0, true);
+    placeRegion(page.info, QRectF(20, 20, 600, 440));
     page.info->executeTeach(false);
     page.info->setInitialTeach(true);
     page.info->teachWithCurrentImage();
