@@ -2,7 +2,6 @@
 
 #include "CLogThrottle.h"
 
-#include "CMainWidget.h"
 #include "FinderProtocol.h"
 #include "FinderUi.h"
 
@@ -79,24 +78,14 @@ CDataManager::~CDataManager()
     qDeleteAll(m_sensorList);
 }
 
-void CDataManager::setMainWidget(CMainWidget* widget)
+void CDataManager::setDialogParent(QWidget* parent)
 {
-    m_mainWidget = widget;
+    m_dialogParent = parent;
 }
 
 quint16 CDataManager::boundPort() const
 {
     return m_udpSocket->localPort();
-}
-
-QString CDataManager::pcIpText() const
-{
-    return m_mainWidget ? m_mainWidget->pcIpAddress() : m_pcAddress;
-}
-
-QString CDataManager::pcMaskText() const
-{
-    return m_mainWidget ? m_mainWidget->pcSubnetMask() : m_pcMask;
 }
 
 void CDataManager::setPcAddress(const QString& address, const QString& mask)
@@ -117,7 +106,7 @@ void CDataManager::setConnectTimeout(int ms)
 
 void CDataManager::noAnswer()
 {
-    FinderUi::message(m_mainWidget, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+    FinderUi::message(m_dialogParent, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
                       tr("m_The sensor did not answer in time."));
 }
 
@@ -130,8 +119,8 @@ void CDataManager::findSensors()
 
 void CDataManager::broadcastFindRequest()
 {
-    const QByteArray request = FinderProtocol::findRequest(QHostAddress(pcIpText()).toIPv4Address(),
-                                                           QHostAddress(pcMaskText()).toIPv4Address());
+    const QByteArray request = FinderProtocol::findRequest(QHostAddress(m_pcAddress).toIPv4Address(),
+                                                           QHostAddress(m_pcMask).toIPv4Address());
     logInfo(QStringLiteral("Start: KORVEX broadcastDataToNetworkInterfaces with: %1\n on Port %2")
                 .arg(QString::fromLatin1(request.toHex()))
                 .arg(m_endpoints.sensorPort));
@@ -140,7 +129,7 @@ void CDataManager::broadcastFindRequest()
 
 void CDataManager::findQM7Sensors()
 {
-    const QByteArray request = FinderProtocol::findOtherRequest(QHostAddress(pcIpText()).toIPv4Address());
+    const QByteArray request = FinderProtocol::findOtherRequest(QHostAddress(m_pcAddress).toIPv4Address());
     logInfo(QStringLiteral("Start: QM7 broadcastDataToNetworkInterfaces with: %1\n on Port %2")
                 .arg(QString::fromLatin1(request.toHex()))
                 .arg(m_endpoints.sensorPort));
@@ -225,8 +214,7 @@ void CDataManager::processDatagram(const QByteArray& datagram, const QHostAddres
     const int addressPos = command == FinderProtocol::CmdFind ? 10 : 8;
     if (!CTarrow::hasBytes(datagram, addressPos, 4))
         return;
-    const QString pc = pcIpText();
-    if (pc.isEmpty() || QHostAddress(CTarrow::byte4ToInt(datagram, addressPos)) != QHostAddress(pc))
+    if (m_pcAddress.isEmpty() || QHostAddress(CTarrow::byte4ToInt(datagram, addressPos)) != QHostAddress(m_pcAddress))
         return;
     const quint16 status = CTarrow::byte2ToUInt(datagram, 6);
     switch (command) {
@@ -301,7 +289,7 @@ void CDataManager::showSensorIdentityError()
         const QString mac = CTarrow::getMacAddress(m_identityErrorMacs.at(s_nextIdentityError));
         const int code = s_nextIdentityError < m_identityErrorCodes.size() ? m_identityErrorCodes.at(s_nextIdentityError) : 0;
         logInfo(QStringLiteral("Could not retrieve Sensor details for sensor with MAC: %1. Error code: %2").arg(mac).arg(code));
-        FinderUi::message(m_mainWidget, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(),
+        FinderUi::message(m_dialogParent, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(),
                           tr("m_Could not retrieve Sensor details for sensor with MAC: ") + mac);
         ++s_nextIdentityError;
     }
@@ -345,8 +333,7 @@ void CDataManager::parseSensorReply(const QByteArray& reply, const QHostAddress&
         }
     }
     m_sensorList.append(record);
-    if (m_mainWidget)
-        m_mainWidget->addActiveSensor(record);
+    emit sensorFound(record);
     if (!viaUdp)
         closeDetailsConnection();
 }
@@ -534,10 +521,9 @@ void CDataManager::dispatch2003(const QByteArray& message)
         m_consoleStarted = true;
         if (status != 0) {
             disarmConsoleLoad();
-            if (m_mainWidget)
-                m_mainWidget->onNoFreeMemory();
-        } else if (m_mainWidget) {
-            m_mainWidget->startConsoleLoad();
+            emit noFreeMemory();
+        } else {
+            emit consoleLoadRequested();
         }
         break;
     case FinderProtocol::CmdLoadResult:
@@ -551,24 +537,18 @@ void CDataManager::dispatch2003(const QByteArray& message)
         disarmConsoleLoad();
         disconnect(m_tcpSocket23, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT23);
         m_tcpSocket23->close();
-        if (!m_mainWidget)
-            break;
-        if (status == 0) {
-            if (m_consoleLoadOk)
-                m_mainWidget->onUploadAccepted();
-            else
-                m_mainWidget->onWrongUpdateFile();
-        } else {
-            m_mainWidget->onRestoreFailed();
-        }
+        if (status != 0)
+            emit restoreFailed();
+        else if (m_consoleLoadOk)
+            emit uploadAccepted();
+        else
+            emit wrongUpdateFile();
         break;
     case FinderProtocol::CmdFirmware:
-        if (!m_mainWidget)
-            break;
         if (status == 0)
-            m_mainWidget->onUploadAccepted();
+            emit uploadAccepted();
         else
-            m_mainWidget->onWrongUpdateFile();
+            emit wrongUpdateFile();
         break;
     default:
         break;
@@ -592,8 +572,8 @@ void CDataManager::setNetworkSettings(SensorInfo* settings, bool broadcast, quin
 {
     if (!settings)
         return;
-    const QByteArray request = FinderProtocol::networkSettingsRequest(*settings, QHostAddress(pcIpText()).toIPv4Address(),
-                                                                      QHostAddress(pcMaskText()).toIPv4Address());
+    const QByteArray request = FinderProtocol::networkSettingsRequest(*settings, QHostAddress(m_pcAddress).toIPv4Address(),
+                                                                      QHostAddress(m_pcMask).toIPv4Address());
     // The one answer we wait for: from the sensor at its old or its new address.
     m_settingsAddresses = qMakePair(currentAddress, settings->m_ipAddress);
     // The query connection carries it when it leads to this sensor; while it
@@ -636,8 +616,7 @@ void CDataManager::onChangeIpResult(bool ok)
 {
     if (ok) {
         FinderUi::message(nullptr, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(), tr("m_Changed Successfully"));
-        if (m_mainWidget)
-            m_mainWidget->onFind();
+        emit sensorListOutdated();
     } else {
         FinderUi::message(nullptr, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(), tr("m_Change IP failed"));
     }

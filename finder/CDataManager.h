@@ -12,8 +12,8 @@
 #include <QObject>
 #include <QPointer>
 
-class CMainWidget;
 class CProgressDlg;
+class QWidget;
 class QFile;
 class QTcpSocket;
 class QTimer;
@@ -21,7 +21,8 @@ class QUdpSocket;
 
 // The one object of the finder that talks to sensors: discovery on UDP, the
 // query of one sensor on TCP, soft reset and network settings. It owns the
-// records of the sensors it discovered and hands each new one to the main widget.
+// records of the sensors it discovered and tells what happens through its
+// signals; the view connects to them and never is called from here.
 class CLogThrottle;
 
 class CDataManager : public QObject
@@ -34,7 +35,8 @@ public:
     explicit CDataManager(const FinderEndpoints& endpoints);
     ~CDataManager() override;
 
-    void setMainWidget(CMainWidget* widget);
+    // The window its own messages and progress dialogs belong to.
+    void setDialogParent(QWidget* parent);
     QList<SensorInfo*>* sensorList() { return &m_sensorList; }
     const FinderEndpoints& endpoints() const { return m_endpoints; }
     // The UDP port actually bound (tests bind port 0).
@@ -64,8 +66,13 @@ public:
     // an incomplete tail is kept for the next read.
     void feed2003(const QByteArray& bytes);
     void dispatch2003(const QByteArray& message);
-    // The PC address used without a main widget (tests, fuzzing).
+    // This PC's address and mask: requests carry them and replies must name
+    // the address (the status bar publishes them as it finds the adapter).
     void setPcAddress(const QString& address, const QString& mask);
+    void setPcIpAddress(const QString& address) { m_pcAddress = address; }
+    void setPcSubnetMask(const QString& mask) { m_pcMask = mask; }
+    QString pcIpAddress() const { return m_pcAddress; }
+    QString pcSubnetMask() const { return m_pcMask; }
     // How long the user waits for a query or settings answer (5000 ms).
     void setReplyTimeout(int ms);
     // How long a connection on port 2003 or 2002 may take (2000 ms).
@@ -125,6 +132,17 @@ signals:
     void uploadConnected(QString address);
     void uploadConnectFailed(QString address, QString errorText);
     void fwUpdateSuccess(QString text = QString());
+    // A sensor answered; its record stays in sensorList().
+    void sensorFound(SensorInfo* sensor);
+    // What was found no longer holds (settings changed, a sensor restarts): search again.
+    void sensorListOutdated();
+    // The firmware update's course: the sensor took the file, refused it, asks
+    // for the console load, has no memory for it, or could not restore its files.
+    void uploadAccepted();
+    void wrongUpdateFile();
+    void consoleLoadRequested();
+    void noFreeMemory();
+    void restoreFailed();
 
 public slots:
     void readDataFromSensor();
@@ -157,8 +175,6 @@ private:
     void onDetailsTimeout();
     void noAnswer();
     void noteIdentityError(const QByteArray& reply, bool viaUdp, quint16 status, bool immediate);
-    QString pcIpText() const;
-    QString pcMaskText() const;
 
     FinderEndpoints m_endpoints;
     QList<SensorInfo*> m_sensorList;
@@ -166,7 +182,7 @@ private:
     QTcpSocket* m_tcpSocket2003 = nullptr;
     QTcpSocket* m_tcpSocket2002 = nullptr;
     QTcpSocket* m_tcpSocket23 = nullptr;
-    CMainWidget* m_mainWidget = nullptr;
+    QWidget* m_dialogParent = nullptr;
     quint64 m_updateMac = 0;
     QString m_updateIp;
     int m_updateTimerId = 0;

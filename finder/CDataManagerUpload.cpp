@@ -4,7 +4,6 @@
 
 #include "CLogThrottle.h"
 
-#include "CMainWidget.h"
 #include "FinderProtocol.h"
 #include "FinderUi.h"
 
@@ -92,14 +91,14 @@ void CDataManager::feed2002(const QByteArray& bytes)
     const bool inStep = FinderProtocol::takeMessages(m_buffer2002, messages);
     for (const QByteArray& message : qAsConst(messages)) {
         // One verdict per upload: the first answer counts.
-        if (message.size() < 8 || uchar(message.at(5)) != FinderProtocol::CmdFirmware || !m_mainWidget)
+        if (message.size() < 8 || uchar(message.at(5)) != FinderProtocol::CmdFirmware)
             continue;
         const bool accepted = CTarrow::byte2ToUInt(message, 6) == 0;
         closeUploadConnection();
         if (accepted)
-            m_mainWidget->onUploadAccepted();
+            emit uploadAccepted();
         else
-            m_mainWidget->onWrongUpdateFile();
+            emit wrongUpdateFile();
         return;
     }
     if (!inStep) {
@@ -114,18 +113,16 @@ void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const Q
 {
     auto* file = new QFile(path, this);
     if (!file->open(QIODevice::ReadOnly)) {
-        FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
-        if (m_mainWidget)
-            m_mainWidget->onWrongUpdateFile();
+        FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
+        emit wrongUpdateFile();
         delete file;
         return;
     }
     const qint64 size = file->size();
     // The length fields are 32 bits; a file that does not fit is not a firmware file.
     if (size > 0x7FFFFFFF - 25) {
-        FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
-        if (m_mainWidget)
-            m_mainWidget->onWrongUpdateFile();
+        FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
+        emit wrongUpdateFile();
         delete file;
         return;
     }
@@ -139,7 +136,7 @@ void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const Q
     CTarrow::intTo4Byte(int(size), header, 21);
     connect(m_tcpSocket2002, &QTcpSocket::bytesWritten, this, &CDataManager::onBytesWrittenTcp2002, Qt::UniqueConnection);
     delete m_uploadProgress;
-    m_uploadProgress = new CProgressDlg(int(25 + size), m_mainWidget);
+    m_uploadProgress = new CProgressDlg(int(25 + size), m_dialogParent);
     m_uploadProgress->setWindowTitle(tr("m_Transferring..."));
     m_uploadProgress->setModal(true);
     m_uploadProgress->show();
@@ -177,7 +174,7 @@ void CDataManager::onBytesWrittenTcp2002(qint64 bytes)
     const int timeout = CFinderContext::getInstance()->finderPreferences()->getIntValue(QStringLiteral("FWUpdate"),
                                                                                           QStringLiteral("TimeOut"), 180000);
     delete m_timeoutDialog;
-    m_timeoutDialog = new CTimeoutDialog(timeout / 1000, m_mainWidget);
+    m_timeoutDialog = new CTimeoutDialog(timeout / 1000, m_dialogParent);
     connect(m_timeoutDialog, &CTimeoutDialog::fwUpdateTimeout, this, &CDataManager::onFWUpdateTimeout);
     connect(this, &CDataManager::fwUpdateSuccess, m_timeoutDialog.data(), &CTimeoutDialog::onFWUpdateSuccess);
     m_timeoutDialog->setMessage(tr("m_Firmware update in progress"));
@@ -191,8 +188,7 @@ void CDataManager::onFinishUpload()
 {
     if (m_updateMac == 0)
         return; // the sensor already answered
-    if (m_mainWidget)
-        m_mainWidget->onFind();
+    emit sensorListOutdated();
     if (m_updateTimerId == 0)
         m_updateTimerId = startTimer(m_repeatDelayMs);
 }
@@ -249,7 +245,7 @@ void CDataManager::endFirmwareUpdate(bool success)
     // The upload connection is done with; the outcome stays on screen until read.
     if (success)
         closeUploadConnection();
-    FinderUi::message(m_mainWidget, FinderUi::Information, tr("m_Sensor update"),
+    FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"),
                       success ? tr("m_Firware update is success, sensor is ready for reconnecting")
                               : tr("m_Update file not  valid: please reboot sensor"));
 }

@@ -100,7 +100,7 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
 {
     CFinderContext* context = CFinderContext::getInstance();
     m_dataManager = new CDataManager(endpoints);
-    m_dataManager->setMainWidget(this);
+    m_dataManager->setDialogParent(this);
     m_sensorRowCount = 0;
     m_activeSelection = false;
     m_suppressHelp = true;
@@ -110,6 +110,13 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     connect(m_dataManager, &CDataManager::queryConnectFailed, this, &CMainWidget::onQueryConnectFailed);
     connect(m_dataManager, &CDataManager::uploadConnected, this, &CMainWidget::onUploadConnected);
     connect(m_dataManager, &CDataManager::uploadConnectFailed, this, &CMainWidget::onUploadConnectFailed);
+    connect(m_dataManager, &CDataManager::sensorFound, this, &CMainWidget::addActiveSensor);
+    connect(m_dataManager, &CDataManager::sensorListOutdated, this, &CMainWidget::onFind);
+    connect(m_dataManager, &CDataManager::uploadAccepted, this, &CMainWidget::onUploadAccepted);
+    connect(m_dataManager, &CDataManager::wrongUpdateFile, this, &CMainWidget::onWrongUpdateFile);
+    connect(m_dataManager, &CDataManager::consoleLoadRequested, this, &CMainWidget::startConsoleLoad);
+    connect(m_dataManager, &CDataManager::noFreeMemory, this, &CMainWidget::onNoFreeMemory);
+    connect(m_dataManager, &CDataManager::restoreFailed, this, &CMainWidget::onRestoreFailed);
 
     m_statusBar = new CStatusBarZentoFind;
     m_activeLabel = new QLabel(this);
@@ -288,6 +295,26 @@ void CMainWidget::setCurrentUser(const QString&)
 bool CMainWidget::isActiveSensorSelected() const
 {
     return m_activeSelection && !m_selectedMac.isEmpty() && m_activeTable->currentRow() >= 0;
+}
+
+void CMainWidget::setPcIpAddress(const QString& text)
+{
+    m_dataManager->setPcIpAddress(text);
+}
+
+void CMainWidget::setPcSubnetMask(const QString& text)
+{
+    m_dataManager->setPcSubnetMask(text);
+}
+
+QString CMainWidget::pcIpAddress() const
+{
+    return m_dataManager->pcIpAddress();
+}
+
+QString CMainWidget::pcSubnetMask() const
+{
+    return m_dataManager->pcSubnetMask();
 }
 
 QString CMainWidget::ipAddressText() const

@@ -50,10 +50,11 @@ public:
     CHelpWidget* helpWidget() const { return m_helpWidget; }
     QAction* updateAction() const;
     QAction* softResetAction() const;
-    void setPcIpAddress(const QString& text) { m_pcIpAddress = text; }
-    void setPcSubnetMask(const QString& text) { m_pcSubnetMask = text; }
-    QString pcIpAddress() const { return m_pcIpAddress; }
-    QString pcSubnetMask() const { return m_pcSubnetMask; }
+    // This PC's address as the data manager uses it.
+    void setPcIpAddress(const QString& text);
+    void setPcSubnetMask(const QString& text);
+    QString pcIpAddress() const;
+    QString pcSubnetMask() const;
     void showSoftResetHelp();
     void setCurrentUser(const QString& user);
     void reloadString() override;
@@ -191,8 +192,6 @@ private:
     bool m_activeSelection = false;
     int m_sensorRowCount = 0;
     CHelpWidget* m_helpWidget = nullptr;
-    QString m_pcIpAddress;
-    QString m_pcSubnetMask;
     QMenu* m_supportMenu = nullptr;
     QAction* m_deleteJobsAction = nullptr;
     QAction* m_consoleAction = nullptr;
