@@ -334,74 +334,70 @@ QAction* CMainWidget::softResetAction() const
     return window ? window->softResetAction() : nullptr;
 }
 
-void CMainWidget::addActiveSensor(SensorInfo* sensor)
+// With "BrandOnly" set, the table lists only sensors of the brand's own maker.
+bool CMainWidget::isHiddenByBrand(const SensorInfo& sensor) const
 {
-    if (!sensor)
-        return;
     CPreferences* prefs = CFinderContext::getInstance()->finderPreferences();
-    if (prefs->getBoolValue(QStringLiteral("general"), QStringLiteral("BrandOnly"))) {
-        const QString manufacturer = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
-            QStringLiteral("setup"), QStringLiteral("manufacturer"));
-        if (manufacturer.compare(sensor->m_manufacturer, Qt::CaseInsensitive) != 0)
-            return;
-    }
-    QByteArray macBytes;
-    CTarrow::intTo6Byte(sensor->m_macAddress, macBytes, 0);
-    const QString mac = CTarrow::formatString(QString::fromLatin1(macBytes.toHex()), 2, QStringLiteral("-")).toUpper();
+    if (!prefs->getBoolValue(QStringLiteral("general"), QStringLiteral("BrandOnly")))
+        return false;
+    const QString manufacturer = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
+        QStringLiteral("setup"), QStringLiteral("manufacturer"));
+    return manufacturer.compare(sensor.m_manufacturer, Qt::CaseInsensitive) != 0;
+}
 
-    // Signals stay off while rows move: removing the current row would make the
-    // next row current, and the selection would follow it to another sensor.
-    const bool blocked = m_activeTable->blockSignals(true);
-    for (int row = 0; row < m_activeTable->rowCount(); ++row) {
-        QTableWidgetItem* item = m_activeTable->item(row, ColMac);
-        if (item && item->text() == mac) {
-            m_activeTable->removeRow(row);
-            --m_sensorRowCount;
-            break;
-        }
-    }
-    int insertAt = m_activeTable->rowCount();
+// A sensor's row goes before the first row of a higher address.
+int CMainWidget::sortedRowFor(quint32 address) const
+{
     for (int row = 0; row < m_activeTable->rowCount(); ++row) {
         QTableWidgetItem* item = m_activeTable->item(row, ColIp);
-        if (!item)
-            continue;
-        if (CTarrow::stringToIp(item->text()) > sensor->m_ipAddress) {
-            insertAt = row;
-            break;
-        }
+        if (item && CTarrow::stringToIp(item->text()) > address)
+            return row;
     }
-    m_activeTable->insertRow(insertAt);
+    return m_activeTable->rowCount();
+}
+
+// Each sensor has one row: an answer replaces the row its sensor had.
+int CMainWidget::rowOfMac(const QString& mac) const
+{
+    for (int row = 0; row < m_activeTable->rowCount(); ++row)
+        if (QTableWidgetItem* item = m_activeTable->item(row, ColMac); item && item->text() == mac)
+            return row;
+    return -1;
+}
+
+void CMainWidget::fillSensorRow(int row, const SensorInfo& sensor)
+{
     auto* icon = new QTableWidgetItem;
-    icon->setIcon(QIcon(CCustomisationManager::getInstance()->getScaledPixmap(sensor->m_mode != 0 ? 0 : 1)));
-    m_activeTable->setItem(insertAt, ColIcon, icon);
+    icon->setIcon(QIcon(CCustomisationManager::getInstance()->getScaledPixmap(sensor.m_mode != 0 ? 0 : 1)));
+    m_activeTable->setItem(row, ColIcon, icon);
     const auto text = [&](int column, const QString& value) {
-        m_activeTable->setItem(insertAt, column, new QTableWidgetItem(value));
+        m_activeTable->setItem(row, column, new QTableWidgetItem(value));
     };
-    text(ColIp, CTarrow::ipToString(sensor->m_ipAddress));
-    text(ColName, sensor->m_sensorName);
-    text(ColHardware, CBrandSpecific::getHWPlatformString(sensor->m_hardwareNumber));
-    text(ColType, CBrandSpecific::getSensorTypeTranslatedString(sensor->m_sensorType));
-    text(ColCapability, CBrandSpecific::getCapabilityString(sensor->m_capability));
-    QByteArray fw;
-    CTarrow::intTo4Byte(int(sensor->m_firmwareVersion), fw, 0);
-    QStringList parts;
-    for (int i = 0; i < 4; ++i)
-        parts << QString::number(uchar(fw.at(i)));
-    text(ColFirmware, parts.join(tr(".")));
-    text(ColMode, sensor->m_mode != 0 ? tr("m_Run") : tr("m_Config"));
-    text(ColManufacturer, sensor->m_manufacturer);
-    text(ColMac, mac);
-    text(ColMask, CTarrow::ipToString(sensor->m_subnetMask));
-    text(ColGateway, CDataManager::gatewayText(*sensor));
-    text(ColDhcp, sensor->m_dhcp ? tr("m_Enabled") : tr("m_Disabled"));
+    text(ColIp, CTarrow::ipToString(sensor.m_ipAddress));
+    text(ColName, sensor.m_sensorName);
+    text(ColHardware, CBrandSpecific::getHWPlatformString(sensor.m_hardwareNumber));
+    text(ColType, CBrandSpecific::getSensorTypeTranslatedString(sensor.m_sensorType));
+    text(ColCapability, CBrandSpecific::getCapabilityString(sensor.m_capability));
+    text(ColFirmware, firmwareText(sensor.m_firmwareVersion));
+    text(ColMode, sensor.m_mode != 0 ? tr("m_Run") : tr("m_Config"));
+    text(ColManufacturer, sensor.m_manufacturer);
+    text(ColMac, sensor.macText());
+    text(ColMask, CTarrow::ipToString(sensor.m_subnetMask));
+    text(ColGateway, CDataManager::gatewayText(sensor));
+    text(ColDhcp, sensor.m_dhcp ? tr("m_Enabled") : tr("m_Disabled"));
     auto* details = new QPushButton(tr("m_Details"));
     details->setMinimumWidth(details->fontMetrics().horizontalAdvance(details->text()) + 12);
     details->setMaximumWidth(details->minimumWidth() + 8);
-    m_activeTable->setCellWidget(insertAt, ColDetails, details);
+    m_activeTable->setCellWidget(row, ColDetails, details);
     connect(details, &QPushButton::clicked, this, &CMainWidget::onShowSensorInfo);
-    // Columns as wide as their header and values, rows as tall as the Details button.
+}
+
+// Columns as wide as their header and values, rows as tall as the Details button.
+void CMainWidget::fitActiveTable(int row)
+{
     m_activeTable->resizeColumnsToContents();
-    const int rowHeight = qMax(details->sizeHint().height(), m_activeTable->fontMetrics().height() + 6);
+    const int rowHeight = qMax(m_activeTable->cellWidget(row, ColDetails)->sizeHint().height(),
+                               m_activeTable->fontMetrics().height() + 6);
     for (int r = 0; r < m_activeTable->rowCount(); ++r)
         m_activeTable->setRowHeight(r, rowHeight);
     // The table asks for the width of all its columns (a vertical scroll bar
@@ -413,19 +409,38 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
     const int columns = m_activeTable->horizontalHeader()->length() + m_activeTable->verticalHeader()->width() +
                         2 * m_activeTable->frameWidth() + m_activeTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     m_activeTable->setMinimumWidth(qMin(columns, 1060));
-    // The selection stays on the sensor the user chose (by its MAC), wherever its row moved.
-    if (m_activeSelection && !m_selectedMac.isEmpty()) {
-        int keep = -1;
-        for (int r = 0; r < m_activeTable->rowCount(); ++r)
-            if (QTableWidgetItem* item = m_activeTable->item(r, ColMac); item && item->text() == m_selectedMac)
-                keep = r;
-        if (keep >= 0) {
-            m_activeTable->setCurrentCell(keep, qMax(0, m_activeTable->currentColumn()));
-        } else {
-            m_activeTable->setCurrentCell(-1, -1);
-            m_activeTable->clearSelection();
-        }
+}
+
+// The selection stays on the sensor the user chose (by its MAC), wherever its row moved.
+void CMainWidget::followChosenSensor()
+{
+    if (!m_activeSelection || m_selectedMac.isEmpty())
+        return;
+    const int keep = rowOfMac(m_selectedMac);
+    if (keep >= 0) {
+        m_activeTable->setCurrentCell(keep, qMax(0, m_activeTable->currentColumn()));
+    } else {
+        m_activeTable->setCurrentCell(-1, -1);
+        m_activeTable->clearSelection();
     }
+}
+
+void CMainWidget::addActiveSensor(SensorInfo* sensor)
+{
+    if (!sensor || isHiddenByBrand(*sensor))
+        return;
+    // Signals stay off while rows move: removing the current row would make the
+    // next row current, and the selection would follow it to another sensor.
+    const bool blocked = m_activeTable->blockSignals(true);
+    if (const int old = rowOfMac(sensor->macText()); old >= 0) {
+        m_activeTable->removeRow(old);
+        --m_sensorRowCount;
+    }
+    const int row = sortedRowFor(sensor->m_ipAddress);
+    m_activeTable->insertRow(row);
+    fillSensorRow(row, *sensor);
+    fitActiveTable(row);
+    followChosenSensor();
     m_activeTable->blockSignals(blocked);
     ++m_sensorRowCount;
     // The first row found becomes the selection unless the user's sensor is

@@ -170,6 +170,13 @@ private:
     void startSupportTool(const QString& file, const QStringList& arguments);
     // The console tool in a terminal window, or a message with the command to type.
     void startConsole(const QString& address, quint16 port);
+    // Parts of addActiveSensor.
+    bool isHiddenByBrand(const SensorInfo& sensor) const;
+    int sortedRowFor(quint32 address) const;
+    int rowOfMac(const QString& mac) const;
+    void fillSensorRow(int row, const SensorInfo& sensor);
+    void fitActiveTable(int row);
+    void followChosenSensor();
     void backupFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
 
     CStatusBarZentoFind* m_statusBar = nullptr;

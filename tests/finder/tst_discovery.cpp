@@ -49,6 +49,24 @@ TEST_F(FinderDiscovery, SensorsAnswerAndAreListedInAddressOrder)
     EXPECT_EQ(m_discovery->receivedWithCommand(1).size(), 1);
 }
 
+TEST_F(FinderDiscovery, BrandOnlyListsJustTheBrandsOwnSensors)
+{
+    SensorInfo own = emulatedSensor(0x001A2B000001, "10.0.0.5", "own");
+    SensorInfo shouting = emulatedSensor(0x001A2B000002, "10.0.0.6", "shouting");
+    shouting.m_manufacturer = QStringLiteral("ZENTO");
+    SensorInfo other = emulatedSensor(0x001A2B000003, "10.0.0.7", "other");
+    other.m_manufacturer = QStringLiteral("Other");
+    prefs()->setBoolValue(QStringLiteral("general"), QStringLiteral("BrandOnly"), true);
+    startEmulator({other, own, shouting});
+    CMainWidget* w = makeWidget();
+    // Every answer is kept; only the table leaves out the other maker's sensor.
+    ASSERT_TRUE(waitUntil([&] { return w->dataManager()->sensorList()->size() == 3; }));
+    pump(100);
+    EXPECT_EQ(column(w->activeTable(), 2), (QStringList{"own", "shouting"}));
+    EXPECT_EQ(column(w->activeTable(), 8), (QStringList{"Zento", "ZENTO"}));
+    EXPECT_TRUE(w->isActiveSensorSelected());
+}
+
 TEST_F(FinderDiscovery, ASecondAnswerReplacesTheRecordAndRow)
 {
     startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "a")});
