@@ -352,6 +352,53 @@ Tuple qualityTuple(DataCodeModel* m, std::size_t index, bool aimDpm)
     return out;
 }
 
+// The search's own parameters: "stop_after_result_num" and "train".
+Herror findParams(const Tuple& genParamNames, const Tuple& genParamValues, std::size_t* stopAfter, bool* train)
+{
+    for (std::size_t i = 0; i < genParamNames.Length(); ++i) {
+        if (genParamNames.type(i) != TupleValue::String)
+            return H_ERR_WPT;
+        const std::string n = genParamNames.S(i);
+        if (n == "stop_after_result_num") {
+            if (!genParamValues[i].isNumber() || genParamValues.I(i) < 0 || genParamValues.I(i) > 1000)
+                return H_ERR_WPV;
+            *stopAfter = static_cast<std::size_t>(genParamValues.I(i));
+        } else if (n == "train") {
+            if (genParamValues.type(i) != TupleValue::String || genParamValues.S(i) != "all")
+                return H_ERR_WPV;
+            *train = true;
+        } else {
+            return H_ERR_WPV;
+        }
+    }
+    return H_MSG_TRUE;
+}
+
+// Grading a PDF417 later looks at its symbols' surroundings alone: a copy of those
+// (the crop may be the caller's image itself).
+void keepSurroundings(const Crop& crop, const std::vector<dc::Symbol>& found, DataCodeModel* model)
+{
+    if (found.empty())
+        return;
+    double x0 = found[0].corners[0].x, x1 = x0, y0 = found[0].corners[0].y, y1 = y0;
+    for (const dc::Symbol& s : found)
+        for (const cv::Point2d& p : s.corners) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+    const cv::Rect2d box(x0, y0, x1 - x0, y1 - y0);
+    const double grow = 0.5 * std::max(box.width, box.height) + 16;
+    const cv::Rect keep = cv::Rect(cv::Rect2d(box.x - crop.col0 - grow, box.y - crop.row0 - grow,
+                                              box.width + 2 * grow, box.height + 2 * grow)) &
+                          cv::Rect(0, 0, crop.pixels.cols, crop.pixels.rows);
+    if (keep.area() > 0) {
+        model->image = crop.pixels(keep).clone();
+        model->imageOrigin += cv::Point2d(keep.x, keep.y);
+    }
+}
+
 } // namespace
 
 // --- 2-D data codes ---------------------------------------------------------------------------
@@ -449,22 +496,8 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         return H_ERR_WRONG_OBJ;
     std::size_t stopAfter = 0;
     bool train = false;
-    for (std::size_t i = 0; i < genParamNames.Length(); ++i) {
-        if (genParamNames.type(i) != TupleValue::String)
-            return H_ERR_WPT;
-        const std::string n = genParamNames.S(i);
-        if (n == "stop_after_result_num") {
-            if (!genParamValues[i].isNumber() || genParamValues.I(i) < 0 || genParamValues.I(i) > 1000)
-                return H_ERR_WPV;
-            stopAfter = static_cast<std::size_t>(genParamValues.I(i));
-        } else if (n == "train") {
-            if (genParamValues.type(i) != TupleValue::String || genParamValues.S(i) != "all")
-                return H_ERR_WPV;
-            train = true;
-        } else {
-            return H_ERR_WPV;
-        }
-    }
+    if (const Herror err = findParams(genParamNames, genParamValues, &stopAfter, &train); err != H_MSG_TRUE)
+        return err;
     model->results.clear();
     model->stackedGrades.clear();
     model->image = cv::Mat();
@@ -528,29 +561,10 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         strings.append(TupleValue(found[i].text));
     }
     model->stackedGrades.clear();
-    // Grading a PDF417 later looks at its symbols' surroundings alone: a copy of those
-    // (the crop may be the caller's image itself).
     model->image = cv::Mat();
     model->imageOrigin = cv::Point2d(crop.col0, crop.row0);
-    if (q.kind == dc::Kind::PDF417 && !found.empty()) {
-        double x0 = found[0].corners[0].x, x1 = x0, y0 = found[0].corners[0].y, y1 = y0;
-        for (const dc::Symbol& s : found)
-            for (const cv::Point2d& p : s.corners) {
-                x0 = std::min(x0, p.x);
-                x1 = std::max(x1, p.x);
-                y0 = std::min(y0, p.y);
-                y1 = std::max(y1, p.y);
-            }
-        const cv::Rect2d box(x0, y0, x1 - x0, y1 - y0);
-        const double grow = 0.5 * std::max(box.width, box.height) + 16;
-        const cv::Rect keep = cv::Rect(cv::Rect2d(box.x - crop.col0 - grow, box.y - crop.row0 - grow,
-                                                  box.width + 2 * grow, box.height + 2 * grow)) &
-                              cv::Rect(0, 0, crop.pixels.cols, crop.pixels.rows);
-        if (keep.area() > 0) {
-            model->image = crop.pixels(keep).clone();
-            model->imageOrigin += cv::Point2d(keep.x, keep.y);
-        }
-    }
+    if (q.kind == dc::Kind::PDF417)
+        keepSurroundings(crop, found, model.get());
     model->results = std::move(found);
     if (symbolXLDs) *symbolXLDs = std::move(contours);
     if (resultHandles) *resultHandles = handles;

@@ -159,6 +159,96 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const
     return finishBox(cx + (vLo + vHi) / 2 * px, cy + (vLo + vHi) / 2 * py, vLo, vHi, s, sym);
 }
 
+// The decoder's read of a line checked against our own elements of it (edges, else
+// levels, each binarised once per line in el): the bars must lean alike along the symbol,
+// the span must hold the text's elements and whole end bars. The read in image
+// coordinates, and its span along the line.
+bool rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], bool columns, int k,
+             const ZXing::Result& r, const Settings& s, RowRead* rr, double* lo, double* hi)
+{
+    const double t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
+    *lo = std::min(t0, t1);
+    *hi = std::max(t0, t1) + 1;
+    double ux = 0, uy = 0;
+    if (!barNormal(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*hi), &ux, &uy))
+        return false;
+    // Bars that turn along the symbol more than the settings let a region's
+    // orientation vary are left to our own candidate regions.
+    const int third = static_cast<int>((*hi - *lo) / 3);
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    if (!barNormal(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*lo) + third, &ax, &ay) ||
+        !barNormal(grey, columns, k, static_cast<int>(*hi) - third, static_cast<int>(*hi), &bx, &by) ||
+        std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
+        return false;
+    const double lx = columns ? 0 : 1, ly = columns ? 1 : 0; // along the line
+    const double cosA = std::fabs(ux * lx + uy * ly);
+    if (cosA < 0.5)
+        return false;
+    // The reading direction follows the line's direction of reading.
+    const double sign = ((ux * lx + uy * ly) >= 0) == (t0 <= t1) ? 1.0 : -1.0;
+    ux *= sign;
+    uy *= sign;
+    double module = 0;
+    bool ok = false;
+    for (int mode = 0; mode < 2 && !ok; ++mode) {
+        if (!binarised[mode]) {
+            el[mode] = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
+            binarised[mode] = true;
+        }
+        double a = *lo, b = *hi;
+        ok = acceptLibrarySpan(el[mode], &a, &b, r.text(), 1.0 / cosA, s, &module);
+        if (ok) {
+            *lo = a;
+            *hi = b;
+        }
+    }
+    if (!ok || !wholeEndBars(grey, p, columns, k, *lo, *hi, ux, uy, module))
+        return false;
+    rr->text = r.text();
+    const double a = t0 <= t1 ? *lo : *hi, b = t0 <= t1 ? *hi : *lo;
+    rr->sx = columns ? k + 0.5 : a;
+    rr->sy = columns ? a : k + 0.5;
+    rr->ex = columns ? k + 0.5 : b;
+    rr->ey = columns ? b : k + 0.5;
+    rr->ux = ux;
+    rr->uy = uy;
+    rr->module = module;
+    return true;
+}
+
+// A line's read joins the group of the same text whose span (lo, hi along the line)
+// overlaps it; a group of two rows is decided. 1 where that accepts a symbol.
+int addRowRead(const cv::Mat& grey, const cv::Mat& known, const RowRead& rr, bool columns, double lo, double hi,
+               const Settings& s, std::vector<Group>* groups)
+{
+    // Two agreeing rows: a single row's read is a misread too often on photos.
+    const int need = 2;
+    const double lx = columns ? 0 : 1, ly = columns ? 1 : 0; // along the line
+    const double ux = rr.ux, uy = rr.uy;
+    // The group of the same text whose span overlaps this one's.
+    Group* g = nullptr;
+    for (Group& c : *groups) {
+        const RowRead& f = c.rows.front();
+        const double along0 = std::min(f.sx * lx + f.sy * ly, f.ex * lx + f.ey * ly);
+        const double along1 = std::max(f.sx * lx + f.sy * ly, f.ex * lx + f.ey * ly);
+        if (f.text == rr.text && f.ux * ux + f.uy * uy > 0.9 && hi > along0 && lo < along1)
+            g = &c;
+    }
+    if (!g) {
+        groups->emplace_back();
+        g = &groups->back();
+    }
+    if (g->decided)
+        return 0;
+    g->rows.push_back(rr);
+    if (static_cast<int>(g->rows.size()) >= need) {
+        g->decided = true;
+        g->accepted = makeSymbol(grey, known, *g, s, &g->sym);
+        return g->accepted ? 1 : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
@@ -168,8 +258,6 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     if (grey.rows < 3 || grey.cols < 3 || s.numScanlines > 0 || s.minIdenticalScanlines > 0)
         return out;
     const ZXing::DecodeHints hints = lineHints(s, ZXing::Binarizer::GlobalHistogram, 4);
-    // Two agreeing rows: a single row's read is a misread too often on photos.
-    const int need = 2;
     std::vector<Group> groups;
     int accepted = 0;
     cv::Mat transposed; // the columns as rows: the decoder copies a strided line on every call
@@ -209,74 +297,10 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             for (const ZXing::Result& r : results) {
                 if (!r.isValid() || r.format() != s.format)
                     continue;
-                const double t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
-                double lo = std::min(t0, t1), hi = std::max(t0, t1) + 1;
-                double ux = 0, uy = 0;
-                if (!barNormal(grey, columns, k, static_cast<int>(lo), static_cast<int>(hi), &ux, &uy))
-                    continue;
-                // Bars that turn along the symbol more than the settings let a region's
-                // orientation vary are left to our own candidate regions.
-                const int third = static_cast<int>((hi - lo) / 3);
-                double ax = 0, ay = 0, bx = 0, by = 0;
-                if (!barNormal(grey, columns, k, static_cast<int>(lo), static_cast<int>(lo) + third, &ax, &ay) ||
-                    !barNormal(grey, columns, k, static_cast<int>(hi) - third, static_cast<int>(hi), &bx, &by) ||
-                    std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
-                    continue;
-                const double lx = columns ? 0 : 1, ly = columns ? 1 : 0; // along the line
-                const double cosA = std::fabs(ux * lx + uy * ly);
-                if (cosA < 0.5)
-                    continue;
-                // The reading direction follows the line's direction of reading.
-                const double sign = ((ux * lx + uy * ly) >= 0) == (t0 <= t1) ? 1.0 : -1.0;
-                ux *= sign;
-                uy *= sign;
-                double module = 0;
-                bool ok = false;
-                for (int mode = 0; mode < 2 && !ok; ++mode) {
-                    if (!binarised[mode]) {
-                        el[mode] = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
-                        binarised[mode] = true;
-                    }
-                    double a = lo, b = hi;
-                    ok = acceptLibrarySpan(el[mode], &a, &b, r.text(), 1.0 / cosA, s, &module);
-                    if (ok) {
-                        lo = a;
-                        hi = b;
-                    }
-                }
-                if (!ok || !wholeEndBars(grey, p, columns, k, lo, hi, ux, uy, module))
-                    continue;
                 RowRead rr;
-                rr.text = r.text();
-                const double a = t0 <= t1 ? lo : hi, b = t0 <= t1 ? hi : lo;
-                rr.sx = columns ? k + 0.5 : a;
-                rr.sy = columns ? a : k + 0.5;
-                rr.ex = columns ? k + 0.5 : b;
-                rr.ey = columns ? b : k + 0.5;
-                rr.ux = ux;
-                rr.uy = uy;
-                rr.module = module;
-                // The group of the same text whose span overlaps this one's.
-                Group* g = nullptr;
-                for (Group& c : groups) {
-                    const RowRead& f = c.rows.front();
-                    const double along0 = std::min(f.sx * lx + f.sy * ly, f.ex * lx + f.ey * ly);
-                    const double along1 = std::max(f.sx * lx + f.sy * ly, f.ex * lx + f.ey * ly);
-                    if (f.text == rr.text && f.ux * ux + f.uy * uy > 0.9 && hi > along0 && lo < along1)
-                        g = &c;
-                }
-                if (!g) {
-                    groups.emplace_back();
-                    g = &groups.back();
-                }
-                if (g->decided)
-                    continue;
-                g->rows.push_back(rr);
-                if (static_cast<int>(g->rows.size()) >= need) {
-                    g->decided = true;
-                    g->accepted = makeSymbol(grey, known, *g, s, &g->sym);
-                    accepted += g->accepted;
-                }
+                double lo = 0, hi = 0;
+                if (rowRead(grey, p, el, binarised, columns, k, r, s, &rr, &lo, &hi))
+                    accepted += addRowRead(grey, known, rr, columns, lo, hi, s, &groups);
             }
             if (s.maxSymbols > 0 && accepted >= s.maxSymbols)
                 break;

@@ -118,97 +118,48 @@ struct HalfHit {
     double sx, sy, ex, ey;
 };
 
-void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, double ux, double uy,
-                   const Settings& s, std::vector<Found>* found, std::vector<HalfHit>* halves)
+// One scan line's profile decoded, by edges and else by levels: its hits, or for
+// stacked RSS-14 the halves it reads (in image coordinates, the line starting at lx, ly).
+// True where a stacked half was read.
+bool decodeLine(const Profile& p, int n, double lx, double ly, double ux, double uy, const Settings& s,
+                std::vector<Hit>* hits, std::vector<HalfHit>* halves)
 {
-    const bool stacked = s.own == OwnCode::Rss14Stacked;
-    // The line reaches beyond the candidate by the quiet zones.
-    const double reach = c.halfU + std::max(24.0, 12.0 * s.elementSizeMax * 0.0 + 0.35 * c.halfU) + 16.0;
-    const double vx = -uy, vy = ux;
-    // Height across the scan direction, in the frame of this direction.
-    double halfV = c.halfV;
-    if (std::fabs(ux * c.ux + uy * c.uy) < 0.995) {
-        // scanning along the long axis: the candidate's extent across it
-        halfV = std::max(4.0, std::min(c.halfV, c.halfU) * 0.9);
-    }
-    // A stacked symbol's rows can be a few modules high: its lines cover the whole
-    // candidate closely, and each row is read by its own lines.
-    int lines = s.numScanlines > 0 ? s.numScanlines
-                                   : stacked ? std::clamp(static_cast<int>(2 * halfV / 2.0), 6, 64)
-                                             : std::clamp(static_cast<int>(2 * halfV / 5.0), 3, 16);
-    lines = std::min(lines, 200);
-    const double span = stacked ? 2 * halfV : std::max(0.0, 1.6 * halfV - 6.0);
-    const int n = static_cast<int>(2 * reach);
-    const double x0 = c.cx - reach * ux, y0 = c.cy - reach * uy;
-    std::vector<LineHit> hitsHere;
-    const int need = s.minIdenticalScanlines > 0 ? s.minIdenticalScanlines : defaultIdentical(s);
-    std::map<std::string, int> votes;
-    int bestVotes = 0, misses = 0;
-    for (int k = 0; k < lines; ++k) {
-        if (expired(s))
-            return;
-        // From the centre outwards, so that the best lines come first.
-        const int idx = (k % 2 == 0) ? k / 2 : -(k + 1) / 2;
-        const double step = lines > 1 ? span / (lines - 1) : 0;
-        const double off = idx * step;
-        const double lx = x0 + off * vx, ly = y0 + off * vy;
-        const Profile p = sample(grey, known, lx, ly, ux, uy, n);
-        std::vector<Hit> hits;
-        for (int mode = 0; mode < 2 && hits.empty(); ++mode) {
-            const std::vector<Elem> el = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
-            if (el.size() < 4)
-                continue;
-            if (stacked) {
-                const std::vector<databar::Pair> ps = stackedHalves(el, s);
-                for (const databar::Pair& p : ps)
-                    halves->push_back({p, lx + p.start * ux, ly + p.start * uy, lx + p.end * ux, ly + p.end * uy});
-                if (!ps.empty()) {
-                    bestVotes = std::max(bestVotes, 1);
-                    break;
-                }
-            } else if (s.own == OwnCode::Rss14) {
-                decodeRss14(el, s, &hits);
-            } else if (s.own == OwnCode::RssLimited) {
-                decodeLimited(el, s, &hits);
-            } else if (s.own == OwnCode::Industrial25) {
-                decodeIndustrial(el, s, &hits);
-            } else if (s.own == OwnCode::Pharma) {
-                // The reading direction nearest to the expected orientation.
-                const double a = directionDeg(ux, uy);
-                double d = std::fmod(std::fabs(a - s.orientation) + 360.0, 360.0);
-                if (d > 180)
-                    d = 360 - d;
-                decodePharma(el, s, d <= 90.0, &hits);
-            } else if (s.format != ZXing::BarcodeFormat::None) {
-                hits = decodePackaged(el, n, s);
-            }
-        }
-        if (hits.empty() && bestVotes == 0)
-            ++misses;
-        if (stacked) {
-            if (s.numScanlines <= 0 && bestVotes == 0 && misses >= 8)
-                break;
+    for (int mode = 0; mode < 2 && hits->empty(); ++mode) {
+        const std::vector<Elem> el = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
+        if (el.size() < 4)
             continue;
+        if (s.own == OwnCode::Rss14Stacked) {
+            const std::vector<databar::Pair> ps = stackedHalves(el, s);
+            for (const databar::Pair& p : ps)
+                halves->push_back({p, lx + p.start * ux, ly + p.start * uy, lx + p.end * ux, ly + p.end * uy});
+            if (!ps.empty())
+                return true;
+        } else if (s.own == OwnCode::Rss14) {
+            decodeRss14(el, s, hits);
+        } else if (s.own == OwnCode::RssLimited) {
+            decodeLimited(el, s, hits);
+        } else if (s.own == OwnCode::Industrial25) {
+            decodeIndustrial(el, s, hits);
+        } else if (s.own == OwnCode::Pharma) {
+            // The reading direction nearest to the expected orientation.
+            const double a = directionDeg(ux, uy);
+            double d = std::fmod(std::fabs(a - s.orientation) + 360.0, 360.0);
+            if (d > 180)
+                d = 360 - d;
+            decodePharma(el, s, d <= 90.0, hits);
+        } else if (s.format != ZXing::BarcodeFormat::None) {
+            *hits = decodePackaged(el, n, s);
         }
-        for (const Hit& h : hits) {
-            LineHit lh;
-            lh.hit = h;
-            lh.sx = lx + h.start * ux;
-            lh.sy = ly + h.start * uy;
-            lh.ex = lx + h.end * ux;
-            lh.ey = ly + h.end * uy;
-            lh.offset = off;
-            hitsHere.push_back(lh);
-            const int v = ++votes[h.text];
-            bestVotes = std::max(bestVotes, v);
-        }
-        // Enough lines agree; or the middle of the candidate holds nothing readable.
-        if (bestVotes >= need + 1 || (s.numScanlines <= 0 && bestVotes == 0 && misses >= 6))
-            break;
     }
-    if (stacked)
-        return;
-    // Votes per text; one symbol per text inside this candidate.
+    return false;
+}
+
+// Votes per text of a candidate's line hits (scan direction ux, uy): one symbol per text
+// read by at least `need` lines, placed on its lines and measured across them.
+void symbolsOfLines(const cv::Mat& grey, const cv::Mat& known, double ux, double uy, double halfV, int need,
+                    const std::vector<LineHit>& hitsHere, const Settings& s, std::vector<Found>* found)
+{
+    const double vx = -uy, vy = ux;
     std::map<std::string, std::vector<LineHit>> byText;
     for (const LineHit& h : hitsHere)
         byText[h.hit.text].push_back(h);
@@ -256,6 +207,71 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
             continue;
         found->push_back(std::move(f));
     }
+}
+
+void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, double ux, double uy,
+                   const Settings& s, std::vector<Found>* found, std::vector<HalfHit>* halves)
+{
+    const bool stacked = s.own == OwnCode::Rss14Stacked;
+    // The line reaches beyond the candidate by the quiet zones.
+    const double reach = c.halfU + std::max(24.0, 12.0 * s.elementSizeMax * 0.0 + 0.35 * c.halfU) + 16.0;
+    const double vx = -uy, vy = ux;
+    // Height across the scan direction, in the frame of this direction.
+    double halfV = c.halfV;
+    if (std::fabs(ux * c.ux + uy * c.uy) < 0.995) {
+        // scanning along the long axis: the candidate's extent across it
+        halfV = std::max(4.0, std::min(c.halfV, c.halfU) * 0.9);
+    }
+    // A stacked symbol's rows can be a few modules high: its lines cover the whole
+    // candidate closely, and each row is read by its own lines.
+    int lines = s.numScanlines > 0 ? s.numScanlines
+                                   : stacked ? std::clamp(static_cast<int>(2 * halfV / 2.0), 6, 64)
+                                             : std::clamp(static_cast<int>(2 * halfV / 5.0), 3, 16);
+    lines = std::min(lines, 200);
+    const double span = stacked ? 2 * halfV : std::max(0.0, 1.6 * halfV - 6.0);
+    const int n = static_cast<int>(2 * reach);
+    const double x0 = c.cx - reach * ux, y0 = c.cy - reach * uy;
+    std::vector<LineHit> hitsHere;
+    const int need = s.minIdenticalScanlines > 0 ? s.minIdenticalScanlines : defaultIdentical(s);
+    std::map<std::string, int> votes;
+    int bestVotes = 0, misses = 0;
+    for (int k = 0; k < lines; ++k) {
+        if (expired(s))
+            return;
+        // From the centre outwards, so that the best lines come first.
+        const int idx = (k % 2 == 0) ? k / 2 : -(k + 1) / 2;
+        const double step = lines > 1 ? span / (lines - 1) : 0;
+        const double off = idx * step;
+        const double lx = x0 + off * vx, ly = y0 + off * vy;
+        const Profile p = sample(grey, known, lx, ly, ux, uy, n);
+        std::vector<Hit> hits;
+        if (decodeLine(p, n, lx, ly, ux, uy, s, &hits, halves))
+            bestVotes = std::max(bestVotes, 1);
+        if (hits.empty() && bestVotes == 0)
+            ++misses;
+        if (stacked) {
+            if (s.numScanlines <= 0 && bestVotes == 0 && misses >= 8)
+                break;
+            continue;
+        }
+        for (const Hit& h : hits) {
+            LineHit lh;
+            lh.hit = h;
+            lh.sx = lx + h.start * ux;
+            lh.sy = ly + h.start * uy;
+            lh.ex = lx + h.end * ux;
+            lh.ey = ly + h.end * uy;
+            lh.offset = off;
+            hitsHere.push_back(lh);
+            const int v = ++votes[h.text];
+            bestVotes = std::max(bestVotes, v);
+        }
+        // Enough lines agree; or the middle of the candidate holds nothing readable.
+        if (bestVotes >= need + 1 || (s.numScanlines <= 0 && bestVotes == 0 && misses >= 6))
+            break;
+    }
+    if (!stacked)
+        symbolsOfLines(grey, known, ux, uy, halfV, need, hitsHere, s, found);
 }
 
 // Stacked RSS-14: a left half and a right half read by at least the demanded
@@ -398,6 +414,72 @@ void readComposite(const cv::Mat& grey, const cv::Mat& known, const Settings& s,
     }
 }
 
+// A candidate scanned along its bar normal and, as the settings ask, its long axis; a
+// stacked RSS-14 candidate also along directions turned a little either way.
+void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, const Settings& s,
+                          std::vector<Found>* all, std::vector<HalfHit>* halves)
+{
+    // A candidate far from the expected orientation cannot hold a symbol of it.
+    const double axisDiff = std::acos(std::min(1.0, std::fabs(c.ux * c.ax + c.uy * c.ay))) * 180.0 / kPi;
+    const std::size_t halvesBefore = halves->size();
+    std::vector<std::pair<double, double>> dirs;
+    if (s.slanted != 2 || axisDiff < 3.0)
+        dirs.emplace_back(c.ux, c.uy);
+    if (s.slanted != 0 && axisDiff >= 3.0 && axisDiff < 60.0)
+        dirs.emplace_back(c.ax, c.ay);
+    for (std::size_t d = 0; d < dirs.size(); ++d) {
+        const double a = directionDeg(dirs[d].first, dirs[d].second);
+        if (s.orientationTol < 90 && lineDiff(a, s.orientation) > s.orientationTol + 12.0)
+            continue;
+        const std::size_t before = all->size() + halves->size();
+        scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, all, halves);
+        // "auto": the long axis only when the bar normal read nothing
+        if (s.slanted == 1 && all->size() + halves->size() > before)
+            break;
+    }
+    // The rows of a stacked symbol that a perspective view shears no longer run
+    // along the bar normal, and lines along it drift out of the few modules of a
+    // row: while a half has too few lines, directions turned a little either way
+    // follow the rows.
+    if (s.own == OwnCode::Rss14Stacked && s.slanted != 2) {
+        const int need = s.minIdenticalScanlines > 0 ? s.minIdenticalScanlines : defaultIdentical(s);
+        auto tooFew = [&]() {
+            int left = 0, right = 0;
+            for (std::size_t i = halvesBefore; i < halves->size(); ++i)
+                ++((*halves)[i].pair.right ? right : left);
+            return left < need || right < need;
+        };
+        for (const double turn : {-4.0, 4.0, -8.0, 8.0, -12.0, 12.0}) {
+            if (!tooFew())
+                break;
+            const double t = turn * kPi / 180.0, cs = std::cos(t), sn = std::sin(t);
+            const double tx = c.ux * cs - c.uy * sn, ty = c.ux * sn + c.uy * cs;
+            if (s.orientationTol < 90 && lineDiff(directionDeg(tx, ty), s.orientation) > s.orientationTol + 12.0)
+                continue;
+            scanCandidate(grey, known, c, tx, ty, s, all, halves);
+        }
+    }
+}
+
+// One symbol per text and place: candidates can overlap, and the symbol read by more lines stays.
+void addUnique(std::vector<Found>& all, std::vector<Symbol>* symbols)
+{
+    for (Found& f : all) {
+        bool dup = false;
+        for (Symbol& g : *symbols) {
+            const double gx = (g.cols[0] + g.cols[2]) / 2, gy = (g.rows[0] + g.rows[2]) / 2;
+            const double fx = (f.sym.cols[0] + f.sym.cols[2]) / 2, fy = (f.sym.rows[0] + f.sym.rows[2]) / 2;
+            if (g.text == f.sym.text && std::hypot(gx - fx, gy - fy) < std::max(g.halfLength, f.sym.halfLength)) {
+                dup = true;
+                if (f.sym.lines > g.lines)
+                    g = f.sym;
+            }
+        }
+        if (!dup)
+            symbols->push_back(f.sym);
+    }
+}
+
 } // namespace
 
 Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
@@ -432,48 +514,7 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
             out.timedOut = true;
             break;
         }
-        // A candidate far from the expected orientation cannot hold a symbol of it.
-        const double candAngle = directionDeg(c.ux, c.uy);
-        const double axisDiff = std::acos(std::min(1.0, std::fabs(c.ux * c.ax + c.uy * c.ay))) * 180.0 / kPi;
-        const std::size_t halvesBefore = halves.size();
-        std::vector<std::pair<double, double>> dirs;
-        if (s.slanted != 2 || axisDiff < 3.0)
-            dirs.emplace_back(c.ux, c.uy);
-        if (s.slanted != 0 && axisDiff >= 3.0 && axisDiff < 60.0)
-            dirs.emplace_back(c.ax, c.ay);
-        (void)candAngle;
-        for (std::size_t d = 0; d < dirs.size(); ++d) {
-            const double a = directionDeg(dirs[d].first, dirs[d].second);
-            if (s.orientationTol < 90 && lineDiff(a, s.orientation) > s.orientationTol + 12.0)
-                continue;
-            const std::size_t before = all.size() + halves.size();
-            scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, &all, &halves);
-            // "auto": the long axis only when the bar normal read nothing
-            if (s.slanted == 1 && all.size() + halves.size() > before)
-                break;
-        }
-        // The rows of a stacked symbol that a perspective view shears no longer run
-        // along the bar normal, and lines along it drift out of the few modules of a
-        // row: while a half has too few lines, directions turned a little either way
-        // follow the rows.
-        if (s.own == OwnCode::Rss14Stacked && s.slanted != 2) {
-            const int need = s.minIdenticalScanlines > 0 ? s.minIdenticalScanlines : defaultIdentical(s);
-            auto tooFew = [&]() {
-                int left = 0, right = 0;
-                for (std::size_t i = halvesBefore; i < halves.size(); ++i)
-                    ++(halves[i].pair.right ? right : left);
-                return left < need || right < need;
-            };
-            for (const double turn : {-4.0, 4.0, -8.0, 8.0, -12.0, 12.0}) {
-                if (!tooFew())
-                    break;
-                const double t = turn * kPi / 180.0, cs = std::cos(t), sn = std::sin(t);
-                const double tx = c.ux * cs - c.uy * sn, ty = c.ux * sn + c.uy * cs;
-                if (s.orientationTol < 90 && lineDiff(directionDeg(tx, ty), s.orientation) > s.orientationTol + 12.0)
-                    continue;
-                scanCandidate(grey, known, c, tx, ty, s, &all, &halves);
-            }
-        }
+        scanCandidateAllWays(grey, known, c, s, &all, &halves);
         // Enough symbols for the caller; stacked halves join only after every candidate.
         if (s.maxSymbols > 0 && s.own != OwnCode::Rss14Stacked && static_cast<int>(all.size()) >= s.maxSymbols)
             break;
@@ -481,21 +522,7 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
     joinStacked(grey, known, halves, s, &all);
     if (expired(s))
         out.timedOut = true;
-    // One symbol per text and place: candidates can overlap.
-    for (Found& f : all) {
-        bool dup = false;
-        for (Symbol& g : out.symbols) {
-            const double gx = (g.cols[0] + g.cols[2]) / 2, gy = (g.rows[0] + g.rows[2]) / 2;
-            const double fx = (f.sym.cols[0] + f.sym.cols[2]) / 2, fy = (f.sym.rows[0] + f.sym.rows[2]) / 2;
-            if (g.text == f.sym.text && std::hypot(gx - fx, gy - fy) < std::max(g.halfLength, f.sym.halfLength)) {
-                dup = true;
-                if (f.sym.lines > g.lines)
-                    g = f.sym;
-            }
-        }
-        if (!dup)
-            out.symbols.push_back(f.sym);
-    }
+    addUnique(all, &out.symbols);
     if (s.maxSymbols > 0 && static_cast<int>(out.symbols.size()) > s.maxSymbols)
         out.symbols.resize(static_cast<std::size_t>(s.maxSymbols));
     if (s.composite && isRss(s))
