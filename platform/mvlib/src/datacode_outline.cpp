@@ -107,19 +107,9 @@ double smallPieceShare(const cv::Mat& mask, double maxArea)
     return all > 0 ? small / all : 0.0;
 }
 
-} // namespace
-
-// Outline of the dominant dark structure of a window as a quadrilateral: the
-// structure closed over its light modules, its four sides fitted as straight
-// lines (the finder's solid L and the outer edges of the clock tracks), the
-// corners where the lines meet. A projective view keeps the sides straight, so
-// the corners fix the symbol's homography. False without a clear quadrilateral.
-bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
-                 double dotLimit, bool fitSides)
+// The median dark run along every second row of a mask; -1 with fewer than eight runs.
+int medianDarkRun(const cv::Mat& mask)
 {
-    cv::Mat mask;
-    cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
-    // Module size from the typical dark run along the rows: the closing bridges a few modules.
     std::vector<int> runs;
     for (int y = 0; y < mask.rows; y += 2) {
         const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
@@ -134,11 +124,76 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         }
     }
     if (runs.size() < 8)
-        return false;
+        return -1;
     std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
-    int k = std::clamp(bridge * runs[runs.size() / 2] + 1, 3, 61);
+    return runs[runs.size() / 2];
+}
+
+// The corners of a polygon of four (poly, from the contour's hull) moved to where its
+// sides, each refitted to the contour points along its middle part, meet. False where a
+// side is too short, two sides run parallel or a corner moves too far.
+bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>& contour, double perimeter,
+                cv::Point2d quad[4])
+{
+    // Each side refitted to the contour points along its middle part.
+    cv::Vec4f lines[4];
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d a = poly[static_cast<std::size_t>(i)], b = poly[static_cast<std::size_t>((i + 1) % 4)];
+        const cv::Point2d d = b - a;
+        const double len = cv::norm(d);
+        if (len < 8)
+            return false;
+        const cv::Point2d n(-d.y / len, d.x / len);
+        std::vector<cv::Point2f> pts;
+        for (const cv::Point& p : contour) {
+            const cv::Point2d q = cv::Point2d(p) - a;
+            const double t = q.dot(d) / (len * len);
+            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < std::max(2.0, 0.06 * len))
+                pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+        }
+        // A side with no contour along it (a chord across a corner cut off by the
+        // window's edge) is taken as the chord itself.
+        if (pts.size() < 6)
+            lines[i] = cv::Vec4f(static_cast<float>(d.x / len), static_cast<float>(d.y / len), static_cast<float>(a.x),
+                                 static_cast<float>(a.y));
+        else
+            lines[i] = fitLineHuber(pts);
+    }
+    for (int i = 0; i < 4; ++i) {
+        // Corner i joins side i-1 and side i.
+        const cv::Vec4f& l0 = lines[(i + 3) % 4];
+        const cv::Vec4f& l1 = lines[i];
+        const double det = l0[0] * -l1[1] - l0[1] * -l1[0];
+        if (std::fabs(det) < 1e-3)
+            return false;
+        const double dx = l1[2] - l0[2], dy = l1[3] - l0[3];
+        const double t = (dx * -l1[1] - dy * -l1[0]) / det;
+        quad[i] = cv::Point2d(l0[2] + t * l0[0], l0[3] + t * l0[1]);
+        if (cv::norm(quad[i] - cv::Point2d(poly[static_cast<std::size_t>(i)])) > perimeter / 16)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Outline of the dominant dark structure of a window as a quadrilateral: the
+// structure closed over its light modules, its four sides fitted as straight
+// lines (the finder's solid L and the outer edges of the clock tracks), the
+// corners where the lines meet. A projective view keeps the sides straight, so
+// the corners fix the symbol's homography. False without a clear quadrilateral.
+bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
+                 double dotLimit, bool fitSides)
+{
+    cv::Mat mask;
+    cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    // Module size from the typical dark run along the rows: the closing bridges a few modules.
+    const int run = medianDarkRun(mask);
+    if (run < 0)
+        return false;
+    int k = std::clamp(bridge * run + 1, 3, 61);
     if (dotShare) {
-        *dotShare = smallPieceShare(mask, 3.0 * runs[runs.size() / 2] * runs[runs.size() / 2]);
+        *dotShare = smallPieceShare(mask, 3.0 * run * run);
         if (*dotShare > dotLimit)
             return false;
     }
@@ -182,45 +237,10 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     }
     if (poly.size() != 4 || cv::contourArea(poly) < 0.6 * bestArea)
         return false;
-    // Each side refitted to the contour points along its middle part.
-    cv::Vec4f lines[4];
-    for (int i = 0; i < 4 && fitSides; ++i) {
-        const cv::Point2d a = poly[static_cast<std::size_t>(i)], b = poly[static_cast<std::size_t>((i + 1) % 4)];
-        const cv::Point2d d = b - a;
-        const double len = cv::norm(d);
-        if (len < 8)
-            return false;
-        const cv::Point2d n(-d.y / len, d.x / len);
-        std::vector<cv::Point2f> pts;
-        for (const cv::Point& p : *best) {
-            const cv::Point2d q = cv::Point2d(p) - a;
-            const double t = q.dot(d) / (len * len);
-            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < std::max(2.0, 0.06 * len))
-                pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
-        }
-        // A side with no contour along it (a chord across a corner cut off by the
-        // window's edge) is taken as the chord itself.
-        if (pts.size() < 6)
-            lines[i] = cv::Vec4f(static_cast<float>(d.x / len), static_cast<float>(d.y / len), static_cast<float>(a.x),
-                                 static_cast<float>(a.y));
-        else
-            lines[i] = fitLineHuber(pts);
-    }
+    if (fitSides && !refitSides(poly, *best, perimeter, quad))
+        return false;
     for (int i = 0; i < 4 && !fitSides; ++i)
         quad[i] = cv::Point2d(poly[static_cast<std::size_t>(i)]);
-    for (int i = 0; i < 4 && fitSides; ++i) {
-        // Corner i joins side i-1 and side i.
-        const cv::Vec4f& l0 = lines[(i + 3) % 4];
-        const cv::Vec4f& l1 = lines[i];
-        const double det = l0[0] * -l1[1] - l0[1] * -l1[0];
-        if (std::fabs(det) < 1e-3)
-            return false;
-        const double dx = l1[2] - l0[2], dy = l1[3] - l0[3];
-        const double t = (dx * -l1[1] - dy * -l1[0]) / det;
-        quad[i] = cv::Point2d(l0[2] + t * l0[0], l0[3] + t * l0[1]);
-        if (cv::norm(quad[i] - cv::Point2d(poly[static_cast<std::size_t>(i)])) > perimeter / 16)
-            return false;
-    }
     // The contour runs through the outer pixel centres: the edges lie half a (shrunk) pixel further out.
     const cv::Point2d c = (quad[0] + quad[1] + quad[2] + quad[3]) / 4.0;
     for (int i = 0; i < 4; ++i) {

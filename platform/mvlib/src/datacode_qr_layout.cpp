@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 namespace mv::dc {
@@ -221,77 +222,107 @@ std::vector<std::array<int, 16>> qrModel1Placement(int dim)
     return words;
 }
 
-// Text of a QR Code's data bit stream (numeric, alphanumeric, byte and ECI
-// segments; Kanji as '?'), Latin-1; FNC1 in first position sets gs1. Empty
-// when the stream breaks its own rules.
-std::string qrDecodeBits(const std::vector<int>& data, int version, int skip, bool* gs1)
-{
-    std::size_t pos = static_cast<std::size_t>(skip);
-    const std::size_t total = data.size() * 8;
-    auto read = [&](int n) -> int {
+// A QR Code bit stream read from a position on; throws std::out_of_range past its end.
+struct QrBits {
+    const std::vector<int>& data;
+    std::size_t pos, total;
+    int read(int n)
+    {
         if (pos + static_cast<std::size_t>(n) > total)
             throw std::out_of_range("stream");
         int v = 0;
         for (int i = 0; i < n; ++i, ++pos)
             v = (v << 1) | ((data[pos / 8] >> (7 - pos % 8)) & 1);
         return v;
-    };
-    const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+    }
+};
+
+// A numeric segment of n digits; false on a group out of range.
+bool qrNumeric(QrBits& bits, int n, std::string* out)
+{
+    while (n >= 3) {
+        const int v = bits.read(10);
+        if (v > 999)
+            return false;
+        *out += std::to_string(1000 + v).substr(1);
+        n -= 3;
+    }
+    if (n == 2) {
+        const int v = bits.read(7);
+        if (v > 99)
+            return false;
+        *out += std::to_string(100 + v).substr(1);
+    } else if (n == 1) {
+        const int v = bits.read(4);
+        if (v > 9)
+            return false;
+        out->push_back(static_cast<char>('0' + v));
+    }
+    return true;
+}
+
+// An alphanumeric segment of n characters; false on a pair out of range.
+bool qrAlphanumeric(QrBits& bits, int n, std::string* out)
+{
     static const char* const kAlnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+    for (; n >= 2; n -= 2) {
+        const int v = bits.read(11);
+        if (v >= 45 * 45)
+            return false;
+        out->push_back(kAlnum[v / 45]);
+        out->push_back(kAlnum[v % 45]);
+    }
+    if (n == 1) {
+        const int v = bits.read(6);
+        if (v >= 45)
+            return false;
+        out->push_back(kAlnum[v]);
+    }
+    return true;
+}
+
+// UTF-8 bytes as Latin-1, characters beyond it as '?'.
+std::string qrUtf8ToLatin1(const std::string& out)
+{
+    std::string latin;
+    for (std::size_t i = 0; i < out.size();) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+        unsigned cp = c < 0x80 ? c : 0x100;
+        if (len == 2 && i + 1 < out.size())
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3Fu);
+        latin.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
+        i += len;
+    }
+    return latin;
+}
+
+// Text of a QR Code's data bit stream (numeric, alphanumeric, byte and ECI
+// segments; Kanji as '?'), Latin-1; FNC1 in first position sets gs1. Empty
+// when the stream breaks its own rules.
+std::string qrDecodeBits(const std::vector<int>& data, int version, int skip, bool* gs1)
+{
+    QrBits bits{data, static_cast<std::size_t>(skip), data.size() * 8};
+    auto read = [&](int n) { return bits.read(n); };
+    const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
     std::string out;
-    int eci = -1; // -1: none given, bytes as Latin-1
+    int eci = -1; // -1: none given, bytes as Latin-1 (ECI 26: UTF-8, converted at the end)
     *gs1 = false;
-    auto appendByte = [&](int b) {
-        if (eci == 26 && b >= 0x80) {
-            out.push_back(static_cast<char>(b)); // UTF-8, converted at the end
-            return;
-        }
-        out.push_back(static_cast<char>(b));
-    };
     try {
-        while (pos + 4 <= total) {
+        while (bits.pos + 4 <= bits.total) {
             const int mode = read(4);
             if (mode == 0)
                 break;
             if (mode == 1) {
-                int n = read(std::array<int, 3>{10, 12, 14}[static_cast<std::size_t>(group)]);
-                while (n >= 3) {
-                    const int v = read(10);
-                    if (v > 999)
-                        return {};
-                    out += std::to_string(1000 + v).substr(1);
-                    n -= 3;
-                }
-                if (n == 2) {
-                    const int v = read(7);
-                    if (v > 99)
-                        return {};
-                    out += std::to_string(100 + v).substr(1);
-                } else if (n == 1) {
-                    const int v = read(4);
-                    if (v > 9)
-                        return {};
-                    out.push_back(static_cast<char>('0' + v));
-                }
+                if (!qrNumeric(bits, read(std::array<int, 3>{10, 12, 14}[static_cast<std::size_t>(group)]), &out))
+                    return {};
             } else if (mode == 2) {
-                int n = read(std::array<int, 3>{9, 11, 13}[static_cast<std::size_t>(group)]);
-                for (; n >= 2; n -= 2) {
-                    const int v = read(11);
-                    if (v >= 45 * 45)
-                        return {};
-                    out.push_back(kAlnum[v / 45]);
-                    out.push_back(kAlnum[v % 45]);
-                }
-                if (n == 1) {
-                    const int v = read(6);
-                    if (v >= 45)
-                        return {};
-                    out.push_back(kAlnum[v]);
-                }
+                if (!qrAlphanumeric(bits, read(std::array<int, 3>{9, 11, 13}[static_cast<std::size_t>(group)]), &out))
+                    return {};
             } else if (mode == 4) {
                 const int n = read(group == 0 ? 8 : 16);
                 for (int i = 0; i < n; ++i)
-                    appendByte(read(8));
+                    out.push_back(static_cast<char>(read(8)));
             } else if (mode == 8) {
                 const int n = read(std::array<int, 3>{8, 10, 12}[static_cast<std::size_t>(group)]);
                 for (int i = 0; i < n; ++i) {
@@ -319,20 +350,7 @@ std::string qrDecodeBits(const std::vector<int>& data, int version, int skip, bo
     } catch (const std::out_of_range&) {
         return {};
     }
-    if (eci != 26)
-        return out;
-    // UTF-8 bytes as Latin-1, characters beyond it as '?'.
-    std::string latin;
-    for (std::size_t i = 0; i < out.size();) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-        unsigned cp = c < 0x80 ? c : 0x100;
-        if (len == 2 && i + 1 < out.size())
-            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3Fu);
-        latin.push_back(cp < 0x100 ? static_cast<char>(cp) : '?');
-        i += len;
-    }
-    return latin;
+    return eci == 26 ? qrUtf8ToLatin1(out) : out;
 }
 
 // Model 1 layout and error correction: the codeword map, the blocks, the
@@ -400,6 +418,55 @@ bool qrModel1Layout(int dim, int format, const std::vector<std::uint8_t>& on, Sa
     return true;
 }
 
+// The data modules of a model 2 symbol read in their zig-zag order, unmasked, into
+// codewords of the stream; each module's stream bit in s->codeword (-1: none).
+std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, const std::vector<std::uint8_t>& fn,
+                                  int mask, int total, Sampled* s)
+{
+    std::vector<int> words(static_cast<std::size_t>(total), 0);
+    s->codeword.assign(static_cast<std::size_t>(dim * dim), -1);
+    int bitIndex = 0;
+    bool upward = true;
+    for (int c = dim - 1; c > 0; c -= 2) {
+        if (c == 6)
+            --c;
+        for (int n = 0; n < dim; ++n) {
+            const int r = upward ? dim - 1 - n : n;
+            for (int k = 0; k < 2; ++k) {
+                const int cc = c - k;
+                const std::size_t i = static_cast<std::size_t>(r * dim + cc);
+                if (fn[i])
+                    continue;
+                const int w = bitIndex / 8, bitPos = bitIndex % 8;
+                ++bitIndex;
+                if (w >= total)
+                    continue;
+                s->codeword[i] = w * 8 + bitPos;
+                if (on[i] != qrMask(mask, r, cc))
+                    words[static_cast<std::size_t>(w)] |= 0x80 >> bitPos;
+            }
+        }
+        upward = !upward;
+    }
+    return words;
+}
+
+// The modules as the corrected codewords (blk, per block; where: stream position ->
+// block and index) make them, masked again: s->dark.
+void qrCorrectedModules(int dim, int mask, const std::vector<std::pair<int, int>>& where,
+                        const std::vector<std::vector<int>>& blk, Sampled* s)
+{
+    for (std::size_t i = 0; i < s->codeword.size(); ++i) {
+        if (s->codeword[i] < 0)
+            continue;
+        const int w = s->codeword[i] / 8, bitPos = s->codeword[i] % 8;
+        const auto [b, k] = where[static_cast<std::size_t>(w)];
+        const int value = blk[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)];
+        const int r = static_cast<int>(i) / dim, c = static_cast<int>(i) % dim;
+        s->dark[i] = static_cast<std::uint8_t>(((value >> (7 - bitPos)) & 1) != qrMask(mask, r, c));
+    }
+}
+
 } // namespace
 
 // QR Code codeword layout and error correction; fills the codeword map, the
@@ -448,31 +515,7 @@ bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* cor
     for (int k = 0; k < ecc; ++k)
         for (int b = 0; b < blocks; ++b)
             where.emplace_back(b, dataLen[static_cast<std::size_t>(b)] + k);
-    std::vector<int> words(static_cast<std::size_t>(total), 0);
-    s->codeword.assign(static_cast<std::size_t>(dim * dim), -1);
-    int bitIndex = 0;
-    bool upward = true;
-    for (int c = dim - 1; c > 0; c -= 2) {
-        if (c == 6)
-            --c;
-        for (int n = 0; n < dim; ++n) {
-            const int r = upward ? dim - 1 - n : n;
-            for (int k = 0; k < 2; ++k) {
-                const int cc = c - k;
-                const std::size_t i = static_cast<std::size_t>(r * dim + cc);
-                if (fn[i])
-                    continue;
-                const int w = bitIndex / 8, bitPos = bitIndex % 8;
-                ++bitIndex;
-                if (w >= total)
-                    continue;
-                s->codeword[i] = w * 8 + bitPos;
-                if (on[i] != qrMask(mask, r, cc))
-                    words[static_cast<std::size_t>(w)] |= 0x80 >> bitPos;
-            }
-        }
-        upward = !upward;
-    }
+    const std::vector<int> words = qrPlaceCodewords(dim, on, fn, mask, total, s);
     s->block.assign(static_cast<std::size_t>(total), 0);
     for (int w = 0; w < total; ++w)
         s->block[static_cast<std::size_t>(w)] = where[static_cast<std::size_t>(w)].first;
@@ -498,17 +541,8 @@ bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* cor
         }
     }
     s->eccKnown = ok;
-    if (!ok)
-        return true;
-    for (std::size_t i = 0; i < s->codeword.size(); ++i) {
-        if (s->codeword[i] < 0)
-            continue;
-        const int w = s->codeword[i] / 8, bitPos = s->codeword[i] % 8;
-        const auto [b, k] = where[static_cast<std::size_t>(w)];
-        const int value = blk[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)];
-        const int r = static_cast<int>(i) / dim, c = static_cast<int>(i) % dim;
-        s->dark[i] = static_cast<std::uint8_t>(((value >> (7 - bitPos)) & 1) != qrMask(mask, r, c));
-    }
+    if (ok)
+        qrCorrectedModules(dim, mask, where, blk, s);
     return true;
 }
 

@@ -115,6 +115,54 @@ bool symbolCorners(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d
     return false;
 }
 
+// The one pass over the pixels: grey range (lo, hi) of every cell of a gw x gh grid,
+// each band of cell rows folded column by column first (contiguous, so the compiler
+// vectorises it).
+void cellRanges(const cv::Mat& grey, int gw, int gh, std::uint8_t* lo, std::uint8_t* hi)
+{
+    std::vector<std::uint8_t> bandLo(static_cast<std::size_t>(grey.cols)), bandHi(static_cast<std::size_t>(grey.cols));
+    for (int cy = 0; cy < gh; ++cy) {
+        std::fill(bandLo.begin(), bandLo.end(), 255);
+        std::fill(bandHi.begin(), bandHi.end(), 0);
+        std::uint8_t* bl = bandLo.data();
+        std::uint8_t* bh = bandHi.data();
+        for (int y = cy * kCell; y < std::min(grey.rows, (cy + 1) * kCell); ++y) {
+            const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+            for (int x = 0; x < grey.cols; ++x) {
+                bl[x] = std::min(bl[x], p[x]);
+                bh[x] = std::max(bh[x], p[x]);
+            }
+        }
+        std::uint8_t* l = &lo[static_cast<std::size_t>(cy) * gw];
+        std::uint8_t* h = &hi[static_cast<std::size_t>(cy) * gw];
+        for (int cx = 0; cx < gw; ++cx) {
+            const int x0 = cx * kCell, x1 = std::min(grey.cols, x0 + kCell);
+            std::uint8_t a = 255, b = 0;
+            for (int x = x0; x < x1; ++x) {
+                a = std::min(a, bl[x]);
+                b = std::max(b, bh[x]);
+            }
+            l[cx] = a;
+            h[cx] = b;
+        }
+    }
+}
+
+// The active cells grown by `reach` cells every way.
+std::vector<std::uint8_t> grownCells(const std::vector<std::uint8_t>& active, int gw, int gh, int reach)
+{
+    std::vector<std::uint8_t> grown(active.size(), 0);
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) {
+            if (!active[static_cast<std::size_t>(y) * gw + x])
+                continue;
+            for (int yy = std::max(0, y - reach); yy <= std::min(gh - 1, y + reach); ++yy)
+                for (int xx = std::max(0, x - reach); xx <= std::min(gw - 1, x + reach); ++xx)
+                    grown[static_cast<std::size_t>(yy) * gw + xx] = 1;
+        }
+    return grown;
+}
+
 } // namespace
 
 // A cheap scan of every second row and column of a window for what any reader of
@@ -212,34 +260,7 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
         return out;
     const int gw = (grey.cols + kCell - 1) / kCell, gh = (grey.rows + kCell - 1) / kCell;
     std::vector<std::uint8_t> lo(static_cast<std::size_t>(gw) * gh, 255), hi(static_cast<std::size_t>(gw) * gh, 0);
-    // The one pass over the pixels: grey range of every cell, each band of cell
-    // rows folded column by column first (contiguous, so the compiler vectorises it).
-    std::vector<std::uint8_t> bandLo(static_cast<std::size_t>(grey.cols)), bandHi(static_cast<std::size_t>(grey.cols));
-    for (int cy = 0; cy < gh; ++cy) {
-        std::fill(bandLo.begin(), bandLo.end(), 255);
-        std::fill(bandHi.begin(), bandHi.end(), 0);
-        std::uint8_t* bl = bandLo.data();
-        std::uint8_t* bh = bandHi.data();
-        for (int y = cy * kCell; y < std::min(grey.rows, (cy + 1) * kCell); ++y) {
-            const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
-            for (int x = 0; x < grey.cols; ++x) {
-                bl[x] = std::min(bl[x], p[x]);
-                bh[x] = std::max(bh[x], p[x]);
-            }
-        }
-        std::uint8_t* l = &lo[static_cast<std::size_t>(cy) * gw];
-        std::uint8_t* h = &hi[static_cast<std::size_t>(cy) * gw];
-        for (int cx = 0; cx < gw; ++cx) {
-            const int x0 = cx * kCell, x1 = std::min(grey.cols, x0 + kCell);
-            std::uint8_t a = 255, b = 0;
-            for (int x = x0; x < x1; ++x) {
-                a = std::min(a, bl[x]);
-                b = std::max(b, bh[x]);
-            }
-            l[cx] = a;
-            h[cx] = b;
-        }
-    }
+    cellRanges(grey, gw, gh, lo.data(), hi.data());
     // Noise raises the range of every cell: the threshold stays above the typical cell's.
     std::vector<std::uint8_t> range(lo.size());
     for (std::size_t i = 0; i < lo.size(); ++i)
@@ -248,19 +269,11 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
     if (typicalRange)
         *typicalRange = range[range.size() / 2];
     const int thr = std::max({8, contrastMin / 2, 2 * static_cast<int>(range[range.size() / 2])});
-    std::vector<std::uint8_t> active(lo.size(), 0), grown(lo.size(), 0);
+    std::vector<std::uint8_t> active(lo.size(), 0);
     for (std::size_t i = 0; i < lo.size(); ++i)
         active[i] = hi[i] - lo[i] >= thr;
     // Large modules leave uniform cells inside a symbol: bridge them.
-    const int reach = std::clamp((moduleMax + kCell - 1) / kCell, 1, 3);
-    for (int y = 0; y < gh; ++y)
-        for (int x = 0; x < gw; ++x) {
-            if (!active[static_cast<std::size_t>(y) * gw + x])
-                continue;
-            for (int yy = std::max(0, y - reach); yy <= std::min(gh - 1, y + reach); ++yy)
-                for (int xx = std::max(0, x - reach); xx <= std::min(gw - 1, x + reach); ++xx)
-                    grown[static_cast<std::size_t>(yy) * gw + xx] = 1;
-        }
+    const std::vector<std::uint8_t> grown = grownCells(active, gw, gh, std::clamp((moduleMax + kCell - 1) / kCell, 1, 3));
     struct Cand {
         cv::Rect box;
         double fill;
