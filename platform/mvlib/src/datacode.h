@@ -130,10 +130,13 @@ bool adoptCodewords(Symbol* s);
 // size matches the fixed patterns.
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted);
 
-// Data Matrix through libdmtx inside a window (pixels of grey), within the deadline;
-// modulePx: the smallest module sought, in the window's pixels.
-void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, Clock::time_point deadline,
-                        std::size_t maxSymbols, std::vector<Symbol>* out);
+// Data Matrix through libdmtx inside a window (pixels of grey); modulePx: the smallest
+// module sought, in the window's pixels. libdmtx tries at most `work` locations of its
+// scan grid (each may trace a region), so that what it reads never depends on the
+// machine's speed or load; only the search's own deadline (its time-out) is a time.
+// The number of locations tried.
+long readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, long work, std::size_t maxSymbols,
+                        std::vector<Symbol>* out);
 
 // Data Matrix ECC 200 layout of a size: module -> codeword index, block tables.
 bool dataMatrixLayout(int rows, int cols, Sampled* s);

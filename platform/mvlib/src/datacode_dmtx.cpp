@@ -1,5 +1,5 @@
-// Data Matrix through libdmtx, contained: every call gets a deadline, the number
-// of regions tried is bounded, and the library only ever sees a window of
+// Data Matrix through libdmtx, contained: every call tries a bounded number of
+// scan-grid locations and regions, and the library only ever sees a window of
 // pixels it may read and a size it can handle.
 
 #include "datacode.h"
@@ -20,13 +20,28 @@ namespace {
 // decode costs a full edge trace, so their number is bounded.
 constexpr std::size_t kExtraRegions = 4;
 
-DmtxTime dmtxDeadline(Clock::time_point deadline)
+// The next region of libdmtx's scan, one grid location per call into the library: with
+// a time already past, its search stops after each location it tries, its place in the
+// grid kept in the decoder. Null at the grid's end, when `work` (locations) runs out,
+// or past the search's deadline.
+DmtxRegion* nextRegion(DmtxDecode* dec, long* work, Clock::time_point deadline)
 {
-    const auto left = deadline - Clock::now();
-    long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
-    // libdmtx's own limit is the wall clock; one window never gets more than a second.
-    ms = std::clamp(ms, 1L, 1000L);
-    return dmtxTimeAdd(dmtxTimeNow(), ms);
+    DmtxTime past{0, 0};
+    while (*work > 0) {
+        if (Clock::now() >= deadline)
+            return nullptr;
+        const DmtxScanGrid before = dec->grid;
+        --*work;
+        if (DmtxRegion* reg = dmtxRegionFindNext(dec, &past))
+            return reg;
+        // The grid's end: below its finest level, or no step taken.
+        const DmtxScanGrid& g = dec->grid;
+        if (g.extent == 0 || g.extent < g.minExtent ||
+            (g.extent == before.extent && g.pixelCount == before.pixelCount && g.xCenter == before.xCenter &&
+             g.yCenter == before.yCenter))
+            return nullptr;
+    }
+    return nullptr;
 }
 
 std::string latin1(const unsigned char* p, int n)
@@ -59,13 +74,14 @@ void configureDecoder(DmtxDecode* dec, const Search& search, int modulePx)
 
 } // namespace
 
-void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, Clock::time_point deadline,
-                        std::size_t maxSymbols, std::vector<Symbol>* out)
+long readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, long work, std::size_t maxSymbols,
+                        std::vector<Symbol>* out)
 {
     if (window.empty() || window.rows < 8 || window.cols < 8 || window.type() != CV_8UC1)
-        return;
-    if (Clock::now() >= deadline)
-        return;
+        return 0;
+    if (Clock::now() >= search.deadline)
+        return 0;
+    const long work0 = work;
     const std::size_t found0 = out->size();
     bool rectangleSeen = false;
     for (int flip = 0; flip < 2; ++flip) {
@@ -77,7 +93,7 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
         // is a damaged symbol the right way round, and its mirror image would only
         // cost libdmtx its longest failing traces.
         if (flip == 1 && (out->size() > found0 || rectangleSeen))
-            return;
+            return work0 - work;
         // libdmtx counts rows from the bottom; a continuous copy keeps it off the caller's stride.
         cv::Mat pixels;
         if (flip)
@@ -88,18 +104,15 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
             dmtxImageCreate(pixels.data, pixels.cols, pixels.rows, DmtxPack8bppK),
             [](DmtxImage* p) { dmtxImageDestroy(&p); });
         if (!img)
-            return;
+            return work0 - work;
         std::unique_ptr<DmtxDecode, void (*)(DmtxDecode*)> dec(dmtxDecodeCreate(img.get(), 1),
                                                                 [](DmtxDecode* p) { dmtxDecodeDestroy(&p); });
         if (!dec)
-            return;
+            return work0 - work;
         configureDecoder(dec.get(), search, modulePx);
         std::size_t tried = 0;
         while (tried < maxSymbols + kExtraRegions && out->size() < maxSymbols) {
-            if (Clock::now() >= deadline)
-                return;
-            DmtxTime timeout = dmtxDeadline(deadline);
-            DmtxRegion* reg = dmtxRegionFindNext(dec.get(), &timeout);
+            DmtxRegion* reg = nextRegion(dec.get(), &work, search.deadline);
             if (!reg)
                 break;
             ++tried;
@@ -149,8 +162,9 @@ void readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
             dmtxRegionDestroy(&reg);
         }
         if (out->size() >= maxSymbols)
-            return;
+            return work0 - work;
     }
+    return work0 - work;
 }
 
 } // namespace mv::dc

@@ -12,6 +12,12 @@ namespace mv::dc {
 
 namespace {
 
+// libdmtx's work (locations of its scan grid tried): a window's share before its size
+// adds to it, and the whole search's. A location costs about 5-20 microseconds on a
+// 3 GHz core, so the search's share is about a second or two of libdmtx at most.
+constexpr long kDmtxWindowWork = 6000;
+constexpr long kDmtxSearchWork = 150000;
+
 // One search over an image: the candidate windows, the looks each gets, and the symbols
 // read so far. A window remembers what its looks share (outline, closed and smoothed
 // copies) and which looks it has had, so no look runs twice.
@@ -19,8 +25,6 @@ class SymbolSearch {
 public:
     SymbolSearch(const cv::Mat& grey, const Search& q, std::vector<Symbol>* out)
         : grey(grey), q(q), out(out), wanted(q.stopAfter > 0 ? q.stopAfter + 1 : 255),
-          // Without a time limit libdmtx still gets a bounded share: it may trace many false regions.
-          dmtxBudget(std::min(q.deadline, Clock::now() + std::chrono::milliseconds(3000))),
           gaps(q.gapsSmall || q.gapsBig),
           gapSize(std::clamp(static_cast<int>(q.moduleMin * (q.gapsBig ? 0.6 : 0.35)) | 1, 3, 9))
     {
@@ -54,7 +58,8 @@ private:
     void prepare(std::vector<Symbol>& here, const cv::Point2d& offset, double scale, const Window* window = nullptr) const;
     void mirrorIfEccUnknown(Symbol& s) const;
     void take(std::vector<Symbol>& here);
-    Clock::time_point dmtxDeadline(const cv::Rect& w) const;
+    long dmtxWork(const cv::Rect& w) const;
+    void readDmtx(const cv::Mat& pixels, int modulePx, const cv::Rect& w, std::vector<Symbol>* here);
     cv::Mat pixels(Window& w, int pass) const;
     bool outline(Window& w, int pass) const;
     void plain(Window& w, int pass, std::vector<Symbol>* here) const;
@@ -79,7 +84,9 @@ private:
     const Search& q;
     std::vector<Symbol>* out;
     const std::size_t wanted;
-    const Clock::time_point dmtxBudget;
+    // libdmtx's share of the search in locations of its scan grid (see dmtxWork): it
+    // may trace many false regions.
+    long dmtxLeft = kDmtxSearchWork;
     const bool gaps;
     const int gapSize;
     // Noise over the whole image (a grey range of most cells far above a clean
@@ -171,11 +178,19 @@ void SymbolSearch::take(std::vector<Symbol>& here)
     }
 }
 
-// A window's budget for libdmtx grows with its size; it never runs unbounded.
-Clock::time_point SymbolSearch::dmtxDeadline(const cv::Rect& w) const
+// A window's share of libdmtx's work grows with its size (the whole scan grid of a
+// window up to about 90x90 pixels at the finest gap; about what 150 ms and a
+// millisecond per 1000 pixels gave on an idle core) within what the search has left.
+long SymbolSearch::dmtxWork(const cv::Rect& w) const
 {
-    const auto ms = std::chrono::milliseconds(150 + static_cast<long>(w.area() / 1000));
-    return std::min({q.deadline, dmtxBudget, Clock::now() + ms});
+    return std::min(dmtxLeft, kDmtxWindowWork + static_cast<long>(w.area()) / 8);
+}
+
+// libdmtx on the pixels of window w (or a copy of it, modules of modulePx), its work
+// counted against the search's share.
+void SymbolSearch::readDmtx(const cv::Mat& pixels, int modulePx, const cv::Rect& w, std::vector<Symbol>* here)
+{
+    dmtxLeft -= readDataMatrixDmtx(pixels, q, modulePx, dmtxWork(w), wanted - out->size(), here);
 }
 
 cv::Mat SymbolSearch::pixels(Window& w, int pass) const
@@ -288,7 +303,7 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx)
     const bool gridless = std::any_of(here.begin(), here.end(), [](const Symbol& s) { return !s.grid.valid(); });
     if (q.kind == Kind::DataMatrix && allowDmtx && ((here.empty() && !deferDmtx) || gridless) && !late()) {
         std::vector<Symbol> lib;
-        readDataMatrixDmtx(win, q, q.moduleMin, dmtxDeadline(w.box), left, &lib);
+        dmtxLeft -= readDataMatrixDmtx(win, q, q.moduleMin, dmtxWork(w.box), left, &lib);
         prepare(lib, cv::Point2d(w.box.x, w.box.y), 1.0);
         lib.erase(std::remove_if(lib.begin(), lib.end(), [](Symbol& s) { return !confirmFallback(&s); }), lib.end());
         if (!lib.empty() || here.empty())
@@ -395,14 +410,13 @@ void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t 
         return;
     std::vector<Symbol> here;
     if (q.effort >= 2) {
-        readDataMatrixDmtx(grey(w), q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
+        readDmtx(grey(w), q.moduleMin, w, &here);
         prepare(here, cv::Point2d(w.x, w.y), 1.0);
         take(here);
     }
     if (out->size() == before && !big.empty() && !late()) {
         here.clear();
-        readDataMatrixDmtx(big, q, 2 * q.moduleMin, dmtxDeadline(cv::Rect(0, 0, big.cols, big.rows)),
-                           wanted - out->size(), &here);
+        readDmtx(big, 2 * q.moduleMin, cv::Rect(0, 0, big.cols, big.rows), &here);
         prepare(here, cv::Point2d(w.x, w.y), 2.0);
         take(here);
     }
@@ -412,7 +426,7 @@ void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t 
         if (!allowed(pass) || window.closed[pass].empty())
             continue;
         here.clear();
-        readDataMatrixDmtx(window.closed[pass], q, q.moduleMin, dmtxDeadline(w), wanted - out->size(), &here);
+        readDmtx(window.closed[pass], q.moduleMin, w, &here);
         prepare(here, cv::Point2d(w.x, w.y), 1.0);
         take(here);
     }
