@@ -12,6 +12,7 @@ class CPreferences;
 class CStatusBarZentoFind;
 class QAction;
 class QComboBox;
+class QFileInfo;
 class QGroupBox;
 class QIODevice;
 class QLabel;
@@ -112,6 +113,9 @@ public:
 
     // Auto-start batch file.
     void generateAutoStartFile();
+    // The mode the file starts: the viewer of some makers' sensors (of one
+    // maker only below firmware 1.8) is started in the finder's own viewer mode.
+    static QString autoStartMode(const QString& chosen, const QString& manufacturer, const QString& firmware);
     QString startupFolderPath();
     void writeAutoStartHeader(QIODevice* file);
     // The Linux forms of the auto-start file: an executable shell script that
@@ -170,6 +174,12 @@ private:
     void startSupportTool(const QString& file, const QStringList& arguments);
     // The console tool in a terminal window, or a message with the command to type.
     void startConsole(const QString& address, quint16 port);
+    // Parts of generateAutoStartFile.
+    bool checkAutoStartSelection();
+    QString chooseAutoStartFile();
+    bool writeAutoStartBatch(const QString& path, const QString& program, const QString& folder,
+                             const QString& commandLine);
+    QStringList writeAutoStartLinuxFiles(const QFileInfo& chosen, const QString& mode, const QString& user);
     // Parts of addActiveSensor.
     bool isHiddenByBrand(const SensorInfo& sensor) const;
     int sortedRowFor(quint32 address) const;

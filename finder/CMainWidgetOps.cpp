@@ -588,50 +588,51 @@ void CMainWidget::writeAutoStartHeader(QIODevice* file)
         file->write(line.toLatin1() + "\r\n");
 }
 
-void CMainWidget::generateAutoStartFile()
+// An active sensor must be known, reachable at a single address and of a
+// hardware that has the feature; messages tell why not.
+bool CMainWidget::checkAutoStartSelection()
 {
     const QString title = CBrandSpecific::getFinderWindowTitle();
     const auto info = [&](const QString& text) { FinderUi::message(this, FinderUi::Information, title, text); };
     if (!m_activeSelection && m_simulationTable->currentRow() < 0) {
         info(tr("m_Please select a sensor to generate auto start file"));
-        return;
+        return false;
     }
-    if (m_activeSelection) {
-        SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
-        if (!sensor) {
-            info(tr("m_Invalid sensor info"));
-            return;
-        }
-        if (checkDuplicateIp(sensor->m_ipAddress, true))
-            return;
-        if (sensor->m_hardwareNumber == 0) {
-            info(tr("m_Auto start file feature is not supported for selected hardware type"));
-            return;
-        }
+    if (!m_activeSelection)
+        return true;
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor) {
+        info(tr("m_Invalid sensor info"));
+        return false;
     }
-    CAutoStartFileDialog dialog(m_activeSelection, this);
-    if (FinderUi::exec(&dialog) != QDialog::Accepted)
-        return;
-    QString mode = dialog.mode();
-    const QString manufacturer = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
-        QStringLiteral("setup"), QStringLiteral("manufacturer"));
-    SensorInfo* sensor = m_activeSelection ? m_dataManager->sensorByMac(m_selectedMac) : nullptr;
-    const QString firmware = sensor ? CTarrow::getFirmwareVersion(sensor->m_firmwareVersion) : QString();
-    if (mode == QLatin1String("view")) {
-        const QStringList parts = firmware.split(QLatin1Char('.'));
-        const bool older = parts.size() == 4
-            && (parts.at(0).toInt() < 1 || (parts.at(0).toInt() == 1 && parts.at(1).toInt() < 8));
-        if (manufacturer == QLatin1String("Kalvexa") || manufacturer == QLatin1String("KalVexa")
-            || manufacturer == QLatin1String("kalvexa")
-            || ((manufacturer == QLatin1String("Astrelle") || manufacturer == QLatin1String("astrelle")) && older))
-            mode = QStringLiteral("zentoview");
+    if (checkDuplicateIp(sensor->m_ipAddress, true))
+        return false;
+    if (sensor->m_hardwareNumber == 0) {
+        info(tr("m_Auto start file feature is not supported for selected hardware type"));
+        return false;
     }
-    QString program, folder;
-    const QString commandLine = buildCommandLine(mode, dialog.user(), program, folder, false);
-    if (commandLine.isEmpty())
-        return;
-    // The chooser starts where the last auto-start file went, else in the
-    // desktop's autostart folder, else in the user's home folder.
+    return true;
+}
+
+QString CMainWidget::autoStartMode(const QString& chosen, const QString& manufacturer, const QString& firmware)
+{
+    if (chosen != QLatin1String("view"))
+        return chosen;
+    const QStringList parts = firmware.split(QLatin1Char('.'));
+    const bool older = parts.size() == 4
+        && (parts.at(0).toInt() < 1 || (parts.at(0).toInt() == 1 && parts.at(1).toInt() < 8));
+    if (manufacturer == QLatin1String("Kalvexa") || manufacturer == QLatin1String("KalVexa")
+        || manufacturer == QLatin1String("kalvexa")
+        || ((manufacturer == QLatin1String("Astrelle") || manufacturer == QLatin1String("astrelle")) && older))
+        return QStringLiteral("zentoview");
+    return chosen;
+}
+
+// The chooser starts where the last auto-start file went, else in the
+// desktop's autostart folder, else in the user's home folder; the folder
+// chosen is remembered. Empty when the user cancels.
+QString CMainWidget::chooseAutoStartFile()
+{
     CPreferences* prefs = CFinderContext::getInstance()->finderPreferences();
     QString start = prefs->getStringValue(QStringLiteral("general"), QStringLiteral("autostart_dir"));
     if (start.isEmpty() || !QFileInfo(start).isDir())
@@ -642,12 +643,15 @@ void CMainWidget::generateAutoStartFile()
                                                   start + QDir::separator() + CBrandSpecific::getAutostartBatchname(),
                                                   tr("m_Batch file (*.bat)"));
     if (chosen.isEmpty())
-        return;
-    const QFileInfo chosenInfo(chosen);
-    prefs->setStringValue(QStringLiteral("general"), QStringLiteral("autostart_dir"), chosenInfo.absolutePath());
+        return QString();
+    prefs->setStringValue(QStringLiteral("general"), QStringLiteral("autostart_dir"), QFileInfo(chosen).absolutePath());
     CFinderContext::getInstance()->saveFinderPreferences();
-    const QString path = chosenInfo.absolutePath() + QDir::separator() + chosenInfo.baseName() + QStringLiteral(".bat");
-    QStringList failed;
+    return chosen;
+}
+
+bool CMainWidget::writeAutoStartBatch(const QString& path, const QString& program, const QString& folder,
+                                      const QString& commandLine)
+{
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         writeAutoStartHeader(&file);
@@ -662,26 +666,61 @@ void CMainWidget::generateAutoStartFile()
             file.write(line.toLatin1() + "\r\n");
         file.write("End");
     }
-    if (!file.commit())
-        failed << path;
-    // What the Linux desktop runs at log-in: a shell script with the batch
-    // file's commands beside it, and an autostart entry that starts the script.
+    return file.commit();
+}
+
+// What the Linux desktop runs at log-in: a shell script with the batch file's
+// commands beside it, and an autostart entry that starts the script. Answers
+// the files that could not be written.
+QStringList CMainWidget::writeAutoStartLinuxFiles(const QFileInfo& chosen, const QString& mode, const QString& user)
+{
+    QStringList failed;
     QString scriptProgram, scriptFolder;
-    const QStringList arguments = buildArguments(mode, dialog.user(), scriptProgram, scriptFolder, false);
-    const QString script = chosenInfo.absolutePath() + QLatin1Char('/') + chosenInfo.baseName() + QStringLiteral(".sh");
+    const QStringList arguments = buildArguments(mode, user, scriptProgram, scriptFolder, false);
+    const QString script = chosen.absolutePath() + QLatin1Char('/') + chosen.baseName() + QStringLiteral(".sh");
     const bool scriptWritten = writeAutoStartScript(script, scriptProgram, scriptFolder, arguments);
     if (!scriptWritten)
         failed << script;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString entry = config + QStringLiteral("/autostart/") + chosenInfo.baseName() + QStringLiteral(".desktop");
+    const QString entry = config + QStringLiteral("/autostart/") + chosen.baseName() + QStringLiteral(".desktop");
     // Without its script an entry would start nothing at log-in: it is not written then.
     if (scriptWritten && (config.isEmpty() || !writeAutoStartEntry(entry, script)))
         failed << entry;
+    return failed;
+}
+
+void CMainWidget::generateAutoStartFile()
+{
+    if (!checkAutoStartSelection())
+        return;
+    CAutoStartFileDialog dialog(m_activeSelection, this);
+    if (FinderUi::exec(&dialog) != QDialog::Accepted)
+        return;
+    const QString manufacturer = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
+        QStringLiteral("setup"), QStringLiteral("manufacturer"));
+    SensorInfo* sensor = m_activeSelection ? m_dataManager->sensorByMac(m_selectedMac) : nullptr;
+    const QString firmware = sensor ? CTarrow::getFirmwareVersion(sensor->m_firmwareVersion) : QString();
+    const QString mode = autoStartMode(dialog.mode(), manufacturer, firmware);
+    QString program, folder;
+    const QString commandLine = buildCommandLine(mode, dialog.user(), program, folder, false);
+    if (commandLine.isEmpty())
+        return;
+    const QString chosen = chooseAutoStartFile();
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo chosenInfo(chosen);
+    const QString path = chosenInfo.absolutePath() + QDir::separator() + chosenInfo.baseName() + QStringLiteral(".bat");
+    QStringList failed;
+    if (!writeAutoStartBatch(path, program, folder, commandLine))
+        failed << path;
+    failed << writeAutoStartLinuxFiles(chosenInfo, mode, dialog.user());
     for (const QString& name : qAsConst(failed))
         CLogger::displayMessage(QStringLiteral("Auto-start file \"%1\" could not be written").arg(name),
                                 QStringLiteral("LOG_EXCEPTION"));
     if (!failed.isEmpty())
-        info(tr("m_The auto-start file could not be written: %1").arg(QDir::toNativeSeparators(failed.join(QStringLiteral(", ")))));
+        FinderUi::message(this, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(),
+                          tr("m_The auto-start file could not be written: %1")
+                              .arg(QDir::toNativeSeparators(failed.join(QStringLiteral(", ")))));
 }
 
 namespace {

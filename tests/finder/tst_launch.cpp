@@ -268,6 +268,97 @@ TEST_F(FinderLaunch, OtherProductLineLaunchAsksForItsInstallation)
     EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("m_Sensor is in config mode!")));
 }
 
+// An active sensor's switches: no hardware switch for hardware 0, and an
+// unknown capability refuses the launch.
+TEST_F(FinderLaunch, ActiveSensorArgumentsFollowItsRecord)
+{
+    SensorInfo sensor = emulatedSensor(0x001A2B000001, "10.0.0.5");
+    sensor.m_hardwareNumber = 0;
+    startEmulator({sensor});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    QString program, folder;
+    EXPECT_EQ(w->buildArguments(QStringLiteral("view"), QStringLiteral("worker"), program, folder, false),
+              (QStringList{"/capability=", "2", "/type=", "1", "/mode=", "view", "/ipaddress=", "10.0.0.5", "/user=",
+                           "worker", "/brand=", "Zento"}));
+    EXPECT_EQ(QDir::cleanPath(folder), QDir::cleanPath(versionFolder()));
+    w->dataManager()->sensorList()->first()->m_capability = 0;
+    EXPECT_TRUE(w->buildArguments(QStringLiteral("view"), QStringLiteral("worker"), program, folder, false).isEmpty());
+    EXPECT_EQ(m_messages, QStringList{"m_Unknown capability"});
+}
+
+// The brand file of the installed version may name a library folder below
+// "dll" beside the program folder: the program then starts there.
+TEST_F(FinderLaunch, BrandNamedLibraryFolderBecomesTheLaunchFolder)
+{
+    CMainWidget* w = makeWidget();
+    w->simulationTable()->setCurrentCell(0, 1);
+    const QString dllRoot = m_dir.path() + QStringLiteral("/Zento/dll");
+    ASSERT_TRUE(QDir().mkpath(dllRoot + QStringLiteral("/v2")));
+    const QString brandFile = m_bin + QStringLiteral("/Data/Config_Zento.xml");
+    const struct {
+        const char* dll;
+        QString folder;
+    } cases[] = {{"", versionFolder()},
+                 {"v2", dllRoot + QStringLiteral("/v2")},
+                 {"missing", versionFolder()},
+                 {"..", versionFolder()},
+                 {"v2/..", versionFolder()}};
+    for (const auto& c : cases) {
+        CPreferences brand;
+        ASSERT_TRUE(brand.loadFromXmlFile(brandFile));
+        brand.setStringValue(QStringLiteral("setup"), QStringLiteral("dll_version"), QLatin1String(c.dll));
+        ASSERT_TRUE(brand.saveToXmlFile(brandFile));
+        QString program, folder;
+        ASSERT_FALSE(w->buildArguments(QStringLiteral("offline"), QStringLiteral("user"), program, folder, false).isEmpty());
+        EXPECT_EQ(QDir::cleanPath(folder), QDir::cleanPath(c.folder)) << c.dll;
+        EXPECT_EQ(QFileInfo(program).fileName(), QStringLiteral("ZentoConfigApp"));
+    }
+}
+
+TEST_F(FinderLaunch, AutoStartFileNeedsASensorOfAHardwareThatHasIt)
+{
+    SensorInfo old = emulatedSensor(0x001A2B000001, "10.0.0.5");
+    old.m_hardwareNumber = 0;
+    startEmulator({old, emulatedSensor(0x001A2B000002, "10.0.0.6")});
+    CMainWidget* w = makeWidget();
+    int dialogs = 0;
+    m_dialogAnswer = [&](QDialog* d) {
+        dialogs += qobject_cast<CAutoStartFileDialog*>(d) ? 1 : 0;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 2; }));
+    w->activeTable()->setCurrentCell(0, 1);
+    w->generateAutoStartFile();
+    EXPECT_EQ(m_messages, QStringList{"m_Auto start file feature is not supported for selected hardware type"});
+    w->activeTable()->setCurrentCell(1, 1);
+    w->generateAutoStartFile();
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST(FinderAutoStartMode, ViewerOfSomeMakersStartsInTheFindersViewerMode)
+{
+    struct Case {
+        const char* chosen;
+        const char* manufacturer;
+        const char* firmware;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"view", "Zento", "1.2.0.0", "view"},          {"config", "Kalvexa", "1.2.0.0", "config"},
+        {"view", "Kalvexa", "2.0.0.0", "zentoview"},   {"view", "KalVexa", "", "zentoview"},
+        {"view", "kalvexa", "9.9.9.9", "zentoview"},   {"view", "KALVEXA", "1.0.0.0", "view"},
+        {"view", "Astrelle", "1.7.9.9", "zentoview"},  {"view", "astrelle", "0.9.0.0", "zentoview"},
+        {"view", "Astrelle", "1.8.0.0", "view"},       {"view", "Astrelle", "1.7.0", "view"},
+        {"offline", "Astrelle", "1.0.0.0", "offline"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainWidget::autoStartMode(QLatin1String(c.chosen), QLatin1String(c.manufacturer), QLatin1String(c.firmware)),
+                  QLatin1String(c.mode))
+            << c.chosen << " " << c.manufacturer << " " << c.firmware;
+}
+
 // The auto-start file chooser starts in the user's home folder, then where the
 // last file went; never at a Windows drive.
 TEST_F(FinderLaunch, AutoStartChooserStartsAtHomeThenAtTheLastFolder)
