@@ -198,8 +198,10 @@ double edgeAngle(const cv::Mat& window)
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }
     // A 3x3 Sobel of 8-bit pixels is exact in 16 bits; weak gradients are passed
-    // over on their squared magnitude before any root or angle is taken.
-    cv::Mat gx, gy;
+    // over on their squared magnitude before any root or angle is taken. The
+    // gradients reuse buffers of the thread: fresh blocks of this size cost more
+    // in page faults than the filter itself.
+    thread_local cv::Mat gx, gy;
     cv::Sobel(win, gx, CV_16S, 1, 0, 3);
     cv::Sobel(win, gy, CV_16S, 0, 1, 3);
     double hist[90] = {0};
