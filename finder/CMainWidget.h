@@ -174,6 +174,10 @@ private:
     void startSupportTool(const QString& file, const QStringList& arguments);
     // The console tool in a terminal window, or a message with the command to type.
     void startConsole(const QString& address, quint16 port);
+    // Parts of buildArguments.
+    bool activeSensorArguments(const QString& mode, QStringList& args, QString& typeName, QString& version);
+    bool simulationArguments(const QString& mode, QStringList& args, QString& typeName, QString& version);
+    static QString launchFolderOf(const QString& versionFolder);
     // Parts of generateAutoStartFile.
     bool checkAutoStartSelection();
     QString chooseAutoStartFile();

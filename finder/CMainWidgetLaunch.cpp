@@ -178,52 +178,85 @@ QString CMainWidget::buildCommandLine(const QString& mode, const QString& user, 
     return buildArguments(mode, user, program, launchFolder, checkLanguage).join(QLatin1Char(' '));
 }
 
+// The switches of the selected active sensor, its type name and the
+// configuration software version its firmware asks for.
+bool CMainWidget::activeSensorArguments(const QString& mode, QStringList& args, QString& typeName, QString& version)
+{
+    SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
+    if (!sensor)
+        return false;
+    if (sensor->m_capability == 0) {
+        FinderUi::message(this, FinderUi::Warning, QString(), appText("m_Unknown capability"));
+        return false;
+    }
+    args << QStringLiteral("/capability=") << QString::number(quint32(sensor->m_capability));
+    if (sensor->m_hardwareNumber != 0)
+        args << QStringLiteral("/hardware=") << QString::number(sensor->m_hardwareNumber);
+    args << QStringLiteral("/type=") << QString::number(sensor->m_sensorType);
+    args << QStringLiteral("/mode=") << mode;
+    args << QStringLiteral("/ipaddress=") << CTarrow::ipToString(sensor->m_ipAddress);
+    typeName = sensorTypeName(sensor->m_sensorType);
+    version = CFinderContext::getInstance()->firmwareToHmiVersion(typeName, firmwareText(sensor->m_firmwareVersion));
+    return true;
+}
+
+// The switches of the selected simulation row as its combo boxes choose them.
+bool CMainWidget::simulationArguments(const QString& mode, QStringList& args, QString& typeName, QString& version)
+{
+    const int row = m_simulationTable->currentRow();
+    if (row < 0)
+        return false;
+    auto* capabilityCombo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 3));
+    int capability = capabilityCombo ? capabilityCombo->currentData().toInt() : 0;
+    if (capability == -1)
+        capability = 1;
+    args << QStringLiteral("/capability=") << QString::number(capability);
+    int hardware = 1;
+    auto* hardwareCombo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 2));
+    if (hardwareCombo && hardwareCombo->count() > 0)
+        hardware = hardwareCombo->currentData().toInt();
+    args << QStringLiteral("/hardware=") << QString::number(hardware);
+    QTableWidgetItem* typeItem = m_simulationTable->item(row, 1);
+    if (!typeItem)
+        return false;
+    const int type = typeItem->data(Qt::UserRole).toInt();
+    args << QStringLiteral("/type=") << QString::number(type);
+    args << QStringLiteral("/mode=") << mode;
+    typeName = sensorTypeName(quint8(type));
+    auto* versionCombo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 4));
+    version = versionCombo ? versionCombo->currentText() : QString();
+    return true;
+}
+
+// The brand file of the version may name a library folder below "dll" beside
+// the program folder (one folder, nothing else); the program starts there.
+QString CMainWidget::launchFolderOf(const QString& versionFolder)
+{
+    const QString sep = QDir::separator();
+    const QString brandFile = versionFolder + sep + brandValue("general", "data_dir") + sep + QStringLiteral("Config_")
+        + CCustomisationManager::getInstance()->brand() + QStringLiteral(".xml");
+    if (!QFileInfo::exists(brandFile))
+        return versionFolder;
+    CPreferences config;
+    config.loadFromXmlFile(brandFile);
+    const QString dll = config.getStringValue(QStringLiteral("setup"), QStringLiteral("dll_version"));
+    QDir dllDir(CTarrow::currentPath());
+    if (!dll.isEmpty() && !dll.contains(QLatin1Char('/')) && !dll.contains(QLatin1Char('\\')) && dll != QLatin1String("..")
+        && dllDir.cdUp() && dllDir.cd(QStringLiteral("dll")) && dllDir.cd(dll))
+        return dllDir.absolutePath();
+    return versionFolder;
+}
+
 QStringList CMainWidget::buildArguments(const QString& mode, const QString& user, QString& program,
                                         QString& launchFolder, bool checkLanguage)
 {
     QStringList args;
     QString typeName;
     QString version;
-    if (m_activeSelection) {
-        SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
-        if (!sensor)
-            return {};
-        if (sensor->m_capability == 0) {
-            FinderUi::message(this, FinderUi::Warning, QString(), appText("m_Unknown capability"));
-            return {};
-        }
-        args << QStringLiteral("/capability=") << QString::number(quint32(sensor->m_capability));
-        if (sensor->m_hardwareNumber != 0)
-            args << QStringLiteral("/hardware=") << QString::number(sensor->m_hardwareNumber);
-        args << QStringLiteral("/type=") << QString::number(sensor->m_sensorType);
-        args << QStringLiteral("/mode=") << mode;
-        args << QStringLiteral("/ipaddress=") << CTarrow::ipToString(sensor->m_ipAddress);
-        typeName = sensorTypeName(sensor->m_sensorType);
-        version = CFinderContext::getInstance()->firmwareToHmiVersion(typeName, firmwareText(sensor->m_firmwareVersion));
-    } else {
-        const int row = m_simulationTable->currentRow();
-        if (row < 0)
-            return {};
-        auto* capabilityCombo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 3));
-        int capability = capabilityCombo ? capabilityCombo->currentData().toInt() : 0;
-        if (capability == -1)
-            capability = 1;
-        args << QStringLiteral("/capability=") << QString::number(capability);
-        int hardware = 1;
-        auto* hardwareCombo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 2));
-        if (hardwareCombo && hardwareCombo->count() > 0)
-            hardware = hardwareCombo->currentData().toInt();
-        args << QStringLiteral("/hardware=") << QString::number(hardware);
-        QTableWidgetItem* typeItem = m_simulationTable->item(row, 1);
-        if (!typeItem)
-            return {};
-        const int type = typeItem->data(Qt::UserRole).toInt();
-        args << QStringLiteral("/type=") << QString::number(type);
-        args << QStringLiteral("/mode=") << mode;
-        typeName = sensorTypeName(quint8(type));
-        auto* versionCombo = qobject_cast<QComboBox*>(m_simulationTable->cellWidget(row, 4));
-        version = versionCombo ? versionCombo->currentText() : QString();
-    }
+    const bool chosen = m_activeSelection ? activeSensorArguments(mode, args, typeName, version)
+                                          : simulationArguments(mode, args, typeName, version);
+    if (!chosen)
+        return {};
     args << QStringLiteral("/user=") << user;
     args << QStringLiteral("/brand=") << CCustomisationManager::getInstance()->brand();
 
@@ -252,19 +285,7 @@ QStringList CMainWidget::buildArguments(const QString& mode, const QString& user
     }
     if (checkLanguage)
         checkConfigLanguage(versionFolder, preferencesConfig);
-    launchFolder = versionFolder;
-    const QString brandFile = versionFolder + sep + dataFolder + sep + QStringLiteral("Config_")
-        + CCustomisationManager::getInstance()->brand() + QStringLiteral(".xml");
-    if (QFileInfo::exists(brandFile)) {
-        CPreferences config;
-        config.loadFromXmlFile(brandFile);
-        const QString dll = config.getStringValue(QStringLiteral("setup"), QStringLiteral("dll_version"));
-        QDir dllDir(CTarrow::currentPath());
-        // The value names one folder below "dll", nothing else.
-        if (!dll.isEmpty() && !dll.contains(QLatin1Char('/')) && !dll.contains(QLatin1Char('\\')) && dll != QLatin1String("..")
-            && dllDir.cdUp() && dllDir.cd(QStringLiteral("dll")) && dllDir.cd(dll))
-            launchFolder = dllDir.absolutePath();
-    }
+    launchFolder = launchFolderOf(versionFolder);
     return args;
 }
 
