@@ -509,40 +509,10 @@ void CDataManager::dispatch2003(const QByteArray& message)
         parseSensorReply(message, m_peerAddress, false);
         break;
     case FinderProtocol::CmdConsoleStart:
-        // The sensor asks for the console load of an update we started on it;
-        // anything else (no update, another sensor, a second request) is ignored.
-        if (!m_consoleArmed || m_consoleStarted || m_peerAddress != m_consoleAddress) {
-            m_logThrottle->log(m_peerAddress.toString(), QStringLiteral("console"),
-                               QStringLiteral("Console load request from %1 ignored: no load of ours waits for it")
-                                   .arg(m_peerAddress.toString()),
-                               QStringLiteral("LOG_INFO"));
-            break;
-        }
-        m_consoleStarted = true;
-        if (status != 0) {
-            disarmConsoleLoad();
-            emit noFreeMemory();
-        } else {
-            emit consoleLoadRequested();
-        }
+        onConsoleStartRequest(status);
         break;
     case FinderProtocol::CmdLoadResult:
-        if (!m_consoleArmed || !m_consoleResultSent || m_peerAddress != m_consoleAddress) {
-            m_logThrottle->log(m_peerAddress.toString(), QStringLiteral("result"),
-                               QStringLiteral("Load result answer from %1 ignored: no result of ours was sent")
-                                   .arg(m_peerAddress.toString()),
-                               QStringLiteral("LOG_INFO"));
-            break;
-        }
-        disarmConsoleLoad();
-        disconnect(m_tcpSocket23, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT23);
-        m_tcpSocket23->close();
-        if (status != 0)
-            emit restoreFailed();
-        else if (m_consoleLoadOk)
-            emit uploadAccepted();
-        else
-            emit wrongUpdateFile();
+        onLoadResultAnswer(status);
         break;
     case FinderProtocol::CmdFirmware:
         if (status == 0)
@@ -553,6 +523,47 @@ void CDataManager::dispatch2003(const QByteArray& message)
     default:
         break;
     }
+}
+
+// The sensor asks for the console load of an update we started on it;
+// anything else (no update, another sensor, a second request) is ignored.
+void CDataManager::onConsoleStartRequest(quint16 status)
+{
+    if (!m_consoleArmed || m_consoleStarted || m_peerAddress != m_consoleAddress) {
+        m_logThrottle->log(m_peerAddress.toString(), QStringLiteral("console"),
+                           QStringLiteral("Console load request from %1 ignored: no load of ours waits for it")
+                               .arg(m_peerAddress.toString()),
+                           QStringLiteral("LOG_INFO"));
+        return;
+    }
+    m_consoleStarted = true;
+    if (status != 0) {
+        disarmConsoleLoad();
+        emit noFreeMemory();
+    } else {
+        emit consoleLoadRequested();
+    }
+}
+
+// The sensor's answer to the load result we sent ends the console load.
+void CDataManager::onLoadResultAnswer(quint16 status)
+{
+    if (!m_consoleArmed || !m_consoleResultSent || m_peerAddress != m_consoleAddress) {
+        m_logThrottle->log(m_peerAddress.toString(), QStringLiteral("result"),
+                           QStringLiteral("Load result answer from %1 ignored: no result of ours was sent")
+                               .arg(m_peerAddress.toString()),
+                           QStringLiteral("LOG_INFO"));
+        return;
+    }
+    disarmConsoleLoad();
+    disconnect(m_tcpSocket23, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT23);
+    m_tcpSocket23->close();
+    if (status != 0)
+        emit restoreFailed();
+    else if (m_consoleLoadOk)
+        emit uploadAccepted();
+    else
+        emit wrongUpdateFile();
 }
 
 void CDataManager::displayError23(QAbstractSocket::SocketError)

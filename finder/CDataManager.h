@@ -174,6 +174,8 @@ private:
     void onSettingsTimeout();
     void onDetailsTimeout();
     void noAnswer();
+    void onConsoleStartRequest(quint16 status);
+    void onLoadResultAnswer(quint16 status);
     void noteIdentityError(const QByteArray& reply, bool viaUdp, quint16 status, bool immediate);
 
     FinderEndpoints m_endpoints;

@@ -112,20 +112,14 @@ void CDataManager::feed2002(const QByteArray& bytes)
 void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const QString& ipText)
 {
     auto* file = new QFile(path, this);
-    if (!file->open(QIODevice::ReadOnly)) {
+    // The length fields are 32 bits; a file that does not fit is not a firmware file.
+    if (!file->open(QIODevice::ReadOnly) || file->size() > 0x7FFFFFFF - 25) {
         FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
         emit wrongUpdateFile();
         delete file;
         return;
     }
     const qint64 size = file->size();
-    // The length fields are 32 bits; a file that does not fit is not a firmware file.
-    if (size > 0x7FFFFFFF - 25) {
-        FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
-        emit wrongUpdateFile();
-        delete file;
-        return;
-    }
     delete m_firmwareFile;
     m_firmwareFile = file;
     QByteArray header;
