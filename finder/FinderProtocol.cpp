@@ -170,30 +170,14 @@ bool isFindReply(uchar command)
     return command == CmdFind || command == CmdIdentify;
 }
 
-bool parseReply(const QByteArray& whole, bool viaUdp, SensorInfo& out)
-{
-    if (whole.size() < 10)
-        return false;
-    const qint64 total = CTarrow::byte4ToInt(whole, 0);
-    if (total < 10 || total > whole.size())
-        return false;
-    const QByteArray reply = whole.left(int(total));
-    const uchar command = uchar(reply.at(5));
-    const bool find = isFindReply(command);
+namespace {
 
-    SensorInfo s;
-    int p = 8;
-    quint16 protocol = 0;
-    if (find) {
-        protocol = CTarrow::byte2ToUInt(reply, 8);
-        p = 10;
-    }
-    if (viaUdp)
-        p += 4; // the PC's address
-    Reader r(reply, p);
+// Who the sensor is and how it is set up: makers' texts, MAC, network
+// settings, type, capability and mode.
+void readIdentity(Reader& r, bool find, SensorInfo& s)
+{
     if (find)
         s.m_hardwareNumber = r.u8();
-    s.m_protocolVersion = quint8(qMin<quint16>(protocol, 255));
     s.m_manufacturer = r.text();
     s.m_secondText = r.text();
     s.m_thirdText = r.text();
@@ -206,6 +190,11 @@ bool parseReply(const QByteArray& whole, bool viaUdp, SensorInfo& out)
     s.m_sensorType = r.u8();
     s.m_capability = qint8(r.u8());
     s.m_mode = r.u8();
+}
+
+// Versions and memory: a find reply carries more of them than a details reply.
+void readVersions(Reader& r, bool find, SensorInfo& s)
+{
     if (find) {
         s.m_extraText = r.text();
         s.m_extraNumber = r.u32();
@@ -229,8 +218,12 @@ bool parseReply(const QByteArray& whole, bool viaUdp, SensorInfo& out)
         s.m_mspLedHwVersion = r.u32();
         s.m_osVersion = r.u32();
     }
-    if (!r.ok())
-        return false;
+}
+
+// What later sensors add: board, lens and LED (hardware 2, or whenever four
+// bytes remain), the gateway flag and options (protocol 2 on).
+void readTail(Reader& r, quint16 protocol, SensorInfo& s)
+{
     if (s.m_hardwareNumber == 2 || r.remaining() >= 4) {
         s.m_cpuBoardRevision = r.u8();
         s.m_lensId = r.u16();
@@ -241,6 +234,36 @@ bool parseReply(const QByteArray& whole, bool viaUdp, SensorInfo& out)
         s.m_optionBits = r.u32() & 0xF;
         s.m_optionByte = r.u8();
     }
+}
+
+} // namespace
+
+bool parseReply(const QByteArray& whole, bool viaUdp, SensorInfo& out)
+{
+    if (whole.size() < 10)
+        return false;
+    const qint64 total = CTarrow::byte4ToInt(whole, 0);
+    if (total < 10 || total > whole.size())
+        return false;
+    const QByteArray reply = whole.left(int(total));
+    const bool find = isFindReply(uchar(reply.at(5)));
+
+    SensorInfo s;
+    int p = 8;
+    quint16 protocol = 0;
+    if (find) {
+        protocol = CTarrow::byte2ToUInt(reply, 8);
+        p = 10;
+    }
+    if (viaUdp)
+        p += 4; // the PC's address
+    Reader r(reply, p);
+    s.m_protocolVersion = quint8(qMin<quint16>(protocol, 255));
+    readIdentity(r, find, s);
+    readVersions(r, find, s);
+    if (!r.ok())
+        return false;
+    readTail(r, protocol, s);
     if (!r.ok())
         return false;
     if (s.m_hardwareNumber == 3 || s.m_hardwareNumber == 4)
