@@ -74,6 +74,27 @@ void CZentoFind::setup()
     menuBar()->addSeparator();
     m_helpMenu = menuBar()->addMenu(QString());
 
+    createActions();
+    fillMenus(loginEnabled);
+    buildLanguageMenu();
+    buildToolBar(loginEnabled);
+
+    connectActions();
+
+    m_mainWidget = new CMainWidget(this);
+    setCentralWidget(m_mainWidget);
+    QApplication::setWindowIcon(brand->getIcon(QStringLiteral("icon.ico")));
+    setWindowTitle(CBrandSpecific::getFinderWindowTitle());
+    context->registerTranslatable(this);
+    reloadString();
+    updateForUser(context->currentUser());
+    m_activationServer = CSingleInstance::listen(this, [this] { activateFromOtherInstance(); });
+}
+
+// The menus' and tool bar's actions; their texts come with reloadString.
+void CZentoFind::createActions()
+{
+    CCustomisationManager* brand = CCustomisationManager::getInstance();
     m_uaAction = new QAction(brand->getIcon(QStringLiteral("useradmin.png")), QString(), this);
     m_updateAction = new QAction(this);
     m_softResetAction = new QAction(this);
@@ -90,6 +111,11 @@ void CZentoFind::setup()
     m_loginAction = new QAction(brand->getIcon(QStringLiteral("login.png")), QString(), this);
     m_logoutAction = new QAction(brand->getIcon(QStringLiteral("logout.png")), QString(), this);
 
+}
+
+// The user administration is offered only while the login is on.
+void CZentoFind::fillMenus(bool loginEnabled)
+{
     if (loginEnabled)
         m_fileMenu->addAction(m_uaAction);
     m_fileMenu->addAction(m_updateAction);
@@ -103,9 +129,10 @@ void CZentoFind::setup()
     m_helpMenu->addSeparator();
     m_helpMenu->addAction(m_aboutAction);
 
-    buildLanguageMenu();
-    buildToolBar(loginEnabled);
+}
 
+void CZentoFind::connectActions()
+{
     connect(m_uaAction, &QAction::triggered, this, &CZentoFind::onUA);
     connect(m_updateAction, &QAction::triggered, this, &CZentoFind::onUpdate);
     connect(m_softResetAction, &QAction::triggered, this, &CZentoFind::onSoftReset);
@@ -117,15 +144,6 @@ void CZentoFind::setup()
     connect(m_jobSetAction, &QAction::triggered, this, &CZentoFind::onJobSet);
     connect(m_loginAction, &QAction::triggered, this, &CZentoFind::onLoginAct);
     connect(m_logoutAction, &QAction::triggered, this, &CZentoFind::onLogoutAct);
-
-    m_mainWidget = new CMainWidget(this);
-    setCentralWidget(m_mainWidget);
-    QApplication::setWindowIcon(brand->getIcon(QStringLiteral("icon.ico")));
-    setWindowTitle(CBrandSpecific::getFinderWindowTitle());
-    context->registerTranslatable(this);
-    reloadString();
-    updateForUser(context->currentUser());
-    m_activationServer = CSingleInstance::listen(this, [this] { activateFromOtherInstance(); });
 }
 
 // The language menu: one checkable entry per supported language.

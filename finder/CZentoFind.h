@@ -62,6 +62,9 @@ protected:
 
 private:
     // Parts of setup.
+    void createActions();
+    void fillMenus(bool loginEnabled);
+    void connectActions();
     void buildLanguageMenu();
     void buildToolBar(bool loginEnabled);
     void switchLanguage(const QString& language);
