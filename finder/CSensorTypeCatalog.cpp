@@ -168,38 +168,36 @@ QStringList CSensorTypeCatalog::sensorTypes() const
     return m_types->keys();
 }
 
-QStringList CSensorTypeCatalog::hardwareNames(const QString& sensorType) const
+namespace {
+// What the versions of a sensor type offer (`pick` of each version's table),
+// each once, in the order first seen.
+template <typename Pick>
+QStringList acrossVersions(const CSensorTypeEntry* entry, Pick pick)
 {
     QStringList out;
-    const CSensorTypeEntry* entry = m_types->value(sensorType, nullptr);
     if (!entry)
         return out;
     const QStringList versions = entry->versions();
     for (const QString& version : versions) {
-        const QStringList hardware = entry->hardwareCapabilities(version).keys();
-        for (const QString& h : hardware)
-            if (!out.contains(h))
-                out << h;
+        const QStringList items = pick(entry->hardwareCapabilities(version));
+        for (const QString& item : items)
+            if (!out.contains(item))
+                out << item;
     }
     return out;
+}
+} // namespace
+
+QStringList CSensorTypeCatalog::hardwareNames(const QString& sensorType) const
+{
+    return acrossVersions(m_types->value(sensorType, nullptr),
+                          [](const QMap<QString, QStringList>& table) { return table.keys(); });
 }
 
 QStringList CSensorTypeCatalog::capabilities(const QString& sensorType, const QString& hardware) const
 {
-    QStringList out;
-    const CSensorTypeEntry* entry = m_types->value(sensorType, nullptr);
-    if (!entry)
-        return out;
-    const QStringList versions = entry->versions();
-    for (const QString& version : versions) {
-        const QMap<QString, QStringList> map = entry->hardwareCapabilities(version);
-        if (!map.contains(hardware))
-            continue;
-        for (const QString& c : map.value(hardware))
-            if (!out.contains(c))
-                out << c;
-    }
-    return out;
+    return acrossVersions(m_types->value(sensorType, nullptr),
+                          [&](const QMap<QString, QStringList>& table) { return table.value(hardware); });
 }
 
 QStringList CSensorTypeCatalog::softwareVersions(const QString& sensorType) const
