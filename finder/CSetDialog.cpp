@@ -159,14 +159,10 @@ int CSetDialog::prefixLength() const
     return m_maskSpin->value();
 }
 
-void CSetDialog::onSet()
+// The first reason the entered address, mask and gateway cannot be sent;
+// empty when they can. A gateway that is no address becomes the sensor's own.
+QString CSetDialog::addressProblem()
 {
-    const QString title = CBrandSpecific::getFinderWindowTitle();
-    const auto warn = [&](const QString& text) { FinderUi::message(this, FinderUi::Warning, title, text); };
-    if (isDhcp() && sensorName().isEmpty()) {
-        warn(tr("m_Please enter sensor name"));
-        return;
-    }
     const QString ipText = ipAddress();
     const QString maskText = subnetMask();
     // Against the emulator (sensors on loopback) a loopback address is a sensor's
@@ -176,42 +172,41 @@ void CSetDialog::onSet()
     const auto emulatedHost = [&](const QString& text) {
         return emulated && QHostAddress(CTarrow::stringToIp(text)).isLoopback();
     };
-    if (!emulatedHost(ipText) && !CTarrow::validateIP(1, ipText, maskText)) {
-        warn(tr("m_Invalid IP address at IP address"));
-        return;
-    }
-    if (!CTarrow::validateIP(2, maskText, QString())) {
-        warn(tr("m_Invalid IP address at mask"));
-        return;
-    }
-    if (!emulatedHost(ipText) && !CTarrow::validateIPWithSubnetMask(ipText, maskText)) {
-        warn(tr("m_The combination of IP address and subnet mask is invalid."));
-        return;
-    }
+    if (!emulatedHost(ipText) && !CTarrow::validateIP(1, ipText, maskText))
+        return tr("m_Invalid IP address at IP address");
+    if (!CTarrow::validateIP(2, maskText, QString()))
+        return tr("m_Invalid IP address at mask");
+    if (!emulatedHost(ipText) && !CTarrow::validateIPWithSubnetMask(ipText, maskText))
+        return tr("m_The combination of IP address and subnet mask is invalid.");
     if (!emulatedHost(gateway()) && !CTarrow::validateIP(3, gateway(), QString()))
         m_gatewayEdit->setText(ipText);
     const quint32 ip = CTarrow::stringToIp(ipText);
-    const quint32 mask = CTarrow::stringToIp(maskText);
-    const quint32 gw = CTarrow::stringToIp(gateway());
-    const int range = CTarrow::validateIPAndMaskAndGateway(ip, mask, gw);
+    const int range = CTarrow::validateIPAndMaskAndGateway(ip, CTarrow::stringToIp(maskText), CTarrow::stringToIp(gateway()));
     if (widget) {
         quint64 ownMac = 0;
         CTarrow::parseMacAddress(m_macText, ownMac);
-        if (!CTarrow::checkSensorWithSameIP(ip, *widget->dataManager()->sensorList(), ownMac)) {
-            warn(tr("m_Multiple sensors exist with same IP: %1").arg(CTarrow::ipToString(ip)));
-            return;
-        }
+        if (!CTarrow::checkSensorWithSameIP(ip, *widget->dataManager()->sensorList(), ownMac))
+            return tr("m_Multiple sensors exist with same IP: %1").arg(CTarrow::ipToString(ip));
     }
-    if (range == 1) {
-        warn(tr("m_IP address should not be network address or broadcast address"));
+    if (range == 1)
+        return tr("m_IP address should not be network address or broadcast address");
+    if (range == 2)
+        return tr("m_Gateway should not be network address or broadcast address");
+    if (range == 3)
+        return tr("m_IP address and Gateway should be in same network address");
+    return QString();
+}
+
+void CSetDialog::onSet()
+{
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    if (isDhcp() && sensorName().isEmpty()) {
+        FinderUi::message(this, FinderUi::Warning, title, tr("m_Please enter sensor name"));
         return;
     }
-    if (range == 2) {
-        warn(tr("m_Gateway should not be network address or broadcast address"));
-        return;
-    }
-    if (range == 3) {
-        warn(tr("m_IP address and Gateway should be in same network address"));
+    const QString problem = addressProblem();
+    if (!problem.isEmpty()) {
+        FinderUi::message(this, FinderUi::Warning, title, problem);
         return;
     }
     if (!CTarrow::isKorvexNameValid(sensorName())

@@ -43,6 +43,8 @@ public slots:
     void onDHCPChanged(bool checked);
 
 private:
+    QString addressProblem();
+
     QLabel* m_ipLabel;
     QLabel* m_maskLabel;
     QLabel* m_gatewayLabel;
