@@ -157,6 +157,7 @@ private:
     void frameStalled(int port);
     void resumeReading();
     void dispatch2000(QByteArray& frame);
+    void fail2000(int service);
     void dispatch2004(QByteArray& frame);
     // Reads the request port until a frame of `serviceId` arrives, dispatching
     // others, each wait cut short by `deadline`. A timed-out answer already

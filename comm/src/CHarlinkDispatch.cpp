@@ -122,72 +122,78 @@ void CHarlink::refuseConnection(int port, const QString& text)
 
 void CHarlink::dispatch2000(QByteArray& frame)
 {
-    const bool ok = frameStatus(frame) == 0;
+    const int service = CServiceFrame::serviceId(frame);
+    if (frameStatus(frame) != 0) {
+        fail2000(service);
+        return;
+    }
     const int size = frame.size();
     void* bytes = frame.data();
     void* array = &frame;
-    switch (CServiceFrame::serviceId(frame)) {
+    switch (service) {
     case SERVICE_ID_SWITCH_TO_RUN:
-        if (ok)
-            onSwitchToRunResponse(bytes, size);
-        else
-            logInfo("SWITCH_TO_RUN  FAILED");
+        onSwitchToRunResponse(bytes, size);
         break;
     case SERVICE_ID_SWITCH_TO_CONFIG:
-        if (ok) {
-            onSwitchToConfigResponse(bytes, size);
-        } else {
-            emit switchToConfigFailed();
-            logInfo("SWITCH_TO_CONFIG  FAILED");
-        }
+        onSwitchToConfigResponse(bytes, size);
         break;
     case SERVICE_ID_ACQ_IMAGE:
-        if (ok) {
-            AcquireReady = true;
-            onImageAcquisitionResponse(array, size);
-        } else {
-            logInfo("SERVICE_ID_ACQ_IMAGE  FAILED");
-        }
+        AcquireReady = true;
+        onImageAcquisitionResponse(array, size);
         break;
     case SERVICE_ID_AUTO_SHUTTER:
-        if (ok)
-            onAutoShutterResponse(bytes, size);
+        onAutoShutterResponse(bytes, size);
         break;
     case SERVICE_ID_UPLOAD_PARAM_IMAGE_ACQ:
-        if (ok)
-            onUploadParamImageAcqResponse(bytes, size);
+        onUploadParamImageAcqResponse(bytes, size);
         break;
     case SERVICE_ID_UPLOAD_PARAM_ALL:
-        if (ok)
-            onUploadParamResponse(bytes, size);
-        else
-            emit uploadParamAllFailed();
+        onUploadParamResponse(bytes, size);
         break;
     case SERVICE_ID_DOWNLOAD_PARAM_ALL:
-        if (ok)
-            onDownloadResponse(bytes, size);
-        else
-            logInfo("DOWNLOAD_PARAM all failed");
+        onDownloadResponse(bytes, size);
         break;
     case SERVICE_ID_CHANGE_JOB:
-        if (ok) {
-            onChangeJobResponse(array, size);
-        } else {
-            logInfo("SERVICE_ID_CHANGE_JOB");
-            emit changeJobFailed();
-        }
+        onChangeJobResponse(array, size);
         break;
     case SERVICE_ID_UPLOAD_PARAM_IO:
-        if (ok)
-            onUploadParamIOResponse(bytes, size);
+        onUploadParamIOResponse(bytes, size);
         break;
     case SERVICE_ID_DOWNLOAD_IDENTITY:
-        if (ok) {
-            onDownloadIdentityResponse(bytes, size);
-        } else {
-            logInfo("DOWNLOAD_IDENTITY  FAILED");
-            emit harlinkError(1);
-        }
+        onDownloadIdentityResponse(bytes, size);
+        break;
+    default:
+        break;
+    }
+}
+
+// A refused request on port 2000: logged, and told where the caller waits for it.
+void CHarlink::fail2000(int service)
+{
+    switch (service) {
+    case SERVICE_ID_SWITCH_TO_RUN:
+        logInfo("SWITCH_TO_RUN  FAILED");
+        break;
+    case SERVICE_ID_SWITCH_TO_CONFIG:
+        emit switchToConfigFailed();
+        logInfo("SWITCH_TO_CONFIG  FAILED");
+        break;
+    case SERVICE_ID_ACQ_IMAGE:
+        logInfo("SERVICE_ID_ACQ_IMAGE  FAILED");
+        break;
+    case SERVICE_ID_UPLOAD_PARAM_ALL:
+        emit uploadParamAllFailed();
+        break;
+    case SERVICE_ID_DOWNLOAD_PARAM_ALL:
+        logInfo("DOWNLOAD_PARAM all failed");
+        break;
+    case SERVICE_ID_CHANGE_JOB:
+        logInfo("SERVICE_ID_CHANGE_JOB");
+        emit changeJobFailed();
+        break;
+    case SERVICE_ID_DOWNLOAD_IDENTITY:
+        logInfo("DOWNLOAD_IDENTITY  FAILED");
+        emit harlinkError(1);
         break;
     default:
         break;
