@@ -335,10 +335,21 @@ void CFinderContext::switchLanguage(const QString& language)
     setLanguageFont(language);
 }
 
+bool CFinderContext::isPlainEmphasisLanguage(const QString& language)
+{
+    return language == QLatin1String("zh_CN") || language == QLatin1String("ru");
+}
+
+bool CFinderContext::hasPlainEmphasisLanguage()
+{
+    return isPlainEmphasisLanguage(
+        globalPreferences()->getStringValue(QStringLiteral("language"), QStringLiteral("current_language")));
+}
+
 void CFinderContext::setLanguageFont(const QString& language)
 {
     QFont font = QApplication::font();
-    font.setPointSize(language == QLatin1String("zh_CN") || language == QLatin1String("ru") ? 9 : 8);
+    font.setPointSize(isPlainEmphasisLanguage(language) ? 9 : 8);
     QApplication::setFont(font);
 }
 

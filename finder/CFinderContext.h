@@ -37,6 +37,10 @@ public:
 
     CPreferences* finderPreferences();
     CPreferences* globalPreferences();
+    // Languages whose script reads badly in bold or highlighted headers (Chinese, Russian).
+    static bool isPlainEmphasisLanguage(const QString& language);
+    // The same for the configuration software's current language.
+    bool hasPlainEmphasisLanguage();
     CPreferences* dataHmiMap();
     CPreferences* finderHmiMap();
     CJobPropertyMap* propertyMap();

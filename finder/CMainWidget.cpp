@@ -65,13 +65,6 @@ void setupTable(QTableWidget* table)
     table->setSortingEnabled(false);
 }
 
-bool isPlainHeaderLanguage()
-{
-    const QString language = CFinderContext::getInstance()->globalPreferences()->getStringValue(
-        QStringLiteral("language"), QStringLiteral("current_language"));
-    return language == QLatin1String("zh_CN") || language == QLatin1String("ru");
-}
-
 } // namespace
 
 CMainWidget::CMainWidget(QWidget* parent)
@@ -105,6 +98,40 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     m_activeSelection = false;
     m_suppressHelp = true;
     context->setMainWidget(this);
+    followDataManager();
+
+    m_statusBar = new CStatusBarZentoFind;
+    m_activeLabel = new QLabel(this);
+    m_activeTable = new QTableWidget(0, ActiveColumns, this);
+    setupTable(m_activeTable);
+    m_simulationTable = new QTableWidget(0, 5, this);
+    setupTable(m_simulationTable);
+    m_simulationLabel = new QLabel(this);
+    setHeaderTexts();
+    applyHeaderHighlight();
+    buildAddBox();
+    buildHelpPane();
+    layOut();
+    reloadString();
+
+    connectControls();
+
+    // Every session starts logged out: a role is granted only by a password
+    // check, never by the remembered name in the (editable) preferences.
+    context->setCurrentUser(QStringLiteral("user"));
+    context->registerTranslatable(this);
+    initSimulationTable();
+
+    if (supportMode)
+        buildSupportMenu();
+    loadAddressHistory();
+    m_dataManager->findSensors();
+    m_dataManager->findQM7Sensors();
+}
+
+// The view follows what the data manager tells: it never calls the view.
+void CMainWidget::followDataManager()
+{
     connect(m_dataManager, &CDataManager::connectFalied, this, &CMainWidget::onConnectFalied);
     connect(m_dataManager, &CDataManager::queryConnected, this, &CMainWidget::onQueryConnected);
     connect(m_dataManager, &CDataManager::queryConnectFailed, this, &CMainWidget::onQueryConnectFailed);
@@ -117,19 +144,29 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     connect(m_dataManager, &CDataManager::consoleLoadRequested, this, &CMainWidget::startConsoleLoad);
     connect(m_dataManager, &CDataManager::noFreeMemory, this, &CMainWidget::onNoFreeMemory);
     connect(m_dataManager, &CDataManager::restoreFailed, this, &CMainWidget::onRestoreFailed);
+}
 
-    m_statusBar = new CStatusBarZentoFind;
-    m_activeLabel = new QLabel(this);
-    m_activeTable = new QTableWidget(0, ActiveColumns, this);
-    setupTable(m_activeTable);
-    m_simulationTable = new QTableWidget(0, 5, this);
-    setupTable(m_simulationTable);
-    m_simulationLabel = new QLabel(this);
-    setHeaderTexts();
-    applyHeaderHighlight();
+// The help pane, in the finder's language where its pages exist.
+void CMainWidget::buildHelpPane()
+{
+    CFinderContext* context = CFinderContext::getInstance();
+    m_helpWidget = new CHelpWidget(context->helpRootPath());
+    const QString language = context->finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
+    if (context->isHelpAvailable(language))
+        m_helpWidget->setLocale(language, context->helpFilePath(language), true);
+    else
+        m_helpWidget->setLocale(QStringLiteral("en"), context->helpFilePath(QStringLiteral("en")), true);
+    m_helpWidget->setButtonText(tr("m_Home"), tr("m_Prev"), tr("m_Next"), tr("m_Print"));
+    m_helpWidget->setHomePage(QStringLiteral("ZfGettingStarted.html"));
+    m_helpWidget->showHelp(QStringLiteral("ZfGettingStarted.html"));
+    // The sensor table takes the width (its last column holds the Details
+    // buttons); the help pane keeps a readable column.
+    m_helpWidget->setMaximumWidth(qMax(260, m_helpWidget->fontMetrics().averageCharWidth() * 44));
+}
 
-    buildAddBox();
-
+// Tables, add box and command buttons on the left, help on the right, status bar below.
+void CMainWidget::layOut()
+{
     auto* buttons = new QHBoxLayout;
     m_findButton = new QPushButton(this);
     m_configButton = new QPushButton(this);
@@ -149,20 +186,7 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     left->addLayout(buttons, 0);
 
     auto* right = new QVBoxLayout;
-    m_helpWidget = new CHelpWidget(context->helpRootPath());
-    const QString language = context->finderPreferences()->getStringValue(QStringLiteral("general"), QStringLiteral("language"));
-    if (context->isHelpAvailable(language))
-        m_helpWidget->setLocale(language, context->helpFilePath(language), true);
-    else
-        m_helpWidget->setLocale(QStringLiteral("en"), context->helpFilePath(QStringLiteral("en")), true);
-    m_helpWidget->setButtonText(tr("m_Home"), tr("m_Prev"), tr("m_Next"), tr("m_Print"));
-    m_helpWidget->setHomePage(QStringLiteral("ZfGettingStarted.html"));
-    m_helpWidget->showHelp(QStringLiteral("ZfGettingStarted.html"));
     right->addWidget(m_helpWidget, 1);
-
-    // The sensor table takes the width (its last column holds the Details
-    // buttons); the help pane keeps a readable column.
-    m_helpWidget->setMaximumWidth(qMax(260, m_helpWidget->fontMetrics().averageCharWidth() * 44));
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 0);
@@ -172,28 +196,18 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     top->setContentsMargins(0, 0, 0, 0);
     top->addLayout(columns);
     top->addLayout(bottom);
-    reloadString();
+}
 
-    connectControls();
-
-    // Every session starts logged out: a role is granted only by a password
-    // check, never by the remembered name in the (editable) preferences.
-    context->setCurrentUser(QStringLiteral("user"));
-    context->registerTranslatable(this);
-    initSimulationTable();
-
-    if (supportMode)
-        buildSupportMenu();
-
+// The addresses added by hand before, newest first.
+void CMainWidget::loadAddressHistory()
+{
+    CPreferences* prefs = CFinderContext::getInstance()->finderPreferences();
     m_addressCombo->clear();
     for (int i = 1; i <= 10; ++i) {
-        const QString value = context->finderPreferences()->getStringValue(QStringLiteral("AddIPAddress"), QString::number(i));
+        const QString value = prefs->getStringValue(QStringLiteral("AddIPAddress"), QString::number(i));
         if (!value.isEmpty())
             m_addressCombo->addItem(value);
     }
-
-    m_dataManager->findSensors();
-    m_dataManager->findQM7Sensors();
 }
 
 // The group that adds a sensor by its address.
@@ -268,7 +282,7 @@ void CMainWidget::setHeaderTexts()
 
 void CMainWidget::applyHeaderHighlight()
 {
-    const bool highlight = !isPlainHeaderLanguage();
+    const bool highlight = !CFinderContext::getInstance()->hasPlainEmphasisLanguage();
     for (QTableWidget* table : {m_activeTable, m_simulationTable}) {
         table->horizontalHeader()->setHighlightSections(highlight);
         table->verticalHeader()->setHighlightSections(highlight);
@@ -320,6 +334,13 @@ QString CMainWidget::pcSubnetMask() const
 QString CMainWidget::ipAddressText() const
 {
     return m_addressCombo->currentText();
+}
+
+// An administrator is logged in, or logs in when asked; not without the main window.
+bool CMainWidget::requireAdministrator()
+{
+    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
+    return window && window->requireAdministrator();
 }
 
 QAction* CMainWidget::updateAction() const

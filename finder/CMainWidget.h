@@ -9,6 +9,7 @@
 class CDataManager;
 class CHelpWidget;
 class CPreferences;
+class CSetDialog;
 class CStatusBarZentoFind;
 class QAction;
 class QComboBox;
@@ -164,16 +165,24 @@ protected:
 private:
     void setup(const FinderEndpoints& endpoints, bool scanAdapters);
     // Parts of setup.
+    void followDataManager();
     void buildAddBox();
+    void buildHelpPane();
+    void layOut();
+    void loadAddressHistory();
     void connectControls();
     void buildSupportMenu();
     void setHeaderTexts();
     void applyHeaderHighlight();
     void showHelp(const QString& page);
+    bool requireAdministrator();
     SensorInfo* supportSensor();
     void startSupportTool(const QString& file, const QStringList& arguments);
     // The console tool in a terminal window, or a message with the command to type.
     void startConsole(const QString& address, quint16 port);
+    // Parts of onSet.
+    SensorInfo* settableSensor();
+    static SensorInfo requestedSettings(const CSetDialog& dialog, const SensorInfo& before);
     // Parts of buildArguments.
     bool activeSensorArguments(const QString& mode, QStringList& args, QString& typeName, QString& version);
     bool simulationArguments(const QString& mode, QStringList& args, QString& typeName, QString& version);

@@ -76,12 +76,7 @@ bool versionLess(const QString& a, const QString& b)
 
 QString CMainWidget::firmwareText(quint32 firmwareVersion)
 {
-    QByteArray bytes;
-    CTarrow::intTo4Byte(int(firmwareVersion), bytes, 0);
-    QStringList parts;
-    for (int i = 0; i < 4; ++i)
-        parts << QString::number(quint8(bytes.at(i)));
-    return parts.join(QLatin1Char('.'));
+    return CTarrow::getFirmwareVersion(firmwareVersion);
 }
 
 QString CMainWidget::sensorTypeName(quint8 type) const
@@ -135,8 +130,7 @@ void CMainWidget::onConfig()
         return;
     if (checkDuplicateIp(sensor->m_ipAddress, true))
         return;
-    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
-    if (!window || !window->requireAdministrator())
+    if (!requireAdministrator())
         return;
     if (FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
                           appText("m_Sensor will be available for configuration. Do you want to continue?"),

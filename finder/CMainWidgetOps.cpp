@@ -55,33 +55,58 @@ int CMainWidget::maskToPrefixLength(const QString& maskText)
     return qPopulationCount(quint32(word));
 }
 
-void CMainWidget::onSet()
+// The selected active sensor when its settings may be changed here; messages
+// tell why not.
+SensorInfo* CMainWidget::settableSensor()
 {
     const QString title = CBrandSpecific::getFinderWindowTitle();
     if (!m_activeSelection || m_selectedMac.isEmpty() || m_activeTable->currentRow() < 0) {
         FinderUi::message(this, FinderUi::Warning, title,
                           tr("m_This function is only available for active sensors, not in simulation mode."));
-        return;
+        return nullptr;
     }
     SensorInfo* sensor = m_dataManager->sensorByMac(m_selectedMac);
     if (!sensor)
-        return;
+        return nullptr;
     if (sensor->m_hardwareNumber == 0) {
         FinderUi::message(this, FinderUi::Information, title,
                           tr("m_This function is only available for KORVEX KV1 and KV2, not for QM 7."));
-        return;
+        return nullptr;
     }
     if (sensor->m_ipAddress != sensor->m_reportedIpAddress) {
         FinderUi::message(this, FinderUi::Information, title,
                           tr("m_Function not available because sensor is located behind router"));
-        return;
+        return nullptr;
     }
-    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
-    if (!window || !window->requireAdministrator())
+    if (!requireAdministrator())
+        return nullptr;
+    return sensor;
+}
+
+// The request for what the dialog holds. From protocol 2 on, a gateway equal
+// to the address clears the gateway flag only where the sensor had it set.
+SensorInfo CMainWidget::requestedSettings(const CSetDialog& dialog, const SensorInfo& before)
+{
+    SensorInfo settings;
+    settings.m_macAddress = before.m_macAddress;
+    settings.m_protocolVersion = before.m_protocolVersion;
+    settings.m_sensorName = dialog.sensorName();
+    settings.m_ipAddress = CDataManager::stringToIp(dialog.ipAddress());
+    settings.m_subnetMask = CDataManager::stringToIp(dialog.subnetMask());
+    settings.m_gateway = CDataManager::stringToIp(dialog.gateway());
+    settings.m_dhcp = dialog.isDhcp() ? 1 : 0;
+    if (before.m_protocolVersion >= 2)
+        settings.m_gatewayFlag = settings.m_gateway == settings.m_ipAddress && before.m_gatewayFlag ? 0 : 1;
+    return settings;
+}
+
+void CMainWidget::onSet()
+{
+    SensorInfo* sensor = settableSensor();
+    if (!sensor)
         return;
     const QString ipText = CDataManager::ipToString(sensor->m_ipAddress);
     const QString maskText = CDataManager::ipToString(sensor->m_subnetMask);
-    const QString gatewayText = CDataManager::gatewayText(*sensor);
     bool broadcast = true;
     // A sensor added by address is reached on its query connection when possible.
     if (sensor->m_queriedOverTcp) {
@@ -92,29 +117,17 @@ void CMainWidget::onSet()
         m_dataManager->connectTo2003(ipText);
         broadcast = false;
     }
-    const int prefix = maskToPrefixLength(maskText);
-    const QString name = sensor->m_sensorName;
     showHelp(QStringLiteral("ZfSet.html"));
-    auto* dialog = new CSetDialog(ipText, maskText, gatewayText, name, prefix, this);
-    dialog->setWindowTitle(title);
+    auto* dialog = new CSetDialog(ipText, maskText, CDataManager::gatewayText(*sensor), sensor->m_sensorName,
+                                  maskToPrefixLength(maskText), this);
+    dialog->setWindowTitle(CBrandSpecific::getFinderWindowTitle());
     dialog->setDhcp(sensor->m_dhcp != 0);
     dialog->setMacAddress(CTarrow::getMacAddress(sensor->m_macAddress));
-    const quint64 mac = sensor->m_macAddress;
-    const quint8 protocol = sensor->m_protocolVersion;
-    const quint8 oldFlag = sensor->m_gatewayFlag;
-    const quint32 currentAddress = sensor->m_ipAddress;
+    // The record may be replaced while the dialog is open: a copy is kept.
+    const SensorInfo before = *sensor;
     if (FinderUi::exec(dialog) == QDialog::Accepted) {
-        SensorInfo settings;
-        settings.m_macAddress = mac;
-        settings.m_protocolVersion = protocol;
-        settings.m_sensorName = dialog->sensorName();
-        settings.m_ipAddress = CDataManager::stringToIp(dialog->ipAddress());
-        settings.m_subnetMask = CDataManager::stringToIp(dialog->subnetMask());
-        settings.m_gateway = CDataManager::stringToIp(dialog->gateway());
-        settings.m_dhcp = dialog->isDhcp() ? 1 : 0;
-        if (protocol >= 2)
-            settings.m_gatewayFlag = settings.m_gateway == settings.m_ipAddress && oldFlag ? 0 : 1;
-        m_dataManager->setNetworkSettings(&settings, broadcast, currentAddress);
+        SensorInfo settings = requestedSettings(*dialog, before);
+        m_dataManager->setNetworkSettings(&settings, broadcast, before.m_ipAddress);
         onFind();
     }
     delete dialog;
@@ -327,8 +340,7 @@ void CMainWidget::onUpdate()
     }
     if (checkDuplicateIp(sensor->m_ipAddress, true))
         return;
-    CZentoFind* window = CFinderContext::getInstance()->mainWindow();
-    if (!window || !window->requireAdministrator())
+    if (!requireAdministrator())
         return;
     showHelp(QStringLiteral("ZfUpdate.html"));
     for (int i = 0; i < 50; ++i)

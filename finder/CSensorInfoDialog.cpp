@@ -59,47 +59,47 @@ CSensorInfoDialog::CSensorInfoDialog(SensorInfo* sensor, QWidget* parent)
         setWindowTitle(tr("m_Sensor properties"));
 }
 
-void CSensorInfoDialog::fill(const SensorInfo& s)
+namespace {
+// The CPU board's version byte, with the board revision on hardware 2 and 4.
+QString cpuBoardText(const SensorInfo& s)
+{
+    QByteArray cpu;
+    CTarrow::intTo4Byte(int(s.m_cpuBoardVersion), cpu, 0);
+    QString text = QString::number(uchar(cpu.at(3)));
+    if (s.m_hardwareNumber == 2 || s.m_hardwareNumber == 4)
+        text += QLatin1Char('.') + QString::number(s.m_cpuBoardRevision);
+    return text;
+}
+} // namespace
+
+QList<QPair<QString, QString>> CSensorInfoDialog::rowsFor(const SensorInfo& s)
 {
     const QString na = tr("m_N/A");
     const bool noPlatform = s.m_hardwareNumber == 0;
-    const auto dotted = [](quint32 value) {
-        QByteArray bytes;
-        CTarrow::intTo4Byte(int(value), bytes, 0);
-        QStringList parts;
-        for (int i = 0; i < 4; ++i)
-            parts << QString::number(uchar(bytes.at(i)));
-        return parts.join(CSensorInfoDialog::tr("."));
-    };
-    QByteArray cpu;
-    CTarrow::intTo4Byte(int(s.m_cpuBoardVersion), cpu, 0);
-    QString cpuText = QString::number(uchar(cpu.at(3)));
-    if (s.m_hardwareNumber == 2 || s.m_hardwareNumber == 4)
-        cpuText += tr(".") + QString::number(s.m_cpuBoardRevision);
-    // as the sensor list and the Set dialog show it
-    const QString gateway = CDataManager::gatewayText(s);
     QList<QPair<QString, QString>> rows{
         {tr("m_IP(online)"), CTarrow::ipToString(s.m_ipAddress)},
         {tr("m_Hardware"), CBrandSpecific::getHWPlatformString(s.m_hardwareNumber)},
         {tr("m_Type"), CBrandSpecific::getSensorTypeTranslatedString(s.m_sensorType)},
         {tr("m_Capability"), CBrandSpecific::getCapabilityString(s.m_capability)},
-        {tr("m_Firmware version"), dotted(s.m_firmwareVersion)},
+        {tr("m_Firmware version"), CTarrow::getFirmwareVersion(s.m_firmwareVersion)},
         {tr("m_Mode"), s.m_mode != 0 ? tr("m_Run") : tr("m_Config")},
         {tr("m_Sensor Name"), s.m_sensorName},
         {tr("m_Manufacturer"), s.m_manufacturer},
         {tr("m_MacAddress"), CTarrow::getMacAddress(s.m_macAddress)},
         {tr("m_SubnetMask"), CTarrow::ipToString(s.m_subnetMask)},
-        {tr("m_Gateway"), gateway},
+        // as the sensor list and the Set dialog show it
+        {tr("m_Gateway"), CDataManager::gatewayText(s)},
         {tr("m_DHCP"), s.m_dhcp ? tr("m_Enabled") : tr("m_Disabled")},
         {tr("m_Platform"), noPlatform ? na : CBrandSpecific::getHardwareName()},
-        {tr("m_CPU board version"), cpuText},
+        {tr("m_CPU board version"), cpuBoardText(s)},
         {tr("m_MSP IO SW Version"), noPlatform ? na : QString::number(s.m_mspIoSwVersion)},
         {tr("m_MSP IO HW Version"), noPlatform ? na : QString::number(s.m_mspIoHwVersion)},
         {tr("m_MSP LED SW Version"), noPlatform ? na : QString::number(s.m_mspLedSwVersion)},
         {tr("m_MSP LED HW Version"), noPlatform ? na : QString::number(s.m_mspLedHwVersion)},
-        {tr("m_OS version"), noPlatform ? na : dotted(s.m_osVersion)},
+        {tr("m_OS version"), noPlatform ? na : CTarrow::getFirmwareVersion(s.m_osVersion)},
     };
     if (s.m_hardwareNumber == 2) {
+        // Lens names per hardware from the data folder's lens table.
         CFinderContext* context = CFinderContext::getInstance();
         const QString hardware = context->propertyMap()->getPropertyName(QStringLiteral("Hardware"), 2);
         CPreferences lens;
@@ -108,10 +108,14 @@ void CSensorInfoDialog::fill(const SensorInfo& s)
         rows.append({tr("m_Lens ID"), lens.getStringValue(QString::number(s.m_lensId), QStringLiteral("lens_type_name"))});
         rows.append({tr("m_LED type"), QString::number(s.m_ledType)});
     }
+    return rows;
+}
+
+void CSensorInfoDialog::fill(const SensorInfo& s)
+{
+    const QList<QPair<QString, QString>> rows = rowsFor(s);
     m_table->setRowCount(rows.size());
-    const QString language = CFinderContext::getInstance()->globalPreferences()->getStringValue(
-        QStringLiteral("language"), QStringLiteral("current_language"));
-    const bool bold = language != QLatin1String("zh_CN") && language != QLatin1String("ru");
+    const bool bold = !CFinderContext::getInstance()->hasPlainEmphasisLanguage();
     for (int i = 0; i < rows.size(); ++i) {
         auto* name = new QTableWidgetItem(rows.at(i).first);
         QFont font = name->font();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 
 class QPushButton;
 class QTableWidget;
@@ -21,6 +23,8 @@ public slots:
     void onCopy();
 
 private:
+    // Name and value of each row the dialog shows for the sensor.
+    static QList<QPair<QString, QString>> rowsFor(const SensorInfo& sensor);
     void fill(const SensorInfo& sensor);
 
     QTableWidget* m_table;

@@ -346,6 +346,20 @@ TEST_F(FinderDiscovery, NetworkSettingsRefusals)
     EXPECT_EQ(m_messages.last(), QStringLiteral("m_Change IP failed"));
 }
 
+TEST_F(FinderDiscovery, SettingsOfASensorBehindARouterAreRefused)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5")});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    // It answered from another address than the one it reports.
+    w->dataManager()->sensorList()->first()->m_reportedIpAddress = ip("192.168.7.5");
+    int dialogs = 0;
+    m_dialogAnswer = [&](QDialog*) { return ++dialogs, 0; };
+    w->onSet();
+    EXPECT_EQ(m_messages, QStringList{"m_Function not available because sensor is located behind router"});
+    EXPECT_EQ(dialogs, 0);
+}
+
 TEST_F(FinderDiscovery, SoftResetReachesTheSensor)
 {
     startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "r")});
@@ -577,4 +591,41 @@ TEST_F(FinderDiscovery, SettingsForASensorReachedByAddressGoOverItsConnection)
     EXPECT_EQ(sent.mac, 0x001A2B000010ULL);
     EXPECT_TRUE(m_discovery->receivedWithCommand(FinderProtocol::CmdNetworkSettings).isEmpty());
     CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
+// What the Set dialog refuses before anything is sent, checked in this order;
+// a name that is not DNS compliant goes through only when the user agrees.
+TEST_F(FinderDiscovery, SetDialogRefusesSettingsThatCannotWork)
+{
+    const struct {
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+        const char* name;
+        bool dhcp;
+        QMessageBox::StandardButton answer;
+        const char* message;
+        bool accepted;
+    } cases[] = {
+        {"10.0.0.5", "255.255.255.0", "10.0.0.1", "", true, QMessageBox::Ok, "m_Please enter sensor name", false},
+        {"0.0.0.0", "255.255.255.0", "10.0.0.1", "cam", false, QMessageBox::Ok, "m_Invalid IP address at IP address", false},
+        {"10.0.0.255", "255.255.255.0", "10.0.0.1", "cam", false, QMessageBox::Ok, "m_Invalid IP address at IP address", false},
+        {"10.0.0.5", "255.255.255.0", "10.0.0.255", "cam", false, QMessageBox::Ok, "m_Gateway should not be network address or broadcast address", false},
+        {"10.0.0.5", "255.255.255.0", "10.0.1.1", "cam", false, QMessageBox::Ok, "m_IP address and Gateway should be in same network address", false},
+        {"10.0.0.5", "255.255.255.0", "10.0.0.1", "bad name", false, QMessageBox::No, "m_Sensor name is not DNS compliant.\nDo you want to continue?", false},
+        {"10.0.0.5", "255.255.255.0", "10.0.0.1", "bad name", false, QMessageBox::Yes, "m_Sensor name is not DNS compliant.\nDo you want to continue?", true},
+        {"10.0.0.5", "255.255.255.0", "0.0.0.0", "cam", false, QMessageBox::Ok, "", true},
+    };
+    for (const auto& c : cases) {
+        CSetDialog dialog(QLatin1String(c.ip), QLatin1String(c.mask), QLatin1String(c.gateway), QLatin1String(c.name), 24);
+        dialog.setDhcp(c.dhcp);
+        m_messages.clear();
+        m_answer = c.answer;
+        dialog.onSet();
+        EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(), c.message) << c.ip << " " << c.gateway << " " << c.name;
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.ip << " " << c.gateway << " " << c.name;
+        // A gateway that is no address is sent as the sensor's own.
+        if (c.accepted && QLatin1String(c.gateway) == QLatin1String("0.0.0.0"))
+            EXPECT_EQ(dialog.gateway(), QLatin1String(c.ip));
+    }
 }
