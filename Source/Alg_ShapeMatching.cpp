@@ -270,9 +270,12 @@ int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)
     m_nNumInstances = static_cast<int32_t>(scores.Length());
     if (m_nNumInstances > 0) {
         m_dResult = scores.D(0) * 100.0;
-        m_dRow = rows.D(0);
-        m_dCol = cols.D(0);
-        m_dAngle = NormalizeAngle(angles.D(0));
+        // Kept as the block keeps the teach pose, in 4-byte floats: the image
+        // an alignment was taught on then gives exactly no move, however
+        // finely the sub-pixel search places the match.
+        m_dRow = static_cast<float>(rows.D(0));
+        m_dCol = static_cast<float>(cols.D(0));
+        m_dAngle = static_cast<float>(NormalizeAngle(angles.D(0)));
         m_dScale = 1.0;
         m_dDeltaRow = m_dRow - m_TeachPose.m_dRow;
         m_dDeltaCol = m_dCol - m_TeachPose.m_dCol;

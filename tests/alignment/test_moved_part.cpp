@@ -137,12 +137,13 @@ struct Placement
     CRoi_Rectangle search, teach;
 };
 
-// The slot, two holes and the whole outline of the demo part; the search
+// The slot, three holes and the whole outline of the demo part; the search
 // regions hold the teach region on every moved part of the set.
 const Placement kSlot{"slot", CRoi_Rectangle(178, 335, 110, 150, 0), CRoi_Rectangle(178, 335, 30, 52, 0)};
 const QList<Placement> kHoles = {
     {"small hole", CRoi_Rectangle(340, 210, 110, 110, 0), CRoi_Rectangle(340, 210, 30, 30, 0)},
     {"left hole", CRoi_Rectangle(180, 200, 115, 115, 0), CRoi_Rectangle(180, 200, 42, 42, 0)},
+    {"right hole", CRoi_Rectangle(180, 440, 115, 115, 0), CRoi_Rectangle(180, 440, 42, 42, 0)},
 };
 const Placement kOutline{"outline", CRoi_Rectangle(240, 320, 239, 319, 0), CRoi_Rectangle(260, 330, 165, 225, 0)};
 // The part's left and top edges searched from outside, dark to bright, on

@@ -517,3 +517,61 @@ TEST(MvlibShapeModel, FindsEveryPartThatScoresAboveTheMinimumAtFullResolution)
     }
     EXPECT_GE(expected, 6);
 }
+
+namespace {
+
+// A dark round hole in a bright plate, drawn with its centre at a sub-pixel place.
+cv::Mat drawnHole(double row, double col, double radius = 22)
+{
+    cv::Mat img(240, 320, CV_8U, cv::Scalar(190));
+    constexpr int kShift = 4; // sixteenths of a pixel
+    const auto fixed = [](double v) { return static_cast<int>(std::lround(v * (1 << kShift))); };
+    cv::circle(img, cv::Point(fixed(col), fixed(row)), fixed(radius), cv::Scalar(30), cv::FILLED, cv::LINE_AA, kShift);
+    cv::GaussianBlur(img, img, cv::Size(5, 5), 0.8);
+    return img;
+}
+
+} // namespace
+
+// A round contour: the direction score hardly changes over a pixel and leaves
+// the turn free, so the place comes from the edge fit. Taught on a cut that is
+// not centred on the hole, the hole's centre carried by the found pose lands
+// on the drawn centre within a tenth of a pixel, and on the image the template
+// was cut from within a hundredth.
+TEST(MvlibShapeModel, SubPixelEdgeFitPlacesRoundContours)
+{
+    const double holeRow = 120.0, holeCol = 160.0;
+    const cv::Mat taught = drawnHole(holeRow, holeCol);
+    // 61 x 61 cut centred 0.7 px beside the hole's centre
+    const int cutRow = 121, cutCol = 159;
+    const cv::Mat pat = taught(cv::Rect(cutCol - 30, cutRow - 30, 61, 61)).clone();
+    Object templ;
+    ASSERT_EQ(gen_image1(&templ, "byte", pat.cols, pat.rows, pat.data), H_MSG_TRUE);
+    Model model;
+    Tuple id;
+    ASSERT_EQ(create_shape_model(templ, 0, -0.35, 0.7, "auto", "none", "use_polarity", "auto_contrast", "auto", &id),
+              H_MSG_TRUE);
+    model.id = id.I();
+    struct Case {
+        double dRow, dCol;
+    } cases[] = {{0, 0}, {0.3, 0.7}, {-0.45, 0.2}, {12.25, -7.6}, {-20.8, 31.35}};
+    for (const char* mode : {"interpolation", "least_squares"}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << mode << " " << k.dRow << "," << k.dCol);
+            const cv::Mat img = k.dRow == 0 && k.dCol == 0 ? taught : drawnHole(holeRow + k.dRow, holeCol + k.dCol);
+            Object image;
+            ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+            Tuple r, c, a, q;
+            ASSERT_EQ(find_shape_model(image, model.id, -0.35, 0.7, 0.7, 1, 0.5, mode, 0, 0.9, &r, &c, &a, &q),
+                      H_MSG_TRUE);
+            ASSERT_EQ(q.Length(), 1u);
+            // the hole's centre as the pose carries it from the cut; on the
+            // image the cut came from, the template's own pixels
+            const double ca = std::cos(a.D()), sa = std::sin(a.D());
+            const double dr = holeRow - cutRow, dc = holeCol - cutCol;
+            const double tolerance = k.dRow == 0 && k.dCol == 0 ? 0.01 : 0.1;
+            EXPECT_NEAR(r.D() + ca * dr - sa * dc, holeRow + k.dRow, tolerance);
+            EXPECT_NEAR(c.D() + sa * dr + ca * dc, holeCol + k.dCol, tolerance);
+        }
+    }
+}

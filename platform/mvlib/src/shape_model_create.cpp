@@ -11,6 +11,7 @@
 
 #include "element.h"
 #include "shape_model_internal.h"
+#include "shape_model_score.h"
 
 namespace mv {
 namespace shape {
@@ -432,6 +433,8 @@ Herror buildModel(const detail::Element& img, CreateParams& p, ShapeModel& m)
     if (e != H_MSG_TRUE)
         return e;
     m.levels = std::move(levels);
+    edgeFitReference(imgs[0], m.levels[0].pts, m.levels[0].refR, m.levels[0].refC, m.metric, m.minContrast,
+                     m.levels[0].edgeAt);
     m.numLevels = static_cast<int>(m.levels.size());
     m.topLevel = m.numLevels - 1;
     modelExtentAndSteps(m);

@@ -39,7 +39,9 @@ Herror readRequest(const ShapeModel& m, const Tuple& angleStart, const Tuple& an
         !(q.greed >= 0 && q.greed <= 1) || q.numMatches < 0)
         return H_ERR_WPV;
     if (isStr(subPixel, "none")) q.refineIters = 0;
-    else if (isStr(subPixel, "interpolation")) q.refineIters = 3;
+    // The direction score hardly changes when a round contour moves by a pixel:
+    // its position comes from a short edge fit after the score search.
+    else if (isStr(subPixel, "interpolation")) { q.refineIters = 3; q.lsIters = 2; }
     else if (isStr(subPixel, "least_squares")) { q.refineIters = 2; q.lsIters = 3; }
     else if (isStr(subPixel, "least_squares_high")) { q.refineIters = 2; q.lsIters = 6; }
     else if (isStr(subPixel, "least_squares_very_high")) { q.refineIters = 3; q.lsIters = 10; }
@@ -317,7 +319,8 @@ void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exa
     }
     if (f.q.lsIters > 0 && p.score >= f.q.minScore) {
         Pose q = p;
-        if (refineLeastSquares(S0, pts0, m.metric, m.minContrast, withScale, f.q.lsIters, q.r, q.c, q.a, q.s) &&
+        if (refineLeastSquares(S0, pts0, m.levels[0].edgeAt, m.metric, m.minContrast, withScale, f.q.lsIters, q.r, q.c,
+                               q.a, q.s) &&
             q.s >= f.sLo - 1e-9 && q.s <= f.sHi + 1e-9) {
             q.score = scorePose(S0, pts0, q.r, q.c, q.a, q.s, exact, true);
             // the edge fit may cost a little score; refuse it only when it clearly lost the shape

@@ -58,6 +58,10 @@ struct Level {
     std::vector<MPoint> pts;         // matching points (reduced, in greedy evaluation order)
     std::vector<cv::Point> edges;    // every edge pixel of the template at this level (for contours)
     double refR = 0, refC = 0;       // reference point in the template's level image
+    // Level 0: where the edge fit finds each point's edge on the template itself, in pixels
+    // along the point's normal (NaN: it finds none there). The fit moves a match by what it
+    // finds beyond these, so that the template's own pixels give no move.
+    std::vector<float> edgeAt;
 };
 
 struct ShapeModel {

@@ -1,5 +1,7 @@
 #include "shape_model_score.h"
 
+#include <limits>
+
 #include <opencv2/core.hpp>
 
 namespace mv {
@@ -171,37 +173,72 @@ double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const Scor
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
 }
 
-bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, Metric metric, float minContrast,
-                        bool withScale, int iterations, double& R, double& C, double& A, double& Sc)
+namespace {
+
+// Where the edge lies along the unit normal (nr, nc) through (r, c), in pixels from there:
+// the maximum of the gradient projected on the normal, sampled every half pixel over two
+// pixels either way and interpolated by a parabola. False when the maximum lies at either
+// end, is weaker than minContrast, or the samples leave the window.
+bool edgeAlongNormal(const SearchLevel& S, double r, double c, double nr, double nc, Metric metric, float minContrast,
+                     double* t)
 {
-    const int nSamples = 9; // offsets -2 .. 2 in half pixels
+    constexpr int nSamples = 9; // offsets -2 .. 2 in half pixels
+    float f[nSamples];
+    for (int k = 0; k < nSamples; ++k) {
+        const double d = (k - 4) * 0.5;
+        float gr, gc;
+        if (!sample2(S, S.raw, r + d * nr, c + d * nc, &gr, &gc))
+            return false;
+        const float proj = static_cast<float>(gr * nr + gc * nc);
+        f[k] = metric == Metric::UsePolarity ? proj : std::abs(proj);
+    }
+    int kb = 0;
+    for (int k = 1; k < nSamples; ++k)
+        if (f[k] > f[kb]) kb = k;
+    if (kb == 0 || kb == nSamples - 1 || f[kb] < minContrast)
+        return false;
+    const double den = f[kb - 1] - 2 * f[kb] + f[kb + 1];
+    const double off = den < 0 ? 0.5 * (f[kb - 1] - f[kb + 1]) / den : 0.0;
+    *t = ((kb - 4) + off) * 0.5;
+    return true;
+}
+
+} // namespace
+
+void edgeFitReference(const cv::Mat& templ, const std::vector<MPoint>& pts, double refR, double refC, Metric metric,
+                      float minContrast, std::vector<float>& edgeAt)
+{
+    SearchLevel S;
+    buildSearchLevel(templ, cv::Rect(0, 0, templ.cols, templ.rows), minContrast, S);
+    edgeAt.assign(pts.size(), std::numeric_limits<float>::quiet_NaN());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const MPoint& p = pts[i];
+        double t = 0;
+        if (edgeAlongNormal(S, refR + p.r, refC + p.c, p.ur, p.uc, metric, minContrast, &t))
+            edgeAt[i] = static_cast<float>(t);
+    }
+}
+
+bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
+                        Metric metric, float minContrast, bool withScale, int iterations, double& R, double& C,
+                        double& A, double& Sc)
+{
     for (int it = 0; it < iterations; ++it) {
         const double ca = std::cos(A), sa = std::sin(A);
         double N[4][4] = {}, b[4] = {};
         int used = 0;
         const double gate = it == 0 ? 2.0 : 1.0;
-        for (const MPoint& p : pts) {
+        for (std::size_t k = 0; k < pts.size(); ++k) {
+            const MPoint& p = pts[k];
+            const double at = k < edgeAt.size() ? static_cast<double>(edgeAt[k]) : 0.0;
+            if (std::isnan(at))
+                continue;
             const double yr = Sc * (p.r * ca - p.c * sa), yc = Sc * (p.r * sa + p.c * ca);
             const double nr = p.ur * ca - p.uc * sa, nc = p.ur * sa + p.uc * ca;
-            float f[nSamples];
-            bool ok = true;
-            for (int k = 0; k < nSamples; ++k) {
-                const double t = (k - 4) * 0.5;
-                float gr, gc;
-                if (!sample2(S, S.raw, R + yr + t * nr, C + yc + t * nc, &gr, &gc)) { ok = false; break; }
-                const float proj = static_cast<float>(gr * nr + gc * nc);
-                f[k] = metric == Metric::UsePolarity ? proj : std::abs(proj);
-            }
-            if (!ok)
+            double t = 0;
+            if (!edgeAlongNormal(S, R + yr, C + yc, nr, nc, metric, minContrast, &t))
                 continue;
-            int kb = 0;
-            for (int k = 1; k < nSamples; ++k)
-                if (f[k] > f[kb]) kb = k;
-            if (kb == 0 || kb == nSamples - 1 || f[kb] < minContrast)
-                continue;
-            const double den = f[kb - 1] - 2 * f[kb] + f[kb + 1];
-            const double off = den < 0 ? 0.5 * (f[kb - 1] - f[kb + 1]) / den : 0.0;
-            const double t = ((kb - 4) + off) * 0.5;
+            t -= at;
             if (std::abs(t) > gate)
                 continue;
             // n . dp = t with dp = (dR, dC) + dA * (-yc, yr) + dS/Sc * (yr, yc)
@@ -229,12 +266,14 @@ bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, Me
         // a step far beyond the discrete search's resolution means the fit went astray
         if (std::abs(dR) > 2 || std::abs(dC) > 2 || std::abs(dA) > 0.1 || std::abs(dS) > 0.1)
             return it > 0;
+        // a step below what the fit resolves is noise: not taken, so that a pose the score
+        // search placed exactly stays where it is
+        if (std::abs(dR) < 1e-3 && std::abs(dC) < 1e-3 && std::abs(dA) < 1e-5 && std::abs(dS) < 1e-5)
+            break;
         R += dR;
         C += dC;
         A += dA;
         Sc += withScale ? dS * Sc : 0.0;
-        if (std::abs(dR) < 1e-3 && std::abs(dC) < 1e-3 && std::abs(dA) < 1e-5 && std::abs(dS) < 1e-5)
-            break;
     }
     return true;
 }

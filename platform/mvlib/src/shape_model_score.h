@@ -106,10 +106,17 @@ double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const Scor
 // Least-squares refinement of a pose: every model point looks for the image edge along its
 // normal (the maximum of the gradient projected on the normal, interpolated by a parabola),
 // and the pose (position, angle, scale) is solved for that moves the points onto these edges
-// (point-to-line distances, linearised), repeated `iterations` times. Returns false when too
-// few edges were found; the pose is then left as it was.
-bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, Metric metric, float minContrast,
-                        bool withScale, int iterations, double& R, double& C, double& A, double& Sc);
+// (point-to-line distances, linearised), repeated `iterations` times. Each point's edge is
+// measured from where the same look finds it on the template (`edgeAt`, one per point), so
+// that the estimate's own bias cancels. Returns false when too few edges were found; the
+// pose is then left as it was.
+bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
+                        Metric metric, float minContrast, bool withScale, int iterations, double& R, double& C,
+                        double& A, double& Sc);
+
+// Level 0's `edgeAt` from the template's level image, for points about (refR, refC).
+void edgeFitReference(const cv::Mat& templ, const std::vector<MPoint>& pts, double refR, double refC, Metric metric,
+                      float minContrast, std::vector<float>& edgeAt);
 
 } // namespace shape
 } // namespace mv
