@@ -107,26 +107,40 @@ Seen seen(CJob* job)
     return s;
 }
 
-CMainWindow* shownWindow(CDalvin* fw)
-{
-    CMainWindow* win = fw->mainWindow();
-    if (win) {
-        win->resize(1280, 800);
-        win->show();
-        QApplication::processEvents();
-    }
-    return win;
-}
-
 } // namespace
 
-TEST(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
+// Every case works on the object sensor; it starts a fresh framework with its
+// main window shown at a person's screen size where it needs one.
+class AlignmentWindowPath : public ::testing::Test
 {
-    if (!built("libQJ.so"))
-        GTEST_SKIP() << "object plug-in not built";
-    ensureApplication();
-    CDalvin* fw = freshFramework(kObjectSensor);
-    CMainWindow* win = shownWindow(fw);
+protected:
+    void SetUp() override
+    {
+        if (!built("libQJ.so"))
+            GTEST_SKIP() << "object plug-in not built";
+        ensureApplication();
+    }
+    void TearDown() override { CDalvin::destroyInstance(); }
+
+    // A fresh framework (the program started anew) and its main window at 1280x800.
+    CMainWindow* startProgram()
+    {
+        fw = freshFramework(kObjectSensor);
+        CMainWindow* win = fw->mainWindow();
+        if (win) {
+            win->resize(1280, 800);
+            win->show();
+            QApplication::processEvents();
+        }
+        return win;
+    }
+
+    CDalvin* fw = nullptr;
+};
+
+TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
+{
+    CMainWindow* win = startProgram();
     ASSERT_NE(win, nullptr);
 
     CDetectorInfo* brightness = addFromToolList(win, "Navigatable.Detector.Brightness");
@@ -176,8 +190,7 @@ TEST(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     EXPECT_TRUE(win->close());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 
-    fw = freshFramework(kObjectSensor);
-    win = shownWindow(fw);
+    win = startProgram();
     ASSERT_NE(win, nullptr);
     answerFileChooser(path, &messages);
     win->onOpenJob();
@@ -196,7 +209,6 @@ TEST(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     EXPECT_EQ(after.blobs, before.blobs);
     EXPECT_NEAR(after.pose.m_dRow, before.pose.m_dRow, 0.01);
     EXPECT_NEAR(after.pose.m_dCol, before.pose.m_dCol, 0.01);
-    CDalvin::destroyInstance();
 }
 
 // The example jobs as a person left them: three alignments after seven
@@ -206,18 +218,15 @@ TEST(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
 // job, so the seven detectors look where they were drawn and give what the
 // same job without its alignments gives; reopened and saved again, nothing
 // changes.
-TEST(AlignmentWindowPath, ExampleJobsOpenAndRunWithTheirVerdicts)
+TEST_F(AlignmentWindowPath, ExampleJobsOpenAndRunWithTheirVerdicts)
 {
-    if (!built("libQJ.so"))
-        GTEST_SKIP() << "object plug-in not built";
-    ensureApplication();
     for (const char* file : {"ten-detectors.zjob", "object-demo.zjob"}) {
         SCOPED_TRACE(file);
         QTemporaryDir dir;
         QString path = QStringLiteral(ALIGNMENT_TEST_JOBS_DIR "/") + file;
         QList<Outcome> first;
         for (int round = 0; round < 2; ++round) {
-            CDalvin* fw = freshFramework(kObjectSensor);
+            fw = freshFramework(kObjectSensor);
             ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
             CJob* job = fw->activeJob();
             ASSERT_EQ(job->detectorCount(), 10);
@@ -249,19 +258,14 @@ TEST(AlignmentWindowPath, ExampleJobsOpenAndRunWithTheirVerdicts)
         for (const Outcome& o : first)
             fprintf(stderr, "%s: %s %s (%g)\n", file, qPrintable(o.name), o.pass ? "pass" : "fail", o.result);
     }
-    CDalvin::destroyInstance();
 }
 
 // Every entry of a shared job shows a verdict in the job's list after Run, the
 // edge alignment (whose stored reference does not match the demo part) among
 // them, and again after it is taught anew: red or green, never without one.
-TEST(AlignmentWindowPath, EveryEntryShowsAVerdictAfterRunAndTeach)
+TEST_F(AlignmentWindowPath, EveryEntryShowsAVerdictAfterRunAndTeach)
 {
-    if (!built("libQJ.so"))
-        GTEST_SKIP() << "object plug-in not built";
-    ensureApplication();
-    CDalvin* fw = freshFramework(kObjectSensor);
-    CMainWindow* win = shownWindow(fw);
+    CMainWindow* win = startProgram();
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(fw->openJob(QStringLiteral(ALIGNMENT_TEST_JOBS_DIR "/ten-detectors.zjob"))) << fw->lastError().toStdString();
     CJob* job = fw->activeJob();
@@ -288,5 +292,4 @@ TEST(AlignmentWindowPath, EveryEntryShowsAVerdictAfterRunAndTeach)
     edge->teach();
     QApplication::processEvents();
     verdictsShown("after Teach");
-    CDalvin::destroyInstance();
 }
