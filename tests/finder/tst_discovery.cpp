@@ -625,7 +625,8 @@ TEST_F(FinderDiscovery, SetDialogRefusesSettingsThatCannotWork)
         EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(), c.message) << c.ip << " " << c.gateway << " " << c.name;
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.ip << " " << c.gateway << " " << c.name;
         // A gateway that is no address is sent as the sensor's own.
-        if (c.accepted && QLatin1String(c.gateway) == QLatin1String("0.0.0.0"))
+        if (c.accepted && QLatin1String(c.gateway) == QLatin1String("0.0.0.0")) {
             EXPECT_EQ(dialog.gateway(), QLatin1String(c.ip));
+        }
     }
 }
