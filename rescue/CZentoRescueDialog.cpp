@@ -86,42 +86,16 @@ CZentoRescueDialog::CZentoRescueDialog()
     auto* usageBox = new QGroupBox(tr("m_Usage"), this);
     auto* usageLayout = new QVBoxLayout(usageBox);
     usageLayout->addWidget(new QLabel(tr(usage), usageBox));
-
-    auto* macRow = new QHBoxLayout;
-    macRow->addWidget(new QLabel(tr("m_MAC address of sensor"), this));
-    m_mac = new QLineEdit(this);
-    m_mac->setObjectName(QStringLiteral("mac"));
-    m_mac->setInputMask(QStringLiteral(">HH-HH-HH-HH-HH-HH;"));
-    macRow->addWidget(m_mac);
-
+    QHBoxLayout* macRow = buildMacRow();
     QGroupBox* settingsBox = buildSettingsBox();
     QGroupBox* startupBox = buildStartupBox();
-
-    // plain text: a sensor name is shown as it is, never as markup
-    m_received = new QPlainTextEdit(this);
-    m_received->setObjectName(QStringLiteral("received"));
-    m_received->setReadOnly(true);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* clear = new QPushButton(tr("m_Clear"), this);
-    clear->setObjectName(QStringLiteral("clear"));
-    auto* quit = new QPushButton(tr("m_Quit"), this);
-    quit->setObjectName(QStringLiteral("quit"));
-    buttons->addWidget(clear);
-    buttons->addWidget(quit);
+    buildReceivedArea();
+    QHBoxLayout* buttons = buildButtonRow();
 
     // The two settings boxes side by side keep the window within a 1280x800 screen.
     auto* settingsRow = new QHBoxLayout;
     settingsRow->addWidget(settingsBox, 3);
     settingsRow->addWidget(startupBox, 2);
-    // The dialog must fit a 1280x800 screen: the box grows with the window.
-    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 5);
-    m_received->setMinimumWidth(m_received->fontMetrics().averageCharWidth() * 60);
-    m_sent = new QLabel(this);
-    m_sent->setObjectName(QStringLiteral("sent"));
-    m_sent->setWordWrap(true);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(usageBox);
     layout->addLayout(macRow);
@@ -136,12 +110,52 @@ CZentoRescueDialog::CZentoRescueDialog()
 
     showSettings();
 
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(clear, &QPushButton::clicked, this, &CZentoRescueDialog::onClear);
     connect(m_mac, &QLineEdit::textChanged, this, &CZentoRescueDialog::onMAC_Click);
     connect(m_maskSpin, QOverload<int>::of(&QSpinBox::valueChanged), this, &CZentoRescueDialog::onSubnetMaskChanged);
     for (QRadioButton* radio : {m_permanent, m_temporary, m_noChange})
         connect(radio, &QRadioButton::clicked, this, &CZentoRescueDialog::onNewSensorSettingsChanged);
+}
+
+// The sensor to answer, by its MAC address.
+QHBoxLayout* CZentoRescueDialog::buildMacRow()
+{
+    auto* macRow = new QHBoxLayout;
+    macRow->addWidget(new QLabel(tr("m_MAC address of sensor"), this));
+    m_mac = new QLineEdit(this);
+    m_mac->setObjectName(QStringLiteral("mac"));
+    m_mac->setInputMask(QStringLiteral(">HH-HH-HH-HH-HH-HH;"));
+    macRow->addWidget(m_mac);
+    return macRow;
+}
+
+// What the sensor sent and what was answered; the box grows with the window,
+// which must fit a 1280x800 screen.
+void CZentoRescueDialog::buildReceivedArea()
+{
+    // plain text: a sensor name is shown as it is, never as markup
+    m_received = new QPlainTextEdit(this);
+    m_received->setObjectName(QStringLiteral("received"));
+    m_received->setReadOnly(true);
+    m_received->setMinimumHeight(m_received->fontMetrics().lineSpacing() * 5);
+    m_received->setMinimumWidth(m_received->fontMetrics().averageCharWidth() * 60);
+    m_sent = new QLabel(this);
+    m_sent->setObjectName(QStringLiteral("sent"));
+    m_sent->setWordWrap(true);
+}
+
+QHBoxLayout* CZentoRescueDialog::buildButtonRow()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* clear = new QPushButton(tr("m_Clear"), this);
+    clear->setObjectName(QStringLiteral("clear"));
+    auto* quit = new QPushButton(tr("m_Quit"), this);
+    quit->setObjectName(QStringLiteral("quit"));
+    buttons->addWidget(clear);
+    buttons->addWidget(quit);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(clear, &QPushButton::clicked, this, &CZentoRescueDialog::onClear);
+    return buttons;
 }
 
 // The new network settings: address, mask, gateway, DHCP and how long they hold.

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QLabel;
@@ -41,8 +42,11 @@ public slots:
 
 private:
     // Parts of the dialog, built by the constructor.
+    QHBoxLayout* buildMacRow();
     QGroupBox* buildSettingsBox();
     QGroupBox* buildStartupBox();
+    void buildReceivedArea();
+    QHBoxLayout* buildButtonRow();
     void showSettings();
     CZentoRescueDialog();
     bool collectSettings();
