@@ -45,6 +45,72 @@ void logError(const QString& text)
     CLogger::displayMessage(text, QStringLiteral("LOG_EXCEPTION"));
 }
 
+// The entries of one section up to its end tag; false on an XML error. An
+// element that is no entry with a key is skipped.
+template <typename Entries>
+bool readEntries(QXmlStreamReader& reader, Entries& entries)
+{
+    while (reader.readNextStartElement()) {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() != kEntry || !attributes.hasAttribute(kKey)) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        typename Entries::value_type e;
+        e.attributes.reserve(attributes.size() - 1);
+        for (const QXmlStreamAttribute& a : attributes) {
+            // a prefixed "p:key" is another attribute, not the key
+            if (a.qualifiedName() == kKey)
+                e.key = a.value().toString();
+            else
+                e.attributes.append({a.name().toString(), a.value().toString()});
+        }
+        e.value = reader.readElementText(QXmlStreamReader::SkipChildElements);
+        if (reader.hasError())
+            return false;
+        entries.append(e);
+    }
+    return !reader.hasError();
+}
+
+// Where the section of that name is: sections of one name are merged into the first.
+template <typename Sections>
+int sectionSlot(const QString& name, Sections& sections, QHash<QString, int>& index)
+{
+    const auto found = index.constFind(name);
+    if (found != index.constEnd())
+        return found.value();
+    const int at = sections.size();
+    sections.append(typename Sections::value_type{name, {}});
+    index.insert(name, at);
+    return at;
+}
+
+// One entry element; attribute names that XML's replacements made equal get
+// a suffix, since XML forbids repeating one.
+template <typename EntryT>
+void writeEntry(QXmlStreamWriter& w, const EntryT& e, QSet<QString>& taken)
+{
+    w.writeStartElement(kEntry);
+    w.writeAttribute(kKey, CTarrow::xmlSafeText(e.key));
+    taken.clear();
+    taken.insert(kKey);
+    for (const auto& a : e.attributes) {
+        QString name = CTarrow::xmlSafeText(a.first);
+        if (taken.contains(name)) {
+            const QString base = name + QLatin1Char('_');
+            int n = 2;
+            do
+                name = base + QString::number(n++);
+            while (taken.contains(name));
+        }
+        taken.insert(name);
+        w.writeAttribute(name, CTarrow::xmlSafeText(a.second));
+    }
+    w.writeCharacters(CTarrow::xmlSafeText(e.value));
+    w.writeEndElement();
+}
+
 } // namespace
 
 QString CPreferences::Entry::attribute(const QString& name) const
@@ -115,37 +181,8 @@ bool CPreferences::parse(const QByteArray& xml, const QString& origin)
             reader.skipCurrentElement();
             continue;
         }
-        const QString sectionName = sectionAttributes.value(kName).toString();
-        auto found = index.constFind(sectionName);
-        int at = 0;
-        if (found == index.constEnd()) {
-            at = sections.size();
-            sections.append(Section{sectionName, {}});
-            index.insert(sectionName, at);
-        } else {
-            at = found.value();
-        }
-        while (reader.readNextStartElement()) {
-            const QXmlStreamAttributes attributes = reader.attributes();
-            if (reader.name() != kEntry || !attributes.hasAttribute(kKey)) {
-                reader.skipCurrentElement();
-                continue;
-            }
-            Entry e;
-            e.attributes.reserve(attributes.size() - 1);
-            for (const QXmlStreamAttribute& a : attributes) {
-                // a prefixed "p:key" is another attribute, not the key
-                if (a.qualifiedName() == kKey)
-                    e.key = a.value().toString();
-                else
-                    e.attributes.append({a.name().toString(), a.value().toString()});
-            }
-            e.value = reader.readElementText(QXmlStreamReader::SkipChildElements);
-            if (reader.hasError())
-                break;
-            sections[at].entries.append(e);
-        }
-        if (reader.hasError())
+        const int at = sectionSlot(sectionAttributes.value(kName).toString(), sections, index);
+        if (!readEntries(reader, sections[at].entries))
             break;
     }
     if (!reader.hasError()) {
@@ -202,26 +239,8 @@ QByteArray CPreferences::toXmlData() const
         w.writeStartElement(kSection);
         w.writeAttribute(kName, safeNames.at(g));
         for (int i : groups.at(g)) {
-            for (const Entry& e : m_sections.at(i).entries) {
-                w.writeStartElement(kEntry);
-                w.writeAttribute(kKey, CTarrow::xmlSafeText(e.key));
-                taken.clear();
-                taken.insert(kKey);
-                for (const auto& a : e.attributes) {
-                    QString name = CTarrow::xmlSafeText(a.first);
-                    if (taken.contains(name)) {
-                        const QString base = name + QLatin1Char('_');
-                        int n = 2;
-                        do
-                            name = base + QString::number(n++);
-                        while (taken.contains(name));
-                    }
-                    taken.insert(name);
-                    w.writeAttribute(name, CTarrow::xmlSafeText(a.second));
-                }
-                w.writeCharacters(CTarrow::xmlSafeText(e.value));
-                w.writeEndElement();
-            }
+            for (const Entry& e : m_sections.at(i).entries)
+                writeEntry(w, e, taken);
         }
         w.writeEndElement();
     }
