@@ -92,6 +92,50 @@ QString unescape(const QString& body)
     return QString::fromUtf8(bytes);
 }
 
+// Index of the line end from `i`; in a preprocessor line a backslash carries
+// it over to the next line.
+int lineEnd(const QString& s, int i, bool continued)
+{
+    const int n = s.size();
+    while (i < n && s.at(i) != QLatin1Char('\n')) {
+        if (continued && s.at(i) == QLatin1Char('\\') && i + 1 < n) ++i;
+        ++i;
+    }
+    return i;
+}
+
+// Index of the quote closing the literal that opens at `i` (escapes skipped),
+// or the text's end.
+int closingQuote(const QString& s, int i)
+{
+    const QChar quote = s.at(i);
+    int j = i + 1;
+    while (j < s.size() && s.at(j) != quote) {
+        if (s.at(j) == QLatin1Char('\\')) ++j;
+        ++j;
+    }
+    return j;
+}
+
+// A raw string R"d(...)d" at `i`: its text, and `i` moved past it; false when
+// it does not end.
+bool readRawString(const QString& s, int& i, QString* text)
+{
+    const int open = s.indexOf(QLatin1Char('('), i + 2);
+    if (open < 0) return false;
+    const QString delim = QLatin1Char(')') + s.mid(i + 2, open - i - 2) + QLatin1Char('"');
+    const int end = s.indexOf(delim, open);
+    if (end < 0) return false;
+    *text = s.mid(open + 1, end - open - 1);
+    i = end + delim.size();
+    return true;
+}
+
+bool isStringPrefix(const QString& word)
+{
+    return word == QLatin1String("u8") || word == QLatin1String("L") || word == QLatin1String("u") || word == QLatin1String("U");
+}
+
 QList<Token> tokenize(const QString& s)
 {
     QList<Token> out;
@@ -99,30 +143,20 @@ QList<Token> tokenize(const QString& s)
     int i = 0;
     while (i < n) {
         const QChar c = s.at(i);
-        if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('/')) {
-            while (i < n && s.at(i) != QLatin1Char('\n')) ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+        const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
+        if (c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            i = lineEnd(s, i, false);
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             const int end = s.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;
         } else if (c == QLatin1Char('#')) {  // preprocessor line: #include "x.h" is no key
-            while (i < n && s.at(i) != QLatin1Char('\n')) {
-                if (s.at(i) == QLatin1Char('\\') && i + 1 < n) ++i;
-                ++i;
-            }
-        } else if (c == QLatin1Char('R') && i + 1 < n && s.at(i + 1) == QLatin1Char('"')) {
-            const int open = s.indexOf(QLatin1Char('('), i + 2);
-            if (open < 0) break;
-            const QString delim = QLatin1Char(')') + s.mid(i + 2, open - i - 2) + QLatin1Char('"');
-            const int end = s.indexOf(delim, open);
-            if (end < 0) break;
-            out.append({Token::Literal, s.mid(open + 1, end - open - 1)});
-            i = end + delim.size();
+            i = lineEnd(s, i, true);
+        } else if (c == QLatin1Char('R') && next == QLatin1Char('"')) {
+            QString text;
+            if (!readRawString(s, i, &text)) break;
+            out.append({Token::Literal, text});
         } else if (c == QLatin1Char('"')) {
-            int j = i + 1;
-            while (j < n && s.at(j) != QLatin1Char('"')) {
-                if (s.at(j) == QLatin1Char('\\')) ++j;
-                ++j;
-            }
+            const int j = closingQuote(s, i);
             const QString value = unescape(s.mid(i + 1, j - i - 1));
             // adjacent literals are one literal
             if (!out.isEmpty() && out.last().kind == Token::Literal)
@@ -131,26 +165,18 @@ QList<Token> tokenize(const QString& s)
                 out.append({Token::Literal, value});
             i = j + 1;
         } else if (c == QLatin1Char('\'')) {
-            int j = i + 1;
-            while (j < n && s.at(j) != QLatin1Char('\'')) {
-                if (s.at(j) == QLatin1Char('\\')) ++j;
-                ++j;
-            }
-            i = j + 1;
+            i = closingQuote(s, i) + 1;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int j = i;
             while (j < n && (s.at(j).isLetterOrNumber() || s.at(j) == QLatin1Char('_'))) ++j;
             const QString word = s.mid(i, j - i);
             i = j;
             // string prefixes: u8"..", L"..", u"..", U".."
-            if (i < n && s.at(i) == QLatin1Char('"') &&
-                (word == QLatin1String("u8") || word == QLatin1String("L") || word == QLatin1String("u") || word == QLatin1String("U")))
-                continue;
-            out.append({Token::Ident, word});
-        } else if (c.isSpace()) {
-            ++i;
+            if (!(i < n && s.at(i) == QLatin1Char('"') && isStringPrefix(word)))
+                out.append({Token::Ident, word});
         } else {
-            out.append({Token::Punct, QString(c)});
+            if (!c.isSpace())
+                out.append({Token::Punct, QString(c)});
             ++i;
         }
     }
