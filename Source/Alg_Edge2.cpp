@@ -128,31 +128,36 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
         // Strength compared in percent, as the threshold is given.
         return count > 0 && *strength * 100.0 >= thresholdPercent;
     };
-    // The rays side by side across the region: the nearest edge over them.
-    double best = region->GetHalfWidth() + 1.0;
-    for (int i = 0; i < rays; ++i) {
-        double position = 0.0, s = 0.0;
-        if (measure(h / rays, -h + (2 * i + 1) * h / rays, &position, &s) && position < best) {
-            best = position;
-            fit->accepted = true;
-            fit->strength = s;
+    if (rays < 3) {
+        // One or two rays: the nearest edge over them; two give the edge's
+        // slope as well (a line through their edges, below).
+        double best = region->GetHalfWidth() + 1.0;
+        for (int i = 0; i < rays; ++i) {
+            double position = 0.0, s = 0.0;
+            if (measure(h / rays, -h + (2 * i + 1) * h / rays, &position, &s) && position < best) {
+                best = position;
+                fit->accepted = true;
+                fit->strength = s;
+            }
         }
+        fit->offset = best;
+        if (rays < 2)
+            return ok;
     }
-    fit->offset = best;
-    if (rays < 2)
-        return ok;
-    // The same rays as thin lines, so that a tilted edge stays sharp in each.
-    std::vector<double> laterals, offsets;
+    // Thin lines side by side across the region, so that a tilted edge stays
+    // sharp in each; the edge is the straight line through them.
+    std::vector<double> laterals, offsets, strengths;
     for (int i = 0; i < rays; ++i) {
         const double centre = -h + (2 * i + 1) * h / rays;
         double position = 0.0, s = 0.0;
         if (measure(std::min(h / rays, kRayHalfWidth), centre, &position, &s)) {
             laterals.push_back(centre);
             offsets.push_back(position);
+            strengths.push_back(s);
         }
     }
-    // Two rays or more give the edge's slope: a straight line through their
-    // edges, a ray far off it (a hole, a burr) left out while two remain.
+    // A ray far off the line through the others (a hole, a burr) is left out
+    // while two remain.
     while (laterals.size() >= 2) {
         const double n = static_cast<double>(laterals.size());
         double ml = 0.0, mo = 0.0;
@@ -188,7 +193,25 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
         }
         laterals.erase(laterals.begin() + static_cast<std::ptrdiff_t>(worst));
         offsets.erase(offsets.begin() + static_cast<std::ptrdiff_t>(worst));
+        strengths.erase(strengths.begin() + static_cast<std::ptrdiff_t>(worst));
     }
+    if (rays < 3)
+        return ok;
+    // Three rays or more must find a straight edge: more than half of them,
+    // and three at least, on the line. A curve, a hole or a corner gives none,
+    // and the search fails rather than take the nearest edge of something that
+    // is not the part's straight side; the edge is where the line crosses the
+    // region's centre line.
+    const size_t need = std::max<size_t>(3, static_cast<size_t>(rays) / 2 + 1);
+    if (!fit->fitted || laterals.size() < need) {
+        fit->fitted = false;
+        if (!laterals.empty())
+            LogMessage(2, "Warning: No straight edge in the search region!\n");
+        return ok;
+    }
+    fit->accepted = true;
+    fit->offset = fit->lineOffset;
+    fit->strength = *std::min_element(strengths.begin(), strengths.end());
     return ok;
 }
 

@@ -53,9 +53,9 @@ public:
 private:
     struct EdgeFit
     {
-        bool accepted = false; // an edge strong enough on some ray
-        double offset = 0.0;   // of the nearest edge along the search from the region centre
-        double strength = 0.0; // fraction, of the nearest edge
+        bool accepted = false; // an edge strong enough (with several rays: a straight one)
+        double offset = 0.0;   // of the edge along the search from the region centre
+        double strength = 0.0; // fraction (with several rays: the weakest on the line)
         bool fitted = false;   // a line through two rays or more:
         double lineOffset = 0.0; // its offset at the region's centre line
         double slope = 0.0;    // offset per lateral step

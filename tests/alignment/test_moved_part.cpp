@@ -150,8 +150,9 @@ const Placement kOutline{"outline", CRoi_Rectangle(240, 320, 239, 319, 0), CRoi_
 // their straight stretches; rays along each edge give its tilt.
 const Placement kEdges{"edges", CRoi_Rectangle(260, 120, 55, 100, 0), CRoi_Rectangle(110, 330, 130, 100, 3 * M_PI / 2)};
 
-// `degrees` > 0: the pattern alignment searches turns of ± that many degrees.
-CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& at, double degrees = 0)
+// `degrees` > 0: the pattern alignment searches turns of ± that many degrees;
+// `rays` > 0: the edge alignment's rays per search region (else its default).
+CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& at, double degrees = 0, int rays = 0)
 {
     CDetectorInfo* info = fw->addDetector(kind);
     if (!info)
@@ -159,7 +160,8 @@ CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& a
     if (kind == kEdgeAlignment) {
         auto* edge = static_cast<CAlg_Edge2*>(info->alignmentDetector());
         edge->m_nTransitionHorz = edge->m_nTransitionVert = 1;
-        edge->m_nNumRaysHorz = edge->m_nNumRaysVert = 15;
+        if (rays > 0)
+            edge->m_nNumRaysHorz = edge->m_nNumRaysVert = rays;
     } else if (kind == kPatternAlignment && degrees > 0) {
         // The turns the set holds, as a user sets the range for them.
         auto* pattern = static_cast<CAlg_Correlation3*>(info->alignmentDetector());
@@ -220,13 +222,15 @@ struct KindCase
     QString kind;
     Placement at;
     double degrees; // the pattern alignment's turn range, ± degrees (0: its default)
+    int rays;       // the edge alignment's rays (0: its default, three)
 };
 
 const QList<KindCase> kKinds = {
-    {"PatternOnTheSlot", kPatternAlignment, kSlot, 20},
-    {"ContourOnTheSlot", kContourAlignment, kSlot, 0},
-    {"ContourOnTheOutline", kContourAlignment, kOutline, 0},
-    {"EdgeOnTheEdges", kEdgeAlignment, kEdges, 0},
+    {"PatternOnTheSlot", kPatternAlignment, kSlot, 20, 0},
+    {"ContourOnTheSlot", kContourAlignment, kSlot, 0, 0},
+    {"ContourOnTheOutline", kContourAlignment, kOutline, 0, 0},
+    {"EdgeOnTheEdges", kEdgeAlignment, kEdges, 0, 15},
+    {"EdgeOnTheEdgesDefaultRays", kEdgeAlignment, kEdges, 0, 0},
 };
 
 class AlignmentKind : public ::testing::TestWithParam<KindCase>
@@ -251,7 +255,7 @@ void followsMovedPart(const KindCase& c, const QList<Move>& moves)
     CJob* job = fw->activeJob();
     ASSERT_NE(job, nullptr);
     addDetectors(fw);
-    CDetectorInfo* alignment = addAlignment(fw, kind, c.at, c.degrees);
+    CDetectorInfo* alignment = addAlignment(fw, kind, c.at, c.degrees, c.rays);
     ASSERT_NE(alignment, nullptr);
     ASSERT_EQ(job->indexOf(alignment), int(kAlignment));
     const QImage original = fw->sensor()->currentImage();
@@ -355,7 +359,7 @@ TEST_P(AlignmentKind, ReteachOnAMovedPartKeepsTheOthersOnThePart)
     CJob* job = fw->activeJob();
     ASSERT_NE(job, nullptr);
     addDetectors(fw);
-    CDetectorInfo* alignment = addAlignment(fw, c.kind, c.at, c.degrees);
+    CDetectorInfo* alignment = addAlignment(fw, c.kind, c.at, c.degrees, c.rays);
     ASSERT_NE(alignment, nullptr);
     const QImage original = fw->sensor()->currentImage(), moved = movedImage(original, m);
     job->execute();
@@ -472,6 +476,37 @@ TEST(AlignmentMovedPart, ContourDetectorFindsTheSmallHoleOnEveryMovedPart)
         EXPECT_EQ(d->m_nNumInstances, 1);
         EXPECT_NEAR(d->m_dRow, row, 1.5);
         EXPECT_NEAR(d->m_dColumn, col, 1.5);
+    }
+    CDalvin::destroyInstance();
+}
+
+// The edge alignment left at its default place, a square over the middle of
+// the demo part, sees holes, the slot and a corner but no straight edge: it
+// refuses to be taught there and passes on none of the moved parts, so it
+// never moves the job to a wrong place.
+TEST(AlignmentMovedPart, EdgeAlignmentWithoutAStraightEdgeNeverPasses)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    CDetectorInfo* info = fw->addDetector(kEdgeAlignment);
+    ASSERT_NE(info, nullptr);
+    info->teach();
+    auto* edge = static_cast<CAlg_Edge2*>(info->alignmentDetector());
+    EXPECT_FALSE(edge->m_bTaught);
+    const QImage original = fw->sensor()->currentImage();
+    QList<Move> moves = kShifts + kTurns;
+    moves.prepend({"as taught", 0, 0, 0, 1.0, 0.0});
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        fw->sensor()->setCurrentImage(movedImage(original, m));
+        job->execute();
+        EXPECT_FALSE(edge->m_bPass);
+        EXPECT_EQ(job->transformation().m_dRow, 0.0);
+        EXPECT_EQ(job->transformation().m_dCol, 0.0);
     }
     CDalvin::destroyInstance();
 }
