@@ -12,10 +12,13 @@
 // where the decoder did not abort.
 //
 //   CodeCorpusBench [--only=SYMBOLOGY|linear] [--scale=F] [--count=N] [--repeat=N]
-//                   [--table-only] [--list] [--no-table] [benchmark options]
+//                   [--table-only] [--list] [--no-table] [--texts] [benchmark options]
 //
 // --list prints each image's times and our texts; --no-table skips the table and
-// times every image in-process (for profiling our side; the decoder's may abort).
+// times every image in-process (for profiling our side; the decoder's may abort);
+// --texts prints our texts of every image, read once in-process, and every value a
+// data code's result reports at full precision, and nothing else (to check in
+// seconds that a change to a reader leaves its reads and grades as they were).
 
 #include "CodeCorpus.h"
 #include "CpuClock.h"
@@ -320,7 +323,7 @@ int main(int argc, char** argv)
     cv::setNumThreads(1);
     std::string only;
     double scale = 1.0;
-    bool tableOnly = false, list = false, noTable = false;
+    bool tableOnly = false, list = false, noTable = false, texts = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
@@ -338,10 +341,24 @@ int main(int argc, char** argv)
             list = true;
         else if (a == "--no-table")
             noTable = true;
+        else if (a == "--texts")
+            texts = true;
         else
             rest.push_back(argv[i]);
     }
     load(only, scale);
+    if (texts) {
+        for (const Sample& s : samples()) {
+            std::printf("%-24s %-32s %4.0f", s.group.c_str(), s.file.c_str(), s.angle);
+            std::string values;
+            for (const std::string& t : readerOf(s.task).read(s.image, gCount, &values))
+                std::printf("  [%s]", t.c_str());
+            std::printf("%s%s\n", values.empty() ? "" : "  values", values.c_str());
+        }
+        samples().clear();
+        gReaders.clear();
+        return 0;
+    }
     if (noTable) {
         // untried: the decoder's side may abort
         for (Sample& s : samples())

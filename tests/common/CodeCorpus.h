@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -148,7 +149,9 @@ public:
     OurReader& operator=(const OurReader&) = delete;
 
     // Up to count symbols (the search ends at the count); texts in 8 bits as the reader gives them.
-    std::vector<std::string> read(const mv::Object& image, int count) const
+    // values, where given, receives every value a data code's result reports (grades, contrast,
+    // corrections, orientation, module size), each number at full precision.
+    std::vector<std::string> read(const mv::Object& image, int count, std::string* values = nullptr) const
     {
         mv::Tuple strings;
         if (m_task.dataCode) {
@@ -156,6 +159,21 @@ public:
             mv::Tuple handles;
             mv::find_data_code_2d(image, &xlds, m_model, mv::Tuple("stop_after_result_num"),
                                   mv::Tuple(static_cast<long long>(count)), &handles, &strings);
+            for (std::size_t i = 0; values && i < handles.Length(); ++i) {
+                for (const char* name : {"quality_isoiec15415", "quality_aimdpm_1_2006", "contrast", "decoding_error",
+                                         "orientation", "module_width", "module_height"}) {
+                    mv::Tuple v;
+                    if (mv::get_data_code_2d_results(m_model, mv::Tuple(handles.I(i)), mv::Tuple(name), &v) != mv::H_MSG_TRUE)
+                        continue;
+                    *values += std::string(" ") + name;
+                    for (std::size_t k = 0; k < v.Length(); ++k) {
+                        char buf[40];
+                        std::snprintf(buf, sizeof buf, " %.17g", v.D(k));
+                        *values += v[k].isNumber() ? std::string(buf) : " " + v.S(k);
+                    }
+                }
+                *values += ";";
+            }
         } else {
             mv::Object regions;
             mv::set_bar_code_param(m_model, mv::Tuple("stop_after_result_num"), mv::Tuple(static_cast<long long>(count)));
