@@ -8,11 +8,14 @@
 // RSS, the pieces of one symbol joined (joinPieces).
 #include "linear_cell_tensor.h"
 #include "linear_scan_internal.h"
+#include "simd_internal.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace mv {
 namespace linear {
@@ -77,19 +80,22 @@ void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
 // Per cell: energy and the gradient direction as a doubled-angle unit vector,
 // so that orientations are compared without trigonometry. A cell is on where
 // the gradient is coherent, strong enough (eFloor) and inside the known domain.
-// Returns the largest energy.
+// c2 and s2 are read only where on is set; they are written for every cell,
+// so that the loop runs four cells at a time with the same operations in the
+// same order as one at a time. Returns the largest energy.
 float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 {
     const int rows = ws.bxx.rows, cols = ws.bxx.cols;
     const std::size_t cells = static_cast<std::size_t>(rows) * cols;
     ws.energy.create(rows, cols, CV_32F);
-    std::vector<float>& c2 = ws.c2;
-    std::vector<float>& s2 = ws.s2;
-    std::vector<std::uint8_t>& on = ws.on;
-    // c2 and s2 are read only where on is set
-    c2.resize(cells);
-    s2.resize(cells);
-    on.resize(cells);
+    ws.c2.resize(cells);
+    ws.s2.resize(cells);
+    ws.on.resize(cells);
+    // The largest float not above eFloor: a float sum exceeds the one exactly
+    // where it exceeds the other.
+    float floorF = static_cast<float>(eFloor);
+    if (static_cast<double>(floorF) > eFloor)
+        floorF = std::nextafter(floorF, -std::numeric_limits<float>::infinity());
     float eMax = 0;
     for (int y = 0; y < rows; ++y) {
         const float* a = ws.bxx.ptr<float>(y);
@@ -97,16 +103,42 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
         const float* c = ws.bxy.ptr<float>(y);
         const std::uint8_t* kn = knownSmall.empty() ? nullptr : knownSmall.ptr<std::uint8_t>(y);
         float* e = ws.energy.ptr<float>(y);
-        for (int x = 0; x < cols; ++x) {
+        const std::size_t row = static_cast<std::size_t>(y) * cols;
+        float* c2 = ws.c2.data() + row;
+        float* s2 = ws.s2.data() + row;
+        std::uint8_t* on = ws.on.data() + row;
+        int x = 0;
+#if MV_HAVE_X86_KERNELS
+        __m128 vMax = _mm_setzero_ps();
+        const __m128 four = _mm_set1_ps(4.f), two = _mm_set1_ps(2.f), share = _mm_set1_ps(0.45f);
+        const __m128 vFloor = _mm_set1_ps(floorF);
+        for (; x + 4 <= cols; x += 4) {
+            const __m128 va = _mm_loadu_ps(a + x), vb = _mm_loadu_ps(b + x), vc = _mm_loadu_ps(c + x);
+            const __m128 sum = _mm_add_ps(va, vb);
+            const __m128 d = _mm_sub_ps(va, vb);
+            const __m128 diff = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(d, d), _mm_mul_ps(_mm_mul_ps(four, vc), vc)));
+            _mm_storeu_ps(e + x, diff);
+            vMax = _mm_max_ps(diff, vMax);
+            const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(diff, _mm_mul_ps(share, sum)), _mm_cmpgt_ps(sum, vFloor)));
+            for (int k = 0; k < 4; ++k)
+                on[x + k] = ((m >> k) & 1) && (!kn || kn[x + k]);
+            _mm_storeu_ps(c2 + x, _mm_div_ps(d, diff));
+            _mm_storeu_ps(s2 + x, _mm_div_ps(_mm_mul_ps(two, vc), diff));
+        }
+        float lanes[4];
+        _mm_storeu_ps(lanes, vMax);
+        for (float l : lanes)
+            eMax = std::max(eMax, l);
+#endif
+        for (; x < cols; ++x) {
             const float sum = a[x] + b[x];
             const float diff = std::sqrt((a[x] - b[x]) * (a[x] - b[x]) + 4 * c[x] * c[x]);
             e[x] = diff; // the sum times the coherence diff / sum
             eMax = std::max(eMax, diff);
-            const std::size_t i = static_cast<std::size_t>(y) * cols + x;
-            on[i] = diff > 0.45f * sum && sum > eFloor && (!kn || kn[x]);
-            if (on[i]) {
-                c2[i] = (a[x] - b[x]) / diff;
-                s2[i] = 2 * c[x] / diff;
+            on[x] = diff > 0.45f * sum && sum > floorF && (!kn || kn[x]);
+            if (on[x]) {
+                c2[x] = (a[x] - b[x]) / diff;
+                s2[x] = 2 * c[x] / diff;
             }
         }
     }
@@ -154,6 +186,29 @@ void orderedSeeds(float eThr, Workspace& ws)
     }
 }
 
+// Row and column of cell i without an integer division, which cost a large
+// share of the region growth: the product with the reciprocal is at most one
+// off and corrected.
+struct CellIndex {
+    explicit CellIndex(int cols) : cols(cols), inv(1.0 / cols) {}
+    void split(int i, int* x, int* y) const
+    {
+        int q = static_cast<int>(i * inv);
+        int r = i - q * cols;
+        if (r < 0) {
+            --q;
+            r += cols;
+        } else if (r >= cols) {
+            ++q;
+            r -= cols;
+        }
+        *x = r;
+        *y = q;
+    }
+    int cols;
+    double inv;
+};
+
 // Breadth-first growth from cell i0 under label id into ws.members: a neighbour
 // joins while its orientation stays within the limit of the region's running
 // energy-weighted mean (sc, ss, the doubled angle, returned).
@@ -170,9 +225,11 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
     members.push_back(i0);
     label[static_cast<std::size_t>(i0)] = id;
     double sc = 0, ss = 0;
+    const CellIndex index(cols);
     for (std::size_t head = 0; head < members.size(); ++head) {
         const int i = members[head];
-        const int y = i / cols, x = i % cols;
+        int x, y;
+        index.split(i, &x, &y);
         const double w = E[i];
         sc += w * c2[static_cast<std::size_t>(i)];
         ss += w * s2[static_cast<std::size_t>(i)];
@@ -214,9 +271,12 @@ bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Setti
     double mx = 0, my = 0, wsum = 0;
     std::vector<cv::Point2f>& pts = ws.pts;
     pts.clear();
+    const CellIndex index(cols);
+    const float* E = ws.energy.ptr<float>(0);
     for (int i : ws.members) {
-        const int y = i / cols, x = i % cols;
-        const double w = ws.energy.at<float>(y, x);
+        int x, y;
+        index.split(i, &x, &y);
+        const double w = E[i];
         mx += w * x;
         my += w * y;
         wsum += w;
