@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -593,6 +594,12 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
     const int origin[3][2] = {{0, 0}, {0, dim - 7}, {dim - 7, 0}};
     int intact = 0, worst = 0;
     for (int k = 0; k < 3; ++k) {
+        // Shifts are whole half modules, so a module of one shift is one of another
+        // at the same point (the same exact argument): each point is sampled once.
+        // Points from half a module before the separator to its end, each way
+        // shifted by up to two modules: 25 half-module steps.
+        double seen[25][25];
+        std::fill(&seen[0][0], &seen[0][0] + 25 * 25, std::numeric_limits<double>::quiet_NaN());
         int best = 1 << 20;
         for (double dv = -2.0; dv <= 2.0 && best > 4; dv += 0.5)
             for (double du = -2.0; du <= 2.0 && best > 4; du += 0.5) {
@@ -603,8 +610,15 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
                     for (int dc = -1; dc <= 7; ++dc) {
                         const int r = origin[k][0] + dr, c = origin[k][1] + dc;
                         double& x = v[dr + 1][dc + 1];
-                        x = r < 0 || c < 0 || r >= dim || c >= dim ? -1.0
-                                                                    : aperture(grey, s->grid, c + 0.5 + du, r + 0.5 + dv);
+                        if (r < 0 || c < 0 || r >= dim || c >= dim) {
+                            x = -1.0;
+                        } else {
+                            double& at = seen[2 * (dr + 1) + static_cast<int>(2 * (dv + 2.0))]
+                                             [2 * (dc + 1) + static_cast<int>(2 * (du + 2.0))];
+                            if (std::isnan(at))
+                                at = aperture(grey, s->grid, c + 0.5 + du, r + 0.5 + dv);
+                            x = at;
+                        }
                         if (x >= 0 && dr >= 0 && dr <= 6 && dc >= 0 && dc <= 6) {
                             lo = std::min(lo, x);
                             hi = std::max(hi, x);
