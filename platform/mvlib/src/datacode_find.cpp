@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace mv::dc {
@@ -386,17 +387,29 @@ bool SymbolSearch::symbolLike(Window& w, int pass) const
 {
     if (!outline(w, pass))
         return false;
-    cv::Mat dark;
+    // Masks of the thread, counted in place: fresh window-sized blocks cost
+    // page faults on every window of a frame without a symbol.
+    thread_local cv::Mat dark, inside;
     cv::threshold(grey(w.box), dark, 0, 255, (pass == 1 ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
-    cv::Mat inside = cv::Mat::zeros(dark.size(), CV_8UC1);
+    inside.create(dark.size(), CV_8UC1);
+    inside.setTo(cv::Scalar(0));
     cv::Point corners[4];
     for (int i = 0; i < 4; ++i)
         corners[i] = cv::Point(static_cast<int>(std::lround(w.quad[pass][i].x)), static_cast<int>(std::lround(w.quad[pass][i].y)));
     cv::fillConvexPoly(inside, corners, 4, cv::Scalar(255));
-    const double area = cv::countNonZero(inside);
+    int in = 0, darkIn = 0;
+    for (int y = 0; y < inside.rows; ++y) {
+        const std::uint8_t* m = inside.ptr<std::uint8_t>(y);
+        const std::uint8_t* d = dark.ptr<std::uint8_t>(y);
+        for (int x = 0; x < inside.cols; ++x) {
+            in += m[x] != 0;
+            darkIn += (m[x] & d[x]) != 0;
+        }
+    }
+    const double area = in;
     if (area < 64)
         return false;
-    const double share = cv::countNonZero(dark & inside) / area;
+    const double share = darkIn / area;
     return share > 0.2 && share < 0.85;
 }
 

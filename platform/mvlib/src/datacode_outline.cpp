@@ -185,7 +185,9 @@ bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
                  double dotLimit, bool fitSides)
 {
-    cv::Mat mask;
+    // The masks are the thread's: fresh window-sized blocks cost page faults on
+    // every window of a frame without a symbol. Each call overwrites them whole.
+    thread_local cv::Mat mask, shrunk;
     cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
     // Module size from the typical dark run along the rows: the closing bridges a few modules.
     const int run = medianDarkRun(mask);
@@ -202,9 +204,10 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     const int shrink = std::max(1, (k + maxKernel - 1) / std::max(3, maxKernel));
     cv::Mat closed = mask;
     if (shrink > 1) {
-        cv::resize(mask, closed, cv::Size(std::max(1, mask.cols / shrink), std::max(1, mask.rows / shrink)), 0, 0,
+        cv::resize(mask, shrunk, cv::Size(std::max(1, mask.cols / shrink), std::max(1, mask.rows / shrink)), 0, 0,
                    cv::INTER_AREA);
-        cv::threshold(closed, closed, 127, 255, cv::THRESH_BINARY);
+        cv::threshold(shrunk, shrunk, 127, 255, cv::THRESH_BINARY);
+        closed = shrunk;
         k = std::max(3, (k / shrink) | 1);
     }
     cv::morphologyEx(closed, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
