@@ -6,6 +6,8 @@
 #include "AlignmentJobSupport.h"
 
 #include <Alg_Correlation3.h>
+#include <Alg_ShapeMatching.h>
+#include <CDetectorUI.h>
 #include <CImageWidget.h>
 #include <CImageWindow.h>
 #include <CMainWindow.h>
@@ -14,9 +16,11 @@
 #include <Dtc_Caliper.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -292,4 +296,40 @@ TEST_F(AlignmentWindowPath, EveryEntryShowsAVerdictAfterRunAndTeach)
     edge->teach();
     QApplication::processEvents();
     verdictsShown("after Teach");
+}
+
+// A run made while another detector's page is shown: choosing the alignment
+// afterwards shows that run's results, not those of the last run its page saw.
+TEST_F(AlignmentWindowPath, AlignmentPageShowsTheLastRun)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    CDetectorInfo* contour = addFromToolList(win, kContourAlignment);
+    ASSERT_NE(contour, nullptr);
+    dragRegionTo(win, contour, 0, 180, 440, 60);
+    dragRegionTo(win, contour, 1, 180, 440); // the right hole
+    win->onRunJob();
+    QApplication::processEvents();
+    ASSERT_NE(addFromToolList(win, QStringLiteral("Navigatable.Detector.Brightness")), nullptr);
+    // The part shifted 30 px to the right, run from the brightness page.
+    const QImage original = fw->sensor()->currentImage();
+    QImage shifted(original.size(), original.format());
+    shifted.fill(original.pixel(0, 0));
+    {
+        QPainter p(&shifted);
+        p.drawImage(QPoint(30, 0), original);
+    }
+    fw->sensor()->setCurrentImage(shifted);
+    win->onRunJob();
+    QApplication::processEvents();
+    auto* shape = static_cast<CAlg_ShapeMatching*>(contour->alignmentDetector());
+    ASSERT_TRUE(shape->m_bPass);
+    EXPECT_NEAR(shape->m_dCol, 470.0, 0.5);
+    fw->setCurrentDetector(fw->activeJob()->indexOf(contour));
+    QApplication::processEvents();
+    CDetectorUI* page = fw->currentToolEntry();
+    ASSERT_NE(page, nullptr);
+    const QList<QLineEdit*> fields = page->resultWidget()->findChildren<QLineEdit*>();
+    ASSERT_FALSE(fields.isEmpty());
+    EXPECT_EQ(fields.first()->text(), QString::number(shape->m_dCol, 'f', 1) + QStringLiteral(" px"));
 }

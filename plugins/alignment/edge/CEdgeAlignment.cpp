@@ -7,6 +7,7 @@
 #include "CEdgeAlignmentWidget.h"
 
 #include <CDalvin.h>
+#include <CResultUI.h>
 
 CEdgeAlignment::CEdgeAlignment() = default;
 CEdgeAlignment::CEdgeAlignment(const CEdgeAlignment& other)
@@ -25,8 +26,12 @@ bool CEdgeAlignment::activate()
 {
     CDalvin* fw = CDalvin::getInstance();
     fw->setHelp(QString::fromLatin1(AlignmentDetectors::edge.helpPage));
-    if (CEdgeAlignmentInfo* alignment = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>())
+    if (CEdgeAlignmentInfo* alignment = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>()) {
         updateData(alignment);
+        // The results of the last run, which may have run while another page was shown.
+        if (auto* r = dynamic_cast<CResultUI*>(resultWidget()))
+            r->updateResultData(alignment);
+    }
     return true;
 }
 
