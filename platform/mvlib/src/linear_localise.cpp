@@ -157,13 +157,19 @@ void orderedSeeds(float eThr, Workspace& ws)
     std::vector<int>& order = ws.seeds;
     key.clear();
     order.clear();
-    for (std::size_t i = 0; i < cells; ++i)
-        if (ws.on[i] && E[i] >= eThr) {
+    const std::uint8_t* on = ws.on.data();
+    for (std::size_t i = 0; i < cells; ++i) {
+        // Most cells are off: eight of them are passed over at once.
+        std::uint64_t eight;
+        while (i + 8 <= cells && (std::memcpy(&eight, on + i, sizeof eight), eight == 0))
+            i += 8;
+        if (i < cells && on[i] && E[i] >= eThr) {
             std::uint32_t bits;
             std::memcpy(&bits, &E[i], sizeof bits);
             key.push_back(~bits);
             order.push_back(static_cast<int>(i));
         }
+    }
     const std::size_t n = key.size();
     ws.keyTmp.resize(n);
     ws.orderTmp.resize(n);
@@ -215,10 +221,13 @@ struct CellIndex {
 void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, double* ssOut)
 {
     const int rows = ws.energy.rows, cols = ws.energy.cols;
+    // Plain pointers: the queue's growth would otherwise make the compiler load
+    // every buffer's address anew for each neighbour.
     const float* E = ws.energy.ptr<float>(0);
-    const std::vector<float>& c2 = ws.c2;
-    const std::vector<float>& s2 = ws.s2;
-    std::vector<int>& label = ws.label;
+    const float* c2 = ws.c2.data();
+    const float* s2 = ws.s2.data();
+    const std::uint8_t* on = ws.on.data();
+    int* label = ws.label.data();
     // members doubles as the queue of the breadth-first growth
     std::vector<int>& members = ws.members;
     members.clear();
@@ -231,8 +240,8 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
         int x, y;
         index.split(i, &x, &y);
         const double w = E[i];
-        sc += w * c2[static_cast<std::size_t>(i)];
-        ss += w * s2[static_cast<std::size_t>(i)];
+        sc += w * c2[i];
+        ss += w * s2[i];
         double limit = 0;
         bool haveLimit = false; // only a neighbour that may join needs it
         const int nx[4] = {x - 1, x + 1, x, x};
@@ -241,7 +250,7 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
             if (nx[k] < 0 || ny[k] < 0 || nx[k] >= cols || ny[k] >= rows)
                 continue;
             const std::size_t j = static_cast<std::size_t>(ny[k]) * cols + nx[k];
-            if (!ws.on[j] || label[j])
+            if (!on[j] || label[j])
                 continue;
             if (!haveLimit) {
                 limit = cosLimit * std::sqrt(sc * sc + ss * ss);
