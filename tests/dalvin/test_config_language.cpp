@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -112,5 +114,35 @@ TEST(ConfigLanguage, UserChoiceAndWindowAreSharedByEveryProgramFolder)
     EXPECT_TRUE(ConfigLanguage::restoreWindow(&maximised, "Sensor.7"));
     EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(ConfigLanguage::restoreWindow(&maximised, "Sensor.3")); // nothing kept for it
+    ConfigLanguage::setUserSettingsFile(QString());
+}
+
+// A window comes back where it was left, also at the screen's top edge where
+// no window manager draws a frame, and one left beyond today's screen comes
+// back on it.
+TEST(ConfigLanguage, WindowComesBackWhereItWasLeft)
+{
+    QTemporaryDir home;
+    ConfigLanguage::setUserSettingsFile(home.filePath("ZentoConfigApp.ini"));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QPoint left, back;
+    } cases[] = {
+        {room.topLeft(), room.topLeft()},
+        {room.topLeft() + QPoint(40, 30), room.topLeft() + QPoint(40, 30)},
+        {room.bottomRight() + QPoint(500, 500), room.bottomRight() + QPoint(1, 1) - QPoint(300, 200)},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(300, 200);
+        window.move(c.left);
+        window.show();
+        ConfigLanguage::saveWindow(&window, "Sensor.2");
+        QWidget again;
+        ASSERT_TRUE(ConfigLanguage::restoreWindow(&again, "Sensor.2"));
+        again.show();
+        EXPECT_EQ(again.pos(), c.back) << c.left.x() << "," << c.left.y();
+        EXPECT_EQ(again.size(), QSize(300, 200));
+    }
     ConfigLanguage::setUserSettingsFile(QString());
 }

@@ -13,7 +13,6 @@
 #include "CResultUI.h"
 
 #include <CCustomisationManager.h>
-#include <CFileDialog.h>
 #include <CHelpWidget.h>
 #include <CTarrow.h>
 #include <Detector.h>
@@ -21,7 +20,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QActionGroup>
-#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -30,11 +28,9 @@
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -675,143 +671,4 @@ void CMainWindow::updateFlashInfo()
 {
     updateTitle();
     m_pImageWindow->imageWidget()->update();
-}
-
-void CMainWindow::onDetectorSelectionChanged()
-{
-    if (m_bRefreshing) return;
-    CDalvin::getInstance()->setCurrentDetector(m_pDetectorList->currentRow());
-}
-
-void CMainWindow::onToolActivated() { onAddDetector(); }
-
-void CMainWindow::onAddDetector()
-{
-    QListWidgetItem* item = m_pToolList->currentItem();
-    CDalvin* fw = CDalvin::getInstance();
-    if (!item || fw->isViewMode()) return;
-    if (!fw->addDetector(item->data(Qt::UserRole).toString()))
-        QMessageBox::warning(this, windowTitle(), fw->lastError());
-    refreshDetectorList();
-}
-
-void CMainWindow::onRemoveDetector()
-{
-    CDalvin* fw = CDalvin::getInstance();
-    CJob* job = fw->activeJob();
-    if (!job || !job->getCurrentDetector()) return;
-    fw->removeDetector(job->currentDetectorIndex());
-    refreshDetectorList();
-}
-
-void CMainWindow::onRenameDetector()
-{
-    CDalvin* fw = CDalvin::getInstance();
-    CJob* job = fw->activeJob();
-    CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr;
-    if (!info) return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, windowTitle(), tr("m_Detector name"), QLineEdit::Normal, info->name(), &ok);
-    if (!ok) return;
-    if (!fw->renameDetector(job->currentDetectorIndex(), name))
-        QMessageBox::warning(this, windowTitle(), tr("m_The name is empty, too long or already used."));
-}
-
-void CMainWindow::onOpenImage()
-{
-    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open image"), CTarrow::currentPath() + QStringLiteral("/Images"),
-                                                      tr("m_Images") + QStringLiteral(" (*.png *.bmp *.pgm *.ppm *.jpg *.tif *.tiff)"));
-    if (path.isEmpty()) return;
-    CDalvin* fw = CDalvin::getInstance();
-    if (!fw->openImageFile(path)) {
-        QMessageBox::warning(this, windowTitle(), fw->lastError());
-        return;
-    }
-    fw->runJob();
-    refreshDetectorList();
-}
-
-bool CMainWindow::confirmDiscard()
-{
-    CJob* job = CDalvin::getInstance()->activeJob();
-    if (!job || !job->isChanged() || CDalvin::getInstance()->isViewMode()) return true;
-    const auto answer = QMessageBox::question(this, windowTitle(), tr("m_The job has changed. Save it?"),
-                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) return false;
-    if (answer == QMessageBox::Save) {
-        onSaveJob();
-        return !job->isChanged();
-    }
-    return true;
-}
-
-void CMainWindow::onOpenJob()
-{
-    if (!confirmDiscard()) return;
-    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob *.xml)"));
-    if (path.isEmpty()) return;
-    CDalvin* fw = CDalvin::getInstance();
-    if (!fw->openJob(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
-    else fw->runJob();
-    refreshDetectorList();
-}
-
-void CMainWindow::onSaveJob()
-{
-    CDalvin* fw = CDalvin::getInstance();
-    if (fw->jobFilePath().isEmpty()) {
-        onSaveJobAs();
-        return;
-    }
-    if (!fw->saveJob(fw->jobFilePath())) QMessageBox::warning(this, windowTitle(), fw->lastError());
-    updateTitle();
-}
-
-void CMainWindow::onSaveJobAs()
-{
-    QString path = CFileDialog::getSaveFileName(this, tr("m_Save job"), QString(), tr("m_Job files") + QStringLiteral(" (*.zjob)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjob");
-    CDalvin* fw = CDalvin::getInstance();
-    if (!fw->saveJob(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
-    updateTitle();
-}
-
-void CMainWindow::onExportBlocks()
-{
-    QString path = CFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjb");
-    CDalvin* fw = CDalvin::getInstance();
-    if (!fw->exportJobBlocks(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
-}
-
-void CMainWindow::onImportBlocks()
-{
-    if (!confirmDiscard()) return;
-    const QString path = CFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
-    if (path.isEmpty()) return;
-    CDalvin* fw = CDalvin::getInstance();
-    if (!fw->importJobBlocks(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
-    else fw->runJob();
-    refreshDetectorList();
-}
-
-void CMainWindow::onRunJob()
-{
-    CDalvin* fw = CDalvin::getInstance();
-    fw->runJob();
-    refreshDetectorList();
-}
-
-void CMainWindow::closeEvent(QCloseEvent* e)
-{
-    if (!m_bCloseConfirmed && !confirmDiscard()) {
-        e->ignore();
-        return;
-    }
-    m_bCloseConfirmed = true;
-    CDalvin* fw = CDalvin::getInstance();
-    if (!fw->isHeadless()) ConfigLanguage::saveWindow(this, fw->sensorTypeId());
-    e->accept();
 }

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWidget>
@@ -36,13 +38,24 @@ QString& userFile()
 void ConfigLanguage::setUserSettingsFile(const QString& path) { userFile() = path; }
 QString ConfigLanguage::userSettingsFile() { return userFile(); }
 
+// The place is kept as the frame's top left corner and the size as the
+// window's own, each as a person left them, and put back with move() and
+// resize(), which take the same two. Qt's geometry blob is not used: where no
+// window manager draws a frame, its restore guesses a title bar and puts a
+// window that stood at the screen's top edge 20 pixels lower.
 void ConfigLanguage::saveWindow(const QWidget* window, const QString& typeFolder)
 {
     if (userFile().isEmpty() || !window) return;
+    const bool maximized = window->isMaximized() || window->isFullScreen();
+    // a maximised window keeps the place and size it goes back to
+    const QRect normal = maximized && window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+    const QPoint frameOffset = window->geometry().topLeft() - window->pos();
     QSettings settings(userFile(), QSettings::IniFormat);
     settings.beginGroup(typeFolder);
-    settings.setValue(QStringLiteral("geometry"), window->saveGeometry());
-    settings.setValue(QStringLiteral("maximized"), window->isMaximized());
+    settings.remove(QStringLiteral("geometry"));
+    settings.setValue(QStringLiteral("position"), normal.topLeft() - frameOffset);
+    settings.setValue(QStringLiteral("size"), normal.size());
+    settings.setValue(QStringLiteral("maximized"), maximized);
     settings.endGroup();
 }
 
@@ -51,10 +64,26 @@ bool ConfigLanguage::restoreWindow(QWidget* window, const QString& typeFolder)
     if (userFile().isEmpty() || !window || !QFileInfo::exists(userFile())) return false;
     QSettings settings(userFile(), QSettings::IniFormat);
     settings.beginGroup(typeFolder);
-    const QByteArray geometry = settings.value(QStringLiteral("geometry")).toByteArray();
+    const QVariant position = settings.value(QStringLiteral("position"));
+    const QSize size = settings.value(QStringLiteral("size")).toSize();
+    const QByteArray older = settings.value(QStringLiteral("geometry")).toByteArray();
     const bool maximized = settings.value(QStringLiteral("maximized")).toBool();
     settings.endGroup();
-    if (geometry.isEmpty() || !window->restoreGeometry(geometry)) return false;
+    if (position.canConvert<QPoint>() && size.isValid() && !size.isEmpty()) {
+        QPoint at = position.toPoint();
+        window->resize(size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
+        // a screen that is gone or smaller now: the window comes back on one
+        const QScreen* screen = QGuiApplication::screenAt(at + QPoint(window->width() / 2, 20));
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect room = screen->availableGeometry();
+            at.setX(qMax(room.left(), qMin(at.x(), room.right() + 1 - window->width())));
+            at.setY(qMax(room.top(), qMin(at.y(), room.bottom() + 1 - window->height())));
+        }
+        window->move(at);
+    } else if (older.isEmpty() || !window->restoreGeometry(older)) {
+        return false;
+    }
     if (maximized) window->setWindowState(window->windowState() | Qt::WindowMaximized);
     return true;
 }
