@@ -7,16 +7,14 @@
 #include <CSensorType.h>
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QTabWidget>
 
 CAlignmentTabHost::CAlignmentTabHost(QWidget* paramTab, QWidget* parent)
     : QWidget(parent), m_pTabWidget(new QTabWidget(this)), m_pChannelTab(nullptr), m_pParamWidget(paramTab),
       m_pTab(dynamic_cast<IAlignmentParamTab*>(paramTab)), m_pInstance(nullptr)
 {
-    // At least the page's usual height; a page taller or wider than the room
-    // the main window leaves scrolls instead of widening the window.
-    setMinimumHeight(240);
+    // The main window's tab pane scrolls a page taller than its room; a
+    // scroll area of the page's own would hide from it what the page needs.
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_pTabWidget);
     CDalvin* fw = CDalvin::getInstance();
@@ -24,11 +22,7 @@ CAlignmentTabHost::CAlignmentTabHost(QWidget* paramTab, QWidget* parent)
         m_pChannelTab = new CChannelSelectionTab();
         m_pTabWidget->addTab(m_pChannelTab, tr("m_Channel"));
     }
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_pParamWidget);
-    m_pTabWidget->addTab(scroll, tr("m_Parameters"));
+    m_pTabWidget->addTab(m_pParamWidget, tr("m_Parameters"));
     fw->registerLanguageSwitch(this);
     if (m_pChannelTab)
         connect(m_pChannelTab, &CChannelSelectionTab::dataChanged, this, &CAlignmentTabHost::onChannelDataChanged);

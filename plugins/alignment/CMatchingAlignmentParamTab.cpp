@@ -85,20 +85,22 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
     left->addLayout(angleRow);
     left->addLayout(own);
     left->addStretch();
-    layout->addLayout(left);
+    // the values take the width: ranges keep their check boxes beside them
+    layout->addLayout(left, 1);
     m_pAngleRange->setVisible(angleControlsShown);
     m_pAngleStep->setVisible(angleControlsShown);
     auto* right = new QVBoxLayout();
     right->addWidget(m_pPatternTitle);
+    // the mask button above the pattern: it stays in view however tall the
+    // pattern is; as large as its text in every language
+    m_pMaskButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    right->addWidget(m_pMaskButton);
     // the warning in its own row above the pattern, as wide as its text needs
     m_pInvalidLabel->setParent(this);
     right->addWidget(m_pInvalidLabel);
     m_pPatternArea->setFrameShape(QFrame::NoFrame);
     m_pPatternArea->setWidget(m_pPatternLabel);
     right->addWidget(m_pPatternArea);
-    // as large as its text in every language
-    m_pMaskButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    right->addWidget(m_pMaskButton);
     layout->addLayout(right);
 
     connect(m_pThresholdRange, &CThresholdBase::dataChanged, this, &CMatchingAlignmentParamTab::dataChanged);

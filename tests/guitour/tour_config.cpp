@@ -21,6 +21,8 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -98,6 +100,19 @@ void checkImageShare(CTour& tour, QWidget* window, const QString& where)
         }
 }
 
+// The tab page on screen is shown whole at 1280x800: a row at the pane's
+// bottom edge, or a button below it, is not found by a person who does not
+// scroll.
+void checkTabPageWhole(CTour& tour, QWidget* window, const QString& where)
+{
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("tabScroll"));
+    if (!scroll || !scroll->isVisibleTo(window) || !scroll->widget()) return;
+    const QScrollBar* bar = scroll->verticalScrollBar();
+    if (bar->maximum() > 0)
+        tour.fail(where, QStringLiteral("the tab page is cut: %1 of its %2 px shown")
+                             .arg(scroll->viewport()->height()).arg(scroll->viewport()->height() + bar->maximum()));
+}
+
 void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where, int depth = 0)
 {
     // every tab widget of the host, every page of each, nested ones too
@@ -108,7 +123,9 @@ void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where
             tabs->setCurrentIndex(i);
             QCoreApplication::processEvents();
             const QString state = where + QStringLiteral(" / tab ") + QString::number(i + 1) + QLatin1Char(' ') + tabs->tabText(i);
+            QCoreApplication::processEvents();
             tour.checkWindow(window, state, {window});
+            checkTabPageWhole(tour, window, state);
             checkHelpPage(tour, window, state, {window});
             tour.shot(window, state);
             openDialogs(tour, window, tabs->currentWidget(), state);

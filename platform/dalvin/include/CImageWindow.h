@@ -24,6 +24,9 @@ public:
     void applyZoom();
     // The part of the pane that shows the image (the scroll area's viewport).
     QWidget* imageViewport() const;
+    // The pointer's position text and the zoom choice, for a window that shows
+    // them in a bar of its own: the pane then gives all its height to the image.
+    QList<QWidget*> controls() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -63,6 +63,7 @@ void CImageWindow::retranslate()
     m_pZoom->setItemText(1, tr("Fit detector"));
 }
 QWidget* CImageWindow::imageViewport() const { return m_pScroll->viewport(); }
+QList<QWidget*> CImageWindow::controls() const { return {m_pInfo, m_pZoom}; }
 
 bool CImageWindow::eventFilter(QObject* watched, QEvent* e)
 {

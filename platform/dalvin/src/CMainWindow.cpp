@@ -90,10 +90,13 @@ public:
     {
         splitter->installEventFilter(this);
         image->imageViewport()->installEventFilter(this);
+        // another tab page shown asks its pane, not the splitter, for room
+        for (int i = 1; i < splitter->count(); ++i) splitter->widget(i)->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == m_splitter && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
+        const bool pane = watched == m_splitter || (watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == m_splitter);
+        if (pane && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
             schedule();
         // a scroll bar that comes or goes changes what the image keeps
         if (watched == m_image->imageViewport() && e->type() == QEvent::Resize) schedule();
@@ -115,32 +118,34 @@ public:
         const int total = sizes[0] + sizes[1] + sizes[2];
         auto floor = [this](int i) {
             QWidget* w = m_splitter->widget(i);
-            return w->isHidden() ? 0 : qMax(w->minimumHeight(), w->minimumSizeHint().height());
+            // a minimum set replaces the size hint's, as the splitter takes it
+            return w->isHidden() ? 0 : w->minimumHeight() > 0 ? w->minimumHeight() : w->minimumSizeHint().height();
         };
-        // what a pane needs to show its page without scrolling
-        auto need = [this, &floor](int i) {
+        // what a pane's page needs to be shown without scrolling
+        auto content = [this](int i) {
             QWidget* w = m_splitter->widget(i);
             if (w->isHidden()) return 0;
             auto* area = qobject_cast<QScrollArea*>(w);
-            const int h = area && area->widget() ? area->widget()->sizeHint().height() + 2 * area->frameWidth()
-                                                 : w->sizeHint().height();
-            return qMax(h, floor(i));
+            return area && area->widget() ? area->widget()->sizeHint().height() + 2 * area->frameWidth()
+                                          : w->sizeHint().height();
         };
+        auto need = [&content, &floor](int i) { return qMax(content(i), floor(i)); };
         // the pane's zoom bar and frame (and a scroll bar, when one shows) come
         // on top of the half window the image itself gets
         const int chrome = m_image->isVisible() ? qMax(0, m_image->height() - m_image->imageViewport()->height())
                                                 : m_image->minimumSizeHint().height();
         const int reserved = (m_window->height() + 1) / 2 + chrome;
         // the panes below open tall enough for their pages where they can; where
-        // that would take the image's half, their minimums give way (the results
-        // keep a third of what is left, the tabs the rest) and they scroll
+        // that would take the image's half, the tab page (the controls a person
+        // changes) is shown whole first, the results keep two lines and scroll
         const int room = total - reserved;
-        if (floor(1) + floor(2) > room) {
+        if (floor(1) + floor(2) > room || need(1) + need(2) > room) {
             QWidget* tabs = m_splitter->widget(1);
             QWidget* results = m_splitter->widget(2);
-            const int resultsMin = results->isHidden() ? 0 : qMin(floor(2), qMax(room / 3, results->minimumSizeHint().height()));
+            const int line = results->fontMetrics().height();
+            const int resultsMin = results->isHidden() ? 0 : qMax(qMin(content(2), 2 * line + 6), line + 4);
             results->setMinimumHeight(resultsMin);
-            tabs->setMinimumHeight(qMin(floor(1), qMax(room - resultsMin, tabs->minimumSizeHint().height())));
+            tabs->setMinimumHeight(qMax(qMin(content(1), room - resultsMin), tabs->minimumSizeHint().height()));
         }
         // half the window at least; more where the panes below need less
         int image = qMax(reserved, total - need(1) - need(2));
@@ -206,6 +211,11 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     // a narrow pane: the detector's tabs and results need the width more
     resizeDocks({helpDock}, {280}, Qt::Horizontal);
 
+    // The pointer's position and the zoom choice sit in the status bar: the
+    // image keeps the height a bar above it would take.
+    const QList<QWidget*> imageControls = m_pImageWindow->controls();
+    statusBar()->addWidget(imageControls.value(0), 1);
+    statusBar()->addPermanentWidget(imageControls.value(1));
     m_pStatus = new QLabel(this);
     statusBar()->addPermanentWidget(m_pStatus);
 

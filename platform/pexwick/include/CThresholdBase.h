@@ -47,7 +47,8 @@ public:
     QList<double> barGraphResults() const;
 
     // At least as wide as the narrow form (caption, values, a range's bar and
-    // the check boxes one under the other); in one row wherever it has the room.
+    // the check boxes one under the other); in one row wherever it has the room,
+    // and a range's check boxes beside its values where they fit there.
     QSize minimumSizeHint() const override;
     bool isOneRow() const { return m_oneRow; }
 
@@ -80,6 +81,7 @@ private:
     void fitForm();
     int oneRowWidth() const;
     int twoRowWidth() const;
+    int boxesBesideValuesWidth() const;
     bool m_isRange;
     bool m_logarithmic;
     QLabel* m_label;
@@ -90,6 +92,7 @@ private:
     CThresholdBar* m_bar;
     int m_labelLayout = 0;
     bool m_oneRow = true;
+    bool m_boxesBeside = false;
     // A caller's own auto caption is not ours to retranslate.
     bool m_ownAutoLabel = false;
 };

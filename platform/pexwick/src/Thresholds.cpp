@@ -184,6 +184,15 @@ void CThresholdBase::relayout()
     if (m_oneRow || !m_isRange) values->addWidget(m_bar, 1);
     values->addWidget(m_upper);
     v->addLayout(values);
+    if (!m_oneRow && m_isRange && m_boxesBeside) {
+        // a range's two values side by side and its check boxes after them,
+        // its bar across the width below: a row less
+        values->addWidget(m_invert);
+        values->addWidget(m_auto);
+        values->addStretch(1);
+        v->addWidget(m_bar);
+        return;
+    }
     if (!m_oneRow && m_isRange) {
         // a range's two values side by side, its bar across the width below them
         values->addStretch(1);
@@ -191,7 +200,7 @@ void CThresholdBase::relayout()
     }
     QHBoxLayout* boxes = values;
     if (!m_oneRow) {
-        // the check boxes below the values
+        // the check boxes below the value and its bar
         boxes = new QHBoxLayout();
         boxes->setSpacing(kSpacing);
         v->addLayout(boxes);
@@ -214,6 +223,11 @@ int CThresholdBase::twoRowWidth() const
     return qMax(qMax(minWidth(m_label), values), sumWidths({m_invert, m_auto}, kSpacing));
 }
 
+int CThresholdBase::boxesBesideValuesWidth() const
+{
+    return qMax(qMax(minWidth(m_label), minWidth(m_bar)), sumWidths({m_lower, m_upper, m_invert, m_auto}, kSpacing));
+}
+
 QSize CThresholdBase::minimumSizeHint() const
 {
     QSize s = QWidget::minimumSizeHint();
@@ -224,8 +238,10 @@ QSize CThresholdBase::minimumSizeHint() const
 void CThresholdBase::fitForm()
 {
     const bool oneRow = width() >= oneRowWidth();
-    if (oneRow == m_oneRow) return;
+    const bool beside = !oneRow && m_isRange && width() >= boxesBesideValuesWidth();
+    if (oneRow == m_oneRow && beside == m_boxesBeside) return;
     m_oneRow = oneRow;
+    m_boxesBeside = beside;
     relayout();
     updateGeometry();
 }

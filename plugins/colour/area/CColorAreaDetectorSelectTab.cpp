@@ -40,8 +40,9 @@ CColorAreaDetectorSelectTab::CColorAreaDetectorSelectTab(QWidget* parent) : QWid
 
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(30);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 4);
+    // the ranges take the width, so that each keeps its values, bar and
+    // invert box on one row and the three fit the pane without scrolling
+    grid->setColumnStretch(0, 1);
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(m_RangeWidgets[i], i, 0, Qt::AlignTop);
         grid->setRowStretch(i, 3);

@@ -110,14 +110,17 @@ CMatchingInspectionTab::CMatchingInspectionTab(QWidget* parent, bool contour) : 
     m_pEditMask = new QPushButton(this);
     auto* right = new QVBoxLayout();
     right->addWidget(m_pPatternTitle);
+    // above the pattern: in view however tall the pattern is
+    right->addWidget(m_pEditMask, 0, Qt::AlignLeft);
     right->addWidget(m_pScroll);
-    right->addWidget(m_pEditMask);
     CCapability* capability = fw()->capabilityTable();
     const int freeShape = !capability ? 0 : contour ? capability->contourFreeShapeCapability() : capability->freeShapeCapability();
     if (freeShape == 2) m_pEditMask->hide();
     else connect(m_pEditMask, &QPushButton::clicked, this, &CMatchingInspectionTab::onEditMask);
     auto* top = new QHBoxLayout(this);
-    top->addLayout(left);
+    // the values take the width, so that each range keeps its check boxes
+    // beside it and the page needs fewer rows
+    top->addLayout(left, 1);
     top->addLayout(right);
     reloadString();
 
