@@ -164,9 +164,14 @@ public:
             checkGeometry(where, w, name);
             checkClipped(where, w, name);
         }
-        for (QWidget* t : QApplication::topLevelWidgets())
+        for (QWidget* t : QApplication::topLevelWidgets()) {
             if (t->isVisible() && !t->testAttribute(Qt::WA_DontShowOnScreen) && !allowed.contains(t) && !qobject_cast<QMenu*>(t) && t->metaObject()->className() != QByteArray("QTipLabel"))
                 fail(where, QStringLiteral("unexpected top-level window %1 \"%2\"").arg(describe(t), t->windowTitle()));
+            // a widget painted from but never on screen counts as an open
+            // window: the program would go on running when its window closes
+            if (t->isVisible() && t->testAttribute(Qt::WA_DontShowOnScreen) && !t->parentWidget() && t->testAttribute(Qt::WA_QuitOnClose))
+                fail(where, QStringLiteral("%1 never on screen keeps the program running after its window closes").arg(describe(t)));
+        }
     }
 
     void shot(QWidget* w, const QString& name)

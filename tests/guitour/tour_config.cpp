@@ -214,6 +214,22 @@ int main(int argc, char** argv)
                 break;
             }
         }
+        // Closing the main window ends the program: no other top-level widget
+        // (a helper a plug-in paints from, shown but never on screen) may keep
+        // the program running after the window has gone.
+        fw->activeJob()->setChanged(false);
+        bool lastClosed = false;
+        const auto watch = QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&lastClosed] { lastClosed = true; });
+        window->close();
+        QCoreApplication::processEvents();
+        QObject::disconnect(watch);
+        if (!lastClosed) {
+            QStringList keeping;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t != window && t->isVisible() && !t->parentWidget() && t->testAttribute(Qt::WA_QuitOnClose))
+                    keeping << QString::fromLatin1(t->metaObject()->className());
+            tour.fail(QStringLiteral("quit"), QStringLiteral("the main window closed, but the program keeps running for %1").arg(keeping.join(QStringLiteral(", "))));
+        }
         QStringList checked = tour.helpChecked().values();
         checked.sort();
         std::fprintf(stderr, "help pages checked: %s\n", qPrintable(checked.join(QLatin1Char(' '))));

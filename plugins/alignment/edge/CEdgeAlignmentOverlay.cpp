@@ -87,6 +87,7 @@ void CEdgeAlignmentOverlay::setResultBar()
         auto* bar = new CResultBar();
         // parentless by design (the overlay is no widget): never map it as a window
         bar->setAttribute(Qt::WA_DontShowOnScreen);
+        bar->setAttribute(Qt::WA_QuitOnClose, false);
         m_resultBars.append(bar);
         bar->needHBar(hBar);
     }

@@ -12,12 +12,16 @@ CColorListImageWidgetOverlay::CColorListImageWidgetOverlay(QString id)
     : CColorImageWidgetOverlay(id, "Color_List.png", true), m_pResultColor(new CResultColor())
 {
     m_pResultColor->setAttribute(Qt::WA_DontShowOnScreen);
+    // nor keep the program running once its window has closed
+    m_pResultColor->setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 CColorListImageWidgetOverlay::CColorListImageWidgetOverlay()
     : CColorImageWidgetOverlay(QString(), "Color_List.png", false), m_pResultColor(new CResultColor())
 {
     m_pResultColor->setAttribute(Qt::WA_DontShowOnScreen);
+    // nor keep the program running once its window has closed
+    m_pResultColor->setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 CColorListImageWidgetOverlay::~CColorListImageWidgetOverlay() { delete m_pResultColor; }
