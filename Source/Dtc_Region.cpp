@@ -13,7 +13,7 @@
 namespace {
 
 // Slot 0 only, any of the four shapes, purpose forced to search.
-int setSearchRoi(CDetector* det, CRoi* region, unsigned int index)
+int setSearchRoi(CDetector*, CRoi* region, unsigned int index)
 {
     if (index != 0) {
         LogMessage(1, "Error: Bad ROI index!\n");

@@ -31,7 +31,8 @@ find_package(Threads REQUIRED)
 
 # No deprecated Qt API: keeps a move to Qt 6 a build change.
 add_compile_definitions(QT_DISABLE_DEPRECATED_BEFORE=0x050F00 QT_NO_FOREACH)
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Outside headers come in as system includes, so these warnings are about our code alone.
+add_compile_options(-Wall -Wextra)
 option(ZENTO_WERROR "Treat compiler warnings as errors" OFF)
 if(ZENTO_WERROR)
   add_compile_options(-Werror)

@@ -73,7 +73,7 @@ protected:
     // Time limit handed to Execute (0: none).
     virtual int timeLimit() const { return 0; }
     // After the run, before the overlay gets the result (histogram, swatch).
-    virtual void afterExecute(CImage* image, CTransformation* pose) {}
+    virtual void afterExecute(CImage* /*image*/, CTransformation* /*pose*/) {}
     // The algorithm's region changed without a run: pictures over its buffers go.
     virtual void regionChanged() {}
 

@@ -251,7 +251,7 @@ int qrFixed(int dim, int r, int c, int* seg)
     return -1;
 }
 
-int fixedPattern(Kind kind, const DmSize* dm, int rows, int cols, int r, int c, int* seg)
+int fixedPattern(Kind kind, const DmSize* dm, int, int cols, int r, int c, int* seg)
 {
     if (kind == Kind::DataMatrix)
         return dm ? dmFixed(*dm, r, c, seg) : -1;
