@@ -7,7 +7,7 @@
 // accuracy (1 - edit distance / length), string accuracy and the time per
 // string.
 
-#include "OcrGlyphs.h"
+#include "OcrLine.h"
 
 #include <Dtc_Ocr2.h>
 
@@ -103,25 +103,7 @@ Crop makeCrop(const Family& fam, std::mt19937& rng, bool clean)
     const int cap = std::uniform_int_distribution<int>(18, 40)(rng);
     const int width = static_cast<int>(crop.truth.size()) * cap + 2 * cap, height = 3 * cap;
     cv::Mat cov(height, width, CV_8U, cv::Scalar(0));
-    double x = cap;
-    for (char c : crop.truth) {
-        Mask m = glyphMask(src, c, cap, rng);
-        cv::Mat nz;
-        cv::findNonZero(m.coverage > 20, nz);
-        if (nz.empty()) {
-            x += cap * 0.5;
-            continue;
-        }
-        const cv::Rect b = cv::boundingRect(nz);
-        const int top = static_cast<int>(std::lround(cap * 2.0 - (m.baseLine - b.y)));
-        const cv::Rect dst(static_cast<int>(x), top, b.width, b.height);
-        const cv::Rect clip = dst & cv::Rect(0, 0, width, height);
-        if (clip.area() > 0) {
-            cv::Mat into = cov(clip);
-            cv::max(into, m.coverage(cv::Rect(b.x + clip.x - dst.x, b.y + clip.y - dst.y, clip.width, clip.height)), into);
-        }
-        x += b.width + cap * 0.18;
-    }
+    placeGlyphs(src, crop.truth, cap, cap * 0.18, rng, cov);
     std::uniform_real_distribution<double> u(0, 1);
     if (!clean) {
         const double angle = (u(rng) - 0.5) * 4;

@@ -17,6 +17,7 @@
 
 #include "OcrFontModels.h"
 #include "OcrGlyphs.h"
+#include "OcrLine.h"
 
 #include <mvlib/mvlib.h>
 
@@ -143,6 +144,30 @@ Mask nonCharacterMask(int capHeight, bool specks, std::mt19937& rng)
 
 // --- augmentation and measuring ---------------------------------------------------------------------
 
+// Ink of coverage `cov` (0..255) on a ground of random brightness and
+// contrast, with uneven light (a random gradient of at most lightX / lightY
+// grey levels across the image) and noise. The random draws keep their order:
+// the font files depend on it.
+cv::Mat shade(const cv::Mat& cov, double lightX, double lightY, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const double ground = 140 + 110 * u(rng);
+    const double ink = std::max(0.0, ground - 45 - (ground - 45) * u(rng));
+    const double gx = (u(rng) - 0.5) * lightX / cov.cols, gy = (u(rng) - 0.5) * lightY / cov.rows;
+    const double noise = u(rng) * 9;
+    std::normal_distribution<double> n01(0, 1);
+    cv::Mat grey(cov.size(), CV_8U);
+    for (int y = 0; y < cov.rows; ++y) {
+        const unsigned char* cp = cov.ptr<unsigned char>(y);
+        unsigned char* gp = grey.ptr<unsigned char>(y);
+        for (int x = 0; x < cov.cols; ++x) {
+            const double light = (x - cov.cols / 2.0) * gx + (y - cov.rows / 2.0) * gy;
+            gp[x] = cv::saturate_cast<unsigned char>(ground + light - (ground - ink) * cp[x] / 255.0 + noise * n01(rng));
+        }
+    }
+    return grey;
+}
+
 // Degrades the mask into a grey image (dark ink), segments it as a read does
 // (automatic threshold, all ink of the glyph's neighbourhood) and measures it.
 bool measure(Mask m, std::mt19937& rng, bool lineContext, std::vector<float>* features)
@@ -170,21 +195,7 @@ bool measure(Mask m, std::mt19937& rng, bool lineContext, std::vector<float>* fe
     if (blur > 0.3)
         cv::GaussianBlur(cov, cov, cv::Size(0, 0), blur);
     // Contrast, uneven light, noise.
-    const double ground = 140 + 110 * u(rng);
-    const double ink = std::max(0.0, ground - 45 - (ground - 45) * u(rng));
-    const double gx = (u(rng) - 0.5) * 40 / cov.cols, gy = (u(rng) - 0.5) * 40 / cov.rows;
-    const double noise = u(rng) * 9;
-    std::normal_distribution<double> n01(0, 1);
-    cv::Mat grey(cov.size(), CV_8U);
-    for (int y = 0; y < cov.rows; ++y) {
-        const unsigned char* cp = cov.ptr<unsigned char>(y);
-        unsigned char* gp = grey.ptr<unsigned char>(y);
-        for (int x = 0; x < cov.cols; ++x) {
-            const double light = (x - cov.cols / 2.0) * gx + (y - cov.rows / 2.0) * gy;
-            const double v = ground + light - (ground - ink) * cp[x] / 255.0 + noise * n01(rng);
-            gp[x] = cv::saturate_cast<unsigned char>(v);
-        }
-    }
+    const cv::Mat grey = shade(cov, 40, 40, rng);
     // The glyph's neighbourhood and its automatic threshold.
     cv::Mat nz;
     cv::findNonZero(cov > 60, nz);
@@ -215,37 +226,18 @@ bool measure(Mask m, std::mt19937& rng, bool lineContext, std::vector<float>* fe
                                             lineContext ? refCentre : 0.0, features, lineContext ? refWidth : 0.0);
 }
 
-// Glyphs of the labels drawn side by side on the line's baseline: their
-// coverage into cov, the number of the glyph (1..) owning each inked pixel
-// into owner.
+// Glyphs of the labels drawn side by side on the line's baseline at a random
+// spacing: their coverage into cov, the number of the glyph (1..) owning each
+// inked pixel into owner.
 void drawLine(const FontSpec& spec, const Source& src, const std::vector<int>& labels, int cap, std::mt19937& rng,
               cv::Mat& cov, cv::Mat& owner)
 {
     std::uniform_real_distribution<double> u(0, 1);
-    const int width = cov.cols, height = cov.rows;
-    const std::size_t n = labels.size();
-    double x = cap;
     const double spacing = cap * (0.12 + 0.2 * u(rng));
-    for (std::size_t i = 0; i < n; ++i) {
-        Mask m = glyphMask(src, spec.charset[static_cast<std::size_t>(labels[i])], cap, rng);
-        cv::Mat nz;
-        cv::findNonZero(m.coverage > 20, nz);
-        if (nz.empty()) {
-            x += cap * 0.5;
-            continue;
-        }
-        const cv::Rect b = cv::boundingRect(nz);
-        const int top = static_cast<int>(std::lround(cap * 2.0 - (m.baseLine - b.y)));
-        const cv::Rect dst(static_cast<int>(x), top, b.width, b.height);
-        const cv::Rect clip = dst & cv::Rect(0, 0, width, height);
-        if (clip.area() > 0) {
-            const cv::Mat piece = m.coverage(cv::Rect(b.x + clip.x - dst.x, b.y + clip.y - dst.y, clip.width, clip.height));
-            cv::Mat into = cov(clip);
-            cv::max(into, piece, into);
-            owner(clip).setTo(cv::Scalar(static_cast<double>(i + 1)), piece > 100);
-        }
-        x += b.width + spacing;
-    }
+    std::string text;
+    for (int label : labels)
+        text += spec.charset[static_cast<std::size_t>(label)];
+    placeGlyphs(src, text, cap, spacing, rng, cov, &owner);
 }
 
 // A drawn line degraded as a whole (stroke width, slant, rotation, blur,
@@ -272,21 +264,7 @@ cv::Mat degradeLine(int cap, std::mt19937& rng, cv::Mat& cov, cv::Mat& owner)
     const double blur = u(rng) * 1.4;
     if (blur > 0.3)
         cv::GaussianBlur(cov, cov, cv::Size(0, 0), blur);
-    const double ground = 140 + 110 * u(rng);
-    const double ink = std::max(0.0, ground - 45 - (ground - 45) * u(rng));
-    const double gx = (u(rng) - 0.5) * 60 / width, gy = (u(rng) - 0.5) * 30 / height;
-    const double noise = u(rng) * 9;
-    std::normal_distribution<double> n01(0, 1);
-    cv::Mat grey(cov.size(), CV_8U);
-    for (int y = 0; y < cov.rows; ++y) {
-        const unsigned char* cp = cov.ptr<unsigned char>(y);
-        unsigned char* gp = grey.ptr<unsigned char>(y);
-        for (int xx = 0; xx < cov.cols; ++xx) {
-            const double light = (xx - cov.cols / 2.0) * gx + (y - cov.rows / 2.0) * gy;
-            gp[xx] = cv::saturate_cast<unsigned char>(ground + light - (ground - ink) * cp[xx] / 255.0 + noise * n01(rng));
-        }
-    }
-    return grey;
+    return shade(cov, 60, 30, rng);
 }
 
 // Lines of characters of the font as a read meets them: drawn glyph by glyph
