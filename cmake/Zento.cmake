@@ -71,6 +71,28 @@ function(zento_require who)
   endif()
 endfunction()
 
+# zento_add_test_folders(<folders...>): the test folders below the current one, each
+# with its own CMakeLists.txt (tests/<library or plug-in family>, and inside it one folder
+# per part that has its own programs). A listed folder that is missing, or a folder with
+# a CMakeLists.txt that is not listed, stops configure, so that no test folder drops out
+# unnoticed.
+function(zento_add_test_folders)
+  file(RELATIVE_PATH _here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(GLOB _dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(d ${_dirs})
+    get_filename_component(_name ${d} NAME)
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt AND NOT _name IN_LIST ARGN)
+      message(FATAL_ERROR "${_here}/${_name} has a CMakeLists.txt but is not listed in ${_here}/CMakeLists.txt")
+    endif()
+  endforeach()
+  foreach(d ${ARGN})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      message(FATAL_ERROR "${_here}/${d}/CMakeLists.txt is missing: a test folder listed in ${_here}/CMakeLists.txt dropped out")
+    endif()
+    add_subdirectory(${d})
+  endforeach()
+endfunction()
+
 # zento_add_library(<name> <sources...>): a shared library in the program folder.
 # Exported symbols are marked with Q_DECL_EXPORT / Q_DECL_IMPORT; the rest stays hidden.
 function(zento_add_library name)
