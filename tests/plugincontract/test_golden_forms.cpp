@@ -1,6 +1,7 @@
 // Stored forms kept byte for byte: for every detector of every sensor type that
-// offers it, a new instance's parameter block and parameter map are compared
-// with the files in golden/ and read back into a fresh instance. A change of a
+// offers it, a new instance's parameter block and parameter map, and those of an
+// instance with every value moved off its default, are compared with the files in
+// golden/ and read back into fresh instances. A change of a
 // key, a default, a field's position or width, or a number's text form shows
 // up here; a change meant to keep the stored forms must leave these files as
 // they are.
@@ -153,6 +154,83 @@ TEST_P(GoldenForms, NewInstanceWritesTheStoredBlockAndMap)
     in.insert(QStringLiteral("name"), QStringLiteral("Golden"));
     ASSERT_EQ(fromMap->setData(&in), 0);
     EXPECT_EQ(fromMap->name(), QStringLiteral("Golden"));
+    EXPECT_EQ(mapText(mapOf(fromMap)).toStdString(), goldenMap.toStdString());
+}
+
+namespace {
+
+// The texts a map value is changed to, tried in this order: a flag flips, a
+// whole number steps by one, a real moves by a quarter. Text values (colour
+// spaces, channels) are left as they are.
+QStringList changedValues(const QString& value)
+{
+    bool isInt = false;
+    const int n = value.toInt(&isInt);
+    if (isInt)
+        return n == 1 ? QStringList{QStringLiteral("0"), QStringLiteral("2")}
+                      : QStringList{QString::number(n + 1), QString::number(n - 1)};
+    bool isReal = false;
+    const double x = value.toDouble(&isReal);
+    if (isReal)
+        return {QString::number(x + 0.25), QString::number(x - 0.25)};
+    return {};
+}
+
+} // namespace
+
+// Every value of the map moved off its default, one key after the other (a
+// change the instance refuses is taken back): the block and the map written
+// then are stored too, so that a field read into the wrong member, written at
+// the wrong place or with a default in place of its value shows up, not only a
+// changed default. Each reads back into a fresh instance and is written again
+// unchanged (the block carries values the map does not, and the map the view's).
+TEST_P(GoldenForms, ChangedInstanceWritesTheStoredBlockAndMap)
+{
+    CDetectorInfo* info = fw()->addDetector(id(), QStringLiteral("Changed"));
+    ASSERT_NE(info, nullptr) << id().toStdString();
+    QMap<QString, QString> map = mapOf(info);
+    map.insert(QStringLiteral("name"), QStringLiteral("Changed"));
+    int changed = 0;
+    for (const QString& key : mapOf(info).keys()) {
+        for (const QString& value : changedValues(map.value(key))) {
+            QMap<QString, QString> tried = map;
+            tried.insert(key, value);
+            if (info->setData(&tried) == 0) {
+                map = tried;
+                ++changed;
+                break;
+            }
+            ASSERT_EQ(info->setData(&map), 0) << key.toStdString();
+        }
+    }
+    EXPECT_GT(changed, 0);
+    const QByteArray block = blockOf(info);
+    const QByteArray text = mapText(mapOf(info));
+    const QString blockName = base() + QStringLiteral(".changed.block");
+    const QString mapName = base() + QStringLiteral(".changed.map.json");
+    if (writeMode()) {
+        writeGolden(blockName, block);
+        writeGolden(mapName, text);
+    }
+    const QByteArray goldenBlock = readFile(goldenPath(blockName));
+    const QByteArray goldenMap = readFile(goldenPath(mapName));
+    ASSERT_FALSE(goldenBlock.isEmpty()) << "no " << goldenPath(blockName).toStdString();
+    ASSERT_FALSE(goldenMap.isEmpty()) << "no " << goldenPath(mapName).toStdString();
+    EXPECT_EQ(block.toHex(' '), goldenBlock.toHex(' '));
+    EXPECT_EQ(text.toStdString(), goldenMap.toStdString());
+
+    fw()->newJob();
+    CDetectorInfo* fromBlock = fw()->addDetector(id(), QStringLiteral("Other"));
+    ASSERT_NE(fromBlock, nullptr);
+    EXPECT_EQ(fromBlock->setData(goldenBlock + QByteArray("tail"), 0), goldenBlock.size());
+    EXPECT_EQ(blockOf(fromBlock).toHex(' '), goldenBlock.toHex(' '));
+
+    fw()->newJob();
+    CDetectorInfo* fromMap = fw()->addDetector(id(), QStringLiteral("Other"));
+    ASSERT_NE(fromMap, nullptr);
+    QMap<QString, QString> in = mapFromText(goldenMap);
+    in.insert(QStringLiteral("name"), QStringLiteral("Changed"));
+    ASSERT_EQ(fromMap->setData(&in), 0);
     EXPECT_EQ(mapText(mapOf(fromMap)).toStdString(), goldenMap.toStdString());
 }
 
