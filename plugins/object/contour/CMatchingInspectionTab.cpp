@@ -75,6 +75,8 @@ CMatchingInspectionTab::CMatchingInspectionTab(QWidget* parent, bool contour) : 
     m_pScroll->setFrameShape(QFrame::NoFrame);
     m_pPreview = new COverlayedLabel();
     m_pScroll->setWidget(m_pPreview);
+    // the values take the width beside it, but the pattern stays large enough to see
+    m_pScroll->setMinimumWidth(7 * fontMetrics().height());
     m_pInvalid = new QLabel(m_pScroll);
     QPalette red = m_pInvalid->palette();
     red.setColor(QPalette::WindowText, Qt::red);
