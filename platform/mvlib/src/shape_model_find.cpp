@@ -177,7 +177,7 @@ public:
             double& spent = built_[static_cast<std::size_t>(l)];
             const double area = static_cast<double>(im.rows) * im.cols;
             spent += static_cast<double>((grown & cv::Rect(0, 0, im.cols, im.rows)).area());
-            buildSearchLevel(im, spent > area ? cv::Rect(0, 0, im.cols, im.rows) : grown, m_.minContrast, sl);
+            buildSearchLevel(im, spent > area ? cv::Rect(0, 0, im.cols, im.rows) : grown, m_.minContrast, sl, l == 0);
         }
         return sl;
     }

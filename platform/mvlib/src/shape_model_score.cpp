@@ -9,12 +9,25 @@ namespace shape {
 
 namespace {
 
+// Floor as an integer, without a library call (|v| far below 2^31).
+inline int floorInt(double v)
+{
+    const int i = static_cast<int>(v);
+    return i - (static_cast<double>(i) > v);
+}
+
+inline int floorInt(float v)
+{
+    const int i = static_cast<int>(v);
+    return i - (static_cast<float>(i) > v);
+}
+
 // Bilinear sample of a 2-channel float window; false outside.
 inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double r, double c, float* a, float* b)
 {
     r -= S.y0;
     c -= S.x0;
-    const int y = static_cast<int>(std::floor(r)), x = static_cast<int>(std::floor(c));
+    const int y = floorInt(r), x = floorInt(c);
     if (y < 0 || x < 0 || y >= S.H - 1 || x >= S.W - 1)
         return false;
     const float wy = static_cast<float>(r - y), wx = static_cast<float>(c - x);
@@ -28,15 +41,16 @@ inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double 
 
 } // namespace
 
-void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out)
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out, bool withRaw)
 {
     const cv::Rect w = window & cv::Rect(0, 0, img.cols, img.rows);
     out.y0 = w.y;
     out.x0 = w.x;
     out.H = w.height;
     out.W = w.width;
-    out.g.assign(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2, 0.0f);
-    out.raw.assign(out.g.size(), 0.0f);
+    // every element is written below: no need to clear them first
+    out.g.resize(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2);
+    out.raw.resize(withRaw ? out.g.size() : 0);
     if (w.empty())
         return;
     // a margin of one pixel so that the derivatives inside see their real neighbours
@@ -52,15 +66,22 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
         const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
         float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
-        float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+        if (withRaw) {
+            float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
+            for (int x = 0; x < out.W; ++x) {
+                q[2 * x] = r[x];
+                q[2 * x + 1] = c[x];
+            }
+        }
         for (int x = 0; x < out.W; ++x) {
-            q[2 * x] = r[x];
-            q[2 * x + 1] = c[x];
             const float m2 = r[x] * r[x] + c[x] * c[x];
             if (m2 >= mc2 && m2 > 0) {
                 const float inv = 1.0f / std::sqrt(m2);
                 o[2 * x] = r[x] * inv;
                 o[2 * x + 1] = c[x] * inv;
+            } else {
+                o[2 * x] = 0.0f;
+                o[2 * x + 1] = 0.0f;
             }
         }
     }
@@ -89,14 +110,14 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
         const float uc = p.ur * rs + p.uc * rc;
         float gr = 0, gc = 0;
         if (!bilinear) {
-            const int y = static_cast<int>(std::floor(pr + 0.5f)), x = static_cast<int>(std::floor(pc + 0.5f));
+            const int y = floorInt(pr + 0.5f), x = floorInt(pc + 0.5f);
             if (y >= 0 && y < H && x >= 0 && x < W) {
                 const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
                 gr = q[0];
                 gc = q[1];
             }
         } else {
-            const int y = static_cast<int>(std::floor(pr)), x = static_cast<int>(std::floor(pc));
+            const int y = floorInt(pr), x = floorInt(pc);
             if (y >= 0 && y < H - 1 && x >= 0 && x < W - 1) {
                 const float wy = pr - y, wx = pc - x;
                 const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;

@@ -18,7 +18,7 @@ namespace shape {
 struct SearchLevel {
     int H = 0, W = 0, y0 = 0, x0 = 0;
     std::vector<float> g;   // 2 floats per pixel
-    std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel
+    std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel (when kept)
     cv::Mat dr, dc;         // derivative buffers, kept so that a search allocates them once
     bool covers(const cv::Rect& r) const
     {
@@ -26,7 +26,9 @@ struct SearchLevel {
     }
 };
 
-void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out);
+// `withRaw`: keep the unnormalised gradient too (the edge fit at level 0 reads it).
+void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out,
+                      bool withRaw = true);
 
 struct Pose {
     double r, c, a, s;
