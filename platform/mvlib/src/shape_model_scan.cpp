@@ -54,7 +54,7 @@ struct TopCandidates {
 // that uses a thread-local object in a loop may look up its address on every use.
 struct ScanBuffers {
     std::vector<std::uint16_t> bits, raw, tmp, acc, hmax, vmax;
-    std::vector<std::uint8_t> resp, phases;
+    std::vector<std::uint8_t> resp;
     std::vector<const std::uint8_t*> bases;
     cv::Mat dr, dc; // derivatives of the top level
     TopCandidates cands;
@@ -68,15 +68,20 @@ struct ScanBuffers {
 }
 
 // Spread orientation responses of the top level: one map per orientation bin, padded so
-// that template offsets never leave them.
+// that template offsets never leave them. For the scan of every second position
+// (stride 2) each map is stored as its four phases (even/odd row and column), so that
+// the scan still reads contiguous memory.
 struct TopMaps {
     int TH = 0, TW = 0;  // the top level's size
     int nBins = 0;
     int pad = 0, PW = 0, PH = 0;
-    std::vector<std::uint8_t>* resp = nullptr; // nBins maps of PW x PH
+    int stride = 1;
+    int PWs = 0, PHs = 0; // a phase's size (stride 2)
+    std::vector<std::uint8_t>* resp = nullptr; // nBins maps of PW x PH, or nBins x 4 phases of PWs x PHs
 };
 
-void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, ScanBuffers& buf, TopMaps& out)
+void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top, int stride, ScanBuffers& buf,
+                  TopMaps& out)
 {
     const int TH = topImg.rows, TW = topImg.cols;
     const bool polarity = m.metric == Metric::UsePolarity;
@@ -89,64 +94,77 @@ void buildTopMaps(const cv::Mat& topImg, const ShapeModel& m, const TopSet& top,
     std::vector<std::uint16_t>& bits = buf.bits;
     std::vector<std::uint16_t>& raw = buf.raw;
     std::vector<std::uint16_t>& tmp = buf.tmp;
-    bits.assign(static_cast<std::size_t>(TH) * TW, 0);
-    raw.assign(bits.size(), 0);
+    const std::size_t npx = static_cast<std::size_t>(TH) * TW;
+    bits.assign(npx, 0);
+    raw.resize(npx);
+    tmp.assign(npx, 0);
     const float mc2 = m.minContrast * m.minContrast;
     for (int y = 0; y < TH; ++y) {
         const float* r = tgr.ptr<float>(y);
         const float* c = tgc.ptr<float>(y);
+        std::uint16_t* o = raw.data() + static_cast<std::size_t>(y) * TW;
         for (int x = 0; x < TW; ++x) {
             const float m2 = r[x] * r[x] + c[x] * c[x];
-            if (m2 >= mc2 && m2 > 0)
-                raw[static_cast<std::size_t>(y) * TW + x] = static_cast<std::uint16_t>(1u << orientationBin(r[x], c[x], polarity));
+            o[x] = m2 >= mc2 && m2 > 0 ? static_cast<std::uint16_t>(1u << orientationBin(r[x], c[x], polarity)) : 0;
         }
     }
-    // spread: OR over the (2k+1)^2 neighbourhood, separably
-    tmp.assign(bits.size(), 0);
-    for (int y = 0; y < TH; ++y)
-        for (int x = 0; x < TW; ++x) {
-            std::uint16_t v = 0;
-            for (int d = -kSpread; d <= kSpread; ++d) {
-                const int xx = x + d;
-                if (xx >= 0 && xx < TW) v |= raw[static_cast<std::size_t>(y) * TW + xx];
-            }
-            tmp[static_cast<std::size_t>(y) * TW + x] = v;
+    // spread: OR over the (2k+1)^2 neighbourhood, separably, in loops without bounds tests
+    for (int y = 0; y < TH; ++y) {
+        const std::uint16_t* src = raw.data() + static_cast<std::size_t>(y) * TW;
+        std::uint16_t* dst = tmp.data() + static_cast<std::size_t>(y) * TW;
+        for (int d = -kSpread; d <= kSpread; ++d)
+            for (int x = std::max(0, -d); x < std::min(TW, TW - d); ++x)
+                dst[x] |= src[x + d];
+    }
+    for (int y = 0; y < TH; ++y) {
+        std::uint16_t* dst = bits.data() + static_cast<std::size_t>(y) * TW;
+        for (int yy = std::max(0, y - kSpread); yy <= std::min(TH - 1, y + kSpread); ++yy) {
+            const std::uint16_t* src = tmp.data() + static_cast<std::size_t>(yy) * TW;
+            for (int x = 0; x < TW; ++x)
+                dst[x] |= src[x];
         }
-    for (int y = 0; y < TH; ++y)
-        for (int x = 0; x < TW; ++x) {
-            std::uint16_t v = 0;
-            for (int d = -kSpread; d <= kSpread; ++d) {
-                const int yy = y + d;
-                if (yy >= 0 && yy < TH) v |= tmp[static_cast<std::size_t>(yy) * TW + x];
-            }
-            bits[static_cast<std::size_t>(y) * TW + x] = v;
-        }
+    }
 
     int pad = 1;
     for (const TopTemplate& t : top.templates)
         pad = std::max({pad, -t.minR, t.maxR, -t.minC, t.maxC});
     pad += 1;
     const int PW = TW + 2 * pad, PH = TH + 2 * pad;
+    const int PWs = (PW + stride - 1) / stride, PHs = (PH + stride - 1) / stride;
     std::vector<std::uint8_t>& resp = buf.resp;
-    resp.assign(static_cast<std::size_t>(nBins) * PW * PH, 0);
+    const std::size_t mapSize = static_cast<std::size_t>(PW) * PH, phaseSize = static_cast<std::size_t>(PWs) * PHs;
+    resp.assign(stride == 1 ? nBins * mapSize : nBins * 4 * phaseSize, 0);
     const std::vector<std::uint8_t>& lut = responseTable(polarity);
-    for (int y = 0; y < TH; ++y)
-        for (int x = 0; x < TW; ++x) {
-            const std::uint16_t v = bits[static_cast<std::size_t>(y) * TW + x];
-            if (!v)
-                continue;
-            const std::size_t at = static_cast<std::size_t>(y + pad) * PW + (x + pad);
-            for (int o = 0; o < nBins; ++o) {
-                const std::uint8_t* lo = &lut[(static_cast<std::size_t>(o) * 2) * 256];
-                resp[static_cast<std::size_t>(o) * PW * PH + at] = std::max(lo[v & 0xFF], lo[256 + (v >> 8)]);
+    for (int o = 0; o < nBins; ++o) {
+        const std::uint8_t* lo = &lut[(static_cast<std::size_t>(o) * 2) * 256];
+        const std::uint8_t* hi = lo + 256;
+        for (int y = 0; y < TH; ++y) {
+            const std::uint16_t* v = bits.data() + static_cast<std::size_t>(y) * TW;
+            const int Y = y + pad;
+            if (stride == 1) {
+                std::uint8_t* dst = resp.data() + o * mapSize + static_cast<std::size_t>(Y) * PW + pad;
+                for (int x = 0; x < TW; ++x)
+                    dst[x] = std::max(lo[v[x] & 0xFF], hi[v[x] >> 8]);
+            } else {
+                // column X = x + pad goes to phase X & 1 at X >> 1
+                for (int px = 0; px < 2; ++px) {
+                    std::uint8_t* dst = resp.data() + ((o * 2 + (Y & 1)) * 2 + px) * phaseSize +
+                                        static_cast<std::size_t>(Y >> 1) * PWs;
+                    for (int X = std::max(pad, px) + ((std::max(pad, px) - px) & 1); X < TW + pad; X += 2)
+                        dst[X >> 1] = std::max(lo[v[X - pad] & 0xFF], hi[v[X - pad] >> 8]);
+                }
             }
         }
+    }
     out.TH = TH;
     out.TW = TW;
     out.nBins = nBins;
     out.pad = pad;
     out.PW = PW;
     out.PH = PH;
+    out.stride = stride;
+    out.PWs = PWs;
+    out.PHs = PHs;
     out.resp = &resp;
 }
 
@@ -182,23 +200,6 @@ bool byScore(const Cand& a, const Cand& b) { return a.score > b.score; }
 // Fine detail blurs away at the top level, so a true match may stay below the threshold
 // there: candidates down to this fraction of the minimum score are kept by rank.
 constexpr double kWeakFactor = 0.25;
-
-// Each response map split into its four phases (even/odd row and column), for the scan of
-// every second position that still reads contiguous memory.
-void splitPhases(const TopMaps& tm, int PWs, int PHs, std::vector<std::uint8_t>& phases)
-{
-    const int PW = tm.PW, PH = tm.PH;
-    phases.assign(static_cast<std::size_t>(tm.nBins) * 4 * PWs * PHs, 0);
-    for (int o = 0; o < tm.nBins; ++o)
-        for (int py = 0; py < 2; ++py)
-            for (int px = 0; px < 2; ++px) {
-                std::uint8_t* dst = phases.data() + static_cast<std::size_t>((o * 2 + py) * 2 + px) * PWs * PHs;
-                const std::uint8_t* src = tm.resp->data() + static_cast<std::size_t>(o) * PW * PH;
-                for (int y = 0; 2 * y + py < PH; ++y)
-                    for (int x = 0; 2 * x + px < PW; ++x)
-                        dst[static_cast<std::size_t>(y) * PWs + x] = src[static_cast<std::size_t>(2 * y + py) * PW + 2 * x + px];
-            }
-}
 
 // Local maxima (3x3) of one template's accumulated responses at or above floorThr whose
 // origin lies in the domain, sorted into strong (>= thr) and weak candidates. The 3x3
@@ -408,19 +409,14 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
     // the threshold comes to the minimum score.
     const double topFactor = 0.7 + 0.2 * q.greed;
     const int PW = tm.PW, PH = tm.PH;
-    // A large top level is scanned on every second position; the spread responses cover
-    // the position in between.
-    const int st = area.AW * area.AH > kStrideArea ? 2 : 1;
+    const int st = tm.stride;
     const int AWs = (area.AW + st - 1) / st, AHs = (area.AH + st - 1) / st;
-    const int PWs = (PW + st - 1) / st, PHs = (PH + st - 1) / st;
-    std::vector<std::uint8_t>& phases = buf.phases;
-    if (st == 2)
-        splitPhases(tm, PWs, PHs, phases);
+    const int PWs = tm.PWs, PHs = tm.PHs;
     // rows are summed in blocks of 16 columns: the last block of the last row reads up to
     // 15 bytes past the scan area, which the maps' padding or this slack holds
     const int width = (AWs + 15) & ~15;
-    std::vector<std::uint8_t>& maps = st == 1 ? *tm.resp : phases;
-    maps.resize(maps.size() + 16, 0);
+    std::vector<std::uint8_t>& maps = *tm.resp;
+    maps.resize(maps.size() + 32, 0);
     const std::size_t mapStride = static_cast<std::size_t>(st == 1 ? PW : PWs);
     std::vector<std::uint16_t>& acc = buf.acc;
     std::vector<const std::uint8_t*>& bases = buf.bases;
@@ -493,14 +489,16 @@ Herror findTopCandidates(const ShapeModel& m, const Request& q, const TopSet& to
 {
     emptyDomain = false;
     ScanBuffers& buf = scanBuffers();
-    TopMaps tm;
-    buildTopMaps(topImg, m, top, buf, tm);
     const double fT = std::ldexp(1.0, top.level);
     ScanArea area;
     if (!scanArea(tmask, m, q, fT, area)) {
         emptyDomain = true;
         return H_MSG_TRUE;
     }
+    // A large top level is scanned on every second position; the spread responses cover
+    // the position in between.
+    TopMaps tm;
+    buildTopMaps(topImg, m, top, area.AW * area.AH > kStrideArea ? 2 : 1, buf, tm);
     const long long nMatch = q.numMatches;
     const std::size_t maxCands = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(20, 8 * nMatch)) : 400;
     const std::size_t weakSlots = nMatch > 0 ? static_cast<std::size_t>(std::max<long long>(8, 4 * nMatch)) : 64;
