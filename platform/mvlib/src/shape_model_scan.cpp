@@ -318,70 +318,137 @@ void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::si
 }
 
 #if defined(MV_HAVE_X86_KERNELS)
+// The vector kernels add the bytes of two points first (a response is at most kResponseMax,
+// so a pair fits a byte), then split the pair sums into the even and the odd columns with a
+// mask and a shift instead of widening each point's bytes: half the additions of 16-bit
+// lanes and no shuffles per point. The even and odd sums are interleaved once per block.
+static_assert(2 * kResponseMax <= 255, "two responses must fit a byte");
+
 void accumulateSse2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows, int width,
                     std::uint16_t* acc, std::size_t accStride)
 {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0x00FF);
+    const std::size_t pairs = nPts / 2;
     for (int y = 0; y < rows; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
-        int x = 0;
-        for (; x + 32 <= width; x += 32) {
-            __m128i s0 = zero, s1 = zero, s2 = zero, s3 = zero;
-            for (std::size_t p = 0; p < nPts; ++p) {
-                const std::uint8_t* src = base[p] + off + x;
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
-                s0 = _mm_add_epi16(s0, _mm_unpacklo_epi8(a, zero));
-                s1 = _mm_add_epi16(s1, _mm_unpackhi_epi8(a, zero));
-                s2 = _mm_add_epi16(s2, _mm_unpacklo_epi8(b, zero));
-                s3 = _mm_add_epi16(s3, _mm_unpackhi_epi8(b, zero));
+        for (int x = 0; x < width; x += 32) {
+            // two blocks of 16 columns while the row has them, one at its end
+            const bool two = x + 32 <= width;
+            __m128i e0 = zero, o0 = zero, e1 = zero, o1 = zero;
+            for (std::size_t k = 0; k < pairs; ++k) {
+                const std::uint8_t* a = base[2 * k] + off + x;
+                const std::uint8_t* b = base[2 * k + 1] + off + x;
+                const __m128i s0 = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+                e0 = _mm_add_epi16(e0, _mm_and_si128(s0, low));
+                o0 = _mm_add_epi16(o0, _mm_srli_epi16(s0, 8));
+                if (two) {
+                    const __m128i s1 = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
+                                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
+                    e1 = _mm_add_epi16(e1, _mm_and_si128(s1, low));
+                    o1 = _mm_add_epi16(o1, _mm_srli_epi16(s1, 8));
+                }
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s0);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), s1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 16), s2);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 24), s3);
-        }
-        for (; x < width; x += 16) {
-            __m128i s0 = zero, s1 = zero;
-            for (std::size_t p = 0; p < nPts; ++p) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base[p] + off + x));
-                s0 = _mm_add_epi16(s0, _mm_unpacklo_epi8(a, zero));
-                s1 = _mm_add_epi16(s1, _mm_unpackhi_epi8(a, zero));
+            if (nPts & 1) {
+                const std::uint8_t* a = base[nPts - 1] + off + x;
+                const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+                e0 = _mm_add_epi16(e0, _mm_and_si128(s0, low));
+                o0 = _mm_add_epi16(o0, _mm_srli_epi16(s0, 8));
+                if (two) {
+                    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16));
+                    e1 = _mm_add_epi16(e1, _mm_and_si128(s1, low));
+                    o1 = _mm_add_epi16(o1, _mm_srli_epi16(s1, 8));
+                }
             }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s0);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), s1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(e0, o0));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), _mm_unpackhi_epi16(e0, o0));
+            if (two) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 16), _mm_unpacklo_epi16(e1, o1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 24), _mm_unpackhi_epi16(e1, o1));
+            }
         }
     }
+}
+
+// Sums of 32 columns in even and odd 16-bit lanes back in column order: within each
+// 128-bit lane the unpacks give columns 0-7 | 16-23 and 8-15 | 24-31.
+MV_TARGET_AVX2 inline void storeInterleaved(std::uint16_t* dst, __m256i even, __m256i odd)
+{
+    const __m256i lo = _mm256_unpacklo_epi16(even, odd), hi = _mm256_unpackhi_epi16(even, odd);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+}
+
+MV_TARGET_AVX2 inline __m256i load(const std::uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
 MV_TARGET_AVX2 void accumulateAvx2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows,
                                    int width, std::uint16_t* acc, std::size_t accStride)
 {
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    const std::size_t pairs = nPts / 2;
     for (int y = 0; y < rows; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
         int x = 0;
         for (; x + 64 <= width; x += 64) {
-            __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
-            for (std::size_t p = 0; p < nPts; ++p) {
-                const std::uint8_t* src = base[p] + off + x;
-                s0 = _mm256_add_epi16(s0, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))));
-                s1 = _mm256_add_epi16(s1, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16))));
-                s2 = _mm256_add_epi16(s2, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32))));
-                s3 = _mm256_add_epi16(s3, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48))));
+            __m256i e0 = _mm256_setzero_si256(), o0 = e0, e1 = e0, o1 = e0;
+            for (std::size_t k = 0; k < pairs; ++k) {
+                const std::uint8_t* a = base[2 * k] + off + x;
+                const std::uint8_t* b = base[2 * k + 1] + off + x;
+                const __m256i s0 = _mm256_add_epi8(load(a), load(b));
+                const __m256i s1 = _mm256_add_epi8(load(a + 32), load(b + 32));
+                e0 = _mm256_add_epi16(e0, _mm256_and_si256(s0, low));
+                o0 = _mm256_add_epi16(o0, _mm256_srli_epi16(s0, 8));
+                e1 = _mm256_add_epi16(e1, _mm256_and_si256(s1, low));
+                o1 = _mm256_add_epi16(o1, _mm256_srli_epi16(s1, 8));
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s0);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 16), s1);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 32), s2);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 48), s3);
+            if (nPts & 1) {
+                const std::uint8_t* a = base[nPts - 1] + off + x;
+                const __m256i s0 = load(a), s1 = load(a + 32);
+                e0 = _mm256_add_epi16(e0, _mm256_and_si256(s0, low));
+                o0 = _mm256_add_epi16(o0, _mm256_srli_epi16(s0, 8));
+                e1 = _mm256_add_epi16(e1, _mm256_and_si256(s1, low));
+                o1 = _mm256_add_epi16(o1, _mm256_srli_epi16(s1, 8));
+            }
+            storeInterleaved(dst + x, e0, o0);
+            storeInterleaved(dst + x + 32, e1, o1);
         }
+        if (x + 32 <= width) {
+            __m256i e = _mm256_setzero_si256(), o = e;
+            for (std::size_t k = 0; k < pairs; ++k) {
+                const __m256i s = _mm256_add_epi8(load(base[2 * k] + off + x), load(base[2 * k + 1] + off + x));
+                e = _mm256_add_epi16(e, _mm256_and_si256(s, low));
+                o = _mm256_add_epi16(o, _mm256_srli_epi16(s, 8));
+            }
+            if (nPts & 1) {
+                const __m256i s = load(base[nPts - 1] + off + x);
+                e = _mm256_add_epi16(e, _mm256_and_si256(s, low));
+                o = _mm256_add_epi16(o, _mm256_srli_epi16(s, 8));
+            }
+            storeInterleaved(dst + x, e, o);
+            x += 32;
+        }
+        // the rest of the row: a block of 16 columns at most
+        const __m128i low128 = _mm_set1_epi16(0x00FF);
         for (; x < width; x += 16) {
-            __m256i s0 = _mm256_setzero_si256();
-            for (std::size_t p = 0; p < nPts; ++p)
-                s0 = _mm256_add_epi16(s0, _mm256_cvtepu8_epi16(_mm_loadu_si128(
-                                              reinterpret_cast<const __m128i*>(base[p] + off + x))));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), s0);
+            __m128i e = _mm_setzero_si128(), o = e;
+            for (std::size_t k = 0; k < pairs; ++k) {
+                const __m128i s = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base[2 * k] + off + x)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(base[2 * k + 1] + off + x)));
+                e = _mm_add_epi16(e, _mm_and_si128(s, low128));
+                o = _mm_add_epi16(o, _mm_srli_epi16(s, 8));
+            }
+            if (nPts & 1) {
+                const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base[nPts - 1] + off + x));
+                e = _mm_add_epi16(e, _mm_and_si128(s, low128));
+                o = _mm_add_epi16(o, _mm_srli_epi16(s, 8));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(e, o));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 8), _mm_unpackhi_epi16(e, o));
         }
     }
 }
