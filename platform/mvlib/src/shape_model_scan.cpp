@@ -56,6 +56,8 @@ struct ScanBuffers {
     std::vector<std::uint16_t> bits, raw, tmp, acc, hmax, vmax;
     std::vector<std::uint8_t> resp;
     std::vector<const std::uint8_t*> bases;
+    std::vector<const TopTemplate*> group;
+    std::vector<std::size_t> groupStart;
     cv::Mat dr, dc; // derivatives of the top level
     TopCandidates cands;
 };
@@ -195,7 +197,15 @@ bool scanArea(const cv::Mat& tmask, const ShapeModel& m, const Request& q, doubl
     return true;
 }
 
-bool byScore(const Cand& a, const Cand& b) { return a.score > b.score; }
+// Best first; a function object, so that the sorts inline the comparison.
+struct ByScore {
+    bool operator()(const Cand& a, const Cand& b) const { return a.score > b.score; }
+};
+constexpr ByScore byScore{};
+
+// Templates summed together, and rows per strip (see scanTop).
+constexpr std::size_t kGroupTemplates = 8;
+constexpr int kStripRows = 8;
 
 // Fine detail blurs away at the top level, so a true match may stay below the threshold
 // there: candidates down to this fraction of the minimum score are kept by rank.
@@ -206,7 +216,7 @@ constexpr double kWeakFactor = 0.25;
 // maximum of every position, taken first in loops the compiler turns into vector code,
 // leaves the exact test (ties go to the earlier neighbour) to the few positions that
 // equal it.
-void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs, int AHs, int st, const ScanArea& area,
+void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int st, const ScanArea& area,
                   const TopTemplate& t, int thr, int floorThr, const cv::Mat& tmask, const Request& q, double fT,
                   std::size_t weakKeep, ScanBuffers& buf, TopCandidates& out)
 {
@@ -256,17 +266,26 @@ void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs,
     hmax.resize(static_cast<std::size_t>(AHs) * HS);
     pad.assign(static_cast<std::size_t>(HS) + 16, 0);
     for (int y = 0; y < AHs; ++y) {
-        const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
+        const std::uint16_t* row = acc + static_cast<std::size_t>(y) * accStride;
         std::copy(row, row + AWs, pad.begin() + 1);
         const std::uint16_t* pp = pad.data();
         std::uint16_t* h = hmax.data() + static_cast<std::size_t>(y) * HS;
-        for (int x = 0; x < HS; ++x)
+        int x = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+        for (; x < HS; x += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pp + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pp + x + 1));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pp + x + 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(h + x), _mm_max_epi16(_mm_max_epi16(a, b), c));
+        }
+#endif
+        for (; x < HS; ++x)
             h[x] = std::max(std::max(pp[x], pp[x + 1]), pp[x + 2]);
     }
     // Positions at or above the floor that equal their 3x3 maximum: eight at a time. The
     // sums stay far below 2^15 (at most kResponseMax per point), so signed compares hold.
     for (int y = 0; y < AHs; ++y) {
-        const std::uint16_t* row = acc.data() + static_cast<std::size_t>(y) * accStride;
+        const std::uint16_t* row = acc + static_cast<std::size_t>(y) * accStride;
         const std::uint16_t* hc = hmax.data() + static_cast<std::size_t>(y) * HS;
         const std::uint16_t* hu = y > 0 ? hc - HS : hc;
         const std::uint16_t* hd = y + 1 < AHs ? hc + HS : hc;
@@ -295,17 +314,17 @@ void collectPeaks(const std::vector<std::uint16_t>& acc, int accStride, int AWs,
     }
 }
 
-// One template's sums over the scan area: acc[y * accStride + x] is the sum over the points
-// of base[p][y * mapStride + x], for x below `width` (a multiple of 16; the columns beyond
-// the scan area are scratch). A block of a row stays in registers while every point adds
+// One template's sums over rows y0 to y1 of the scan area: acc[y * accStride + x] is the sum
+// over the points of base[p][y * mapStride + x], for x below `width` (a multiple of 16; the
+// columns beyond the scan area are scratch). A block of a row stays in registers while every point adds
 // to it, so the sums are stored once per block instead of once per point.
-using AccumulateFn = void (*)(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows,
-                              int width, std::uint16_t* acc, std::size_t accStride);
+using AccumulateFn = void (*)(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0,
+                              int y1, int width, std::uint16_t* acc, std::size_t accStride);
 
-void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows, int width,
-                      std::uint16_t* acc, std::size_t accStride)
+void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0, int y1,
+                    int width, std::uint16_t* acc, std::size_t accStride)
 {
-    for (int y = 0; y < rows; ++y) {
+    for (int y = y0; y < y1; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         std::fill(dst, dst + width, std::uint16_t(0));
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
@@ -324,12 +343,12 @@ void accumulateScalar(const std::uint8_t* const* base, std::size_t nPts, std::si
 // lanes and no shuffles per point. The even and odd sums are interleaved once per block.
 static_assert(2 * kResponseMax <= 255, "two responses must fit a byte");
 
-void accumulateSse2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows, int width,
-                    std::uint16_t* acc, std::size_t accStride)
+void accumulateSse2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0, int y1,
+                    int width, std::uint16_t* acc, std::size_t accStride)
 {
     const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0x00FF);
     const std::size_t pairs = nPts / 2;
-    for (int y = 0; y < rows; ++y) {
+    for (int y = y0; y < y1; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
         for (int x = 0; x < width; x += 32) {
@@ -385,12 +404,12 @@ MV_TARGET_AVX2 inline __m256i load(const std::uint8_t* p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-MV_TARGET_AVX2 void accumulateAvx2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int rows,
-                                   int width, std::uint16_t* acc, std::size_t accStride)
+MV_TARGET_AVX2 void accumulateAvx2(const std::uint8_t* const* base, std::size_t nPts, std::size_t mapStride, int y0,
+                                   int y1, int width, std::uint16_t* acc, std::size_t accStride)
 {
     const __m256i low = _mm256_set1_epi16(0x00FF);
     const std::size_t pairs = nPts / 2;
-    for (int y = 0; y < rows; ++y) {
+    for (int y = y0; y < y1; ++y) {
         std::uint16_t* dst = acc + static_cast<std::size_t>(y) * accStride;
         const std::size_t off = static_cast<std::size_t>(y) * mapStride;
         int x = 0;
@@ -488,8 +507,39 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
     std::vector<std::uint16_t>& acc = buf.acc;
     std::vector<const std::uint8_t*>& bases = buf.bases;
     const int accStride = width;
-    acc.resize(static_cast<std::size_t>(AHs) * accStride);
+    const std::size_t plane = static_cast<std::size_t>(AHs) * accStride;
     const AccumulateFn accumulate = accumulateKernel();
+    // Templates next to each other in angle read nearly the same parts of the maps: a group
+    // of them is summed strip by strip of rows, so that those parts are still in the cache
+    // for the next template (on a large level the maps far exceed it). Each template's
+    // maxima are then collected in order, as one template at a time would give them.
+    std::vector<const TopTemplate*>& group = buf.group;
+    std::vector<std::size_t>& start = buf.groupStart; // bases of member g: [start[g], start[g + 1])
+    group.clear();
+    bases.clear();
+    start.assign(1, 0);
+    auto flush = [&] {
+        const std::size_t G = group.size();
+        if (acc.size() < G * plane)
+            acc.resize(G * plane);
+        for (int y0 = 0; y0 < AHs; y0 += kStripRows) {
+            const int y1 = std::min(AHs, y0 + kStripRows);
+            for (std::size_t g = 0; g < G; ++g)
+                accumulate(bases.data() + start[g], start[g + 1] - start[g], mapStride, y0, y1, width,
+                           acc.data() + g * plane, static_cast<std::size_t>(accStride));
+        }
+        for (std::size_t g = 0; g < G; ++g) {
+            const TopTemplate& t = *group[g];
+            const double n = static_cast<double>(t.pts.size());
+            const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
+            const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
+            collectPeaks(acc.data() + g * plane, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT,
+                         weakKeep, buf, out);
+        }
+        group.clear();
+        bases.clear();
+        start.assign(1, 0);
+    };
     for (const TopTemplate& t : top.templates) {
         if (dl.expired())
             return H_ERR_TIMEOUT;
@@ -499,7 +549,6 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
         if (!q.angleInRange(t.angle) && !q.angleInRange(t.angle + 0.5 * top.angleInc) &&
             !q.angleInRange(t.angle - 0.5 * top.angleInc))
             continue;
-        bases.clear();
         for (const TopPoint& p : t.pts) {
             const int rowBase = area.ty0 + p.dr + tm.pad, colBase = area.tx0 + p.dc + tm.pad;
             bases.push_back(st == 1 ? maps.data() + static_cast<std::size_t>(p.bin) * PW * PH +
@@ -509,12 +558,12 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
                                               PWs * PHs +
                                           static_cast<std::size_t>(rowBase >> 1) * PWs + (colBase >> 1));
         }
-        accumulate(bases.data(), bases.size(), mapStride, AHs, width, acc.data(), static_cast<std::size_t>(accStride));
-        const double n = static_cast<double>(t.pts.size());
-        const int thr = static_cast<int>(std::ceil(q.minScore * topFactor * n * kResponseMax));
-        const int floorThr = static_cast<int>(std::ceil(q.minScore * kWeakFactor * n * kResponseMax));
-        collectPeaks(acc, accStride, AWs, AHs, st, area, t, thr, floorThr, tmask, q, fT, weakKeep, buf, out);
+        group.push_back(&t);
+        start.push_back(bases.size());
+        if (group.size() == kGroupTemplates)
+            flush();
     }
+    flush();
     return H_MSG_TRUE;
 }
 
