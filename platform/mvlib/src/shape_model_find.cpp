@@ -253,6 +253,10 @@ bool descendPyramid(Refiner& f, Pose& p)
         best.score = -2;
         const int nA = l == T ? 2 : 1;
         const int pr = static_cast<int>(std::lround(p.r)), pc = static_cast<int>(std::lround(p.c));
+        // the estimate itself is one of the poses below: a pose that cannot reach its score
+        // cannot be the best one, and is dropped as soon as that shows
+        f.rot.prepare(pts, p.a, std::min(std::max(p.s, f.sLo), f.sHi), S.W, std::ldexp(m.radius, -l));
+        const double centre = scoreRotated(S, f.rot, pr, pc, f.ctx);
         for (int ia = -nA; ia <= nA; ++ia) {
             const double a = p.a + ia * aStep;
             double lastS = -1;
@@ -264,7 +268,8 @@ bool descendPyramid(Refiner& f, Pose& p)
                 f.rot.prepare(pts, a, s, S.W, std::ldexp(m.radius, -l));
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
-                        const double sc = scoreRotated(S, f.rot, pr + dy, pc + dx, f.ctx);
+                        const double sc =
+                            scoreRotated(S, f.rot, pr + dy, pc + dx, f.ctx, std::max(centre, best.score));
                         if (sc > best.score)
                             best = {static_cast<double>(pr + dy), static_cast<double>(pc + dx), a, s, sc};
                     }

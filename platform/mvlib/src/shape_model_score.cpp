@@ -149,7 +149,7 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
 }
 
-double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx)
+double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat)
 {
     const int y = R - S.y0, x = C - S.x0;
     const std::size_t n = rot.off.size();
@@ -182,11 +182,15 @@ double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const Scor
                 sum += absLocal ? std::abs(d) : d;
             }
         }
-        if (ctx.greedyOn && j1 == j0 + 8) {
-            const double jn = static_cast<double>(j1) * invN;
-            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
-            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
-            if (sj < bound)
+        if (j1 == j0 + 8) {
+            const double sAbs = ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum;
+            if (ctx.greedyOn) {
+                const double jn = static_cast<double>(j1) * invN;
+                const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+                if (sAbs * invN < bound)
+                    return -1;
+            }
+            if (cannotReach(sAbs, j1, n, invN, beat))
                 return -1;
         }
     }

@@ -102,8 +102,17 @@ struct Rotated {
     }
 };
 
-// scorePose at an integer position with nearest-pixel sampling, from turned points.
-double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx);
+// scorePose at an integer position with nearest-pixel sampling, from turned points; -1 once
+// the pose can no longer reach `beat` even if every remaining point matched perfectly (a
+// pose that only counts when it beats another one stops there).
+double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat = -2);
+
+// True when a mean over n points, `sum` after `done` of them, can no longer reach `beat`:
+// no point adds more than one (the margin covers rounding of unit vectors).
+inline bool cannotReach(double sum, std::size_t done, std::size_t n, double invN, double beat)
+{
+    return (sum + static_cast<double>(n - done) * (1 + 1e-5)) * invN < beat;
+}
 
 // Least-squares refinement of a pose: every model point looks for the image edge along its
 // normal (the maximum of the gradient projected on the normal, interpolated by a parabola),
