@@ -3,6 +3,7 @@
 // images, both on one thread. Counters report the pose errors of the best match. A second
 // case counts found, missed and out-of-range matches for every pyramid-level choice.
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include <mvlib/mvlib.h>
 
+#include "CpuClock.h"
 #include "synthetic_scene.h"
 
 namespace {
@@ -170,16 +172,18 @@ struct RecallScene {
     bool expected = false; // inside and its full-resolution score reaches the minimum
 };
 
+// The texture comes from the scene's own generator, not OpenCV's global random state, so
+// that a scene's pixels do not depend on which cases ran before it.
 void addTexture(cv::Mat& img, std::mt19937& rng, const cv::Rect& where, double amplitude)
 {
     cv::Mat noise(where.size(), CV_32F);
-    cv::randn(noise, 0, 1);
+    cv::RNG local(rng());
+    local.fill(noise, cv::RNG::NORMAL, 0, 1);
     cv::GaussianBlur(noise, noise, cv::Size(0, 0), 1.2);
     cv::Mat roi = img(where), f;
     roi.convertTo(f, CV_32F);
     f += noise * amplitude * 3.0;
     f.convertTo(roi, CV_8U);
-    (void)rng;
 }
 
 long long rangeModel()
@@ -463,6 +467,72 @@ void BM_LinemodMatchText(benchmark::State& state)
            b.similarity / 100.0);
 }
 
+// --- the speed goals in one run ------------------------------------------------------------
+//
+// The cases run one after the other in every iteration, so that load on the machine weighs
+// on each alike; each case's time is the median of its thread CPU times. The scaled model at
+// the four sizes gives the fixed cost of a call (the time at zero pixels of the straight line
+// through the four times) and the cost per megapixel; the text model at 640x480 is searched
+// from the model's top level and from one level lower. Counters in milliseconds.
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void BM_MvlibShapeSpeedGoals(benchmark::State& state)
+{
+    cv::setNumThreads(1);
+    const int sizes[4][2] = {{320, 240}, {640, 480}, {1280, 1024}, {2560, 2048}};
+    std::vector<mv::Object> scaled(4);
+    for (int i = 0; i < 4; ++i) {
+        const Scene& s = scene(sizes[i][0], sizes[i][1]);
+        mv::gen_image1(&scaled[static_cast<std::size_t>(i)], "byte", s.grey.cols, s.grey.rows, s.grey.data);
+    }
+    const long long scaledId = shapeModel(), textId = textModel();
+    const TextScene& ts = textScene(640, 480, 0);
+    mv::Object text;
+    mv::gen_image1(&text, "byte", ts.grey.cols, ts.grey.rows, ts.grey.data);
+    const long long lower = modelLevels(textId) - 1;
+    std::vector<std::vector<double>> ms(6);
+    bool ok = true;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            mv::Tuple r, c, a, sc, q;
+            const double t0 = cpuclock::Thread();
+            const mv::Herror e =
+                i < 4 ? mv::find_scaled_shape_model(scaled[i], scaledId, -M_PI, 2 * M_PI, 0.9, 1.1, 0.5, 1, 0.5,
+                                                    "least_squares", 0, 0.9, &r, &c, &a, &sc, &q)
+                      : mv::find_shape_model(text, textId, -M_PI, 2 * M_PI, 0.5, 1, 0.5, "least_squares",
+                                             i == 4 ? 0 : lower, 0.9, &r, &c, &a, &q);
+            ms[i].push_back((cpuclock::Thread() - t0) * 1e3);
+            ok = ok && e == mv::H_MSG_TRUE && q.Length() == 1;
+        }
+    }
+    if (!ok) {
+        state.SkipWithError("no match");
+        return;
+    }
+    // least-squares line through (megapixels, milliseconds)
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double x = sizes[i][0] * sizes[i][1] * 1e-6, y = median(ms[static_cast<std::size_t>(i)]);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double slope = (4 * sxy - sx * sy) / (4 * sxx - sx * sx);
+    state.counters["fixed_ms"] = (sy - slope * sx) / 4;
+    state.counters["ms_per_mpix"] = slope;
+    state.counters["scaled_320_ms"] = median(ms[0]);
+    state.counters["text_ms"] = median(ms[4]);
+    state.counters["text_lower_ms"] = median(ms[5]);
+    state.counters["lower_ratio"] = median(ms[5]) / median(ms[4]);
+}
+
 } // namespace
 
 BENCHMARK(BM_MvlibShapeRecallAndAngle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
@@ -477,5 +547,7 @@ BENCHMARK(BM_MvlibFindTextModel)
     ->Args({1280, 1024, 0, 0})->Args({1280, 1024, 1, 0})->Args({640, 480, 0, -1})->Args({640, 480, 0, -2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinemodMatchText)->Args({640, 480, 0})->Args({640, 480, 1})->Args({1280, 1024, 0})->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_MvlibShapeSpeedGoals)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 BENCHMARK_MAIN();
