@@ -103,32 +103,16 @@ TEST(XWSensorType, CapabilityTwoSetsTheCodeReaderLimits)
     ensureFramework();
     CCapability* table = CDalvin::getInstance()->capabilityTable();
     ASSERT_NE(table, nullptr);
-    auto fill = [table](int v) {
-        table->setJobCapability(v);
-        table->setDetectorCapability(v);
-        table->setLogicCapability(v);
-        table->setInterfacesCapability(v);
-        table->setEncoderCapability(v);
-        table->setFreeShapeCapability(v);
-        table->setContourFreeShapeCapability(v);
-        table->setTelegramCapability(v);
-    };
-    auto values = [table] {
-        return std::vector<int>{table->jobCapability(),        table->detectorCapability(),
-                                table->logicCapability(),      table->interfacesCapability(),
-                                table->encoderCapability(),    table->freeShapeCapability(),
-                                table->contourFreeShapeCapability(), table->telegramCapability()};
-    };
+    const plugintest::CapabilityLimits limits(table);
     CXWSensor sensor;
     for (int capability : {1, 3, 0}) {
-        fill(99);
+        limits.fill(99);
         sensor.setCapability(capability);
-        EXPECT_EQ(values(), std::vector<int>(8, 99)) << capability;
+        EXPECT_EQ(limits.values(), std::vector<int>(8, 99)) << capability;
     }
-    fill(99);
+    limits.fill(99);
     sensor.setCapability(2);
-    EXPECT_EQ(values(), (std::vector<int>{8, 2, 1, 1, 2, 2, 99, 99}));
-    table->setDefaults();
+    EXPECT_EQ(limits.values(), (std::vector<int>{8, 2, 1, 1, 2, 2, 99, 99}));
 }
 
 TEST(XWHandler, ServesItsIdentifiersExactly)

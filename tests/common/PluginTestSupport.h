@@ -2,6 +2,7 @@
 // Loading a built plug-in library into the headless framework for its tests:
 // one application object, the plug-in's handlers through the library's own C
 // factories, and an empty active job before every test.
+#include <CCapability.h>
 #include <CDalvin.h>
 #include <CLogger.h>
 #include <IDetectorHandler.h>
@@ -13,6 +14,8 @@
 #include <QStringList>
 
 #include <dlfcn.h>
+
+#include <vector>
 
 namespace plugintest {
 
@@ -60,5 +63,41 @@ inline void ensureFramework(const HeadlessPlugin& plugin)
     }
     CDalvin::getInstance()->newJob();
 }
+
+// The framework's capability table seen as its eight limits: fill() sets every
+// one to a value that no sensor type uses, so that values() shows which ones a
+// sensor type's setCapability sets. The defaults come back when it goes.
+class CapabilityLimits
+{
+public:
+    explicit CapabilityLimits(CCapability* table) : m_table(table) {}
+    ~CapabilityLimits() { m_table->setDefaults(); }
+    CapabilityLimits(const CapabilityLimits&) = delete;
+    CapabilityLimits& operator=(const CapabilityLimits&) = delete;
+
+    void fill(int v) const
+    {
+        m_table->setJobCapability(v);
+        m_table->setDetectorCapability(v);
+        m_table->setLogicCapability(v);
+        m_table->setInterfacesCapability(v);
+        m_table->setEncoderCapability(v);
+        m_table->setFreeShapeCapability(v);
+        m_table->setContourFreeShapeCapability(v);
+        m_table->setTelegramCapability(v);
+    }
+
+    // Job, detector, logic, interfaces, encoder, free shape, contour free shape, telegram.
+    std::vector<int> values() const
+    {
+        return {m_table->jobCapability(),        m_table->detectorCapability(),
+                m_table->logicCapability(),      m_table->interfacesCapability(),
+                m_table->encoderCapability(),    m_table->freeShapeCapability(),
+                m_table->contourFreeShapeCapability(), m_table->telegramCapability()};
+    }
+
+private:
+    CCapability* m_table;
+};
 
 } // namespace plugintest

@@ -1,5 +1,6 @@
 // Plug-in entry, detector handler and sensor types.
 #include "QJTestSupport.h"
+#include "../common/PluginTestSupport.h"
 
 #include <CBrightnessDetectorInfo.h>
 #include <CCapability.h>
@@ -118,39 +119,22 @@ TEST(QJSensorTypes, CreatedByExactIdentifier)
 TEST(QJSensorTypes, AllroundCapabilityTwoSetsItsLimits)
 {
     ensureFramework();
-    CCapability* table = CDalvin::getInstance()->capabilityTable();
-    auto fill = [table](int v) {
-        table->setJobCapability(v);
-        table->setDetectorCapability(v);
-        table->setLogicCapability(v);
-        table->setInterfacesCapability(v);
-        table->setEncoderCapability(v);
-        table->setFreeShapeCapability(v);
-        table->setContourFreeShapeCapability(v);
-        table->setTelegramCapability(v);
-    };
-    auto values = [table] {
-        return std::vector<int>{table->jobCapability(),          table->detectorCapability(),
-                                table->logicCapability(),        table->interfacesCapability(),
-                                table->encoderCapability(),      table->freeShapeCapability(),
-                                table->contourFreeShapeCapability(), table->telegramCapability()};
-    };
+    const plugintest::CapabilityLimits limits(CDalvin::getInstance()->capabilityTable());
     CAllroundSensor allround;
     const std::vector<int> expected{8, 32, 1, 2, 2, 2, 1, 1};
     for (int round = 0; round < 2; ++round) { // twice: the same values again
-        fill(99);
+        limits.fill(99);
         allround.setCapability(2);
-        EXPECT_EQ(values(), expected);
+        EXPECT_EQ(limits.values(), expected);
     }
     for (int other : {0, 1, 3, -2}) { // no fall-back to the framework's default
-        fill(99);
+        limits.fill(99);
         allround.setCapability(other);
-        EXPECT_EQ(values(), std::vector<int>(8, 99)) << other;
+        EXPECT_EQ(limits.values(), std::vector<int>(8, 99)) << other;
     }
     // The object sensor keeps the framework's default.
-    fill(99);
+    limits.fill(99);
     CObjectSensor object;
     object.setCapability(2);
-    EXPECT_NE(values(), std::vector<int>(8, 99));
-    table->setDefaults();
+    EXPECT_NE(limits.values(), std::vector<int>(8, 99));
 }
