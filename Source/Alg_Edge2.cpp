@@ -18,6 +18,9 @@ constexpr double kMaxTiltDisagreement = 0.035; // 2 degrees
 // Half the width of a ray when a region has several.
 constexpr double kRayHalfWidth = 2.0;
 
+int MeasureEdge(const CImage* image, const CRoi* rectangle, int transition, int* count, double* position,
+                double* strength, double sigma, double threshold, bool centred);
+
 } // namespace
 
 CAlg_Edge2::CAlg_Edge2(int rows, int columns)
@@ -110,7 +113,7 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
     *fit = EdgeFit();
     // The edge on the ray of the given half width about the lateral centre;
     // false when none strong enough.
-    auto measure = [&](double halfWidth, double centre, double* position, double* strength) {
+    auto measure = [&](double halfWidth, double centre, double* position, double* strength, bool centred) {
         CRoi_Rectangle strip;
         static_cast<CRoi&>(strip) = *region;
         strip.m_dHalfHeight = halfWidth;
@@ -119,8 +122,8 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
         else
             strip.m_dCenterRow = region->GetCenterRow() + centre;
         int count = 0;
-        if (MeasureEdgePosition(image, &strip, transition, &count, position, strength, sigma, thresholdPercent * 0.01) !=
-            0) {
+        if (MeasureEdge(image, &strip, transition, &count, position, strength, sigma, thresholdPercent * 0.01,
+                        centred) != 0) {
             LogMessage(1, "Error: Edge alignment2 failed.\n");
             ok = false;
             return false;
@@ -134,7 +137,7 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
         double best = region->GetHalfWidth() + 1.0;
         for (int i = 0; i < rays; ++i) {
             double position = 0.0, s = 0.0;
-            if (measure(h / rays, -h + (2 * i + 1) * h / rays, &position, &s) && position < best) {
+            if (measure(h / rays, -h + (2 * i + 1) * h / rays, &position, &s, false) && position < best) {
                 best = position;
                 fit->accepted = true;
                 fit->strength = s;
@@ -147,10 +150,13 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
     // Thin lines side by side across the region, so that a tilted edge stays
     // sharp in each; the edge is the straight line through them.
     std::vector<double> laterals, offsets, strengths;
+    const double middle = alongColumns ? region->GetCenterCol() : region->GetCenterRow();
     for (int i = 0; i < rays; ++i) {
-        const double centre = -h + (2 * i + 1) * h / rays;
+        // On a whole or half pixel the line's pixels lie evenly about its
+        // centre, which is then the place its edge belongs to.
+        const double centre = std::round(2.0 * (middle - h + (2 * i + 1) * h / rays)) / 2.0 - middle;
         double position = 0.0, s = 0.0;
-        if (measure(std::min(h / rays, kRayHalfWidth), centre, &position, &s)) {
+        if (measure(std::min(h / rays, kRayHalfWidth), centre, &position, &s, true)) {
             laterals.push_back(centre);
             offsets.push_back(position);
             strengths.push_back(s);
@@ -319,8 +325,43 @@ int CAlg_Edge2::Execute(CImage* image, int)
     return 0;
 }
 
-int MeasureEdgePosition(const CImage* image, const CRoi* rectangle, int transition, int* count, double* position,
-                        double* strength, double sigma, double threshold)
+namespace {
+
+// The centre of mass of the edge's gradient lobe about index *p, weighted by
+// what lies above a fifth of its peak. A blurred or resampled edge keeps that
+// centre, where the peak of a stepped rim (a dark outline before the bright
+// part) jumps between its steps with the sub-pixel phase of the edge. False
+// when the lobe reaches an end of the profile: the search holds only part of
+// that edge (a rim cut by the region's start shows its inner step alone).
+bool LobeCentre(const std::vector<int>& g, int count, double* p)
+{
+    if (count < 1)
+        return false;
+    const int k = std::clamp(static_cast<int>(std::lround(*p)), 0, count - 1);
+    const double sign = g[k] < 0 ? -1.0 : 1.0;
+    const double cut = 0.2 * sign * g[k];
+    int lo = k, hi = k;
+    while (lo > 0 && sign * g[lo - 1] > cut)
+        --lo;
+    while (hi + 1 < count && sign * g[hi + 1] > cut)
+        ++hi;
+    if (!(cut > 0.0) || lo == 0 || hi == count - 1)
+        return false;
+    double sum = 0.0, moment = 0.0;
+    for (int i = lo; i <= hi; ++i) {
+        const double w = sign * g[i] - cut;
+        sum += w;
+        moment += w * i;
+    }
+    if (sum > 0.0)
+        *p = moment / sum;
+    return true;
+}
+
+// MeasureEdgePosition; with `centred` the edge's place is its gradient lobe's
+// centre of mass instead of the parabola through its peak.
+int MeasureEdge(const CImage* image, const CRoi* rectangle, int transition, int* count, double* position,
+                double* strength, double sigma, double threshold, bool centred)
 {
     if (count)
         *count = 0;
@@ -386,8 +427,17 @@ int MeasureEdgePosition(const CImage* image, const CRoi* rectangle, int transiti
 
     int found = 0;
     double t = 0.0, s = 0.0;
-    Caliper_MeasurePos(lineLength, transition, &found, &t, &s, nullptr, sigma, threshold, profile.data(),
-                       static_cast<int>(profile.size()));
+    thread_local std::vector<int> gradient;
+    gradient.assign(profile.size(), 0);
+    Caliper_MeasurePos(lineLength, transition, &found, &t, &s, centred ? gradient.data() : nullptr, sigma, threshold,
+                       profile.data(), static_cast<int>(profile.size()));
+    if (centred && found) {
+        double index = t - 0.5;
+        if (LobeCentre(gradient, static_cast<int>(profile.size()) - 1, &index))
+            t = index + 0.5;
+        else
+            found = 0;
+    }
     double offset = 0.0;
     switch (direction) {
     case 0: offset = firstCol + t - c; break;
@@ -402,6 +452,14 @@ int MeasureEdgePosition(const CImage* image, const CRoi* rectangle, int transiti
     if (strength)
         *strength = s;
     return 0;
+}
+
+} // namespace
+
+int MeasureEdgePosition(const CImage* image, const CRoi* rectangle, int transition, int* count, double* position,
+                        double* strength, double sigma, double threshold)
+{
+    return MeasureEdge(image, rectangle, transition, count, position, strength, sigma, threshold, false);
 }
 
 int CAlg_Edge2::PrintResults(FILE* stream)

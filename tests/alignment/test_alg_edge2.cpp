@@ -29,6 +29,27 @@ cv::Mat corner(double top, double left, int rows = kRows, int cols = kCols)
     return out;
 }
 
+// A bright part whose rim is a grey outline two pixels wide before the bright
+// face, as on a stamped part: its corner at (top, left), turned by `angle`
+// about the corner (the left side then runs at dcol/drow = tan angle).
+cv::Mat rimmedCorner(double top, double left, double angle)
+{
+    cv::Mat out(kRows, kCols, CV_8U);
+    const double co = std::cos(angle), si = std::sin(angle);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            double sum = 0;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    const double dr = r + (i + 0.5) / 4 - 0.5 - top, dc = c + (j + 0.5) / 4 - 0.5 - left;
+                    const double down = dr * co + dc * si, in = -dr * si + dc * co;
+                    sum += down < 0 || in < 0 ? 40 : std::min(down, in) < 2 ? 120 : 190;
+                }
+            out.at<uchar>(r, c) = static_cast<uchar>(sum / 16 + 0.5);
+        }
+    return out;
+}
+
 class AlgEdge2Test : public testing::Test
 {
 protected:
@@ -69,6 +90,41 @@ TEST_F(AlgEdge2Test, TeachThenFindShiftedCorner)
         EXPECT_NEAR(alg->m_dDeltaRow, c.top - alg->m_TeachPose.m_dRow, 0.3);
         EXPECT_NEAR(alg->m_FoundPose.m_dCol, c.left, 0.3);
         EXPECT_EQ(alg->m_dResult, std::min(alg->m_dScoreHorz, alg->m_dScoreVert));
+    }
+}
+
+// The rim's two steps lie two pixels apart: the edge's place must not jump
+// between them with the part's sub-pixel place or turn, so the pose carries
+// the taught corner to where the turned part holds it. The last case starts
+// the lowest ray's search on the rim, where only its inner step shows: that
+// ray has no edge of the part.
+TEST_F(AlgEdge2Test, TurnedPartWithARimFollowsThePart)
+{
+    ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(250, 200, 60, 100, 0.0), 0), 0);
+    ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(160, 300, 100, 100, 3 * kHalfPi), 1), 0);
+    alg->m_nTransitionHorz = alg->m_nTransitionVert = 1;
+    alg->m_nNumRaysHorz = alg->m_nNumRaysVert = 3;
+    auto taught = toImage(rimmedCorner(120, 150, 0));
+    ASSERT_EQ(alg->Teach(taught.get()), 0);
+    ASSERT_TRUE(alg->m_bTaught);
+    // The two steps weigh 80 and 70 grey values.
+    const double inset = alg->m_TeachPose.m_dRow - 120;
+    EXPECT_NEAR(inset, 0.93, 0.1);
+    EXPECT_NEAR(alg->m_TeachPose.m_dCol - 150, inset, 0.05);
+
+    struct Case { double top, left, degrees; int rays; } cases[] = {
+        {120, 150, 0, 3},      {120.3, 150.6, 0, 3},     {131.25, 142.5, 4, 3},
+        {118.7, 160.4, -9, 3}, {125.5, 147.25, 12, 3},   {109.9, 155.3, -15, 3},
+        {120, 124, -8, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << "," << c.left << " turned " << c.degrees);
+        alg->m_nNumRaysHorz = alg->m_nNumRaysVert = c.rays;
+        ASSERT_EQ(execute(rimmedCorner(c.top, c.left, c.degrees * M_PI / 180)), 0);
+        ASSERT_TRUE(alg->m_bPass);
+        const double a = c.degrees * M_PI / 180;
+        EXPECT_NEAR(alg->m_dAngle * 180 / M_PI, c.degrees, 0.05);
+        EXPECT_NEAR(alg->m_dPosRow, c.top + inset * (std::cos(a) - std::sin(a)), 0.1);
+        EXPECT_NEAR(alg->m_dPosCol, c.left + inset * (std::sin(a) + std::cos(a)), 0.1);
     }
 }
 

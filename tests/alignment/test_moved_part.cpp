@@ -282,9 +282,9 @@ void followsMovedPart(const KindCase& c, const QList<Move>& moves)
         double foundRow = 0, foundCol = 0, row = 0, col = 0;
         TransformPoint(kCentreRow, kCentreCol, &found, &foundRow, &foundCol);
         TransformPoint(kCentreRow, kCentreCol, &expected, &row, &col);
-        EXPECT_NEAR(foundRow, row, 1.0);
-        EXPECT_NEAR(foundCol, col, 1.0);
-        EXPECT_NEAR(found.m_dAngle / kDegToRad, m.degrees, 0.3);
+        EXPECT_NEAR(foundRow, row, 0.5);
+        EXPECT_NEAR(foundCol, col, 0.5);
+        EXPECT_NEAR(found.m_dAngle / kDegToRad, m.degrees, 0.2);
         const Values v = valuesOf(job);
         saveScreen(fw, alignment, kind, m);
         for (int i = 0; i < v.pass.size(); ++i)
