@@ -147,17 +147,16 @@ TEST_F(HarlinkSync, TimedOutAnswerIsDroppedAndTheDeadlineBoundsEveryRequest)
         const char* what;
         uchar service;
         EmuAction first;
-        int restMs; // until the first answer has come whole
         int givesUpMs; // the deadline (700) or, for a pause, the wait (400)
     };
     const Case cases[] = {
         // one byte every 25 ms, each well inside the 400 ms wait
         {"trickled file", SERVICE_ID_FLEXIBLE_CONFIG_FILE,
-         EmuAction::frames(fileAnswer).withFault(EmuFault::split(fileAnswer.size(), 25)), 1850, 700},
+         EmuAction::frames(fileAnswer).withFault(EmuFault::split(fileAnswer.size(), 25)), 700},
         {"file cut in two", SERVICE_ID_FLEXIBLE_CONFIG_FILE,
-         EmuAction::frames(fileAnswer).withFault(EmuFault::split(2, 1000)), 1100, 400},
+         EmuAction::frames(fileAnswer).withFault(EmuFault::split(2, 1000)), 400},
         {"login cut in two", SERVICE_ID_AUTHENTICATION,
-         EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("0358595a")).withFault(EmuFault::split(2, 1000)), 1100, 400},
+         EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("0358595a")).withFault(EmuFault::split(2, 1000)), 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,11 +168,17 @@ TEST_F(HarlinkSync, TimedOutAnswerIsDroppedAndTheDeadlineBoundsEveryRequest)
         EXPECT_TRUE(request().isEmpty());
         EXPECT_GE(clock.elapsed(), c.givesUpMs - 50);
         EXPECT_LT(clock.elapsed(), 1500);
-        pump(int(qMax<qint64>(0, c.restMs - clock.elapsed())) + 150);
-        // the next answer comes whole and alone
+        // the rest of the first answer has come and gone (timers run late on a loaded machine)
+        ASSERT_TRUE(waitUntil([&] { return sensor->pendingPieces() == 0; }));
+        pump(300);
+        // the next answer comes whole and alone; wide waits, as only the dropped rest is under test here
+        link->setSyncTimeouts(1600, 1200);
+        link->setSyncDeadline(5000);
         sensor->queueReply(c.service, login ? EmuAction::reply(SERVICE_ID_AUTHENTICATION, 0, hex("024f4b"))
                                             : EmuAction::frames(CServiceFrame::reply(
                                                 SERVICE_ID_FLEXIBLE_CONFIG_FILE, 0, hex("00000000") + "next")));
         EXPECT_EQ(request(), login ? QByteArray("OK") : QByteArray("next"));
+        link->setSyncTimeouts(400, 400);
+        link->setSyncDeadline(700);
     }
 }

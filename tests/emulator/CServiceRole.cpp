@@ -429,11 +429,13 @@ void CServiceRole::write(QTcpSocket* socket, const QByteArray& bytes, const EmuF
                 socket->flush();
                 continue;
             }
-            QTimer::singleShot(fault.pauseMs * i, this, [guard, piece] {
+            ++m_pendingPieces;
+            QTimer::singleShot(fault.pauseMs * i, this, [this, guard, piece] {
                 if (guard) {
                     guard->write(piece);
                     guard->flush();
                 }
+                --m_pendingPieces;
             });
         }
         break;

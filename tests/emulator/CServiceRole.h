@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMutex>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -106,6 +107,8 @@ public:
     // One frame from the sensor on the stream port.
     void pushStream(uchar serviceId, quint16 status, const QByteArray& data, const EmuFault& fault = EmuFault());
     void closeConnections();
+    // Pieces of split writes still waiting for their turn.
+    int pendingPieces() const { return m_pendingPieces.load(); }
 
     // Every new stream connection receives `count` copies of `frame` back to back,
     // written as the socket drains (about one frame in flight).
@@ -128,6 +131,7 @@ private:
     quint16 m_wantedStreamPort;
     bool m_listenStream;
     bool m_verbose = false;
+    std::atomic<int> m_pendingPieces{0};
 
     QTcpServer* m_requestServer = nullptr;
     QTcpServer* m_streamServer = nullptr;
