@@ -105,65 +105,22 @@ int CAlg_Edge2::Teach(CImage* image)
     return 0;
 }
 
-bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongColumns, int rays, int transition,
-                            double sigma, double thresholdPercent, EdgeFit* fit)
+namespace {
+
+// The straight line through the rays' edges: offset = lineOffset + slope *
+// lateral. A ray far off the line through the others (a hole, a burr) is
+// dropped from the three lists while two remain; `fitted` stays false when
+// the rays left lie off their line or side by side.
+struct RayLine
 {
-    const double h = region->GetHalfHeight();
-    bool ok = true;
-    *fit = EdgeFit();
-    // The edge on the ray of the given half width about the lateral centre;
-    // false when none strong enough.
-    auto measure = [&](double halfWidth, double centre, double* position, double* strength, bool centred) {
-        CRoi_Rectangle strip;
-        static_cast<CRoi&>(strip) = *region;
-        strip.m_dHalfHeight = halfWidth;
-        if (alongColumns)
-            strip.m_dCenterCol = region->GetCenterCol() + centre;
-        else
-            strip.m_dCenterRow = region->GetCenterRow() + centre;
-        int count = 0;
-        if (MeasureEdge(image, &strip, transition, &count, position, strength, sigma, thresholdPercent * 0.01,
-                        centred) != 0) {
-            LogMessage(1, "Error: Edge alignment2 failed.\n");
-            ok = false;
-            return false;
-        }
-        // Strength compared in percent, as the threshold is given.
-        return count > 0 && *strength * 100.0 >= thresholdPercent;
-    };
-    if (rays < 3) {
-        // One or two rays: the nearest edge over them; two give the edge's
-        // slope as well (a line through their edges, below).
-        double best = region->GetHalfWidth() + 1.0;
-        for (int i = 0; i < rays; ++i) {
-            double position = 0.0, s = 0.0;
-            if (measure(h / rays, -h + (2 * i + 1) * h / rays, &position, &s, false) && position < best) {
-                best = position;
-                fit->accepted = true;
-                fit->strength = s;
-            }
-        }
-        fit->offset = best;
-        if (rays < 2)
-            return ok;
-    }
-    // Thin lines side by side across the region, so that a tilted edge stays
-    // sharp in each; the edge is the straight line through them.
-    std::vector<double> laterals, offsets, strengths;
-    const double middle = alongColumns ? region->GetCenterCol() : region->GetCenterRow();
-    for (int i = 0; i < rays; ++i) {
-        // On a whole or half pixel the line's pixels lie evenly about its
-        // centre, which is then the place its edge belongs to.
-        const double centre = std::round(2.0 * (middle - h + (2 * i + 1) * h / rays)) / 2.0 - middle;
-        double position = 0.0, s = 0.0;
-        if (measure(std::min(h / rays, kRayHalfWidth), centre, &position, &s, true)) {
-            laterals.push_back(centre);
-            offsets.push_back(position);
-            strengths.push_back(s);
-        }
-    }
-    // A ray far off the line through the others (a hole, a burr) is left out
-    // while two remain.
+    bool fitted = false;
+    double lineOffset = 0.0, slope = 0.0;
+    double weight = 0.0; // sum of the squared lateral spread
+};
+
+RayLine FitRayLine(std::vector<double>& laterals, std::vector<double>& offsets, std::vector<double>& strengths)
+{
+    RayLine line;
     while (laterals.size() >= 2) {
         const double n = static_cast<double>(laterals.size());
         double ml = 0.0, mo = 0.0;
@@ -188,19 +145,103 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
                 worst = i;
             }
         }
-        if (worstResidual <= kMaxRayResidual || laterals.size() == 2) {
-            if (worstResidual <= kMaxRayResidual) {
-                fit->fitted = true;
-                fit->lineOffset = mo - slope * ml; // at the region's centre line
-                fit->slope = slope;
-                fit->weight = sll;
-            }
+        if (worstResidual <= kMaxRayResidual) {
+            line.fitted = true;
+            line.lineOffset = mo - slope * ml; // at the region's centre line
+            line.slope = slope;
+            line.weight = sll;
             break;
         }
+        if (laterals.size() == 2)
+            break;
         laterals.erase(laterals.begin() + static_cast<std::ptrdiff_t>(worst));
         offsets.erase(offsets.begin() + static_cast<std::ptrdiff_t>(worst));
         strengths.erase(strengths.begin() + static_cast<std::ptrdiff_t>(worst));
     }
+    return line;
+}
+
+} // namespace
+
+bool CAlg_Edge2::MeasureRay(const RaySearch& search, double halfWidth, double centre, bool centred, double* position,
+                            double* strength, bool* ok)
+{
+    const CRoi* region = search.region;
+    CRoi_Rectangle strip;
+    static_cast<CRoi&>(strip) = *region;
+    strip.m_dHalfHeight = halfWidth;
+    if (search.alongColumns)
+        strip.m_dCenterCol = region->GetCenterCol() + centre;
+    else
+        strip.m_dCenterRow = region->GetCenterRow() + centre;
+    int count = 0;
+    if (MeasureEdge(search.image, &strip, search.transition, &count, position, strength, search.sigma,
+                    search.thresholdPercent * 0.01, centred) != 0) {
+        LogMessage(1, "Error: Edge alignment2 failed.\n");
+        *ok = false;
+        return false;
+    }
+    // Strength compared in percent, as the threshold is given.
+    return count > 0 && *strength * 100.0 >= search.thresholdPercent;
+}
+
+void CAlg_Edge2::NearestEdge(const RaySearch& search, EdgeFit* fit, bool* ok)
+{
+    const double h = search.region->GetHalfHeight();
+    double best = search.region->GetHalfWidth() + 1.0;
+    for (int i = 0; i < search.rays; ++i) {
+        double position = 0.0, s = 0.0;
+        if (MeasureRay(search, h / search.rays, -h + (2 * i + 1) * h / search.rays, false, &position, &s, ok) &&
+            position < best) {
+            best = position;
+            fit->accepted = true;
+            fit->strength = s;
+        }
+    }
+    fit->offset = best;
+}
+
+size_t CAlg_Edge2::FitStraightEdge(const RaySearch& search, EdgeFit* fit, bool* ok, double* weakest)
+{
+    // Thin lines side by side across the region, so that a tilted edge stays
+    // sharp in each; the edge is the straight line through them.
+    const double h = search.region->GetHalfHeight();
+    const double middle = search.alongColumns ? search.region->GetCenterCol() : search.region->GetCenterRow();
+    std::vector<double> laterals, offsets, strengths;
+    for (int i = 0; i < search.rays; ++i) {
+        // On a whole or half pixel the line's pixels lie evenly about its
+        // centre, which is then the place its edge belongs to.
+        const double centre = std::round(2.0 * (middle - h + (2 * i + 1) * h / search.rays)) / 2.0 - middle;
+        double position = 0.0, s = 0.0;
+        if (MeasureRay(search, std::min(h / search.rays, kRayHalfWidth), centre, true, &position, &s, ok)) {
+            laterals.push_back(centre);
+            offsets.push_back(position);
+            strengths.push_back(s);
+        }
+    }
+    const RayLine line = FitRayLine(laterals, offsets, strengths);
+    fit->fitted = line.fitted;
+    fit->lineOffset = line.lineOffset;
+    fit->slope = line.slope;
+    fit->weight = line.weight;
+    *weakest = strengths.empty() ? 0.0 : *std::min_element(strengths.begin(), strengths.end());
+    return laterals.size();
+}
+
+bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongColumns, int rays, int transition,
+                            double sigma, double thresholdPercent, EdgeFit* fit)
+{
+    const RaySearch search{image, region, alongColumns, rays, transition, sigma, thresholdPercent};
+    bool ok = true;
+    *fit = EdgeFit();
+    // One or two rays: the nearest edge over them; two give the edge's slope
+    // as well (a line through their edges).
+    if (rays < 3)
+        NearestEdge(search, fit, &ok);
+    if (rays < 2)
+        return ok;
+    double weakest = 0.0;
+    const size_t onLine = FitStraightEdge(search, fit, &ok, &weakest);
     if (rays < 3)
         return ok;
     // Three rays or more must find a straight edge: more than half of them,
@@ -209,16 +250,64 @@ bool CAlg_Edge2::SearchRays(const CImage* image, const CRoi* region, bool alongC
     // is not the part's straight side; the edge is where the line crosses the
     // region's centre line.
     const size_t need = std::max<size_t>(3, static_cast<size_t>(rays) / 2 + 1);
-    if (!fit->fitted || laterals.size() < need) {
+    if (!fit->fitted || onLine < need) {
         fit->fitted = false;
-        if (!laterals.empty())
+        if (onLine > 0)
             LogMessage(2, "Warning: No straight edge in the search region!\n");
         return ok;
     }
     fit->accepted = true;
     fit->offset = fit->lineOffset;
-    fit->strength = *std::min_element(strengths.begin(), strengths.end());
+    fit->strength = weakest;
     return ok;
+}
+
+const char* CAlg_Edge2::RefusalOf(const CImage* image, bool horzOn, bool vertOn)
+{
+    CRoi* horz = GetRoi(0);
+    CRoi* vert = GetRoi(1);
+    if (!horz || !vert)
+        return "";
+    if (m_bTeachRequired && !m_bTeaching && !m_bTaught)
+        return "Error: Alignment has not been teached!\n";
+    if (!image || image->m_nRows != m_nRows || image->m_nCols != m_nCols)
+        return "Error: Bad size of image!\n";
+    if (image->m_eColor != m_eColorModel)
+        return "Error: Image with wrong color type!\n";
+    if (CheckChannels(image) != 0)
+        return "Error: Not all channels of image available!\n";
+    if (horzOn && m_nNumRaysHorz < 1)
+        return "Error: Invalid number of horizontal rays!\n";
+    if (vertOn && m_nNumRaysVert < 1)
+        return "Error: Invalid number of vertical rays!\n";
+    if (horzOn && !horz->IsInsideImage(m_nRows, m_nCols))
+        return "Error: Horizontal search ROI not completely inside image!\n";
+    if (vertOn && !vert->IsInsideImage(m_nRows, m_nCols))
+        return "Error: Vertical search ROI not completely inside image!\n";
+    return nullptr;
+}
+
+void CAlg_Edge2::CrossLines(const EdgeFit& h, const EdgeFit& v, double sh, double sv)
+{
+    // A turned part tilts both edges alike (a turn by a: dcol/drow = tan a on
+    // the column edge, drow/dcol = -tan a on the row edge). Only when the two
+    // lines agree on it is the turn taken, and the place is where they cross;
+    // otherwise the edges give a shift alone. The horizontal line is col =
+    // colAt + colSlope (row - row0), the vertical one row = rowAt + rowSlope
+    // (col - col0).
+    const CRoi* horz = GetRoi(0);
+    const CRoi* vert = GetRoi(1);
+    const double colSlope = sh * h.slope, rowSlope = sv * v.slope;
+    const double tiltH = std::atan(colSlope), tiltV = -std::atan(rowSlope);
+    if (std::fabs(tiltH - tiltV) > kMaxTiltDisagreement || std::fabs(1.0 - colSlope * rowSlope) <= 1e-6)
+        return;
+    const double row0 = horz->GetCenterRow(), col0 = vert->GetCenterCol();
+    const double colAt = horz->GetCenterCol() + sh * h.lineOffset;
+    const double rowAt = vert->GetCenterRow() + sv * v.lineOffset;
+    m_dPosCol = (colAt + colSlope * (rowAt - rowSlope * col0 - row0)) / (1.0 - colSlope * rowSlope);
+    m_dPosRow = rowAt + rowSlope * (m_dPosCol - col0);
+    // Weighted by how well each line's slope is known.
+    m_dAngle = (h.weight * tiltH + v.weight * tiltV) / (h.weight + v.weight);
 }
 
 int CAlg_Edge2::Execute(CImage* image, int)
@@ -226,40 +315,19 @@ int CAlg_Edge2::Execute(CImage* image, int)
     TimerData timer;
     TimerStart(&timer);
     ResetResults();
-    auto refuse = [&](const char* message) {
-        if (message)
-            LogMessage(1, "%s", message);
-        m_nExecTime = TimerElapsedMs(&timer);
-        return -1;
-    };
-
     const bool horzOn = m_nSearchOrder == 0 || m_nSearchOrder == 2;
     const bool vertOn = m_nSearchOrder == 1 || m_nSearchOrder == 2;
+    if (const char* refusal = RefusalOf(image, horzOn, vertOn)) {
+        if (*refusal)
+            LogMessage(1, "%s", refusal);
+        m_nExecTime = TimerElapsedMs(&timer);
+        return -1;
+    }
     CRoi* horz = GetRoi(0);
     CRoi* vert = GetRoi(1);
-    if (!horz || !vert)
-        return refuse(nullptr);
-    if (m_bTeachRequired && !m_bTeaching && !m_bTaught)
-        return refuse("Error: Alignment has not been teached!\n");
-    if (!image || image->m_nRows != m_nRows || image->m_nCols != m_nCols)
-        return refuse("Error: Bad size of image!\n");
-    if (image->m_eColor != m_eColorModel)
-        return refuse("Error: Image with wrong color type!\n");
-    if (CheckChannels(image) != 0)
-        return refuse("Error: Not all channels of image available!\n");
-    if (horzOn && m_nNumRaysHorz < 1)
-        return refuse("Error: Invalid number of horizontal rays!\n");
-    if (vertOn && m_nNumRaysVert < 1)
-        return refuse("Error: Invalid number of vertical rays!\n");
-    if (horzOn && !horz->IsInsideImage(m_nRows, m_nCols))
-        return refuse("Error: Horizontal search ROI not completely inside image!\n");
-    if (vertOn && !vert->IsInsideImage(m_nRows, m_nCols))
-        return refuse("Error: Vertical search ROI not completely inside image!\n");
 
     // Each search gives the nearest edge over its rays and, with two rays or
-    // more on a straight edge, a line through them: the horizontal one col =
-    // colAt + colSlope (row - row0), the vertical one row = rowAt + rowSlope
-    // (col - col0).
+    // more on a straight edge, a line through them.
     bool ok = true;
     EdgeFit h, v;
     double sh = 1.0, sv = 1.0;
@@ -285,23 +353,8 @@ int CAlg_Edge2::Execute(CImage* image, int)
             m_dPosRow = vert->GetCenterRow() + sv * v.offset;
         }
     }
-    // A turned part tilts both edges alike (a turn by a: dcol/drow = tan a on
-    // the column edge, drow/dcol = -tan a on the row edge). Only when the two
-    // lines agree on it is the turn taken, and the place is where they cross;
-    // otherwise the edges give a shift alone.
-    if (m_bResultHorz && m_bResultVert && h.fitted && v.fitted) {
-        const double colSlope = sh * h.slope, rowSlope = sv * v.slope;
-        const double tiltH = std::atan(colSlope), tiltV = -std::atan(rowSlope);
-        if (std::fabs(tiltH - tiltV) <= kMaxTiltDisagreement && std::fabs(1.0 - colSlope * rowSlope) > 1e-6) {
-            const double row0 = horz->GetCenterRow(), col0 = vert->GetCenterCol();
-            const double colAt = horz->GetCenterCol() + sh * h.lineOffset;
-            const double rowAt = vert->GetCenterRow() + sv * v.lineOffset;
-            m_dPosCol = (colAt + colSlope * (rowAt - rowSlope * col0 - row0)) / (1.0 - colSlope * rowSlope);
-            m_dPosRow = rowAt + rowSlope * (m_dPosCol - col0);
-            // Weighted by how well each line's slope is known.
-            m_dAngle = (h.weight * tiltH + v.weight * tiltV) / (h.weight + v.weight);
-        }
-    }
+    if (m_bResultHorz && m_bResultVert && h.fitted && v.fitted)
+        CrossLines(h, v, sh, sv);
     if (m_bResultHorz)
         m_dDeltaCol = m_dPosCol - m_TeachPose.m_dCol;
     if (m_bResultVert)

@@ -61,10 +61,35 @@ private:
         double slope = 0.0;    // offset per lateral step
         double weight = 0.0;   // sum of the squared lateral spread
     };
+    // One search region and its settings.
+    struct RaySearch
+    {
+        const CImage* image;
+        const CRoi* region;
+        bool alongColumns; // the rays lie side by side along the columns (vertical search)
+        int rays;
+        int transition;
+        double sigma;
+        double thresholdPercent;
+    };
     // Runs the rays of one search. Returns false when a measurement failed;
     // *fit describes the kept edge (fitted: the line's offset at the centre line).
     bool SearchRays(const CImage* image, const CRoi* region, bool alongColumns, int rays, int transition,
                     double sigma, double thresholdPercent, EdgeFit* fit);
+    // The edge on the ray of the given half width about the lateral centre
+    // (centred: its gradient lobe's centre); false when none strong enough,
+    // and *ok cleared when the measurement failed.
+    bool MeasureRay(const RaySearch& search, double halfWidth, double centre, bool centred, double* position,
+                    double* strength, bool* ok);
+    // The edge nearest the start of the search over the region's strips.
+    void NearestEdge(const RaySearch& search, EdgeFit* fit, bool* ok);
+    // The line through the thin rays' edges into *fit; returns how many rays
+    // lie on it, *weakest the least strength among them.
+    size_t FitStraightEdge(const RaySearch& search, EdgeFit* fit, bool* ok, double* weakest);
+    // Why Execute refuses: the line to log ("" for none), or null to go on.
+    const char* RefusalOf(const CImage* image, bool horzOn, bool vertOn);
+    // The place and turn where the two edge lines cross, when they agree on a turn.
+    void CrossLines(const EdgeFit& h, const EdgeFit& v, double sh, double sv);
 };
 
 // Measures the first edge in an axis-parallel search rectangle (angle 0, 90,
