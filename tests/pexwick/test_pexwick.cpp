@@ -10,6 +10,8 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -162,6 +164,24 @@ TEST(ResultBar, RangeResultAndCopy)
     EXPECT_EQ(other.thresholdRange(), qMakePair(49, 100));
     EXPECT_EQ(other.totalResult(), 73);
     EXPECT_TRUE(other.isPass());
+
+    // the score is written under the bar, but not the -1 of nothing found
+    auto textPixels = [](const CResultBar& b) {
+        QImage image(60, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        b.draw(&p);
+        p.end();
+        int dark = 0;
+        for (int y = b.y() + b.height() + 1; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    bar.move(20, 10);
+    EXPECT_GT(textPixels(bar), 0);
+    bar.setTotalResult(false, -1);
+    EXPECT_EQ(textPixels(bar), 0);
 }
 
 TEST(CustomComboBox, ItemsByIdAndExclusiveSiblings)

@@ -57,7 +57,8 @@ void CResultBar::draw(QPainter* p) const
     p->setPen(QPen(QColor(30, 30, 200), 1, Qt::DashLine));
     p->drawLine(0, yOf(m_min), w, yOf(m_min));
     p->drawLine(0, yOf(m_max), w, yOf(m_max));
-    if (m_hBar && m_hasResult) {
+    // A negative score means nothing was found: no number is better than a raw -1.
+    if (m_hBar && m_hasResult && m_score >= 0) {
         p->setPen(Qt::black);
         p->drawText(QRect(-10, h + 1, w + 20, p->fontMetrics().height()), Qt::AlignHCenter | Qt::AlignTop, QString::number(m_score));
     }
