@@ -41,19 +41,22 @@ bool barNormal(const cv::Mat& grey, bool columns, int line, int a, int b, double
     const int along = columns ? grey.rows : grey.cols, across = columns ? grey.cols : grey.rows;
     a = std::max(a, 1);
     b = std::min(b, along - 2);
-    double jxx = 0, jyy = 0, jxy = 0;
+    // Sobel responses of 8-bit pixels are whole numbers and their products and sums stay
+    // far below 2^53: summed exactly in integers.
+    long long sxx = 0, syy = 0, sxy = 0;
     for (int k = std::max(1, line - 3); k <= std::min(across - 2, line + 3); ++k)
         for (int t = a; t <= b; ++t) {
             const int x = columns ? k : t, y = columns ? t : k;
             const std::uint8_t* r0 = grey.ptr<std::uint8_t>(y - 1);
             const std::uint8_t* r1 = grey.ptr<std::uint8_t>(y);
             const std::uint8_t* r2 = grey.ptr<std::uint8_t>(y + 1);
-            const double gx = (r0[x + 1] + 2.0 * r1[x + 1] + r2[x + 1]) - (r0[x - 1] + 2.0 * r1[x - 1] + r2[x - 1]);
-            const double gy = (r2[x - 1] + 2.0 * r2[x] + r2[x + 1]) - (r0[x - 1] + 2.0 * r0[x] + r0[x + 1]);
-            jxx += gx * gx;
-            jyy += gy * gy;
-            jxy += gx * gy;
+            const long long gx = (r0[x + 1] + 2 * r1[x + 1] + r2[x + 1]) - (r0[x - 1] + 2 * r1[x - 1] + r2[x - 1]);
+            const long long gy = (r2[x - 1] + 2 * r2[x] + r2[x + 1]) - (r0[x - 1] + 2 * r0[x] + r0[x + 1]);
+            sxx += gx * gx;
+            syy += gy * gy;
+            sxy += gx * gy;
         }
+    const double jxx = static_cast<double>(sxx), jyy = static_cast<double>(syy), jxy = static_cast<double>(sxy);
     if (jxx + jyy <= 0)
         return false;
     const double phi = 0.5 * std::atan2(2 * jxy, jxx - jyy);

@@ -3,6 +3,7 @@
 #include "linear_scan_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace mv {
@@ -22,6 +23,44 @@ double spread(std::vector<float>& vals)
     return hi - at(vals.size() * 3 / 100);
 }
 
+// A whole row or column from a whole pixel: every tap falls on a pixel, so the
+// interpolation gives the pixels themselves and their sum is exact in integers (the
+// same values as the general path below). The last row and column are left out there
+// (no neighbour to interpolate with), and so here.
+bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy,
+                       Profile* p)
+{
+    const bool row = dx == 1 && dy == 0, column = dx == 0 && dy == 1;
+    if ((!row && !column) || x0 != std::floor(x0) || y0 != std::floor(y0) || std::fabs(x0) > 1e9 ||
+        std::fabs(y0) > 1e9)
+        return false;
+    const long long n = static_cast<long long>(p->v.size());
+    const long long lastX = grey.cols - 2, lastY = grey.rows - 2;
+    const long long fx = static_cast<long long>(x0), fy = static_cast<long long>(y0);
+    // The fixed coordinate of the three taps: the line's own and one to either side.
+    const long long mid = row ? fy : fx, lastMid = row ? lastY : lastX, lastAlong = row ? lastX : lastY;
+    if (mid - 1 < 0 || mid + 1 > lastMid)
+        return true; // a tap outside the image at every point: nothing is sampled
+    const long long start = row ? fx : fy;
+    const std::size_t step = grey.step[0];
+    for (long long t = std::max(0LL, -start); t < n && start + t <= lastAlong; ++t) {
+        const long long a = start + t;
+        const int x = static_cast<int>(row ? a : mid), y = static_cast<int>(row ? mid : a);
+        const std::uint8_t* c = grey.ptr<std::uint8_t>(y) + x;
+        const std::ptrdiff_t across = row ? static_cast<std::ptrdiff_t>(step) : 1;
+        if (!known.empty()) {
+            const std::uint8_t* k = known.ptr<std::uint8_t>(y) + x;
+            const std::ptrdiff_t kAcross = row ? static_cast<std::ptrdiff_t>(known.step[0]) : 1;
+            if (!k[-kAcross] || !k[0] || !k[kAcross])
+                continue;
+        }
+        const double sum = static_cast<double>(c[-across] + c[0] + c[across]);
+        p->v[static_cast<std::size_t>(t)] = static_cast<float>(sum / 3);
+        p->ok[static_cast<std::size_t>(t)] = 1;
+    }
+    return true;
+}
+
 } // namespace
 
 // Samples along x0 + t (dx, dy), t = 0..n-1, averaging three taps across the line.
@@ -30,6 +69,8 @@ Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, 
     Profile p;
     p.v.assign(static_cast<std::size_t>(n), 0.f);
     p.ok.assign(static_cast<std::size_t>(n), 0);
+    if (sampleAxisAligned(grey, known, x0, y0, dx, dy, &p))
+        return p;
     const double px = -dy, py = dx;
     for (int t = 0; t < n; ++t) {
         double sum = 0;

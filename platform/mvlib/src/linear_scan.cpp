@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 
@@ -54,30 +55,33 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     std::vector<double> offs;
     for (double v = around - reach; v <= around + reach; v += 1.0)
         offs.push_back(v);
-    // The mean grey step along the line at an offset: high across bars.
+    // The mean grey step along the line at an offset: high across bars. The steps are
+    // whole numbers, so their sum is exact in integers.
+    const bool hasKnown = !known.empty();
+    const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
     auto energy = [&](double v) {
         const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
-        double sum = 0, prev = -1;
-        int cnt = 0;
+        long long sum = 0;
+        int prev = -1, cnt = 0;
         for (int t = 0; t < n; t += 1) {
             const double x = x0 + t * dx, y = y0 + t * dy;
-            if (x < 0 || y < 0 || x > grey.cols - 1.001 || y > grey.rows - 1.001) {
+            if (x < 0 || y < 0 || x > xMax || y > yMax) {
                 prev = -1;
                 continue;
             }
             const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            if (!known.empty() && !known.at<std::uint8_t>(yi, xi)) {
+            if (hasKnown && !known.ptr<std::uint8_t>(yi)[xi]) {
                 prev = -1;
                 continue;
             }
-            const double val = grey.at<std::uint8_t>(yi, xi);
+            const int val = grey.ptr<std::uint8_t>(yi)[xi];
             if (prev >= 0) {
-                sum += std::fabs(val - prev);
+                sum += std::abs(val - prev);
                 ++cnt;
             }
             prev = val;
         }
-        return cnt ? sum / cnt : 0.0;
+        return cnt ? static_cast<double>(sum) / cnt : 0.0;
     };
     // From the offset nearest to the successful lines' centre outwards, while the bars
     // go on: the lines beyond the first that leaves them are never needed.
