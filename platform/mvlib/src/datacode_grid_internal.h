@@ -1,5 +1,5 @@
-// Shared between the module-grid files (datacode_grid.cpp, the QR Code
-// codeword layout): not part of mvlib's interface.
+// Shared between the module-grid files (datacode_grid.cpp, the Data Matrix and
+// QR Code codeword layouts): not part of mvlib's interface.
 
 #pragma once
 
@@ -10,6 +10,18 @@
 #include <vector>
 
 namespace mv::dc {
+
+// A Data Matrix ECC 200 symbol size (libdmtx's attributes of size index idx).
+struct DmSize {
+    int idx, rows, cols, regionRows, regionCols, mapRows, mapCols, blocks, blockEcc, dataWords;
+};
+
+// Every square and rectangular size, built once.
+const std::vector<DmSize>& dmSizes();
+
+// Fixed pattern of a Data Matrix module (r from the top): 1 dark, 0 light, -1 data.
+// seg receives the segment: 1 solid left, 2 solid bottom, 3 clock top, 4 clock right.
+int dmFixed(const DmSize& s, int r, int c, int* seg);
 
 // Reed-Solomon correction of one block in place over GF(256) with the given
 // primitive polynomial and first consecutive root; the number of corrected
