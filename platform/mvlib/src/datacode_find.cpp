@@ -457,7 +457,11 @@ void SymbolSearch::readQrModel1(Window& w)
         cv::Point2d hull[4];
         if (!allowed(pass) || !outlineQuad(pixels(w, pass), pass == 1, hull, 2, 15, nullptr, 2.0, false))
             continue;
-        for (int mirror = 0; mirror < 2; ++mirror) {
+        // fitGrid tries the corners in all eight orders and takes its threshold from
+        // a lattice that does not depend on their order: where no grid fits the outline
+        // as it is, none fits its mirror image either.
+        bool noGrid = false;
+        for (int mirror = 0; mirror < 2 && !noGrid; ++mirror) {
             if (mirror ? !q.mirroredYes : !q.mirroredNo)
                 continue;
             Symbol s;
@@ -468,7 +472,11 @@ void SymbolSearch::readQrModel1(Window& w)
                 s.corners[i] = hull[i] + cv::Point2d(w.box.x, w.box.y);
             if (mirror)
                 std::swap(s.corners[1], s.corners[3]);
-            if (!fitGrid(grey, &s, s.inverted) || !readModel1At(s))
+            if (!fitGrid(grey, &s, s.inverted)) {
+                noGrid = true;
+                continue;
+            }
+            if (!readModel1At(s))
                 continue;
             std::vector<Symbol> here{std::move(s)};
             take(here);

@@ -555,10 +555,41 @@ bool adoptCodewords(Symbol* s)
     return true;
 }
 
+namespace {
+
+// The corners in the order, of the eight that walk around the same quadrilateral, that
+// comes first by coordinates: whatever corner and direction a caller starts from, the
+// lattice over the quadrilateral and so the threshold it gives are the same.
+void canonicalCorners(const cv::Point2d corners[4], cv::Point2d out[4])
+{
+    auto before = [](const cv::Point2d* a, const cv::Point2d* b) {
+        for (int i = 0; i < 4; ++i) {
+            if (a[i].x != b[i].x)
+                return a[i].x < b[i].x;
+            if (a[i].y != b[i].y)
+                return a[i].y < b[i].y;
+        }
+        return false;
+    };
+    std::copy(corners, corners + 4, out);
+    for (int mirror = 0; mirror < 2; ++mirror)
+        for (int rot = 0; rot < 4; ++rot) {
+            cv::Point2d k[4];
+            for (int i = 0; i < 4; ++i)
+                k[i] = corners[mirror ? (rot + 4 - i) % 4 : (rot + i) % 4];
+            if (before(k, out))
+                std::copy(k, k + 4, out);
+        }
+}
+
+} // namespace
+
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
 {
     // Threshold from a coarse lattice inside the quadrilateral.
-    Grid unit = Grid::fromCorners(s->corners, 16, 16);
+    cv::Point2d canonical[4];
+    canonicalCorners(s->corners, canonical);
+    Grid unit = Grid::fromCorners(canonical, 16, 16);
     if (!unit.valid())
         return false;
     double lo = 1, hi = 0;
