@@ -271,6 +271,37 @@ TEST(EdgeAlignmentUi, SearchOrderAndTransitions)
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("12.3"));
 }
 
+// Search regions placed while the transitions look for the other polarity
+// find no edges and teach nothing; choosing the transitions on the page that
+// find them teaches them, so Run passes without moving the regions again.
+TEST(EdgeAlignmentUi, TransitionsThatFindTheEdgesTeachThem)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    QImage bright = corner(120, 150);
+    bright.invertPixels();
+    fw->setCurrentImage(bright);
+    CEdgeAlignmentInfo* info = addEdge();
+    auto* entry = static_cast<CEdgeAlignment*>(fw->getNavigatable(kEdge));
+    ASSERT_NE(entry, nullptr);
+    auto* host = static_cast<CEdgeAlignmentWidget*>(entry->widget());
+    host->updateData(info, false);
+    CImageWidgetOverlay* o = info->imageWidgetOverlay();
+    placeRegion(o, 0, 250, 200, 20, 100, 0.0);
+    placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
+    info->onROIDataChanged(1);
+    CAlg_Edge2* a = info->algorithm();
+    EXPECT_FALSE(a->m_bTaught);
+    CEdgeAlignmentParamTab* tab = host->paramTab();
+    tab->transition(0)->setCurrentIndex(1);
+    tab->transition(1)->setCurrentIndex(1);
+    ASSERT_TRUE(a->m_bTaught);
+    EXPECT_NEAR(a->m_TeachPose.m_dCol, 149.5, 0.3);
+    EXPECT_NEAR(a->m_TeachPose.m_dRow, 119.5, 0.3);
+    info->execute();
+    EXPECT_TRUE(a->m_bPass);
+}
+
 TEST(EdgeAlignmentOverlay, BarsAndVisibility)
 {
     ensureFramework();

@@ -93,7 +93,8 @@ CEdgeAlignmentParamTab::CEdgeAlignmentParamTab(QWidget* parent) : QWidget(parent
     connect(m_pSearchOrder, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CEdgeAlignmentParamTab::onSearchOrderChanged);
     for (QComboBox* box : {m_pTransitionHorz, m_pTransitionVert})
-        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CEdgeAlignmentParamTab::onDataChanged);
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &CEdgeAlignmentParamTab::onTransitionChanged);
     connect(m_pEdgeSelectHorz, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CEdgeAlignmentParamTab::onHorizontalSearchOrientationchanged);
     connect(m_pEdgeSelectVert, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -287,9 +288,25 @@ void CEdgeAlignmentParamTab::orientVerticalRegion()
         edge->overlay()->rotateRoi(1, index == 0 ? 270.0f : 90.0f);
 }
 
-void CEdgeAlignmentParamTab::onDataChanged()
+void CEdgeAlignmentParamTab::takeSettings()
 {
     emit dataChanged();
+    if (CEdgeAlignmentInfo* edge = instance())
+        if (!edge->algorithm()->m_bTaught)
+            edge->teach();
+}
+
+void CEdgeAlignmentParamTab::onDataChanged()
+{
+    takeSettings();
+}
+
+void CEdgeAlignmentParamTab::onTransitionChanged()
+{
+    // The other polarity finds other edges: they are the new reference.
+    emit dataChanged();
+    if (CEdgeAlignmentInfo* edge = instance())
+        edge->teach();
 }
 
 void CEdgeAlignmentParamTab::onHorThresholdValueChanged()
@@ -297,7 +314,7 @@ void CEdgeAlignmentParamTab::onHorThresholdValueChanged()
     if (CEdgeAlignmentInfo* edge = instance())
         if (CResultBar* bar = edge->overlay()->resultBar(0))
             bar->setThresholdRange(int(m_pThresholdHorz->value()), int(m_pThresholdHorz->value()));
-    emit dataChanged();
+    takeSettings();
 }
 
 void CEdgeAlignmentParamTab::onVerThresholdValueChanged()
@@ -305,7 +322,7 @@ void CEdgeAlignmentParamTab::onVerThresholdValueChanged()
     if (CEdgeAlignmentInfo* edge = instance())
         if (CResultBar* bar = edge->overlay()->resultBar(1))
             bar->setThresholdRange(int(m_pThresholdVert->value()), int(m_pThresholdVert->value()));
-    emit dataChanged();
+    takeSettings();
 }
 
 void CEdgeAlignmentParamTab::onHorizontalSearchOrientationchanged()

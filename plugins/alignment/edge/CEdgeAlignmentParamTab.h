@@ -40,6 +40,7 @@ signals:
 
 private slots:
     void onDataChanged();
+    void onTransitionChanged();
     void onHorThresholdValueChanged();
     void onVerThresholdValueChanged();
     void onHorizontalSearchOrientationchanged();
@@ -50,6 +51,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Uploads the page and, when the alignment has no reference yet (its
+    // edges were not found with the settings before), teaches it now.
+    void takeSettings();
     void applySearchOrder();
     void enableHorizontalControls(bool enable);
     void enableVerticalControls(bool enable);
