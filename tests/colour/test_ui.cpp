@@ -14,6 +14,12 @@
 #include <zk/MyZoomer.h>
 #include <CColorListDetector.h>
 #include <CColorListDetectorInfo.h>
+#include <CColorListResultWidget.h>
+#include <CListChannelWidget.h>
+#include <CChannelWidget.h>
+#include <CColorValueDetectorInfo.h>
+#include <CColorValueResultWidget.h>
+#include <CDetectorUI.h>
 #include <CColorSelectionTab.h>
 #include <CDoubleThreshold.h>
 #include <CDoubleThresholdF.h>
@@ -34,6 +40,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
@@ -44,6 +51,7 @@ namespace {
 
 const QString kArea = QStringLiteral("Navigatable.Detector.ColorArea");
 const QString kList = QStringLiteral("Navigatable.Detector.ColorList");
+const QString kValue = QStringLiteral("Navigatable.Detector.ColorValue");
 
 void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
 {
@@ -335,4 +343,57 @@ TEST(ZKColorListTabs, CellPatterns)
                                     QStringLiteral(")$"));
         EXPECT_EQ(re.match(QString::fromLatin1(t.text)).hasMatch(), t.ok) << t.model << " " << t.text;
     }
+}
+
+// A saved job opened again and run: each detector's page shows the results of
+// the last run when it is chosen, also of a run made while the other page was
+// on screen (the value's means and the list's index stayed empty).
+TEST(ZKResultPages, ChosenDetectorShowsTheLastRunAfterAJobIsOpenedAgain)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    for (const QString& id : {kValue, kList}) {
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr);
+        placeRegion(info, 20, 30, 5, 5);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("colour.zjob"));
+    ASSERT_TRUE(fw->saveJob(path));
+    fw->newJob();
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    CJob* job = fw->activeJob();
+    ASSERT_EQ(job->detectorCount(), 2);
+    auto* value = qobject_cast<CColorValueDetectorInfo*>(job->detectorInfoAt(0));
+    auto* list = qobject_cast<CColorListDetectorInfo*>(job->detectorInfoAt(1));
+    ASSERT_TRUE(value && list);
+    auto pageOf = [fw, job](CDetectorInfo* info) {
+        fw->setCurrentDetector(job->indexOf(info));
+        CDetectorUI* entry = fw->currentToolEntry();
+        return entry ? entry->resultWidget() : nullptr;
+    };
+
+    // run on the list's page, then the value chosen
+    pageOf(list);
+    currentImage(qRgb(200, 50, 50));
+    fw->runJob();
+    auto* valuePage = qobject_cast<CColorValueResultWidget*>(pageOf(value));
+    ASSERT_NE(valuePage, nullptr);
+    ASSERT_GE(valuePage->channelWidgets().size(), 3);
+    EXPECT_EQ(valuePage->channelWidgets()[0]->valueText(), QStringLiteral("200"));
+    EXPECT_EQ(valuePage->channelWidgets()[2]->valueText(), QStringLiteral("50"));
+
+    // another image run on the value's page, then the list chosen: its page saw
+    // only the first run
+    currentImage(qRgb(20, 40, 220));
+    fw->runJob();
+    EXPECT_EQ(valuePage->channelWidgets()[2]->valueText(), QStringLiteral("220"));
+    auto* listPage = qobject_cast<CColorListResultWidget*>(pageOf(list));
+    ASSERT_NE(listPage, nullptr);
+    EXPECT_EQ(listPage->indexText(), QString::number(list->m_pDetector->m_nResultIndex + 1));
+    EXPECT_FALSE(listPage->indexText().isEmpty());
+    ASSERT_GE(listPage->channelWidgets().size(), 3);
+    EXPECT_EQ(listPage->channelWidgets()[0]->valueText(), QStringLiteral("20"));
+    EXPECT_EQ(listPage->channelWidgets()[2]->valueText(), QStringLiteral("220"));
+    fw->newJob();
 }

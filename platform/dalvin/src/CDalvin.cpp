@@ -12,6 +12,7 @@
 #include "CJobInfo.h"
 #include "CMainWindow.h"
 #include "CRoiUI.h"
+#include "CResultUI.h"
 #include "CSensor.h"
 #include "CSensorType.h"
 #include "IDetectorHandler.h"
@@ -621,6 +622,11 @@ bool CDalvin::setCurrentDetector(int index)
         m_pMainWindow->imageWindow()->imageWidget()->setFocusOverlay(next ? next->imageWidgetOverlay() : nullptr);
         m_pMainWindow->showCurrentDetector();
     }
+    // The result view is shared by every instance of a type and refreshed only
+    // for the page on screen: the chosen detector's last run may have been made
+    // while another page was shown, or by another instance of its type.
+    if (m_pCurrentEntry)
+        if (auto* r = dynamic_cast<CResultUI*>(m_pCurrentEntry->resultWidget())) r->updateResultData(next);
     emit currentDetectorChanged(index);
     return true;
 }
