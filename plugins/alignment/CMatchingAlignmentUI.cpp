@@ -5,7 +5,6 @@
 #include <CDalvin.h>
 #include <CDetectorInfo.h>
 #include <CJob.h>
-#include <CResultUI.h>
 
 CMatchingAlignmentUI::CMatchingAlignmentUI(const char* helpPage) : m_helpPage(helpPage) {}
 
@@ -33,12 +32,8 @@ bool CMatchingAlignmentUI::activate()
     if (!alignment)
         if (CJob* job = fw->activeJob())
             alignment = job->alignmentDetectorInfo();
-    if (alignment) {
+    if (alignment)
         updateData(alignment);
-        // The results of the last run, which may have run while another page was shown.
-        if (auto* r = dynamic_cast<CResultUI*>(resultWidget()))
-            r->updateResultData(alignment);
-    }
     return true;
 }
 

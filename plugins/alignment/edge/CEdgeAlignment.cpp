@@ -7,7 +7,6 @@
 #include "CEdgeAlignmentWidget.h"
 
 #include <CDalvin.h>
-#include <CResultUI.h>
 
 CEdgeAlignment::CEdgeAlignment() = default;
 CEdgeAlignment::CEdgeAlignment(const CEdgeAlignment& other)
@@ -26,12 +25,8 @@ bool CEdgeAlignment::activate()
 {
     CDalvin* fw = CDalvin::getInstance();
     fw->setHelp(QString::fromLatin1(AlignmentDetectors::edge.helpPage));
-    if (CEdgeAlignmentInfo* alignment = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>()) {
+    if (CEdgeAlignmentInfo* alignment = AlignmentSupport::pageAlignment<CEdgeAlignmentInfo>())
         updateData(alignment);
-        // The results of the last run, which may have run while another page was shown.
-        if (auto* r = dynamic_cast<CResultUI*>(resultWidget()))
-            r->updateResultData(alignment);
-    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <CCaliperDetectorProbeTab.h>
 #include <CCaliperDetectorWidget.h>
 #include <CCaliperResultWidget.h>
+#include <CDetectorUI.h>
 #include <CCaliperDetectorInfo.h>
 #include <CCaliperImageWidgetOverlay.h>
 #include <CCaliperResultDialog.h>
@@ -114,6 +115,32 @@ TEST(CaliperResultWidget, ShowsDistanceAndProbes)
     c->m_eProbeType = CALIPER_ONE_ROI_DISTANCE;
     widget.updateResultData(info.get());
     EXPECT_EQ(widget.scoreEdit(0)->text(), "n/a");
+}
+
+// The result view is one per detector type: choosing a detector shows its own
+// last results, also those of a run made while another page was shown.
+TEST(CaliperResultWidget, ChosenDetectorShowsItsLastResults)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    auto* a = qobject_cast<CCaliperDetectorInfo*>(fw->addDetector(QString::fromLatin1(kCaliper)));
+    auto* b = qobject_cast<CCaliperDetectorInfo*>(fw->addDetector(QString::fromLatin1(kCaliper)));
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(fw->addDetector(QString::fromLatin1(kGrey)), nullptr);
+    CJob* job = fw->activeJob();
+    auto shownFor = [fw, job](CDetectorInfo* info) {
+        fw->setCurrentDetector(job->indexOf(info));
+        auto* page = fw->currentToolEntry() ? qobject_cast<CCaliperResultWidget*>(fw->currentToolEntry()->resultWidget()) : nullptr;
+        return page ? page->distanceEdit()->text() : QStringLiteral("no result view");
+    };
+    a->caliper()->m_dDistance = 12.0;
+    b->caliper()->m_dDistance = 45.0;
+    EXPECT_EQ(shownFor(a), "12.0 px");
+    EXPECT_EQ(shownFor(b), "45.0 px");
+    fw->setCurrentDetector(2);
+    a->caliper()->m_dDistance = 7.0; // as a run on the grey page leaves it
+    EXPECT_EQ(shownFor(a), "7.0 px");
+    fw->newJob();
 }
 
 TEST(CaliperTabs, ArrangementUploadAndDistanceMode)
