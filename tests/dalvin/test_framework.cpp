@@ -154,6 +154,10 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
@@ -490,4 +494,43 @@ TEST_F(FrameworkTest, HistogramOfAGreySensorDrawsOneCurve)
         EXPECT_GT(sum, 0.0);
     }
     fw->sensor()->setColor(false);
+}
+
+// At 1280x800 a tall tab page scrolls, but the results table under it keeps its
+// header and first row in view: a pass whose read text cannot be seen without
+// resizing tells a person little.
+TEST_F(FrameworkTest, ResultsTableShowsItsFirstRowUnderATallTabPage)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* tabScroll = win->findChild<QScrollArea*>(QStringLiteral("tabScroll"));
+    auto* resultScroll = win->findChild<QScrollArea*>(QStringLiteral("resultScroll"));
+    ASSERT_TRUE(tabScroll && resultScroll);
+    auto* tabs = qobject_cast<QStackedWidget*>(tabScroll->widget());
+    auto* results = qobject_cast<QStackedWidget*>(resultScroll->widget());
+    ASSERT_TRUE(tabs && results);
+
+    auto* tall = new QWidget;
+    (new QVBoxLayout(tall))->addSpacing(900);
+    tabs->setCurrentIndex(tabs->addWidget(tall));
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(QStringLiteral("Decoded results"), page));
+    auto* table = new QTableWidget(3, 14, page);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("first read")));
+    layout->addWidget(table);
+    results->setCurrentIndex(results->addWidget(page));
+
+    win->resize(1280, 800);
+    win->show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+
+    const QRect row = table->visualItemRect(table->item(0, 0));
+    const QRect onScreen(table->viewport()->mapTo(resultScroll->viewport(), row.topLeft()), row.size());
+    EXPECT_TRUE(resultScroll->viewport()->rect().contains(onScreen))
+        << "row at " << onScreen.y() << ".." << onScreen.bottom() << " in a " << resultScroll->viewport()->height()
+        << " px pane";
+    EXPECT_GE(table->viewport()->height(), row.height());
+    EXPECT_GE(win->imageWindow()->imageViewport()->height() * 2, win->height());
+    win->hide();
 }

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QAbstractSpinBox>
 #include <QLineEdit>
@@ -39,6 +40,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -143,7 +145,8 @@ public:
             QWidget* tabs = m_splitter->widget(1);
             QWidget* results = m_splitter->widget(2);
             const int line = results->fontMetrics().height();
-            const int resultsMin = results->isHidden() ? 0 : qMax(qMin(content(2), 2 * line + 6), line + 4);
+            const int shown = qMax(2 * line + 6, firstRowBottom(results));
+            const int resultsMin = results->isHidden() ? 0 : qMax(qMin(content(2), shown), line + 4);
             results->setMinimumHeight(resultsMin);
             tabs->setMinimumHeight(qMax(qMin(content(1), room - resultsMin), tabs->minimumSizeHint().height()));
         }
@@ -157,6 +160,28 @@ public:
     }
 
 private:
+    // Where a results page's first table row (its header, the row and the
+    // scroll bar under it) ends: a verdict whose read text cannot be seen
+    // without resizing is of little use. 0 for a page without a table.
+    static int firstRowBottom(QWidget* pane)
+    {
+        auto* area = qobject_cast<QScrollArea*>(pane);
+        auto* stack = qobject_cast<QStackedWidget*>(area ? area->widget() : pane);
+        QWidget* page = stack ? stack->currentWidget() : nullptr;
+        if (!page) return 0;
+        for (QTableView* table : page->findChildren<QTableView*>()) {
+            if (!table->isVisibleTo(page)) continue;
+            const QHeaderView* header = table->horizontalHeader();
+            const int headerHeight = header->isVisibleTo(table) ? header->sizeHint().height() : 0;
+            const int row = table->model() && table->model()->rowCount() > 0 ? table->rowHeight(0)
+                                                                                 : table->verticalHeader()->defaultSectionSize();
+            const int bar = table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                ? 0 : table->horizontalScrollBar()->sizeHint().height();
+            return table->mapTo(page, QPoint(0, 0)).y() + headerHeight + row + bar + 2 * table->frameWidth();
+        }
+        return 0;
+    }
+
     QSplitter* m_splitter;
     QWidget* m_window;
     CImageWindow* m_image;
