@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace mv {
 namespace linear {
@@ -43,12 +42,13 @@ bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, dou
         return true; // a tap outside the image at every point: nothing is sampled
     const long long start = row ? fx : fy;
     const std::size_t step = grey.step[0];
+    const bool hasKnown = !known.empty();
     for (long long t = std::max(0LL, -start); t < n && start + t <= lastAlong; ++t) {
         const long long a = start + t;
         const int x = static_cast<int>(row ? a : mid), y = static_cast<int>(row ? mid : a);
         const std::uint8_t* c = grey.ptr<std::uint8_t>(y) + x;
         const std::ptrdiff_t across = row ? static_cast<std::ptrdiff_t>(step) : 1;
-        if (!known.empty()) {
+        if (hasKnown) {
             const std::uint8_t* k = known.ptr<std::uint8_t>(y) + x;
             const std::ptrdiff_t kAcross = row ? static_cast<std::ptrdiff_t>(known.step[0]) : 1;
             if (!k[-kAcross] || !k[0] || !k[kAcross])
@@ -72,15 +72,18 @@ Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, 
     if (sampleAxisAligned(grey, known, x0, y0, dx, dy, &p))
         return p;
     const double px = -dy, py = dx;
+    // Whether a mask is given, asked once: the library answers it out of line.
+    const bool hasKnown = !known.empty();
+    const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
     for (int t = 0; t < n; ++t) {
         double sum = 0;
         int cnt = 0;
         for (int k = -1; k <= 1; ++k) {
             const double x = x0 + t * dx + k * px, y = y0 + t * dy + k * py;
-            if (x < 0 || y < 0 || x > grey.cols - 1.001 || y > grey.rows - 1.001)
+            if (x < 0 || y < 0 || x > xMax || y > yMax)
                 continue;
             const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            if (!known.empty() && !known.at<std::uint8_t>(yi, xi))
+            if (hasKnown && !known.ptr<std::uint8_t>(yi)[xi])
                 continue;
             const double fx = x - xi, fy = y - yi;
             const std::uint8_t* r0 = grey.ptr<std::uint8_t>(yi);
@@ -213,29 +216,31 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
             out.push_back({pos, b, k});
         pos = b;
     };
-    // Sliding minimum and maximum over the window (monotone queues).
+    // Sliding minimum and maximum over the window (monotone queues). Each index enters
+    // a queue once, so a queue is an array of n and the index of its front.
     std::vector<float> lo(static_cast<std::size_t>(n)), hi(static_cast<std::size_t>(n));
     {
-        std::deque<int> qmin, qmax;
+        std::vector<int> qmin(static_cast<std::size_t>(n)), qmax(static_cast<std::size_t>(n));
+        int minFront = 0, minBack = 0, maxFront = 0, maxBack = 0; // [front, back)
         int right = -1;
         for (int i = 0; i < n; ++i) {
             while (right < std::min(n - 1, i + half)) {
                 ++right;
                 if (!p.ok[right])
                     continue;
-                while (!qmin.empty() && p.v[qmin.back()] >= p.v[right])
-                    qmin.pop_back();
-                qmin.push_back(right);
-                while (!qmax.empty() && p.v[qmax.back()] <= p.v[right])
-                    qmax.pop_back();
-                qmax.push_back(right);
+                while (minBack > minFront && p.v[qmin[minBack - 1]] >= p.v[right])
+                    --minBack;
+                qmin[minBack++] = right;
+                while (maxBack > maxFront && p.v[qmax[maxBack - 1]] <= p.v[right])
+                    --maxBack;
+                qmax[maxBack++] = right;
             }
-            while (!qmin.empty() && qmin.front() < i - half)
-                qmin.pop_front();
-            while (!qmax.empty() && qmax.front() < i - half)
-                qmax.pop_front();
-            lo[i] = qmin.empty() ? 0.f : p.v[qmin.front()];
-            hi[i] = qmax.empty() ? 0.f : p.v[qmax.front()];
+            while (minBack > minFront && qmin[minFront] < i - half)
+                ++minFront;
+            while (maxBack > maxFront && qmax[maxFront] < i - half)
+                ++maxFront;
+            lo[i] = minBack == minFront ? 0.f : p.v[qmin[minFront]];
+            hi[i] = maxBack == maxFront ? 0.f : p.v[qmax[maxFront]];
         }
     }
     for (int i = 0; i < n; ++i) {
