@@ -263,7 +263,6 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     const ZXing::DecodeHints hints = lineHints(s, ZXing::Binarizer::GlobalHistogram, 4);
     std::vector<Group> groups;
     int accepted = 0;
-    cv::Mat transposed; // the columns as rows: the decoder copies a strided line on every call
     for (int pass = 0; pass < 2 && accepted == 0; ++pass) {
         const bool columns = pass == 1;
         groups.clear();
@@ -277,8 +276,6 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
-        if (columns)
-            cv::transpose(grey, transposed);
         for (int i = 0;; ++i) {
             const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
             if (k < 0 || k >= count)
@@ -287,9 +284,13 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 return out;
             if ((i & 63) == 63 && s.maxSymbols > 0 && accepted >= s.maxSymbols)
                 break;
-            // The packaged decoder sees the row as it is; unknown pixels are light.
-            const ZXing::ImageView view((columns ? transposed : grey).ptr<std::uint8_t>(k), length, 1,
-                                        ZXing::ImageFormat::Lum);
+            // The packaged decoder sees the row as it is; unknown pixels are light. A
+            // column is a row whose pixels lie a row of the image apart: the decoder
+            // reads them so, which costs less than turning the whole image for it.
+            const ZXing::ImageView view = columns
+                ? ZXing::ImageView(grey.ptr<std::uint8_t>(0) + k, length, 1, ZXing::ImageFormat::Lum, 0,
+                                   static_cast<int>(grey.step[0]))
+                : ZXing::ImageView(grey.ptr<std::uint8_t>(k), length, 1, ZXing::ImageFormat::Lum);
             const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
             if (results.empty())
                 continue;
