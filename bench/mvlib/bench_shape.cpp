@@ -176,14 +176,7 @@ struct RecallScene {
 // that a scene's pixels do not depend on which cases ran before it.
 void addTexture(cv::Mat& img, std::mt19937& rng, const cv::Rect& where, double amplitude)
 {
-    cv::Mat noise(where.size(), CV_32F);
-    cv::RNG local(rng());
-    local.fill(noise, cv::RNG::NORMAL, 0, 1);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 1.2);
-    cv::Mat roi = img(where), f;
-    roi.convertTo(f, CV_32F);
-    f += noise * amplitude * 3.0;
-    f.convertTo(roi, CV_8U);
+    mvtest::addTexture(img, static_cast<unsigned>(rng()), where, amplitude);
 }
 
 long long rangeModel()

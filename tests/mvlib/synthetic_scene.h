@@ -63,6 +63,20 @@ inline void addNoise(cv::Mat& img, double sigma, unsigned seed = 11)
     f.convertTo(img, CV_8U);
 }
 
+// Adds smooth random texture over `where`, from its own generator (seed), so that the pixels
+// do not depend on anything drawn before.
+inline void addTexture(cv::Mat& img, unsigned seed, const cv::Rect& where, double amplitude)
+{
+    cv::Mat noise(where.size(), CV_32F);
+    cv::RNG local(seed);
+    local.fill(noise, cv::RNG::NORMAL, 0, 1);
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 1.2);
+    cv::Mat roi = img(where), f;
+    roi.convertTo(f, CV_32F);
+    f += noise * amplitude * 3.0;
+    f.convertTo(roi, CV_8U);
+}
+
 // Places the object so that the canvas centre lands at (row, col), turned by angle
 // (radians, counter-clockwise on the screen) and scaled. The object's own background
 // pixels are not copied, so it sits on whatever the image holds.

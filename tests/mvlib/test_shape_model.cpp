@@ -518,6 +518,36 @@ TEST(MvlibShapeModel, FindsEveryPartThatScoresAboveTheMinimumAtFullResolution)
     EXPECT_GE(expected, 6);
 }
 
+// A textured cover over the middle of the part, its rims near the part's own edges: the
+// direction score is highest about 0.7 px and half a degree off the part, and the
+// edge fit, which finds more of the part's edges where they belong, is taken although
+// it scores less.
+TEST(MvlibShapeModel, EdgeFitPlacesAPartUnderACoverThatScoresBetterOffIt)
+{
+    const double deg = M_PI / 180;
+    Model model;
+    ASSERT_EQ(teachRange(model, -20 * deg, 40 * deg, 1.0, 1.0), H_MSG_TRUE);
+    const double row = 153.43925106945773, col = 405.88343313081077, angle = -0.036096321286251454;
+    cv::Mat img = mvtest::background(300, 640, 101);
+    mvtest::placeObject(img, row, col, angle, 1.0);
+    const cv::Rect cover(392, 143, 38, 48);
+    img(cover).setTo(cv::Scalar(mvtest::kBackground + 30));
+    mvtest::addTexture(img, 1041347698u, cover, 6.0);
+    mvtest::addNoise(img, 4.0, 51);
+    Object image;
+    ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+    for (int levels : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "levels " << levels);
+        Tuple r, c, a, q;
+        ASSERT_EQ(find_shape_model(image, model.id, -20 * deg, 40 * deg, 0.5, 1, 0.5, "least_squares", levels, 0.9, &r,
+                                   &c, &a, &q),
+                  H_MSG_TRUE);
+        ASSERT_EQ(q.Length(), 1u);
+        EXPECT_LT(std::hypot(r.D() - row, c.D() - col), 0.1);
+        EXPECT_LT(angleDiff(a.D(), angle), 0.1 * deg);
+    }
+}
+
 namespace {
 
 // A dark round hole in a bright plate, drawn with its centre at a sub-pixel place.

@@ -328,8 +328,12 @@ void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exa
                                q.a, q.s) &&
             q.s >= f.sLo - 1e-9 && q.s <= f.sHi + 1e-9) {
             q.score = scorePose(S0, pts0, q.r, q.c, q.a, q.s, exact, true);
-            // the edge fit may cost a little score; refuse it only when it clearly lost the shape
-            if (q.score >= p.score - 0.05)
+            // the edge fit may cost a little score; refuse it only when it clearly lost the
+            // shape: a score well below the start's and no more of the model's edges found
+            // where they belong (a cover over the part can score better a little off it)
+            if (q.score >= p.score - 0.05 ||
+                edgeSupport(S0, pts0, m.levels[0].edgeAt, m.metric, m.minContrast, q.r, q.c, q.a, q.s, 0.5) >
+                    edgeSupport(S0, pts0, m.levels[0].edgeAt, m.metric, m.minContrast, p.r, p.c, p.a, p.s, 0.5))
                 p = q;
         }
     }

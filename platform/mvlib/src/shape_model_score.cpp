@@ -244,6 +244,25 @@ void edgeFitReference(const cv::Mat& templ, const std::vector<MPoint>& pts, doub
     }
 }
 
+std::size_t edgeSupport(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
+                        Metric metric, float minContrast, double R, double C, double A, double Sc, double tol)
+{
+    const double ca = std::cos(A), sa = std::sin(A);
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < pts.size() && k < edgeAt.size(); ++k) {
+        const double at = static_cast<double>(edgeAt[k]);
+        if (std::isnan(at))
+            continue;
+        const MPoint& p = pts[k];
+        const double yr = Sc * (p.r * ca - p.c * sa), yc = Sc * (p.r * sa + p.c * ca);
+        const double nr = p.ur * ca - p.uc * sa, nc = p.ur * sa + p.uc * ca;
+        double t = 0;
+        if (edgeAlongNormal(S, R + yr, C + yc, nr, nc, metric, minContrast, &t) && std::abs(t - at) <= tol)
+            ++n;
+    }
+    return n;
+}
+
 bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
                         Metric metric, float minContrast, bool withScale, int iterations, double& R, double& C,
                         double& A, double& Sc)

@@ -125,6 +125,11 @@ bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, co
                         Metric metric, float minContrast, bool withScale, int iterations, double& R, double& C,
                         double& A, double& Sc);
 
+// The number of points whose edge the look of refineLeastSquares finds within `tol` pixels
+// of where it lies on the template, at a pose.
+std::size_t edgeSupport(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
+                        Metric metric, float minContrast, double R, double C, double A, double Sc, double tol);
+
 // Level 0's `edgeAt` from the template's level image, for points about (refR, refC).
 void edgeFitReference(const cv::Mat& templ, const std::vector<MPoint>& pts, double refR, double refC, Metric metric,
                       float minContrast, std::vector<float>& edgeAt);
