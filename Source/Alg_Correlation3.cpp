@@ -15,6 +15,10 @@ namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kMaxCoarseStep = 0.13962634015954636; // 8 degrees
+// The sweep pyramid's coarsest level keeps at least this many pixels across
+// and this many in all.
+constexpr int kMinSweepSide = 5;
+constexpr int kMinSweepPixels = 40;
 
 } // namespace
 
@@ -45,6 +49,22 @@ void CAlg_Correlation3::ReleasePyramid()
 {
     ReleaseCorrelationPyramid(
         {m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean, m_pfVariance, m_nLengthPatternArray});
+    ReleaseCorrelationPyramid(
+        {m_ppSweepPatterns, m_ppSweepMasks, m_pnSweepWorkspace, m_pfSweepMean, m_pfSweepVariance, m_nSweepLevels});
+}
+
+void CAlg_Correlation3::BuildSweepPyramid(CRoi_RectangleMask* mask)
+{
+    CorrelationPyramid sweep{m_ppSweepPatterns, m_ppSweepMasks, m_pnSweepWorkspace,
+                             m_pfSweepMean,     m_pfSweepVariance, m_nSweepLevels};
+    if (BuildCorrelationPyramid(sweep, m_pPattern, mask, m_nNumLevel + 1) != 0)
+        return;
+    const int top = m_nSweepLevels - 1;
+    const CImage* shape = m_ppSweepMasks ? m_ppSweepMasks[top] : m_ppSweepPatterns[top];
+    const CImage* pixels = m_ppSweepPatterns[top];
+    if (!shape || !pixels || shape->m_nRows < kMinSweepSide || shape->m_nCols < kMinSweepSide ||
+        pixels->m_nRows * pixels->m_nCols < kMinSweepPixels)
+        ReleaseCorrelationPyramid(sweep);
 }
 
 int CAlg_Correlation3::SetRoi(CRoi* region, int index)
@@ -143,6 +163,7 @@ int CAlg_Correlation3::Teach(CImage* image)
         ReleasePyramid();
         return -1;
     }
+    BuildSweepPyramid(maskRoi);
     m_bTaught = true;
     if (image) {
         m_TeachPose.m_dRow = teachRoi->GetCenterRow();
@@ -216,68 +237,99 @@ int CAlg_Correlation3::Execute(CImage* image, int timeLimitMs)
     return 0;
 }
 
-int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLimitMs, TimerData* timer)
+CorrelationHit CAlg_Correlation3::SearchAtAngle(CImage* image, CRoi* region, double angle, bool sweep,
+                                                int timeLimitMs, TimerData* timer)
 {
-    struct Hit
-    {
-        int rc = 0;
-        int found = 0;
-        double score = -1.0, row = 0.0, col = 0.0, angle = 0.0;
-    };
-    // One search with the pattern turned by a (relative to its taught angle).
-    auto searchAt = [&](double a) {
-        Hit h;
-        int left = 0;
-        if (timeLimitMs > 0) {
-            left = timeLimitMs - TimerElapsedMs(timer);
-            if (left <= 0) {
-                h.rc = 4;
-                return h;
-            }
+    sweep = sweep && m_nSweepLevels > 0;
+    CorrelationHit h;
+    int left = 0;
+    if (timeLimitMs > 0) {
+        left = timeLimitMs - TimerElapsedMs(timer);
+        if (left <= 0) {
+            h.rc = 4;
+            return h;
         }
-        h.rc = Correlation3B_Find(image, m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean, m_pfVariance,
-                                  m_nNumLevel, static_cast<float>(m_TeachPose.m_dAngle + a), searchRoi, left,
-                                  &h.score, &h.row, &h.col, &h.angle, &h.found);
-        h.angle = a;
-        return h;
-    };
-    auto keep = [&](const Hit& h) {
-        m_dResult = h.score;
-        m_dRow = h.row;
-        m_dCol = h.col;
-        m_dAngle = NormalizeAngle(m_TeachPose.m_dAngle + h.angle);
-        m_nNumInstances = h.found;
-    };
-
-    // Without an angle range the pattern is searched as taught.
-    const double first = m_dAngleStart, last = m_dAngleStart + m_dAngleExtent;
-    if (!(m_dAngleExtent > 0.0) || !(m_dAngleStep > 0.0) || !std::isfinite(first) || !std::isfinite(last)) {
-        const Hit h = searchAt(0.0);
-        keep(h);
-        return h.rc;
     }
+    const float turned = static_cast<float>(m_TeachPose.m_dAngle + angle);
+    if (sweep)
+        h.rc = Correlation3B_Find(image, m_ppSweepPatterns, m_ppSweepMasks, m_pnSweepWorkspace, m_pfSweepMean,
+                                  m_pfSweepVariance, m_nSweepLevels, turned, region, left, &h.score, &h.row, &h.col,
+                                  &h.angle, &h.found);
+    else
+        h.rc = Correlation3B_Find(image, m_ppPatternPyramid, m_ppMaskPyramid, m_pnWorkspace, m_pfMean, m_pfVariance,
+                                  m_nNumLevel, turned, region, left, &h.score, &h.row, &h.col, &h.angle, &h.found);
+    h.angle = angle;
+    return h;
+}
+
+void CAlg_Correlation3::KeepHit(const CorrelationHit& h)
+{
+    m_dResult = h.score;
+    m_dRow = h.row;
+    m_dCol = h.col;
+    m_dAngle = NormalizeAngle(m_TeachPose.m_dAngle + h.angle);
+    m_nNumInstances = h.found;
+}
+
+double CAlg_Correlation3::CoarseAngleStep(double fine, int levels) const
+{
     // A turn of the pattern moves its corners by radius x angle: the coarse
-    // steps stay below two pixels at the search's coarsest level, halving
-    // steps about the best one reach the user's step, and a parabola through
-    // the best fine step and its neighbours gives the angle between them.
+    // steps stay below two pixels at the search's coarsest level. A power of
+    // two times the fine step, so that halving it ends on the fine grid.
     const CImage* pattern = m_ppPatternPyramid[0];
     const double radius = std::max(1.0, 0.5 * std::hypot(pattern->m_nRows, pattern->m_nCols));
-    const double fine = std::max(m_dAngleStep, 0.001);
-    const double tolerated = std::min(kMaxCoarseStep, std::ldexp(2.0, m_nNumLevel - 1) / radius);
-    // A power of two times the fine step, so that halving it ends on the fine grid.
+    const double tolerated = std::min(kMaxCoarseStep, std::ldexp(2.0, levels - 1) / radius);
     double coarse = fine;
     while (coarse * 2.0 <= tolerated)
         coarse *= 2.0;
-    Hit best;
+    return coarse;
+}
+
+CRoi_Rectangle CAlg_Correlation3::AroundMatch(CRoi* searchRoi, const CorrelationHit& best) const
+{
+    // The match moves by a fraction of a pixel between neighbouring angles:
+    // three pixels of the coarsest level about it hold it, and there its
+    // coarsest level is searched as in the whole region (equal results).
+    // Only an axis-parallel search region is cut to this box.
+    if (searchRoi->GetAngle() != 0.0)
+        return CRoi_Rectangle(searchRoi->GetCenterRow(), searchRoi->GetCenterCol(), searchRoi->GetHalfHeight(),
+                              searchRoi->GetHalfWidth(), searchRoi->GetAngle());
+    const double reach = 3.0 * std::ldexp(1.0, m_nNumLevel - 1);
+    const double top = std::max(best.row - reach, searchRoi->GetCenterRow() - searchRoi->GetHalfHeight());
+    const double bottom = std::min(best.row + reach, searchRoi->GetCenterRow() + searchRoi->GetHalfHeight());
+    const double leftmost = std::max(best.col - reach, searchRoi->GetCenterCol() - searchRoi->GetHalfWidth());
+    const double rightmost = std::min(best.col + reach, searchRoi->GetCenterCol() + searchRoi->GetHalfWidth());
+    return CRoi_Rectangle((top + bottom) / 2.0, (leftmost + rightmost) / 2.0, std::max(0.0, (bottom - top) / 2.0),
+                          std::max(0.0, (rightmost - leftmost) / 2.0), 0.0);
+}
+
+int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLimitMs, TimerData* timer)
+{
+    // Without an angle range the pattern is searched as taught.
+    const double first = m_dAngleStart, last = m_dAngleStart + m_dAngleExtent;
+    if (!(m_dAngleExtent > 0.0) || !(m_dAngleStep > 0.0) || !std::isfinite(first) || !std::isfinite(last)) {
+        const CorrelationHit h = SearchAtAngle(image, searchRoi, 0.0, false, timeLimitMs, timer);
+        KeepHit(h);
+        return h.rc;
+    }
+    // Coarse steps over the range in the whole search region on the sweep
+    // pyramid, then halving steps about the best angle down to the user's
+    // step near the match on the taught one, and a parabola through the best
+    // fine step and its neighbours gives the angle between them.
+    const double fine = std::max(m_dAngleStep, 0.001);
+    const double coarse = CoarseAngleStep(fine, m_nSweepLevels > 0 ? m_nSweepLevels : m_nNumLevel);
+    bool sweep = true;
+    CorrelationHit best;
     bool any = false;
-    std::vector<Hit> seen; // an angle is searched once
+    CRoi* region = searchRoi;
+    std::vector<CorrelationHit> seen; // an angle is searched once
     auto consider = [&](double a) {
         if (a < first - 1e-9 || a > last + 1e-9)
-            return Hit{};
-        for (const Hit& h : seen)
+            return CorrelationHit{};
+        for (const CorrelationHit& h : seen)
             if (std::fabs(h.angle - a) < 1e-9)
                 return h;
-        const Hit h = searchAt(a);
+        const CorrelationHit h = SearchAtAngle(image, region, a, sweep, timeLimitMs, timer);
         seen.push_back(h);
         if (h.rc == 0 && h.found && (!any || h.score > best.score)) {
             best = h;
@@ -291,17 +343,32 @@ int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLi
             return 4;
     }
     if (!any) {
-        const Hit h = searchAt(0.0);
-        keep(h);
+        const CorrelationHit h = SearchAtAngle(image, searchRoi, 0.0, false, timeLimitMs, timer);
+        KeepHit(h);
         return h.rc;
     }
-    // Halving steps about the best angle down to the fine step.
+    // From here on the taught pyramid: the sweep's scores are left behind.
+    CRoi_Rectangle near = AroundMatch(searchRoi, best);
+    region = &near;
+    sweep = false;
+    seen.clear();
+    const double coarseBest = best.angle;
+    any = false;
+    if (consider(coarseBest).rc == 4)
+        return 4;
     for (double half = 0.5 * coarse; half >= fine - 1e-12; half *= 0.5) {
         const double centre = best.angle;
         if (consider(centre - half).rc == 4 || consider(centre + half).rc == 4)
             return 4;
     }
-    const Hit lower = consider(best.angle - fine), upper = consider(best.angle + fine);
+    const CorrelationHit lower = consider(best.angle - fine), upper = consider(best.angle + fine);
+    return KeepInterpolated(image, region, best, lower, upper, fine, timeLimitMs, timer);
+}
+
+int CAlg_Correlation3::KeepInterpolated(CImage* image, CRoi* region, const CorrelationHit& best,
+                                        const CorrelationHit& lower, const CorrelationHit& upper, double fine,
+                                        int timeLimitMs, TimerData* timer)
+{
     double angle = best.angle;
     if (lower.found && upper.found) {
         const double curve = lower.score - 2.0 * best.score + upper.score;
@@ -311,10 +378,10 @@ int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLi
         if (std::fabs(offset) > 0.1 * fine)
             angle += std::clamp(offset, -0.5 * fine, 0.5 * fine);
     }
-    Hit result = best;
+    CorrelationHit result = best;
     if (angle != best.angle) {
         // The position of the pattern at the interpolated angle.
-        const Hit at = searchAt(angle);
+        const CorrelationHit at = SearchAtAngle(image, region, angle, false, timeLimitMs, timer);
         if (at.rc == 4)
             return 4;
         if (at.rc == 0 && at.found) {
@@ -322,7 +389,7 @@ int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLi
             result.score = std::max(at.score, best.score);
         }
     }
-    keep(result);
+    KeepHit(result);
     return 0;
 }
 

@@ -12,6 +12,17 @@
 #include "Alignment.h"
 
 struct TimerData;
+class CRoi_Rectangle;
+class CRoi_RectangleMask;
+
+// One search of the pattern turned by `angle` (relative to its taught angle):
+// the return code of the correlation search (4: time limit) and its match.
+struct CorrelationHit
+{
+    int rc = 0;
+    int found = 0;
+    double score = -1.0, row = 0.0, col = 0.0, angle = 0.0;
+};
 
 class CAlg_Correlation3 : public CAlignment
 {
@@ -47,8 +58,34 @@ public:
     float* m_pfVariance;
 
 private:
+    // A pyramid one level deeper for the coarse steps over the angle range,
+    // or none when its coarsest level would be too small to tell places
+    // apart: four times fewer places in each direction on its top level and
+    // coarse steps twice as wide.
+    CImage** m_ppSweepPatterns = nullptr;
+    CImage** m_ppSweepMasks = nullptr;
+    int* m_pnSweepWorkspace = nullptr;
+    float* m_pfSweepMean = nullptr;
+    float* m_pfSweepVariance = nullptr;
+    int32_t m_nSweepLevels = 0;
+
     void ReleasePyramid();
+    void BuildSweepPyramid(CRoi_RectangleMask* mask);
     // The best match over the angle range into the result members; the
     // return code of the correlation search (4: time limit).
     int FindOverAngles(CImage* image, CRoi* searchRoi, int timeLimitMs, TimerData* timer);
+    // One search on the deeper sweep pyramid (`sweep`, when there is one) or the taught one.
+    CorrelationHit SearchAtAngle(CImage* image, CRoi* region, double angle, bool sweep, int timeLimitMs,
+                                 TimerData* timer);
+    // The hit into the result members.
+    void KeepHit(const CorrelationHit& hit);
+    // The first angle step over the range, for the user's step `fine`, on a
+    // pyramid of `levels` levels.
+    double CoarseAngleStep(double fine, int levels) const;
+    // The part of the search region about the best match of the coarse steps.
+    CRoi_Rectangle AroundMatch(CRoi* searchRoi, const CorrelationHit& best) const;
+    // Keeps the match at the angle of the parabola through the best fine step
+    // and its neighbours; 0, or 4 for the time limit.
+    int KeepInterpolated(CImage* image, CRoi* region, const CorrelationHit& best, const CorrelationHit& lower,
+                         const CorrelationHit& upper, double fine, int timeLimitMs, TimerData* timer);
 };

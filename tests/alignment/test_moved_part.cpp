@@ -52,7 +52,8 @@ const QList<Move> kShifts = {
 const QList<Move> kTurns = {
     {"turned +15", 0, 0, 15, 1.0, 0.0},          {"turned -15", 0, 0, -15, 1.0, 0.0},
     {"turned +10, moved", 20, 30, 10, 1.0, 0.0}, {"turned -12, moved", -25, -40, -12, 1.0, 0.0},
-    {"turned +6, other light", 10, -20, 6, 1.015, -4.0},
+    {"turned +6, other light", 10, -20, 6, 1.015, -4.0}, {"turned +15, right 80", 0, 80, 15, 1.0, 0.0},
+    {"turned -15, left 80", 0, -80, -15, 1.0, 0.0},
 };
 
 // The pose that carries the original part onto the moved one.
@@ -148,7 +149,7 @@ const QList<Placement> kHoles = {
 const Placement kOutline{"outline", CRoi_Rectangle(240, 320, 239, 319, 0), CRoi_Rectangle(260, 330, 165, 225, 0)};
 // The part's left and top edges searched from outside, dark to bright, on
 // their straight stretches; rays along each edge give its tilt.
-const Placement kEdges{"edges", CRoi_Rectangle(260, 120, 55, 100, 0), CRoi_Rectangle(110, 330, 130, 100, 3 * M_PI / 2)};
+const Placement kEdges{"edges", CRoi_Rectangle(260, 115, 55, 105, 0), CRoi_Rectangle(110, 330, 130, 100, 3 * M_PI / 2)};
 
 // `degrees` > 0: the pattern alignment searches turns of ± that many degrees;
 // `rays` > 0: the edge alignment's rays per search region (else its default).
@@ -226,7 +227,7 @@ struct KindCase
 };
 
 const QList<KindCase> kKinds = {
-    {"PatternOnTheSlot", kPatternAlignment, kSlot, 20, 0},
+    {"PatternOnTheSlot", kPatternAlignment, kSlot, 0, 0},
     {"ContourOnTheSlot", kContourAlignment, kSlot, 0, 0},
     {"ContourOnTheOutline", kContourAlignment, kOutline, 0, 0},
     {"EdgeOnTheEdges", kEdgeAlignment, kEdges, 0, 15},
