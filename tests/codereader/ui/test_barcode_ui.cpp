@@ -2,7 +2,7 @@
 // headless through the framework with the plug-in's own handler.
 
 #include "CodeImages.h"
-#include "XWTestSupport.h"
+#include "ReaderPage.h"
 
 #include <CBarCodeReaderDetector.h>
 #include <CBarCodeReaderDetectorInfo.h>
@@ -39,28 +39,9 @@ namespace {
 
 const QString kBarcodeId = QStringLiteral("Navigatable.Detector.BarCoderReader");
 
-// A barcode detector added to a new job, current, with its tab host bound.
-struct BarcodePage
-{
-    CBarCodeReaderDetectorInfo* info = nullptr;
-    CBarCodeReaderDetector* entry = nullptr;
-    CBarCodeReaderDetectorWidget* host = nullptr;
-    CDtc_Barcode* reader() const { return info->reader(); }
-};
+using BarcodePage = ReaderPage<CBarCodeReaderDetectorInfo, CBarCodeReaderDetector, CBarCodeReaderDetectorWidget>;
 
-BarcodePage openBarcode()
-{
-    ensureFramework();
-    BarcodePage page;
-    page.info = qobject_cast<CBarCodeReaderDetectorInfo*>(CDalvin::getInstance()->addDetector(kBarcodeId));
-    page.entry = dynamic_cast<CBarCodeReaderDetector*>(CDalvin::getInstance()->currentToolEntry());
-    if (page.entry)
-        page.host = static_cast<CBarCodeReaderDetectorWidget*>(page.entry->widget());
-    return page;
-}
-
-// A key as the framework shows it without a translation file.
-QString shown(const char* key) { return QCoreApplication::translate("XWUiTest", key); }
+BarcodePage openBarcode() { return BarcodePage::open(kBarcodeId); }
 
 // Counts the emissions of one signal.
 struct Spy

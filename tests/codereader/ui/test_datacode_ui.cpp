@@ -2,7 +2,7 @@
 // headless through the framework with the plug-in's own handler.
 
 #include "CodeImages.h"
-#include "XWTestSupport.h"
+#include "ReaderPage.h"
 
 #include <CDataCodeAdvanceTab.h>
 #include <CDataCodeDetector.h>
@@ -36,26 +36,9 @@ namespace {
 
 const QString kDatacodeId = QStringLiteral("Navigatable.Detector.DataCode");
 
-QString shown(const char* key) { return QCoreApplication::translate("XWUiTest", key); }
+using DatacodePage = ReaderPage<CDataCodeDetectorInfo, CDataCodeDetector, CDataCodeDetectorWidget>;
 
-struct DatacodePage
-{
-    CDataCodeDetectorInfo* info = nullptr;
-    CDataCodeDetector* entry = nullptr;
-    CDataCodeDetectorWidget* host = nullptr;
-    CDtc_Datacode* reader() const { return info->reader(); }
-};
-
-DatacodePage openDatacode()
-{
-    ensureFramework();
-    DatacodePage page;
-    page.info = qobject_cast<CDataCodeDetectorInfo*>(CDalvin::getInstance()->addDetector(kDatacodeId));
-    page.entry = dynamic_cast<CDataCodeDetector*>(CDalvin::getInstance()->currentToolEntry());
-    if (page.entry)
-        page.host = static_cast<CDataCodeDetectorWidget*>(page.entry->widget());
-    return page;
-}
+DatacodePage openDatacode() { return DatacodePage::open(kDatacodeId); }
 
 int entryValue(CDtc_Datacode* d, int index)
 {

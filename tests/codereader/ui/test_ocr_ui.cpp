@@ -1,7 +1,7 @@
 // The OCR reader's tool entry, tab host and segmentation-method tab, driven
 // headless through the framework with the plug-in's own handler.
 
-#include "XWTestSupport.h"
+#include "ReaderPage.h"
 
 #include <COPticalCharacterReaderInfo.h>
 #include <COpticalCharacterReaderClassificationTab.h>
@@ -47,28 +47,14 @@ namespace {
 
 const QString kOcrId = QStringLiteral("Navigatable.Detector.OpticalCharacterReader");
 
-struct OcrPage
-{
-    COPticalCharacterReaderInfo* info = nullptr;
-    COpticalCharacterDetector* entry = nullptr;
-    COpticalCharcaterReaderDetectorWidget* host = nullptr;
-    CDtc_Ocr2* reader() const { return info->reader(); }
-};
+using OcrPage = ReaderPage<COPticalCharacterReaderInfo, COpticalCharacterDetector, COpticalCharcaterReaderDetectorWidget>;
 
 OcrPage openOcr()
 {
     // The program folder with the shipped fonts.
     CTarrow::setCurrentPath(QStringLiteral(XW_TEST_BIN_DIR));
-    ensureFramework();
-    OcrPage page;
-    page.info = qobject_cast<COPticalCharacterReaderInfo*>(CDalvin::getInstance()->addDetector(kOcrId));
-    page.entry = dynamic_cast<COpticalCharacterDetector*>(CDalvin::getInstance()->currentToolEntry());
-    if (page.entry)
-        page.host = static_cast<COpticalCharcaterReaderDetectorWidget*>(page.entry->widget());
-    return page;
+    return OcrPage::open(kOcrId);
 }
-
-QString shown(const char* key) { return QCoreApplication::translate("XWUiTest", key); }
 
 QString helpPage() { return CDalvin::getInstance()->currentHelpPage(); }
 
