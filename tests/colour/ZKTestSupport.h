@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -50,6 +51,24 @@ inline void ensureFramework()
 {
     plugintest::ensureFramework({"ZKPluginTest", libraryPath(), "createColorSensorHandler", QStringLiteral("Sensor.2"), QSize(64, 48),
                                  handler, detectorIds()});
+}
+
+// A new instance of detector `id` in the running framework, result bar shown.
+template <typename Info>
+std::unique_ptr<Info> makeInstance(const QString& id)
+{
+    ensureFramework();
+    return plugintest::instanceWithResultBar<Info>(handler(), id);
+}
+
+using plugintest::placeRegion;
+
+// The framework's current image, the sensor's 64 x 48 in one colour.
+inline void currentImage(QRgb colour)
+{
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(colour);
+    CDalvin::getInstance()->setCurrentImage(img);
 }
 
 // Lines written to the log while it lives (text part of each line).

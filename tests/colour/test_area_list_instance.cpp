@@ -30,30 +30,11 @@ namespace {
 const QString kArea = QStringLiteral("Navigatable.Detector.ColorArea");
 const QString kList = QStringLiteral("Navigatable.Detector.ColorList");
 
-template <typename T>
-std::unique_ptr<T> make(const QString& id)
-{
-    ensureFramework();
-    std::unique_ptr<T> info(static_cast<T*>(handler()->createDetectorInfo(id)));
-    if (info)
-        info->imageWidgetOverlay()->ensureResultBar();
-    return info;
-}
-
-void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
-{
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
-    r.m_nPurpose = ROI_PURPOSE_SEARCH;
-    roi->setFromRoi(&r);
-    roi->setROICordinates();
-}
-
 } // namespace
 
 TEST(ZKColorArea, DefaultsMapAndBlock)
 {
-    auto a = make<CColorAreaDetectorInfo>(kArea);
+    auto a = makeInstance<CColorAreaDetectorInfo>(kArea);
     ASSERT_TRUE(a);
     CDtc_ColorArea* d = a->m_pDetector;
     EXPECT_EQ(d->m_nObjectSizeMin, 100);
@@ -86,7 +67,7 @@ TEST(ZKColorArea, DefaultsMapAndBlock)
     a->setName("Area 1");
     QByteArray data("q");
     const int end = a->getData(data, 1);
-    auto b = make<CColorAreaDetectorInfo>(kArea);
+    auto b = makeInstance<CColorAreaDetectorInfo>(kArea);
     EXPECT_EQ(b->setData(data, 1), end);
     CDtc_ColorArea* e = b->m_pDetector;
     EXPECT_EQ(e->m_eColorModel, COLOR_LAB);
@@ -106,7 +87,7 @@ TEST(ZKColorArea, DefaultsMapAndBlock)
     b->getData(&written);
     EXPECT_EQ(written.value("Color_ObjectSize_Max"), "4294967295");
     written.insert("name", "Area 1");
-    auto m = make<CColorAreaDetectorInfo>(kArea);
+    auto m = makeInstance<CColorAreaDetectorInfo>(kArea);
     ASSERT_EQ(m->setData(&written), 0);
     EXPECT_EQ(m->m_pDetector->m_nObjectSizeMin, 7);
     EXPECT_EQ(m->m_pDetector->m_nObjectSizeMax, -1);
@@ -121,7 +102,7 @@ TEST(ZKColorArea, DefaultsMapAndBlock)
     }
     EXPECT_EQ(m->m_pDetector->m_nObjectSizeMax, -1);
     // cut short anywhere: refused, nothing taken over
-    auto c = make<CColorAreaDetectorInfo>(kArea);
+    auto c = makeInstance<CColorAreaDetectorInfo>(kArea);
     for (int n = 1; n < data.size(); ++n)
         EXPECT_EQ(c->setData(data.left(n), 1), n);
     EXPECT_EQ(c->m_pDetector->m_eColorModel, COLOR_RGB);
@@ -130,7 +111,7 @@ TEST(ZKColorArea, DefaultsMapAndBlock)
 
 TEST(ZKColorArea, ResultRecordAndCsv)
 {
-    auto a = make<CColorAreaDetectorInfo>(kArea);
+    auto a = makeInstance<CColorAreaDetectorInfo>(kArea);
     PluginKit::ResultHeader h;
     h.passByte = 1;
     h.score = 62.5f;
@@ -187,7 +168,7 @@ TEST(ZKColorArea, SelectedPixelPicture)
 
 TEST(ZKColorList, DefaultsMapAndBlock)
 {
-    auto l = make<CColorListDetectorInfo>(kList);
+    auto l = makeInstance<CColorListDetectorInfo>(kList);
     ASSERT_TRUE(l);
     CDtc_ColorList* d = l->m_pDetector;
     EXPECT_EQ(d->GetNumColors(), 1);
@@ -207,7 +188,7 @@ TEST(ZKColorList, DefaultsMapAndBlock)
     l->setName("L");
     QByteArray data;
     const int end = l->getData(data, 0);
-    auto m = make<CColorListDetectorInfo>(kList);
+    auto m = makeInstance<CColorListDetectorInfo>(kList);
     EXPECT_EQ(m->setData(data, 0), end);
     EXPECT_EQ(m->m_pDetector->GetNumColors(), 3);
     float c[4];
@@ -221,15 +202,15 @@ TEST(ZKColorList, DefaultsMapAndBlock)
     m->getData(again, 0);
     EXPECT_EQ(again.toHex(), data.toHex());
     for (int n = 0; n < data.size(); ++n)
-        EXPECT_EQ(make<CColorListDetectorInfo>(kList)->setData(data.left(n), 0), n);
+        EXPECT_EQ(makeInstance<CColorListDetectorInfo>(kList)->setData(data.left(n), 0), n);
     // a count beyond the data is refused before anything is allocated
     QByteArray regions;
     const int regionBytes = l->imageWidgetOverlay()->getData(regions, 0);
     QByteArray huge = data;
     CTarrow::intTo4Byte(0x7fffffff, huge, 3 + regionBytes);
-    EXPECT_EQ(make<CColorListDetectorInfo>(kList)->setData(huge, 0), huge.size());
+    EXPECT_EQ(makeInstance<CColorListDetectorInfo>(kList)->setData(huge, 0), huge.size());
     CTarrow::intTo4Byte(-3, huge, 3 + regionBytes);
-    EXPECT_EQ(make<CColorListDetectorInfo>(kList)->setData(huge, 0), huge.size());
+    EXPECT_EQ(makeInstance<CColorListDetectorInfo>(kList)->setData(huge, 0), huge.size());
     QMap<QString, QString> map;
     l->getData(&map);
     EXPECT_EQ(map.value("NumOfColorRows"), "3");
@@ -249,7 +230,7 @@ TEST(ZKColorList, DefaultsMapAndBlock)
     EXPECT_EQ(m->m_pDetector->GetNumColors(), 0);
     QByteArray empty;
     m->getData(empty, 0);
-    auto n = make<CColorListDetectorInfo>(kList);
+    auto n = makeInstance<CColorListDetectorInfo>(kList);
     EXPECT_EQ(n->setData(empty, 0), empty.size());
     EXPECT_EQ(n->m_pDetector->GetNumColors(), 0);
     QMap<QString, QString> tooMany{{"NumOfColorRows", "100000"}};
@@ -259,7 +240,7 @@ TEST(ZKColorList, DefaultsMapAndBlock)
 
 TEST(ZKColorList, ResultRecordCsvAndSwatch)
 {
-    auto l = make<CColorListDetectorInfo>(kList);
+    auto l = makeInstance<CColorListDetectorInfo>(kList);
     ZKFormat::ColorListResult r;
     r.value.header.passByte = 2; // anything but 1 fails
     r.value.header.score = 0;
@@ -291,9 +272,7 @@ TEST(ZKColorList, ResultRecordCsvAndSwatch)
 TEST(ZKColorList, TeachAndRun)
 {
     ensureFramework();
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(qRgb(30, 60, 90));
-    CDalvin::getInstance()->setCurrentImage(img);
+    currentImage(qRgb(30, 60, 90));
     auto* l = static_cast<CColorListDetectorInfo*>(CDalvin::getInstance()->addDetector(kList, "L1"));
     ASSERT_NE(l, nullptr);
     placeRegion(l, 20, 30, 5, 5);

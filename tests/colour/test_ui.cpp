@@ -53,22 +53,6 @@ const QString kArea = QStringLiteral("Navigatable.Detector.ColorArea");
 const QString kList = QStringLiteral("Navigatable.Detector.ColorList");
 const QString kValue = QStringLiteral("Navigatable.Detector.ColorValue");
 
-void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
-{
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
-    r.m_nPurpose = ROI_PURPOSE_SEARCH;
-    roi->setFromRoi(&r);
-    roi->setROICordinates();
-}
-
-void currentImage(QRgb colour)
-{
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(colour);
-    CDalvin::getInstance()->setCurrentImage(img);
-}
-
 } // namespace
 
 TEST(ZKDescriptor, NamesTheLibrarysFactories)

@@ -31,24 +31,7 @@ namespace {
 
 const QString kValue = QStringLiteral("Navigatable.Detector.ColorValue");
 
-std::unique_ptr<CColorValueDetectorInfo> makeValue()
-{
-    ensureFramework();
-    std::unique_ptr<CColorValueDetectorInfo> info(
-        static_cast<CColorValueDetectorInfo*>(handler()->createDetectorInfo(kValue)));
-    if (info)
-        info->imageWidgetOverlay()->ensureResultBar();
-    return info;
-}
-
-void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
-{
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
-    r.m_nPurpose = ROI_PURPOSE_SEARCH;
-    roi->setFromRoi(&r);
-    roi->setROICordinates();
-}
+std::unique_ptr<CColorValueDetectorInfo> makeValue() { return makeInstance<CColorValueDetectorInfo>(kValue); }
 
 QByteArray floatBytes(float v)
 {
@@ -234,9 +217,7 @@ TEST(ZKColorValue, RunsOnTheCurrentImage)
 {
     auto info = makeValue();
     ensureFramework();
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(qRgb(200, 100, 50));
-    CDalvin::getInstance()->setCurrentImage(img);
+    currentImage(qRgb(200, 100, 50));
     CDetectorInfo* added = CDalvin::getInstance()->addDetector(kValue, "CV1");
     ASSERT_NE(added, nullptr);
     auto* value = static_cast<CColorValueDetectorInfo*>(added);
@@ -285,9 +266,7 @@ TEST(ZKColorValue, RunsOnTheCurrentImage)
 TEST(ZKColorValue, TabsWriteIntoTheInstance)
 {
     ensureFramework();
-    QImage img(64, 48, QImage::Format_RGB32);
-    img.fill(qRgb(10, 20, 30));
-    CDalvin::getInstance()->setCurrentImage(img);
+    currentImage(qRgb(10, 20, 30));
     auto* value = static_cast<CColorValueDetectorInfo*>(CDalvin::getInstance()->addDetector(kValue, "CV2"));
     ASSERT_NE(value, nullptr);
     CColorValueDetector entry;

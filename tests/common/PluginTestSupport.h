@@ -4,9 +4,13 @@
 // factories, and an empty active job before every test.
 #include <CCapability.h>
 #include <CDalvin.h>
+#include <CDetectorInfo.h>
+#include <CImageWidgetOverlay.h>
 #include <CLogger.h>
+#include <CRoiUI.h>
 #include <IDetectorHandler.h>
 #include <ISensorHandler.h>
+#include <Roi.h>
 
 #include <QApplication>
 #include <QSize>
@@ -15,6 +19,7 @@
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <vector>
 
 namespace plugintest {
@@ -62,6 +67,28 @@ inline void ensureFramework(const HeadlessPlugin& plugin)
         done = true;
     }
     CDalvin::getInstance()->newJob();
+}
+
+// A new instance of detector `id` from `handler`, with the result bar the
+// framework adds when it shows the overlay; nullptr when the handler refuses it.
+template <typename Info>
+std::unique_ptr<Info> instanceWithResultBar(IDetectorHandler* handler, const QString& id)
+{
+    std::unique_ptr<Info> info(static_cast<Info*>(handler->createDetectorInfo(id)));
+    if (info)
+        info->imageWidgetOverlay()->ensureResultBar();
+    return info;
+}
+
+// The overlay's search region placed at (row, col) with half sizes, in image
+// pixels, and taken over into the instance's regions.
+inline void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
+{
+    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
+    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
+    r.m_nPurpose = ROI_PURPOSE_SEARCH;
+    roi->setFromRoi(&r);
+    roi->setROICordinates();
 }
 
 // The framework's capability table seen as its eight limits: fill() sets every
