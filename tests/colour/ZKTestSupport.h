@@ -12,10 +12,8 @@
 #include <ISensorHandler.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -71,35 +69,6 @@ inline void currentImage(QRgb colour)
     CDalvin::getInstance()->setCurrentImage(img);
 }
 
-// Lines written to the log while it lives (text part of each line).
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_path = m_dir.path() + QStringLiteral("/log.txt");
-        CLogger::setLogFile(m_path);
-    }
-    ~LogCapture() { CLogger::setLogFile(QString()); }
-    QStringList lines() const
-    {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QStringList out;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line.isEmpty())
-                continue;
-            QString text = QString::fromUtf8(line).section(QLatin1Char(' '), 2);
-            text = text.left(text.lastIndexOf(QLatin1Char(' ')));
-            out << text;
-        }
-        return out;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-};
+using plugintest::LogCapture;
 
 } // namespace zktest

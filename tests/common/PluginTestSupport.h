@@ -13,9 +13,11 @@
 #include <Roi.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -90,6 +92,45 @@ inline void placeRegion(CDetectorInfo* info, double row, double col, double half
     roi->setFromRoi(&r);
     roi->setROICordinates();
 }
+
+// The instance's parameter block written at `position` behind `prefix`.
+inline QByteArray blockOf(CDetectorInfo* info, int position = 0, QByteArray prefix = QByteArray())
+{
+    info->getData(prefix, position);
+    return prefix;
+}
+
+// Lines written to the log while it lives (text part of each line).
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_path = m_dir.path() + QStringLiteral("/log.txt");
+        CLogger::setLogFile(m_path);
+    }
+    ~LogCapture() { CLogger::setLogFile(QString()); }
+    QStringList lines() const
+    {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList out;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            // "<date> <time> <text> <level>": drop the stamp and the level word.
+            QString text = QString::fromUtf8(line).section(QLatin1Char(' '), 2);
+            text = text.left(text.lastIndexOf(QLatin1Char(' ')));
+            out << text;
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
 
 // The framework's capability table seen as its eight limits: fill() sets every
 // one to a value that no sensor type uses, so that values() shows which ones a

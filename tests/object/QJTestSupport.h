@@ -1,7 +1,9 @@
 #pragma once
-// Shared set-up of the plug-in tests: one application object, the framework
-// started headless with the plug-in's handlers, obtained through the
+// Shared set-up of the object plug-in tests: one application object, the
+// framework started headless with the plug-in's handlers, obtained through the
 // library's own C factories, and a log capture.
+#include "../common/PluginTestSupport.h"
+
 #include <CDalvin.h>
 #include <CJob.h>
 #include <CLogger.h>
@@ -10,9 +12,7 @@
 #include <ISensorHandler.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -26,9 +26,7 @@ inline const char* libraryPath() { return QJ_TEST_BIN_DIR "/libQJ.so"; }
 template <typename T>
 T factory(const char* name)
 {
-    void* lib = dlopen(libraryPath(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return nullptr;
-    return reinterpret_cast<T>(dlsym(lib, name));
+    return plugintest::libraryFactory<T>(libraryPath(), name);
 }
 
 inline const QStringList& detectorIds()
@@ -50,51 +48,10 @@ inline IDetectorHandler* handler()
 // plug-in's handlers; an empty active job before every test.
 inline void ensureFramework()
 {
-    static bool done = false;
-    if (!done) {
-        static int argc = 1;
-        static char arg0[] = "QJPluginTest";
-        static char* argv[] = {arg0, nullptr};
-        if (!qApp) new QApplication(argc, argv);
-        CLogger::setStderrEnabled(false);
-        auto makeSensors = factory<ISensorHandler* (*)()>("createObjectSensorHandler");
-        CDalvin* fw = CDalvin::getInstance();
-        if (makeSensors) fw->registerSensorHandler(makeSensors());
-        fw->startHeadless(QStringLiteral("Sensor.1"), QSize(640, 480));
-        fw->registerDetectorHandler(handler(), detectorIds());
-        done = true;
-    }
-    CDalvin::getInstance()->newJob();
+    plugintest::ensureFramework({"QJPluginTest", libraryPath(), "createObjectSensorHandler", QStringLiteral("Sensor.1"),
+                                 QSize(640, 480), handler, detectorIds()});
 }
 
-// Lines written to the log while it lives (text part of each line).
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_path = m_dir.path() + QStringLiteral("/log.txt");
-        CLogger::setLogFile(m_path);
-    }
-    ~LogCapture() { CLogger::setLogFile(QString()); }
-    QStringList lines() const
-    {
-        QFile f(m_path);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        QStringList out;
-        for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line.isEmpty()) continue;
-            // "<date> <time> <text> <level>": drop the stamp and the level word.
-            QString text = QString::fromUtf8(line).section(QLatin1Char(' '), 2);
-            text = text.left(text.lastIndexOf(QLatin1Char(' ')));
-            out << text;
-        }
-        return out;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-};
+using plugintest::LogCapture;
 
 } // namespace qjtest

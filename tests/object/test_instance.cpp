@@ -26,27 +26,11 @@ namespace {
 std::unique_ptr<CRangeDetectorInfo> makeInstance(const QString& id)
 {
     ensureFramework();
-    std::unique_ptr<CRangeDetectorInfo> info(static_cast<CRangeDetectorInfo*>(handler()->createDetectorInfo(id)));
-    // As the framework does when it shows the overlay.
-    if (info) info->imageWidgetOverlay()->ensureResultBar();
-    return info;
+    return plugintest::instanceWithResultBar<CRangeDetectorInfo>(handler(), id);
 }
 
-// The overlay's search region placed at (row, col) with half sizes, in image pixels.
-void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
-{
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
-    r.m_nPurpose = ROI_PURPOSE_SEARCH;
-    roi->setFromRoi(&r);
-    roi->setROICordinates();
-}
-
-QByteArray blockOf(CDetectorInfo* info, int position = 0, QByteArray prefix = QByteArray())
-{
-    info->getData(prefix, position);
-    return prefix;
-}
+using plugintest::blockOf;
+using plugintest::placeRegion;
 
 QByteArray floatBytes(float v)
 {

@@ -1,6 +1,5 @@
 // Plug-in entry, detector handler and sensor types.
 #include "QJTestSupport.h"
-#include "../common/PluginTestSupport.h"
 
 #include <CBrightnessDetectorInfo.h>
 #include <CCapability.h>

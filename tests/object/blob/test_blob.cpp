@@ -96,9 +96,7 @@ void ensureBlobFramework(bool areaVisible = true)
 std::unique_ptr<CBlobDetectorInfo> makeBlob(bool areaVisible = true)
 {
     ensureBlobFramework(areaVisible);
-    std::unique_ptr<CBlobDetectorInfo> info(static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId)));
-    info->imageWidgetOverlay()->ensureResultBar();
-    return info;
+    return plugintest::instanceWithResultBar<CBlobDetectorInfo>(handler(), kBlobId);
 }
 
 // Lists the features in the selectors built from now on.
@@ -129,20 +127,8 @@ void answerNextMessageBox(QMessageBox::StandardButton button)
     });
 }
 
-void placeRegion(CDetectorInfo* info, double row, double col, double halfHeight, double halfWidth)
-{
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    CRoi_Rectangle r(row, col, halfHeight, halfWidth);
-    r.m_nPurpose = ROI_PURPOSE_SEARCH;
-    roi->setFromRoi(&r);
-    roi->setROICordinates();
-}
-
-QByteArray blockOf(CDetectorInfo* info, int position = 0, QByteArray prefix = QByteArray())
-{
-    info->getData(prefix, position);
-    return prefix;
-}
+using plugintest::blockOf;
+using plugintest::placeRegion;
 
 qint32 intAt(const QByteArray& d, int pos) { return qint32(CTarrow::byte4ToInt(d, pos)); }
 float floatAt(const QByteArray& d, int pos) { return CTarrow::byte4Tofloat(d, pos); }

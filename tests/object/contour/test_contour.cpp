@@ -33,9 +33,7 @@ std::unique_ptr<CMatchingDetectorInfo> makeInstance(const QString& id)
         CDalvin::getInstance()->registerDetectorHandler(handler(), {kContour, kPattern});
         registered = true;
     }
-    std::unique_ptr<CMatchingDetectorInfo> info(static_cast<CMatchingDetectorInfo*>(handler()->createDetectorInfo(id)));
-    if (info) info->imageWidgetOverlay()->ensureResultBar();
-    return info;
+    return plugintest::instanceWithResultBar<CMatchingDetectorInfo>(handler(), id);
 }
 
 // Overlay place (0 search, 1 teach) at (row, col) with half sizes, in image pixels.

@@ -44,10 +44,6 @@ inline QByteArray intBytes(int v)
     return b;
 }
 
-inline QByteArray blockOf(CDetectorInfo* info, int position = 0, QByteArray prefix = QByteArray())
-{
-    info->getData(prefix, position);
-    return prefix;
-}
+using plugintest::blockOf;
 
 } // namespace gctest

@@ -201,11 +201,7 @@ TEST(GreyInstance, ResultRecordPassesOnAnyNonZeroByte)
 TEST(GreyInstance, OverlayImagePaintsTheChosenPixels)
 {
     auto info = make<CGreyDetectorInfo>(kGrey);
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    CRoi_Rectangle r(240, 320, 20, 20);
-    r.m_nPurpose = ROI_PURPOSE_SEARCH;
-    roi->setFromRoi(&r);
-    roi->setROICordinates();
+    plugintest::placeRegion(info.get(), 240, 320, 20, 20);
     info->updateOverlayData();
     CImage image(480, 640, COLOR_SINGLE);
     for (int i = 0; i < 480 * 640; ++i) image.m_pPlane[0][i] = (i % 640) < 320 ? 150 : 10;
