@@ -65,14 +65,6 @@ QAction* menuRow(CCodeReaderRefStringTab* tab, int row)
 
 } // namespace
 
-// Regions take view coordinates; the view fits the image, so image pixels are scaled.
-static void placeRegion(CDetectorInfo* info, const QRectF& imageRect)
-{
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    const qreal s = roi->getCurrentScale() > 0 ? roi->getCurrentScale() : 1.0;
-    roi->setRoiUICordinates(QRectF(imageRect.topLeft() * s, imageRect.size() * s), 0, true);
-}
-
 TEST(BarcodeUi, HandlerCreatesTheToolEntryByExactId)
 {
     ensureFramework();

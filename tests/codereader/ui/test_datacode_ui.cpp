@@ -56,14 +56,6 @@ double entryDouble(CDtc_Datacode* d, int index)
 
 } // namespace
 
-// Regions take view coordinates; the view fits the image, so image pixels are scaled.
-static void placeRegion(CDetectorInfo* info, const QRectF& imageRect)
-{
-    CRoiUI* roi = info->imageWidgetOverlay()->roiAt(0);
-    const qreal s = roi->getCurrentScale() > 0 ? roi->getCurrentScale() : 1.0;
-    roi->setRoiUICordinates(QRectF(imageRect.topLeft() * s, imageRect.size() * s), 0, true);
-}
-
 TEST(DatacodeUi, HandlerEntryAndHostTabs)
 {
     ensureFramework();
