@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../common/EventWait.h"
+
 #include <CHarlink.h>
 #include <CSensorEmulator.h>
 #include <CServiceFrame.h>
@@ -32,20 +34,10 @@ inline QCoreApplication* testApp()
 // Generous: the sanitizer build runs many test programs at once.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return eventwait::waitUntil(done, timeoutMs);
 }
 
-inline void pump(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
+using eventwait::pump;
 
 inline QByteArray hex(const char* text)
 {

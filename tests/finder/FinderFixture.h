@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../common/EventWait.h"
+
 #include <CDataManager.h>
 #include <CFinderContext.h>
 #include <CFinderRoles.h>
@@ -44,20 +46,10 @@ inline QApplication* testApp()
 
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return eventwait::waitUntil(done, timeoutMs);
 }
 
-inline void pump(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
+using eventwait::pump;
 
 inline quint32 ip(const char* text)
 {
