@@ -20,6 +20,36 @@ bool plausibleRegion(const PluginKit::ResultRegion& r)
     return std::fabs(r.angle) <= 1.0e3f;
 }
 
+// The colour model, channel mask and four means, which value and list records share.
+void readColorFields(PluginKit::CByteCursor& reader, ColorValueResult& v)
+{
+    reader.byte(v.colorModel);
+    reader.byte(v.channels);
+    for (float& m : v.means)
+        reader.float4(m);
+}
+
+int writeColorFields(QByteArray& data, int pos, const ColorValueResult& v)
+{
+    PluginKit::putByte(data, pos++, v.colorModel);
+    PluginKit::putByte(data, pos++, v.channels);
+    for (float m : v.means) {
+        CTarrow::floatTo4Byte(m, data, pos);
+        pos += 4;
+    }
+    return pos;
+}
+
+bool refuseColorRecord(const char* detector, int pos, int size)
+{
+    CLogger::logMessage(QStringLiteral("%1: result record at position %2 refused (%3 bytes)")
+                            .arg(QLatin1String(detector))
+                            .arg(pos)
+                            .arg(size),
+                        QStringLiteral("LOG_EXCEPTION"));
+    return false;
+}
+
 } // namespace
 
 unsigned char channelMask(const bool active[4])
@@ -43,22 +73,14 @@ bool readColorValueResult(const QByteArray& data, int pos, ColorValueResult& res
     bool ok = PluginKit::readResultHeader(data, pos, r.header);
     PluginKit::CByteCursor reader(data, pos + PluginKit::RESULT_HEADER_SIZE);
     if (ok) {
-        reader.byte(r.colorModel);
-        reader.byte(r.channels);
-        for (float& m : r.means)
-            reader.float4(m);
+        readColorFields(reader, r);
         ok = reader.ok();
     }
     int end = 0;
     if (ok)
         ok = PluginKit::readResultRegion(data, reader.pos(), r.region, end) && plausibleRegion(r.region);
-    if (!ok) {
-        CLogger::logMessage(QStringLiteral("Color value: result record at position %1 refused (%2 bytes)")
-                                .arg(pos)
-                                .arg(data.size()),
-                            QStringLiteral("LOG_EXCEPTION"));
-        return false;
-    }
+    if (!ok)
+        return refuseColorRecord("Color value", pos, data.size());
     result = r;
     next = end;
     return true;
@@ -67,12 +89,7 @@ bool readColorValueResult(const QByteArray& data, int pos, ColorValueResult& res
 int writeColorValueResult(QByteArray& data, int pos, const ColorValueResult& r)
 {
     pos = PluginKit::writeResultHeader(data, pos, r.header);
-    PluginKit::putByte(data, pos++, r.colorModel);
-    PluginKit::putByte(data, pos++, r.channels);
-    for (float m : r.means) {
-        CTarrow::floatTo4Byte(m, data, pos);
-        pos += 4;
-    }
+    pos = writeColorFields(data, pos, r);
     return PluginKit::writeResultRegion(data, pos, r.region);
 }
 
@@ -83,13 +100,8 @@ bool readColorAreaResult(const QByteArray& data, int pos, PluginKit::ResultHeade
     PluginKit::ResultRegion r;
     int end = 0;
     if (!PluginKit::readResultHeader(data, pos, h) ||
-        !PluginKit::readResultRegion(data, pos + PluginKit::RESULT_HEADER_SIZE, r, end) || !plausibleRegion(r)) {
-        CLogger::logMessage(QStringLiteral("Color area: result record at position %1 refused (%2 bytes)")
-                                .arg(pos)
-                                .arg(data.size()),
-                            QStringLiteral("LOG_EXCEPTION"));
-        return false;
-    }
+        !PluginKit::readResultRegion(data, pos + PluginKit::RESULT_HEADER_SIZE, r, end) || !plausibleRegion(r))
+        return refuseColorRecord("Color area", pos, data.size());
     header = h;
     region = r;
     next = end;
@@ -109,10 +121,7 @@ bool readColorListResult(const QByteArray& data, int pos, ColorListResult& resul
     bool ok = PluginKit::readResultHeader(data, pos, r.value.header);
     PluginKit::CByteCursor reader(data, pos + PluginKit::RESULT_HEADER_SIZE);
     if (ok) {
-        reader.byte(r.value.colorModel);
-        reader.byte(r.value.channels);
-        for (float& m : r.value.means)
-            reader.float4(m);
+        readColorFields(reader, r.value);
         reader.int4(r.index);
         reader.float4(r.distance);
         ok = reader.ok();
@@ -120,13 +129,8 @@ bool readColorListResult(const QByteArray& data, int pos, ColorListResult& resul
     int end = 0;
     if (ok)
         ok = PluginKit::readResultRegion(data, reader.pos(), r.value.region, end) && plausibleRegion(r.value.region);
-    if (!ok) {
-        CLogger::logMessage(QStringLiteral("Color list: result record at position %1 refused (%2 bytes)")
-                                .arg(pos)
-                                .arg(data.size()),
-                            QStringLiteral("LOG_EXCEPTION"));
-        return false;
-    }
+    if (!ok)
+        return refuseColorRecord("Color list", pos, data.size());
     result = r;
     next = end;
     return true;
@@ -135,12 +139,7 @@ bool readColorListResult(const QByteArray& data, int pos, ColorListResult& resul
 int writeColorListResult(QByteArray& data, int pos, const ColorListResult& r)
 {
     pos = PluginKit::writeResultHeader(data, pos, r.value.header);
-    PluginKit::putByte(data, pos++, r.value.colorModel);
-    PluginKit::putByte(data, pos++, r.value.channels);
-    for (float m : r.value.means) {
-        CTarrow::floatTo4Byte(m, data, pos);
-        pos += 4;
-    }
+    pos = writeColorFields(data, pos, r.value);
     CTarrow::intTo4Byte(r.index, data, pos);
     CTarrow::floatTo4Byte(r.distance, data, pos + 4);
     return PluginKit::writeResultRegion(data, pos + 8, r.value.region);
