@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <initializer_list>
+#include <utility>
 
 using namespace BarCodeUi;
 
@@ -75,31 +76,47 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
     reloadString();
     m_pPolarity->setCurrentIndex(0);
 
+    // The code type above, the counts and the text length with their captions
+    // beside them, the check character; the polarity and the optional settings
+    // in a second column:
+    // the page fits the room the image leaves at 1280x800.
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(9, 4, 9, 4);
     grid->setVerticalSpacing(0);
-    grid->setHorizontalSpacing(40);
-    grid->setRowMinimumHeight(0, 25);
-    grid->setRowMinimumHeight(1, 25);
-    int row = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pTypeLabel, m_pType, m_pMinimumLabel, m_pMinimum,
-                                                      m_pCountLabel, m_pCount, m_pPolarityLabel, m_pPolarity})
-        grid->addWidget(w, row++, 0, Qt::AlignLeft);
+    grid->setHorizontalSpacing(20);
+    auto* column0 = new QGridLayout();
+    column0->setContentsMargins(0, 0, 0, 0);
+    column0->setHorizontalSpacing(10);
+    column0->setVerticalSpacing(3);
+    column0->addWidget(m_pTypeLabel, 0, 0, 1, 2, Qt::AlignLeft);
+    column0->addWidget(m_pType, 1, 0, 1, 2, Qt::AlignLeft);
+    int row = 2;
+    for (const auto& pair : {std::make_pair<QWidget*, QWidget*>(m_pMinimumLabel, m_pMinimum),
+                             std::make_pair<QWidget*, QWidget*>(m_pCountLabel, m_pCount),
+                             std::make_pair<QWidget*, QWidget*>(m_pLengthLabel, m_pLength)}) {
+        column0->addWidget(pair.first, row, 0, Qt::AlignLeft);
+        column0->addWidget(pair.second, row++, 1, Qt::AlignLeft);
+    }
+    column0->addWidget(m_pCheckChar, row++, 0, 1, 2, Qt::AlignLeft);
+    column0->setRowStretch(row, 1);
+    for (QComboBox* box : {m_pMinimum, m_pCount})
+        box->setMinimumWidth(70);
+    m_pLength->setMinimumWidth(90);
+    grid->addLayout(column0, 0, 0);
     auto* column1 = new QVBoxLayout();
-    column1->setContentsMargins(0, 5, 0, 0);
-    column1->setSpacing(7);
-    column1->addWidget(m_pLengthLabel);
-    column1->addWidget(m_pLength);
+    column1->setContentsMargins(0, 0, 0, 0);
+    column1->setSpacing(3);
+    column1->addWidget(m_pPolarityLabel);
+    column1->addWidget(m_pPolarity, 0, Qt::AlignLeft);
     for (QGroupBox* group : {m_pCodeLengthGroup, m_pNoReadGroup}) {
         auto* box = new QHBoxLayout(group);
+        box->setContentsMargins(9, 4, 9, 4);
         box->addWidget(group == m_pNoReadGroup ? static_cast<QWidget*>(m_pNoRead) : m_pExpectedLength);
         group->setMinimumWidth(120);
         column1->addWidget(group);
     }
-    // The check character under the length settings: a third column would not
-    // fit the page area beside the help pane.
-    column1->addWidget(m_pCheckChar);
     column1->addStretch();
-    grid->addLayout(column1, 0, 1, 8, 1);
+    grid->addLayout(column1, 0, 1);
     grid->setColumnStretch(2, 1);
     setMinimumWidth(400);
 
@@ -262,6 +279,12 @@ void CBarCodeReaderDetectorParamTab::reloadString()
 {
     XWUi::setItemTexts(m_pType, kBasic, kTypeKeys, int(std::size(kTypeKeys)));
     XWUi::setItemTexts(m_pPolarity, kBasic, kPolarityKeys, 2);
+    // the box keeps the width it had for the last language's entries: as wide
+    // as the longest entry of this one
+    int widest = 0;
+    for (int i = 0; i < m_pPolarity->count(); ++i)
+        widest = qMax(widest, m_pPolarity->fontMetrics().horizontalAdvance(m_pPolarity->itemText(i)));
+    m_pPolarity->setMinimumWidth(qMax(150, widest + 45));
     m_pCheckChar->setText(XWUi::tr(kBasic, "m_Check Character"));
     m_pTypeLabel->setText(XWUi::tr(kBasic, "m_BarCode Type"));
     m_pCountLabel->setText(XWUi::tr(kBasic, "m_Decoded String Count"));

@@ -60,16 +60,21 @@ CBarCodeReaderDetectorParamTab1::CBarCodeReaderDetectorParamTab1(QWidget* parent
     m_pMaxDiffOrient->setValue(10.0f);
     reloadString();
 
+    // The bar sizes in one column, the bar direction in the other: three rows
+    // fit the room the image leaves at 1280x800.
     auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(15);
+    grid->setHorizontalSpacing(25);
+    grid->setVerticalSpacing(0);
     grid->addWidget(m_pSizeMin, 0, 0, Qt::AlignLeft);
-    grid->addWidget(m_pSizeMax, 0, 1, Qt::AlignLeft);
-    grid->addWidget(m_pHeightMin, 1, 0, Qt::AlignLeft);
-    grid->addWidget(m_pDefaultHeight, 1, 1, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(m_pOrientation, 2, 0, Qt::AlignLeft);
-    grid->addWidget(m_pOrientationTol, 2, 1, Qt::AlignLeft);
-    grid->addWidget(m_pMaxDiffOrient, 3, 0, Qt::AlignLeft);
+    grid->addWidget(m_pSizeMax, 1, 0, Qt::AlignLeft);
+    grid->addWidget(m_pHeightMin, 2, 0, Qt::AlignLeft);
+    grid->addWidget(m_pDefaultHeight, 3, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_pOrientation, 0, 1, Qt::AlignLeft);
+    grid->addWidget(m_pOrientationTol, 1, 1, Qt::AlignLeft);
+    grid->addWidget(m_pMaxDiffOrient, 2, 1, Qt::AlignLeft);
+    grid->setRowStretch(4, 1);
     auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(9, 4, 9, 4);
     box->addLayout(grid);
     box->addStretch();
 

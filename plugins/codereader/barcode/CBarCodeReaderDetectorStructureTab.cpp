@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <initializer_list>
+#include <utility>
 
 using namespace BarCodeUi;
 
@@ -65,19 +66,30 @@ CBarCodeReaderDetectorStructureTab::CBarCodeReaderDetectorStructureTab(QWidget* 
     }
     reloadString();
 
+    // Two thresholds a row and the three choices side by side below them: the
+    // page fits the room the image leaves at 1280x800.
     auto* grid = new QGridLayout(this);
-    grid->setVerticalSpacing(5);
-    grid->setHorizontalSpacing(40);
+    grid->setContentsMargins(9, 4, 9, 4);
+    grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(20);
     grid->addWidget(m_pMeasThresh, 0, 0);
-    grid->addWidget(m_pMeasThreshAbs, 1, 0);
-    grid->addWidget(m_pScanlines, 2, 0);
-    grid->addWidget(m_pIdentical, 3, 0);
-    auto* column1 = new QVBoxLayout();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_pStartStopLabel, m_pStartStop, m_pSlantedLabel, m_pSlanted,
-                                                      m_pQuietZoneLabel, m_pQuietZone})
-        column1->addWidget(w);
-    grid->addLayout(column1, 0, 1, 3, 1);
+    grid->addWidget(m_pMeasThreshAbs, 0, 1);
+    grid->addWidget(m_pScanlines, 1, 0);
+    grid->addWidget(m_pIdentical, 1, 1);
+    auto* choices = new QGridLayout();
+    choices->setHorizontalSpacing(20);
+    choices->setVerticalSpacing(2);
+    int column = 0;
+    for (const auto& pair : {std::make_pair(m_pStartStopLabel, m_pStartStop), std::make_pair(m_pSlantedLabel, m_pSlanted),
+                             std::make_pair(m_pQuietZoneLabel, m_pQuietZone)}) {
+        choices->addWidget(pair.first, 0, column, Qt::AlignLeft);
+        choices->addWidget(pair.second, 1, column, Qt::AlignLeft);
+        ++column;
+    }
+    choices->setColumnStretch(column, 1);
+    grid->addLayout(choices, 2, 0, 1, 3);
     grid->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
 
     for (CThresholdBase* w : std::initializer_list<CThresholdBase*>{m_pMeasThresh, m_pMeasThreshAbs, m_pScanlines, m_pIdentical})
         connect(w, &CThresholdBase::dataChanged, this, &CBarCodeReaderDetectorStructureTab::onDataChanged);
