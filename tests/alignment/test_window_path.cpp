@@ -15,6 +15,7 @@
 #include <Dtc_Blob.h>
 #include <Dtc_Caliper.h>
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -332,4 +333,31 @@ TEST_F(AlignmentWindowPath, AlignmentPageShowsTheLastRun)
     const QList<QLineEdit*> fields = page->resultWidget()->findChildren<QLineEdit*>();
     ASSERT_FALSE(fields.isEmpty());
     EXPECT_EQ(fields.first()->text(), QString::number(shape->m_dCol, 'f', 1) + QStringLiteral(" px"));
+}
+
+// The edge alignment as a person sets it up in the window: its two search
+// regions (they start on top of each other, the vertical one uppermost)
+// dragged onto the part's top and left edges, then the transitions chosen on
+// its page (from outside, dark to bright): it passes on Run.
+TEST_F(AlignmentWindowPath, EdgeAlignmentSetUpOnItsPagePasses)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
+    ASSERT_NE(edge, nullptr);
+    dragRegionTo(win, edge, 1, 110, 330, -40);
+    dragRegionTo(win, edge, 0, 260, 120, -40);
+    int changed = 0;
+    for (QComboBox* box : win->findChildren<QComboBox*>()) {
+        if (!box->isVisible() || box->count() != 2 || box->itemText(1) != QStringLiteral("dark/light"))
+            continue;
+        box->setCurrentIndex(1);
+        ++changed;
+    }
+    EXPECT_EQ(changed, 2);
+    QApplication::processEvents();
+    win->onRunJob();
+    QApplication::processEvents();
+    EXPECT_TRUE(edge->alignmentDetector()->m_bTaught);
+    EXPECT_TRUE(edge->alignmentDetector()->m_bPass);
 }
