@@ -50,33 +50,42 @@ COCRSegmentationThresholding::COCRSegmentationThresholding(QWidget* parent) : QW
     m_pShowSegmentation->setChecked(true);
     reloadString();
 
+    // The threshold groups beside the reading settings, the display switches in
+    // one row under both, narrow margins: the page fits the room the image
+    // leaves at 1280x800.
     auto* autoBox = new QHBoxLayout(m_pAuto);
+    autoBox->setContentsMargins(9, 2, 9, 4);
     autoBox->addWidget(m_pFactor);
     autoBox->addStretch();
     auto* manualBox = new QHBoxLayout(m_pManual);
+    manualBox->setContentsMargins(9, 2, 9, 4);
     manualBox->addWidget(m_pThreshold);
     auto* left = new QVBoxLayout();
     left->addWidget(m_pAuto);
     left->addSpacing(2);
     left->addWidget(m_pManual);
-    auto* switches = new QVBoxLayout();
+    auto* switches = new QHBoxLayout();
     switches->addWidget(m_pShowBox);
-    switches->addSpacing(2);
+    switches->addSpacing(20);
     switches->addWidget(m_pShowSegmentation);
+    switches->addStretch();
     auto* right = new QVBoxLayout();
     right->setSpacing(2);
     right->addLayout(OcrUi::labelled(m_pPolarityLabel, m_pPolarity));
-    right->addStretch();
     right->addLayout(OcrUi::labelled(m_pLengthLabel, m_pLength));
-    right->addStretch();
     right->addLayout(OcrUi::labelled(m_pMorphologyLabel, m_pMorphology));
     right->addStretch();
-    right->addLayout(switches);
-    auto* row = new QHBoxLayout(this);
+    auto* row = new QHBoxLayout();
     row->addLayout(left);
     row->addSpacing(20);
     row->addLayout(right);
     row->addStretch();
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(9, 4, 9, 4);
+    page->setSpacing(4);
+    page->addLayout(row);
+    page->addLayout(switches);
+    page->addStretch();
 
     connect(m_pFactor, &CSingleThresholdF::dataChanged, this, &COCRSegmentationThresholding::dataChanged);
     connect(m_pThreshold, &CDoubleThreshold::dataChanged, this, &COCRSegmentationThresholding::dataChanged);
