@@ -76,8 +76,13 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
 {
     blockWidgets(true);
     reloadString();
+    // narrow margins and rows close together: the page fits the room the
+    // image leaves at 1280x800
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(9, 4, 9, 4);
     auto* left = new QVBoxLayout();
+    left->setSpacing(2);
+    own->setVerticalSpacing(2);
     left->addWidget(m_pThresholdRange);
     auto* angleRow = new QHBoxLayout();
     angleRow->addWidget(m_pAngleRange, 1);
@@ -97,6 +102,10 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
     right->addWidget(m_pMaskButton);
     // the warning in its own row above the pattern, as wide as its text needs
     m_pInvalidLabel->setParent(this);
+    // in two lines where the language's words are long: the values beside keep
+    // the width that shows their range bars in line with them
+    m_pInvalidLabel->setWordWrap(true);
+    m_pInvalidLabel->setMaximumWidth(m_pMaskButton->sizeHint().width());
     right->addWidget(m_pInvalidLabel);
     m_pPatternArea->setFrameShape(QFrame::NoFrame);
     m_pPatternArea->setWidget(m_pPatternLabel);
