@@ -71,12 +71,12 @@ function(zento_require who)
   endif()
 endfunction()
 
-# zento_add_test_folders(<folders...>): the test folders below the current one, each
-# with its own CMakeLists.txt (tests/<library or plug-in family>, and inside it one folder
-# per part that has its own programs). A listed folder that is missing, or a folder with
-# a CMakeLists.txt that is not listed, stops configure, so that no test folder drops out
-# unnoticed.
-function(zento_add_test_folders)
+# zento_add_folders(<folders...>): the folders below the current one, each with its own
+# CMakeLists.txt (tests/<library or plug-in family>, and inside it one folder per part that
+# has its own programs; bench/<area>). A listed folder that is missing, or a folder with a
+# CMakeLists.txt that is not listed, stops configure, so that no folder of tests or
+# benchmarks drops out unnoticed.
+function(zento_add_folders)
   file(RELATIVE_PATH _here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB _dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(d ${_dirs})
@@ -87,7 +87,7 @@ function(zento_add_test_folders)
   endforeach()
   foreach(d ${ARGN})
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
-      message(FATAL_ERROR "${_here}/${d}/CMakeLists.txt is missing: a test folder listed in ${_here}/CMakeLists.txt dropped out")
+      message(FATAL_ERROR "${_here}/${d}/CMakeLists.txt is missing: a folder listed in ${_here}/CMakeLists.txt dropped out")
     endif()
     add_subdirectory(${d})
   endforeach()

@@ -4,6 +4,7 @@
 
 #include <CCustomScrollArea.h>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>

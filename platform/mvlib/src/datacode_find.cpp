@@ -4,6 +4,8 @@
 // is known.
 #include "datacode_find_internal.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
