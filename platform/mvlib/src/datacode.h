@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -161,5 +162,10 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& s);
 // Grades: "quality_isoiec15415" gives 8 values, "quality_aimdpm_1_2006" 9 (the
 // ninth the mean light, 0..1). Empty when the symbol carries no grid.
 std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm);
+
+// A grade 4 (A) .. 0 (F) from the limits of grades A, B, C and D: the first limit v
+// reaches from above (gradeAtLeast) or from below (gradeAtMost).
+int gradeAtLeast(double v, std::initializer_list<double> limits);
+int gradeAtMost(double v, std::initializer_list<double> limits);
 
 } // namespace mv::dc

@@ -15,29 +15,7 @@ namespace mv::dc {
 
 namespace {
 
-int atLeast(double v, std::initializer_list<double> limits)
-{
-    int g = 4;
-    for (double l : limits) {
-        if (v >= l)
-            return g;
-        --g;
-    }
-    return 0;
-}
-
-int atMost(double v, std::initializer_list<double> limits)
-{
-    int g = 4;
-    for (double l : limits) {
-        if (v <= l)
-            return g;
-        --g;
-    }
-    return 0;
-}
-
-int uecGrade(double uec) { return atLeast(uec, {0.62, 0.50, 0.37, 0.25}); }
+int uecGrade(double uec) { return gradeAtLeast(uec, {0.62, 0.50, 0.37, 0.25}); }
 
 // Threshold splitting two classes of reflectance (Otsu over 256 bins).
 double splitThreshold(const std::vector<float>& values)
@@ -147,8 +125,8 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
         scale = rmax - rmin;
         contrastValue = scale;
     }
-    const int contrastGrade = aimDpm ? atLeast(contrastValue, {0.30, 0.25, 0.20, 0.15})
-                                     : atLeast(contrastValue, {0.70, 0.55, 0.40, 0.20});
+    const int contrastGrade = aimDpm ? gradeAtLeast(contrastValue, {0.30, 0.25, 0.20, 0.15})
+                                     : gradeAtLeast(contrastValue, {0.70, 0.55, 0.40, 0.20});
     // Grade of one module: how far its reflectance lies from the threshold on the
     // side the decoded symbol says; the wrong side is F.
     auto moduleGrade = [&](double r, bool on) {
@@ -157,7 +135,7 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
         const bool expectLow = on != s.inverted;
         if ((r < gt) != expectLow)
             return 0;
-        return atLeast(2 * std::fabs(r - gt) / scale, {0.50, 0.40, 0.30, 0.20});
+        return gradeAtLeast(2 * std::fabs(r - gt) / scale, {0.50, 0.40, 0.30, 0.20});
     };
     std::vector<int> grades(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -187,15 +165,15 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
         if (s.kind == Kind::QR && seg >= 1 && seg <= 3)
             g = dt.first == 0 ? 4 : dt.first == 1 ? 3 : dt.first == 2 ? 2 : dt.first == 3 ? 1 : 0;
         else if (s.kind == Kind::QR)
-            g = atMost(ratio, {0.0, 0.07, 0.11, 0.14});
+            g = gradeAtMost(ratio, {0.0, 0.07, 0.11, 0.14});
         else
-            g = atMost(ratio, {0.0, 0.09, 0.13, 0.17});
+            g = gradeAtMost(ratio, {0.0, 0.09, 0.13, 0.17});
         fpd = std::min(fpd, g);
     }
     const double mean = (d.axialX + d.axialY) / 2;
     const double an = mean > 0 ? std::fabs(d.axialX - d.axialY) / mean : 1.0;
-    const int anGrade = atMost(an, {0.06, 0.08, 0.10, 0.12});
-    const int gnGrade = atMost(d.gridDeviation, {0.38, 0.50, 0.63, 0.75});
+    const int anGrade = gradeAtMost(an, {0.06, 0.08, 0.10, 0.12});
+    const int gnGrade = gradeAtMost(d.gridDeviation, {0.38, 0.50, 0.63, 0.75});
     const int uec = ecc ? unusedEccGrade(d) : -1;
     const int decode = 4;
     int overall = std::min({contrastGrade, modGrade, fpd, decode, anGrade, gnGrade});
@@ -212,6 +190,28 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
     if (aimDpm)
         out.push_back(meanLight);
     return out;
+}
+
+int gradeAtLeast(double v, std::initializer_list<double> limits)
+{
+    int g = 4;
+    for (double l : limits) {
+        if (v >= l)
+            return g;
+        --g;
+    }
+    return 0;
+}
+
+int gradeAtMost(double v, std::initializer_list<double> limits)
+{
+    int g = 4;
+    for (double l : limits) {
+        if (v <= l)
+            return g;
+        --g;
+    }
+    return 0;
 }
 
 } // namespace mv::dc

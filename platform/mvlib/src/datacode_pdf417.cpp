@@ -51,29 +51,7 @@ double sample(const cv::Mat& g, const cv::Point2d& p)
            255.0;
 }
 
-int atLeast(double v, std::initializer_list<double> limits)
-{
-    int g = 4;
-    for (double l : limits) {
-        if (v >= l)
-            return g;
-        --g;
-    }
-    return 0;
-}
-
-int atMost(double v, std::initializer_list<double> limits)
-{
-    int g = 4;
-    for (double l : limits) {
-        if (v <= l)
-            return g;
-        --g;
-    }
-    return 0;
-}
-
-int decodabilityGrade(double v) { return atLeast(v, {0.62, 0.50, 0.37, 0.25}); }
+int decodabilityGrade(double v) { return gradeAtLeast(v, {0.62, 0.50, 0.37, 0.25}); }
 
 // How well measured widths fit whole modules: 1 when every width is a whole
 // number of modules, 0 when one lies half-way between two.
@@ -273,7 +251,7 @@ int unusedErrorCorrection(const std::vector<RowResult>& res, bool reversed, int 
         return 0;
     if (ecc <= 2)
         return errors == 0 ? 4 : 0;
-    return atLeast(1.0 - 2.0 * errors / (ecc - 2), {0.62, 0.50, 0.37, 0.25});
+    return gradeAtLeast(1.0 - 2.0 * errors / (ecc - 2), {0.62, 0.50, 0.37, 0.25});
 }
 
 const std::vector<int> kStart = {8, 1, 1, 1, 1, 1, 1, 3};
@@ -490,8 +468,8 @@ std::vector<int> gradeRows(const std::vector<RowResult>& res, bool reversed, int
         ssSum += decodabilityGrade(r.startStop);
         decSum += decodabilityGrade(worstMargin);
         if (r.scan.valid && r.scan.sc > 0) {
-            modSum += atLeast(r.scan.ecMin / r.scan.sc, {0.70, 0.60, 0.50, 0.40});
-            defSum += atMost(r.scan.ern / r.scan.sc, {0.15, 0.20, 0.25, 0.30});
+            modSum += gradeAtLeast(r.scan.ecMin / r.scan.sc, {0.70, 0.60, 0.50, 0.40});
+            defSum += gradeAtMost(r.scan.ern / r.scan.sc, {0.15, 0.20, 0.25, 0.30});
             scWorst = std::min(scWorst, r.scan.sc);
             reflectanceOk = reflectanceOk && r.scan.rmin <= 0.5 * r.scan.rmax && r.scan.ecMin >= 0.15;
         } else {
@@ -502,9 +480,9 @@ std::vector<int> gradeRows(const std::vector<RowResult>& res, bool reversed, int
     // Mean grades of the row scans, rounded down to a whole grade.
     auto mean = [&](double sum) { return static_cast<int>(std::floor(sum / nRows + 1e-9)); };
     const int startStop = mean(ssSum);
-    const int yield = atLeast(static_cast<double>(valid) / (nRows * perRow), {0.71, 0.64, 0.57, 0.50});
+    const int yield = gradeAtLeast(static_cast<double>(valid) / (nRows * perRow), {0.71, 0.64, 0.57, 0.50});
     const int modulation = mean(modSum), decodability = mean(decSum), defects = mean(defSum);
-    const int contrast = atLeast(scWorst, {0.70, 0.55, 0.40, 0.20});
+    const int contrast = gradeAtLeast(scWorst, {0.70, 0.55, 0.40, 0.20});
     const int uec = unusedErrorCorrection(res, reversed, offset, perRow);
     int overall = std::min({startStop, yield, modulation, decodability, defects, contrast});
     if (uec >= 0)
