@@ -47,6 +47,11 @@ const std::vector<std::uint8_t>& responseTable(bool polarity)
 // below it, which the caller keeps in a few slots of their own.
 struct TopCandidates {
     std::vector<Cand> strong, weak;
+    std::uint32_t collected = 0;
+    // Once the weak list has been cut to the best ones, a weak candidate ranked below the
+    // last of them could only be cut again: such candidates are not collected.
+    bool cut = false;
+    Cand weakLast{};
 };
 
 // Work buffers of the scan, kept with the thread so that a search does not fault in fresh
@@ -203,6 +208,16 @@ struct ByScore {
 };
 constexpr ByScore byScore{};
 
+// Best first, equal scores in the order of collection: the cut of the weak list keeps the
+// same candidates however often and wherever it cuts.
+struct ByRank {
+    bool operator()(const Cand& a, const Cand& b) const
+    {
+        return a.score > b.score || (a.score == b.score && a.seq < b.seq);
+    }
+};
+constexpr ByRank byRank{};
+
 // Templates summed together, and rows per strip (see scanTop).
 constexpr std::size_t kGroupTemplates = 8;
 constexpr int kStripRows = 8;
@@ -226,7 +241,10 @@ void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int
     const double ca = std::cos(t.angle), sa = std::sin(t.angle);
     const int oR = static_cast<int>(std::lround(t.scale * (q.originR * ca - q.originC * sa) / fT));
     const int oC = static_cast<int>(std::lround(t.scale * (q.originR * sa + q.originC * ca) / fT));
-    const int low = std::max(floorThr, 1);
+    // positions below the weak list's cut are not looked at (strong ones always are)
+    int low = std::max(floorThr, 1);
+    if (out.cut)
+        low = std::min(thr, std::max(low, static_cast<int>(std::floor(out.weakLast.score * n * kResponseMax))));
     // the exact test of a position that equals its 3x3 maximum
     auto consider = [&](int x, int y, int v) {
         bool isMax = true;
@@ -245,15 +263,17 @@ void collectPeaks(const std::uint16_t* acc, int accStride, int AWs, int AHs, int
         if (gy < 0 || gy >= TH || gx < 0 || gx >= TW || !tmask.at<std::uint8_t>(gy, gx))
             return;
         const Cand found{static_cast<double>(py), static_cast<double>(px), t.angle, t.scale,
-                         v / (n * kResponseMax)};
+                         v / (n * kResponseMax), out.collected++};
         if (v >= thr) {
             out.strong.push_back(found);
-        } else {
+        } else if (!out.cut || byRank(found, out.weakLast)) {
             out.weak.push_back(found);
             if (out.weak.size() >= 4 * weakKeep) {
-                std::nth_element(out.weak.begin(), out.weak.begin() + static_cast<std::ptrdiff_t>(weakKeep),
-                                 out.weak.end(), byScore);
+                const auto last = out.weak.begin() + static_cast<std::ptrdiff_t>(weakKeep) - 1;
+                std::nth_element(out.weak.begin(), last, out.weak.end(), byRank);
                 out.weak.resize(weakKeep);
+                out.weakLast = out.weak.back();
+                out.cut = true;
             }
         }
     };
@@ -622,6 +642,8 @@ Herror findTopCandidates(const ShapeModel& m, const Request& q, const TopSet& to
     TopCandidates& tc = buf.cands;
     tc.strong.clear();
     tc.weak.clear();
+    tc.collected = 0;
+    tc.cut = false;
     if (scanTop(top, tm, area, tmask, q, fT, dl, weakKeep, buf, tc) != H_MSG_TRUE)
         return H_ERR_TIMEOUT;
     kept = selectCandidates(tc, m, q, top, fT, maxCands, weakSlots);

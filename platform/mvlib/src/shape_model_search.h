@@ -2,6 +2,7 @@
 // What the stages of a shape model search share: its checked request, its deadline and
 // the candidates of the top-level scan.
 
+#include <cstdint>
 #include <vector>
 
 #include "shape_model_internal.h"
@@ -37,6 +38,7 @@ struct Request {
 
 struct Cand {
     double r, c, a, s, score;
+    std::uint32_t seq; // order of collection: equal scores go by it
 };
 
 // Candidates of the exhaustive top-level scan, at most a few per neighbourhood, best
