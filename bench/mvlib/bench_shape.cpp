@@ -160,7 +160,7 @@ void BM_LinemodMatch(benchmark::State& state)
 // full resolution (a one-level search in a small window around it) reaches the minimum
 // score. Counters: found and missed expected parts, reports outside the range or for a part
 // outside it (false), mean position and angle error of the found ones; one benchmark per
-// number of pyramid levels (0 = the model's own choice).
+// number of pyramid levels (0 = the model's own choice) and set of scenes.
 
 constexpr double kDeg = M_PI / 180;
 constexpr double kRangeStart = -20 * kDeg, kRangeExtent = 40 * kDeg, kMinScore = 0.5;
@@ -208,15 +208,23 @@ double fullResolutionScore(const cv::Mat& grey, const Truth& t)
     return q.D();
 }
 
-const std::vector<RecallScene>& recallScenes()
+// Set 0: the 24 scenes the search was tuned on; set 1: 80 scenes drawn the same way from
+// other seeds, held back as a check that the tuning did not fit those 24 alone.
+const std::vector<RecallScene>& recallScenes(int set = 0)
 {
-    static std::vector<RecallScene> scenes = [] {
-        std::vector<RecallScene> list;
-        std::mt19937 rng(2024);
+    static std::map<int, std::vector<RecallScene>> sets;
+    auto it = sets.find(set);
+    if (it != sets.end())
+        return it->second;
+    const int count = set ? 80 : 24;
+    const unsigned seed = set ? 7919 : 2024, backgroundSeed = set ? 5000 : 100, noiseSeed = set ? 9000 : 50;
+    std::vector<RecallScene> list;
+    {
+        std::mt19937 rng(seed);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < count; ++i) {
             RecallScene s;
-            s.grey = mvtest::background(480, 640, 100 + static_cast<unsigned>(i));
+            s.grey = mvtest::background(480, 640, backgroundSeed + static_cast<unsigned>(i));
             addTexture(s.grey, rng, cv::Rect(0, 0, 640, 480), 4.0);
             s.inside = i % 3 != 2;
             double angle;
@@ -234,19 +242,18 @@ const std::vector<RecallScene>& recallScenes()
                                  static_cast<int>(s.truth.row - 50 + unit(rng) * 60), w, h);
             s.grey(patch).setTo(cv::Scalar(mvtest::kBackground + 30));
             addTexture(s.grey, rng, patch, 6.0);
-            mvtest::addNoise(s.grey, 4.0, 50 + static_cast<unsigned>(i));
+            mvtest::addNoise(s.grey, 4.0, noiseSeed + static_cast<unsigned>(i));
             s.expected = s.inside && fullResolutionScore(s.grey, s.truth) >= kMinScore;
             list.push_back(std::move(s));
         }
-        return list;
-    }();
-    return scenes;
+    }
+    return sets.emplace(set, std::move(list)).first->second;
 }
 
 void BM_MvlibShapeRecallAndAngle(benchmark::State& state)
 {
     cv::setNumThreads(1);
-    const std::vector<RecallScene>& scenes = recallScenes();
+    const std::vector<RecallScene>& scenes = recallScenes(static_cast<int>(state.range(1)));
     const long long id = rangeModel();
     const int levels = static_cast<int>(state.range(0));
     std::vector<mv::Object> images(scenes.size());
@@ -528,7 +535,10 @@ void BM_MvlibShapeSpeedGoals(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MvlibShapeRecallAndAngle)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+// Args: pyramid levels, scene set (0: the 24 scenes, 1: the 80 held back)
+BENCHMARK(BM_MvlibShapeRecallAndAngle)
+    ->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({3, 0})->Args({4, 0})->Args({0, 1})->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 // 320x240 to 2560x2048: the time at each size tells the fixed cost of a call from the cost per pixel
 BENCHMARK(BM_MvlibFindScaledShapeModel)
     ->Args({320, 240})->Args({640, 480})->Args({1280, 1024})->Args({2560, 2048})->Unit(benchmark::kMillisecond);
