@@ -156,8 +156,9 @@ public:
     {
         levels_ = &buf.levels;
         levels_->resize(pyr.img.size());
+        // kept at their size: no zeroing of every window's buffers again on every search
         for (SearchLevel& sl : *levels_)
-            sl.g.clear();
+            sl.built = false;
         built_.assign(pyr.img.size(), 0.0);
     }
 

@@ -48,9 +48,13 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
     out.x0 = w.x;
     out.H = w.height;
     out.W = w.width;
-    // every element is written below: no need to clear them first
-    out.g.resize(static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2);
-    out.raw.resize(withRaw ? out.g.size() : 0);
+    // every element in use is written below: the buffers only grow, and are not cleared
+    const std::size_t need = static_cast<std::size_t>(out.H) * static_cast<std::size_t>(out.W) * 2;
+    if (out.g.size() < need)
+        out.g.resize(need);
+    if (withRaw && out.raw.size() < need)
+        out.raw.resize(need);
+    out.built = true;
     if (w.empty())
         return;
     // a margin of one pixel so that the derivatives inside see their real neighbours

@@ -20,9 +20,10 @@ struct SearchLevel {
     std::vector<float> g;   // 2 floats per pixel
     std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel (when kept)
     cv::Mat dr, dc;         // derivative buffers, kept so that a search allocates them once
+    bool built = false;     // holds a window of the current search (the buffers outlive it)
     bool covers(const cv::Rect& r) const
     {
-        return !g.empty() && r.x >= x0 && r.y >= y0 && r.x + r.width <= x0 + W && r.y + r.height <= y0 + H;
+        return built && r.x >= x0 && r.y >= y0 && r.x + r.width <= x0 + W && r.y + r.height <= y0 + H;
     }
 };
 
