@@ -144,7 +144,10 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const
     const double reach = std::max(12.0, 0.6 * sym->halfLength + vSpread) + 8.0;
     measureHeight(grey, known, cx, cy, dx, dy, std::max(4.0, 0.8 * sym->halfLength), 0.0, reach, &vLo, &vHi);
     // Bars that lean against the symbol's axis shift its bar ends from its start to its
-    // end: such a symbol is left to our own lines, which follow the "slanted" setting.
+    // end. With the "slanted" setting off our own lines run along the bar normal only,
+    // and read a leaning symbol only while such a line through its middle crosses every
+    // bar: the library's read is held to that, a symbol leaning more is left to our
+    // own lines. A perspective view leans tall bars a little and stays within it.
     double eLo[2], eHi[2];
     for (int e = 0; e < 2; ++e) {
         const double at = (e ? 0.6 : -0.6) * sym->halfLength;
@@ -152,7 +155,8 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const
                       &eLo[e], &eHi[e]);
     }
     const double shift = ((eLo[1] + eHi[1]) - (eLo[0] + eHi[0])) / 2;
-    if (std::fabs(shift) > std::tan(10.0 * kPi / 180.0) * 1.2 * sym->halfLength + 2.0)
+    const double drift = std::fabs(shift) / 1.2 * 2.0; // over the whole length
+    if (drift > std::min(eHi[0] - eLo[0], eHi[1] - eLo[1]))
         return false;
     // Lines along the bar normal of strongly leaning bars leave the symbol at once: its
     // bars then seem only a few pixels high.
