@@ -3,6 +3,7 @@
 #include "CGreyImageWidgetOverlay.h"
 #include "ByteForms.h"
 #include "CScratchOverlay.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <Dtc_PixelCount.h>
@@ -141,17 +142,6 @@ void CGreyDetectorInfo::takeOverRegions(const QList<CRoiUI*>& rois)
 
 // --- defaults and runs --------------------------------------------------------------------------
 
-void CGreyDetectorInfo::setDefaults()
-{
-    CDtc_PixelCount* d = pixelCount();
-    d->m_nGreyMin = 100;
-    d->m_nGreyMax = 200;
-    d->m_bGreyInvert = false;
-    // The range part: range 50..100, not inverted, single channel 1, shape 0,
-    // active; then the framework's defaults. The overlay mode keeps its value.
-    CRangeDetectorInfo::setDefaults();
-}
-
 int CGreyDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (!image || m_ucActive == 0) return 0;
@@ -271,118 +261,52 @@ int CGreyDetectorInfo::setResultData(QByteArray data, int position)
     return end;
 }
 
-// --- parameter map ------------------------------------------------------------------------------
+// --- parameters ---------------------------------------------------------------------------------
 
-int CGreyDetectorInfo::getData(QMap<QString, QString>* map)
+namespace {
+
+CDtc_PixelCount& greyAlgorithm(CRangeDetectorInfo& s) { return *static_cast<CDtc_PixelCount*>(s.detector()); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CRangeDetectorInfo> greyField()
 {
-    if (!map) return 0;
-    CRangeDetectorInfo::getData(map);
-    CDtc_PixelCount* d = pixelCount();
-    map->insert(QStringLiteral("Overlay"), PluginKit::intText(m_ucOverlayMode));
-    map->insert(QStringLiteral("GreyLevelMin"), PluginKit::intText(d->m_nGreyMin));
-    map->insert(QStringLiteral("GreyLevelMax"), PluginKit::intText(d->m_nGreyMax));
-    map->insert(QStringLiteral("Grey_Range_Invert"), PluginKit::flagText(d->m_bGreyInvert));
-    return 0;
+    return PluginKit::member<CRangeDetectorInfo, &greyAlgorithm, M>();
 }
 
-bool CGreyDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
+} // namespace
+
+const CRangeDetectorInfo::Params& CGreyDetectorInfo::greyParams()
 {
-    static const QList<CMapValue::Rule> rules = {CMapValue::intRule(QStringLiteral("GreyLevelMin"), 0, 255),
-                                                 CMapValue::intRule(QStringLiteral("GreyLevelMax"), 0, 255),
-                                                 CMapValue::flagRule(QStringLiteral("Grey_Range_Invert")),
-                                                 CMapValue::intRule(QStringLiteral("Overlay"), OVERLAY_NONE, OVERLAY_UNSELECTED)};
-    return CRangeDetectorInfo::checkMap(map, why) && CMapValue::checkRules(map, rules, why);
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CRangeDetectorInfo;
+    static const Params table{
+        rangeParams(),
+        {{"GreyLevelMin", Wire::Byte, Text::Int, 100, 0, 255, greyField<&CDtc_PixelCount::m_nGreyMin>()},
+         {"GreyLevelMax", Wire::Byte, Text::Int, 200, 0, 255, greyField<&CDtc_PixelCount::m_nGreyMax>()},
+         {"Grey_Range_Invert", Wire::Byte, Text::Flag, 0, 0, 1, greyField<&CDtc_PixelCount::m_bGreyInvert>()},
+         // the overlay mode is the view's: defaults leave it as it is
+         {"Overlay", Wire::None, Text::Int, PluginKit::kKeep, OVERLAY_NONE, OVERLAY_UNSELECTED,
+          {[](const S& s) { return double(static_cast<const CGreyDetectorInfo&>(s).m_ucOverlayMode); },
+           [](S& s, double v) { static_cast<CGreyDetectorInfo&>(s).m_ucOverlayMode = PluginKit::fromDouble<unsigned char>(v); }}}}};
+    return table;
 }
+
+const CRangeDetectorInfo::Params& CGreyDetectorInfo::params() const { return greyParams(); }
 
 int CGreyDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
     if (CRangeDetectorInfo::setData(map) < 0) return -1;
-    CDtc_PixelCount* d = pixelCount();
-    // Grey values are kept in 8 bits, as the sensor keeps them.
-    d->m_nGreyMin = static_cast<uint8_t>(PluginKit::readInt(*map, QStringLiteral("GreyLevelMin")));
-    d->m_nGreyMax = static_cast<uint8_t>(PluginKit::readInt(*map, QStringLiteral("GreyLevelMax")));
-    d->m_bGreyInvert = PluginKit::readFlag(*map, QStringLiteral("Grey_Range_Invert"));
-    m_ucOverlayMode = static_cast<unsigned char>(PluginKit::readInt(*map, QStringLiteral("Overlay")));
     // An image left from the previous mode would outlive its meaning.
     if (m_ucOverlayMode == OVERLAY_NONE && m_pOverlayImage) setOverlayMode(OVERLAY_NONE);
     return 0;
 }
 
-// --- parameter block ----------------------------------------------------------------------------
-
-int CGreyDetectorInfo::getData(QByteArray& data, int position)
-{
-    if (position < 0) position = data.size();
-    CDtc_PixelCount* d = pixelCount();
-    PluginKit::putByte(data, position, m_ucActive);
-    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
-    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
-    CTarrow::floatTo4Byte(float(d->m_dResultMin), data, position + 3);
-    CTarrow::floatTo4Byte(float(d->m_dResultMax), data, position + 7);
-    PluginKit::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
-    PluginKit::putByte(data, position + 12, d->m_nGreyMin);
-    PluginKit::putByte(data, position + 13, d->m_nGreyMax);
-    PluginKit::putByte(data, position + 14, d->m_bGreyInvert ? 1 : 0);
-    int pos = position + 15;
-    pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
-    pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
-    const int end = PluginKit::writeName(data, pos, m_strName);
-    m_nBlockSize = end - position;
-    return end;
-}
-
 int CGreyDetectorInfo::setData(QByteArray data, int position)
 {
     const QSignalBlocker blockSelf(this);
-    // Everything is read and checked first; a short or malformed block
-    // leaves the instance as it was.
-    PluginKit::CByteCursor reader(data, position);
-    unsigned char active = 0, color = 0, channel = 0, invert = 0, greyMin = 0, greyMax = 0, greyInvert = 0;
-    float minimum = 0, maximum = 0;
-    reader.byte(active);
-    reader.byte(color);
-    reader.byte(channel);
-    reader.float4(minimum);
-    reader.float4(maximum);
-    reader.byte(invert);
-    reader.byte(greyMin);
-    reader.byte(greyMax);
-    reader.byte(greyInvert);
-    PluginKit::CScratchOverlay scratch;
-    if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, reader.pos()));
-    CTransformation pose;
-    QString name;
-    reader.teachPose(pose);
-    reader.name(name);
-    if (!reader.ok()) {
-        refuseGrey(QStringLiteral("Grey: parameter block at position %1 refused (%2 bytes)").arg(position).arg(data.size()));
-        return data.size();
-    }
-    const int end = reader.pos();
-    CDtc_PixelCount* d = pixelCount();
-    m_ucActive = active;
-    d->m_eColor = static_cast<TColor>(color);
-    d->m_nChannelSingle = channel;
-    d->m_dResultMin = minimum;
-    d->m_dResultMax = maximum;
-    d->m_bInvert = invert != 0;
-    d->m_nGreyMin = greyMin;
-    d->m_nGreyMax = greyMax;
-    d->m_bGreyInvert = greyInvert != 0;
-    d->m_TeachPose = pose;
-    setName(name);
-    // The regions just read reach the algorithm, also when earlier ones had,
-    // so that a run after a download measures the downloaded region.
-    m_bRoisInitialized = false;
-    if (m_pImageWidgetOverlay) {
-        m_pImageWidgetOverlay->setData(data, position + 15);
-        initDetectorRois();
-        if (CResultBar* bar = m_pImageWidgetOverlay->resultBar(0))
-            bar->setThresholdRange(int(d->m_dResultMin), int(d->m_dResultMax));
-    } else {
-        takeOverRegions(scratch.getROIs());
-    }
-    m_nBlockSize = end - position;
-    return end;
+    return CRangeDetectorInfo::setData(data, position);
 }
+
+void CGreyDetectorInfo::takeOverBlockRegions(const QList<CRoiUI*>& rois) { takeOverRegions(rois); }

@@ -5,12 +5,10 @@
 // the grey range in the parameter block and map and an overlay image of the
 // selected (or unselected) pixels of the last run.
 //
-// Own part of the parameter block (after the active flag at p):
-//   p+1 colour model, p+2 channel (bytes), p+3 range minimum, p+7 range
-//   maximum (floats), p+11 invert, p+12 grey minimum, p+13 grey maximum,
-//   p+14 grey invert (bytes), p+15 region data.
-// Parameter map: the range instance's keys plus "Overlay", "GreyLevelMin",
-// "GreyLevelMax" and "Grey_Range_Invert".
+// Parameters: the range instance's table plus p+12 grey minimum, p+13 grey
+// maximum, p+14 grey invert (bytes; map "GreyLevelMin", "GreyLevelMax",
+// "Grey_Range_Invert") and the map's "Overlay" (greyParams() in the .cpp); the
+// region data follows at p+15.
 
 #include "CRangeDetectorInfo.h"
 
@@ -32,17 +30,13 @@ public:
 
     void setDataFromInstance(IImageProcessingHandler* other, int mode) override;
     int setResultData(QByteArray data, int position) override;
-    void setDefaults() override;
     int executeOnImage(CImage* image, CTransformation* pose) override;
     using CRangeDetectorInfo::copyDetector;
     void copyDetector(QList<CDetectorInfo*>* targets) override;
     int executeTeach(bool regionsOnly) override;
     void resetResult() override;
 
-    int getData(QMap<QString, QString>* map) override;
-    int getData(QByteArray& data, int position) override;
     int setData(QMap<QString, QString>* map) override;
-    bool checkMap(const QMap<QString, QString>& map, QString* why) override;
     int setData(QByteArray data, int position) override;
 
     CDtc_PixelCount* pixelCount() const;
@@ -62,8 +56,13 @@ public:
     // The other instance's overlay regions handed to this algorithm.
     void initDetectorRoisFromInstance(CGreyDetectorInfo* other);
 
-private:
+protected:
+    const Params& params() const override;
     // The regions handed to the algorithm in list order.
+    void takeOverBlockRegions(const QList<CRoiUI*>& rois) override;
+
+private:
+    static const Params& greyParams();
     void takeOverRegions(const QList<CRoiUI*>& rois);
     void updateOverlayImage();
     void dropOverlayImage();

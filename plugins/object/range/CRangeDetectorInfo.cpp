@@ -2,6 +2,7 @@
 
 #include "ByteForms.h"
 #include "CScratchOverlay.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
@@ -49,6 +50,39 @@ CImageWidget* rangeImageWidget()
 void logRangeInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 
 } // namespace
+
+namespace {
+
+CDetector& rangeAlgorithm(CRangeDetectorInfo& s) { return *s.detector(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CRangeDetectorInfo> algorithmField()
+{
+    return PluginKit::member<CRangeDetectorInfo, &rangeAlgorithm, M>();
+}
+
+} // namespace
+
+const CRangeDetectorInfo::Params& CRangeDetectorInfo::rangeParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CRangeDetectorInfo;
+    static const Params table{
+        {nullptr, Wire::Byte, Text::None, 1, 0, 1,
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }}},
+        {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, algorithmField<&CDetector::m_eColor>()},
+        {nullptr, Wire::Byte, Text::None, 1, 0, 255, algorithmField<&CDetector::m_nChannelSingle>()},
+        {"ThresholdMin", Wire::Float4, Text::Real, 50, 0, PluginKit::kMaxPercent, algorithmField<&CDetector::m_dResultMin>()},
+        {"ThresholdMax", Wire::Float4, Text::Real, 100, 0, PluginKit::kMaxPercent, algorithmField<&CDetector::m_dResultMax>()},
+        {"Threshold_Invert", Wire::Byte, Text::Flag, 0, 0, 1, algorithmField<&CDetector::m_bInvert>()},
+        {"Shape", Wire::None, Text::Int, 0, 0, 2,
+         {[](const S& s) { return double(s.m_nShapeIndex); }, [](S& s, double v) { s.m_nShapeIndex = PluginKit::fromDouble<int>(v); }}},
+    };
+    return table;
+}
+
+const CRangeDetectorInfo::Params& CRangeDetectorInfo::params() const { return rangeParams(); }
 
 CRangeDetectorInfo::CRangeDetectorInfo(const QString& id, const QString& typeWord, CDetector* algorithm,
                                        CImageWidgetOverlay* overlay)
@@ -123,13 +157,7 @@ void CRangeDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
 
 void CRangeDetectorInfo::setDefaults()
 {
-    m_pAlgorithm->m_dResultMin = 50.0;
-    m_pAlgorithm->m_dResultMax = 100.0;
-    m_pAlgorithm->m_bInvert = false;
-    m_pAlgorithm->m_eColor = COLOR_SINGLE;
-    m_pAlgorithm->m_nChannelSingle = 1;
-    m_nShapeIndex = 0;
-    m_ucActive = 1;
+    params().setDefaults(*this);
     CDetectorInfo::setDefaults();
 }
 
@@ -378,10 +406,7 @@ void CRangeDetectorInfo::retranslateResultInfo()
 int CRangeDetectorInfo::getData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
-    map->insert(QStringLiteral("ThresholdMin"), PluginKit::realText(m_pAlgorithm->m_dResultMin));
-    map->insert(QStringLiteral("ThresholdMax"), PluginKit::realText(m_pAlgorithm->m_dResultMax));
-    map->insert(QStringLiteral("Threshold_Invert"), PluginKit::flagText(m_pAlgorithm->m_bInvert));
-    map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShapeIndex));
+    params().writeMap(*map, *this);
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(m_pAlgorithm->m_nChannelSingle, false));
     PluginKit::writeTeachPose(*map, m_pAlgorithm->m_TeachPose);
     return 0;
@@ -389,10 +414,9 @@ int CRangeDetectorInfo::getData(QMap<QString, QString>* map)
 
 bool CRangeDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    static const QList<CMapValue::Rule> rules =
-        PluginKit::scoreThresholdRules() + PluginKit::teachPoseRules()
-        + QList<CMapValue::Rule>{CMapValue::intRule(QStringLiteral("Shape"), 0, 2),
-                                 CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord,
+    const QList<CMapValue::Rule> rules =
+        params().rules() + PluginKit::teachPoseRules()
+        + QList<CMapValue::Rule>{CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord,
                                                       QStringLiteral("a channel name"))};
     return CMapValue::checkRules(map, rules, why);
 }
@@ -401,16 +425,7 @@ int CRangeDetectorInfo::setData(QMap<QString, QString>* map)
 {
     if (!map) return 0;
     if (!mapAccepted(*map)) return -1;
-    m_pAlgorithm->m_dResultMin = PluginKit::readReal(*map, QStringLiteral("ThresholdMin"));
-    m_pAlgorithm->m_dResultMax = PluginKit::readReal(*map, QStringLiteral("ThresholdMax"));
-    m_pAlgorithm->m_bInvert = PluginKit::readFlag(*map, QStringLiteral("Threshold_Invert"));
-    const int shape = PluginKit::readInt(*map, QStringLiteral("Shape"));
-    if (shape >= 0 && shape <= 2) {
-        m_nShapeIndex = shape;
-    } else {
-        CLogger::logMessage(QStringLiteral("%1: shape index %2 out of range, kept %3").arg(m_strTypeWord).arg(shape).arg(m_nShapeIndex),
-                            QStringLiteral("LOG_EXCEPTION"));
-    }
+    params().readMap(*map, *this);
     setName(map->value(QStringLiteral("name")));
     const QString channel = QStringLiteral("Channel_single");
     if (map->contains(channel)) {
@@ -433,16 +448,12 @@ int CRangeDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     CDetector* d = m_pAlgorithm;
-    PluginKit::putByte(data, position, m_ucActive);
-    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(d->m_eColor));
-    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(d->m_nChannelSingle));
-    CTarrow::floatTo4Byte(float(d->m_dResultMin), data, position + 3);
-    CTarrow::floatTo4Byte(float(d->m_dResultMax), data, position + 7);
-    PluginKit::putByte(data, position + 11, d->m_bInvert ? 1 : 0);
-    int pos = position + 12;
+    int pos = params().writeBlock(data, position, *this);
     pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *d);
     pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
-    return PluginKit::writeName(data, pos, m_strName);
+    const int end = PluginKit::writeName(data, pos, m_strName);
+    m_nBlockSize = end - position;
+    return end;
 }
 
 int CRangeDetectorInfo::setData(QByteArray data, int position)
@@ -450,14 +461,7 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
     // Everything is read and checked first; a short or malformed block leaves
     // the instance as it was.
     PluginKit::CByteCursor reader(data, position);
-    unsigned char active = 0, color = 0, channel = 0, invert = 0;
-    float minimum = 0, maximum = 0;
-    reader.byte(active);
-    reader.byte(color);
-    reader.byte(channel);
-    reader.float4(minimum);
-    reader.float4(maximum);
-    reader.byte(invert);
+    const std::vector<double> values = params().readBlock(reader);
     PluginKit::CScratchOverlay scratch;
     int regionEnd = -1;
     if (reader.ok()) {
@@ -478,29 +482,28 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
     }
     const int end = reader.pos();
     CDetector* d = m_pAlgorithm;
-    m_ucActive = active;
-    d->m_eColor = static_cast<TColor>(color);
-    d->m_nChannelSingle = channel;
-    d->m_dResultMin = minimum;
-    d->m_dResultMax = maximum;
-    d->m_bInvert = invert != 0;
+    params().applyBlock(*this, values);
     d->m_TeachPose = pose;
     setName(name);
     // The regions just read reach the algorithm, also when earlier ones had.
     m_bRoisInitialized = false;
     if (m_pImageWidgetOverlay) {
-        m_pImageWidgetOverlay->setData(data, position + 12);
+        m_pImageWidgetOverlay->setData(data, position + params().blockSize());
         initDetectorRois();
     } else {
-        const QList<CRoiUI*>& rois = scratch.getROIs();
-        for (int i = 0; i < rois.size(); ++i) {
-            CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
-            if (region && region->GetType() == ROI_CIRCLE) m_nShapeIndex = 1;
-            handOverRegion(region, i);
-        }
-        m_bRoisInitialized = true;
+        takeOverBlockRegions(scratch.getROIs());
     }
     updateResultBarRange();
     m_nBlockSize = end - position;
     return end;
+}
+
+void CRangeDetectorInfo::takeOverBlockRegions(const QList<CRoiUI*>& rois)
+{
+    for (int i = 0; i < rois.size(); ++i) {
+        CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
+        if (region && region->GetType() == ROI_CIRCLE) m_nShapeIndex = 1;
+        handOverRegion(region, i);
+    }
+    m_bRoisInitialized = true;
 }

@@ -6,11 +6,12 @@
 // result record, the CSV text, the result items, the run on this computer
 // and the region hand-over) is the same and lives here.
 //
-// Own part of the parameter block (after the active flag at p):
-//   p+1 colour model (byte), p+2 channel (byte), p+3 range minimum (float),
-//   p+7 range maximum (float), p+11 invert (byte), p+12 region data.
-// Parameter map keys: "ThresholdMin", "ThresholdMax", "Threshold_Invert",
-// "Shape", "Channel_single" and the three teach-delta keys; "name" is read only.
+// The parameters are declared once, in rangeParams() (CRangeDetectorInfo.cpp):
+// block p (active flag), p+1 colour model, p+2 channel (bytes), p+3 range minimum,
+// p+7 range maximum (floats), p+11 invert (byte); a derived detector's table adds
+// its own rows behind them (params()), and the region data follows the last one.
+// Parameter map keys: those of the table, "Channel_single" and the three
+// teach-delta keys; "name" is read only.
 
 #include "QJ_global.h"
 
@@ -21,6 +22,10 @@ class CImage;
 class CRoi;
 class CRoiUI;
 class CImageWidgetOverlay;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class QJ_EXPORT CRangeDetectorInfo : public CDetectorInfo
 {
@@ -90,6 +95,14 @@ protected:
     void completeConstruction();
     // Text of a key in the concrete class's translation context.
     QString translate(const char* key) const;
+
+    using Params = PluginKit::ParamTable<CRangeDetectorInfo>;
+    // The detector's parameter table: the range rows, extended by a derived
+    // detector with parameters of its own.
+    static const Params& rangeParams();
+    virtual const Params& params() const;
+    // The regions of a block read without an overlay (a bare instance), handed to the algorithm.
+    virtual void takeOverBlockRegions(const QList<CRoiUI*>& rois);
 
 private:
     // Puts a converted region into the algorithm's slot: copied into a region
