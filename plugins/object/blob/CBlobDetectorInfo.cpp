@@ -4,6 +4,7 @@
 #include "CBlobDetectorWidget.h"
 #include "CBlobImageWidgetOverlay.h"
 #include "ByteForms.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
@@ -160,16 +161,11 @@ void CBlobDetectorInfo::setDefaults()
 {
     CDtc_Blob* b = m_pBlob;
     m_ReferenceDetectors.clear();
-    b->m_nThresholdType = BLOB_THRESHOLD_ABSOLUTE;
-    b->m_nThresholdAbsMin = 0;
-    b->m_nThresholdAbsMax = 100;
-    b->m_bThresholdAbsInvert = false;
+    thresholdParams().setDefaults(*this);
+    // The offset thresholds are kept in neither block nor map.
     b->m_nThresholdOffsetMin = -20;
     b->m_nThresholdOffsetMax = 20;
     b->m_bThresholdOffsetInvert = false;
-    b->m_nPolarity = BLOB_DARK_ON_LIGHT;
-    b->m_fThresholdCorrectionFactor = 0.0f;
-    b->m_bBorderBlobActive = false;
 
     for (int& f : m_nSelectedFeatures) f = 0;
     for (int& m : m_nFeatureModes) m = 0;
@@ -227,11 +223,8 @@ void CBlobDetectorInfo::setDefaults()
     b->m_nDent1DefectSizeMin = 1;
     b->m_nTest1Param1 = b->m_nTest1Param2 = b->m_nTest2Param1 = b->m_nTest2Param2 = 10;
 
-    b->m_eColor = COLOR_SINGLE;
-    b->m_nChannelSingle = 1;
     m_nOverlayMode = 2;
     setShapeIndex(0);
-    m_ucActive = 1;
     CDetectorInfo::setDefaults();
 }
 

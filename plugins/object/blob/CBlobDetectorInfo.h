@@ -7,7 +7,8 @@
 // Own part of the parameter block (after the active flag at p; n feature ids):
 //   p+1 colour model, p+2 channel, p+3 threshold type, p+4/5 absolute min/max,
 //   p+6 absolute invert, p+7 polarity, p+8 correction factor (float),
-//   p+12 subpixel, p+13 border blobs, p+14 n, p+15 the n ids;
+//   p+12 subpixel, p+13 border blobs (thresholdParams() in
+//   CBlobDetectorInfoData.cpp, with their map keys), p+14 n, p+15 the n ids;
 //   s = p+15+n: 132 mode integers, 132 range minima, 132 range maxima
 //   (floats, angles in radians), 132 invert bytes;
 //   t = s+1716: blob count min/max (int), invert, active, sorting id, order,
@@ -157,6 +158,10 @@ public slots:
     void onRoiResizeCompleted(unsigned char purpose);
 
 private:
+    using BlobParams = PluginKit::ParamTable<CBlobDetectorInfo>;
+    // The block's fields ahead of the feature ids (active flag to border blobs)
+    // with their map keys: the threshold settings.
+    static const BlobParams& thresholdParams();
     void buildColorTables();
     // Asks the job property map whether the feature is visible; when not,
     // resets its settings there. True when visible.

@@ -5,6 +5,7 @@
 #include "CBlobImageWidgetOverlay.h"
 #include "ByteForms.h"
 #include "CScratchOverlay.h"
+#include "ParamTable.h"
 
 #include <CColorSpecific.h>
 #include <CDalvin.h>
@@ -56,9 +57,8 @@ struct Band
 // Every field of the block, read and checked before any is taken over.
 struct BlockFields
 {
-    unsigned char active = 0, color = 0, channel = 0, thresholdType = 0, absMin = 0, absMax = 0, absInvert = 0,
-                  polarity = 0, subpixel = 0, border = 0, count = 0;
-    float correction = 0;
+    std::vector<double> threshold; // thresholdParams()' fields
+    unsigned char count = 0;
     std::array<unsigned char, CBlobDetectorInfo::MAX_FEATURES> ids{};
     std::array<qint32, CBlobDetectorInfo::PROPERTY_COUNT> modes{};
     std::array<float, CBlobDetectorInfo::PROPERTY_COUNT> rangeMin{}, rangeMax{};
@@ -91,19 +91,10 @@ void writeBand(Writer& w, double min, double max, int size)
 }
 
 // The fields up to the region data. False with a reason for malformed input.
-bool readFields(PluginKit::CByteCursor& r, BlockFields& f, QString& why)
+bool readFields(PluginKit::CByteCursor& r, const PluginKit::ParamTable<CBlobDetectorInfo>& threshold, BlockFields& f,
+                QString& why)
 {
-    r.byte(f.active);
-    r.byte(f.color);
-    r.byte(f.channel);
-    r.byte(f.thresholdType);
-    r.byte(f.absMin);
-    r.byte(f.absMax);
-    r.byte(f.absInvert);
-    r.byte(f.polarity);
-    r.float4(f.correction);
-    r.byte(f.subpixel);
-    r.byte(f.border);
+    f.threshold = threshold.readBlock(r);
     r.byte(f.count);
     if (r.ok() && f.count > CBlobDetectorInfo::MAX_FEATURES) {
         why = QStringLiteral("%1 feature ids").arg(f.count);
@@ -163,21 +154,6 @@ bool readFields(PluginKit::CByteCursor& r, BlockFields& f, QString& why)
     return true;
 }
 
-// The threshold fields of a block read into the algorithm.
-void applyThresholdFields(CDtc_Blob* b, const BlockFields& f)
-{
-    b->m_eColor = static_cast<TColor>(f.color);
-    b->m_nChannelSingle = f.channel;
-    b->m_nThresholdType = f.thresholdType;
-    b->m_nThresholdAbsMin = f.absMin;
-    b->m_nThresholdAbsMax = f.absMax;
-    b->m_bThresholdAbsInvert = f.absInvert != 0;
-    b->m_nPolarity = f.polarity;
-    b->m_fThresholdCorrectionFactor = f.correction;
-    b->m_bSubpixel = f.subpixel != 0;
-    b->m_bBorderBlobActive = f.border != 0;
-}
-
 // The blob-count, sorting and shape-group fields of a block read into the algorithm.
 void applyBlobFields(CDtc_Blob* b, const BlockFields& f)
 {
@@ -222,7 +198,47 @@ void applyBlobFields(CDtc_Blob* b, const BlockFields& f)
     b->m_nTest2Param2 = f.test[3];
 }
 
+CDtc_Blob& blobAlgorithm(CBlobDetectorInfo& s) { return *s.blob(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CBlobDetectorInfo> blobField()
+{
+    return PluginKit::member<CBlobDetectorInfo, &blobAlgorithm, M>();
+}
+
+const PluginKit::Words kThresholdTypes{BlobThresholdName, 4};
+const PluginKit::Words kPolarities{BlobPolarityName, 2};
+constexpr double kMaxCorrectionFactor = 100.0;
+
 } // namespace
+
+// ================================================================== parameters
+
+const CBlobDetectorInfo::BlobParams& CBlobDetectorInfo::thresholdParams()
+{
+    using PluginKit::kKeep;
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CBlobDetectorInfo;
+    static const BlobParams table{
+        {nullptr, Wire::Byte, Text::None, 1, 0, 1,
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }}},
+        {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, blobField<&CDtc_Blob::m_eColor>()},
+        {nullptr, Wire::Byte, Text::None, 1, 0, 255, blobField<&CDtc_Blob::m_nChannelSingle>()},
+        {"threshold_type", Wire::Byte, Text::Word, BLOB_THRESHOLD_ABSOLUTE, 0, 3, blobField<&CDtc_Blob::m_nThresholdType>(),
+         PluginKit::Absent::Keep, &kThresholdTypes},
+        {"absolute_threshold_min", Wire::Byte, Text::Int, 0, 0, 255, blobField<&CDtc_Blob::m_nThresholdAbsMin>()},
+        {"absolute_threshold_max", Wire::Byte, Text::Int, 100, 0, 255, blobField<&CDtc_Blob::m_nThresholdAbsMax>()},
+        {"absolute_threshold_invert", Wire::Byte, Text::Flag, 0, 0, 1, blobField<&CDtc_Blob::m_bThresholdAbsInvert>()},
+        {"brightness", Wire::Byte, Text::Word, BLOB_DARK_ON_LIGHT, 0, 1, blobField<&CDtc_Blob::m_nPolarity>(),
+         PluginKit::Absent::Keep, &kPolarities},
+        {"threshold_correction_factor", Wire::Float4, Text::Real, 0, -kMaxCorrectionFactor, kMaxCorrectionFactor,
+         blobField<&CDtc_Blob::m_fThresholdCorrectionFactor>()},
+        {nullptr, Wire::Byte, Text::None, kKeep, 0, 1, blobField<&CDtc_Blob::m_bSubpixel>()},
+        {"border_blob_active", Wire::Byte, Text::Flag, 0, 0, 1, blobField<&CDtc_Blob::m_bBorderBlobActive>()},
+    };
+    return table;
+}
 
 // ================================================================== block
 
@@ -230,18 +246,7 @@ int CBlobDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     CDtc_Blob* b = m_pBlob;
-    Writer w{data, position};
-    w.byte(m_ucActive);
-    w.byte(b->m_eColor);
-    w.byte(b->m_nChannelSingle);
-    w.byte(b->m_nThresholdType);
-    w.byte(b->m_nThresholdAbsMin);
-    w.byte(b->m_nThresholdAbsMax);
-    w.byte(b->m_bThresholdAbsInvert);
-    w.byte(b->m_nPolarity);
-    w.float4(b->m_fThresholdCorrectionFactor);
-    w.byte(b->m_bSubpixel);
-    w.byte(b->m_bBorderBlobActive);
+    Writer w{data, thresholdParams().writeBlock(data, position, *this)};
     QList<int> ids;
     for (int slot = 0; slot < m_nSelectedFeatureCount && slot < MAX_FEATURES; ++slot)
         if (m_nSelectedFeatures[slot] != 0) ids << m_nSelectedFeatures[slot];
@@ -294,7 +299,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
     PluginKit::CByteCursor reader(data, position);
     BlockFields f;
     QString why;
-    bool ok = readFields(reader, f, why);
+    bool ok = readFields(reader, thresholdParams(), f, why);
     PluginKit::CScratchOverlay scratch;
     CTransformation pose;
     QString name;
@@ -315,8 +320,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
     const int end = reader.pos();
 
     CDtc_Blob* b = m_pBlob;
-    m_ucActive = f.active;
-    applyThresholdFields(b, f);
+    thresholdParams().applyBlock(*this, f.threshold);
     // Slots behind the ids read are emptied, so that no earlier choice
     // reappears in the map written later.
     for (int& slot : m_nSelectedFeatures) slot = 0;
@@ -425,19 +429,13 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
     if (!map) return 0;
     CDtc_Blob* b = m_pBlob;
     QMap<QString, QString>& m = *map;
-    m.insert(key("threshold_type"), enumText(b->m_nThresholdType, BlobThresholdName, 4));
-    m.insert(key("absolute_threshold_min"), PluginKit::intText(b->m_nThresholdAbsMin));
-    m.insert(key("absolute_threshold_max"), PluginKit::intText(b->m_nThresholdAbsMax));
-    m.insert(key("absolute_threshold_invert"), PluginKit::flagText(b->m_bThresholdAbsInvert));
-    m.insert(key("brightness"), enumText(b->m_nPolarity, BlobPolarityName, 2));
-    m.insert(key("threshold_correction_factor"), PluginKit::realText(b->m_fThresholdCorrectionFactor));
+    thresholdParams().writeMap(m, *this);
     m.insert(key("number_of_blobs_min"), PluginKit::intText(b->m_nNumBlobMin));
     m.insert(key("number_of_blobs_max"), PluginKit::intText(b->m_nNumBlobMax));
     m.insert(key("number_of_blobs_invert"), PluginKit::flagText(b->m_bNumBlobInvert));
     m.insert(key("number_of_blobs_active"), PluginKit::flagText(b->m_bNumBlobActive));
     m.insert(key("sorting_property"), enumText(b->GetSortingProperty(), BlobPropertyName, PROPERTY_COUNT));
     m.insert(key("sorting_order"), enumText(b->m_nSortingOrder, orderName, 2));
-    m.insert(key("border_blob_active"), PluginKit::flagText(b->m_bBorderBlobActive));
     m.insert(key("overlay"), overlayModeName(m_nOverlayMode));
     m.insert(key("blob_property_count"), PluginKit::intText(m_nSelectedFeatureCount));
     int number = 0;
@@ -483,8 +481,6 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
 }
 
 namespace {
-bool isThresholdType(const QString& t) { const int v = enumValue(t, BlobThresholdName, 4); return v >= 0 && v < 4; }
-bool isPolarity(const QString& t) { const int v = enumValue(t, BlobPolarityName, 2); return v >= 0 && v < 2; }
 bool isSortingProperty(const QString& t)
 {
     const int v = enumValue(t, BlobPropertyName, CBlobDetectorInfo::PROPERTY_COUNT);
@@ -498,7 +494,6 @@ bool isFeature(const QString& t) { return BlobCatalogue::propertyIdFromName(t) !
 // overlay word is not checked: an unknown one shows the blobs.
 constexpr int kMaxBlobCount = 100000;
 constexpr double kMaxDeviation = 100000.0;
-constexpr double kMaxCorrectionFactor = 100.0;
 constexpr double kMaxTestParameter = 1000000.0;
 } // namespace
 
@@ -506,17 +501,11 @@ bool CBlobDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why
 {
     using namespace CMapValue;
     static const QList<Rule> rules = [] {
-        QList<Rule> r = PluginKit::teachPoseRules();
-        r << checkRule(key("threshold_type"), isThresholdType, QStringLiteral("a threshold type"))
-          << intRule(key("absolute_threshold_min"), 0, 255) << intRule(key("absolute_threshold_max"), 0, 255)
-          << flagRule(key("absolute_threshold_invert"))
-          << checkRule(key("brightness"), isPolarity, QStringLiteral("a polarity"))
-          << realRule(key("threshold_correction_factor"), -kMaxCorrectionFactor, kMaxCorrectionFactor)
-          << intRule(key("number_of_blobs_min"), 0, kMaxBlobCount) << intRule(key("number_of_blobs_max"), 0, kMaxBlobCount)
+        QList<Rule> r = thresholdParams().rules() + PluginKit::teachPoseRules();
+        r << intRule(key("number_of_blobs_min"), 0, kMaxBlobCount) << intRule(key("number_of_blobs_max"), 0, kMaxBlobCount)
           << flagRule(key("number_of_blobs_invert")) << flagRule(key("number_of_blobs_active"))
           << checkRule(key("sorting_property"), isSortingProperty, QStringLiteral("a blob feature"))
           << checkRule(key("sorting_order"), isOrder, QStringLiteral("ascending or descending"))
-          << flagRule(key("border_blob_active"))
           << intRule(key("blob_property_count"), 0, MAX_FEATURES)
           << realRule(key("faceup_exponent"), -PluginKit::kMaxAngle, PluginKit::kMaxAngle)
           << realRule(key("faceup_offset"), -PluginKit::kMaxPosition, PluginKit::kMaxPosition)
@@ -564,12 +553,7 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         if (v >= 0 && v < count) target = v;
         else logBlobDataError(QStringLiteral("Blob: %1 \"%2\" not known, kept").arg(key(k), it.value()));
     };
-    readEnum("threshold_type", BlobThresholdName, 4, b->m_nThresholdType);
-    b->m_nThresholdAbsMin = static_cast<unsigned char>(qBound(0, PluginKit::readInt(m, key("absolute_threshold_min")), 255));
-    b->m_nThresholdAbsMax = static_cast<unsigned char>(qBound(0, PluginKit::readInt(m, key("absolute_threshold_max")), 255));
-    b->m_bThresholdAbsInvert = PluginKit::readFlag(m, key("absolute_threshold_invert"));
-    readEnum("brightness", BlobPolarityName, 2, b->m_nPolarity);
-    b->m_fThresholdCorrectionFactor = PluginKit::readReal(m, key("threshold_correction_factor"));
+    thresholdParams().readMap(m, *this);
     b->m_nNumBlobMin = PluginKit::readInt(m, key("number_of_blobs_min"));
     b->m_nNumBlobMax = PluginKit::readInt(m, key("number_of_blobs_max"));
     b->m_bNumBlobInvert = PluginKit::readFlag(m, key("number_of_blobs_invert"));
@@ -578,7 +562,6 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
     readEnum("sorting_property", BlobPropertyName, PROPERTY_COUNT, sorting);
     b->SetSortingProperty(sorting);
     readEnum("sorting_order", orderName, 2, b->m_nSortingOrder);
-    b->m_bBorderBlobActive = PluginKit::readFlag(m, key("border_blob_active"));
     if (m.contains(key("overlay"))) m_nOverlayMode = overlayModeFromName(m.value(key("overlay")));
 
     // Features.
