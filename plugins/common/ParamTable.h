@@ -176,6 +176,13 @@ public:
         }
         return values;
     }
+    // The value readBlock gave for the row of a key (0 when no row has it).
+    double blockValue(const std::vector<double>& values, const char* key) const
+    {
+        for (size_t i = 0; i < m_rows.size() && i < values.size(); ++i)
+            if (m_rows[i].key && qstrcmp(m_rows[i].key, key) == 0) return values[i];
+        return 0;
+    }
     // Sets the fields readBlock gave.
     void applyBlock(S& s, const std::vector<double>& values) const
     {

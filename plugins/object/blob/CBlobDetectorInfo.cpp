@@ -189,12 +189,7 @@ void CBlobDetectorInfo::setDefaults()
     if (CJob* job = sensor ? sensor->activeJob() : nullptr)
         b->m_fRangeMax[BLOB_AREA] = float(job->imageSize().width()) * float(job->imageSize().height());
 
-    b->m_nNumBlobMin = 1;
-    b->m_nNumBlobMax = 10;
-    b->m_bNumBlobInvert = false;
-    b->m_bNumBlobActive = true;
-    b->SetSortingProperty(BLOB_AREA);
-    b->m_nSortingOrder = 1;
+    shapeParams().setDefaults(*this);
 
     if (CJobPropertyMap* map = fw()->jobPropertyMap()) {
         const QString section = QStringLiteral("Blob_Parameters");
@@ -204,26 +199,6 @@ void CBlobDetectorInfo::setDefaults()
         if (!offset.isEmpty()) b->m_dFaceUpOffset = offset.toFloat();
     }
 
-    b->m_dRectangle2ThresholdMinDeviation = b->m_dRectangle3ThresholdMinDeviation = -5.0;
-    b->m_dRectangle5ThresholdMinDeviation = b->m_dCircle1ThresholdMinDeviation = -5.0;
-    b->m_dEllipse2ThresholdMinDeviation = -5.0;
-    b->m_dRectangle2ThresholdMaxDeviation = b->m_dRectangle3ThresholdMaxDeviation = 5.0;
-    b->m_dRectangle5ThresholdMaxDeviation = b->m_dCircle1ThresholdMaxDeviation = 5.0;
-    b->m_dEllipse2ThresholdMaxDeviation = 5.0;
-    b->m_nRectangle2DefectSizeMin = b->m_nRectangle3DefectSizeMin = b->m_nRectangle5DefectSizeMin = 1;
-    b->m_nCircle1DefectSizeMin = b->m_nEllipse2DefectSizeMin = 1;
-    b->m_nRectangle5EdgeletRadius = 20;
-    b->m_nRectangle5AngleTolerance = 10;
-    b->m_nRectangle5AngleSmoothing = 3;
-    b->m_nRectangle5PositionSmoothing = 10;
-    b->m_nDent1EdgeletRadius = 3;
-    b->m_nDent1SearchRadius = 6;
-    b->m_dDent1ThresholdMaxCurveLeft = b->m_dDent1ThresholdMaxCurveRight = 120.0 * M_PI / 180.0;
-    b->m_dDent1ThresholdMaxDentInward = b->m_dDent1ThresholdMaxDentOutward = 10.0 * M_PI / 180.0;
-    b->m_nDent1DefectSizeMin = 1;
-    b->m_nTest1Param1 = b->m_nTest1Param2 = b->m_nTest2Param1 = b->m_nTest2Param2 = 10;
-
-    m_nOverlayMode = 2;
     setShapeIndex(0);
     CDetectorInfo::setDefaults();
 }

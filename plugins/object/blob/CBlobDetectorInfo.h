@@ -15,7 +15,7 @@
 //   face-up exponent/offset (floats), rectangle2/3 bands, rectangle5 edgelet
 //   radius and four bytes and band, circle1 and ellipse2 bands, dent1 radii,
 //   four maxima (floats, radians) and defect size, four test integers,
-//   t+132 overlay mode, t+133 region data, then teach pose and name.
+//   t+132 overlay mode (shapeParams()), t+133 region data, then teach pose and name.
 //   (A band: min and max deviation as floats, minimum defect size as int.)
 //
 // Result record after the common 10 header bytes: applied thresholds (two
@@ -162,6 +162,9 @@ private:
     // The block's fields ahead of the feature ids (active flag to border blobs)
     // with their map keys: the threshold settings.
     static const BlobParams& thresholdParams();
+    // The fields behind the feature ranges (blob count to overlay mode) with
+    // their map keys: count, sorting, face-up, shape fits, dents, test values.
+    static const BlobParams& shapeParams();
     void buildColorTables();
     // Asks the job property map whether the feature is visible; when not,
     // resets its settings there. True when visible.

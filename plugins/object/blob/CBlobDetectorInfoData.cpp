@@ -47,13 +47,6 @@ struct Writer
     }
 };
 
-// A shape-fit band: minimum and maximum deviation, minimum defect size.
-struct Band
-{
-    float min = 0, max = 0;
-    qint32 size = 0;
-};
-
 // Every field of the block, read and checked before any is taken over.
 struct BlockFields
 {
@@ -63,36 +56,13 @@ struct BlockFields
     std::array<qint32, CBlobDetectorInfo::PROPERTY_COUNT> modes{};
     std::array<float, CBlobDetectorInfo::PROPERTY_COUNT> rangeMin{}, rangeMax{};
     std::array<unsigned char, CBlobDetectorInfo::PROPERTY_COUNT> rangeInvert{};
-    qint32 numMin = 0, numMax = 0;
-    unsigned char numInvert = 0, numActive = 0, sorting = 0, order = 0;
-    float faceUpExponent = 0, faceUpOffset = 0;
-    Band rect2, rect3, rect5, circle1, ellipse2;
-    qint32 rect5Radius = 0;
-    unsigned char rect5Mode = 0, rect5Tolerance = 0, rect5AngleSmoothing = 0, rect5PositionSmoothing = 0;
-    qint32 dentRadius = 0, dentSearch = 0, dentDefect = 0;
-    float dentCurveLeft = 0, dentCurveRight = 0, dentInward = 0, dentOutward = 0;
-    qint32 test[4] = {};
-    unsigned char overlay = 0;
+    std::vector<double> shape; // shapeParams()' fields
     int regionsAt = 0;
 };
 
-void readBand(PluginKit::CByteCursor& r, Band& b)
-{
-    r.float4(b.min);
-    r.float4(b.max);
-    r.int4(b.size);
-}
-
-void writeBand(Writer& w, double min, double max, int size)
-{
-    w.float4(min);
-    w.float4(max);
-    w.int4(size);
-}
-
 // The fields up to the region data. False with a reason for malformed input.
-bool readFields(PluginKit::CByteCursor& r, const PluginKit::ParamTable<CBlobDetectorInfo>& threshold, BlockFields& f,
-                QString& why)
+bool readFields(PluginKit::CByteCursor& r, const PluginKit::ParamTable<CBlobDetectorInfo>& threshold,
+                const PluginKit::ParamTable<CBlobDetectorInfo>& shape, BlockFields& f, QString& why)
 {
     f.threshold = threshold.readBlock(r);
     r.byte(f.count);
@@ -105,33 +75,7 @@ bool readFields(PluginKit::CByteCursor& r, const PluginKit::ParamTable<CBlobDete
     for (auto& v : f.rangeMin) r.float4(v);
     for (auto& v : f.rangeMax) r.float4(v);
     for (auto& v : f.rangeInvert) r.byte(v);
-    r.int4(f.numMin);
-    r.int4(f.numMax);
-    r.byte(f.numInvert);
-    r.byte(f.numActive);
-    r.byte(f.sorting);
-    r.byte(f.order);
-    r.float4(f.faceUpExponent);
-    r.float4(f.faceUpOffset);
-    readBand(r, f.rect2);
-    readBand(r, f.rect3);
-    r.int4(f.rect5Radius);
-    r.byte(f.rect5Mode);
-    r.byte(f.rect5Tolerance);
-    r.byte(f.rect5AngleSmoothing);
-    r.byte(f.rect5PositionSmoothing);
-    readBand(r, f.rect5);
-    readBand(r, f.circle1);
-    readBand(r, f.ellipse2);
-    r.int4(f.dentRadius);
-    r.int4(f.dentSearch);
-    r.float4(f.dentCurveLeft);
-    r.float4(f.dentCurveRight);
-    r.float4(f.dentInward);
-    r.float4(f.dentOutward);
-    r.int4(f.dentDefect);
-    for (auto& t : f.test) r.int4(t);
-    r.byte(f.overlay);
+    f.shape = shape.readBlock(r);
     if (!r.ok()) {
         why = QStringLiteral("too short");
         return false;
@@ -146,56 +90,14 @@ bool readFields(PluginKit::CByteCursor& r, const PluginKit::ParamTable<CBlobDete
             why = QStringLiteral("property mode %1").arg(m);
             return false;
         }
-    if (f.sorting >= CBlobDetectorInfo::PROPERTY_COUNT || f.overlay > 3) {
-        why = QStringLiteral("sorting property %1, overlay mode %2").arg(f.sorting).arg(f.overlay);
+    const double sorting = shape.blockValue(f.shape, "sorting_property");
+    const double overlay = shape.blockValue(f.shape, "overlay");
+    if (sorting >= CBlobDetectorInfo::PROPERTY_COUNT || overlay > 3) {
+        why = QStringLiteral("sorting property %1, overlay mode %2").arg(sorting).arg(overlay);
         return false;
     }
     f.regionsAt = r.pos();
     return true;
-}
-
-// The blob-count, sorting and shape-group fields of a block read into the algorithm.
-void applyBlobFields(CDtc_Blob* b, const BlockFields& f)
-{
-    b->m_nNumBlobMin = f.numMin;
-    b->m_nNumBlobMax = f.numMax;
-    b->m_bNumBlobInvert = f.numInvert != 0;
-    b->m_bNumBlobActive = f.numActive != 0;
-    b->SetSortingProperty(f.sorting);
-    b->m_nSortingOrder = f.order;
-    b->m_dFaceUpExponent = f.faceUpExponent;
-    b->m_dFaceUpOffset = f.faceUpOffset;
-    b->m_dRectangle2ThresholdMinDeviation = f.rect2.min;
-    b->m_dRectangle2ThresholdMaxDeviation = f.rect2.max;
-    b->m_nRectangle2DefectSizeMin = f.rect2.size;
-    b->m_dRectangle3ThresholdMinDeviation = f.rect3.min;
-    b->m_dRectangle3ThresholdMaxDeviation = f.rect3.max;
-    b->m_nRectangle3DefectSizeMin = f.rect3.size;
-    b->m_nRectangle5EdgeletRadius = f.rect5Radius;
-    b->m_nRectangle5EdgeletMode = f.rect5Mode;
-    b->m_nRectangle5AngleTolerance = f.rect5Tolerance;
-    b->m_nRectangle5AngleSmoothing = f.rect5AngleSmoothing;
-    b->m_nRectangle5PositionSmoothing = f.rect5PositionSmoothing;
-    b->m_dRectangle5ThresholdMinDeviation = f.rect5.min;
-    b->m_dRectangle5ThresholdMaxDeviation = f.rect5.max;
-    b->m_nRectangle5DefectSizeMin = f.rect5.size;
-    b->m_dCircle1ThresholdMinDeviation = f.circle1.min;
-    b->m_dCircle1ThresholdMaxDeviation = f.circle1.max;
-    b->m_nCircle1DefectSizeMin = f.circle1.size;
-    b->m_dEllipse2ThresholdMinDeviation = f.ellipse2.min;
-    b->m_dEllipse2ThresholdMaxDeviation = f.ellipse2.max;
-    b->m_nEllipse2DefectSizeMin = f.ellipse2.size;
-    b->m_nDent1EdgeletRadius = f.dentRadius;
-    b->m_nDent1SearchRadius = f.dentSearch;
-    b->m_dDent1ThresholdMaxCurveLeft = f.dentCurveLeft;
-    b->m_dDent1ThresholdMaxCurveRight = f.dentCurveRight;
-    b->m_dDent1ThresholdMaxDentInward = f.dentInward;
-    b->m_dDent1ThresholdMaxDentOutward = f.dentOutward;
-    b->m_nDent1DefectSizeMin = f.dentDefect;
-    b->m_nTest1Param1 = f.test[0];
-    b->m_nTest1Param2 = f.test[1];
-    b->m_nTest2Param1 = f.test[2];
-    b->m_nTest2Param2 = f.test[3];
 }
 
 CDtc_Blob& blobAlgorithm(CBlobDetectorInfo& s) { return *s.blob(); }
@@ -208,7 +110,16 @@ constexpr PluginKit::ParamField<CBlobDetectorInfo> blobField()
 
 const PluginKit::Words kThresholdTypes{BlobThresholdName, 4};
 const PluginKit::Words kPolarities{BlobPolarityName, 2};
+const char* orderName(int i) { return i == 0 ? "ascending" : "descending"; }
+const PluginKit::Words kSortingProperties{BlobPropertyName, CBlobDetectorInfo::PROPERTY_COUNT};
+const PluginKit::Words kOrders{orderName, 2};
+
+// Counts and sizes are bounded by what the labeller can hold; radii and
+// smoothing windows by what the shape fits run with (BlobFeatures.h).
 constexpr double kMaxCorrectionFactor = 100.0;
+constexpr int kMaxBlobCount = 100000;
+constexpr double kMaxDeviation = 100000.0;
+constexpr int kMaxTestParameter = 1000000;
 
 } // namespace
 
@@ -240,6 +151,91 @@ const CBlobDetectorInfo::BlobParams& CBlobDetectorInfo::thresholdParams()
     return table;
 }
 
+const CBlobDetectorInfo::BlobParams& CBlobDetectorInfo::shapeParams()
+{
+    using PluginKit::kKeep;
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CBlobDetectorInfo;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    const double angle = PluginKit::kMaxAngle;
+    static const BlobParams table{
+        {"number_of_blobs_min", Wire::Int4, Text::Int, 1, 0, kMaxBlobCount, blobField<&CDtc_Blob::m_nNumBlobMin>()},
+        {"number_of_blobs_max", Wire::Int4, Text::Int, 10, 0, kMaxBlobCount, blobField<&CDtc_Blob::m_nNumBlobMax>()},
+        {"number_of_blobs_invert", Wire::Byte, Text::Flag, 0, 0, 1, blobField<&CDtc_Blob::m_bNumBlobInvert>()},
+        {"number_of_blobs_active", Wire::Byte, Text::Flag, 1, 0, 1, blobField<&CDtc_Blob::m_bNumBlobActive>()},
+        {"sorting_property", Wire::Byte, Text::Word, BLOB_AREA, 0, PROPERTY_COUNT - 1,
+         {[](const S& s) { return double(s.m_pBlob->GetSortingProperty()); },
+          [](S& s, double v) { s.m_pBlob->SetSortingProperty(PluginKit::fromDouble<int>(v)); }},
+         keep, &kSortingProperties},
+        {"sorting_order", Wire::Byte, Text::Word, 1, 0, 1, blobField<&CDtc_Blob::m_nSortingOrder>(), keep, &kOrders},
+        // the face-up defaults come from the job property map (setDefaults)
+        {"faceup_exponent", Wire::Float4, Text::Double, kKeep, -angle, angle, blobField<&CDtc_Blob::m_dFaceUpExponent>(), keep},
+        {"faceup_offset", Wire::Float4, Text::Double, kKeep, -PluginKit::kMaxPosition, PluginKit::kMaxPosition,
+         blobField<&CDtc_Blob::m_dFaceUpOffset>(), keep},
+        {"rectangle2_thresholdmin_deviation", Wire::Float4, Text::Double, -5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dRectangle2ThresholdMinDeviation>(), keep},
+        {"rectangle2_thresholdmax_deviation", Wire::Float4, Text::Double, 5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dRectangle2ThresholdMaxDeviation>(), keep},
+        {"rectangle2_defectsize_min", Wire::Int4, Text::Int, 1, 0, BLOB_MAX_CONTOUR_LENGTH,
+         blobField<&CDtc_Blob::m_nRectangle2DefectSizeMin>(), keep},
+        {"rectangle3_thresholdmin_deviation", Wire::Float4, Text::Double, -5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dRectangle3ThresholdMinDeviation>(), keep},
+        {"rectangle3_thresholdmax_deviation", Wire::Float4, Text::Double, 5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dRectangle3ThresholdMaxDeviation>(), keep},
+        {"rectangle3_defectsize_min", Wire::Int4, Text::Int, 1, 0, BLOB_MAX_CONTOUR_LENGTH,
+         blobField<&CDtc_Blob::m_nRectangle3DefectSizeMin>(), keep},
+        {"rectangle5_edgelet_radius", Wire::Int4, Text::Int, 20, BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX,
+         blobField<&CDtc_Blob::m_nRectangle5EdgeletRadius>(), keep},
+        {"rectangle5_edglet_mode", Wire::Byte, Text::Int, kKeep, 0, 1, blobField<&CDtc_Blob::m_nRectangle5EdgeletMode>()},
+        {"rectangle5_angle_tolerence", Wire::Byte, Text::Int, 10, 0, 90, blobField<&CDtc_Blob::m_nRectangle5AngleTolerance>()},
+        {"rectangle5_angle_smoothing", Wire::Byte, Text::Int, 3, 0, BLOB_ANGLE_SMOOTHING_MAX,
+         blobField<&CDtc_Blob::m_nRectangle5AngleSmoothing>()},
+        {"rectangle5_position_smoothing", Wire::Byte, Text::Int, 10, 0, 255,
+         blobField<&CDtc_Blob::m_nRectangle5PositionSmoothing>()},
+        {"rectangle5_thresholdmin_deviation", Wire::Float4, Text::Double, -5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dRectangle5ThresholdMinDeviation>(), keep},
+        {"rectangle5_thresholdmax_deviation", Wire::Float4, Text::Double, 5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dRectangle5ThresholdMaxDeviation>(), keep},
+        {"rectangle5_defectsize_min", Wire::Int4, Text::Int, 1, 0, BLOB_MAX_CONTOUR_LENGTH,
+         blobField<&CDtc_Blob::m_nRectangle5DefectSizeMin>(), keep},
+        {"circle1_thresholdmin_deviation", Wire::Float4, Text::Double, -5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dCircle1ThresholdMinDeviation>(), keep},
+        {"circle1_thresholdmax_deviation", Wire::Float4, Text::Double, 5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dCircle1ThresholdMaxDeviation>(), keep},
+        {"circle1_defectsize_min", Wire::Int4, Text::Int, 1, 0, BLOB_MAX_CONTOUR_LENGTH,
+         blobField<&CDtc_Blob::m_nCircle1DefectSizeMin>(), keep},
+        {"ellipse2_thresholdmin_deviation", Wire::Float4, Text::Double, -5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dEllipse2ThresholdMinDeviation>(), keep},
+        {"ellipse2_thresholdmax_deviation", Wire::Float4, Text::Double, 5, -kMaxDeviation, kMaxDeviation,
+         blobField<&CDtc_Blob::m_dEllipse2ThresholdMaxDeviation>(), keep},
+        {"ellipse2_defectsize_min", Wire::Int4, Text::Int, 1, 0, BLOB_MAX_CONTOUR_LENGTH,
+         blobField<&CDtc_Blob::m_nEllipse2DefectSizeMin>(), keep},
+        {"dent1_edgelet_radius", Wire::Int4, Text::Int, 3, BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX,
+         blobField<&CDtc_Blob::m_nDent1EdgeletRadius>(), keep},
+        {"dent1_search_radius", Wire::Int4, Text::Int, 6, BLOB_SEARCH_RADIUS_MIN, BLOB_SEARCH_RADIUS_MAX,
+         blobField<&CDtc_Blob::m_nDent1SearchRadius>(), keep},
+        {"dent1_thresholdmax_curveleft", Wire::Float4, Text::Double, 120.0 * M_PI / 180.0, -angle, angle,
+         blobField<&CDtc_Blob::m_dDent1ThresholdMaxCurveLeft>(), keep},
+        {"dent1_thresholdmax_curveright", Wire::Float4, Text::Double, 120.0 * M_PI / 180.0, -angle, angle,
+         blobField<&CDtc_Blob::m_dDent1ThresholdMaxCurveRight>(), keep},
+        {"dent1_thresholdmax_dentinward", Wire::Float4, Text::Double, 10.0 * M_PI / 180.0, -angle, angle,
+         blobField<&CDtc_Blob::m_dDent1ThresholdMaxDentInward>(), keep},
+        {"dent1_thresholdmax_dentoutward", Wire::Float4, Text::Double, 10.0 * M_PI / 180.0, -angle, angle,
+         blobField<&CDtc_Blob::m_dDent1ThresholdMaxDentOutward>(), keep},
+        {"dent1_defectsize_min", Wire::Int4, Text::Int, 1, 0, BLOB_MAX_CONTOUR_LENGTH, blobField<&CDtc_Blob::m_nDent1DefectSizeMin>(),
+         keep},
+        {"test1_param1", Wire::Int4, Text::Int, 10, -kMaxTestParameter, kMaxTestParameter, blobField<&CDtc_Blob::m_nTest1Param1>(), keep},
+        {"test1_param2", Wire::Int4, Text::Int, 10, -kMaxTestParameter, kMaxTestParameter, blobField<&CDtc_Blob::m_nTest1Param2>(), keep},
+        {"test2_param1", Wire::Int4, Text::Int, 10, -kMaxTestParameter, kMaxTestParameter, blobField<&CDtc_Blob::m_nTest2Param1>(), keep},
+        {"test2_param2", Wire::Int4, Text::Int, 10, -kMaxTestParameter, kMaxTestParameter, blobField<&CDtc_Blob::m_nTest2Param2>(), keep},
+        // the map names the overlay mode by a word of its own (getData)
+        {"overlay", Wire::Byte, Text::None, 2, 0, 3,
+         {[](const S& s) { return double(s.m_nOverlayMode); }, [](S& s, double v) { s.m_nOverlayMode = PluginKit::fromDouble<int>(v); }}},
+    };
+    return table;
+}
+
 // ================================================================== block
 
 int CBlobDetectorInfo::getData(QByteArray& data, int position)
@@ -256,36 +252,7 @@ int CBlobDetectorInfo::getData(QByteArray& data, int position)
     for (int id = 0; id < PROPERTY_COUNT; ++id) w.float4(b->m_fRangeMin[id]);
     for (int id = 0; id < PROPERTY_COUNT; ++id) w.float4(b->m_fRangeMax[id]);
     for (int id = 0; id < PROPERTY_COUNT; ++id) w.byte(b->m_bRangeInvert[id]);
-    w.int4(b->m_nNumBlobMin);
-    w.int4(b->m_nNumBlobMax);
-    w.byte(b->m_bNumBlobInvert);
-    w.byte(b->m_bNumBlobActive);
-    w.byte(b->GetSortingProperty());
-    w.byte(b->m_nSortingOrder);
-    w.float4(b->m_dFaceUpExponent);
-    w.float4(b->m_dFaceUpOffset);
-    writeBand(w, b->m_dRectangle2ThresholdMinDeviation, b->m_dRectangle2ThresholdMaxDeviation, b->m_nRectangle2DefectSizeMin);
-    writeBand(w, b->m_dRectangle3ThresholdMinDeviation, b->m_dRectangle3ThresholdMaxDeviation, b->m_nRectangle3DefectSizeMin);
-    w.int4(b->m_nRectangle5EdgeletRadius);
-    w.byte(b->m_nRectangle5EdgeletMode);
-    w.byte(b->m_nRectangle5AngleTolerance);
-    w.byte(b->m_nRectangle5AngleSmoothing);
-    w.byte(b->m_nRectangle5PositionSmoothing);
-    writeBand(w, b->m_dRectangle5ThresholdMinDeviation, b->m_dRectangle5ThresholdMaxDeviation, b->m_nRectangle5DefectSizeMin);
-    writeBand(w, b->m_dCircle1ThresholdMinDeviation, b->m_dCircle1ThresholdMaxDeviation, b->m_nCircle1DefectSizeMin);
-    writeBand(w, b->m_dEllipse2ThresholdMinDeviation, b->m_dEllipse2ThresholdMaxDeviation, b->m_nEllipse2DefectSizeMin);
-    w.int4(b->m_nDent1EdgeletRadius);
-    w.int4(b->m_nDent1SearchRadius);
-    w.float4(b->m_dDent1ThresholdMaxCurveLeft);
-    w.float4(b->m_dDent1ThresholdMaxCurveRight);
-    w.float4(b->m_dDent1ThresholdMaxDentInward);
-    w.float4(b->m_dDent1ThresholdMaxDentOutward);
-    w.int4(b->m_nDent1DefectSizeMin);
-    w.int4(b->m_nTest1Param1);
-    w.int4(b->m_nTest1Param2);
-    w.int4(b->m_nTest2Param1);
-    w.int4(b->m_nTest2Param2);
-    w.byte(m_nOverlayMode);
+    w.pos = shapeParams().writeBlock(data, w.pos, *this);
     int pos = w.pos;
     pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *b);
     pos = PluginKit::writeTeachPose(data, pos, b->m_TeachPose);
@@ -299,7 +266,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
     PluginKit::CByteCursor reader(data, position);
     BlockFields f;
     QString why;
-    bool ok = readFields(reader, thresholdParams(), f, why);
+    bool ok = readFields(reader, thresholdParams(), shapeParams(), f, why);
     PluginKit::CScratchOverlay scratch;
     CTransformation pose;
     QString name;
@@ -339,8 +306,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
         b->m_fRangeMax[id] = f.rangeMax[size_t(id)];
         b->m_bRangeInvert[id] = f.rangeInvert[size_t(id)] != 0;
     }
-    applyBlobFields(b, f);
-    m_nOverlayMode = f.overlay;
+    shapeParams().applyBlock(*this, f.shape);
     b->m_TeachPose = pose;
     setName(name);
 
@@ -368,45 +334,7 @@ int CBlobDetectorInfo::setData(QByteArray data, int position)
 // ================================================================== map
 
 namespace {
-const char* const kBands[] = {"rectangle2", "rectangle3", "rectangle5", "circle1", "ellipse2"};
-
-struct BandRef
-{
-    double* min;
-    double* max;
-    int* size;
-};
-
-std::array<BandRef, 5> bands(CDtc_Blob* b)
-{
-    return {{{&b->m_dRectangle2ThresholdMinDeviation, &b->m_dRectangle2ThresholdMaxDeviation, &b->m_nRectangle2DefectSizeMin},
-             {&b->m_dRectangle3ThresholdMinDeviation, &b->m_dRectangle3ThresholdMaxDeviation, &b->m_nRectangle3DefectSizeMin},
-             {&b->m_dRectangle5ThresholdMinDeviation, &b->m_dRectangle5ThresholdMaxDeviation, &b->m_nRectangle5DefectSizeMin},
-             {&b->m_dCircle1ThresholdMinDeviation, &b->m_dCircle1ThresholdMaxDeviation, &b->m_nCircle1DefectSizeMin},
-             {&b->m_dEllipse2ThresholdMinDeviation, &b->m_dEllipse2ThresholdMaxDeviation, &b->m_nEllipse2DefectSizeMin}}};
-}
-
 QString key(const char* text) { return QString::fromLatin1(text); }
-QString key(const char* prefix, const char* suffix) { return QString::fromLatin1(prefix) + QString::fromLatin1(suffix); }
-
-QString enumText(int value, const char* (*name)(int), int count)
-{
-    if (value >= 0 && value < count) return QString::fromLatin1(name(value));
-    return QString::number(value);
-}
-
-// One decimal digit is the number itself; otherwise the index of the equal
-// name; -1 when neither (the value stays).
-int enumValue(const QString& text, const char* (*name)(int), int count)
-{
-    if (text.size() == 1 && text.at(0).isDigit()) return text.at(0).digitValue();
-    for (int i = 0; i < count; ++i)
-        if (text == QLatin1String(name(i))) return i;
-    return -1;
-}
-
-const char* orderName(int i) { return i == 0 ? "ascending" : "descending"; }
-
 // Kept keys: an absent key reads as the current value's text; a text that is
 // no number keeps the value too.
 double keptReal(const QMap<QString, QString>& map, const QString& k, double current)
@@ -430,12 +358,7 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
     CDtc_Blob* b = m_pBlob;
     QMap<QString, QString>& m = *map;
     thresholdParams().writeMap(m, *this);
-    m.insert(key("number_of_blobs_min"), PluginKit::intText(b->m_nNumBlobMin));
-    m.insert(key("number_of_blobs_max"), PluginKit::intText(b->m_nNumBlobMax));
-    m.insert(key("number_of_blobs_invert"), PluginKit::flagText(b->m_bNumBlobInvert));
-    m.insert(key("number_of_blobs_active"), PluginKit::flagText(b->m_bNumBlobActive));
-    m.insert(key("sorting_property"), enumText(b->GetSortingProperty(), BlobPropertyName, PROPERTY_COUNT));
-    m.insert(key("sorting_order"), enumText(b->m_nSortingOrder, orderName, 2));
+    shapeParams().writeMap(m, *this);
     m.insert(key("overlay"), overlayModeName(m_nOverlayMode));
     m.insert(key("blob_property_count"), PluginKit::intText(m_nSelectedFeatureCount));
     int number = 0;
@@ -448,32 +371,6 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
         m.insert(base + QStringLiteral("_range_max"), PluginKit::realText(blobValueToDisplayUnit(id, b->m_fRangeMax[id])));
         m.insert(base + QStringLiteral("_range_invert"), PluginKit::flagText(b->m_bRangeInvert[id]));
     }
-    m.insert(key("faceup_exponent"), PluginKit::realText(b->m_dFaceUpExponent));
-    m.insert(key("faceup_offset"), PluginKit::realText(b->m_dFaceUpOffset));
-    const auto refs = bands(b);
-    for (int i = 0; i < 5; ++i) {
-        if (i == 2) {
-            m.insert(key("rectangle5_edgelet_radius"), PluginKit::intText(b->m_nRectangle5EdgeletRadius));
-            m.insert(key("rectangle5_edglet_mode"), PluginKit::intText(b->m_nRectangle5EdgeletMode));
-            m.insert(key("rectangle5_angle_tolerence"), PluginKit::intText(b->m_nRectangle5AngleTolerance));
-            m.insert(key("rectangle5_angle_smoothing"), PluginKit::intText(b->m_nRectangle5AngleSmoothing));
-            m.insert(key("rectangle5_position_smoothing"), PluginKit::intText(b->m_nRectangle5PositionSmoothing));
-        }
-        m.insert(key(kBands[i], "_thresholdmin_deviation"), PluginKit::realText(*refs[size_t(i)].min));
-        m.insert(key(kBands[i], "_thresholdmax_deviation"), PluginKit::realText(*refs[size_t(i)].max));
-        m.insert(key(kBands[i], "_defectsize_min"), PluginKit::intText(*refs[size_t(i)].size));
-    }
-    m.insert(key("dent1_edgelet_radius"), PluginKit::intText(b->m_nDent1EdgeletRadius));
-    m.insert(key("dent1_search_radius"), PluginKit::intText(b->m_nDent1SearchRadius));
-    m.insert(key("dent1_thresholdmax_curveleft"), PluginKit::realText(b->m_dDent1ThresholdMaxCurveLeft));
-    m.insert(key("dent1_thresholdmax_curveright"), PluginKit::realText(b->m_dDent1ThresholdMaxCurveRight));
-    m.insert(key("dent1_thresholdmax_dentinward"), PluginKit::realText(b->m_dDent1ThresholdMaxDentInward));
-    m.insert(key("dent1_thresholdmax_dentoutward"), PluginKit::realText(b->m_dDent1ThresholdMaxDentOutward));
-    m.insert(key("dent1_defectsize_min"), PluginKit::intText(b->m_nDent1DefectSizeMin));
-    m.insert(key("test1_param1"), PluginKit::intText(b->m_nTest1Param1));
-    m.insert(key("test1_param2"), PluginKit::intText(b->m_nTest1Param2));
-    m.insert(key("test2_param1"), PluginKit::intText(b->m_nTest2Param1));
-    m.insert(key("test2_param2"), PluginKit::intText(b->m_nTest2Param2));
     m.insert(key("blob_property_number"), QStringLiteral("20"));
     m.insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(b->m_nChannelSingle, false));
     PluginKit::writeTeachPose(m, b->m_TeachPose);
@@ -481,20 +378,8 @@ int CBlobDetectorInfo::getData(QMap<QString, QString>* map)
 }
 
 namespace {
-bool isSortingProperty(const QString& t)
-{
-    const int v = enumValue(t, BlobPropertyName, CBlobDetectorInfo::PROPERTY_COUNT);
-    return v >= 0 && v < CBlobDetectorInfo::PROPERTY_COUNT;
-}
-bool isOrder(const QString& t) { const int v = enumValue(t, orderName, 2); return v >= 0 && v < 2; }
 bool isFeature(const QString& t) { return BlobCatalogue::propertyIdFromName(t) != 0; }
-
-// Counts and sizes are bounded by what the labeller can hold; radii and
-// smoothing windows by what the shape fits run with (BlobFeatures.h). The
-// overlay word is not checked: an unknown one shows the blobs.
-constexpr int kMaxBlobCount = 100000;
-constexpr double kMaxDeviation = 100000.0;
-constexpr double kMaxTestParameter = 1000000.0;
+// The overlay word is not checked: an unknown one shows the blobs.
 } // namespace
 
 bool CBlobDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
@@ -502,30 +387,9 @@ bool CBlobDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why
     using namespace CMapValue;
     static const QList<Rule> rules = [] {
         QList<Rule> r = thresholdParams().rules() + PluginKit::teachPoseRules();
-        r << intRule(key("number_of_blobs_min"), 0, kMaxBlobCount) << intRule(key("number_of_blobs_max"), 0, kMaxBlobCount)
-          << flagRule(key("number_of_blobs_invert")) << flagRule(key("number_of_blobs_active"))
-          << checkRule(key("sorting_property"), isSortingProperty, QStringLiteral("a blob feature"))
-          << checkRule(key("sorting_order"), isOrder, QStringLiteral("ascending or descending"))
-          << intRule(key("blob_property_count"), 0, MAX_FEATURES)
-          << realRule(key("faceup_exponent"), -PluginKit::kMaxAngle, PluginKit::kMaxAngle)
-          << realRule(key("faceup_offset"), -PluginKit::kMaxPosition, PluginKit::kMaxPosition)
-          << intRule(key("rectangle5_edgelet_radius"), BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX)
-          << intRule(key("rectangle5_edglet_mode"), 0, 1)
-          << intRule(key("rectangle5_angle_tolerence"), 0, 90)
-          << intRule(key("rectangle5_angle_smoothing"), 0, BLOB_ANGLE_SMOOTHING_MAX)
-          << intRule(key("rectangle5_position_smoothing"), 0, 255)
-          << intRule(key("dent1_edgelet_radius"), BLOB_EDGELET_RADIUS_MIN, BLOB_EDGELET_RADIUS_MAX)
-          << intRule(key("dent1_search_radius"), BLOB_SEARCH_RADIUS_MIN, BLOB_SEARCH_RADIUS_MAX)
-          << PluginKit::angleRule(key("dent1_thresholdmax_curveleft")) << PluginKit::angleRule(key("dent1_thresholdmax_curveright"))
-          << PluginKit::angleRule(key("dent1_thresholdmax_dentinward")) << PluginKit::angleRule(key("dent1_thresholdmax_dentoutward"))
-          << intRule(key("dent1_defectsize_min"), 0, BLOB_MAX_CONTOUR_LENGTH)
+        r << shapeParams().rules();
+        r << intRule(key("blob_property_count"), 0, MAX_FEATURES)
           << checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
-        for (const char* test : {"test1_param1", "test1_param2", "test2_param1", "test2_param2"})
-            r << intRule(key(test), -int(kMaxTestParameter), int(kMaxTestParameter));
-        for (const char* band : kBands)
-            r << realRule(key(band, "_thresholdmin_deviation"), -kMaxDeviation, kMaxDeviation)
-              << realRule(key(band, "_thresholdmax_deviation"), -kMaxDeviation, kMaxDeviation)
-              << intRule(key(band, "_defectsize_min"), 0, BLOB_MAX_CONTOUR_LENGTH);
         for (int i = 1; i <= MAX_FEATURES; ++i) {
             const QString base = QStringLiteral("blob_property_%1").arg(i);
             r << checkRule(base, isFeature, QStringLiteral("a blob feature")) << intRule(base + QStringLiteral("_active"), 0, 2)
@@ -546,22 +410,8 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
     CDtc_Blob* b = m_pBlob;
     setName(m.value(QStringLiteral("name")));
 
-    auto readEnum = [&](const char* k, const char* (*name)(int), int count, int& target) {
-        const auto it = m.constFind(key(k));
-        if (it == m.constEnd()) return;
-        const int v = enumValue(it.value(), name, count);
-        if (v >= 0 && v < count) target = v;
-        else logBlobDataError(QStringLiteral("Blob: %1 \"%2\" not known, kept").arg(key(k), it.value()));
-    };
     thresholdParams().readMap(m, *this);
-    b->m_nNumBlobMin = PluginKit::readInt(m, key("number_of_blobs_min"));
-    b->m_nNumBlobMax = PluginKit::readInt(m, key("number_of_blobs_max"));
-    b->m_bNumBlobInvert = PluginKit::readFlag(m, key("number_of_blobs_invert"));
-    b->m_bNumBlobActive = PluginKit::readFlag(m, key("number_of_blobs_active"));
-    int sorting = b->GetSortingProperty();
-    readEnum("sorting_property", BlobPropertyName, PROPERTY_COUNT, sorting);
-    b->SetSortingProperty(sorting);
-    readEnum("sorting_order", orderName, 2, b->m_nSortingOrder);
+    shapeParams().readMap(m, *this);
     if (m.contains(key("overlay"))) m_nOverlayMode = overlayModeFromName(m.value(key("overlay")));
 
     // Features.
@@ -588,32 +438,6 @@ int CBlobDetectorInfo::setData(QMap<QString, QString>* map)
         b->m_bRangeInvert[id] = keptInt(m, base + QStringLiteral("_range_invert"), b->m_bRangeInvert[id] ? 1 : 0) != 0;
     }
     if (invisible) warnInvisibleFeatures();
-
-    b->m_dFaceUpExponent = keptReal(m, key("faceup_exponent"), b->m_dFaceUpExponent);
-    b->m_dFaceUpOffset = keptReal(m, key("faceup_offset"), b->m_dFaceUpOffset);
-    const auto refs = bands(b);
-    for (int i = 0; i < 5; ++i) {
-        *refs[size_t(i)].min = keptReal(m, key(kBands[i], "_thresholdmin_deviation"), *refs[size_t(i)].min);
-        *refs[size_t(i)].max = keptReal(m, key(kBands[i], "_thresholdmax_deviation"), *refs[size_t(i)].max);
-        *refs[size_t(i)].size = keptInt(m, key(kBands[i], "_defectsize_min"), *refs[size_t(i)].size);
-    }
-    auto byteValue = [&](const char* k) { return static_cast<unsigned char>(qBound(0, PluginKit::readInt(m, key(k)), 255)); };
-    b->m_nRectangle5EdgeletRadius = keptInt(m, key("rectangle5_edgelet_radius"), b->m_nRectangle5EdgeletRadius);
-    b->m_nRectangle5EdgeletMode = byteValue("rectangle5_edglet_mode");
-    b->m_nRectangle5AngleTolerance = byteValue("rectangle5_angle_tolerence");
-    b->m_nRectangle5AngleSmoothing = byteValue("rectangle5_angle_smoothing");
-    b->m_nRectangle5PositionSmoothing = byteValue("rectangle5_position_smoothing");
-    b->m_nDent1EdgeletRadius = keptInt(m, key("dent1_edgelet_radius"), b->m_nDent1EdgeletRadius);
-    b->m_nDent1SearchRadius = keptInt(m, key("dent1_search_radius"), b->m_nDent1SearchRadius);
-    b->m_dDent1ThresholdMaxCurveLeft = keptReal(m, key("dent1_thresholdmax_curveleft"), b->m_dDent1ThresholdMaxCurveLeft);
-    b->m_dDent1ThresholdMaxCurveRight = keptReal(m, key("dent1_thresholdmax_curveright"), b->m_dDent1ThresholdMaxCurveRight);
-    b->m_dDent1ThresholdMaxDentInward = keptReal(m, key("dent1_thresholdmax_dentinward"), b->m_dDent1ThresholdMaxDentInward);
-    b->m_dDent1ThresholdMaxDentOutward = keptReal(m, key("dent1_thresholdmax_dentoutward"), b->m_dDent1ThresholdMaxDentOutward);
-    b->m_nDent1DefectSizeMin = keptInt(m, key("dent1_defectsize_min"), b->m_nDent1DefectSizeMin);
-    b->m_nTest1Param1 = keptInt(m, key("test1_param1"), b->m_nTest1Param1);
-    b->m_nTest1Param2 = keptInt(m, key("test1_param2"), b->m_nTest1Param2);
-    b->m_nTest2Param1 = keptInt(m, key("test2_param1"), b->m_nTest2Param1);
-    b->m_nTest2Param2 = keptInt(m, key("test2_param2"), b->m_nTest2Param2);
 
     const QString channel = QStringLiteral("Channel_single");
     if (m.contains(channel)) {
