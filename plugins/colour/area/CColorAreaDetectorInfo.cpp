@@ -3,6 +3,7 @@
 #include "ColorFormats.h"
 
 #include "ByteForms.h"
+#include "ParamTable.h"
 #include <InstanceSupport.h>
 #include <CScratchOverlay.h>
 
@@ -59,6 +60,39 @@ void CColorAreaDetectorInfo::resetColorRanges()
     CDetectorInfo::modifyResultInfo(0, true);
 }
 
+namespace {
+
+CDtc_ColorArea& areaAlgorithm(CColorAreaDetectorInfo& s) { return *s.m_pDetector; }
+
+template <auto M>
+constexpr PluginKit::ParamField<CColorAreaDetectorInfo> areaField()
+{
+    return PluginKit::member<CColorAreaDetectorInfo, &areaAlgorithm, M>();
+}
+
+} // namespace
+
+// The fields behind the channel ranges. A key missing from a map keeps its value.
+const CColorAreaDetectorInfo::AreaParams& CColorAreaDetectorInfo::areaParams()
+{
+    using PluginKit::kKeep;
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    constexpr double percent = PluginKit::kMaxPercent;
+    static const AreaParams table{
+        {"Color_Threshold_Min", Wire::Float4, Text::Real, 50, 0, percent, areaField<&CDtc_ColorArea::m_dResultMin>(), keep},
+        {"Color_Threshold_Max", Wire::Float4, Text::Real, 100, 0, percent, areaField<&CDtc_ColorArea::m_dResultMax>(), keep},
+        {"Color_Threshold_Invert", Wire::Byte, Text::Flag, 0, 0, 1, areaField<&CDtc_ColorArea::m_bResultInvert>(), keep},
+        // object sizes are pixel counts, compared unsigned: -1 is no upper limit
+        {"Color_ObjectSize_Min", Wire::Int4, Text::Count, 100, 0, 0, areaField<&CDtc_ColorArea::m_nObjectSizeMin>(), keep},
+        // the maximum's default is the job's image size (setDefaults)
+        {"Color_ObjectSize_Max", Wire::Int4, Text::Count, kKeep, 0, 0, areaField<&CDtc_ColorArea::m_nObjectSizeMax>(), keep},
+        {"Color_ObjectSize_Active", Wire::Byte, Text::Flag, 0, 0, 1, areaField<&CDtc_ColorArea::m_bObjectSizeActive>(), keep},
+    };
+    return table;
+}
+
 void CColorAreaDetectorInfo::setDefaults()
 {
     CDtc_ColorArea* d = m_pDetector;
@@ -67,13 +101,9 @@ void CColorAreaDetectorInfo::setDefaults()
     d->m_abChannelActive[0] = d->m_abChannelActive[1] = d->m_abChannelActive[2] = true;
     d->m_abChannelActive[3] = false;
     resetColorRanges();
-    d->m_dResultMin = 50.0;
-    d->m_dResultMax = 100.0;
-    d->m_bResultInvert = false;
+    areaParams().setDefaults(*this);
     const QSize size = PluginKit::jobImageSize();
-    d->m_nObjectSizeMin = 100;
     d->m_nObjectSizeMax = size.width() * size.height();
-    d->m_bObjectSizeActive = false;
     m_nShape = 0;
     m_ucActive = 1;
     CDetectorInfo::setDefaults();
@@ -213,42 +243,15 @@ int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
     map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShape));
     writeColorKeys(*map);
     writeRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
-    map->insert(QStringLiteral("Color_Threshold_Min"), PluginKit::realText(d->m_dResultMin));
-    map->insert(QStringLiteral("Color_Threshold_Max"), PluginKit::realText(d->m_dResultMax));
-    map->insert(QStringLiteral("Color_Threshold_Invert"), PluginKit::flagText(d->m_bResultInvert));
-    map->insert(QStringLiteral("Color_ObjectSize_Min"), QString::number(quint32(d->m_nObjectSizeMin)));
-    map->insert(QStringLiteral("Color_ObjectSize_Max"), QString::number(quint32(d->m_nObjectSizeMax)));
-    map->insert(QStringLiteral("Color_ObjectSize_Active"), PluginKit::flagText(d->m_bObjectSizeActive));
+    areaParams().writeMap(*map, *this);
     PluginKit::writeTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
-namespace {
-// Object sizes are written as the algorithm compares them, unsigned: a block's
-// -1 ("no upper limit") is "4294967295" in a map and must read back.
-const QString kPixelCountText = QStringLiteral("a whole number from 0 to 4294967295");
-bool isPixelCount(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 10) return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return text.toULongLong() <= 0xFFFFFFFFull;
-}
-} // namespace
-
 bool CColorAreaDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    using namespace CMapValue;
-    // Object sizes are pixel counts.
-    static const QList<Rule> rules =
-        colourRules(true)
-        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, PluginKit::kMaxPercent),
-                      realRule(QStringLiteral("Color_Threshold_Max"), 0, PluginKit::kMaxPercent),
-                      flagRule(QStringLiteral("Color_Threshold_Invert")),
-                      checkRule(QStringLiteral("Color_ObjectSize_Min"), isPixelCount, kPixelCountText),
-                      checkRule(QStringLiteral("Color_ObjectSize_Max"), isPixelCount, kPixelCountText),
-                      flagRule(QStringLiteral("Color_ObjectSize_Active"))};
-    return checkRules(map, rules, why);
+    static const QList<CMapValue::Rule> rules = colourRules(true) + areaParams().rules();
+    return CMapValue::checkRules(map, rules, why);
 }
 
 int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
@@ -264,24 +267,7 @@ int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
     readColorKeys(*map);
     resetColorRanges(); // missing range keys give the model's full range
     readRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
-    auto readReal = [&](const char* key, double& out) {
-        if (map->contains(QLatin1String(key)))
-            out = PluginKit::readReal(*map, QString::fromLatin1(key));
-    };
-    auto readFlag = [&](const char* key, bool& out) {
-        if (map->contains(QLatin1String(key)))
-            out = PluginKit::readFlag(*map, QString::fromLatin1(key));
-    };
-    auto readUnsigned = [&](const char* key, int& out) {
-        if (map->contains(QLatin1String(key)))
-            out = static_cast<int>(map->value(QString::fromLatin1(key)).toUInt());
-    };
-    readReal("Color_Threshold_Min", d->m_dResultMin);
-    readReal("Color_Threshold_Max", d->m_dResultMax);
-    readFlag("Color_Threshold_Invert", d->m_bResultInvert);
-    readUnsigned("Color_ObjectSize_Min", d->m_nObjectSizeMin);
-    readUnsigned("Color_ObjectSize_Max", d->m_nObjectSizeMax);
-    readFlag("Color_ObjectSize_Active", d->m_bObjectSizeActive);
+    areaParams().readMap(*map, *this);
     PluginKit::readTeachPose(*map, d->m_TeachPose);
     return 0;
 }
@@ -295,34 +281,24 @@ int CColorAreaDetectorInfo::getData(QByteArray& data, int position)
     CDtc_ColorArea* d = m_pDetector;
     int pos = writeBlockStart(data, position);
     pos = writeRanges(data, pos, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
-    CTarrow::floatTo4Byte(float(d->m_dResultMin), data, pos);
-    CTarrow::floatTo4Byte(float(d->m_dResultMax), data, pos + 4);
-    PluginKit::putByte(data, pos + 8, d->m_bResultInvert ? 1 : 0);
-    CTarrow::intTo4Byte(d->m_nObjectSizeMin, data, pos + 9);
-    CTarrow::intTo4Byte(d->m_nObjectSizeMax, data, pos + 13);
-    PluginKit::putByte(data, pos + 17, d->m_bObjectSizeActive ? 1 : 0);
-    pos = PluginKit::writeTeachPose(data, pos + 18, d->m_TeachPose);
+    pos = areaParams().writeBlock(data, pos, *this);
+    pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
     return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CColorAreaDetectorInfo::setData(QByteArray data, int position)
 {
     PluginKit::CByteCursor reader(data, position);
-    unsigned char active = 0, model = 0, mask = 0, scoreInvert = 0, sizeActive = 0;
+    unsigned char active = 0, model = 0, mask = 0;
     PluginKit::CScratchOverlay regions;
-    float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0}, scoreMin = 0, scoreMax = 0;
+    float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
     unsigned char inv[4] = {0, 0, 0, 0};
-    qint32 sizeMin = 0, sizeMax = 0;
+    std::vector<double> fields;
     CTransformation pose;
     QString name;
     if (readBlockStart(reader, data, active, model, mask, regions)) {
         readRanges(reader, lo, hi, inv);
-        reader.float4(scoreMin);
-        reader.float4(scoreMax);
-        reader.byte(scoreInvert);
-        reader.int4(sizeMin);
-        reader.int4(sizeMax);
-        reader.byte(sizeActive);
+        fields = areaParams().readBlock(reader);
         reader.teachPose(pose);
         reader.name(name);
     }
@@ -343,12 +319,7 @@ int CColorAreaDetectorInfo::setData(QByteArray data, int position)
         d->m_afChannelMax[i] = hi[i];
         d->m_abChannelInvert[i] = inv[i] != 0;
     }
-    d->m_dResultMin = scoreMin;
-    d->m_dResultMax = scoreMax;
-    d->m_bResultInvert = scoreInvert != 0;
-    d->m_nObjectSizeMin = sizeMin;
-    d->m_nObjectSizeMax = sizeMax;
-    d->m_bObjectSizeActive = sizeActive != 0;
+    areaParams().applyBlock(*this, fields);
     d->m_TeachPose = pose;
     setName(name);
     adoptRegions(data, position + 3, regions);

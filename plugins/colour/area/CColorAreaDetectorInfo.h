@@ -13,6 +13,10 @@
 #include <QVector>
 
 class CDtc_ColorArea;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class ZK_EXPORT CColorAreaDetectorInfo : public CColorDetectorInfo
 {
@@ -52,6 +56,10 @@ protected:
     void regionChanged() override;
 
 private:
+    using AreaParams = PluginKit::ParamTable<CColorAreaDetectorInfo>;
+    // Score range and invert, object size range and switch (after the channel
+    // ranges in the block), with their map keys.
+    static const AreaParams& areaParams();
     void dropSelectionImage();
     void handPictureToOverlay();
 
