@@ -98,6 +98,7 @@ struct ParamRow
     ParamField<S> field;
     Absent absent = Absent::Zero;
     const Words* words = nullptr; // Text::Word only
+    bool copied = true; // taken over when the detector is copied onto others of its kind
 };
 
 constexpr int wireSize(Wire wire) { return wire == Wire::None ? 0 : wire == Wire::Byte ? 1 : 4; }
@@ -144,6 +145,13 @@ public:
     {
         for (const Row& r : m_rows)
             if (!std::isnan(r.def)) r.field.set(s, r.def);
+    }
+
+    // The copied rows' values of src set on dst (copying a detector onto others).
+    void copy(S& dst, const S& src) const
+    {
+        for (const Row& r : m_rows)
+            if (r.copied) r.field.set(dst, r.field.get(src));
     }
 
     // --- block ---------------------------------------------------------------------------

@@ -133,7 +133,8 @@ const CBlobDetectorInfo::BlobParams& CBlobDetectorInfo::thresholdParams()
     using S = CBlobDetectorInfo;
     static const BlobParams table{
         {nullptr, Wire::Byte, Text::None, 1, 0, 1,
-         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }}},
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }},
+         PluginKit::Absent::Zero, nullptr, false},
         {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, blobField<&CDtc_Blob::m_eColor>()},
         {nullptr, Wire::Byte, Text::None, 1, 0, 255, blobField<&CDtc_Blob::m_nChannelSingle>()},
         {"threshold_type", Wire::Byte, Text::Word, BLOB_THRESHOLD_ABSOLUTE, 0, 3, blobField<&CDtc_Blob::m_nThresholdType>(),
@@ -145,7 +146,8 @@ const CBlobDetectorInfo::BlobParams& CBlobDetectorInfo::thresholdParams()
          PluginKit::Absent::Keep, &kPolarities},
         {"threshold_correction_factor", Wire::Float4, Text::Real, 0, -kMaxCorrectionFactor, kMaxCorrectionFactor,
          blobField<&CDtc_Blob::m_fThresholdCorrectionFactor>()},
-        {nullptr, Wire::Byte, Text::None, kKeep, 0, 1, blobField<&CDtc_Blob::m_bSubpixel>()},
+        {nullptr, Wire::Byte, Text::None, kKeep, 0, 1, blobField<&CDtc_Blob::m_bSubpixel>(), PluginKit::Absent::Zero, nullptr,
+         false},
         {"border_blob_active", Wire::Byte, Text::Flag, 0, 0, 1, blobField<&CDtc_Blob::m_bBorderBlobActive>()},
     };
     return table;
