@@ -125,15 +125,10 @@ void CColorAreaDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
                 dst->m_afChannelMax[i] = src->m_afChannelMax[i];
                 dst->m_abChannelInvert[i] = src->m_abChannelInvert[i];
             }
-            dst->m_dResultMin = src->m_dResultMin;
-            dst->m_dResultMax = src->m_dResultMax;
-            dst->m_bResultInvert = src->m_bResultInvert;
+            areaParams().copy(*other, *this);
             if (other->imageWidgetOverlay())
                 if (CResultBar* bar = other->imageWidgetOverlay()->resultBar(0))
                     bar->setThresholdRange(int(dst->m_dResultMin), int(dst->m_dResultMax));
-            dst->m_nObjectSizeMin = src->m_nObjectSizeMin;
-            dst->m_nObjectSizeMax = src->m_nObjectSizeMax;
-            dst->m_bObjectSizeActive = src->m_bObjectSizeActive;
             other->execute();
         }
     }
