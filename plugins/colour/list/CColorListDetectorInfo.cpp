@@ -5,6 +5,7 @@
 #include "ColorFormats.h"
 
 #include "ByteForms.h"
+#include "ParamTable.h"
 #include <CScratchOverlay.h>
 
 #include <CColorSpecific.h>
@@ -68,6 +69,36 @@ void CColorListDetectorInfo::resetColorTable()
     modifyResultInfo(0, true);
 }
 
+namespace {
+
+CDtc_ColorList& listAlgorithm(CColorListDetectorInfo& s) { return *s.m_pDetector; }
+
+template <auto M>
+constexpr PluginKit::ParamField<CColorListDetectorInfo> listField()
+{
+    return PluginKit::member<CColorListDetectorInfo, &listAlgorithm, M>();
+}
+
+} // namespace
+
+// The pass range (map only) and the distance switch and limit (behind the colour
+// names in the block). A key missing from a map keeps its value.
+const CColorListDetectorInfo::ListParams& CColorListDetectorInfo::listParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    constexpr double percent = PluginKit::kMaxPercent;
+    static const ListParams table{
+        {"Color_Threshold_Min", Wire::None, Text::Real, 50, 0, percent, listField<&CDtc_ColorList::m_dResultMin>(), keep},
+        {"Color_Threshold_Max", Wire::None, Text::Real, 100, 0, percent, listField<&CDtc_ColorList::m_dResultMax>(), keep},
+        {"Color_Score_Invert", Wire::None, Text::Flag, 0, 0, 1, listField<&CDtc_ColorList::m_bResultInvert>(), keep},
+        {"Color_Distance_Active", Wire::Byte, Text::Flag, 1, 0, 1, listField<&CDtc_ColorList::m_bColorDistanceActive>(), keep},
+        {"Color_Distance", Wire::Float4, Text::Real, 5, 0, kMaxColourValue, listField<&CDtc_ColorList::m_fColorDistance>(), keep},
+    };
+    return table;
+}
+
 void CColorListDetectorInfo::setDefaults()
 {
     CDtc_ColorList* d = m_pDetector;
@@ -76,11 +107,7 @@ void CColorListDetectorInfo::setDefaults()
     d->m_abChannelActive[0] = d->m_abChannelActive[1] = d->m_abChannelActive[2] = true;
     d->m_abChannelActive[3] = false;
     resetColorTable();
-    d->m_dResultMin = 50.0;
-    d->m_dResultMax = 100.0;
-    d->m_bResultInvert = false;
-    d->m_bColorDistanceActive = true;
-    d->m_fColorDistance = 5.0f;
+    listParams().setDefaults(*this);
     m_nShape = 0;
     m_ucActive = 1;
     CDetectorInfo::setDefaults();
@@ -118,11 +145,7 @@ void CColorListDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
             for (int i = 0; i < 4; ++i)
                 dst->m_abChannelActive[i] = src->m_abChannelActive[i];
             other->modifyResultInfo(modelChanged ? 1 : 0, true);
-            dst->m_bColorDistanceActive = src->m_bColorDistanceActive;
-            dst->m_fColorDistance = src->m_fColorDistance;
-            dst->m_dResultMin = src->m_dResultMin;
-            dst->m_dResultMax = src->m_dResultMax;
-            dst->m_bResultInvert = src->m_bResultInvert;
+            listParams().copy(*other, *this);
             if (other->imageWidgetOverlay())
                 if (CResultBar* bar = other->imageWidgetOverlay()->resultBar(0))
                     bar->setThresholdRange(int(dst->m_dResultMin), int(dst->m_dResultMax));
@@ -251,8 +274,6 @@ int CColorListDetectorInfo::getData(QMap<QString, QString>* map)
     const CDtc_ColorList* d = m_pDetector;
     map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShape));
     writeColorKeys(*map);
-    map->insert(QStringLiteral("Color_Distance_Active"), PluginKit::flagText(d->m_bColorDistanceActive));
-    map->insert(QStringLiteral("Color_Distance"), PluginKit::realText(d->m_fColorDistance));
     map->insert(QStringLiteral("NumOfColorRows"), QString::number(d->m_nNumColors));
     for (int r = 0; r < d->m_nNumColors; ++r) {
         for (int c = 0; c < 4; ++c)
@@ -261,9 +282,7 @@ int CColorListDetectorInfo::getData(QMap<QString, QString>* map)
         if (m_ColorNames.contains(r))
             map->insert(QStringLiteral("ColorName_%1").arg(r), m_ColorNames.value(r));
     }
-    map->insert(QStringLiteral("Color_Threshold_Min"), PluginKit::realText(d->m_dResultMin));
-    map->insert(QStringLiteral("Color_Threshold_Max"), PluginKit::realText(d->m_dResultMax));
-    map->insert(QStringLiteral("Color_Score_Invert"), PluginKit::flagText(d->m_bResultInvert));
+    listParams().writeMap(*map, *this);
     PluginKit::writeTeachPose(*map, d->m_TeachPose);
     return 0;
 }
@@ -272,12 +291,7 @@ bool CColorListDetectorInfo::checkMap(const QMap<QString, QString>& map, QString
 {
     using namespace CMapValue;
     static const QList<Rule> rules =
-        colourRules(false)
-        + QList<Rule>{realRule(QStringLiteral("Color_Threshold_Min"), 0, PluginKit::kMaxPercent),
-                      realRule(QStringLiteral("Color_Threshold_Max"), 0, PluginKit::kMaxPercent),
-                      flagRule(QStringLiteral("Color_Score_Invert")), flagRule(QStringLiteral("Color_Distance_Active")),
-                      realRule(QStringLiteral("Color_Distance"), 0, kMaxColourValue),
-                      intRule(QStringLiteral("NumOfColorRows"), 0, kMaxColors)};
+        colourRules(false) + listParams().rules() + QList<Rule>{intRule(QStringLiteral("NumOfColorRows"), 0, kMaxColors)};
     if (!checkRules(map, rules, why))
         return false;
     // the colours of the rows the map declares
@@ -300,17 +314,7 @@ int CColorListDetectorInfo::setData(QMap<QString, QString>* map)
     const int shape = map->contains(QStringLiteral("Shape")) ? PluginKit::readInt(*map, QStringLiteral("Shape")) : 0;
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
-    auto has = [&](const char* key) { return map->contains(QLatin1String(key)); };
-    if (has("Color_Threshold_Min"))
-        d->m_dResultMin = PluginKit::readReal(*map, QStringLiteral("Color_Threshold_Min"));
-    if (has("Color_Threshold_Max"))
-        d->m_dResultMax = PluginKit::readReal(*map, QStringLiteral("Color_Threshold_Max"));
-    if (has("Color_Score_Invert"))
-        d->m_bResultInvert = PluginKit::readFlag(*map, QStringLiteral("Color_Score_Invert"));
-    if (has("Color_Distance_Active"))
-        d->m_bColorDistanceActive = PluginKit::readFlag(*map, QStringLiteral("Color_Distance_Active"));
-    if (has("Color_Distance"))
-        d->m_fColorDistance = PluginKit::readReal(*map, QStringLiteral("Color_Distance"));
+    listParams().readMap(*map, *this);
     const int rows = PluginKit::readInt(*map, QStringLiteral("NumOfColorRows"));
     m_ColorNames.clear();
     if (!resizeTable(rows)) {
@@ -353,21 +357,20 @@ int CColorListDetectorInfo::getData(QByteArray& data, int position)
         data.insert(pos, name);
         pos += name.size();
     }
-    PluginKit::putByte(data, pos, d->m_bColorDistanceActive ? 1 : 0);
-    CTarrow::floatTo4Byte(d->m_fColorDistance, data, pos + 1);
-    pos = PluginKit::writeTeachPose(data, pos + 5, d->m_TeachPose);
+    pos = listParams().writeBlock(data, pos, *this);
+    pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
     return PluginKit::writeName(data, pos, m_strName);
 }
 
 int CColorListDetectorInfo::setData(QByteArray data, int position)
 {
     PluginKit::CByteCursor reader(data, position);
-    unsigned char active = 0, model = 0, mask = 0, distanceActive = 0;
+    unsigned char active = 0, model = 0, mask = 0;
     PluginKit::CScratchOverlay regions;
     qint32 count = 0;
     QVector<float> colours;
     QMap<int, QString> names;
-    float distance = 0;
+    std::vector<double> fields;
     CTransformation pose;
     QString name;
     bool countOk = true;
@@ -391,8 +394,7 @@ int CColorListDetectorInfo::setData(QByteArray data, int position)
                 reader.skip(length);
             }
         }
-        reader.byte(distanceActive);
-        reader.float4(distance);
+        fields = listParams().readBlock(reader);
         reader.teachPose(pose);
         reader.name(name);
     }
@@ -417,8 +419,7 @@ int CColorListDetectorInfo::setData(QByteArray data, int position)
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         if (!it.value().isEmpty())
             m_ColorNames.insert(it.key(), it.value());
-    d->m_bColorDistanceActive = distanceActive != 0;
-    d->m_fColorDistance = distance;
+    listParams().applyBlock(*this, fields);
     d->m_TeachPose = pose;
     setName(name);
     adoptRegions(data, position + 3, regions);

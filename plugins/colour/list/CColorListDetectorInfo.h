@@ -11,6 +11,10 @@
 #include <QColor>
 
 class CDtc_ColorList;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class ZK_EXPORT CColorListDetectorInfo : public CColorDetectorInfo
 {
@@ -60,6 +64,9 @@ protected:
     void afterExecute(CImage* image, CTransformation* pose) override;
 
 private:
+    using ListParams = PluginKit::ParamTable<CColorListDetectorInfo>;
+    // Pass range, distance switch and limit, with their map keys.
+    static const ListParams& listParams();
     // Grows or shrinks the table to rows (refused beyond kMaxColors).
     bool resizeTable(int rows);
     QWidget* m_pWidget = nullptr;
