@@ -420,17 +420,12 @@ bool isColourModel(const QString& name)
 }
 } // namespace
 
-QList<CMapValue::Rule> CColorDetectorInfo::colourRules(bool channelRanges)
+QList<CMapValue::Rule> CColorDetectorInfo::colourRules()
 {
     using namespace CMapValue;
     QList<Rule> r = PluginKit::teachPoseRules();
     r << checkRule(QStringLiteral("Detector_Color"), isColourModel, QStringLiteral("RGB, HSV or LAB"))
       << intRule(QStringLiteral("Detector_Channels"), 0, 15) << intRule(QStringLiteral("Shape"), 0, 2);
-    if (channelRanges)
-        for (int i = 0; i < 4; ++i)
-            r << realRule(QStringLiteral("Color_Min_Channel_%1").arg(i), -kMaxColourValue, kMaxColourValue)
-              << realRule(QStringLiteral("Color_Max_Channel_%1").arg(i), -kMaxColourValue, kMaxColourValue)
-              << flagRule(QStringLiteral("Color_Invert_Channel_%1").arg(i));
     return r;
 }
 
@@ -450,56 +445,4 @@ void CColorDetectorInfo::readColorKeys(const QMap<QString, QString>& map)
         ZKFormat::channelFlags(static_cast<unsigned char>(PluginKit::readInt(map, maskKey) & 0x0F),
                                m_pAlgorithm->m_abChannelActive);
     modifyResultInfo(2, false);
-}
-
-namespace {
-
-QString channelKey(const char* prefix, int i) { return QString::fromLatin1(prefix) + QString::number(i); }
-
-} // namespace
-
-void CColorDetectorInfo::writeRangeKeys(QMap<QString, QString>& map, const float* min, const float* max,
-                                        const bool* invert)
-{
-    for (int i = 0; i < 4; ++i)
-        map.insert(channelKey("Color_Min_Channel_", i), PluginKit::realText(min[i]));
-    for (int i = 0; i < 4; ++i)
-        map.insert(channelKey("Color_Max_Channel_", i), PluginKit::realText(max[i]));
-    for (int i = 0; i < 4; ++i)
-        map.insert(channelKey("Color_Invert_Channel_", i), PluginKit::flagText(invert[i]));
-}
-
-void CColorDetectorInfo::readRangeKeys(const QMap<QString, QString>& map, float* min, float* max, bool* invert)
-{
-    for (int i = 0; i < 4; ++i) {
-        const QString lo = channelKey("Color_Min_Channel_", i), hi = channelKey("Color_Max_Channel_", i),
-                      inv = channelKey("Color_Invert_Channel_", i);
-        if (map.contains(lo))
-            min[i] = PluginKit::readReal(map, lo);
-        if (map.contains(hi))
-            max[i] = PluginKit::readReal(map, hi);
-        if (map.contains(inv))
-            invert[i] = PluginKit::readFlag(map, inv);
-    }
-}
-
-int CColorDetectorInfo::writeRanges(QByteArray& data, int pos, const float* min, const float* max, const bool* invert)
-{
-    for (int i = 0; i < 4; ++i, pos += 4)
-        CTarrow::floatTo4Byte(min[i], data, pos);
-    for (int i = 0; i < 4; ++i, pos += 4)
-        CTarrow::floatTo4Byte(max[i], data, pos);
-    for (int i = 0; i < 4; ++i)
-        PluginKit::putByte(data, pos++, invert[i] ? 1 : 0);
-    return pos;
-}
-
-void CColorDetectorInfo::readRanges(PluginKit::CByteCursor& reader, float* min, float* max, unsigned char* invert)
-{
-    for (int i = 0; i < 4; ++i)
-        reader.float4(min[i]);
-    for (int i = 0; i < 4; ++i)
-        reader.float4(max[i]);
-    for (int i = 0; i < 4; ++i)
-        reader.byte(invert[i]);
 }

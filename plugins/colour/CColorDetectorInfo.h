@@ -28,6 +28,9 @@ class ZK_EXPORT CColorDetectorInfo : public CDetectorInfo
 {
     Q_OBJECT
 public:
+    // Colour values of any model's channels (hue in degrees, Lab a/b signed).
+    static constexpr double kMaxColourValue = 1000.0;
+
     ~CColorDetectorInfo() override;
 
     int execute() override;
@@ -94,17 +97,9 @@ protected:
     void writeColorKeys(QMap<QString, QString>& map);
     void readColorKeys(const QMap<QString, QString>& map);
     // Ranges of what every colour map holds: model, channel mask, shape and
-    // teach pose; with `channelRanges` also the per-channel range keys.
-    static QList<CMapValue::Rule> colourRules(bool channelRanges);
-    // Colour values of any model's channels (hue in degrees, Lab a/b signed).
-    static constexpr double kMaxColourValue = 1000.0;
-    // The per-channel ranges of the value and area detectors: the map keys
-    // "Color_Min/Max/Invert_Channel_<i>" (reading takes the keys present) and
-    // the block form (4 lower, 4 upper floats, 4 invert bytes).
-    static void writeRangeKeys(QMap<QString, QString>& map, const float* min, const float* max, const bool* invert);
-    static void readRangeKeys(const QMap<QString, QString>& map, float* min, float* max, bool* invert);
-    static int writeRanges(QByteArray& data, int pos, const float* min, const float* max, const bool* invert);
-    static void readRanges(PluginKit::CByteCursor& reader, float* min, float* max, unsigned char* invert);
+    // teach pose. The value and area detectors' channel ranges are table rows
+    // (ColorRangeParams.h).
+    static QList<CMapValue::Rule> colourRules();
 
     CDetector* m_pAlgorithm;
     QString m_strTypeWord;

@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace PluginKit {
@@ -86,6 +87,24 @@ constexpr ParamField<S> member()
     return {&MemberOf<S, Owner, M>::get, &MemberOf<S, Owner, M>::set};
 }
 
+// Element I of the public array member M of the object Owner(instance).
+template <class S, auto Owner, auto M, std::size_t I>
+struct ElementOf;
+
+template <class S, class D, D& (*Owner)(S&), class T, std::size_t N, class C, T (C::*M)[N], std::size_t I>
+struct ElementOf<S, Owner, M, I>
+{
+    static_assert(std::is_base_of_v<C, D> && I < N, "no such element");
+    static double get(const S& s) { return double((static_cast<C&>(Owner(const_cast<S&>(s))).*M)[I]); }
+    static void set(S& s, double v) { (static_cast<C&>(Owner(s)).*M)[I] = fromDouble<T>(v); }
+};
+
+template <class S, auto Owner, auto M, std::size_t I>
+constexpr ParamField<S> element()
+{
+    return {&ElementOf<S, Owner, M, I>::get, &ElementOf<S, Owner, M, I>::set};
+}
+
 template <class S>
 struct ParamRow
 {
@@ -125,6 +144,7 @@ public:
     using Row = ParamRow<S>;
 
     ParamTable(std::initializer_list<Row> rows) : m_rows(rows) {}
+    explicit ParamTable(std::vector<Row> rows) : m_rows(std::move(rows)) {}
     // A derived detector's table: the base's rows, then its own.
     ParamTable(const ParamTable& base, std::initializer_list<Row> rows) : m_rows(base.m_rows)
     {

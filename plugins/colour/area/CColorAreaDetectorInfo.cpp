@@ -4,6 +4,7 @@
 
 #include "ByteForms.h"
 #include "ParamTable.h"
+#include "ColorRangeParams.h"
 #include <InstanceSupport.h>
 #include <CScratchOverlay.h>
 
@@ -72,7 +73,7 @@ constexpr PluginKit::ParamField<CColorAreaDetectorInfo> areaField()
 
 } // namespace
 
-// The fields behind the channel ranges. A key missing from a map keeps its value.
+// The channel ranges and the fields behind them. A key missing from a map keeps its value.
 const CColorAreaDetectorInfo::AreaParams& CColorAreaDetectorInfo::areaParams()
 {
     using PluginKit::kKeep;
@@ -81,15 +82,15 @@ const CColorAreaDetectorInfo::AreaParams& CColorAreaDetectorInfo::areaParams()
     constexpr auto keep = PluginKit::Absent::Keep;
     constexpr double percent = PluginKit::kMaxPercent;
     static const AreaParams table{
-        {"Color_Threshold_Min", Wire::Float4, Text::Real, 50, 0, percent, areaField<&CDtc_ColorArea::m_dResultMin>(), keep},
+        AreaParams(channelRangeRows<CColorAreaDetectorInfo, CDtc_ColorArea, &areaAlgorithm>()),
+        {{"Color_Threshold_Min", Wire::Float4, Text::Real, 50, 0, percent, areaField<&CDtc_ColorArea::m_dResultMin>(), keep},
         {"Color_Threshold_Max", Wire::Float4, Text::Real, 100, 0, percent, areaField<&CDtc_ColorArea::m_dResultMax>(), keep},
         {"Color_Threshold_Invert", Wire::Byte, Text::Flag, 0, 0, 1, areaField<&CDtc_ColorArea::m_bResultInvert>(), keep},
         // object sizes are pixel counts, compared unsigned: -1 is no upper limit
         {"Color_ObjectSize_Min", Wire::Int4, Text::Count, 100, 0, 0, areaField<&CDtc_ColorArea::m_nObjectSizeMin>(), keep},
         // the maximum's default is the job's image size (setDefaults)
         {"Color_ObjectSize_Max", Wire::Int4, Text::Count, kKeep, 0, 0, areaField<&CDtc_ColorArea::m_nObjectSizeMax>(), keep},
-        {"Color_ObjectSize_Active", Wire::Byte, Text::Flag, 0, 0, 1, areaField<&CDtc_ColorArea::m_bObjectSizeActive>(), keep},
-    };
+        {"Color_ObjectSize_Active", Wire::Byte, Text::Flag, 0, 0, 1, areaField<&CDtc_ColorArea::m_bObjectSizeActive>(), keep}}};
     return table;
 }
 
@@ -119,12 +120,8 @@ void CColorAreaDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
             CDtc_ColorArea* dst = other->m_pDetector;
             const CDtc_ColorArea* src = m_pDetector;
             dst->m_eColorModel = src->m_eColorModel;
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 4; ++i)
                 dst->m_abChannelActive[i] = src->m_abChannelActive[i];
-                dst->m_afChannelMin[i] = src->m_afChannelMin[i];
-                dst->m_afChannelMax[i] = src->m_afChannelMax[i];
-                dst->m_abChannelInvert[i] = src->m_abChannelInvert[i];
-            }
             areaParams().copy(*other, *this);
             if (other->imageWidgetOverlay())
                 if (CResultBar* bar = other->imageWidgetOverlay()->resultBar(0))
@@ -237,7 +234,6 @@ int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
     CDtc_ColorArea* d = m_pDetector;
     map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShape));
     writeColorKeys(*map);
-    writeRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     areaParams().writeMap(*map, *this);
     PluginKit::writeTeachPose(*map, d->m_TeachPose);
     return 0;
@@ -245,7 +241,7 @@ int CColorAreaDetectorInfo::getData(QMap<QString, QString>* map)
 
 bool CColorAreaDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    static const QList<CMapValue::Rule> rules = colourRules(true) + areaParams().rules();
+    static const QList<CMapValue::Rule> rules = colourRules() + areaParams().rules();
     return CMapValue::checkRules(map, rules, why);
 }
 
@@ -261,7 +257,6 @@ int CColorAreaDetectorInfo::setData(QMap<QString, QString>* map)
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
     resetColorRanges(); // missing range keys give the model's full range
-    readRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     areaParams().readMap(*map, *this);
     PluginKit::readTeachPose(*map, d->m_TeachPose);
     return 0;
@@ -275,7 +270,6 @@ int CColorAreaDetectorInfo::getData(QByteArray& data, int position)
         position = data.size();
     CDtc_ColorArea* d = m_pDetector;
     int pos = writeBlockStart(data, position);
-    pos = writeRanges(data, pos, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
     pos = areaParams().writeBlock(data, pos, *this);
     pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
     return PluginKit::writeName(data, pos, m_strName);
@@ -286,13 +280,10 @@ int CColorAreaDetectorInfo::setData(QByteArray data, int position)
     PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, model = 0, mask = 0;
     PluginKit::CScratchOverlay regions;
-    float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
-    unsigned char inv[4] = {0, 0, 0, 0};
     std::vector<double> fields;
     CTransformation pose;
     QString name;
     if (readBlockStart(reader, data, active, model, mask, regions)) {
-        readRanges(reader, lo, hi, inv);
         fields = areaParams().readBlock(reader);
         reader.teachPose(pose);
         reader.name(name);
@@ -309,11 +300,6 @@ int CColorAreaDetectorInfo::setData(QByteArray data, int position)
     m_ucActive = active;
     d->m_eColorModel = static_cast<TColor>(model);
     ZKFormat::channelFlags(mask, d->m_abChannelActive);
-    for (int i = 0; i < 4; ++i) {
-        d->m_afChannelMin[i] = lo[i];
-        d->m_afChannelMax[i] = hi[i];
-        d->m_abChannelInvert[i] = inv[i] != 0;
-    }
     areaParams().applyBlock(*this, fields);
     d->m_TeachPose = pose;
     setName(name);

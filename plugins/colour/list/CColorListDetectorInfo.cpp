@@ -291,7 +291,7 @@ bool CColorListDetectorInfo::checkMap(const QMap<QString, QString>& map, QString
 {
     using namespace CMapValue;
     static const QList<Rule> rules =
-        colourRules(false) + listParams().rules() + QList<Rule>{intRule(QStringLiteral("NumOfColorRows"), 0, kMaxColors)};
+        colourRules() + listParams().rules() + QList<Rule>{intRule(QStringLiteral("NumOfColorRows"), 0, kMaxColors)};
     if (!checkRules(map, rules, why))
         return false;
     // the colours of the rows the map declares

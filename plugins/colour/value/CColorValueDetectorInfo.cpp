@@ -1,4 +1,5 @@
 #include "CColorValueDetectorInfo.h"
+#include "ColorRangeParams.h"
 #include "CColorValueImageWidgetOverlay.h"
 #include "ColorFormats.h"
 
@@ -41,6 +42,17 @@ void CColorValueDetectorInfo::resetColorRanges()
     }
     CColorSpecific::GetColorRange_F32(d->m_eColorModel, F32, d->m_afChannelMin, d->m_afChannelMax);
     modifyResultInfo(0, true);
+}
+
+namespace {
+CDtc_ColorValue& valueAlgorithm(CColorValueDetectorInfo& s) { return *s.m_pDetector; }
+} // namespace
+
+// The channel ranges: the detector's own parameters.
+const CColorValueDetectorInfo::ValueParams& CColorValueDetectorInfo::valueParams()
+{
+    static const ValueParams table(channelRangeRows<CColorValueDetectorInfo, CDtc_ColorValue, &valueAlgorithm>());
+    return table;
 }
 
 void CColorValueDetectorInfo::setDefaults()
@@ -88,12 +100,9 @@ void CColorValueDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
             CDtc_ColorValue* dst = other->m_pDetector;
             const bool modelChanged = dst->m_eColorModel != m_pDetector->m_eColorModel;
             dst->m_eColorModel = m_pDetector->m_eColorModel;
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 4; ++i)
                 dst->m_abChannelActive[i] = m_pDetector->m_abChannelActive[i];
-                dst->m_afChannelMin[i] = m_pDetector->m_afChannelMin[i];
-                dst->m_afChannelMax[i] = m_pDetector->m_afChannelMax[i];
-                dst->m_abChannelInvert[i] = m_pDetector->m_abChannelInvert[i];
-            }
+            valueParams().copy(*other, *this);
             other->modifyResultInfo(modelChanged ? 1 : 0, true);
             other->execute();
         }
@@ -146,14 +155,14 @@ int CColorValueDetectorInfo::getData(QMap<QString, QString>* map)
     CDtc_ColorValue* d = m_pDetector;
     map->insert(QStringLiteral("Shape"), PluginKit::intText(m_nShape));
     writeColorKeys(*map);
-    writeRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
+    valueParams().writeMap(*map, *this);
     PluginKit::writeTeachPose(*map, d->m_TeachPose);
     return 0;
 }
 
 bool CColorValueDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    static const QList<CMapValue::Rule> rules = colourRules(true);
+    static const QList<CMapValue::Rule> rules = colourRules() + valueParams().rules();
     return CMapValue::checkRules(map, rules, why);
 }
 
@@ -168,7 +177,7 @@ int CColorValueDetectorInfo::setData(QMap<QString, QString>* map)
     const int shape = map->contains(QStringLiteral("Shape")) ? PluginKit::readInt(*map, QStringLiteral("Shape")) : 0;
     m_nShape = shape >= 0 && shape <= 2 ? shape : 0;
     readColorKeys(*map);
-    readRangeKeys(*map, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
+    valueParams().readMap(*map, *this);
     PluginKit::readTeachPose(*map, d->m_TeachPose);
     return 0;
 }
@@ -181,7 +190,7 @@ int CColorValueDetectorInfo::getData(QByteArray& data, int position)
         position = data.size();
     CDtc_ColorValue* d = m_pDetector;
     int pos = writeBlockStart(data, position);
-    pos = writeRanges(data, pos, d->m_afChannelMin, d->m_afChannelMax, d->m_abChannelInvert);
+    pos = valueParams().writeBlock(data, pos, *this);
     pos = PluginKit::writeTeachPose(data, pos, d->m_TeachPose);
     return PluginKit::writeName(data, pos, m_strName);
 }
@@ -192,12 +201,11 @@ int CColorValueDetectorInfo::setData(QByteArray data, int position)
     PluginKit::CByteCursor reader(data, position);
     unsigned char active = 0, model = 0, mask = 0;
     PluginKit::CScratchOverlay regions;
-    float lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
-    unsigned char inv[4] = {0, 0, 0, 0};
+    std::vector<double> ranges;
     CTransformation pose;
     QString name;
     if (readBlockStart(reader, data, active, model, mask, regions)) {
-        readRanges(reader, lo, hi, inv);
+        ranges = valueParams().readBlock(reader);
         reader.teachPose(pose);
         reader.name(name);
     }
@@ -214,11 +222,7 @@ int CColorValueDetectorInfo::setData(QByteArray data, int position)
     d->m_eColorModel = static_cast<TColor>(model);
     ZKFormat::channelFlags(mask, d->m_abChannelActive);
     modifyResultInfo(2, false);
-    for (int i = 0; i < 4; ++i) {
-        d->m_afChannelMin[i] = lo[i];
-        d->m_afChannelMax[i] = hi[i];
-        d->m_abChannelInvert[i] = inv[i] != 0;
-    }
+    valueParams().applyBlock(*this, ranges);
     d->m_TeachPose = pose;
     setName(name);
     adoptRegions(data, position + 3, regions);

@@ -11,6 +11,10 @@
 #include "CColorDetectorInfo.h"
 
 class CDtc_ColorValue;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class ZK_EXPORT CColorValueDetectorInfo : public CColorDetectorInfo
 {
@@ -40,6 +44,11 @@ public:
     CImage* patternImage() const override;
 
     CDtc_ColorValue* m_pDetector;
+
+private:
+    using ValueParams = PluginKit::ParamTable<CColorValueDetectorInfo>;
+    // The channel ranges, with their map keys.
+    static const ValueParams& valueParams();
 };
 
 // The value detector behind a framework detector, or null.
