@@ -5,6 +5,7 @@
 #include "CEdgeAlignmentWidget.h"
 #include "CEdgeAlignmentOverlay.h"
 #include "ByteForms.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <Alg_Edge2.h>
@@ -31,12 +32,12 @@
 
 namespace {
 
-constexpr int kHeadBytes = 13;
-constexpr int kTailBytes = 6 * 4 + 1 + 2 * 4 + 8;
 // Rays per search region, as the parameter tab offers them: every ray is a
 // full edge measurement, so a count from outside is bounded before a run.
 constexpr int kMinRays = 1;
 constexpr int kMaxRays = 100;
+// Teach and found pose between the region data and the tail fields.
+constexpr int kPoseBytes = 6 * 4;
 
 bool raysInRange(qint64 rays)
 {
@@ -50,7 +51,57 @@ const char* const kResultKeys[] = {"m_Overall result", "m_Score value",       "m
                                    "m_Score Vertical"};
 const int kResultKinds[] = {1, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1, 4, 4};
 
+CAlg_Edge2& edgeAlgorithm(CEdgeAlignmentInfo& s) { return *s.algorithm(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CEdgeAlignmentInfo> edgeField()
+{
+    return PluginKit::member<CEdgeAlignmentInfo, &edgeAlgorithm, M>();
+}
+
 } // namespace
+
+// Ahead of the region data: active flag, colour model, channel, thresholds and
+// transitions of the horizontal and vertical search.
+const CEdgeAlignmentInfo::EdgeParams& CEdgeAlignmentInfo::headParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CEdgeAlignmentInfo;
+    static const EdgeParams table{
+        // written as a number, as the byte holds it
+        {"Active", Wire::Byte, Text::Int, 1, 0, 1,
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }}},
+        {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, edgeField<&CAlg_Edge2::m_eColorModel>()},
+        {nullptr, Wire::Byte, Text::None, 1, 0, 255, edgeField<&CAlg_Edge2::m_nChannel>()},
+        // edge amplitudes are grey-level steps
+        {"ThersholdHorizontal", Wire::Float4, Text::Real, 11, 0, 255, edgeField<&CAlg_Edge2::m_dThresholdHorz>()},
+        {"ThersholdVertical", Wire::Float4, Text::Real, 11, 0, 255, edgeField<&CAlg_Edge2::m_dThresholdVert>()},
+        {"TransitionHorizontal", Wire::Byte, Text::Int, 2, EDGE_TRANSITION_ANY, EDGE_TRANSITION_FALLING,
+         edgeField<&CAlg_Edge2::m_nTransitionHorz>()},
+        {"TransitionVertical", Wire::Byte, Text::Int, 2, EDGE_TRANSITION_ANY, EDGE_TRANSITION_FALLING,
+         edgeField<&CAlg_Edge2::m_nTransitionVert>()},
+    };
+    return table;
+}
+
+// Behind the region data and the poses: smoothing, search order and ray counts.
+// A ray count missing from a map keeps its value.
+const CEdgeAlignmentInfo::EdgeParams& CEdgeAlignmentInfo::tailParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    // the smoothing kernel grows with sigma
+    static const EdgeParams table{
+        {"SigmaHorizontal", Wire::Float4, Text::Real, 1, 0, 20, edgeField<&CAlg_Edge2::m_dSigmaHorz>()},
+        {"SigmaVertical", Wire::Float4, Text::Real, 1, 0, 20, edgeField<&CAlg_Edge2::m_dSigmaVert>()},
+        {"SearchOrder", Wire::Byte, Text::Int, 2, 0, 2, edgeField<&CAlg_Edge2::m_nSearchOrder>()},
+        {"NumRay_Horz", Wire::Int4, Text::Int, 3, kMinRays, kMaxRays, edgeField<&CAlg_Edge2::m_nNumRaysHorz>(), keep},
+        {"NumRay_Vert", Wire::Int4, Text::Int, 3, kMinRays, kMaxRays, edgeField<&CAlg_Edge2::m_nNumRaysVert>(), keep},
+    };
+    return table;
+}
 
 CEdgeAlignmentInfo::CEdgeAlignmentInfo(QString id) : CDetectorInfo(id), m_pAlgorithm(nullptr), m_pWidget(nullptr)
 {
@@ -92,15 +143,8 @@ CJob* CEdgeAlignmentInfo::sensorJob()
 
 void CEdgeAlignmentInfo::setDefaults()
 {
-    CAlg_Edge2& a = *m_pAlgorithm;
-    a.m_eColorModel = COLOR_SINGLE;
-    a.m_nChannel = 1;
-    m_ucActive = 1;
-    a.m_dThresholdHorz = a.m_dThresholdVert = 11.0;
-    a.m_dSigmaHorz = a.m_dSigmaVert = 1.0;
-    a.m_nNumRaysHorz = a.m_nNumRaysVert = 3;
-    a.m_nTransitionHorz = a.m_nTransitionVert = 2;
-    a.m_nSearchOrder = 2;
+    headParams().setDefaults(*this);
+    tailParams().setDefaults(*this);
     CDetectorInfo::setDefaults();
     modifyResultInfo(0, true);
 }
@@ -110,23 +154,13 @@ void CEdgeAlignmentInfo::setDefaults()
 int CEdgeAlignmentInfo::getData(QByteArray& data, int position)
 {
     const CAlg_Edge2& a = *m_pAlgorithm;
-    PluginKit::putByte(data, position, m_ucActive);
-    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
-    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
-    CTarrow::floatTo4Byte(float(a.m_dThresholdHorz), data, position + 3);
-    CTarrow::floatTo4Byte(float(a.m_dThresholdVert), data, position + 7);
-    PluginKit::putByte(data, position + 11, static_cast<unsigned char>(a.m_nTransitionHorz & 0xFF));
-    PluginKit::putByte(data, position + 12, static_cast<unsigned char>(a.m_nTransitionVert & 0xFF));
-    int p = m_pImageWidgetOverlay->getData(data, position + kHeadBytes);
+    int p = m_pImageWidgetOverlay->getData(data, headParams().writeBlock(data, position, *this));
     for (double v : {a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle, a.m_FoundPose.m_dCol,
-                     a.m_FoundPose.m_dRow, a.m_FoundPose.m_dAngle, a.m_dSigmaHorz, a.m_dSigmaVert}) {
+                     a.m_FoundPose.m_dRow, a.m_FoundPose.m_dAngle}) {
         CTarrow::floatTo4Byte(float(v), data, p);
         p += 4;
     }
-    PluginKit::putByte(data, p++, static_cast<unsigned char>(a.m_nSearchOrder & 0xFF));
-    CTarrow::intTo4Byte(a.m_nNumRaysHorz, data, p);
-    CTarrow::intTo4Byte(a.m_nNumRaysVert, data, p + 4);
-    p += 8;
+    p = tailParams().writeBlock(data, p, *this);
     m_nBlockSize = p - position;
     return p;
 }
@@ -135,62 +169,42 @@ int CEdgeAlignmentInfo::setData(QByteArray data, int position)
 {
     m_bReferencePending = false;
     // Checked as a whole first: a short block is refused and changes nothing.
-    const int regionsEnd = CEdgeAlignmentOverlay::measureData(data, position + kHeadBytes);
-    if (position < 0 || !CTarrow::hasBytes(data, position, kHeadBytes) || regionsEnd < 0 ||
-        !CTarrow::hasBytes(data, regionsEnd, kTailBytes)) {
+    const int headBytes = headParams().blockSize();
+    const int regionsEnd = CEdgeAlignmentOverlay::measureData(data, position + headBytes);
+    if (position < 0 || !CTarrow::hasBytes(data, position, headBytes) || regionsEnd < 0 ||
+        !CTarrow::hasBytes(data, regionsEnd, kPoseBytes + tailParams().blockSize())) {
         CLogger::logMessage(QStringLiteral("Edge alignment block refused: cut short or malformed"),
                             QStringLiteral("LOG_EXCEPTION"));
         return data.size();
     }
-    const qint32 blockRaysHorz = CTarrow::byte4ToInt(data, regionsEnd + kTailBytes - 8);
-    const qint32 blockRaysVert = CTarrow::byte4ToInt(data, regionsEnd + kTailBytes - 4);
-    if (!raysInRange(blockRaysHorz) || !raysInRange(blockRaysVert)) {
+    PluginKit::CByteCursor r(data, position);
+    const std::vector<double> head = headParams().readBlock(r);
+    r.setPos(regionsEnd);
+    float v[6] = {};
+    for (float& f : v)
+        r.float4(f);
+    const std::vector<double> tail = tailParams().readBlock(r);
+    const double blockRaysHorz = tailParams().blockValue(tail, "NumRay_Horz");
+    const double blockRaysVert = tailParams().blockValue(tail, "NumRay_Vert");
+    if (!raysInRange(qint64(blockRaysHorz)) || !raysInRange(qint64(blockRaysVert))) {
         CLogger::logMessage(QStringLiteral("Edge alignment block refused: %1/%2 rays outside %3..%4")
-                                .arg(blockRaysHorz)
-                                .arg(blockRaysVert)
+                                .arg(qint64(blockRaysHorz))
+                                .arg(qint64(blockRaysVert))
                                 .arg(kMinRays)
                                 .arg(kMaxRays),
                             QStringLiteral("LOG_EXCEPTION"));
         return data.size();
     }
     CAlg_Edge2& a = *m_pAlgorithm;
-    PluginKit::CByteCursor r(data, position);
-    unsigned char active = 0, model = 0, channel = 0, th = 0, tv = 0, order = 0;
-    float thresholdHorz = 0, thresholdVert = 0;
-    r.byte(active);
-    r.byte(model);
-    r.byte(channel);
-    r.float4(thresholdHorz);
-    r.float4(thresholdVert);
-    r.byte(th);
-    r.byte(tv);
-    m_ucActive = active;
-    a.m_eColorModel = static_cast<TColor>(model);
-    a.m_nChannel = channel;
-    a.m_dThresholdHorz = thresholdHorz;
-    a.m_dThresholdVert = thresholdVert;
-    a.m_nTransitionHorz = th;
-    a.m_nTransitionVert = tv;
-    m_pImageWidgetOverlay->setData(data, position + kHeadBytes);
-    r.setPos(regionsEnd);
-    float v[8] = {};
-    for (float& f : v)
-        r.float4(f);
+    headParams().applyBlock(*this, head);
+    m_pImageWidgetOverlay->setData(data, position + headBytes);
     a.m_TeachPose.m_dCol = v[0];
     a.m_TeachPose.m_dRow = v[1];
     a.m_TeachPose.SetAngle(v[2]);
     a.m_FoundPose.m_dCol = v[3];
     a.m_FoundPose.m_dRow = v[4];
     a.m_FoundPose.SetAngle(v[5]);
-    a.m_dSigmaHorz = v[6];
-    a.m_dSigmaVert = v[7];
-    qint32 raysHorz = 0, raysVert = 0;
-    r.byte(order);
-    r.int4(raysHorz);
-    r.int4(raysVert);
-    a.m_nSearchOrder = order;
-    a.m_nNumRaysHorz = raysHorz;
-    a.m_nNumRaysVert = raysVert;
+    tailParams().applyBlock(*this, tail);
     applySearchOrder();
     return r.pos();
 }
@@ -216,37 +230,19 @@ int CEdgeAlignmentInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     const CAlg_Edge2& a = *m_pAlgorithm;
-    using PluginKit::intText;
-    using PluginKit::realText;
     map->insert(QStringLiteral("Name"), m_strName);
-    map->insert(QStringLiteral("Active"), intText(m_ucActive));
-    map->insert(QStringLiteral("ThersholdHorizontal"), realText(a.m_dThresholdHorz));
-    map->insert(QStringLiteral("ThersholdVertical"), realText(a.m_dThresholdVert));
-    map->insert(QStringLiteral("TransitionHorizontal"), intText(a.m_nTransitionHorz));
-    map->insert(QStringLiteral("TransitionVertical"), intText(a.m_nTransitionVert));
+    headParams().writeMap(*map, *this);
     AlignmentSupport::writePoseKeys(*map, a.m_TeachPose, a.m_FoundPose);
-    map->insert(QStringLiteral("SigmaHorizontal"), realText(a.m_dSigmaHorz));
-    map->insert(QStringLiteral("SigmaVertical"), realText(a.m_dSigmaVert));
-    map->insert(QStringLiteral("SearchOrder"), intText(a.m_nSearchOrder));
-    map->insert(QStringLiteral("NumRay_Horz"), intText(a.m_nNumRaysHorz));
-    map->insert(QStringLiteral("NumRay_Vert"), intText(a.m_nNumRaysVert));
+    tailParams().writeMap(*map, *this);
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
     return 0;
 }
 
 bool CEdgeAlignmentInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    using namespace CMapValue;
-    // Edge amplitudes are grey-level steps; the smoothing kernel grows with sigma.
-    static const QList<Rule> rules =
-        AlignmentSupport::commonRules()
-        + QList<Rule>{realRule(QStringLiteral("ThersholdHorizontal"), 0, 255), realRule(QStringLiteral("ThersholdVertical"), 0, 255),
-                      realRule(QStringLiteral("SigmaHorizontal"), 0, 20), realRule(QStringLiteral("SigmaVertical"), 0, 20),
-                      intRule(QStringLiteral("TransitionHorizontal"), EDGE_TRANSITION_ANY, EDGE_TRANSITION_FALLING),
-                      intRule(QStringLiteral("TransitionVertical"), EDGE_TRANSITION_ANY, EDGE_TRANSITION_FALLING),
-                      intRule(QStringLiteral("SearchOrder"), 0, 2), intRule(QStringLiteral("NumRay_Horz"), kMinRays, kMaxRays),
-                      intRule(QStringLiteral("NumRay_Vert"), kMinRays, kMaxRays)};
-    return checkRules(map, rules, why);
+    static const QList<CMapValue::Rule> rules =
+        AlignmentSupport::commonRules() + headParams().rules() + tailParams().rules();
+    return CMapValue::checkRules(map, rules, why);
 }
 
 int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
@@ -256,31 +252,19 @@ int CEdgeAlignmentInfo::setData(QMap<QString, QString>* map)
         return 0;
     const QMap<QString, QString>& m = *map;
     CAlg_Edge2& a = *m_pAlgorithm;
-    using PluginKit::readInt;
-    using PluginKit::readReal;
     // Checked before anything is taken over: a map with a value out of range
     // (a ray count above all) is refused as a whole.
     if (!mapAccepted(m))
         return -1;
     m_strName = AlignmentSupport::readName(m);
-    m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
-    a.m_dThresholdHorz = readReal(m, QStringLiteral("ThersholdHorizontal"));
-    a.m_dThresholdVert = readReal(m, QStringLiteral("ThersholdVertical"));
-    a.m_nTransitionHorz = readInt(m, QStringLiteral("TransitionHorizontal"));
-    a.m_nTransitionVert = readInt(m, QStringLiteral("TransitionVertical"));
+    headParams().readMap(m, *this);
     AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
     // The teach pose is a position, not a shift: it places the alignment
     // frame, never the search regions (which the map's region keys hold).
     if (CAlignmentFrame* frame = m_pImageWidgetOverlay->getAlignmentFrame())
         if (a.m_TeachPose.m_dCol != 0.0 || a.m_TeachPose.m_dRow != 0.0 || a.m_TeachPose.m_dAngle != 0.0)
             frame->setTransfroms(a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle * kRadToDeg, false);
-    a.m_dSigmaHorz = readReal(m, QStringLiteral("SigmaHorizontal"));
-    a.m_dSigmaVert = readReal(m, QStringLiteral("SigmaVertical"));
-    a.m_nSearchOrder = readInt(m, QStringLiteral("SearchOrder"));
-    if (m.contains(QStringLiteral("NumRay_Horz")))
-        a.m_nNumRaysHorz = readInt(m, QStringLiteral("NumRay_Horz"));
-    if (m.contains(QStringLiteral("NumRay_Vert")))
-        a.m_nNumRaysVert = readInt(m, QStringLiteral("NumRay_Vert"));
+    tailParams().readMap(m, *this);
     const QString channel =
         m.value(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
     a.m_nChannel = CColorSpecific::getChannelType(channel);

@@ -13,6 +13,10 @@ class CAlg_Edge2;
 class CEdgeAlignmentOverlay;
 class CEdgeAlignmentWidget;
 class CJob;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 namespace AlignmentFormat { struct EdgeRecord; }
 
 class ALIGNMENT_EXPORT CEdgeAlignmentInfo : public CDetectorInfo
@@ -58,6 +62,10 @@ public slots:
     void onROIResized(int index);
 
 private:
+    using EdgeParams = PluginKit::ParamTable<CEdgeAlignmentInfo>;
+    // The fields ahead of the region data and those behind the poses, with their map keys.
+    static const EdgeParams& headParams();
+    static const EdgeParams& tailParams();
     static CJob* sensorJob();
     void reexecuteJob();
     // The job settings that follow the search order (block and map readers).
