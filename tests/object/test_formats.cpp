@@ -1,6 +1,7 @@
 // The shared instance formats: value texts, name field, bounds-checked
-// reading, result record header and region entries, CSV lines.
+// reading, result record header and region entries, CSV lines, parameter tables.
 #include "ByteForms.h"
+#include "ParamTable.h"
 
 #include <CTarrow.h>
 #include <Transformation.h>
@@ -215,4 +216,121 @@ TEST(ByteForms, CsvLines)
     EXPECT_EQ(csvValueLine("Brightness,%1,%2,%3", {"B 1", "73.5", "4"}), "Brightness,B 1,73.5,4");
     // A name holding a placeholder stays as it is.
     EXPECT_EQ(csvValueLine("Contrast,%1,%2,%3", {"a%2b%3", "1", "2"}), "Contrast,a%2b%3,1,2");
+}
+
+// --- parameter tables ----------------------------------------------------------------------------
+
+namespace {
+
+struct Params
+{
+    unsigned char active = 0;
+    int count = 0;
+    float factor = 0;
+    double fine = 0;
+    bool flag = false;
+    int mode = 0;
+    int size = 0;
+    int view = 0;
+};
+
+Params& self(Params& p) { return p; }
+
+const char* modeName(int i) { return i == 0 ? "low" : "high"; }
+const Words kModes{modeName, 2};
+
+const ParamTable<Params>& table()
+{
+    static const ParamTable<Params> t{
+        {nullptr, Wire::Byte, Text::None, 1, 0, 1, member<Params, &self, &Params::active>(), Absent::Zero, nullptr, false},
+        {"count", Wire::Int4, Text::Int, 7, 0, 100, member<Params, &self, &Params::count>()},
+        {"factor", Wire::Float4, Text::Real, 0.5, -2, 2, member<Params, &self, &Params::factor>(), Absent::Keep},
+        {"fine", Wire::Float4, Text::Double, 0.25, -2, 2, member<Params, &self, &Params::fine>(), Absent::Keep},
+        {"flag", Wire::Byte, Text::Flag, 1, 0, 1, member<Params, &self, &Params::flag>()},
+        {"mode", Wire::Byte, Text::Word, 1, 0, 1, member<Params, &self, &Params::mode>(), Absent::Keep, &kModes},
+        {"size", Wire::Int4, Text::Count, kKeep, 0, 0, member<Params, &self, &Params::size>()},
+        {"view", Wire::None, Text::Int, kKeep, 0, 3, member<Params, &self, &Params::view>()},
+    };
+    return t;
+}
+
+} // namespace
+
+TEST(ParamTable, BlockInRowOrderAndBackOrRefusedWhenShort)
+{
+    Params p;
+    p.view = 3;
+    table().setDefaults(p);
+    EXPECT_EQ(p.active, 1);
+    EXPECT_EQ(p.count, 7);
+    EXPECT_EQ(p.mode, 1);
+    EXPECT_EQ(p.size, 0); // no default: kept
+    EXPECT_EQ(p.view, 3);
+    p.size = -1;
+    QByteArray data("x");
+    EXPECT_EQ(table().writeBlock(data, 1, p), 1 + table().blockSize());
+    EXPECT_EQ(table().blockSize(), 1 + 4 + 4 + 4 + 1 + 1 + 4);
+    EXPECT_EQ(data.toHex(' '), QByteArray("78 01 00 00 00 07 3f 00 00 00 3e 80 00 00 01 01 ff ff ff ff"));
+
+    CByteCursor reader(data, 1);
+    Params q;
+    table().applyBlock(q, table().readBlock(reader));
+    EXPECT_TRUE(reader.ok());
+    EXPECT_EQ(reader.pos(), data.size());
+    EXPECT_EQ(q.count, 7);
+    EXPECT_FLOAT_EQ(q.factor, 0.5f);
+    EXPECT_EQ(q.size, -1);
+    EXPECT_EQ(q.view, 0); // not in the block
+
+    CByteCursor shortReader(data.left(data.size() - 1), 1);
+    const std::vector<double> values = table().readBlock(shortReader);
+    EXPECT_FALSE(shortReader.ok());
+    EXPECT_EQ(table().blockValue(values, "count"), 7);
+}
+
+TEST(ParamTable, MapTextsRulesAndMissingKeys)
+{
+    Params p;
+    table().setDefaults(p);
+    p.size = -1;
+    p.fine = 0.1;
+    QMap<QString, QString> map;
+    table().writeMap(map, p);
+    const QMap<QString, QString> expected{{"count", "7"}, {"factor", "0.5"}, {"fine", "0.1"}, {"flag", "1"},
+                                          {"mode", "high"}, {"size", "4294967295"}, {"view", "0"}};
+    EXPECT_EQ(map, expected);
+
+    const QList<CMapValue::Rule> rules = table().rules();
+    struct Case { const char* key; const char* value; bool accepted; };
+    const Case cases[] = {{"count", "100", true}, {"count", "101", false}, {"mode", "low", true}, {"mode", "1", true},
+                          {"mode", "2", false},   {"mode", "mid", false},  {"size", "4294967295", true},
+                          {"size", "4294967296", false}, {"size", "-1", false}, {"fine", "2.5", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CMapValue::checkRules({{c.key, c.value}}, rules, nullptr), c.accepted) << c.key << "=" << c.value;
+
+    // Missing keys: zero unless the row keeps its value (a word always does).
+    Params q = p;
+    table().readMap({{"size", "4294967295"}, {"fine", "0.1"}}, q);
+    EXPECT_EQ(q.count, 0);
+    EXPECT_FALSE(q.flag);
+    EXPECT_FLOAT_EQ(q.factor, 0.5f);
+    EXPECT_EQ(q.mode, 1);
+    EXPECT_EQ(q.size, -1);
+    EXPECT_EQ(q.fine, 0.1); // read in full, not through a float
+    table().readMap({{"mode", "low"}, {"factor", "0.1"}}, q);
+    EXPECT_EQ(q.mode, 0);
+    EXPECT_EQ(q.factor, 0.1f);
+}
+
+TEST(ParamTable, CopyTakesTheCopiedRowsOnly)
+{
+    Params a, b;
+    table().setDefaults(a);
+    a.count = 42;
+    a.view = 2;
+    b.active = 0;
+    table().copy(b, a);
+    EXPECT_EQ(b.count, 42);
+    EXPECT_EQ(b.view, 2);
+    EXPECT_EQ(b.active, 0); // the active flag stays
 }
