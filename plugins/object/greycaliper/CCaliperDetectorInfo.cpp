@@ -3,6 +3,7 @@
 #include "CCaliperImageWidgetOverlay.h"
 #include "ByteForms.h"
 #include "CScratchOverlay.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <Dtc_Caliper.h>
@@ -85,15 +86,78 @@ QString wordText(int value, const char* (*wordOf)(int))
     return word ? QString::fromLatin1(word) : QString::number(value);
 }
 
-// A real from the map; an absent or malformed value keeps the current one.
-double readReal(const QMap<QString, QString>& map, const QString& key, double current)
+CDtc_Caliper& caliperAlgorithm(CCaliperDetectorInfo& s) { return *s.caliper(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CCaliperDetectorInfo> caliperField()
 {
-    bool ok = false;
-    const double value = map.value(key).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : current;
+    return PluginKit::member<CCaliperDetectorInfo, &caliperAlgorithm, M>();
 }
 
+template <auto M, std::size_t K>
+constexpr PluginKit::ParamField<CCaliperDetectorInfo> probeField()
+{
+    return PluginKit::element<CCaliperDetectorInfo, &caliperAlgorithm, M, K>();
+}
+
+// The ray count goes through the algorithm, which sizes its rays with it.
+template <int K>
+constexpr PluginKit::ParamField<CCaliperDetectorInfo> raysField()
+{
+    return {[](const CCaliperDetectorInfo& s) { return double(s.caliper()->m_nNumRay[K]); },
+            [](CCaliperDetectorInfo& s, double v) { s.caliper()->SetRayCount(K, PluginKit::fromDouble<int>(v)); }};
+}
+
+const PluginKit::Words kDistanceModes{CaliperDistanceModeName, 4};
+// Edge amplitudes are grey-level steps; the smoothing's kernel grows with sigma.
+constexpr double kMaxEdgeThreshold = 255.0;
+constexpr double kMaxSigma = 20.0;
+
 } // namespace
+
+// The parameter block's fields ahead of the region data. The probe type,
+// interpolation and transitions have map forms of their own (getData/setData);
+// a missing key of the others keeps its value.
+const CCaliperDetectorInfo::CaliperParams& CCaliperDetectorInfo::params()
+{
+    using PluginKit::kKeep;
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CCaliperDetectorInfo;
+    using C = CDtc_Caliper;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    constexpr double position = PluginKit::kMaxPosition;
+    // the probe settings' defaults follow the probe type (setProbeDefaults)
+    static const CaliperParams table{
+        {nullptr, Wire::Byte, Text::None, 1, 0, 1,
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }}},
+        {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, caliperField<&C::m_eColor>()},
+        {nullptr, Wire::Byte, Text::None, 1, 0, 255, caliperField<&C::m_nChannelSingle>()},
+        // a new probe type lays out its probes: no run halfway through the read
+        {"probe_type", Wire::Byte, Text::None, kKeep, 0, 3,
+         {[](const S& s) { return double(s.caliper()->m_eProbeType); },
+          [](S& s, double v) {
+              const QSignalBlocker block(s.m_pImageWidgetOverlay);
+              s.setProbeType(PluginKit::fromDouble<int>(v), false);
+          }}},
+        {"interpolation", Wire::Byte, Text::None, kKeep, 0, 1, caliperField<&C::m_bInterpolation>()},
+        {"probe_1_threshold", Wire::Float4, Text::Double, kKeep, 0, kMaxEdgeThreshold, probeField<&C::m_dThreshold, 0>(), keep},
+        {"probe_2_threshold", Wire::Float4, Text::Double, kKeep, 0, kMaxEdgeThreshold, probeField<&C::m_dThreshold, 1>(), keep},
+        {"probe_1_sigma", Wire::Float4, Text::Double, kKeep, 0, kMaxSigma, probeField<&C::m_dSigma, 0>(), keep},
+        {"probe_2_sigma", Wire::Float4, Text::Double, kKeep, 0, kMaxSigma, probeField<&C::m_dSigma, 1>(), keep},
+        {"probe_1_transition", Wire::Byte, Text::None, kKeep, 0, 2, probeField<&C::m_nTransition, 0>()},
+        {"probe_2_transition", Wire::Byte, Text::None, kKeep, 0, 2, probeField<&C::m_nTransition, 1>()},
+        {"probe_1_search_rays", Wire::Int4, Text::Int, kKeep, 1, CALIPER_MAX_RAYS, raysField<0>(), keep},
+        {"probe_2_search_rays", Wire::Int4, Text::Int, kKeep, 1, CALIPER_MAX_RAYS, raysField<1>(), keep},
+        {"distance_mode", Wire::Byte, Text::Word, CALIPER_DISTANCE_MAXIMUM, 0, 3, caliperField<&C::m_eDistanceMode>(), keep,
+         &kDistanceModes},
+        {"distance_min", Wire::Float4, Text::Double, 0, -position, position, caliperField<&C::m_dDistanceMin>(), keep},
+        // the maximum's default is the image diagonal (setDefaults)
+        {"distance_max", Wire::Float4, Text::Double, kKeep, -position, position, caliperField<&C::m_dDistanceMax>(), keep},
+        {"distance_invert", Wire::Byte, Text::Flag, 0, 0, 1, caliperField<&C::m_bDistanceInvert>(), keep},
+    };
+    return table;
+}
 
 CCaliperDetectorInfo::CCaliperDetectorInfo(const QString& id) : CDetectorInfo(id)
 {
@@ -170,16 +234,11 @@ void CCaliperDetectorInfo::setDefaults()
         const QString value = props->getPropertyValue(QStringLiteral("Caliper_Parameters"), QStringLiteral("Interpolation"));
         if (!value.isEmpty()) m_pAlgorithm->m_bInterpolation = value.toInt() != 0;
     }
-    m_pAlgorithm->m_eColor = COLOR_SINGLE;
-    m_pAlgorithm->m_nChannelSingle = 1;
+    params().setDefaults(*this);
     setProbeType(CALIPER_ONE_ROI_WIDTH, true);
-    m_pAlgorithm->m_eDistanceMode = CALIPER_DISTANCE_MAXIMUM;
-    m_pAlgorithm->m_dDistanceMin = 0.0;
-    m_pAlgorithm->m_bDistanceInvert = false;
     CJob* job = fw()->activeJob();
     const QSize size = job ? job->imageSize() : QSize(0, 0);
     m_pAlgorithm->m_dDistanceMax = std::sqrt(double(size.width()) * size.width() + double(size.height()) * size.height());
-    m_ucActive = 1;
     CDetectorInfo::setDefaults();
 }
 
@@ -473,18 +532,11 @@ int CCaliperDetectorInfo::getData(QMap<QString, QString>* map)
     map->insert(QStringLiteral("probe_type"), wordText(c->m_eProbeType, CaliperRoiName));
     map->insert(QStringLiteral("interpolation"), QString::number(c->m_bInterpolation ? 1 : 0));
     for (int k = 0; k < 2; ++k) {
-        const QString probe = QStringLiteral("probe_%1_").arg(k + 1);
-        map->insert(probe + QLatin1String("threshold"), num(c->m_dThreshold[k]));
-        map->insert(probe + QLatin1String("sigma"), num(c->m_dSigma[k]));
         const int t = c->m_nTransition[k];
-        map->insert(probe + QLatin1String("transition"),
+        map->insert(QStringLiteral("probe_%1_transition").arg(k + 1),
                     (t == 1 || t == 2) ? QString::fromLatin1(kTransitionWords[t]) : QString());
-        map->insert(probe + QLatin1String("search_rays"), QString::number(c->m_nNumRay[k]));
     }
-    map->insert(QStringLiteral("distance_min"), num(c->m_dDistanceMin));
-    map->insert(QStringLiteral("distance_max"), num(c->m_dDistanceMax));
-    map->insert(QStringLiteral("distance_invert"), QString::number(c->m_bDistanceInvert ? 1 : 0));
-    map->insert(QStringLiteral("distance_mode"), wordText(c->m_eDistanceMode, CaliperDistanceModeName));
+    params().writeMap(*map, *this);
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(c->m_nChannelSingle, false));
     PluginKit::writeTeachPose(*map, c->m_TeachPose);
     return 0;
@@ -492,31 +544,18 @@ int CCaliperDetectorInfo::getData(QMap<QString, QString>* map)
 
 namespace {
 bool isProbeType(const QString& text) { return readWord(text, CaliperRoiName) >= 0; }
-bool isDistanceMode(const QString& text) { return readWord(text, CaliperDistanceModeName) >= 0; }
-// Edge amplitudes are grey-level steps; the smoothing's kernel grows with sigma.
-constexpr double kMaxEdgeThreshold = 255.0;
-constexpr double kMaxSigma = 20.0;
 } // namespace
 
 bool CCaliperDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
     static const QList<CMapValue::Rule> rules = [] {
-        QList<CMapValue::Rule> r = PluginKit::teachPoseRules();
+        QList<CMapValue::Rule> r = PluginKit::teachPoseRules() + params().rules();
         r << CMapValue::checkRule(QStringLiteral("probe_type"), isProbeType, QStringLiteral("a probe type"))
           << CMapValue::flagRule(QStringLiteral("interpolation"))
-          << CMapValue::realRule(QStringLiteral("distance_min"), -PluginKit::kMaxPosition, PluginKit::kMaxPosition)
-          << CMapValue::realRule(QStringLiteral("distance_max"), -PluginKit::kMaxPosition, PluginKit::kMaxPosition)
-          << CMapValue::flagRule(QStringLiteral("distance_invert"))
-          << CMapValue::checkRule(QStringLiteral("distance_mode"), isDistanceMode, QStringLiteral("a distance mode"))
           << CMapValue::checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name"));
-        for (int k = 1; k <= 2; ++k) {
-            const QString probe = QStringLiteral("probe_%1_").arg(k);
-            r << CMapValue::realRule(probe + QLatin1String("threshold"), 0, kMaxEdgeThreshold)
-              << CMapValue::realRule(probe + QLatin1String("sigma"), 0, kMaxSigma)
-              << CMapValue::wordRule(probe + QLatin1String("transition"),
-                                     {QString(), QString::fromLatin1(kTransitionWords[1]), QString::fromLatin1(kTransitionWords[2])})
-              << CMapValue::intRule(probe + QLatin1String("search_rays"), 1, CALIPER_MAX_RAYS);
-        }
+        for (int k = 1; k <= 2; ++k)
+            r << CMapValue::wordRule(QStringLiteral("probe_%1_transition").arg(k),
+                                     {QString(), QString::fromLatin1(kTransitionWords[1]), QString::fromLatin1(kTransitionWords[2])});
         return r;
     }();
     return CMapValue::checkRules(map, rules, why);
@@ -542,28 +581,12 @@ int CCaliperDetectorInfo::setData(QMap<QString, QString>* map)
     } else refuse(QStringLiteral("Caliper: probe type \"%1\" unknown, kept %2").arg(map->value(QStringLiteral("probe_type"))).arg(c->m_eProbeType));
     c->m_bInterpolation = map->value(QStringLiteral("interpolation"), QStringLiteral("1")).toInt() != 0;
     for (int k = 0; k < 2; ++k) {
-        const QString probe = QStringLiteral("probe_%1_").arg(k + 1);
-        c->m_dThreshold[k] = readReal(*map, probe + QLatin1String("threshold"), c->m_dThreshold[k]);
-        c->m_dSigma[k] = readReal(*map, probe + QLatin1String("sigma"), c->m_dSigma[k]);
         const int current = c->m_nTransition[k];
-        const QString word = map->value(probe + QLatin1String("transition"),
+        const QString word = map->value(QStringLiteral("probe_%1_transition").arg(k + 1),
                                         (current == 1 || current == 2) ? QString::fromLatin1(kTransitionWords[current]) : QString());
         c->m_nTransition[k] = word == QLatin1String(kTransitionWords[1]) ? 1 : 2;
-        const QString raysKey = probe + QLatin1String("search_rays");
-        if (map->contains(raysKey)) {
-            bool ok = false;
-            const int rays = map->value(raysKey).toInt(&ok);
-            if (ok && validRays(rays)) c->SetRayCount(k, rays);
-            else refuse(QStringLiteral("Caliper: %1 \"%2\" out of range, kept %3").arg(raysKey, map->value(raysKey)).arg(c->m_nNumRay[k]));
-        }
     }
-    c->m_dDistanceMin = readReal(*map, QStringLiteral("distance_min"), c->m_dDistanceMin);
-    c->m_dDistanceMax = readReal(*map, QStringLiteral("distance_max"), c->m_dDistanceMax);
-    c->m_bDistanceInvert =
-        map->value(QStringLiteral("distance_invert"), QString::number(c->m_bDistanceInvert ? 1 : 0)).toInt() != 0;
-    const int mode = readWord(map->value(QStringLiteral("distance_mode"), QString::number(c->m_eDistanceMode)),
-                              CaliperDistanceModeName);
-    if (mode >= 0) c->m_eDistanceMode = mode;
+    params().readMap(*map, *this);
     const QString channelKey = QStringLiteral("Channel_single");
     if (map->contains(channelKey)) {
         const QString word = map->value(channelKey);
@@ -581,25 +604,7 @@ int CCaliperDetectorInfo::getData(QByteArray& data, int position)
     if (!m_pAlgorithm) return position;
     if (position < 0) position = data.size();
     const CDtc_Caliper* c = m_pAlgorithm;
-    auto byte = [&](int offset, int value) { PluginKit::putByte(data, position + offset, static_cast<unsigned char>(value)); };
-    byte(0, m_ucActive);
-    byte(1, c->m_eColor);
-    byte(2, c->m_nChannelSingle);
-    byte(3, c->m_eProbeType);
-    byte(4, c->m_bInterpolation ? 1 : 0);
-    CTarrow::floatTo4Byte(float(c->m_dThreshold[0]), data, position + 5);
-    CTarrow::floatTo4Byte(float(c->m_dThreshold[1]), data, position + 9);
-    CTarrow::floatTo4Byte(float(c->m_dSigma[0]), data, position + 13);
-    CTarrow::floatTo4Byte(float(c->m_dSigma[1]), data, position + 17);
-    byte(21, c->m_nTransition[0]);
-    byte(22, c->m_nTransition[1]);
-    CTarrow::intTo4Byte(c->m_nNumRay[0], data, position + 23);
-    CTarrow::intTo4Byte(c->m_nNumRay[1], data, position + 27);
-    byte(31, c->m_eDistanceMode);
-    CTarrow::floatTo4Byte(float(c->m_dDistanceMin), data, position + 32);
-    CTarrow::floatTo4Byte(float(c->m_dDistanceMax), data, position + 36);
-    byte(40, c->m_bDistanceInvert ? 1 : 0);
-    int pos = position + 41;
+    int pos = params().writeBlock(data, position, *this);
     pos = PluginKit::writeRegions(data, pos, m_pImageWidgetOverlay, *c);
     pos = PluginKit::writeTeachPose(data, pos, c->m_TeachPose);
     return PluginKit::writeName(data, pos, m_strName);
@@ -611,26 +616,7 @@ int CCaliperDetectorInfo::setData(QByteArray data, int position)
     // Everything is read and checked first; a short or malformed block
     // leaves the instance as it was.
     PluginKit::CByteCursor reader(data, position);
-    unsigned char active = 0, color = 0, channel = 0, type = 0, interpolation = 0, transition[2] = {0, 0}, mode = 0, invert = 0;
-    float threshold[2] = {0, 0}, sigma[2] = {0, 0}, dmin = 0, dmax = 0;
-    qint32 rays[2] = {0, 0};
-    reader.byte(active);
-    reader.byte(color);
-    reader.byte(channel);
-    reader.byte(type);
-    reader.byte(interpolation);
-    reader.float4(threshold[0]);
-    reader.float4(threshold[1]);
-    reader.float4(sigma[0]);
-    reader.float4(sigma[1]);
-    reader.byte(transition[0]);
-    reader.byte(transition[1]);
-    reader.int4(rays[0]);
-    reader.int4(rays[1]);
-    reader.byte(mode);
-    reader.float4(dmin);
-    reader.float4(dmax);
-    reader.byte(invert);
+    const std::vector<double> fields = params().readBlock(reader);
     const int regionStart = reader.pos();
     PluginKit::CScratchOverlay scratch;
     if (reader.ok()) reader.setPos(scratch.CImageWidgetOverlay::setData(data, regionStart));
@@ -638,38 +624,19 @@ int CCaliperDetectorInfo::setData(QByteArray data, int position)
     QString name;
     reader.teachPose(pose);
     reader.name(name);
-    // Signed bytes, as the sensor writes them.
-    const int probeType = static_cast<signed char>(type);
-    const int distanceMode = static_cast<signed char>(mode);
-    const int trans[2] = {static_cast<signed char>(transition[0]), static_cast<signed char>(transition[1])};
-    const bool valid = reader.ok() && validEnum(probeType) && validEnum(distanceMode) && validRays(rays[0])
-                       && validRays(rays[1]) && trans[0] >= 0 && trans[0] <= 2 && trans[1] >= 0 && trans[1] <= 2;
+    // Signed bytes as the sensor writes them are negative above 127: refused as out of range too.
+    auto value = [&](const char* key) { return params().blockValue(fields, key); };
+    auto transitionOk = [](double t) { return t >= 0 && t <= 2; };
+    const bool valid = reader.ok() && validEnum(int(value("probe_type"))) && validEnum(int(value("distance_mode")))
+                       && validRays(qint32(value("probe_1_search_rays"))) && validRays(qint32(value("probe_2_search_rays")))
+                       && transitionOk(value("probe_1_transition")) && transitionOk(value("probe_2_transition"));
     if (!valid) {
         refuse(QStringLiteral("Caliper: parameter block at position %1 refused (%2 bytes)").arg(position).arg(data.size()));
         return data.size();
     }
     const int end = reader.pos();
     CDtc_Caliper* c = m_pAlgorithm;
-    m_ucActive = active;
-    c->m_eColor = static_cast<TColor>(color);
-    c->m_nChannelSingle = channel;
-    {
-        // The layout of the new arrangement must not run the detector halfway
-        // through the read: the regions follow below.
-        const QSignalBlocker block(m_pImageWidgetOverlay);
-        setProbeType(probeType, false);
-    }
-    c->m_bInterpolation = interpolation != 0;
-    for (int k = 0; k < 2; ++k) {
-        c->m_dThreshold[k] = threshold[k];
-        c->m_dSigma[k] = sigma[k];
-        c->m_nTransition[k] = trans[k];
-        c->SetRayCount(k, rays[k]);
-    }
-    c->m_eDistanceMode = distanceMode;
-    c->m_dDistanceMin = dmin;
-    c->m_dDistanceMax = dmax;
-    c->m_bDistanceInvert = invert != 0;
+    params().applyBlock(*this, fields);
     c->m_TeachPose = pose;
     // The name is a C string inside its length.
     const int nul = name.indexOf(QChar(0));

@@ -8,7 +8,8 @@
 // Parameter block (from p): active, colour model, channel, probe type,
 // interpolation (bytes); threshold 1, 2; sigma 1, 2 (floats); transition 1, 2
 // (bytes); rays 1, 2 (4-byte ints); distance mode (byte); distance minimum,
-// maximum (floats); distance invert (byte); region data; teach pose; name.
+// maximum (floats); distance invert (byte) (params() in the .cpp, with their
+// map keys); region data; teach pose; name.
 // Result record: the common 10-byte header, then per-probe edge found,
 // scores, valid-ray counts, edge rows and columns, the distance, the
 // auxiliary point (46 bytes) and two result region entries.
@@ -19,6 +20,10 @@
 
 class CDtc_Caliper;
 class CRoiUI;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class QJ_EXPORT CCaliperDetectorInfo : public CDetectorInfo
 {
@@ -70,6 +75,9 @@ public slots:
     void onROIDataChanged();
 
 private:
+    using CaliperParams = PluginKit::ParamTable<CCaliperDetectorInfo>;
+    // The block's fields ahead of the region data, with their map keys.
+    static const CaliperParams& params();
     QString translate(const char* key) const;
     void handOver(CRoiUI* roi, int index, const CTransformation* inverse);
 
