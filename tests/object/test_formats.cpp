@@ -282,7 +282,8 @@ TEST(ParamTable, BlockInRowOrderAndBackOrRefusedWhenShort)
     EXPECT_EQ(q.size, -1);
     EXPECT_EQ(q.view, 0); // not in the block
 
-    CByteCursor shortReader(data.left(data.size() - 1), 1);
+    const QByteArray cut = data.left(data.size() - 1);
+    CByteCursor shortReader(cut, 1);
     const std::vector<double> values = table().readBlock(shortReader);
     EXPECT_FALSE(shortReader.ok());
     EXPECT_EQ(table().blockValue(values, "count"), 7);
