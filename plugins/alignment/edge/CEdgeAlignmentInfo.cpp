@@ -37,7 +37,7 @@ namespace {
 constexpr int kMinRays = 1;
 constexpr int kMaxRays = 100;
 // Teach and found pose between the region data and the tail fields.
-constexpr int kPoseBytes = 6 * 4;
+constexpr int kEdgePoseBytes = 6 * 4;
 
 bool raysInRange(qint64 rays)
 {
@@ -172,7 +172,7 @@ int CEdgeAlignmentInfo::setData(QByteArray data, int position)
     const int headBytes = headParams().blockSize();
     const int regionsEnd = CEdgeAlignmentOverlay::measureData(data, position + headBytes);
     if (position < 0 || !CTarrow::hasBytes(data, position, headBytes) || regionsEnd < 0 ||
-        !CTarrow::hasBytes(data, regionsEnd, kPoseBytes + tailParams().blockSize())) {
+        !CTarrow::hasBytes(data, regionsEnd, kEdgePoseBytes + tailParams().blockSize())) {
         CLogger::logMessage(QStringLiteral("Edge alignment block refused: cut short or malformed"),
                             QStringLiteral("LOG_EXCEPTION"));
         return data.size();
