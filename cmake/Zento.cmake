@@ -151,7 +151,9 @@ function(zento_add_test name)
   # given as ENVIRONMENT property at its semicolons and keeps only the first entry.
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${ZENTO_TEST_ENV}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # Listing a sanitizer build's cases can take longer than the 5 s default on a
+  # loaded machine, and a program whose listing times out runs no case at all.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT ${T_TIMEOUT})
   zento_register_test_program(${name})
 endfunction()
 
