@@ -2,12 +2,17 @@
 // angles and scales 0.9 to 1.1, beside OpenCV's LINE-2D matcher (cv::linemod) on the same
 // images, both on one thread. Counters report the pose errors of the best match. A second
 // case counts found, missed and out-of-range matches for every pyramid-level choice.
+//
+// The baseline "wide merge" is our search with top-level candidates merged as before it
+// kept apart those more than one template angle step apart (within 0.35 rad of a better
+// one nearby): faster, but a search started lower loses true poses with it.
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +22,8 @@
 #include <opencv2/rgbd/linemod.hpp>
 
 #include <mvlib/mvlib.h>
+
+#include "shape_model_baseline.h"
 
 #include "CpuClock.h"
 #include "synthetic_scene.h"
@@ -59,18 +66,28 @@ void report(benchmark::State& state, const Truth& t, double row, double col, dou
     state.counters["score"] = score;
 }
 
-long long shapeModel()
+// The model searched with the wide merge of top-level candidates (the baseline above).
+long long wideMerge(long long id)
 {
-    static long long id = [] {
-        static const cv::Mat pat = mvtest::pattern();
-        mv::Object img;
-        mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
-        mv::Tuple model;
-        mv::create_scaled_shape_model(img, 0, -M_PI, 2 * M_PI, "auto", 0.9, 1.1, "auto", "none", "use_polarity",
-                                      "auto_contrast", "auto", &model);
-        return model.I();
-    }();
+    mv::shape::setWideCandidateMerge(id, true);
     return id;
+}
+
+long long makeShapeModel()
+{
+    static const cv::Mat pat = mvtest::pattern();
+    mv::Object img;
+    mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
+    mv::Tuple model;
+    mv::create_scaled_shape_model(img, 0, -M_PI, 2 * M_PI, "auto", 0.9, 1.1, "auto", "none", "use_polarity",
+                                  "auto_contrast", "auto", &model);
+    return model.I();
+}
+
+long long shapeModel(bool wide = false)
+{
+    static const long long id = makeShapeModel(), wideId = wideMerge(makeShapeModel());
+    return wide ? wideId : id;
 }
 
 void BM_MvlibFindScaledShapeModel(benchmark::State& state)
@@ -179,18 +196,21 @@ void addTexture(cv::Mat& img, std::mt19937& rng, const cv::Rect& where, double a
     mvtest::addTexture(img, static_cast<unsigned>(rng()), where, amplitude);
 }
 
-long long rangeModel()
+long long makeRangeModel()
 {
-    static long long id = [] {
-        static const cv::Mat pat = mvtest::pattern();
-        mv::Object img;
-        mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
-        mv::Tuple model;
-        mv::create_shape_model(img, 0, kRangeStart, kRangeExtent, "auto", "none", "use_polarity", "auto_contrast",
-                               "auto", &model);
-        return model.I();
-    }();
-    return id;
+    static const cv::Mat pat = mvtest::pattern();
+    mv::Object img;
+    mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
+    mv::Tuple model;
+    mv::create_shape_model(img, 0, kRangeStart, kRangeExtent, "auto", "none", "use_polarity", "auto_contrast", "auto",
+                           &model);
+    return model.I();
+}
+
+long long rangeModel(bool wide = false)
+{
+    static const long long id = makeRangeModel(), wideId = wideMerge(makeRangeModel());
+    return wide ? wideId : id;
 }
 
 // The best score at full resolution within a few pixels of the part (angles of the range).
@@ -238,8 +258,10 @@ const std::vector<RecallScene>& recallScenes(int set = 0)
             mvtest::placeObject(s.grey, s.truth.row, s.truth.col, angle, 1.0);
             // a textured patch over part of the object
             const int w = 20 + static_cast<int>(unit(rng) * 30), h = 20 + static_cast<int>(unit(rng) * 30);
-            const cv::Rect patch(static_cast<int>(s.truth.col - 50 + unit(rng) * 60),
-                                 static_cast<int>(s.truth.row - 50 + unit(rng) * 60), w, h);
+            // drawn one by one: the order of a call's arguments is the compiler's choice
+            const double down = unit(rng) * 60, right = unit(rng) * 60;
+            const cv::Rect patch(static_cast<int>(s.truth.col - 50 + right), static_cast<int>(s.truth.row - 50 + down),
+                                 w, h);
             s.grey(patch).setTo(cv::Scalar(mvtest::kBackground + 30));
             addTexture(s.grey, rng, patch, 6.0);
             mvtest::addNoise(s.grey, 4.0, noiseSeed + static_cast<unsigned>(i));
@@ -250,11 +272,13 @@ const std::vector<RecallScene>& recallScenes(int set = 0)
     return sets.emplace(set, std::move(list)).first->second;
 }
 
+// Args: pyramid levels, scene set (0: the 24 scenes, 1: the 80 held back), 1: the wide
+// merge (the baseline)
 void BM_MvlibShapeRecallAndAngle(benchmark::State& state)
 {
     cv::setNumThreads(1);
     const std::vector<RecallScene>& scenes = recallScenes(static_cast<int>(state.range(1)));
-    const long long id = rangeModel();
+    const long long id = rangeModel(state.range(2) != 0);
     const int levels = static_cast<int>(state.range(0));
     std::vector<mv::Object> images(scenes.size());
     for (std::size_t i = 0; i < scenes.size(); ++i)
@@ -363,17 +387,20 @@ const TextScene& textScene(int cols, int rows, int k)
     return scenes.emplace(std::make_tuple(cols, k), s).first->second;
 }
 
-long long textModel()
+long long makeTextModel()
 {
-    static long long id = [] {
-        static const cv::Mat pat = textPattern();
-        mv::Object img;
-        mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
-        mv::Tuple model;
-        mv::create_shape_model(img, "auto", -M_PI, 2 * M_PI, "auto", "auto", "use_polarity", "auto", "auto", &model);
-        return model.I();
-    }();
-    return id;
+    static const cv::Mat pat = textPattern();
+    mv::Object img;
+    mv::gen_image1(&img, "byte", pat.cols, pat.rows, pat.data);
+    mv::Tuple model;
+    mv::create_shape_model(img, "auto", -M_PI, 2 * M_PI, "auto", "auto", "use_polarity", "auto", "auto", &model);
+    return model.I();
+}
+
+long long textModel(bool wide = false)
+{
+    static const long long id = makeTextModel(), wideId = wideMerge(makeTextModel());
+    return wide ? wideId : id;
 }
 
 // The model's pyramid levels: the levels whose contours it gives.
@@ -386,13 +413,14 @@ int modelLevels(long long id)
 }
 
 // Args: columns, rows, scene (0..3), pyramid levels (0 = the model's own choice, below
-// zero: that many levels fewer than the model has, a search that starts lower).
+// zero: that many levels fewer than the model has, a search that starts lower), 1: the
+// wide merge (the baseline).
 void BM_MvlibFindTextModel(benchmark::State& state)
 {
     cv::setNumThreads(1);
     const TextScene& s = textScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                                    static_cast<int>(state.range(2)));
-    const long long id = textModel();
+    const long long id = textModel(state.range(4) != 0);
     const long long levels = state.range(3) < 0 ? modelLevels(id) + state.range(3) : state.range(3);
     state.counters["levels"] = static_cast<double>(levels ? levels : modelLevels(id));
     mv::Object image;
@@ -473,7 +501,8 @@ void BM_LinemodMatchText(benchmark::State& state)
 // on each alike; each case's time is the median of its thread CPU times. The scaled model at
 // the four sizes gives the fixed cost of a call (the time at zero pixels of the straight line
 // through the four times) and the cost per megapixel; the text model at 640x480 is searched
-// from the model's top level and from one level lower. Counters in milliseconds.
+// from the model's top level and from one level lower. Every case runs with our search and
+// with the wide merge (the baseline, counters "wide_..."). Counters in milliseconds.
 
 double median(std::vector<double> v)
 {
@@ -491,63 +520,75 @@ void BM_MvlibShapeSpeedGoals(benchmark::State& state)
         const Scene& s = scene(sizes[i][0], sizes[i][1]);
         mv::gen_image1(&scaled[static_cast<std::size_t>(i)], "byte", s.grey.cols, s.grey.rows, s.grey.data);
     }
-    const long long scaledId = shapeModel(), textId = textModel();
     const TextScene& ts = textScene(640, 480, 0);
     mv::Object text;
     mv::gen_image1(&text, "byte", ts.grey.cols, ts.grey.rows, ts.grey.data);
-    const long long lower = modelLevels(textId) - 1;
-    std::vector<std::vector<double>> ms(6);
+    const long long lower = modelLevels(textModel()) - 1;
+    // [variant][case]: cases 0-3 the scaled model at the four sizes, 4 the text model, 5 it
+    // started one level lower
+    std::vector<std::vector<double>> ms[2] = {std::vector<std::vector<double>>(6),
+                                              std::vector<std::vector<double>>(6)};
     bool ok = true;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < 6; ++i) {
-            mv::Tuple r, c, a, sc, q;
-            const double t0 = cpuclock::Thread();
-            const mv::Herror e =
-                i < 4 ? mv::find_scaled_shape_model(scaled[i], scaledId, -M_PI, 2 * M_PI, 0.9, 1.1, 0.5, 1, 0.5,
-                                                    "least_squares", 0, 0.9, &r, &c, &a, &sc, &q)
-                      : mv::find_shape_model(text, textId, -M_PI, 2 * M_PI, 0.5, 1, 0.5, "least_squares",
-                                             i == 4 ? 0 : lower, 0.9, &r, &c, &a, &q);
-            ms[i].push_back((cpuclock::Thread() - t0) * 1e3);
-            ok = ok && e == mv::H_MSG_TRUE && q.Length() == 1;
+        for (int v = 0; v < 2; ++v) {
+            const long long scaledId = shapeModel(v == 1), textId = textModel(v == 1);
+            for (std::size_t i = 0; i < 6; ++i) {
+                mv::Tuple r, c, a, sc, q;
+                const double t0 = cpuclock::Thread();
+                const mv::Herror e =
+                    i < 4 ? mv::find_scaled_shape_model(scaled[i], scaledId, -M_PI, 2 * M_PI, 0.9, 1.1, 0.5, 1, 0.5,
+                                                        "least_squares", 0, 0.9, &r, &c, &a, &sc, &q)
+                          : mv::find_shape_model(text, textId, -M_PI, 2 * M_PI, 0.5, 1, 0.5, "least_squares",
+                                                 i == 4 ? 0 : lower, 0.9, &r, &c, &a, &q);
+                ms[v][i].push_back((cpuclock::Thread() - t0) * 1e3);
+                ok = ok && e == mv::H_MSG_TRUE && q.Length() == 1;
+            }
         }
     }
     if (!ok) {
         state.SkipWithError("no match");
         return;
     }
-    // least-squares line through (megapixels, milliseconds)
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (int i = 0; i < 4; ++i) {
-        const double x = sizes[i][0] * sizes[i][1] * 1e-6, y = median(ms[static_cast<std::size_t>(i)]);
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
+    for (int v = 0; v < 2; ++v) {
+        const std::string pre = v ? "wide_" : "";
+        // least-squares line through (megapixels, milliseconds)
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double x = sizes[i][0] * sizes[i][1] * 1e-6, y = median(ms[v][static_cast<std::size_t>(i)]);
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+        }
+        const double slope = (4 * sxy - sx * sy) / (4 * sxx - sx * sx);
+        state.counters[pre + "fixed_ms"] = (sy - slope * sx) / 4;
+        state.counters[pre + "ms_per_mpix"] = slope;
+        state.counters[pre + "scaled_320_ms"] = median(ms[v][0]);
+        state.counters[pre + "text_ms"] = median(ms[v][4]);
+        state.counters[pre + "text_lower_ms"] = median(ms[v][5]);
+        state.counters[pre + "lower_ratio"] = median(ms[v][5]) / median(ms[v][4]);
     }
-    const double slope = (4 * sxy - sx * sy) / (4 * sxx - sx * sx);
-    state.counters["fixed_ms"] = (sy - slope * sx) / 4;
-    state.counters["ms_per_mpix"] = slope;
-    state.counters["scaled_320_ms"] = median(ms[0]);
-    state.counters["text_ms"] = median(ms[4]);
-    state.counters["text_lower_ms"] = median(ms[5]);
-    state.counters["lower_ratio"] = median(ms[5]) / median(ms[4]);
 }
 
 } // namespace
 
-// Args: pyramid levels, scene set (0: the 24 scenes, 1: the 80 held back)
+// Args: pyramid levels, scene set (0: the 24 scenes, 1: the 80 held back), 1: the wide merge
 BENCHMARK(BM_MvlibShapeRecallAndAngle)
-    ->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({3, 0})->Args({4, 0})->Args({0, 1})->Args({2, 1})
+    ->Args({0, 0, 0})->Args({1, 0, 0})->Args({2, 0, 0})->Args({3, 0, 0})->Args({4, 0, 0})->Args({0, 1, 0})
+    ->Args({2, 1, 0})->Args({0, 0, 1})->Args({2, 0, 1})->Args({0, 1, 1})->Args({2, 1, 1})
     ->Unit(benchmark::kMillisecond);
 // 320x240 to 2560x2048: the time at each size tells the fixed cost of a call from the cost per pixel
 BENCHMARK(BM_MvlibFindScaledShapeModel)
     ->Args({320, 240})->Args({640, 480})->Args({1280, 1024})->Args({2560, 2048})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinemodMatch)->Args({640, 480})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
 // text model: four scenes at 640x480 from the automatic top level, two at 1280x1024, and one
-// started one and two levels lower
+// started one and two levels lower; the last argument 1: the wide merge (the baseline)
 BENCHMARK(BM_MvlibFindTextModel)
-    ->Args({640, 480, 0, 0})->Args({640, 480, 1, 0})->Args({640, 480, 2, 0})->Args({640, 480, 3, 0})
-    ->Args({1280, 1024, 0, 0})->Args({1280, 1024, 1, 0})->Args({640, 480, 0, -1})->Args({640, 480, 0, -2})
+    ->Args({640, 480, 0, 0, 0})->Args({640, 480, 1, 0, 0})->Args({640, 480, 2, 0, 0})->Args({640, 480, 3, 0, 0})
+    ->Args({1280, 1024, 0, 0, 0})->Args({1280, 1024, 1, 0, 0})->Args({640, 480, 0, -1, 0})
+    ->Args({640, 480, 0, -2, 0})
+    ->Args({640, 480, 0, 0, 1})->Args({640, 480, 1, 0, 1})->Args({640, 480, 2, 0, 1})->Args({640, 480, 3, 0, 1})
+    ->Args({1280, 1024, 0, 0, 1})->Args({1280, 1024, 1, 0, 1})->Args({640, 480, 0, -1, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinemodMatchText)->Args({640, 480, 0})->Args({640, 480, 1})->Args({1280, 1024, 0})->Unit(benchmark::kMillisecond);
 

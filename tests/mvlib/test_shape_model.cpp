@@ -483,8 +483,10 @@ TEST(MvlibShapeModel, FindsEveryPartThatScoresAboveTheMinimumAtFullResolution)
         const double row = 120 + 60 * unit(rng), col = 140 + 100 * unit(rng), angle = (-18 + 36 * unit(rng)) * deg;
         cv::Mat img = mvtest::background(300, 380, 40 + i);
         mvtest::placeObject(img, row, col, angle, 1.0);
-        const cv::Rect cover(static_cast<int>(col - 50 + 40 * unit(rng)), static_cast<int>(row - 50 + 40 * unit(rng)),
-                             25 + static_cast<int>(25 * unit(rng)), 25 + static_cast<int>(25 * unit(rng)));
+        // drawn one by one: the order of a call's arguments is the compiler's choice
+        const double right = 40 * unit(rng), down = 40 * unit(rng), w = 25 * unit(rng), h = 25 * unit(rng);
+        const cv::Rect cover(static_cast<int>(col - 50 + right), static_cast<int>(row - 50 + down),
+                             25 + static_cast<int>(w), 25 + static_cast<int>(h));
         img(cover).setTo(cv::Scalar(mvtest::kBackground + 40));
         mvtest::addNoise(img, 6.0, 70 + i);
         Object image, window, domain;

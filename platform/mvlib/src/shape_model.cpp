@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "element.h"
+#include "shape_model_baseline.h"
 #include "shape_model_internal.h"
 
 namespace mv {
@@ -109,6 +110,20 @@ Herror set_shape_model_param(const Tuple& modelID, const Tuple& genParamName, co
     m->timeoutMs = v > 0 ? v : -1;
     return H_MSG_TRUE;
 }
+
+namespace shape {
+
+Herror setWideCandidateMerge(const Tuple& modelID, bool on)
+{
+    std::shared_ptr<ShapeModel> m = lookup(modelID);
+    if (!m)
+        return H_ERR_HANDLE;
+    std::lock_guard<std::mutex> lock(models().mutex());
+    m->wideMergeAngle = on ? 0.35 : 0.0;
+    return H_MSG_TRUE;
+}
+
+} // namespace shape
 
 Herror set_shape_model_origin(const Tuple& modelID, const Tuple& row, const Tuple& column)
 {

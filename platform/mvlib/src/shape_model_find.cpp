@@ -558,6 +558,7 @@ Herror findModel(const Object& image, const Tuple& modelID, const Tuple& angleSt
         std::lock_guard<std::mutex> lock(models().mutex());
         q.originR = m.originR;
         q.originC = m.originC;
+        q.wideMergeAngle = m.wideMergeAngle;
         timeoutMs = m.timeoutMs;
     }
     if (image.empty())

@@ -77,6 +77,10 @@ struct ShapeModel {
     int topLevel = 0;
     TopSet top; // templates of the model's top level
     double timeoutMs = -1;
+    // Benches only (shape_model_baseline.h): merge top-level candidates within this angle,
+    // as the search did before it kept apart those more than one template step apart.
+    // Zero: the search's own rule.
+    double wideMergeAngle = 0;
     // Templates of the lower levels a search may start from, made once on first use.
     mutable std::mutex lowerMutex;
     mutable std::map<int, std::shared_ptr<const TopSet>> lowerTops;

@@ -596,6 +596,7 @@ std::vector<Cand> selectCandidates(TopCandidates& tc, const ShapeModel& m, const
     std::sort(tc.weak.begin(), tc.weak.end(), byScore);
     std::vector<Cand> kept;
     const double sep = std::max(2.0, 0.25 * m.radius * q.sMin / fT);
+    const double mergeAngle = q.wideMergeAngle > 0 ? q.wideMergeAngle : std::min(0.35, 1.5 * top.angleInc);
     auto keepDistinct = [&](const std::vector<Cand>& list, std::size_t limit) {
         for (const Cand& c : list) {
             if (kept.size() >= limit)
@@ -607,7 +608,7 @@ std::vector<Cand> selectCandidates(TopCandidates& tc, const ShapeModel& m, const
                     // reaches (one template step): a finer start level must not merge
                     // a true pose into a better-scoring one it cannot turn back from
                     double da = std::abs(std::remainder(k.a - c.a, 2 * M_PI));
-                    if (da < std::min(0.35, 1.5 * top.angleInc)) { near = true; break; }
+                    if (da < mergeAngle) { near = true; break; }
                 }
             if (!near)
                 kept.push_back(c);

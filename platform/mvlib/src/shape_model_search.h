@@ -26,6 +26,7 @@ struct Request {
     bool searchFull = false;          // the whole circle
     double sMin = 1, sMax = 1;        // scale range
     double originR = 0, originC = 0;  // the model's origin offset at the time of the search
+    double wideMergeAngle = 0;        // the model's bench-only merge rule (0: none)
 
     bool angleInRange(double a) const
     {
