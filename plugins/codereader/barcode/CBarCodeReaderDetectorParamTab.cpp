@@ -120,6 +120,13 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
     grid->setColumnStretch(2, 1);
     setMinimumWidth(400);
 
+    connectInputs();
+    XWUi::fw()->registerLanguageSwitch(this);
+}
+
+// Every input to the slot that takes its change over.
+void CBarCodeReaderDetectorParamTab::connectInputs()
+{
     connect(m_pType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CBarCodeReaderDetectorParamTab::onBarCodeTypeChanged);
     connect(m_pCheckChar, &QCheckBox::clicked, this, &CBarCodeReaderDetectorParamTab::onCheckCharChanged);
@@ -135,8 +142,6 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
     connect(m_pNoReadGroup, &QGroupBox::clicked, this, &CBarCodeReaderDetectorParamTab::onDataChanged);
     connect(m_pNoRead, &QLineEdit::editingFinished, this, &CBarCodeReaderDetectorParamTab::onDataChanged);
     connect(m_pCodeLengthGroup, &QGroupBox::clicked, this, &CBarCodeReaderDetectorParamTab::onDataChanged);
-
-    XWUi::fw()->registerLanguageSwitch(this);
 }
 
 CBarCodeReaderDetectorParamTab::~CBarCodeReaderDetectorParamTab() { XWUi::fw()->unregisterLanguageSwitch(this); }

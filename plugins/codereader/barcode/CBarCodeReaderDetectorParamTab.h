@@ -59,6 +59,7 @@ public slots:
     void onThresholdValueChanged();
 
 private:
+    void connectInputs();
     void rebuildMinimumList();
     void refreshResultBarRange();
 
