@@ -10,7 +10,7 @@ QString wordText(const Words& words, int value)
 
 int wordValue(const Words& words, const QString& text)
 {
-    if (text.size() == 1 && text.at(0).isDigit()) return text.at(0).digitValue();
+    if (words.digits && text.size() == 1 && text.at(0).isDigit()) return text.at(0).digitValue();
     for (int i = 0; i < words.count; ++i)
         if (text == QLatin1String(words.name(i))) return i;
     return -1;
@@ -20,7 +20,7 @@ QStringList wordTexts(const Words& words)
 {
     QStringList out;
     for (int i = 0; i < words.count; ++i) out << QString::fromLatin1(words.name(i));
-    for (int d = 0; d < words.count && d < 10; ++d) out << QString::number(d);
+    for (int d = 0; words.digits && d < words.count && d < 10; ++d) out << QString::number(d);
     return out;
 }
 

@@ -41,11 +41,15 @@ enum class Absent : unsigned char { Zero, Keep };
 constexpr double kKeep = std::numeric_limits<double>::quiet_NaN();
 
 // The words of an enumeration as the map writes them: name(v) for v in
-// [0, count). A map value is a word or a single decimal digit below count.
+// [0, count). A map value is a word or (digits) a single decimal digit below
+// count. An unchecked enumeration has no map rule: any other text is let
+// through and keeps the value.
 struct Words
 {
     const char* (*name)(int);
     int count;
+    bool digits = true;
+    bool checked = true;
 };
 
 // A field as a row reads and writes it, through the instance S the table serves.
@@ -151,6 +155,15 @@ public:
         m_rows.insert(m_rows.end(), rows.begin(), rows.end());
     }
 
+    // The runs of fields of one block (other data lies between them) as one
+    // table for the map, the defaults, the rules and copies.
+    static ParamTable joined(std::initializer_list<const ParamTable*> runs)
+    {
+        std::vector<Row> rows;
+        for (const ParamTable* run : runs) rows.insert(rows.end(), run->m_rows.begin(), run->m_rows.end());
+        return ParamTable(std::move(rows));
+    }
+
     const std::vector<Row>& rows() const { return m_rows; }
 
     // Bytes the table's fields take in the block.
@@ -248,7 +261,9 @@ public:
             case Text::Real:
             case Text::Double: out << CMapValue::realRule(key, r.min, r.max); break;
             case Text::Flag: out << CMapValue::flagRule(key); break;
-            case Text::Word: out << CMapValue::wordRule(key, wordTexts(*r.words)); break;
+            case Text::Word:
+                if (r.words->checked) out << CMapValue::wordRule(key, wordTexts(*r.words));
+                break;
             case Text::Count: out << countRule(key); break;
             }
         }

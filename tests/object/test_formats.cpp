@@ -335,3 +335,56 @@ TEST(ParamTable, CopyTakesTheCopiedRowsOnly)
     EXPECT_EQ(b.view, 2);
     EXPECT_EQ(b.active, 0); // the active flag stays
 }
+
+namespace {
+
+// Words of their own that read like digits ("1" is the third value), as a
+// quiet-zone width has them; unknown texts pass and keep the value.
+const char* zoneName(int i)
+{
+    static const char* const names[] = {"off", "on", "1", "2"};
+    return names[i];
+}
+const Words kZones{zoneName, 4, false, false};
+
+const ParamTable<Params>& tailRun()
+{
+    static const ParamTable<Params> t{
+        {"zone", Wire::Byte, Text::Word, 0, 0, 3, member<Params, &self, &Params::mode>(), Absent::Keep, &kZones},
+    };
+    return t;
+}
+
+} // namespace
+
+TEST(ParamTable, JoinedRunsAndUncheckedWordsWithoutDigits)
+{
+    const ParamTable<Params> all = ParamTable<Params>::joined({&table(), &tailRun()});
+    EXPECT_EQ(all.rows().size(), table().rows().size() + 1);
+    EXPECT_EQ(all.blockSize(), table().blockSize() + 1);
+
+    Params p;
+    all.setDefaults(p);
+    EXPECT_EQ(p.count, 7);
+    EXPECT_EQ(p.mode, 0); // the zone row's default comes last
+    p.mode = 2;
+    QMap<QString, QString> map;
+    all.writeMap(map, p);
+    EXPECT_EQ(map.value("zone"), "1");
+    EXPECT_EQ(map.value("count"), "7");
+
+    // no rule for the zone: any text passes; "1" is a word, not a digit
+    const QList<CMapValue::Rule> rules = all.rules();
+    for (const char* text : {"1", "on", "", "wide"})
+        EXPECT_TRUE(CMapValue::checkRules({{"zone", text}}, rules, nullptr)) << text;
+    EXPECT_EQ(wordValue(kZones, "1"), 2);
+    EXPECT_EQ(wordValue(kZones, "3"), -1);
+    EXPECT_EQ(wordTexts(kZones), QStringList({"off", "on", "1", "2"}));
+    struct Case { const char* text; int mode; };
+    for (const Case c : {Case{"on", 1}, Case{"1", 2}, Case{"", 2}, Case{"wide", 2}, Case{"3", 2}}) {
+        Params q = p;
+        q.mode = 2;
+        tailRun().readMap({{"zone", c.text}}, q);
+        EXPECT_EQ(q.mode, c.mode) << c.text;
+    }
+}

@@ -1,6 +1,7 @@
 #include "CBarCodeReaderDetectorInfo.h"
 
 #include "CBarCodeImageWidgetOverlay.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
@@ -11,8 +12,6 @@
 #include <CLogger.h>
 #include <CTarrow.h>
 #include <Dtc_Barcode.h>
-
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstring>
@@ -38,23 +37,124 @@ void storeString(char* buffer, const QByteArray& bytes)
     std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(n));
 }
 
-int wordIndex(const QString& value, const char* const* words, int count, int current, bool digitRule)
-{
-    static const QRegularExpression digit(QStringLiteral("^[0-9]$"));
-    if (digitRule && digit.match(value).hasMatch())
-        return value.toInt();
-    for (int i = 0; i < count; ++i)
-        if (value == QLatin1String(words[i]))
-            return i;
-    return current;
-}
+const char* startStopName(int i) { return kStartStop[i]; }
+const char* slantedName(int i) { return kSlanted[i]; }
+const char* quietZoneName(int i) { return kQuietZone[i]; }
+// An unknown word keeps the value; the quiet zone's widths are words ("1" is
+// its fourth value), not digits.
+const PluginKit::Words kStartStopWords{startStopName, CBarCodeReaderDetectorInfo::GetStartStopToleranceCount(), true, false};
+const PluginKit::Words kSlantedWords{slantedName, CBarCodeReaderDetectorInfo::GetSlantedCount(), true, false};
+const PluginKit::Words kQuietZoneWords{quietZoneName, CBarCodeReaderDetectorInfo::GetQuietZoneCount(), false, false};
 
-QString word(const char* const* words, int count, int index)
+CDtc_Barcode& barcodeOf(CBarCodeReaderDetectorInfo& s) { return *s.reader(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CBarCodeReaderDetectorInfo> field()
 {
-    return index >= 0 && index < count ? QString::fromLatin1(words[index]) : QString::number(index);
+    return PluginKit::member<CBarCodeReaderDetectorInfo, &barcodeOf, M>();
 }
 
 } // namespace
+
+// The block's three runs of fixed fields: ahead of the no-read string, between it
+// and the reference string, and behind that up to the regions. The view's result
+// range rides along for its default and copies. Channel word, strings and pose
+// have forms of their own.
+const CBarCodeReaderDetectorInfo::BarcodeParams& CBarCodeReaderDetectorInfo::headParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CBarCodeReaderDetectorInfo;
+    using C = CDtc_Barcode;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    constexpr auto zero = PluginKit::Absent::Zero;
+    static const BarcodeParams table{
+        {nullptr, Wire::Byte, Text::None, 1, 0, 1,
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }},
+         zero, nullptr, false},
+        {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, field<&C::m_eColor>()},
+        {nullptr, Wire::Byte, Text::None, 1, 0, 255, field<&C::m_eChannel>()},
+        {"MINNumDecodedString", Wire::Int4, Text::Int, 1, 0, CODEREADER_MAX_STRINGS, field<&C::m_lMinNumDecodedString>()},
+        {"Barcode_Type", Wire::Byte, Text::Int, BARCODE_EAN13, 0, BARCODE_CODE32, field<&C::m_lBarcodeType>()},
+        {"Check_char", Wire::Byte, Text::Flag, 0, 0, 1, field<&C::m_bCheckChar>()},
+        // reserved
+        {nullptr, Wire::Byte, Text::None, PluginKit::kKeep, 0, 0, {[](const S&) { return 0.0; }, [](S&, double) {}}, zero,
+         nullptr, false},
+        {"MaxNumDecodedString", Wire::Int4, Text::Int, 1, 0, CODEREADER_MAX_STRINGS, field<&C::m_lMaxNumDecodedString>()},
+        {"MaxLengthDecodedString", Wire::Int4, Text::Int, CODEREADER_MAX_STRING_LENGTH, 0, CODEREADER_MAX_STRING_LENGTH,
+         field<&C::m_lMaxLengthDecodedString>()},
+        {"Barcode Polarity", Wire::Byte, Text::Int, 0, 0, 2, field<&C::m_lPolarity>(), keep},
+        {"Default_Result_String_Active", Wire::Byte, Text::Flag, 0, 0, 1, field<&C::m_bDefaultResultStringActive>(), keep},
+    };
+    return table;
+}
+
+const CBarCodeReaderDetectorInfo::BarcodeParams& CBarCodeReaderDetectorInfo::middleParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CBarCodeReaderDetectorInfo;
+    using C = CDtc_Barcode;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    static const BarcodeParams table{
+        {"Quality_Param", Wire::Byte, Text::Flag, 0, 0, 1, field<&C::m_bQualityParam>()},
+        {"Quality_Type", Wire::Byte, Text::Int, 0, 0, 2, field<&C::m_lQualityType>()},
+        {"Quality_Threshold_Active", Wire::Byte, Text::Flag, 0, 0, 1, field<&C::m_bQualityThresholdActive>(), keep},
+        // signed bytes
+        {"Quality_Threshold_Min", Wire::Byte, Text::Int, 0, 0, 100, field<&C::m_cQualityThresholdMin>(), keep},
+        {"Quality_Threshold_Parameter", Wire::Byte, Text::Int, 0, 0, BARCODE_QUALITY_SLOTS,
+         field<&C::m_cQualityThresholdParameter>(), keep},
+        {"CompareString", Wire::Byte, Text::Flag, 0, 0, 1, field<&C::m_bCompareString>()},
+        {"RefStrType", Wire::Byte, Text::Int, 0, 0, 255,
+         {[](const S& s) { return double(s.m_ucRefStrType); }, [](S& s, double v) { s.m_ucRefStrType = PluginKit::fromDouble<unsigned char>(v); }},
+         PluginKit::Absent::Zero, nullptr, false},
+    };
+    return table;
+}
+
+// Element sizes and heights in pixels (-1: automatic), orientations in degrees,
+// scan-line counts as the reader runs them in one image.
+const CBarCodeReaderDetectorInfo::BarcodeParams& CBarCodeReaderDetectorInfo::tailParams()
+{
+    using PluginKit::kKeep;
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using C = CDtc_Barcode;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    constexpr auto zero = PluginKit::Absent::Zero;
+    // the reader's own settings keep the algorithm's defaults and are not copied
+    static const BarcodeParams table{
+        {"Check_Length", Wire::Byte, Text::Flag, kKeep, 0, 1, field<&C::m_bCheckLength>(), zero, nullptr, false},
+        {"Expected_Length", Wire::Int4, Text::Int, kKeep, 0, CODEREADER_MAX_STRING_LENGTH, field<&C::m_lExpectedLength>(),
+         zero, nullptr, false},
+        {"MeasThresAbs", Wire::Float4, Text::Real, kKeep, 0, 255, field<&C::m_dMeasThreshAbs>(), zero, nullptr, false},
+        {"NumScanlines", Wire::Int4, Text::Int, kKeep, 0, 1000, field<&C::m_lNumScanlines>(), zero, nullptr, false},
+        {"MinIdenticalScanLines", Wire::Int4, Text::Int, kKeep, 0, 1000, field<&C::m_lMinIdenticalScanlines>(), zero,
+         nullptr, false},
+        {"StartStopTolerance", Wire::Byte, Text::Word, kKeep, 0, 1, field<&C::m_lStartStopTolerance>(), keep,
+         &kStartStopWords, false},
+        {"Slanted", Wire::Byte, Text::Word, kKeep, 0, 2, field<&C::m_lSlanted>(), keep, &kSlantedWords, false},
+        {"QuietZone", Wire::Byte, Text::Word, kKeep, 0, 12, field<&C::m_lQuietZone>(), keep, &kQuietZoneWords, false},
+        {"ElementSizeMin", Wire::Float4, Text::Real, 2.0, 0, 1000, field<&C::m_dElementSizeMin>()},
+        // the maximum's default follows the image size (setDefaults)
+        {"ElementSizeMax", Wire::Float4, Text::Real, kKeep, 0, 1000, field<&C::m_dElementSizeMax>()},
+        {"ElementHeightMin", Wire::Float4, Text::Real, -1.0, -1, 10000, field<&C::m_dElementHeightMin>()},
+        {"Orientation", Wire::Float4, Text::Real, 0.0, -360, 360, field<&C::m_dOrientation>()},
+        {"OrientationTol", Wire::Float4, Text::Real, 90.0, 0, 360, field<&C::m_dOrientationTol>()},
+        {"MeasThres", Wire::Float4, Text::Real, 0.05, 0, 1, field<&C::m_dMeasThresh>()},
+        {"MaxDiffOrient", Wire::Float4, Text::Real, 10.0, 0, 360, field<&C::m_dMaxDiffOrient>()},
+        {nullptr, Wire::None, Text::None, 50.0, 0, 100, field<&C::m_dResultMin>()},
+        {nullptr, Wire::None, Text::None, 100.0, 0, 100, field<&C::m_dResultMax>()},
+        {nullptr, Wire::None, Text::None, 0, 0, 1, field<&C::m_bResultInvert>()},
+    };
+    return table;
+}
+
+const CBarCodeReaderDetectorInfo::BarcodeParams& CBarCodeReaderDetectorInfo::params()
+{
+    static const BarcodeParams all = BarcodeParams::joined({&headParams(), &middleParams(), &tailParams()});
+    return all;
+}
 
 CBarCodeReaderDetectorInfo::CBarCodeReaderDetectorInfo(const QString& id)
     : CCodeReaderDetectorInfo(id, PluginKit::newAtJobSize<CDtc_Barcode>(),
@@ -74,37 +174,12 @@ CRoi_Rectangle* CBarCodeReaderDetectorInfo::resultRoi(int slot) { return &reader
 void CBarCodeReaderDetectorInfo::setDefaults()
 {
     CDtc_Barcode* d = reader();
-    d->m_eColor = COLOR_SINGLE;
-    d->m_eChannel = static_cast<TChannel>(1);
-    d->m_dResultMin = 50.0;
-    d->m_dResultMax = 100.0;
-    d->m_bResultInvert = false;
-    d->m_lBarcodeType = BARCODE_EAN13;
-    d->m_bCheckChar = false;
-    d->m_lMaxNumDecodedString = 1;
-    d->m_lMinNumDecodedString = 1;
-    d->m_lMaxLengthDecodedString = CODEREADER_MAX_STRING_LENGTH;
-    d->m_lPolarity = 0;
-    d->m_dElementSizeMin = 2.0;
+    params().setDefaults(*this);
     const QSize size = PluginKit::jobImageSize();
     d->m_dElementSizeMax = (size.width() >= 1280 && size.height() >= 1024) ? 16.0 : 8.0;
-    d->m_dElementHeightMin = -1.0;
-    d->m_dOrientation = 0.0;
-    d->m_dOrientationTol = 90.0;
-    d->m_dMeasThresh = 0.05;
-    d->m_dMaxDiffOrient = 10.0;
-    d->m_bQualityParam = false;
-    d->m_lQualityType = 0;
-    d->m_bQualityThresholdActive = false;
-    d->m_cQualityThresholdMin = 0;
-    d->m_cQualityThresholdParameter = 0;
-    d->m_bDefaultResultStringActive = false;
     const QByteArray fail = translate("m_FAIL").toLatin1();
     storeString(d->m_szDefaultResultString, fail);
     d->m_lDefaultResultStringLength = std::min<int>(fail.size(), CODEREADER_MAX_STRING_LENGTH);
-    d->m_bCompareString = false;
-    m_ucRefStrType = 0;
-    m_ucActive = 1;
     CDetectorInfo::setDefaults();
     modifyResultInfo(1, false);
     modifyResultInfo(2, false);
@@ -138,35 +213,12 @@ void CBarCodeReaderDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
         for (CDetectorInfo* target : qAsConst(*targets)) {
             if (!isSameKind(target))
                 continue;
-            CDtc_Barcode* d = static_cast<CBarCodeReaderDetectorInfo*>(target)->reader();
-            d->m_dResultMin = s->m_dResultMin;
-            d->m_dResultMax = s->m_dResultMax;
-            d->m_bResultInvert = s->m_bResultInvert;
-            d->m_lBarcodeType = s->m_lBarcodeType;
-            d->m_bCheckChar = s->m_bCheckChar;
-            d->m_lMinNumDecodedString = s->m_lMinNumDecodedString;
-            d->m_lMaxNumDecodedString = s->m_lMaxNumDecodedString;
-            d->m_lMaxLengthDecodedString = s->m_lMaxLengthDecodedString;
-            d->m_lPolarity = s->m_lPolarity;
-            d->m_dElementSizeMin = s->m_dElementSizeMin;
-            d->m_dElementSizeMax = s->m_dElementSizeMax;
-            d->m_dElementHeightMin = s->m_dElementHeightMin;
-            d->m_dOrientation = s->m_dOrientation;
-            d->m_dOrientationTol = s->m_dOrientationTol;
-            d->m_dMeasThresh = s->m_dMeasThresh;
-            d->m_dMaxDiffOrient = s->m_dMaxDiffOrient;
-            d->m_bQualityParam = s->m_bQualityParam;
-            d->m_lQualityType = s->m_lQualityType;
-            d->m_bQualityThresholdActive = s->m_bQualityThresholdActive;
-            d->m_cQualityThresholdMin = s->m_cQualityThresholdMin;
-            d->m_cQualityThresholdParameter = s->m_cQualityThresholdParameter;
-            d->m_bCompareString = s->m_bCompareString;
+            auto* other = static_cast<CBarCodeReaderDetectorInfo*>(target);
+            CDtc_Barcode* d = other->reader();
+            params().copy(*other, *this);
             std::memcpy(d->m_szReferenceString, s->m_szReferenceString, sizeof d->m_szReferenceString);
-            d->m_bDefaultResultStringActive = s->m_bDefaultResultStringActive;
             d->m_lDefaultResultStringLength = s->m_lDefaultResultStringLength;
             std::memcpy(d->m_szDefaultResultString, s->m_szDefaultResultString, sizeof d->m_szDefaultResultString);
-            d->m_eColor = s->m_eColor;
-            d->m_eChannel = s->m_eChannel;
             target->execute();
         }
     }
@@ -180,41 +232,15 @@ int CBarCodeReaderDetectorInfo::getData(QByteArray& data, int position)
     if (position < 0)
         position = data.size();
     const CDtc_Barcode* d = reader();
-    int p = putByte(data, position, m_ucActive);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_eColor));
-    p = putByte(data, p, static_cast<unsigned char>(d->m_eChannel));
-    p = putInt(data, p, d->m_lMinNumDecodedString);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_lBarcodeType));
-    p = putByte(data, p, d->m_bCheckChar ? 1 : 0);
-    p = putByte(data, p, 0); // reserved
-    p = putInt(data, p, d->m_lMaxNumDecodedString);
-    p = putInt(data, p, d->m_lMaxLengthDecodedString);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_lPolarity));
-    p = putByte(data, p, d->m_bDefaultResultStringActive ? 1 : 0);
+    int p = headParams().writeBlock(data, position, *this);
     const int n = std::clamp(d->m_lDefaultResultStringLength, 0, CODEREADER_MAX_STRING_LENGTH);
     p = putInt(data, p, n);
     p = putBytes(data, p, QByteArray(d->m_szDefaultResultString, n));
-    p = putByte(data, p, d->m_bQualityParam ? 1 : 0);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_lQualityType));
-    p = putByte(data, p, d->m_bQualityThresholdActive ? 1 : 0);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityThresholdMin));
-    p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityThresholdParameter));
-    p = putByte(data, p, d->m_bCompareString ? 1 : 0);
-    p = putByte(data, p, m_ucRefStrType);
+    p = middleParams().writeBlock(data, p, *this);
     const QByteArray ref(d->m_szReferenceString, static_cast<int>(strnlen(d->m_szReferenceString, CODEREADER_MAX_STRING_LENGTH)));
     p = putInt(data, p, ref.size());
     p = putBytes(data, p, ref);
-    p = putByte(data, p, d->m_bCheckLength ? 1 : 0);
-    p = putInt(data, p, d->m_lExpectedLength);
-    p = putFloat(data, p, static_cast<float>(d->m_dMeasThreshAbs));
-    p = putInt(data, p, d->m_lNumScanlines);
-    p = putInt(data, p, d->m_lMinIdenticalScanlines);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_lStartStopTolerance));
-    p = putByte(data, p, static_cast<unsigned char>(d->m_lSlanted));
-    p = putByte(data, p, static_cast<unsigned char>(d->m_lQuietZone));
-    for (double v : {d->m_dElementSizeMin, d->m_dElementSizeMax, d->m_dElementHeightMin, d->m_dOrientation,
-                     d->m_dOrientationTol, d->m_dMeasThresh, d->m_dMaxDiffOrient})
-        p = putFloat(data, p, static_cast<float>(v));
+    p = tailParams().writeBlock(data, p, *this);
     if (m_pImageWidgetOverlay)
         p = m_pImageWidgetOverlay->getData(data, p);
     else
@@ -229,27 +255,12 @@ int CBarCodeReaderDetectorInfo::setData(QByteArray data, int position)
 {
     // Everything is read and checked before anything is taken over.
     CByteCursor in(data, position);
-    const unsigned char active = in.byte(), color = in.byte(), channel = in.byte();
-    const int minNum = in.int4();
-    const unsigned char type = in.byte(), checkChar = in.byte();
-    in.byte(); // reserved
-    const int maxNum = in.int4(), maxLen = in.int4();
-    const unsigned char polarity = in.byte(), defaultActive = in.byte();
+    const std::vector<double> head = headParams().readBlock(in);
     const int n = in.int4();
     const QByteArray defaultText = in.bytes(n);
-    const unsigned char qualityParam = in.byte(), qualityType = in.byte(), thresholdActive = in.byte();
-    const signed char thresholdMin = static_cast<signed char>(in.byte()), thresholdParam = static_cast<signed char>(in.byte());
-    const unsigned char compare = in.byte(), refType = in.byte();
-    const int m = in.int4();
-    const QByteArray ref = in.bytes(m);
-    const unsigned char checkLength = in.byte();
-    const int expectedLength = in.int4();
-    const float measThreshAbs = in.float4();
-    const int scanlines = in.int4(), identical = in.int4();
-    const unsigned char startStop = in.byte(), slanted = in.byte(), quietZone = in.byte();
-    float reals[7];
-    for (float& r : reals)
-        r = in.float4();
+    const std::vector<double> middle = middleParams().readBlock(in);
+    const QByteArray ref = in.bytes(in.int4());
+    const std::vector<double> tail = tailParams().readBlock(in);
     const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
     readRegions(in, scratch);
@@ -264,41 +275,12 @@ int CBarCodeReaderDetectorInfo::setData(QByteArray data, int position)
         return data.size();
     }
     CDtc_Barcode* d = reader();
-    m_ucActive = active;
-    d->m_eColor = static_cast<TColor>(color);
-    d->m_eChannel = static_cast<TChannel>(channel);
-    d->m_lMinNumDecodedString = minNum;
-    d->m_lBarcodeType = type;
-    d->m_bCheckChar = checkChar != 0;
-    d->m_lMaxNumDecodedString = maxNum;
-    d->m_lMaxLengthDecodedString = maxLen;
-    d->m_lPolarity = polarity;
-    d->m_bDefaultResultStringActive = defaultActive != 0;
+    headParams().applyBlock(*this, head);
     storeString(d->m_szDefaultResultString, defaultText);
     d->m_lDefaultResultStringLength = std::min(n, CODEREADER_MAX_STRING_LENGTH);
-    d->m_bQualityParam = qualityParam != 0;
-    d->m_lQualityType = qualityType;
-    d->m_bQualityThresholdActive = thresholdActive != 0;
-    d->m_cQualityThresholdMin = thresholdMin;
-    d->m_cQualityThresholdParameter = thresholdParam;
-    d->m_bCompareString = compare != 0;
-    m_ucRefStrType = refType;
+    middleParams().applyBlock(*this, middle);
     storeString(d->m_szReferenceString, ref);
-    d->m_bCheckLength = checkLength != 0;
-    d->m_lExpectedLength = expectedLength;
-    d->m_dMeasThreshAbs = measThreshAbs;
-    d->m_lNumScanlines = scanlines;
-    d->m_lMinIdenticalScanlines = identical;
-    d->m_lStartStopTolerance = startStop;
-    d->m_lSlanted = slanted;
-    d->m_lQuietZone = quietZone;
-    d->m_dElementSizeMin = reals[0];
-    d->m_dElementSizeMax = reals[1];
-    d->m_dElementHeightMin = reals[2];
-    d->m_dOrientation = reals[3];
-    d->m_dOrientationTol = reals[4];
-    d->m_dMeasThresh = reals[5];
-    d->m_dMaxDiffOrient = reals[6];
+    tailParams().applyBlock(*this, tail);
     return takeBlockTail(data, regionStart, col, row, angle, name, position, in.pos());
 }
 
@@ -309,39 +291,10 @@ int CBarCodeReaderDetectorInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     const CDtc_Barcode* d = reader();
-    auto num = [](long long v) { return QString::number(v); };
-    map->insert(QStringLiteral("Barcode_Type"), num(d->m_lBarcodeType));
-    map->insert(QStringLiteral("Check_char"), num(d->m_bCheckChar));
-    map->insert(QStringLiteral("Barcode Polarity"), num(d->m_lPolarity));
-    map->insert(QStringLiteral("MaxNumDecodedString"), num(d->m_lMaxNumDecodedString));
-    map->insert(QStringLiteral("MaxLengthDecodedString"), num(d->m_lMaxLengthDecodedString));
-    map->insert(QStringLiteral("MINNumDecodedString"), num(d->m_lMinNumDecodedString));
-    map->insert(QStringLiteral("Quality_Param"), num(d->m_bQualityParam));
-    map->insert(QStringLiteral("Quality_Type"), num(d->m_lQualityType));
-    map->insert(QStringLiteral("Quality_Threshold_Active"), num(d->m_bQualityThresholdActive));
-    map->insert(QStringLiteral("Quality_Threshold_Min"), num(d->m_cQualityThresholdMin));
-    map->insert(QStringLiteral("Quality_Threshold_Parameter"), num(d->m_cQualityThresholdParameter));
-    map->insert(QStringLiteral("CompareString"), num(d->m_bCompareString));
-    map->insert(QStringLiteral("RefStrType"), num(m_ucRefStrType));
+    params().writeMap(*map, *this);
     map->insert(QStringLiteral("RefString"), CTarrow::fromLatin1(QByteArray(d->m_szReferenceString)));
-    map->insert(QStringLiteral("Check_Length"), num(d->m_bCheckLength));
-    map->insert(QStringLiteral("Expected_Length"), num(d->m_lExpectedLength));
-    map->insert(QStringLiteral("MeasThresAbs"), realText(d->m_dMeasThreshAbs));
-    map->insert(QStringLiteral("NumScanlines"), num(d->m_lNumScanlines));
-    map->insert(QStringLiteral("MinIdenticalScanLines"), num(d->m_lMinIdenticalScanlines));
-    map->insert(QStringLiteral("StartStopTolerance"), word(kStartStop, 2, d->m_lStartStopTolerance));
-    map->insert(QStringLiteral("Slanted"), word(kSlanted, 3, d->m_lSlanted));
-    map->insert(QStringLiteral("QuietZone"), word(kQuietZone, 13, d->m_lQuietZone));
-    map->insert(QStringLiteral("Default_Result_String_Active"), num(d->m_bDefaultResultStringActive));
     map->insert(QStringLiteral("Default_Result_String"), CTarrow::fromLatin1(QByteArray(d->m_szDefaultResultString)));
-    map->insert(QStringLiteral("Default_Result_String_Length"), num(d->m_lDefaultResultStringLength));
-    map->insert(QStringLiteral("ElementSizeMin"), realText(d->m_dElementSizeMin));
-    map->insert(QStringLiteral("ElementSizeMax"), realText(d->m_dElementSizeMax));
-    map->insert(QStringLiteral("ElementHeightMin"), realText(d->m_dElementHeightMin));
-    map->insert(QStringLiteral("Orientation"), realText(d->m_dOrientation));
-    map->insert(QStringLiteral("OrientationTol"), realText(d->m_dOrientationTol));
-    map->insert(QStringLiteral("MeasThres"), realText(d->m_dMeasThresh));
-    map->insert(QStringLiteral("MaxDiffOrient"), realText(d->m_dMaxDiffOrient));
+    map->insert(QStringLiteral("Default_Result_String_Length"), QString::number(d->m_lDefaultResultStringLength));
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(d->m_eChannel, false));
     map->insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaCol"), realText(d->m_TeachPose.m_dCol));
     map->insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaRow"), realText(d->m_TeachPose.m_dRow));
@@ -351,30 +304,8 @@ int CBarCodeReaderDetectorInfo::getData(QMap<QString, QString>* map)
 
 bool CBarCodeReaderDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    using namespace CMapValue;
-    // Element sizes and heights in pixels (-1: automatic), orientations in
-    // degrees, scan-line counts as the reader runs them in one image.
-    static const QList<Rule> rules =
-        commonRules()
-        + QList<Rule>{intRule(QStringLiteral("Barcode_Type"), 0, BARCODE_CODE32), flagRule(QStringLiteral("Check_char")),
-                      intRule(QStringLiteral("Barcode Polarity"), 0, 2),
-                      intRule(QStringLiteral("MaxNumDecodedString"), 0, CODEREADER_MAX_STRINGS),
-                      intRule(QStringLiteral("MaxLengthDecodedString"), 0, CODEREADER_MAX_STRING_LENGTH),
-                      intRule(QStringLiteral("MINNumDecodedString"), 0, CODEREADER_MAX_STRINGS),
-                      flagRule(QStringLiteral("Quality_Param")), intRule(QStringLiteral("Quality_Type"), 0, 2),
-                      flagRule(QStringLiteral("Quality_Threshold_Active")),
-                      intRule(QStringLiteral("Quality_Threshold_Min"), 0, 100),
-                      intRule(QStringLiteral("Quality_Threshold_Parameter"), 0, BARCODE_QUALITY_SLOTS),
-                      flagRule(QStringLiteral("CompareString")), intRule(QStringLiteral("RefStrType"), 0, 255),
-                      flagRule(QStringLiteral("Check_Length")),
-                      intRule(QStringLiteral("Expected_Length"), 0, CODEREADER_MAX_STRING_LENGTH),
-                      realRule(QStringLiteral("MeasThresAbs"), 0, 255), intRule(QStringLiteral("NumScanlines"), 0, 1000),
-                      intRule(QStringLiteral("MinIdenticalScanLines"), 0, 1000),
-                      realRule(QStringLiteral("ElementSizeMin"), 0, 1000), realRule(QStringLiteral("ElementSizeMax"), 0, 1000),
-                      realRule(QStringLiteral("ElementHeightMin"), -1, 10000),
-                      realRule(QStringLiteral("Orientation"), -360, 360), realRule(QStringLiteral("OrientationTol"), 0, 360),
-                      realRule(QStringLiteral("MeasThres"), 0, 1), realRule(QStringLiteral("MaxDiffOrient"), 0, 360)};
-    return checkRules(map, rules, why);
+    static const QList<CMapValue::Rule> rules = commonRules() + params().rules();
+    return CMapValue::checkRules(map, rules, why);
 }
 
 int CBarCodeReaderDetectorInfo::setData(QMap<QString, QString>* map)
@@ -386,54 +317,15 @@ int CBarCodeReaderDetectorInfo::setData(QMap<QString, QString>* map)
     CDtc_Barcode* d = reader();
     const QMap<QString, QString>& m = *map;
     auto text = [&](const char* key) { return m.value(QLatin1String(key)); };
-    auto integer = [&](const char* key) { return text(key).toInt(nullptr, 10); };
-    auto flag = [&](const char* key) { return text(key).toInt() != 0; };
     auto real = [&](const char* key) { return static_cast<double>(text(key).toFloat()); };
     auto has = [&](const char* key) { return m.contains(QLatin1String(key)); };
     setName(m.value(QStringLiteral("name")));
-    d->m_lBarcodeType = integer("Barcode_Type");
-    d->m_bCheckChar = flag("Check_char");
-    if (has("Barcode Polarity"))
-        d->m_lPolarity = integer("Barcode Polarity");
-    d->m_lMaxNumDecodedString = integer("MaxNumDecodedString");
-    d->m_lMaxLengthDecodedString = integer("MaxLengthDecodedString");
-    d->m_lMinNumDecodedString = integer("MINNumDecodedString");
-    d->m_bQualityParam = flag("Quality_Param");
-    d->m_lQualityType = integer("Quality_Type");
-    if (has("Quality_Threshold_Active"))
-        d->m_bQualityThresholdActive = flag("Quality_Threshold_Active");
-    if (has("Quality_Threshold_Min"))
-        d->m_cQualityThresholdMin = static_cast<signed char>(integer("Quality_Threshold_Min"));
-    if (has("Quality_Threshold_Parameter"))
-        d->m_cQualityThresholdParameter = static_cast<signed char>(integer("Quality_Threshold_Parameter"));
-    d->m_bCompareString = flag("CompareString");
-    m_ucRefStrType = static_cast<unsigned char>(integer("RefStrType"));
+    params().readMap(m, *this);
     storeString(d->m_szReferenceString, CTarrow::toLatin1(text("RefString")));
-    d->m_bCheckLength = flag("Check_Length");
-    d->m_lExpectedLength = integer("Expected_Length");
-    d->m_dMeasThreshAbs = real("MeasThresAbs");
-    d->m_lNumScanlines = integer("NumScanlines");
-    d->m_lMinIdenticalScanlines = integer("MinIdenticalScanLines");
-    if (has("StartStopTolerance"))
-        d->m_lStartStopTolerance = wordIndex(text("StartStopTolerance"), kStartStop, GetStartStopToleranceCount(),
-                                             d->m_lStartStopTolerance, true);
-    if (has("Slanted"))
-        d->m_lSlanted = wordIndex(text("Slanted"), kSlanted, GetSlantedCount(), d->m_lSlanted, true);
-    if (has("QuietZone") && !text("QuietZone").isEmpty())
-        d->m_lQuietZone = wordIndex(text("QuietZone"), kQuietZone, GetQuietZoneCount(), d->m_lQuietZone, false);
-    if (has("Default_Result_String_Active"))
-        d->m_bDefaultResultStringActive = flag("Default_Result_String_Active");
     if (has("Default_Result_String"))
         storeString(d->m_szDefaultResultString, CTarrow::toLatin1(text("Default_Result_String")));
     if (has("Default_Result_String_Length"))
-        d->m_lDefaultResultStringLength = std::clamp(integer("Default_Result_String_Length"), 0, CODEREADER_MAX_STRING_LENGTH);
-    d->m_dElementSizeMin = real("ElementSizeMin");
-    d->m_dElementSizeMax = real("ElementSizeMax");
-    d->m_dElementHeightMin = real("ElementHeightMin");
-    d->m_dOrientation = real("Orientation");
-    d->m_dOrientationTol = real("OrientationTol");
-    d->m_dMeasThresh = real("MeasThres");
-    d->m_dMaxDiffOrient = real("MaxDiffOrient");
+        d->m_lDefaultResultStringLength = std::clamp(text("Default_Result_String_Length").toInt(nullptr, 10), 0, CODEREADER_MAX_STRING_LENGTH);
     if (has("Channel_single")) {
         const QString w = text("Channel_single");
         const TChannel c = CColorSpecific::getChannelType(w);

@@ -7,6 +7,10 @@
 #include <QMap>
 
 class CDtc_Barcode;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class XW_EXPORT CBarCodeReaderDetectorInfo : public CCodeReaderDetectorInfo
 {
@@ -45,4 +49,13 @@ protected:
     int maxStrings() const override;
     int numDecoded() const override;
     CRoi_Rectangle* resultRoi(int slot) override;
+
+private:
+    using BarcodeParams = PluginKit::ParamTable<CBarCodeReaderDetectorInfo>;
+    // The block's fixed fields in three runs (strings between them), with their
+    // map keys; params() joins them.
+    static const BarcodeParams& headParams();
+    static const BarcodeParams& middleParams();
+    static const BarcodeParams& tailParams();
+    static const BarcodeParams& params();
 };
