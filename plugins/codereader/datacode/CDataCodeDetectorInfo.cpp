@@ -1,6 +1,7 @@
 #include "CDataCodeDetectorInfo.h"
 
 #include "CDataCodeImageWidgetOverlay.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
@@ -27,28 +28,44 @@ const char* const kDataCodeNames[] = {"m_Overall result", "m_Score value", "m_Ex
                               "m_Contrast", "m_Decoding error", "m_Module Height", "m_Module Width"};
 constexpr double kDataCodeDegrees = 57.29577951308232;
 
-// List entries carried by the block after the no-read text, in block order
-// (negative: a real entry, carried as a float).
-const int kBlockEntries[] = {17, 2, 3, 4, 0, 15, 16, 18, 19, -20, -21, 22, 23, 24, 25, 8, 9, 10, 11, 12, 13, 14,
-                             -26, 29, 27, 6, 7, 5, 28};
-
-struct MapEntry {
-    const char* key;
-    int index;
-    bool real;
+// The model's own ranges of its list entries, widest over every symbol type
+// (a map's type may differ from the one the instance holds).
+struct EntryRanges
+{
+    double lo[DATACODE_PARAM_COUNT] = {};
+    double hi[DATACODE_PARAM_COUNT] = {};
 };
-// Map keys of the list entries after the quality and string settings, in map order.
-const MapEntry kMapEntries[] = {
-    {"ModuleRobustness", 17, false}, {"Polarity", 2, false},        {"Mirrored", 3, false},
-    {"ContrastMin", 4, false},       {"StrictModel", 0, false},     {"ModuleSizeMin", 15, false},
-    {"ModuleSizeMax", 16, false},    {"ModuleWidthMin", 18, false}, {"ModuleWidthMax", 19, false},
-    {"ModuleAspectMin", 20, true},   {"ModuleAspectMax", 21, true}, {"ModuleGapColMin", 22, false},
-    {"ModuleGapColMax", 23, false},  {"ModuleGapRowMin", 24, false}, {"ModuleGapRowMax", 25, false},
-    {"SymbolSizeMin", 8, false},     {"SymbolSizeMax", 9, false},   {"SymbolColMin", 10, false},
-    {"SymbolColMax", 11, false},     {"SymbolSizeRowMin", 12, false}, {"SymbolSizeRowMax", 13, false},
-    {"SymbolShape", 14, false},      {"SlantMax", 26, true},        {"FinderPatternTolerance", 29, false},
-    {"ModuleGrid", 27, false},       {"VersionMin", 6, false},      {"VersionMax", 7, false},
-    {"ModelType", 5, false},         {"PostionPatternMin", 28, false}};
+
+const EntryRanges& entryRanges()
+{
+    static const EntryRanges ranges = [] {
+        EntryRanges r;
+        bool first = true;
+        for (int type = 0; type <= 4; ++type) {
+            GenParamMvlib2 list;
+            if (!list.Allocate(DATACODE_PARAM_COUNT) || InitDatacodeParamList(&list, type) != 0)
+                continue;
+            for (int i = 0; i < DATACODE_PARAM_COUNT; ++i) {
+                const GenParamMvlib2Entry& e = list.m_pEntries[i];
+                const bool real = e.type == DOUBLE_PAR;
+                const double min = real ? e.min.d : double(e.min.l), max = real ? e.max.d : double(e.max.l);
+                r.lo[i] = first ? min : std::min(r.lo[i], min);
+                r.hi[i] = first ? max : std::max(r.hi[i], max);
+            }
+            first = false;
+        }
+        return r;
+    }();
+    return ranges;
+}
+
+CDtc_Datacode& datacodeOf(CDataCodeDetectorInfo& s) { return *s.reader(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CDataCodeDetectorInfo> field()
+{
+    return PluginKit::member<CDataCodeDetectorInfo, &datacodeOf, M>();
+}
 
 void storeDataCodeString(char* buffer, const QByteArray& bytes)
 {
@@ -58,6 +75,114 @@ void storeDataCodeString(char* buffer, const QByteArray& bytes)
 }
 
 } // namespace
+
+// The reader's list entries as table fields (through SetParameter; a reading
+// while a ModelSnapshot is held comes from that snapshot).
+struct CDataCodeDetectorInfo::Fields
+{
+    using Row = PluginKit::ParamRow<CDataCodeDetectorInfo>;
+    using S = CDataCodeDetectorInfo;
+
+    template <int I>
+    static PluginKit::ParamField<S> entry()
+    {
+        return {[](const S& s) { return double(s.entry(I)); }, [](S& s, double v) { s.setEntry(I, PluginKit::fromDouble<int>(v)); }};
+    }
+    template <int I>
+    static PluginKit::ParamField<S> realEntry()
+    {
+        return {[](const S& s) { return s.realEntry(I); }, [](S& s, double v) { s.setRealEntry(I, v); }};
+    }
+    // An entry in a byte (a whole number) or a float, its range the model's; its
+    // default the symbol type's.
+    template <int I>
+    static Row byteEntry(const char* key, bool copied = true)
+    {
+        return {key, PluginKit::Wire::Byte, PluginKit::Text::Int, PluginKit::kKeep, entryRanges().lo[I], entryRanges().hi[I],
+                entry<I>(), PluginKit::Absent::Zero, nullptr, copied};
+    }
+    template <int I>
+    static Row floatEntry(const char* key)
+    {
+        return {key, PluginKit::Wire::Float4, PluginKit::Text::Real, PluginKit::kKeep, entryRanges().lo[I], entryRanges().hi[I],
+                realEntry<I>()};
+    }
+};
+
+// The block's runs of fixed fields: ahead of the reference expression, between
+// it and the no-read string, and behind that up to the regions. Channel word,
+// strings and pose have forms of their own.
+const CDataCodeDetectorInfo::DataCodeParams& CDataCodeDetectorInfo::headParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CDataCodeDetectorInfo;
+    using C = CDtc_Datacode;
+    using F = Fields;
+    constexpr auto keep = PluginKit::Absent::Keep;
+    constexpr auto zero = PluginKit::Absent::Zero;
+    // the symbol type and the recognition level re-create the model: ahead of every entry
+    static const DataCodeParams table{
+        {nullptr, Wire::Byte, Text::None, 1, 0, 1,
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }},
+         zero, nullptr, false},
+        {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, field<&C::m_eColor>()},
+        {nullptr, Wire::Byte, Text::None, 1, 0, 255, field<&C::m_eChannel>()},
+        {"SymbolType", Wire::Byte, Text::Int, 0, entryRanges().lo[30], entryRanges().hi[30], F::entry<30>()},
+        F::byteEntry<31>("Default", false),
+        {"MinNumDecodedString", Wire::Int4, Text::Int, 1, 0, CODEREADER_MAX_STRINGS, field<&C::m_lMinNumDecodedString>()},
+        {"QualityType", Wire::Byte, Text::Int, 0, entryRanges().lo[32], entryRanges().hi[32], F::entry<32>()},
+        {"QualityResultType", Wire::Byte, Text::Int, 0, 0, 255, field<&C::m_lQualityResultType>()},
+        {"Quality_Threshold_Active", Wire::Byte, Text::Flag, 0, 0, 1, field<&C::m_bQualityThresholdActive>(), keep},
+        // signed bytes
+        {"Quality_Threshold_Min", Wire::Byte, Text::Int, 0, 0, 100, field<&C::m_cQualityThresholdMin>(), keep},
+        {"Quality_Threshold_Parameter", Wire::Byte, Text::Int, 0, 0, DATACODE_QUALITY_SLOTS,
+         field<&C::m_cQualityThresholdParameter>(), keep},
+        {"MaxNumDecodedString", Wire::Int4, Text::Int, 1, 0, CODEREADER_MAX_STRINGS, field<&C::m_lMaxNumDecodedString>()},
+        {"MaxLenDecodedString", Wire::Int4, Text::Int, CODEREADER_MAX_STRING_LENGTH, 0, CODEREADER_MAX_STRING_LENGTH,
+         field<&C::m_lMaxLengthDecodedString>()},
+        {"StringCompareActive", Wire::Byte, Text::Flag, 0, 0, 1, field<&C::m_bCompareString>()},
+        {"RegularExpressionType", Wire::Byte, Text::Int, PluginKit::kKeep, 0, 255,
+         {[](const S& s) { return double(s.m_lRegularExpressionType); },
+          [](S& s, double v) { s.m_lRegularExpressionType = PluginKit::fromDouble<int>(v); }}},
+    };
+    return table;
+}
+
+const CDataCodeDetectorInfo::DataCodeParams& CDataCodeDetectorInfo::middleParams()
+{
+    static const DataCodeParams table{
+        {"Default_Result_String_Active", PluginKit::Wire::Byte, PluginKit::Text::Flag, 0, 0, 1,
+         field<&CDtc_Datacode::m_bDefaultResultStringActive>(), PluginKit::Absent::Keep},
+    };
+    return table;
+}
+
+const CDataCodeDetectorInfo::DataCodeParams& CDataCodeDetectorInfo::tailParams()
+{
+    using F = Fields;
+    static const DataCodeParams table{
+        {nullptr, PluginKit::Wire::Byte, PluginKit::Text::None, PluginKit::kKeep, 0, 1, field<&CDtc_Datacode::m_bInitialTeach>(),
+         PluginKit::Absent::Zero, nullptr, false},
+        F::byteEntry<17>("ModuleRobustness"), F::byteEntry<2>("Polarity"), F::byteEntry<3>("Mirrored"),
+        F::byteEntry<4>("ContrastMin"), F::byteEntry<0>("StrictModel"), F::byteEntry<15>("ModuleSizeMin"),
+        F::byteEntry<16>("ModuleSizeMax"), F::byteEntry<18>("ModuleWidthMin"), F::byteEntry<19>("ModuleWidthMax"),
+        F::floatEntry<20>("ModuleAspectMin"), F::floatEntry<21>("ModuleAspectMax"), F::byteEntry<22>("ModuleGapColMin"),
+        F::byteEntry<23>("ModuleGapColMax"), F::byteEntry<24>("ModuleGapRowMin"), F::byteEntry<25>("ModuleGapRowMax"),
+        F::byteEntry<8>("SymbolSizeMin"), F::byteEntry<9>("SymbolSizeMax"), F::byteEntry<10>("SymbolColMin"),
+        F::byteEntry<11>("SymbolColMax"), F::byteEntry<12>("SymbolSizeRowMin"), F::byteEntry<13>("SymbolSizeRowMax"),
+        F::byteEntry<14>("SymbolShape"), F::floatEntry<26>("SlantMax"), F::byteEntry<29>("FinderPatternTolerance"),
+        F::byteEntry<27>("ModuleGrid"), F::byteEntry<6>("VersionMin"), F::byteEntry<7>("VersionMax"),
+        F::byteEntry<5>("ModelType"), F::byteEntry<28>("PostionPatternMin"),
+    };
+    return table;
+}
+
+const CDataCodeDetectorInfo::DataCodeParams& CDataCodeDetectorInfo::params()
+{
+    static const DataCodeParams all = DataCodeParams::joined({&headParams(), &middleParams(), &tailParams()});
+    return all;
+}
 
 CDataCodeDetectorInfo::CDataCodeDetectorInfo(const QString& id)
     : CCodeReaderDetectorInfo(id, PluginKit::newAtJobSize<CDtc_Datacode>(),
@@ -118,23 +243,10 @@ void CDataCodeDetectorInfo::setRealEntry(int index, double value) { reader()->Se
 void CDataCodeDetectorInfo::setDefaults()
 {
     CDtc_Datacode* d = reader();
-    d->m_eColor = COLOR_SINGLE;
-    d->m_eChannel = static_cast<TChannel>(1);
-    m_ucActive = 1;
-    setEntry(30, 0);
-    setEntry(32, 0);
-    d->m_lMaxLengthDecodedString = CODEREADER_MAX_STRING_LENGTH;
-    d->m_lMinNumDecodedString = 1;
-    d->m_lMaxNumDecodedString = 1;
-    d->m_bCompareString = false;
+    params().setDefaults(*this);
     std::memset(d->m_szReferenceString, 0, sizeof d->m_szReferenceString);
     m_strRegularExpression.clear();
-    d->m_lQualityResultType = 0;
     CDetectorInfo::setDefaults();
-    d->m_cQualityThresholdMin = 0;
-    d->m_cQualityThresholdParameter = 0;
-    d->m_bQualityThresholdActive = false;
-    d->m_bDefaultResultStringActive = false;
     const QByteArray fail = translate("m_FAIL").toLatin1();
     storeDataCodeString(d->m_szDefaultResultString, fail);
     d->m_lDefaultResultStringLength = std::min<int>(fail.size(), CODEREADER_MAX_STRING_LENGTH);
@@ -152,30 +264,11 @@ void CDataCodeDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
                 continue;
             auto* other = static_cast<CDataCodeDetectorInfo*>(target);
             CDtc_Datacode* d = other->reader();
-            d->m_lMinNumDecodedString = s->m_lMinNumDecodedString;
-            other->setEntry(30, entry(30));
-            other->setEntry(32, entry(32));
-            d->m_lQualityResultType = static_cast<unsigned char>(s->m_lQualityResultType);
-            d->m_bQualityThresholdActive = s->m_bQualityThresholdActive;
-            d->m_cQualityThresholdMin = s->m_cQualityThresholdMin;
-            d->m_cQualityThresholdParameter = s->m_cQualityThresholdParameter;
-            d->m_lMaxNumDecodedString = s->m_lMaxNumDecodedString;
-            d->m_lMaxLengthDecodedString = s->m_lMaxLengthDecodedString;
-            d->m_bCompareString = s->m_bCompareString;
-            other->m_lRegularExpressionType = m_lRegularExpressionType;
+            params().copy(*other, *this);
             other->m_strRegularExpression = m_strRegularExpression;
             storeDataCodeString(d->m_szReferenceString, CTarrow::toLatin1(m_strRegularExpression));
-            d->m_bDefaultResultStringActive = s->m_bDefaultResultStringActive;
             d->m_lDefaultResultStringLength = s->m_lDefaultResultStringLength;
             std::memcpy(d->m_szDefaultResultString, s->m_szDefaultResultString, sizeof d->m_szDefaultResultString);
-            for (int e : kBlockEntries) {
-                if (e < 0)
-                    other->setRealEntry(-e, realEntry(-e));
-                else
-                    other->setEntry(e, entry(e) & 0xFF);
-            }
-            d->m_eColor = s->m_eColor;
-            d->m_eChannel = s->m_eChannel;
             target->execute();
         }
     }
@@ -190,35 +283,15 @@ int CDataCodeDetectorInfo::getData(QByteArray& data, int position)
         position = data.size();
     const CDtc_Datacode* d = reader();
     const ModelSnapshot snapshot(this);
-    int p = putByte(data, position, m_ucActive);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_eColor));
-    p = putByte(data, p, static_cast<unsigned char>(d->m_eChannel));
-    p = putByte(data, p, static_cast<unsigned char>(entry(30)));
-    p = putByte(data, p, static_cast<unsigned char>(entry(31)));
-    p = putInt(data, p, d->m_lMinNumDecodedString);
-    p = putByte(data, p, static_cast<unsigned char>(entry(32)));
-    p = putByte(data, p, static_cast<unsigned char>(d->m_lQualityResultType));
-    p = putByte(data, p, d->m_bQualityThresholdActive ? 1 : 0);
-    p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityThresholdMin));
-    p = putByte(data, p, static_cast<unsigned char>(d->m_cQualityThresholdParameter));
-    p = putInt(data, p, d->m_lMaxNumDecodedString);
-    p = putInt(data, p, d->m_lMaxLengthDecodedString);
-    p = putByte(data, p, d->m_bCompareString ? 1 : 0);
-    p = putByte(data, p, static_cast<unsigned char>(m_lRegularExpressionType));
+    int p = headParams().writeBlock(data, position, *this);
     const QByteArray ref = CTarrow::toLatin1(m_strRegularExpression);
     p = putInt(data, p, ref.size());
     p = putBytes(data, p, ref);
-    p = putByte(data, p, d->m_bDefaultResultStringActive ? 1 : 0);
+    p = middleParams().writeBlock(data, p, *this);
     const int n = std::clamp(d->m_lDefaultResultStringLength, 0, CODEREADER_MAX_STRING_LENGTH);
     p = putInt(data, p, n);
     p = putBytes(data, p, QByteArray(d->m_szDefaultResultString, n));
-    p = putByte(data, p, d->m_bInitialTeach ? 1 : 0);
-    for (int e : kBlockEntries) {
-        if (e < 0)
-            p = putFloat(data, p, static_cast<float>(realEntry(-e)));
-        else
-            p = putByte(data, p, static_cast<unsigned char>(entry(e)));
-    }
+    p = tailParams().writeBlock(data, p, *this);
     if (m_pImageWidgetOverlay)
         p = m_pImageWidgetOverlay->getData(data, p);
     else
@@ -232,21 +305,12 @@ int CDataCodeDetectorInfo::getData(QByteArray& data, int position)
 int CDataCodeDetectorInfo::setData(QByteArray data, int position)
 {
     CByteCursor in(data, position);
-    const unsigned char active = in.byte(), color = in.byte(), channel = in.byte(), symbolType = in.byte(), level = in.byte();
-    const int minNum = in.int4();
-    const unsigned char quality = in.byte(), qualityResultType = in.byte(), thresholdActive = in.byte();
-    const signed char thresholdMin = static_cast<signed char>(in.byte()), thresholdParam = static_cast<signed char>(in.byte());
-    const int maxNum = in.int4(), maxLen = in.int4();
-    const unsigned char compare = in.byte(), expressionType = in.byte();
-    const int m = in.int4();
-    const QByteArray expression = in.bytes(m);
-    const unsigned char defaultActive = in.byte();
+    const std::vector<double> head = headParams().readBlock(in);
+    const QByteArray expression = in.bytes(in.int4());
+    const std::vector<double> middle = middleParams().readBlock(in);
     const int n = in.int4();
     const QByteArray defaultText = in.bytes(n);
-    const unsigned char initial = in.byte();
-    double values[sizeof kBlockEntries / sizeof kBlockEntries[0]];
-    for (std::size_t i = 0; i < sizeof kBlockEntries / sizeof kBlockEntries[0]; ++i)
-        values[i] = kBlockEntries[i] < 0 ? static_cast<double>(in.float4()) : static_cast<double>(in.byte());
+    const std::vector<double> tail = tailParams().readBlock(in);
     const int regionStart = in.pos();
     CCodeReaderImageWidgetOverlay scratch;
     readRegions(in, scratch);
@@ -261,34 +325,13 @@ int CDataCodeDetectorInfo::setData(QByteArray data, int position)
         return data.size();
     }
     CDtc_Datacode* d = reader();
-    m_ucActive = active;
-    d->m_eColor = static_cast<TColor>(color);
-    d->m_eChannel = static_cast<TChannel>(channel);
-    // Symbol type and recognition level re-create the model first; the entries after them override.
-    setEntry(30, symbolType);
-    setEntry(31, level);
-    d->m_lMinNumDecodedString = minNum;
-    setEntry(32, quality);
-    d->m_lQualityResultType = qualityResultType;
-    d->m_bQualityThresholdActive = thresholdActive != 0;
-    d->m_cQualityThresholdMin = thresholdMin;
-    d->m_cQualityThresholdParameter = thresholdParam;
-    d->m_lMaxNumDecodedString = maxNum;
-    d->m_lMaxLengthDecodedString = maxLen;
-    d->m_bCompareString = compare != 0;
-    m_lRegularExpressionType = expressionType;
+    headParams().applyBlock(*this, head);
     m_strRegularExpression = CTarrow::fromLatin1(expression);
     storeDataCodeString(d->m_szReferenceString, expression);
-    d->m_bDefaultResultStringActive = defaultActive != 0;
+    middleParams().applyBlock(*this, middle);
     storeDataCodeString(d->m_szDefaultResultString, defaultText);
     d->m_lDefaultResultStringLength = std::min(n, CODEREADER_MAX_STRING_LENGTH);
-    for (std::size_t i = 0; i < sizeof kBlockEntries / sizeof kBlockEntries[0]; ++i) {
-        if (kBlockEntries[i] < 0)
-            setRealEntry(-kBlockEntries[i], values[i]);
-        else
-            setEntry(kBlockEntries[i], static_cast<int>(values[i]));
-    }
-    d->m_bInitialTeach = initial != 0;
+    tailParams().applyBlock(*this, tail);
     return takeBlockTail(data, regionStart, col, row, angle, name, position, in.pos());
 }
 
@@ -300,26 +343,10 @@ int CDataCodeDetectorInfo::getData(QMap<QString, QString>* map)
         return 0;
     const CDtc_Datacode* d = reader();
     const ModelSnapshot snapshot(this);
-    auto num = [](long long v) { return QString::number(v); };
-    map->insert(QStringLiteral("MinNumDecodedString"), num(d->m_lMinNumDecodedString));
-    map->insert(QStringLiteral("SymbolType"), num(entry(30)));
-    map->insert(QStringLiteral("Default"), num(entry(31)));
-    map->insert(QStringLiteral("QualityType"), num(entry(32)));
-    map->insert(QStringLiteral("QualityResultType"), num(d->m_lQualityResultType));
-    map->insert(QStringLiteral("Quality_Threshold_Active"), num(d->m_bQualityThresholdActive));
-    map->insert(QStringLiteral("Quality_Threshold_Min"), num(d->m_cQualityThresholdMin));
-    map->insert(QStringLiteral("Quality_Threshold_Parameter"), num(d->m_cQualityThresholdParameter));
-    map->insert(QStringLiteral("MaxNumDecodedString"), num(d->m_lMaxNumDecodedString));
-    map->insert(QStringLiteral("MaxLenDecodedString"), num(d->m_lMaxLengthDecodedString));
-    map->insert(QStringLiteral("StringCompareActive"), num(d->m_bCompareString));
-    map->insert(QStringLiteral("RegularExpressionType"), num(m_lRegularExpressionType));
+    params().writeMap(*map, *this);
     map->insert(QStringLiteral("RegularExpression"), m_strRegularExpression);
-    map->insert(QStringLiteral("Default_Result_String_Active"), num(d->m_bDefaultResultStringActive));
     map->insert(QStringLiteral("Default_Result_String"), CTarrow::fromLatin1(QByteArray(d->m_szDefaultResultString)));
-    map->insert(QStringLiteral("Default_Result_String_Length"), num(d->m_lDefaultResultStringLength));
-    for (const MapEntry& e : kMapEntries)
-        map->insert(QLatin1String(e.key), e.real ? QString::number(static_cast<float>(realEntry(e.index)), 'g', 6)
-                                                 : num(entry(e.index)));
+    map->insert(QStringLiteral("Default_Result_String_Length"), QString::number(d->m_lDefaultResultStringLength));
     map->insert(QStringLiteral("name"), m_strName);
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(d->m_eChannel, false));
     map->insert(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaCol"), realText(d->m_TeachPose.m_dCol));
@@ -330,44 +357,8 @@ int CDataCodeDetectorInfo::getData(QMap<QString, QString>* map)
 
 bool CDataCodeDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    using namespace CMapValue;
-    static const QList<Rule> rules = [] {
-        // The model's own ranges, widest over every symbol type (the map's
-        // type may differ from the one the instance holds).
-        double lo[DATACODE_PARAM_COUNT], hi[DATACODE_PARAM_COUNT];
-        std::fill(std::begin(lo), std::end(lo), 0.0);
-        std::fill(std::begin(hi), std::end(hi), 0.0);
-        bool first = true;
-        for (int type = 0; type <= 4; ++type) {
-            GenParamMvlib2 list;
-            if (!list.Allocate(DATACODE_PARAM_COUNT) || InitDatacodeParamList(&list, type) != 0)
-                continue;
-            for (int i = 0; i < DATACODE_PARAM_COUNT; ++i) {
-                const GenParamMvlib2Entry& e = list.m_pEntries[i];
-                const bool real = e.type == DOUBLE_PAR;
-                const double min = real ? e.min.d : double(e.min.l), max = real ? e.max.d : double(e.max.l);
-                lo[i] = first ? min : std::min(lo[i], min);
-                hi[i] = first ? max : std::max(hi[i], max);
-            }
-            first = false;
-        }
-        QList<Rule> r = commonRules();
-        for (const MapEntry& e : kMapEntries)
-            r << (e.real ? realRule(QLatin1String(e.key), lo[e.index], hi[e.index])
-                         : intRule(QLatin1String(e.key), int(lo[e.index]), int(hi[e.index])));
-        r << intRule(QStringLiteral("SymbolType"), int(lo[30]), int(hi[30]))
-          << intRule(QStringLiteral("Default"), int(lo[31]), int(hi[31]))
-          << intRule(QStringLiteral("QualityType"), int(lo[32]), int(hi[32]))
-          << intRule(QStringLiteral("MinNumDecodedString"), 0, CODEREADER_MAX_STRINGS)
-          << intRule(QStringLiteral("MaxNumDecodedString"), 0, CODEREADER_MAX_STRINGS)
-          << intRule(QStringLiteral("MaxLenDecodedString"), 0, CODEREADER_MAX_STRING_LENGTH)
-          << intRule(QStringLiteral("QualityResultType"), 0, 255) << flagRule(QStringLiteral("Quality_Threshold_Active"))
-          << intRule(QStringLiteral("Quality_Threshold_Min"), 0, 100)
-          << intRule(QStringLiteral("Quality_Threshold_Parameter"), 0, DATACODE_QUALITY_SLOTS)
-          << flagRule(QStringLiteral("StringCompareActive")) << intRule(QStringLiteral("RegularExpressionType"), 0, 255);
-        return r;
-    }();
-    return checkRules(map, rules, why);
+    static const QList<CMapValue::Rule> rules = commonRules() + params().rules();
+    return CMapValue::checkRules(map, rules, why);
 }
 
 int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
@@ -379,39 +370,15 @@ int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
     CDtc_Datacode* d = reader();
     const QMap<QString, QString>& m = *map;
     auto text = [&](const char* key) { return m.value(QLatin1String(key)); };
-    auto integer = [&](const char* key) { return text(key).toInt(nullptr, 10); };
-    auto flag = [&](const char* key) { return text(key).toInt() != 0; };
     auto real = [&](const char* key) { return static_cast<double>(text(key).toFloat()); };
     auto has = [&](const char* key) { return m.contains(QLatin1String(key)); };
-    d->m_lMinNumDecodedString = integer("MinNumDecodedString");
-    setEntry(30, integer("SymbolType"));
-    setEntry(31, integer("Default"));
-    setEntry(32, integer("QualityType"));
-    d->m_lQualityResultType = integer("QualityResultType");
-    if (has("Quality_Threshold_Active"))
-        d->m_bQualityThresholdActive = flag("Quality_Threshold_Active");
-    if (has("Quality_Threshold_Min"))
-        d->m_cQualityThresholdMin = static_cast<signed char>(integer("Quality_Threshold_Min"));
-    if (has("Quality_Threshold_Parameter"))
-        d->m_cQualityThresholdParameter = static_cast<signed char>(integer("Quality_Threshold_Parameter"));
-    d->m_lMaxNumDecodedString = integer("MaxNumDecodedString");
-    d->m_lMaxLengthDecodedString = integer("MaxLenDecodedString");
-    d->m_bCompareString = flag("StringCompareActive");
-    m_lRegularExpressionType = integer("RegularExpressionType");
+    params().readMap(m, *this);
     m_strRegularExpression = text("RegularExpression");
     storeDataCodeString(d->m_szReferenceString, CTarrow::toLatin1(m_strRegularExpression));
-    if (has("Default_Result_String_Active"))
-        d->m_bDefaultResultStringActive = flag("Default_Result_String_Active");
     if (has("Default_Result_String"))
         storeDataCodeString(d->m_szDefaultResultString, CTarrow::toLatin1(text("Default_Result_String")));
     if (has("Default_Result_String_Length"))
-        d->m_lDefaultResultStringLength = std::clamp(integer("Default_Result_String_Length"), 0, CODEREADER_MAX_STRING_LENGTH);
-    for (const MapEntry& e : kMapEntries) {
-        if (e.real)
-            setRealEntry(e.index, real(e.key));
-        else
-            setEntry(e.index, integer(e.key));
-    }
+        d->m_lDefaultResultStringLength = std::clamp(text("Default_Result_String_Length").toInt(nullptr, 10), 0, CODEREADER_MAX_STRING_LENGTH);
     if (has("Channel_single")) {
         const QString w = text("Channel_single");
         const TChannel c = CColorSpecific::getChannelType(w);

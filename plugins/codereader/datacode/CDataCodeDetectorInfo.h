@@ -8,6 +8,10 @@
 #include <QMap>
 
 class CDtc_Datacode;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class XW_EXPORT CDataCodeDetectorInfo : public CCodeReaderDetectorInfo
 {
@@ -49,6 +53,14 @@ protected:
     CRoi_Rectangle* resultRoi(int slot) override;
 
 private:
+    using DataCodeParams = PluginKit::ParamTable<CDataCodeDetectorInfo>;
+    struct Fields;
+    // The block's fixed fields in three runs (strings between them), with their
+    // map keys; params() joins them.
+    static const DataCodeParams& headParams();
+    static const DataCodeParams& middleParams();
+    static const DataCodeParams& tailParams();
+    static const DataCodeParams& params();
     // Reading one entry reads the whole model; while a writer holds a
     // ModelSnapshot, entries come from that one reading.
     struct ModelSnapshot {
