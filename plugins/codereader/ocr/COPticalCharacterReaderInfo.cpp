@@ -1,6 +1,7 @@
 #include "COPticalCharacterReaderInfo.h"
 
 #include "COpticalCharacterImageWidgetOverlay.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
@@ -97,42 +98,9 @@ void COPticalCharacterReaderInfo::setDefaults()
 {
     CDetectorInfo::setDefaults();
     CDtc_Ocr2* d = reader();
-    d->m_eColor = COLOR_SINGLE;
-    d->m_eChannel = static_cast<TChannel>(1);
-    m_ucActive = 1;
-    d->m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
-    d->m_lCharHeight = 50;
-    d->m_lCharWidth = 30;
-    d->m_lPolarity = 0;
-    d->m_bThresholdAutoActive = true;
-    d->m_fThresholdFactor = 0.0f;
-    d->m_ucThresholdMin = 0;
-    d->m_ucThresholdMax = 100;
-    d->m_bHeightSelectActive = false;
-    d->m_fHeightSelectFactorMin = 0.5f;
-    d->m_fHeightSelectFactorMax = 1.5f;
-    d->m_bWidthSelectActive = false;
-    d->m_fWidthSelectFactorMin = 0.5f;
-    d->m_fWidthSelectFactorMax = 1.5f;
-    d->m_bAreaSelectActive = false;
-    d->m_fAreaSelectFactorMin = 0.1f;
-    d->m_fAreaSelectFactorMax = 1.0f;
-    d->m_bNoBorderCharActive = false;
-    d->m_bMorphologyActive = false;
-    d->m_lMorphologySize = 0;
-    d->m_bPartitioningActive = false;
-    d->m_bIntersectionActive = false;
-    d->m_lTextModelCharHeight = 50;
-    d->m_lTextModelCharWidth = 30;
-    d->m_fStrokeWidth = 10.0f;
-    d->m_fBaseLineTolerance = 0.15f;
-    d->m_lTextModelPolarity = 0;
-    d->m_bUpperCaseOnly = true;
-    d->m_bIsDotPrint = false;
-    d->m_lMaxLineNum = 1;
+    params().setDefaults(*this);
     d->SetReferenceString(nullptr);
     d->SetTextLineStructure(nullptr);
-    d->m_eTextOrientation = OCR_ORIENTATION_HORIZONTAL_IN_ROI;
     // The default font: the standard one, else the first font file of the folder.
     const QStringList fonts = QDir(fontFolder()).entryList(
         fontNameFilters(), QDir::NoFilter,
@@ -141,20 +109,6 @@ void COPticalCharacterReaderInfo::setDefaults()
                                                                                            : QString::fromLatin1(kDefaultFont);
     d->SetFontFileName(font.toLocal8Bit().constData());
     loadFontFile();
-    d->m_lMaxLengthDecodedString = 512;
-    d->m_bIsImprinted = false;
-    d->m_bEliminateHorizontalLines = false;
-    d->m_bAddFragments = true;
-    d->m_bReturnInterpunctations = false;
-    d->m_bReturnSeparators = false;
-    d->m_bCompareString = false;
-    d->m_lNumAlternatives = 3;
-    d->m_lNumCorrections = 2;
-    d->m_dResultMin = 50.0;
-    d->m_bQualityVerificationActive = false;
-    d->m_dQualityThresholdMin = 80.0;
-    d->m_bQualityDefaultCharActive = false;
-    d->m_cQualityDefaultChar = '*';
     m_bShowSegmentationOverlay = true;
     resizeCharacterBox(d->m_lTextModelCharWidth, d->m_lTextModelCharHeight);
     showCharacterBox(true);
@@ -331,37 +285,10 @@ void COPticalCharacterReaderInfo::copyDetector(QList<CDetectorInfo*>* targets)
                 continue;
             auto* other = static_cast<COPticalCharacterReaderInfo*>(target);
             CDtc_Ocr2* d = other->reader();
-            d->m_dResultMin = s->m_dResultMin;
-            d->m_dResultMax = s->m_dResultMax;
-            d->m_bResultInvert = s->m_bResultInvert;
-            d->m_lTextModelCharHeight = s->m_lTextModelCharHeight;
-            d->m_lTextModelCharWidth = s->m_lTextModelCharWidth;
-            d->m_fStrokeWidth = s->m_fStrokeWidth;
-            d->m_lFontIndex = s->m_lFontIndex;
+            params().copy(*other, *this);
             d->SetFontFileName(s->m_pszFontFileName);
-            d->m_lMaxLineNum = s->m_lMaxLineNum;
-            d->m_lTextModelPolarity = s->m_lTextModelPolarity;
-            d->m_bUpperCaseOnly = s->m_bUpperCaseOnly;
-            d->m_bIsDotPrint = s->m_bIsDotPrint;
-            d->m_bEliminateHorizontalLines = s->m_bEliminateHorizontalLines;
-            d->m_bAddFragments = s->m_bAddFragments;
-            d->m_bIsImprinted = s->m_bIsImprinted;
-            d->m_bReturnInterpunctations = s->m_bReturnInterpunctations;
-            d->m_bReturnSeparators = s->m_bReturnSeparators;
             d->SetTextLineStructure(s->m_pszTextLineStructure);
-            d->m_fBaseLineTolerance = s->m_fBaseLineTolerance;
-            d->m_eTextOrientation = s->m_eTextOrientation;
-            d->m_bCompareString = s->m_bCompareString;
             d->SetReferenceString(s->m_pszReferenceString);
-            d->m_lNumAlternatives = s->m_lNumAlternatives;
-            d->m_lNumCorrections = s->m_lNumCorrections;
-            d->m_bQualityVerificationActive = s->m_bQualityVerificationActive;
-            d->m_dQualityThresholdMin = s->m_dQualityThresholdMin;
-            d->m_bQualityDefaultCharActive = s->m_bQualityDefaultCharActive;
-            d->m_cQualityDefaultChar = s->m_cQualityDefaultChar;
-            d->m_lMaxLengthDecodedString = s->m_lMaxLengthDecodedString;
-            d->m_eColor = s->m_eColor;
-            d->m_eChannel = s->m_eChannel;
             other->m_baFontFileContent = m_baFontFileContent;
             other->m_bShowCharacterBox = m_bShowCharacterBox;
             other->m_bShowSegmentationOverlay = m_bShowSegmentationOverlay;

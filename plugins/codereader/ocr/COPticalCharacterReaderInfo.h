@@ -13,6 +13,10 @@
 
 class CDtc_Ocr2;
 class COpticalCharacterImageWidgetOverlay;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class XW_EXPORT COPticalCharacterReaderInfo : public CCodeReaderDetectorInfo
 {
@@ -82,5 +86,13 @@ protected:
     CRoi_Rectangle* recordResultRoi(int k) override;
 
 private:
+    using OcrParams = PluginKit::ParamTable<COPticalCharacterReaderInfo>;
+    // The block's fixed fields in four runs (texts, font and pose between them),
+    // with their map keys; params() joins them.
+    static const OcrParams& segmentationParams();
+    static const OcrParams& comparisonParams();
+    static const OcrParams& classificationParams();
+    static const OcrParams& qualityParams();
+    static const OcrParams& params();
     COpticalCharacterImageWidgetOverlay* ocrOverlay() const;
 };
