@@ -2,6 +2,7 @@
 
 #include "CContourImageWidgetOverlay.h"
 #include "CMatchingImageWidgetOverlay.h"
+#include "MatchingParams.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
@@ -35,10 +36,61 @@ const QString kDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");
 const QString kDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
 const QString kDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
 
+CDtc_ShapeMatching& shapeOf(CContourDetectorInfo& s) { return *s.shapeMatching(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CContourDetectorInfo> shapeField()
+{
+    return PluginKit::member<CContourDetectorInfo, &shapeOf, M>();
+}
+
 } // namespace
 
 
 using Results = CMatchingDetectorInfo::Results;
+
+// The fields ahead of the regions (both matching detectors' rows) and behind
+// the two poses. Angle and scale steps: 0 automatic, finer ones the model clips;
+// scales and pyramid levels as the shape model is built for; contrasts are
+// grey-level steps. The sub-pixel switch has a map form of its own ("None" or
+// "Interpolation").
+const CContourDetectorInfo::ContourParams& CContourDetectorInfo::headParams()
+{
+    static const ContourParams table(MatchingParams::headRows<CContourDetectorInfo>());
+    return table;
+}
+
+const CContourDetectorInfo::ContourParams& CContourDetectorInfo::tailParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CContourDetectorInfo;
+    using C = CDtc_ShapeMatching;
+    constexpr double turn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
+    static const ContourParams table{
+        // a signed byte
+        {"NumLevels", Wire::Byte, Text::Int, 0, 0, 10,
+         {[](const S& s) { return double(s.m_pShape->m_lNumLevelsCreate); },
+          [](S& s, double v) { s.m_pShape->m_lNumLevelsCreate = static_cast<signed char>(PluginKit::fromDouble<int>(v)); }}},
+        {"AngleStart", Wire::Float4, Text::Real, -0.3490658503988659, -turn, turn, shapeField<&C::m_dAngleStart>()},
+        {"AngleExtent", Wire::Float4, Text::Real, 0.6981317007977318, 0, turn, shapeField<&C::m_dAngleExtent>()},
+        {"AngleStep", Wire::Float4, Text::Real, 0.0, 0, 0.1964, shapeField<&C::m_dAngleStep>()},
+        {"ScaleMin", Wire::Float4, Text::Real, 1.0, 0.5, 2.0, shapeField<&C::m_dScaleMin>()},
+        {"ScaleMax", Wire::Float4, Text::Real, 1.0, 0.5, 2.0, shapeField<&C::m_dScaleMax>()},
+        {"ScaleStep", Wire::Float4, Text::Real, 0.0, 0, 1.0, shapeField<&C::m_dScaleStep>()},
+        {"Contrast", Wire::Byte, Text::Int, 0, 0, 255, shapeField<&C::m_lContrast>()},
+        {"ContrastMin", Wire::Byte, Text::Int, 0, 0, 255, shapeField<&C::m_lMinContrast>()},
+        {"MinScore", Wire::Float4, Text::Real, 0.5, 0, 1, shapeField<&C::m_dMinScoreMv>()},
+        {"MaxOverlap", Wire::Float4, Text::Real, 0.5, 0, 1, shapeField<&C::m_dMaxOverlap>()},
+        {"SubPixelContour", Wire::Byte, Text::None, 1, 0, 1,
+         {[](const S& s) { return s.m_pShape->m_SubPixel ? 1.0 : 0.0; },
+          [](S& s, double v) { s.m_pShape->m_SubPixel = PluginKit::fromDouble<int>(v) & 1; }}},
+        {"Greediness", Wire::Float4, Text::Real, 0.9, 0, 1, shapeField<&C::m_dGreediness>()},
+        // copied onto other contour detectors, kept by a new one
+        {nullptr, Wire::None, Text::None, PluginKit::kKeep, 0, 0, shapeField<&C::m_lNumMatches>()},
+    };
+    return table;
+}
 
 CContourDetectorInfo::CContourDetectorInfo(QString id)
     : CMatchingDetectorInfo(id, QStringLiteral("Contour"),
@@ -61,20 +113,8 @@ CContourDetectorInfo::~CContourDetectorInfo() = default;
 
 void CContourDetectorInfo::setAlgorithmDefaults()
 {
-    CDtc_ShapeMatching* a = m_pShape;
-    a->m_lNumLevelsCreate = 0;
-    a->m_dAngleStart = -0.3490658503988659;
-    a->m_dAngleExtent = 0.6981317007977318;
-    a->m_dAngleStep = 0.0;
-    a->m_dScaleMin = 1.0;
-    a->m_dScaleMax = 1.0;
-    a->m_dScaleStep = 0.0;
-    a->m_lContrast = 0;
-    a->m_lMinContrast = 0;
-    a->m_dMinScoreMv = 0.5;
-    a->m_dMaxOverlap = 0.5;
-    a->m_SubPixel = 1;
-    a->m_dGreediness = 0.9;
+    headParams().setDefaults(*this);
+    tailParams().setDefaults(*this);
 }
 
 QList<unsigned short> CContourDetectorInfo::resultItemOrder() const { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9}; }
@@ -99,36 +139,18 @@ void CContourDetectorInfo::afterTeach()
 
 // --- copies --------------------------------------------------------------------------------------
 
-void CContourDetectorInfo::copyParameters(CDtc_ShapeMatching* t, bool withPositionControl) const
+void CContourDetectorInfo::copyParameters(CContourDetectorInfo* target, bool withPositionControl) const
 {
-    const CDtc_ShapeMatching* s = m_pShape;
-    t->m_dResultMin = s->m_dResultMin;
-    t->m_dResultMax = s->m_dResultMax;
-    t->m_lNumMatches = s->m_lNumMatches;
-    t->m_dAngleStart = s->m_dAngleStart;
-    t->m_dAngleExtent = s->m_dAngleExtent;
-    t->m_dAngleStep = s->m_dAngleStep;
-    t->m_dMinScoreMv = s->m_dMinScoreMv;
-    t->m_dMaxOverlap = s->m_dMaxOverlap;
-    t->m_dScaleMin = s->m_dScaleMin;
-    t->m_dScaleMax = s->m_dScaleMax;
-    t->m_dScaleStep = s->m_dScaleStep;
-    t->m_lContrast = s->m_lContrast;
-    t->m_lMinContrast = s->m_lMinContrast;
-    t->m_dGreediness = s->m_dGreediness;
-    t->m_SubPixel = s->m_SubPixel;
-    if (withPositionControl) t->m_bPosControlActive = s->m_bPosControlActive;
-    t->m_lNumLevelsCreate = s->m_lNumLevelsCreate;
-    t->m_bInvert = s->m_bInvert;
-    t->m_eColor = s->m_eColor;
-    t->m_nChannelSingle = s->m_nChannelSingle;
+    headParams().copy(*target, *this);
+    tailParams().copy(*target, *this);
+    if (withPositionControl) target->m_pShape->m_bPosControlActive = m_pShape->m_bPosControlActive;
 }
 
 void CContourDetectorInfo::copyDetector(CDetectorInfo* target)
 {
     auto* other = qobject_cast<CContourDetectorInfo*>(target);
     if (!other || other == this) return;
-    copyParameters(other->m_pShape, true);
+    copyParameters(other, true);
 }
 
 void CContourDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
@@ -137,7 +159,7 @@ void CContourDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
         for (CDetectorInfo* target : qAsConst(*targets)) {
             auto* other = qobject_cast<CContourDetectorInfo*>(target);
             if (!other || other == this) continue;
-            copyParameters(other->m_pShape, false);
+            copyParameters(other, false);
             other->execute();
         }
     }
@@ -284,22 +306,9 @@ int CContourDetectorInfo::getData(QMap<QString, QString>* map)
     const CDtc_ShapeMatching* a = m_pShape;
     using namespace PluginKit;
     map->insert(QStringLiteral("Name"), m_strName);
-    map->insert(QStringLiteral("ThresholdMin"), realText(a->m_dResultMin));
-    map->insert(QStringLiteral("ThresholdMax"), realText(a->m_dResultMax));
-    map->insert(QStringLiteral("Threshold_Invert"), flagText(a->m_bInvert));
+    headParams().writeMap(*map, *this);
+    tailParams().writeMap(*map, *this);
     map->insert(QStringLiteral("PositionControl"), positionControlText(m_ucPositionControlMode));
-    map->insert(QStringLiteral("MinScore"), realText(a->m_dMinScoreMv));
-    map->insert(QStringLiteral("AngleStart"), realText(a->m_dAngleStart));
-    map->insert(QStringLiteral("AngleExtent"), realText(a->m_dAngleExtent));
-    map->insert(QStringLiteral("AngleStep"), realText(a->m_dAngleStep));
-    map->insert(QStringLiteral("MaxOverlap"), realText(a->m_dMaxOverlap));
-    map->insert(QStringLiteral("Greediness"), realText(a->m_dGreediness));
-    map->insert(QStringLiteral("ScaleMin"), realText(a->m_dScaleMin));
-    map->insert(QStringLiteral("ScaleMax"), realText(a->m_dScaleMax));
-    map->insert(QStringLiteral("ScaleStep"), realText(a->m_dScaleStep));
-    map->insert(QStringLiteral("NumLevels"), intText(a->m_lNumLevelsCreate));
-    map->insert(QStringLiteral("Contrast"), intText(a->m_lContrast));
-    map->insert(QStringLiteral("ContrastMin"), intText(a->m_lMinContrast));
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a->m_nChannelSingle, false));
     writeTeachPose(*map, a->m_TeachPose);
     map->insert(kDetectorCol, realText(a->m_ReferencePose.m_dCol));
@@ -311,19 +320,11 @@ int CContourDetectorInfo::getData(QMap<QString, QString>* map)
 
 bool CContourDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    using namespace CMapValue;
-    // Angle and scale steps: 0 automatic, finer ones the model clips;
-    // scales and pyramid levels as the
-    // shape model is built for; contrasts are grey-level steps.
-    static const QList<Rule> rules =
-        matchingRules(0)
-        + QList<Rule>{realRule(QStringLiteral("MinScore"), 0, 1), realRule(QStringLiteral("MaxOverlap"), 0, 1),
-                      realRule(QStringLiteral("Greediness"), 0, 1), realRule(QStringLiteral("ScaleMin"), 0.5, 2.0),
-                      realRule(QStringLiteral("ScaleMax"), 0.5, 2.0), realRule(QStringLiteral("ScaleStep"), 0, 1.0),
-                      intRule(QStringLiteral("NumLevels"), 0, 10), intRule(QStringLiteral("Contrast"), 0, 255),
-                      intRule(QStringLiteral("ContrastMin"), 0, 255),
-                      wordRule(QStringLiteral("SubPixelContour"), {QStringLiteral("None"), QStringLiteral("Interpolation")})};
-    return checkRules(map, rules, why);
+    static const QList<CMapValue::Rule> rules =
+        matchingRules(0) + headParams().rules() + tailParams().rules()
+        + QList<CMapValue::Rule>{CMapValue::wordRule(QStringLiteral("SubPixelContour"),
+                                                     {QStringLiteral("None"), QStringLiteral("Interpolation")})};
+    return CMapValue::checkRules(map, rules, why);
 }
 
 int CContourDetectorInfo::setData(QMap<QString, QString>* map)
@@ -335,9 +336,8 @@ int CContourDetectorInfo::setData(QMap<QString, QString>* map)
     // the framework's "name", else the "Name" this map form writes; a map with
     // neither keeps the name
     setName(map->value(QStringLiteral("name"), map->value(QStringLiteral("Name"), m_strName)));
-    a->m_dResultMin = readReal(*map, QStringLiteral("ThresholdMin"));
-    a->m_dResultMax = readReal(*map, QStringLiteral("ThresholdMax"));
-    a->m_bInvert = readFlag(*map, QStringLiteral("Threshold_Invert"));
+    headParams().readMap(*map, *this);
+    tailParams().readMap(*map, *this);
     int mode = positionControlModeOf(map->value(QStringLiteral("PositionControl")));
     if (mode < 0 || mode > 2) {
         // An unknown text would switch position control on without a region.
@@ -347,18 +347,6 @@ int CContourDetectorInfo::setData(QMap<QString, QString>* map)
         mode = 0;
     }
     a->m_bPosControlActive = mode != 0;
-    a->m_dMinScoreMv = readReal(*map, QStringLiteral("MinScore"));
-    a->m_dAngleStart = readReal(*map, QStringLiteral("AngleStart"));
-    a->m_dAngleExtent = readReal(*map, QStringLiteral("AngleExtent"));
-    a->m_dAngleStep = readReal(*map, QStringLiteral("AngleStep"));
-    a->m_dMaxOverlap = readReal(*map, QStringLiteral("MaxOverlap"));
-    a->m_dGreediness = readReal(*map, QStringLiteral("Greediness"));
-    a->m_dScaleMin = readReal(*map, QStringLiteral("ScaleMin"));
-    a->m_dScaleMax = readReal(*map, QStringLiteral("ScaleMax"));
-    a->m_dScaleStep = readReal(*map, QStringLiteral("ScaleStep"));
-    a->m_lNumLevelsCreate = readInt(*map, QStringLiteral("NumLevels"));
-    a->m_lContrast = readInt(*map, QStringLiteral("Contrast"));
-    a->m_lMinContrast = readInt(*map, QStringLiteral("ContrastMin"));
     const QString channelKey = QStringLiteral("Channel_single");
     if (map->contains(channelKey)) {
         const QString word = map->value(channelKey);
@@ -381,30 +369,11 @@ int CContourDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     const CDtc_ShapeMatching* a = m_pShape;
-    using PluginKit::putByte;
-    putByte(data, position, m_ucActive ? 1 : 0);
-    putByte(data, position + 1, static_cast<unsigned char>(a->m_eColor));
-    putByte(data, position + 2, static_cast<unsigned char>(a->m_nChannelSingle));
-    CTarrow::floatTo4Byte(float(a->m_dResultMin), data, position + 3);
-    CTarrow::floatTo4Byte(float(a->m_dResultMax), data, position + 7);
-    putByte(data, position + 11, a->m_bInvert ? 1 : 0);
-    putByte(data, position + 12, m_ucPositionControlMode);
-    int pos = writeRegionData(data, position + 13);
+    int pos = writeRegionData(data, headParams().writeBlock(data, position, *this));
     pos = PluginKit::writeTeachPose(data, pos, a->m_TeachPose);
     pos = PluginKit::writeTeachPose(data, pos, a->m_ReferencePose);
-    putByte(data, pos, static_cast<unsigned char>(static_cast<signed char>(a->m_lNumLevelsCreate)));
-    pos += 1;
-    for (double v : {a->m_dAngleStart, a->m_dAngleExtent, a->m_dAngleStep, a->m_dScaleMin, a->m_dScaleMax, a->m_dScaleStep}) {
-        CTarrow::floatTo4Byte(float(v), data, pos);
-        pos += 4;
-    }
-    putByte(data, pos, static_cast<unsigned char>(a->m_lContrast));
-    putByte(data, pos + 1, static_cast<unsigned char>(a->m_lMinContrast));
-    CTarrow::floatTo4Byte(float(a->m_dMinScoreMv), data, pos + 2);
-    CTarrow::floatTo4Byte(float(a->m_dMaxOverlap), data, pos + 6);
-    putByte(data, pos + 10, a->m_SubPixel ? 1 : 0);
-    CTarrow::floatTo4Byte(float(a->m_dGreediness), data, pos + 11);
-    const int end = PluginKit::writeName(data, pos + 15, m_strName);
+    pos = tailParams().writeBlock(data, pos, *this);
+    const int end = PluginKit::writeName(data, pos, m_strName);
     m_nBlockSize = end - position;
     return end;
 }
@@ -412,65 +381,28 @@ int CContourDetectorInfo::getData(QByteArray& data, int position)
 int CContourDetectorInfo::setData(QByteArray data, int position)
 {
     PluginKit::CByteCursor r(data, position);
-    unsigned char active = 0, color = 0, channel = 0, invert = 0, mode = 0;
-    float minimum = 0, maximum = 0;
-    r.byte(active);
-    r.byte(color);
-    r.byte(channel);
-    r.float4(minimum);
-    r.float4(maximum);
-    r.byte(invert);
-    r.byte(mode);
+    const std::vector<double> head = headParams().readBlock(r);
     const int regionStart = r.pos();
     if (r.ok()) r.setPos(CMatchingImageWidgetOverlay::measureData(data, regionStart));
     CTransformation alignment, detectorPose;
     r.teachPose(alignment);
     r.teachPose(detectorPose);
-    unsigned char levels = 0, contrast = 0, minContrast = 0, subPixel = 0;
-    float f[6] = {0, 0, 0, 0, 0, 0};
-    float minScore = 0, overlap = 0, greediness = 0;
+    const std::vector<double> tail = tailParams().readBlock(r);
     QString name;
-    r.byte(levels);
-    for (float& v : f) r.float4(v);
-    r.byte(contrast);
-    r.byte(minContrast);
-    r.float4(minScore);
-    r.float4(overlap);
-    r.byte(subPixel);
-    r.float4(greediness);
     r.name(name);
-    if (!r.ok() || mode > 2) {
+    if (!r.ok() || headParams().blockValue(head, "PositionControl") > 2) {
         logRefused(QStringLiteral("parameter block"), position, data.size());
         return data.size();
     }
     const int end = r.pos();
     CDtc_ShapeMatching* a = m_pShape;
-    m_ucActive = active;
-    a->m_eColor = static_cast<TColor>(color);
-    a->m_nChannelSingle = channel;
-    a->m_dResultMin = minimum;
-    a->m_dResultMax = maximum;
-    a->m_bInvert = invert != 0;
-    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(mode));
-    setPositionControlMode(mode);
+    headParams().applyBlock(*this, head);
     readRegionData(data, regionStart);
     // The regions just read reach the algorithm at the next hand-over.
     m_bRoisInitialized = false;
     a->m_TeachPose = alignment;
     a->m_ReferencePose = detectorPose;
-    a->m_lNumLevelsCreate = static_cast<signed char>(levels);
-    a->m_dAngleStart = f[0];
-    a->m_dAngleExtent = f[1];
-    a->m_dAngleStep = f[2];
-    a->m_dScaleMin = f[3];
-    a->m_dScaleMax = f[4];
-    a->m_dScaleStep = f[5];
-    a->m_lContrast = contrast;
-    a->m_lMinContrast = minContrast;
-    a->m_dMinScoreMv = minScore;
-    a->m_dMaxOverlap = overlap;
-    a->m_SubPixel = subPixel & 1;
-    a->m_dGreediness = greediness;
+    tailParams().applyBlock(*this, tail);
     setName(name);
     m_nBlockSize = end - position;
     updateResultBarRange();

@@ -19,6 +19,10 @@
 #include "CMatchingDetectorInfo.h"
 
 class CDtc_ShapeMatching;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class QJ_EXPORT CContourDetectorInfo : public CMatchingDetectorInfo
 {
@@ -58,7 +62,11 @@ protected:
     bool logsRuns() const override { return true; }
 
 private:
-    void copyParameters(CDtc_ShapeMatching* target, bool withPositionControl) const;
+    using ContourParams = PluginKit::ParamTable<CContourDetectorInfo>;
+    // The block's fields ahead of the regions and behind the poses, with their map keys.
+    static const ContourParams& headParams();
+    static const ContourParams& tailParams();
+    void copyParameters(CContourDetectorInfo* target, bool withPositionControl) const;
     CDtc_ShapeMatching* m_pShape;
     QImage m_ModelContour;
 };
