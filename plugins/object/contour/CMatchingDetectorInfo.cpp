@@ -112,11 +112,6 @@ void CMatchingDetectorInfo::logInfo(const QString& text) const
 
 void CMatchingDetectorInfo::setDefaults()
 {
-    m_pAlgorithm->m_eColor = COLOR_SINGLE;
-    m_pAlgorithm->m_nChannelSingle = 1;
-    m_pAlgorithm->m_dResultMin = 50.0;
-    m_pAlgorithm->m_dResultMax = 100.0;
-    m_pAlgorithm->m_bInvert = false;
     setAlgorithmDefaults();
     m_ucPositionControlMode = 0;
     *m_results.posControlActive = false;

@@ -102,7 +102,7 @@ protected:
     // The rest of a complete instance, once the object has its final type.
     void completeConstruction();
     QString translate(const char* key) const;
-    // The algorithm's own parameter defaults.
+    // The parameter defaults (the instance's table rows).
     virtual void setAlgorithmDefaults() = 0;
     // Result items, by id: (key, visible-with-position-control-only), in the order appended.
     virtual QList<unsigned short> resultItemOrder() const = 0;

@@ -2,6 +2,7 @@
 
 #include "CMatchingImageWidgetOverlay.h"
 #include "CPatternMatchingImageWidgetOverlay.h"
+#include "MatchingParams.h"
 
 #include <InstanceSupport.h>
 #include <CColorSpecific.h>
@@ -27,7 +28,44 @@ const QString kPatternDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCo
 const QString kPatternDetectorRow = QStringLiteral("Trafo_Detector_Teach_deltaRow");
 const QString kPatternDetectorAngle = QStringLiteral("Trafo_Detector_Teach_deltaAngle");
 
+CDtc_Correlation3& correlationOf(CPatternMatchingDetectorInfo& s) { return *s.correlation(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CPatternMatchingDetectorInfo> correlationField()
+{
+    return PluginKit::member<CPatternMatchingDetectorInfo, &correlationOf, M>();
+}
+
 } // namespace
+
+// The fields ahead of the regions (both matching detectors' rows) and behind
+// the two poses. A step of 0 lets the correlation choose its own; pyramid
+// levels as the UI offers them.
+const CPatternMatchingDetectorInfo::PatternParams& CPatternMatchingDetectorInfo::headParams()
+{
+    static const PatternParams table(MatchingParams::headRows<CPatternMatchingDetectorInfo>());
+    return table;
+}
+
+const CPatternMatchingDetectorInfo::PatternParams& CPatternMatchingDetectorInfo::tailParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CPatternMatchingDetectorInfo;
+    using C = CDtc_Correlation3;
+    constexpr double turn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
+    static const PatternParams table{
+        {"AngleStart", Wire::Float4, Text::Real, -0.7853981633974483, -turn, turn, correlationField<&C::m_dAngleStart>()},
+        {"AngleExtent", Wire::Float4, Text::Real, 1.5707963267948966, 0, turn, correlationField<&C::m_dAngleExtent>()},
+        {"AngleStep", Wire::Float4, Text::Real, 0.017453292519943295, 0, 0.1964, correlationField<&C::m_dAngleStep>()},
+        // the default follows the image size (setAlgorithmDefaults)
+        {"StepImage", Wire::Int4, Text::Int, PluginKit::kKeep, 1, 10, correlationField<&C::m_nNumLevel>()},
+        // reserved
+        {nullptr, Wire::Int4, Text::None, PluginKit::kKeep, 0, 0, {[](const S&) { return 0.0; }, [](S&, double) {}},
+         PluginKit::Absent::Zero, nullptr, false},
+    };
+    return table;
+}
 
 CPatternMatchingDetectorInfo::CPatternMatchingDetectorInfo(QString id)
     : CMatchingDetectorInfo(id, QStringLiteral("Pattern Matching"),
@@ -58,12 +96,10 @@ int CPatternMatchingDetectorInfo::defaultLevels(int width, int height)
 
 void CPatternMatchingDetectorInfo::setAlgorithmDefaults()
 {
-    CDtc_Correlation3* a = m_pCorrelation;
-    a->m_dAngleStart = -0.7853981633974483;
-    a->m_dAngleExtent = 1.5707963267948966;
-    a->m_dAngleStep = 0.017453292519943295;
+    headParams().setDefaults(*this);
+    tailParams().setDefaults(*this);
     const QSize size = PluginKit::jobImageSize();
-    a->m_nNumLevel = defaultLevels(size.width(), size.height());
+    m_pCorrelation->m_nNumLevel = defaultLevels(size.width(), size.height());
 }
 
 QList<unsigned short> CPatternMatchingDetectorInfo::resultItemOrder() const { return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; }
@@ -76,18 +112,9 @@ void CPatternMatchingDetectorInfo::copyDetector(CDetectorInfo* target)
 {
     auto* other = qobject_cast<CPatternMatchingDetectorInfo*>(target);
     if (!other || other == this) return;
-    const CDtc_Correlation3* s = m_pCorrelation;
-    CDtc_Correlation3* t = other->m_pCorrelation;
-    t->m_dResultMin = s->m_dResultMin;
-    t->m_dResultMax = s->m_dResultMax;
-    t->m_dAngleStart = s->m_dAngleStart;
-    t->m_dAngleExtent = s->m_dAngleExtent;
-    t->m_dAngleStep = s->m_dAngleStep;
-    t->m_bPosControlActive = s->m_bPosControlActive;
-    t->m_bInvert = s->m_bInvert;
-    t->m_nNumLevel = s->m_nNumLevel;
-    t->m_eColor = s->m_eColor;
-    t->m_nChannelSingle = s->m_nChannelSingle;
+    headParams().copy(*other, *this);
+    tailParams().copy(*other, *this);
+    other->m_pCorrelation->m_bPosControlActive = m_pCorrelation->m_bPosControlActive;
 }
 
 void CPatternMatchingDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
@@ -96,18 +123,9 @@ void CPatternMatchingDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
         for (CDetectorInfo* target : qAsConst(*targets)) {
             auto* other = qobject_cast<CPatternMatchingDetectorInfo*>(target);
             if (!other || other == this) continue;
-            const CDtc_Correlation3* s = m_pCorrelation;
-            CDtc_Correlation3* t = other->m_pCorrelation;
-            t->m_dResultMin = s->m_dResultMin;
-            t->m_dResultMax = s->m_dResultMax;
-            t->m_dAngleStart = s->m_dAngleStart;
-            t->m_dAngleExtent = s->m_dAngleExtent;
-            t->m_dAngleStep = s->m_dAngleStep;
-            t->m_bInvert = s->m_bInvert;
-            t->m_nNumLevel = s->m_nNumLevel;
+            headParams().copy(*other, *this);
+            tailParams().copy(*other, *this);
             other->execute();
-            t->m_eColor = s->m_eColor;
-            t->m_nChannelSingle = s->m_nChannelSingle;
         }
     }
     CDetectorInfo::copyDetector(targets);
@@ -191,14 +209,9 @@ int CPatternMatchingDetectorInfo::getData(QMap<QString, QString>* map)
     const CDtc_Correlation3* a = m_pCorrelation;
     using namespace PluginKit;
     map->insert(QStringLiteral("Name"), m_strName);
-    map->insert(QStringLiteral("ThresholdMin"), realText(a->m_dResultMin));
-    map->insert(QStringLiteral("ThresholdMax"), realText(a->m_dResultMax));
-    map->insert(QStringLiteral("Threshold_Invert"), flagText(a->m_bInvert));
+    headParams().writeMap(*map, *this);
+    tailParams().writeMap(*map, *this);
     map->insert(QStringLiteral("PositionControl"), positionControlText(m_ucPositionControlMode));
-    map->insert(QStringLiteral("AngleStart"), realText(a->m_dAngleStart));
-    map->insert(QStringLiteral("AngleExtent"), realText(a->m_dAngleExtent));
-    map->insert(QStringLiteral("AngleStep"), realText(a->m_dAngleStep));
-    map->insert(QStringLiteral("StepImage"), intText(a->m_nNumLevel));
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a->m_nChannelSingle, false));
     writeTeachPose(*map, a->m_TeachPose);
     map->insert(kPatternDetectorCol, realText(a->m_ReferencePose.m_dCol));
@@ -209,9 +222,7 @@ int CPatternMatchingDetectorInfo::getData(QMap<QString, QString>* map)
 
 bool CPatternMatchingDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    // A step of 0 lets the correlation choose its own; pyramid levels as the UI offers them.
-    static const QList<CMapValue::Rule> rules =
-        matchingRules(0) + QList<CMapValue::Rule>{CMapValue::intRule(QStringLiteral("StepImage"), 1, 10)};
+    static const QList<CMapValue::Rule> rules = matchingRules(0) + headParams().rules() + tailParams().rules();
     return CMapValue::checkRules(map, rules, why);
 }
 
@@ -224,9 +235,8 @@ int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
     // the framework's "name", else the "Name" this map form writes; a map with
     // neither keeps the name
     setName(map->value(QStringLiteral("name"), map->value(QStringLiteral("Name"), m_strName)));
-    a->m_dResultMin = readReal(*map, QStringLiteral("ThresholdMin"));
-    a->m_dResultMax = readReal(*map, QStringLiteral("ThresholdMax"));
-    a->m_bInvert = readFlag(*map, QStringLiteral("Threshold_Invert"));
+    headParams().readMap(*map, *this);
+    tailParams().readMap(*map, *this);
     int mode = positionControlModeOf(map->value(QStringLiteral("PositionControl")));
     if (mode < 0 || mode > 2) {
         // An unknown text would switch position control on without a region.
@@ -236,10 +246,6 @@ int CPatternMatchingDetectorInfo::setData(QMap<QString, QString>* map)
         mode = 0;
     }
     a->m_bPosControlActive = mode != 0;
-    a->m_dAngleStart = readReal(*map, QStringLiteral("AngleStart"));
-    a->m_dAngleExtent = readReal(*map, QStringLiteral("AngleExtent"));
-    a->m_dAngleStep = readReal(*map, QStringLiteral("AngleStep"));
-    a->m_nNumLevel = readInt(*map, QStringLiteral("StepImage"));
     const QString channelKey = QStringLiteral("Channel_single");
     if (map->contains(channelKey)) {
         const QString word = map->value(channelKey);
@@ -261,23 +267,11 @@ int CPatternMatchingDetectorInfo::getData(QByteArray& data, int position)
 {
     if (position < 0) position = data.size();
     const CDtc_Correlation3* a = m_pCorrelation;
-    using PluginKit::putByte;
-    putByte(data, position, m_ucActive ? 1 : 0);
-    putByte(data, position + 1, static_cast<unsigned char>(a->m_eColor));
-    putByte(data, position + 2, static_cast<unsigned char>(a->m_nChannelSingle));
-    CTarrow::floatTo4Byte(float(a->m_dResultMin), data, position + 3);
-    CTarrow::floatTo4Byte(float(a->m_dResultMax), data, position + 7);
-    putByte(data, position + 11, a->m_bInvert ? 1 : 0);
-    putByte(data, position + 12, m_ucPositionControlMode);
-    int pos = writeRegionData(data, position + 13);
+    int pos = writeRegionData(data, headParams().writeBlock(data, position, *this));
     pos = PluginKit::writeTeachPose(data, pos, a->m_TeachPose);
     pos = PluginKit::writeTeachPose(data, pos, a->m_ReferencePose);
-    CTarrow::floatTo4Byte(float(a->m_dAngleStart), data, pos);
-    CTarrow::floatTo4Byte(float(a->m_dAngleExtent), data, pos + 4);
-    CTarrow::floatTo4Byte(float(a->m_dAngleStep), data, pos + 8);
-    CTarrow::intTo4Byte(a->m_nNumLevel, data, pos + 12);
-    CTarrow::intTo4Byte(0, data, pos + 16); // reserved
-    const int end = PluginKit::writeName(data, pos + 20, m_strName);
+    pos = tailParams().writeBlock(data, pos, *this);
+    const int end = PluginKit::writeName(data, pos, m_strName);
     m_nBlockSize = end - position;
     return end;
 }
@@ -285,51 +279,27 @@ int CPatternMatchingDetectorInfo::getData(QByteArray& data, int position)
 int CPatternMatchingDetectorInfo::setData(QByteArray data, int position)
 {
     PluginKit::CByteCursor r(data, position);
-    unsigned char active = 0, color = 0, channel = 0, invert = 0, mode = 0;
-    float minimum = 0, maximum = 0;
-    r.byte(active);
-    r.byte(color);
-    r.byte(channel);
-    r.float4(minimum);
-    r.float4(maximum);
-    r.byte(invert);
-    r.byte(mode);
+    const std::vector<double> head = headParams().readBlock(r);
     const int regionStart = r.pos();
     if (r.ok()) r.setPos(CMatchingImageWidgetOverlay::measureData(data, regionStart));
     CTransformation alignment, detectorPose;
     r.teachPose(alignment);
     r.teachPose(detectorPose);
-    float start = 0, extent = 0, step = 0;
-    qint32 levels = 0;
+    const std::vector<double> tail = tailParams().readBlock(r);
     QString name;
-    r.float4(start);
-    r.float4(extent);
-    r.float4(step);
-    r.int4(levels);
-    r.skip(4);
     r.name(name);
-    if (!r.ok() || mode > 2) {
+    if (!r.ok() || headParams().blockValue(head, "PositionControl") > 2) {
         logRefused(QStringLiteral("parameter block"), position, data.size());
         return data.size();
     }
     const int end = r.pos();
     CDtc_Correlation3* a = m_pCorrelation;
-    m_ucActive = active;
-    a->m_eColor = static_cast<TColor>(color);
-    a->m_nChannelSingle = channel;
-    a->m_dResultMin = minimum;
-    a->m_dResultMax = maximum;
-    a->m_bInvert = invert != 0;
-    if (CImageWidgetOverlay* o = m_pImageWidgetOverlay) o->setPositionControl(shapeCodeOfMode(mode));
-    setPositionControlMode(mode);
+    headParams().applyBlock(*this, head);
     readRegionData(data, regionStart);
     m_bRoisInitialized = false;
     a->m_TeachPose = alignment;
     a->m_ReferencePose = detectorPose;
-    a->m_dAngleStart = start;
-    a->m_dAngleExtent = extent;
-    a->m_dAngleStep = step;
-    a->m_nNumLevel = levels;
+    tailParams().applyBlock(*this, tail);
     setName(name);
     m_nBlockSize = end - position;
     updateResultBarRange();

@@ -16,6 +16,10 @@
 #include "CMatchingDetectorInfo.h"
 
 class CDtc_Correlation3;
+namespace PluginKit {
+template <class S>
+class ParamTable;
+}
 
 class QJ_EXPORT CPatternMatchingDetectorInfo : public CMatchingDetectorInfo
 {
@@ -51,5 +55,9 @@ protected:
     QByteArray teachSignature() const override;
 
 private:
+    using PatternParams = PluginKit::ParamTable<CPatternMatchingDetectorInfo>;
+    // The block's fields ahead of the regions and behind the poses, with their map keys.
+    static const PatternParams& headParams();
+    static const PatternParams& tailParams();
     CDtc_Correlation3* m_pCorrelation;
 };
