@@ -11,9 +11,11 @@
 // Then Google Benchmark times both sides on each group in-process, on the images
 // where the decoder did not abort.
 //
-//   CodeCorpusBench [--only=SYMBOLOGY|linear] [--scale=F] [--count=N] [--repeat=N]
-//                   [--table-only] [--list] [--no-table] [--texts] [benchmark options]
+//   CodeCorpusBench [--only=SYMBOLOGY|linear] [--file=PART] [--angle=A] [--scale=F] [--count=N]
+//                   [--repeat=N] [--table-only] [--list] [--no-table] [--texts] [benchmark options]
 //
+// --file keeps the images whose file name holds PART, --angle those at angle A (0 or 17):
+// with --texts, one image read once (for profiling a single read).
 // --list prints each image's times and our texts; --no-table skips the table and
 // times every image in-process (for profiling our side; the decoder's may abort);
 // --texts prints our texts of every image, read once in-process, and every value a
@@ -165,7 +167,7 @@ std::vector<Sample>& samples()
     return all;
 }
 
-void load(const std::string& only, double scale)
+void load(const std::string& only, const std::string& filePart, double onlyAngle, double scale)
 {
     const std::string dir = CODE_CORPUS_DIR;
     const std::vector<corpus::Entry> entries = corpus::manifest(dir);
@@ -174,12 +176,16 @@ void load(const std::string& only, double scale)
         const bool dataCode = t.dataCode;
         if (!only.empty() && (only == "linear" ? dataCode : group != only))
             return;
+        if (!filePart.empty() && e.file.find(filePart) == std::string::npos)
+            return;
         cv::Mat grey = corpus::loadGrey(dir + "/" + e.file);
         if (grey.empty())
             return;
         if (scale != 1.0)
             cv::resize(grey, grey, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
         for (double angle : {0.0, 17.0}) {
+            if (onlyAngle >= 0 && angle != onlyAngle)
+                continue;
             Sample s;
             s.group = group;
             s.file = e.file;
@@ -321,14 +327,18 @@ void registerBenchmarks()
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    std::string only;
-    double scale = 1.0;
+    std::string only, filePart;
+    double scale = 1.0, onlyAngle = -1;
     bool tableOnly = false, list = false, noTable = false, texts = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--only=", 0) == 0)
             only = a.substr(7);
+        else if (a.rfind("--file=", 0) == 0)
+            filePart = a.substr(7);
+        else if (a.rfind("--angle=", 0) == 0)
+            onlyAngle = std::stod(a.substr(8));
         else if (a.rfind("--scale=", 0) == 0)
             scale = std::stod(a.substr(8));
         else if (a.rfind("--count=", 0) == 0)
@@ -346,7 +356,7 @@ int main(int argc, char** argv)
         else
             rest.push_back(argv[i]);
     }
-    load(only, scale);
+    load(only, filePart, onlyAngle, scale);
     if (texts) {
         for (const Sample& s : samples()) {
             std::printf("%-24s %-32s %4.0f", s.group.c_str(), s.file.c_str(), s.angle);
