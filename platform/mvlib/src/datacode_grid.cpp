@@ -67,17 +67,35 @@ double pixel(const cv::Mat& g, cv::Point2d p)
 }
 
 // Mean reflectance of a small aperture (half a module wide) at module point (u, v).
+// Every module of a read symbol is sampled so: the arithmetic of Grid::at and pixel,
+// step for step, with the image's bounds and rows looked up once.
 double aperture(const cv::Mat& g, const Grid& grid, double u, double v)
 {
+    const cv::Matx33d& H = grid.H;
+    const double maxX = g.cols - 1, maxY = g.rows - 1;
+    const int lastX = g.cols - 1, lastY = g.rows - 1;
+    const std::uint8_t* data = g.data;
+    const std::size_t step = g.step[0];
+    const double us[3] = {u + -0.2, u + 0.0, u + 0.2}, vs[3] = {v + -0.2, v + 0.0, v + 0.2};
     double sum = 0;
     int n = 0;
-    for (double du : {-0.2, 0.0, 0.2})
-        for (double dv : {-0.2, 0.0, 0.2}) {
-            const double r = pixel(g, grid.at(u + du, v + dv));
-            if (r >= 0) {
-                sum += r;
-                ++n;
-            }
+    for (const double uu : us)
+        for (const double vv : vs) {
+            const double x = H(0, 0) * uu + H(0, 1) * vv + H(0, 2);
+            const double y = H(1, 0) * uu + H(1, 1) * vv + H(1, 2);
+            double w = H(2, 0) * uu + H(2, 1) * vv + H(2, 2);
+            if (std::fabs(w) < 1e-12)
+                w = 1e-12;
+            const double px = x / w, py = y / w;
+            if (!(px >= 0 && py >= 0 && px <= maxX && py <= maxY))
+                continue;
+            const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
+            const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
+            const double fx = px - x0, fy = py - y0;
+            const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
+            const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
+            sum += ((1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x1])) / 255.0;
+            ++n;
         }
     return n ? sum / n : -1.0;
 }
@@ -131,13 +149,19 @@ const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int ro
     std::lock_guard<std::mutex> lock(mutex);
     auto& list = cache[{static_cast<int>(kind), rows, cols}];
     if (list.empty()) {
+        // A QR Code grid of a wrong size still meets most of its three position
+        // patterns (they lie at the corners) but misses half its timing modules: those
+        // come first, so that such a grid is given up after a few samples. The order
+        // changes no score.
+        std::vector<FixedModule> finders;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c) {
                 int seg = 0;
                 const int expect = fixedPattern(kind, dm, rows, cols, r, c, &seg);
                 if (expect >= 0)
-                    list.push_back({r, c, expect == 1});
+                    (kind == Kind::QR && seg != 4 ? finders : list).push_back({r, c, expect == 1});
             }
+        list.insert(list.end(), finders.begin(), finders.end());
     }
     return list;
 }
@@ -584,6 +608,39 @@ void canonicalCorners(const cv::Point2d corners[4], cv::Point2d out[4])
 
 } // namespace
 
+namespace {
+
+// The map of the unit square onto corners k (TL, TR, BR, BL): the grid of any size over
+// the same corners is this map with its first two columns divided by the size, as
+// Grid::fromCorners gives it up to rounding, without solving a system per size.
+bool unitSquareMap(const cv::Point2d k[4], cv::Matx33d* H)
+{
+    const cv::Point2f src[4] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
+    cv::Point2f dst[4];
+    for (int i = 0; i < 4; ++i)
+        dst[i] = cv::Point2f(static_cast<float>(k[i].x), static_cast<float>(k[i].y));
+    const cv::Mat m = cv::getPerspectiveTransform(src, dst);
+    if (m.empty() || !cv::checkRange(m))
+        return false;
+    *H = cv::Matx33d(m);
+    return true;
+}
+
+Grid sizedGrid(const cv::Matx33d& unit, int rows, int cols)
+{
+    Grid g;
+    g.rows = rows;
+    g.cols = cols;
+    g.H = unit;
+    for (int i = 0; i < 3; ++i) {
+        g.H(i, 0) /= cols;
+        g.H(i, 1) /= rows;
+    }
+    return g;
+}
+
+} // namespace
+
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
 {
     // Threshold from a coarse lattice inside the quadrilateral.
@@ -619,6 +676,11 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
             // Mean of opposite sides: in perspective one side may be much shorter than the other.
             const double w = (cv::norm(k[1] - k[0]) + cv::norm(k[2] - k[3])) / 2,
                          h = (cv::norm(k[3] - k[0]) + cv::norm(k[2] - k[1])) / 2;
+            // Sizes are scored on grids scaled from one map; the chosen one is built
+            // from its corners afterwards, as every grid is.
+            cv::Matx33d square;
+            if (!unitSquareMap(k, &square))
+                continue;
             if (s->kind == Kind::DataMatrix) {
                 for (const DmSize& d : dmSizes()) {
                     if (w / d.cols < 1.2 || h / d.rows < 1.2)
@@ -626,7 +688,7 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                     const double ratio = (w / d.cols) / (h / d.rows);
                     if (ratio < 0.75 || ratio > 1.33)
                         continue;
-                    const Grid grid = Grid::fromCorners(k, d.rows, d.cols);
+                    const Grid grid = sizedGrid(square, d.rows, d.cols);
                     const double sc = fixedScore(grey, grid, s->kind, &d, threshold, inverted,
                                                      std::max(kFit, bestScore + 1e-9));
                     if (sc > bestScore + 1e-9) {
@@ -639,7 +701,7 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                 for (int dim = 21; dim <= 177; dim += 4) {
                     if (w / dim < 1.2 || h / dim < 1.2)
                         break;
-                    const Grid grid = Grid::fromCorners(k, dim, dim);
+                    const Grid grid = sizedGrid(square, dim, dim);
                     const double sc = fixedScore(grey, grid, s->kind, nullptr, threshold, inverted,
                                                      std::max(kFit, bestScore + 1e-9));
                     if (sc > bestScore + 1e-9) {
@@ -652,9 +714,9 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
         }
     if (bestScore < kFit)
         return false;
-    s->grid = best;
+    s->grid = Grid::fromCorners(bestCorners, best.rows, best.cols);
     std::copy(bestCorners, bestCorners + 4, s->corners);
-    return true;
+    return s->grid.valid();
 }
 
 } // namespace mv::dc
