@@ -43,6 +43,7 @@ private:
         cv::Point2d quad[2][4] = {};
         cv::Mat closed[2]; // the window with its module gaps closed, when its symbol has gaps
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
+        cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
         int signs = -1; // coarseSigns, once measured
     };
@@ -239,8 +240,12 @@ void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) con
     if (w.rectifiedDone[pass])
         return;
     w.rectifiedDone[pass] = true;
-    if (outline(w, pass))
-        readRectified(pixels(w, pass), q, pass == 1, w.quad[pass], 0, wanted - out->size(), here);
+    if (outline(w, pass)) {
+        // The view of the window's own pixels is kept for the look with gaps closed.
+        const cv::Mat win = pixels(w, pass);
+        const bool own = win.data == grey(w.box).data;
+        readRectified(win, q, pass == 1, w.quad[pass], 0, wanted - out->size(), here, own ? &w.upright[pass] : nullptr);
+    }
 }
 
 // The first look at a window, in each allowed polarity until something is
@@ -371,7 +376,8 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
             continue;
         std::vector<Symbol> here;
         if (outline(window, pass))
-            readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here);
+            readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here,
+                          &window.upright[pass]);
         if (here.empty()) {
             const cv::Mat closed = closeGaps(grey(w), gapSize, pass == 1);
             readZxing(closed, q, pass == 1, wanted - out->size(), &here);

@@ -65,9 +65,11 @@ cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted);
 
 // A symbol seen at a slant or in perspective: its outline (quad, window pixels)
 // mapped onto an upright rectangle and read there, the corners mapped back into
-// the window. gapSize > 0 closes module gaps on the upright view first.
+// the window. gapSize > 0 closes module gaps on the upright view first. view, where
+// given: the upright view of this window and outline, warped once; a later look at
+// the same pixels and outline reads it from there (the warp costs more than the read).
 void readRectified(const cv::Mat& win, const Search& search, bool inverted, const cv::Point2d outline[4],
-                   int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out);
+                   int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out, cv::Mat* view = nullptr);
 
 // Reflectance statistics of a symbol without a grid (PDF417): contrast from a
 // lattice inside its quadrilateral. aspectMin, aspectMax: the row height / module

@@ -295,7 +295,7 @@ cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted)
 // mapped onto an upright rectangle and read there, the corners mapped back into
 // the window. gapSize > 0 closes module gaps on the upright view first.
 void readRectified(const cv::Mat& win, const Search& search, bool inverted, const cv::Point2d outline[4],
-                   int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out)
+                   int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out, cv::Mat* view)
 {
     cv::Point2d quad[4] = {outline[0], outline[1], outline[2], outline[3]};
     double area = 0;
@@ -319,9 +319,15 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, cons
     if (toUpright.empty() || !cv::checkRange(toUpright))
         return;
     cv::Mat upright;
-    cv::warpPerspective(win, upright, toUpright,
-                        cv::Size(static_cast<int>(w + 2 * margin), static_cast<int>(h + 2 * margin)), cv::INTER_LINEAR,
-                        cv::BORDER_REPLICATE);
+    if (view && !view->empty()) {
+        upright = *view;
+    } else {
+        cv::warpPerspective(win, upright, toUpright,
+                            cv::Size(static_cast<int>(w + 2 * margin), static_cast<int>(h + 2 * margin)),
+                            cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        if (view)
+            *view = upright;
+    }
     if (gapSize > 0)
         upright = closeGaps(upright, gapSize, inverted);
     const cv::Matx33d back = cv::Matx33d(cv::Mat(toUpright.inv()));
