@@ -17,6 +17,7 @@
 #include <CTarrow.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 
@@ -181,6 +182,51 @@ TEST(EdgeAlignmentInstance, TeachAndFindShiftedEdgesOnCurrentImage)
     const CTransformation pose = fw->sensor()->activeJob()->transformation();
     EXPECT_NEAR(pose.m_dCol, -8, 0.3);
     EXPECT_NEAR(pose.m_dRow, 11, 0.3);
+}
+
+// A new edge alignment's search regions lie apart and unlike, each across the
+// side of a centred part it is for: the horizontal one a flat band left of the
+// centre searching to the right, the vertical one a tall band above it
+// searching down, each showing its direction and named after its group on the
+// page. Left where they start, they find a dark part's left and top sides with
+// the default settings, and follow the part when it moves.
+TEST(EdgeAlignmentOverlay, NewRegionsLieApartEachAcrossItsSide)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setCurrentImage(corner(110, 130));
+    CEdgeAlignmentInfo* info = addEdge();
+    ASSERT_NE(info, nullptr);
+    CRoiUI* horz = info->imageWidgetOverlay()->roiAt(0);
+    CRoiUI* vert = info->imageWidgetOverlay()->roiAt(1);
+    ASSERT_TRUE(horz && vert);
+    EXPECT_FALSE(horz->mappedRect().intersects(vert->mappedRect()));
+    EXPECT_NEAR(horz->angle(), 0.0f, 0.01);
+    EXPECT_NEAR(vert->angle(), 270.0f, 0.01);
+    EXPECT_GT(horz->mappedRect().width(), horz->mappedRect().height());
+    EXPECT_GT(vert->mappedRect().height(), vert->mappedRect().width());
+    EXPECT_TRUE(horz->isDirected());
+    EXPECT_TRUE(vert->isDirected());
+    auto* entry = static_cast<CEdgeAlignment*>(fw->getNavigatable(kEdge));
+    ASSERT_NE(entry, nullptr);
+    const QList<QGroupBox*> groups =
+        static_cast<CEdgeAlignmentWidget*>(entry->widget())->paramTab()->findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(horz->number(), groups.at(0)->title());
+    EXPECT_EQ(vert->number(), groups.at(1)->title());
+    EXPECT_NE(horz->number(), vert->number());
+
+    CAlg_Edge2* a = info->algorithm();
+    ASSERT_TRUE(a->m_bTaught);
+    EXPECT_TRUE(a->m_bPass);
+    EXPECT_NEAR(a->m_TeachPose.m_dCol, 129.5, 0.3);
+    EXPECT_NEAR(a->m_TeachPose.m_dRow, 109.5, 0.3);
+    fw->setCurrentImage(corner(150, 95));
+    info->execute();
+    EXPECT_TRUE(a->m_bPass);
+    const CTransformation pose = fw->sensor()->activeJob()->transformation();
+    EXPECT_NEAR(pose.m_dCol, -35, 0.3);
+    EXPECT_NEAR(pose.m_dRow, 40, 0.3);
 }
 
 // Faults of the teach, the result record and outside ray counts: an image

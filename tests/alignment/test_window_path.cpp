@@ -336,17 +336,17 @@ TEST_F(AlignmentWindowPath, AlignmentPageShowsTheLastRun)
 }
 
 // The edge alignment as a person sets it up in the window: its two search
-// regions (they start on top of each other, the vertical one uppermost)
-// dragged onto the part's top and left edges, then the transitions chosen on
-// its page (from outside, dark to bright): it passes on Run.
+// regions (they start apart, each across the side it is for) dragged onto the
+// part's top and left edges, then the transitions chosen on its page (from
+// outside, dark to bright): it passes on Run.
 TEST_F(AlignmentWindowPath, EdgeAlignmentSetUpOnItsPagePasses)
 {
     CMainWindow* win = startProgram();
     ASSERT_NE(win, nullptr);
     CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
     ASSERT_NE(edge, nullptr);
-    dragRegionTo(win, edge, 1, 110, 330, -40);
-    dragRegionTo(win, edge, 0, 260, 120, -40);
+    dragRegionTo(win, edge, 1, 110, 330);
+    dragRegionTo(win, edge, 0, 260, 120);
     int changed = 0;
     for (QComboBox* box : win->findChildren<QComboBox*>()) {
         if (!box->isVisible() || box->count() != 2 || box->itemText(1) != QStringLiteral("dark/light"))

@@ -17,13 +17,16 @@ CEdgeAlignmentOverlay::CEdgeAlignmentOverlay(const QString& id) : CImageWidgetOv
 {
     m_nOverlayNumber = 1;
     const QColor colour = CDalvin::getInstance()->getOverlayColor(QStringLiteral("Search_ROI_Color"));
+    // Directed: each region shows its search direction as an arrow, so the
+    // horizontal and the vertical one are told apart at a glance.
     for (int i = 0; i < 2; ++i) {
-        auto* roi = new CRoiUI(1, 0x00, false);
+        auto* roi = new CRoiUI(1, 0x00, true);
         addROI(roi, true);
         roi->setROIColor(colour);
     }
     for (CRoiUI* roi : qAsConst(m_ROIs))
         roi->setAlignedROI(true);
+    labelRegions();
     setIconic(true);
     m_pAlignmentFrame = new CAlignmentFrame();
     // Every finished edit of a region reaches the algorithm.
@@ -61,6 +64,15 @@ CEdgeAlignmentOverlay::~CEdgeAlignmentOverlay()
     const QList<CRoiUI*> rois = m_ROIs;
     m_ROIs.clear();
     qDeleteAll(rois);
+}
+
+void CEdgeAlignmentOverlay::labelRegions()
+{
+    // The names of the page's two groups, in the language shown now.
+    if (CRoiUI* horz = roiAt(0))
+        horz->setNumber(tr("m_Horizontal"));
+    if (CRoiUI* vert = roiAt(1))
+        vert->setNumber(tr("m_Vertical"));
 }
 
 void CEdgeAlignmentOverlay::onHorizontalRoiResized() { emit roiResizedIndex(0); }
@@ -106,6 +118,7 @@ void CEdgeAlignmentOverlay::drawOverlay(QPainter* painter, int&)
 {
     if (!painter || !m_bActive || !m_bEnabled || m_ROIs.isEmpty())
         return;
+    labelRegions();
     for (CRoiUI* roi : qAsConst(m_ROIs))
         roi->drawROI(painter);
     for (int i = 0; i < m_resultBars.size() && i < m_ROIs.size(); ++i) {
@@ -309,16 +322,27 @@ void CEdgeAlignmentOverlay::initializeROI()
         QPointF centre;
         QSizeF size;
         CDalvinUtils::getRoiInitialRect(CDalvin::getInstance()->currentImageResolution(), centre, size);
+        // Apart and unlike, each across the edge it is for on a part about
+        // the image centre: the horizontal region (a flat band searching to
+        // the right) over the part's left side, the vertical one (a tall band
+        // searching down) over its top side.
         const float s = m_fScale > 0 ? m_fScale : 1.0f;
-        const QPointF c((centre.x() + 0.5) * s, (centre.y() + 0.5) * s);
-        const QRectF rect(c.x() - size.width() * s / 2, c.y() - size.height() * s / 2, size.width() * s,
-                          size.height() * s);
+        auto band = [s](QPointF centrePx, QSizeF sizePx) {
+            const QPointF c((centrePx.x() + 0.5) * s, (centrePx.y() + 0.5) * s);
+            return QRectF(c.x() - sizePx.width() * s / 2, c.y() - sizePx.height() * s / 2, sizePx.width() * s,
+                          sizePx.height() * s);
+        };
+        // Unturned rectangles: the width runs along the search direction.
+        const QRectF horzRect = band(QPointF(centre.x() - size.width(), centre.y()),
+                                     QSizeF(size.width(), qRound(size.height() / 2)));
+        const QRectF vertRect = band(QPointF(centre.x(), centre.y() - qRound(size.height() * 3 / 4)),
+                                     QSizeF(size.height(), qRound(size.width() / 2)));
         horz->blockSignals(true);
         vert->blockSignals(true);
-        horz->setRoiUICordinates(rect, 0, true);
+        horz->setRoiUICordinates(horzRect, 0, true);
         horz->setInitialRect(false, true);
         horz->setROICordinates();
-        vert->setRoiUICordinates(rect, 270, true);
+        vert->setRoiUICordinates(vertRect, 270, true);
         vert->setInitialRect(false, true);
         vert->setROICordinates();
         if (m_pAlignmentFrame)

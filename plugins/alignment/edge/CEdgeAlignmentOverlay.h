@@ -3,7 +3,8 @@
 // region 1 the vertical one (both purpose code 1), one result bar beside each
 // and the alignment frame at the found position. A region's rotation is its
 // search direction: horizontal 0 degrees left to right, 180 right to left;
-// vertical 270 degrees top to bottom, 90 bottom to top.
+// vertical 270 degrees top to bottom, 90 bottom to top. Each region shows its
+// direction as an arrow and its group's name; new ones start apart.
 #include "Alignment_global.h"
 
 #include <CImageWidgetOverlay.h>
@@ -75,6 +76,8 @@ protected:
 private:
     // A finished region edit reported by the image view (purpose code, 15 none).
     void onEditCompleted(unsigned char code);
+    // Names each region after the page's group it belongs to.
+    void labelRegions();
     // Shows the regions (or bars) of the search order; the other one is left as it was.
     void showBySearchOrder(bool bars);
 
