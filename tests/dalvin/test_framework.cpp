@@ -157,6 +157,8 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -532,5 +534,51 @@ TEST_F(FrameworkTest, ResultsTableShowsItsFirstRowUnderATallTabPage)
         << " px pane";
     EXPECT_GE(table->viewport()->height(), row.height());
     EXPECT_GE(win->imageWindow()->imageViewport()->height() * 2, win->height());
+    win->hide();
+}
+
+// A form-like results page (a label and a value per row: mean colour values,
+// caliper positions) shows all its rows under a tall tab page, as long as the
+// tab page keeps half the room; a longer form scrolls. The image keeps half
+// the window throughout.
+TEST_F(FrameworkTest, ResultsFormShowsItsValuesUnderATallTabPage)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* tabScroll = win->findChild<QScrollArea*>(QStringLiteral("tabScroll"));
+    auto* resultScroll = win->findChild<QScrollArea*>(QStringLiteral("resultScroll"));
+    ASSERT_TRUE(tabScroll && resultScroll);
+    auto* tabs = qobject_cast<QStackedWidget*>(tabScroll->widget());
+    auto* results = qobject_cast<QStackedWidget*>(resultScroll->widget());
+    ASSERT_TRUE(tabs && results);
+    auto* tall = new QWidget;
+    (new QVBoxLayout(tall))->addSpacing(900);
+    tabs->setCurrentIndex(tabs->addWidget(tall));
+
+    for (const int rows : {4, 30}) {
+        auto* page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        QLineEdit* last = nullptr;
+        for (int r = 0; r < rows; ++r) {
+            grid->addWidget(new QLabel(QStringLiteral("Mean value %1").arg(r), page), r, 0);
+            last = new QLineEdit(QStringLiteral("198.06"), page);
+            grid->addWidget(last, r, 1);
+        }
+        results->setCurrentIndex(results->addWidget(page));
+        win->resize(1280, 800);
+        win->show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+
+        const QRect field(last->mapTo(resultScroll->viewport(), QPoint(0, 0)), last->size());
+        if (rows < 30)
+            EXPECT_TRUE(resultScroll->viewport()->rect().contains(field))
+                << rows << " rows: last at " << field.y() << ".." << field.bottom() << " in a "
+                << resultScroll->viewport()->height() << " px pane";
+        else
+            EXPECT_GE(tabScroll->height() + 1, resultScroll->height()) << rows << " rows";
+        EXPECT_GE(win->imageWindow()->imageViewport()->height() * 2, win->height()) << rows << " rows";
+        results->removeWidget(page);
+        delete page;
+    }
     win->hide();
 }

@@ -139,13 +139,17 @@ public:
         const int reserved = (m_window->height() + 1) / 2 + chrome;
         // the panes below open tall enough for their pages where they can; where
         // that would take the image's half, the tab page (the controls a person
-        // changes) is shown whole first, the results keep two lines and scroll
+        // changes) is shown whole first, the results keep their values in view
+        // (a table's first row, a form's rows) and scroll
         const int room = total - reserved;
         if (floor(1) + floor(2) > room || need(1) + need(2) > room) {
             QWidget* tabs = m_splitter->widget(1);
             QWidget* results = m_splitter->widget(2);
             const int line = results->fontMetrics().height();
-            const int shown = qMax(2 * line + 6, firstRowBottom(results));
+            // a form's rows take what the whole tab page leaves, or half the
+            // room where the tab page must scroll anyway
+            const int left = room - content(1);
+            const int shown = qMax(2 * line + 6, valuesBottom(results, left >= line + 4 ? left : room / 2));
             const int resultsMin = results->isHidden() ? 0 : qMax(qMin(content(2), shown), line + 4);
             results->setMinimumHeight(resultsMin);
             tabs->setMinimumHeight(qMax(qMin(content(1), room - resultsMin), tabs->minimumSizeHint().height()));
@@ -160,15 +164,28 @@ public:
     }
 
 private:
-    // Where a results page's first table row (its header, the row and the
-    // scroll bar under it) ends: a verdict whose read text cannot be seen
-    // without resizing is of little use. 0 for a page without a table.
-    static int firstRowBottom(QWidget* pane)
+    // Where a results page's values end: for a table its header, first row
+    // and the scroll bar under it (further rows scroll); for a form (label and
+    // value rows) its last row, as far as formLimit (the tab page keeps the
+    // rest). A verdict whose read text or measured values cannot be seen
+    // without resizing is of little use.
+    static int valuesBottom(QWidget* pane, int formLimit)
     {
         auto* area = qobject_cast<QScrollArea*>(pane);
         auto* stack = qobject_cast<QStackedWidget*>(area ? area->widget() : pane);
         QWidget* page = stack ? stack->currentWidget() : nullptr;
         if (!page) return 0;
+        // the frame, and a scroll bar under a page wider than the pane
+        int frame = area ? 2 * area->frameWidth() : 0;
+        if (area && area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+            stack->minimumSizeHint().width() > area->viewport()->width())
+            frame += area->horizontalScrollBar()->sizeHint().height();
+        if (int bottom = firstRowBottom(page)) return bottom + frame;
+        return qMin(page->sizeHint().expandedTo(page->minimumSizeHint()).height() + frame, formLimit);
+    }
+    // 0 for a page without a table.
+    static int firstRowBottom(QWidget* page)
+    {
         for (QTableView* table : page->findChildren<QTableView*>()) {
             if (!table->isVisibleTo(page)) continue;
             const QHeaderView* header = table->horizontalHeader();

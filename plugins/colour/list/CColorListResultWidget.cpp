@@ -34,7 +34,8 @@ CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullpt
         if (i < rgb.size()) m_ChannelWidgets[i]->setChannel(rgb[i]);
     }
     auto* grid = new QGridLayout(this);
-    grid->setSpacing(0);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(2);
     auto pair = [](QLabel* label, QLineEdit* edit) {
         auto* w = new QWidget();
         auto* g = new QGridLayout(w);
@@ -44,11 +45,12 @@ CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullpt
         g->addWidget(edit, 0, 1, Qt::AlignRight);
         return w;
     };
+    // Two values a row: the pane under a tall tab page shows them all.
     grid->addWidget(pair(m_pResultIndexLabel, m_pResultIndexEdit), 0, 0);
-    grid->addWidget(pair(m_pDistanceLabel, m_pDistanceEdit), 1, 0);
+    grid->addWidget(pair(m_pDistanceLabel, m_pDistanceEdit), 0, 1);
     for (int i = 0; i < 4; ++i)
-        grid->addWidget(m_ChannelWidgets[i], 2 + i, 0);
-    grid->setColumnStretch(1, 1);
+        grid->addWidget(m_ChannelWidgets[i], 1 + i / 2, i % 2);
+    grid->setColumnStretch(2, 1);
     fw()->registerLanguageSwitch(this);
     reloadString();
 }

@@ -21,6 +21,8 @@ CChannelWidget::CChannelWidget() : QWidget(nullptr)
     m_pValueEdit->setReadOnly(true);
     m_pValueEdit->setMinimumWidth(ZKUi::valueFieldWidth(m_pValueEdit));
     auto* grid = new QGridLayout(this);
+    // the rows stand in the results pane's grid, which spaces them
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_pLabel, 0, 0, Qt::AlignLeft);
     grid->addWidget(m_pValueEdit, 0, 1, Qt::AlignRight);
 }

@@ -19,16 +19,18 @@ using namespace ZKUi;
 CColorValueResultWidget::CColorValueResultWidget(QWidget* parent) : QWidget(parent)
 {
     auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(24);
     // Named for the default model from the start: the panel is sized before the first result.
     const QList<TChannel> rgb = CColorSpecific::getChannelList(COLOR_RGB, true);
+    // Two channels a row: the pane under a tall tab page shows every mean.
     for (int i = 0; i < 4; ++i) {
         auto* row = new CChannelWidget();
         row->setParent(this);
         if (i < rgb.size()) row->setChannel(rgb[i]);
         m_lstChannelWidgets.append(row);
-        grid->addWidget(row, i, 0);
+        grid->addWidget(row, i / 2, i % 2);
     }
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     fw()->registerLanguageSwitch(this);
     reloadString();
 }
