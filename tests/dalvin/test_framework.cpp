@@ -310,6 +310,47 @@ TEST_F(FrameworkTest, NewRegionsAtTheDefaultPlaceStepApartInsideTheImage)
     }
 }
 
+// An opened photo smaller (or of another shape) than the sensor's image keeps
+// the sensor's resolution; new regions still stand inside the photo, at its
+// centre first, and the numbers at their top left corners do not overlap at the
+// zoom the window shows the photo in.
+TEST_F(FrameworkTest, NewRegionsStandInsideAnOpenedPhotoOfAnotherSize)
+{
+    fw->setCurrentImage(QImage(640, 480, QImage::Format_Grayscale8));
+    CMainWindow* win = fw->mainWindow();
+    win->resize(1280, 800);
+    win->show();
+    CImageWidget* widget = win->imageWindow()->imageWidget();
+    const QFontMetricsF fm(widget->font());
+    for (const QSize size : {QSize(240, 240), QSize(300, 200), QSize(800, 300)}) {
+        while (fw->activeJob() && fw->activeJob()->detectorCount() > 0) fw->removeDetector(0);
+        fw->setCurrentImage(QImage(size, QImage::Format_Grayscale8));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(fw->currentImageResolution(), 0) << "a photo's size is no sensor resolution";
+        QList<QRectF> boxes, labels;
+        for (int i = 0; i < 8; ++i) {
+            CDetectorInfo* info = fw->addDetector(QString::fromLatin1(kFakeId), QStringLiteral("D%1").arg(i));
+            ASSERT_TRUE(info);
+            CRoiUI* roi = info->imageWidgetOverlay()->getROIs().first();
+            const QRectF m = roi->mappedRect();
+            const qreal s = roi->getCurrentScale();
+            boxes << QRectF(m.x() / s, m.y() / s, m.width() / s, m.height() / s);
+            labels << QRectF(m.left() + 2, m.top() - 3 - fm.ascent(), fm.horizontalAdvance(QString::number(i + 1)), fm.height());
+            EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetCenterCol() + 0.5, boxes.last().center().x(), 1.0) << i;
+        }
+        EXPECT_NEAR(boxes.first().center().x(), size.width() / 2.0, 1.0) << size.width();
+        EXPECT_NEAR(boxes.first().center().y(), size.height() / 2.0, 1.0) << size.width();
+        for (int i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(boxes[i]))
+                << size.width() << "x" << size.height() << " region " << i << " at " << boxes[i].x() << ","
+                << boxes[i].y() << " " << boxes[i].width() << "x" << boxes[i].height();
+            for (int j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(labels[i].intersects(labels[j])) << size.width() << "x" << size.height() << " " << i << " " << j;
+        }
+    }
+    win->hide();
+}
+
 TEST_F(FrameworkTest, ResultBarsOfRegionsInOnePlaceStandSideBySideInsideTheImage)
 {
     // Three detectors' regions in one place at the image's right edge: their bars

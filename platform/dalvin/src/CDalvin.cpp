@@ -31,6 +31,7 @@
 #include <ITranslatable.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,12 +69,47 @@ QVector<QRectF> regionBoxes(CImageWidgetOverlay* overlay)
     return boxes;
 }
 
+// Plug-ins place a new detector's regions for the sensor's resolution. On an
+// opened image of another size (a photo smaller than the sensor's) they would
+// lie partly outside it and had to be dragged in: such regions are scaled into
+// the image as they stand in one of the sensor's size, keeping their shapes
+// and their places relative to one another.
+void fitIntoImage(CImageWidgetOverlay* overlay, const QSize& image, const QSize& sensor)
+{
+    const QVector<QRectF> boxes = regionBoxes(overlay);
+    if (boxes.isEmpty() || image.isEmpty() || sensor.isEmpty()) return;
+    QRectF all;
+    for (const QRectF& b : boxes) all |= b;
+    const QRectF bounds(QPointF(0, 0), QSizeF(image));
+    if (bounds.contains(all)) return;
+    qreal f = qMin(qreal(image.width()) / sensor.width(), qreal(image.height()) / sensor.height());
+    const QPointF from(sensor.width() / 2.0, sensor.height() / 2.0), to(image.width() / 2.0, image.height() / 2.0);
+    // regions laid out for the sensor beyond its own frame still end inside
+    const QRectF mapped((all.topLeft() - from) * f + to, all.size() * f);
+    if (!bounds.contains(mapped) && mapped.width() > 0 && mapped.height() > 0) {
+        const qreal fx = qMin(to.x() / qMax(to.x() - mapped.left(), mapped.right() - to.x()), 1.0);
+        const qreal fy = qMin(to.y() / qMax(to.y() - mapped.top(), mapped.bottom() - to.y()), 1.0);
+        f *= qMin(fx, fy);
+    }
+    for (CRoiUI* r : overlay->getROIs()) {
+        if (!r || r->isResultROI() || !r->isValid()) continue;
+        const QSignalBlocker block(r);
+        const bool stored = !r->initialRect().isEmpty();
+        const qreal s = r->getCurrentScale() > 0 ? r->getCurrentScale() : 1.0;
+        const QRectF g = r->getRect();
+        const QPointF centre = ((g.center() / s - from) * f + to) * s;
+        const QSizeF size = g.size() * f;
+        r->setRoiUICordinates(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), r->angle());
+        if (stored) r->setInitialRect(false, true);
+    }
+}
+
 // A new detector's regions start at one default place: where another
 // detector's regions already begin near there (the numbers stand at the top
 // left corners), they move on by a step (diagonal first, then sideways) to the
 // nearest free place inside the image, so that regions and numbers do not lie
 // on top of each other. Regions a person has moved away leave the place free.
-void stepApart(CImageWidgetOverlay* overlay, CJob* job)
+void stepApart(CImageWidgetOverlay* overlay, CJob* job, qreal labelStep)
 {
     const QVector<QRectF> boxes = regionBoxes(overlay);
     if (boxes.isEmpty()) return;
@@ -84,8 +120,10 @@ void stepApart(CImageWidgetOverlay* overlay, CJob* job)
     for (int i = 0; i < job->detectorCount(); ++i)
         if (CImageWidgetOverlay* o = job->detectorInfoAt(i)->imageWidgetOverlay())
             for (const QRectF& b : regionBoxes(o)) taken.append(b.topLeft());
-    // about 25 display pixels when the image is fitted into half a window
-    const qreal step = qMax<qreal>(16.0, image.height() / 16.0);
+    // about 25 display pixels when the image is fitted into half a window, and
+    // never less than a number's height at the zoom shown (labelStep)
+    const qreal base = qMax<qreal>(16.0, image.height() / 16.0);
+    const qreal step = qBound(base, labelStep, 2 * base);
     auto isFree = [&](const QPointF& shift) {
         for (const QRectF& b : boxes)
             for (const QPointF& t : qAsConst(taken)) {
@@ -536,7 +574,13 @@ CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& na
         // Regions are placed at scale 1 (image pixels), then follow the zoom.
         o->setScale(1.0f);
         o->initializeROI();
-        stepApart(o, job);
+        fitIntoImage(o, job->imageSize(), CDalvinUtils::resolutionSize(m_ucResolution));
+        qreal labelStep = 0;
+        if (m_pMainWindow && m_pMainWindow->isVisible()) {
+            const CImageWidget* w = m_pMainWindow->imageWindow()->imageWidget();
+            if (w->zoom() > 0) labelStep = (QFontMetricsF(w->font()).height() + 4) / w->zoom();
+        }
+        stepApart(o, job, labelStep);
         if (m_pMainWindow) o->setScale(float(m_pMainWindow->imageWindow()->imageWidget()->zoom()));
     }
     job->addDetector(info);
