@@ -171,10 +171,13 @@ public:
         const cv::Rect clipped = want & cv::Rect(0, 0, im.cols, im.rows);
         SearchLevel& sl = (*levels_)[static_cast<std::size_t>(l)];
         if (!sl.covers(clipped)) {
-            // a generous window serves the neighbouring candidates too; once the windows
-            // of a level would add up to more than the level itself, it is computed whole
-            // (the same values: every window reads the image a pixel beyond its edge)
-            const cv::Rect grown(want.x - half / 2, want.y - half / 2, want.width + half, want.height + half);
+            // the first window of a level is the candidate's own, with room for the moves of
+            // its refinement (most searches bring one candidate down to the lower levels); a
+            // later one is generous, to serve the neighbouring candidates too; once the
+            // windows of a level would add up to more than the level itself, it is computed
+            // whole (the same values: every window reads the image a pixel beyond its edge)
+            const int before = sl.built ? half / 2 : 2, more = sl.built ? half : 4;
+            const cv::Rect grown(want.x - before, want.y - before, want.width + more, want.height + more);
             double& spent = built_[static_cast<std::size_t>(l)];
             const double area = static_cast<double>(im.rows) * im.cols;
             spent += static_cast<double>((grown & cv::Rect(0, 0, im.cols, im.rows)).area());
@@ -267,13 +270,12 @@ bool descendPyramid(Refiner& f, Pose& p)
                     continue; // clamped to the same scale
                 lastS = s;
                 f.rot.prepare(pts, a, s, S.W, std::ldexp(m.radius, -l));
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const double sc =
-                            scoreRotated(S, f.rot, pr + dy, pc + dx, f.ctx, std::max(centre, best.score));
-                        if (sc > best.score)
-                            best = {static_cast<double>(pr + dy), static_cast<double>(pc + dx), a, s, sc};
-                    }
+                double around[9];
+                scoreAround(S, f.rot, pr, pc, f.ctx, std::max(centre, best.score), around);
+                for (int k = 0; k < 9; ++k)
+                    if (around[k] > best.score)
+                        best = {static_cast<double>(pr + k / 3 - 1), static_cast<double>(pc + k % 3 - 1), a, s,
+                                around[k]};
             }
         }
         p = best;

@@ -1,8 +1,11 @@
 #include "shape_model_score.h"
 
+#include <cstdint>
 #include <limits>
 
 #include <opencv2/core.hpp>
+
+#include "simd_internal.h"
 
 namespace mv {
 namespace shape {
@@ -57,37 +60,85 @@ void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContr
     out.built = true;
     if (w.empty())
         return;
-    // a margin of one pixel so that the derivatives inside see their real neighbours
-    const cv::Rect wm = cv::Rect(w.x - 1, w.y - 1, w.width + 2, w.height + 2) & cv::Rect(0, 0, img.cols, img.rows);
-    // the derivatives go into views of buffers that only grow: no fresh pages per window
-    for (cv::Mat* d : {&out.dr, &out.dc})
-        if (d->rows < wm.height || d->cols < wm.width)
-            d->create(std::max(d->rows, wm.height), std::max(d->cols, wm.width), CV_32F);
-    cv::Mat gr = out.dr(cv::Rect(0, 0, wm.width, wm.height)), gc = out.dc(cv::Rect(0, 0, wm.width, wm.height));
-    gradients(img(wm), gr, gc);
+    // The derivatives of gradients() (the 3x3 Sobel sums over four, exact in floats) in one
+    // pass with the normalisation. The level may be a view into a larger image: as there,
+    // a derivative reads the pixels around the view, replicated only at that image's edges.
+    cv::Size whole;
+    cv::Point ofs;
+    img.locateROI(whole, ofs);
+    const int rowLo = -ofs.y, rowHi = whole.height - ofs.y - 1;
+    const int colLo = -ofs.x, colHi = whole.width - ofs.x - 1;
     const float mc2 = minContrast * minContrast;
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(img.step[0]);
     for (int y = 0; y < out.H; ++y) {
-        const float* r = gr.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
-        const float* c = gc.ptr<float>(y + w.y - wm.y) + (w.x - wm.x);
+        const int iy = w.y + y;
+        const std::uint8_t* up = img.data + std::max(iy - 1, rowLo) * step;
+        const std::uint8_t* mid = img.data + iy * step;
+        const std::uint8_t* dn = img.data + std::min(iy + 1, rowHi) * step;
         float* o = out.g.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
-        if (withRaw) {
-            float* q = out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2;
-            for (int x = 0; x < out.W; ++x) {
-                q[2 * x] = r[x];
-                q[2 * x + 1] = c[x];
+        float* q = withRaw ? out.raw.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.W) * 2 : nullptr;
+        auto one = [&](int x) {
+            const int ix = w.x + x, l = std::max(ix - 1, colLo), r = std::min(ix + 1, colHi);
+            const int dc = (up[r] - up[l]) + 2 * (mid[r] - mid[l]) + (dn[r] - dn[l]);
+            const int dr = (dn[l] + 2 * dn[ix] + dn[r]) - (up[l] + 2 * up[ix] + up[r]);
+            const float fr = static_cast<float>(dr) * 0.25f, fc = static_cast<float>(dc) * 0.25f;
+            if (q) {
+                q[2 * x] = fr;
+                q[2 * x + 1] = fc;
             }
-        }
-        for (int x = 0; x < out.W; ++x) {
-            const float m2 = r[x] * r[x] + c[x] * c[x];
+            const float m2 = fr * fr + fc * fc;
             if (m2 >= mc2 && m2 > 0) {
                 const float inv = 1.0f / std::sqrt(m2);
-                o[2 * x] = r[x] * inv;
-                o[2 * x + 1] = c[x] * inv;
+                o[2 * x] = fr * inv;
+                o[2 * x + 1] = fc * inv;
             } else {
                 o[2 * x] = 0.0f;
                 o[2 * x + 1] = 0.0f;
             }
+        };
+        int x = 0;
+        // columns whose left neighbour lies beyond the image
+        for (; x < out.W && w.x + x - 1 < colLo; ++x)
+            one(x);
+#if defined(MV_HAVE_X86_KERNELS)
+        // eight columns at a time while their right neighbours exist: the same operations
+        // on four lanes (division and square root are exact in both)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 quarter = _mm_set1_ps(0.25f), vmc2 = _mm_set1_ps(mc2), fzero = _mm_setzero_ps(),
+                     fone = _mm_set1_ps(1.0f);
+        auto load8 = [&](const std::uint8_t* p) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+        };
+        for (; x + 8 <= out.W && w.x + x + 8 <= colHi; x += 8) {
+            const int ix = w.x + x;
+            const __m128i ul = load8(up + ix - 1), uc = load8(up + ix), ur = load8(up + ix + 1);
+            const __m128i ml = load8(mid + ix - 1), mr = load8(mid + ix + 1);
+            const __m128i dl = load8(dn + ix - 1), dm = load8(dn + ix), dh = load8(dn + ix + 1);
+            const __m128i gx = _mm_add_epi16(_mm_add_epi16(_mm_sub_epi16(ur, ul), _mm_slli_epi16(_mm_sub_epi16(mr, ml), 1)),
+                                             _mm_sub_epi16(dh, dl));
+            const __m128i gy = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(dl, _mm_slli_epi16(dm, 1)), dh),
+                                             _mm_add_epi16(_mm_add_epi16(ul, _mm_slli_epi16(uc, 1)), ur));
+            for (int h = 0; h < 2; ++h) {
+                const __m128i ex = h ? _mm_unpackhi_epi16(gx, gx) : _mm_unpacklo_epi16(gx, gx);
+                const __m128i ey = h ? _mm_unpackhi_epi16(gy, gy) : _mm_unpacklo_epi16(gy, gy);
+                const __m128 fc = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(ex, 16)), quarter);
+                const __m128 fr = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(ey, 16)), quarter);
+                const int xo = 2 * (x + 4 * h);
+                if (q) {
+                    _mm_storeu_ps(q + xo, _mm_unpacklo_ps(fr, fc));
+                    _mm_storeu_ps(q + xo + 4, _mm_unpackhi_ps(fr, fc));
+                }
+                const __m128 m2 = _mm_add_ps(_mm_mul_ps(fr, fr), _mm_mul_ps(fc, fc));
+                const __m128 keep = _mm_and_ps(_mm_cmpge_ps(m2, vmc2), _mm_cmpgt_ps(m2, fzero));
+                const __m128 inv = _mm_div_ps(fone, _mm_sqrt_ps(m2));
+                const __m128 nr = _mm_and_ps(keep, _mm_mul_ps(fr, inv)), nc = _mm_and_ps(keep, _mm_mul_ps(fc, inv));
+                _mm_storeu_ps(o + xo, _mm_unpacklo_ps(nr, nc));
+                _mm_storeu_ps(o + xo + 4, _mm_unpackhi_ps(nr, nc));
+            }
         }
+#endif
+        for (; x < out.W; ++x)
+            one(x);
     }
 }
 
@@ -106,7 +157,74 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     const int W = S.W, H = S.H;
     R -= S.y0;
     C -= S.x0;
-    for (std::size_t j = 0; j < n; ++j) {
+    std::size_t j = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+    // Four points at a time with the same operations in the same order (the sum in order,
+    // point by point): the same score as one point at a time.
+    if (bilinear) {
+        static_assert(sizeof(MPoint) == 4 * sizeof(float), "a point is four floats");
+        const __m128 vR = _mm_set1_ps(static_cast<float>(R)), vC = _mm_set1_ps(static_cast<float>(C));
+        const __m128 r00 = _mm_set1_ps(fr00), r01 = _mm_set1_ps(fr01), c00 = _mm_set1_ps(fc00), c01 = _mm_set1_ps(fc01);
+        const __m128 vrc = _mm_set1_ps(rc), vrs = _mm_set1_ps(rs), one = _mm_set1_ps(1.0f), tiny = _mm_set1_ps(1e-6f);
+        const __m128i hLim = _mm_set1_epi32(H - 1), wLim = _mm_set1_epi32(W - 1), minus1 = _mm_set1_epi32(-1);
+        for (; j + 4 <= n; j += 4) {
+            const float* pp = &pts[j].r;
+            __m128 pR = _mm_loadu_ps(pp), pC = _mm_loadu_ps(pp + 4), pUr = _mm_loadu_ps(pp + 8), pUc = _mm_loadu_ps(pp + 12);
+            _MM_TRANSPOSE4_PS(pR, pC, pUr, pUc);
+            const __m128 pr = _mm_add_ps(_mm_add_ps(vR, _mm_mul_ps(r00, pR)), _mm_mul_ps(r01, pC));
+            const __m128 pc = _mm_add_ps(_mm_add_ps(vC, _mm_mul_ps(c00, pR)), _mm_mul_ps(c01, pC));
+            const __m128 ur = _mm_sub_ps(_mm_mul_ps(pUr, vrc), _mm_mul_ps(pUc, vrs));
+            const __m128 uc = _mm_add_ps(_mm_mul_ps(pUr, vrs), _mm_mul_ps(pUc, vrc));
+            // floor: truncate, one less where that went up
+            __m128i yi = _mm_cvttps_epi32(pr), xi = _mm_cvttps_epi32(pc);
+            yi = _mm_add_epi32(yi, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(yi), pr)));
+            xi = _mm_add_epi32(xi, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(xi), pc)));
+            const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(yi, minus1), _mm_cmpgt_epi32(hLim, yi)),
+                                             _mm_and_si128(_mm_cmpgt_epi32(xi, minus1), _mm_cmpgt_epi32(wLim, xi)));
+            alignas(16) int ys[4], xs[4], ins[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(ys), yi);
+            _mm_store_si128(reinterpret_cast<__m128i*>(xs), xi);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ins), in);
+            __m128 top[4], bot[4]; // per point: (r, c) of the pixel and of its right neighbour, in the row and below
+            static const float outside[4] = {}; // what a point off the window reads
+            for (int k = 0; k < 4; ++k) {
+                const float* q = ins[k] ? G + (static_cast<std::size_t>(ys[k]) * W + xs[k]) * 2 : outside;
+                top[k] = _mm_loadu_ps(q);
+                bot[k] = ins[k] ? _mm_loadu_ps(q + static_cast<std::size_t>(W) * 2) : top[k];
+            }
+            _MM_TRANSPOSE4_PS(top[0], top[1], top[2], top[3]); // r00, c00, r01, c01 across the points
+            _MM_TRANSPOSE4_PS(bot[0], bot[1], bot[2], bot[3]); // r10, c10, r11, c11
+            const __m128 wy = _mm_sub_ps(pr, _mm_cvtepi32_ps(yi)), wx = _mm_sub_ps(pc, _mm_cvtepi32_ps(xi));
+            const __m128 w00 = _mm_mul_ps(_mm_sub_ps(one, wy), _mm_sub_ps(one, wx)), w01 = _mm_mul_ps(_mm_sub_ps(one, wy), wx);
+            const __m128 w10 = _mm_mul_ps(wy, _mm_sub_ps(one, wx)), w11 = _mm_mul_ps(wy, wx);
+            __m128 gr = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, top[0]), _mm_mul_ps(w01, top[2])),
+                                              _mm_mul_ps(w10, bot[0])),
+                                   _mm_mul_ps(w11, bot[2]));
+            __m128 gc = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(w00, top[1]), _mm_mul_ps(w01, top[3])),
+                                              _mm_mul_ps(w10, bot[1])),
+                                   _mm_mul_ps(w11, bot[3]));
+            const __m128 nn = _mm_add_ps(_mm_mul_ps(gr, gr), _mm_mul_ps(gc, gc));
+            const __m128 keep = _mm_and_ps(_mm_castsi128_ps(in), _mm_cmpgt_ps(nn, tiny));
+            const __m128 inv = _mm_div_ps(one, _mm_sqrt_ps(nn));
+            gr = _mm_and_ps(keep, _mm_mul_ps(gr, inv));
+            gc = _mm_and_ps(keep, _mm_mul_ps(gc, inv));
+            alignas(16) float d[4];
+            _mm_store_ps(d, _mm_add_ps(_mm_mul_ps(ur, gr), _mm_mul_ps(uc, gc)));
+            for (int k = 0; k < 4; ++k) {
+                const double dk = d[k];
+                sum += ctx.metric == Metric::IgnoreLocal ? std::abs(dk) : dk;
+            }
+            if (ctx.greedyOn && ((j + 4) & 7) == 0) {
+                const double jn = static_cast<double>(j + 4) * invN;
+                const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+                const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+                if (sj < bound)
+                    return -1;
+            }
+        }
+    }
+#endif
+    for (; j < n; ++j) {
         const MPoint& p = pts[j];
         const float pr = static_cast<float>(R) + fr00 * p.r + fr01 * p.c;
         const float pc = static_cast<float>(C) + fc00 * p.r + fc01 * p.c;
@@ -167,8 +285,9 @@ double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const Scor
     // blocks of eight points, the greediness bound checked after each full block
     for (std::size_t j0 = 0; j0 < n; j0 += 8) {
         const std::size_t j1 = std::min(j0 + 8, n);
+        // most poses stop after their first block: the rest is turned once one passes it
         if (j1 > rot.done)
-            rot.extend(j0 + 32);
+            rot.extend(j0 ? j0 + 32 : 8);
         if (inside) {
             const float* Gb = G + base * 2;
             for (std::size_t j = j0; j < j1; ++j) {
@@ -200,6 +319,62 @@ double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const Scor
     }
     const double sc = sum * invN;
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
+}
+
+void scoreAround(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat, double out[9])
+{
+    const int y = R - S.y0, x = C - S.x0;
+    const int reach = rot.reach + 1;
+    if (!(y - reach >= 0 && y + reach < S.H && x - reach >= 0 && x + reach < S.W)) {
+        // near the window's edge: one by one, with the tests of the points' bounds
+        for (int k = 0; k < 9; ++k)
+            out[k] = scoreRotated(S, rot, R + k / 3 - 1, C + k % 3 - 1, ctx, beat);
+        return;
+    }
+    const std::size_t n = rot.off.size();
+    const double invN = 1.0 / static_cast<double>(n);
+    const double smin = ctx.minScore;
+    const bool absLocal = ctx.metric == Metric::IgnoreLocal;
+    const float* Gc = S.g.data() + (static_cast<long>(y) * S.W + x) * 2;
+    double sum[9] = {};
+    int live[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8}; // positions still scored
+    int nLive = 9;
+    for (std::size_t j0 = 0; j0 < n; j0 += 8) {
+        const std::size_t j1 = std::min(j0 + 8, n);
+        if (j1 > rot.done)
+            rot.extend(j0 ? j0 + 32 : 8);
+        for (int i = 0; i < nLive; ++i) {
+            const int k = live[i];
+            const float* Gb = Gc + static_cast<long>((k / 3 - 1) * S.W + (k % 3 - 1)) * 2;
+            double s = sum[k];
+            for (std::size_t j = j0; j < j1; ++j) {
+                const float* q = Gb + static_cast<long>(rot.off[j]) * 2;
+                const double d = rot.ur[j] * q[0] + rot.uc[j] * q[1];
+                s += absLocal ? std::abs(d) : d;
+            }
+            sum[k] = s;
+        }
+        if (j1 == j0 + 8) {
+            const double jn = static_cast<double>(j1) * invN;
+            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
+            int kept = 0;
+            for (int i = 0; i < nLive; ++i) {
+                const int k = live[i];
+                const double sAbs = ctx.metric == Metric::IgnoreGlobal ? std::abs(sum[k]) : sum[k];
+                if ((ctx.greedyOn && sAbs * invN < bound) || cannotReach(sAbs, j1, n, invN, beat))
+                    out[k] = -1;
+                else
+                    live[kept++] = k;
+            }
+            nLive = kept;
+            if (!nLive)
+                return;
+        }
+    }
+    for (int i = 0; i < nLive; ++i) {
+        const double sc = sum[live[i]] * invN;
+        out[live[i]] = ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
+    }
 }
 
 namespace {

@@ -19,7 +19,6 @@ struct SearchLevel {
     int H = 0, W = 0, y0 = 0, x0 = 0;
     std::vector<float> g;   // 2 floats per pixel
     std::vector<float> raw; // the unnormalised gradient, 2 floats per pixel (when kept)
-    cv::Mat dr, dc;         // derivative buffers, kept so that a search allocates them once
     bool built = false;     // holds a window of the current search (the buffers outlive it)
     bool covers(const cv::Rect& r) const
     {
@@ -107,6 +106,13 @@ struct Rotated {
 // the pose can no longer reach `beat` even if every remaining point matched perfectly (a
 // pose that only counts when it beats another one stops there).
 double scoreRotated(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat = -2);
+
+// scoreRotated at the nine positions (R + dy, C + dx), dy and dx in -1..1, into out[(dy + 1)
+// * 3 + dx + 1], in one pass over the points. `beat` bounds all nine: a caller that keeps the
+// best of them (strictly better, in that order) gets the same best pose as from nine calls
+// whose bound rises with the best so far, since a pose only one of them stops early can
+// never be the best.
+void scoreAround(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCtx& ctx, double beat, double out[9]);
 
 // True when a mean over n points, `sum` after `done` of them, can no longer reach `beat`:
 // no point adds more than one (the margin covers rounding of unit vectors).
