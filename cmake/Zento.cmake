@@ -208,7 +208,12 @@ function(zento_stage_data)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${ZENTO_BIN_DIR} ${ZENTO_DIST_DIR}/Brand
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data/app ${ZENTO_BIN_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data/Brand ${ZENTO_DIST_DIR}/Brand
+    # the all-round sensor reads text too: the code reader's fonts in its own
+    # data folder, where its text reader looks for them
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data/app/Data/Sensor.3/Fonts
+            ${ZENTO_BIN_DIR}/Data/Sensor.7/Fonts
     COMMENT "Staging data files")
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/app/ DESTINATION ${ZENTO_INSTALL_BIN})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/app/Data/Sensor.3/Fonts/ DESTINATION ${ZENTO_INSTALL_BIN}/Data/Sensor.7/Fonts)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Brand/ DESTINATION Brand)
 endfunction()

@@ -107,3 +107,20 @@ TEST(ShippedPlugins, EveryCapabilityDetectorMakesEntryInstanceAndOverlay)
     const QStringList ids = shippedDetectorIds();
     EXPECT_EQ(made, QSet<QString>(ids.begin(), ids.end()));
 }
+
+// A sensor type that offers the text reader has its fonts in its own data
+// folder: without the default font the reader is never taught, and every run
+// reads nothing and fails without a word.
+TEST(ShippedPlugins, EverySensorTypeOfferingTheTextReaderHasItsFonts)
+{
+    const QString reader = QStringLiteral("Navigatable.Detector.OpticalCharacterReader");
+    QStringList offering;
+    for (const auto& [type, table] : capabilityTables())
+        for (const QString& cap : table->capabilities())
+            if (table->getDetectorIds(cap).contains(reader) && !offering.contains(type)) {
+                offering << type;
+                const QString font = binDir() + QStringLiteral("/Data/") + type + QStringLiteral("/Fonts/Industrial_0-9A-Z.omc");
+                EXPECT_TRUE(QFileInfo(font).size() > 0) << font.toStdString();
+            }
+    EXPECT_EQ(offering, QStringList({QStringLiteral("Sensor.3"), QStringLiteral("Sensor.7")}));
+}
