@@ -117,6 +117,34 @@ TEST(ConfigLanguage, UserChoiceAndWindowAreSharedByEveryProgramFolder)
     ConfigLanguage::setUserSettingsFile(QString());
 }
 
+// The choice is read back by the next start, another process: from the file
+// as written (the settings cache of this process does not count).
+TEST(ConfigLanguage, UserChoiceIsReadBackFromTheFileAsWritten)
+{
+    QTemporaryDir home, writer, reader;
+    const QString file = home.filePath("ZentoConfigApp.ini");
+    ConfigLanguage::setUserSettingsFile(file);
+    QDir().mkpath(writer.filePath("Sensor.2"));
+    ConfigLanguage::load(writer.path(), "Sensor.2", kAvailable);
+    ASSERT_TRUE(ConfigLanguage::remember("de"));
+    const QByteArray written = read(file);
+    ASSERT_FALSE(written.isEmpty());
+    QFile::remove(file);
+    // a fresh path holding those bytes: nothing cached for it
+    const QString copy = home.filePath("again/ZentoConfigApp.ini");
+    write(copy, written);
+    ConfigLanguage::setUserSettingsFile(copy);
+    EXPECT_EQ(ConfigLanguage::load(reader.path(), "Sensor.2", kAvailable), QString("de")) << written.toStdString();
+    // and a file a person wrote by hand in the form the program writes
+    const QString byHand = home.filePath("byhand/ZentoConfigApp.ini");
+    write(byHand, "[%General]\nlanguage=en\n");
+    ConfigLanguage::setUserSettingsFile(byHand);
+    write(reader.filePath("Sensor.2/Preferences_Config.xml"),
+          "<preferences><section name=\"general\"><entry key=\"language\">de</entry></section></preferences>");
+    EXPECT_EQ(ConfigLanguage::load(reader.path(), "Sensor.2", kAvailable), QString("en"));
+    ConfigLanguage::setUserSettingsFile(QString());
+}
+
 // A window comes back where it was left, also at the screen's top edge where
 // no window manager draws a frame, and one left beyond today's screen comes
 // back on it.

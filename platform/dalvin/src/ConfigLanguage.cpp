@@ -19,6 +19,18 @@ QString& filePath()
 }
 const QString kSection = QStringLiteral("general");
 const QString kKey = QStringLiteral("language");
+// In the user's settings file: QSettings writes a group named "general" as
+// "[%General]" and reads that back as "General", so the choice is kept under
+// that spelling (files written before read back the same way); a hand-written
+// "[General]" section holds top-level keys.
+const QString kUserKey = QStringLiteral("General/language");
+
+QString userChoice(const QString& file)
+{
+    const QSettings settings(file, QSettings::IniFormat);
+    const QString chosen = settings.value(kUserKey).toString();
+    return chosen.isEmpty() ? settings.value(kKey).toString() : chosen;
+}
 
 // ZENTO_USER_SETTINGS names another file; set but empty, none (tests).
 QString defaultUserFile()
@@ -95,7 +107,7 @@ QString ConfigLanguage::load(const QString& dataFolder, const QString& typeFolde
     const QString shared = data.filePath(QStringLiteral("Preferences_Config.xml"));
     filePath() = !QFileInfo::exists(own) && QFileInfo::exists(shared) ? shared : own;
     if (!userFile().isEmpty() && QFileInfo::exists(userFile())) {
-        const QString chosen = QSettings(userFile(), QSettings::IniFormat).value(kSection + QLatin1Char('/') + kKey).toString();
+        const QString chosen = userChoice(userFile());
         if (available.contains(chosen))
             return chosen;
     }
@@ -112,7 +124,7 @@ bool ConfigLanguage::remember(const QString& language)
 {
     if (!userFile().isEmpty()) {
         QSettings settings(userFile(), QSettings::IniFormat);
-        settings.setValue(kSection + QLatin1Char('/') + kKey, language);
+        settings.setValue(kUserKey, language);
     }
     const QString path = filePath();
     if (path.isEmpty())
