@@ -300,9 +300,11 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx)
         if (allowed(pass))
             rectified(w, pass, &here);
     // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
+    // Both polarities of the same pixels read one turned copy.
+    TurnedView turnedView;
     for (int pass = 0; pass < 2 && here.empty(); ++pass)
         if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass]))
-            readZxingUpright(pixels(w, pass), q, pass == 1, left, &here);
+            readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &turnedView);
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1)
         readMirroredQr(win, left, &here);
     prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0, &w);

@@ -6,6 +6,7 @@
 #include "datacode.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace mv::dc {
@@ -50,10 +51,22 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
 // library's own misreads and raw escape codes never come out.
 bool confirmFallback(Symbol* s);
 
+// A window turned by its dominant edge direction (empty where that lies within 3
+// degrees of the axes), with the map back, for the pixels it was made from: both
+// polarities read the same turned copy.
+struct TurnedView {
+    const std::uint8_t* source = nullptr;
+    cv::Size size;
+    std::size_t step = 0;
+    cv::Mat turned, back;
+};
+
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
-// the window turned by its dominant edge direction, corners turned back.
+// the window turned by its dominant edge direction, corners turned back. view,
+// where given: the turned copy of these very pixels if it holds one, else it
+// keeps the one made here.
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
-                      std::vector<Symbol>* out);
+                      std::vector<Symbol>* out, TurnedView* view = nullptr);
 
 // Whether a side of an outline lies further from the image axes than the
 // decoder's finder reads on the window as it is: zxing-cpp reads a Data Matrix

@@ -240,22 +240,31 @@ double edgeAngle(const cv::Mat& window)
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back.
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
-                      std::vector<Symbol>* out)
+                      std::vector<Symbol>* out, TurnedView* view)
 {
-    const double angle = edgeAngle(win);
-    if (angle < 0 || angle < 3 || angle > 87)
+    TurnedView own;
+    TurnedView& v = view ? *view : own;
+    if (!(v.source && v.source == win.data && v.size == win.size() && v.step == win.step[0])) {
+        v = TurnedView();
+        v.source = win.data;
+        v.size = win.size();
+        v.step = win.step[0];
+        const double angle = edgeAngle(win);
+        if (angle < 0 || angle < 3 || angle > 87)
+            return;
+        const double diag = std::hypot(win.cols, win.rows);
+        const cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
+        cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
+        rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
+        rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
+        cv::warpAffine(win, v.turned, rot, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::invertAffineTransform(rot, v.back);
+    }
+    if (v.turned.empty())
         return;
-    const double diag = std::hypot(win.cols, win.rows);
-    const cv::Size size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
-    cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
-    rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
-    rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
-    cv::Mat turned;
-    cv::warpAffine(win, turned, rot, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    cv::Mat back;
-    cv::invertAffineTransform(rot, back);
+    const cv::Mat& back = v.back;
     std::vector<Symbol> here;
-    readZxing(turned, search, inverted, maxSymbols, &here);
+    readZxing(v.turned, search, inverted, maxSymbols, &here);
     for (Symbol& s : here) {
         for (cv::Point2d& p : s.corners)
             p = cv::Point2d(back.at<double>(0, 0) * p.x + back.at<double>(0, 1) * p.y + back.at<double>(0, 2),
