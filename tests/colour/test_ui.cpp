@@ -31,6 +31,7 @@
 #include <CDisplayHistogram.h>
 #include <Image.h>
 #include <Roi.h>
+#include <QTabWidget>
 #include <qwt_text.h>
 
 #include <QCheckBox>
@@ -289,6 +290,27 @@ TEST(ZKColorListTabs, TableRowsTeachAndWriteBack)
     entry.updateData(list);
     for (int col = 2; col <= 4; ++col)
         EXPECT_LT(table->columnWidth(col), table->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) + 20) << col;
+    // Shown as wide as the page is at 1280x800 with untaught rows, then
+    // taught: the buttons stay beside the table. The stretched last column's
+    // width was taken as a minimum, so the table grew at every fit until the
+    // buttons went below it.
+    const float zero[4] = {0, 0, 0, 0};
+    float second[4];
+    list->m_pDetector->GetColor(1, second);
+    list->m_pDetector->SetColor(0, zero);
+    list->m_pDetector->SetColor(1, zero);
+    entry.updateData(list);
+    if (auto* tabs = host->findChild<QTabWidget*>()) tabs->setCurrentWidget(select);
+    host->resize(790, 320);
+    host->show();
+    QCoreApplication::processEvents();
+    ASSERT_LT(table->geometry().right() + 100, select->width()) << "beside before teaching";
+    list->m_pDetector->SetColor(0, taught);
+    list->m_pDetector->SetColor(1, second);
+    entry.updateData(list);
+    QCoreApplication::processEvents();
+    EXPECT_LT(table->geometry().right() + 100, select->width()) << "beside after teaching";
+    host->hide();
     // up on the first row changes nothing; moving row 1 up reorders the table on write-back
     table->setCurrentCell(1, 0);
     select->moveRow(true);

@@ -172,15 +172,18 @@ void CColorListDetectorSelectTab::fitTable()
                 w = qMax(w, fm.horizontalAdvance(shownText(item)) + pad);
         return w;
     };
-    for (int c = 0; c < kTeachColumn; ++c)
-        m_pColorTable->setColumnWidth(c, columnWidth(c, c == 0 ? 95 : c == 1 ? 30 : 35));
-    m_pColorTable->setColumnWidth(kTeachColumn, columnWidth(kTeachColumn, qMax(60, QPushButton(tr("m_Teach")).sizeHint().width())));
-    for (int r = 0; r < m_pColorTable->rowCount(); ++r)
-        m_pColorTable->setRowHeight(r, rowHeight());
     int width = 2 * m_pColorTable->frameWidth() +
                 qMax(m_pColorTable->verticalHeader()->sizeHint().width(), fm.horizontalAdvance(QStringLiteral("00")) + pad);
-    for (int c = 0; c < m_pColorTable->columnCount(); ++c)
-        if (!m_pColorTable->isColumnHidden(c)) width += m_pColorTable->columnWidth(c);
+    // The least widths, not columnWidth(): the last column stretches, and its
+    // stretched width taken as a minimum would only ever grow the table.
+    for (int c = 0; c <= kTeachColumn; ++c) {
+        const int least = c == kTeachColumn ? columnWidth(c, qMax(60, QPushButton(tr("m_Teach")).sizeHint().width()))
+                                            : columnWidth(c, c == 0 ? 95 : c == 1 ? 30 : 35);
+        m_pColorTable->setColumnWidth(c, least);
+        if (!m_pColorTable->isColumnHidden(c)) width += least;
+    }
+    for (int r = 0; r < m_pColorTable->rowCount(); ++r)
+        m_pColorTable->setRowHeight(r, rowHeight());
     m_pColorTable->setMinimumWidth(width);
     // A wider table (taught values) may no longer leave room for the buttons
     // beside it: the side panel moves below it now, not at the next resize.
