@@ -5,6 +5,7 @@
 #include "CContourAlignmentOverlay.h"
 #include "IMatchingAlignmentHost.h"
 #include "ByteForms.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <Alignment.h>
@@ -33,11 +34,74 @@
 
 namespace {
 
-// Poses and angle range, then the pass range and the invert byte.
-constexpr int kPoseBytes = 9 * 4;
-constexpr int kRangeBytes = 2 * 4 + 1;
+// Teach and found pose.
+constexpr int kPoseBytes = 6 * 4;
+
+CAlignment& alignmentOf(CMatchingAlignmentInfo& s) { return *s.alignmentDetector(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CMatchingAlignmentInfo> alignmentField()
+{
+    return PluginKit::member<CMatchingAlignmentInfo, &alignmentOf, M>();
+}
 
 } // namespace
+
+// Ahead of the regions: active flag, colour model, channel (its map form is the
+// channel word).
+const CMatchingAlignmentInfo::AlignParams& CMatchingAlignmentInfo::frontParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CMatchingAlignmentInfo;
+    static const AlignParams table{
+        // written as a number, as the byte holds it
+        {"Active", Wire::Byte, Text::Int, 1, 0, 1,
+         {[](const S& s) { return double(s.m_ucActive); }, [](S& s, double v) { s.m_ucActive = PluginKit::fromDouble<unsigned char>(v); }}},
+        {nullptr, Wire::Byte, Text::None, COLOR_SINGLE, 0, 255, alignmentField<&CAlignment::m_eColorModel>()},
+        {nullptr, Wire::Byte, Text::None, 1, 0, 255, alignmentField<&CAlignment::m_nChannel>()},
+    };
+    return table;
+}
+
+// Behind the poses: the angle range (radians; its default is the detector's
+// own, setDefaults), a text the map was written from keeps the angle in full.
+// A step of 0 lets the algorithm choose; above 11.25 degrees it gives fewer
+// model angles than it is built for.
+const CMatchingAlignmentInfo::AlignParams& CMatchingAlignmentInfo::angleParams()
+{
+    using PluginKit::kKeep;
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CMatchingAlignmentInfo;
+    constexpr double turn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
+    static const AlignParams table{
+        {"AngleStart", Wire::Float4, Text::Written, kKeep, -turn, turn,
+         {[](const S& s) { return *s.m_results.angleStart; }, [](S& s, double v) { *s.m_results.angleStart = v; }}},
+        {"AngleExtent", Wire::Float4, Text::Written, kKeep, 0, turn,
+         {[](const S& s) { return *s.m_results.angleExtent; }, [](S& s, double v) { *s.m_results.angleExtent = v; }}},
+        {"AngleStep", Wire::Float4, Text::Written, kKeep, 0, 0.1964,
+         {[](const S& s) { return *s.m_results.angleStep; }, [](S& s, double v) { *s.m_results.angleStep = v; }}},
+    };
+    return table;
+}
+
+// Behind the detector's own fields: the pass range (percent) and its invert;
+// the angle range's invert is the page's, in the map only.
+const CMatchingAlignmentInfo::AlignParams& CMatchingAlignmentInfo::rangeParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CMatchingAlignmentInfo;
+    static const AlignParams table{
+        {"ThresholdMin", Wire::Float4, Text::Real, 50.0, 0, PluginKit::kMaxPercent, alignmentField<&CAlignment::m_dResultMin>()},
+        {"ThresholdMax", Wire::Float4, Text::Real, 100.0, 0, PluginKit::kMaxPercent, alignmentField<&CAlignment::m_dResultMax>()},
+        {"Threshold_Invert", Wire::Byte, Text::Flag, 0, 0, 1, alignmentField<&CAlignment::m_bInvert>()},
+        {"Angle_Range_Invert", Wire::None, Text::Flag, PluginKit::kKeep, 0, 1,
+         {[](const S& s) { return s.m_bAngleRangeInvert ? 1.0 : 0.0; }, [](S& s, double v) { s.m_bAngleRangeInvert = v != 0; }}},
+    };
+    return table;
+}
 
 CMatchingAlignmentInfo::CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay) : CDetectorInfo(id)
 {
@@ -89,22 +153,13 @@ CJob* CMatchingAlignmentInfo::frameworkJob()
 int CMatchingAlignmentInfo::getData(QByteArray& data, int position)
 {
     const CAlignment& a = *m_pBase;
-    PluginKit::putByte(data, position, m_ucActive);
-    PluginKit::putByte(data, position + 1, static_cast<unsigned char>(a.m_eColorModel & 0xFF));
-    PluginKit::putByte(data, position + 2, static_cast<unsigned char>(a.m_nChannel & 0xFF));
-    int p = m_pImageWidgetOverlay->getData(data, position + 3);
-    auto put = [&](double v) {
-        CTarrow::floatTo4Byte(static_cast<float>(v), data, p);
-        p += 4;
-    };
+    int p = m_pImageWidgetOverlay->getData(data, frontParams().writeBlock(data, position, *this));
     for (double v : {a.m_TeachPose.m_dCol, a.m_TeachPose.m_dRow, a.m_TeachPose.m_dAngle, a.m_FoundPose.m_dCol,
-                     a.m_FoundPose.m_dRow, a.m_FoundPose.m_dAngle, *m_results.angleStart, *m_results.angleExtent,
-                     *m_results.angleStep})
-        put(v);
+                     a.m_FoundPose.m_dRow, a.m_FoundPose.m_dAngle})
+        p = PluginKit::putFloat(data, p, static_cast<float>(v));
+    p = angleParams().writeBlock(data, p, *this);
     p = writeMiddle(data, p);
-    put(a.m_dResultMin);
-    put(a.m_dResultMax);
-    PluginKit::putByte(data, p++, a.m_bInvert ? 1 : 0);
+    p = rangeParams().writeBlock(data, p, *this);
     m_nBlockSize = p - position;
     return p;
 }
@@ -112,21 +167,22 @@ int CMatchingAlignmentInfo::getData(QByteArray& data, int position)
 int CMatchingAlignmentInfo::setData(QByteArray data, int position)
 {
     // The whole block is checked before anything is taken over.
-    const int overlayEnd =
-        position >= 0 && CTarrow::hasBytes(data, position, 3) ? CContourAlignmentOverlay::measureData(data, position + 3)
-                                                               : -1;
-    if (overlayEnd < 0 || !CTarrow::hasBytes(data, overlayEnd, kPoseBytes + middleSize() + kRangeBytes)) {
+    const int frontBytes = frontParams().blockSize();
+    const int overlayEnd = position >= 0 && CTarrow::hasBytes(data, position, frontBytes)
+                               ? CContourAlignmentOverlay::measureData(data, position + frontBytes)
+                               : -1;
+    if (overlayEnd < 0 || !CTarrow::hasBytes(data, overlayEnd,
+                                             kPoseBytes + angleParams().blockSize() + middleSize() + rangeParams().blockSize())) {
         CLogger::logMessage(QStringLiteral("Alignment block refused: cut short or malformed"),
                             QStringLiteral("LOG_EXCEPTION"));
         return data.size();
     }
     CAlignment& a = *m_pBase;
-    m_ucActive = static_cast<unsigned char>(data[position]);
-    a.m_eColorModel = static_cast<TColor>(static_cast<unsigned char>(data[position + 1]));
-    a.m_nChannel = static_cast<unsigned char>(data[position + 2]);
-    m_pImageWidgetOverlay->setData(data, position + 3);
+    PluginKit::CByteCursor front(data, position);
+    frontParams().applyBlock(*this, frontParams().readBlock(front));
+    m_pImageWidgetOverlay->setData(data, position + frontBytes);
     PluginKit::CByteCursor r(data, overlayEnd);
-    float v[9] = {};
+    float v[6] = {};
     for (float& f : v)
         r.float4(f);
     a.m_TeachPose.m_dCol = v[0];
@@ -135,18 +191,9 @@ int CMatchingAlignmentInfo::setData(QByteArray data, int position)
     a.m_FoundPose.m_dCol = v[3];
     a.m_FoundPose.m_dRow = v[4];
     a.m_FoundPose.SetAngle(v[5]);
-    *m_results.angleStart = v[6];
-    *m_results.angleExtent = v[7];
-    *m_results.angleStep = v[8];
+    angleParams().applyBlock(*this, angleParams().readBlock(r));
     readMiddle(r);
-    float lo = 0, hi = 0;
-    unsigned char invert = 0;
-    r.float4(lo);
-    r.float4(hi);
-    r.byte(invert);
-    a.m_dResultMin = lo;
-    a.m_dResultMax = hi;
-    a.m_bInvert = invert != 0;
+    rangeParams().applyBlock(*this, rangeParams().readBlock(r));
     refreshResultBarRange();
     return r.pos();
 }
@@ -156,20 +203,12 @@ int CMatchingAlignmentInfo::getData(QMap<QString, QString>* map)
     if (!map)
         return 0;
     const CAlignment& a = *m_pBase;
-    using PluginKit::flagText;
-    using PluginKit::intText;
-    using PluginKit::realText;
     map->insert(QStringLiteral("Name"), m_strName);
-    map->insert(QStringLiteral("Active"), intText(m_ucActive));
+    frontParams().writeMap(*map, *this);
     AlignmentSupport::writePoseKeys(*map, a.m_TeachPose, a.m_FoundPose);
-    map->insert(QStringLiteral("AngleStart"), realText(*m_results.angleStart));
-    map->insert(QStringLiteral("AngleExtent"), realText(*m_results.angleExtent));
-    map->insert(QStringLiteral("AngleStep"), realText(*m_results.angleStep));
+    angleParams().writeMap(*map, *this);
     writeOwnKeys(*map);
-    map->insert(QStringLiteral("ThresholdMin"), realText(a.m_dResultMin));
-    map->insert(QStringLiteral("ThresholdMax"), realText(a.m_dResultMax));
-    map->insert(QStringLiteral("Threshold_Invert"), flagText(a.m_bInvert));
-    map->insert(QStringLiteral("Angle_Range_Invert"), flagText(m_bAngleRangeInvert));
+    rangeParams().writeMap(*map, *this);
     map->insert(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));
     return 0;
 }
@@ -177,13 +216,8 @@ int CMatchingAlignmentInfo::getData(QMap<QString, QString>* map)
 bool CMatchingAlignmentInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
     using namespace CMapValue;
-    constexpr double kTurn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
     static const QList<Rule> common =
-        AlignmentSupport::commonRules()
-        + QList<Rule>{realRule(QStringLiteral("AngleStart"), -kTurn, kTurn), realRule(QStringLiteral("AngleExtent"), 0, kTurn),
-                      realRule(QStringLiteral("ThresholdMin"), 0, PluginKit::kMaxPercent),
-                      realRule(QStringLiteral("ThresholdMax"), 0, PluginKit::kMaxPercent),
-                      flagRule(QStringLiteral("Threshold_Invert")), flagRule(QStringLiteral("Angle_Range_Invert"))};
+        AlignmentSupport::commonRules() + frontParams().rules() + angleParams().rules() + rangeParams().rules();
     return checkRules(map, common, why) && checkRules(map, ownRules(), why);
 }
 
@@ -195,20 +229,11 @@ int CMatchingAlignmentInfo::setData(QMap<QString, QString>* map)
         return -1;
     const QMap<QString, QString>& m = *map;
     CAlignment& a = *m_pBase;
-    using PluginKit::readFlag;
-    using PluginKit::readInt;
-    using PluginKit::readReal;
     m_strName = AlignmentSupport::readName(m);
-    m_ucActive = static_cast<unsigned char>(readInt(m, QStringLiteral("Active")));
+    frontParams().readMap(m, *this);
     AlignmentSupport::readPoseKeys(m, a.m_TeachPose, a.m_FoundPose);
-    using AlignmentSupport::readRealKeeping;
-    *m_results.angleStart = readRealKeeping(m, QStringLiteral("AngleStart"), *m_results.angleStart);
-    *m_results.angleExtent = readRealKeeping(m, QStringLiteral("AngleExtent"), *m_results.angleExtent);
-    *m_results.angleStep = readRealKeeping(m, QStringLiteral("AngleStep"), *m_results.angleStep);
-    a.m_dResultMin = readReal(m, QStringLiteral("ThresholdMin"));
-    a.m_dResultMax = readReal(m, QStringLiteral("ThresholdMax"));
-    a.m_bInvert = readFlag(m, QStringLiteral("Threshold_Invert"));
-    m_bAngleRangeInvert = readFlag(m, QStringLiteral("Angle_Range_Invert"));
+    angleParams().readMap(m, *this);
+    rangeParams().readMap(m, *this);
     readOwnKeys(m);
     const QString channel =
         m.value(QStringLiteral("Channel_single"), CColorSpecific::getChannelString(a.m_nChannel, false));

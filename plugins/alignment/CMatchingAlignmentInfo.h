@@ -22,7 +22,11 @@ class CJob;
 class IMatchingAlignmentHost;
 class QByteArray;
 namespace AlignmentFormat { struct MatchingRecord; }
-namespace PluginKit { class CByteCursor; }
+namespace PluginKit {
+class CByteCursor;
+template <class S>
+class ParamTable;
+}
 
 class ALIGNMENT_EXPORT CMatchingAlignmentInfo : public CDetectorInfo
 {
@@ -91,14 +95,20 @@ protected:
     // The subclass's constructor calls it once its algorithm exists.
     void completeConstruction(CAlignment* algorithm, const Results& results);
 
-    // Block fields between the found pose and the pass range.
+    using AlignParams = PluginKit::ParamTable<CMatchingAlignmentInfo>;
+    // The block's fields ahead of the regions, behind the poses (angle range)
+    // and behind the detector's own fields (pass range), with their map keys.
+    static const AlignParams& frontParams();
+    static const AlignParams& angleParams();
+    static const AlignParams& rangeParams();
+    // Block fields between the angle range and the pass range.
     virtual int writeMiddle(QByteArray& data, int pos) = 0;
     virtual void readMiddle(PluginKit::CByteCursor& reader) = 0;
     virtual int middleSize() const = 0;
     // Map keys of the algorithm's own parameters; read after the found pose.
     virtual void writeOwnKeys(QMap<QString, QString>& map) = 0;
     virtual void readOwnKeys(const QMap<QString, QString>& map) = 0;
-    // Ranges of the keys readOwnKeys reads, and of "AngleStep".
+    // Ranges of the keys readOwnKeys reads.
     virtual QList<CMapValue::Rule> ownRules() const = 0;
     // Record layout and hand-over of a passing record to the job.
     virtual bool recordHasScale() const = 0;

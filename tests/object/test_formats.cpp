@@ -388,3 +388,24 @@ TEST(ParamTable, JoinedRunsAndUncheckedWordsWithoutDigits)
         EXPECT_EQ(q.mode, c.mode) << c.text;
     }
 }
+
+// A real the map was written from reads back in full; another text reads to
+// float precision, a missing key as 0.
+TEST(ParamTable, WrittenRealKeepsItsValueInFull)
+{
+    static const ParamTable<Params> t{
+        {"fine", Wire::Float4, Text::Written, 0.1, -2, 2, member<Params, &self, &Params::fine>()},
+    };
+    Params p;
+    t.setDefaults(p);
+    QMap<QString, QString> map;
+    t.writeMap(map, p);
+    EXPECT_EQ(map.value("fine"), "0.1");
+    t.readMap(map, p);
+    EXPECT_EQ(p.fine, 0.1);
+    t.readMap({{"fine", "0.3"}}, p);
+    EXPECT_EQ(p.fine, double(0.3f));
+    t.readMap({}, p);
+    EXPECT_EQ(p.fine, 0.0);
+    EXPECT_FALSE(CMapValue::checkRules({{"fine", "2.5"}}, t.rules(), nullptr));
+}

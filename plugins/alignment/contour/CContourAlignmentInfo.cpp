@@ -3,6 +3,7 @@
 #include "AlignmentFormats.h"
 #include "CContourAlignmentOverlay.h"
 #include "ByteForms.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <Alg_ShapeMatching.h>
@@ -15,6 +16,36 @@
 
 #include <cmath>
 #include <AngleUnits.h>
+
+namespace {
+
+CAlg_ShapeMatching& shapeOf(CContourAlignmentInfo& s) { return *s.algorithm(); }
+
+template <auto M>
+constexpr PluginKit::ParamField<CContourAlignmentInfo> shapeField()
+{
+    return PluginKit::member<CContourAlignmentInfo, &shapeOf, M>();
+}
+
+} // namespace
+
+// Between the angle range and the pass range: contrasts (grey-level steps),
+// score and overlap. The scale step rides along for its default.
+const CContourAlignmentInfo::ContourParams& CContourAlignmentInfo::middleParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using C = CAlg_ShapeMatching;
+    static const ContourParams table{
+        {"Contrast", Wire::Byte, Text::Int, 0, 0, 255, shapeField<&C::m_lContrast>()},
+        {"MinContrast", Wire::Byte, Text::Int, 0, 0, 255, shapeField<&C::m_lMinContrast>()},
+        {"MinScoreHalcon", Wire::Float4, Text::Real, 0.5, 0, 1, shapeField<&C::m_dMinScoreHalcon>()},
+        // files of older versions write "MaxOVerlap", which wins (readOwnKeys)
+        {"MaxOverlap", Wire::Float4, Text::Real, PluginKit::kKeep, 0, 1, shapeField<&C::m_dMaxOverlap>()},
+        {nullptr, Wire::None, Text::None, 0.0, 0, 0, shapeField<&C::m_dScaleStep>()},
+    };
+    return table;
+}
 
 CContourAlignmentInfo::CContourAlignmentInfo(QString id)
     : CMatchingAlignmentInfo(id, new CContourAlignmentOverlay(id)), m_pAlgorithm(nullptr)
@@ -35,75 +66,43 @@ CContourAlignmentInfo::~CContourAlignmentInfo()
 void CContourAlignmentInfo::setDefaults()
 {
     CAlg_ShapeMatching& a = *m_pAlgorithm;
-    a.m_eColorModel = COLOR_SINGLE;
-    a.m_nChannel = 1;
+    frontParams().setDefaults(*this);
     a.m_dAngleStart = -0.3490658503988659;
     a.m_dAngleExtent = 0.6981317007977318;
     a.m_dAngleStep = 0.0;
-    a.m_dMinScoreHalcon = 0.5;
-    a.m_lContrast = 0;
-    a.m_lMinContrast = 0;
-    a.m_dScaleStep = 0.0;
-    m_ucActive = 1;
-    a.m_dResultMin = 50.0;
-    a.m_dResultMax = 100.0;
-    a.m_bInvert = false;
+    middleParams().setDefaults(*this);
+    rangeParams().setDefaults(*this);
     CDetectorInfo::setDefaults();
 }
 
-int CContourAlignmentInfo::writeMiddle(QByteArray& data, int p)
-{
-    const CAlg_ShapeMatching& a = *m_pAlgorithm;
-    PluginKit::putByte(data, p, static_cast<unsigned char>(a.m_lContrast & 0xFF));
-    PluginKit::putByte(data, p + 1, static_cast<unsigned char>(a.m_lMinContrast & 0xFF));
-    CTarrow::floatTo4Byte(static_cast<float>(a.m_dMinScoreHalcon), data, p + 2);
-    CTarrow::floatTo4Byte(static_cast<float>(a.m_dMaxOverlap), data, p + 6);
-    return p + 10;
-}
+int CContourAlignmentInfo::writeMiddle(QByteArray& data, int p) { return middleParams().writeBlock(data, p, *this); }
 
 void CContourAlignmentInfo::readMiddle(PluginKit::CByteCursor& r)
 {
-    CAlg_ShapeMatching& a = *m_pAlgorithm;
-    unsigned char contrast = 0, minContrast = 0;
-    float minScore = 0, overlap = 0;
-    r.byte(contrast);
-    r.byte(minContrast);
-    r.float4(minScore);
-    r.float4(overlap);
-    a.m_lContrast = contrast;
-    a.m_lMinContrast = minContrast;
-    a.m_dMinScoreHalcon = minScore;
-    a.m_dMaxOverlap = overlap;
+    middleParams().applyBlock(*this, middleParams().readBlock(r));
 }
 
-void CContourAlignmentInfo::writeOwnKeys(QMap<QString, QString>& map)
-{
-    const CAlg_ShapeMatching& a = *m_pAlgorithm;
-    map.insert(QStringLiteral("Contrast"), PluginKit::intText(a.m_lContrast));
-    map.insert(QStringLiteral("MinContrast"), PluginKit::intText(a.m_lMinContrast));
-    map.insert(QStringLiteral("MinScoreHalcon"), PluginKit::realText(a.m_dMinScoreHalcon));
-    map.insert(QStringLiteral("MaxOverlap"), PluginKit::realText(a.m_dMaxOverlap));
-}
+int CContourAlignmentInfo::middleSize() const { return middleParams().blockSize(); }
+
+void CContourAlignmentInfo::writeOwnKeys(QMap<QString, QString>& map) { middleParams().writeMap(map, *this); }
 
 void CContourAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
 {
-    CAlg_ShapeMatching& a = *m_pAlgorithm;
-    a.m_lContrast = PluginKit::readInt(m, QStringLiteral("Contrast"));
-    a.m_lMinContrast = PluginKit::readInt(m, QStringLiteral("MinContrast"));
-    a.m_dMinScoreHalcon = PluginKit::readReal(m, QStringLiteral("MinScoreHalcon"));
     // Files of older versions write "MaxOVerlap"; that one wins.
-    a.m_dMaxOverlap = PluginKit::readReal(m, m.contains(QStringLiteral("MaxOVerlap")) ? QStringLiteral("MaxOVerlap")
-                                                                                    : QStringLiteral("MaxOverlap"));
+    const QString older = QStringLiteral("MaxOVerlap");
+    if (!m.contains(older)) {
+        middleParams().readMap(m, *this);
+        return;
+    }
+    QMap<QString, QString> keyed = m;
+    keyed.insert(QStringLiteral("MaxOverlap"), m.value(older));
+    middleParams().readMap(keyed, *this);
 }
 
 QList<CMapValue::Rule> CContourAlignmentInfo::ownRules() const
 {
-    using namespace CMapValue;
-    // Angle step 0: automatic (finer ones than a degree the model clips); contrasts are grey-level steps.
-    static const QList<Rule> rules = {realRule(QStringLiteral("AngleStep"), 0, 0.1964),
-                                      intRule(QStringLiteral("Contrast"), 0, 255), intRule(QStringLiteral("MinContrast"), 0, 255),
-                                      realRule(QStringLiteral("MinScoreHalcon"), 0, 1), realRule(QStringLiteral("MaxOverlap"), 0, 1),
-                                      realRule(QStringLiteral("MaxOVerlap"), 0, 1)};
+    static const QList<CMapValue::Rule> rules =
+        middleParams().rules() << CMapValue::realRule(QStringLiteral("MaxOVerlap"), 0, 1);
     return rules;
 }
 

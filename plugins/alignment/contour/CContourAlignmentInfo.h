@@ -20,7 +20,7 @@ public:
 protected:
     int writeMiddle(QByteArray& data, int pos) override;
     void readMiddle(PluginKit::CByteCursor& reader) override;
-    int middleSize() const override { return 2 + 2 * 4; }
+    int middleSize() const override;
     void writeOwnKeys(QMap<QString, QString>& map) override;
     void readOwnKeys(const QMap<QString, QString>& map) override;
     QList<CMapValue::Rule> ownRules() const override;
@@ -34,5 +34,8 @@ protected:
     void keepOwnBlockPrecision() override;
 
 private:
+    using ContourParams = PluginKit::ParamTable<CContourAlignmentInfo>;
+    // The block's fields between the angle range and the pass range, with their map keys.
+    static const ContourParams& middleParams();
     CAlg_ShapeMatching* m_pAlgorithm;
 };
