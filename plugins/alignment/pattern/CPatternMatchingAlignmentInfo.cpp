@@ -4,6 +4,7 @@
 #include "AlignmentInstanceSupport.h"
 #include "CPatternAlignmentOverlay.h"
 #include "ByteForms.h"
+#include "ParamTable.h"
 
 #include <InstanceSupport.h>
 #include <Alg_Correlation3.h>
@@ -12,6 +13,22 @@
 #include <CSensor.h>
 #include <CTarrow.h>
 #include <AngleUnits.h>
+
+// Between the angle range and the pass range: pyramid levels as the page offers
+// them (their default follows the image size, setDefaults) and a reserved word.
+const CPatternMatchingAlignmentInfo::PatternParams& CPatternMatchingAlignmentInfo::middleParams()
+{
+    using PluginKit::Text;
+    using PluginKit::Wire;
+    using S = CPatternMatchingAlignmentInfo;
+    static const PatternParams table{
+        {"StepImage", Wire::Int4, Text::Int, PluginKit::kKeep, 1, 10,
+         {[](const S& s) { return double(s.m_pAlgorithm->m_nNumLevel); },
+          [](S& s, double v) { s.m_pAlgorithm->m_nNumLevel = PluginKit::fromDouble<int>(v); }}},
+        {nullptr, Wire::Int4, Text::None, PluginKit::kKeep, 0, 0, {[](const S&) { return 0.0; }, [](S&, double) {}}},
+    };
+    return table;
+}
 
 CPatternMatchingAlignmentInfo::CPatternMatchingAlignmentInfo(QString id)
     : CMatchingAlignmentInfo(id, new CPatternAlignmentOverlay(id)), m_pAlgorithm(nullptr)
@@ -35,14 +52,11 @@ void CPatternMatchingAlignmentInfo::setDefaults()
 {
     CDetectorInfo::setDefaults();
     CAlg_Correlation3& a = *m_pAlgorithm;
-    a.m_eColorModel = COLOR_SINGLE;
-    a.m_nChannel = 1;
+    frontParams().setDefaults(*this);
     a.m_dAngleStart = -0.7853981633974483;
     a.m_dAngleExtent = 1.5707963267948966;
     a.m_dAngleStep = 0.017453292519943295;
-    a.m_dResultMin = 50.0;
-    a.m_dResultMax = 100.0;
-    a.m_bInvert = false;
+    rangeParams().setDefaults(*this);
     a.m_nNumLevel = 3;
     CSensor* sensor = CDalvin::getInstance()->sensor();
     if (CJob* job = sensor ? sensor->activeJob() : nullptr) {
@@ -52,7 +66,6 @@ void CPatternMatchingAlignmentInfo::setDefaults()
         else if (size.width() >= 1280 && size.height() >= 1024)
             a.m_nNumLevel = 4;
     }
-    m_ucActive = 1;
 }
 
 int CPatternMatchingAlignmentInfo::executeOnImage(CImage* image, CTransformation* pose)
@@ -62,26 +75,19 @@ int CPatternMatchingAlignmentInfo::executeOnImage(CImage* image, CTransformation
     return CMatchingAlignmentInfo::executeOnImage(image, pose);
 }
 
-int CPatternMatchingAlignmentInfo::writeMiddle(QByteArray& data, int p)
-{
-    CTarrow::intTo4Byte(m_pAlgorithm->m_nNumLevel, data, p);
-    // Four reserved bytes, written as zeros.
-    CTarrow::intTo4Byte(0, data, p + 4);
-    return p + 8;
-}
+int CPatternMatchingAlignmentInfo::writeMiddle(QByteArray& data, int p) { return middleParams().writeBlock(data, p, *this); }
 
 void CPatternMatchingAlignmentInfo::readMiddle(PluginKit::CByteCursor& r)
 {
-    qint32 levels = 0;
-    r.int4(levels);
-    r.skip(4);
-    m_pAlgorithm->m_nNumLevel = levels;
+    middleParams().applyBlock(*this, middleParams().readBlock(r));
 }
+
+int CPatternMatchingAlignmentInfo::middleSize() const { return middleParams().blockSize(); }
 
 void CPatternMatchingAlignmentInfo::writeOwnKeys(QMap<QString, QString>& map)
 {
     const CAlg_Correlation3& a = *m_pAlgorithm;
-    map.insert(QStringLiteral("StepImage"), PluginKit::intText(a.m_nNumLevel));
+    middleParams().writeMap(map, *this);
     map.insert(QStringLiteral("LastAlignmentTrafoX"), PluginKit::realText(a.m_FoundPose.m_dCol));
     map.insert(QStringLiteral("LastAlignmentTrafoY"), PluginKit::realText(a.m_FoundPose.m_dRow));
     map.insert(QStringLiteral("LastAlignmentTrafoAngle"), PluginKit::realText(a.m_FoundPose.m_dAngle));
@@ -90,7 +96,7 @@ void CPatternMatchingAlignmentInfo::writeOwnKeys(QMap<QString, QString>& map)
 void CPatternMatchingAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
 {
     CAlg_Correlation3& a = *m_pAlgorithm;
-    a.m_nNumLevel = PluginKit::readInt(m, QStringLiteral("StepImage"));
+    middleParams().readMap(m, *this);
     // These keys carry the same pose as the "LastAlignmentTransformation_" ones and win.
     using AlignmentSupport::readRealKeeping;
     a.m_FoundPose.m_dCol = readRealKeeping(m, QStringLiteral("LastAlignmentTrafoX"), a.m_FoundPose.m_dCol);
@@ -100,12 +106,11 @@ void CPatternMatchingAlignmentInfo::readOwnKeys(const QMap<QString, QString>& m)
 
 QList<CMapValue::Rule> CPatternMatchingAlignmentInfo::ownRules() const
 {
-    using namespace CMapValue;
-    // A step of 0 lets the correlation choose its own; pyramid levels as the page offers them.
-    static const QList<Rule> rules = {realRule(QStringLiteral("AngleStep"), 0, 0.1964), intRule(QStringLiteral("StepImage"), 1, 10),
-                                      PluginKit::positionRule(QStringLiteral("LastAlignmentTrafoX")),
-                                      PluginKit::positionRule(QStringLiteral("LastAlignmentTrafoY")),
-                                      PluginKit::angleRule(QStringLiteral("LastAlignmentTrafoAngle"))};
+    static const QList<CMapValue::Rule> rules =
+        middleParams().rules()
+        + QList<CMapValue::Rule>{PluginKit::positionRule(QStringLiteral("LastAlignmentTrafoX")),
+                                 PluginKit::positionRule(QStringLiteral("LastAlignmentTrafoY")),
+                                 PluginKit::angleRule(QStringLiteral("LastAlignmentTrafoAngle"))};
     return rules;
 }
 

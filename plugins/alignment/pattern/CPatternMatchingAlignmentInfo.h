@@ -21,7 +21,7 @@ public:
 protected:
     int writeMiddle(QByteArray& data, int pos) override;
     void readMiddle(PluginKit::CByteCursor& reader) override;
-    int middleSize() const override { return 4 + 4; }
+    int middleSize() const override;
     void writeOwnKeys(QMap<QString, QString>& map) override;
     void readOwnKeys(const QMap<QString, QString>& map) override;
     QList<CMapValue::Rule> ownRules() const override;
@@ -31,5 +31,8 @@ protected:
     QImage buildPreview() const override;
 
 private:
+    using PatternParams = PluginKit::ParamTable<CPatternMatchingAlignmentInfo>;
+    // The block's fields between the angle range and the pass range, with their map keys.
+    static const PatternParams& middleParams();
     CAlg_Correlation3* m_pAlgorithm;
 };
