@@ -6,6 +6,7 @@
 #include "AlignmentJobSupport.h"
 
 #include <Alg_Correlation3.h>
+#include <Alg_Edge2.h>
 #include <Alg_ShapeMatching.h>
 #include <CDetectorUI.h>
 #include <CImageWidget.h>
@@ -90,11 +91,27 @@ void answerFileChooser(const QString& path, QStringList* messages)
     timer->start(20);
 }
 
+// Chooses "dark/light" in both transition boxes of the edge alignment's page
+// (its edges seen from outside the bright part); returns how many it set.
+int chooseDarkToLight(CMainWindow* win)
+{
+    int changed = 0;
+    for (QComboBox* box : win->findChildren<QComboBox*>()) {
+        if (!box->isVisible() || box->count() != 2 || box->itemText(1) != QStringLiteral("dark/light"))
+            continue;
+        box->setCurrentIndex(1);
+        ++changed;
+    }
+    QApplication::processEvents();
+    return changed;
+}
+
 struct Seen
 {
     QList<Outcome> entries;
     double caliper = 0;
     int blobs = 0;
+    double edgeRow = 0, edgeCol = 0;
     CTransformation pose;
 };
 
@@ -107,6 +124,10 @@ Seen seen(CJob* job)
             s.caliper = c->m_dDistance;
         if (auto* b = dynamic_cast<CDtc_Blob*>(info->detector()))
             s.blobs = b->m_nNumBlob;
+        if (auto* e = dynamic_cast<CAlg_Edge2*>(info->alignmentDetector())) {
+            s.edgeRow = e->m_dPosRow;
+            s.edgeCol = e->m_dPosCol;
+        }
     }
     s.pose = job->transformation();
     return s;
@@ -168,8 +189,13 @@ TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     ASSERT_NE(contour, nullptr);
     dragRegionTo(win, contour, 0, 178, 335, 60);
     dragRegionTo(win, contour, 1, 180, 200); // a round hole: the search region grows to hold it
+    // The edge alignment's regions start across the part's left and top
+    // sides: the vertical one moved along the top side, the transitions
+    // chosen on its page.
     CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
     ASSERT_NE(edge, nullptr);
+    dragRegionTo(win, edge, 1, 110, 360);
+    EXPECT_EQ(chooseDarkToLight(win), 2);
     CJob* job = fw->activeJob();
     ASSERT_EQ(job->alignmentDetectorInfo(), pattern);
 
@@ -179,6 +205,9 @@ TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     ASSERT_EQ(before.entries.size(), 6);
     EXPECT_TRUE(pattern->alignmentDetector()->m_bPass);
     EXPECT_TRUE(contour->alignmentDetector()->m_bPass);
+    EXPECT_TRUE(edge->alignmentDetector()->m_bPass);
+    EXPECT_NEAR(before.edgeCol, 120.0, 1.5);
+    EXPECT_NEAR(before.edgeRow, 110.0, 1.5);
     // Each alignment on its own taught image: no move.
     auto* correlation = static_cast<CAlg_Correlation3*>(pattern->alignmentDetector());
     EXPECT_NEAR(correlation->m_dDeltaRow, 0.0, 0.5);
@@ -212,6 +241,8 @@ TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     }
     EXPECT_NEAR(after.caliper, before.caliper, 0.01);
     EXPECT_EQ(after.blobs, before.blobs);
+    EXPECT_NEAR(after.edgeCol, before.edgeCol, 0.01);
+    EXPECT_NEAR(after.edgeRow, before.edgeRow, 0.01);
     EXPECT_NEAR(after.pose.m_dRow, before.pose.m_dRow, 0.01);
     EXPECT_NEAR(after.pose.m_dCol, before.pose.m_dCol, 0.01);
 }
@@ -347,15 +378,7 @@ TEST_F(AlignmentWindowPath, EdgeAlignmentSetUpOnItsPagePasses)
     ASSERT_NE(edge, nullptr);
     dragRegionTo(win, edge, 1, 110, 330);
     dragRegionTo(win, edge, 0, 260, 120);
-    int changed = 0;
-    for (QComboBox* box : win->findChildren<QComboBox*>()) {
-        if (!box->isVisible() || box->count() != 2 || box->itemText(1) != QStringLiteral("dark/light"))
-            continue;
-        box->setCurrentIndex(1);
-        ++changed;
-    }
-    EXPECT_EQ(changed, 2);
-    QApplication::processEvents();
+    EXPECT_EQ(chooseDarkToLight(win), 2);
     win->onRunJob();
     QApplication::processEvents();
     EXPECT_TRUE(edge->alignmentDetector()->m_bTaught);
