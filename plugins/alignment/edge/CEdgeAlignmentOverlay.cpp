@@ -126,7 +126,9 @@ void CEdgeAlignmentOverlay::drawOverlay(QPainter* painter, int&)
         if (bar->isResultBarShown())
             placeAndDrawBar(painter, bar, m_ROIs.at(i)->mappedRect());
     }
-    if (m_pAlignmentFrame && m_pAlignmentFrame->isShown())
+    // A frame at the image origin marks no found position (none yet, or the
+    // last run found no edge): not drawn, so it is not read as one.
+    if (m_pAlignmentFrame && m_pAlignmentFrame->isShown() && !m_pAlignmentFrame->origin().isNull())
         m_pAlignmentFrame->drawAlignmentFrame(painter);
 }
 
