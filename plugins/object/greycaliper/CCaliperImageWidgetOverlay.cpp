@@ -352,8 +352,10 @@ void CCaliperImageWidgetOverlay::drawOverlay(QPainter* painter, int& mode)
     try {
         for (CRoiUI* roi : qAsConst(m_ROIs)) roi->drawROI(painter, mode != 0);
         for (int j = 0; j < m_ResultBars.size(); ++j) {
+            // A bar stands beside its own region: one probe's hidden second
+            // region would leave its bar alone on the image.
             CRoiUI* roi = roiAt(j);
-            if (!roi || !m_ResultBars[j]->isResultBarShown()) continue;
+            if (!roi || !roi->isShown() || !m_ResultBars[j]->isResultBarShown()) continue;
             placeAndDrawBar(painter, m_ResultBars[j], roi->mappedRect());
         }
         if (m_bDrawResult) drawCaliperResultOverlay(painter);

@@ -16,6 +16,7 @@
 #include <CGreyDetectorWidget.h>
 #include <CGreyDetector.h>
 #include <CGreyDetectorInfo.h>
+#include <CResultBar.h>
 #include <CRoiUI.h>
 #include <CSingleThresholdF.h>
 #include <CZoomWidget.h>
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSpinBox>
 
@@ -92,6 +94,37 @@ TEST(CaliperOverlay, LayoutTurningAndNumbering)
     EXPECT_EQ(overlay.roiAt(1)->number(), "3.2");
     overlay.setCaliperRoiType(0);
     EXPECT_EQ(overlay.roiAt(1)->number(), "3");
+}
+
+// Each result bar stands beside its own region and only while that region is
+// shown: with one probe the hidden second region, wherever it was left, has
+// no bar beside it, while every bar is switched on.
+TEST(CaliperOverlay, BarsOnlyBesideShownRegions)
+{
+    ensureFramework();
+    CCaliperImageWidgetOverlay overlay("Navigatable.Detector.Caliper");
+    overlay.ensureResultBar();
+    overlay.setCaliperRoiType(0);
+    overlay.roiAt(0)->moveTo(QPointF(150, 100));
+    overlay.activate();
+    ASSERT_TRUE(overlay.resultBar(1)->isResultBarShown());
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        overlay.paint(&painter);
+    }
+    auto drawnRightOf = [&](int index) {
+        const QRect r = overlay.roiAt(index)->mappedRect().toAlignedRect();
+        int drawn = 0;
+        for (int y = qMax(0, r.bottom() - 120); y <= qMin(image.height() - 1, r.bottom() + 20); ++y)
+            for (int x = r.right() + 4; x < qMin(image.width(), r.right() + 60); ++x)
+                drawn += image.pixel(x, y) != qRgb(0, 0, 0);
+        return drawn;
+    };
+    EXPECT_GT(drawnRightOf(0), 0);
+    EXPECT_FALSE(overlay.roiAt(1)->isShown());
+    EXPECT_EQ(drawnRightOf(1), 0);
 }
 
 TEST(CaliperResultWidget, ShowsDistanceAndProbes)
