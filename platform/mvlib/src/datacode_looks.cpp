@@ -215,8 +215,11 @@ double edgeAngle(const cv::Mat& window)
             if (sq < 1600)
                 continue;
             const double m = std::sqrt(static_cast<float>(sq));
-            double a = std::atan2(static_cast<float>(py[x]), static_cast<float>(px[x])) * 180.0 / CV_PI;
-            a = std::fmod(a + 360.0, 90.0);
+            // fmod(a + 360, 90) by subtraction: a + 360 lies in [180, 540], and taking 90
+            // from a value above it leaves a smaller multiple of its last place, exactly.
+            double a = std::atan2(static_cast<float>(py[x]), static_cast<float>(px[x])) * 180.0 / CV_PI + 360.0;
+            while (a >= 90.0)
+                a -= 90.0;
             hist[static_cast<int>(a) % 90] += m;
             total += m;
         }
