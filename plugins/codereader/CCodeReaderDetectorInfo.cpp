@@ -399,6 +399,5 @@ QList<CMapValue::Rule> CCodeReaderDetectorInfo::commonRules()
             realRule(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaRow"), -kMaxPosition, kMaxPosition),
             realRule(QStringLiteral("Trafo_Alignment_Detector_Teach_deltaAngle"), -kMaxAngle, kMaxAngle),
             checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name")),
-            flagRule(QStringLiteral("Default_Result_String_Active")),
             intRule(QStringLiteral("Default_Result_String_Length"), 0, CODEREADER_MAX_STRING_LENGTH)};
 }

@@ -53,8 +53,8 @@ protected:
     void completeConstruction();
     QString translate(const char* key) const;
     bool isSameKind(QObject* other) const;
-    // Map keys every reader holds: teach pose (pixels, radians), channel and
-    // the default result string's flag and length.
+    // Map keys every reader holds outside its table: teach pose (pixels,
+    // radians), channel and the default result string's length.
     static QList<CMapValue::Rule> commonRules();
     // Positions and angles of a pose: beyond any image and any turn, small
     // enough for every conversion to int a pose goes through.

@@ -50,7 +50,8 @@ constexpr PluginKit::ParamField<CContourDetectorInfo> shapeField()
 using Results = CMatchingDetectorInfo::Results;
 
 // The fields ahead of the regions (both matching detectors' rows) and behind
-// the two poses. Angle and scale steps: 0 automatic, finer ones the model clips;
+// the two poses. Angle and scale steps: 0 automatic, finer ones the model clips,
+// an angle step above 11.25 degrees gives fewer model angles than it is built for;
 // scales and pyramid levels as the shape model is built for; contrasts are
 // grey-level steps. The sub-pixel switch has a map form of its own ("None" or
 // "Interpolation").
@@ -321,7 +322,7 @@ int CContourDetectorInfo::getData(QMap<QString, QString>* map)
 bool CContourDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
     static const QList<CMapValue::Rule> rules =
-        matchingRules(0) + headParams().rules() + tailParams().rules()
+        matchingRules() + headParams().rules() + tailParams().rules()
         + QList<CMapValue::Rule>{CMapValue::wordRule(QStringLiteral("SubPixelContour"),
                                                      {QStringLiteral("None"), QStringLiteral("Interpolation")})};
     return CMapValue::checkRules(map, rules, why);

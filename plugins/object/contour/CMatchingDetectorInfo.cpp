@@ -162,16 +162,11 @@ bool isPositionControl(const QString& text)
 }
 } // namespace
 
-QList<CMapValue::Rule> CMatchingDetectorInfo::matchingRules(double minAngleStep)
+QList<CMapValue::Rule> CMatchingDetectorInfo::matchingRules()
 {
     using namespace CMapValue;
-    constexpr double kTurn = 6.2832; // a little over 2 pi: rounded angles of a full turn pass
-    constexpr double kMaxAngleStep = 0.1964; // 11.25 degrees, rounded up
-    return PluginKit::scoreThresholdRules() + PluginKit::teachPoseRules()
+    return PluginKit::teachPoseRules()
            + QList<Rule>{checkRule(QStringLiteral("PositionControl"), isPositionControl, QStringLiteral("a position control mode")),
-                         realRule(QStringLiteral("AngleStart"), -kTurn, kTurn),
-                         realRule(QStringLiteral("AngleExtent"), 0, kTurn),
-                         realRule(QStringLiteral("AngleStep"), minAngleStep, kMaxAngleStep),
                          checkRule(QStringLiteral("Channel_single"), CColorSpecific::isChannelWord, QStringLiteral("a channel name")),
                          PluginKit::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaCol")),
                          PluginKit::positionRule(QStringLiteral("Trafo_Detector_Teach_deltaRow")),

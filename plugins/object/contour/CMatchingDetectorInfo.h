@@ -57,11 +57,9 @@ public:
     // The job property map's name of a mode, and back (-1 unknown).
     static QString positionControlText(unsigned char mode);
     static int positionControlModeOf(const QString& text);
-    // Map keys both matching detectors share: score thresholds, position
-    // control, the angle range (radians; a step below `minAngleStep` or
-    // above 11.25 degrees gives more or fewer model angles than the detector
-    // is built for), channel, teach pose and the taught reference point.
-    static QList<CMapValue::Rule> matchingRules(double minAngleStep);
+    // Map keys both matching detectors share outside their tables: position
+    // control, channel, teach pose and the taught reference point.
+    static QList<CMapValue::Rule> matchingRules();
 
     void handOverRois();
     int teachWithImage(CImage* image, CTransformation* pose);

@@ -39,8 +39,9 @@ constexpr PluginKit::ParamField<CPatternMatchingDetectorInfo> correlationField()
 } // namespace
 
 // The fields ahead of the regions (both matching detectors' rows) and behind
-// the two poses. A step of 0 lets the correlation choose its own; pyramid
-// levels as the UI offers them.
+// the two poses. A step of 0 lets the correlation choose its own, one above
+// 11.25 degrees gives fewer model angles than it is built for; pyramid levels
+// as the UI offers them.
 const CPatternMatchingDetectorInfo::PatternParams& CPatternMatchingDetectorInfo::headParams()
 {
     static const PatternParams table(MatchingParams::headRows<CPatternMatchingDetectorInfo>());
@@ -222,7 +223,7 @@ int CPatternMatchingDetectorInfo::getData(QMap<QString, QString>* map)
 
 bool CPatternMatchingDetectorInfo::checkMap(const QMap<QString, QString>& map, QString* why)
 {
-    static const QList<CMapValue::Rule> rules = matchingRules(0) + headParams().rules() + tailParams().rules();
+    static const QList<CMapValue::Rule> rules = matchingRules() + headParams().rules() + tailParams().rules();
     return CMapValue::checkRules(map, rules, why);
 }
 
