@@ -43,37 +43,40 @@ CCodeReaderQualityTab::CCodeReaderQualityTab(QWidget* parent, const char* contex
     m_pThresholdGroup = new QGroupBox(this);
     m_pThresholdGroup->setCheckable(true);
     m_pThreshold = new CSingleThreshold(this, false, false, 0);
-    m_pThreshold->setLabel(QString(), true);
+    // beside the parameter it names: no caption row of its own
+    m_pThreshold->setLabel(QString(), false);
     m_pThreshold->setSpinBoxWidth(60);
     m_pParameter = new QComboBox(this);
     m_pLetters = makeLetterRow(this);
     m_pThreshold->setRange(0, 4);
     m_pThreshold->setValue(0);
 
-    auto* types = new QVBoxLayout();
-    types->addWidget(m_pQualityTypeLabel);
-    types->addWidget(m_pQualityType);
-    types->addSpacing(10);
-    types->addWidget(m_pResultTypeLabel);
-    types->addWidget(m_pResultType);
-    types->addStretch();
+    // The norm and the result type side by side, the threshold group under
+    // them with the parameter beside its threshold: the page fits the room the
+    // image leaves at 1280x800.
     m_pGroupGrid = new QGridLayout(m_pThresholdGroup);
+    m_pGroupGrid->setContentsMargins(9, 4, 9, 4);
+    m_pGroupGrid->setHorizontalSpacing(15);
     auto* thresholdColumn = new QVBoxLayout();
+    thresholdColumn->setSpacing(2);
     thresholdColumn->addWidget(m_pThreshold);
     thresholdColumn->addWidget(m_pLetters);
-    // The parameter above its threshold: side by side they would not fit the
-    // page area beside the help pane.
-    m_pGroupGrid->addWidget(m_pParameter, 0, 0, Qt::AlignLeft);
-    m_pGroupGrid->addLayout(thresholdColumn, 1, 0);
+    thresholdColumn->addStretch();
+    m_pGroupGrid->addWidget(m_pParameter, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_pGroupGrid->addLayout(thresholdColumn, 0, 1);
+    m_pGroupGrid->setColumnStretch(1, 1);
     auto* grid = new QGridLayout(this);
-    grid->setRowMinimumHeight(0, 10);
-    grid->addLayout(types, 1, 1);
-    // The threshold group under the norm and result type: beside them it would
-    // not fit the page area beside the help pane.
+    grid->setContentsMargins(9, 6, 9, 4);
+    grid->setHorizontalSpacing(30);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(m_pQualityTypeLabel, 0, 0);
+    grid->addWidget(m_pResultTypeLabel, 0, 1);
+    grid->addWidget(m_pQualityType, 1, 0, Qt::AlignLeft);
+    grid->addWidget(m_pResultType, 1, 1, Qt::AlignLeft);
     grid->setRowMinimumHeight(2, 10);
-    grid->addWidget(m_pThresholdGroup, 3, 1);
+    grid->addWidget(m_pThresholdGroup, 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(4, 2);
+    grid->setRowStretch(4, 1);
 
     connect(m_pQualityType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CCodeReaderQualityTab::onQualityTypeChanged);
@@ -93,7 +96,6 @@ void CCodeReaderQualityTab::applyEnabling(bool lettersAllowed)
     m_pThresholdGroup->setEnabled(m_pQualityType->currentIndex() != 0);
     const bool letters = m_pResultType->currentIndex() == 1 && lettersAllowed;
     m_pLetters->setVisible(letters);
-    m_pGroupGrid->setAlignment(m_pParameter, letters ? Qt::AlignBottom : Qt::AlignVCenter);
 }
 
 void CCodeReaderQualityTab::setParameterKeys(const QList<const char*>& keys)

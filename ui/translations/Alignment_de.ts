@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>m_BottomToTop</source>
-        <translation>Von unten nach oben</translation>
+        <translation>Unten nach oben</translation>
     </message>
     <message>
         <source>m_Cannot write %1</source>
@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>m_LeftToRight</source>
-        <translation>Von links nach rechts</translation>
+        <translation>Links nach rechts</translation>
     </message>
     <message>
         <source>m_MinScore</source>
@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>m_NumRay</source>
-        <translation>Anzahl Strahlen</translation>
+        <translation>Strahlen</translation>
     </message>
     <message>
         <source>m_Overall result</source>
@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>m_RightToLeft</source>
-        <translation>Von rechts nach links</translation>
+        <translation>Rechts nach links</translation>
     </message>
     <message>
         <source>m_Save</source>
@@ -253,7 +253,7 @@
     </message>
     <message>
         <source>m_TopToBottom</source>
-        <translation>Von oben nach unten</translation>
+        <translation>Oben nach unten</translation>
     </message>
     <message>
         <source>m_Transition</source>

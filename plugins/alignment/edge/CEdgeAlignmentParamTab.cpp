@@ -26,8 +26,7 @@ CEdgeAlignmentParamTab::CEdgeAlignmentParamTab(QWidget* parent) : QWidget(parent
     m_pHorzGroup = new QGroupBox(this);
     m_pVertGroup = new QGroupBox(this);
     auto makeDirection = [](QGroupBox* group, CSingleThresholdF*& threshold, CSingleThresholdF*& sigma,
-                            CSingleThreshold*& rays, QLabel*& transitionLabel, QComboBox*& transition,
-                            QLabel*& edgeLabel, QComboBox*& edge) {
+                            CSingleThreshold*& rays, QComboBox*& transition, QComboBox*& edge) {
         threshold = new CSingleThresholdF(group);
         threshold->setRange(0, 100);
         threshold->setSingleStep(1);
@@ -42,46 +41,59 @@ CEdgeAlignmentParamTab::CEdgeAlignmentParamTab(QWidget* parent) : QWidget(parent
         rays->setSingleStep(1);
         rays->setValue(1);
         rays->disableColor(true);
-        transitionLabel = new QLabel(group);
         transition = new QComboBox(group);
         transition->addItems({QString(), QString()});
-        edgeLabel = new QLabel(group);
         edge = new QComboBox(group);
         edge->addItems({QString(), QString()});
-        auto* grid = new QGridLayout(group);
-        grid->setColumnStretch(1, 1);
-        grid->setColumnStretch(2, 2);
-        grid->setColumnStretch(3, 1);
-        grid->addWidget(threshold, 0, 0);
-        auto* t = new QVBoxLayout();
-        t->setSpacing(0);
-        t->addWidget(transitionLabel);
-        t->addWidget(transition);
-        grid->addLayout(t, 0, 2);
-        grid->addWidget(sigma, 1, 0);
-        auto* e = new QVBoxLayout();
-        e->setSpacing(0);
-        e->addWidget(edgeLabel);
-        e->addWidget(edge);
-        grid->addLayout(e, 1, 2);
-        grid->addWidget(rays, 2, 0);
     };
-    makeDirection(m_pHorzGroup, m_pThresholdHorz, m_pSigmaHorz, m_pRaysHorz, m_pTransitionHorzLabel,
-                  m_pTransitionHorz, m_pEdgeSelectHorzLabel, m_pEdgeSelectHorz);
-    makeDirection(m_pVertGroup, m_pThresholdVert, m_pSigmaVert, m_pRaysVert, m_pTransitionVertLabel,
-                  m_pTransitionVert, m_pEdgeSelectVertLabel, m_pEdgeSelectVert);
+    makeDirection(m_pHorzGroup, m_pThresholdHorz, m_pSigmaHorz, m_pRaysHorz, m_pTransitionHorz, m_pEdgeSelectHorz);
+    makeDirection(m_pVertGroup, m_pThresholdVert, m_pSigmaVert, m_pRaysVert, m_pTransitionVert, m_pEdgeSelectVert);
+    m_pThresholdLabel = new QLabel(m_pHorzGroup);
+    m_pSigmaLabel = new QLabel(m_pHorzGroup);
+    m_pRaysLabel = new QLabel(m_pHorzGroup);
+    m_pTransitionLabel = new QLabel(m_pHorzGroup);
+    m_pEdgeSelectLabel = new QLabel(m_pHorzGroup);
     blockAllSignals(true);
-    // The search order above the two directions, one direction under the
-    // other: side by side the page would not fit beside the image on a
-    // 1280 pixel wide screen.
+    // The two directions' groups side by side, one setting a row, its caption
+    // in the first group's first column: the rows of both groups line up, as
+    // their values are the same kinds of control. One direction under the
+    // other would not fit the room the image leaves at 1280x800.
+    auto* horizontal = new QGridLayout(m_pHorzGroup);
+    auto* vertical = new QGridLayout(m_pVertGroup);
+    const QList<QLabel*> captions{m_pThresholdLabel, m_pSigmaLabel, m_pRaysLabel, m_pTransitionLabel,
+                                  m_pEdgeSelectLabel};
+    const QList<QWidget*> horizontalValues{m_pThresholdHorz, m_pSigmaHorz, m_pRaysHorz, m_pTransitionHorz,
+                                           m_pEdgeSelectHorz};
+    const QList<QWidget*> verticalValues{m_pThresholdVert, m_pSigmaVert, m_pRaysVert, m_pTransitionVert,
+                                         m_pEdgeSelectVert};
+    for (QGridLayout* grid : {horizontal, vertical}) {
+        grid->setContentsMargins(6, 2, 6, 2);
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(1);
+    }
+    for (int i = 0; i < captions.size(); ++i) {
+        // the range bar takes its column's width, the other values their own
+        const Qt::Alignment align = i == 0 ? Qt::Alignment() : Qt::AlignLeft;
+        horizontal->addWidget(captions[i], i, 0);
+        horizontal->addWidget(horizontalValues[i], i, 1, align);
+        vertical->addWidget(verticalValues[i], i, 0, align);
+    }
+    horizontal->setColumnStretch(1, 1);
+    vertical->setColumnStretch(0, 1);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
     auto* order = new QHBoxLayout();
+    order->setSpacing(8);
     order->addWidget(m_pSearchOrderLabel);
     order->addWidget(m_pSearchOrder);
     order->addStretch();
-    layout->addLayout(order, 0);
-    layout->addWidget(m_pHorzGroup, 0);
-    layout->addWidget(m_pVertGroup, 0);
+    layout->addLayout(order);
+    auto* groups = new QHBoxLayout();
+    groups->setSpacing(6);
+    groups->addWidget(m_pHorzGroup, 3, Qt::AlignTop);
+    groups->addWidget(m_pVertGroup, 2, Qt::AlignTop);
+    layout->addLayout(groups);
     layout->addStretch(1);
     reloadString();
     CDalvin::getInstance()->registerLanguageSwitch(this);
@@ -115,22 +127,24 @@ void CEdgeAlignmentParamTab::reloadString()
     m_pSearchOrder->setItemText(2, tr("m_Horizontal and Vertical"));
     m_pHorzGroup->setTitle(tr("m_Horizontal"));
     m_pVertGroup->setTitle(tr("m_Vertical"));
+    // one caption a row for both directions; the values' own stay hidden
+    m_pThresholdLabel->setText(tr("m_Threshold"));
+    m_pSigmaLabel->setText(tr("m_Sigma"));
+    m_pRaysLabel->setText(tr("m_NumRay"));
+    m_pTransitionLabel->setText(tr("m_Transition"));
+    m_pEdgeSelectLabel->setText(tr("m_Edge Select"));
     for (CSingleThresholdF* w : {m_pThresholdHorz, m_pThresholdVert})
-        w->setLabel(tr("m_Threshold"), true);
+        w->setLabel(tr("m_Threshold"), false);
     for (CSingleThresholdF* w : {m_pSigmaHorz, m_pSigmaVert}) {
-        w->setLabel(tr("m_Sigma"), true);
+        w->setLabel(tr("m_Sigma"), false);
         w->setSuffix(tr("m_ px"));
     }
     for (CSingleThreshold* w : {m_pRaysHorz, m_pRaysVert})
-        w->setLabel(tr("m_NumRay"), true);
-    for (QLabel* l : {m_pTransitionHorzLabel, m_pTransitionVertLabel})
-        l->setText(tr("m_Transition"));
+        w->setLabel(tr("m_NumRay"), false);
     for (QComboBox* box : {m_pTransitionHorz, m_pTransitionVert}) {
         box->setItemText(0, tr("m_light/dark"));
         box->setItemText(1, tr("m_dark/light"));
     }
-    for (QLabel* l : {m_pEdgeSelectHorzLabel, m_pEdgeSelectVertLabel})
-        l->setText(tr("m_Edge Select"));
     m_pEdgeSelectHorz->setItemText(0, tr("m_LeftToRight"));
     m_pEdgeSelectHorz->setItemText(1, tr("m_RightToLeft"));
     m_pEdgeSelectVert->setItemText(0, tr("m_TopToBottom"));

@@ -69,16 +69,18 @@ private:
     CSingleThresholdF* m_pThresholdHorz;
     CSingleThresholdF* m_pSigmaHorz;
     CSingleThreshold* m_pRaysHorz;
-    QLabel* m_pTransitionHorzLabel;
     QComboBox* m_pTransitionHorz;
-    QLabel* m_pEdgeSelectHorzLabel;
     QComboBox* m_pEdgeSelectHorz;
     CSingleThresholdF* m_pThresholdVert;
     CSingleThresholdF* m_pSigmaVert;
     CSingleThreshold* m_pRaysVert;
-    QLabel* m_pTransitionVertLabel;
     QComboBox* m_pTransitionVert;
-    QLabel* m_pEdgeSelectVertLabel;
     QComboBox* m_pEdgeSelectVert;
+    // the row captions, in the horizontal group, for both directions
+    QLabel* m_pThresholdLabel;
+    QLabel* m_pSigmaLabel;
+    QLabel* m_pRaysLabel;
+    QLabel* m_pTransitionLabel;
+    QLabel* m_pEdgeSelectLabel;
     CDetectorInfo* m_pInfo;
 };

@@ -15,7 +15,6 @@
 #include <CPatternMaskingDialog.h>
 #include <CRoiUI.h>
 #include <CSensor.h>
-#include <CSidePanelLayout.h>
 #include <CSingleThresholdF.h>
 #include <Dtc_Blob.h>
 #include <Roi.h>
@@ -24,11 +23,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <CImageWidgetOverlay.h>
@@ -91,17 +90,6 @@ QLineEdit* readOnlyField(QWidget* parent, int width)
 
 } // namespace
 
-QSize CBlobDetectorBinarizationTab::minimumSizeHint() const
-{
-    return m_pSides ? m_pSides->minimumSizeHint() : QWidget::minimumSizeHint();
-}
-
-void CBlobDetectorBinarizationTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_pSides) m_pSides->fit();
-}
-
 CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QWidget(parent)
 {
     fw()->registerLanguageSwitch(this);
@@ -121,7 +109,7 @@ CBlobDetectorBinarizationTab::CBlobDetectorBinarizationTab(QWidget* parent) : QW
     createDisplayControls();
     QVBoxLayout* main = layOutThresholdGroup();
     layOutThresholdPages();
-    layOutSidePanel(main);
+    layOutSettings(main);
 
     fillOverlayModes(false, -1);
     m_pOverlay->setCurrentIndex(0);
@@ -213,14 +201,20 @@ void CBlobDetectorBinarizationTab::createDisplayControls()
 
 QVBoxLayout* CBlobDetectorBinarizationTab::layOutThresholdGroup()
 {
-    // Layout: type box over the threshold group on the left, the region and display settings on the right
-    // where the tab is wide enough; in a narrower tab area they go below the group, in two columns.
-    auto* main = new QVBoxLayout;
-    main->setSpacing(5);
-    main->addWidget(m_pType, 0, Qt::AlignLeft);
+    // Layout: the type box and the border switch over the threshold group, the
+    // region and display settings under it in rows of caption, choice and
+    // button; each threshold page in one row where the group is wide enough:
+    // the page fits the room the image and the results leave at 1280x800.
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(4, 2, 4, 2);
+    main->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(20);
+    top->addWidget(m_pType);
+    top->addWidget(m_pBorder);
+    top->addStretch(1);
+    main->addLayout(top);
     main->addWidget(m_pGroup);
-    main->addStretch(1);
-    m_pGroup->setMinimumHeight(150);
     m_pGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* groupLayout = new QVBoxLayout(m_pGroup);
     groupLayout->setContentsMargins(4, 2, 4, 2);
@@ -232,15 +226,16 @@ QVBoxLayout* CBlobDetectorBinarizationTab::layOutThresholdGroup()
 
 void CBlobDetectorBinarizationTab::layOutThresholdPages()
 {
-    // The pipette sits under the range: beside it the range would not fit a narrow tab area.
-    auto* absolute = new QVBoxLayout(m_pAbsolutePage);
+    // the pipette beside the range's values
+    auto* absolute = new QHBoxLayout(m_pAbsolutePage);
     absolute->setContentsMargins(0, 0, 0, 0);
     absolute->setSpacing(4);
-    absolute->addWidget(m_pAbsolute);
-    absolute->addWidget(m_pPipette, 0, Qt::AlignLeft);
+    absolute->addWidget(m_pAbsolute, 1);
+    absolute->addWidget(m_pPipette, 0, Qt::AlignBottom);
 
     auto* relative = new QGridLayout(m_pRelativePage);
     relative->setContentsMargins(0, 0, 0, 0);
+    relative->setVerticalSpacing(2);
     relative->addWidget(m_pRelative, 0, 0, 1, 3);
     relative->addWidget(m_pReferenceLabel, 1, 0);
     relative->addWidget(m_pReference, 1, 1, 1, 2);
@@ -250,6 +245,7 @@ void CBlobDetectorBinarizationTab::layOutThresholdPages()
     relative->addWidget(m_pAppliedMin, 3, 1);
     relative->addWidget(m_pAppliedMax, 3, 2);
 
+    // the correction factor beside the brightness and the computed threshold
     auto* dynamic = new QGridLayout(m_pDynamicPage);
     dynamic->setContentsMargins(0, 0, 0, 0);
     dynamic->setVerticalSpacing(2);
@@ -258,35 +254,25 @@ void CBlobDetectorBinarizationTab::layOutThresholdPages()
     dynamic->addWidget(m_pPolarity, 1, 0);
     dynamic->addWidget(m_pComputedMin, 1, 1);
     dynamic->addWidget(m_pComputedMax, 1, 2);
-    dynamic->setRowMinimumHeight(2, 10);
-    dynamic->addWidget(m_pCorrection, 3, 0, 1, 3);
+    dynamic->setColumnMinimumWidth(3, 10);
+    dynamic->addWidget(m_pCorrection, 0, 4, 2, 1, Qt::AlignBottom);
+    dynamic->setColumnStretch(4, 1);
 }
 
-void CBlobDetectorBinarizationTab::layOutSidePanel(QVBoxLayout* main)
+void CBlobDetectorBinarizationTab::layOutSettings(QVBoxLayout* main)
 {
-    auto* regionColumn = new QVBoxLayout;
-    regionColumn->setSpacing(3);
-    regionColumn->addWidget(m_pBorder);
-    regionColumn->addWidget(m_pShapeLabel);
-    regionColumn->addWidget(m_pShape);
-    regionColumn->addWidget(m_pEditMask);
-    regionColumn->addStretch(1);
-    auto* displayColumn = new QVBoxLayout;
-    displayColumn->setSpacing(3);
-    displayColumn->addWidget(m_pOverlayLabel);
-    displayColumn->addWidget(m_pOverlay);
-    displayColumn->addWidget(m_pHistogramButton);
-    displayColumn->addStretch(1);
-    auto* right = new QBoxLayout(QBoxLayout::TopToBottom);
-    right->setSpacing(8);
-    right->addLayout(regionColumn);
-    right->addLayout(displayColumn);
-    auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    outer->setContentsMargins(4, 6, 4, 4);
-    outer->setSpacing(8);
-    outer->addLayout(main, 1);
-    outer->addLayout(right);
-    m_pSides.reset(new CSidePanelLayout(this, outer, right));
+    auto* settings = new QGridLayout;
+    settings->setHorizontalSpacing(8);
+    settings->setVerticalSpacing(1);
+    settings->addWidget(m_pShapeLabel, 0, 0);
+    settings->addWidget(m_pShape, 0, 1);
+    settings->addWidget(m_pEditMask, 0, 2, Qt::AlignLeft);
+    settings->addWidget(m_pOverlayLabel, 1, 0);
+    settings->addWidget(m_pOverlay, 1, 1);
+    settings->addWidget(m_pHistogramButton, 1, 2, Qt::AlignLeft);
+    settings->setColumnStretch(3, 1);
+    main->addLayout(settings);
+    main->addStretch(1);
 }
 
 void CBlobDetectorBinarizationTab::connectControls()

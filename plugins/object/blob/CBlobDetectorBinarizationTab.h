@@ -6,7 +6,6 @@
 
 #include <QWidget>
 
-class CSidePanelLayout;
 class CColorDisplayHistogram;
 class CDetectorInfo;
 class CDoubleThreshold;
@@ -75,11 +74,8 @@ protected slots:
 public slots:
     void onShowFilterDefectWarning();
 
-    QSize minimumSizeHint() const override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Construction stages, in the order the constructor runs them.
@@ -90,7 +86,7 @@ private:
     void createDisplayControls();
     QVBoxLayout* layOutThresholdGroup();
     void layOutThresholdPages();
-    void layOutSidePanel(QVBoxLayout* main);
+    void layOutSettings(QVBoxLayout* main);
     void connectControls();
 
     void fillReferenceDetectors();
@@ -129,5 +125,4 @@ private:
     CDetectorInfo* m_pBound = nullptr;
     CColorDisplayHistogram* m_pHistogram;
     bool m_bFreeShapeAllowed = true;
-    std::unique_ptr<CSidePanelLayout> m_pSides;
 };
