@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "mvlib/operators.h"
 
@@ -111,19 +112,20 @@ Region polygonRegion(const double* rows, const double* cols, int n)
     for (int i = 0; i < n; ++i)
         pts.emplace_back(static_cast<int>(std::lround(cols[i] - c0)), static_cast<int>(std::lround(rows[i] - r0)));
     cv::fillConvexPoly(mask, pts, cv::Scalar(1));
+    // The mask holds 0 and 1 alone: each run's ends are found by byte searches.
     Region reg;
+    const std::size_t width = static_cast<std::size_t>(mask.cols);
     for (int y = 0; y < mask.rows; ++y) {
         const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
-        for (int x = 0; x < mask.cols;) {
-            if (!p[x]) {
-                ++x;
-                continue;
-            }
-            int e = x;
-            while (e + 1 < mask.cols && p[e + 1])
-                ++e;
-            reg.runs.push_back({y + r0, x + c0, e + c0});
-            x = e + 1;
+        for (std::size_t x = 0; x < width;) {
+            const void* on = std::memchr(p + x, 1, width - x);
+            if (!on)
+                break;
+            x = static_cast<std::size_t>(static_cast<const std::uint8_t*>(on) - p);
+            const void* off = std::memchr(p + x, 0, width - x);
+            const std::size_t end = off ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(off) - p) : width;
+            reg.runs.push_back({y + r0, static_cast<int>(x) + c0, static_cast<int>(end) - 1 + c0});
+            x = end;
         }
     }
     return reg;
