@@ -22,7 +22,7 @@ public:
     ~CAlignmentTabHost() override;
 
     // fromResult false binds the instance (its completion refreshes the tabs).
-    void updateData(CDetectorInfo* info, bool fromResult);
+    void updateData(CDetectorInfo* info, bool fromResult = false);
     void uploadData();
     void disconnectSignal();
     void reloadString() override;

@@ -14,7 +14,7 @@ class ALIGNMENT_EXPORT CMatchingAlignmentWidget : public CAlignmentTabHost, publ
 {
     Q_OBJECT
 public:
-    void updateData(CDetectorInfo* info, bool fromResult) override;
+    void updateData(CDetectorInfo* info, bool fromResult = false) override;
 
 public slots:
     void onPatternChanged(CImageWidgetOverlay* overlay) override;

@@ -10,11 +10,8 @@ public:
     CContourAlignment(const CContourAlignment& other);
     CContourAlignment& operator=(const CContourAlignment& other);
     ~CContourAlignment() override;
-    QString id() override;
-    QString detectorName() override;
-    QString iconFilePath() override;
 
 protected:
-    QWidget* createWidget() override;
-    QWidget* createResultWidget() override;
+    CMatchingAlignmentWidget* createTabHost() override;
+    QWidget* createResultView() override;
 };

@@ -2,13 +2,10 @@
 // The edge alignment's tool entry in the configuration program: it shows the
 // tab host (CEdgeAlignmentWidget) and the result view (CEdgeAlignmentResultUI).
 #include "Alignment_global.h"
+#include "CAlignmentToolEntry.h"
+#include "CEdgeAlignmentWidget.h"
 
-#include <CDetectorUI.h>
-
-class CDetectorInfo;
-class QWidget;
-
-class ALIGNMENT_EXPORT CEdgeAlignment : public CDetectorUI
+class ALIGNMENT_EXPORT CEdgeAlignment : public CAlignmentToolEntry<CEdgeAlignmentWidget>
 {
 public:
     CEdgeAlignment();
@@ -16,22 +13,13 @@ public:
     CEdgeAlignment& operator=(const CEdgeAlignment& other);
     ~CEdgeAlignment() override;
 
-    bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override { return 2; }
-    void uploadData() override;
-    bool isAlignmentDetector() override { return true; }
-    QString detectorName() override;
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
-    void showResultHelp() override;
-    void updateData(CDetectorInfo* info) override;
-    using CDetectorUI::updateData;
+    // The page keeps its alignment bound while another page shows.
+    void disconnectSignal() override {}
     void resetUI() override;
 
-private:
-    QWidget* m_pWidget = nullptr;
-    QWidget* m_pResultWidget = nullptr;
+protected:
+    // The sensor job's current detector when it is an edge alignment, else the job's alignment when it is one.
+    CDetectorInfo* pageAlignment() override;
+    CEdgeAlignmentWidget* createTabHost() override;
+    QWidget* createResultView() override;
 };

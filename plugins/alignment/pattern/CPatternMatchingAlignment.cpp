@@ -4,22 +4,14 @@
 #include "CPatternMatchingAlignmentResultUI.h"
 #include "CPatternMatchingAlignmentWidget.h"
 
-CPatternMatchingAlignment::CPatternMatchingAlignment() : CMatchingAlignmentUI(AlignmentDetectors::patternMatching.helpPage) {}
+CPatternMatchingAlignment::CPatternMatchingAlignment() : CMatchingAlignmentUI(AlignmentDetectors::patternMatching) {}
 
-QString CPatternMatchingAlignment::id()
-{
-    return QString::fromLatin1(AlignmentDetectors::patternMatching.id);
-}
-
-QWidget* CPatternMatchingAlignment::createWidget()
+CMatchingAlignmentWidget* CPatternMatchingAlignment::createTabHost()
 {
     return new CPatternMatchingAlignmentWidget();
 }
 
-QWidget* CPatternMatchingAlignment::createResultWidget()
+QWidget* CPatternMatchingAlignment::createResultView()
 {
     return new CPatternMatchingAlignmentResultUI();
 }
-
-QString CPatternMatchingAlignment::detectorName() { return QString::fromLatin1(AlignmentDetectors::patternMatching.name); }
-QString CPatternMatchingAlignment::iconFilePath() { return QString::fromLatin1(AlignmentDetectors::patternMatching.icon); }

@@ -7,11 +7,8 @@ class CPatternMatchingAlignment : public CMatchingAlignmentUI
 {
 public:
     CPatternMatchingAlignment();
-    QString id() override;
-    QString detectorName() override;
-    QString iconFilePath() override;
 
 protected:
-    QWidget* createWidget() override;
-    QWidget* createResultWidget() override;
+    CMatchingAlignmentWidget* createTabHost() override;
+    QWidget* createResultView() override;
 };

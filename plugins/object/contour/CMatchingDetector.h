@@ -1,44 +1,23 @@
 #pragma once
+// The tool entry the contour and pattern-matching detectors share, on the
+// kit's entry base: it makes the detector's own tab host and result view.
 
 #include "CMatchingDetectorWidget.h"
 #include "QJ_global.h"
 
-#include <CDetectorUI.h>
-#include <DetectorTable.h>
+#include <CKitToolEntry.h>
 
-#include <QWidget>
-
-class CDetectorInfo;
-
-class QJ_EXPORT CMatchingDetector : public CDetectorUI
+class QJ_EXPORT CMatchingDetector : public PluginKit::CKitToolEntry<CMatchingDetectorWidget>
 {
 public:
+    // The contour page also refreshes its open tab.
     bool activate() override;
-    bool deactivate() override;
-    QWidget* widget() override;
-    QString id() override;
-    int showDetectorList() override { return 1; }
-    void uploadData() override;
-    QString detectorName() override;
-    QString description() override { return m_strDescription; }
-    QString iconFilePath() override;
-    QWidget* resultWidget() override;
-    void showResultHelp() override;
-    using CDetectorUI::updateData;
-    void updateData(CDetectorInfo* info) override;
-    void disconnectSignal() override;
-    void reloadString() override;
-    CMatchingDetectorWidget* tabHost() const { return m_pWidget; }
-    // The detector's row: identifier, texts, icon, help page.
-    const PluginKit::DetectorRow& row() const;
 
 protected:
     explicit CMatchingDetector(bool contour);
+    CMatchingDetectorWidget* createTabHost() override;
+    QWidget* createResultView() override;
 
 private:
     bool m_bContour;
-    CMatchingDetectorWidget* m_pWidget = nullptr;
-    QWidget* m_pResultWidget = nullptr;
-    QString m_strName;
-    QString m_strDescription;
 };
