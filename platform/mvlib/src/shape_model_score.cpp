@@ -325,17 +325,14 @@ void scoreAround(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCt
 {
     const int y = R - S.y0, x = C - S.x0;
     const int reach = rot.reach + 1;
-    if (!(y - reach >= 0 && y + reach < S.H && x - reach >= 0 && x + reach < S.W)) {
-        // near the window's edge: one by one, with the tests of the points' bounds
-        for (int k = 0; k < 9; ++k)
-            out[k] = scoreRotated(S, rot, R + k / 3 - 1, C + k % 3 - 1, ctx, beat);
-        return;
-    }
+    // near the window's edge, the points are tested against its bounds (as scoreRotated
+    // does: the same sums)
+    const bool inside = y - reach >= 0 && y + reach < S.H && x - reach >= 0 && x + reach < S.W;
     const std::size_t n = rot.off.size();
     const double invN = 1.0 / static_cast<double>(n);
     const double smin = ctx.minScore;
     const bool absLocal = ctx.metric == Metric::IgnoreLocal;
-    const float* Gc = S.g.data() + (static_cast<long>(y) * S.W + x) * 2;
+    const float* Gc = inside ? S.g.data() + (static_cast<long>(y) * S.W + x) * 2 : nullptr;
     double sum[9] = {};
     int live[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8}; // positions still scored
     int nLive = 9;
@@ -345,12 +342,24 @@ void scoreAround(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCt
             rot.extend(j0 ? j0 + 32 : 8);
         for (int i = 0; i < nLive; ++i) {
             const int k = live[i];
-            const float* Gb = Gc + static_cast<long>((k / 3 - 1) * S.W + (k % 3 - 1)) * 2;
             double s = sum[k];
-            for (std::size_t j = j0; j < j1; ++j) {
-                const float* q = Gb + static_cast<long>(rot.off[j]) * 2;
-                const double d = rot.ur[j] * q[0] + rot.uc[j] * q[1];
-                s += absLocal ? std::abs(d) : d;
+            if (inside) {
+                const float* Gb = Gc + static_cast<long>((k / 3 - 1) * S.W + (k % 3 - 1)) * 2;
+                for (std::size_t j = j0; j < j1; ++j) {
+                    const float* q = Gb + static_cast<long>(rot.off[j]) * 2;
+                    const double d = rot.ur[j] * q[0] + rot.uc[j] * q[1];
+                    s += absLocal ? std::abs(d) : d;
+                }
+            } else {
+                const int yk = y + k / 3 - 1, xk = x + k % 3 - 1;
+                for (std::size_t j = j0; j < j1; ++j) {
+                    const int yy = yk + rot.dy[j], xx = xk + rot.dx[j];
+                    if (yy < 0 || yy >= S.H || xx < 0 || xx >= S.W)
+                        continue;
+                    const float* q = S.g.data() + (static_cast<std::size_t>(yy) * S.W + xx) * 2;
+                    const double d = rot.ur[j] * q[0] + rot.uc[j] * q[1];
+                    s += absLocal ? std::abs(d) : d;
+                }
             }
             sum[k] = s;
         }
