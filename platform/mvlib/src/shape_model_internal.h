@@ -26,7 +26,7 @@ constexpr int kMinTopSize = 10;    // smallest template extent (pixels) at the t
 constexpr int kMaxTopPoints = 96;  // points per top-level template (candidate generation only)
 constexpr int kResponseMax = 100;  // response of a perfectly aligned orientation
 constexpr int kSpread = 1;         // orientations spread over (2k+1)^2 at the top level
-constexpr int kStrideArea = 2000;  // top-level positions above which every second one is scanned
+constexpr int kStrideArea = 1000;  // top-level positions above which every second one is scanned
 
 // A model edge point: offset from the reference point and unit gradient direction,
 // both in (row, column) at the point's pyramid level.
