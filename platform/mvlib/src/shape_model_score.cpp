@@ -25,23 +25,6 @@ inline int floorInt(float v)
     return i - (static_cast<float>(i) > v);
 }
 
-// Bilinear sample of a 2-channel float window; false outside.
-inline bool sample2(const SearchLevel& S, const std::vector<float>& buf, double r, double c, float* a, float* b)
-{
-    r -= S.y0;
-    c -= S.x0;
-    const int y = floorInt(r), x = floorInt(c);
-    if (y < 0 || x < 0 || y >= S.H - 1 || x >= S.W - 1)
-        return false;
-    const float wy = static_cast<float>(r - y), wx = static_cast<float>(c - x);
-    const float* q = buf.data() + (static_cast<std::size_t>(y) * S.W + x) * 2;
-    const float* q2 = q + static_cast<std::size_t>(S.W) * 2;
-    const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
-    *a = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
-    *b = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
-    return true;
-}
-
 } // namespace
 
 void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out, bool withRaw)
@@ -340,6 +323,39 @@ void scoreAround(const SearchLevel& S, Rotated& rot, int R, int C, const ScoreCt
         const std::size_t j1 = std::min(j0 + 8, n);
         if (j1 > rot.done)
             rot.extend(j0 ? j0 + 32 : 8);
+#if defined(MV_HAVE_X86_KERNELS)
+        if (inside && nLive == 9) {
+            // all nine: each point's three rows of three neighbours at once, the products
+            // summed pairwise as one point at a time sums them, each sum in its own lane
+            const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+            __m128d s01[3], s2[3]; // sums of dx = -1, 0 and of dx = 1, per row
+            for (int r = 0; r < 3; ++r) {
+                s01[r] = _mm_loadu_pd(sum + 3 * r);
+                s2[r] = _mm_load_sd(sum + 3 * r + 2);
+            }
+            for (std::size_t j = j0; j < j1; ++j) {
+                const __m128 u = _mm_setr_ps(rot.ur[j], rot.uc[j], rot.ur[j], rot.uc[j]);
+                const float* b = Gc + (static_cast<long>(rot.off[j]) - S.W - 1) * 2;
+                for (int r = 0; r < 3; ++r, b += 2 * S.W) {
+                    const __m128 a = _mm_mul_ps(_mm_loadu_ps(b), u);
+                    const __m128 c = _mm_mul_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(b + 4)), u);
+                    const __m128 d = _mm_add_ps(_mm_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                _mm_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+                    __m128d lo = _mm_cvtps_pd(d), hi = _mm_cvtps_pd(_mm_movehl_ps(d, d));
+                    if (absLocal) {
+                        lo = _mm_and_pd(lo, absMask);
+                        hi = _mm_and_pd(hi, absMask);
+                    }
+                    s01[r] = _mm_add_pd(s01[r], lo);
+                    s2[r] = _mm_add_sd(s2[r], hi);
+                }
+            }
+            for (int r = 0; r < 3; ++r) {
+                _mm_storeu_pd(sum + 3 * r, s01[r]);
+                _mm_store_sd(sum + 3 * r + 2, s2[r]);
+            }
+        } else
+#endif
         for (int i = 0; i < nLive; ++i) {
             const int k = live[i];
             double s = sum[k];
@@ -397,11 +413,35 @@ bool edgeAlongNormal(const SearchLevel& S, double r, double c, double nr, double
 {
     constexpr int nSamples = 9; // offsets -2 .. 2 in half pixels
     float f[nSamples];
+    // The samples lie on a line, in order: all lie in the window when both ends do (else
+    // one of them would not). Each a bilinear sample of the unnormalised gradient.
+    auto inWindow = [&](double d) {
+        const int y = floorInt(r + d * nr - S.y0), x = floorInt(c + d * nc - S.x0);
+        return y >= 0 && x >= 0 && y < S.H - 1 && x < S.W - 1;
+    };
+    if (!inWindow(-2.0) || !inWindow(2.0))
+        return false;
+    const float* raw = S.raw.data();
     for (int k = 0; k < nSamples; ++k) {
         const double d = (k - 4) * 0.5;
+        const double rr = r + d * nr - S.y0, cc = c + d * nc - S.x0;
+        const int y = floorInt(rr), x = floorInt(cc);
+        const float wy = static_cast<float>(rr - y), wx = static_cast<float>(cc - x);
+        const float* q = raw + (static_cast<std::size_t>(y) * S.W + x) * 2;
+        const float* q2 = q + static_cast<std::size_t>(S.W) * 2;
+        const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
         float gr, gc;
-        if (!sample2(S, S.raw, r + d * nr, c + d * nc, &gr, &gc))
-            return false;
+#if defined(MV_HAVE_X86_KERNELS)
+        // both channels at once, added in the same order
+        const __m128 a = _mm_mul_ps(_mm_loadu_ps(q), _mm_setr_ps(w00, w00, w01, w01));
+        const __m128 b = _mm_mul_ps(_mm_loadu_ps(q2), _mm_setr_ps(w10, w10, w11, w11));
+        const __m128 g = _mm_add_ps(_mm_add_ps(_mm_add_ps(a, _mm_movehl_ps(a, a)), b), _mm_movehl_ps(b, b));
+        gr = _mm_cvtss_f32(g);
+        gc = _mm_cvtss_f32(_mm_shuffle_ps(g, g, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+        gr = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
+        gc = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
+#endif
         const float proj = static_cast<float>(gr * nr + gc * nc);
         f[k] = metric == Metric::UsePolarity ? proj : std::abs(proj);
     }
