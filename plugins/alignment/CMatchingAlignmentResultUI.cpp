@@ -14,15 +14,20 @@ CMatchingAlignmentResultUI::CMatchingAlignmentResultUI(const char* const* labels
     : QWidget(nullptr), m_labelKeys(labels), m_ids(std::move(ids))
 {
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(4);
+    // Two label and value pairs a row (position, offset, angle): the pane under
+    // the tab page shows all six where the tab page leaves three rows.
     for (int i = 0; i < 6; ++i) {
         m_labels[i] = new QLabel(tr(m_labelKeys[i]), this);
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setReadOnly(i >= 2 || !editablePositions);
-        // one label and value a row: two pairs side by side need more than the panel's width
-        grid->addWidget(m_labels[i], i, 0);
-        grid->addWidget(m_fields[i], i, 1);
+        grid->addWidget(m_labels[i], i / 2, (i % 2) * 3);
+        grid->addWidget(m_fields[i], i / 2, (i % 2) * 3 + 1);
     }
-    grid->setRowStretch(6, 1);
+    grid->setColumnMinimumWidth(2, 8);
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(3, 1);
     CDalvin::getInstance()->registerLanguageSwitch(this);
 }
 
