@@ -2,6 +2,8 @@
 // Arithmetic shared by the blob feature sources (angles, rounding, deviation
 // statistics, face-up weights, per-thread work arrays). Not an interface.
 
+#include "AngleConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,7 +11,6 @@
 
 namespace blobmath {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kFltEps = 1.1920929e-7f;
 
 // Half away from zero, as the library rounds.

@@ -14,7 +14,7 @@
 namespace {
 
 template <typename T>
-T* NewArray(std::size_t n)
+T* NewThresholdArray(std::size_t n)
 {
     return new (std::nothrow) T[n > 0 ? n : 1];
 }
@@ -34,9 +34,9 @@ int EllipseScanLines(const CRoi* roi, int** rows, int** firsts, int** lasts, int
     int n = (int)std::floor(rmax) - first + 1;
     if (!(n > 0))
         n = 0;
-    int* r = NewArray<int>(n);
-    int* f = NewArray<int>(n);
-    int* l = NewArray<int>(n);
+    int* r = NewThresholdArray<int>(n);
+    int* f = NewThresholdArray<int>(n);
+    int* l = NewThresholdArray<int>(n);
     if (!r || !f || !l) {
         delete[] r;
         delete[] f;
@@ -177,7 +177,7 @@ int ThresholdSubimage(const CRoi* roi, const unsigned char* plane, int imageRows
     if (!inside)
         return ret;
     const std::size_t n = (std::size_t)*rows * *columns;
-    unsigned char* out = NewArray<unsigned char>(n);
+    unsigned char* out = NewThresholdArray<unsigned char>(n);
     if (!out) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         *rows = *columns = *originRow = *originColumn = 0;
@@ -290,7 +290,7 @@ int AllocMatrixSub(int rows, int originRow, const unsigned char* plane, int imag
     *rowPointers = nullptr;
     if (rows <= 0)
         return 0;
-    unsigned char** p = NewArray<unsigned char*>(rows);
+    unsigned char** p = NewThresholdArray<unsigned char*>(rows);
     if (!p) {
         LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
         return -1;

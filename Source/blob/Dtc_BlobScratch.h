@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "AngleConstants.h"
 #include "Blob.h"
 #include "Dtc_Blob.h"
 #include "Image.h"
@@ -32,8 +33,6 @@ inline bool AnyFlag(const bool* flags, int from, int to)
             return true;
     return false;
 }
-
-const double kRadToDeg = 57.29577951308232;
 
 enum RunResult
 {

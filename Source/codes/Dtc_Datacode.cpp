@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kQualityNames[] = {"overall quality", "contrast", "modulation", "fixed pattern damage", "decode",
+const char* const kDataCodeQualityNames[] = {"overall quality", "contrast", "modulation", "fixed pattern damage", "decode",
                                      "axial nonuniformity", "grid nonuniformity", "unused error correction",
                                      "mean light"};
 const char* const kPdfQualityNames[] = {"overall quality", "start/stop pattern", "codeword yield",
@@ -454,7 +454,7 @@ int CDtc_Datacode::PrintResults(FILE* stream)
         if (type >= 0 && type <= 4)
             for (int g = 0; g < DATACODE_QUALITY_SLOTS; ++g)
                 if (m_cQuality[k][g] >= 0)
-                    PrintToStream(stream, 3, "\t\t\t%-23s\t%d\n", type == 2 ? kPdfQualityNames[g] : kQualityNames[g],
+                    PrintToStream(stream, 3, "\t\t\t%-23s\t%d\n", type == 2 ? kPdfQualityNames[g] : kDataCodeQualityNames[g],
                                   m_cQuality[k][g]);
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "AuxiliaryImaging.h"
+#include "AngleConstants.h"
 #include "Log.h"
 
 #include "SimdDispatch.h"
@@ -19,9 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 
 int naturalSize(double half)
 {

@@ -1,18 +1,12 @@
 #include "Calibration.h"
 
+#include "AngleConstants.h"
 #include "Detector.h"
 #include "Log.h"
 
 #include <mvlib/mvlib.h>
 
 #include <cmath>
-
-namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
-
-} // namespace
 
 int RectifyPointDistortion(double row, double column, const CCalibration* calibration, double* outRow,
                            double* outColumn)

@@ -1,4 +1,5 @@
 #include "Dtc_Caliper.h"
+#include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "EdgeSearch.h"
 #include "Log.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Per-ray measurements of one search during a run.
 struct SearchRays

@@ -1,5 +1,6 @@
 #include "Alg_Correlation3.h"
 
+#include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "Correlation3B.h"
 #include "CorrelationPyramid.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kMaxCoarseStep = 0.13962634015954636; // 8 degrees
 // The sweep pyramid's coarsest level keeps at least this many pixels across
 // and this many in all.

@@ -1,5 +1,6 @@
 #include "Alg_ShapeMatching.h"
 
+#include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "AuxiliaryMvlib.h"
 #include "Detector.h"
@@ -10,14 +11,6 @@
 #include <mvlib/mvlib.h>
 
 #include <new>
-
-namespace {
-
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kMinAngleStep = 0.0175;
-constexpr double kMinScaleStep = 0.01;
-
-} // namespace
 
 CAlg_ShapeMatching::CAlg_ShapeMatching(int rows, int columns)
     : CAlignment(rows, columns), m_nModelId(-1), m_pPattern(nullptr), m_lNumLevelsCreate(0),

@@ -1,5 +1,6 @@
 #include "Dtc_Correlation3.h"
 
+#include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "Correlation3B.h"
 #include "CorrelationPyramid.h"
@@ -11,8 +12,6 @@
 #include <new>
 
 namespace {
-
-constexpr double kRadToDeg = 57.29577951308232;
 
 // Purpose a slot requires.
 const int kSlotPurpose[3] = {ROI_PURPOSE_SEARCH, ROI_PURPOSE_TEACH, ROI_PURPOSE_POSCONTROL};

@@ -1,5 +1,6 @@
 #include "Dtc_ShapeMatching.h"
 
+#include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "AuxiliaryMvlib.h"
 #include "Calibration.h"
@@ -12,14 +13,6 @@
 #include <cmath>
 #include <new>
 #include <vector>
-
-namespace {
-
-constexpr double kRadToDeg = 57.29577951308232;
-constexpr double kMinAngleStep = 0.0175;
-constexpr double kMinScaleStep = 0.01;
-
-} // namespace
 
 CDtc_ShapeMatching::CDtc_ShapeMatching(int rows, int columns)
     : m_lModelId(-1),

@@ -1,5 +1,6 @@
 #include "ShapeModelSupport.h"
 
+#include "AngleConstants.h"
 #include "AuxiliaryMvlib.h"
 #include "Image.h"
 #include "Log.h"
@@ -7,9 +8,6 @@
 
 #include <new>
 
-namespace {
-constexpr double kRadToDeg = 57.29577951308232;
-}
 
 mv::Herror ShapeTemplate(const CImage* pattern, const CRoi_RectangleMask* mask, mv::Object* templ, double* maskRow,
                          double* maskColumn)

@@ -26,6 +26,10 @@ mv::Herror ModelContourImage(int32_t modelId, const CImage* pattern, CImage** im
 int ShapeSearchDomain(const CImage* image, double row, double column, double angle, double halfWidth,
                       double halfHeight, mv::Object* domain);
 
+// The smallest angle and scale steps a shape model is made with.
+inline constexpr double kMinAngleStep = 0.0175;
+inline constexpr double kMinScaleStep = 0.01;
+
 // Clears the model (id -1) and deletes the images whose pointers are given.
 void ReleaseShapeModel(int32_t* modelId, CImage** pattern, CImage** contour);
 

@@ -24,7 +24,7 @@ const char* const kFonts[] = {
     "MICR.omc", "OCRA.omc", "OCRA-A-Z+.omc", "OCRA_0-9.omc", "OCRA_0-9A-Z.omc", "OCRB.omc", "OCRB_A-Z+.omc",
     "OCRB_0-9.omc", "OCRB_0-9A-Z.omc", "OCRB_passport.omc", "Pharma.omc", "Pharma_0-9.omc", "Pharma_0-9A-Z.omc",
     "SEMI.omc"};
-const char* const kPolarity[] = {"dark_on_light", "light_on_dark"};
+const char* const kOcrPolarity[] = {"dark_on_light", "light_on_dark"};
 
 char* copyText(const char* text)
 {
@@ -238,7 +238,7 @@ int setTextModelParams(const CDtc_Ocr2& d, const mv::Tuple& model)
         {"char_width", mv::Tuple(d.m_lTextModelCharWidth)},
         {"stroke_width", mv::Tuple(static_cast<double>(d.m_fStrokeWidth))},
         {"base_line_tolerance", mv::Tuple(static_cast<double>(d.m_fBaseLineTolerance))},
-        {"polarity", mv::Tuple(kPolarity[d.m_lTextModelPolarity])},
+        {"polarity", mv::Tuple(kOcrPolarity[d.m_lTextModelPolarity])},
         {"uppercase_only", mv::Tuple(flag(d.m_bUpperCaseOnly))},
         {"is_dotprint", mv::Tuple(flag(d.m_bIsDotPrint))},
         {"is_imprinted", mv::Tuple(flag(d.m_bIsImprinted))},

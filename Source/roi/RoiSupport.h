@@ -3,14 +3,14 @@
 // check, the scan-line table (rows from the bounding box, allocation, the
 // rectangle's edges), the rotated rectangle's box and containment, printing
 // and plain assignment. Internal to the region classes.
+#include "AngleConstants.h"
+
 #include <cstdio>
 
 class CRoi;
 class CTransformation;
 
 namespace RoiSupport {
-
-constexpr double kRadToDeg = 57.29577951308232;
 
 // A double cut to the int range (NaN reads 0).
 int clampToInt(double x);
