@@ -17,6 +17,12 @@ if ! flock -n 9; then
   echo "Another run.sh is building in $build; waiting for it to finish."
   flock 9
 fi
+# clang where it is installed (deps.sh installs it): a first build takes it about a third
+# less CPU time than gcc, whose precompiled headers cost seconds to load in every compile.
+# A build folder keeps the compiler it was first configured with.
+if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  export CC=clang CXX=clang++
+fi
 # Optimised as the programs ship, without debug information: that halves the compile time
 # of a first build.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
