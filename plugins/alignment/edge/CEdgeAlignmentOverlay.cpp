@@ -16,6 +16,9 @@
 CEdgeAlignmentOverlay::CEdgeAlignmentOverlay(const QString& id) : CImageWidgetOverlay(id)
 {
     m_nOverlayNumber = 1;
+    // Drawn while its page is the current one (activate to deactivate), also
+    // for an alignment read from a job file whose page was never shown.
+    m_bActive = false;
     const QColor colour = CDalvin::getInstance()->getOverlayColor(QStringLiteral("Search_ROI_Color"));
     // Directed: each region shows its search direction as an arrow, so the
     // horizontal and the vertical one are told apart at a glance.
