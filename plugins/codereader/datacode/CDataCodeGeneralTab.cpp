@@ -12,11 +12,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 using namespace DataCodeUi;
 
@@ -64,33 +66,42 @@ CDataCodeGeneralTab::CDataCodeGeneralTab(QWidget* parent) : QWidget(parent)
     m_pNoRead->setEnabled(false);
     reloadString();
 
+    // The type and length with their captions beside them, the two counts
+    // under their (longer) captions beside each other, the no-read text in
+    // one row, the parameter group's buttons in one row: the page fits the
+    // room the image leaves at 1280x800.
     auto* grid = new QGridLayout(this);
-    grid->setVerticalSpacing(0);
-    grid->setHorizontalSpacing(30);
+    grid->setContentsMargins(9, 2, 9, 2);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(8);
     grid->addWidget(m_pSymbolTypeLabel, 0, 0);
-    grid->addWidget(m_pLengthLabel, 0, 2);
-    grid->addWidget(m_pSymbolType, 1, 0);
-    grid->addWidget(m_pLength, 1, 2);
-    grid->setRowStretch(2, 1);
-    grid->addWidget(m_pMinimumLabel, 3, 0);
-    grid->addWidget(m_pMaximumLabel, 3, 2);
-    grid->addWidget(m_pMinimum, 4, 0);
-    grid->addWidget(m_pMaximum, 4, 2);
+    grid->addWidget(m_pSymbolType, 0, 1, Qt::AlignLeft);
+    grid->setColumnMinimumWidth(2, 12);
+    grid->addWidget(m_pLengthLabel, 0, 3);
+    grid->addWidget(m_pLength, 0, 4, Qt::AlignLeft);
+    auto* minimum = new QVBoxLayout();
+    minimum->setSpacing(0);
+    minimum->addWidget(m_pMinimumLabel);
+    minimum->addWidget(m_pMinimum, 0, Qt::AlignLeft);
+    grid->addLayout(minimum, 1, 0, 1, 2);
+    auto* maximum = new QVBoxLayout();
+    maximum->setSpacing(0);
+    maximum->addWidget(m_pMaximumLabel);
+    maximum->addWidget(m_pMaximum, 0, Qt::AlignLeft);
+    grid->addLayout(maximum, 1, 3, 1, 2);
+    grid->addWidget(m_pNoReadBox, 2, 0);
+    grid->addWidget(m_pNoRead, 2, 1, 1, 4, Qt::AlignLeft);
+    grid->setRowMinimumHeight(3, 4);
+    grid->addWidget(m_pGroup, 4, 0, 1, 6, Qt::AlignLeft);
+    grid->setColumnStretch(5, 1);
     grid->setRowStretch(5, 1);
-    grid->addWidget(m_pNoReadBox, 7, 0);
-    grid->addWidget(m_pNoRead, 8, 0);
-    // The teach group below the form: as a third column it would not fit the
-    // page area beside the help pane.
-    grid->setRowMinimumHeight(9, 10);
-    grid->addWidget(m_pGroup, 10, 0, 1, 3, Qt::AlignLeft);
-    grid->setColumnStretch(3, 5);
-    auto* inner = new QGridLayout(m_pGroup);
-    inner->setVerticalSpacing(0);
-    inner->setHorizontalSpacing(20);
-    inner->addWidget(m_pReset, 0, 0);
-    inner->setRowMinimumHeight(1, 10);
-    inner->addWidget(m_pTeachLabel, 2, 0);
-    inner->addWidget(m_pTeach, 3, 0);
+    auto* inner = new QHBoxLayout(m_pGroup);
+    inner->setContentsMargins(9, 2, 9, 4);
+    inner->setSpacing(8);
+    inner->addWidget(m_pReset);
+    inner->addSpacing(12);
+    inner->addWidget(m_pTeachLabel);
+    inner->addWidget(m_pTeach);
 
     connect(m_pSymbolType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CDataCodeGeneralTab::onsymbolTypeChanged);

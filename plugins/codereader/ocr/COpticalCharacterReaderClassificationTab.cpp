@@ -76,37 +76,43 @@ COpticalCharacterReaderClassificationTab::COpticalCharacterReaderClassificationT
     reloadString();
     XWUi::fw()->registerLanguageSwitch(this);
 
-    auto* upper = new QGridLayout();
-    upper->setSpacing(0);
-    upper->setContentsMargins(0, 0, 0, 0);
-    upper->addWidget(m_pFontLabel, 0, 0);
-    upper->addWidget(m_pFont, 1, 0);
-    upper->setColumnStretch(1, 1);
-    upper->setRowStretch(2, 1);
+    // Captions beside their controls, the counts side by side and the
+    // threshold in one row: the page fits the room the image leaves at
+    // 1280x800.
+    auto* upper = new QHBoxLayout();
+    upper->setSpacing(8);
+    upper->addWidget(m_pFontLabel);
+    upper->addWidget(m_pFont);
+    upper->addStretch(1);
     auto* inner = new QGridLayout(m_pReference);
-    inner->setHorizontalSpacing(15);
-    // One column of rows: the string, its buttons, the counts, the threshold.
-    // Beside each other they would not fit the page area beside the help pane.
-    inner->addLayout(OcrUi::pair(m_pReferenceLabel, m_pReferenceString), 0, 0, 1, 2, Qt::AlignBottom);
+    inner->setContentsMargins(9, 2, 9, 2);
+    inner->setHorizontalSpacing(8);
+    inner->setVerticalSpacing(1);
+    inner->addWidget(m_pReferenceLabel, 0, 0);
+    inner->addWidget(m_pReferenceString, 0, 1, 1, 4);
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(15);
     buttons->addWidget(m_pAddExpression);
     buttons->addWidget(m_pTeach);
     buttons->addStretch(1);
-    inner->setVerticalSpacing(10);
-    inner->addLayout(buttons, 1, 0, 1, 2);
-    inner->addLayout(OcrUi::pair(m_pAlternativesLabel, m_pAlternatives), 2, 0, Qt::AlignBottom);
-    inner->addLayout(OcrUi::pair(m_pCorrectionsLabel, m_pCorrections), 2, 1, Qt::AlignBottom);
+    inner->addLayout(buttons, 1, 0, 1, 5);
+    inner->addWidget(m_pAlternativesLabel, 2, 0);
+    inner->addWidget(m_pAlternatives, 2, 1, Qt::AlignLeft);
+    inner->setColumnMinimumWidth(2, 12);
+    inner->addWidget(m_pCorrectionsLabel, 2, 3);
+    inner->addWidget(m_pCorrections, 2, 4, Qt::AlignLeft);
+    inner->setColumnStretch(4, 1);
     // The threshold is the comparison's: it lives inside the group so that
     // unchecking the comparison disables it with the other tools.
     m_pThreshold->setParent(m_pReference);
-    inner->addWidget(m_pThreshold, 3, 0, 1, 2);
-    auto* grid = new QGridLayout(this);
-    grid->addLayout(upper, 0, 0);
-    grid->addWidget(m_pReference, 2, 0);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(2, 2);
+    m_pThreshold->setLabelLayout(1);
+    inner->addWidget(m_pThreshold, 3, 0, 1, 5);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(9, 2, 9, 2);
+    page->setSpacing(2);
+    page->addLayout(upper);
+    page->addWidget(m_pReference);
+    page->addStretch(1);
 
     connect(m_pFont, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &COpticalCharacterReaderClassificationTab::teachParamChanged);
