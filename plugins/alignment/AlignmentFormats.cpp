@@ -2,10 +2,8 @@
 
 #include <CLogger.h>
 #include <CTarrow.h>
-#include <Image.h>
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 
 namespace AlignmentFormat {
@@ -48,46 +46,6 @@ bool refuseValues(const char* what)
 }
 
 } // namespace
-
-int writePatternSection(QByteArray& data, int pos, const CImage* pattern)
-{
-    const bool pixels = pattern && pattern->m_pPlane[0] && pattern->m_nRows > 0 && pattern->m_nCols > 0;
-    const int cols = pixels ? qMin(int(pattern->m_nCols), 65535) : 0;
-    const int rows = pixels ? qMin(int(pattern->m_nRows), 65535) : 0;
-    CTarrow::intTo2Byte(static_cast<unsigned short>(cols), data, pos);
-    CTarrow::intTo2Byte(static_cast<unsigned short>(rows), data, pos + 2);
-    CTarrow::intTo2Byte(PATTERN_MARKER, data, pos + 4);
-    const int start = pos + PATTERN_HEADER_SIZE;
-    const int cells = rows * cols;
-    if (cells > 0) {
-        if (data.size() < start + cells)
-            data.resize(start + cells);
-        for (int r = 0; r < rows; ++r)
-            std::memcpy(data.data() + start + r * cols, pattern->m_pPlane[0] + size_t(r) * size_t(pattern->m_nCols),
-                        size_t(cols));
-    }
-    return start + cells;
-}
-
-int measurePatternSection(const QByteArray& data, int pos, int& columns, int& rows)
-{
-    if (!CTarrow::hasBytes(data, pos, PATTERN_HEADER_SIZE)) {
-        CLogger::logMessage(QStringLiteral("Pattern section refused: cut short at %1").arg(pos),
-                            QStringLiteral("LOG_EXCEPTION"));
-        return -1;
-    }
-    const int cols = CTarrow::byte2ToUInt(data, pos);
-    const int rws = CTarrow::byte2ToUInt(data, pos + 2);
-    const qint64 cells = qint64(cols) * qint64(rws);
-    if (qint64(data.size()) - qint64(pos) - PATTERN_HEADER_SIZE < cells) {
-        CLogger::logMessage(QStringLiteral("Pattern section refused: %1 x %2 pixels do not fit").arg(cols).arg(rws),
-                            QStringLiteral("LOG_EXCEPTION"));
-        return -1;
-    }
-    columns = cols;
-    rows = rws;
-    return pos + PATTERN_HEADER_SIZE + int(cells);
-}
 
 bool readResultHeader(PluginKit::CByteCursor& reader, ResultHeader& header)
 {

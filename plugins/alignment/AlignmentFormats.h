@@ -2,12 +2,8 @@
 // The byte forms the alignment instances share, free of the UI framework so
 // that they can be checked on their own (and fuzzed).
 //
-// Pattern section, behind the region data of a contour or pattern alignment
-// block (the overlay writes it):
-//   +0  2  pattern columns (0 without a pattern)
-//   +2  2  pattern rows (0 without a pattern)
-//   +4  2  the constant 648
-//   +6  columns x rows grey bytes, row by row
+// The pattern section behind the region data of a contour or pattern
+// alignment block is the kit's (ByteForms.h).
 //
 // Alignment result records begin with 22 common bytes:
 //   +0  1  pass byte (nonzero = pass)      +1  1  not read
@@ -25,19 +21,14 @@
 #include <QByteArray>
 #include <QList>
 
-class CImage;
-
 namespace AlignmentFormat {
 
-constexpr unsigned short PATTERN_MARKER = 648;
-constexpr int PATTERN_HEADER_SIZE = 6;
-constexpr int RESULT_HEADER_SIZE = 22;
+using PluginKit::measurePatternSection;
+using PluginKit::PATTERN_HEADER_SIZE;
+using PluginKit::PATTERN_MARKER;
+using PluginKit::writePatternSection;
 
-// Writes the section at pos (growing the array); returns the position after it.
-int writePatternSection(QByteArray& data, int pos, const CImage* pattern);
-// The section at pos: its size in columns/rows and the position after it, or
-// -1 (logged) when it is cut short.
-int measurePatternSection(const QByteArray& data, int pos, int& columns, int& rows);
+constexpr int RESULT_HEADER_SIZE = 22;
 
 struct ResultHeader
 {

@@ -103,7 +103,8 @@ const CMatchingAlignmentInfo::AlignParams& CMatchingAlignmentInfo::rangeParams()
     return table;
 }
 
-CMatchingAlignmentInfo::CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay) : CDetectorInfo(id)
+CMatchingAlignmentInfo::CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay)
+    : CMatchingInstance(id)
 {
     m_pImageWidgetOverlay = overlay;
     if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(id))
@@ -115,13 +116,10 @@ void CMatchingAlignmentInfo::completeConstruction(CAlignment* algorithm, const R
     m_pBase = algorithm;
     m_results = results;
     CContourAlignmentOverlay* o = overlay();
-    connect(o, &CImageWidgetOverlay::roiResizeCompleted, this, &CMatchingAlignmentInfo::onROIResizedCompleted);
+    // No connection of plain resizes: the search region reaches the algorithm when a resize is done.
     connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CMatchingAlignmentInfo::onROIDataChanged);
-    if (auto* host = dynamic_cast<QObject*>(m_pHost))
-        connect(o, SIGNAL(overlayPatternChanged(CImageWidgetOverlay*)), host,
-                SLOT(onPatternChanged(CImageWidgetOverlay*)));
-    connect(o, &CContourAlignmentOverlay::overlayPatternChanged, this, &CMatchingAlignmentInfo::onPatternChanged);
     connect(o, &CImageWidgetOverlay::shapeChangedByPurpose, this, &CMatchingAlignmentInfo::onROIShapeChanged);
+    connectPatternSignals(o, dynamic_cast<QObject*>(m_pHost));
     PluginKit::finishConstruction(this, m_bRoisInitialized);
     m_strName = QStringLiteral("Alignment Detector");
 }
@@ -521,14 +519,7 @@ int CMatchingAlignmentInfo::executeTeach(bool refresh)
 
 void CMatchingAlignmentInfo::lendPatternToAlgorithm()
 {
-    const CImage* pattern = m_pImageWidgetOverlay->imagePattern();
-    CImage*& own = *m_results.pattern;
-    delete own;
-    own = nullptr;
-    if (pattern && pattern->m_nRows > 0 && pattern->m_nCols > 0 && pattern->m_pPlane[0]) {
-        own = new CImage(pattern->m_nRows, pattern->m_nCols, COLOR_SINGLE);
-        own->CopyPlanes(pattern->m_pPlane[0], pattern->m_nRows, pattern->m_nCols);
-    }
+    lendPattern(*m_results.pattern, m_pImageWidgetOverlay->imagePattern());
 }
 
 void CMatchingAlignmentInfo::teach()
@@ -538,18 +529,12 @@ void CMatchingAlignmentInfo::teach()
     fw->setBusyCursor(true);
     teachInternal();
     fw->setBusyCursor(false);
-    CContourAlignmentOverlay* o = overlay();
-    if (m_pBase->m_bTaught) {
-        CLogger::displayMessage(QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0), QStringLiteral("LOG_INFO"));
-        m_bTeachSucceeded = true;
-        o->setResultROI(static_cast<unsigned char>(0), true);
+    m_bTeachSucceeded = m_pBase->m_bTaught;
+    reportTeach(m_bTeachSucceeded);
+    if (m_bTeachSucceeded) {
         if (CJob* job = sensorJob())
             job->execute(false, false, 1);
         emit executionCompleted();
-    } else {
-        CLogger::displayMessage(QStringLiteral("Error: teach failed!\n"), QStringLiteral("LOG_INFO"));
-        o->setResultROI(static_cast<unsigned char>(0), false);
-        m_bTeachSucceeded = false;
     }
     refreshPreview(true);
 }
@@ -565,8 +550,7 @@ void CMatchingAlignmentInfo::refreshPreview(bool toHost)
 
 void CMatchingAlignmentInfo::refreshResultBarRange()
 {
-    if (CResultBar* bar = m_pImageWidgetOverlay->resultBar(0))
-        bar->setThresholdRange(int(m_pBase->m_dResultMin), int(m_pBase->m_dResultMax));
+    showPassRange(m_pBase->m_dResultMin, m_pBase->m_dResultMax);
 }
 
 void CMatchingAlignmentInfo::updateOverlayData()
@@ -695,9 +679,7 @@ void CMatchingAlignmentInfo::onROIShapeChanged(unsigned char code)
     if (region && m_pBase->SetRoi(region, 1) != 0)
         delete region;
     teach();
-    CRoiUI* teachRoi = m_pImageWidgetOverlay->roiAt(1);
-    if (teachRoi && teachRoi->getPurpose() == 0 && teachRoi->getShape() != 0x30)
-        m_pImageWidgetOverlay->setOverlayMaskImage(QImage(), false);
+    dropMaskUnlessFree();
     if (CJob* job = frameworkJob())
         job->updateDate();
     execute();

@@ -12,7 +12,7 @@
 // overlay's pattern, never the overlay's image itself.
 #include "Alignment_global.h"
 
-#include <CDetectorInfo.h>
+#include <CMatchingInstance.h>
 #include <CMapValue.h>
 
 #include <QImage>
@@ -28,14 +28,13 @@ template <class S>
 class ParamTable;
 }
 
-class ALIGNMENT_EXPORT CMatchingAlignmentInfo : public CDetectorInfo
+class ALIGNMENT_EXPORT CMatchingAlignmentInfo : public PluginKit::CMatchingInstance
 {
     Q_OBJECT
 public:
     ~CMatchingAlignmentInfo() override;
 
     int setResultData(QByteArray data, int position) override;
-    bool isTeachable() override { return true; }
     int execute() override;
     int executeOnImage(CImage* image, CTransformation* pose) override;
     CDetector* detector() override { return nullptr; }
@@ -83,12 +82,11 @@ public:
     };
     const Results& results() const { return m_results; }
 
-public slots:
-    void onROIDataChanged(unsigned char code);
-    void onPatternChanged(CImageWidgetOverlay* overlay);
-    void onROIResized(unsigned char code);
-    void onROIResizedCompleted(unsigned char code);
-    void onROIShapeChanged(unsigned char code);
+    void onROIDataChanged(unsigned char code) override;
+    void onPatternChanged(CImageWidgetOverlay* overlay) override;
+    void onROIResized(unsigned char code) override;
+    void onROIResizedCompleted(unsigned char code) override;
+    void onROIShapeChanged(unsigned char code) override;
 
 protected:
     CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay);

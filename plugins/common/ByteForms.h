@@ -36,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 
+class CImage;
 class CTransformation;
 
 namespace PluginKit {
@@ -193,5 +194,20 @@ QString csvReal(double value);
 QString csvValueLine(const QString& format, const QStringList& values);
 // Splits one CSV line into its fields, undoing the quoting.
 QStringList csvFields(const QString& line);
+
+// --- pattern section ----------------------------------------------------------------------
+// Behind the region data of a contour or pattern-matching block (detector or
+// alignment; the overlay writes it):
+//   +0  2  pattern columns (0 without a pattern)
+//   +2  2  pattern rows (0 without a pattern)
+//   +4  2  the constant 648
+//   +6  columns x rows grey bytes, row by row
+constexpr unsigned short PATTERN_MARKER = 648;
+constexpr int PATTERN_HEADER_SIZE = 6;
+// Writes the section at pos (growing the array); returns the position after it.
+int writePatternSection(QByteArray& data, int pos, const CImage* pattern);
+// The section at pos: its size in columns/rows and the position after it, or
+// -1 (logged) when it is cut short.
+int measurePatternSection(const QByteArray& data, int pos, int& columns, int& rows);
 
 } // namespace PluginKit

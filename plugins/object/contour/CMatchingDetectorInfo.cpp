@@ -39,19 +39,11 @@ const char* const kModeNames[3] = {"Off", "Rectangle", "Ellipse"};
 
 bool isIdentity(const CTransformation& t) { return t.m_dRow == 0.0 && t.m_dCol == 0.0 && t.m_dAngle == 0.0; }
 
-CImage* copyOf(const CImage* image)
-{
-    if (!image || !image->m_pPlane[0] || image->m_nRows <= 0 || image->m_nCols <= 0) return nullptr;
-    auto* copy = new CImage(image->m_nRows, image->m_nCols, COLOR_SINGLE);
-    std::memcpy(copy->m_pPlane[0], image->m_pPlane[0], size_t(image->m_nRows) * size_t(image->m_nCols));
-    return copy;
-}
-
 } // namespace
 
 CMatchingDetectorInfo::CMatchingDetectorInfo(const QString& id, const QString& typeWord, CDetector* algorithm,
                                              const Results& results, CMatchingImageWidgetOverlay* overlay)
-    : CDetectorInfo(id), m_pAlgorithm(algorithm), m_results(results), m_strTypeWord(typeWord)
+    : CMatchingInstance(id), m_pAlgorithm(algorithm), m_results(results), m_strTypeWord(typeWord)
 {
     m_pImageWidgetOverlay = overlay;
     if (!overlay) m_pScratch = new CContourImageWidgetOverlay();
@@ -63,12 +55,7 @@ void CMatchingDetectorInfo::completeConstruction()
     m_strRefHandlerId = QStringLiteral("D") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     if (CMatchingImageWidgetOverlay* o = matchingOverlay()) {
         PluginKit::connectRegionSignals(o, this);
-        connect(o, &CImageWidgetOverlay::roiResizeCompleted, this, &CMatchingDetectorInfo::onROIResizedCompleted);
-        // The tab host first, then this instance (string form: the host is another class).
-        if (m_pToolWidget && m_pToolWidget->metaObject()->indexOfSlot("onPatternChanged(CImageWidgetOverlay*)") >= 0)
-            connect(o, SIGNAL(overlayPatternChanged(CImageWidgetOverlay*)), m_pToolWidget,
-                    SLOT(onPatternChanged(CImageWidgetOverlay*)));
-        connect(o, &CMatchingImageWidgetOverlay::overlayPatternChanged, this, &CMatchingDetectorInfo::onPatternChanged);
+        connectPatternSignals(o, m_pToolWidget);
     }
     setDefaults();
     createResultInfo();
@@ -290,8 +277,7 @@ void CMatchingDetectorInfo::onROIShapeChanged(unsigned char code)
     // A new teach region drops the model; it is taught again from the overlay's pattern.
     handOverPlace(1, pose, true, false);
     teachFromPattern();
-    CRoiUI* teach = o->roiAt(1);
-    if (teach && teach->getPurpose() == 0 && teach->getShape() != 0x30) o->setOverlayMaskImage(QImage(), false);
+    dropMaskUnlessFree();
     if (CJob* job = CDalvin::getInstance()->activeJob()) job->updateDate();
     execute();
 }
@@ -317,22 +303,7 @@ void CMatchingDetectorInfo::copyROIParameters(QList<CDetectorInfo*>* targets, un
 
 // --- teaching -----------------------------------------------------------------------------------------
 
-void CMatchingDetectorInfo::lendPatternToAlgorithm()
-{
-    CImage* copy = copyOf(dataOverlay()->imagePattern());
-    delete *m_results.pattern;
-    *m_results.pattern = copy;
-}
-
-void CMatchingDetectorInfo::reportTeach(bool taught)
-{
-    if (taught) {
-        logInfo(QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-    } else {
-        logInfo(QStringLiteral("Error: teach failed!\n"));
-    }
-    if (m_pImageWidgetOverlay) m_pImageWidgetOverlay->setResultROI(static_cast<unsigned char>(0), taught);
-}
+void CMatchingDetectorInfo::lendPatternToAlgorithm() { lendPattern(*m_results.pattern, dataOverlay()->imagePattern()); }
 
 // After a teach: a run when it succeeded, else cleared results (and, when
 // asked, the framework told of the failed run); the tool page shows the pattern.
@@ -459,12 +430,7 @@ void CMatchingDetectorInfo::updateOverlayData()
     afterTeach();
 }
 
-void CMatchingDetectorInfo::updateResultBarRange()
-{
-    if (!m_pImageWidgetOverlay) return;
-    if (CResultBar* bar = m_pImageWidgetOverlay->resultBar(0))
-        bar->setThresholdRange(int(m_pAlgorithm->m_dResultMin), int(m_pAlgorithm->m_dResultMax));
-}
+void CMatchingDetectorInfo::updateResultBarRange() { showPassRange(m_pAlgorithm->m_dResultMin, m_pAlgorithm->m_dResultMax); }
 
 // --- runs ----------------------------------------------------------------------------------------------
 
@@ -487,13 +453,8 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     }
     CMatchingImageWidgetOverlay* o = matchingOverlay();
     if (logsRuns()) {
-        if (!m_pAlgorithm->m_bTaught) {
-            logInfo(QStringLiteral("Error: teach failed!\n"));
-            if (o) o->setResultROI(static_cast<unsigned char>(0), false);
-            return 0;
-        }
-        logInfo(QStringLiteral("teach of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-        if (o) o->setResultROI(static_cast<unsigned char>(0), true);
+        reportTeach(m_pAlgorithm->m_bTaught);
+        if (!m_pAlgorithm->m_bTaught) return 0;
     }
     const int result = m_pAlgorithm->Execute(image, pose, 0);
     const double score = m_pAlgorithm->m_dResult;

@@ -14,7 +14,7 @@
 
 #include "QJ_global.h"
 
-#include <CDetectorInfo.h>
+#include <CMatchingInstance.h>
 
 #include "ByteForms.h"
 
@@ -27,14 +27,13 @@ class CRoi;
 class CMatchingImageWidgetOverlay;
 class QWidget;
 
-class QJ_EXPORT CMatchingDetectorInfo : public CDetectorInfo
+class QJ_EXPORT CMatchingDetectorInfo : public PluginKit::CMatchingInstance
 {
     Q_OBJECT
 public:
     ~CMatchingDetectorInfo() override;
 
     void setDefaults() override;
-    bool isTeachable() override { return true; }
     int execute() override;
     int executeOnImage(CImage* image, CTransformation* pose) override;
     CDetector* detector() override { return m_pAlgorithm; }
@@ -86,12 +85,11 @@ public:
     };
     const Results& results() const { return m_results; }
 
-public slots:
-    void onROIDataChanged(unsigned char code);
-    void onPatternChanged(CImageWidgetOverlay* overlay);
-    void onROIResized(unsigned char code);
-    void onROIResizedCompleted(unsigned char code);
-    void onROIShapeChanged(unsigned char code);
+    void onROIDataChanged(unsigned char code) override;
+    void onPatternChanged(CImageWidgetOverlay* overlay) override;
+    void onROIResized(unsigned char code) override;
+    void onROIResizedCompleted(unsigned char code) override;
+    void onROIShapeChanged(unsigned char code) override;
 
 protected:
     // overlay null: a bare instance (no overlay, connections, defaults or result items).
@@ -135,7 +133,6 @@ protected:
     CJob* activeJob() const;
     CTransformation jobPose() const;
     void logInfo(const QString& text) const;
-    void reportTeach(bool taught);
     void finishTeach(bool tellFramework);
     // TeachInternal with the saved precision; remembers what the model was built from.
     void teachInternal();
