@@ -67,7 +67,8 @@ bool barNormal(const cv::Mat& grey, bool columns, int line, int a, int b, double
 
 // A line that leaves a symbol through the ends of its bars reads a part of it as a
 // shorter symbol: the first and the last bar of the span must reach a few pixels to
-// either side of the line, darker than the middle of the line's grey range.
+// either side of the line, darker than the middle of the line's grey range (or of a
+// faint bar's own contrast).
 bool wholeEndBars(const cv::Mat& grey, const Profile& p, bool columns, int line, double lo, double hi, double ux,
                   double uy, double module)
 {
@@ -92,12 +93,20 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, bool columns, int line,
         }
         if (best < 0)
             return false;
+        // A faint end bar (a light print of a symbol's first character) is held to its
+        // own contrast against the light beside it.
+        const int near = static_cast<int>(3 * module / std::max(0.3, std::fabs(columns ? uy : ux))) + 1;
+        float light = p.v[static_cast<std::size_t>(best)];
+        for (int at = std::max(0, best - near); at <= std::min(static_cast<int>(p.v.size()) - 1, best + near); ++at)
+            if (p.ok[static_cast<std::size_t>(at)])
+                light = std::max(light, p.v[static_cast<std::size_t>(at)]);
+        const double dark = std::max(mid, (p.v[static_cast<std::size_t>(best)] + light) / 2.0);
         const double x = columns ? line + 0.5 : best + 0.5, y = columns ? best + 0.5 : line + 0.5;
         for (const double side : {-reach, reach}) {
             const int xi = static_cast<int>(x + side * bx), yi = static_cast<int>(y + side * by);
             if (xi < 0 || yi < 0 || xi >= grey.cols || yi >= grey.rows)
                 continue; // the image's edge: the bar may run on
-            if (grey.at<std::uint8_t>(yi, xi) >= mid)
+            if (grey.at<std::uint8_t>(yi, xi) >= dark)
                 return false;
         }
     }
