@@ -34,36 +34,67 @@ struct Group {
     Symbol sym;
 };
 
-// Reading direction across the bars around the row segment from (x0, y) to (x1, y) (or
-// the column segment, transposed): the dominant gradient direction of the band.
-bool barNormal(const cv::Mat& grey, bool columns, int line, int a, int b, double* ux, double* uy)
+// Reading direction across the bars around a row segment (or a column segment,
+// transposed): the dominant gradient direction of the band of seven lines around it.
+// The band's structure tensor is summed per position along the line once, so that the
+// whole span and parts of it come from one pass. Sobel responses of 8-bit pixels are
+// whole numbers and their products and sums stay far below 2^53: summed exactly in
+// integers, so a part's sum is the same however it is added up.
+class BandTensor
 {
-    const int along = columns ? grey.rows : grey.cols, across = columns ? grey.cols : grey.rows;
-    a = std::max(a, 1);
-    b = std::min(b, along - 2);
-    // Sobel responses of 8-bit pixels are whole numbers and their products and sums stay
-    // far below 2^53: summed exactly in integers.
-    long long sxx = 0, syy = 0, sxy = 0;
-    for (int k = std::max(1, line - 3); k <= std::min(across - 2, line + 3); ++k)
-        for (int t = a; t <= b; ++t) {
-            const int x = columns ? k : t, y = columns ? t : k;
-            const std::uint8_t* r0 = grey.ptr<std::uint8_t>(y - 1);
-            const std::uint8_t* r1 = grey.ptr<std::uint8_t>(y);
-            const std::uint8_t* r2 = grey.ptr<std::uint8_t>(y + 1);
-            const long long gx = (r0[x + 1] + 2 * r1[x + 1] + r2[x + 1]) - (r0[x - 1] + 2 * r1[x - 1] + r2[x - 1]);
-            const long long gy = (r2[x - 1] + 2 * r2[x] + r2[x + 1]) - (r0[x - 1] + 2 * r0[x] + r0[x + 1]);
-            sxx += gx * gx;
-            syy += gy * gy;
-            sxy += gx * gy;
+public:
+    BandTensor(const cv::Mat& grey, bool columns, int line, int a, int b)
+        : m_along(columns ? grey.rows : grey.cols)
+    {
+        const int across = columns ? grey.cols : grey.rows;
+        m_a = std::max(a, 1);
+        const int last = std::min(b, m_along - 2);
+        const std::size_t n = static_cast<std::size_t>(std::max(0, last - m_a + 1));
+        m_xx.assign(n + 1, 0);
+        m_yy.assign(n + 1, 0);
+        m_xy.assign(n + 1, 0);
+        const int k0 = std::max(1, line - 3), k1 = std::min(across - 2, line + 3);
+        for (std::size_t i = 0; i < n; ++i) {
+            const int t = m_a + static_cast<int>(i);
+            long long sxx = 0, syy = 0, sxy = 0;
+            for (int k = k0; k <= k1; ++k) {
+                const int x = columns ? k : t, y = columns ? t : k;
+                const std::uint8_t* r0 = grey.ptr<std::uint8_t>(y - 1);
+                const std::uint8_t* r1 = grey.ptr<std::uint8_t>(y);
+                const std::uint8_t* r2 = grey.ptr<std::uint8_t>(y + 1);
+                const long long gx = (r0[x + 1] + 2 * r1[x + 1] + r2[x + 1]) - (r0[x - 1] + 2 * r1[x - 1] + r2[x - 1]);
+                const long long gy = (r2[x - 1] + 2 * r2[x] + r2[x + 1]) - (r0[x - 1] + 2 * r0[x] + r0[x + 1]);
+                sxx += gx * gx;
+                syy += gy * gy;
+                sxy += gx * gy;
+            }
+            m_xx[i + 1] = m_xx[i] + sxx;
+            m_yy[i + 1] = m_yy[i] + syy;
+            m_xy[i + 1] = m_xy[i] + sxy;
         }
-    const double jxx = static_cast<double>(sxx), jyy = static_cast<double>(syy), jxy = static_cast<double>(sxy);
-    if (jxx + jyy <= 0)
-        return false;
-    const double phi = 0.5 * std::atan2(2 * jxy, jxx - jyy);
-    *ux = std::cos(phi);
-    *uy = std::sin(phi);
-    return true;
-}
+    }
+
+    // The direction of the segment from a to b (inside the one measured).
+    bool normal(int a, int b, double* ux, double* uy) const
+    {
+        const int n = static_cast<int>(m_xx.size()) - 1;
+        const int i0 = std::clamp(std::max(a, 1) - m_a, 0, n);
+        const int i1 = std::clamp(std::min(b, m_along - 2) - m_a + 1, i0, n);
+        const double jxx = static_cast<double>(m_xx[static_cast<std::size_t>(i1)] - m_xx[static_cast<std::size_t>(i0)]);
+        const double jyy = static_cast<double>(m_yy[static_cast<std::size_t>(i1)] - m_yy[static_cast<std::size_t>(i0)]);
+        const double jxy = static_cast<double>(m_xy[static_cast<std::size_t>(i1)] - m_xy[static_cast<std::size_t>(i0)]);
+        if (jxx + jyy <= 0)
+            return false;
+        const double phi = 0.5 * std::atan2(2 * jxy, jxx - jyy);
+        *ux = std::cos(phi);
+        *uy = std::sin(phi);
+        return true;
+    }
+
+private:
+    int m_along, m_a = 1;
+    std::vector<long long> m_xx, m_yy, m_xy; // prefix sums from m_a on
+};
 
 // A line that leaves a symbol through the ends of its bars reads a part of it as a
 // shorter symbol: the first and the last bar of the span must reach a few pixels to
@@ -186,14 +217,15 @@ bool rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], boo
     *lo = std::min(t0, t1);
     *hi = std::max(t0, t1) + 1;
     double ux = 0, uy = 0;
-    if (!barNormal(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*hi), &ux, &uy))
+    const BandTensor band(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*hi));
+    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*hi), &ux, &uy))
         return false;
     // Bars that turn along the symbol more than the settings let a region's
     // orientation vary are left to our own candidate regions.
     const int third = static_cast<int>((*hi - *lo) / 3);
     double ax = 0, ay = 0, bx = 0, by = 0;
-    if (!barNormal(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*lo) + third, &ax, &ay) ||
-        !barNormal(grey, columns, k, static_cast<int>(*hi) - third, static_cast<int>(*hi), &bx, &by) ||
+    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*lo) + third, &ax, &ay) ||
+        !band.normal(static_cast<int>(*hi) - third, static_cast<int>(*hi), &bx, &by) ||
         std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
         return false;
     const double lx = columns ? 0 : 1, ly = columns ? 1 : 0; // along the line
@@ -206,13 +238,14 @@ bool rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], boo
     uy *= sign;
     double module = 0;
     bool ok = false;
+    const std::string text = r.text(); // converted anew by every call
     for (int mode = 0; mode < 2 && !ok; ++mode) {
         if (!binarised[mode]) {
             el[mode] = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
             binarised[mode] = true;
         }
         double a = *lo, b = *hi;
-        ok = acceptLibrarySpan(el[mode], &a, &b, r.text(), 1.0 / cosA, s, &module);
+        ok = acceptLibrarySpan(el[mode], &a, &b, text, 1.0 / cosA, s, &module);
         if (ok) {
             *lo = a;
             *hi = b;
@@ -220,7 +253,7 @@ bool rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], boo
     }
     if (!ok || !wholeEndBars(grey, p, columns, k, *lo, *hi, ux, uy, module))
         return false;
-    rr->text = r.text();
+    rr->text = text;
     const double a = t0 <= t1 ? *lo : *hi, b = t0 <= t1 ? *hi : *lo;
     rr->sx = columns ? k + 0.5 : a;
     rr->sy = columns ? a : k + 0.5;

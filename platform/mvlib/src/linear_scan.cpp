@@ -9,6 +9,11 @@
 #include <cstdlib>
 #include <cstdint>
 #include <map>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace mv {
 namespace linear {
@@ -45,6 +50,57 @@ int defaultIdentical(const Settings& s)
     }
 }
 
+// The mean grey step between the pixels at x0 + t (dx, dy), t = 0..n-1 (n > 1), all
+// inside the image: the same pixels as a test per pixel finds, the same whole sum. The
+// steps are never negative: once their partial mean passes above, so does the whole
+// one, and that partial mean is returned.
+double stepEnergy(const cv::Mat& grey, double x0, double y0, double dx, double dy, int n, double above)
+{
+    const int step = static_cast<int>(grey.step[0]);
+    const std::uint8_t* g = grey.data;
+    long long sum = 0;
+    int prev = -1;
+    // The pixels' offsets a block at a time, then their steps.
+    constexpr int kBlock = 32;
+    int at[kBlock];
+    for (int t0 = 0; t0 < n; t0 += kBlock) {
+        const int m = std::min(kBlock, n - t0);
+        int i = 0;
+#ifdef __SSE2__
+        // Two positions at a time: the same double products and sums as the scalar
+        // path, truncated alike.
+        const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0), vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy);
+        const __m128i vstep = _mm_set1_epi32(step);
+        const __m128d two = _mm_set1_pd(2.0);
+        __m128d vt = _mm_set_pd(t0 + 1.0, t0);
+        for (; i + 1 < m; i += 2) {
+            const __m128i xi = _mm_cvttpd_epi32(_mm_add_pd(vx0, _mm_mul_pd(vt, vdx)));
+            const __m128i yi = _mm_cvttpd_epi32(_mm_add_pd(vy0, _mm_mul_pd(vt, vdy)));
+            // yi * step + xi in the low two lanes (products of the even lanes)
+            const __m128i prod = _mm_mul_epu32(_mm_shuffle_epi32(yi, _MM_SHUFFLE(1, 1, 0, 0)), vstep);
+            const __m128i idx = _mm_add_epi32(_mm_shuffle_epi32(prod, _MM_SHUFFLE(2, 2, 2, 0)), xi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i), idx);
+            vt = _mm_add_pd(vt, two);
+        }
+#endif
+        for (; i < m; ++i) {
+            const int t = t0 + i;
+            at[i] = static_cast<int>(y0 + t * dy) * step + static_cast<int>(x0 + t * dx);
+        }
+        i = 0;
+        if (prev < 0)
+            prev = g[at[i++]];
+        for (; i < m; ++i) {
+            const int val = g[at[i]];
+            sum += std::abs(val - prev);
+            prev = val;
+        }
+        if (static_cast<double>(sum) / (n - 1) > above)
+            break;
+    }
+    return static_cast<double>(sum) / (n - 1);
+}
+
 } // namespace
 
 void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double cy, double dx, double dy,
@@ -56,11 +112,19 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     for (double v = around - reach; v <= around + reach; v += 1.0)
         offs.push_back(v);
     // The mean grey step along the line at an offset: high across bars. The steps are
-    // whole numbers, so their sum is exact in integers.
+    // whole numbers, so their sum is exact in integers. Where it is only compared with
+    // a limit, a line may stop once the steps so far pass it.
     const bool hasKnown = !known.empty();
     const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
-    auto energy = [&](double v) {
+    auto energy = [&](double v, double above) {
         const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
+        if (!hasKnown && n > 1) {
+            // x0 + t dx is monotonic in t in floating point as well: a line whose ends lie
+            // inside the image lies inside all along, and needs no test per pixel.
+            const double xa = x0, xb = x0 + (n - 1) * dx, ya = y0, yb = y0 + (n - 1) * dy;
+            if (std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax && std::max(ya, yb) <= yMax)
+                return stepEnergy(grey, x0, y0, dx, dy, n, above);
+        }
         long long sum = 0;
         int prev = -1, cnt = 0;
         for (int t = 0; t < n; t += 1) {
@@ -86,11 +150,11 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     // From the offset nearest to the successful lines' centre outwards, while the bars
     // go on: the lines beyond the first that leaves them are never needed.
     const std::size_t mid = offs.size() / 2;
-    const double ref = energy(offs[mid]);
+    const double ref = energy(offs[mid], HUGE_VAL);
     std::size_t lo = mid, hi = mid;
-    while (lo > 0 && energy(offs[lo - 1]) > 0.4 * ref)
+    while (lo > 0 && energy(offs[lo - 1], 0.4 * ref) > 0.4 * ref)
         --lo;
-    while (hi + 1 < offs.size() && energy(offs[hi + 1]) > 0.4 * ref)
+    while (hi + 1 < offs.size() && energy(offs[hi + 1], 0.4 * ref) > 0.4 * ref)
         ++hi;
     *vLo = offs[lo] - 0.5;
     *vHi = offs[hi] + 0.5;
