@@ -76,14 +76,16 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
 {
     blockWidgets(true);
     reloadString();
-    // narrow margins and rows close together: the page fits the room the
-    // image leaves at 1280x800
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(9, 4, 9, 4);
+    // Narrow margins and rows close together, and the threshold across the
+    // page above the pattern: the page fits the room the image leaves at
+    // 1280x800 in every language, its threshold in one row with its invert box.
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(9, 2, 9, 2);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(m_pThresholdRange, 0, 0, 1, 2);
     auto* left = new QVBoxLayout();
     left->setSpacing(2);
     own->setVerticalSpacing(2);
-    left->addWidget(m_pThresholdRange);
     auto* angleRow = new QHBoxLayout();
     angleRow->addWidget(m_pAngleRange, 1);
     angleRow->addStretch();
@@ -91,7 +93,9 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
     left->addLayout(own);
     left->addStretch();
     // the values take the width: ranges keep their check boxes beside them
-    layout->addLayout(left, 1);
+    layout->addLayout(left, 1, 0);
+    layout->setColumnStretch(0, 1);
+    layout->setRowStretch(1, 1);
     m_pAngleRange->setVisible(angleControlsShown);
     m_pAngleStep->setVisible(angleControlsShown);
     auto* right = new QVBoxLayout();
@@ -110,7 +114,7 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
     m_pPatternArea->setFrameShape(QFrame::NoFrame);
     m_pPatternArea->setWidget(m_pPatternLabel);
     right->addWidget(m_pPatternArea);
-    layout->addLayout(right);
+    layout->addLayout(right, 1, 1);
 
     connect(m_pThresholdRange, &CThresholdBase::dataChanged, this, &CMatchingAlignmentParamTab::dataChanged);
     connect(m_pThresholdRange, &CThresholdBase::dataChanged, this,

@@ -131,13 +131,15 @@ TEST(Thresholds, ReflowToFitANarrowPageAndBackWhenWide)
             EXPECT_GT(range->sizeHint().width(), range->minimumSizeHint().width());
         }
     }
-    // between the narrow form and one row, the invert box goes beside the
-    // values before it needs a row of its own: a page of ranges is not a row
-    // taller for each where the room is there
+    // between the narrow form and one row, the invert box goes into a row
+    // that is there anyway (the caption's or the values') before it needs a
+    // row of its own: a page of ranges is not a row taller for each where the
+    // room is there
     const QWidget* invert = range->findChild<QCheckBox*>();
     const QWidget* value = range->findChild<QDoubleSpinBox*>();
-    ASSERT_TRUE(invert && value);
-    int beside = 0, below = 0;
+    const QWidget* caption = range->findChild<QLabel*>();
+    ASSERT_TRUE(invert && value && caption);
+    int level = 0, below = 0;
     for (int width = narrow; width < 1600 && !range->isOneRow(); width += 8) {
         page.resize(width, 600);
         for (int i = 0; i < 3; ++i) {
@@ -145,12 +147,13 @@ TEST(Thresholds, ReflowToFitANarrowPageAndBackWhenWide)
             QCoreApplication::processEvents();
         }
         if (range->isOneRow()) break;
-        const bool sideBySide = qAbs(invert->geometry().center().y() - value->geometry().center().y()) <= 3;
-        (sideBySide ? beside : below) = range->sizeHint().height();
-        if (sideBySide) expectNothingSqueezed(&page, "beside");
+        auto levelWith = [invert](const QWidget* w) { return qAbs(invert->geometry().center().y() - w->geometry().center().y()) <= 3; };
+        const bool inRow = levelWith(value) || levelWith(caption);
+        (inRow ? level : below) = range->sizeHint().height();
+        if (inRow) expectNothingSqueezed(&page, "in a row");
     }
-    EXPECT_GT(beside, 0);
-    EXPECT_LT(beside, below);
+    EXPECT_GT(level, 0);
+    EXPECT_LT(level, below);
 }
 
 TEST(ResultBar, RangeResultAndCopy)

@@ -82,6 +82,8 @@ private:
     int oneRowWidth() const;
     int twoRowWidth() const;
     int boxesBesideValuesWidth() const;
+    int boxesBesideCaptionWidth() const;
+    bool boxesShown() const;
     bool m_isRange;
     bool m_logarithmic;
     QLabel* m_label;
@@ -93,6 +95,7 @@ private:
     int m_labelLayout = 0;
     bool m_oneRow = true;
     bool m_boxesBeside = false;
+    bool m_boxesByCaption = false;
     // A caller's own auto caption is not ours to retranslate.
     bool m_ownAutoLabel = false;
 };

@@ -175,15 +175,29 @@ void CThresholdBase::relayout()
     v->setSpacing(2);
     auto* values = new QHBoxLayout();
     values->setSpacing(kSpacing);
-    if (m_oneRow && m_labelLayout != 0) {
+    const bool byCaption = !m_oneRow && m_boxesByCaption;
+    if (byCaption) {
+        // the check boxes at the end of the caption's row, the values and the
+        // bar in the row below: two rows, as in one row with the caption above
+        auto* caption = new QHBoxLayout();
+        caption->setSpacing(kSpacing);
+        caption->addWidget(m_label);
+        caption->addStretch(1);
+        caption->addWidget(m_invert);
+        caption->addWidget(m_auto);
+        v->addLayout(caption);
+        // a check box is taller than the caption: its margin is the gap
+        v->setSpacing(0);
+    } else if (m_oneRow && m_labelLayout != 0) {
         values->addWidget(m_label);
     } else {
         v->addWidget(m_label);
     }
     values->addWidget(m_lower);
-    if (m_oneRow || !m_isRange) values->addWidget(m_bar, 1);
+    if (m_oneRow || !m_isRange || byCaption) values->addWidget(m_bar, 1);
     values->addWidget(m_upper);
     v->addLayout(values);
+    if (byCaption) return;
     if (!m_oneRow && m_isRange && m_boxesBeside) {
         // a range's two values side by side and its check boxes after them,
         // its bar across the width below: a row less
@@ -228,6 +242,14 @@ int CThresholdBase::boxesBesideValuesWidth() const
     return qMax(qMax(minWidth(m_label), minWidth(m_bar)), sumWidths({m_lower, m_upper, m_invert, m_auto}, kSpacing));
 }
 
+bool CThresholdBase::boxesShown() const { return !m_invert->isHidden() || !m_auto->isHidden(); }
+
+int CThresholdBase::boxesBesideCaptionWidth() const
+{
+    const int caption = sumWidths({m_label, m_invert, m_auto}, kSpacing);
+    return qMax(caption, sumWidths({m_lower, m_bar, m_upper}, kSpacing));
+}
+
 QSize CThresholdBase::minimumSizeHint() const
 {
     QSize s = QWidget::minimumSizeHint();
@@ -238,10 +260,14 @@ QSize CThresholdBase::minimumSizeHint() const
 void CThresholdBase::fitForm()
 {
     const bool oneRow = width() >= oneRowWidth();
-    const bool beside = !oneRow && m_isRange && width() >= boxesBesideValuesWidth();
-    if (oneRow == m_oneRow && beside == m_boxesBeside) return;
+    // a caption above the values has room for the check boxes at its end
+    const bool byCaption = !oneRow && boxesShown() && m_labelLayout == 0 && !m_label->isHidden() &&
+                           width() >= boxesBesideCaptionWidth();
+    const bool beside = !oneRow && !byCaption && m_isRange && width() >= boxesBesideValuesWidth();
+    if (oneRow == m_oneRow && beside == m_boxesBeside && byCaption == m_boxesByCaption) return;
     m_oneRow = oneRow;
     m_boxesBeside = beside;
+    m_boxesByCaption = byCaption;
     relayout();
     updateGeometry();
 }

@@ -22,6 +22,20 @@ namespace {
 const char* const kOCRSegmentationThresholding2Context = "COCRSegmentationThresholding2";
 const char* const kRangeKeys[] = {"m_Height", "m_Width", "m_Area"};
 
+// Captions left of their values, as wide as the widest of the group: the
+// values stand in line below each other.
+void alignCaptions(std::initializer_list<CThresholdBase*> widgets)
+{
+    int widest = 0;
+    for (CThresholdBase* w : widgets)
+        if (QLabel* caption = w->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            caption->setMinimumWidth(0);
+            widest = qMax(widest, caption->sizeHint().width());
+        }
+    for (CThresholdBase* w : widgets)
+        if (QLabel* caption = w->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) caption->setMinimumWidth(widest);
+}
+
 // The ranges show percent; the reader holds factors (from a job file: any
 // finite value, which the widgets' own range then limits).
 int percent(float factor) { return int(qBound(-1e9, double(factor) * 100, 1e9)); }
@@ -58,32 +72,38 @@ COCRSegmentationThresholding2::COCRSegmentationThresholding2(QWidget* parent) : 
     reloadString();
     m_pOrientation->setCurrentIndex(0);
 
+    // Rows close together and the sizes' captions beside their values: the
+    // page fits the room the image leaves at 1280x800 in every language.
+    for (CThresholdBase* w : std::initializer_list<CThresholdBase*>{m_pHeight, m_pWidth, m_pRange[0], m_pRange[1], m_pRange[2]})
+        w->setLabelLayout(1);
     auto* column = new QVBoxLayout();
+    column->setSpacing(2);
     column->addWidget(m_pHeight);
     column->addWidget(m_pWidth);
-    column->addSpacing(8);
+    column->addSpacing(4);
     column->addWidget(m_pOrientationLabel);
-    column->addSpacing(5);
     column->addWidget(m_pOrientation);
-    column->addSpacing(8);
+    column->addSpacing(4);
     column->addWidget(m_pPartitioning);
-    column->addSpacing(8);
     column->addWidget(m_pIntersection);
     column->addStretch();
     auto* selection = new QVBoxLayout(m_pSelection);
+    selection->setContentsMargins(6, 2, 6, 2);
+    selection->setSpacing(2);
     for (int n = 0; n < 3; ++n) {
         auto* row = new QHBoxLayout();
-        row->addWidget(m_pRange[n]);
+        row->addWidget(m_pRange[n], 1);
         row->addWidget(m_pActive[n]);
         selection->addLayout(row);
     }
     selection->addWidget(m_pNoBorders);
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(9, 4, 9, 4);
     grid->addLayout(column, 0, 0);
-    grid->addWidget(m_pSelection, 0, 1);
+    grid->addWidget(m_pSelection, 0, 1, Qt::AlignTop);
     grid->setHorizontalSpacing(10);
-    grid->setRowStretch(3, 2);
-    grid->setColumnStretch(2, 1);
+    // the ranges take the width: their bars stay in line with their values
+    grid->setColumnStretch(1, 1);
 
     connect(m_pHeight, &CSingleThreshold::dataChanged, this, &COCRSegmentationThresholding2::onCharacterHeightSliderChanged);
     connect(m_pWidth, &CSingleThreshold::dataChanged, this, &COCRSegmentationThresholding2::onCharacterWidthSliderChanged);
@@ -165,6 +185,9 @@ void COCRSegmentationThresholding2::reloadString()
         m_pRange[n]->setLabel(XWUi::tr(kOCRSegmentationThresholding2Context, kRangeKeys[n]), true);
     }
     m_pNoBorders->setText(XWUi::tr(kOCRSegmentationThresholding2Context, "m_No borders character"));
+    // the ranges' captions as wide as the widest: their values in line
+    alignCaptions({m_pHeight, m_pWidth});
+    alignCaptions({m_pRange[0], m_pRange[1], m_pRange[2]});
 }
 
 void COCRSegmentationThresholding2::resizeBox(bool height)
