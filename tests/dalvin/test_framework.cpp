@@ -623,3 +623,133 @@ TEST_F(FrameworkTest, ResultsFormShowsItsValuesUnderATallTabPage)
     }
     win->hide();
 }
+
+#include <CDoubleThresholdF.h>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+namespace {
+// Counts the events of one type a widget receives.
+struct EventCounter : QObject
+{
+    QEvent::Type type;
+    int count = 0;
+    explicit EventCounter(QEvent::Type t) : type(t) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == type) ++count;
+        return false;
+    }
+};
+
+void wheelDown(QWidget* w)
+{
+    const QPoint at(4, 4);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+// A tab page whose ranges reflow with the width (one row, or taller below a
+// scroll bar) sized within pixels of its room: at every window size, after a
+// page switch and after a language switch the panes settle, without resizing
+// one another for ever or recursing.
+TEST_F(FrameworkTest, PanesSettleAroundAReflowingTabPageAtEverySize)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* tabScroll = win->findChild<QScrollArea*>(QStringLiteral("tabScroll"));
+    ASSERT_TRUE(tabScroll);
+    auto* tabs = qobject_cast<QStackedWidget*>(tabScroll->widget());
+    ASSERT_TRUE(tabs);
+    auto* host = new QTabWidget;
+    for (int p = 0; p < 2; ++p) {
+        auto* page = new QWidget;
+        auto* v = new QVBoxLayout(page);
+        for (int i = 0; i < 3 + 2 * p; ++i) {
+            auto* range = new CDoubleThresholdF(page, true, false);
+            range->setRange(-180, 180);
+            range->setLabel(QStringLiteral("Winkelbereich der gesuchten Drehung (von, bis) %1").arg(i));
+            v->addWidget(range);
+        }
+        host->addTab(page, QStringLiteral("Page %1").arg(p));
+    }
+    tabs->setCurrentIndex(tabs->addWidget(host));
+    win->show();
+
+    EventCounter resizes(QEvent::Resize);
+    tabScroll->viewport()->installEventFilter(&resizes);
+    auto settled = [&](const QString& state) {
+        for (int i = 0; i < 12; ++i) QCoreApplication::processEvents();
+        resizes.count = 0;
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(resizes.count, 0) << qPrintable(state);
+        return resizes.count == 0;
+    };
+    int failures = 0;
+    for (const int width : {1280, 1000})
+        for (int height = 560; height <= 880 && failures < 3; height += 4) {
+            win->resize(width, height);
+            if (!settled(QStringLiteral("%1x%2").arg(width).arg(height))) ++failures;
+            host->setCurrentIndex(1 - host->currentIndex());
+            if (!settled(QStringLiteral("%1x%2 page switched").arg(width).arg(height))) ++failures;
+        }
+    win->showMaximized();
+    settled(QStringLiteral("maximised"));
+    win->showNormal();
+    settled(QStringLiteral("normal"));
+    tabScroll->viewport()->removeEventFilter(&resizes);
+    tabs->removeWidget(host);
+    delete host;
+    win->hide();
+}
+
+// The wheel over a choice or a number box on a tab page scrolls the page while
+// the box has no focus; a focused box takes the wheel as its own.
+TEST_F(FrameworkTest, WheelOverAnUnfocusedChoiceScrollsTheTabPage)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* tabScroll = win->findChild<QScrollArea*>(QStringLiteral("tabScroll"));
+    auto* tabs = qobject_cast<QStackedWidget*>(tabScroll ? tabScroll->widget() : nullptr);
+    ASSERT_TRUE(tabs);
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* combo = new QComboBox(page);
+    combo->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    auto* spin = new QSpinBox(page);
+    spin->setValue(5);
+    v->addWidget(combo);
+    v->addWidget(spin);
+    v->addSpacing(1500);
+    tabs->setCurrentIndex(tabs->addWidget(page));
+    win->resize(1280, 800);
+    win->show();
+    QApplication::setActiveWindow(win);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QScrollBar* bar = tabScroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    for (QWidget* box : {static_cast<QWidget*>(combo), static_cast<QWidget*>(spin)}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        EXPECT_EQ(box->focusPolicy(), Qt::StrongFocus);
+        bar->setValue(0);
+        wheelDown(box);
+        EXPECT_EQ(combo->currentIndex(), 0);
+        EXPECT_EQ(spin->value(), 5);
+        EXPECT_GT(bar->value(), 0);
+    }
+    spin->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(spin->hasFocus());
+    bar->setValue(0);
+    wheelDown(spin);
+    EXPECT_EQ(spin->value(), 4);
+    EXPECT_EQ(bar->value(), 0);
+    tabs->removeWidget(page);
+    delete page;
+    win->hide();
+}

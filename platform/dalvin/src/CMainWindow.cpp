@@ -18,6 +18,7 @@
 #include <Detector.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QActionGroup>
 #include <QDockWidget>
@@ -43,6 +44,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <CTextCatalog.h>
 
@@ -205,6 +207,56 @@ private:
     bool m_pending = false;
 };
 
+// A person turning the wheel over a tab page means to scroll it: a choice or
+// a number box under the pointer changes its value by the wheel only when it
+// has the keyboard focus (a click or Tab gives it). Unfocused, the event goes
+// on to the page's scroll area; the wheel never gives such a box the focus.
+// On the whole application, so that the controls of every plug-in's pages
+// behave alike, whenever they are made.
+class PageWheelGuard : public QObject
+{
+public:
+    PageWheelGuard(QObject* owner, QList<QScrollArea*> areas) : QObject(owner), m_areas(std::move(areas))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if ((type != QEvent::Wheel && type != QEvent::Polish && type != QEvent::Show) || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if ((!qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w)) || !onPage(w)) return false;
+        if (type != QEvent::Wheel) {
+            if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (w->hasFocus()) return false;
+        // handed on to the parents as if the box had not taken it, up to the
+        // page's scroll area (or a scrolling view on the page)
+        const auto* wheel = static_cast<QWheelEvent*>(e);
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            QWheelEvent up(w->mapTo(p, wheel->position().toPoint()), wheel->globalPosition(), wheel->pixelDelta(),
+                           wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                           wheel->source());
+            up.ignore();
+            QCoreApplication::sendEvent(p, &up);
+            if (up.isAccepted() || p->isWindow()) break;
+        }
+        e->accept();
+        return true;
+    }
+
+private:
+    bool onPage(const QWidget* w) const
+    {
+        for (const QScrollArea* area : m_areas)
+            if (area->isAncestorOf(w)) return true;
+        return false;
+    }
+    QList<QScrollArea*> m_areas;
+};
+
 QIcon toolIcon(CDetectorUI* entry)
 {
     const QString file = entry->iconFilePath();
@@ -314,8 +366,10 @@ QSplitter* CMainWindow::buildCentre()
     m_pResultArea->addWidget(new QWidget(m_pResultArea));
     // Tabs and results keep the size their contents need; where the window is
     // smaller they scroll instead of squeezing their controls.
+    QList<QScrollArea*> scrolls;
     for (QWidget* area : {static_cast<QWidget*>(m_pTabArea), static_cast<QWidget*>(m_pResultArea)}) {
         auto* scroll = new QScrollArea(centre);
+        scrolls.append(scroll);
         scroll->setObjectName(area == m_pTabArea ? QStringLiteral("tabScroll") : QStringLiteral("resultScroll"));
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
@@ -323,6 +377,7 @@ QSplitter* CMainWindow::buildCentre()
         new ScrollAreaFollower(scroll);
         centre->addWidget(scroll);
     }
+    new PageWheelGuard(centre, scrolls);
     centre->setChildrenCollapsible(false);
     centre->setObjectName(QStringLiteral("centre"));
     new ImageShareKeeper(centre, this, m_pImageWindow);
