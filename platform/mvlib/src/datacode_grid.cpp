@@ -66,38 +66,80 @@ double pixel(const cv::Mat& g, cv::Point2d p)
            255.0;
 }
 
-// Mean reflectance of a small aperture (half a module wide) at module point (u, v).
-// Every module of a read symbol is sampled so: the arithmetic of Grid::at and pixel,
-// step for step, with the image's bounds and rows looked up once.
-double aperture(const cv::Mat& g, const Grid& grid, double u, double v)
+// The terms of the grid's map that one module coordinate gives its aperture's three
+// sample offsets (-0.2, 0, +0.2): along u the map's first column times u, along v
+// its second column times v. A row's or a column's terms serve every module in it.
+struct ApertureTerms {
+    double x[3], y[3], w[3];
+};
+
+ApertureTerms termsAlong(const cv::Matx33d& H, int axis, double t)
 {
-    const cv::Matx33d& H = grid.H;
+    const double ts[3] = {t + -0.2, t + 0.0, t + 0.2};
+    ApertureTerms a;
+    for (int k = 0; k < 3; ++k) {
+        a.x[k] = H(0, axis) * ts[k];
+        a.y[k] = H(1, axis) * ts[k];
+        a.w[k] = H(2, axis) * ts[k];
+    }
+    return a;
+}
+
+// Mean reflectance of a small aperture (half a module wide) at the module point whose
+// terms along u and v are given: nine samples, u outer, each mapped as Grid::at maps
+// it and read as pixel() reads it, with the image's bounds and rows looked up once.
+// The nine points are mapped and read first, each apart from the others (their
+// divisions overlap instead of waiting on the sum), and summed in their order after.
+double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a, const ApertureTerms& b)
+{
+    double xs[9], ys[9], ws[9];
+    for (int k = 0; k < 3; ++k)
+        for (int l = 0; l < 3; ++l) {
+            xs[3 * k + l] = a.x[k] + b.x[l] + H(0, 2);
+            ys[3 * k + l] = a.y[k] + b.y[l] + H(1, 2);
+            ws[3 * k + l] = a.w[k] + b.w[l] + H(2, 2);
+        }
+    double pxs[9], pys[9];
+    for (int i = 0; i < 9; ++i) {
+        const double w = std::fabs(ws[i]) < 1e-12 ? 1e-12 : ws[i];
+        pxs[i] = xs[i] / w;
+        pys[i] = ys[i] / w;
+    }
     const double maxX = g.cols - 1, maxY = g.rows - 1;
     const int lastX = g.cols - 1, lastY = g.rows - 1;
     const std::uint8_t* data = g.data;
     const std::size_t step = g.step[0];
-    const double us[3] = {u + -0.2, u + 0.0, u + 0.2}, vs[3] = {v + -0.2, v + 0.0, v + 0.2};
+    double values[9];
+    bool inside[9];
+    for (int i = 0; i < 9; ++i) {
+        const double px = pxs[i], py = pys[i];
+        inside[i] = px >= 0 && py >= 0 && px <= maxX && py <= maxY;
+        values[i] = 0;
+        if (!inside[i])
+            continue;
+        const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
+        const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
+        const double fx = px - x0, fy = py - y0;
+        const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
+        const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
+        values[i] = (1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x1]);
+    }
+    for (int i = 0; i < 9; ++i)
+        values[i] /= 255.0;
     double sum = 0;
     int n = 0;
-    for (const double uu : us)
-        for (const double vv : vs) {
-            const double x = H(0, 0) * uu + H(0, 1) * vv + H(0, 2);
-            const double y = H(1, 0) * uu + H(1, 1) * vv + H(1, 2);
-            double w = H(2, 0) * uu + H(2, 1) * vv + H(2, 2);
-            if (std::fabs(w) < 1e-12)
-                w = 1e-12;
-            const double px = x / w, py = y / w;
-            if (!(px >= 0 && py >= 0 && px <= maxX && py <= maxY))
-                continue;
-            const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
-            const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
-            const double fx = px - x0, fy = py - y0;
-            const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
-            const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
-            sum += ((1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x1])) / 255.0;
+    for (int i = 0; i < 9; ++i)
+        if (inside[i]) {
+            sum += values[i];
             ++n;
         }
     return n ? sum / n : -1.0;
+}
+
+// Mean reflectance of a small aperture (half a module wide) at module point (u, v).
+double aperture(const cv::Mat& g, const Grid& grid, double u, double v)
+{
+    return apertureAt(g, grid.H, termsAlong(grid.H, 0, u), termsAlong(grid.H, 1, v));
 }
 
 // --- QR Code ----------------------------------------------------------------------------------
@@ -277,10 +319,24 @@ double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
     const Grid& grid = s.grid;
     const int rows = grid.rows, cols = grid.cols;
     out.refl.assign(static_cast<std::size_t>(rows * cols), 0.f);
+    // Each column's and row's terms once: [0] the quiet zone before, [1 + i] module
+    // i's centre, [1 + n] the quiet zone after.
+    std::vector<ApertureTerms> along[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const int n = axis == 0 ? cols : rows;
+        along[axis].reserve(static_cast<std::size_t>(n) + 2);
+        along[axis].push_back(termsAlong(grid.H, axis, -0.5));
+        for (int i = 0; i < n; ++i)
+            along[axis].push_back(termsAlong(grid.H, axis, i + 0.5));
+        along[axis].push_back(termsAlong(grid.H, axis, n + 0.5));
+    }
+    auto at = [&](int c, int r) {
+        return apertureAt(grey, grid.H, along[0][static_cast<std::size_t>(c + 1)], along[1][static_cast<std::size_t>(r + 1)]);
+    };
     double lo = 1, hi = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            double v = aperture(grey, grid, c + 0.5, r + 0.5);
+            double v = at(c, r);
             if (v < 0)
                 v = s.inverted ? 0.0 : 1.0; // outside the image: as the ground
             out.refl[static_cast<std::size_t>(r * cols + c)] = static_cast<float>(v);
@@ -288,14 +344,14 @@ double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
             hi = std::max(hi, v);
         }
     for (int c = 0; c < cols; ++c)
-        for (double v : {-0.5, rows + 0.5}) {
-            const double q = aperture(grey, grid, c + 0.5, v);
+        for (int r : {-1, rows}) {
+            const double q = at(c, r);
             if (q >= 0)
                 out.quiet.push_back(static_cast<float>(q));
         }
     for (int r = 0; r < rows; ++r)
-        for (double u : {-0.5, cols + 0.5}) {
-            const double q = aperture(grey, grid, u, r + 0.5);
+        for (int c : {-1, cols}) {
+            const double q = at(c, r);
             if (q >= 0)
                 out.quiet.push_back(static_cast<float>(q));
         }
