@@ -655,8 +655,8 @@ void wheelDown(QWidget* w)
 
 // A tab page whose ranges reflow with the width (one row, or taller below a
 // scroll bar) sized within pixels of its room: at every window size, after a
-// page switch and after a language switch the panes settle, without resizing
-// one another for ever or recursing.
+// page switch and maximised the panes settle, without resizing one another
+// for ever or recursing.
 TEST_F(FrameworkTest, PanesSettleAroundAReflowingTabPageAtEverySize)
 {
     CMainWindow* win = fw->mainWindow();

@@ -56,6 +56,9 @@ CColorValueDetectorParamTab::CColorValueDetectorParamTab(QWidget* parent) : QWid
     region->addLayout(shapeBox);
     region->addWidget(m_pEditMaskButton, 0, Qt::AlignBottom);
     region->addWidget(m_pMaskOverlayCheck, 0, Qt::AlignBottom);
+    // the room the ranges leave below the region settings stays empty, not
+    // between the region type's caption and its choice
+    region->addStretch(1);
     auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
     outer->setContentsMargins(4, 6, 4, 4);
     outer->setSpacing(12);
