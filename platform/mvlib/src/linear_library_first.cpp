@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mv {
 namespace linear {
 namespace scan {
@@ -54,7 +58,54 @@ public:
         m_yy.assign(n + 1, 0);
         m_xy.assign(n + 1, 0);
         const int k0 = std::max(1, line - 3), k1 = std::min(across - 2, line + 3);
-        for (std::size_t i = 0; i < n; ++i) {
+        std::size_t i = 0;
+#ifdef __SSE2__
+        // A row's band eight positions at a time: the responses fit 16 bits, the band's
+        // sums of their products 32.
+        if (!columns && k0 <= k1) {
+            const __m128i zero = _mm_setzero_si128();
+            const auto load = [&](const std::uint8_t* at) {
+                return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)), zero);
+            };
+            for (; i + 8 <= n; i += 8) {
+                const int t = m_a + static_cast<int>(i);
+                __m128i xx[2] = {zero, zero}, yy[2] = {zero, zero}, xy[2] = {zero, zero};
+                for (int k = k0; k <= k1; ++k) {
+                    const std::uint8_t* r0 = grey.ptr<std::uint8_t>(k - 1) + t;
+                    const std::uint8_t* r1 = grey.ptr<std::uint8_t>(k) + t;
+                    const std::uint8_t* r2 = grey.ptr<std::uint8_t>(k + 1) + t;
+                    const __m128i a0m = load(r0 - 1), a0 = load(r0), a0p = load(r0 + 1);
+                    const __m128i a1m = load(r1 - 1), a1p = load(r1 + 1);
+                    const __m128i a2m = load(r2 - 1), a2 = load(r2), a2p = load(r2 + 1);
+                    const __m128i gx =
+                        _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(a0p, a2p), _mm_add_epi16(a1p, a1p)),
+                                      _mm_add_epi16(_mm_add_epi16(a0m, a2m), _mm_add_epi16(a1m, a1m)));
+                    const __m128i gy =
+                        _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(a2m, a2p), _mm_add_epi16(a2, a2)),
+                                      _mm_add_epi16(_mm_add_epi16(a0m, a0p), _mm_add_epi16(a0, a0)));
+                    const __m128i gxs[2] = {_mm_unpacklo_epi16(gx, zero), _mm_unpackhi_epi16(gx, zero)};
+                    const __m128i gys[2] = {_mm_unpacklo_epi16(gy, zero), _mm_unpackhi_epi16(gy, zero)};
+                    for (int h = 0; h < 2; ++h) {
+                        xx[h] = _mm_add_epi32(xx[h], _mm_madd_epi16(gxs[h], gxs[h]));
+                        yy[h] = _mm_add_epi32(yy[h], _mm_madd_epi16(gys[h], gys[h]));
+                        xy[h] = _mm_add_epi32(xy[h], _mm_madd_epi16(gxs[h], gys[h]));
+                    }
+                }
+                std::int32_t sxx[8], syy[8], sxy[8];
+                for (int h = 0; h < 2; ++h) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(sxx + 4 * h), xx[h]);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(syy + 4 * h), yy[h]);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(sxy + 4 * h), xy[h]);
+                }
+                for (std::size_t j = 0; j < 8; ++j) {
+                    m_xx[i + j + 1] = m_xx[i + j] + sxx[j];
+                    m_yy[i + j + 1] = m_yy[i + j] + syy[j];
+                    m_xy[i + j + 1] = m_xy[i + j] + sxy[j];
+                }
+            }
+        }
+#endif
+        for (; i < n; ++i) {
             const int t = m_a + static_cast<int>(i);
             long long sxx = 0, syy = 0, sxy = 0;
             for (int k = k0; k <= k1; ++k) {

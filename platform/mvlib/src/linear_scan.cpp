@@ -54,7 +54,7 @@ int defaultIdentical(const Settings& s)
 // inside the image: the same pixels as a test per pixel finds, the same whole sum. The
 // steps are never negative: once their partial mean passes above, so does the whole
 // one, and that partial mean is returned.
-double stepEnergy(const cv::Mat& grey, double x0, double y0, double dx, double dy, int n, double above)
+double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above)
 {
     const int step = static_cast<int>(grey.step[0]);
     const std::uint8_t* g = grey.data;
@@ -67,25 +67,21 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, double dx, double d
         const int m = std::min(kBlock, n - t0);
         int i = 0;
 #ifdef __SSE2__
-        // Two positions at a time: the same double products and sums as the scalar
-        // path, truncated alike.
-        const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0), vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy);
+        // Two positions at a time: the same double sums as the scalar path, truncated alike.
+        const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0);
         const __m128i vstep = _mm_set1_epi32(step);
-        const __m128d two = _mm_set1_pd(2.0);
-        __m128d vt = _mm_set_pd(t0 + 1.0, t0);
         for (; i + 1 < m; i += 2) {
-            const __m128i xi = _mm_cvttpd_epi32(_mm_add_pd(vx0, _mm_mul_pd(vt, vdx)));
-            const __m128i yi = _mm_cvttpd_epi32(_mm_add_pd(vy0, _mm_mul_pd(vt, vdy)));
+            const __m128i xi = _mm_cvttpd_epi32(_mm_add_pd(vx0, _mm_loadu_pd(tdx + t0 + i)));
+            const __m128i yi = _mm_cvttpd_epi32(_mm_add_pd(vy0, _mm_loadu_pd(tdy + t0 + i)));
             // yi * step + xi in the low two lanes (products of the even lanes)
             const __m128i prod = _mm_mul_epu32(_mm_shuffle_epi32(yi, _MM_SHUFFLE(1, 1, 0, 0)), vstep);
             const __m128i idx = _mm_add_epi32(_mm_shuffle_epi32(prod, _MM_SHUFFLE(2, 2, 2, 0)), xi);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i), idx);
-            vt = _mm_add_pd(vt, two);
         }
 #endif
         for (; i < m; ++i) {
             const int t = t0 + i;
-            at[i] = static_cast<int>(y0 + t * dy) * step + static_cast<int>(x0 + t * dx);
+            at[i] = static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t]);
         }
         i = 0;
         if (prev < 0)
@@ -116,14 +112,20 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
     // a limit, a line may stop once the steps so far pass it.
     const bool hasKnown = !known.empty();
     const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
+    // The steps along a line, t (dx, dy), are the same for every line.
+    std::vector<double> tdx(static_cast<std::size_t>(std::max(n, 0))), tdy(tdx.size());
+    for (int t = 0; t < n; ++t) {
+        tdx[static_cast<std::size_t>(t)] = t * dx;
+        tdy[static_cast<std::size_t>(t)] = t * dy;
+    }
     auto energy = [&](double v, double above) {
         const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
         if (!hasKnown && n > 1) {
             // x0 + t dx is monotonic in t in floating point as well: a line whose ends lie
             // inside the image lies inside all along, and needs no test per pixel.
-            const double xa = x0, xb = x0 + (n - 1) * dx, ya = y0, yb = y0 + (n - 1) * dy;
+            const double xa = x0, xb = x0 + tdx.back(), ya = y0, yb = y0 + tdy.back();
             if (std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax && std::max(ya, yb) <= yMax)
-                return stepEnergy(grey, x0, y0, dx, dy, n, above);
+                return stepEnergy(grey, x0, y0, tdx.data(), tdy.data(), n, above);
         }
         long long sum = 0;
         int prev = -1, cnt = 0;
