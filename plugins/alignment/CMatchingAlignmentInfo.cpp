@@ -340,12 +340,7 @@ void CMatchingAlignmentInfo::updateResult()
     o->setFrameTransfroms(*s.column, *s.row, *s.angle * kRadToDeg);
     const bool shown = a.m_bPass && *s.instances > 0;
     o->showResultRoi(shown);
-    if (CAlignmentFrame* frame = o->getAlignmentFrame()) {
-        if (shown)
-            frame->show();
-        else
-            frame->hide();
-    }
+    o->setMatchFound(shown);
     if (m_pHost)
         m_pHost->updateData(this, true);
 }

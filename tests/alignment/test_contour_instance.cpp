@@ -282,7 +282,8 @@ TEST(ContourAlignmentInstance, CsvTextAndResultItems)
 }
 
 // Teach on one image, find the object moved and turned on the next: the found
-// pose goes through the result record to the job.
+// pose goes through the result record to the job. The alignment frame marks a
+// found pose only: none while nothing was found (it would sit at the origin).
 TEST(ContourAlignmentInstance, TeachesAndFindsOnCurrentImage)
 {
     using namespace alignment_test;
@@ -291,6 +292,10 @@ TEST(ContourAlignmentInstance, TeachesAndFindsOnCurrentImage)
     fw->setCurrentImage(toQImage(scene(kObjRow, kObjCol, 0.0, 480, 640)));
     CContourAlignmentInfo* info = addContour();
     CImageWidgetOverlay* o = info->imageWidgetOverlay();
+    CAlignmentFrame* frame = o->getAlignmentFrame();
+    ASSERT_NE(frame, nullptr);
+    o->activate(); // its page is shown
+    EXPECT_FALSE(frame->isShown()) << "a frame before any search";
     placeRegion(o, 0, 239.5, 319.5, 230, 310);
     placeRegion(o, 1, kObjRow, kObjCol, 50, 55);
     info->onROIDataChanged(1);
@@ -312,6 +317,11 @@ TEST(ContourAlignmentInstance, TeachesAndFindsOnCurrentImage)
     region.Transform(fw->sensor()->activeJob()->transformation());
     EXPECT_NEAR(region.m_dCenterRow, 200 + 10 * std::cos(0.2) + 30 * std::sin(0.2), 0.8);
     EXPECT_NEAR(region.m_dCenterCol, 260 + 10 * std::sin(0.2) - 30 * std::cos(0.2), 0.8);
+    o->deactivate();
+    o->activate();
+    EXPECT_TRUE(frame->isShown());
+    EXPECT_NEAR(frame->origin().x(), 260, 0.6);
+    EXPECT_NEAR(frame->origin().y(), 200, 0.6);
 
     // Nothing to find: no instance, and no pose: a last pose belongs to
     // another part; the other detectors look where they were taught.
@@ -321,6 +331,9 @@ TEST(ContourAlignmentInstance, TeachesAndFindsOnCurrentImage)
     EXPECT_FALSE(a->m_bPass);
     EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dCol, 0.0);
     EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dAngle, 0.0);
+    o->deactivate();
+    o->activate();
+    EXPECT_FALSE(frame->isShown()) << "a frame where nothing was found";
 }
 
 } // namespace

@@ -33,7 +33,8 @@ void CContourAlignmentOverlay::activate()
     // Other detectors' pages hide the job's alignment regions; its own page shows them.
     m_bActive = true;
     CImageWidgetOverlay::activate();
-    if (m_pAlignmentFrame)
+    // Before a match the frame would sit at the image origin, where nothing was found.
+    if (m_pAlignmentFrame && m_bMatchFound)
         m_pAlignmentFrame->show();
 }
 
@@ -69,6 +70,18 @@ void CContourAlignmentOverlay::setFrameTransfroms(double x, double y, double ang
 {
     if (m_pAlignmentFrame)
         m_pAlignmentFrame->setTransfroms(x, y, angleDegrees, false);
+    updateOverlay(m_nOverlayNumber, 17, 15, -1);
+}
+
+void CContourAlignmentOverlay::setMatchFound(bool found)
+{
+    m_bMatchFound = found;
+    if (!m_pAlignmentFrame)
+        return;
+    if (found)
+        m_pAlignmentFrame->show();
+    else
+        m_pAlignmentFrame->hide();
     updateOverlay(m_nOverlayNumber, 17, 15, -1);
 }
 

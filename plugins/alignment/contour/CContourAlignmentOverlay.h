@@ -27,6 +27,9 @@ public:
     void setROIFocus(bool focus) override;
     void setFrameTransfroms(double x, double y, double angleDegrees) override;
     CAlignmentFrame* getAlignmentFrame() override;
+    // The frame marks a found pose: shown (on the alignment's own page) only
+    // while the last search found the part.
+    void setMatchFound(bool found);
 
     // Puts a region (by purpose code) on an image position, in degrees.
     void placeRoi(unsigned char code, double column, double row, double angleDegrees);
@@ -40,4 +43,7 @@ protected:
     // The teach region's mask follows every region list read.
     void regionsRead() override { setMaskImageFromROI(); }
     void showOn(CImageWidget* widget) override;
+
+private:
+    bool m_bMatchFound = false;
 };
