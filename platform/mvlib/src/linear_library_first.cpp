@@ -29,6 +29,7 @@ struct RowRead {
     double sx, sy, ex, ey; // start and end of the symbol in reading order
     double ux, uy;         // reading direction across the bars
     double module;         // narrow element across the bars
+    int line = 0;          // the row (or column) that read it
 };
 
 // A symbol's rows: same text, overlapping spans.
@@ -155,6 +156,7 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, bool columns, int line,
                   double uy, double module)
 {
     std::vector<float> v;
+    v.reserve(p.v.size());
     for (int t = std::max(0, static_cast<int>(lo)); t < std::min(static_cast<int>(p.v.size()), static_cast<int>(hi)); ++t)
         if (p.ok[static_cast<std::size_t>(t)])
             v.push_back(p.v[static_cast<std::size_t>(t)]);
@@ -373,14 +375,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
-        for (int i = 0;; ++i) {
-            const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
-            if (k < 0 || k >= count)
-                break;
-            if (expired(s))
-                return out;
-            if ((i & 63) == 63 && s.maxSymbols > 0 && accepted >= s.maxSymbols)
-                break;
+        auto readLine = [&](int k) {
             // The packaged decoder sees the row as it is; unknown pixels are light. A
             // column is a row whose pixels lie a row of the image apart: the decoder
             // reads them so, which costs less than turning the whole image for it.
@@ -390,7 +385,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 : ZXing::ImageView(grey.ptr<std::uint8_t>(k), length, 1, ZXing::ImageFormat::Lum);
             const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
             if (results.empty())
-                continue;
+                return;
             // Our own elements of the row, only for rows that read something.
             const Profile p = columns ? sample(grey, known, k, 0, 0, 1, length) : sample(grey, known, 0, k, 1, 0, length);
             std::vector<Elem> el[2];
@@ -400,11 +395,47 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                     continue;
                 RowRead rr;
                 double lo = 0, hi = 0;
-                if (rowRead(grey, p, el, binarised, columns, k, r, s, &rr, &lo, &hi))
+                if (rowRead(grey, p, el, binarised, columns, k, r, s, &rr, &lo, &hi)) {
+                    rr.line = k;
                     accepted += addRowRead(grey, known, rr, columns, lo, hi, s, &groups);
+                }
             }
-            if (s.maxSymbols > 0 && accepted >= s.maxSymbols)
+        };
+        const auto enough = [&]() { return s.maxSymbols > 0 && accepted >= s.maxSymbols; };
+        bool stopped = false;
+        for (int i = 0;; ++i) {
+            const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
+            if (k < 0 || k >= count)
                 break;
+            if (expired(s))
+                return out;
+            if ((i & 63) == 63 && enough()) {
+                stopped = true;
+                break;
+            }
+            readLine(k);
+            if (enough()) {
+                stopped = true;
+                break;
+            }
+        }
+        // A symbol that only one of the rows read (a short one, or one that the rows'
+        // global threshold reads only here and there): the rows between them next to it.
+        for (std::size_t g = 0; g < groups.size() && !stopped; ++g) {
+            if (groups[g].decided || groups[g].rows.size() != 1)
+                continue;
+            const int k0 = groups[g].rows.front().line;
+            for (int d = 1; d < step && !groups[g].decided && !stopped; ++d)
+                for (const int k : {k0 + d, k0 - d}) {
+                    if (k < 0 || k >= count || groups[g].decided)
+                        continue;
+                    if (expired(s))
+                        return out;
+                    readLine(k);
+                    stopped = enough();
+                    if (stopped)
+                        break;
+                }
         }
     }
     for (const Group& g : groups)

@@ -113,6 +113,7 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
         if (p.ok[i - 1] && p.ok[i] && p.ok[i + 1])
             sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
     std::vector<float> vals;
+    vals.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         if (p.ok[i])
             vals.push_back(sm[i]);
@@ -198,6 +199,7 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
         return out;
     const int half = static_cast<int>(std::clamp(4.0 * s.elementSizeMax + 4, 8.0, 120.0));
     std::vector<float> vals;
+    vals.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         if (p.ok[i])
             vals.push_back(p.v[i]);
