@@ -65,7 +65,7 @@ const CMatchingAlignmentInfo::AlignParams& CMatchingAlignmentInfo::frontParams()
 }
 
 // Behind the poses: the angle range (radians; its default is the detector's
-// own, setDefaults), a text the map was written from keeps the angle in full.
+// own, completeConstruction), a text the map was written from keeps the angle in full.
 // A step of 0 lets the algorithm choose; above 11.25 degrees it gives fewer
 // model angles than it is built for.
 const CMatchingAlignmentInfo::AlignParams& CMatchingAlignmentInfo::angleParams()
@@ -111,10 +111,12 @@ CMatchingAlignmentInfo::CMatchingAlignmentInfo(const QString& id, CContourAlignm
         m_pHost = dynamic_cast<IMatchingAlignmentHost*>(entry->widget());
 }
 
-void CMatchingAlignmentInfo::completeConstruction(CAlignment* algorithm, const Results& results)
+void CMatchingAlignmentInfo::completeConstruction(CAlignment* algorithm, const Results& results,
+                                                  const AngleRange& angleDefaults)
 {
     m_pBase = algorithm;
     m_results = results;
+    m_angleDefaults = angleDefaults;
     CContourAlignmentOverlay* o = overlay();
     // No connection of plain resizes: the search region reaches the algorithm when a resize is done.
     connect(o, &CImageWidgetOverlay::overlayDataChanged, this, &CMatchingAlignmentInfo::onROIDataChanged);
@@ -122,6 +124,17 @@ void CMatchingAlignmentInfo::completeConstruction(CAlignment* algorithm, const R
     connectPatternSignals(o, dynamic_cast<QObject*>(m_pHost));
     PluginKit::finishConstruction(this, m_bRoisInitialized);
     m_strName = QStringLiteral("Alignment Detector");
+}
+
+void CMatchingAlignmentInfo::setDefaults()
+{
+    CDetectorInfo::setDefaults();
+    frontParams().setDefaults(*this);
+    *m_results.angleStart = m_angleDefaults.start;
+    *m_results.angleExtent = m_angleDefaults.extent;
+    *m_results.angleStep = m_angleDefaults.step;
+    setOwnDefaults();
+    rangeParams().setDefaults(*this);
 }
 
 CMatchingAlignmentInfo::~CMatchingAlignmentInfo()

@@ -37,6 +37,8 @@ public:
     int setResultData(QByteArray data, int position) override;
     int execute() override;
     int executeOnImage(CImage* image, CTransformation* pose) override;
+    // Front fields, the detector's angle range, its own fields, pass range.
+    void setDefaults() override;
     CDetector* detector() override { return nullptr; }
     CAlignment* alignmentDetector() override { return m_pBase; }
     void updateResult() override;
@@ -65,17 +67,9 @@ public:
     // Hands the overlay's regions to the algorithm once (regions-synced flag).
     void handOverRois();
 
-    // The result members of the algorithm, whichever it is.
-    struct Results
+    // The result members of the algorithm, whichever it is, and its angle range.
+    struct Results : PluginKit::MatchResults
     {
-        CImage** pattern;
-        qint32* instances;
-        double* row;
-        double* column;
-        double* angle;
-        double* deltaRow;
-        double* deltaColumn;
-        double* deltaAngle;
         double* angleStart;
         double* angleExtent;
         double* angleStep;
@@ -90,8 +84,15 @@ public:
 
 protected:
     CMatchingAlignmentInfo(const QString& id, CContourAlignmentOverlay* overlay);
+    // The detector's default angle range (radians).
+    struct AngleRange
+    {
+        double start, extent, step;
+    };
     // The subclass's constructor calls it once its algorithm exists.
-    void completeConstruction(CAlignment* algorithm, const Results& results);
+    void completeConstruction(CAlignment* algorithm, const Results& results, const AngleRange& angleDefaults);
+    // The defaults of the detector's own fields (setDefaults does the rest).
+    virtual void setOwnDefaults() = 0;
 
     using AlignParams = PluginKit::ParamTable<CMatchingAlignmentInfo>;
     // The block's fields ahead of the regions, behind the poses (angle range)
@@ -131,6 +132,7 @@ protected:
     bool m_bAngleRangeInvert = false;
     QImage m_PatternPreview;
     Results m_results{};
+    AngleRange m_angleDefaults{};
     QByteArray m_taughtWith;
     AlignmentSupport::PartOnImage m_seen;
 

@@ -87,8 +87,7 @@ int CCodeReaderDetectorInfo::executeOnImage(CImage* image, CTransformation* pose
 {
     if (m_ucActive != 1) {
         if (m_bLogInactive) {
-            logInfo(QStringLiteral("NOT active returning from exeucte......"));
-            logInfo(QString::number(m_ucActive));
+            PluginKit::logInactive(m_ucActive);
         }
         return 0;
     }
@@ -97,13 +96,7 @@ int CCodeReaderDetectorInfo::executeOnImage(CImage* image, CTransformation* pose
     const int r = m_pReader->Execute(image, pose, 0);
     const double score = m_pReader->m_dResult;
     const bool pass = m_pReader->m_bPass;
-    if (r != 0) {
-        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
-    } else {
-        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
-    }
+    PluginKit::logRun(r, m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, score, pass);
     int number = 0;
     if (m_pImageWidgetOverlay) {
         m_pImageWidgetOverlay->setResult(score, pass);

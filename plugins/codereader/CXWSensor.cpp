@@ -3,8 +3,7 @@
 #include "CXWJobInfo.h"
 
 #include <CBrandSpecific.h>
-#include <CCapability.h>
-#include <CDalvin.h>
+#include <InstanceSupport.h>
 
 #include <new>
 
@@ -13,17 +12,7 @@ CXWSensor::~CXWSensor() = default;
 
 void CXWSensor::setCapability(int capability)
 {
-    if (capability != 2)
-        return;
-    CCapability* table = CDalvin::getInstance()->capabilityTable();
-    if (!table)
-        return;
-    table->setJobCapability(8);
-    table->setDetectorCapability(2);
-    table->setLogicCapability(1);
-    table->setInterfacesCapability(1);
-    table->setEncoderCapability(2);
-    table->setFreeShapeCapability(2);
+    PluginKit::applySensorCapabilities(capability, {8, 2, 1, 1, 2, 2});
 }
 
 QString CXWSensor::id() { return QStringLiteral("3"); }

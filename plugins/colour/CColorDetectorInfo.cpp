@@ -36,8 +36,6 @@ CJob* activeJob()
     return sensor ? sensor->activeJob() : nullptr;
 }
 
-void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
-
 } // namespace
 
 CColorDetectorInfo::CColorDetectorInfo(const QString& id, const QString& typeWord, CDetector* algorithm,
@@ -73,8 +71,7 @@ int CColorDetectorInfo::execute() { return CDetectorInfo::execute(); }
 int CColorDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logInfo(QString::number(m_ucActive));
+        PluginKit::logInactive(m_ucActive);
         return 0;
     }
     if (!image)
@@ -83,13 +80,7 @@ int CColorDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     afterExecute(image, pose);
     const double score = m_pAlgorithm->m_dResult;
     const bool pass = m_pAlgorithm->m_bPass;
-    if (result != 0) {
-        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
-    } else {
-        logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-        logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
-    }
+    PluginKit::logRun(result, m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, score, pass);
     if (m_pImageWidgetOverlay)
         m_pImageWidgetOverlay->setResult(score, pass);
     updateMaskOverlay();

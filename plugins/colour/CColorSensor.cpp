@@ -1,8 +1,7 @@
 #include "CColorSensor.h"
 
 #include <CBrandSpecific.h>
-#include <CCapability.h>
-#include <CDalvin.h>
+#include <InstanceSupport.h>
 
 CColorSensor::CColorSensor() { setColorSensor(true); }
 
@@ -18,19 +17,7 @@ CColorSensor::~CColorSensor() = default;
 
 void CColorSensor::setCapability(int capability)
 {
-    if (capability != 2)
-        return;
-    CCapability* table = CDalvin::getInstance()->capabilityTable();
-    if (!table)
-        return;
-    table->setJobCapability(8);
-    table->setDetectorCapability(32);
-    table->setLogicCapability(1);
-    table->setInterfacesCapability(2);
-    table->setEncoderCapability(2);
-    table->setFreeShapeCapability(2);
-    table->setContourFreeShapeCapability(1);
-    table->setTelegramCapability(1);
+    PluginKit::applySensorCapabilities(capability, {8, 32, 1, 2, 2, 2, 1, 1});
 }
 
 QString CColorSensor::id() { return QStringLiteral("2"); }

@@ -7,12 +7,28 @@
 
 #include <CDetectorInfo.h>
 
+#include <QtGlobal>
+
 class CImage;
 class QObject;
 
 namespace PluginKit {
 
 class CMatchingOverlay;
+
+// The algorithm's result members that both families read, whichever
+// algorithm it is; each family's instance adds its own behind them.
+struct MatchResults
+{
+    CImage** pattern;
+    qint32* instances;
+    double* row;
+    double* column;
+    double* angle;
+    double* deltaRow;
+    double* deltaColumn;
+    double* deltaAngle;
+};
 
 class CMatchingInstance : public CDetectorInfo
 {

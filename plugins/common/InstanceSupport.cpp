@@ -1,9 +1,11 @@
 #include "InstanceSupport.h"
 
+#include <CCapability.h>
 #include <CDalvin.h>
 #include <CDetectorResultInfoGroup.h>
 #include <CJob.h>
 #include <CSensor.h>
+#include <CLogger.h>
 
 namespace PluginKit {
 
@@ -18,6 +20,48 @@ QSize jobImageSize(const QSize& fallback)
 {
     CJob* job = CDalvin::getInstance()->activeJob();
     return job ? job->imageSize() : fallback;
+}
+
+namespace {
+
+void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
+
+} // namespace
+
+void logInactive(unsigned char active)
+{
+    logInfo(QStringLiteral("NOT active returning from exeucte......"));
+    logInfo(QString::number(active));
+}
+
+void logRun(int result, int number, double score, bool pass)
+{
+    if (result != 0) {
+        logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
+        return;
+    }
+    logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
+    logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
+    logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
+}
+
+void applySensorCapabilities(int capability, const SensorCapabilities& values)
+{
+    if (capability != 2)
+        return;
+    CCapability* table = CDalvin::getInstance()->capabilityTable();
+    if (!table)
+        return;
+    table->setJobCapability(values.job);
+    table->setDetectorCapability(values.detector);
+    table->setLogicCapability(values.logic);
+    table->setInterfacesCapability(values.interfaces);
+    table->setEncoderCapability(values.encoder);
+    table->setFreeShapeCapability(values.freeShape);
+    if (values.contourFreeShape >= 0)
+        table->setContourFreeShapeCapability(values.contourFreeShape);
+    if (values.telegram >= 0)
+        table->setTelegramCapability(values.telegram);
 }
 
 void clearResultItems(CDetectorResultInfoGroup* results)

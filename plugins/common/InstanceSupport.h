@@ -52,6 +52,22 @@ void finishConstruction(T* instance, bool& roisInitialized)
     roisInitialized = false;
 }
 
+// The log lines of a run on this computer, as every instance writes them: an
+// inactive instance's flag, or the outcome of its algorithm's Execute (result
+// code, the overlay's region number, score and pass flag).
+void logInactive(unsigned char active);
+void logRun(int result, int number, double score, bool pass);
+
+// The sensor's capabilities a sensor type sets for capability 2 (the only one
+// that sets any): a value below 0 leaves that capability as it is.
+struct SensorCapabilities
+{
+    int job, detector, logic, interfaces, encoder, freeShape;
+    int contourFreeShape = -1;
+    int telegram = -1;
+};
+void applySensorCapabilities(int capability, const SensorCapabilities& values);
+
 // Empties the instance's result group (null: nothing).
 void clearResultItems(CDetectorResultInfoGroup* results);
 

@@ -52,9 +52,10 @@ CContourAlignmentInfo::CContourAlignmentInfo(QString id)
 {
     m_pAlgorithm = PluginKit::newAtJobSize<CAlg_ShapeMatching>();
     CAlg_ShapeMatching& a = *m_pAlgorithm;
-    completeConstruction(m_pAlgorithm, {&a.m_pPattern, &a.m_nNumInstances, &a.m_dRow, &a.m_dCol, &a.m_dAngle,
-                                        &a.m_dDeltaRow, &a.m_dDeltaCol, &a.m_dDeltaAngle, &a.m_dAngleStart,
-                                        &a.m_dAngleExtent, &a.m_dAngleStep});
+    completeConstruction(m_pAlgorithm, {{&a.m_pPattern, &a.m_nNumInstances, &a.m_dRow, &a.m_dCol, &a.m_dAngle,
+                                         &a.m_dDeltaRow, &a.m_dDeltaCol, &a.m_dDeltaAngle},
+                                        &a.m_dAngleStart, &a.m_dAngleExtent, &a.m_dAngleStep},
+                         {-0.3490658503988659, 0.6981317007977318, 0.0});
 }
 
 CContourAlignmentInfo::~CContourAlignmentInfo()
@@ -63,17 +64,7 @@ CContourAlignmentInfo::~CContourAlignmentInfo()
     PluginKit::deleteInOrder(m_pImageWidgetOverlay, m_pAlgorithm);
 }
 
-void CContourAlignmentInfo::setDefaults()
-{
-    CAlg_ShapeMatching& a = *m_pAlgorithm;
-    frontParams().setDefaults(*this);
-    a.m_dAngleStart = -0.3490658503988659;
-    a.m_dAngleExtent = 0.6981317007977318;
-    a.m_dAngleStep = 0.0;
-    middleParams().setDefaults(*this);
-    rangeParams().setDefaults(*this);
-    CDetectorInfo::setDefaults();
-}
+void CContourAlignmentInfo::setOwnDefaults() { middleParams().setDefaults(*this); }
 
 int CContourAlignmentInfo::writeMiddle(QByteArray& data, int p) { return middleParams().writeBlock(data, p, *this); }
 

@@ -13,11 +13,11 @@ public:
     explicit CContourAlignmentInfo(QString id);
     ~CContourAlignmentInfo() override;
 
-    void setDefaults() override;
     QString detectorType() override { return QStringLiteral("Contour Alignment Detector"); }
     CAlg_ShapeMatching* algorithm() const { return m_pAlgorithm; }
 
 protected:
+    void setOwnDefaults() override;
     int writeMiddle(QByteArray& data, int pos) override;
     void readMiddle(PluginKit::CByteCursor& reader) override;
     int middleSize() const override;

@@ -15,7 +15,7 @@
 #include <AngleUnits.h>
 
 // Between the angle range and the pass range: pyramid levels as the page offers
-// them (their default follows the image size, setDefaults) and a reserved word.
+// them (their default follows the image size, setOwnDefaults) and a reserved word.
 const CPatternMatchingAlignmentInfo::PatternParams& CPatternMatchingAlignmentInfo::middleParams()
 {
     using PluginKit::Text;
@@ -38,9 +38,10 @@ CPatternMatchingAlignmentInfo::CPatternMatchingAlignmentInfo(QString id)
     // Collected for the translators.
     tr("Pattern Matching Alignment Detector");
     tr("Pattern matching");
-    completeConstruction(m_pAlgorithm, {&a.m_pPattern, &a.m_nNumInstances, &a.m_dRow, &a.m_dCol, &a.m_dAngle,
-                                        &a.m_dDeltaRow, &a.m_dDeltaCol, &a.m_dDeltaAngle, &a.m_dAngleStart,
-                                        &a.m_dAngleExtent, &a.m_dAngleStep});
+    completeConstruction(m_pAlgorithm, {{&a.m_pPattern, &a.m_nNumInstances, &a.m_dRow, &a.m_dCol, &a.m_dAngle,
+                                         &a.m_dDeltaRow, &a.m_dDeltaCol, &a.m_dDeltaAngle},
+                                        &a.m_dAngleStart, &a.m_dAngleExtent, &a.m_dAngleStep},
+                         {-0.7853981633974483, 1.5707963267948966, 0.017453292519943295});
 }
 
 CPatternMatchingAlignmentInfo::~CPatternMatchingAlignmentInfo()
@@ -48,15 +49,10 @@ CPatternMatchingAlignmentInfo::~CPatternMatchingAlignmentInfo()
     PluginKit::deleteInOrder(m_pImageWidgetOverlay, m_pAlgorithm);
 }
 
-void CPatternMatchingAlignmentInfo::setDefaults()
+// Pyramid levels by the job's image size.
+void CPatternMatchingAlignmentInfo::setOwnDefaults()
 {
-    CDetectorInfo::setDefaults();
     CAlg_Correlation3& a = *m_pAlgorithm;
-    frontParams().setDefaults(*this);
-    a.m_dAngleStart = -0.7853981633974483;
-    a.m_dAngleExtent = 1.5707963267948966;
-    a.m_dAngleStep = 0.017453292519943295;
-    rangeParams().setDefaults(*this);
     a.m_nNumLevel = 3;
     CSensor* sensor = CDalvin::getInstance()->sensor();
     if (CJob* job = sensor ? sensor->activeJob() : nullptr) {

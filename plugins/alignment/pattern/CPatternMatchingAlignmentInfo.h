@@ -13,12 +13,12 @@ public:
     explicit CPatternMatchingAlignmentInfo(QString id);
     ~CPatternMatchingAlignmentInfo() override;
 
-    void setDefaults() override;
     QString detectorType() override { return QStringLiteral("Pattern Matching Alignment Detector"); }
     int executeOnImage(CImage* image, CTransformation* pose) override;
     CAlg_Correlation3* algorithm() const { return m_pAlgorithm; }
 
 protected:
+    void setOwnDefaults() override;
     int writeMiddle(QByteArray& data, int pos) override;
     void readMiddle(PluginKit::CByteCursor& reader) override;
     int middleSize() const override;

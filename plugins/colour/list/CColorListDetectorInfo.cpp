@@ -30,8 +30,6 @@ CJob* sensorJob()
     return sensor ? sensor->activeJob() : nullptr;
 }
 
-void logListInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
-
 } // namespace
 
 CColorListDetectorInfo::CColorListDetectorInfo(QString id)
@@ -207,8 +205,7 @@ void CColorListDetectorInfo::teach()
     CJob* job = sensorJob();
     CTransformation pose = job ? job->transformation() : CTransformation();
     if (m_ucActive != 1) {
-        logListInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logListInfo(QString::number(m_ucActive));
+        PluginKit::logInactive(m_ucActive);
         return;
     }
     if (!CDalvin::getInstance()->activeJob())

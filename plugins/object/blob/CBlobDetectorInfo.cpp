@@ -42,7 +42,6 @@
 
 namespace {
 
-void logBlobInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 void logError(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
 const char* kBlobInfoContext = "CBlobDetectorInfo";
@@ -239,8 +238,7 @@ void CBlobDetectorInfo::copyDetector(QList<CDetectorInfo*>* targets)
 int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logBlobInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logBlobInfo(QString::number(m_ucActive));
+        PluginKit::logInactive(m_ucActive);
         return 0;
     }
     if (!image) return 0;
@@ -250,16 +248,14 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     const double score = m_pBlob->m_dResult;
     const bool pass = m_pBlob->m_bPass;
     CBlobImageWidgetOverlay* overlay = blobOverlay();
+    const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
+    PluginKit::logRun(result, number, score, pass);
     if (result != 0) {
-        logBlobInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
         if (overlay) {
             overlay->setBlobOverlayResultImage(QImage());
             overlay->update(7);
         }
     } else {
-        logBlobInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-        logBlobInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logBlobInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
         m_nActiveBlobId = m_pBlob->GetHighlightedBlob();
         if (overlay) {
             overlay->setResult(score, pass);
@@ -268,7 +264,6 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
             overlay->update(7);
         }
         emit executionCompleted();
-        const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
         fw()->onExecutionCompleted(number, pass);
         updateContextResultAndStatics();
     }

@@ -28,8 +28,9 @@ const char* const kItemKeys[] = {"m_Overall result", "m_Score value", "m_Executi
 
 CMatchingDetectorInfo::Results resultsOf(CDtc_ShapeMatching* a)
 {
-    return {&a->m_bPosControlActive, &a->m_bPosControlResult, &a->m_nNumInstances, &a->m_dRow, &a->m_dColumn,
-            &a->m_dAngle, &a->m_dDeltaRow, &a->m_dDeltaColumn, &a->m_dDeltaAngle, &a->m_dScale, &a->m_pPatternImage};
+    return {{&a->m_pPatternImage, &a->m_nNumInstances, &a->m_dRow, &a->m_dColumn, &a->m_dAngle, &a->m_dDeltaRow,
+             &a->m_dDeltaColumn, &a->m_dDeltaAngle},
+            &a->m_bPosControlActive, &a->m_bPosControlResult, &a->m_dScale};
 }
 
 const QString kDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");

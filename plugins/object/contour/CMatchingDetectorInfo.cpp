@@ -90,11 +90,6 @@ CTransformation CMatchingDetectorInfo::jobPose() const
     return job ? job->transformation() : CTransformation();
 }
 
-void CMatchingDetectorInfo::logInfo(const QString& text) const
-{
-    CLogger::displayMessage(text, QStringLiteral("LOG_INFO"));
-}
-
 // --- defaults, position control ------------------------------------------------------------------
 
 void CMatchingDetectorInfo::setDefaults()
@@ -460,13 +455,7 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     const double score = m_pAlgorithm->m_dResult;
     const bool pass = m_pAlgorithm->m_bPass;
     if (logsRuns()) {
-        if (result != 0) {
-            logInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
-        } else {
-            logInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0));
-            logInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-            logInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
-        }
+        PluginKit::logRun(result, m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, score, pass);
     }
     if (o) {
         o->setResult(score, pass);

@@ -68,20 +68,12 @@ public:
     // "D" and the time of construction; copies take their source's.
     QString referenceId() const { return m_strRefHandlerId; }
 
-    // Result members of the algorithm, whichever it is.
-    struct Results
+    // Result members of the algorithm, whichever it is, and its position control.
+    struct Results : PluginKit::MatchResults
     {
         bool* posControlActive;
         bool* posControlInside;
-        qint32* instances;
-        double* row;
-        double* column;
-        double* angle;
-        double* deltaRow;
-        double* deltaColumn;
-        double* deltaAngle;
         double* scale; // null for the correlation
-        CImage** pattern;
     };
     const Results& results() const { return m_results; }
 
@@ -132,7 +124,6 @@ protected:
     void logRefused(const QString& what, int position, int size) const;
     CJob* activeJob() const;
     CTransformation jobPose() const;
-    void logInfo(const QString& text) const;
     void finishTeach(bool tellFramework);
     // TeachInternal with the saved precision; remembers what the model was built from.
     void teachInternal();

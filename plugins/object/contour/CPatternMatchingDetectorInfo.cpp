@@ -20,8 +20,9 @@ const char* const kPatternItemKeys[] = {"m_Overall result", "m_Score value", "m_
 
 CMatchingDetectorInfo::Results patternResultsOf(CDtc_Correlation3* a)
 {
-    return {&a->m_bPosControlActive, &a->m_bPosControlResult, &a->m_nNumInstances, &a->m_dRow, &a->m_dColumn,
-            &a->m_dAngle, &a->m_dDeltaRow, &a->m_dDeltaColumn, &a->m_dDeltaAngle, nullptr, &a->m_pPatternImage};
+    return {{&a->m_pPatternImage, &a->m_nNumInstances, &a->m_dRow, &a->m_dColumn, &a->m_dAngle, &a->m_dDeltaRow,
+             &a->m_dDeltaColumn, &a->m_dDeltaAngle},
+            &a->m_bPosControlActive, &a->m_bPosControlResult, nullptr};
 }
 
 const QString kPatternDetectorCol = QStringLiteral("Trafo_Detector_Teach_deltaCol");

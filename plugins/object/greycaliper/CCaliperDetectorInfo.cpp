@@ -58,7 +58,6 @@ CJob* sensorJob()
     return sensor ? sensor->activeJob() : nullptr;
 }
 
-void logCaliperInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
 void refuse(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
 QString num(double value) { return QString::number(value, 'g', 6); }
@@ -404,20 +403,13 @@ void CCaliperDetectorInfo::updateOverlayResult()
 int CCaliperDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logCaliperInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logCaliperInfo(QString::number(m_ucActive));
+        PluginKit::logInactive(m_ucActive);
         return 0;
     }
     if (!image || !m_pAlgorithm) return 0;
     const int result = m_pAlgorithm->Execute(image, pose, 0);
     const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
-    if (result != 0) {
-        logCaliperInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
-    } else {
-        logCaliperInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
-        logCaliperInfo(QStringLiteral("Score ") + QString::number(m_pAlgorithm->m_dResult, 'g', 6) + QLatin1Char('\n'));
-        logCaliperInfo(QStringLiteral("Result ") + QString::number(m_pAlgorithm->m_bPass ? 1 : 0) + QLatin1Char('\n'));
-    }
+    PluginKit::logRun(result, number, m_pAlgorithm->m_dResult, m_pAlgorithm->m_bPass);
     updateOverlayResult();
     emit executionCompleted();
     if (m_pImageWidgetOverlay) fw()->onExecutionCompleted(number, m_pAlgorithm->m_bPass);

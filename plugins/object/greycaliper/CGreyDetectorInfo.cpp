@@ -25,8 +25,6 @@
 
 namespace {
 
-void logGreyInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
-
 void refuseGrey(const QString& text) { CLogger::logMessage(text, QStringLiteral("LOG_EXCEPTION")); }
 
 QVector<QRgb> colorTable(int entry, const char* colorKey)
@@ -150,13 +148,7 @@ int CGreyDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     const double score = d->m_dResult;
     const bool pass = d->m_bPass;
     const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
-    if (result != 0) {
-        logGreyInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
-    } else {
-        logGreyInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
-        logGreyInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logGreyInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
-    }
+    PluginKit::logRun(result, number, score, pass);
     // The run freed the hit image the previous overlay image was made from.
     updateOverlayImage();
     if (m_pImageWidgetOverlay) {

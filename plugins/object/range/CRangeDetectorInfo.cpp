@@ -47,8 +47,6 @@ CImageWidget* rangeImageWidget()
     return window && window->imageWindow() ? window->imageWindow()->imageWidget() : nullptr;
 }
 
-void logRangeInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }
-
 } // namespace
 
 namespace {
@@ -170,8 +168,7 @@ QString CRangeDetectorInfo::detectorType() { return m_strTypeWord; }
 int CRangeDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
 {
     if (m_ucActive != 1) {
-        logRangeInfo(QStringLiteral("NOT active returning from exeucte......"));
-        logRangeInfo(QString::number(m_ucActive));
+        PluginKit::logInactive(m_ucActive);
         return 0;
     }
     if (!image) return 0;
@@ -179,13 +176,7 @@ int CRangeDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     const double score = m_pAlgorithm->m_dResult;
     const bool pass = m_pAlgorithm->m_bPass;
     const int number = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0;
-    if (result != 0) {
-        logRangeInfo(QStringLiteral("Error: CDetector::Execute() failed!\n"));
-    } else {
-        logRangeInfo(QStringLiteral("Execution of detector %1 succeeded.\n").arg(number));
-        logRangeInfo(QStringLiteral("Score ") + QString::number(score, 'g', 6) + QLatin1Char('\n'));
-        logRangeInfo(QStringLiteral("Result ") + QString::number(pass ? 1 : 0) + QLatin1Char('\n'));
-    }
+    PluginKit::logRun(result, number, score, pass);
     if (m_pImageWidgetOverlay) {
         m_pImageWidgetOverlay->setResult(score, pass);
         updateMaskOverlayImage();
