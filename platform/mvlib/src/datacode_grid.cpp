@@ -217,9 +217,33 @@ double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* d
     const std::vector<FixedModule>& fixed = fixedModules(kind, dm, grid.rows, grid.cols);
     const double n = static_cast<double>(fixed.size());
     const double missesAllowed = (1.0 - need) * n + 1e-6;
+    // pixel(g, grid.centre(r, c)) step for step, with the map, the image's bounds and
+    // its rows looked up once.
+    const cv::Matx33d& H = grid.H;
+    const double maxX = g.cols - 1, maxY = g.rows - 1;
+    const int lastX = g.cols - 1, lastY = g.rows - 1;
+    const std::uint8_t* data = g.data;
+    const std::size_t step = g.step[0];
     int good = 0, missed = 0;
     for (const FixedModule& m : fixed) {
-        const double v = pixel(g, grid.centre(m.r, m.c));
+        const double u = m.c + 0.5, w0 = m.r + 0.5;
+        const double x = H(0, 0) * u + H(0, 1) * w0 + H(0, 2);
+        const double y = H(1, 0) * u + H(1, 1) * w0 + H(1, 2);
+        double w = H(2, 0) * u + H(2, 1) * w0 + H(2, 2);
+        if (std::fabs(w) < 1e-12)
+            w = 1e-12;
+        const double px = x / w, py = y / w;
+        double v = -1.0;
+        if (px >= 0 && py >= 0 && px <= maxX && py <= maxY) {
+            const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
+            const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
+            const double fx = px - x0, fy = py - y0;
+            const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
+            const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
+            v = ((1 - fy) * ((1 - fx) * static_cast<double>(r0[x0]) + fx * static_cast<double>(r0[x1])) +
+                 fy * ((1 - fx) * static_cast<double>(r1[x0]) + fx * static_cast<double>(r1[x1]))) /
+                255.0;
+        }
         const bool dark = inverted ? v > threshold : v < threshold;
         if (v >= 0 && dark == m.dark) {
             ++good;
