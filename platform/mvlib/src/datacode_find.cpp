@@ -74,6 +74,7 @@ private:
     bool readWhole();
     void readQrModel1(Window& w);
     bool symbolLike(Window& w, int pass) const;
+    bool inWindow(const Window& w, int pass) const;
     bool hasSigns(Window& w);
     bool readModel1At(Symbol& s) const;
     // QR Code model 1 only: the library, which reads model 2 alone, is not asked.
@@ -297,7 +298,7 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx)
         if (allowed(pass))
             plain(w, pass, &here);
     for (int pass = 0; pass < 2 && here.empty(); ++pass)
-        if (allowed(pass))
+        if (allowed(pass) && (w.rectifiedDone[pass] || !outline(w, pass) || inWindow(w, pass)))
             rectified(w, pass, &here);
     // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
     // Both polarities of the same pixels read one turned copy.
@@ -377,7 +378,7 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         if (!allowed(pass) || !window.closed[pass].empty())
             continue;
         std::vector<Symbol> here;
-        if (outline(window, pass))
+        if (outline(window, pass) && inWindow(window, pass))
             readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here,
                           &window.upright[pass]);
         if (here.empty()) {
@@ -389,6 +390,18 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         prepare(here, cv::Point2d(w.x, w.y), 1.0);
         take(here);
     }
+}
+
+// Whether a window's outline lies in the window, up to a few pixels: one that runs far
+// past its edge closed a structure the window cuts off (the ground around a symbol
+// of the other polarity, lines of a larger pattern), not a symbol the window holds.
+bool SymbolSearch::inWindow(const Window& w, int pass) const
+{
+    const double room = 4 + 0.02 * std::max(w.box.width, w.box.height);
+    for (const cv::Point2d& p : w.quad[pass])
+        if (p.x < -room || p.y < -room || p.x > w.box.width - 1 + room || p.y > w.box.height - 1 + room)
+            return false;
+    return true;
 }
 
 // Whether a window's outline may be a symbol's: a quadrilateral that its
