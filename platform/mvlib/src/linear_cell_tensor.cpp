@@ -286,7 +286,13 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
                 p[i] = static_cast<int>(src[colAt[static_cast<std::size_t>(i)]] * 4.0f);
                 p[cols + r + i] = static_cast<int>(src[colAt[static_cast<std::size_t>(cols + r + i)]] * 4.0f);
             }
-            for (int x = 0; x < cols; ++x)
+            int x = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+            const __m128 four = _mm_set1_ps(4.0f);
+            for (; x + 4 <= cols; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p + r + x), _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(src + x), four)));
+#endif
+            for (; x < cols; ++x)
                 p[r + x] = static_cast<int>(src[x] * 4.0f);
         }
         const int* p0 = &padded[0];
@@ -329,7 +335,22 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
             const int* add = &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y + win - 1)]) * cols];
             const int* sub = &sums[static_cast<std::size_t>(rowAt[static_cast<std::size_t>(y)]) * cols];
             float* dst = out[m]->ptr<float>(y);
-            for (int x = 0; x < cols; ++x) {
+            int x = 0;
+#if defined(MV_HAVE_X86_KERNELS)
+            // Four at a time: the same whole sums, converted and scaled in the same
+            // double operations.
+            const __m128d quarter = _mm_set1_pd(0.25), vscale = _mm_set1_pd(scale);
+            for (; x + 4 <= cols; x += 4) {
+                __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + x)));
+                const __m128d lo = _mm_mul_pd(_mm_mul_pd(_mm_cvtepi32_pd(v), quarter), vscale);
+                const __m128d hi = _mm_mul_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2))), quarter), vscale);
+                _mm_storeu_ps(dst + x, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
+                v = _mm_sub_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + x)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
+            }
+#endif
+            for (; x < cols; ++x) {
                 d[x] += add[x];
                 // the double sum of the float values is exactly a quarter of d
                 dst[x] = static_cast<float>(static_cast<double>(d[x]) * 0.25 * scale);
