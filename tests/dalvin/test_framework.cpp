@@ -753,3 +753,33 @@ TEST_F(FrameworkTest, WheelOverAnUnfocusedChoiceScrollsTheTabPage)
     delete page;
     win->hide();
 }
+
+#include <QStatusBar>
+
+// The verdict in the status bar belongs to the detector whose page is shown:
+// after a job's run (where another ran after it) and after choosing another
+// detector or adding one.
+TEST_F(FrameworkTest, StatusVerdictIsTheCurrentDetectorsOwn)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto verdict = [win] {
+        QStringList texts;
+        for (QLabel* l : win->statusBar()->findChildren<QLabel*>())
+            if (l->text().endsWith(QLatin1String(": Pass")) || l->text().endsWith(QLatin1String(": Fail"))) texts << l->text();
+        return texts.join(QLatin1Char('|'));
+    };
+    fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    fw->addDetector(QString::fromLatin1(kFakeId), "B");
+    fw->setCurrentDetector(0);
+    fw->runJob();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(verdict().startsWith(QLatin1String("A: "))) << qPrintable(verdict());
+    fw->setCurrentDetector(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(verdict().startsWith(QLatin1String("B: "))) << qPrintable(verdict());
+    fw->addDetector(QString::fromLatin1(kFakeId), "C");
+    fw->setCurrentDetector(2);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(verdict().startsWith(QLatin1String("C: "))) << qPrintable(verdict());
+}

@@ -96,6 +96,7 @@ private:
     QLabel* m_pJobLabel;
     QLabel* m_pStatus;
     // The last summary, redrawn in a new language.
+    void showVerdict();
     QString m_summaryName;
     bool m_summaryPass = false;
     QPushButton *m_pAddBtn, *m_pRemoveBtn, *m_pRenameBtn, *m_pRunBtn;

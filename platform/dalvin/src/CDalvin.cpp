@@ -467,7 +467,10 @@ void CDalvin::onExecutionCompleted(int number, bool pass)
     if (m_pMainWindow) {
         CJob* job = activeJob();
         CDetectorInfo* info = job ? job->detectorInfoAt(number - 1) : nullptr;
-        if (info && (info->detector() || info->alignmentDetector()))
+        // a job's run ends with the current detector's verdict shown, whatever
+        // ran after it
+        CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr;
+        if (info && (info->detector() || info->alignmentDetector()) && (!current || current == info))
             m_pMainWindow->showResultSummary(info->name(), pass);
         m_pMainWindow->imageWindow()->imageWidget()->update();
     }

@@ -735,17 +735,34 @@ void CMainWindow::showCurrentDetector()
         m_pDetectorList->setCurrentRow(job->currentDetectorIndex());
         m_bRefreshing = false;
     }
+    // The verdict in the status bar is the current detector's from its last
+    // run, or none: another detector's verdict read beside this one's page
+    // would be taken for its own.
+    CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr;
+    m_summaryName = current && current->runCount() > 0 ? current->name() : QString();
+    m_summaryPass = current && current->lastPass();
+    showVerdict();
     const bool has = job && job->getCurrentDetector() && !fw->isViewMode();
     m_pRemoveBtn->setEnabled(has);
     m_pRenameBtn->setEnabled(has);
+}
+
+void CMainWindow::showVerdict()
+{
+    if (m_summaryName.isEmpty()) {
+        m_pStatus->clear();
+        return;
+    }
+    m_pStatus->setText(m_summaryName + QStringLiteral(": ") + (m_summaryPass ? tr("m_Pass") : tr("m_Fail")));
+    m_pStatus->setStyleSheet(m_summaryPass ? QStringLiteral("color: #007a00; font-weight: bold;")
+                                           : QStringLiteral("color: #c00000; font-weight: bold;"));
 }
 
 void CMainWindow::showResultSummary(const QString& name, bool pass)
 {
     m_summaryName = name;
     m_summaryPass = pass;
-    m_pStatus->setText(name + QStringLiteral(": ") + (pass ? tr("m_Pass") : tr("m_Fail")));
-    m_pStatus->setStyleSheet(pass ? QStringLiteral("color: #007a00; font-weight: bold;") : QStringLiteral("color: #c00000; font-weight: bold;"));
+    showVerdict();
     CJob* job = CDalvin::getInstance()->activeJob();
     if (!job) return;
     for (int i = 0; i < job->detectorCount() && i < m_pDetectorList->count(); ++i) {
