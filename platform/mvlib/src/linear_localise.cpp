@@ -42,7 +42,9 @@ struct Workspace {
     std::vector<Piece> pieces;
 };
 
-Workspace& workspace()
+// Out of line: where it is inlined, the compiler may find a thread-local object's
+// address anew (a call into the loader) at each of its many uses in the loops.
+__attribute__((noinline)) Workspace& workspace()
 {
     thread_local Workspace w;
     return w;
