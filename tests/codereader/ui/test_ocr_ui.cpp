@@ -524,9 +524,15 @@ TEST(OcrUi, OverlayBoxPicturesNumberingAndCopies)
     EXPECT_EQ(copy->segmentationImage().size(), seg.size());
     EXPECT_EQ(copy->characterImage().size(), chars.size());
     EXPECT_FLOAT_EQ(copy->segmentationColumn(), 5.f);
+    // The box is sized in image pixels; each view shows it at its own zoom
+    // (an image an earlier page showed is still in the view).
+    auto imagePixels = [](CRoiUI* roi) {
+        const double s = roi->getCurrentScale() > 0 ? roi->getCurrentScale() : 1.0;
+        return roi->getRoiUISize() / s;
+    };
     overlay->resizeOverlayCharacterBox(33, 55);
-    EXPECT_NEAR(copy->roiAt(copy->characterBoxIndex())->getRoiUISize().width(), 33, 0.5);
-    EXPECT_NEAR(overlay->roiAt(box)->getRoiUISize().height(), 55, 0.5);
+    EXPECT_NEAR(imagePixels(copy->roiAt(copy->characterBoxIndex())).width(), 33, 0.5);
+    EXPECT_NEAR(imagePixels(overlay->roiAt(box)).height(), 55, 0.5);
     // The text region carries the overlay's own number.
     CRoi_Rectangle text(100, 200, 10, 40);
     overlay->setResultROI(0, &text, true);
