@@ -106,6 +106,7 @@ CDtc_Ocr2::CDtc_Ocr2(int rows, int columns)
     m_plCharRow = new int[OCR_MAX_STRING_LENGTH];
     m_plCharCol = new int[OCR_MAX_STRING_LENGTH];
     m_pOverlayImage = nullptr;
+    m_eTeachFault = OCR_TEACH_FAULT_NOT_TAUGHT;
     ResetResults();
 }
 
@@ -263,14 +264,16 @@ int setTextModelParams(const CDtc_Ocr2& d, const mv::Tuple& model)
     return 0;
 }
 
-// The font: a standard font of the index, or the customer's file.
-std::string fontFilePath(const CDtc_Ocr2& d)
+} // namespace
+
+std::string CDtc_Ocr2::FontFilePath() const
 {
-    std::string font = d.m_lFontIndex == 0 ? std::string(d.m_pszFontFileName ? d.m_pszFontFileName : "")
-                                           : std::string(OcrStandardFontName(d.m_lFontIndex));
-    if (d.m_lFontIndex != 0 && d.m_pszFontFileName) {
+    const char* standard = OcrStandardFontName(m_lFontIndex);
+    std::string font = m_lFontIndex == 0 ? std::string(m_pszFontFileName ? m_pszFontFileName : "")
+                                         : std::string(standard ? standard : "");
+    if (m_lFontIndex != 0 && m_pszFontFileName) {
         // Standard fonts lie in the folder of the customer's font file.
-        const std::string custom(d.m_pszFontFileName);
+        const std::string custom(m_pszFontFileName);
         const std::size_t slash = custom.find_last_of('/');
         if (slash != std::string::npos)
             font = custom.substr(0, slash + 1) + font;
@@ -278,11 +281,10 @@ std::string fontFilePath(const CDtc_Ocr2& d)
     return font;
 }
 
-} // namespace
-
 int CDtc_Ocr2::Teach(CImage* image, const CTransformation* pose)
 {
     ClearModels();
+    m_eTeachFault = OCR_TEACH_FAULT_IMAGE;
     if (image) {
         if (image->m_nRows != m_lRows || image->m_nCols != m_lCols) {
             m_lRows = image->m_nRows;
@@ -298,6 +300,7 @@ int CDtc_Ocr2::Teach(CImage* image, const CTransformation* pose)
             return 0;
         }
     }
+    m_eTeachFault = OCR_TEACH_FAULT_MODEL;
     // A polarity or font index from a job file outside its table: untaught.
     if (m_lTextModelPolarity < 0 || m_lTextModelPolarity > 1 || m_lFontIndex < 0 || m_lFontIndex > 29) {
         LogMessage(1, "Error: Creating text model failed. (Error %u)\n", static_cast<unsigned>(mv::H_ERR_WPV));
@@ -314,7 +317,7 @@ int CDtc_Ocr2::Teach(CImage* image, const CTransformation* pose)
         ClearModels();
         return 0;
     }
-    const std::string font = fontFilePath(*this);
+    const std::string font = FontFilePath();
     char extension[4];
     GetFileExtension(extension, font.c_str());
     if (std::strcmp(extension, "omc") == 0) {
@@ -322,10 +325,12 @@ int CDtc_Ocr2::Teach(CImage* image, const CTransformation* pose)
     } else if (std::strcmp(extension, "okc") == 0) {
         m_eClassifier = OCR_CLASSIFIER_KNN;
     } else {
+        m_eTeachFault = OCR_TEACH_FAULT_FONT_TYPE;
         LogMessage(1, "Error: Ocr2 classifier with invalid extension.\n");
         ClearModels();
         return 0;
     }
+    m_eTeachFault = OCR_TEACH_FAULT_FONT_READ;
     mv::Tuple classifier, classes;
     err = m_eClassifier == OCR_CLASSIFIER_MLP ? mv::read_ocr_class_mlp(font, &classifier)
                                               : mv::read_ocr_class_knn(font, &classifier);
@@ -344,6 +349,7 @@ int CDtc_Ocr2::Teach(CImage* image, const CTransformation* pose)
     }
     m_lNumClasses = static_cast<int>(classes.Length());
     m_bTaught = true;
+    m_eTeachFault = OCR_TEACH_FAULT_NONE;
     if (image)
         m_TeachPose = pose ? *pose : CTransformation();
     return 0;

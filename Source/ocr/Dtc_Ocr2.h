@@ -7,6 +7,8 @@
 
 #include "Detector.h"
 
+#include <string>
+
 struct TimerData;
 
 enum TOcr_Segmentation
@@ -31,6 +33,17 @@ enum TOcr_TextOrientation
 
 constexpr int OCR_MAX_STRING_LENGTH = 2000;
 
+// Why the reader is not taught, so that a person can be told.
+enum TOcr_TeachFault
+{
+    OCR_TEACH_FAULT_NONE = 0,
+    OCR_TEACH_FAULT_NOT_TAUGHT = 1, // no Teach yet
+    OCR_TEACH_FAULT_IMAGE = 2,      // the image's colour or channels do not fit
+    OCR_TEACH_FAULT_MODEL = 3,      // the text model refused a parameter
+    OCR_TEACH_FAULT_FONT_TYPE = 4,  // the font file's extension names no classifier
+    OCR_TEACH_FAULT_FONT_READ = 5   // the font file is missing or no font
+};
+
 // Font file name of a standard font (1 to 29); null for 0 ("Customer") and outside.
 const char* OcrStandardFontName(int index);
 
@@ -51,6 +64,14 @@ public:
     int SetTextLineStructure(const char* text);
     int SetFontFileName(const char* text);
     int SetReferenceString(const char* text);
+    // The font file Teach reads: the standard font of m_lFontIndex beside the
+    // customer's file, or the customer's file for 0.
+    std::string FontFilePath() const;
+    // A reference judges the text when comparison is on and a reference is set.
+    bool ReferenceJudges() const { return m_bCompareString && m_pszReferenceString && *m_pszReferenceString; }
+    // Without a reference any ink reads as some text: then every character's
+    // confidence must reach the minimum, whether or not the check is switched on.
+    bool QualityDecides() const { return m_bQualityVerificationActive || !ReferenceJudges(); }
     int IsReferenceStringInvalid();
     int MakeReferenceStringLiteral();
     // A new zero-filled label image of rows x columns (the previous one deleted).
@@ -123,6 +144,8 @@ public:
     double m_dStringComparison;
     bool m_bStringComparison;
     bool m_bQualityCheck;
+    // TOcr_TeachFault of the last Teach.
+    int m_eTeachFault;
     CRoi_Rectangle m_ResultRoi;
     CImage* m_pOverlayImage;
     int m_lOverlayRow;

@@ -410,11 +410,14 @@ void storeText(CDtc_Ocr2& d, Word* word, const mv::Object& imageChars)
     textRectangle(d, imageChars);
     if (d.m_bCompareString) {
         d.m_dStringComparison = word->score * 100.0;
-        d.m_dResult = d.m_dStringComparison;
         d.m_bStringComparison = d.m_dStringComparison >= d.m_dResultMin;
-    } else {
-        d.m_dResult = 100.0;
     }
+    // The score is the similarity when a reference judges the text, else the
+    // confidence of the least sure character.
+    if (d.ReferenceJudges())
+        d.m_dResult = d.m_dStringComparison;
+    else if (length > 0)
+        d.m_dResult = *std::min_element(d.m_pdConfidence, d.m_pdConfidence + length);
     d.m_bQualityCheck = true;
     for (int i = 0; i < length; ++i)
         if (d.m_pdConfidence[i] < d.m_dQualityThresholdMin) {
@@ -430,10 +433,10 @@ void decidePass(CDtc_Ocr2& d)
     d.m_bResultValid = true;
     if (d.m_dResult < 0.0)
         d.m_dResult = 0.0;
-    d.m_bPass = d.m_lStringLength > 0 || d.m_bCompareString;
+    d.m_bPass = d.m_lStringLength > 0;
     if (d.m_bCompareString && !d.m_bStringComparison)
         d.m_bPass = false;
-    if (d.m_bQualityVerificationActive && !d.m_bQualityCheck)
+    if (d.QualityDecides() && !d.m_bQualityCheck)
         d.m_bPass = false;
 }
 

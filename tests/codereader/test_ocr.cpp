@@ -90,8 +90,9 @@ TEST(Ocr, ReadsALineByThresholdAndByTextModel)
         EXPECT_STREQ(r.det.m_pszDecodedString, "AB12XY") << method;
         EXPECT_EQ(r.det.m_lStringLength, 6);
         EXPECT_TRUE(r.det.m_bPass);
-        EXPECT_DOUBLE_EQ(r.det.m_dResult, 100.0);
-        EXPECT_GT(r.det.m_pdConfidence[0], 50.0);
+        // Without a reference the score is the least sure character's confidence.
+        EXPECT_DOUBLE_EQ(r.det.m_dResult, *std::min_element(r.det.m_pdConfidence, r.det.m_pdConfidence + 6));
+        EXPECT_GT(r.det.m_dResult, 90.0);
         EXPECT_NEAR(r.det.m_ResultRoi.m_dCenterRow, 100, 10);
         EXPECT_NEAR(r.det.m_ResultRoi.m_dCenterCol, 240, 15);
         // The label image marks the first character with 1, starting at its top-left pixel.
@@ -215,6 +216,94 @@ TEST(Ocr, ComparisonCorrectionsAndQuality)
     ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
     EXPECT_STREQ(r.det.m_pszDecodedString, "AB");
     EXPECT_TRUE(r.det.m_bStringTruncated);
+}
+
+TEST(Ocr, WithoutAReferenceEveryCharacterMustReachTheMinimumConfidence)
+{
+    // Speckles read as hundreds of characters, many of them unsure: a read
+    // that must not pass merely because it found text.
+    auto clean = textImage("AB12XY", 36);
+    auto speckles = textImage(QString(), 36);
+    std::mt19937 rng(3);
+    for (int y = 60; y < 140; ++y)
+        for (int x = 60; x < 420; ++x)
+            speckles->m_pPlane[0][y * 480 + x] = rng() % 3 == 0 ? 30 : 225;
+    const char* exact = "\\AAB12XY\\Z";
+    struct Case {
+        const char* what;
+        const CImage* image;
+        bool compare;
+        const char* reference;
+        bool quality; // the check switched on
+        double minimum;
+        bool pass;
+    } cases[] = {
+        {"clean text", clean.get(), false, nullptr, false, 80, true},
+        {"speckles", speckles.get(), false, nullptr, false, 80, false},
+        {"speckles, comparison on without a reference", speckles.get(), true, nullptr, false, 80, false},
+        {"speckles, minimum 0", speckles.get(), false, nullptr, false, 0, true},
+        {"clean text, reference met, check off", clean.get(), true, exact, false, 100.5, true},
+        {"clean text, reference met, check on", clean.get(), true, exact, true, 100.5, false},
+        {"speckles, reference missed", speckles.get(), true, exact, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        Reader r("Industrial_0-9A-Z.omc");
+        r.det.m_bCompareString = c.compare;
+        r.det.SetReferenceString(c.reference);
+        r.det.m_bQualityVerificationActive = c.quality;
+        r.det.m_dQualityThresholdMin = c.minimum;
+        ASSERT_EQ(r.det.Execute(const_cast<CImage*>(c.image), nullptr, 0), 0) << c.what;
+        ASSERT_GT(r.det.m_lStringLength, 0) << c.what;
+        EXPECT_EQ(r.det.m_bPass, c.pass) << c.what;
+        // The score: the similarity with a reference, else the least sure character.
+        const double least = *std::min_element(r.det.m_pdConfidence, r.det.m_pdConfidence + r.det.m_lStringLength);
+        EXPECT_DOUBLE_EQ(r.det.m_dResult, c.reference ? r.det.m_dStringComparison : least) << c.what;
+    }
+    // A confidence equal to the minimum passes; a hair above it fails.
+    Reader r("Industrial_0-9A-Z.omc");
+    ASSERT_EQ(r.det.Execute(clean.get(), nullptr, 0), 0);
+    const double least = r.det.m_dResult;
+    r.det.m_dQualityThresholdMin = least;
+    ASSERT_EQ(r.det.Execute(clean.get(), nullptr, 0), 0);
+    EXPECT_TRUE(r.det.m_bPass);
+    r.det.m_dQualityThresholdMin = least + 1e-6;
+    ASSERT_EQ(r.det.Execute(clean.get(), nullptr, 0), 0);
+    EXPECT_FALSE(r.det.m_bPass);
+}
+
+TEST(Ocr, TeachSaysWhyItLeftTheReaderUntaught)
+{
+    QTemporaryDir dir;
+    const QString notFont = dir.path() + "/junk.omc";
+    {
+        QFile f(notFont);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a font");
+    }
+    CImage colour(200, 480, COLOR_RGB);
+    struct Case {
+        const char* what;
+        std::string font;
+        int polarity;
+        CImage* image;
+        int fault;
+    } cases[] = {
+        {"a font", kFonts + "/Industrial_0-9.omc", 0, nullptr, OCR_TEACH_FAULT_NONE},
+        {"unknown extension", "font.xyz", 0, nullptr, OCR_TEACH_FAULT_FONT_TYPE},
+        {"missing file", kFonts + "/missing.omc", 0, nullptr, OCR_TEACH_FAULT_FONT_READ},
+        {"no font inside", notFont.toStdString(), 0, nullptr, OCR_TEACH_FAULT_FONT_READ},
+        {"polarity out of range", kFonts + "/Industrial_0-9.omc", 5, nullptr, OCR_TEACH_FAULT_MODEL},
+        {"colour image for a grey reader", kFonts + "/Industrial_0-9.omc", 0, &colour, OCR_TEACH_FAULT_IMAGE},
+    };
+    for (const Case& c : cases) {
+        CDtc_Ocr2 det(200, 480);
+        EXPECT_EQ(det.m_eTeachFault, OCR_TEACH_FAULT_NOT_TAUGHT);
+        det.SetFontFileName(c.font.c_str());
+        det.m_lTextModelPolarity = c.polarity;
+        det.Teach(c.image, nullptr);
+        EXPECT_EQ(det.m_eTeachFault, c.fault) << c.what;
+        EXPECT_EQ(det.m_bTaught, c.fault == OCR_TEACH_FAULT_NONE) << c.what;
+    }
 }
 
 TEST(Ocr, SimilarityCountsTheCorrectionsUsed)
@@ -711,3 +800,4 @@ TEST(Ocr, TouchingCharactersAreCutByTheLinesCharacterWidth)
         EXPECT_EQ(std::string(r.det.m_pszDecodedString), expected);
     }
 }
+

@@ -1091,5 +1091,49 @@
         <source>m_The font file %1 could not be written (%2). Make room on the disk and open the job again.</source>
         <translation>Die Schriftdatei %1 konnte nicht geschrieben werden (%2). Schaffen Sie Platz auf dem Datenträger und öffnen Sie den Job erneut.</translation>
     </message>
+    <message>
+        <source>m_The text reader cannot be taught: this sensor type has no font (the folder %1 holds no font file).</source>
+        <translation>Der Textleser kann nicht eingelernt werden: Für diesen Sensortyp gibt es keinen Zeichensatz (der Ordner %1 enthält keine Schriftdatei).</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught: the font file %1 is missing. Choose a font on the Classification page.</source>
+        <translation>Der Textleser kann nicht eingelernt werden: Die Schriftdatei %1 fehlt. Wählen Sie auf der Seite Klassifikation einen Zeichensatz.</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught: %1 is no font it can read. Choose a font on the Classification page.</source>
+        <translation>Der Textleser kann nicht eingelernt werden: %1 ist kein lesbarer Zeichensatz. Wählen Sie auf der Seite Klassifikation einen Zeichensatz.</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught on this image: its colour or channels do not fit the detector's channel.</source>
+        <translation>Der Textleser kann auf diesem Bild nicht eingelernt werden: Farbe oder Kanäle des Bildes passen nicht zum Kanal des Detektors.</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught: a segmentation setting is out of range.</source>
+        <translation>Der Textleser kann nicht eingelernt werden: Eine Einstellung der Segmentierung liegt außerhalb ihres Bereichs.</translation>
+    </message>
+    <message>
+        <source>m_The text reader is not taught yet. Press Teach.</source>
+        <translation>Der Textleser ist noch nicht eingelernt. Drücken Sie Einlernen.</translation>
+    </message>
+    <message>
+        <source>m_The text reader ran out of time before it finished reading.</source>
+        <translation>Die Zeit des Textlesers lief ab, bevor er fertig gelesen hatte.</translation>
+    </message>
+    <message>
+        <source>m_The text reader could not read this image; the log says why.</source>
+        <translation>Der Textleser konnte dieses Bild nicht lesen; das Protokoll nennt den Grund.</translation>
+    </message>
+    <message>
+        <source>m_No text found in the search region.</source>
+        <translation>Im Suchbereich wurde kein Text gefunden.</translation>
+    </message>
+    <message>
+        <source>m_The read is too unsure to pass: its least sure character (%1) has a confidence of %2, the minimum confidence is %3.</source>
+        <translation>Das Gelesene ist zu unsicher zum Bestehen: Sein unsicherstes Zeichen (%1) hat eine Konfidenz von %2; die Mindestkonfidenz auf der Seite Qualität ist %3.</translation>
+    </message>
+    <message>
+        <source>m_Without an active reference string every character must reach the minimum confidence.</source>
+        <translation>Ohne aktiven Referenztext muss jedes Zeichen die Mindestkonfidenz erreichen.</translation>
+    </message>
 </context>
 </TS>

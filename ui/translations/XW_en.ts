@@ -1091,5 +1091,49 @@
         <source>m_The font file %1 could not be written (%2). Make room on the disk and open the job again.</source>
         <translation>The font file %1 could not be written (%2). Make room on the disk and open the job again.</translation>
     </message>
+    <message>
+        <source>m_The text reader cannot be taught: this sensor type has no font (the folder %1 holds no font file).</source>
+        <translation>The text reader cannot be taught: this sensor type has no font (the folder %1 holds no font file).</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught: the font file %1 is missing. Choose a font on the Classification page.</source>
+        <translation>The text reader cannot be taught: the font file %1 is missing. Choose a font on the Classification page.</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught: %1 is no font it can read. Choose a font on the Classification page.</source>
+        <translation>The text reader cannot be taught: %1 is not a font it can read. Choose a font on the Classification page.</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught on this image: its colour or channels do not fit the detector's channel.</source>
+        <translation>The text reader cannot be taught on this image: its colour or channels do not fit the detector's channel.</translation>
+    </message>
+    <message>
+        <source>m_The text reader cannot be taught: a segmentation setting is out of range.</source>
+        <translation>The text reader cannot be taught: a segmentation setting is out of range.</translation>
+    </message>
+    <message>
+        <source>m_The text reader is not taught yet. Press Teach.</source>
+        <translation>The text reader is not taught yet. Press Teach.</translation>
+    </message>
+    <message>
+        <source>m_The text reader ran out of time before it finished reading.</source>
+        <translation>The text reader ran out of time before it finished reading.</translation>
+    </message>
+    <message>
+        <source>m_The text reader could not read this image; the log says why.</source>
+        <translation>The text reader could not read this image; the log says why.</translation>
+    </message>
+    <message>
+        <source>m_No text found in the search region.</source>
+        <translation>No text found in the search region.</translation>
+    </message>
+    <message>
+        <source>m_The read is too unsure to pass: its least sure character (%1) has a confidence of %2, the minimum confidence is %3.</source>
+        <translation>The read is too uncertain to pass: its least certain character (%1) has a confidence of %2; the minimum confidence on the Quality page is %3.</translation>
+    </message>
+    <message>
+        <source>m_Without an active reference string every character must reach the minimum confidence.</source>
+        <translation>Without an active reference string every character must reach the minimum confidence.</translation>
+    </message>
 </context>
 </TS>

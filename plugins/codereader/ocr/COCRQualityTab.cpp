@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -46,6 +47,9 @@ COCRQualityTab::COCRQualityTab(QWidget* parent) : QWidget(parent)
     m_pMinimum->setDecimals(3);
     m_pMinimum->setRange(0.f, 100.f);
     m_pMinimum->setValue(80.f);
+    m_pAlways = new QLabel(this);
+    m_pAlways->setWordWrap(true);
+    m_pAlways->hide();
     reloadString();
 
     auto* inner = new QVBoxLayout(m_pGroup);
@@ -54,8 +58,11 @@ COCRQualityTab::COCRQualityTab(QWidget* parent) : QWidget(parent)
     inner->addWidget(m_pActive);
     inner->addWidget(m_pReplacement);
     inner->addStretch();
+    // The line beside the group, not in it: the page keeps its height.
     auto* outer = new QHBoxLayout(this);
     outer->addWidget(m_pGroup);
+    outer->addSpacing(12);
+    outer->addWidget(m_pAlways, 3, Qt::AlignTop);
     outer->addStretch(1);
 
     connect(m_pGroup, &QGroupBox::clicked, this, &COCRQualityTab::onQualityGroupBoxClicked);
@@ -78,6 +85,7 @@ void COCRQualityTab::updateData(CDetectorInfo* info, bool resultsOnly)
         return;
     const QSignalBlocker b1(m_pGroup), b2(m_pReplacement), b3(m_pActive), b4(m_pMinimum);
     m_pMinimum->setResult(lowestConfidence(reader));
+    showWhetherOptional(reader);
     if (resultsOnly)
         return;
     m_pMinimum->setValue(float(reader->m_dQualityThresholdMin));
@@ -93,13 +101,36 @@ void COCRQualityTab::uploadData()
     if (!reader)
         return;
     reader->m_dQualityThresholdMin = m_pMinimum->value();
-    reader->m_bQualityVerificationActive = m_pGroup->isChecked();
+    // Without its box the switch keeps what the job holds.
+    if (m_pGroup->isCheckable())
+        reader->m_bQualityVerificationActive = m_pGroup->isChecked();
     reader->m_bQualityDefaultCharActive = m_pActive->isChecked();
     reader->m_cQualityDefaultChar = replacementChar(m_pReplacement->text());
 }
 
+void COCRQualityTab::showWhetherOptional(const CDtc_Ocr2* reader)
+{
+    // With a reference the check is a choice; without one it always decides,
+    // so the group loses its box and says so.
+    const bool optional = reader->ReferenceJudges();
+    m_pAlways->setVisible(!optional);
+    if (m_pGroup->isCheckable() == optional)
+        return;
+    m_pGroup->setCheckable(optional);
+    if (optional) {
+        m_pGroup->setChecked(reader->m_bQualityVerificationActive);
+    } else {
+        for (QWidget* w : {static_cast<QWidget*>(m_pMinimum), static_cast<QWidget*>(m_pActive),
+                           static_cast<QWidget*>(m_pReplacement)})
+            w->setEnabled(true);
+    }
+}
+
 void COCRQualityTab::reloadString()
 {
+    m_pAlways->setText(XWUi::tr(kOCRQualityTabContext,
+                                "m_Without an active reference string every character must reach the minimum "
+                                "confidence."));
     m_pGroup->setTitle(XWUi::tr(kOCRQualityTabContext, "m_Quality"));
     m_pActive->setText(XWUi::tr(kOCRQualityTabContext, "m_Replacement Character"));
     m_pMinimum->setLabel(XWUi::tr(kOCRQualityTabContext, "m_Minimum confidence"), true);

@@ -1,5 +1,6 @@
 #include "COCRResultWidget.h"
 
+#include "COPticalCharacterReaderInfo.h"
 #include "CodeReaderUi.h"
 #include "Dtc_Ocr2.h"
 
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,10 @@ void COCRResultWidget::init()
     m_pQualityLed = new CLed(this, false);
     m_pCompareLedLabel = new QLabel(this);
     m_pCompareLed = new CLed(this, false);
+    m_pNotice = new QLabel(this);
+    m_pNotice->setWordWrap(true);
+    m_pNotice->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_pNotice->hide();
 }
 
 void COCRResultWidget::initLayout()
@@ -78,7 +84,13 @@ void COCRResultWidget::initLayout()
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(10, 2, 2, 2);
     grid->setHorizontalSpacing(2);
-    grid->addWidget(m_pTable, 1, 0, 2, 7);
+    // The notice beside the characters, not above them: the results pane
+    // keeps its height and the tab page above keeps its room.
+    auto* top = new QHBoxLayout();
+    top->setSpacing(8);
+    top->addWidget(m_pTable, 3);
+    top->addWidget(m_pNotice, 2, Qt::AlignTop);
+    grid->addLayout(top, 1, 0, 2, 7);
     const struct
     {
         QWidget* label;
@@ -103,8 +115,17 @@ void COCRResultWidget::initLayout()
     grid->setColumnStretch(6, 5);
 }
 
+void COCRResultWidget::showNotice(CDetectorInfo* info)
+{
+    auto* ocr = qobject_cast<COPticalCharacterReaderInfo*>(info);
+    const QString notice = ocr ? ocr->readerNotice() : QString();
+    m_pNotice->setText(notice);
+    m_pNotice->setVisible(!notice.isEmpty());
+}
+
 void COCRResultWidget::updateResultData(CDetectorInfo* info)
 {
+    showNotice(info);
     auto* ocr = info ? dynamic_cast<CDtc_Ocr2*>(info->detector()) : nullptr;
     if (!ocr)
         return;
@@ -131,7 +152,7 @@ void COCRResultWidget::updateResultData(CDetectorInfo* info)
         m_pCompare->setText(XWUi::tr(kOCRResultWidgetContext, "m_n/a"));
         m_pCompareLed->setColor(2);
     }
-    if (ocr->m_bQualityVerificationActive)
+    if (ocr->QualityDecides())
         m_pQualityLed->setResult(ocr->m_bQualityCheck);
     else
         m_pQualityLed->setColor(2);
@@ -166,5 +187,6 @@ void COCRResultWidget::reloadString()
     m_pCompareLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Compare"));
     m_pQualityLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Qualityboolean"));
     m_pCompareLedLabel->setText(XWUi::tr(kOCRResultWidgetContext, "m_Compareboolean"));
+    showNotice(XWUi::currentDetector());
     m_pTable->setVerticalHeaderLabels({XWUi::tr(kOCRResultWidgetContext, "m_String"), XWUi::tr(kOCRResultWidgetContext, "m_Confidence")});
 }

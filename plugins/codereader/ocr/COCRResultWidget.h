@@ -1,7 +1,8 @@
 #pragma once
 // The OCR reader's result panel: the decoded characters with their
 // confidences, the length and truncation, the text's position and angle,
-// the similarity with the reference and the comparison and quality lamps.
+// the similarity with the reference and the comparison and quality lamps;
+// above them, why the reader gave no read when it could not read.
 
 #include "XW_global.h"
 
@@ -37,10 +38,12 @@ public:
     QLineEdit* compareEdit() const { return m_pCompare; }
     CLed* qualityLed() const { return m_pQualityLed; }
     CLed* compareLed() const { return m_pCompareLed; }
+    QLabel* noticeLabel() const { return m_pNotice; }
 
 private:
     void init();
     void initLayout();
+    void showNotice(CDetectorInfo* info);
 
     QTableWidget* m_pTable;
     QLabel* m_pLengthLabel;
@@ -59,4 +62,6 @@ private:
     CLed* m_pQualityLed;
     QLabel* m_pCompareLedLabel;
     CLed* m_pCompareLed;
+    // Why the reader gave no read; hidden while there is nothing to say.
+    QLabel* m_pNotice;
 };

@@ -214,6 +214,7 @@ int COPticalCharacterReaderInfo::executeOnImage(CImage* image, CTransformation* 
         return 0;
     CDtc_Ocr2* d = reader();
     const int r = d->Execute(image, pose, 0);
+    m_lastRun = r;
     if (r != 0) {
         logOcrInfo(QStringLiteral("Error OCR: CDetector::Execute() failed!\n"));
     } else {
@@ -272,6 +273,57 @@ int COPticalCharacterReaderInfo::teachOnImage(CImage* image, CTransformation* po
     emit executionCompleted();
     CDalvin::getInstance()->onExecutionCompleted(number, reader()->m_bPass);
     return r;
+}
+
+QString COPticalCharacterReaderInfo::readerNotice() const
+{
+    auto say = [](const char* key) { return QCoreApplication::translate("COPticalCharacterReaderInfo", key); };
+    const CDtc_Ocr2* d = reader();
+    if (!d->m_bTaught) {
+        const QString font = QString::fromLocal8Bit(d->FontFilePath().c_str());
+        const bool fontFault = d->m_eTeachFault == OCR_TEACH_FAULT_FONT_READ ||
+                               d->m_eTeachFault == OCR_TEACH_FAULT_FONT_TYPE ||
+                               d->m_eTeachFault == OCR_TEACH_FAULT_NOT_TAUGHT;
+        if (fontFault && QDir(fontFolder()).entryList(fontNameFilters(), QDir::Files).isEmpty())
+            return say("m_The text reader cannot be taught: this sensor type has no font (the folder %1 holds no "
+                      "font file).")
+                .arg(QDir::toNativeSeparators(QDir(CTarrow::currentPath()).relativeFilePath(fontFolder())));
+        if (fontFault && !font.isEmpty() && !QFileInfo(font).isFile())
+            return say("m_The text reader cannot be taught: the font file %1 is missing. Choose a font on the "
+                      "Classification page.")
+                .arg(QFileInfo(font).fileName());
+        switch (d->m_eTeachFault) {
+        case OCR_TEACH_FAULT_FONT_READ:
+        case OCR_TEACH_FAULT_FONT_TYPE:
+            return say("m_The text reader cannot be taught: %1 is no font it can read. Choose a font on the "
+                      "Classification page.")
+                .arg(QFileInfo(font).fileName());
+        case OCR_TEACH_FAULT_IMAGE:
+            return say("m_The text reader cannot be taught on this image: its colour or channels do not fit the "
+                      "detector's channel.");
+        case OCR_TEACH_FAULT_MODEL:
+            return say("m_The text reader cannot be taught: a segmentation setting is out of range.");
+        default:
+            return say("m_The text reader is not taught yet. Press Teach.");
+        }
+    }
+    if (m_lastRun == 4)
+        return say("m_The text reader ran out of time before it finished reading.");
+    if (m_lastRun != 0)
+        return say("m_The text reader could not read this image; the log says why.");
+    if (d->m_bPass || !d->m_bResultValid)
+        return QString();
+    if (d->m_lStringLength <= 0)
+        return say("m_No text found in the search region.");
+    if (!d->QualityDecides() || d->m_bQualityCheck)
+        return QString(); // the comparison lamp says why
+    const int n = std::min(d->m_lStringLength, OCR_MAX_STRING_LENGTH);
+    const int weakest = static_cast<int>(std::min_element(d->m_pdConfidence, d->m_pdConfidence + n) - d->m_pdConfidence);
+    return say("m_The read is too unsure to pass: its least sure character (%1) has a confidence of %2, the "
+               "minimum confidence is %3.")
+        .arg(QLatin1Char(d->m_pszDecodedString[weakest]))
+        .arg(QString::number(d->m_pdConfidence[weakest], 'f', 2))
+        .arg(QString::number(d->m_dQualityThresholdMin));
 }
 
 void COPticalCharacterReaderInfo::updateOverlayData() { teachDetector(true); }

@@ -25,6 +25,11 @@
 #include <Dtc_Ocr2.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QMenu>
 #include <QComboBox>
@@ -181,6 +186,9 @@ TEST(OcrUi, QualityTabLoadsWritesAndMarksTheLowestConfidence)
     CDtc_Ocr2* r = page.reader();
     r->m_dQualityThresholdMin = 61.5;
     r->m_bQualityVerificationActive = true;
+    // A reference judges the text: the check is a choice.
+    r->m_bCompareString = true;
+    r->SetReferenceString("AB1");
     r->m_bQualityDefaultCharActive = false;
     r->m_cQualityDefaultChar = '#';
     r->m_lStringLength = 3;
@@ -219,6 +227,27 @@ TEST(OcrUi, QualityTabLoadsWritesAndMarksTheLowestConfidence)
     page.host->uploadData();
     EXPECT_DOUBLE_EQ(r->m_dQualityThresholdMin, 55.125);
     EXPECT_EQ(r->m_cQualityDefaultChar, '?');
+
+    // Without a reference the check always decides: no box to untick, the
+    // minimum usable, a line that says so, and the job's switch kept.
+    EXPECT_TRUE(tab->alwaysLabel()->isHidden());
+    r->m_bCompareString = false;
+    tab->updateData(page.info, true);
+    EXPECT_FALSE(tab->qualityGroup()->isCheckable());
+    EXPECT_FALSE(tab->alwaysLabel()->isHidden());
+    EXPECT_TRUE(tab->minimumConfidence()->isEnabled());
+    EXPECT_TRUE(tab->replacementEdit()->isEnabled());
+    page.host->uploadData();
+    EXPECT_FALSE(r->m_bQualityVerificationActive);
+    r->m_bQualityVerificationActive = true;
+    page.host->uploadData();
+    EXPECT_TRUE(r->m_bQualityVerificationActive);
+    // The reference back: the box again, ticked as the job holds it.
+    r->m_bCompareString = true;
+    tab->updateData(page.info, true);
+    EXPECT_TRUE(tab->qualityGroup()->isCheckable());
+    EXPECT_TRUE(tab->qualityGroup()->isChecked());
+    EXPECT_TRUE(tab->alwaysLabel()->isHidden());
 }
 
 TEST(OcrUi, ResultWidgetShowsTheRead)
@@ -260,9 +289,11 @@ TEST(OcrUi, ResultWidgetShowsTheRead)
     EXPECT_TRUE(panel->eventFilter(panel->truncatedBox(), &key));
     EXPECT_FALSE(panel->eventFilter(table, &press));
 
-    // Fewer characters shrink the table; comparison on lights its lamp.
+    // Fewer characters shrink the table; comparison on lights its lamp, and
+    // with a reference judging, the quality check is off unless chosen.
     r->m_lStringLength = 2;
     r->m_bCompareString = true;
+    r->SetReferenceString("LO");
     r->m_dStringComparison = 0.5;
     r->m_bQualityVerificationActive = false;
     panel->updateResultData(page.info);
@@ -270,6 +301,83 @@ TEST(OcrUi, ResultWidgetShowsTheRead)
     EXPECT_EQ(panel->compareEdit()->text(), QStringLiteral("0.50"));
     EXPECT_EQ(panel->compareLed()->colorCode(), 0);
     EXPECT_EQ(panel->qualityLed()->colorCode(), 2);
+}
+
+TEST(OcrUi, ResultViewSaysWhyTheReaderGivesNoRead)
+{
+    // A person presses Teach: a reader that cannot be taught says why in the
+    // result view, never a bare red.
+    OcrPage page = openOcr();
+    ASSERT_NE(page.entry, nullptr);
+    // After the page: a first page loads the sample image.
+    QImage blank(640, 480, QImage::Format_Grayscale8);
+    blank.fill(200);
+    CDalvin::getInstance()->setCurrentImage(blank);
+    auto* panel = dynamic_cast<COCRResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(panel, nullptr);
+    // Program folders of their own: one without fonts, one with a file that is no font.
+    QTemporaryDir empty, junk;
+    CTarrow::setCurrentPath(empty.path());
+    const QString emptyFonts = COPticalCharacterReaderInfo::fontFolder();
+    ASSERT_TRUE(QDir().mkpath(emptyFonts));
+    CTarrow::setCurrentPath(junk.path());
+    ASSERT_TRUE(QDir().mkpath(COPticalCharacterReaderInfo::fontFolder()));
+    {
+        QFile f(COPticalCharacterReaderInfo::fontFolder() + "/Junk.omc");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no font");
+    }
+    auto said = [](const char* key) { return QCoreApplication::translate("COPticalCharacterReaderInfo", key); };
+    struct Case {
+        const char* what;
+        QString folder;
+        const char* font;
+        QString notice;
+    } cases[] = {
+        {"no font for the sensor type", empty.path(), "Industrial_0-9A-Z.omc",
+         said("m_The text reader cannot be taught: this sensor type has no font (the folder %1 holds no font file).")
+             .arg(QDir::toNativeSeparators(QDir(empty.path()).relativeFilePath(emptyFonts)))},
+        {"font file missing", junk.path(), "Gone.omc",
+         said("m_The text reader cannot be taught: the font file %1 is missing. Choose a font on the Classification "
+              "page.")
+             .arg("Gone.omc")},
+        {"no font inside", junk.path(), "Junk.omc",
+         said("m_The text reader cannot be taught: %1 is no font it can read. Choose a font on the Classification "
+              "page.")
+             .arg("Junk.omc")},
+        {"taught, a blank image", QStringLiteral(XW_TEST_BIN_DIR), "Industrial_0-9A-Z.omc",
+         said("m_No text found in the search region.")},
+    };
+    for (const Case& c : cases) {
+        CTarrow::setCurrentPath(c.folder);
+        page.reader()->SetFontFileName(c.font);
+        page.info->loadFontFile();
+        page.info->executeTeach(false);
+        EXPECT_EQ(page.reader()->m_bTaught, c.folder == QStringLiteral(XW_TEST_BIN_DIR)) << c.what;
+        EXPECT_FALSE(page.reader()->m_bPass) << c.what;
+        panel->updateResultData(page.info);
+        EXPECT_EQ(panel->noticeLabel()->text(), c.notice) << c.what;
+        EXPECT_FALSE(panel->noticeLabel()->isHidden()) << c.what;
+    }
+    // A read too unsure to pass without a reference names its weakest character.
+    CDtc_Ocr2* r = page.reader();
+    std::strcpy(r->m_pszDecodedString, "Q7");
+    r->m_lStringLength = 2;
+    r->m_pdConfidence[0] = 91.0;
+    r->m_pdConfidence[1] = 31.25;
+    r->m_dResult = 31.25;
+    r->m_dQualityThresholdMin = 80.0;
+    r->m_bQualityCheck = false;
+    panel->updateResultData(page.info);
+    EXPECT_EQ(panel->noticeLabel()->text(),
+              said("m_The read is too unsure to pass: its least sure character (%1) has a confidence of %2, "
+                   "the minimum confidence is %3.")
+                  .arg("7", "31.25", "80"));
+    EXPECT_EQ(panel->qualityLed()->colorCode(), 1);
+    // A read that passes says nothing.
+    r->m_bPass = true;
+    panel->updateResultData(page.info);
+    EXPECT_TRUE(panel->noticeLabel()->isHidden());
 }
 
 TEST(OcrUi, ThresholdingTabsLoadAndWriteBack)
