@@ -113,9 +113,12 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
 // coarser). dotShare: the share of dark pixels in pieces of about one dark run's
 // square (near 1 for dots with gaps between them, small for solid modules); above
 // dotLimit the outline is not sought (false). fitSides false: the corners of the
-// outline's convex hull as they are.
+// outline's convex hull as they are. hullCorners, where given with fitSides: what the
+// same call without fitSides answers, in hullCorners[0..3] and hullState (1 found, 0
+// none, -1 not known: the search stopped at dotLimit first).
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2, int maxKernel = 61,
-                 double* dotShare = nullptr, double dotLimit = 2.0, bool fitSides = true);
+                 double* dotShare = nullptr, double dotLimit = 2.0, bool fitSides = true, cv::Point2d* hullCorners = nullptr,
+                 int* hullState = nullptr);
 
 // Samples the grid of a read symbol and runs the error correction on its codewords.
 void sampleSymbol(const cv::Mat& grey, Symbol* s);

@@ -41,6 +41,11 @@ private:
         cv::Rect box;
         bool outlineTried[2] = {false, false}, outlineFound[2] = {false, false};
         cv::Point2d quad[2][4] = {};
+        // The outline's hull as the QR Code model 1 look takes it (outlineQuad without
+        // fitSides) where the outline's own search on the same pixels answered it: 1
+        // found, 0 none, -1 not known.
+        cv::Point2d hull[2][4] = {};
+        int hullState[2] = {-1, -1};
         cv::Mat closed[2]; // the window with its module gaps closed, when its symbol has gaps
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
@@ -216,13 +221,20 @@ bool SymbolSearch::outline(Window& w, int pass) const
         w.outlineTried[pass] = true;
         double dots = 0;
         // PDF417 codewords hold spaces of up to six modules; their wide closing runs shrunk.
+        // The hull holds for the model 1 look where that reads these very pixels.
+        const bool sameBridge = q.kind != Kind::PDF417;
         w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
-                                           15, gaps ? &dots : nullptr, kDotted);
+                                           15, gaps ? &dots : nullptr, kDotted, true, w.hull[pass],
+                                           &w.hullState[pass]);
+        if (!sameBridge || typicalRange >= kNoisy)
+            w.hullState[pass] = -1;
         // Dots with gaps between them: every look reads the window with its
         // gaps closed, and the outline is found there (sharper).
         if (dots > kDotted) {
             w.closed[pass] = closeGaps(grey(w.box), gapSize, pass == 1);
-            w.outlineFound[pass] = outlineQuad(w.closed[pass], pass == 1, w.quad[pass], 2, 15);
+            w.outlineFound[pass] =
+                outlineQuad(w.closed[pass], pass == 1, w.quad[pass], 2, 15, nullptr, 2.0, true, w.hull[pass],
+                            &w.hullState[pass]);
         }
     }
     return w.outlineFound[pass];
@@ -478,8 +490,15 @@ void SymbolSearch::readQrModel1(Window& w)
         // The corners of the outline's hull: light modules along a side would tilt
         // a line fitted to it, and the three finders hold their corners.
         cv::Point2d hull[4];
-        if (!allowed(pass) || !outlineQuad(pixels(w, pass), pass == 1, hull, 2, 15, nullptr, 2.0, false))
+        if (!allowed(pass))
             continue;
+        if (w.hullState[pass] >= 0 && pixels(w, pass).data == (w.closed[pass].empty() ? grey(w.box) : w.closed[pass]).data) {
+            if (w.hullState[pass] == 0)
+                continue;
+            std::copy(w.hull[pass], w.hull[pass] + 4, hull);
+        } else if (!outlineQuad(pixels(w, pass), pass == 1, hull, 2, 15, nullptr, 2.0, false)) {
+            continue;
+        }
         // fitGrid tries the corners in all eight orders and takes its threshold from
         // a lattice that does not depend on their order: where no grid fits the outline
         // as it is, none fits its mirror image either.

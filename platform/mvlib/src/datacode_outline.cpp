@@ -183,8 +183,10 @@ bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>
 // corners where the lines meet. A projective view keeps the sides straight, so
 // the corners fix the symbol's homography. False without a clear quadrilateral.
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
-                 double dotLimit, bool fitSides)
+                 double dotLimit, bool fitSides, cv::Point2d* hullCorners, int* hullState)
 {
+    if (hullState)
+        *hullState = 0;
     // The masks are the thread's: fresh window-sized blocks cost page faults on
     // every window of a frame without a symbol. Each call overwrites them whole.
     thread_local cv::Mat mask, shrunk;
@@ -196,8 +198,11 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     int k = std::clamp(bridge * run + 1, 3, 61);
     if (dotShare) {
         *dotShare = smallPieceShare(mask, 3.0 * run * run);
-        if (*dotShare > dotLimit)
+        if (*dotShare > dotLimit) {
+            if (hullState)
+                *hullState = -1;
             return false;
+        }
     }
     // A closing's cost grows with its kernel's area: a wide bridge is closed on a
     // mask shrunk by an integer factor, the outline's points scaled back.
@@ -240,18 +245,27 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     }
     if (poly.size() != 4 || cv::contourArea(poly) < 0.6 * bestArea)
         return false;
+    // The contour runs through the outer pixel centres: the edges lie half a (shrunk) pixel further out.
+    auto outward = [shrink](cv::Point2d* q) {
+        const cv::Point2d c = (q[0] + q[1] + q[2] + q[3]) / 4.0;
+        for (int i = 0; i < 4; ++i) {
+            const cv::Point2d d = q[i] - c;
+            const double len = cv::norm(d);
+            if (len > 1)
+                q[i] = c + d * ((len + 0.2 + 0.5 * shrink) / len);
+        }
+    };
+    if (fitSides && hullCorners && hullState) {
+        for (int i = 0; i < 4; ++i)
+            hullCorners[i] = cv::Point2d(poly[static_cast<std::size_t>(i)]);
+        outward(hullCorners);
+        *hullState = 1;
+    }
     if (fitSides && !refitSides(poly, *best, perimeter, quad))
         return false;
     for (int i = 0; i < 4 && !fitSides; ++i)
         quad[i] = cv::Point2d(poly[static_cast<std::size_t>(i)]);
-    // The contour runs through the outer pixel centres: the edges lie half a (shrunk) pixel further out.
-    const cv::Point2d c = (quad[0] + quad[1] + quad[2] + quad[3]) / 4.0;
-    for (int i = 0; i < 4; ++i) {
-        const cv::Point2d d = quad[i] - c;
-        const double len = cv::norm(d);
-        if (len > 1)
-            quad[i] = c + d * ((len + 0.2 + 0.5 * shrink) / len);
-    }
+    outward(quad);
     return true;
 }
 
