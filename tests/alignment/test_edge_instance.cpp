@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <cmath>
@@ -318,8 +319,10 @@ TEST(EdgeAlignmentUi, SearchOrderAndTransitions)
 }
 
 // Search regions placed while the transitions look for the other polarity
-// find no edges and teach nothing; choosing the transitions on the page that
-// find them teaches them, so Run passes without moving the regions again.
+// find no edges and teach nothing, and say so: each region, and the result
+// view, names the transition that would find its edge. Choosing the
+// transitions on the page that find them teaches them, so Run passes without
+// moving the regions again. A region on no edge at all says that instead.
 TEST(EdgeAlignmentUi, TransitionsThatFindTheEdgesTeachThem)
 {
     ensureFramework();
@@ -338,6 +341,17 @@ TEST(EdgeAlignmentUi, TransitionsThatFindTheEdgesTeachThem)
     info->onROIDataChanged(1);
     CAlg_Edge2* a = info->algorithm();
     EXPECT_FALSE(a->m_bTaught);
+    auto* overlay = static_cast<CEdgeAlignmentOverlay*>(o);
+    CEdgeAlignmentResultUI view;
+    auto noteShows = [&](int missHorz, int missVert) {
+        EXPECT_EQ(overlay->miss(0), missHorz);
+        EXPECT_EQ(overlay->miss(1), missVert);
+        view.updateResultData(info);
+        EXPECT_EQ(view.note()->isHidden(), missHorz == 0 && missVert == 0);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(view.note()->text().contains(overlay->regionNote(i)), overlay->miss(i) != 0) << i;
+    };
+    noteShows(CEdgeAlignmentOverlay::MissOtherTransition, CEdgeAlignmentOverlay::MissOtherTransition);
     CEdgeAlignmentParamTab* tab = host->paramTab();
     tab->transition(0)->setCurrentIndex(1);
     tab->transition(1)->setCurrentIndex(1);
@@ -346,6 +360,14 @@ TEST(EdgeAlignmentUi, TransitionsThatFindTheEdgesTeachThem)
     EXPECT_NEAR(a->m_TeachPose.m_dRow, 119.5, 0.3);
     info->execute();
     EXPECT_TRUE(a->m_bPass);
+    noteShows(0, 0);
+
+    // The horizontal region moved onto the flat ground: no edge of either kind.
+    placeRegion(o, 0, 400, 450, 20, 100, 0.0);
+    info->onROIDataChanged(1);
+    info->execute();
+    EXPECT_FALSE(a->m_bPass);
+    noteShows(CEdgeAlignmentOverlay::MissTooWeak, 0);
 }
 
 TEST(EdgeAlignmentOverlay, BarsAndVisibility)

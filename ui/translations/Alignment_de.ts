@@ -16,6 +16,22 @@
         <translation> px</translation>
     </message>
     <message>
+        <source>m_%1: no straight %2 edge here, but a %3 one (%4)</source>
+        <translation>%1: hier keine gerade Kante %2, aber eine %3 (%4)</translation>
+    </message>
+    <message>
+        <source>m_%1: no edge above the threshold</source>
+        <translation>%1: keine Kante über der Schwelle</translation>
+    </message>
+    <message>
+        <source>m_%1: no straight edge across the rays</source>
+        <translation>%1: keine gerade Kante über die Strahlen</translation>
+    </message>
+    <message>
+        <source>m_%1: the region reaches out of the image</source>
+        <translation>%1: der Bereich ragt aus dem Bild</translation>
+    </message>
+    <message>
         <source>m_%1 Files (*.%2)</source>
         <translation>%1-Dateien (*.%2)</translation>
     </message>

@@ -16,6 +16,22 @@
         <translation> px</translation>
     </message>
     <message>
+        <source>m_%1: no straight %2 edge here, but a %3 one (%4)</source>
+        <translation>%1: no straight %2 edge here, but a %3 one (%4)</translation>
+    </message>
+    <message>
+        <source>m_%1: no edge above the threshold</source>
+        <translation>%1: no edge above the threshold</translation>
+    </message>
+    <message>
+        <source>m_%1: no straight edge across the rays</source>
+        <translation>%1: no straight edge across the rays</translation>
+    </message>
+    <message>
+        <source>m_%1: the region reaches out of the image</source>
+        <translation>%1: the region reaches out of the image</translation>
+    </message>
+    <message>
         <source>m_%1 Files (*.%2)</source>
         <translation>%1 files (*.%2)</translation>
     </message>

@@ -400,6 +400,7 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
         }
     } else if (m_pAlgorithm->m_bTaught) {
         m_pAlgorithm->Execute(image.get(), 0);
+        noteMisses(image.get());
         QByteArray record;
         AlignmentFormat::writeEdgeRecord(record, 0, recordOf(*m_pAlgorithm));
         image.reset();
@@ -411,6 +412,11 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
     } else {
         // Without a reference there is nothing to find: a failed run, shown
         // as such in the job's list rather than no verdict at all.
+        // A search as at teach time shows which regions hold their edges.
+        m_pAlgorithm->m_bTeaching = true;
+        m_pAlgorithm->Execute(image.get(), 0);
+        m_pAlgorithm->m_bTeaching = false;
+        noteMisses(image.get());
         m_pAlgorithm->ResetResults();
         updateResult();
         AlignmentSupport::reportRun(this, false);
@@ -418,6 +424,45 @@ bool CEdgeAlignmentInfo::runOnCurrentImage(bool teach)
     image.reset();
     CJob::destroyGeneratedChannels(channels);
     return true;
+}
+
+void CEdgeAlignmentInfo::noteMisses(const CImage* image)
+{
+    const CAlg_Edge2& a = *m_pAlgorithm;
+    CEdgeAlignmentOverlay* o = overlay();
+    const struct
+    {
+        bool searched, found;
+        int transition;
+        double sigma, threshold;
+    } search[2] = {{a.m_nSearchOrder != 1, a.m_bFoundHorz != 0, a.m_nTransitionHorz, a.m_dSigmaHorz, a.m_dThresholdHorz},
+                   {a.m_nSearchOrder != 0, a.m_bFoundVert != 0, a.m_nTransitionVert, a.m_dSigmaVert, a.m_dThresholdVert}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& s = search[i];
+        const CRoi* region = m_pAlgorithm->GetRoi(i);
+        if (a.m_bPass || !s.searched || s.found || !region || !image) {
+            o->setMiss(i, CEdgeAlignmentOverlay::MissNone, s.transition);
+            continue;
+        }
+        // The whole region as one ray: an edge of the other transition tells
+        // which to choose; else one of the transition chosen that the rays did
+        // not take is not straight.
+        auto edgeOf = [&](int transition) {
+            int count = 0;
+            double position = 0, strength = 0;
+            return MeasureEdgePosition(image, region, transition, &count, &position, &strength, s.sigma,
+                                       s.threshold * 0.01) == 0 &&
+                   count > 0 && strength * 100.0 >= s.threshold;
+        };
+        int miss = CEdgeAlignmentOverlay::MissTooWeak;
+        if (!region->IsInsideImage(image->m_nRows, image->m_nCols))
+            miss = CEdgeAlignmentOverlay::MissOutside;
+        else if ((s.transition == 1 || s.transition == 2) && edgeOf(s.transition == 1 ? 2 : 1))
+            miss = CEdgeAlignmentOverlay::MissOtherTransition;
+        else if (edgeOf(s.transition))
+            miss = CEdgeAlignmentOverlay::MissNotStraight;
+        o->setMiss(i, miss, s.transition);
+    }
 }
 
 void CEdgeAlignmentInfo::reexecuteJob()

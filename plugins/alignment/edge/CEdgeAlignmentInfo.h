@@ -78,6 +78,9 @@ private:
     bool hasReference() const;
     // Taught from what is stored only when there is a reference position.
     void teachInternal();
+    // After a failed run: why each searched region found no edge, for the
+    // overlay to name (the transition chosen, a bent edge, a weak one).
+    void noteMisses(const CImage* image);
 
     CAlg_Edge2* m_pAlgorithm;
     // A new instance takes its reference from the first image it runs on;

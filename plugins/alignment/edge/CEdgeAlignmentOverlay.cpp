@@ -72,10 +72,37 @@ CEdgeAlignmentOverlay::~CEdgeAlignmentOverlay()
 void CEdgeAlignmentOverlay::labelRegions()
 {
     // The names of the page's two groups, in the language shown now.
-    if (CRoiUI* horz = roiAt(0))
-        horz->setNumber(tr("m_Horizontal"));
-    if (CRoiUI* vert = roiAt(1))
-        vert->setNumber(tr("m_Vertical"));
+    for (int i = 0; i < 2; ++i)
+        if (CRoiUI* roi = roiAt(i))
+            roi->setNumber(regionNote(i));
+}
+
+void CEdgeAlignmentOverlay::setMiss(int index, int miss, int transition)
+{
+    if (index != 0 && index != 1)
+        return;
+    m_miss[index] = miss;
+    m_missTransition[index] = transition;
+}
+
+QString CEdgeAlignmentOverlay::regionNote(int index) const
+{
+    const QString name = index == 0 ? tr("m_Horizontal") : tr("m_Vertical");
+    // The transition boxes' own words, so that the choice to make reads as on the page.
+    auto words = [](int transition) { return transition == 2 ? tr("m_light/dark") : tr("m_dark/light"); };
+    switch (miss(index)) {
+    case MissOtherTransition:
+        return tr("m_%1: no straight %2 edge here, but a %3 one (%4)")
+            .arg(name, words(m_missTransition[index]), words(m_missTransition[index] == 2 ? 1 : 2), tr("m_Transition"));
+    case MissNotStraight:
+        return tr("m_%1: no straight edge across the rays").arg(name);
+    case MissTooWeak:
+        return tr("m_%1: no edge above the threshold").arg(name);
+    case MissOutside:
+        return tr("m_%1: the region reaches out of the image").arg(name);
+    default:
+        return name;
+    }
 }
 
 void CEdgeAlignmentOverlay::onHorizontalRoiResized() { emit roiResizedIndex(0); }

@@ -54,6 +54,16 @@ public:
     CAlignmentFrame* getAlignmentFrame() override;
     void showResultBar(bool show) override;
 
+    // Why a search region's last search found no edge, named on the image
+    // beside the region: 0 found (or not searched), 1 no straight one of its
+    // transition (given) but one of the other, 2 edges but none straight across the rays,
+    // 3 none above the threshold, 4 the region reaches out of the image.
+    enum Miss { MissNone = 0, MissOtherTransition = 1, MissNotStraight = 2, MissTooWeak = 3, MissOutside = 4 };
+    void setMiss(int index, int miss, int transition);
+    int miss(int index) const { return index == 0 || index == 1 ? m_miss[index] : MissNone; }
+    // The region's name, with the reason when it found no edge.
+    QString regionNote(int index) const;
+
     bool regionsShown() const { return m_bRegionsShown; }
     bool resultBarsShown() const { return m_bResultBarsShown; }
     int resultBarCount() const { return m_resultBars.size(); }
@@ -78,6 +88,8 @@ private:
     void onEditCompleted(unsigned char code);
     // Names each region after the page's group it belongs to.
     void labelRegions();
+    int m_miss[2] = {MissNone, MissNone};
+    int m_missTransition[2] = {0, 0};
     // Shows the regions (or bars) of the search order; the other one is left as it was.
     void showBySearchOrder(bool bars);
 

@@ -1,6 +1,7 @@
 #include "CEdgeAlignmentResultUI.h"
 
 #include "CEdgeAlignmentInfo.h"
+#include "CEdgeAlignmentOverlay.h"
 
 #include <Alg_Edge2.h>
 #include <CDalvin.h>
@@ -17,15 +18,20 @@ const char* const kEdgeLabels[6] = {"m_Score horz.", "m_Score vert.", "m_Positio
 CEdgeAlignmentResultUI::CEdgeAlignmentResultUI() : QWidget(nullptr)
 {
     auto* grid = new QGridLayout(this);
+    m_pNote = new QLabel(this);
+    m_pNote->setWordWrap(true);
+    m_pNote->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_pNote->hide();
+    grid->addWidget(m_pNote, 0, 0, 1, 2);
     for (int i = 0; i < 6; ++i) {
         m_labels[i] = new QLabel(tr(kEdgeLabels[i]), this);
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setReadOnly(true);
         // one label and value a row: two pairs side by side need more than the panel's width
-        grid->addWidget(m_labels[i], i, 0);
-        grid->addWidget(m_fields[i], i, 1);
+        grid->addWidget(m_labels[i], i + 1, 0);
+        grid->addWidget(m_fields[i], i + 1, 1);
     }
-    grid->setRowStretch(6, 1);
+    grid->setRowStretch(7, 1);
     CDalvin::getInstance()->registerLanguageSwitch(this);
 }
 
@@ -37,8 +43,15 @@ CEdgeAlignmentResultUI::~CEdgeAlignmentResultUI()
 void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
 {
     auto* edge = qobject_cast<CEdgeAlignmentInfo*>(info);
+    m_pShown = edge;
     if (!edge)
         return;
+    QStringList notes;
+    for (int i = 0; i < 2; ++i)
+        if (edge->overlay()->miss(i) != CEdgeAlignmentOverlay::MissNone)
+            notes << edge->overlay()->regionNote(i);
+    m_pNote->setText(notes.join(QLatin1Char('\n')));
+    m_pNote->setVisible(!notes.isEmpty());
     const CAlg_Edge2& a = *edge->algorithm();
     const double values[6] = {a.m_dScoreHorz, a.m_dScoreVert, a.m_dPosCol, a.m_dPosRow, a.m_dDeltaCol, a.m_dDeltaRow};
     for (int i = 0; i < 6; ++i) {
@@ -59,4 +72,6 @@ void CEdgeAlignmentResultUI::reloadString()
 {
     for (int i = 0; i < 6; ++i)
         m_labels[i]->setText(tr(kEdgeLabels[i]));
+    if (m_pShown)
+        updateResultData(m_pShown);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The edge alignment's result view: both scores, the found position and its
-// offset from the taught one.
+// offset from the taught one; after a failed search, above them, why a
+// region found no edge.
 #include "Alignment_global.h"
 
 #include <CResultUI.h>
 #include <ITranslatable.h>
 
+#include <QPointer>
 #include <QWidget>
 
 class CDetectorInfo;
@@ -23,8 +25,13 @@ public:
     void reloadString() override;
     // Score horz., score vert., position X, position Y, delta X, delta Y.
     QLineEdit* field(int index) const { return m_fields[index]; }
+    // Why the last search failed (hidden while it found its edges).
+    QLabel* note() const { return m_pNote; }
 
 private:
+    QLabel* m_pNote;
+    // The instance last shown, to re-word its note on a language switch.
+    QPointer<CDetectorInfo> m_pShown;
     QLabel* m_labels[6];
     QLineEdit* m_fields[6];
 };
