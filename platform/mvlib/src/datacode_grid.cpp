@@ -88,8 +88,8 @@ ApertureTerms termsAlong(const cv::Matx33d& H, int axis, double t)
 // Mean reflectance of a small aperture (half a module wide) at the module point whose
 // terms along u and v are given: nine samples, u outer, each mapped as Grid::at maps
 // it and read as pixel() reads it, with the image's bounds and rows looked up once.
-// The nine points are mapped and read first, each apart from the others (their
-// divisions overlap instead of waiting on the sum), and summed in their order after.
+// The nine points are mapped first, each apart from the others (their divisions
+// overlap instead of waiting on the reads), then read and summed in their order.
 double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a, const ApertureTerms& b)
 {
     double xs[9], ys[9], ws[9];
@@ -109,30 +109,20 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
     const int lastX = g.cols - 1, lastY = g.rows - 1;
     const std::uint8_t* data = g.data;
     const std::size_t step = g.step[0];
-    double values[9];
-    bool inside[9];
+    double sum = 0;
+    int n = 0;
     for (int i = 0; i < 9; ++i) {
         const double px = pxs[i], py = pys[i];
-        inside[i] = px >= 0 && py >= 0 && px <= maxX && py <= maxY;
-        values[i] = 0;
-        if (!inside[i])
+        if (!(px >= 0 && py >= 0 && px <= maxX && py <= maxY))
             continue;
         const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
         const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
         const double fx = px - x0, fy = py - y0;
         const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
         const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
-        values[i] = (1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x1]);
+        sum += ((1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x1])) / 255.0;
+        ++n;
     }
-    for (int i = 0; i < 9; ++i)
-        values[i] /= 255.0;
-    double sum = 0;
-    int n = 0;
-    for (int i = 0; i < 9; ++i)
-        if (inside[i]) {
-            sum += values[i];
-            ++n;
-        }
     return n ? sum / n : -1.0;
 }
 
