@@ -421,6 +421,13 @@ void CMatchingAlignmentInfo::teachInternal()
     m_taughtWith = m_pBase->m_bTaught ? teachSignature() : QByteArray();
 }
 
+bool CMatchingAlignmentInfo::teachOutsideSearch() const
+{
+    const CRoi* search = m_pBase->GetRoi(0);
+    const CRoi* teach = m_pBase->GetRoi(1);
+    return search && teach && !AlignmentSupport::teachInsideSearch(search, teach);
+}
+
 void CMatchingAlignmentInfo::searchOnCurrentImage()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();

@@ -75,6 +75,9 @@ public:
         double* angleStep;
     };
     const Results& results() const { return m_results; }
+    // The teach region reaches out of the search region: the taught place
+    // cannot be found there, so the alignment is not searched.
+    bool teachOutsideSearch() const;
 
     void onROIDataChanged(unsigned char code) override;
     void onPatternChanged(CImageWidgetOverlay* overlay) override;

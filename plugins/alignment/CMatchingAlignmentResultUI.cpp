@@ -16,18 +16,23 @@ CMatchingAlignmentResultUI::CMatchingAlignmentResultUI(const char* const* labels
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(4);
+    m_pNote = new QLabel(this);
+    m_pNote->setWordWrap(true);
+    m_pNote->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_pNote->hide();
+    grid->addWidget(m_pNote, 0, 0, 1, 6);
     // Two label and value pairs a row (position, offset, angle): the pane under
     // the tab page shows all six where the tab page leaves three rows.
     for (int i = 0; i < 6; ++i) {
         m_labels[i] = new QLabel(tr(m_labelKeys[i]), this);
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setReadOnly(i >= 2 || !editablePositions);
-        grid->addWidget(m_labels[i], i / 2, (i % 2) * 3);
-        grid->addWidget(m_fields[i], i / 2, (i % 2) * 3 + 1);
+        grid->addWidget(m_labels[i], i / 2 + 1, (i % 2) * 3);
+        grid->addWidget(m_fields[i], i / 2 + 1, (i % 2) * 3 + 1);
     }
     grid->setColumnMinimumWidth(2, 8);
     grid->setColumnStretch(5, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
     CDalvin::getInstance()->registerLanguageSwitch(this);
 }
 
@@ -39,6 +44,12 @@ CMatchingAlignmentResultUI::~CMatchingAlignmentResultUI()
 void CMatchingAlignmentResultUI::updateResultData(CDetectorInfo* info)
 {
     auto* match = qobject_cast<CMatchingAlignmentInfo*>(info);
+    m_pShown = match;
+    const bool outside = match && match->teachOutsideSearch();
+    m_pNote->setText(outside ? tr("m_The teach region reaches out of the search region: not searched. "
+                                  "Move it inside, or widen the search region.")
+                             : QString());
+    m_pNote->setVisible(outside);
     if (!match || *match->results().instances <= 0) {
         for (QLineEdit* f : m_fields)
             f->setText(tr("m_n/a"));
@@ -67,4 +78,6 @@ void CMatchingAlignmentResultUI::reloadString()
 {
     for (int i = 0; i < 6; ++i)
         m_labels[i]->setText(tr(m_labelKeys[i]));
+    if (m_pShown)
+        updateResultData(m_pShown);
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The result view the contour and pattern-matching alignments share.
+// The result view the contour and pattern-matching alignments share; above
+// the values, why the alignment was not searched (its teach region reaches
+// out of its search region).
 #include "Alignment_global.h"
 
 #include <CResultUI.h>
 #include <ITranslatable.h>
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class CDetectorInfo;
@@ -24,6 +27,8 @@ public:
     void reloadString() override;
     // The six value fields: column, row, delta X, delta Y, angle, delta angle.
     QLineEdit* field(int index) const { return m_fields[index]; }
+    // Why the alignment was not searched (hidden while it was).
+    QLabel* note() const { return m_pNote; }
 
 protected:
     // labels: the six label keys; editablePositions: the two position fields
@@ -35,4 +40,7 @@ private:
     QList<int> m_ids;
     QLabel* m_labels[6];
     QLineEdit* m_fields[6];
+    QLabel* m_pNote;
+    // The instance last shown, to re-word its note on a language switch.
+    QPointer<CDetectorInfo> m_pShown;
 };

@@ -15,6 +15,7 @@
 #include <Image.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -140,6 +141,21 @@ TEST(PatternAlignmentInstance, TeachesAndFindsShiftedPattern)
     const CTransformation pose = fw->sensor()->activeJob()->transformation();
     EXPECT_NEAR(pose.m_dRow, 14, 0.3);
     EXPECT_NEAR(pose.m_dCol, -21, 0.3);
+    CPatternMatchingAlignmentResultUI view;
+    view.updateResultData(info);
+    EXPECT_TRUE(view.note()->isHidden());
+
+    // The search region dragged away from the teach region: whatever matched
+    // there would be something else. Not searched, no pass, no pose, and the
+    // result view says why.
+    placeRegion(o, 0, 400, 500, 60, 100);
+    info->onROIDataChanged(1);
+    info->execute();
+    EXPECT_TRUE(info->teachOutsideSearch());
+    EXPECT_FALSE(a->m_bPass);
+    EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dCol, 0.0);
+    view.updateResultData(info);
+    EXPECT_FALSE(view.note()->isHidden());
 }
 
 TEST(PatternAlignmentUi, ToolEntryTabAndResultView)
