@@ -25,6 +25,50 @@ inline int floorInt(float v)
     return i - (static_cast<float>(i) > v);
 }
 
+// The greedy search's early stop after `done` of a pose's points: the partial
+// score cannot reach the minimum any more.
+inline bool greedyStops(const ScoreCtx& ctx, double sum, std::size_t done, double invN)
+{
+    const double jn = static_cast<double>(done) * invN;
+    const double bound = std::min(ctx.minScore - 1 + ctx.greedF * jn, ctx.minScore * jn);
+    const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
+    return sj < bound;
+}
+
+// The window's gradient at (pr, pc): the nearest pixel's, or interpolated from
+// the four around it and normalised to unit length (zero where it vanishes).
+// Off the window, zero.
+inline void gradientAt(const float* G, int W, int H, float pr, float pc, bool bilinear, float& gr, float& gc)
+{
+    gr = gc = 0;
+    if (!bilinear) {
+        const int y = floorInt(pr + 0.5f), x = floorInt(pc + 0.5f);
+        if (y >= 0 && y < H && x >= 0 && x < W) {
+            const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
+            gr = q[0];
+            gc = q[1];
+        }
+        return;
+    }
+    const int y = floorInt(pr), x = floorInt(pc);
+    if (y < 0 || y >= H - 1 || x < 0 || x >= W - 1)
+        return;
+    const float wy = pr - y, wx = pc - x;
+    const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
+    const float* q2 = q + static_cast<std::size_t>(W) * 2;
+    const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
+    gr = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
+    gc = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
+    const float nn = gr * gr + gc * gc;
+    if (nn > 1e-6f) {
+        const float inv = 1.0f / std::sqrt(nn);
+        gr *= inv;
+        gc *= inv;
+    } else {
+        gr = gc = 0;
+    }
+}
+
 } // namespace
 
 void buildSearchLevel(const cv::Mat& img, const cv::Rect& window, float minContrast, SearchLevel& out, bool withRaw)
@@ -134,7 +178,6 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
     const float rc = static_cast<float>(ca), rs = static_cast<float>(sa);
     const std::size_t n = pts.size();
     const double invN = 1.0 / static_cast<double>(n);
-    const double smin = ctx.minScore;
     double sum = 0;
     const float* G = S.g.data();
     const int W = S.W, H = S.H;
@@ -197,13 +240,8 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
                 const double dk = d[k];
                 sum += ctx.metric == Metric::IgnoreLocal ? std::abs(dk) : dk;
             }
-            if (ctx.greedyOn && ((j + 4) & 7) == 0) {
-                const double jn = static_cast<double>(j + 4) * invN;
-                const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
-                const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
-                if (sj < bound)
-                    return -1;
-            }
+            if (ctx.greedyOn && ((j + 4) & 7) == 0 && greedyStops(ctx, sum, j + 4, invN))
+                return -1;
         }
     }
 #endif
@@ -213,42 +251,12 @@ double scorePose(const SearchLevel& S, const std::vector<MPoint>& pts, double R,
         const float pc = static_cast<float>(C) + fc00 * p.r + fc01 * p.c;
         const float ur = p.ur * rc - p.uc * rs;
         const float uc = p.ur * rs + p.uc * rc;
-        float gr = 0, gc = 0;
-        if (!bilinear) {
-            const int y = floorInt(pr + 0.5f), x = floorInt(pc + 0.5f);
-            if (y >= 0 && y < H && x >= 0 && x < W) {
-                const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
-                gr = q[0];
-                gc = q[1];
-            }
-        } else {
-            const int y = floorInt(pr), x = floorInt(pc);
-            if (y >= 0 && y < H - 1 && x >= 0 && x < W - 1) {
-                const float wy = pr - y, wx = pc - x;
-                const float* q = G + (static_cast<std::size_t>(y) * W + x) * 2;
-                const float* q2 = q + static_cast<std::size_t>(W) * 2;
-                const float w00 = (1 - wy) * (1 - wx), w01 = (1 - wy) * wx, w10 = wy * (1 - wx), w11 = wy * wx;
-                gr = w00 * q[0] + w01 * q[2] + w10 * q2[0] + w11 * q2[2];
-                gc = w00 * q[1] + w01 * q[3] + w10 * q2[1] + w11 * q2[3];
-                const float nn = gr * gr + gc * gc;
-                if (nn > 1e-6f) {
-                    const float inv = 1.0f / std::sqrt(nn);
-                    gr *= inv;
-                    gc *= inv;
-                } else {
-                    gr = gc = 0;
-                }
-            }
-        }
+        float gr, gc;
+        gradientAt(G, W, H, pr, pc, bilinear, gr, gc);
         const double d = ur * gr + uc * gc;
         sum += ctx.metric == Metric::IgnoreLocal ? std::abs(d) : d;
-        if (ctx.greedyOn && (j & 7) == 7) {
-            const double jn = static_cast<double>(j + 1) * invN;
-            const double bound = std::min(smin - 1 + ctx.greedF * jn, smin * jn);
-            const double sj = (ctx.metric == Metric::IgnoreGlobal ? std::abs(sum) : sum) * invN;
-            if (sj < bound)
-                return -1;
-        }
+        if (ctx.greedyOn && (j & 7) == 7 && greedyStops(ctx, sum, j + 1, invN))
+            return -1;
     }
     const double sc = sum * invN;
     return ctx.metric == Metric::IgnoreGlobal ? std::abs(sc) : sc;
