@@ -10,7 +10,7 @@
 //
 //   LinearCodeBench [--per-cell=N] [--table-only] [benchmark options]
 
-#include "linear_codes.h"
+#include "LinearCodes.h"
 
 #include <mvlib/mvlib.h>
 

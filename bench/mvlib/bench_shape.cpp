@@ -26,7 +26,7 @@
 #include "shape_model_baseline.h"
 
 #include "CpuClock.h"
-#include "synthetic_scene.h"
+#include "SyntheticScene.h"
 
 namespace {
 

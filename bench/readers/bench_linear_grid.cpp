@@ -11,7 +11,7 @@
 // Counters: ours_ms, zxing_ms, ratio (ours / zxing), read and zxing_read (1 when
 // the text came out right), zxing_aborted (1 when the child died).
 
-#include "linear_codes.h"
+#include "LinearCodes.h"
 
 #include <mvlib/mvlib.h>
 

@@ -3,7 +3,7 @@
 // the framework started headless as the code reader, with the plug-in's
 // handlers obtained through the library's own C factories.
 
-#include "../common/PluginTestSupport.h"
+#include "../support/PluginTestSupport.h"
 
 #include <CDalvin.h>
 #include <CJob.h>

@@ -2,7 +2,7 @@
 // The colour plug-in in the headless framework: one application object, the
 // colour sensor type, the plug-in's handlers from the built library's own C
 // factories, and an empty active job before every test.
-#include "../common/PluginTestSupport.h"
+#include "../support/PluginTestSupport.h"
 
 #include <CDalvin.h>
 #include <CJob.h>

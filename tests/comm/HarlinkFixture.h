@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../common/EventWait.h"
+#include "../support/EventWait.h"
 
 #include <CHarlink.h>
 #include <CSensorEmulator.h>

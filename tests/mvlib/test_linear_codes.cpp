@@ -3,7 +3,7 @@
 // angle and rectangle, each search parameter acting, refused values and the
 // symbologies the reader decodes itself.
 
-#include "linear_codes.h"
+#include "LinearCodes.h"
 
 #include <mvlib/mvlib.h>
 

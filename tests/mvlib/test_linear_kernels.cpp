@@ -3,7 +3,7 @@
 // kind of remainder, and whole reads alike at every level.
 
 #include "linear_cell_tensor.h"
-#include "linear_codes.h"
+#include "LinearCodes.h"
 
 #include <mvlib/mvlib.h>
 #include <mvlib/simd.h>

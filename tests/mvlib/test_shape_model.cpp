@@ -9,7 +9,7 @@
 #include <mvlib/mvlib.h>
 #include <mvlib/simd.h>
 
-#include "synthetic_scene.h"
+#include "SyntheticScene.h"
 
 using namespace mv;
 

@@ -2,7 +2,7 @@
 // Shared set-up of the object plug-in tests: one application object, the
 // framework started headless with the plug-in's handlers, obtained through the
 // library's own C factories, and a log capture.
-#include "../common/PluginTestSupport.h"
+#include "../support/PluginTestSupport.h"
 
 #include <CDalvin.h>
 #include <CJob.h>
