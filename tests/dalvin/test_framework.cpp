@@ -678,6 +678,18 @@ TEST_F(FrameworkTest, PanesSettleAroundAReflowingTabPageAtEverySize)
         host->addTab(page, QStringLiteral("Page %1").arg(p));
     }
     tabs->setCurrentIndex(tabs->addWidget(host));
+    // a form of results under it, which takes a share of the room by its rows
+    auto* resultScroll = win->findChild<QScrollArea*>(QStringLiteral("resultScroll"));
+    auto* results = qobject_cast<QStackedWidget*>(resultScroll ? resultScroll->widget() : nullptr);
+    ASSERT_TRUE(results);
+    auto* form = new QWidget;
+    auto* grid = new QGridLayout(form);
+    for (int r = 0; r < 4; ++r) {
+        grid->addWidget(new QLabel(QStringLiteral("Mean value %1").arg(r), form), r, 0);
+        grid->addWidget(new QLineEdit(QStringLiteral("198.06"), form), r, 1);
+    }
+    results->setCurrentIndex(results->addWidget(form));
+    resultScroll->show();
     win->show();
 
     EventCounter resizes(QEvent::Resize);
@@ -704,6 +716,8 @@ TEST_F(FrameworkTest, PanesSettleAroundAReflowingTabPageAtEverySize)
     tabScroll->viewport()->removeEventFilter(&resizes);
     tabs->removeWidget(host);
     delete host;
+    results->removeWidget(form);
+    delete form;
     win->hide();
 }
 

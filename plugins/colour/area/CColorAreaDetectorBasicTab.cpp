@@ -30,6 +30,9 @@ CColorAreaDetectorBasicTab::CColorAreaDetectorBasicTab(QWidget* parent) : QWidge
     grid->addWidget(m_pScoreThreshold, 0, 0, Qt::AlignTop);
     grid->addWidget(m_pObjectSize, 1, 0, Qt::AlignTop);
     grid->addWidget(m_pObjectSizeCheck, 1, 1, Qt::AlignBottom);
+    // the ranges take most of the width: a range held at its narrowest form
+    // spends three rows where one has the room
+    grid->setColumnStretch(0, 3);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
     connect(m_pScoreThreshold, &CDoubleThresholdF::dataChanged, this, &CColorAreaDetectorBasicTab::dataChanged);
