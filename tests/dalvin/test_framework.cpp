@@ -797,3 +797,78 @@ TEST_F(FrameworkTest, StatusVerdictIsTheCurrentDetectorsOwn)
     QCoreApplication::processEvents();
     EXPECT_TRUE(verdict().startsWith(QLatin1String("C: "))) << qPrintable(verdict());
 }
+
+#include <CSidePanelLayout.h>
+#include <memory>
+
+namespace {
+// A page whose side panel goes below its ranges where it is narrow, as the
+// colour value page's does.
+class SidePanelPage : public QWidget
+{
+public:
+    SidePanelPage()
+    {
+        auto* ranges = new QVBoxLayout();
+        for (const char* name : {"Rot", "Grün", "Blau"}) {
+            auto* r = new CDoubleThresholdF(this, true, false);
+            r->setRange(0, 255);
+            r->setLabel(QString::fromUtf8(name));
+            ranges->addWidget(r);
+        }
+        auto* side = new QBoxLayout(QBoxLayout::TopToBottom);
+        side->addWidget(new QLabel(QStringLiteral("Bereichstyp"), this));
+        auto* combo = new QComboBox(this);
+        combo->addItem(QStringLiteral("Rechteck mit langem Namen"));
+        side->addWidget(combo);
+        side->addStretch(1);
+        auto* outer = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        outer->addLayout(ranges, 1);
+        outer->addLayout(side);
+        m_sides = std::make_unique<CSidePanelLayout>(this, outer, side);
+    }
+    QSize minimumSizeHint() const override { return m_sides ? m_sides->minimumSizeHint() : QWidget::minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (m_sides) m_sides->fit();
+    }
+
+private:
+    std::unique_ptr<CSidePanelLayout> m_sides;
+};
+} // namespace
+
+// A page with a side panel and reflowing ranges, resized with the window
+// through every size near its fit, never recurses in the scroll area's
+// sizing (it ran out of stack) and settles.
+TEST_F(FrameworkTest, SidePanelPageSettlesAtEveryWindowSize)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* tabScroll = win->findChild<QScrollArea*>(QStringLiteral("tabScroll"));
+    auto* tabs = qobject_cast<QStackedWidget*>(tabScroll ? tabScroll->widget() : nullptr);
+    ASSERT_TRUE(tabs);
+    auto* host = new QTabWidget;
+    host->addTab(new SidePanelPage, QStringLiteral("Farbwert-Parameter"));
+    tabs->setCurrentIndex(tabs->addWidget(host));
+    win->show();
+    EventCounter resizes(QEvent::Resize);
+    tabScroll->widget()->installEventFilter(&resizes);
+    int failures = 0;
+    for (const int width : {1280, 1100, 1000, 900})
+        for (int height = 600; height <= 880 && failures < 3; height += 5) {
+            win->resize(width, height);
+            for (int i = 0; i < 12; ++i) QCoreApplication::processEvents();
+            resizes.count = 0;
+            for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+            EXPECT_EQ(resizes.count, 0) << width << "x" << height;
+            if (resizes.count) ++failures;
+        }
+    tabScroll->widget()->removeEventFilter(&resizes);
+    tabs->removeWidget(host);
+    delete host;
+    win->hide();
+}

@@ -59,6 +59,39 @@ void releaseFixedSize(QWidget* w)
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+// A scroll area that sizes its widget within one pass. The base sizes the
+// widget from within the widget's own resize event; a page that changes its
+// least size while being resized (a side panel going below, ranges
+// reflowing) has it resized again from within that, and so on until the stack
+// runs out. Here a resize within a resize only asks the outer pass to size the
+// widget once more, twice at most: the chain settles without recursing.
+class PageScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != widget() || e->type() != QEvent::Resize) return QScrollArea::eventFilter(watched, e);
+        if (m_sizing) {
+            m_again = true;
+            return false;
+        }
+        m_sizing = true;
+        bool done = QScrollArea::eventFilter(watched, e);
+        for (int pass = 0; m_again && pass < 2; ++pass) {
+            m_again = false;
+            done = QScrollArea::eventFilter(watched, e);
+        }
+        m_again = false;
+        m_sizing = false;
+        return done;
+    }
+
+private:
+    bool m_sizing = false;
+    bool m_again = false;
+};
+
 // A scroll area sizes its widget when it is set and when the area resizes, not
 // always when the widget's needs change (a page switched, a page reflowed
 // taller): a layout request reaching the widget or the viewport is handed on to
@@ -368,7 +401,7 @@ QSplitter* CMainWindow::buildCentre()
     // smaller they scroll instead of squeezing their controls.
     QList<QScrollArea*> scrolls;
     for (QWidget* area : {static_cast<QWidget*>(m_pTabArea), static_cast<QWidget*>(m_pResultArea)}) {
-        auto* scroll = new QScrollArea(centre);
+        auto* scroll = new PageScrollArea(centre);
         scrolls.append(scroll);
         scroll->setObjectName(area == m_pTabArea ? QStringLiteral("tabScroll") : QStringLiteral("resultScroll"));
         scroll->setWidgetResizable(true);
