@@ -286,21 +286,21 @@ QString COPticalCharacterReaderInfo::readerNotice() const
                                d->m_eTeachFault == OCR_TEACH_FAULT_NOT_TAUGHT;
         if (fontFault && QDir(fontFolder()).entryList(fontNameFilters(), QDir::Files).isEmpty())
             return say("m_The text reader cannot be taught: this sensor type has no font (the folder %1 holds no "
-                      "font file).")
+                       "font file).")
                 .arg(QDir::toNativeSeparators(QDir(CTarrow::currentPath()).relativeFilePath(fontFolder())));
         if (fontFault && !font.isEmpty() && !QFileInfo(font).isFile())
             return say("m_The text reader cannot be taught: the font file %1 is missing. Choose a font on the "
-                      "Classification page.")
+                       "Classification page.")
                 .arg(QFileInfo(font).fileName());
         switch (d->m_eTeachFault) {
         case OCR_TEACH_FAULT_FONT_READ:
         case OCR_TEACH_FAULT_FONT_TYPE:
             return say("m_The text reader cannot be taught: %1 is no font it can read. Choose a font on the "
-                      "Classification page.")
+                       "Classification page.")
                 .arg(QFileInfo(font).fileName());
         case OCR_TEACH_FAULT_IMAGE:
             return say("m_The text reader cannot be taught on this image: its colour or channels do not fit the "
-                      "detector's channel.");
+                       "detector's channel.");
         case OCR_TEACH_FAULT_MODEL:
             return say("m_The text reader cannot be taught: a segmentation setting is out of range.");
         default:
