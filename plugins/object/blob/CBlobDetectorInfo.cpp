@@ -255,6 +255,10 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
             overlay->setBlobOverlayResultImage(QImage());
             overlay->update(7);
         }
+        // A run that failed (region off the image, time out) is a fail: the
+        // job list and status line must not keep the last run's pass.
+        fw()->onExecutionCompleted(number, false);
+        updateContextResultAndStatics();
     } else {
         m_nActiveBlobId = m_pBlob->GetHighlightedBlob();
         if (overlay) {

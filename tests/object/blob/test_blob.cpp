@@ -579,6 +579,23 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     EXPECT_EQ(all, 147); // the 8 group items included
     EXPECT_EQ(shownItems, 1 + 4 + 1 + 3);
 
+    // A run that fails (the region lies off the image) reports a fail to the
+    // framework, so the job list does not keep the last pass.
+    {
+        QList<bool> verdicts;
+        const auto c = QObject::connect(CDalvin::getInstance(), &CDalvin::executionCompleted,
+                                        [&](int, bool pass) { verdicts << pass; });
+        const int runs = info->runCount();
+        CImage small(40, 40, COLOR_SINGLE);
+        small.Fill(220);
+        EXPECT_NE(info->executeOnImage(&small, &pose), 0);
+        QObject::disconnect(c);
+        EXPECT_EQ(verdicts, QList<bool>{false});
+        EXPECT_EQ(info->runCount(), runs + 1);
+        EXPECT_FALSE(info->lastPass());
+        EXPECT_EQ(completed, 1);
+    }
+
     // Inactive: two log lines, nothing touched.
     info->setActiveFlag(0);
     b->m_nReferenceValue = 5;
