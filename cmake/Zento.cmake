@@ -178,7 +178,7 @@ function(zento_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME fuzz_${name} COMMAND ${name} -max_total_time=${ZENTO_FUZZ_SECONDS} -rss_limit_mb=4096 -timeout=10 ${_args})
   else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/standalone_driver.cpp)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/StandaloneDriver.cpp)
     add_test(NAME fuzz_${name} COMMAND ${name} ${_args})
   endif()
   # One process runs thousands of inputs: with ASan's default 256 MB quarantine of
