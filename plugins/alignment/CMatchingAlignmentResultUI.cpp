@@ -7,32 +7,41 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <AngleUnits.h>
 
 CMatchingAlignmentResultUI::CMatchingAlignmentResultUI(const char* const* labels, bool editablePositions,
                                                        QList<int> ids)
     : QWidget(nullptr), m_labelKeys(labels), m_ids(std::move(ids))
 {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(4);
+    // the note above the value rows, apart from their grid: hidden, it leaves
+    // the rows exactly as they are without it
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 4, 6, 4);
+    column->setSpacing(2);
     m_pNote = new QLabel(this);
     m_pNote->setWordWrap(true);
+    // the note wraps within the width the value rows take; it never widens the pane
+    m_pNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pNote->setStyleSheet(QStringLiteral("color: #c00000;"));
     m_pNote->hide();
-    grid->addWidget(m_pNote, 0, 0, 1, 6);
+    column->addWidget(m_pNote);
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    column->addLayout(grid, 1);
     // Two label and value pairs a row (position, offset, angle): the pane under
     // the tab page shows all six where the tab page leaves three rows.
     for (int i = 0; i < 6; ++i) {
         m_labels[i] = new QLabel(tr(m_labelKeys[i]), this);
         m_fields[i] = new QLineEdit(this);
         m_fields[i]->setReadOnly(i >= 2 || !editablePositions);
-        grid->addWidget(m_labels[i], i / 2 + 1, (i % 2) * 3);
-        grid->addWidget(m_fields[i], i / 2 + 1, (i % 2) * 3 + 1);
+        grid->addWidget(m_labels[i], i / 2, (i % 2) * 3);
+        grid->addWidget(m_fields[i], i / 2, (i % 2) * 3 + 1);
     }
     grid->setColumnMinimumWidth(2, 8);
     grid->setColumnStretch(5, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(3, 1);
     CDalvin::getInstance()->registerLanguageSwitch(this);
 }
 
