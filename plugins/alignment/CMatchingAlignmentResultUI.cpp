@@ -1,5 +1,7 @@
 #include "CMatchingAlignmentResultUI.h"
 
+#include <DetectorPage.h>
+
 #include "CMatchingAlignmentInfo.h"
 
 #include <CDalvin.h>
@@ -19,12 +21,9 @@ CMatchingAlignmentResultUI::CMatchingAlignmentResultUI(const char* const* labels
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 4, 6, 4);
     column->setSpacing(2);
-    m_pNote = new QLabel(this);
-    m_pNote->setWordWrap(true);
+    m_pNote = PluginKit::noteLabel(this);
     // the note wraps within the width the value rows take; it never widens the pane
     m_pNote->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_pNote->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_pNote->hide();
     column->addWidget(m_pNote);
     auto* grid = new QGridLayout();
     grid->setContentsMargins(0, 0, 0, 0);

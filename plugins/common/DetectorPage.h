@@ -3,6 +3,7 @@
 
 #include <CDalvin.h>
 
+#include <QLabel>
 #include <QString>
 
 namespace PluginKit {
@@ -14,6 +15,17 @@ inline void openDetectorPage(const QString& helpPage)
     fw->setHelp(helpPage);
     fw->setCurrentButton(2);
     fw->enableAlignmentRoi(false, false);
+}
+
+// A result page's note on why a run found nothing: red, wrapped, hidden until
+// it has something to say.
+inline QLabel* noteLabel(QWidget* parent)
+{
+    auto* note = new QLabel(parent);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #c00000;"));
+    note->hide();
+    return note;
 }
 
 } // namespace PluginKit

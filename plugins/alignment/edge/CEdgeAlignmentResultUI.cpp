@@ -1,5 +1,7 @@
 #include "CEdgeAlignmentResultUI.h"
 
+#include <DetectorPage.h>
+
 #include "CEdgeAlignmentInfo.h"
 #include "CEdgeAlignmentOverlay.h"
 
@@ -18,10 +20,7 @@ const char* const kEdgeLabels[6] = {"m_Score horz.", "m_Score vert.", "m_Positio
 CEdgeAlignmentResultUI::CEdgeAlignmentResultUI() : QWidget(nullptr)
 {
     auto* grid = new QGridLayout(this);
-    m_pNote = new QLabel(this);
-    m_pNote->setWordWrap(true);
-    m_pNote->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_pNote->hide();
+    m_pNote = PluginKit::noteLabel(this);
     grid->addWidget(m_pNote, 0, 0, 1, 2);
     for (int i = 0; i < 6; ++i) {
         m_labels[i] = new QLabel(tr(kEdgeLabels[i]), this);

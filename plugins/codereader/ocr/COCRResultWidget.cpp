@@ -1,5 +1,7 @@
 #include "COCRResultWidget.h"
 
+#include <DetectorPage.h>
+
 #include "COPticalCharacterReaderInfo.h"
 #include "CodeReaderUi.h"
 #include "Dtc_Ocr2.h"
@@ -73,10 +75,7 @@ void COCRResultWidget::init()
     m_pQualityLed = new CLed(this, false);
     m_pCompareLedLabel = new QLabel(this);
     m_pCompareLed = new CLed(this, false);
-    m_pNotice = new QLabel(this);
-    m_pNotice->setWordWrap(true);
-    m_pNotice->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_pNotice->hide();
+    m_pNotice = PluginKit::noteLabel(this);
 }
 
 void COCRResultWidget::initLayout()
