@@ -43,15 +43,21 @@ using BarcodePage = ReaderPage<CBarCodeReaderDetectorInfo, CBarCodeReaderDetecto
 
 BarcodePage openBarcode() { return BarcodePage::open(kBarcodeId); }
 
-// Counts the emissions of one signal.
+// Counts the emissions of one signal while it lives. The framework keeps one
+// tool entry per detector kind for its whole life, so a connection left behind
+// would count into a later test's stack.
 struct Spy
 {
     int n = 0;
+    QMetaObject::Connection connection;
     template <typename Sender, typename Signal>
     Spy(Sender* sender, Signal signal)
     {
-        QObject::connect(sender, signal, [this] { ++n; });
+        connection = QObject::connect(sender, signal, [this] { ++n; });
     }
+    ~Spy() { QObject::disconnect(connection); }
+    Spy(const Spy&) = delete;
+    Spy& operator=(const Spy&) = delete;
     int count() const { return n; }
 };
 
