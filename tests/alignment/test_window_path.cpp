@@ -247,6 +247,74 @@ TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     EXPECT_NEAR(after.pose.m_dCol, before.pose.m_dCol, 0.01);
 }
 
+namespace {
+
+// Which detectors' overlays draw anything while each entry of the job list is
+// chosen, one line per page ("Caliper 1: Brightness 1 Caliper 1").
+QStringList drawnPerPage(CMainWindow* win, CJob* job)
+{
+    QStringList pages;
+    CImageWidget* w = win->imageWindow()->imageWidget();
+    for (int page = 0; page < job->detectorCount(); ++page) {
+        win->detectorList()->setCurrentRow(page);
+        QApplication::processEvents();
+        QString line = job->detectorInfoAt(page)->name() + QLatin1Char(':');
+        for (CDetectorInfo* info : job->detectors()) {
+            QImage layer(w->size(), QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            {
+                QPainter painter(&layer);
+                info->imageWidgetOverlay()->paint(&painter);
+            }
+            bool drawn = false;
+            for (int y = 0; y < layer.height() && !drawn; ++y)
+                for (int x = 0; x < layer.width() && !drawn; ++x)
+                    drawn = qAlpha(layer.pixel(x, y)) != 0;
+            if (drawn)
+                line += QLatin1Char(' ') + info->name();
+        }
+        pages << line;
+    }
+    return pages;
+}
+
+} // namespace
+
+// A job opened from its file shows on each page the regions it showed there
+// before it was saved: the caliper and the edge alignment draw theirs on their
+// own pages only, also when the job is opened with another detector chosen.
+TEST_F(AlignmentWindowPath, EachPageDrawsTheSameRegionsAfterReopen)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    for (const QString& id : {QStringLiteral("Navigatable.Detector.Brightness"),
+                              QStringLiteral("Navigatable.Detector.Caliper"), kEdgeAlignment})
+        ASSERT_NE(addFromToolList(win, id), nullptr) << id.toStdString();
+    CJob* job = fw->activeJob();
+    const QStringList before = drawnPerPage(win, job);
+    ASSERT_EQ(before.size(), 3);
+    EXPECT_FALSE(before.at(0).contains(QStringLiteral("Caliper"))) << before.at(0).toStdString();
+    EXPECT_TRUE(before.at(1).contains(QStringLiteral("Caliper"))) << before.at(1).toStdString();
+    win->detectorList()->setCurrentRow(0); // saved with the brightness chosen
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.zjob"));
+    QStringList messages;
+    answerFileChooser(path, &messages);
+    win->onSaveJobAs();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(win->close());
+
+    win = startProgram();
+    ASSERT_NE(win, nullptr);
+    answerFileChooser(path, &messages);
+    win->onOpenJob();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    ASSERT_EQ(fw->activeJob()->detectorCount(), 3);
+    EXPECT_EQ(drawnPerPage(win, fw->activeJob()).join('\n').toStdString(), before.join('\n').toStdString());
+}
+
 // The example jobs as a person left them: three alignments after seven
 // detectors. The edge alignment (the job's, being first) never took a
 // reference edge position; the contour and pattern alignments have their teach

@@ -547,6 +547,10 @@ void CDalvin::attachOverlay(CDetectorInfo* info)
         CImageWidget* w = m_pMainWindow->imageWindow()->imageWidget();
         w->addOverLay(o, info->handlerId(), true);
     }
+    // An overlay joins as not chosen, as one left by choosing another detector:
+    // setCurrentDetector activates the chosen one. Overlays that hide their
+    // regions on other pages would otherwise show them there after a job is opened.
+    o->deactivate();
 }
 
 void CDalvin::renumberOverlays()
