@@ -185,14 +185,20 @@ const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int ro
         // patterns (they lie at the corners) but misses half its timing modules: those
         // come first, so that such a grid is given up after a few samples. The order
         // changes no score.
+        // A QR Code's fixed modules lie in the eight rows along its top and bottom
+        // edges and in its timing column: only those are looked at, in the same
+        // order (a whole table per size cost as much as the read on a photo).
         std::vector<FixedModule> finders;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
+        const bool qr = kind == Kind::QR;
+        for (int r = 0; r < rows; ++r) {
+            const bool band = !qr || r <= 7 || r >= rows - 8;
+            for (int c = band ? 0 : 6; c < (band ? cols : 7); ++c) {
                 int seg = 0;
                 const int expect = fixedPattern(kind, dm, rows, cols, r, c, &seg);
                 if (expect >= 0)
-                    (kind == Kind::QR && seg != 4 ? finders : list).push_back({r, c, expect == 1});
+                    (qr && seg != 4 ? finders : list).push_back({r, c, expect == 1});
             }
+        }
         list.insert(list.end(), finders.begin(), finders.end());
     }
     return list;
