@@ -17,6 +17,7 @@
 #include <Dtc_Caliper.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,23 +73,77 @@ CDetectorInfo* addFromToolList(CMainWindow* win, const QString& id)
     return nullptr;
 }
 
-// Answers the next file chooser with `path`; any message box instead is a fault.
-void answerFileChooser(const QString& path, QStringList* messages)
+// Answers the file chooser the next call opens with `path`, typed into its
+// name field as a person does: QFileDialog::selectFile leaves that field alone
+// once it has the focus, and whether the chooser is active by the first look
+// depends on how fast it was built. A message box instead is recorded and
+// closed. The wait is bounded: a chooser that does not take the path, or none
+// at all, fails the test within kChooserWaitMs and what is open is closed, so
+// the call returns instead of waiting for ever.
+class FileChooserAnswer
 {
-    auto* timer = new QTimer();
-    QObject::connect(timer, &QTimer::timeout, [timer, path, messages]() {
+public:
+    static constexpr int kChooserWaitMs = 20000;
+
+    FileChooserAnswer(const QString& path, QStringList* messages) : m_path(path), m_messages(messages)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_clock.start();
+        m_timer.start(20);
+    }
+    bool answered() const { return m_answered; }
+
+private:
+    void look()
+    {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            *messages << box->text();
+            *m_messages << box->text();
             box->reject();
-        } else if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
-            chooser->selectFile(path);
-            QMetaObject::invokeMethod(chooser, "accept");
-            timer->stop();
-            timer->deleteLater();
+            return;
         }
-    });
-    timer->start(20);
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        if (chooser && !m_answered) {
+            if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(m_path);
+            else
+                chooser->selectFile(m_path);
+            if (chooser->selectedFiles() == QStringList{m_path}) {
+                m_answered = true;
+                QMetaObject::invokeMethod(chooser, "accept");
+                return;
+            }
+        }
+        if (m_clock.elapsed() < kChooserWaitMs || (m_answered && !chooser))
+            return;
+        if (!m_answered) {
+            const std::string held = chooser ? chooser->selectedFiles().join(',').toStdString() : std::string("none open");
+            ADD_FAILURE() << "no file chooser took " << m_path.toStdString() << " within " << kChooserWaitMs
+                          << " ms (chooser holds \"" << held << "\")";
+        } else
+            ADD_FAILURE() << "the file chooser stayed open after it took " << m_path.toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else if (modal)
+            modal->close();
+        m_timer.stop();
+    }
+
+    QString m_path;
+    QStringList* m_messages;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_answered = false;
+};
+
+// Runs `call` (a menu command), answering the file chooser it opens with
+// `path`; true when the chooser took it.
+template <typename Call>
+bool answeringFileChooser(const QString& path, QStringList* messages, Call call)
+{
+    FileChooserAnswer answer(path, messages);
+    call();
+    return answer.answered();
 }
 
 // Chooses "dark/light" in both transition boxes of the edge alignment's page
@@ -218,16 +273,14 @@ TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("path.zjob"));
     QStringList messages;
-    answerFileChooser(path, &messages);
-    win->onSaveJobAs();
+    ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onSaveJobAs(); })) << messages.join(" | ").toStdString();
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(win->close());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 
     win = startProgram();
     ASSERT_NE(win, nullptr);
-    answerFileChooser(path, &messages);
-    win->onOpenJob();
+    ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onOpenJob(); })) << messages.join(" | ").toStdString();
     win->onRunJob();
     QApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
@@ -300,15 +353,13 @@ TEST_F(AlignmentWindowPath, EachPageDrawsTheSameRegionsAfterReopen)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pages.zjob"));
     QStringList messages;
-    answerFileChooser(path, &messages);
-    win->onSaveJobAs();
+    ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onSaveJobAs(); })) << messages.join(" | ").toStdString();
     ASSERT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(win->close());
 
     win = startProgram();
     ASSERT_NE(win, nullptr);
-    answerFileChooser(path, &messages);
-    win->onOpenJob();
+    ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onOpenJob(); })) << messages.join(" | ").toStdString();
     QApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     ASSERT_EQ(fw->activeJob()->detectorCount(), 3);
