@@ -90,6 +90,10 @@ ApertureTerms termsAlong(const cv::Matx33d& H, int axis, double t)
 // it and read as pixel() reads it, with the image's bounds and rows looked up once.
 // The nine points are mapped first, each apart from the others (their divisions
 // overlap instead of waiting on the reads), then read and summed in their order.
+// Inside: every point is known to lie at least a pixel within the image with the
+// map's divisor above its floor (insideGrid), so no point needs those checks; the
+// arithmetic is the same, and so is the result.
+template <bool Inside>
 double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a, const ApertureTerms& b)
 {
     double xs[9], ys[9], ws[9];
@@ -101,7 +105,7 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
         }
     double pxs[9], pys[9];
     for (int i = 0; i < 9; ++i) {
-        const double w = std::fabs(ws[i]) < 1e-12 ? 1e-12 : ws[i];
+        const double w = !Inside && std::fabs(ws[i]) < 1e-12 ? 1e-12 : ws[i];
         pxs[i] = xs[i] / w;
         pys[i] = ys[i] / w;
     }
@@ -113,10 +117,10 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
     int n = 0;
     for (int i = 0; i < 9; ++i) {
         const double px = pxs[i], py = pys[i];
-        if (!(px >= 0 && py >= 0 && px <= maxX && py <= maxY))
+        if (!Inside && !(px >= 0 && py >= 0 && px <= maxX && py <= maxY))
             continue;
         const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
-        const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
+        const int x1 = Inside ? x0 + 1 : std::min(x0 + 1, lastX), y1 = Inside ? y0 + 1 : std::min(y0 + 1, lastY);
         const double fx = px - x0, fy = py - y0;
         const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
         const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
@@ -126,10 +130,30 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
     return n ? sum / n : -1.0;
 }
 
+// Whether every aperture point of the modules and of the quiet zone around them
+// (module coordinates -0.7 .. size + 0.7) maps at least a pixel inside the image
+// with the map's divisor well above apertureAt's floor: the divisor is linear in
+// the coordinates and the map keeps straight lines, so the rectangle's corners
+// bound every point.
+bool insideGrid(const cv::Mat& g, const Grid& grid)
+{
+    const cv::Matx33d& H = grid.H;
+    for (double u : {-0.7, grid.cols + 0.7})
+        for (double v : {-0.7, grid.rows + 0.7}) {
+            const double w = H(2, 0) * u + H(2, 1) * v + H(2, 2);
+            if (!(w > 1e-6))
+                return false;
+            const double x = (H(0, 0) * u + H(0, 1) * v + H(0, 2)) / w, y = (H(1, 0) * u + H(1, 1) * v + H(1, 2)) / w;
+            if (!(x >= 1 && y >= 1 && x <= g.cols - 2 && y <= g.rows - 2))
+                return false;
+        }
+    return true;
+}
+
 // Mean reflectance of a small aperture (half a module wide) at module point (u, v).
 double aperture(const cv::Mat& g, const Grid& grid, double u, double v)
 {
-    return apertureAt(g, grid.H, termsAlong(grid.H, 0, u), termsAlong(grid.H, 1, v));
+    return apertureAt<false>(g, grid.H, termsAlong(grid.H, 0, u), termsAlong(grid.H, 1, v));
 }
 
 // --- QR Code ----------------------------------------------------------------------------------
@@ -174,6 +198,36 @@ struct FixedModule {
     bool dark;
 };
 
+// A QR Code's fixed modules as qrFixed gives them, without asking it module by module
+// (a table per size from every module cost as much as the read of a photo): the
+// timing modules in the order of the rows, then the three position patterns with
+// their separators in the order of the rows. A grid of a wrong size still meets most
+// of the position patterns (they lie at the corners) but misses half its timing
+// modules: those come first, so that such a grid is given up after a few samples.
+// The order changes no score.
+std::vector<FixedModule> qrFixedModules(int dim)
+{
+    std::vector<FixedModule> list;
+    for (int c = 8; c <= dim - 9; ++c)
+        list.push_back({6, c, c % 2 == 0});
+    for (int r = 8; r <= dim - 9; ++r)
+        list.push_back({r, 6, r % 2 == 0});
+    // Dark unless on the separator or the light ring (dr, dc from the pattern's corner).
+    auto dark = [](int dr, int dc) {
+        return dr >= 0 && dr <= 6 && dc >= 0 && dc <= 6 && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
+    };
+    for (int r = 0; r <= 7; ++r) {
+        for (int c = 0; c <= 7; ++c)
+            list.push_back({r, c, dark(r, c)});
+        for (int c = dim - 8; c < dim; ++c)
+            list.push_back({r, c, dark(r, c - (dim - 7))});
+    }
+    for (int r = dim - 8; r < dim; ++r)
+        for (int c = 0; c <= 7; ++c)
+            list.push_back({r, c, dark(r - (dim - 7), c)});
+    return list;
+}
+
 const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
 {
     static std::mutex mutex;
@@ -181,25 +235,17 @@ const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int ro
     std::lock_guard<std::mutex> lock(mutex);
     auto& list = cache[{static_cast<int>(kind), rows, cols}];
     if (list.empty()) {
-        // A QR Code grid of a wrong size still meets most of its three position
-        // patterns (they lie at the corners) but misses half its timing modules: those
-        // come first, so that such a grid is given up after a few samples. The order
-        // changes no score.
-        // A QR Code's fixed modules lie in the eight rows along its top and bottom
-        // edges and in its timing column: only those are looked at, in the same
-        // order (a whole table per size cost as much as the read on a photo).
-        std::vector<FixedModule> finders;
-        const bool qr = kind == Kind::QR;
-        for (int r = 0; r < rows; ++r) {
-            const bool band = !qr || r <= 7 || r >= rows - 8;
-            for (int c = band ? 0 : 6; c < (band ? cols : 7); ++c) {
-                int seg = 0;
-                const int expect = fixedPattern(kind, dm, rows, cols, r, c, &seg);
-                if (expect >= 0)
-                    (qr && seg != 4 ? finders : list).push_back({r, c, expect == 1});
-            }
+        if (kind == Kind::QR) {
+            list = qrFixedModules(cols);
+        } else {
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    int seg = 0;
+                    const int expect = fixedPattern(kind, dm, rows, cols, r, c, &seg);
+                    if (expect >= 0)
+                        list.push_back({r, c, expect == 1});
+                }
         }
-        list.insert(list.end(), finders.begin(), finders.end());
     }
     return list;
 }
@@ -350,8 +396,11 @@ double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
             along[axis].push_back(termsAlong(grid.H, axis, i + 0.5));
         along[axis].push_back(termsAlong(grid.H, axis, n + 0.5));
     }
+    const bool inside = insideGrid(grey, grid);
     auto at = [&](int c, int r) {
-        return apertureAt(grey, grid.H, along[0][static_cast<std::size_t>(c + 1)], along[1][static_cast<std::size_t>(r + 1)]);
+        const ApertureTerms& a = along[0][static_cast<std::size_t>(c + 1)];
+        const ApertureTerms& b = along[1][static_cast<std::size_t>(r + 1)];
+        return inside ? apertureAt<true>(grey, grid.H, a, b) : apertureAt<false>(grey, grid.H, a, b);
     };
     double lo = 1, hi = 0;
     for (int r = 0; r < rows; ++r)
@@ -436,16 +485,19 @@ void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
     out.codeword.assign(static_cast<std::size_t>(rows * cols), -1);
     int worstFinder = 0, intact = 0;
     std::array<int, 3> finderErrors{0, 0, 0};
-    for (int r = 0; r < rows; ++r)
+    for (int r = 0; r < rows; ++r) {
+        // A QR Code's fixed modules lie in its eight edge rows and its timing column.
+        const bool band = s->kind == Kind::QR && (r <= 7 || r >= cols - 8);
         for (int c = 0; c < cols; ++c) {
             const std::size_t i = static_cast<std::size_t>(r * cols + c);
             int seg = 0;
-            const int f = s->kind == Kind::QR ? qrFixed(cols, r, c, &seg) : -1;
+            const int f = s->kind == Kind::QR && (band || c == 6) ? qrFixed(cols, r, c, &seg) : -1;
             out.fixed[i] = static_cast<std::uint8_t>(f >= 0 ? seg : 0);
             out.dark[i] = static_cast<std::uint8_t>(f >= 0 ? f : on(i));
             if (f >= 0 && seg >= 1 && seg <= 3 && on(i) != (f == 1))
                 ++finderErrors[static_cast<std::size_t>(seg - 1)];
         }
+    }
     for (int e : finderErrors) {
         worstFinder = std::max(worstFinder, e);
         intact += e <= 4;
@@ -743,8 +795,12 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
     Grid best;
     cv::Point2d bestCorners[4];
     // The decoder's own orientation comes first: once a grid fits nearly
-    // perfectly, the other orientations are not tried.
-    for (int mirror = 0; mirror < 2 && bestScore < 0.98; ++mirror)
+    // perfectly, the other orientations are not tried. A QR Code's fixed modules
+    // are their own mirror image (about the diagonal through the first position
+    // pattern): a mirrored order of the corners samples the points of one not
+    // mirrored and scores the same, so it never beats it and is not tried.
+    const int mirrors = s->kind == Kind::QR ? 1 : 2;
+    for (int mirror = 0; mirror < mirrors && bestScore < 0.98; ++mirror)
         for (int rot = 0; rot < 4 && bestScore < 0.98; ++rot) {
             cv::Point2d k[4];
             for (int i = 0; i < 4; ++i)
