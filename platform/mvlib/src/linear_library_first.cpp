@@ -359,7 +359,11 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     // A number of scan lines or of agreeing lines is a setting of our own lines.
     if (grey.rows < 3 || grey.cols < 3 || s.numScanlines > 0 || s.minIdenticalScanlines > 0)
         return out;
-    const ZXing::DecodeHints hints = lineHints(s, ZXing::Binarizer::GlobalHistogram, 4);
+    ZXing::DecodeHints hints = lineHints(s, ZXing::Binarizer::GlobalHistogram, 4);
+    // A row's decode goes on past a start pattern that fails (text, an edge, a symbol's
+    // clutter before it), as in the decoder's own scan of a whole image at its hardest:
+    // with one row per image, trying harder changes nothing else.
+    hints.setTryHarder(true);
     std::vector<Group> groups;
     int accepted = 0;
     for (int pass = 0; pass < 2 && accepted == 0; ++pass) {
