@@ -683,3 +683,38 @@ TEST(LinearCodes, CodesWithoutAFullModuleOfMarginAreReadAndInterleavedPartsAreNo
         }
     }
 }
+
+// The shortest symbols of each format of the packaged decoder, at the least element
+// size the settings accept and turned so that no row or column of the image crosses
+// all their short bars: read by the own search, whose candidate regions and scan
+// lines are refused when shorter than the format's smallest symbol or crossing fewer
+// bars than it has.
+TEST(LinearCodes, ShortestSymbolsAtTheLeastElementSizeAreReadTurned)
+{
+    struct Code {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+    };
+    using V = mv::TupleValue;
+    const Params least{{{"element_size_min", V(2.0)}, {"element_size_max", V(4.0)}}};
+    for (const Code& c : {Code{BarcodeFormat::EAN13, "EAN-13", "4006381333931"},
+                          Code{BarcodeFormat::UPCA, "UPC-A", "036000291452"},
+                          Code{BarcodeFormat::EAN8, "EAN-8", "96385074"},
+                          Code{BarcodeFormat::UPCE, "UPC-E", "01234565"},
+                          Code{BarcodeFormat::Code128, "Code 128", "7"},
+                          Code{BarcodeFormat::Code93, "Code 93", "7"},
+                          Code{BarcodeFormat::Code39, "Code 39", "7"},
+                          Code{BarcodeFormat::Codabar, "Codabar", "A12B"},
+                          Code{BarcodeFormat::ITF, "2/5 Interleaved", "123457"}}) {
+        for (double angle : {40.0, 130.0}) {
+            Scene s;
+            s.modules = lincodes::fromWriter(c.format, c.text);
+            s.look = at(angle, 2, 12);
+            s.look.light = 200; // the background's grey: no edge beyond the quiet zones
+            const Outcome o = readCodes(render(s), c.type, least);
+            EXPECT_EQ(o.texts, std::vector<std::string>{c.text}) << c.type << " at " << angle;
+            mv::clear_bar_code_model(o.model);
+        }
+    }
+}

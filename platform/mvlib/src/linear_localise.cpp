@@ -309,8 +309,13 @@ bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Setti
     c.cy = (my + cu * c.uy + cv_ * c.ux) * f + (f - 1) / 2.0 + 1;
     c.halfU = (uMax - uMin + 1) * f / 2.0;
     c.halfV = (vMax - vMin + 1) * f / 2.0;
-    // A code is several elements long.
-    if (2 * c.halfU < 6 * s.elementSizeMin)
+    // A code is several elements long; a symbol of the packaged decoder's format at
+    // least as long as its smallest one, in elements no narrower than the least
+    // accepted (0.9 of the set minimum). The region covers the bars (at least 1.05
+    // times their length on the photos of our corpus); a fifth of slack for a region
+    // whose end cells fall short.
+    const double modules = std::max(6.0, 0.9 * 0.8 * (s.own == OwnCode::None ? smallestSymbol(s.format).modules : 0));
+    if (2 * c.halfU < modules * s.elementSizeMin)
         return false;
     c.weight = wsum;
     *out = c;

@@ -188,33 +188,6 @@ struct HalfHit {
     double sx, sy, ex, ey;
 };
 
-// The fewest bars a symbol of the packaged decoder's format has (start, check and
-// stop characters, or the fixed digits of the EAN/UPC family); 0 where unbounded.
-int fewestBars(ZXing::BarcodeFormat f)
-{
-    using F = ZXing::BarcodeFormat;
-    switch (f) {
-    case F::EAN13:
-    case F::UPCA:
-        return 30;
-    case F::EAN8:
-        return 22;
-    case F::UPCE:
-        return 17;
-    case F::Code93:
-        return 12;
-    case F::Code128:
-    case F::Code39:
-        return 10;
-    case F::ITF:
-        return 9;
-    case F::Codabar:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 // One scan line's profile decoded, by edges and else by levels: its hits, or for
 // stacked RSS-14 the halves it reads (in image coordinates, the line starting at lx, ly).
 // True where a stacked half was read.
@@ -249,7 +222,7 @@ bool decodeLine(const Profile& p, int n, double lx, double ly, double ux, double
             // which renders and searches the whole line, is left out for them.
             const int bars = static_cast<int>(
                 std::count_if(el.begin(), el.end(), [](const Elem& e) { return e.kind == 1; }));
-            if (bars >= fewestBars(s.format))
+            if (bars >= smallestSymbol(s.format).bars)
                 *hits = decodePackaged(el, n, s);
         }
     }

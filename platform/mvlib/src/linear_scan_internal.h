@@ -53,6 +53,41 @@ inline bool isRss(const Settings& s)
            s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded;
 }
 
+// The smallest symbol of a packaged decoder's format: its bars, and its length in
+// narrow elements (a wide element counted as one where the ratio may vary), from
+// its start, check and stop characters or the fixed digits of the EAN/UPC family.
+// 0 where unbounded.
+struct SymbolFloor {
+    int bars = 0;
+    int modules = 0;
+};
+
+inline SymbolFloor smallestSymbol(ZXing::BarcodeFormat f)
+{
+    using F = ZXing::BarcodeFormat;
+    switch (f) {
+    case F::EAN13:
+    case F::UPCA:
+        return {30, 95};
+    case F::EAN8:
+        return {22, 67};
+    case F::UPCE:
+        return {17, 51};
+    case F::Code93:
+        return {12, 36};
+    case F::Code128:
+        return {10, 35};
+    case F::Code39:
+        return {10, 19};
+    case F::ITF:
+        return {9, 17};
+    case F::Codabar:
+        return {8, 15};
+    default:
+        return {};
+    }
+}
+
 // --- candidates --------------------------------------------------------------------------------
 
 struct Candidate {
