@@ -426,6 +426,34 @@ TEST(DatacodeEngine, GradesFollowTheDegradation)
     }
 }
 
+// A QR Code flush with an image edge, its quiet zone beyond it: the grid's samples
+// near the edge go through the bounds checks, those of a symbol with room around it
+// do not; either way the read stands with its grades, and nothing outside the image
+// is read (the sanitizers watch).
+TEST(DatacodeEngine, SymbolFlushWithAnImageEdgeIsSampledWithinTheImage)
+{
+    dcscene::Style st;
+    st.module = 5;
+    st.angle = 8;
+    const cv::Mat full = dcscene::scene(BarcodeFormat::QRCode, "ZENTO EDGE", st);
+    const cv::Rect box = cv::boundingRect(full < 128);
+    ASSERT_GT(box.area(), 0);
+    const cv::Rect room(box.x - 30, box.y - 30, box.width + 60, box.height + 60);
+    const cv::Rect cuts[] = {{box.x, room.y, room.br().x - box.x, room.height},
+                             {room.x, box.y, room.width, room.br().y - box.y},
+                             {room.x, room.y, box.br().x - room.x, room.height},
+                             {room.x, room.y, room.width, box.br().y - room.y},
+                             room};
+    for (const cv::Rect& cut : cuts) {
+        Model m;
+        read(&m, full(cut).clone(), "QR Code", {"module_size_min", "polarity"}, {2, "any"});
+        ASSERT_EQ(m.texts.size(), 1u) << cut;
+        EXPECT_EQ(m.texts[0], "ZENTO EDGE") << cut;
+        EXPECT_EQ(m.grades(0, "quality_isoiec15415").size(), 8u) << cut;
+        EXPECT_GT(m.result(0, "contrast"), 150) << cut;
+    }
+}
+
 // PDF417 is graded from scan profiles through its rows: a clean symbol is A in
 // every measured grade, unused error correction stays "not graded" (-1), and the
 // grades fall with the contrast, blur and the symbol's reflectance rules. AIM DPM

@@ -7,6 +7,10 @@
 
 #include <opencv2/imgproc.hpp>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -85,6 +89,30 @@ ApertureTerms termsAlong(const cv::Matx33d& H, int axis, double t)
     return a;
 }
 
+#ifdef __SSE2__
+// Two points' bilinear reads (divided by 255) at once, both known to lie at least a
+// pixel inside the image: each lane takes the scalar expression's operations in its
+// order, so its value is the scalar one bit for bit.
+inline __m128d bilinearPair(const std::uint8_t* data, std::size_t step, __m128d px, __m128d py)
+{
+    const __m128i xi = _mm_cvttpd_epi32(px), yi = _mm_cvttpd_epi32(py);
+    const __m128d fx = _mm_sub_pd(px, _mm_cvtepi32_pd(xi)), fy = _mm_sub_pd(py, _mm_cvtepi32_pd(yi));
+    const int xa = _mm_cvtsi128_si32(xi), xb = _mm_cvtsi128_si32(_mm_shuffle_epi32(xi, 1));
+    const int ya = _mm_cvtsi128_si32(yi), yb = _mm_cvtsi128_si32(_mm_shuffle_epi32(yi, 1));
+    const std::uint8_t* a0 = data + step * static_cast<std::size_t>(ya) + xa;
+    const std::uint8_t* b0 = data + step * static_cast<std::size_t>(yb) + xb;
+    const std::uint8_t* a1 = a0 + step;
+    const std::uint8_t* b1 = b0 + step;
+    const __m128d p00 = _mm_set_pd(b0[0], a0[0]), p01 = _mm_set_pd(b0[1], a0[1]);
+    const __m128d p10 = _mm_set_pd(b1[0], a1[0]), p11 = _mm_set_pd(b1[1], a1[1]);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d gx = _mm_sub_pd(one, fx), gy = _mm_sub_pd(one, fy);
+    const __m128d top = _mm_add_pd(_mm_mul_pd(gx, p00), _mm_mul_pd(fx, p01));
+    const __m128d bottom = _mm_add_pd(_mm_mul_pd(gx, p10), _mm_mul_pd(fx, p11));
+    return _mm_div_pd(_mm_add_pd(_mm_mul_pd(gy, top), _mm_mul_pd(fy, bottom)), _mm_set1_pd(255.0));
+}
+#endif
+
 // Mean reflectance of a small aperture (half a module wide) at the module point whose
 // terms along u and v are given: nine samples, u outer, each mapped as Grid::at maps
 // it and read as pixel() reads it, with the image's bounds and rows looked up once.
@@ -115,6 +143,17 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
     const std::size_t step = g.step[0];
     double sum = 0;
     int n = 0;
+#ifdef __SSE2__
+    if (Inside) {
+        double v[9];
+        for (int i = 0; i < 8; i += 2)
+            _mm_storeu_pd(v + i, bilinearPair(data, step, _mm_loadu_pd(pxs + i), _mm_loadu_pd(pys + i)));
+        _mm_store_sd(v + 8, bilinearPair(data, step, _mm_set1_pd(pxs[8]), _mm_set1_pd(pys[8])));
+        for (int i = 0; i < 9; ++i)
+            sum += v[i];
+        return sum / 9;
+    }
+#endif
     for (int i = 0; i < 9; ++i) {
         const double px = pxs[i], py = pys[i];
         if (!Inside && !(px >= 0 && py >= 0 && px <= maxX && py <= maxY))
@@ -130,16 +169,14 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
     return n ? sum / n : -1.0;
 }
 
-// Whether every aperture point of the modules and of the quiet zone around them
-// (module coordinates -0.7 .. size + 0.7) maps at least a pixel inside the image
-// with the map's divisor well above apertureAt's floor: the divisor is linear in
-// the coordinates and the map keeps straight lines, so the rectangle's corners
-// bound every point.
-bool insideGrid(const cv::Mat& g, const Grid& grid)
+// Whether every aperture point within module coordinates [u0, u1] x [v0, v1] maps at
+// least a pixel inside the image with the map's divisor well above apertureAt's
+// floor: the divisor is linear in the coordinates and the map keeps straight lines,
+// so the rectangle's corners bound every point.
+bool insideImage(const cv::Mat& g, const cv::Matx33d& H, double u0, double u1, double v0, double v1)
 {
-    const cv::Matx33d& H = grid.H;
-    for (double u : {-0.7, grid.cols + 0.7})
-        for (double v : {-0.7, grid.rows + 0.7}) {
+    for (double u : {u0, u1})
+        for (double v : {v0, v1}) {
             const double w = H(2, 0) * u + H(2, 1) * v + H(2, 2);
             if (!(w > 1e-6))
                 return false;
@@ -150,10 +187,11 @@ bool insideGrid(const cv::Mat& g, const Grid& grid)
     return true;
 }
 
-// Mean reflectance of a small aperture (half a module wide) at module point (u, v).
-double aperture(const cv::Mat& g, const Grid& grid, double u, double v)
+// The same for the apertures of the modules and of the quiet zone around them
+// (module coordinates -0.7 .. size + 0.7).
+bool insideGrid(const cv::Mat& g, const Grid& grid)
 {
-    return apertureAt<false>(g, grid.H, termsAlong(grid.H, 0, u), termsAlong(grid.H, 1, v));
+    return insideImage(g, grid.H, -0.7, grid.cols + 0.7, -0.7, grid.rows + 0.7);
 }
 
 // --- QR Code ----------------------------------------------------------------------------------
@@ -253,15 +291,14 @@ const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int ro
 // Fraction of fixed-pattern modules of a grid that read as expected; -1 as soon as
 // the misses rule out reaching `need` (most sizes tried on a window without a
 // symbol fail within their first modules).
-double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted,
-                  double need)
+// pixel(g, grid.centre(r, c)) step for step for each fixed module, with the map, the
+// image's bounds and its rows looked up once; Inside: every module centre is known to
+// lie at least a pixel within the image with the map's divisor above its floor.
+template <bool Inside>
+double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const std::vector<FixedModule>& fixed, double threshold,
+                    bool inverted, double missesAllowed)
 {
-    const std::vector<FixedModule>& fixed = fixedModules(kind, dm, grid.rows, grid.cols);
     const double n = static_cast<double>(fixed.size());
-    const double missesAllowed = (1.0 - need) * n + 1e-6;
-    // pixel(g, grid.centre(r, c)) step for step, with the map, the image's bounds and
-    // its rows looked up once.
-    const cv::Matx33d& H = grid.H;
     const double maxX = g.cols - 1, maxY = g.rows - 1;
     const int lastX = g.cols - 1, lastY = g.rows - 1;
     const std::uint8_t* data = g.data;
@@ -272,13 +309,13 @@ double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* d
         const double x = H(0, 0) * u + H(0, 1) * w0 + H(0, 2);
         const double y = H(1, 0) * u + H(1, 1) * w0 + H(1, 2);
         double w = H(2, 0) * u + H(2, 1) * w0 + H(2, 2);
-        if (std::fabs(w) < 1e-12)
+        if (!Inside && std::fabs(w) < 1e-12)
             w = 1e-12;
         const double px = x / w, py = y / w;
         double v = -1.0;
-        if (px >= 0 && py >= 0 && px <= maxX && py <= maxY) {
+        if (Inside || (px >= 0 && py >= 0 && px <= maxX && py <= maxY)) {
             const int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
-            const int x1 = std::min(x0 + 1, lastX), y1 = std::min(y0 + 1, lastY);
+            const int x1 = Inside ? x0 + 1 : std::min(x0 + 1, lastX), y1 = Inside ? y0 + 1 : std::min(y0 + 1, lastY);
             const double fx = px - x0, fy = py - y0;
             const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
             const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
@@ -287,13 +324,23 @@ double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* d
                 255.0;
         }
         const bool dark = inverted ? v > threshold : v < threshold;
-        if (v >= 0 && dark == m.dark) {
+        if ((Inside || v >= 0) && dark == m.dark) {
             ++good;
         } else if (++missed > missesAllowed) {
             return -1.0;
         }
     }
     return fixed.empty() ? 0.0 : good / n;
+}
+
+double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted,
+                  double need)
+{
+    const std::vector<FixedModule>& fixed = fixedModules(kind, dm, grid.rows, grid.cols);
+    const double missesAllowed = (1.0 - need) * static_cast<double>(fixed.size()) + 1e-6;
+    if (insideImage(g, grid.H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5))
+        return fixedScoreOf<true>(g, grid.H, fixed, threshold, inverted, missesAllowed);
+    return fixedScoreOf<false>(g, grid.H, fixed, threshold, inverted, missesAllowed);
 }
 
 // An alternating track (clock or timing pattern) between module points (u0, v0)
@@ -565,6 +612,13 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
     if (s->grid.rows != dim || dim < 21)
         return;
     const int origin[3][2] = {{0, 0}, {0, dim - 7}, {dim - 7, 0}};
+    // Expected module of the pattern with its separator (dr, dc from -1): 1 dark, 0 light.
+    bool expectDark[9][9];
+    for (int dr = -1; dr <= 7; ++dr)
+        for (int dc = -1; dc <= 7; ++dc) {
+            const bool outside = dr < 0 || dr > 6 || dc < 0 || dc > 6;
+            expectDark[dr + 1][dc + 1] = !outside && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
+        }
     int intact = 0, worst = 0;
     for (int k = 0; k < 3; ++k) {
         // Shifts are whole half modules, so a module of one shift is one of another
@@ -573,6 +627,9 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
         // shifted by up to two modules: 25 half-module steps.
         double seen[25][25];
         std::fill(&seen[0][0], &seen[0][0] + 25 * 25, std::numeric_limits<double>::quiet_NaN());
+        // Aperture points from -0.2 before the first point to 0.2 after the last.
+        const bool inside = insideImage(grey, s->grid.H, origin[k][1] - 2.7, origin[k][1] + 9.7, origin[k][0] - 2.7,
+                                        origin[k][0] + 9.7);
         int best = 1 << 20;
         for (double dv = -2.0; dv <= 2.0 && best > 4; dv += 0.5)
             for (double du = -2.0; du <= 2.0 && best > 4; du += 0.5) {
@@ -588,8 +645,11 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
                         } else {
                             double& at = seen[2 * (dr + 1) + static_cast<int>(2 * (dv + 2.0))]
                                              [2 * (dc + 1) + static_cast<int>(2 * (du + 2.0))];
-                            if (std::isnan(at))
-                                at = aperture(grey, s->grid, c + 0.5 + du, r + 0.5 + dv);
+                            if (std::isnan(at)) {
+                                const cv::Matx33d& H = s->grid.H;
+                                const ApertureTerms a = termsAlong(H, 0, c + 0.5 + du), b = termsAlong(H, 1, r + 0.5 + dv);
+                                at = inside ? apertureAt<true>(grey, H, a, b) : apertureAt<false>(grey, H, a, b);
+                            }
                             x = at;
                         }
                         if (x >= 0 && dr >= 0 && dr <= 6 && dc >= 0 && dc <= 6) {
@@ -600,16 +660,15 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
                 if (hi - lo < 0.1)
                     continue;
                 const double t = (lo + hi) / 2;
+                // A shift with as many errors as the best so far changes nothing: its
+                // count stops there.
                 int errors = 0;
-                for (int dr = -1; dr <= 7; ++dr)
-                    for (int dc = -1; dc <= 7; ++dc) {
-                        const double x = v[dr + 1][dc + 1];
-                        if (x < 0)
-                            continue;
-                        const bool outside = dr < 0 || dr > 6 || dc < 0 || dc > 6;
-                        const bool dark = !outside && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
-                        errors += (s->inverted ? x > t : x < t) != dark;
-                    }
+                for (int i = 0; i < 81 && errors < best; ++i) {
+                    const double x = v[i / 9][i % 9];
+                    if (x < 0)
+                        continue;
+                    errors += (s->inverted ? x > t : x < t) != expectDark[i / 9][i % 9];
+                }
                 best = std::min(best, errors);
             }
         intact += best <= 4;
