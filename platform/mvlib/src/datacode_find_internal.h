@@ -36,6 +36,7 @@ struct LineBuffers {
     std::vector<LineSign> rowSigns, colSigns;
     std::vector<cv::Point3d> finders; // x, y, module
     std::vector<int> colCrossings;
+    std::vector<char> colWanted; // columns that cross a row's sign
 };
 
 // Decodes one window with zxing-cpp; symbols in window coordinates.

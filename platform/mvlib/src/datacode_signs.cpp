@@ -22,16 +22,17 @@ constexpr int kCell = 8;
 int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
 {
     b.prefix.resize(static_cast<std::size_t>(n) + 1);
-    b.prefix[0] = 0;
-    for (int i = 0; i < n; ++i)
-        b.prefix[static_cast<std::size_t>(i) + 1] = b.prefix[static_cast<std::size_t>(i)] + p[i * step];
+    int* prefix = b.prefix.data();
+    prefix[0] = 0;
+    for (int i = 0; i < n; ++i, p += step)
+        prefix[i + 1] = prefix[i] + *p;
     b.runs.clear();
     int state = -1, len = 0, first = n;
-    for (int i = 0; i < n; ++i) {
-        const int a = std::max(0, i - r), e = std::min(n, i + r + 1);
-        const int v = p[i * step] * (e - a), mean = b.prefix[static_cast<std::size_t>(e)] - b.prefix[static_cast<std::size_t>(a)];
-        const int dd = d * (e - a);
-        const int now = v < mean - dd ? 1 : v > mean + dd ? 0 : state;
+    // Pixel i against the mean of [a, e): v < mean - d is (v + d) * (e - a) < the sum there,
+    // v > mean + d likewise; the pixel is the prefix's step.
+    auto decide = [&](int i, int a, int e) {
+        const int w = e - a, sum = prefix[e] - prefix[a], v = prefix[i + 1] - prefix[i];
+        const int now = (v + d) * w < sum ? 1 : (v - d) * w > sum ? 0 : state;
         if (now == state) {
             ++len;
         } else {
@@ -42,7 +43,15 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
             state = now;
             len = 1;
         }
-    }
+    };
+    // Near the ends the window of the mean is cut off; between them it is 2r + 1 wide.
+    const int inner = std::min(r, n), outer = std::max(inner, n - r);
+    for (int i = 0; i < inner; ++i)
+        decide(i, std::max(0, i - r), std::min(n, i + r + 1));
+    for (int i = inner; i < outer; ++i)
+        decide(i, i - r, i + r + 1);
+    for (int i = outer; i < n; ++i)
+        decide(i, std::max(0, i - r), std::min(n, i + r + 1));
     if (state >= 0)
         b.runs.push_back(len);
     return first;
@@ -115,6 +124,16 @@ bool symbolCorners(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d
     return false;
 }
 
+// A row folded into its band's least and greatest values; the three rows apart from
+// each other, so that the compiler takes many pixels at once.
+void foldRow(const std::uint8_t* __restrict p, int n, std::uint8_t* __restrict lo, std::uint8_t* __restrict hi)
+{
+    for (int x = 0; x < n; ++x) {
+        lo[x] = std::min(lo[x], p[x]);
+        hi[x] = std::max(hi[x], p[x]);
+    }
+}
+
 // The one pass over the pixels: grey range (lo, hi) of every cell of a gw x gh grid,
 // each band of cell rows folded column by column first (contiguous, so the compiler
 // vectorises it).
@@ -126,13 +145,8 @@ void cellRanges(const cv::Mat& grey, int gw, int gh, std::uint8_t* lo, std::uint
         std::fill(bandHi.begin(), bandHi.end(), 0);
         std::uint8_t* bl = bandLo.data();
         std::uint8_t* bh = bandHi.data();
-        for (int y = cy * kCell; y < std::min(grey.rows, (cy + 1) * kCell); ++y) {
-            const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
-            for (int x = 0; x < grey.cols; ++x) {
-                bl[x] = std::min(bl[x], p[x]);
-                bh[x] = std::max(bh[x], p[x]);
-            }
-        }
+        for (int y = cy * kCell; y < std::min(grey.rows, (cy + 1) * kCell); ++y)
+            foldRow(grey.ptr<std::uint8_t>(y), grey.cols, bl, bh);
         std::uint8_t* l = &lo[static_cast<std::size_t>(cy) * gw];
         std::uint8_t* h = &hi[static_cast<std::size_t>(cy) * gw];
         for (int cx = 0; cx < gw; ++cx) {
@@ -182,7 +196,20 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBu
         const std::ptrdiff_t step = dir == 0 ? 1 : static_cast<std::ptrdiff_t>(win.step[0]);
         const int r = std::max(6, n / 4);
         std::vector<LineSign>& found = dir == 0 ? b.rowSigns : b.colSigns;
+        // QR Code and Data Matrix ask for a column that crosses a row's sign: the
+        // columns through none need no scan.
+        const bool crossed = dir == 1 && kind != Kind::PDF417;
+        if (crossed) {
+            if (b.rowSigns.empty())
+                return false;
+            b.colWanted.assign(static_cast<std::size_t>(win.cols), 0);
+            for (const LineSign& row : b.rowSigns)
+                std::fill(b.colWanted.begin() + std::max(0, row.from - 1),
+                          b.colWanted.begin() + std::min(win.cols, row.to + 2), 1);
+        }
         for (int l = 1; l < lines; l += 2) {
+            if (crossed && !b.colWanted[static_cast<std::size_t>(l)])
+                continue;
             const std::uint8_t* p = dir == 0 ? win.ptr<std::uint8_t>(l) : win.ptr<std::uint8_t>(0) + l;
             const int offset = lineRuns(p, n, step, r, d, b);
             if (kind == Kind::QR) {
