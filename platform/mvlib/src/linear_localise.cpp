@@ -430,11 +430,13 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     if (isRss(s))
         joinPieces(maxDiff, s, &pieces);
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.c.weight > b.c.weight; });
-    // Only the strongest candidates are read: their long axes alone are needed.
+    // Only the strongest candidates are read: their long axes alone are needed, and
+    // only where slanted symbols are scanned along them.
     if (pieces.size() > 40)
         pieces.resize(40);
     for (Piece& p : pieces) {
-        longAxis(ws, &p);
+        if (s.slanted != 0)
+            longAxis(ws, &p);
         out.push_back(p.c);
     }
     return out;

@@ -93,7 +93,7 @@ inline SymbolFloor smallestSymbol(ZXing::BarcodeFormat f)
 struct Candidate {
     double cx = 0, cy = 0;          // centre (pixels)
     double ux = 1, uy = 0;          // across the bars (gradient direction)
-    double ax = 1, ay = 0;          // long axis of the candidate
+    double ax = 1, ay = 0;          // long axis of the candidate (found only where slanted is set)
     double halfU = 0, halfV = 0;    // extents along u and across it
     double weight = 0;
 };
