@@ -4,6 +4,7 @@
 // values it gave before saving. The shared example jobs open and run with the
 // verdicts their regions call for.
 #include "AlignmentJobSupport.h"
+#include "../support/ModalAnswer.h"
 
 #include <Alg_Correlation3.h>
 #include <Alg_Edge2.h>
@@ -17,7 +18,6 @@
 #include <Dtc_Caliper.h>
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace jobtest;
 
@@ -73,77 +72,35 @@ CDetectorInfo* addFromToolList(CMainWindow* win, const QString& id)
     return nullptr;
 }
 
-// Answers the file chooser the next call opens with `path`, typed into its
-// name field as a person does: QFileDialog::selectFile leaves that field alone
-// once it has the focus, and whether the chooser is active by the first look
-// depends on how fast it was built. A message box instead is recorded and
-// closed. The wait is bounded: a chooser that does not take the path, or none
-// at all, fails the test within kChooserWaitMs and what is open is closed, so
-// the call returns instead of waiting for ever.
-class FileChooserAnswer
-{
-public:
-    static constexpr int kChooserWaitMs = 20000;
-
-    FileChooserAnswer(const QString& path, QStringList* messages) : m_path(path), m_messages(messages)
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
-        m_clock.start();
-        m_timer.start(20);
-    }
-    bool answered() const { return m_answered; }
-
-private:
-    void look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            *m_messages << box->text();
-            box->reject();
-            return;
-        }
-        auto* chooser = qobject_cast<QFileDialog*>(modal);
-        if (chooser && !m_answered) {
-            if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(m_path);
-            else
-                chooser->selectFile(m_path);
-            if (chooser->selectedFiles() == QStringList{m_path}) {
-                m_answered = true;
-                QMetaObject::invokeMethod(chooser, "accept");
-                return;
-            }
-        }
-        if (m_clock.elapsed() < kChooserWaitMs || (m_answered && !chooser))
-            return;
-        if (!m_answered) {
-            const std::string held = chooser ? chooser->selectedFiles().join(',').toStdString() : std::string("none open");
-            ADD_FAILURE() << "no file chooser took " << m_path.toStdString() << " within " << kChooserWaitMs
-                          << " ms (chooser holds \"" << held << "\")";
-        } else
-            ADD_FAILURE() << "the file chooser stayed open after it took " << m_path.toStdString();
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else if (modal)
-            modal->close();
-        m_timer.stop();
-    }
-
-    QString m_path;
-    QStringList* m_messages;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    bool m_answered = false;
-};
-
 // Runs `call` (a menu command), answering the file chooser it opens with
-// `path`; true when the chooser took it.
+// `path` typed into its name field as a person does: QFileDialog::selectFile
+// leaves that field alone once it has the focus, and whether the chooser is
+// active when first seen depends on how fast it was built. A message box
+// instead is recorded and closed; a chooser that does not take the path fails
+// the test and is closed. True when a chooser took the path.
 template <typename Call>
 bool answeringFileChooser(const QString& path, QStringList* messages, Call call)
 {
-    FileChooserAnswer answer(path, messages);
-    call();
-    return answer.answered();
+    bool taken = false;
+    modalanswer::answering(
+        [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                *messages << box->text();
+                box->reject();
+                return;
+            }
+            auto* chooser = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(chooser, nullptr) << modal->metaObject()->className();
+            if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            else
+                chooser->selectFile(path);
+            taken = chooser->selectedFiles() == QStringList{path};
+            EXPECT_TRUE(taken) << "the chooser holds " << chooser->selectedFiles().join(',').toStdString();
+            QMetaObject::invokeMethod(chooser, taken ? "accept" : "reject");
+        },
+        call);
+    return taken;
 }
 
 // Chooses "dark/light" in both transition boxes of the edge alignment's page

@@ -23,13 +23,13 @@
 #include <CRoiUI.h>
 #include <Detector.h>
 #include "ByteForms.h"
+#include "../support/ModalAnswer.h"
 
 #include <CPatternMaskingDialog.h>
 #include <Roi.h>
 
 #include <QCheckBox>
 #include <QMessageBox>
-#include <QTimer>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,24 +183,12 @@ TEST(QJParamTab, FreeShapeBarredByCapabilityTwo)
 }
 
 namespace {
-// Runs `action` and handles the first modal window it opens with `handle`.
-template <typename Action, typename Handle>
-void withModal(Action action, Handle handle)
+// Runs `action`, which opens one modal window, and handles it with `handle`;
+// a window `handle` leaves open fails the test and is closed.
+template <typename Action>
+void withModal(Action action, std::function<void(QWidget*)> handle)
 {
-    bool handled = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer.stop();
-            handled = true;
-            handle(w);
-        }
-    });
-    timer.start();
-    action();
-    timer.stop();
-    EXPECT_TRUE(handled);
+    EXPECT_EQ(modalanswer::answering(std::move(handle), action), 1);
 }
 
 QString informationText(QWidget* w)

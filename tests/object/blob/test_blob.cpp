@@ -39,6 +39,7 @@
 #include <Dtc_Blob.h>
 #include <Image.h>
 #include "ByteForms.h"
+#include "../../support/ModalAnswer.h"
 #include <Roi.h>
 
 #include <QAbstractButton>
@@ -81,6 +82,8 @@ void ensureBlobFramework(bool areaVisible = true)
         // Questions nobody answers in a test (the defect-feature overlay switch) are declined.
         auto* closer = new QTimer(qApp);
         QObject::connect(closer, &QTimer::timeout, [] {
+            if (modalanswer::ModalAnswer::answering())
+                return;
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
         });
@@ -119,14 +122,8 @@ void choose(CustomComboBox* box, int id)
 // The spin boxes of a threshold widget, lower first.
 QList<QDoubleSpinBox*> spinBoxes(QWidget* widget) { return widget->findChildren<QDoubleSpinBox*>(); }
 
-// Answers the next modal message box with the given button.
-void answerNextMessageBox(QMessageBox::StandardButton button)
-{
-    QTimer::singleShot(0, [button] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(button)->click();
-    });
-}
-
+using modalanswer::answering;
+using modalanswer::pressing;
 using plugintest::blockOf;
 using plugintest::placeRegion;
 
@@ -802,11 +799,9 @@ TEST(QJBlobTabs, BinarizationTabOffersWhatWorksOnThePc)
 
     // A defect feature asks before switching to the contour overlay.
     tab->overlayList()->setCurrentIndex(tab->overlayList()->findData(2));
-    answerNextMessageBox(QMessageBox::No);
-    tab->onShowFilterDefectWarning();
+    EXPECT_EQ(answering(pressing(QMessageBox::No), [&] { tab->onShowFilterDefectWarning(); }), 1);
     EXPECT_EQ(info->overlayMode(), 2);
-    answerNextMessageBox(QMessageBox::Yes);
-    tab->onShowFilterDefectWarning();
+    EXPECT_EQ(answering(pressing(QMessageBox::Yes), [&] { tab->onShowFilterDefectWarning(); }), 1);
     EXPECT_EQ(info->overlayMode(), 3);
 
     // Histogram: the button opens it; a drag on another channel changes nothing, on channel 0 the range.
@@ -825,8 +820,7 @@ TEST(QJBlobTabs, BinarizationTabOffersWhatWorksOnThePc)
     tab->histogram()->hide();
 
     // The mask editor refuses a region that is not a free shape.
-    answerNextMessageBox(QMessageBox::Ok);
-    tab->onEditMask();
+    EXPECT_EQ(answering(pressing(QMessageBox::Ok), [&] { tab->onEditMask(); }), 1);
     host.disconnectSignal();
     job->setCurrentDetectorIndex(-1);
 }

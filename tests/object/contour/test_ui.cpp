@@ -1,5 +1,6 @@
 // Contour and pattern-matching tool entries, tab hosts, tabs and result widgets.
 #include "QJTestSupport.h"
+#include "../../support/ModalAnswer.h"
 
 #include <CContourDetectorInfo.h>
 #include <CDetectorUI.h>
@@ -27,11 +28,12 @@
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
 using namespace qjtest;
+using modalanswer::answering;
+using modalanswer::pressing;
 
 namespace {
 
@@ -125,17 +127,6 @@ TEST(MatchingUi, TabsFillAndWriteTheCurrentDetector)
     EXPECT_DOUBLE_EQ(s->m_dMinScoreMv, 0.9);
 }
 
-// Answers the next modal message box with button; its text goes to *text.
-void answerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(0, [button, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        if (text) *text = box->text();
-        box->button(button)->click();
-    });
-}
-
 TEST(MatchingUi, SavingThePatternAsBmp)
 {
     auto* info = addDetector(kPattern);
@@ -166,11 +157,12 @@ TEST(MatchingUi, SavingThePatternAsBmp)
     const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup
         | QFileDevice::ReadOther;
     QFile::setPermissions(locked, readOnly);
-    answerNextMessageBox(QMessageBox::No);
-    EXPECT_FALSE(tab->savePatternAs(locked));
+    bool saved = true;
+    EXPECT_EQ(answering(pressing(QMessageBox::No), [&] { saved = tab->savePatternAs(locked); }), 1);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(QFileInfo(locked).size(), 3);
-    answerNextMessageBox(QMessageBox::Yes);
-    EXPECT_TRUE(tab->savePatternAs(locked));
+    EXPECT_EQ(answering(pressing(QMessageBox::Yes), [&] { saved = tab->savePatternAs(locked); }), 1);
+    EXPECT_TRUE(saved);
     const QFileDevice::Permissions after = QFile::permissions(locked);
     EXPECT_EQ(after & readOnly, readOnly);
     EXPECT_TRUE(after & QFileDevice::WriteOwner);
@@ -179,8 +171,8 @@ TEST(MatchingUi, SavingThePatternAsBmp)
     // A folder that does not exist: reported, nothing left behind.
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/p.bmp"));
     QString report;
-    answerNextMessageBox(QMessageBox::Ok, &report);
-    EXPECT_FALSE(tab->savePatternAs(missing));
+    EXPECT_EQ(answering(pressing(QMessageBox::Ok, &report), [&] { saved = tab->savePatternAs(missing); }), 1);
+    EXPECT_FALSE(saved);
     EXPECT_TRUE(report.contains(QDir::toNativeSeparators(missing))) << report.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("locked.bmp"), QStringLiteral("pattern.bmp")}));
