@@ -72,11 +72,17 @@ namespace {
 const QString kBlobId = QStringLiteral("Navigatable.Detector.Blob");
 
 // The framework with the blob detector registered; area visible unless told.
+// The framework lives for the whole program, and so does its job property
+// map: each test starts from the map as loaded, so that features shown or
+// ranges set by an earlier test do not carry over.
 void ensureBlobFramework(bool areaVisible = true)
 {
     static bool registered = false;
+    static CPreferences asLoaded;
     ensureFramework();
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
     if (!registered) {
+        asLoaded = *map;
         CDalvin::getInstance()->registerDetectorHandler(handler(), {kBlobId});
         registered = true;
         // Questions nobody answers in a test (the defect-feature overlay switch) are declined.
@@ -89,7 +95,11 @@ void ensureBlobFramework(bool areaVisible = true)
         });
         closer->start(100);
     }
-    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    static const ::testing::TestInfo* restoredFor = nullptr;
+    if (restoredFor != ::testing::UnitTest::GetInstance()->current_test_info()) {
+        restoredFor = ::testing::UnitTest::GetInstance()->current_test_info();
+        static_cast<CPreferences&>(*map) = asLoaded;
+    }
     map->setStringValue(CJobPropertyMap::blobSection("area"), "visible", areaVisible ? "1" : "0");
     for (const char* f : {"rectangle2_orientation_180", "center_row", "compactness"})
         map->setStringValue(CJobPropertyMap::blobSection(f), "visible", "1");
