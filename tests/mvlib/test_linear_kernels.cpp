@@ -1,8 +1,10 @@
 // The vector kernels of the linear-code reader against its plain C++ path: the
 // cell tensor bit for bit at every level on frames whose widths leave every
-// kind of remainder, and whole reads alike at every level.
+// kind of remainder, the grey steps along the bar height's lines against a sum
+// per pixel, and whole reads alike at every level.
 
 #include "linear_cell_tensor.h"
+#include "linear_line_steps.h"
 #include "LinearCodes.h"
 
 #include <mvlib/mvlib.h>
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,6 +147,69 @@ TEST(LinearCellTensor, SmoothingIsTheBoxFilterBitForBit)
             EXPECT_TRUE(sameBits(want, got[i])) << c.rows << "x" << c.cols << " window " << c.win;
         }
     }
+}
+
+// The steps along a line as the bar height measures them, pixel by pixel.
+long long plainSteps(const cv::Mat& grey, double x0, double y0, const std::vector<double>& tdx,
+                     const std::vector<double>& tdy)
+{
+    long long sum = 0;
+    int prev = -1;
+    for (std::size_t t = 0; t < tdx.size(); ++t) {
+        const int v = grey.at<std::uint8_t>(static_cast<int>(y0 + tdy[t]), static_cast<int>(x0 + tdx[t]));
+        if (prev >= 0)
+            sum += std::abs(v - prev);
+        prev = v;
+    }
+    return sum;
+}
+
+TEST(LinearLineSteps, EveryLevelGivesTheSumPerPixel)
+{
+    // Noise and bars; directions along a row (exactly, within the stretches' reach of
+    // 1/16 and just beyond it, both ways), slanted and steep ones; lengths around the
+    // blocks and stretches; lines through the image's first and last row and column.
+    cv::Mat noise(97, 611, CV_8UC1), bars(noise.size(), CV_8UC1);
+    cv::RNG rng(29);
+    rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
+    for (int y = 0; y < bars.rows; ++y)
+        for (int x = 0; x < bars.cols; ++x)
+            bars.at<std::uint8_t>(y, x) = ((x + y / 7) / 3) % 2 ? (x % 5 == 0 ? 255 : 200) : 0;
+    const double angles[] = {0, 180, 0.01, -0.4, 1, 2.5, 3.2, 3.7, 179.2, 181.5, 358, 17, 40, 90, 135, 268, 300};
+    const int lengths[] = {2, 3, 16, 17, 32, 33, 150, 520};
+    for (const cv::Mat* img : {&noise, &bars})
+        for (double a : angles)
+            for (int n : lengths) {
+                const double dx = std::cos(a * CV_PI / 180), dy = std::sin(a * CV_PI / 180);
+                std::vector<double> tdx(static_cast<std::size_t>(n)), tdy(tdx.size());
+                for (int t = 0; t < n; ++t) {
+                    tdx[static_cast<std::size_t>(t)] = t * dx;
+                    tdy[static_cast<std::size_t>(t)] = t * dy;
+                }
+                const double xMax = img->cols - 1.001, yMax = img->rows - 1.001;
+                for (int k = 0; k < 12; ++k) {
+                    // Start points on a grid (the first row and column among them), kept
+                    // where the whole line lies inside the image.
+                    const double x0 = k == 0 ? 0.0 : rng.uniform(0.0, xMax), y0 = k < 2 ? 0.0 : rng.uniform(0.0, yMax);
+                    const double xb = x0 + tdx.back(), yb = y0 + tdy.back();
+                    if (std::min(x0, xb) < 0 || std::min(y0, yb) < 0 || std::max(x0, xb) > xMax ||
+                        std::max(y0, yb) > yMax)
+                        continue;
+                    const long long want = plainSteps(*img, x0, y0, tdx, tdy);
+                    const double whole = static_cast<double>(want) / (n - 1);
+                    for (mv::SimdLevel level : levels()) {
+                        const auto steps = [&](double above) {
+                            return mv::linear::scan::lineSteps(*img, x0, y0, dx, dy, tdx.data(), tdy.data(), n, above,
+                                                               level);
+                        };
+                        EXPECT_EQ(steps(HUGE_VAL), whole) << a << " deg, " << n << " px, level " << static_cast<int>(level);
+                        // Compared with a limit, the line passes it exactly when its whole mean does.
+                        for (double above : {0.5 * whole, whole, 0.99 * whole})
+                            EXPECT_EQ(steps(above) > above, whole > above)
+                                << a << " deg, " << n << " px, level " << static_cast<int>(level);
+                    }
+                }
+            }
 }
 
 struct Read {

@@ -2,7 +2,9 @@
 
 #include "linear_composite.h"
 #include "linear_databar.h"
+#include "linear_line_steps.h"
 #include "linear_scan_internal.h"
+#include "mvlib/simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +12,6 @@
 #include <cstdint>
 #include <map>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace mv {
 namespace linear {
@@ -50,53 +48,6 @@ int defaultIdentical(const Settings& s)
     }
 }
 
-// The mean grey step between the pixels at x0 + t (dx, dy), t = 0..n-1 (n > 1), all
-// inside the image: the same pixels as a test per pixel finds, the same whole sum. The
-// steps are never negative: once their partial mean passes above, so does the whole
-// one, and that partial mean is returned.
-double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above)
-{
-    const int step = static_cast<int>(grey.step[0]);
-    const std::uint8_t* g = grey.data;
-    long long sum = 0;
-    int prev = -1;
-    // The pixels' offsets a block at a time, then their steps.
-    constexpr int kBlock = 32;
-    int at[kBlock];
-    for (int t0 = 0; t0 < n; t0 += kBlock) {
-        const int m = std::min(kBlock, n - t0);
-        int i = 0;
-#ifdef __SSE2__
-        // Two positions at a time: the same double sums as the scalar path, truncated alike.
-        const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0);
-        const __m128i vstep = _mm_set1_epi32(step);
-        for (; i + 1 < m; i += 2) {
-            const __m128i xi = _mm_cvttpd_epi32(_mm_add_pd(vx0, _mm_loadu_pd(tdx + t0 + i)));
-            const __m128i yi = _mm_cvttpd_epi32(_mm_add_pd(vy0, _mm_loadu_pd(tdy + t0 + i)));
-            // yi * step + xi in the low two lanes (products of the even lanes)
-            const __m128i prod = _mm_mul_epu32(_mm_shuffle_epi32(yi, _MM_SHUFFLE(1, 1, 0, 0)), vstep);
-            const __m128i idx = _mm_add_epi32(_mm_shuffle_epi32(prod, _MM_SHUFFLE(2, 2, 2, 0)), xi);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i), idx);
-        }
-#endif
-        for (; i < m; ++i) {
-            const int t = t0 + i;
-            at[i] = static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t]);
-        }
-        i = 0;
-        if (prev < 0)
-            prev = g[at[i++]];
-        for (; i < m; ++i) {
-            const int val = g[at[i]];
-            sum += std::abs(val - prev);
-            prev = val;
-        }
-        if (static_cast<double>(sum) / (n - 1) > above)
-            break;
-    }
-    return static_cast<double>(sum) / (n - 1);
-}
-
 } // namespace
 
 void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double cy, double dx, double dy,
@@ -118,6 +69,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
         tdx[static_cast<std::size_t>(t)] = t * dx;
         tdy[static_cast<std::size_t>(t)] = t * dy;
     }
+    const SimdLevel level = simd_level();
     auto energy = [&](double v, double above) {
         const double x0 = cx - halfLen * dx + v * px, y0 = cy - halfLen * dy + v * py;
         if (!hasKnown && n > 1) {
@@ -125,7 +77,7 @@ void scan::measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, d
             // inside the image lies inside all along, and needs no test per pixel.
             const double xa = x0, xb = x0 + tdx.back(), ya = y0, yb = y0 + tdy.back();
             if (std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax && std::max(ya, yb) <= yMax)
-                return stepEnergy(grey, x0, y0, tdx.data(), tdy.data(), n, above);
+                return lineSteps(grey, x0, y0, dx, dy, tdx.data(), tdy.data(), n, above, level);
         }
         long long sum = 0;
         int prev = -1, cnt = 0;

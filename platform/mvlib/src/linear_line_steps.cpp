@@ -1,0 +1,172 @@
+#include "linear_line_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+namespace {
+
+// The pixels a block at a time; with vector, a block's steps are summed sixteen at a
+// time.
+double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above,
+                  bool vector)
+{
+#ifndef __SSE2__
+    (void)vector;
+#endif
+    const int step = static_cast<int>(grey.step[0]);
+    const std::uint8_t* g = grey.data;
+    long long sum = 0;
+    int prev = -1;
+    // The pixels' offsets a block at a time, then their steps.
+    constexpr int kBlock = 32;
+    int at[kBlock];
+    for (int t0 = 0; t0 < n; t0 += kBlock) {
+        const int m = std::min(kBlock, n - t0);
+        int i = 0;
+#ifdef __SSE2__
+        // Two positions at a time: the same double sums as the scalar path, truncated alike.
+        const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0);
+        const __m128i vstep = _mm_set1_epi32(step);
+        for (; i + 1 < m; i += 2) {
+            const __m128i xi = _mm_cvttpd_epi32(_mm_add_pd(vx0, _mm_loadu_pd(tdx + t0 + i)));
+            const __m128i yi = _mm_cvttpd_epi32(_mm_add_pd(vy0, _mm_loadu_pd(tdy + t0 + i)));
+            // yi * step + xi in the low two lanes (products of the even lanes)
+            const __m128i prod = _mm_mul_epu32(_mm_shuffle_epi32(yi, _MM_SHUFFLE(1, 1, 0, 0)), vstep);
+            const __m128i idx = _mm_add_epi32(_mm_shuffle_epi32(prod, _MM_SHUFFLE(2, 2, 2, 0)), xi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i), idx);
+        }
+#endif
+        for (; i < m; ++i) {
+            const int t = t0 + i;
+            at[i] = static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t]);
+        }
+#ifdef __SSE2__
+        if (vector) {
+            // The block's pixels after the one before it, the rest repeating the last
+            // (steps of 0): its steps are the byte differences of these and the same
+            // shifted by one.
+            alignas(16) std::uint8_t px[kBlock + 16];
+            px[0] = static_cast<std::uint8_t>(prev < 0 ? g[at[0]] : prev);
+            for (int j = 0; j < m; ++j)
+                px[j + 1] = g[at[j]];
+            std::fill(px + m + 1, px + (m > 16 ? kBlock : 16) + 1, px[m]);
+            __m128i d = _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 1)));
+            if (m > 16)
+                d = _mm_add_epi64(d, _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px + 16)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 17))));
+            sum += _mm_cvtsi128_si64(d) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(d, d));
+            prev = px[m];
+            if (static_cast<double>(sum) / (n - 1) > above)
+                break;
+            continue;
+        }
+#endif
+        i = 0;
+        if (prev < 0)
+            prev = g[at[i++]];
+        for (; i < m; ++i) {
+            const int val = g[at[i]];
+            sum += std::abs(val - prev);
+            prev = val;
+        }
+        if (static_cast<double>(sum) / (n - 1) > above)
+            break;
+    }
+    return static_cast<double>(sum) / (n - 1);
+}
+
+// The sum of |p[i + 1] - p[i]| over i = 0..len-2.
+long long rowSteps(const std::uint8_t* p, int len)
+{
+    long long sum = 0;
+    int i = 0;
+#ifdef __SSE2__
+    // Sixteen steps at a time; the loads stay inside p[0..len-1].
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 16 < len; i += 16)
+        acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1))));
+    sum = _mm_cvtsi128_si64(acc) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc));
+#endif
+    for (; i + 1 < len; ++i)
+        sum += std::abs(p[i + 1] - p[i]);
+    return sum;
+}
+
+// stepEnergy for a line that runs within 1/16 of a row's direction (|dx| at most
+// 1 - 1e-6): the same pixels, taken as stretches that lie side by side in one row.
+// x0 + t dx and y0 + t dy are monotonic in t in floating point too, and a step in x is
+// less than one pixel, so the truncated x moves by 0 or 1 in one direction and y
+// stays or moves on: where x at t has moved by s (t - t0) from t0 and y has not
+// moved, every pixel between lies next to the one before in the row. The stretches'
+// ends are found by halving, their steps summed along the row, the step from one
+// stretch to the next added on its own: the same whole sum.
+double stepEnergyRows(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n,
+                      double above)
+{
+    const int s = tdx[n - 1] >= 0 ? 1 : -1;
+    const auto xAt = [&](int t) { return static_cast<int>(x0 + tdx[t]); };
+    const auto yAt = [&](int t) { return static_cast<int>(y0 + tdy[t]); };
+    long long sum = 0;
+    int prev = -1;
+    for (int t = 0; t < n;) {
+        const int y = yAt(t), x = xAt(t);
+        const auto same = [&](int u) { return yAt(u) == y && xAt(u) - x == s * (u - t); };
+        // The last u of the stretch from t: doubling reach, then halving.
+        int good = t, bad = n;
+        if (same(n - 1)) {
+            good = n - 1;
+        } else {
+            bad = n - 1;
+            for (int reach = 16; good + reach < bad; reach *= 2) {
+                if (!same(good + reach)) {
+                    bad = good + reach;
+                    break;
+                }
+                good += reach;
+            }
+            while (bad - good > 1) {
+                const int mid = good + (bad - good) / 2;
+                (same(mid) ? good : bad) = mid;
+            }
+        }
+        const int len = good - t + 1;
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(y);
+        const int first = row[x], last = row[x + s * (len - 1)];
+        if (prev >= 0)
+            sum += std::abs(first - prev);
+        sum += rowSteps(row + (s > 0 ? x : x - (len - 1)), len);
+        prev = last;
+        t = good + 1;
+        if (static_cast<double>(sum) / (n - 1) > above)
+            break;
+    }
+    return static_cast<double>(sum) / (n - 1);
+}
+
+} // namespace
+
+double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx, const double* tdy,
+                 int n, double above, SimdLevel level)
+{
+    const bool vector = level != SimdLevel::Scalar;
+    // Lines within 1/16 of a row's direction lie along a row for long stretches.
+    if (vector && std::fabs(dx) <= 1 - 1e-6 && std::fabs(dy) + (1 - std::fabs(dx)) <= 1.0 / 16)
+        return stepEnergyRows(grey, x0, y0, tdx, tdy, n, above);
+    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, vector);
+}
+
+} // namespace scan
+} // namespace linear
+} // namespace mv

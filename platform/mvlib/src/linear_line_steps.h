@@ -1,0 +1,24 @@
+#pragma once
+
+// The grey steps along a line of the linear-code reader's bar height measurement,
+// with vector kernels chosen at run time (mvlib/simd.h).
+
+#include "mvlib/simd.h"
+
+#include <opencv2/core.hpp>
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+// The mean of |g(t + 1) - g(t)| over t = 0..n-2 (n > 1), g(t) the pixel of the 8-bit
+// image at (int)(x0 + tdx[t]), (int)(y0 + tdy[t]) with tdx[t] = t dx and tdy[t] = t dy,
+// all inside the image. The steps are never negative: once their partial mean passes
+// above, so does the whole one, and a partial mean above it may be returned. Every level
+// gives the same pixels and the same whole sum.
+double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy, const double* tdx, const double* tdy,
+                 int n, double above, SimdLevel level);
+
+} // namespace scan
+} // namespace linear
+} // namespace mv
