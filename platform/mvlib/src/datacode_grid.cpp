@@ -89,6 +89,14 @@ ApertureTerms termsAlong(const cv::Matx33d& H, int axis, double t)
     return a;
 }
 
+// A byte's value as a double, looked up rather than converted.
+constexpr std::array<double, 256> kByteValue = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[static_cast<std::size_t>(i)] = i;
+    return t;
+}();
+
 #ifdef __SSE2__
 // Two points' bilinear reads (divided by 255) at once, both known to lie at least a
 // pixel inside the image: each lane takes the scalar expression's operations in its
@@ -103,8 +111,9 @@ inline __m128d bilinearPair(const std::uint8_t* data, std::size_t step, __m128d 
     const std::uint8_t* b0 = data + step * static_cast<std::size_t>(yb) + xb;
     const std::uint8_t* a1 = a0 + step;
     const std::uint8_t* b1 = b0 + step;
-    const __m128d p00 = _mm_set_pd(b0[0], a0[0]), p01 = _mm_set_pd(b0[1], a0[1]);
-    const __m128d p10 = _mm_set_pd(b1[0], a1[0]), p11 = _mm_set_pd(b1[1], a1[1]);
+    const double* const v = kByteValue.data();
+    const __m128d p00 = _mm_set_pd(v[b0[0]], v[a0[0]]), p01 = _mm_set_pd(v[b0[1]], v[a0[1]]);
+    const __m128d p10 = _mm_set_pd(v[b1[0]], v[a1[0]]), p11 = _mm_set_pd(v[b1[1]], v[a1[1]]);
     const __m128d one = _mm_set1_pd(1.0);
     const __m128d gx = _mm_sub_pd(one, fx), gy = _mm_sub_pd(one, fy);
     const __m128d top = _mm_add_pd(_mm_mul_pd(gx, p00), _mm_mul_pd(fx, p01));
@@ -319,8 +328,8 @@ double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const std::vector<Fi
             const double fx = px - x0, fy = py - y0;
             const std::uint8_t* r0 = data + step * static_cast<std::size_t>(y0);
             const std::uint8_t* r1 = data + step * static_cast<std::size_t>(y1);
-            v = ((1 - fy) * ((1 - fx) * static_cast<double>(r0[x0]) + fx * static_cast<double>(r0[x1])) +
-                 fy * ((1 - fx) * static_cast<double>(r1[x0]) + fx * static_cast<double>(r1[x1]))) /
+            const double* const b = kByteValue.data();
+            v = ((1 - fy) * ((1 - fx) * b[r0[x0]] + fx * b[r0[x1]]) + fy * ((1 - fx) * b[r1[x0]] + fx * b[r1[x1]])) /
                 255.0;
         }
         const bool dark = inverted ? v > threshold : v < threshold;
@@ -532,16 +541,28 @@ void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
     out.codeword.assign(static_cast<std::size_t>(rows * cols), -1);
     int worstFinder = 0, intact = 0;
     std::array<int, 3> finderErrors{0, 0, 0};
+    std::vector<std::uint8_t> sampledOn(out.refl.size());
+    for (std::size_t i = 0; i < sampledOn.size(); ++i)
+        sampledOn[i] = on(i);
+    // Through the vectors' own pointers: a byte store could alias any of them.
+    std::uint8_t* const fixed = out.fixed.data();
+    std::uint8_t* const dark = out.dark.data();
+    const std::uint8_t* const onv = sampledOn.data();
+    const bool qr = s->kind == Kind::QR;
     for (int r = 0; r < rows; ++r) {
         // A QR Code's fixed modules lie in its eight edge rows and its timing column.
-        const bool band = s->kind == Kind::QR && (r <= 7 || r >= cols - 8);
+        const bool band = qr && (r <= 7 || r >= cols - 8);
         for (int c = 0; c < cols; ++c) {
             const std::size_t i = static_cast<std::size_t>(r * cols + c);
+            if (!band && !(qr && c == 6)) {
+                dark[i] = onv[i];
+                continue;
+            }
             int seg = 0;
-            const int f = s->kind == Kind::QR && (band || c == 6) ? qrFixed(cols, r, c, &seg) : -1;
-            out.fixed[i] = static_cast<std::uint8_t>(f >= 0 ? seg : 0);
-            out.dark[i] = static_cast<std::uint8_t>(f >= 0 ? f : on(i));
-            if (f >= 0 && seg >= 1 && seg <= 3 && on(i) != (f == 1))
+            const int f = qrFixed(cols, r, c, &seg);
+            fixed[i] = static_cast<std::uint8_t>(f >= 0 ? seg : 0);
+            dark[i] = static_cast<std::uint8_t>(f >= 0 ? f : onv[i]);
+            if (f >= 0 && seg >= 1 && seg <= 3 && (onv[i] != 0) != (f == 1))
                 ++finderErrors[static_cast<std::size_t>(seg - 1)];
         }
     }
@@ -551,10 +572,7 @@ void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
     }
     s->finderErrors = worstFinder;
     s->finderPatterns = intact;
-    if (s->kind == Kind::QR) {
-        std::vector<std::uint8_t> sampledOn(out.refl.size());
-        for (std::size_t i = 0; i < sampledOn.size(); ++i)
-            sampledOn[i] = on(i);
+    if (qr) {
         int corrected = 0, model = 2;
         std::string text;
         bool gs1 = false;

@@ -122,6 +122,34 @@ bool qrMask(int mask, int r, int c)
     }
 }
 
+// Every mask repeats every 12 rows and every 12 columns: its pattern over one such
+// square, built once, answers for any module.
+struct QrMaskTable {
+    std::uint8_t bit[8][12][12];
+    QrMaskTable()
+    {
+        for (int m = 0; m < 8; ++m)
+            for (int r = 0; r < 12; ++r)
+                for (int c = 0; c < 12; ++c)
+                    bit[m][r][c] = qrMask(m, r, c);
+    }
+};
+
+const QrMaskTable& qrMaskTable()
+{
+    static const QrMaskTable table;
+    return table;
+}
+
+// i % 12 for i in [0, n).
+std::vector<std::uint8_t> mod12(int n)
+{
+    std::vector<std::uint8_t> m(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        m[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 12);
+    return m;
+}
+
 // The format information (level and mask) from the better of its two copies;
 // -1 when neither lies within three bits of a valid word.
 // Format words are masked with 0x5412 in model 2 and with 0x2825 in model 1:
@@ -425,6 +453,10 @@ std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, 
 {
     std::vector<int> words(static_cast<std::size_t>(total), 0);
     s->codeword.assign(static_cast<std::size_t>(dim * dim), -1);
+    const auto& maskBit = qrMaskTable().bit[mask];
+    const std::vector<std::uint8_t> m12 = mod12(dim);
+    int* const codeword = s->codeword.data();
+    int* const word = words.data();
     int bitIndex = 0;
     bool upward = true;
     for (int c = dim - 1; c > 0; c -= 2) {
@@ -441,9 +473,9 @@ std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, 
                 ++bitIndex;
                 if (w >= total)
                     continue;
-                s->codeword[i] = w * 8 + bitPos;
-                if (on[i] != qrMask(mask, r, cc))
-                    words[static_cast<std::size_t>(w)] |= 0x80 >> bitPos;
+                codeword[i] = w * 8 + bitPos;
+                if (on[i] != maskBit[m12[static_cast<std::size_t>(r)]][m12[static_cast<std::size_t>(cc)]])
+                    word[w] |= 0x80 >> bitPos;
             }
         }
         upward = !upward;
@@ -456,15 +488,21 @@ std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, 
 void qrCorrectedModules(int dim, int mask, const std::vector<std::pair<int, int>>& where,
                         const std::vector<std::vector<int>>& blk, Sampled* s)
 {
-    for (std::size_t i = 0; i < s->codeword.size(); ++i) {
-        if (s->codeword[i] < 0)
-            continue;
-        const int w = s->codeword[i] / 8, bitPos = s->codeword[i] % 8;
-        const auto [b, k] = where[static_cast<std::size_t>(w)];
-        const int value = blk[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)];
-        const int r = static_cast<int>(i) / dim, c = static_cast<int>(i) % dim;
-        s->dark[i] = static_cast<std::uint8_t>(((value >> (7 - bitPos)) & 1) != qrMask(mask, r, c));
-    }
+    const auto& maskBit = qrMaskTable().bit[mask];
+    const std::vector<std::uint8_t> m12 = mod12(dim);
+    const int* const codeword = s->codeword.data();
+    std::uint8_t* const dark = s->dark.data();
+    for (int r = 0; r < dim; ++r)
+        for (int c = 0; c < dim; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r * dim + c);
+            if (codeword[i] < 0)
+                continue;
+            const int w = codeword[i] / 8, bitPos = codeword[i] % 8;
+            const auto [b, k] = where[static_cast<std::size_t>(w)];
+            const int value = blk[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)];
+            dark[i] = static_cast<std::uint8_t>(((value >> (7 - bitPos)) & 1) !=
+                                                maskBit[m12[static_cast<std::size_t>(r)]][m12[static_cast<std::size_t>(c)]]);
+        }
 }
 
 } // namespace

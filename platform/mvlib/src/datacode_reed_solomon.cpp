@@ -65,11 +65,13 @@ int correctBlock(std::vector<int>* block, int nsym, int primitive, int fcr)
         v &= 0xFF;
     auto syndromes = [&]() {
         std::vector<int> s(static_cast<std::size_t>(nsym), 0);
+        // Horner's rule at alpha^(fcr + j), never zero: a product by it is a sum of logarithms.
+        const int* const m = msg.data();
         for (int j = 0; j < nsym; ++j) {
-            const int a = f.pow(fcr + j);
+            const int la = f.log[static_cast<std::size_t>(f.pow(fcr + j))];
             int y = 0;
             for (int k = 0; k < n; ++k)
-                y = f.mul(y, a) ^ msg[static_cast<std::size_t>(k)];
+                y = (y ? f.exp[static_cast<std::size_t>(f.log[static_cast<std::size_t>(y)] + la)] : 0) ^ m[k];
             s[static_cast<std::size_t>(j)] = y;
         }
         return s;
