@@ -246,23 +246,27 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
         ss += w * s2[i];
         double limit = 0;
         bool haveLimit = false; // only a neighbour that may join needs it
-        const int nx[4] = {x - 1, x + 1, x, x};
-        const int ny[4] = {y, y, y - 1, y + 1};
-        for (int k = 0; k < 4; ++k) {
-            if (nx[k] < 0 || ny[k] < 0 || nx[k] >= cols || ny[k] >= rows)
-                continue;
-            const std::size_t j = static_cast<std::size_t>(ny[k]) * cols + nx[k];
+        auto visit = [&](int j) {
             if (!on[j] || label[j])
-                continue;
+                return;
             if (!haveLimit) {
                 limit = cosLimit * std::sqrt(sc * sc + ss * ss);
                 haveLimit = true;
             }
             if (c2[j] * sc + s2[j] * ss < limit)
-                continue;
+                return;
             label[j] = id;
-            members.push_back(static_cast<int>(j));
-        }
+            members.push_back(j);
+        };
+        // left, right, above, below
+        if (x > 0)
+            visit(i - 1);
+        if (x + 1 < cols)
+            visit(i + 1);
+        if (y > 0)
+            visit(i - cols);
+        if (y + 1 < rows)
+            visit(i + cols);
     }
     *scOut = sc;
     *ssOut = ss;
