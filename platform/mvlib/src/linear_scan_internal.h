@@ -53,10 +53,11 @@ inline bool isRss(const Settings& s)
            s.format == ZXing::BarcodeFormat::DataBar || s.format == ZXing::BarcodeFormat::DataBarExpanded;
 }
 
-// The smallest symbol of a packaged decoder's format: its bars, and its length in
-// narrow elements (a wide element counted as one where the ratio may vary), from
-// its start, check and stop characters or the fixed digits of the EAN/UPC family.
-// 0 where unbounded.
+// The smallest symbol of a packaged decoder's format that the scan lines accept (with
+// at least one character of text; Codabar's start and stop are two, 2/5 Interleaved
+// takes four digits): its bars, and its length in narrow elements (a wide element
+// counted as one where the ratio may vary), from its start, check and stop characters
+// or the fixed digits of the EAN/UPC family. 0 where unbounded.
 struct SymbolFloor {
     int bars = 0;
     int modules = 0;
@@ -73,14 +74,14 @@ inline SymbolFloor smallestSymbol(ZXing::BarcodeFormat f)
         return {22, 67};
     case F::UPCE:
         return {17, 51};
-    case F::Code93:
-        return {12, 36};
     case F::Code128:
-        return {10, 35};
+        return {13, 46}; // start, one character, check, stop
+    case F::Code93:
+        return {15, 45}; // start, one character, two checks, stop
     case F::Code39:
-        return {10, 19};
+        return {15, 29}; // start, one character, stop
     case F::ITF:
-        return {9, 17};
+        return {14, 27}; // start, two digit pairs, stop
     case F::Codabar:
         return {8, 15};
     default:
