@@ -171,6 +171,10 @@ TEST(DatacodeEngine, EveryParameterActs)
     };
     const Styler inverted = [](dcscene::Style& s) { std::swap(s.dark, s.light); };
     const Styler mirrored = [](dcscene::Style& s) { s.mirrored = true; };
+    const Styler invertedMirrored = [&](dcscene::Style& s) {
+        inverted(s);
+        mirrored(s);
+    };
     const Styler faint = [](dcscene::Style& s) { s.dark = 170; };
     const Styler sheared = [](dcscene::Style& s) { s.shear = 0.2; };
     const Styler small = [](dcscene::Style& s) {
@@ -190,6 +194,10 @@ TEST(DatacodeEngine, EveryParameterActs)
         {"polarity dark_on_light", DM, kSquare, inverted, {"polarity"}, {"dark_on_light"}, 0},
         {"polarity light_on_dark", DM, kSquare, inverted, {"polarity"}, {"light_on_dark"}, 1},
         {"polarity light_on_dark, dark symbol", QR, qrText, none, {"polarity"}, {"light_on_dark"}, 0},
+        // The library reads no mirrored QR Code: the window's looks read it, in the
+        // polarity its position patterns show.
+        {"polarity any, dark mirrored symbol", QR, qrText, mirrored, {"polarity"}, {"any"}, 1},
+        {"polarity any, light mirrored symbol", QR, qrText, invertedMirrored, {"polarity"}, {"any"}, 1},
         {"mirrored no", DM, kSquare, mirrored, {"mirrored"}, {"no"}, 0},
         {"mirrored yes", DM, kSquare, mirrored, {"mirrored"}, {"yes"}, 1},
         {"mirrored yes, plain symbol", QR, qrText, none, {"mirrored"}, {"yes"}, 0},

@@ -50,7 +50,7 @@ private:
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
-        int signs = -1; // coarseSigns, once measured
+        int signs = -1; // coarseSigns (the polarities that may hold a symbol), once measured
     };
 
     bool enough() const { return out->size() >= wanted; }
@@ -62,7 +62,16 @@ private:
         });
     }
     bool late() const { return Clock::now() >= q.deadline; }
-    bool allowed(int pass) const { return pass == 1 ? q.lightOnDark : q.darkOnLight; }
+    // A polarity the search asks for, that the window being looked at may hold.
+    bool allowed(int pass) const { return (pass == 1 ? q.lightOnDark : q.darkOnLight) && (passes >> pass & 1); }
+    // The looks at one window read the polarities its coarse signs show.
+    struct WindowPasses {
+        WindowPasses(SymbolSearch& s, const Window& w) : search(s) { search.passes = w.signs > 0 ? w.signs : 3; }
+        ~WindowPasses() { search.passes = 3; }
+        WindowPasses(const WindowPasses&) = delete;
+        WindowPasses& operator=(const WindowPasses&) = delete;
+        SymbolSearch& search;
+    };
     bool duplicate(const Symbol& s) const;
     void prepare(std::vector<Symbol>& here, const cv::Point2d& offset, double scale, const Window* window = nullptr) const;
     void mirrorIfEccUnknown(Symbol& s) const;
@@ -103,6 +112,7 @@ private:
     // ground's) breaks a binarizer's edges: the looks read a smoothed window.
     int typicalRange = 0;
     LineBuffers lineBuffers;
+    int passes = 3; // see allowed
 };
 
 // Whether a window shows the coarse signs of a symbol of the kind, measured once:
@@ -112,9 +122,9 @@ bool SymbolSearch::hasSigns(Window& w)
 {
     if (w.signs < 0) {
         const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
-        w.signs = coarseSigns(grey(w.box), q.kind, d, std::min(3, q.positionPatternMin), lineBuffers) ? 1 : 0;
+        w.signs = coarseSigns(grey(w.box), q.kind, d, std::min(3, q.positionPatternMin), lineBuffers);
     }
-    return w.signs == 1;
+    return w.signs > 0;
 }
 
 bool SymbolSearch::duplicate(const Symbol& s) const
@@ -347,6 +357,7 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
             return !late();
         if (holdsRead(windows[i].box) || !hasSigns(windows[i]))
             continue;
+        const WindowPasses polarities(*this, windows[i]);
         const std::size_t before = out->size();
         if (ownQrOnly()) {
             readQrModel1(windows[i]);
@@ -580,6 +591,7 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
             return !late();
         if (holdsRead(w) || !hasSigns(window))
             continue;
+        const WindowPasses polarities(*this, window);
         // The costlier looks only where the outline may be a symbol's (model 1 apart).
         if (!(allowed(0) && symbolLike(window, 0)) && !(allowed(1) && symbolLike(window, 1))) {
             if (q.kind == Kind::QR && q.modelOne && !late())
@@ -660,8 +672,10 @@ bool SymbolSearch::run()
         Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
-        if (hasSigns(whole))
+        if (hasSigns(whole)) {
+            const WindowPasses polarities(*this, whole);
             readWindow(whole, q.effort >= 2, false);
+        }
     }
     return !late();
 }

@@ -25,14 +25,17 @@ constexpr double kAspectRoom[2] = {0.75, 1.25};
 
 // Work buffers of the line scans, kept between calls.
 // Where a line shows a sign, in pixels along the line: [from, to], and the unit
-// (a position pattern's module) for QR Code.
+// (a position pattern's module) for QR Code; dark: a QR Code pattern's middle run
+// is dark (a symbol dark on light).
 struct LineSign {
     int line, from, to;
     double unit;
+    bool dark = false;
 };
 
 struct LineBuffers {
     std::vector<int> prefix, runs;
+    bool firstDark = false; // the first of `runs` is dark
     std::vector<LineSign> rowSigns, colSigns;
     std::vector<cv::Point3d> finders; // x, y, module
     std::vector<int> colCrossings;
@@ -99,7 +102,9 @@ bool accept(const Symbol& s, const Search& q);
 // for QR Code position patterns (the middle run crossed both ways, at about the
 // same module), for Data Matrix five runs of about one length, for PDF417 thirteen
 // (a start or stop pattern beside a codeword) in a row or a column alone, as its
-// rows may be low. False where none shows: no look at the window reads a symbol there.
-bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b);
+// rows may be low. The polarities that may hold a symbol (bit 0: dark on light, bit
+// 1: light on dark; QR Code position patterns tell one of them apart); 0 where none
+// shows: no look at the window reads a symbol there.
+int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b);
 
 } // namespace mv::dc

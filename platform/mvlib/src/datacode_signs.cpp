@@ -39,7 +39,7 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
             if (state >= 0)
                 b.runs.push_back(len);
             else
-                first = i;
+                first = i, b.firstDark = now == 1;
             state = now;
             len = 1;
         }
@@ -60,8 +60,9 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
 // Five runs at about 1:1:3:1:1, as a line through a QR Code position pattern
 // crosses it, with room for blur, perspective and a binarizer's bias: each such
 // place, its middle run as the span.
-void finderRuns(const std::vector<int>& runs, int offset, int line, std::vector<LineSign>& found)
+void finderRuns(const LineBuffers& b, int offset, int line, std::vector<LineSign>& found)
 {
+    const std::vector<int>& runs = b.runs;
     int pos = offset;
     for (std::size_t i = 0; i + 5 <= runs.size(); pos += runs[i], ++i) {
         const int* r = &runs[i];
@@ -72,7 +73,7 @@ void finderRuns(const std::vector<int>& runs, int offset, int line, std::vector<
         for (int k : {0, 1, 3, 4})
             ok = ok && r[k] >= 0.35 * unit && r[k] <= 2.2 * unit;
         if (ok && found.size() < 256)
-            found.push_back({line, pos + r[0] + r[1], pos + r[0] + r[1] + r[2], unit});
+            found.push_back({line, pos + r[0] + r[1], pos + r[0] + r[1] + r[2], unit, (i % 2 == 0) == b.firstDark});
     }
 }
 
@@ -177,6 +178,44 @@ std::vector<std::uint8_t> grownCells(const std::vector<std::uint8_t>& active, in
     return grown;
 }
 
+constexpr int kBoth = 3;
+
+// Whether the row and column signs that cross each other show as many position
+// patterns as a symbol must (two, or three at its corners); polarity 0: those
+// with a dark middle run alone, 1: with a light one, -1: either.
+template <class Crossing>
+bool symbolFinders(LineBuffers& b, int findersNeeded, const Crossing& crossing, int polarity)
+{
+    b.finders.clear();
+    for (const LineSign& row : b.rowSigns) {
+        if (polarity >= 0 && row.dark != (polarity == 0))
+            continue;
+        for (const LineSign& col : b.colSigns) {
+            if (!crossing(row, col) || (polarity >= 0 && col.dark != row.dark))
+                continue;
+            const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
+            // Lines every second pixel cross one pattern many times: it counts once.
+            if (std::any_of(b.finders.begin(), b.finders.end(), [&](const cv::Point3d& g) {
+                    return std::hypot(f.x - g.x, f.y - g.y) < 3.5 * std::max(f.z, g.z);
+                }))
+                continue;
+            for (std::size_t i = 0; i < b.finders.size(); ++i) {
+                if (!pairedFinders(f, b.finders[i]))
+                    continue;
+                if (findersNeeded < 3)
+                    return true;
+                for (std::size_t k = i + 1; k < b.finders.size(); ++k)
+                    if (pairedFinders(f, b.finders[k]) && pairedFinders(b.finders[i], b.finders[k]) &&
+                        symbolCorners(f, b.finders[i], b.finders[k]))
+                        return true;
+            }
+            if (b.finders.size() < 64)
+                b.finders.push_back(f);
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // A cheap scan of every second row and column of a window for what any reader of
@@ -185,7 +224,7 @@ std::vector<std::uint8_t> grownCells(const std::vector<std::uint8_t>& active, in
 // same module), for Data Matrix five runs of about one length, for PDF417 thirteen
 // (a start or stop pattern beside a codeword) in a row or a column alone, as its
 // rows may be low. False where none shows: no look at the window reads a symbol there.
-bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b)
+int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b)
 {
     b.rowSigns.clear();
     b.colSigns.clear();
@@ -201,7 +240,7 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBu
         const bool crossed = dir == 1 && kind != Kind::PDF417;
         if (crossed) {
             if (b.rowSigns.empty())
-                return false;
+                return 0;
             b.colWanted.assign(static_cast<std::size_t>(win.cols), 0);
             for (const LineSign& row : b.rowSigns)
                 std::fill(b.colWanted.begin() + std::max(0, row.from - 1),
@@ -213,11 +252,11 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBu
             const std::uint8_t* p = dir == 0 ? win.ptr<std::uint8_t>(l) : win.ptr<std::uint8_t>(0) + l;
             const int offset = lineRuns(p, n, step, r, d, b);
             if (kind == Kind::QR) {
-                finderRuns(b.runs, offset, l, found);
+                finderRuns(b, offset, l, found);
             } else if (kind == Kind::PDF417) {
                 denseRuns(b.runs, offset, l, 13, 9, found);
                 if (!found.empty())
-                    return true;
+                    return kBoth;
             } else {
                 denseRuns(b.runs, offset, l, 5, 4, found);
             }
@@ -248,35 +287,20 @@ bool coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBu
                     wellCrossed = wellCrossed || b.colCrossings[k] >= 4;
                 }
             if (n >= 4 && wellCrossed)
-                return true;
+                return kBoth;
         }
-        return false;
+        return 0;
     }
-    b.finders.clear();
-    for (const LineSign& row : b.rowSigns)
-        for (const LineSign& col : b.colSigns) {
-            if (!crossing(row, col))
-                continue;
-            const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
-            // Lines every second pixel cross one pattern many times: it counts once.
-            if (std::any_of(b.finders.begin(), b.finders.end(), [&](const cv::Point3d& g) {
-                    return std::hypot(f.x - g.x, f.y - g.y) < 3.5 * std::max(f.z, g.z);
-                }))
-                continue;
-            for (std::size_t i = 0; i < b.finders.size(); ++i) {
-                if (!pairedFinders(f, b.finders[i]))
-                    continue;
-                if (findersNeeded < 3)
-                    return true;
-                for (std::size_t k = i + 1; k < b.finders.size(); ++k)
-                    if (pairedFinders(f, b.finders[k]) && pairedFinders(b.finders[i], b.finders[k]) &&
-                        symbolCorners(f, b.finders[i], b.finders[k]))
-                        return true;
-            }
-            if (b.finders.size() < 64)
-                b.finders.push_back(f);
-        }
-    return false;
+    // Position patterns crossed both ways, as many as a symbol must show: those of
+    // one polarity (its middle run dark, or light) tell that polarity alone; where
+    // neither shows them, patterns of either polarity together open both, as small
+    // modules blur into patterns of the other polarity.
+    int passes = 0;
+    for (int polarity : {0, 1, -1})
+        if (polarity < 0 ? passes == 0 && symbolFinders(b, findersNeeded, crossing, -1)
+                         : symbolFinders(b, findersNeeded, crossing, polarity))
+            passes |= polarity < 0 ? kBoth : 1 << polarity;
+    return passes;
 }
 
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
