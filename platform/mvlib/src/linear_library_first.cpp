@@ -5,7 +5,8 @@
 // the process). Every row that reads a symbol is checked as our own scan lines are:
 // element size across the bars, light margins, start and stop patterns, and enough
 // agreeing rows; the symbol's direction comes from the bars' gradient around the
-// row, its height from the bars' extent.
+// row, its height from the bars' extent. A symbol tilted so far that rows cross it whole
+// only near the ends of its bars is read by lines along its direction through them.
 #include "linear_scan_internal.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -30,6 +31,17 @@ struct RowRead {
     double ux, uy;         // reading direction across the bars
     double module;         // narrow element across the bars
     int line = 0;          // the row (or column) that read it
+};
+
+// A line of pixels the decoder reads: its sample t lies at (ox + t lx, oy + t ly), pixel
+// centres at whole numbers.
+struct Line {
+    double ox, oy, lx, ly;
+    static Line row(int k) { return {0.0, static_cast<double>(k), 1.0, 0.0}; }
+    static Line column(int k) { return {static_cast<double>(k), 0.0, 0.0, 1.0}; }
+    // An element edge at a (in samples) in image coordinates, pixel corners at whole numbers.
+    double x(double a) const { return ox + (a - 0.5) * lx + 0.5; }
+    double y(double a) const { return oy + (a - 0.5) * ly + 0.5; }
 };
 
 // A symbol's rows: same text, overlapping spans.
@@ -152,9 +164,10 @@ private:
 // shorter symbol: the first and the last bar of the span must reach a few pixels to
 // either side of the line, darker than the middle of the line's grey range (or of a
 // faint bar's own contrast).
-bool wholeEndBars(const cv::Mat& grey, const Profile& p, bool columns, int line, double lo, double hi, double ux,
-                  double uy, double module)
+bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, double lo, double hi, double ux, double uy,
+                  double module)
 {
+    const double cosA = std::fabs(ux * line.lx + uy * line.ly);
     std::vector<float> v;
     v.reserve(p.v.size());
     for (int t = std::max(0, static_cast<int>(lo)); t < std::min(static_cast<int>(p.v.size()), static_cast<int>(hi)); ++t)
@@ -168,7 +181,7 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, bool columns, int line,
     // The darkest point of each end bar within two modules inside the span.
     for (int end = 0; end < 2; ++end) {
         int best = -1;
-        for (int t = 0; t <= static_cast<int>(2 * module / std::max(0.3, std::fabs(columns ? uy : ux))) + 1; ++t) {
+        for (int t = 0; t <= static_cast<int>(2 * module / std::max(0.3, cosA)) + 1; ++t) {
             const int at = end == 0 ? static_cast<int>(lo) + t : static_cast<int>(hi) - 1 - t;
             if (at < 0 || at >= static_cast<int>(p.v.size()) || !p.ok[static_cast<std::size_t>(at)])
                 continue;
@@ -179,13 +192,13 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, bool columns, int line,
             return false;
         // A faint end bar (a light print of a symbol's first character) is held to its
         // own contrast against the light beside it.
-        const int near = static_cast<int>(3 * module / std::max(0.3, std::fabs(columns ? uy : ux))) + 1;
+        const int near = static_cast<int>(3 * module / std::max(0.3, cosA)) + 1;
         float light = p.v[static_cast<std::size_t>(best)];
         for (int at = std::max(0, best - near); at <= std::min(static_cast<int>(p.v.size()) - 1, best + near); ++at)
             if (p.ok[static_cast<std::size_t>(at)])
                 light = std::max(light, p.v[static_cast<std::size_t>(at)]);
         const double dark = std::max(mid, (p.v[static_cast<std::size_t>(best)] + light) / 2.0);
-        const double x = columns ? line + 0.5 : best + 0.5, y = columns ? best + 0.5 : line + 0.5;
+        const double x = line.x(best + 0.5), y = line.y(best + 0.5);
         for (const double side : {-reach, reach}) {
             const int xi = static_cast<int>(x + side * bx), yi = static_cast<int>(y + side * by);
             if (xi < 0 || yi < 0 || xi >= grey.cols || yi >= grey.rows)
@@ -259,39 +272,20 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const
     return finishBox(cx + (vLo + vHi) / 2 * px, cy + (vLo + vHi) / 2 * py, vLo, vHi, s, sym);
 }
 
-// The decoder's read of a line checked against our own elements of it (edges, else
-// levels, each binarised once per line in el): the bars must lean alike along the symbol,
+// How a line's read fared under the checks.
+enum class Check { Refused, EndBars, Accepted };
+
+// The checks of a read's span lo..hi on a line that crosses the bars at cosA to their
+// reading direction (ux, uy) (forward: the line reads in that direction) against our
+// own elements of the line (edges, else levels, each binarised once per line in el):
 // the span must hold the text's elements and whole end bars. The read in image
-// coordinates, and its span along the line.
-bool rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], bool columns, int k,
-             const ZXing::Result& r, const Settings& s, RowRead* rr, double* lo, double* hi)
+// coordinates (also where only the end bars fail), and its span along the line.
+Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], const Line& line,
+               const std::string& text, double cosA, double ux, double uy, bool forward, const Settings& s,
+               RowRead* rr, double* lo, double* hi)
 {
-    const double t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
-    *lo = std::min(t0, t1);
-    *hi = std::max(t0, t1) + 1;
-    double ux = 0, uy = 0;
-    const BandTensor band(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*hi));
-    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*hi), &ux, &uy))
-        return false;
-    // Bars that turn along the symbol more than the settings let a region's
-    // orientation vary are left to our own candidate regions.
-    const int third = static_cast<int>((*hi - *lo) / 3);
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*lo) + third, &ax, &ay) ||
-        !band.normal(static_cast<int>(*hi) - third, static_cast<int>(*hi), &bx, &by) ||
-        std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
-        return false;
-    const double lx = columns ? 0 : 1, ly = columns ? 1 : 0; // along the line
-    const double cosA = std::fabs(ux * lx + uy * ly);
-    if (cosA < 0.5)
-        return false;
-    // The reading direction follows the line's direction of reading.
-    const double sign = ((ux * lx + uy * ly) >= 0) == (t0 <= t1) ? 1.0 : -1.0;
-    ux *= sign;
-    uy *= sign;
     double module = 0;
     bool ok = false;
-    const std::string text = r.text(); // converted anew by every call
     for (int mode = 0; mode < 2 && !ok; ++mode) {
         if (!binarised[mode]) {
             el[mode] = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
@@ -304,29 +298,62 @@ bool rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], boo
             *hi = b;
         }
     }
-    if (!ok || !wholeEndBars(grey, p, columns, k, *lo, *hi, ux, uy, module))
-        return false;
+    if (!ok)
+        return Check::Refused;
     rr->text = text;
-    const double a = t0 <= t1 ? *lo : *hi, b = t0 <= t1 ? *hi : *lo;
-    rr->sx = columns ? k + 0.5 : a;
-    rr->sy = columns ? a : k + 0.5;
-    rr->ex = columns ? k + 0.5 : b;
-    rr->ey = columns ? b : k + 0.5;
+    const double a = forward ? *lo : *hi, b = forward ? *hi : *lo;
+    rr->sx = line.x(a);
+    rr->sy = line.y(a);
+    rr->ex = line.x(b);
+    rr->ey = line.y(b);
     rr->ux = ux;
     rr->uy = uy;
     rr->module = module;
-    return true;
+    return wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module) ? Check::Accepted : Check::EndBars;
 }
 
-// A line's read joins the group of the same text whose span (lo, hi along the line)
+// The decoder's read of a row or column checked as above, after the bars' direction
+// from their gradient around it: the bars must lean alike along the symbol and cross
+// the line at no more than 60 degrees.
+Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], bool columns, int k,
+              const ZXing::Result& r, const Settings& s, RowRead* rr, double* lo, double* hi)
+{
+    const double t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
+    *lo = std::min(t0, t1);
+    *hi = std::max(t0, t1) + 1;
+    double ux = 0, uy = 0;
+    const BandTensor band(grey, columns, k, static_cast<int>(*lo), static_cast<int>(*hi));
+    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*hi), &ux, &uy))
+        return Check::Refused;
+    // Bars that turn along the symbol more than the settings let a region's
+    // orientation vary are left to our own candidate regions.
+    const int third = static_cast<int>((*hi - *lo) / 3);
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    if (!band.normal(static_cast<int>(*lo), static_cast<int>(*lo) + third, &ax, &ay) ||
+        !band.normal(static_cast<int>(*hi) - third, static_cast<int>(*hi), &bx, &by) ||
+        std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
+        return Check::Refused;
+    const Line line = columns ? Line::column(k) : Line::row(k);
+    const double cosA = std::fabs(ux * line.lx + uy * line.ly);
+    if (cosA < 0.5)
+        return Check::Refused;
+    // The reading direction follows the line's direction of reading.
+    const double sign = ((ux * line.lx + uy * line.ly) >= 0) == (t0 <= t1) ? 1.0 : -1.0;
+    ux *= sign;
+    uy *= sign;
+    return spanRead(grey, p, el, binarised, line, r.text(), cosA, ux, uy, t0 <= t1, s, rr, lo, hi);
+}
+
+// A line's read joins the group of the same text whose span along the line (lx, ly)
 // overlaps it; a group of two rows is decided. 1 where that accepts a symbol.
-int addRowRead(const cv::Mat& grey, const cv::Mat& known, const RowRead& rr, bool columns, double lo, double hi,
-               const Settings& s, std::vector<Group>* groups)
+int addRowRead(const cv::Mat& grey, const cv::Mat& known, const RowRead& rr, double lx, double ly, const Settings& s,
+               std::vector<Group>* groups)
 {
     // Two agreeing rows: a single row's read is a misread too often on photos.
     const int need = 2;
-    const double lx = columns ? 0 : 1, ly = columns ? 1 : 0; // along the line
     const double ux = rr.ux, uy = rr.uy;
+    const double lo = std::min(rr.sx * lx + rr.sy * ly, rr.ex * lx + rr.ey * ly);
+    const double hi = std::max(rr.sx * lx + rr.sy * ly, rr.ex * lx + rr.ey * ly);
     // The group of the same text whose span overlaps this one's.
     Group* g = nullptr;
     for (Group& c : *groups) {
@@ -347,6 +374,78 @@ int addRowRead(const cv::Mat& grey, const cv::Mat& known, const RowRead& rr, boo
         g->decided = true;
         g->accepted = makeSymbol(grey, known, *g, s, &g->sym);
         return g->accepted ? 1 : 0;
+    }
+    return 0;
+}
+
+// A read whose line ran near the ends of the bars: a symbol that leans against the rows
+// more than its bars are high for its length, which a row crosses whole only near the
+// bars' ends. Lines along its reading direction through the middle of its bars read it
+// as rows read an upright one, with the same checks and two lines agreeing. 1 where
+// that accepts a symbol, which then joins groups.
+int readAlong(const cv::Mat& grey, const cv::Mat& known, const ZXing::DecodeHints& hints, const RowRead& lead,
+              int step, const Settings& s, std::vector<Group>* groups)
+{
+    const double ux = lead.ux, uy = lead.uy, px = -uy, py = ux;
+    const double cx = (lead.sx + lead.ex) / 2, cy = (lead.sy + lead.ey) / 2;
+    const double half = std::fabs((lead.ex - lead.sx) * ux + (lead.ey - lead.sy) * uy) / 2;
+    double vLo = 0, vHi = 0;
+    measureHeight(grey, known, cx, cy, ux, uy, std::max(4.0, 0.8 * half), 0.0, std::max(12.0, 0.6 * half) + 8.0, &vLo,
+                  &vHi);
+    if (vHi - vLo < std::max(4.0, 3.0 * lead.module))
+        return 0;
+    std::vector<Group> along;
+    std::vector<std::uint8_t> bytes;
+    // The row crossed the bars whole, so its middle lies between their ends: lines from
+    // there outwards, as far apart as the rows, inside the bars.
+    for (int i = 0; i < 7; ++i) {
+        const double v = step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
+        if (v <= vLo + 1 || v >= vHi - 1)
+            continue;
+        if (expired(s))
+            return 0;
+        // The line from edge to edge of the image, as a row runs; sample positions with
+        // pixel centres at whole numbers.
+        const double qx = cx + v * px - 0.5, qy = cy + v * py - 0.5;
+        double t0 = -1e9, t1 = 1e9;
+        for (const auto& [q, d, size] : {std::make_tuple(qx, ux, grey.cols), std::make_tuple(qy, uy, grey.rows)}) {
+            if (std::fabs(d) < 1e-9)
+                continue;
+            const double a = (0.0 - q) / d, b = (size - 1.001 - q) / d;
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+        }
+        const int ta = static_cast<int>(std::ceil(t0)), n = static_cast<int>(std::floor(t1)) - ta + 1;
+        if (n < 8)
+            continue;
+        const Line line{qx + ta * ux, qy + ta * uy, ux, uy};
+        const Profile p = sample(grey, known, line.ox, line.oy, ux, uy, n);
+        bytes.resize(static_cast<std::size_t>(n));
+        for (std::size_t t = 0; t < bytes.size(); ++t)
+            bytes[t] = p.ok[t] ? static_cast<std::uint8_t>(std::lround(p.v[t])) : 255; // unknown: light
+        const ZXing::Results results =
+            ZXing::ReadBarcodes(ZXing::ImageView(bytes.data(), n, 1, ZXing::ImageFormat::Lum), hints);
+        std::vector<Elem> el[2];
+        bool binarised[2] = {false, false};
+        for (const ZXing::Result& r : results) {
+            if (!r.isValid() || r.format() != s.format)
+                continue;
+            const std::string text = r.text();
+            const double a = r.position().topLeft().x, b = r.position().topRight().x;
+            // The line runs in the reading direction the rows found.
+            if (text != lead.text || a > b)
+                continue;
+            RowRead rr;
+            double lo = a, hi = b + 1;
+            if (spanRead(grey, p, el, binarised, line, text, 1.0, ux, uy, true, s, &rr, &lo, &hi) != Check::Accepted)
+                continue;
+            if (addRowRead(grey, known, rr, ux, uy, s, &along)) {
+                for (Group& g : along)
+                    if (g.accepted)
+                        groups->push_back(std::move(g));
+                return 1;
+            }
+        }
     }
     return 0;
 }
@@ -376,6 +475,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 continue;
         }
         const int count = columns ? grey.cols : grey.rows, length = columns ? grey.rows : grey.cols;
+        std::vector<RowRead> leads;
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
@@ -399,9 +499,19 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                     continue;
                 RowRead rr;
                 double lo = 0, hi = 0;
-                if (rowRead(grey, p, el, binarised, columns, k, r, s, &rr, &lo, &hi)) {
-                    rr.line = k;
-                    accepted += addRowRead(grey, known, rr, columns, lo, hi, s, &groups);
+                const Check c = rowRead(grey, p, el, binarised, columns, k, r, s, &rr, &lo, &hi);
+                rr.line = k;
+                if (c == Check::Accepted) {
+                    accepted += addRowRead(grey, known, rr, columns ? 0.0 : 1.0, columns ? 1.0 : 0.0, s, &groups);
+                } else if (c == Check::EndBars && leads.size() < 4) {
+                    // One lead per symbol: the first row that ran near its bars' ends.
+                    bool seen = false;
+                    for (const RowRead& l : leads)
+                        seen = seen || (l.text == rr.text && std::hypot((l.sx + l.ex - rr.sx - rr.ex) / 2,
+                                                                      (l.sy + l.ey - rr.sy - rr.ey) / 2) <
+                                                                   std::hypot(l.ex - l.sx, l.ey - l.sy) / 2);
+                    if (!seen)
+                        leads.push_back(rr);
                 }
             }
         };
@@ -440,6 +550,21 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                     if (stopped)
                         break;
                 }
+        }
+        // Symbols that the rows crossed whole only near the ends of their bars, unless
+        // the rows read them otherwise.
+        for (const RowRead& l : leads) {
+            if (stopped)
+                break;
+            bool read = false;
+            for (const Group& g : groups)
+                read = read || (g.accepted && g.sym.text == l.text &&
+                                std::hypot((l.sx + l.ex) / 2 - (g.sym.cols[0] + g.sym.cols[2]) / 2,
+                                           (l.sy + l.ey) / 2 - (g.sym.rows[0] + g.sym.rows[2]) / 2) < g.sym.halfLength);
+            if (read)
+                continue;
+            accepted += readAlong(grey, known, hints, l, step, s, &groups);
+            stopped = enough();
         }
     }
     for (const Group& g : groups)
