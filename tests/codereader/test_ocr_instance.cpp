@@ -330,6 +330,38 @@ TEST(OcrInstance, TeachesAndReadsTheCurrentImage)
     // The segmentation picture went to the overlay.
     EXPECT_FALSE(static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay())->segmentationImage().isNull());
     EXPECT_FALSE(static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay())->characterImage().isNull());
+    // The read characters are drawn over the text after a pass and after a
+    // failed read alike, then in the fail colour.
+    const QColor fail = CDalvin::getInstance()->getOverlayColor(QStringLiteral("Fail_Color"));
+    auto drawnOverText = [&](int* inFailColour) {
+        const float zoom = info->imageWidgetOverlay()->roiAt(0)->getCurrentScale();
+        QImage shown(image.size() * zoom, QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        {
+            QPainter painter(&shown);
+            info->imageWidgetOverlay()->paint(&painter);
+        }
+        int drawn = 0;
+        *inFailColour = 0;
+        const QRect text = QRectF(130 * zoom, 205 * zoom, 380 * zoom, 70 * zoom).toRect();
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                drawn += qAlpha(p) != 0;
+                *inFailColour += p == fail.rgb();
+            }
+        return drawn;
+    };
+    int red = 0;
+    EXPECT_GT(drawnOverText(&red), 0);
+    EXPECT_EQ(red, 0);
+    info->reader()->m_bCompareString = true;
+    info->reader()->SetReferenceString("LOT41");
+    EXPECT_EQ(info->execute(), 0);
+    ASSERT_FALSE(info->reader()->m_bPass);
+    ASSERT_STREQ(info->reader()->m_pszDecodedString, "LOT40");
+    EXPECT_GT(drawnOverText(&red), 0);
+    EXPECT_GT(red, 20);
     info->setActiveFlag(0);
     info->reader()->m_lStringLength = 0;
     EXPECT_EQ(info->execute(), 0);

@@ -589,8 +589,10 @@ QImage COPticalCharacterReaderInfo::characterOverlayImage()
                 QStringLiteral("Ocr_Overlay_Segmentation"), QStringLiteral("Font_Family")));
         font.setPixelSize(std::max(1, static_cast<int>(bh / 2)));
         painter.setFont(font);
+        const bool failed = !d->m_bPass; // characters are there only after a read
+        const QColor fail = CDalvin::getInstance()->getOverlayColor(QStringLiteral("Fail_Color"));
         for (int i = 0; i < d->m_lStringLength && i < OCR_MAX_STRING_LENGTH; ++i) {
-            painter.setPen(QColor::fromRgba(m_colorTable[(i + 1) % 256]));
+            painter.setPen(failed ? fail : QColor::fromRgba(m_colorTable[(i + 1) % 256]));
             painter.drawText(QPointF(d->m_plCharCol[i] + d->m_lOverlayCol, d->m_plCharRow[i] + d->m_lOverlayRow - 3),
                              QString(QLatin1Char(d->m_pszDecodedString[i])));
         }

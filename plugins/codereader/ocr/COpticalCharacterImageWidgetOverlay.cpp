@@ -147,7 +147,9 @@ void COpticalCharacterImageWidgetOverlay::drawOverlay(QPainter* painter, int& mo
 {
     if (!painter || !m_bActive || !m_bEnabled)
         return;
-    if (mode != 0 && mode != 3) {
+    // What the reader found shows on a failed read too (its characters in the
+    // fail colour), as the other detectors show theirs.
+    {
         const float s0 = !m_ROIs.isEmpty() && m_ROIs.first()->getCurrentScale() > 0 ? m_ROIs.first()->getCurrentScale()
                                                                                      : 1.0f;
         if (!m_ROIs.isEmpty() && !m_segmentationImage.isNull())
