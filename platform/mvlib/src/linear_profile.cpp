@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mv {
 namespace linear {
@@ -11,15 +12,36 @@ namespace scan {
 
 namespace {
 
-// The grey range of a line between its 3rd and 97th percentile (reorders vals).
-double spread(std::vector<float>& vals)
+// The grey range of a line between its 3rd and 97th percentile. The values are grey
+// levels (0 to 255): a count per whole grey level finds the level that holds each
+// percentile, and only the values of that level are ordered for it (the same values as
+// ordering all of them).
+double spread(const std::vector<float>& vals)
 {
-    const auto at = [&](std::size_t k) {
-        std::nth_element(vals.begin(), vals.begin() + static_cast<std::ptrdiff_t>(k), vals.end());
-        return vals[k];
-    };
-    const double hi = at(vals.size() * 97 / 100);
-    return hi - at(vals.size() * 3 / 100);
+    int count[256] = {};
+    const auto level = [](float v) { return std::min(255, static_cast<int>(v)); };
+    for (const float v : vals)
+        ++count[level(v)];
+    struct Rank {
+        std::size_t k;
+        int level = 0;
+        std::vector<float> at; // the values of the level
+    } ranks[2] = {{vals.size() * 97 / 100, 0, {}}, {vals.size() * 3 / 100, 0, {}}};
+    for (Rank& r : ranks) {
+        while (static_cast<std::size_t>(count[r.level]) <= r.k)
+            r.k -= static_cast<std::size_t>(count[r.level++]);
+        r.at.reserve(static_cast<std::size_t>(count[r.level]));
+    }
+    for (const float v : vals) {
+        const int l = level(v);
+        for (Rank& r : ranks)
+            if (l == r.level)
+                r.at.push_back(v);
+    }
+    for (Rank& r : ranks)
+        std::nth_element(r.at.begin(), r.at.begin() + static_cast<std::ptrdiff_t>(r.k), r.at.end());
+    const double hi = ranks[0].at[ranks[0].k];
+    return hi - ranks[1].at[ranks[1].k];
 }
 
 // A whole row or column from a whole pixel: every tap falls on a pixel, so the
@@ -58,6 +80,27 @@ bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, dou
         p->v[static_cast<std::size_t>(t)] = static_cast<float>(sum / 3);
         p->ok[static_cast<std::size_t>(t)] = 1;
     }
+    return true;
+}
+
+// Whether the known samples of p are one stretch [lo, hi), none outside it (lo == hi
+// when none is known).
+bool oneStretch(const Profile& p, int* lo, int* hi)
+{
+    const std::uint8_t* ok = p.ok.data();
+    const std::size_t n = p.ok.size();
+    const void* first = std::memchr(ok, 1, n);
+    if (!first) {
+        *lo = *hi = 0;
+        return true;
+    }
+    const std::size_t a = static_cast<std::size_t>(static_cast<const std::uint8_t*>(first) - ok);
+    const void* gap = std::memchr(ok + a, 0, n - a);
+    const std::size_t b = gap ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(gap) - ok) : n;
+    if (b < n && std::memchr(ok + b, 1, n - b))
+        return false;
+    *lo = static_cast<int>(a);
+    *hi = static_cast<int>(b);
     return true;
 }
 
@@ -108,15 +151,25 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     const int n = static_cast<int>(p.v.size());
     if (n < 8)
         return out;
+    // Where the known samples are one stretch (a line across the image and the domain,
+    // the most common), none needs a test of its own.
+    int lo = 0, hi = 0;
+    const bool one = oneStretch(p, &lo, &hi);
     std::vector<float> sm(p.v);
-    for (int i = 1; i + 1 < n; ++i)
-        if (p.ok[i - 1] && p.ok[i] && p.ok[i + 1])
-            sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
     std::vector<float> vals;
-    vals.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        if (p.ok[i])
-            vals.push_back(sm[i]);
+    if (one) {
+        for (int i = std::max(1, lo + 1); i < std::min(n - 1, hi - 1); ++i)
+            sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
+        vals.assign(sm.begin() + lo, sm.begin() + hi);
+    } else {
+        for (int i = 1; i + 1 < n; ++i)
+            if (p.ok[i - 1] && p.ok[i] && p.ok[i + 1])
+                sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
+        vals.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            if (p.ok[i])
+                vals.push_back(sm[i]);
+    }
     if (vals.size() < 8)
         return out;
     const auto [lowest, highest] = std::minmax_element(vals.begin(), vals.end());
@@ -126,9 +179,14 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     if (range < thr)
         return out;
     std::vector<double> d(static_cast<std::size_t>(n), 0.0);
-    for (int i = 1; i + 1 < n; ++i)
-        if (p.ok[i - 1] && p.ok[i + 1])
+    if (one) {
+        for (int i = std::max(1, lo + 1); i < std::min(n - 1, hi - 1); ++i)
             d[i] = sm[i + 1] - sm[i - 1];
+    } else {
+        for (int i = 1; i + 1 < n; ++i)
+            if (p.ok[i - 1] && p.ok[i + 1])
+                d[i] = sm[i + 1] - sm[i - 1];
+    }
     struct Edge { double pos, amp; };
     std::vector<Edge> edges;
     for (int i = 2; i + 2 < n; ++i) {
@@ -159,8 +217,8 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     };
     std::size_t e = 0;
     for (int i = 0; i < n;) {
-        int j = i;
         const bool valid = p.ok[i] != 0;
+        int j = one ? (valid ? hi : (i < lo ? lo : n)) : i;
         while (j < n && (p.ok[j] != 0) == valid)
             ++j;
         if (!valid) {
