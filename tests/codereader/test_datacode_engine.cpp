@@ -194,6 +194,7 @@ TEST(DatacodeEngine, EveryParameterActs)
         {"polarity dark_on_light", DM, kSquare, inverted, {"polarity"}, {"dark_on_light"}, 0},
         {"polarity light_on_dark", DM, kSquare, inverted, {"polarity"}, {"light_on_dark"}, 1},
         {"polarity light_on_dark, dark symbol", QR, qrText, none, {"polarity"}, {"light_on_dark"}, 0},
+        {"polarity any, light symbol", QR, qrText, inverted, {"polarity"}, {"any"}, 1},
         // The library reads no mirrored QR Code: the window's looks read it, in the
         // polarity its position patterns show.
         {"polarity any, dark mirrored symbol", QR, qrText, mirrored, {"polarity"}, {"any"}, 1},

@@ -86,6 +86,8 @@ private:
     void readMirroredQr(const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) const;
     void readWindow(Window& w, bool allowDmtx, bool deferDmtx);
     bool readWhole();
+    const std::vector<cv::Rect>& candidates();
+    bool inverseMayHold();
     void readQrModel1(Window& w);
     bool symbolLike(Window& w, int pass) const;
     bool inWindow(const Window& w, int pass) const;
@@ -113,6 +115,8 @@ private:
     int typicalRange = 0;
     LineBuffers lineBuffers;
     int passes = 3; // see allowed
+    std::optional<std::vector<cv::Rect>> boxes; // the candidate windows, once located
+    int wholeSigns = -1; // the whole image's coarse signs where measured
 };
 
 // Whether a window shows the coarse signs of a symbol of the kind, measured once:
@@ -622,7 +626,7 @@ bool SymbolSearch::readWhole()
     if (ownQrOnly())
         return false;
     for (int pass = 0; pass < 2 && out->empty() && !late(); ++pass) {
-        if (!allowed(pass))
+        if (!allowed(pass) || (pass == 1 && q.kind == Kind::QR && allowed(0) && !inverseMayHold()))
             continue;
         std::vector<Symbol> here;
         readZxing(grey, q, pass == 1, wanted, &here, true);
@@ -630,6 +634,29 @@ bool SymbolSearch::readWhole()
         take(here);
     }
     return !out->empty();
+}
+
+// The candidate windows and the image's typical grey range, found once.
+const std::vector<cv::Rect>& SymbolSearch::candidates()
+{
+    if (!boxes) {
+        const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
+        boxes = locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange);
+    }
+    return *boxes;
+}
+
+// With both polarities asked for and nothing read dark on light, the library reads the
+// image inverted only where QR Code position patterns show light on dark (or patterns of
+// both polarities together): elsewhere no look would read a symbol of that polarity
+// either. The image's signs, measured here, serve its window later.
+bool SymbolSearch::inverseMayHold()
+{
+    candidates();
+    Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
+    hasSigns(whole);
+    wholeSigns = whole.signs;
+    return (wholeSigns & 2) != 0;
 }
 
 bool SymbolSearch::run()
@@ -645,13 +672,15 @@ bool SymbolSearch::run()
         return true;
 
     const bool wholeTried = !ownQrOnly();
-    const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
+    const cv::Rect all(0, 0, grey.cols, grey.rows);
     std::vector<Window> windows;
-    for (const cv::Rect& r : locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange)) {
+    for (const cv::Rect& r : candidates()) {
         windows.emplace_back(r);
+        if (r == all)
+            windows.back().signs = wholeSigns;
         // A window of the whole image was read so already (readWhole), unless noise asks
         // for a smoothed copy.
-        if (wholeTried && r == cv::Rect(0, 0, grey.cols, grey.rows) && typicalRange < kNoisy)
+        if (wholeTried && r == all && typicalRange < kNoisy)
             windows.back().plainDone[0] = windows.back().plainDone[1] = true;
     }
     std::vector<char> firstRead(windows.size(), 0);
@@ -669,7 +698,8 @@ bool SymbolSearch::run()
     for (const Window& w : windows)
         covered += w.box.area();
     if (out->empty() && q.effort >= 2 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
-        Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
+        Window whole(all);
+        whole.signs = wholeSigns;
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
         if (hasSigns(whole)) {
