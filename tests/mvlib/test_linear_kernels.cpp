@@ -139,12 +139,15 @@ TEST(LinearCellTensor, SmoothingIsTheBoxFilterBitForBit)
             quarters.at<int>(0, 0) = 260100;
             quarters.convertTo(x, CV_32F, 0.25);
         }
-        cv::Mat got[3];
-        mv::linear::scan::smoothCells(m[0], m[1], m[2], c.win, &got[0], &got[1], &got[2]);
-        for (int i = 0; i < 3; ++i) {
-            cv::Mat want;
-            cv::boxFilter(m[i], want, -1, cv::Size(c.win, c.win));
-            EXPECT_TRUE(sameBits(want, got[i])) << c.rows << "x" << c.cols << " window " << c.win;
+        for (mv::SimdLevel level : levels()) {
+            cv::Mat got[3];
+            mv::linear::scan::smoothCells(m[0], m[1], m[2], c.win, &got[0], &got[1], &got[2], level);
+            for (int i = 0; i < 3; ++i) {
+                cv::Mat want;
+                cv::boxFilter(m[i], want, -1, cv::Size(c.win, c.win));
+                EXPECT_TRUE(sameBits(want, got[i]))
+                    << c.rows << "x" << c.cols << " window " << c.win << " level " << static_cast<int>(level);
+            }
         }
     }
 }

@@ -258,8 +258,35 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
     }
 }
 
+#if defined(MV_HAVE_X86_KERNELS)
+
+namespace {
+
+// One row of the column sums, eight cells at a time: d += add, out = d / 4 * scale
+// (in doubles, converted once), d -= sub. Returns the first cell left undone.
+MV_TARGET_AVX2 int columnRowAvx2(int* d, const int* add, const int* sub, float* dst, int cols, double quarterScale)
+{
+    const __m256d q = _mm256_set1_pd(quarterScale);
+    int x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        __m256i v = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x)),
+                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(add + x)));
+        const __m128 lo = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), q));
+        const __m128 hi = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), q));
+        _mm_storeu_ps(dst + x, lo);
+        _mm_storeu_ps(dst + x + 4, hi);
+        v = _mm256_sub_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sub + x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x), v);
+    }
+    return x;
+}
+
+} // namespace
+
+#endif
+
 void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
-                 cv::Mat* bxy)
+                 cv::Mat* bxy, SimdLevel level)
 {
     const int rows = jxx.rows, cols = jxx.cols, r = win / 2;
     const cv::Mat* in[3] = {&jxx, &jyy, &jxy};
@@ -289,7 +316,7 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
             int x = 0;
 #if defined(MV_HAVE_X86_KERNELS)
             const __m128 four = _mm_set1_ps(4.0f);
-            for (; x + 4 <= cols; x += 4)
+            for (; level >= SimdLevel::Sse2 && x + 4 <= cols; x += 4)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(p + r + x), _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(src + x), four)));
 #endif
             for (; x < cols; ++x)
@@ -319,8 +346,10 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
             s2 -= p2[x];
         }
     }
-    // Column sums, running down the padded rows, scaled once.
-    const double scale = 1.0 / (win * win);
+    // Column sums, running down the padded rows, scaled once: a quarter of the
+    // sum times the scale, whose product with the quarter is exact, so that one
+    // multiplication rounds as the two did.
+    const double scale = 1.0 / (win * win), quarterScale = 0.25 * scale;
     for (int m = 0; m < 3; ++m) {
         const int* sums = &across[plane * m];
         out[m]->create(rows, cols, CV_32F);
@@ -337,14 +366,16 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
             float* dst = out[m]->ptr<float>(y);
             int x = 0;
 #if defined(MV_HAVE_X86_KERNELS)
+            if (level == SimdLevel::Avx2)
+                x = columnRowAvx2(d, add, sub, dst, cols, quarterScale);
             // Four at a time: the same whole sums, converted and scaled in the same
             // double operations.
-            const __m128d quarter = _mm_set1_pd(0.25), vscale = _mm_set1_pd(scale);
-            for (; x + 4 <= cols; x += 4) {
+            const __m128d vq = _mm_set1_pd(quarterScale);
+            for (; level >= SimdLevel::Sse2 && x + 4 <= cols; x += 4) {
                 __m128i v = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x)),
                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + x)));
-                const __m128d lo = _mm_mul_pd(_mm_mul_pd(_mm_cvtepi32_pd(v), quarter), vscale);
-                const __m128d hi = _mm_mul_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2))), quarter), vscale);
+                const __m128d lo = _mm_mul_pd(_mm_cvtepi32_pd(v), vq);
+                const __m128d hi = _mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2))), vq);
                 _mm_storeu_ps(dst + x, _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)));
                 v = _mm_sub_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + x)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), v);
@@ -353,7 +384,7 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
             for (; x < cols; ++x) {
                 d[x] += add[x];
                 // the double sum of the float values is exactly a quarter of d
-                dst[x] = static_cast<float>(static_cast<double>(d[x]) * 0.25 * scale);
+                dst[x] = static_cast<float>(static_cast<double>(d[x]) * quarterScale);
                 d[x] -= sub[x];
             }
         }

@@ -25,9 +25,10 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
 // The box filter (win x win, win odd, borders reflected without repeating the
 // edge cell) of the three tensor matrices, bit for bit as cv::boxFilter gives it
 // for them: their values are quarters of integers whose window sums a double
-// holds exactly, so the sums are taken in integers and scaled once.
+// holds exactly, so the sums are taken in integers and scaled once. Every level
+// gives the same values.
 void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int win, cv::Mat* bxx, cv::Mat* byy,
-                 cv::Mat* bxy);
+                 cv::Mat* bxy, SimdLevel level);
 
 } // namespace scan
 } // namespace linear

@@ -36,8 +36,9 @@ struct Workspace {
     std::vector<int> label, members;
     std::vector<float> c2, s2;
     std::vector<std::uint8_t> on;
-    std::vector<int> seeds, orderTmp;
-    std::vector<std::uint32_t> seedKey, keyTmp;
+    std::vector<int> seeds;
+    std::vector<std::uint64_t> seedKey, keyTmp;
+    std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<Piece> pieces;
 };
@@ -76,7 +77,7 @@ Grid gridOf(const cv::Mat& grey)
 void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
 {
     const int win = std::max(3, static_cast<int>(std::lround(std::clamp(2.5 * s.elementSizeMax, 8.0, 48.0) / g.f)) | 1);
-    smoothCells(ws.jxx, ws.jyy, ws.jxy, win, &ws.bxx, &ws.byy, &ws.bxy);
+    smoothCells(ws.jxx, ws.jyy, ws.jxy, win, &ws.bxx, &ws.byy, &ws.bxy, simd_level());
 }
 
 // Per cell: energy and the gradient direction as a doubled-angle unit vector,
@@ -148,18 +149,20 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 }
 
 // Seeds in falling energy, equal energies by index: the middle of a code has
-// its truest orientation. A stable radix sort over the energies' bits (positive
-// floats order like their bit patterns, inverted for falling order) of the
-// seeds gathered in index order.
+// its truest orientation. Positive floats order like their bit patterns, so each
+// seed is a 64-bit key, the inverted bits of its energy above its index; the
+// keys, gathered in index order, are spread over buckets of the span of their
+// upper halves and each bucket, mostly a few keys, is sorted on its own.
 void orderedSeeds(float eThr, Workspace& ws)
 {
     const float* E = ws.energy.ptr<float>(0);
     const std::size_t cells = ws.on.size();
-    std::vector<std::uint32_t>& key = ws.seedKey;
+    std::vector<std::uint64_t>& key = ws.seedKey;
     std::vector<int>& order = ws.seeds;
     key.clear();
     order.clear();
     const std::uint8_t* on = ws.on.data();
+    std::uint32_t lo = ~0u, hi = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         // Most cells are off: eight of them are passed over at once.
         std::uint64_t eight;
@@ -168,30 +171,46 @@ void orderedSeeds(float eThr, Workspace& ws)
         if (i < cells && on[i] && E[i] >= eThr) {
             std::uint32_t bits;
             std::memcpy(&bits, &E[i], sizeof bits);
-            key.push_back(~bits);
-            order.push_back(static_cast<int>(i));
+            lo = std::min(lo, ~bits);
+            hi = std::max(hi, ~bits);
+            key.push_back(static_cast<std::uint64_t>(~bits) << 32 | static_cast<std::uint32_t>(i));
         }
     }
     const std::size_t n = key.size();
+    if (n == 0)
+        return;
+    constexpr int kBins = 1 << 12;
+    int shift = 0;
+    while (((hi - lo) >> shift) >= static_cast<std::uint32_t>(kBins))
+        ++shift;
+    auto bin = [&](std::uint64_t k) { return ((static_cast<std::uint32_t>(k >> 32) - lo) >> shift) + 1; };
+    std::vector<std::uint32_t>& countV = ws.binStart;
+    countV.assign(kBins + 1, 0);
+    std::uint32_t* count = countV.data();
+    for (std::uint64_t k : key)
+        ++count[bin(k)];
+    for (int b = 0; b < kBins; ++b)
+        count[b + 1] += count[b];
     ws.keyTmp.resize(n);
-    ws.orderTmp.resize(n);
-    constexpr int kBits = 11, kBins = 1 << kBits;
-    for (int shift = 0; shift < 32; shift += kBits) {
-        std::size_t count[kBins + 1] = {};
-        for (std::uint32_t k : key)
-            ++count[((k >> shift) & (kBins - 1)) + 1];
-        if (count[((key.empty() ? 0 : key[0] >> shift) & (kBins - 1)) + 1] == n)
-            continue; // one digit throughout: the pass would keep the order
-        for (int b = 0; b < kBins; ++b)
-            count[b + 1] += count[b];
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t to = count[(key[i] >> shift) & (kBins - 1)]++;
-            ws.keyTmp[to] = key[i];
-            ws.orderTmp[to] = order[i];
+    std::uint64_t* sorted = ws.keyTmp.data();
+    ws.binAt.assign(count, count + kBins);
+    std::uint32_t* at = ws.binAt.data();
+    for (std::uint64_t k : key)
+        sorted[at[bin(k) - 1]++] = k;
+    for (int b = 0; b < kBins; ++b) {
+        std::uint64_t* first = sorted + count[b];
+        std::uint64_t* last = sorted + count[b + 1];
+        if (last - first > 32) {
+            std::sort(first, last);
+            continue;
         }
-        key.swap(ws.keyTmp);
-        order.swap(ws.orderTmp);
+        for (std::uint64_t* p = first + 1; p < last; ++p)
+            for (std::uint64_t* q = p; q > first && q[-1] > q[0]; --q)
+                std::swap(q[-1], q[0]);
     }
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = static_cast<int>(sorted[i] & 0xffffffffu);
 }
 
 // Row and column of cell i without an integer division, which cost a large
