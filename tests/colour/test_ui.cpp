@@ -403,3 +403,61 @@ TEST(ZKResultPages, ChosenDetectorShowsTheLastRunAfterAJobIsOpenedAgain)
     EXPECT_EQ(listPage->channelWidgets()[2]->valueText(), QStringLiteral("220"));
     fw->newJob();
 }
+
+#include <CMainWindow.h>
+#include <CTarrow.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+
+// The colour value's means under its tabs, German and English, in the window at
+// a 1280x800 screen and narrower: each caption whole on one line ("Mittelwert
+// Rot" broken in two made the rows taller than the pane) and every value in
+// sight without scrolling.
+TEST(ZKResultPages, ColourValueMeansFitUnderTheTabs)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_NE(win, nullptr);
+    CTarrow::setCurrentPath(QStringLiteral(ZK_TEST_BIN_DIR));
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(qRgb(200, 60, 40));
+    fw->setCurrentImage(image);
+    ASSERT_NE(fw->addDetector(kValue), nullptr);
+    auto* results = qobject_cast<CColorValueResultWidget*>(fw->currentToolEntry()->resultWidget());
+    ASSERT_NE(results, nullptr);
+    auto* pane = win->findChild<QScrollArea*>(QStringLiteral("resultScroll"));
+    ASSERT_NE(pane, nullptr);
+    for (const char* language : {"de", "en"}) {
+        fw->switchLanguage(QString::fromLatin1(language));
+        for (const int width : {1280, 1150}) {
+            win->resize(width, 800);
+            win->show();
+            for (int i = 0; i < 8; ++i)
+                QCoreApplication::processEvents();
+            for (CChannelWidget* row : results->channelWidgets()) {
+                if (!row->isVisible())
+                    continue;
+                auto* caption = row->findChild<QLabel*>();
+                auto* value = row->findChild<QLineEdit*>();
+                ASSERT_TRUE(caption && value);
+                const std::string where = std::string(language) + " at " + std::to_string(width) + ": "
+                                          + caption->text().toStdString();
+                EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text())) << where;
+                EXPECT_LT(caption->height(), 2 * caption->fontMetrics().lineSpacing()) << where;
+                const QRect field(value->mapTo(pane->viewport(), QPoint(0, 0)), value->size());
+                EXPECT_TRUE(pane->viewport()->rect().contains(field))
+                    << where << ": value at " << field.x() << "," << field.y() << " to " << field.right() << ","
+                    << field.bottom() << " in a " << pane->viewport()->width() << "x" << pane->viewport()->height()
+                    << " pane";
+                EXPECT_GE(value->width(), value->fontMetrics().horizontalAdvance(QStringLiteral("000.000"))) << where;
+            }
+        }
+    }
+    fw->switchLanguage(QStringLiteral("en"));
+    win->hide();
+    fw->newJob();
+    CTarrow::setCurrentPath(QString());
+}

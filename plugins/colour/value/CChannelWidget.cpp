@@ -14,12 +14,14 @@ using namespace ZKUi;
 
 CChannelWidget::CChannelWidget() : QWidget(nullptr)
 {
+    // One line each ("Mittelwert Grün" whole): a caption broken in two makes the
+    // rows taller than the results pane under the tabs, cutting the last one off.
+    // The value field gives way instead, down to what a mean needs.
     m_pLabel = new QLabel(this);
-    // "Mean Green" may break into two lines: the result panel shares a narrow row with the tabs.
-    m_pLabel->setWordWrap(true);
     m_pValueEdit = new QLineEdit(this);
     m_pValueEdit->setReadOnly(true);
     m_pValueEdit->setMinimumWidth(ZKUi::valueFieldWidth(m_pValueEdit));
+    m_pValueEdit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* grid = new QGridLayout(this);
     // the rows stand in the results pane's grid, which spaces them
     grid->setContentsMargins(0, 0, 0, 0);
