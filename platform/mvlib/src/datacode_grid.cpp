@@ -70,6 +70,26 @@ double pixel(const cv::Mat& g, cv::Point2d p)
            255.0;
 }
 
+// A byte's value as a double, looked up rather than converted.
+constexpr std::array<double, 256> kByteValue = [] {
+    std::array<double, 256> t{};
+    for (int i = 0; i < 256; ++i)
+        t[static_cast<std::size_t>(i)] = i;
+    return t;
+}();
+
+// pixel() at a point known to lie at least a pixel inside the image.
+double pixelInside(const cv::Mat& g, cv::Point2d p)
+{
+    const int x0 = static_cast<int>(p.x), y0 = static_cast<int>(p.y);
+    const double fx = p.x - x0, fy = p.y - y0;
+    const std::uint8_t* r0 = g.ptr<std::uint8_t>(y0);
+    const std::uint8_t* r1 = g.ptr<std::uint8_t>(y0 + 1);
+    const double* const b = kByteValue.data();
+    return ((1 - fy) * ((1 - fx) * b[r0[x0]] + fx * b[r0[x0 + 1]]) + fy * ((1 - fx) * b[r1[x0]] + fx * b[r1[x0 + 1]])) /
+           255.0;
+}
+
 // The terms of the grid's map that one module coordinate gives its aperture's three
 // sample offsets (-0.2, 0, +0.2): along u the map's first column times u, along v
 // its second column times v. A row's or a column's terms serve every module in it.
@@ -88,14 +108,6 @@ ApertureTerms termsAlong(const cv::Matx33d& H, int axis, double t)
     }
     return a;
 }
-
-// A byte's value as a double, looked up rather than converted.
-constexpr std::array<double, 256> kByteValue = [] {
-    std::array<double, 256> t{};
-    for (int i = 0; i < 256; ++i)
-        t[static_cast<std::size_t>(i)] = i;
-    return t;
-}();
 
 #ifdef __SSE2__
 // Two points' bilinear reads (divided by 255) at once, both known to lie at least a
@@ -371,9 +383,14 @@ Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, dou
     // Profile from half a module before the first centre to half after the last, 10 samples a module.
     std::vector<double> prof;
     const int steps = modules * 10;
+    prof.reserve(static_cast<std::size_t>(steps) + 1);
+    // Where the whole track lies inside the image, pixel()'s checks always pass.
+    const double ua = u0 - 0.5 * du, ub = u0 + (modules - 0.5) * du, va = v0 - 0.5 * dv, vb = v0 + (modules - 0.5) * dv;
+    const bool inside = insideImage(g, grid.H, std::min(ua, ub), std::max(ua, ub), std::min(va, vb), std::max(va, vb));
     for (int i = 0; i <= steps; ++i) {
         const double s = -0.5 + static_cast<double>(i) / 10.0;
-        prof.push_back(pixel(g, grid.at(u0 + s * du, v0 + s * dv)));
+        const cv::Point2d p = grid.at(u0 + s * du, v0 + s * dv);
+        prof.push_back(inside ? pixelInside(g, p) : pixel(g, p));
     }
     std::vector<double> edges; // module units from the track's start edge
     for (std::size_t i = 1; i < prof.size(); ++i) {
@@ -550,11 +567,12 @@ void fixedPatternsAndQr(Symbol* s, const ModuleOn& on)
     const std::uint8_t* const onv = sampledOn.data();
     const bool qr = s->kind == Kind::QR;
     for (int r = 0; r < rows; ++r) {
-        // A QR Code's fixed modules lie in its eight edge rows and its timing column.
-        const bool band = qr && (r <= 7 || r >= cols - 8);
+        const bool band = r <= 7 || r >= cols - 8;
         for (int c = 0; c < cols; ++c) {
             const std::size_t i = static_cast<std::size_t>(r * cols + c);
-            if (!band && !(qr && c == 6)) {
+            // Only the position patterns (the first and last eight columns) and the
+            // timing row of the edge rows, and the timing column, hold fixed modules.
+            if (!(qr && (c == 6 || (band && (c <= 7 || c >= cols - 8 || r == 6))))) {
                 dark[i] = onv[i];
                 continue;
             }
