@@ -326,12 +326,14 @@ Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bo
     if (!band.normal(static_cast<int>(*lo), static_cast<int>(*hi), &ux, &uy))
         return Check::Refused;
     // Bars that turn along the symbol more than the settings let a region's
-    // orientation vary are left to our own candidate regions.
+    // orientation vary are left to our own candidate regions: a region's cells lie
+    // within maxDiffOrient of its mean, and the ends of a symbol that turns evenly lie
+    // three quarters of its outer thirds' difference from its middle.
     const int third = static_cast<int>((*hi - *lo) / 3);
     double ax = 0, ay = 0, bx = 0, by = 0;
     if (!band.normal(static_cast<int>(*lo), static_cast<int>(*lo) + third, &ax, &ay) ||
         !band.normal(static_cast<int>(*hi) - third, static_cast<int>(*hi), &bx, &by) ||
-        std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
+        0.75 * std::acos(std::min(1.0, std::fabs(ax * bx + ay * by))) * 180.0 / kPi > s.maxDiffOrient)
         return Check::Refused;
     const Line line = columns ? Line::column(k) : Line::row(k);
     const double cosA = std::fabs(ux * line.lx + uy * line.ly);
