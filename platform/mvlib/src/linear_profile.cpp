@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace mv {
 namespace linear {
@@ -65,6 +66,28 @@ bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, dou
     const long long start = row ? fx : fy;
     const std::size_t step = grey.step[0];
     const bool hasKnown = !known.empty();
+    if (!hasKnown) {
+        // Every point from the first inside the image to the last: the mean of three
+        // whole taps, looked up by their sum.
+        static const std::vector<float> third = [] {
+            std::vector<float> t(3 * 255 + 1);
+            for (std::size_t s = 0; s < t.size(); ++s)
+                t[s] = static_cast<float>(static_cast<double>(s) / 3);
+            return t;
+        }();
+        const long long t0 = std::max(0LL, -start), t1 = std::min(n, lastAlong - start + 1);
+        if (t1 <= t0)
+            return true;
+        const std::ptrdiff_t along = row ? 1 : static_cast<std::ptrdiff_t>(step);
+        const std::ptrdiff_t across = row ? static_cast<std::ptrdiff_t>(step) : 1;
+        const std::uint8_t* c = row ? grey.ptr<std::uint8_t>(static_cast<int>(mid)) + (start + t0)
+                                    : grey.ptr<std::uint8_t>(static_cast<int>(start + t0)) + mid;
+        float* v = p->v.data();
+        for (long long t = t0; t < t1; ++t, c += along)
+            v[t] = third[static_cast<std::size_t>(c[-across] + c[0] + c[across])];
+        std::fill(p->ok.begin() + t0, p->ok.begin() + t1, 1);
+        return true;
+    }
     for (long long t = std::max(0LL, -start); t < n && start + t <= lastAlong; ++t) {
         const long long a = start + t;
         const int x = static_cast<int>(row ? a : mid), y = static_cast<int>(row ? mid : a);
@@ -276,31 +299,40 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
             out.push_back({pos, b, k});
         pos = b;
     };
-    // Sliding minimum and maximum over the window (monotone queues). Each index enters
-    // a queue once, so a queue is an array of n and the index of its front.
+    // Sliding minimum and maximum of the known samples over the window i - half ..
+    // i + half (0 where it holds none), by blocks of the window's length: in a line
+    // padded by half a window of nothing on either side, each window is the end of one
+    // block and the start of the next, whose running minimum (maximum) from the block's
+    // start and to its end are taken once.
     std::vector<float> lo(static_cast<std::size_t>(n)), hi(static_cast<std::size_t>(n));
     {
-        std::vector<int> qmin(static_cast<std::size_t>(n)), qmax(static_cast<std::size_t>(n));
-        int minFront = 0, minBack = 0, maxFront = 0, maxBack = 0; // [front, back)
-        int right = -1;
-        for (int i = 0; i < n; ++i) {
-            while (right < std::min(n - 1, i + half)) {
-                ++right;
-                if (!p.ok[right])
-                    continue;
-                while (minBack > minFront && p.v[qmin[minBack - 1]] >= p.v[right])
-                    --minBack;
-                qmin[minBack++] = right;
-                while (maxBack > maxFront && p.v[qmax[maxBack - 1]] <= p.v[right])
-                    --maxBack;
-                qmax[maxBack++] = right;
+        const int w = 2 * half + 1, m = n + 2 * half;
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        std::vector<float> forMin(static_cast<std::size_t>(m), inf), forMax(forMin.size(), -inf);
+        for (int i = 0; i < n; ++i)
+            if (p.ok[i]) {
+                forMin[i + half] = p.v[i];
+                forMax[i + half] = p.v[i];
             }
-            while (minBack > minFront && qmin[minFront] < i - half)
-                ++minFront;
-            while (maxBack > maxFront && qmax[maxFront] < i - half)
-                ++maxFront;
-            lo[i] = minBack == minFront ? 0.f : p.v[qmin[minFront]];
-            hi[i] = maxBack == maxFront ? 0.f : p.v[qmax[maxFront]];
+        std::vector<float> fromMin(forMin.size()), fromMax(forMin.size()), toMin(forMin.size()), toMax(forMin.size());
+        for (int b = 0; b < m; b += w) {
+            const int e = std::min(m, b + w);
+            float a = inf, z = -inf;
+            for (int j = b; j < e; ++j) {
+                fromMin[j] = a = std::min(a, forMin[j]);
+                fromMax[j] = z = std::max(z, forMax[j]);
+            }
+            a = inf;
+            z = -inf;
+            for (int j = e - 1; j >= b; --j) {
+                toMin[j] = a = std::min(a, forMin[j]);
+                toMax[j] = z = std::max(z, forMax[j]);
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            const float a = std::min(toMin[i], fromMin[i + w - 1]), z = std::max(toMax[i], fromMax[i + w - 1]);
+            lo[i] = a == inf ? 0.f : a;
+            hi[i] = z == -inf ? 0.f : z;
         }
     }
     for (int i = 0; i < n; ++i) {
