@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace mv::dc {
@@ -187,6 +188,48 @@ bool confirmFallback(Symbol* s)
 
 namespace {
 
+// The whole degree (0..89) of a gradient's direction modulo 90, as
+// atan2f(gy, gx) * 180 / pi + 360 taken down below 90 gives it.
+int exactBin(int gx, int gy)
+{
+    // fmod(a + 360, 90) by subtraction: a + 360 lies in [180, 540], and taking 90
+    // from a value above it leaves a smaller multiple of its last place, exactly.
+    double a = std::atan2(static_cast<float>(gy), static_cast<float>(gx)) * 180.0 / CV_PI + 360.0;
+    while (a >= 90.0)
+        a -= 90.0;
+    return static_cast<int>(a) % 90;
+}
+
+// The same degree from a polynomial arctangent (within 1e-5 radians, 0.0006 degrees, on
+// [0, 1]), at a fraction of atan2f's cost: a direction within 0.002 degrees of a whole
+// degree is taken from exactBin, so that every gradient falls into the same degree.
+int directionBin(int gx, int gy)
+{
+    const int ax = std::abs(gx), ay = std::abs(gy);
+    if (ax == 0 || ay == 0) {
+        // atan2f along an axis does not depend on the length: its four degrees, once.
+        static const int axes[4] = {exactBin(1, 0), exactBin(0, 1), exactBin(-1, 0), exactBin(0, -1)};
+        return axes[gy > 0 ? 1 : gy < 0 ? 3 : gx > 0 ? 0 : 2];
+    }
+    // The direction modulo 90 degrees: atan(ay / ax) where gx and gy have one sign,
+    // else atan(ax / ay); above 45 degrees as 90 minus the arctangent of the inverse.
+    const bool same = (gx > 0) == (gy > 0);
+    if (ax == ay) {
+        // Nor along a diagonal: its four degrees, once.
+        static const int diagonals[4] = {exactBin(1, 1), exactBin(-1, 1), exactBin(1, -1), exactBin(-1, -1)};
+        return diagonals[(gx > 0 ? 0 : 1) + (gy > 0 ? 0 : 2)];
+    }
+    const int num = same ? ay : ax, den = same ? ax : ay;
+    const bool steep = num > den;
+    const double r = steep ? static_cast<double>(den) / num : static_cast<double>(num) / den, r2 = r * r;
+    const double atanR = r * (0.9998660 + r2 * (-0.3302995 + r2 * (0.1801410 + r2 * (-0.0851330 + r2 * 0.0208351))));
+    const double deg = (steep ? CV_PI / 2 - atanR : atanR) * (180.0 / CV_PI);
+    const int whole = static_cast<int>(deg); // deg >= 0: its floor
+    if (deg - whole < 0.002 || whole + 1 - deg < 0.002)
+        return exactBin(gx, gy);
+    return whole;
+}
+
 // Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
 // histogram of gradient directions weighted by their magnitude; -1 without edges.
 double edgeAngle(const cv::Mat& window)
@@ -215,12 +258,7 @@ double edgeAngle(const cv::Mat& window)
             if (sq < 1600)
                 continue;
             const double m = std::sqrt(static_cast<float>(sq));
-            // fmod(a + 360, 90) by subtraction: a + 360 lies in [180, 540], and taking 90
-            // from a value above it leaves a smaller multiple of its last place, exactly.
-            double a = std::atan2(static_cast<float>(py[x]), static_cast<float>(px[x])) * 180.0 / CV_PI + 360.0;
-            while (a >= 90.0)
-                a -= 90.0;
-            hist[static_cast<int>(a) % 90] += m;
+            hist[directionBin(px[x], py[x])] += m;
             total += m;
         }
     }
