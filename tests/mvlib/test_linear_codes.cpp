@@ -139,10 +139,16 @@ TEST(LinearCodes, CorpusReadsWithoutAbortOrMisread)
 TEST(LinearCodes, TurnedCodesGiveTheirAngleAndOrientedRectangle)
 {
     const std::string text = "4006381333931";
-    for (double angle : {25.0, 140.0, 205.0, 330.0}) {
+    // Bars 50 high on a symbol 285 long turned by 8 degrees: rows cross it whole only
+    // near the ends of its bars, and lines along it read it.
+    const struct {
+        double angle, height;
+    } cases[] = {{25, 80}, {140, 80}, {205, 80}, {330, 80}, {8, 50}, {188, 50}, {352, 50}};
+    for (const auto& c : cases) {
+        const double angle = c.angle;
         Scene s;
         s.modules = lincodes::fromWriter(BarcodeFormat::EAN13, text);
-        s.look = at(angle, 3, 80);
+        s.look = at(angle, 3, c.height);
         const Outcome o = readCodes(render(s), "EAN-13");
         ASSERT_EQ(o.texts.size(), 1u) << angle;
         mv::Tuple orientation;
@@ -157,7 +163,7 @@ TEST(LinearCodes, TurnedCodesGiveTheirAngleAndOrientedRectangle)
             line -= 180;
         EXPECT_NEAR(phi.D(0) * 180 / CV_PI, line, 2.0) << angle;
         EXPECT_NEAR(l1.D(0), 95 * 3 / 2.0, 4.0) << angle;
-        EXPECT_NEAR(l2.D(0), 40.0, 4.0) << angle;
+        EXPECT_NEAR(l2.D(0), c.height / 2, 4.0) << angle;
         EXPECT_NEAR(row.D(0), 260, 3.0);
         EXPECT_NEAR(col.D(0), 320, 3.0);
         mv::clear_bar_code_model(o.model);
