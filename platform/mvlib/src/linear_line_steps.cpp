@@ -1,4 +1,5 @@
 #include "linear_line_steps.h"
+#include "simd_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,33 @@ namespace scan {
 
 namespace {
 
-// The pixels a block at a time; with vector, a block's steps are summed sixteen at a
-// time.
-double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above,
-                  bool vector)
+#ifdef MV_HAVE_X86_KERNELS
+// The offsets y * step + x of the pixels t0 .. t0 + m - 1 four at a time: the same
+// double sums as the scalar path, truncated alike.
+MV_TARGET_AVX2 void offsetsAvx2(double x0, double y0, const double* tdx, const double* tdy, int t0, int m, int step,
+                                int* at)
 {
+    const __m256d vx0 = _mm256_set1_pd(x0), vy0 = _mm256_set1_pd(y0);
+    const __m128i vstep = _mm_set1_epi32(step);
+    int i = 0;
+    for (; i + 3 < m; i += 4) {
+        const __m128i xi = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + t0 + i)));
+        const __m128i yi = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + t0 + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), _mm_add_epi32(_mm_mullo_epi32(yi, vstep), xi));
+    }
+    for (; i < m; ++i) {
+        const int t = t0 + i;
+        at[i] = static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t]);
+    }
+}
+#endif
+
+// The pixels a block at a time; above the plain level, a block's steps are summed
+// sixteen at a time.
+double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above,
+                  SimdLevel level)
+{
+    const bool vector = level != SimdLevel::Scalar;
 #ifndef __SSE2__
     (void)vector;
 #endif
@@ -33,6 +56,12 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, 
     for (int t0 = 0; t0 < n; t0 += kBlock) {
         const int m = std::min(kBlock, n - t0);
         int i = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (level == SimdLevel::Avx2) {
+            offsetsAvx2(x0, y0, tdx, tdy, t0, m, step, at);
+            i = m;
+        }
+#endif
 #ifdef __SSE2__
         // Two positions at a time: the same double sums as the scalar path, truncated alike.
         const __m128d vx0 = _mm_set1_pd(x0), vy0 = _mm_set1_pd(y0);
@@ -164,7 +193,7 @@ double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy
     // Lines within 1/16 of a row's direction lie along a row for long stretches.
     if (vector && std::fabs(dx) <= 1 - 1e-6 && std::fabs(dy) + (1 - std::fabs(dx)) <= 1.0 / 16)
         return stepEnergyRows(grey, x0, y0, tdx, tdy, n, above);
-    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, vector);
+    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, level);
 }
 
 } // namespace scan
