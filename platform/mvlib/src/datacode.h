@@ -123,6 +123,10 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
 // Samples the grid of a read symbol and runs the error correction on its codewords.
 void sampleSymbol(const cv::Mat& grey, Symbol* s);
 
+// Whether the mirror image of a sampled square symbol (the grid over its corners
+// transposed) may pass the error correction; false only where it surely does not.
+bool mirrorMayCorrect(const cv::Mat& grey, const Symbol& s);
+
 // A Data Matrix whose own sampling (sampleSymbol) failed the error correction
 // takes the codewords libdmtx corrected from its adaptive sampling when they
 // form a valid codeword in every block and lie within each block's check

@@ -176,7 +176,7 @@ void SymbolSearch::prepare(std::vector<Symbol>& here, const cv::Point2d& offset,
 // correction tells.
 void SymbolSearch::mirrorIfEccUnknown(Symbol& s) const
 {
-    if (s.sampled.eccKnown || s.grid.rows != s.grid.cols)
+    if (s.sampled.eccKnown || s.grid.rows != s.grid.cols || !mirrorMayCorrect(grey, s))
         return;
     Symbol t = s;
     const cv::Point2d* c = s.corners;

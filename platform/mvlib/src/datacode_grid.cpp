@@ -763,6 +763,37 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
     measureContrast(s);
 }
 
+// A QR Code's mirror samples the same points, transposed: where every aperture lies
+// inside the image (no point at its edge that one map and not the other would drop)
+// and no module lies near the threshold (the two maps differ in their last bits only),
+// this sampling's modules transposed are the mirror's, and their error correction
+// tells the mirror's without sampling it again.
+bool mirrorMayCorrect(const cv::Mat& grey, const Symbol& s)
+{
+    const Sampled& sm = s.sampled;
+    const int dim = s.grid.cols;
+    if (s.kind != Kind::QR || s.grid.rows != dim || sm.refl.size() != static_cast<std::size_t>(dim) * dim ||
+        !insideGrid(grey, s.grid))
+        return true;
+    const auto mm = std::minmax_element(sm.refl.begin(), sm.refl.end());
+    const double gt = (static_cast<double>(*mm.first) + *mm.second) / 2;
+    constexpr double kMargin = 1e-4;
+    std::vector<std::uint8_t> on(sm.refl.size());
+    for (int r = 0; r < dim; ++r)
+        for (int c = 0; c < dim; ++c) {
+            const double v = sm.refl[static_cast<std::size_t>(c * dim + r)];
+            if (std::fabs(v - gt) < kMargin)
+                return true;
+            on[static_cast<std::size_t>(r * dim + c)] = s.inverted ? v > gt : v < gt;
+        }
+    Sampled probe;
+    probe.dark.assign(on.size(), 0);
+    int corrected = 0, model = 2;
+    std::string text;
+    bool gs1 = false;
+    return qrLayout(dim, on, &probe, &corrected, &model, &text, &gs1) && probe.eccKnown;
+}
+
 bool adoptCodewords(Symbol* s)
 {
     Sampled& sm = s->sampled;
