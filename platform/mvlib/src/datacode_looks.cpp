@@ -100,6 +100,24 @@ void completeCutSide(const cv::Mat& pixels, Symbol* s)
     c[b == 3 ? 2 : 3] = toEdge(c[b]);
 }
 
+// Whether a few rows spread over m already span `span` grey levels: then so does m, and
+// its full range need not be sought (a photo's whole image seldom needs more).
+bool rowsSpan(const cv::Mat& m, int span)
+{
+    int lo = 255, hi = 0;
+    const int step = std::max(1, m.rows / 16);
+    for (int r = step / 2; r < m.rows; r += step) {
+        const std::uint8_t* p = m.ptr<std::uint8_t>(r);
+        for (int c = 0; c < m.cols; ++c) {
+            lo = std::min<int>(lo, p[c]);
+            hi = std::max<int>(hi, p[c]);
+        }
+        if (hi - lo >= span)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Decodes one window with zxing-cpp; symbols in window coordinates.
@@ -116,7 +134,8 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     // A faint symbol is stretched to the full grey range: zxing-cpp's binarizer
     // takes small local ranges for flat ground.
     double lo = 0, hi = 255;
-    cv::minMaxLoc(pixels, &lo, &hi);
+    if (!rowsSpan(pixels, 96))
+        cv::minMaxLoc(pixels, &lo, &hi);
     if (hi - lo < 96 && hi - lo >= std::max(8, search.contrastMin / 2)) {
         // Through a table of the same conversion: a tenth of its cost per pixel.
         cv::Mat table(1, 256, CV_8UC1), stretched;
