@@ -22,6 +22,13 @@ QSize jobImageSize(const QSize& fallback)
     return job ? job->imageSize() : fallback;
 }
 
+QRgb translucentOverlayColor(const QString& key)
+{
+    QColor colour = CDalvin::getInstance()->getOverlayColor(key);
+    colour.setAlpha(100);
+    return colour.rgba();
+}
+
 namespace {
 
 void logInfo(const QString& text) { CLogger::displayMessage(text, QStringLiteral("LOG_INFO")); }

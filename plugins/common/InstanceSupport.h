@@ -6,7 +6,9 @@
 #include <CImageWidgetOverlay.h>
 
 #include <QObject>
+#include <QRgb>
 #include <QSize>
+#include <QString>
 
 class CDetectorInfo;
 class CDetectorResultInfoGroup;
@@ -19,6 +21,10 @@ CDetectorInfo* currentDetector();
 
 // The image size of the framework's active job; `fallback` without one.
 QSize jobImageSize(const QSize& fallback = QSize(640, 480));
+
+// The overlay colour of `key` made translucent, as found blobs are filled:
+// pixels marked with it over the image leave the print beneath readable.
+QRgb translucentOverlayColor(const QString& key);
 
 // A new algorithm of type A (constructed from rows and columns) for the
 // active job's image size.

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <memory>
@@ -355,6 +356,38 @@ TEST(OcrInstance, TeachesAndReadsTheCurrentImage)
     int red = 0;
     EXPECT_GT(drawnOverText(&red), 0);
     EXPECT_EQ(red, 0);
+    // The segmentation lets the print beneath show through: over a red
+    // image, most marked pixels mix the image and their segment's colour
+    // (the read characters drawn on top cover a few).
+    {
+        const QImage segments =
+            static_cast<COpticalCharacterImageWidgetOverlay*>(info->imageWidgetOverlay())->segmentationImage();
+        const float zoom = info->imageWidgetOverlay()->roiAt(0)->getCurrentScale();
+        const QRgb under = qRgb(200, 10, 10);
+        QImage shown(image.size() * zoom, QImage::Format_RGB32);
+        shown.fill(under);
+        {
+            QPainter painter(&shown);
+            info->imageWidgetOverlay()->paint(&painter);
+        }
+        const int row = info->reader()->m_lOverlayRow, col = info->reader()->m_lOverlayCol;
+        int marked = 0, mixed = 0;
+        for (int y = 0; y < segments.height(); ++y)
+            for (int x = 0; x < segments.width(); ++x) {
+                if (segments.pixelIndex(x, y) == 0) continue;
+                ++marked;
+                const QRgb over = segments.color(segments.pixelIndex(x, y));
+                const QRgb seen = shown.pixel(int((col + x + 0.5) * zoom), int((row + y + 0.5) * zoom));
+                // Red and blue tell apart the red image from every segment colour.
+                const int dImage = std::abs(qRed(seen) - qRed(under)) + std::abs(qGreen(seen) - qGreen(under)) +
+                                   std::abs(qBlue(seen) - qBlue(under));
+                const int dOver = std::abs(qRed(seen) - qRed(over)) + std::abs(qGreen(seen) - qGreen(over)) +
+                                  std::abs(qBlue(seen) - qBlue(over));
+                mixed += dImage > 30 && dOver > 30;
+            }
+        EXPECT_GT(marked, 100);
+        EXPECT_GT(mixed, marked / 2) << "the segmentation covers the print";
+    }
     info->reader()->m_bCompareString = true;
     info->reader()->SetReferenceString("LOT41");
     EXPECT_EQ(info->execute(), 0);

@@ -67,9 +67,8 @@ COPticalCharacterReaderInfo::COPticalCharacterReaderInfo(const QString& id)
     m_colorTable.resize(256);
     m_colorTable[0] = QColor(0, 0, 0, 0).rgba();
     for (int i = 1; i < 256; ++i)
-        m_colorTable[i] = CDalvin::getInstance()
-                              ->getOverlayColor(QStringLiteral("Ocr_Overlay_Segmentaion_Color_%1").arg((i - 1) % 6 + 1))
-                              .rgba();
+        m_colorTable[i] =
+            PluginKit::translucentOverlayColor(QStringLiteral("Ocr_Overlay_Segmentaion_Color_%1").arg((i - 1) % 6 + 1));
     completeConstruction();
     if (m_pImageWidgetOverlay)
         connect(m_pImageWidgetOverlay, &CImageWidgetOverlay::roiResizeCompleted, this,
@@ -592,7 +591,7 @@ QImage COPticalCharacterReaderInfo::characterOverlayImage()
         const bool failed = !d->m_bPass; // characters are there only after a read
         const QColor fail = CDalvin::getInstance()->getOverlayColor(QStringLiteral("Fail_Color"));
         for (int i = 0; i < d->m_lStringLength && i < OCR_MAX_STRING_LENGTH; ++i) {
-            painter.setPen(failed ? fail : QColor::fromRgba(m_colorTable[(i + 1) % 256]));
+            painter.setPen(failed ? fail : QColor(QColor::fromRgba(m_colorTable[(i + 1) % 256]).rgb())); // opaque text
             painter.drawText(QPointF(d->m_plCharCol[i] + d->m_lOverlayCol, d->m_plCharRow[i] + d->m_lOverlayRow - 3),
                              QString(QLatin1Char(d->m_pszDecodedString[i])));
         }

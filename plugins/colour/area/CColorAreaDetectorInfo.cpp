@@ -31,14 +31,8 @@ CColorAreaDetectorInfo::CColorAreaDetectorInfo(QString id)
     completeConstruction();
     if (CDetectorUI* entry = CDalvin::getInstance()->getNavigatable(id))
         m_pWidget = entry->widget();
-    // Translucent, as found blobs are filled: the print under the chosen pixels stays readable.
-    auto translucent = [](const QString& key) {
-        QColor colour = CDalvin::getInstance()->getOverlayColor(key);
-        colour.setAlpha(100);
-        return colour.rgba();
-    };
-    m_SelectedColorTable[3] = translucent(QStringLiteral("Grey_Selected_Pixel_Color"));
-    m_UnselectedColorTable[2] = translucent(QStringLiteral("Grey_UnSelected_Pixel_Color"));
+    m_SelectedColorTable[3] = PluginKit::translucentOverlayColor(QStringLiteral("Grey_Selected_Pixel_Color"));
+    m_UnselectedColorTable[2] = PluginKit::translucentOverlayColor(QStringLiteral("Grey_UnSelected_Pixel_Color"));
 }
 
 CColorAreaDetectorInfo::~CColorAreaDetectorInfo()

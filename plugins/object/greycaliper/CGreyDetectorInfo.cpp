@@ -30,7 +30,7 @@ void refuseGrey(const QString& text) { CLogger::logMessage(text, QStringLiteral(
 QVector<QRgb> colorTable(int entry, const char* colorKey)
 {
     QVector<QRgb> table(256, qRgba(0, 0, 0, 0));
-    table[entry] = CDalvin::getInstance()->getOverlayColor(QString::fromLatin1(colorKey)).rgba();
+    table[entry] = PluginKit::translucentOverlayColor(QString::fromLatin1(colorKey));
     return table;
 }
 

@@ -16,6 +16,8 @@
 #include "ByteForms.h"
 #include <Roi.h>
 
+#include <QPainter>
+
 #include <cmath>
 #include <memory>
 
@@ -228,6 +230,37 @@ TEST(GreyInstance, OverlayImagePaintsTheChosenPixels)
         EXPECT_GT(painted, 0) << int(mode);
         EXPECT_EQ(wrong, 0) << int(mode);
     }
+    // Drawn over the image (four times enlarged), a chosen pixel inside the
+    // region, clear of its frame, lets the image show through: the selection
+    // colour blended in, never covering it.
+    info->setOverlayMode(1);
+    QPoint chosen(-1, -1);
+    for (int y = 4; y < hit->m_nRows - 4 && chosen.x() < 0; ++y)
+        for (int x = 4; x < hit->m_nCols - 4 && chosen.x() < 0; ++x)
+            if (hit->m_pPlane[0][y * hit->m_nCols + x] == 3) chosen = QPoint(x, y);
+    ASSERT_GE(chosen.x(), 0);
+    chosen += QPoint(info->pixelCount()->m_nMarkCol, info->pixelCount()->m_nMarkRow); // in the image
+    const QRgb selection = info->selectedColorTable()[3];
+    const float zoom = info->imageWidgetOverlay()->roiAt(0)->getCurrentScale();
+    info->imageWidgetOverlay()->setScale(4.0f);
+    QImage shown(QSize(640, 480) * 4, QImage::Format_RGB32);
+    shown.fill(qRgb(200, 10, 10));
+    {
+        QPainter painter(&shown);
+        info->imageWidgetOverlay()->paint(&painter);
+    }
+    info->imageWidgetOverlay()->setScale(zoom);
+    const QRgb seen = shown.pixel(chosen.x() * 4 + 2, chosen.y() * 4 + 2);
+    using Channel = int (*)(QRgb);
+    int told = 0;
+    for (const Channel channel : {Channel(qRed), Channel(qGreen), Channel(qBlue)}) {
+        const int under = channel(qRgb(200, 10, 10)), over = channel(selection);
+        if (std::abs(under - over) < 60) continue; // too close to tell apart
+        ++told;
+        EXPECT_GT(std::abs(channel(seen) - over), 20) << "the image is covered: " << std::hex << seen;
+        EXPECT_GT(std::abs(channel(seen) - under), 20) << "no selection drawn: " << std::hex << seen;
+    }
+    EXPECT_GT(told, 0);
     info->setOverlayMode(0);
     EXPECT_EQ(info->overlayImage(), nullptr);
     // Inactive: nothing runs, nothing is logged.
