@@ -95,18 +95,10 @@ struct Row {
 };
 using Rows = std::vector<Row>;
 
-// GS1 symbologies take their element string as "[01]...[10]..." with gs1 set; columns:
-// the data characters per row of an RSS Expanded Stacked symbol (0: zint's choice).
-inline Rows fromZint(int symbology, const std::string& data, bool gs1 = false, int columns = 0)
+// The rows zint encodes from data into z (none where it refuses the data).
+inline Rows encodedRows(zint_symbol* z, const std::string& data)
 {
     Rows rows;
-    zint_symbol* z = ZBarcode_Create();
-    if (!z)
-        return rows;
-    z->symbology = symbology;
-    z->input_mode = gs1 ? GS1_MODE : DATA_MODE;
-    if (columns > 0)
-        z->option_2 = columns;
     if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) < 5) {
         for (int r = 0; r < z->rows; ++r) {
             Row row;
@@ -116,6 +108,21 @@ inline Rows fromZint(int symbology, const std::string& data, bool gs1 = false, i
             rows.push_back(row);
         }
     }
+    return rows;
+}
+
+// GS1 symbologies take their element string as "[01]...[10]..." with gs1 set; columns:
+// the data characters per row of an RSS Expanded Stacked symbol (0: zint's choice).
+inline Rows fromZint(int symbology, const std::string& data, bool gs1 = false, int columns = 0)
+{
+    zint_symbol* z = ZBarcode_Create();
+    if (!z)
+        return {};
+    z->symbology = symbology;
+    z->input_mode = gs1 ? GS1_MODE : DATA_MODE;
+    if (columns > 0)
+        z->option_2 = columns;
+    const Rows rows = encodedRows(z, data);
     ZBarcode_Delete(z);
     return rows;
 }
@@ -125,23 +132,14 @@ inline Rows fromZint(int symbology, const std::string& data, bool gs1 = false, i
 // CC-A (ccType 1) or CC-B (2); zint takes a larger component when the data needs it.
 inline Rows fromZintComposite(int symbology, const std::string& linear, const std::string& component, int ccType)
 {
-    Rows rows;
     zint_symbol* z = ZBarcode_Create();
     if (!z)
-        return rows;
+        return {};
     z->symbology = symbology;
     z->input_mode = GS1_MODE;
     z->option_1 = ccType;
     snprintf(z->primary, sizeof z->primary, "%s", linear.c_str());
-    if (ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(component.data()), static_cast<int>(component.size())) < 5) {
-        for (int r = 0; r < z->rows; ++r) {
-            Row row;
-            for (int c = 0; c < z->width; ++c)
-                row.modules.push_back((z->encoded_data[r][c >> 3] >> (c & 7)) & 1);
-            row.height = z->row_height[r];
-            rows.push_back(row);
-        }
-    }
+    const Rows rows = encodedRows(z, component);
     ZBarcode_Delete(z);
     return rows;
 }

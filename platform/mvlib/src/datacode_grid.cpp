@@ -257,6 +257,13 @@ struct FixedModule {
     bool dark;
 };
 
+// Whether a QR Code position pattern's module (dr, dc from the pattern's corner) is
+// dark: not on the separator around it nor on its light ring.
+bool positionPatternDark(int dr, int dc)
+{
+    return dr >= 0 && dr <= 6 && dc >= 0 && dc <= 6 && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
+}
+
 // A QR Code's fixed modules as qrFixed gives them, without asking it module by module
 // (a table per size from every module cost as much as the read of a photo): the
 // timing modules in the order of the rows, then the three position patterns with
@@ -271,10 +278,7 @@ std::vector<FixedModule> qrFixedModules(int dim)
         list.push_back({6, c, c % 2 == 0});
     for (int r = 8; r <= dim - 9; ++r)
         list.push_back({r, 6, r % 2 == 0});
-    // Dark unless on the separator or the light ring (dr, dc from the pattern's corner).
-    auto dark = [](int dr, int dc) {
-        return dr >= 0 && dr <= 6 && dc >= 0 && dc <= 6 && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
-    };
+    const auto dark = positionPatternDark;
     for (int r = 0; r <= 7; ++r) {
         for (int c = 0; c <= 7; ++c)
             list.push_back({r, c, dark(r, c)});
@@ -651,10 +655,8 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
     // Expected module of the pattern with its separator (dr, dc from -1): 1 dark, 0 light.
     bool expectDark[9][9];
     for (int dr = -1; dr <= 7; ++dr)
-        for (int dc = -1; dc <= 7; ++dc) {
-            const bool outside = dr < 0 || dr > 6 || dc < 0 || dc > 6;
-            expectDark[dr + 1][dc + 1] = !outside && std::min(std::min(dr, 6 - dr), std::min(dc, 6 - dc)) != 1;
-        }
+        for (int dc = -1; dc <= 7; ++dc)
+            expectDark[dr + 1][dc + 1] = positionPatternDark(dr, dc);
     int intact = 0, worst = 0;
     for (int k = 0; k < 3; ++k) {
         // Shifts are whole half modules, so a module of one shift is one of another
