@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mv::dc {
 
@@ -19,41 +20,74 @@ constexpr int kCell = 8;
 // than d; inside that band it keeps the state before it, so that flat ground and
 // noise make no runs. Leading pixels before the first decision are no run: the
 // answer is where the first run starts.
+// Every pixel is told dark, light or undecided first, in a loop without a branch
+// that the compiler takes several pixels at a time; the runs follow in a second pass.
 int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
 {
     b.prefix.resize(static_cast<std::size_t>(n) + 1);
+    b.values.resize(static_cast<std::size_t>(n));
+    b.classes.resize(static_cast<std::size_t>(n));
     int* prefix = b.prefix.data();
+    int* v = b.values.data();
+    std::uint8_t* cls = b.classes.data();
+    if (step == 1)
+        for (int i = 0; i < n; ++i)
+            v[i] = p[i];
+    else
+        for (int i = 0; i < n; ++i)
+            v[i] = p[i * step];
     prefix[0] = 0;
-    for (int i = 0; i < n; ++i, p += step)
-        prefix[i + 1] = prefix[i] + *p;
-    b.runs.clear();
-    int state = -1, len = 0, first = n;
+    for (int i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + v[i];
     // Pixel i against the mean of [a, e): v < mean - d is (v + d) * (e - a) < the sum there,
-    // v > mean + d likewise; the pixel is the prefix's step.
-    auto decide = [&](int i, int a, int e) {
-        const int w = e - a, sum = prefix[e] - prefix[a], v = prefix[i + 1] - prefix[i];
-        const int now = (v + d) * w < sum ? 1 : (v - d) * w > sum ? 0 : state;
-        if (now == state) {
-            ++len;
-        } else {
-            if (state >= 0)
-                b.runs.push_back(len);
-            else
-                first = i, b.firstDark = now == 1;
-            state = now;
-            len = 1;
+    // v > mean + d likewise. 1 dark, 0 light, 2 neither. The window [i - r, i + r] is cut
+    // off at the line's ends: each stretch of one way of cutting is a loop of its own.
+    // The products are whole numbers below 2^24 on lines of up to 32768 pixels, exact
+    // in floats, which the processor multiplies several at a time.
+    auto classify = [&](auto number, int i0, int i1, auto from, auto to) {
+        using T = decltype(number);
+        const T dd = static_cast<T>(d);
+        for (int i = i0; i < i1; ++i) {
+            const int a = from(i), e = to(i);
+            const T w = static_cast<T>(e - a), sum = static_cast<T>(prefix[e] - prefix[a]), x = static_cast<T>(v[i]);
+            const int dark = (x + dd) * w < sum, light = (x - dd) * w > sum;
+            cls[i] = static_cast<std::uint8_t>(dark | (!dark & !light) << 1);
         }
     };
-    // Near the ends the window of the mean is cut off; between them it is 2r + 1 wide.
-    const int inner = std::min(r, n), outer = std::max(inner, n - r);
-    for (int i = 0; i < inner; ++i)
-        decide(i, std::max(0, i - r), std::min(n, i + r + 1));
-    for (int i = inner; i < outer; ++i)
-        decide(i, i - r, i + r + 1);
-    for (int i = outer; i < n; ++i)
-        decide(i, std::max(0, i - r), std::min(n, i + r + 1));
-    if (state >= 0)
-        b.runs.push_back(len);
+    auto classifyLine = [&](auto number) {
+        const auto zero = [](int) { return 0; };
+        const auto back = [r](int i) { return i - r; };
+        const auto ahead = [r](int i) { return i + r + 1; };
+        const auto end = [n](int) { return n; };
+        const int cut = std::min(r, n); // below it the window starts at 0
+        classify(number, 0, std::min(cut, n - r), zero, ahead);
+        classify(number, std::max(0, n - r), cut, zero, end);
+        classify(number, cut, n - r, back, ahead);
+        classify(number, std::max(cut, n - r), n, back, end);
+    };
+    if (n <= 32768)
+        classifyLine(0.0f);
+    else
+        classifyLine(std::int64_t{0});
+    // A run ends where the other state is decided: the bytes between, undecided or of
+    // the run's own state, are passed over by memchr.
+    b.runs.clear();
+    const void* dark = std::memchr(cls, 1, static_cast<std::size_t>(n));
+    const void* light = std::memchr(cls, 0, static_cast<std::size_t>(n));
+    if (!dark && !light)
+        return n;
+    const std::uint8_t* at = static_cast<const std::uint8_t*>(!light || (dark && dark < light) ? dark : light);
+    const int first = static_cast<int>(at - cls);
+    b.firstDark = *at == 1;
+    int state = *at, start = first;
+    while (const void* next = std::memchr(at + 1, 1 - state, static_cast<std::size_t>(n - 1 - (at - cls)))) {
+        at = static_cast<const std::uint8_t*>(next);
+        const int k = static_cast<int>(at - cls);
+        b.runs.push_back(k - start);
+        start = k;
+        state = 1 - state;
+    }
+    b.runs.push_back(n - start);
     return first;
 }
 
