@@ -635,6 +635,12 @@ TEST(DatacodeEngine, ExtendedRectanglesAndTallRowsAreReadWhereTheRangesCoverThem
         {"PDF417 rows 8 high", BARCODE_PDF417, 3, 8, 3, 0, {"module_aspect_max"}, {10.0}, 1},
         {"PDF417 rows 8 high, turned", BARCODE_PDF417, 3, 8, 3, 17, {"module_aspect_max"}, {10.0}, 1},
         {"PDF417 rows 8 high, aspect range below", BARCODE_PDF417, 3, 8, 3, 0, {}, {}, 0},
+        {"PDF417 rows 3 high, aspect range above", BARCODE_PDF417, 3, 3, 3, 0, {"module_aspect_min", "module_aspect_max"},
+         {6.0, 20.0}, 0},
+        {"PDF417 rows 3 high, aspect range above, turned", BARCODE_PDF417, 3, 3, 3, 17,
+         {"module_aspect_min", "module_aspect_max"}, {6.0, 20.0}, 0},
+        {"PDF417 rows 3 high, aspect range around", BARCODE_PDF417, 3, 3, 3, 17, {"module_aspect_min", "module_aspect_max"},
+         {2.0, 4.0}, 1},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("ZENTO ") + (c.symbology == BARCODE_PDF417 ? "PDF 42" : "DMRE");

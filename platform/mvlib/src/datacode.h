@@ -154,8 +154,14 @@ bool dataMatrixLayout(int rows, int cols, Sampled* s);
 int reedSolomonErrors(std::vector<int> block, int eccCount, int primitive, int firstRoot);
 
 // Rows of a PDF417 symbol (corners in grey's pixels) counted along its height;
-// 0 when they cannot be told apart.
-int pdf417Rows(const cv::Mat& grey, const Symbol& s);
+// 0 when they cannot be told apart. columnsMax: points across each scan line at
+// most (fewer give a rough count at a fraction of the cost).
+int pdf417Rows(const cv::Mat& grey, const Symbol& s, int columnsMax = 4000);
+
+// A rough count of the rows through the corners as they are, without the outline
+// pdf417Rows finds first: 0 unless the rows it sees are of one height and cover the
+// symbol (corners off by more than a row give uneven runs).
+int pdf417RowsRough(const cv::Mat& grey, const Symbol& s, int columnsMax);
 
 // A PDF417's module height from its rows counted (corners in grey's pixels); clears rowsPending.
 void measurePdf417Height(const cv::Mat& grey, Symbol* s);

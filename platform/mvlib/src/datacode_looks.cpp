@@ -500,13 +500,28 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin, double
     s->moduleH = s->moduleW > 0 ? h / std::max(1.0, std::round(h / (s->moduleW * 3))) : 0;
     // Counting the rows costs more than the library's read: where no count they can
     // have (3 up to one per two of pdf417Rows' scan lines) could take the row height
-    // out of the aspect range, it waits until the height is asked for.
+    // out of the aspect range, it waits until the height is asked for. So it does where
+    // a rough count (a few points along each scan line, through the decoder's corners
+    // where its rows look clean, else the outline's; within a quarter of the full count
+    // on the symbols measured) keeps every count up to half again either way in the range.
     if (s->moduleW > 0 && aspectMin > 0) {
         const double maxRows = std::clamp(h, 12.0, 300.0);
         const double lowest = h / (maxRows * s->moduleW), highest = std::max(h / 3, s->moduleH) / s->moduleW;
         if (lowest >= aspectMin && highest <= aspectMax) {
             s->rowsPending = true;
             return;
+        }
+        int rough = pdf417RowsRough(grey, *s, kRoughRowColumns);
+        if (rough <= 0)
+            rough = pdf417Rows(grey, *s, kRoughRowColumns);
+        if (rough >= 3) {
+            const double most = std::min(maxRows, rough * 1.5), fewest = std::max(3.0, rough / 1.5);
+            const double low = std::min(h / most, s->moduleH) / s->moduleW;
+            const double high = std::max(h / fewest, s->moduleH) / s->moduleW;
+            if (low >= aspectMin && high <= aspectMax) {
+                s->rowsPending = true;
+                return;
+            }
         }
     }
     measurePdf417Height(grey, s);

@@ -40,16 +40,29 @@ int patternKey(const std::vector<int>& widths)
     return key;
 }
 
-double sample(const cv::Mat& g, const cv::Point2d& p)
-{
-    const double x = std::clamp(p.x, 0.0, g.cols - 1.0), y = std::clamp(p.y, 0.0, g.rows - 1.0);
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    const int x1 = std::min(x0 + 1, g.cols - 1), y1 = std::min(y0 + 1, g.rows - 1);
-    const double fx = x - x0, fy = y - y0;
-    auto at = [&](int xx, int yy) { return static_cast<double>(g.ptr<std::uint8_t>(yy)[xx]); };
-    return ((1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x1, y0)) + fy * ((1 - fx) * at(x0, y1) + fx * at(x1, y1))) /
-           255.0;
-}
+// Bilinear reflectance (0..1) of an 8-bit image at a point, clamped to the image.
+struct Sampler {
+    explicit Sampler(const cv::Mat& g)
+        : data(g.data), step(g.step[0]), cols(g.cols), rows(g.rows), xMax(g.cols - 1.0), yMax(g.rows - 1.0)
+    {
+    }
+    double operator()(const cv::Point2d& p) const
+    {
+        const double x = std::clamp(p.x, 0.0, xMax), y = std::clamp(p.y, 0.0, yMax);
+        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        const int x1 = x0 + 1 < cols ? x0 + 1 : x0;
+        const std::uint8_t* r0 = data + static_cast<std::size_t>(y0) * step;
+        const std::uint8_t* r1 = y0 + 1 < rows ? r0 + step : r0;
+        const double fx = x - x0, fy = y - y0;
+        return ((1 - fy) * ((1 - fx) * r0[x0] + fx * r0[x1]) + fy * ((1 - fx) * r1[x0] + fx * r1[x1])) / 255.0;
+    }
+    const std::uint8_t* data;
+    std::size_t step;
+    int cols, rows;
+    double xMax, yMax;
+};
+
+double sample(const cv::Mat& g, const cv::Point2d& p) { return Sampler(g)(p); }
 
 int decodabilityGrade(double v) { return gradeAtLeast(v, {0.62, 0.50, 0.37, 0.25}); }
 
@@ -321,19 +334,33 @@ struct QuadProfiles {
 
 // Rows: runs of scan lines whose binarised profiles agree. First and last scan line of
 // each row, out of `lines`.
-std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width, int lines)
+std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width, int lines, int columnsMax = 4000)
 {
-    const int coarse = std::clamp(static_cast<int>(width * 2), 100, 4000);
+    const int coarse = std::min(std::clamp(static_cast<int>(width * 2), 100, 4000), columnsMax);
     const std::size_t n = static_cast<std::size_t>(coarse);
+    // The points of every profile are those of QuadProfiles::profile, computed the same
+    // way: what depends on the column alone (a point on the top and bottom sides)
+    // once, the step between them per scan line.
+    const cv::Point2d* c = quad.c;
+    std::vector<cv::Point2d> top(n), down(n);
+    for (int i = 0; i < coarse; ++i) {
+        const double u = -0.04 + 1.08 * i / (coarse - 1);
+        const cv::Point2d t = c[0] + (c[1] - c[0]) * u, b = c[3] + (c[2] - c[3]) * u;
+        top[static_cast<std::size_t>(i)] = t;
+        down[static_cast<std::size_t>(i)] = b - t;
+    }
     // The profiles one after another in one buffer, and binarised in a second.
     std::vector<double> prof(static_cast<std::size_t>(lines) * n);
+    const Sampler sample(quad.grey);
     double lo = 1, hi = 0;
     for (int j = 0; j < lines; ++j) {
-        const std::vector<double> p = quad.profile((j + 0.5) / lines, coarse);
-        std::copy(p.begin(), p.end(), prof.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j) * n));
-        for (double v : p) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+        const double v = (j + 0.5) / lines;
+        double* p = prof.data() + static_cast<std::size_t>(j) * n;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double s = sample(top[i] + down[i] * v);
+            p[i] = s;
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
         }
     }
     const double t = (lo + hi) / 2;
@@ -494,7 +521,7 @@ std::vector<int> gradeRows(const std::vector<RowResult>& res, bool reversed, int
 
 } // namespace
 
-int pdf417Rows(const cv::Mat& grey, const Symbol& sym)
+int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax)
 {
     cv::Point2d c[4];
     std::copy(sym.corners, sym.corners + 4, c);
@@ -504,7 +531,37 @@ int pdf417Rows(const cv::Mat& grey, const Symbol& sym)
     if (width < 20 || height < 6 || width > 20000 || height > 20000)
         return 0;
     const QuadProfiles quad{grey, c};
-    return static_cast<int>(findRows(quad, width, std::clamp(static_cast<int>(height * 2), 24, 600)).size());
+    return static_cast<int>(findRows(quad, width, std::clamp(static_cast<int>(height * 2), 24, 600), columnsMax).size());
+}
+
+int pdf417RowsRough(const cv::Mat& grey, const Symbol& sym, int columnsMax)
+{
+    const cv::Point2d* c = sym.corners;
+    const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
+    const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
+    if (width < 20 || height < 6 || width > 20000 || height > 20000)
+        return 0;
+    const QuadProfiles quad{grey, c};
+    const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
+    const std::vector<std::pair<int, int>> rows = findRows(quad, width, lines, columnsMax);
+    if (rows.size() < 3)
+        return 0;
+    // Scan lines across the rows (corners off by more than a row) cut them into runs of
+    // uneven length with gaps between them: rows of one height, the outer two perhaps
+    // cut short, that cover the symbol are the symbol's.
+    std::vector<int> len;
+    int covered = 0;
+    for (const auto& [a, b] : rows) {
+        len.push_back(b - a + 1);
+        covered += b - a + 1;
+    }
+    std::vector<int> sorted(len);
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (std::size_t k = 0; k < len.size(); ++k)
+        if (len[k] > 1.25 * median + 2 || (k > 0 && k + 1 < len.size() && len[k] < 0.75 * median))
+            return 0;
+    return covered >= 0.8 * lines ? static_cast<int>(rows.size()) : 0;
 }
 
 std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
