@@ -308,17 +308,23 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
                row.line <= col.to + 1 && row.unit <= 1.6 * col.unit && col.unit <= 1.6 * row.unit;
     };
     if (kind == Kind::DataMatrix) {
+        // The column signs come in the order of their columns: those that may cross a
+        // row's stretch lie together.
+        auto firstCol = [&](const LineSign& row) {
+            return std::lower_bound(b.colSigns.begin(), b.colSigns.end(), row.from - 1,
+                                    [](const LineSign& c, int line) { return c.line < line; });
+        };
         b.colCrossings.assign(b.colSigns.size(), 0);
         for (const LineSign& row : b.rowSigns)
-            for (std::size_t k = 0; k < b.colSigns.size(); ++k)
-                b.colCrossings[k] += crossing(row, b.colSigns[k]);
+            for (auto c = firstCol(row); c != b.colSigns.end() && c->line <= row.to + 1; ++c)
+                b.colCrossings[static_cast<std::size_t>(c - b.colSigns.begin())] += crossing(row, *c);
         for (const LineSign& row : b.rowSigns) {
             int n = 0;
             bool wellCrossed = false;
-            for (std::size_t k = 0; k < b.colSigns.size(); ++k)
-                if (crossing(row, b.colSigns[k])) {
+            for (auto c = firstCol(row); c != b.colSigns.end() && c->line <= row.to + 1; ++c)
+                if (crossing(row, *c)) {
                     ++n;
-                    wellCrossed = wellCrossed || b.colCrossings[k] >= 4;
+                    wellCrossed = wellCrossed || b.colCrossings[static_cast<std::size_t>(c - b.colSigns.begin())] >= 4;
                 }
             if (n >= 4 && wellCrossed)
                 return kBoth;
