@@ -255,6 +255,9 @@ int main(int argc, char** argv)
             for (unsigned i = 0; i < 3 && std::strncmp(s.name, only.c_str(), only.size()) == 0; ++i) {
                 const cv::Mat img = clutter(cols, rows, 77 + i);
                 const Side a = readOurs(img, s), b = readZxing(img, s.format);
+                if (list)
+                    std::printf("  %s %dx%d frame %u without a code: ours %.3f ms (%zu texts), zxing %.3f ms\n", s.name, cols,
+                                rows, i, a.seconds * 1e3, a.texts.size(), b.seconds * 1e3);
                 ratios.push_back(a.seconds / std::max(1e-6, b.seconds));
                 oursMs += a.seconds * 1e3;
                 zxMs += b.seconds * 1e3;

@@ -20,6 +20,82 @@ namespace {
 // 3 GHz core, so the search's share is about a second or two of libdmtx at most.
 constexpr long kDmtxWindowWork = 6000;
 constexpr long kDmtxSearchWork = 150000;
+// The least sum of a Data Matrix outline's four sides' dark shares (finderSides): about
+// 3 for a clean symbol (1 + 1 + 0.5 + 0.5), 1.2 to 1.6 for the hull of lines and blocks.
+constexpr double kFinderSides = 1.9;
+
+// The Otsu threshold of a window, from every second row and column.
+int otsuLevel(const cv::Mat& win)
+{
+    double hist[256] = {0};
+    int n = 0;
+    for (int y = 0; y < win.rows; y += 2) {
+        const std::uint8_t* p = win.ptr<std::uint8_t>(y);
+        for (int x = 0; x < win.cols; x += 2, ++n)
+            ++hist[p[x]];
+    }
+    double sum = 0;
+    for (int v = 0; v < 256; ++v)
+        sum += v * hist[v];
+    double w0 = 0, sum0 = 0, best = -1;
+    int level = 128;
+    for (int v = 0; v < 256; ++v) {
+        w0 += hist[v];
+        sum0 += v * hist[v];
+        const double w1 = n - w0;
+        if (w0 <= 0 || w1 <= 0)
+            continue;
+        const double m0 = sum0 / w0, m1 = (sum - sum0) / w1, between = w0 * w1 * (m0 - m1) * (m0 - m1);
+        if (between > best) {
+            best = between;
+            level = v;
+        }
+    }
+    return level;
+}
+
+// Whether an outline (window pixels) may be a Data Matrix's: along its sides lie the
+// finder (two solid sides) and the clock tracks (half their modules dark). Each side is
+// taken along its middle at every inset up to about a module of the smallest symbol,
+// at the inset where it is darkest. An outline that merely hulls lines and blocks on a
+// ground runs over the ground for most of its sides.
+bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted)
+{
+    const int level = otsuLevel(win);
+    const cv::Point2d centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25;
+    double shortest = 1e9;
+    for (int i = 0; i < 4; ++i)
+        shortest = std::min(shortest, cv::norm(quad[(i + 1) % 4] - quad[i]));
+    const int insets = std::clamp(static_cast<int>(shortest / 8), 2, 16);
+    double total = 0;
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d a = quad[i], d = quad[(i + 1) % 4] - quad[i];
+        const double len = cv::norm(d);
+        if (len < 4)
+            return false;
+        cv::Point2d in(-d.y / len, d.x / len);
+        if (in.dot(centre - a) < 0)
+            in = -in;
+        const int steps = std::clamp(static_cast<int>(0.8 * len), 8, 64);
+        double share = 0;
+        for (int k = 1; k <= insets; ++k) {
+            int dark = 0, seen = 0;
+            for (int j = 0; j <= steps; ++j) {
+                const cv::Point2d p = a + d * (0.1 + 0.8 * j / steps) + in * static_cast<double>(k);
+                const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+                if (x < 0 || y < 0 || x >= win.cols || y >= win.rows)
+                    continue;
+                const int v = win.ptr<std::uint8_t>(y)[x];
+                ++seen;
+                dark += inverted ? v > level : v <= level;
+            }
+            if (seen > 0)
+                share = std::max(share, static_cast<double>(dark) / seen);
+        }
+        total += share;
+    }
+    return total >= kFinderSides;
+}
 
 // One search over an image: the candidate windows, the looks each gets, and the symbols
 // read so far. A window remembers what its looks share (outline, closed and smoothed
@@ -277,13 +353,17 @@ void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) con
 
 // The first look at a window, in each allowed polarity until something is
 // read: a Data Matrix or PDF417 whose outline is turned away from the axes
-// is read on its upright view, anything else as it is.
+// is read on its upright view (a Data Matrix's where its sides show the finder),
+// anything else as it is.
 void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
 {
     for (int pass = 0; pass < 2 && here->empty(); ++pass) {
         if (!allowed(pass))
             continue;
-        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind))
+        // An outline without the finder along its sides mostly hulls other structure: its
+        // view is left to the costlier looks, which symbol-like windows alone get.
+        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind) &&
+            (q.kind != Kind::DataMatrix || finderSides(pixels(w, pass), w.quad[pass], pass == 1)))
             rectified(w, pass, here);
         else
             plain(w, pass, here);
