@@ -280,7 +280,11 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
                 std::fill(b.colWanted.begin() + std::max(0, row.from - 1),
                           b.colWanted.begin() + std::min(win.cols, row.to + 2), 1);
         }
-        for (int l = 1; l < lines; l += 2) {
+        // Every line across a PDF417's rows shows its start or stop pattern beside a
+        // codeword: in a window of 128 lines or more, every fourth line still crosses
+        // the lowest symbol (3 rows of 3 modules at 2 pixels) several times.
+        const int stride = kind == Kind::PDF417 && lines >= 128 ? 4 : 2;
+        for (int l = 1; l < lines; l += stride) {
             if (crossed && !b.colWanted[static_cast<std::size_t>(l)])
                 continue;
             const std::uint8_t* p = dir == 0 ? win.ptr<std::uint8_t>(l) : win.ptr<std::uint8_t>(0) + l;
