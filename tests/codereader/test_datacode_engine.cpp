@@ -5,6 +5,8 @@
 #include "DataCodeScene.h"
 #include "QrModel1Writer.h"
 
+#include "mvlib/simd.h"
+
 #include <ZXing/ReadBarcode.h>
 
 #include <gtest/gtest.h>
@@ -460,6 +462,71 @@ TEST(DatacodeEngine, SymbolFlushWithAnImageEdgeIsSampledWithinTheImage)
         EXPECT_EQ(m.texts[0], "ZENTO EDGE") << cut;
         EXPECT_EQ(m.grades(0, "quality_isoiec15415").size(), 8u) << cut;
         EXPECT_GT(m.result(0, "contrast"), 150) << cut;
+    }
+}
+
+// The module samples behind the grades are taken four modules at a time where the
+// processor allows, one at a time otherwise: every value a read reports, the mean
+// light at full precision among them, is the same at every level, for symbols with
+// room around them and for one flush with the image's edge (sampled one at a time).
+TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
+{
+    struct Case {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+        dcscene::Style style;
+        bool flush;
+    };
+    dcscene::Style turned, slanted, blurred, rough;
+    turned.module = 5;
+    turned.angle = 23;
+    slanted.module = 6;
+    slanted.angle = -7;
+    slanted.perspective = 0.3;
+    slanted.shear = 0.05;
+    blurred.module = 4;
+    blurred.angle = 41;
+    blurred.blur = 1.5;
+    blurred.dark = 90;
+    rough.module = 7;
+    rough.angle = 3;
+    rough.noise = 12;
+    rough.flipped = {{10, 9}, {10, 10}};
+    const Case cases[] = {{BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS 0123456789", turned, false},
+                          {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", slanted, false},
+                          {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", blurred, false},
+                          {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", rough, false},
+                          {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", turned, true},
+                          {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, turned, false},
+                          {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kRect, blurred, false}};
+    const mv::SimdLevel top = mv::simd_level();
+    for (const Case& c : cases) {
+        cv::Mat img = dcscene::scene(c.format, c.text, c.style);
+        if (c.flush) {
+            const cv::Rect box = cv::boundingRect(img < 128);
+            img = img(cv::Rect(box.x, 0, img.cols - box.x, img.rows)).clone();
+        }
+        std::vector<std::vector<double>> seen;
+        for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Sse2, mv::SimdLevel::Avx2}) {
+            if (level > top)
+                continue;
+            const mv::SimdLevel before = mv::set_simd_limit(level);
+            Model m;
+            read(&m, img, c.type, {"module_size_min", "polarity", "finder_pattern_tolerance", "module_grid"},
+                 {2, "any", "high", "any"});
+            mv::set_simd_limit(before);
+            ASSERT_EQ(m.texts.size(), 1u) << c.type << " " << c.style.angle;
+            std::vector<double> values = m.grades(0, "quality_isoiec15415");
+            for (double v : m.grades(0, "quality_aimdpm_1_2006"))
+                values.push_back(v);
+            for (const char* name : {"contrast", "decoding_error", "module_width", "module_height", "orientation"})
+                values.push_back(m.result(0, name));
+            ASSERT_EQ(values.size(), 22u) << c.type;
+            seen.push_back(values);
+        }
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], seen[0]) << c.type << " " << c.style.angle << " level " << i;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "datacode.h"
 #include "datacode_grid_internal.h"
+#include "simd_internal.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -190,11 +192,60 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
     return n ? sum / n : -1.0;
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// apertureAt<true> for n modules along a row (the u terms vary, v fixed) or along a
+// column (the v terms vary, u fixed), four modules at once: each lane takes the
+// scalar expression's operations in their order, so its value is apertureAt's bit for
+// bit, and it reads the same two bytes of the same two rows. vx, vy, vw: the varying
+// terms, per aperture offset, readable up to n rounded up to four (lanes beyond n
+// mapping inside the image as well); out: as many values. Every point must lie at
+// least two pixels inside the image (insideImage's margin 2), and the image's bytes
+// be addressable by int: each lane reads the four bytes from two before its pixel.
+MV_TARGET_AVX2 void aperturesAvx2(const cv::Mat& g, const cv::Matx33d& H, const double* const vx[3],
+                                  const double* const vy[3], const double* const vw[3], const ApertureTerms& fixed,
+                                  bool varyingU, int n, double* out)
+{
+    const int* const base = reinterpret_cast<const int*>(g.data);
+    const __m128i rowStep = _mm_set1_epi32(static_cast<int>(g.step[0])), two = _mm_set1_epi32(2);
+    const __m256d h02 = _mm256_set1_pd(H(0, 2)), h12 = _mm256_set1_pd(H(1, 2)), h22 = _mm256_set1_pd(H(2, 2));
+    const __m256d one = _mm256_set1_pd(1.0), k255 = _mm256_set1_pd(255.0), nine = _mm256_set1_pd(9.0);
+    const __m128i low = _mm_set1_epi32(0xFF);
+    for (int j = 0; j < n; j += 4) {
+        __m256d sum = _mm256_setzero_pd();
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l) {
+                const int v = varyingU ? k : l, f = varyingU ? l : k;
+                const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vx[v] + j), _mm256_set1_pd(fixed.x[f])), h02);
+                const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vy[v] + j), _mm256_set1_pd(fixed.y[f])), h12);
+                const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vw[v] + j), _mm256_set1_pd(fixed.w[f])), h22);
+                const __m256d px = _mm256_div_pd(x, w), py = _mm256_div_pd(y, w);
+                const __m128i xi = _mm256_cvttpd_epi32(px), yi = _mm256_cvttpd_epi32(py);
+                const __m256d fx = _mm256_sub_pd(px, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(py, _mm256_cvtepi32_pd(yi));
+                // Each lane's four bytes from two before its pixel: the pixel and its right
+                // neighbour are the upper two, in the upper row and in the lower.
+                const __m128i at = _mm_add_epi32(_mm_mullo_epi32(yi, rowStep), _mm_sub_epi32(xi, two));
+                const __m128i upper = _mm_i32gather_epi32(base, at, 1);
+                const __m128i lower = _mm_i32gather_epi32(base, _mm_add_epi32(at, rowStep), 1);
+                const __m256d p00 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(upper, 16), low));
+                const __m256d p01 = _mm256_cvtepi32_pd(_mm_srli_epi32(upper, 24));
+                const __m256d p10 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(lower, 16), low));
+                const __m256d p11 = _mm256_cvtepi32_pd(_mm_srli_epi32(lower, 24));
+                const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
+                const __m256d top = _mm256_add_pd(_mm256_mul_pd(gx, p00), _mm256_mul_pd(fx, p01));
+                const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(gx, p10), _mm256_mul_pd(fx, p11));
+                sum = _mm256_add_pd(sum, _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(gy, top), _mm256_mul_pd(fy, bottom)), k255));
+            }
+        _mm256_storeu_pd(out + j, _mm256_div_pd(sum, nine));
+    }
+}
+#endif
+
 // Whether every aperture point within module coordinates [u0, u1] x [v0, v1] maps at
 // least a pixel inside the image with the map's divisor well above apertureAt's
 // floor: the divisor is linear in the coordinates and the map keeps straight lines,
 // so the rectangle's corners bound every point.
-bool insideImage(const cv::Mat& g, const cv::Matx33d& H, double u0, double u1, double v0, double v1)
+// margin: the least distance in pixels from the image's edges.
+bool insideImage(const cv::Mat& g, const cv::Matx33d& H, double u0, double u1, double v0, double v1, int margin = 1)
 {
     for (double u : {u0, u1})
         for (double v : {v0, v1}) {
@@ -202,7 +253,7 @@ bool insideImage(const cv::Mat& g, const cv::Matx33d& H, double u0, double u1, d
             if (!(w > 1e-6))
                 return false;
             const double x = (H(0, 0) * u + H(0, 1) * v + H(0, 2)) / w, y = (H(1, 0) * u + H(1, 1) * v + H(1, 2)) / w;
-            if (!(x >= 1 && y >= 1 && x <= g.cols - 2 && y <= g.rows - 2))
+            if (!(x >= margin && y >= margin && x <= g.cols - 1 - margin && y <= g.rows - 1 - margin))
                 return false;
         }
     return true;
@@ -210,9 +261,9 @@ bool insideImage(const cv::Mat& g, const cv::Matx33d& H, double u0, double u1, d
 
 // The same for the apertures of the modules and of the quiet zone around them
 // (module coordinates -0.7 .. size + 0.7).
-bool insideGrid(const cv::Mat& g, const Grid& grid)
+bool insideGrid(const cv::Mat& g, const Grid& grid, int margin = 1)
 {
-    return insideImage(g, grid.H, -0.7, grid.cols + 0.7, -0.7, grid.rows + 0.7);
+    return insideImage(g, grid.H, -0.7, grid.cols + 0.7, -0.7, grid.rows + 0.7, margin);
 }
 
 // --- QR Code ----------------------------------------------------------------------------------
@@ -455,6 +506,79 @@ struct ModuleOn {
     bool operator()(std::size_t i) const { return inverted ? out.refl[i] > gt : out.refl[i] < gt; }
 };
 
+#ifdef MV_HAVE_X86_KERNELS
+// sampleModules where every aperture lies inside the image, rows and columns of
+// modules four at a time (aperturesAvx2): the same values in the same places.
+double sampleModulesAvx2(const cv::Mat& grey, const Symbol& s, const std::vector<ApertureTerms> along[2], Sampled& out)
+{
+    const Grid& grid = s.grid;
+    const int rows = grid.rows, cols = grid.cols;
+    // Each axis's terms as arrays per aperture offset, padded with the far quiet
+    // zone's (inside the image too) to whole groups of four after any start.
+    std::vector<double> terms[2][3][3]; // axis, component (x, y, w), offset
+    for (int axis = 0; axis < 2; ++axis) {
+        const std::vector<ApertureTerms>& t = along[axis];
+        const std::size_t padded = t.size() + 4;
+        for (int k = 0; k < 3; ++k) {
+            terms[axis][0][k].resize(padded, t.back().x[k]);
+            terms[axis][1][k].resize(padded, t.back().y[k]);
+            terms[axis][2][k].resize(padded, t.back().w[k]);
+            for (std::size_t i = 0; i < t.size(); ++i) {
+                terms[axis][0][k][i] = t[i].x[k];
+                terms[axis][1][k][i] = t[i].y[k];
+                terms[axis][2][k][i] = t[i].w[k];
+            }
+        }
+    }
+    // Varying terms of an axis from its module `first` on (0: the quiet zone before).
+    struct Varying {
+        const double* x[3];
+        const double* y[3];
+        const double* w[3];
+    };
+    auto varying = [&](int axis, int first) {
+        Varying v;
+        for (int k = 0; k < 3; ++k) {
+            v.x[k] = terms[axis][0][k].data() + first;
+            v.y[k] = terms[axis][1][k].data() + first;
+            v.w[k] = terms[axis][2][k].data() + first;
+        }
+        return v;
+    };
+    const Varying modulesU = varying(0, 1), modulesV = varying(1, 1);
+    std::vector<double> line(static_cast<std::size_t>(std::max(rows, cols)) + 4);
+    double lo = 1, hi = 0;
+    for (int r = 0; r < rows; ++r) {
+        aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1][static_cast<std::size_t>(r + 1)], true,
+                      cols, line.data());
+        float* const refl = out.refl.data() + static_cast<std::size_t>(r) * cols;
+        for (int c = 0; c < cols; ++c) {
+            const double v = line[static_cast<std::size_t>(c)];
+            refl[c] = static_cast<float>(v);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    // The quiet zone in sampleModules' order: above and below each column, then left
+    // and right of each row.
+    std::vector<double> before(line.size()), after(line.size());
+    out.quiet.reserve(static_cast<std::size_t>(2 * (rows + cols)));
+    aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1].front(), true, cols, before.data());
+    aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1].back(), true, cols, after.data());
+    for (int c = 0; c < cols; ++c) {
+        out.quiet.push_back(static_cast<float>(before[static_cast<std::size_t>(c)]));
+        out.quiet.push_back(static_cast<float>(after[static_cast<std::size_t>(c)]));
+    }
+    aperturesAvx2(grey, grid.H, modulesV.x, modulesV.y, modulesV.w, along[0].front(), false, rows, before.data());
+    aperturesAvx2(grey, grid.H, modulesV.x, modulesV.y, modulesV.w, along[0].back(), false, rows, after.data());
+    for (int r = 0; r < rows; ++r) {
+        out.quiet.push_back(static_cast<float>(before[static_cast<std::size_t>(r)]));
+        out.quiet.push_back(static_cast<float>(after[static_cast<std::size_t>(r)]));
+    }
+    return (lo + hi) / 2;
+}
+#endif
+
 // Reflectance of every module and of the quiet zone around the grid; returns the global
 // threshold between the darkest and lightest module.
 double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
@@ -474,6 +598,13 @@ double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
         along[axis].push_back(termsAlong(grid.H, axis, n + 0.5));
     }
     const bool inside = insideGrid(grey, grid);
+#ifdef MV_HAVE_X86_KERNELS
+    // A margin of two pixels keeps every point whose rounding differs from the corners'
+    // a pixel inside, as the kernel's reads need.
+    if (inside && simd_level() >= SimdLevel::Avx2 && grey.step[0] * static_cast<std::size_t>(grey.rows) < (1u << 31) &&
+        insideGrid(grey, grid, 2))
+        return sampleModulesAvx2(grey, s, along, out);
+#endif
     auto at = [&](int c, int r) {
         const ApertureTerms& a = along[0][static_cast<std::size_t>(c + 1)];
         const ApertureTerms& b = along[1][static_cast<std::size_t>(r + 1)];
