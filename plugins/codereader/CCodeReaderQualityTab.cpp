@@ -131,8 +131,17 @@ void CCodeReaderQualityTab::showGrade()
 {
     const Members m = members();
     const bool graded = m.firstGrades && m.decodedCount > 0 && m.parameter >= 0 && m.parameter < m.gradeSlots;
+    int grade = graded ? m.firstGrades[m.parameter] : 0;
+    // In the letter form the reader keeps letters, not grades: "A" (4) to "D"
+    // (1) and "F" (0). A parameter of a wider range (mean light) stays a number.
+    if (m_pThreshold->maximum() == 4) {
+        if (grade == 'F')
+            grade = 0;
+        else if (grade >= 'A' && grade <= 'D')
+            grade = 'E' - grade;
+    }
     const QSignalBlocker block(m_pThreshold);
-    m_pThreshold->setResult(graded ? m.firstGrades[m.parameter] : 0);
+    m_pThreshold->setResult(grade);
 }
 
 void CCodeReaderQualityTab::reloadString()

@@ -314,6 +314,20 @@ TEST(BarcodeUi, QualityTabSwitchesGradingAndThreshold)
     b->m_cQuality[0][7] = -1;
     tab->updateData(page.info, true);
     EXPECT_EQ(tab->thresholdWidget()->resultValue(), -1.0);
+
+    // In the letter form the reader keeps letters: the marker stands at their
+    // grade on the F..A scale, not at the letter's code past its end.
+    ASSERT_EQ(b->m_lQualityType, 1);
+    const struct
+    {
+        signed char stored;
+        double grade;
+    } letters[] = {{'A', 4}, {'B', 3}, {'D', 1}, {'F', 0}, {-1, -1}};
+    for (const auto& c : letters) {
+        b->m_cQuality[0][7] = c.stored;
+        tab->updateData(page.info, true);
+        EXPECT_EQ(tab->thresholdWidget()->resultValue(), c.grade) << int(c.stored);
+    }
 }
 
 TEST(BarcodeUi, ResultWidgetShowsARealRead)
