@@ -378,12 +378,19 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, cons
     if (w * h > 2.0 * static_cast<double>(win.total()) || w > 2 * std::max(win.cols, win.rows) ||
         h > 2 * std::max(win.cols, win.rows))
         return;
-    const double margin = 0.15 * std::max(w, h) + 8;
+    // A PDF417 is far longer along its rows than across them, and its quiet zone is two
+    // modules (a twentieth of its shortest row at least): across its rows the margin
+    // follows its own side, as warping and reading the margin cost as much as the symbol.
+    double mx = 0.15 * std::max(w, h) + 8, my = mx;
+    if (search.kind == Kind::PDF417) {
+        mx = std::max(0.15 * w, 0.04 * h) + 8;
+        my = std::max(0.15 * h, 0.04 * w) + 8;
+    }
     const cv::Point2f src[4] = {quad[0], quad[1], quad[2], quad[3]};
-    const cv::Point2f dst[4] = {{static_cast<float>(margin), static_cast<float>(margin)},
-                                {static_cast<float>(margin + w), static_cast<float>(margin)},
-                                {static_cast<float>(margin + w), static_cast<float>(margin + h)},
-                                {static_cast<float>(margin), static_cast<float>(margin + h)}};
+    const cv::Point2f dst[4] = {{static_cast<float>(mx), static_cast<float>(my)},
+                                {static_cast<float>(mx + w), static_cast<float>(my)},
+                                {static_cast<float>(mx + w), static_cast<float>(my + h)},
+                                {static_cast<float>(mx), static_cast<float>(my + h)}};
     const cv::Mat toUpright = cv::getPerspectiveTransform(src, dst);
     if (toUpright.empty() || !cv::checkRange(toUpright))
         return;
@@ -392,7 +399,7 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, cons
         upright = *view;
     } else {
         cv::warpPerspective(win, upright, toUpright,
-                            cv::Size(static_cast<int>(w + 2 * margin), static_cast<int>(h + 2 * margin)),
+                            cv::Size(static_cast<int>(w + 2 * mx), static_cast<int>(h + 2 * my)),
                             cv::INTER_LINEAR, cv::BORDER_REPLICATE);
         if (view)
             *view = upright;
