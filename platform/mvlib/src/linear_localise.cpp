@@ -4,7 +4,7 @@
 // (cellTensor), smoothed over a few elements (smoothTensor); per cell its energy
 // and doubled-angle direction where the gradient is coherent (coherentCells);
 // regions grown from the strongest cells while their orientation stays together
-// (orderedSeeds, growRegion); each region's oriented box (candidateOf); and for
+// (bucketSeeds, growRegion); each region's oriented box (candidateOf); and for
 // RSS, the pieces of one symbol joined (joinPieces).
 #include "linear_cell_tensor.h"
 #include "linear_scan_internal.h"
@@ -30,17 +30,23 @@ struct Piece {
 };
 
 // Buffers of the localisation, kept per thread: fresh large blocks cost page
-// faults on every image, which took more time than the arithmetic.
+// faults on every image, which took more time than the arithmetic. The per-cell
+// buffers hold the cell grid with a border cell on every side (rows of stride
+// cols + 2), never on, so that the growth reads the four neighbours of any cell
+// without testing the grid's bounds.
 struct Workspace {
-    cv::Mat jxx, jyy, jxy, bxx, byy, bxy, energy;
-    std::vector<int> label, members;
-    std::vector<float> c2, s2;
+    cv::Mat jxx, jyy, jxy, bxx, byy, bxy;
+    int rows = 0, cols = 0, stride = 0;
+    std::vector<float> energy, c2, s2;
     std::vector<std::uint8_t> on;
-    std::vector<int> seeds;
+    // 0 for a free cell that is on, -1 for a cell that is off or the border, else the region's id
+    std::vector<int> label, members;
+    std::vector<int> rowMin, rowMax;
     std::vector<std::uint64_t> seedKey, keyTmp;
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<Piece> pieces;
+    std::size_t at(int x, int y) const { return static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1); }
 };
 
 // Out of line: where it is inlined, the compiler may find a thread-local object's
@@ -49,12 +55,6 @@ __attribute__((noinline)) Workspace& workspace()
 {
     thread_local Workspace w;
     return w;
-}
-
-template <typename T>
-void refill(std::vector<T>& v, std::size_t n, T value)
-{
-    v.assign(n, value);
 }
 
 // The cell grid over the image: f x f pixels a cell, one pixel of border left
@@ -82,18 +82,28 @@ void smoothTensor(const Grid& g, const Settings& s, Workspace& ws)
 
 // Per cell: energy and the gradient direction as a doubled-angle unit vector,
 // so that orientations are compared without trigonometry. A cell is on where
-// the gradient is coherent, strong enough (eFloor) and inside the known domain.
+// the gradient is coherent, strong enough (eFloor) and inside the known domain;
+// its label starts at 0, that of every other cell and of the border at -1.
 // c2 and s2 are read only where on is set; they are written for every cell,
 // so that the loop runs four cells at a time with the same operations in the
 // same order as one at a time. Returns the largest energy.
 float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 {
     const int rows = ws.bxx.rows, cols = ws.bxx.cols;
-    const std::size_t cells = static_cast<std::size_t>(rows) * cols;
-    ws.energy.create(rows, cols, CV_32F);
-    ws.c2.resize(cells);
-    ws.s2.resize(cells);
-    ws.on.resize(cells);
+    ws.rows = rows;
+    ws.cols = cols;
+    ws.stride = cols + 2;
+    const std::size_t padded = static_cast<std::size_t>(rows + 2) * ws.stride;
+    ws.energy.resize(padded);
+    ws.c2.resize(padded);
+    ws.s2.resize(padded);
+    ws.on.resize(padded);
+    ws.label.resize(padded);
+    // the border rows
+    std::fill_n(ws.on.data(), ws.stride, std::uint8_t{0});
+    std::fill_n(ws.on.data() + ws.at(-1, rows), ws.stride, std::uint8_t{0});
+    std::fill_n(ws.label.data(), ws.stride, -1);
+    std::fill_n(ws.label.data() + ws.at(-1, rows), ws.stride, -1);
     // The largest float not above eFloor: a float sum exceeds the one exactly
     // where it exceeds the other.
     float floorF = static_cast<float>(eFloor);
@@ -105,11 +115,14 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
         const float* b = ws.byy.ptr<float>(y);
         const float* c = ws.bxy.ptr<float>(y);
         const std::uint8_t* kn = knownSmall.empty() ? nullptr : knownSmall.ptr<std::uint8_t>(y);
-        float* e = ws.energy.ptr<float>(y);
-        const std::size_t row = static_cast<std::size_t>(y) * cols;
+        const std::size_t row = ws.at(0, y);
+        float* e = ws.energy.data() + row;
         float* c2 = ws.c2.data() + row;
         float* s2 = ws.s2.data() + row;
         std::uint8_t* on = ws.on.data() + row;
+        int* label = ws.label.data() + row;
+        on[-1] = on[cols] = 0;
+        label[-1] = label[cols] = -1;
         int x = 0;
 #if MV_HAVE_X86_KERNELS
         __m128 vMax = _mm_setzero_ps();
@@ -123,8 +136,10 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             _mm_storeu_ps(e + x, diff);
             vMax = _mm_max_ps(diff, vMax);
             const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(diff, _mm_mul_ps(share, sum)), _mm_cmpgt_ps(sum, vFloor)));
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 4; ++k) {
                 on[x + k] = ((m >> k) & 1) && (!kn || kn[x + k]);
+                label[x + k] = on[x + k] - 1;
+            }
             _mm_storeu_ps(c2 + x, _mm_div_ps(d, diff));
             _mm_storeu_ps(s2 + x, _mm_div_ps(_mm_mul_ps(two, vc), diff));
         }
@@ -139,6 +154,7 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             e[x] = diff; // the sum times the coherence diff / sum
             eMax = std::max(eMax, diff);
             on[x] = diff > 0.45f * sum && sum > floorF && (!kn || kn[x]);
+            label[x] = on[x] - 1;
             if (on[x]) {
                 c2[x] = (a[x] - b[x]) / diff;
                 s2[x] = 2 * c[x] / diff;
@@ -152,18 +168,19 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
 // its truest orientation. Positive floats order like their bit patterns, so each
 // seed is a 64-bit key, the inverted bits of its energy above its index; the
 // keys, gathered in index order, are spread over buckets of the span of their
-// upper halves and each bucket, mostly a few keys, is sorted on its own.
-void orderedSeeds(float eThr, Workspace& ws)
+// upper halves (ws.keyTmp, bucket b from ws.binStart[b] to ws.binStart[b + 1]).
+// Each bucket, mostly a few keys, is sorted only when the growth reaches it
+// (sortedBin): by then many of its seeds lie in regions grown from stronger ones.
+// Returns the number of buckets.
+int bucketSeeds(float eThr, Workspace& ws)
 {
-    const float* E = ws.energy.ptr<float>(0);
-    const std::size_t cells = ws.on.size();
+    const float* E = ws.energy.data();
+    const std::size_t cells = static_cast<std::size_t>(ws.rows + 1) * ws.stride;
     std::vector<std::uint64_t>& key = ws.seedKey;
-    std::vector<int>& order = ws.seeds;
     key.clear();
-    order.clear();
     const std::uint8_t* on = ws.on.data();
     std::uint32_t lo = ~0u, hi = 0;
-    for (std::size_t i = 0; i < cells; ++i) {
+    for (std::size_t i = static_cast<std::size_t>(ws.stride); i < cells; ++i) {
         // Most cells are off: eight of them are passed over at once.
         std::uint64_t eight;
         while (i + 8 <= cells && (std::memcpy(&eight, on + i, sizeof eight), eight == 0))
@@ -178,7 +195,7 @@ void orderedSeeds(float eThr, Workspace& ws)
     }
     const std::size_t n = key.size();
     if (n == 0)
-        return;
+        return 0;
     constexpr int kBins = 1 << 12;
     int shift = 0;
     while (((hi - lo) >> shift) >= static_cast<std::uint32_t>(kBins))
@@ -197,20 +214,29 @@ void orderedSeeds(float eThr, Workspace& ws)
     std::uint32_t* at = ws.binAt.data();
     for (std::uint64_t k : key)
         sorted[at[bin(k) - 1]++] = k;
-    for (int b = 0; b < kBins; ++b) {
-        std::uint64_t* first = sorted + count[b];
-        std::uint64_t* last = sorted + count[b + 1];
-        if (last - first > 32) {
-            std::sort(first, last);
-            continue;
-        }
-        for (std::uint64_t* p = first + 1; p < last; ++p)
-            for (std::uint64_t* q = p; q > first && q[-1] > q[0]; --q)
+    return kBins;
+}
+
+// The seeds of bucket b not yet in a region, sorted, in [*first, *last): a seed
+// already grown over would be passed over anyway.
+void sortedBin(int b, Workspace& ws, std::uint64_t** first, std::uint64_t** last)
+{
+    std::uint64_t* begin = ws.keyTmp.data() + ws.binStart[static_cast<std::size_t>(b)];
+    std::uint64_t* end = ws.keyTmp.data() + ws.binStart[static_cast<std::size_t>(b) + 1];
+    const int* label = ws.label.data();
+    std::uint64_t* kept = begin;
+    for (std::uint64_t* p = begin; p < end; ++p)
+        if (!label[*p & 0xffffffffu])
+            *kept++ = *p;
+    if (kept - begin > 32) {
+        std::sort(begin, kept);
+    } else {
+        for (std::uint64_t* p = begin + 1; p < kept; ++p)
+            for (std::uint64_t* q = p; q > begin && q[-1] > q[0]; --q)
                 std::swap(q[-1], q[0]);
     }
-    order.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<int>(sorted[i] & 0xffffffffu);
+    *first = begin;
+    *last = kept;
 }
 
 // Row and column of cell i without an integer division, which cost a large
@@ -241,13 +267,12 @@ struct CellIndex {
 // energy-weighted mean (sc, ss, the doubled angle, returned).
 void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, double* ssOut)
 {
-    const int rows = ws.energy.rows, cols = ws.energy.cols;
+    const int stride = ws.stride;
     // Plain pointers: the queue's growth would otherwise make the compiler load
     // every buffer's address anew for each neighbour.
-    const float* E = ws.energy.ptr<float>(0);
+    const float* E = ws.energy.data();
     const float* c2 = ws.c2.data();
     const float* s2 = ws.s2.data();
-    const std::uint8_t* on = ws.on.data();
     int* label = ws.label.data();
     // members doubles as the queue of the breadth-first growth
     std::vector<int>& members = ws.members;
@@ -255,18 +280,15 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
     members.push_back(i0);
     label[static_cast<std::size_t>(i0)] = id;
     double sc = 0, ss = 0;
-    const CellIndex index(cols);
     for (std::size_t head = 0; head < members.size(); ++head) {
         const int i = members[head];
-        int x, y;
-        index.split(i, &x, &y);
         const double w = E[i];
         sc += w * c2[i];
         ss += w * s2[i];
         double limit = 0;
         bool haveLimit = false; // only a neighbour that may join needs it
         auto visit = [&](int j) {
-            if (!on[j] || label[j])
+            if (label[j]) // off, the border, or taken
                 return;
             if (!haveLimit) {
                 limit = cosLimit * std::sqrt(sc * sc + ss * ss);
@@ -278,14 +300,10 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
             members.push_back(j);
         };
         // left, right, above, below
-        if (x > 0)
-            visit(i - 1);
-        if (x + 1 < cols)
-            visit(i + 1);
-        if (y > 0)
-            visit(i - cols);
-        if (y + 1 < rows)
-            visit(i + cols);
+        visit(i - 1);
+        visit(i + 1);
+        visit(i - stride);
+        visit(i + stride);
     }
     *scOut = sc;
     *ssOut = ss;
@@ -293,11 +311,12 @@ void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, d
 
 // The oriented box of a grown region (ws.members) in image pixels: u across the
 // bars from the mean doubled angle (sc, ss), centred on the energy-weighted
-// centre; the members' cells are left in ws.pts for the long axis. False when
-// the region is too short to hold a code.
-bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Settings& s, Candidate* out)
+// centre; with keepCells, the members' cells are left in ws.pts for the long axis.
+// False when the region is too short to hold a code.
+bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Settings& s, bool keepCells,
+                 Candidate* out)
 {
-    const int cols = ws.energy.cols, f = g.f;
+    const int f = g.f;
     const double t = 0.5 * std::atan2(ss, sc);
     Candidate c;
     c.ux = std::cos(t);
@@ -305,27 +324,49 @@ bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Setti
     double mx = 0, my = 0, wsum = 0;
     std::vector<cv::Point2f>& pts = ws.pts;
     pts.clear();
-    const CellIndex index(cols);
-    const float* E = ws.energy.ptr<float>(0);
+    // The first and last cell of each row of the region: the extents along u and v,
+    // sums of rounded products, never fall as a cell's column grows (or never rise),
+    // so along each row they are reached at its ends.
+    int* rowMin = ws.rowMin.data();
+    int* rowMax = ws.rowMax.data();
+    int yLo = ws.rows, yHi = -1;
+    const CellIndex index(ws.stride);
+    const float* E = ws.energy.data();
     for (int i : ws.members) {
         int x, y;
         index.split(i, &x, &y);
+        --x;
+        --y;
         const double w = E[i];
         mx += w * x;
         my += w * y;
         wsum += w;
-        pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        rowMin[y] = std::min(rowMin[y], x);
+        rowMax[y] = std::max(rowMax[y], x);
+        yLo = std::min(yLo, y);
+        yHi = std::max(yHi, y);
+        if (keepCells)
+            pts.emplace_back(static_cast<float>(x), static_cast<float>(y));
     }
     mx /= wsum;
     my /= wsum;
     double uMin = 1e9, uMax = -1e9, vMin = 1e9, vMax = -1e9;
-    for (const auto& p : pts) {
-        const double dx = p.x - mx, dy = p.y - my;
+    auto extend = [&](int x, int y) {
+        const double dx = static_cast<float>(x) - mx, dy = static_cast<float>(y) - my;
         const double u = dx * c.ux + dy * c.uy, v = -dx * c.uy + dy * c.ux;
         uMin = std::min(uMin, u);
         uMax = std::max(uMax, u);
         vMin = std::min(vMin, v);
         vMax = std::max(vMax, v);
+    };
+    for (int y = yLo; y <= yHi; ++y) {
+        if (rowMin[y] > rowMax[y])
+            continue;
+        extend(rowMin[y], y);
+        if (rowMax[y] != rowMin[y])
+            extend(rowMax[y], y);
+        rowMin[y] = std::numeric_limits<int>::max();
+        rowMax[y] = std::numeric_limits<int>::min();
     }
     const double cu = (uMin + uMax) / 2, cv_ = (vMin + vMax) / 2;
     c.cx = (mx + cu * c.ux - cv_ * c.uy) * f + (f - 1) / 2.0 + 1;
@@ -351,17 +392,16 @@ bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Setti
 // every cell of a large region cost more than the rest of the localisation.
 void longAxis(Workspace& ws, Piece* p)
 {
-    const int rows = ws.energy.rows, cols = ws.energy.cols;
-    const std::vector<int>& label = ws.label;
+    const std::size_t stride = static_cast<std::size_t>(ws.stride);
+    const int* label = ws.label.data();
     std::vector<cv::Point2f>& pts = ws.pts;
     pts.clear();
     for (std::size_t k = p->begin; k < p->end; ++k) {
         const cv::Point2f q = ws.cells[k];
-        const int x = static_cast<int>(q.x), y = static_cast<int>(q.y);
-        const std::size_t i = static_cast<std::size_t>(y) * cols + x;
+        // the border's label is never a region's
+        const std::size_t i = ws.at(static_cast<int>(q.x), static_cast<int>(q.y));
         const int id = label[i];
-        if (x > 0 && x + 1 < cols && y > 0 && y + 1 < rows && label[i - 1] == id && label[i + 1] == id &&
-            label[i - static_cast<std::size_t>(cols)] == id && label[i + static_cast<std::size_t>(cols)] == id)
+        if (label[i - 1] == id && label[i + 1] == id && label[i - stride] == id && label[i + stride] == id)
             continue;
         pts.push_back(q);
     }
@@ -429,25 +469,34 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     const double minEdge = std::max(4.0, s.measThreshAbs);
     const double eFloor = minEdge * minEdge / std::max(2.0, s.elementSizeMax) * 0.5;
     const float eMax = coherentCells(knownSmall, eFloor, ws);
-    orderedSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), ws);
+    const int bins = bucketSeeds(std::max(static_cast<float>(eFloor), 0.02f * eMax), ws);
     const double maxDiff = std::clamp(s.maxDiffOrient, 0.5, 90.0) * kPi / 180.0;
     const double cosLimit = std::cos(2 * maxDiff);
-    refill(ws.label, ws.on.size(), 0);
+    const bool keepCells = s.slanted != 0;
+    if (ws.rowMin.size() < static_cast<std::size_t>(ws.rows)) {
+        ws.rowMin.assign(static_cast<std::size_t>(ws.rows), std::numeric_limits<int>::max());
+        ws.rowMax.assign(static_cast<std::size_t>(ws.rows), std::numeric_limits<int>::min());
+    }
     int next = 0;
     std::vector<Piece>& pieces = ws.pieces;
     pieces.clear();
     ws.cells.clear();
-    for (int seed : ws.seeds) {
-        if (ws.label[static_cast<std::size_t>(seed)])
-            continue;
-        double sc = 0, ss = 0;
-        growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
-        Piece p;
-        if (ws.members.size() >= 6 && candidateOf(ws, sc, ss, g, s, &p.c)) {
-            p.begin = ws.cells.size();
-            ws.cells.insert(ws.cells.end(), ws.pts.begin(), ws.pts.end());
-            p.end = ws.cells.size();
-            pieces.push_back(p);
+    for (int b = 0; b < bins; ++b) {
+        std::uint64_t *first, *last;
+        sortedBin(b, ws, &first, &last);
+        for (const std::uint64_t* k = first; k < last; ++k) {
+            const int seed = static_cast<int>(*k & 0xffffffffu);
+            if (ws.label[static_cast<std::size_t>(seed)])
+                continue;
+            double sc = 0, ss = 0;
+            growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
+            Piece p;
+            if (ws.members.size() >= 6 && candidateOf(ws, sc, ss, g, s, keepCells, &p.c)) {
+                p.begin = ws.cells.size();
+                ws.cells.insert(ws.cells.end(), ws.pts.begin(), ws.pts.end());
+                p.end = ws.cells.size();
+                pieces.push_back(p);
+            }
         }
     }
     if (isRss(s))
@@ -458,7 +507,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     if (pieces.size() > 40)
         pieces.resize(40);
     for (Piece& p : pieces) {
-        if (s.slanted != 0)
+        if (keepCells)
             longAxis(ws, &p);
         out.push_back(p.c);
     }
