@@ -58,8 +58,9 @@ int otsuLevel(const cv::Mat& win)
 // finder (two solid sides) and the clock tracks (half their modules dark). Each side is
 // taken along its middle at every inset up to about a module of the smallest symbol,
 // at the inset where it is darkest. An outline that merely hulls lines and blocks on a
-// ground runs over the ground for most of its sides.
-bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted)
+// ground runs over the ground for most of its sides. spread > 0: each pixel taken as
+// the darkest within that many pixels, as a copy with its module gaps closed shows it.
+bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, int spread = 0)
 {
     const int level = otsuLevel(win);
     const cv::Point2d centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25;
@@ -85,7 +86,12 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted)
                 const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
                 if (x < 0 || y < 0 || x >= win.cols || y >= win.rows)
                     continue;
-                const int v = win.ptr<std::uint8_t>(y)[x];
+                int v = win.ptr<std::uint8_t>(y)[x];
+                for (int yy = std::max(0, y - spread); yy <= std::min(win.rows - 1, y + spread); ++yy)
+                    for (int xx = std::max(0, x - spread); xx <= std::min(win.cols - 1, x + spread); ++xx) {
+                        const int u = win.ptr<std::uint8_t>(yy)[xx];
+                        v = inverted ? std::max(v, u) : std::min(v, u);
+                    }
                 ++seen;
                 dark += inverted ? v > level : v <= level;
             }
@@ -94,7 +100,8 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted)
         }
         total += share;
     }
-    return total >= kFinderSides;
+    // Closing darkens a hull's sides too (about 2.1 for the lines and blocks that gave 1.5).
+    return total >= kFinderSides + (spread > 0 ? 0.5 : 0.0);
 }
 
 // One search over an image: the candidate windows, the looks each gets, and the symbols
@@ -485,7 +492,10 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         if (!allowed(pass) || !window.closed[pass].empty())
             continue;
         std::vector<Symbol> here;
-        if (outline(window, pass) && inWindow(window, pass))
+        // A Data Matrix outline whose sides show no finder even with its gaps closed
+        // leaves the closed window to be read as it is and turned.
+        if (outline(window, pass) && inWindow(window, pass) &&
+            (q.kind != Kind::DataMatrix || finderSides(grey(w), window.quad[pass], pass == 1, gapSize / 2)))
             readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here,
                           &window.upright[pass]);
         if (here.empty()) {
