@@ -93,7 +93,7 @@ CCodeReaderRefStringTab::~CCodeReaderRefStringTab() { XWUi::fw()->unregisterLang
 
 QString CCodeReaderRefStringTab::expressionOf(CDetectorInfo*, const Access& a) const
 {
-    return QString::fromLocal8Bit(a.reference);
+    return XWUi::fromLatin1(a.reference);
 }
 
 void CCodeReaderRefStringTab::updateData(CDetectorInfo* detectorInfo, bool resultsOnly)
@@ -129,7 +129,7 @@ void CCodeReaderRefStringTab::storeText()
     if (!a.compare)
         return;
     keepExpression(m_pDetectorInfo, m_pRefEdit->text());
-    XWUi::storeLocal8Bit(m_pRefEdit->text(), a.reference, CODEREADER_MAX_STRING_LENGTH);
+    XWUi::storeLatin1(m_pRefEdit->text(), a.reference, CODEREADER_MAX_STRING_LENGTH);
 }
 
 void CCodeReaderRefStringTab::colourText(const Access& a)
@@ -191,7 +191,7 @@ void CCodeReaderRefStringTab::onTeachRefClicked()
             std::memcpy(a.reference, a.firstDecoded, CODEREADER_MAX_STRING_LENGTH + 1);
             a.reference[CODEREADER_MAX_STRING_LENGTH] = '\0';
             a.makeLiteral();
-            m_pRefEdit->setText(QString::fromLocal8Bit(a.reference));
+            m_pRefEdit->setText(XWUi::fromLatin1(a.reference));
         }
     }
     onEditingFinished();

@@ -9,6 +9,7 @@
 #include <InstanceSupport.h>
 #include <CJob.h>
 #include <CSensor.h>
+#include <CTarrow.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -50,14 +51,20 @@ inline void setItemTexts(QComboBox* box, const char* context, const char* const*
     }
 }
 
-// Copies text in the local 8-bit encoding into a reader's string buffer of
-// capacity + 1 bytes; an empty text clears the whole buffer. Returns the byte count.
-inline int storeLocal8Bit(const QString& text, char* buffer, int capacity)
+// The readers' string buffers hold Latin-1, as their reads, blocks and maps do:
+// a text typed here must compare equal to the same text read from a code, and
+// keep its letters through a saved job, whatever the platform's encoding.
+// Copies text into a buffer of capacity + 1 bytes; an empty text clears the
+// whole buffer. Returns the byte count.
+inline int storeLatin1(const QString& text, char* buffer, int capacity)
 {
-    const QByteArray bytes = text.toLocal8Bit().left(capacity);
+    const QByteArray bytes = CTarrow::toLatin1(text).left(capacity);
     std::fill(buffer, buffer + capacity + 1, '\0');
     std::copy(bytes.constBegin(), bytes.constEnd(), buffer);
     return bytes.size();
 }
+
+// A reader's zero-terminated Latin-1 buffer as text.
+inline QString fromLatin1(const char* buffer) { return CTarrow::fromLatin1(QByteArray(buffer)); }
 
 } // namespace XWUi

@@ -162,7 +162,7 @@ void CBarCodeReaderDetectorParamTab::updateData(CDetectorInfo* detectorInfo, boo
         m_pLength->setValue(b->m_lMaxLengthDecodedString);
         rebuildMinimumList();
         m_pNoReadGroup->setChecked(b->m_bDefaultResultStringActive);
-        m_pNoRead->setText(QString::fromLocal8Bit(b->m_szDefaultResultString));
+        m_pNoRead->setText(XWUi::fromLatin1(b->m_szDefaultResultString));
         m_pCodeLengthGroup->setChecked(b->m_bCheckLength);
         m_pExpectedLength->setValue(b->m_lExpectedLength);
         refreshResultBarRange();
@@ -184,7 +184,7 @@ void CBarCodeReaderDetectorParamTab::uploadData()
     b->m_lMinNumDecodedString = m_pMinimum->currentIndex() + 1;
     b->m_bDefaultResultStringActive = m_pNoReadGroup->isChecked();
     b->m_lDefaultResultStringLength =
-        XWUi::storeLocal8Bit(m_pNoRead->text(), b->m_szDefaultResultString, CODEREADER_MAX_STRING_LENGTH);
+        XWUi::storeLatin1(m_pNoRead->text(), b->m_szDefaultResultString, CODEREADER_MAX_STRING_LENGTH);
     b->m_bCheckLength = m_pCodeLengthGroup->isChecked();
     b->m_lExpectedLength = m_pExpectedLength->value();
 }

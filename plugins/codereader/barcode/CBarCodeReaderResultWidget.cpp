@@ -1,6 +1,7 @@
 #include "CBarCodeReaderResultWidget.h"
 
 #include "CodeReaderMemberSupport.h"
+#include "CodeReaderUi.h"
 
 #include <CDetectorInfo.h>
 #include <Dtc_Barcode.h>
@@ -17,7 +18,7 @@ bool CBarCodeReaderResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) c
         return false;
     for (int i = 0; i < XWUi::resultRowCount(b); ++i) {
         Row row;
-        row.text = QString::fromLocal8Bit(b->m_szDecodedString[i]);
+        row.text = XWUi::fromLatin1(b->m_szDecodedString[i]);
         row.truncated = b->m_bStringTruncated[i];
         row.length = b->m_lDecodedStringLength[i];
         for (int j = 0; j < BARCODE_QUALITY_SLOTS; ++j) {

@@ -172,7 +172,7 @@ void CDataCodeGeneralTab::updateData(CDetectorInfo* detectorInfo, bool resultsOn
         showTeachCaption();
         m_pNoReadBox->setChecked(d->m_bDefaultResultStringActive);
         m_pNoRead->setEnabled(d->m_bDefaultResultStringActive);
-        m_pNoRead->setText(QString::fromLocal8Bit(d->m_szDefaultResultString));
+        m_pNoRead->setText(XWUi::fromLatin1(d->m_szDefaultResultString));
     }
     for (QWidget* w : inputs)
         w->blockSignals(false);
@@ -284,7 +284,7 @@ void CDataCodeGeneralTab::onDefaultResultStringChanged()
     if (!d)
         return;
     d->m_lDefaultResultStringLength =
-        XWUi::storeLocal8Bit(m_pNoRead->text(), d->m_szDefaultResultString, CODEREADER_MAX_STRING_LENGTH);
+        XWUi::storeLatin1(m_pNoRead->text(), d->m_szDefaultResultString, CODEREADER_MAX_STRING_LENGTH);
     emit dataChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "CDataCodeResultWidget.h"
 
 #include "CodeReaderMemberSupport.h"
+#include "CodeReaderUi.h"
 
 #include <CDetectorInfo.h>
 #include <Dtc_Datacode.h>
@@ -18,7 +19,7 @@ bool CDataCodeResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) const
         return false;
     for (int i = 0; i < XWUi::resultRowCount(d); ++i) {
         Row row;
-        row.text = QString::fromLocal8Bit(d->m_szDecodedString[i]);
+        row.text = XWUi::fromLatin1(d->m_szDecodedString[i]);
         row.truncated = d->m_bStringTruncated[i];
         row.length = d->m_lDecodedStringLength[i];
         for (int j = 0; j < DATACODE_QUALITY_SLOTS; ++j) {

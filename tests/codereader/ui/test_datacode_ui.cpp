@@ -234,6 +234,52 @@ TEST(DatacodeUi, ResultWidgetShowsARealRead)
     EXPECT_EQ(table->item(0, 14)->text(), QStringLiteral("200"));
 }
 
+// The reader reads Latin-1, as blocks and maps hold it: the table, a typed
+// reference and the no-read text keep letters beyond ASCII as read and typed,
+// whatever the platform's encoding, and a typed "Ärger" matches a read one.
+TEST(DatacodeUi, TextsBeyondAsciiMatchWhatWasRead)
+{
+    ensureFramework();
+    const QString text = QString::fromUtf8("Zento \xC3\x84rger 42");
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, text.toStdString(), 60, 60, 5);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    CDalvin::getInstance()->setCurrentImage(q.copy());
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.entry, nullptr);
+    placeRegion(page.info, QRectF(20, 20, 600, 440));
+    page.info->executeTeach(false);
+    page.info->setInitialTeach(true);
+    page.info->teachWithCurrentImage();
+    ASSERT_EQ(page.info->execute(), 0);
+    CDtc_Datacode* d = page.reader();
+    ASSERT_EQ(d->m_lNumDecoded, 1);
+    ASSERT_STREQ(d->m_szDecodedString[0], "Zento \xC4rger 42");
+
+    auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->resultTable()->item(0, 0)->text(), text);
+
+    d->m_bCompareString = true;
+    page.host->updateData(page.info);
+    page.host->refStringTab()->referenceEdit()->setText(text);
+    EXPECT_STREQ(d->m_szReferenceString, "Zento \xC4rger 42");
+    ASSERT_EQ(page.info->execute(), 0);
+    EXPECT_TRUE(d->m_bStringComparison[0]);
+    EXPECT_TRUE(d->m_bPass);
+
+    CDataCodeGeneralTab* general = page.host->generalTab();
+    const QString noRead = QString::fromUtf8("Kein Code \xC3\x9F");
+    general->noReadEdit()->setText(noRead);
+    general->onDefaultResultStringChanged();
+    EXPECT_STREQ(d->m_szDefaultResultString, "Kein Code \xDF");
+    EXPECT_EQ(d->m_lDefaultResultStringLength, 11);
+    general->noReadEdit()->clear();
+    page.host->updateData(page.info);
+    EXPECT_EQ(general->noReadEdit()->text(), noRead);
+}
+
 // After another image is opened the table shows that image's read or nothing,
 // never the read of the image before.
 TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
