@@ -193,23 +193,59 @@ double apertureAt(const cv::Mat& g, const cv::Matx33d& H, const ApertureTerms& a
 }
 
 #ifdef MV_HAVE_X86_KERNELS
+// Four points' bilinear reads (divided by 255) at once, each lane with the scalar
+// expression's operations in their order, reading the same two bytes of the same two
+// rows. Every point must lie at least two pixels inside the image (insideImage's
+// margin 2) and the image's bytes be addressable by int: each lane reads the four
+// bytes from two before its pixel, in its row and the next.
+MV_TARGET_AVX2 inline __m256d bilinearQuad(const std::uint8_t* data, int step, __m256d px, __m256d py)
+{
+    const __m128i xi = _mm256_cvttpd_epi32(px), yi = _mm256_cvttpd_epi32(py);
+    const __m256d fx = _mm256_sub_pd(px, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(py, _mm256_cvtepi32_pd(yi));
+    alignas(16) std::int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                    _mm_add_epi32(_mm_mullo_epi32(yi, _mm_set1_epi32(step)), _mm_sub_epi32(xi, _mm_set1_epi32(2))));
+    // Scalar loads: cheaper here than two gathers. The pixel and its right neighbour
+    // are each lane's upper two bytes.
+    alignas(16) std::int32_t u[4], l[4];
+    for (int q = 0; q < 4; ++q) {
+        std::memcpy(&u[q], data + at[q], 4);
+        std::memcpy(&l[q], data + at[q] + step, 4);
+    }
+    const __m128i upper = _mm_load_si128(reinterpret_cast<const __m128i*>(u));
+    const __m128i lower = _mm_load_si128(reinterpret_cast<const __m128i*>(l));
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m256d p00 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(upper, 16), low));
+    const __m256d p01 = _mm256_cvtepi32_pd(_mm_srli_epi32(upper, 24));
+    const __m256d p10 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(lower, 16), low));
+    const __m256d p11 = _mm256_cvtepi32_pd(_mm_srli_epi32(lower, 24));
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
+    const __m256d top = _mm256_add_pd(_mm256_mul_pd(gx, p00), _mm256_mul_pd(fx, p01));
+    const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(gx, p10), _mm256_mul_pd(fx, p11));
+    return _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(gy, top), _mm256_mul_pd(fy, bottom)), _mm256_set1_pd(255.0));
+}
+
+// Whether the image's bytes lie within an int's reach of its first (bilinearQuad's
+// offsets).
+bool intAddressable(const cv::Mat& g)
+{
+    return g.step[0] * static_cast<std::size_t>(g.rows) < (1u << 31);
+}
+
 // apertureAt<true> for n modules along a row (the u terms vary, v fixed) or along a
-// column (the v terms vary, u fixed), four modules at once: each lane takes the
-// scalar expression's operations in their order, so its value is apertureAt's bit for
-// bit, and it reads the same two bytes of the same two rows. vx, vy, vw: the varying
-// terms, per aperture offset, readable up to n rounded up to four (lanes beyond n
-// mapping inside the image as well); out: as many values. Every point must lie at
-// least two pixels inside the image (insideImage's margin 2), and the image's bytes
-// be addressable by int: each lane reads the four bytes from two before its pixel.
+// column (the v terms vary, u fixed), four modules at once: each lane's value is
+// apertureAt's bit for bit. vx, vy, vw: the varying terms, per aperture offset,
+// readable up to n rounded up to four (lanes beyond n mapping inside the image as
+// well); out: as many values. Every point as bilinearQuad needs it.
 MV_TARGET_AVX2 void aperturesAvx2(const cv::Mat& g, const cv::Matx33d& H, const double* const vx[3],
                                   const double* const vy[3], const double* const vw[3], const ApertureTerms& fixed,
                                   bool varyingU, int n, double* out)
 {
-    const int* const base = reinterpret_cast<const int*>(g.data);
-    const __m128i rowStep = _mm_set1_epi32(static_cast<int>(g.step[0])), two = _mm_set1_epi32(2);
+    const std::uint8_t* const data = g.data;
+    const int step = static_cast<int>(g.step[0]);
     const __m256d h02 = _mm256_set1_pd(H(0, 2)), h12 = _mm256_set1_pd(H(1, 2)), h22 = _mm256_set1_pd(H(2, 2));
-    const __m256d one = _mm256_set1_pd(1.0), k255 = _mm256_set1_pd(255.0), nine = _mm256_set1_pd(9.0);
-    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m256d nine = _mm256_set1_pd(9.0);
     for (int j = 0; j < n; j += 4) {
         __m256d sum = _mm256_setzero_pd();
         for (int k = 0; k < 3; ++k)
@@ -218,22 +254,7 @@ MV_TARGET_AVX2 void aperturesAvx2(const cv::Mat& g, const cv::Matx33d& H, const 
                 const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vx[v] + j), _mm256_set1_pd(fixed.x[f])), h02);
                 const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vy[v] + j), _mm256_set1_pd(fixed.y[f])), h12);
                 const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(vw[v] + j), _mm256_set1_pd(fixed.w[f])), h22);
-                const __m256d px = _mm256_div_pd(x, w), py = _mm256_div_pd(y, w);
-                const __m128i xi = _mm256_cvttpd_epi32(px), yi = _mm256_cvttpd_epi32(py);
-                const __m256d fx = _mm256_sub_pd(px, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(py, _mm256_cvtepi32_pd(yi));
-                // Each lane's four bytes from two before its pixel: the pixel and its right
-                // neighbour are the upper two, in the upper row and in the lower.
-                const __m128i at = _mm_add_epi32(_mm_mullo_epi32(yi, rowStep), _mm_sub_epi32(xi, two));
-                const __m128i upper = _mm_i32gather_epi32(base, at, 1);
-                const __m128i lower = _mm_i32gather_epi32(base, _mm_add_epi32(at, rowStep), 1);
-                const __m256d p00 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(upper, 16), low));
-                const __m256d p01 = _mm256_cvtepi32_pd(_mm_srli_epi32(upper, 24));
-                const __m256d p10 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(lower, 16), low));
-                const __m256d p11 = _mm256_cvtepi32_pd(_mm_srli_epi32(lower, 24));
-                const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
-                const __m256d top = _mm256_add_pd(_mm256_mul_pd(gx, p00), _mm256_mul_pd(fx, p01));
-                const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(gx, p10), _mm256_mul_pd(fx, p11));
-                sum = _mm256_add_pd(sum, _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(gy, top), _mm256_mul_pd(fy, bottom)), k255));
+                sum = _mm256_add_pd(sum, bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w)));
             }
         _mm256_storeu_pd(out + j, _mm256_div_pd(sum, nine));
     }
@@ -342,12 +363,21 @@ std::vector<FixedModule> qrFixedModules(int dim)
     return list;
 }
 
-const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
+// A size's fixed modules, and the same as arrays: their centres' module coordinates
+// and whether each is dark (all bits set) or light (none).
+struct FixedSet {
+    std::vector<FixedModule> list;
+    std::vector<double> u, v;
+    std::vector<std::int64_t> darkBits;
+};
+
+const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
 {
     static std::mutex mutex;
-    static std::map<std::tuple<int, int, int>, std::vector<FixedModule>> cache;
+    static std::map<std::tuple<int, int, int>, FixedSet> cache;
     std::lock_guard<std::mutex> lock(mutex);
-    auto& list = cache[{static_cast<int>(kind), rows, cols}];
+    FixedSet& set = cache[{static_cast<int>(kind), rows, cols}];
+    std::vector<FixedModule>& list = set.list;
     if (list.empty()) {
         if (kind == Kind::QR) {
             list = qrFixedModules(cols);
@@ -360,8 +390,13 @@ const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int ro
                         list.push_back({r, c, expect == 1});
                 }
         }
+        for (const FixedModule& m : list) {
+            set.u.push_back(m.c + 0.5);
+            set.v.push_back(m.r + 0.5);
+            set.darkBits.push_back(m.dark ? -1 : 0);
+        }
     }
-    return list;
+    return set;
 }
 
 // Fraction of fixed-pattern modules of a grid that read as expected; -1 as soon as
@@ -370,17 +405,18 @@ const std::vector<FixedModule>& fixedModules(Kind kind, const DmSize* dm, int ro
 // pixel(g, grid.centre(r, c)) step for step for each fixed module, with the map, the
 // image's bounds and its rows looked up once; Inside: every module centre is known to
 // lie at least a pixel within the image with the map's divisor above its floor.
+// from, good, missed: where to go on, with the counts of the modules before.
 template <bool Inside>
 double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const std::vector<FixedModule>& fixed, double threshold,
-                    bool inverted, double missesAllowed)
+                    bool inverted, double missesAllowed, std::size_t from = 0, int good = 0, int missed = 0)
 {
     const double n = static_cast<double>(fixed.size());
     const double maxX = g.cols - 1, maxY = g.rows - 1;
     const int lastX = g.cols - 1, lastY = g.rows - 1;
     const std::uint8_t* data = g.data;
     const std::size_t step = g.step[0];
-    int good = 0, missed = 0;
-    for (const FixedModule& m : fixed) {
+    for (std::size_t i = from; i < fixed.size(); ++i) {
+        const FixedModule& m = fixed[i];
         const double u = m.c + 0.5, w0 = m.r + 0.5;
         const double x = H(0, 0) * u + H(0, 1) * w0 + H(0, 2);
         const double y = H(1, 0) * u + H(1, 1) * w0 + H(1, 2);
@@ -409,11 +445,52 @@ double fixedScoreOf(const cv::Mat& g, const cv::Matx33d& H, const std::vector<Fi
     return fixed.empty() ? 0.0 : good / n;
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// fixedScoreOf<true> four modules at a time, each lane's value that of the scalar
+// expression bit for bit; the misses only grow, so a count checked after every four
+// gives up exactly where one checked after every module does. Every module centre as
+// bilinearQuad needs it.
+MV_TARGET_AVX2 double fixedScoreAvx2(const cv::Mat& g, const cv::Matx33d& H, const FixedSet& set, double threshold,
+                                     bool inverted, double missesAllowed)
+{
+    const std::uint8_t* const data = g.data;
+    const int step = static_cast<int>(g.step[0]);
+    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
+    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
+    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    const __m256d t = _mm256_set1_pd(threshold);
+    const std::size_t whole = set.list.size() / 4 * 4;
+    int good = 0, missed = 0;
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const __m256d u = _mm256_loadu_pd(set.u.data() + i), v = _mm256_loadu_pd(set.v.data() + i);
+        const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
+        const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
+        const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
+        const __m256d r = bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w));
+        const __m256d dark = inverted ? _mm256_cmp_pd(r, t, _CMP_GT_OQ) : _mm256_cmp_pd(r, t, _CMP_LT_OQ);
+        const __m256d expected =
+            _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.darkBits.data() + i)));
+        const int misses = __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(_mm256_xor_pd(dark, expected))));
+        good += 4 - misses;
+        missed += misses;
+        if (missed > missesAllowed)
+            return -1.0;
+    }
+    return fixedScoreOf<true>(g, H, set.list, threshold, inverted, missesAllowed, whole, good, missed);
+}
+#endif
+
 double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* dm, double threshold, bool inverted,
                   double need)
 {
-    const std::vector<FixedModule>& fixed = fixedModules(kind, dm, grid.rows, grid.cols);
+    const FixedSet& set = fixedModules(kind, dm, grid.rows, grid.cols);
+    const std::vector<FixedModule>& fixed = set.list;
     const double missesAllowed = (1.0 - need) * static_cast<double>(fixed.size()) + 1e-6;
+#ifdef MV_HAVE_X86_KERNELS
+    if (simd_level() >= SimdLevel::Avx2 && intAddressable(g) &&
+        insideImage(g, grid.H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5, 2))
+        return fixedScoreAvx2(g, grid.H, set, threshold, inverted, missesAllowed);
+#endif
     if (insideImage(g, grid.H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5))
         return fixedScoreOf<true>(g, grid.H, fixed, threshold, inverted, missesAllowed);
     return fixedScoreOf<false>(g, grid.H, fixed, threshold, inverted, missesAllowed);
@@ -427,6 +504,34 @@ struct Track {
     double scale = 1.0;
     double deviation = 0.0;
 };
+
+#ifdef MV_HAVE_X86_KERNELS
+// measureTrack's profile samples four at a time, each lane's value that of
+// pixelInside(g, grid.at(...)) bit for bit: as many whole fours of the n samples as
+// there are; the number written. Every point as bilinearQuad needs it.
+MV_TARGET_AVX2 int trackProfileAvx2(const cv::Mat& g, const cv::Matx33d& H, double u0, double v0, double du, double dv,
+                                    int n, double* out)
+{
+    const std::uint8_t* const data = g.data;
+    const int step = static_cast<int>(g.step[0]);
+    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
+    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
+    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    const __m256d half = _mm256_set1_pd(-0.5), ten = _mm256_set1_pd(10.0);
+    const __m256d ua = _mm256_set1_pd(u0), va = _mm256_set1_pd(v0), su = _mm256_set1_pd(du), sv = _mm256_set1_pd(dv);
+    const int whole = n / 4 * 4;
+    for (int i = 0; i < whole; i += 4) {
+        const __m256d k = _mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3));
+        const __m256d s = _mm256_add_pd(half, _mm256_div_pd(k, ten));
+        const __m256d u = _mm256_add_pd(ua, _mm256_mul_pd(s, su)), v = _mm256_add_pd(va, _mm256_mul_pd(s, sv));
+        const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
+        const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
+        const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
+        _mm256_storeu_pd(out + i, bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w)));
+    }
+    return whole;
+}
+#endif
 
 Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, double u1, double v1, int modules,
                    double threshold)
@@ -442,7 +547,16 @@ Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, dou
     // Where the whole track lies inside the image, pixel()'s checks always pass.
     const double ua = u0 - 0.5 * du, ub = u0 + (modules - 0.5) * du, va = v0 - 0.5 * dv, vb = v0 + (modules - 0.5) * dv;
     const bool inside = insideImage(g, grid.H, std::min(ua, ub), std::max(ua, ub), std::min(va, vb), std::max(va, vb));
-    for (int i = 0; i <= steps; ++i) {
+    int first = 0;
+#ifdef MV_HAVE_X86_KERNELS
+    if (inside && simd_level() >= SimdLevel::Avx2 && intAddressable(g) &&
+        insideImage(g, grid.H, std::min(ua, ub), std::max(ua, ub), std::min(va, vb), std::max(va, vb), 2)) {
+        prof.resize(static_cast<std::size_t>(steps) + 1);
+        first = trackProfileAvx2(g, grid.H, u0, v0, du, dv, steps + 1, prof.data());
+        prof.resize(static_cast<std::size_t>(first));
+    }
+#endif
+    for (int i = first; i <= steps; ++i) {
         const double s = -0.5 + static_cast<double>(i) / 10.0;
         const cv::Point2d p = grid.at(u0 + s * du, v0 + s * dv);
         prof.push_back(inside ? pixelInside(g, p) : pixel(g, p));
@@ -601,8 +715,7 @@ double sampleModules(const cv::Mat& grey, const Symbol& s, Sampled& out)
 #ifdef MV_HAVE_X86_KERNELS
     // A margin of two pixels keeps every point whose rounding differs from the corners'
     // a pixel inside, as the kernel's reads need.
-    if (inside && simd_level() >= SimdLevel::Avx2 && grey.step[0] * static_cast<std::size_t>(grey.rows) < (1u << 31) &&
-        insideGrid(grey, grid, 2))
+    if (inside && simd_level() >= SimdLevel::Avx2 && intAddressable(grey) && insideGrid(grey, grid, 2))
         return sampleModulesAvx2(grey, s, along, out);
 #endif
     auto at = [&](int c, int r) {
@@ -855,15 +968,17 @@ void measureContrast(Symbol* s)
     const Sampled& out = s->sampled;
     double sumOn = 0, sumOff = 0;
     int nOn = 0, nOff = 0;
+    // Without a branch on each module's side (half of them would be mispredicted): a
+    // sum takes 0 for a module of the other side, which leaves it as it was.
+    static constexpr double kSide[2] = {0.0, 1.0};
     for (std::size_t i = 0; i < out.refl.size(); ++i) {
-        if (out.dark[i]) {
-            sumOn += out.refl[i];
-            ++nOn;
-        } else {
-            sumOff += out.refl[i];
-            ++nOff;
-        }
+        const double v = out.refl[i];
+        const double on = v * kSide[out.dark[i] != 0];
+        sumOn += on;
+        sumOff += v - on;
+        nOn += out.dark[i] != 0;
     }
+    nOff = static_cast<int>(out.refl.size()) - nOn;
     if (nOn && nOff)
         s->contrast = static_cast<int>(std::lround(std::fabs(sumOff / nOff - sumOn / nOn) * 255.0));
 }

@@ -64,15 +64,25 @@ int correctBlock(std::vector<int>* block, int nsym, int primitive, int fcr)
     for (int& v : msg)
         v &= 0xFF;
     auto syndromes = [&]() {
+        // S_j = sum over k of m[k] alpha^((fcr + j)(n - 1 - k)): each nonzero codeword adds
+        // to every syndrome a power whose logarithm grows by n - 1 - k from one syndrome
+        // to the next, so no product waits on the one before (Horner's rule would chain
+        // them all).
         std::vector<int> s(static_cast<std::size_t>(nsym), 0);
-        // Horner's rule at alpha^(fcr + j), never zero: a product by it is a sum of logarithms.
-        const int* const m = msg.data();
-        for (int j = 0; j < nsym; ++j) {
-            const int la = f.log[static_cast<std::size_t>(f.pow(fcr + j))];
-            int y = 0;
-            for (int k = 0; k < n; ++k)
-                y = (y ? f.exp[static_cast<std::size_t>(f.log[static_cast<std::size_t>(y)] + la)] : 0) ^ m[k];
-            s[static_cast<std::size_t>(j)] = y;
+        int* const out = s.data();
+        const int* const ex = f.exp.data();
+        for (int k = 0; k < n; ++k) {
+            const int v = msg[static_cast<std::size_t>(k)];
+            if (v == 0)
+                continue;
+            const int e = (n - 1 - k) % 255;
+            int at = (f.log[static_cast<std::size_t>(v)] + fcr * e) % 255;
+            for (int j = 0; j < nsym; ++j) {
+                out[j] ^= ex[at];
+                at += e;
+                if (at >= 255)
+                    at -= 255;
+            }
         }
         return s;
     };
