@@ -9,6 +9,8 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -49,6 +51,25 @@ CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeC
 }
 
 CCodeReaderResultWidget::~CCodeReaderResultWidget() { XWUi::fw()->unregisterLanguageSwitch(this); }
+
+QIcon CCodeReaderResultWidget::compareIcon(int state)
+{
+    // The brand's scaled pixmaps 0 and 1 are the finder's marks of a sensor in
+    // run and in configuration mode (green and amber): taken for the states
+    // here, a text that failed its reference string showed green. A match and a
+    // mismatch get the job list's pass and fail colours; "not compared" keeps
+    // the brand's pixmap 2.
+    if (state != 0 && state != 1)
+        return QIcon(CCustomisationManager::getInstance()->getScaledPixmap(2));
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(state == 1 ? QColor(0, 130, 0) : QColor(200, 0, 0));
+    painter.drawEllipse(QRectF(2, 2, 12, 12));
+    return QIcon(dot);
+}
 
 QString CCodeReaderResultWidget::notAvailable() const { return XWUi::tr(m_context, "m_N/A"); }
 
@@ -102,8 +123,7 @@ void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
             for (int k = 0; k < 3; ++k)
                 m_pResultTable->item(i, posX + k)->setText(QString::number(values[k], 'f', 1));
         }
-        m_pResultTable->item(i, posX + 3)->setIcon(
-            QIcon(CCustomisationManager::getInstance()->getScaledPixmap(row.compareState)));
+        m_pResultTable->item(i, posX + 3)->setIcon(compareIcon(row.compareState));
         m_pResultTable->setVerticalHeaderItem(i, new QTableWidgetItem(QString::number(number + (i + 1) * 0.1, 'g', 6)));
     }
     for (int i = count; i < kRows; ++i)

@@ -9,6 +9,7 @@
 #include <CResultUI.h>
 #include <ITranslatable.h>
 
+#include <QIcon>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -56,6 +57,7 @@ protected:
     QString notAvailable() const;
 
 private:
+    static QIcon compareIcon(int state);
     QStringList headerTexts() const;
     void widenColumns();
 

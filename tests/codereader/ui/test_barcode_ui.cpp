@@ -375,3 +375,41 @@ TEST(BarcodeUi, ResultWidgetShowsARealRead)
     widget->updateResultData(page.info);
     EXPECT_TRUE(table->isRowHidden(0));
 }
+
+// The comparison column marks a text that fails its reference string in the
+// fail colour and a matching one in the pass colour, as the run itself ends.
+TEST(BarcodeUi, ComparisonColumnShowsAMismatchAsAFail)
+{
+    ensureFramework();
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::EAN13, "4006381333931", 180, 200, 2);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    CDalvin::getInstance()->setCurrentImage(q.copy());
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.entry, nullptr);
+    placeRegion(page.info, QRectF(20, 40, 600, 400));
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    CDtc_Barcode* b = page.reader();
+    b->m_bCompareString = true;
+    const struct
+    {
+        const char* reference;
+        bool match;
+    } cases[] = {{"4006381333931", true}, {"\\A3574660239843\\Z", false}};
+    for (const auto& c : cases) {
+        std::strcpy(b->m_szReferenceString, c.reference);
+        ASSERT_EQ(page.info->executeTeach(false), 0);
+        ASSERT_EQ(b->m_lNumDecoded, 1);
+        EXPECT_EQ(b->m_bPass, c.match) << c.reference;
+        widget->updateResultData(page.info);
+        const QImage dot = widget->resultTable()
+                               ->item(0, CBarCodeReaderResultWidget::kColumns - 1)
+                               ->icon()
+                               .pixmap(16, 16)
+                               .toImage();
+        const QColor centre = dot.pixelColor(8, 8);
+        EXPECT_EQ(centre.green() > centre.red(), c.match) << c.reference;
+        EXPECT_EQ(centre.red() > centre.green(), !c.match) << c.reference;
+    }
+}
