@@ -8,8 +8,10 @@
 // ratio ours / zxing-cpp. Symbols come from zxing-cpp's writer, and from libzint
 // where that one cannot write them (the extended rectangular Data Matrix
 // sizes, PDF417 with tall rows); QR Code model 1 from the tests' own writer
-// (zxing-cpp 1.4 cannot read it: its column shows what it reads). Each time is the
-// least of three reads.
+// (zxing-cpp 1.4 cannot read it: its column shows what it reads). "DataMatrix
+// clutter": the square symbol on a light label amid a few of the bars, blocks and
+// lines of the frames without a code, whose structure may swallow its window. Each
+// time is the least of three reads.
 
 #include "CpuClock.h"
 #include "DataCodeScene.h"
@@ -39,6 +41,7 @@ struct Symbology {
     BarcodeFormat format;
     std::vector<std::pair<std::shared_ptr<const ZXing::BitMatrix>, std::string>> symbols; // cycled through the frames
     mv::Tuple names, values;
+    bool amidClutter = false; // the symbol, with its quiet zone, drawn amid the bars, blocks and lines of `clutter`
 };
 
 std::pair<std::shared_ptr<const ZXing::BitMatrix>, std::string> symbol(ZXing::BitMatrix&& m, const std::string& text)
@@ -64,6 +67,9 @@ std::vector<Symbology> symbologies()
         dmre.symbols.push_back(symbol(dcscene::encodeZint(BARCODE_DATAMATRIX, "DMRE " + std::to_string(size), size),
                                       "DMRE " + std::to_string(size)));
     s.push_back(dmre);
+    s.push_back({"DataMatrix clutter", "Data Matrix ECC 200", BarcodeFormat::DataMatrix,
+                 {symbol(dcscene::encode(BarcodeFormat::DataMatrix, "ZENTO 2026 LOT 42"), "ZENTO 2026 LOT 42")},
+                 matrixNames, matrixValues, true});
     s.push_back({"QR Code", "QR Code", BarcodeFormat::QRCode,
                  {symbol(dcscene::encode(BarcodeFormat::QRCode, "https://example.org/zento?lot=42"),
                          "https://example.org/zento?lot=42")},
@@ -92,12 +98,12 @@ cv::Mat ground(int cols, int rows, unsigned seed)
 }
 
 // A frame without a code: textured ground with dark bars, blocks and lines.
-cv::Mat clutter(int cols, int rows, unsigned seed)
+cv::Mat clutter(int cols, int rows, unsigned seed, int items = 30)
 {
     cv::Mat img = ground(cols, rows, seed);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> x(0, cols - 1), y(0, rows - 1), w(4, std::max(8, cols / 8));
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < items; ++i) {
         const cv::Point p(x(rng), y(rng));
         if (i % 3 == 0)
             cv::rectangle(img, cv::Rect(p, cv::Size(w(rng), w(rng))), cv::Scalar(40), cv::FILLED);
@@ -216,7 +222,19 @@ int main(int argc, char** argv)
                         py(extent, std::max(extent, rows - extent));
                     st.cx = px(rng);
                     st.cy = py(rng);
-                    cv::Mat img = ground(cols, rows, static_cast<unsigned>(images + 1));
+                    cv::Mat img = s.amidClutter ? clutter(cols, rows, static_cast<unsigned>(images + 1), 8)
+                                                : ground(cols, rows, static_cast<unsigned>(images + 1));
+                    if (s.amidClutter) {
+                        // a label: a quiet zone of three modules, as light as the light modules
+                        const cv::RotatedRect zone(cv::Point2f(static_cast<float>(st.cx), static_cast<float>(st.cy)),
+                                                   cv::Size2f(static_cast<float>((matrix.width() + 6) * st.module),
+                                                              static_cast<float>((matrix.height() + 6) * st.module)),
+                                                   static_cast<float>(-angle));
+                        cv::Point2f c[4];
+                        zone.points(c);
+                        const cv::Point corners[4] = {c[0], c[1], c[2], c[3]};
+                        cv::fillConvexPoly(img, corners, 4, cv::Scalar(230));
+                    }
                     dcscene::draw(img, matrix, st);
                     dcscene::degrade(img, st);
                     ++images;
@@ -252,7 +270,7 @@ int main(int argc, char** argv)
         double oursMs = 0, zxMs = 0;
         int n = 0;
         for (const Symbology& s : syms)
-            for (unsigned i = 0; i < 3 && std::strncmp(s.name, only.c_str(), only.size()) == 0; ++i) {
+            for (unsigned i = 0; i < 3 && !s.amidClutter && std::strncmp(s.name, only.c_str(), only.size()) == 0; ++i) {
                 const cv::Mat img = clutter(cols, rows, 77 + i);
                 const Side a = readOurs(img, s), b = readZxing(img, s.format);
                 if (list)
