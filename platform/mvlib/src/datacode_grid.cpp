@@ -533,6 +533,29 @@ MV_TARGET_AVX2 int trackProfileAvx2(const cv::Mat& g, const cv::Matx33d& H, doub
 }
 #endif
 
+#ifdef MV_HAVE_X86_KERNELS
+// pixel(g, grid.centre(r, c)) of a 16 x 16 grid (map H), row by row, four at a time,
+// bit for bit. Every point as bilinearQuad needs it.
+MV_TARGET_AVX2 void latticeAvx2(const cv::Mat& g, const cv::Matx33d& H, double out[256])
+{
+    const std::uint8_t* const data = g.data;
+    const int step = static_cast<int>(g.step[0]);
+    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
+    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
+    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    for (int r = 0; r < 16; ++r) {
+        const __m256d v = _mm256_set1_pd(r + 0.5);
+        for (int c = 0; c < 16; c += 4) {
+            const __m256d u = _mm256_setr_pd(c + 0.5, c + 1.5, c + 2.5, c + 3.5);
+            const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
+            const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
+            const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
+            _mm256_storeu_pd(out + 16 * r + c, bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w)));
+        }
+    }
+}
+#endif
+
 Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, double u1, double v1, int modules,
                    double threshold)
 {
@@ -627,44 +650,43 @@ double sampleModulesAvx2(const cv::Mat& grey, const Symbol& s, const std::vector
 {
     const Grid& grid = s.grid;
     const int rows = grid.rows, cols = grid.cols;
-    // Each axis's terms as arrays per aperture offset, padded with the far quiet
-    // zone's (inside the image too) to whole groups of four after any start.
-    std::vector<double> terms[2][3][3]; // axis, component (x, y, w), offset
-    for (int axis = 0; axis < 2; ++axis) {
-        const std::vector<ApertureTerms>& t = along[axis];
-        const std::size_t padded = t.size() + 4;
-        for (int k = 0; k < 3; ++k) {
-            terms[axis][0][k].resize(padded, t.back().x[k]);
-            terms[axis][1][k].resize(padded, t.back().y[k]);
-            terms[axis][2][k].resize(padded, t.back().w[k]);
-            for (std::size_t i = 0; i < t.size(); ++i) {
-                terms[axis][0][k][i] = t[i].x[k];
-                terms[axis][1][k][i] = t[i].y[k];
-                terms[axis][2][k][i] = t[i].w[k];
-            }
-        }
-    }
-    // Varying terms of an axis from its module `first` on (0: the quiet zone before).
+    // One buffer: per axis, component (x, y, w) and aperture offset an array of the
+    // terms, padded with the far quiet zone's (inside the image too) to whole groups
+    // of four after any start; then three lines of values.
+    const std::size_t padded = static_cast<std::size_t>(std::max(rows, cols)) + 6;
+    std::vector<double> buffer(padded * (2 * 9 + 3));
+    // Varying terms of an axis from its module 1 on (0: the quiet zone before).
     struct Varying {
         const double* x[3];
         const double* y[3];
         const double* w[3];
     };
-    auto varying = [&](int axis, int first) {
-        Varying v;
+    Varying modules[2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const std::vector<ApertureTerms>& t = along[axis];
         for (int k = 0; k < 3; ++k) {
-            v.x[k] = terms[axis][0][k].data() + first;
-            v.y[k] = terms[axis][1][k].data() + first;
-            v.w[k] = terms[axis][2][k].data() + first;
+            double* const x = buffer.data() + padded * static_cast<std::size_t>(9 * axis + k);
+            double* const y = x + 3 * padded;
+            double* const w = y + 3 * padded;
+            for (std::size_t i = 0; i < padded; ++i) {
+                const ApertureTerms& a = t[std::min(i, t.size() - 1)];
+                x[i] = a.x[k];
+                y[i] = a.y[k];
+                w[i] = a.w[k];
+            }
+            modules[axis].x[k] = x + 1;
+            modules[axis].y[k] = y + 1;
+            modules[axis].w[k] = w + 1;
         }
-        return v;
-    };
-    const Varying modulesU = varying(0, 1), modulesV = varying(1, 1);
-    std::vector<double> line(static_cast<std::size_t>(std::max(rows, cols)) + 4);
+    }
+    const Varying &modulesU = modules[0], &modulesV = modules[1];
+    double* const line = buffer.data() + padded * 18;
+    double* const before = line + padded;
+    double* const after = before + padded;
     double lo = 1, hi = 0;
     for (int r = 0; r < rows; ++r) {
         aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1][static_cast<std::size_t>(r + 1)], true,
-                      cols, line.data());
+                      cols, line);
         float* const refl = out.refl.data() + static_cast<std::size_t>(r) * cols;
         for (int c = 0; c < cols; ++c) {
             const double v = line[static_cast<std::size_t>(c)];
@@ -675,16 +697,15 @@ double sampleModulesAvx2(const cv::Mat& grey, const Symbol& s, const std::vector
     }
     // The quiet zone in sampleModules' order: above and below each column, then left
     // and right of each row.
-    std::vector<double> before(line.size()), after(line.size());
     out.quiet.reserve(static_cast<std::size_t>(2 * (rows + cols)));
-    aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1].front(), true, cols, before.data());
-    aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1].back(), true, cols, after.data());
+    aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1].front(), true, cols, before);
+    aperturesAvx2(grey, grid.H, modulesU.x, modulesU.y, modulesU.w, along[1].back(), true, cols, after);
     for (int c = 0; c < cols; ++c) {
         out.quiet.push_back(static_cast<float>(before[static_cast<std::size_t>(c)]));
         out.quiet.push_back(static_cast<float>(after[static_cast<std::size_t>(c)]));
     }
-    aperturesAvx2(grey, grid.H, modulesV.x, modulesV.y, modulesV.w, along[0].front(), false, rows, before.data());
-    aperturesAvx2(grey, grid.H, modulesV.x, modulesV.y, modulesV.w, along[0].back(), false, rows, after.data());
+    aperturesAvx2(grey, grid.H, modulesV.x, modulesV.y, modulesV.w, along[0].front(), false, rows, before);
+    aperturesAvx2(grey, grid.H, modulesV.x, modulesV.y, modulesV.w, along[0].back(), false, rows, after);
     for (int r = 0; r < rows; ++r) {
         out.quiet.push_back(static_cast<float>(before[static_cast<std::size_t>(r)]));
         out.quiet.push_back(static_cast<float>(after[static_cast<std::size_t>(r)]));
@@ -1152,14 +1173,25 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
     if (!unit.valid())
         return false;
     double lo = 1, hi = 0;
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) {
-            const double v = pixel(grey, unit.centre(r, c));
-            if (v >= 0) {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
+#ifdef MV_HAVE_X86_KERNELS
+    if (simd_level() >= SimdLevel::Avx2 && intAddressable(grey) && insideImage(grey, unit.H, 0.5, 15.5, 0.5, 15.5, 2)) {
+        double v[256];
+        latticeAvx2(grey, unit.H, v);
+        const auto mm = std::minmax_element(v, v + 256);
+        lo = std::min(lo, *mm.first);
+        hi = std::max(hi, *mm.second);
+    } else
+#endif
+    {
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 16; ++c) {
+                const double v = pixel(grey, unit.centre(r, c));
+                if (v >= 0) {
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
             }
-        }
+    }
     if (hi - lo < 0.02)
         return false;
     const double threshold = (lo + hi) / 2;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -139,15 +140,6 @@ const QrMaskTable& qrMaskTable()
 {
     static const QrMaskTable table;
     return table;
-}
-
-// i % 12 for i in [0, n).
-std::vector<std::uint8_t> mod12(int n)
-{
-    std::vector<std::uint8_t> m(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        m[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 12);
-    return m;
 }
 
 // The format information (level and mask) from the better of its two copies;
@@ -446,63 +438,78 @@ bool qrModel1Layout(int dim, int format, const std::vector<std::uint8_t>& on, Sa
     return true;
 }
 
+// A model 2 symbol's data modules in their zig-zag order (the function modules
+// skipped), each with its row and column modulo 12 for the masks; built once per
+// version.
+struct QrDataModule {
+    int index;
+    std::uint8_t r12, c12;
+};
+
+const std::vector<QrDataModule>& qrDataModules(int version)
+{
+    static std::mutex mutex;
+    static std::array<std::vector<QrDataModule>, 41> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<QrDataModule>& list = cache[static_cast<std::size_t>(version)];
+    if (list.empty()) {
+        const int dim = 17 + 4 * version;
+        const std::vector<std::uint8_t> fn = qrFunctionMask(version);
+        bool upward = true;
+        for (int c = dim - 1; c > 0; c -= 2) {
+            if (c == 6)
+                --c;
+            for (int n = 0; n < dim; ++n) {
+                const int r = upward ? dim - 1 - n : n;
+                for (int k = 0; k < 2; ++k) {
+                    const int cc = c - k;
+                    const int i = r * dim + cc;
+                    if (!fn[static_cast<std::size_t>(i)])
+                        list.push_back({i, static_cast<std::uint8_t>(r % 12), static_cast<std::uint8_t>(cc % 12)});
+                }
+            }
+            upward = !upward;
+        }
+    }
+    return list;
+}
+
 // The data modules of a model 2 symbol read in their zig-zag order, unmasked, into
 // codewords of the stream; each module's stream bit in s->codeword (-1: none).
-std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, const std::vector<std::uint8_t>& fn,
+std::vector<int> qrPlaceCodewords(int dim, const std::vector<std::uint8_t>& on, const std::vector<QrDataModule>& data,
                                   int mask, int total, Sampled* s)
 {
     std::vector<int> words(static_cast<std::size_t>(total), 0);
     s->codeword.assign(static_cast<std::size_t>(dim * dim), -1);
     const auto& maskBit = qrMaskTable().bit[mask];
-    const std::vector<std::uint8_t> m12 = mod12(dim);
     int* const codeword = s->codeword.data();
     int* const word = words.data();
-    int bitIndex = 0;
-    bool upward = true;
-    for (int c = dim - 1; c > 0; c -= 2) {
-        if (c == 6)
-            --c;
-        for (int n = 0; n < dim; ++n) {
-            const int r = upward ? dim - 1 - n : n;
-            for (int k = 0; k < 2; ++k) {
-                const int cc = c - k;
-                const std::size_t i = static_cast<std::size_t>(r * dim + cc);
-                if (fn[i])
-                    continue;
-                const int w = bitIndex / 8, bitPos = bitIndex % 8;
-                ++bitIndex;
-                if (w >= total)
-                    continue;
-                codeword[i] = w * 8 + bitPos;
-                if (on[i] != maskBit[m12[static_cast<std::size_t>(r)]][m12[static_cast<std::size_t>(cc)]])
-                    word[w] |= 0x80 >> bitPos;
-            }
-        }
-        upward = !upward;
+    const std::uint8_t* const onv = on.data();
+    const std::size_t bits = std::min(data.size(), static_cast<std::size_t>(total) * 8);
+    for (std::size_t b = 0; b < bits; ++b) {
+        const QrDataModule& m = data[b];
+        codeword[m.index] = static_cast<int>(b);
+        // No branch on the bit: it is as often set as not.
+        word[b / 8] |= static_cast<int>(onv[m.index] != maskBit[m.r12][m.c12]) << (7 - b % 8);
     }
     return words;
 }
 
 // The modules as the corrected codewords (blk, per block; where: stream position ->
 // block and index) make them, masked again: s->dark.
-void qrCorrectedModules(int dim, int mask, const std::vector<std::pair<int, int>>& where,
-                        const std::vector<std::vector<int>>& blk, Sampled* s)
+void qrCorrectedModules(int mask, const std::vector<QrDataModule>& data, int total,
+                        const std::vector<std::pair<int, int>>& where, const std::vector<std::vector<int>>& blk,
+                        Sampled* s)
 {
     const auto& maskBit = qrMaskTable().bit[mask];
-    const std::vector<std::uint8_t> m12 = mod12(dim);
-    const int* const codeword = s->codeword.data();
     std::uint8_t* const dark = s->dark.data();
-    for (int r = 0; r < dim; ++r)
-        for (int c = 0; c < dim; ++c) {
-            const std::size_t i = static_cast<std::size_t>(r * dim + c);
-            if (codeword[i] < 0)
-                continue;
-            const int w = codeword[i] / 8, bitPos = codeword[i] % 8;
-            const auto [b, k] = where[static_cast<std::size_t>(w)];
-            const int value = blk[static_cast<std::size_t>(b)][static_cast<std::size_t>(k)];
-            dark[i] = static_cast<std::uint8_t>(((value >> (7 - bitPos)) & 1) !=
-                                                maskBit[m12[static_cast<std::size_t>(r)]][m12[static_cast<std::size_t>(c)]]);
-        }
+    const std::size_t bits = std::min(data.size(), static_cast<std::size_t>(total) * 8);
+    for (std::size_t b = 0; b < bits; ++b) {
+        const QrDataModule& m = data[b];
+        const auto [blockIndex, k] = where[b / 8];
+        const int value = blk[static_cast<std::size_t>(blockIndex)][static_cast<std::size_t>(k)];
+        dark[m.index] = static_cast<std::uint8_t>(((value >> (7 - b % 8)) & 1) != maskBit[m.r12][m.c12]);
+    }
 }
 
 } // namespace
@@ -542,7 +549,7 @@ bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* cor
     for (int d : dataLen)
         totalData += d;
     const int total = totalData + blocks * ecc;
-    const std::vector<std::uint8_t> fn = qrFunctionMask(version);
+    const std::vector<QrDataModule>& data = qrDataModules(version);
     // Stream position of every codeword -> (block, index in block).
     std::vector<std::pair<int, int>> where;
     const int maxData = *std::max_element(dataLen.begin(), dataLen.end());
@@ -553,7 +560,7 @@ bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* cor
     for (int k = 0; k < ecc; ++k)
         for (int b = 0; b < blocks; ++b)
             where.emplace_back(b, dataLen[static_cast<std::size_t>(b)] + k);
-    const std::vector<int> words = qrPlaceCodewords(dim, on, fn, mask, total, s);
+    const std::vector<int> words = qrPlaceCodewords(dim, on, data, mask, total, s);
     s->block.assign(static_cast<std::size_t>(total), 0);
     for (int w = 0; w < total; ++w)
         s->block[static_cast<std::size_t>(w)] = where[static_cast<std::size_t>(w)].first;
@@ -580,7 +587,7 @@ bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* cor
     }
     s->eccKnown = ok;
     if (ok)
-        qrCorrectedModules(dim, mask, where, blk, s);
+        qrCorrectedModules(mask, data, total, where, blk, s);
     return true;
 }
 

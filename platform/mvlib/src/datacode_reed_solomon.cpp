@@ -3,6 +3,7 @@
 #include "datacode_grid_internal.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -15,6 +16,9 @@ namespace {
 struct Field {
     std::array<int, 512> exp{};
     std::array<int, 256> log{};
+    // alpha^i for every i below 255 * 257 without a reduction modulo 255: a syndrome's
+    // logarithm (below 255 + 254 (nsym - 1), nsym < 255) indexes it as it is.
+    std::vector<std::uint8_t> expLong;
     explicit Field(int primitive)
     {
         int x = 1;
@@ -27,6 +31,9 @@ struct Field {
         }
         for (int i = 255; i < 512; ++i)
             exp[static_cast<std::size_t>(i)] = exp[static_cast<std::size_t>(i - 255)];
+        expLong.resize(255 * 257);
+        for (std::size_t i = 0; i < expLong.size(); ++i)
+            expLong[i] = static_cast<std::uint8_t>(exp[i % 255]);
     }
     int mul(int a, int b) const
     {
@@ -70,19 +77,15 @@ int correctBlock(std::vector<int>* block, int nsym, int primitive, int fcr)
         // them all).
         std::vector<int> s(static_cast<std::size_t>(nsym), 0);
         int* const out = s.data();
-        const int* const ex = f.exp.data();
+        const std::uint8_t* const ex = f.expLong.data();
         for (int k = 0; k < n; ++k) {
             const int v = msg[static_cast<std::size_t>(k)];
             if (v == 0)
                 continue;
-            const int e = (n - 1 - k) % 255;
-            int at = (f.log[static_cast<std::size_t>(v)] + fcr * e) % 255;
-            for (int j = 0; j < nsym; ++j) {
-                out[j] ^= ex[at];
-                at += e;
-                if (at >= 255)
-                    at -= 255;
-            }
+            const int e = n - 1 - k;
+            const std::uint8_t* at = ex + (f.log[static_cast<std::size_t>(v)] + fcr * e) % 255;
+            for (int j = 0; j < nsym; ++j, at += e)
+                out[j] ^= *at;
         }
         return s;
     };
