@@ -701,6 +701,7 @@ TEST(DatacodeEngine, ExtendedRectanglesAndTallRowsAreReadWhereTheRangesCoverThem
         {"PDF417 2 px, width range above", BARCODE_PDF417, 3, 3, 2, 0, {}, {}, 0},
         {"PDF417 rows 8 high", BARCODE_PDF417, 3, 8, 3, 0, {"module_aspect_max"}, {10.0}, 1},
         {"PDF417 rows 8 high, turned", BARCODE_PDF417, 3, 8, 3, 17, {"module_aspect_max"}, {10.0}, 1},
+        {"PDF417 4 px, turned", BARCODE_PDF417, 3, 3, 4, 17, {}, {}, 1},
         {"PDF417 rows 8 high, aspect range below", BARCODE_PDF417, 3, 8, 3, 0, {}, {}, 0},
         {"PDF417 rows 3 high, aspect range above", BARCODE_PDF417, 3, 3, 3, 0, {"module_aspect_min", "module_aspect_max"},
          {6.0, 20.0}, 0},

@@ -26,6 +26,9 @@ constexpr double kAspectRoom[2] = {0.75, 1.25};
 // Points along each scan line of a rough PDF417 row count (pdf417Rows).
 constexpr int kRoughRowColumns = 128;
 
+// Pixels per module of a PDF417's rectified view where its modules are wider.
+constexpr double kPdf417ViewModule = 3.0;
+
 // Work buffers of the line scans, kept between calls.
 // Where a line shows a sign, in pixels along the line: [from, to], and the unit
 // (a position pattern's module) for QR Code; dark: a QR Code pattern's middle run

@@ -363,6 +363,87 @@ cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted)
 // A symbol seen at a slant or in perspective: its outline (quad, window pixels)
 // mapped onto an upright rectangle and read there, the corners mapped back into
 // the window. gapSize > 0 closes module gaps on the upright view first.
+namespace {
+
+// A PDF417's module width in window pixels from its start pattern (bar 8, then 1, 1,
+// 1, 1, 1, 1, 3 modules), the same in every row, along seven lines through its
+// outline (quad, corners in order) from either end, along either pair of its sides:
+// the median of the lines that show it, where three or more do; 0 elsewhere.
+double pdf417ModuleAlongOutline(const cv::Mat& win, const cv::Point2d quad[4], bool inverted)
+{
+    static const int kStart[8] = {8, 1, 1, 1, 1, 1, 1, 3};
+    std::vector<int> v, runs;
+    std::vector<double> modules;
+    for (int side = 0; side < 2; ++side) {
+        // side 0: lines from the side 0-3 to the side 1-2; side 1: from 0-1 to 3-2
+        const cv::Point2d a0 = quad[0], a1 = side == 0 ? quad[3] : quad[1];
+        const cv::Point2d b0 = side == 0 ? quad[1] : quad[3], b1 = quad[2];
+        const double length = (cv::norm(b0 - a0) + cv::norm(b1 - a1)) / 2;
+        const int n = static_cast<int>(2 * length);
+        if (n < 40 || n > 20000)
+            continue;
+        const double spacing = 1.1 * length / (n - 1); // pixels per sample
+        v.resize(static_cast<std::size_t>(n));
+        modules.clear();
+        for (int k = 2; k <= 8; ++k) {
+            const double t = k / 10.0;
+            // a little beyond the outline at either end, so that the outer bars lie inside
+            const cv::Point2d from = a0 + (a1 - a0) * t, to = b0 + (b1 - b0) * t, d = to - from;
+            int lo = 255, hi = 0;
+            for (int i = 0; i < n; ++i) {
+                const cv::Point2d p = from + d * (-0.05 + 1.1 * i / (n - 1));
+                const int x = std::clamp(static_cast<int>(std::lround(p.x)), 0, win.cols - 1);
+                const int y = std::clamp(static_cast<int>(std::lround(p.y)), 0, win.rows - 1);
+                const int g = win.ptr<std::uint8_t>(y)[x];
+                v[static_cast<std::size_t>(i)] = g;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+            }
+            if (hi - lo < 20)
+                continue;
+            const int mid = (lo + hi) / 2;
+            // runs from the first bar to the last
+            runs.clear();
+            bool state = false;
+            for (int g : v) {
+                const bool bar = inverted ? g > mid : g < mid;
+                if (runs.empty() && !bar)
+                    continue;
+                if (runs.empty() || bar != state)
+                    runs.push_back(0);
+                ++runs.back();
+                state = bar;
+            }
+            if (!state && !runs.empty())
+                runs.pop_back();
+            if (runs.size() < 17)
+                continue;
+            for (int dir = 0; dir < 2; ++dir) {
+                auto at = [&](int i) { return runs[dir == 0 ? static_cast<std::size_t>(i) : runs.size() - 1 - i]; };
+                double sum = 0;
+                for (int i = 0; i < 8; ++i)
+                    sum += at(i);
+                const double m = sum / 17;
+                bool fits = m >= 1;
+                for (int i = 0; i < 8 && fits; ++i)
+                    fits = std::fabs(at(i) - kStart[i] * m) <= 0.6 * m;
+                if (fits) {
+                    modules.push_back(m * spacing);
+                    break;
+                }
+            }
+        }
+        if (modules.size() >= 3) {
+            std::nth_element(modules.begin(), modules.begin() + static_cast<std::ptrdiff_t>(modules.size() / 2),
+                             modules.end());
+            return modules[modules.size() / 2];
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 void readRectified(const cv::Mat& win, const Search& search, bool inverted, const cv::Point2d outline[4],
                    int gapSize, std::size_t maxSymbols, std::vector<Symbol>* out, cv::Mat* view)
 {
@@ -378,60 +459,76 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, cons
     if (w * h > 2.0 * static_cast<double>(win.total()) || w > 2 * std::max(win.cols, win.rows) ||
         h > 2 * std::max(win.cols, win.rows))
         return;
-    // A PDF417 is far longer along its rows than across them, and its quiet zone is two
-    // modules (a twentieth of its shortest row at least): across its rows the margin
-    // follows its own side, as warping and reading the margin cost as much as the symbol.
-    double mx = 0.15 * std::max(w, h) + 8, my = mx;
-    if (search.kind == Kind::PDF417) {
-        mx = std::max(0.15 * w, 0.04 * h) + 8;
-        my = std::max(0.15 * h, 0.04 * w) + 8;
-    }
-    const cv::Point2f src[4] = {quad[0], quad[1], quad[2], quad[3]};
-    const cv::Point2f dst[4] = {{static_cast<float>(mx), static_cast<float>(my)},
-                                {static_cast<float>(mx + w), static_cast<float>(my)},
-                                {static_cast<float>(mx + w), static_cast<float>(my + h)},
-                                {static_cast<float>(mx), static_cast<float>(my + h)}};
-    const cv::Mat toUpright = cv::getPerspectiveTransform(src, dst);
-    if (toUpright.empty() || !cv::checkRange(toUpright))
-        return;
-    cv::Mat upright;
-    if (view && !view->empty()) {
-        upright = *view;
-    } else {
-        cv::warpPerspective(win, upright, toUpright,
-                            cv::Size(static_cast<int>(w + 2 * mx), static_cast<int>(h + 2 * my)),
-                            cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-        if (view)
-            *view = upright;
-    }
-    if (gapSize > 0)
-        upright = closeGaps(upright, gapSize, inverted);
-    const cv::Matx33d back = cv::Matx33d(cv::Mat(toUpright.inv()));
-    std::vector<Symbol> here;
-    readZxing(upright, search, inverted, maxSymbols, &here);
-    for (Symbol& s : here) {
-        // The outline's own corners are sharper than the decoder's: each of the
-        // decoder's corners takes the outline corner it lies nearest to.
-        cv::Point2d mapped[4];
-        bool used[4] = {false, false, false, false};
-        for (int i = 0; i < 4; ++i) {
-            int nearest = 0;
-            for (int k = 1; k < 4; ++k)
-                if (cv::norm(s.corners[i] - cv::Point2d(dst[k])) < cv::norm(s.corners[i] - cv::Point2d(dst[nearest])))
-                    nearest = k;
-            used[nearest] = true;
-            mapped[i] = quad[nearest];
+    // The view at `scale` pixels per window pixel, read; false where it cannot be made.
+    auto look = [&](double scale, cv::Mat* keep) {
+        const double sw = w * scale, sh = h * scale;
+        // A PDF417 is far longer along its rows than across them, and its quiet zone is two
+        // modules (a twentieth of its shortest row at least): across its rows the margin
+        // follows its own side, as warping and reading the margin cost as much as the symbol.
+        double mx = 0.15 * std::max(sw, sh) + 8, my = mx;
+        if (search.kind == Kind::PDF417) {
+            mx = std::max(0.15 * sw, 0.04 * sh) + 8;
+            my = std::max(0.15 * sh, 0.04 * sw) + 8;
         }
-        if (used[0] && used[1] && used[2] && used[3]) {
-            std::copy(mapped, mapped + 4, s.corners);
+        const cv::Point2f src[4] = {quad[0], quad[1], quad[2], quad[3]};
+        const cv::Point2f dst[4] = {{static_cast<float>(mx), static_cast<float>(my)},
+                                    {static_cast<float>(mx + sw), static_cast<float>(my)},
+                                    {static_cast<float>(mx + sw), static_cast<float>(my + sh)},
+                                    {static_cast<float>(mx), static_cast<float>(my + sh)}};
+        const cv::Mat toUpright = cv::getPerspectiveTransform(src, dst);
+        if (toUpright.empty() || !cv::checkRange(toUpright))
+            return false;
+        cv::Mat upright;
+        if (keep && !keep->empty()) {
+            upright = *keep;
         } else {
-            for (cv::Point2d& p : s.corners) {
-                const cv::Vec3d v = back * cv::Vec3d(p.x, p.y, 1.0);
-                p = cv::Point2d(v[0] / v[2], v[1] / v[2]);
-            }
+            cv::warpPerspective(win, upright, toUpright,
+                                cv::Size(static_cast<int>(sw + 2 * mx), static_cast<int>(sh + 2 * my)),
+                                cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            if (keep)
+                *keep = upright;
         }
-        out->push_back(std::move(s));
+        if (gapSize > 0)
+            upright = closeGaps(upright, gapSize, inverted);
+        const cv::Matx33d back = cv::Matx33d(cv::Mat(toUpright.inv()));
+        std::vector<Symbol> here;
+        readZxing(upright, search, inverted, maxSymbols, &here);
+        for (Symbol& s : here) {
+            // The outline's own corners are sharper than the decoder's: each of the
+            // decoder's corners takes the outline corner it lies nearest to.
+            cv::Point2d mapped[4];
+            bool used[4] = {false, false, false, false};
+            for (int i = 0; i < 4; ++i) {
+                int nearest = 0;
+                for (int k = 1; k < 4; ++k)
+                    if (cv::norm(s.corners[i] - cv::Point2d(dst[k])) < cv::norm(s.corners[i] - cv::Point2d(dst[nearest])))
+                        nearest = k;
+                used[nearest] = true;
+                mapped[i] = quad[nearest];
+            }
+            if (used[0] && used[1] && used[2] && used[3]) {
+                std::copy(mapped, mapped + 4, s.corners);
+            } else {
+                for (cv::Point2d& p : s.corners) {
+                    const cv::Vec3d v = back * cv::Vec3d(p.x, p.y, 1.0);
+                    p = cv::Point2d(v[0] / v[2], v[1] / v[2]);
+                }
+            }
+            out->push_back(std::move(s));
+        }
+        return true;
+    };
+    // A PDF417 of wide modules is read on a view of about three pixels per module
+    // first (its warp and read cost with its pixels), at full size where that reads nothing.
+    if (search.kind == Kind::PDF417 && gapSize == 0) {
+        const double module = pdf417ModuleAlongOutline(win, quad, inverted);
+        if (module >= kPdf417ViewModule + 0.75) {
+            const std::size_t before = out->size();
+            if (!look(kPdf417ViewModule / module, nullptr) || out->size() > before)
+                return;
+        }
     }
+    look(1.0, view);
 }
 
 // Reflectance statistics of a symbol without a grid (PDF417): contrast from a
