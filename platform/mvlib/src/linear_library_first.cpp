@@ -465,6 +465,10 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     // clutter before it), as in the decoder's own scan of a whole image at its hardest:
     // with one row per image, trying harder changes nothing else.
     hints.setTryHarder(true);
+    // Whole rows reach the decoder parted by its binariser's rule already (decoderRow):
+    // it only tells their dark pixels from the light ones.
+    ZXing::DecodeHints partedHints = hints;
+    partedHints.setBinarizer(ZXing::Binarizer::BoolCast);
     std::vector<Group> groups;
     int accepted = 0;
     for (int pass = 0; pass < 2 && accepted == 0; ++pass) {
@@ -481,15 +485,21 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
+        // The decoder's own row binariser told ahead of it: a line whose dark runs are
+        // fewer than the bars of the format's smallest symbol (most lines off the
+        // symbol) cannot read one; any other line goes to the decoder parted already,
+        // which it reads as it would read the grey line, for less.
+        const int fewestBars = std::max(1, decoderFewestBars(s.format));
+        std::vector<std::uint8_t> copy, parted;
         auto readLine = [&](int k) {
-            // The packaged decoder sees the row as it is; unknown pixels are light. A
-            // column is a row whose pixels lie a row of the image apart: the decoder
-            // reads them so, which costs less than turning the whole image for it.
-            const ZXing::ImageView view = columns
-                ? ZXing::ImageView(grey.ptr<std::uint8_t>(0) + k, length, 1, ZXing::ImageFormat::Lum, 0,
-                                   static_cast<int>(grey.step[0]))
-                : ZXing::ImageView(grey.ptr<std::uint8_t>(k), length, 1, ZXing::ImageFormat::Lum);
-            const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+            // The line as it is (unknown pixels are light); a column's pixels lie a row
+            // of the image apart.
+            const std::uint8_t* first = columns ? grey.ptr<std::uint8_t>(0) + k : grey.ptr<std::uint8_t>(k);
+            if (decoderRow(first, length, columns ? static_cast<std::ptrdiff_t>(grey.step[0]) : 1, &copy, &parted) <
+                fewestBars)
+                return;
+            const ZXing::ImageView view(parted.data(), length, 1, ZXing::ImageFormat::Lum);
+            const ZXing::Results results = ZXing::ReadBarcodes(view, partedHints);
             if (results.empty())
                 return;
             // Our own elements of the row, only for rows that read something.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,6 +90,14 @@ inline SymbolFloor smallestSymbol(ZXing::BarcodeFormat f)
     }
 }
 
+// The bars of the smallest symbol of the format that the packaged decoder returns and
+// the checks accept: the decoder returns no Codabar symbol of fewer than four
+// characters (its start and stop among them).
+inline int decoderFewestBars(ZXing::BarcodeFormat f)
+{
+    return f == ZXing::BarcodeFormat::Codabar ? 16 : smallestSymbol(f).bars;
+}
+
 // --- candidates --------------------------------------------------------------------------------
 
 struct Candidate {
@@ -137,6 +146,15 @@ void measureHeight(const cv::Mat& grey, const cv::Mat& known, double cx, double 
 // from the bar extent vLo..vHi, centred on (cx, cy); the height and orientation settings
 // checked. False when one of them refuses the symbol.
 bool finishBox(double cx, double cy, double vLo, double vHi, const Settings& s, Symbol* sym);
+
+// A line of n pixels (stride apart) parted as the packaged decoder's row binariser
+// parts it: a threshold in the valley between the two peaks of the line's histogram,
+// the line sharpened against it, its end pixels as they are. row gets each pixel dark
+// (0) or light (255), which the decoder reads alike with its plain cast binariser;
+// copy holds a strided line's copy. The line's dark runs, 0 where the histogram holds
+// no threshold (the decoder reads nothing then, and row is left as it was).
+int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<std::uint8_t>* copy,
+               std::vector<std::uint8_t>* row);
 
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,

@@ -1,0 +1,127 @@
+// A line parted as the packaged decoder's row binariser parts it (see
+// linear_scan_internal.h): the library rows hand the decoder lines parted already and
+// leave out those with too few bars for any symbol.
+#include "linear_scan_internal.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace mv {
+namespace linear {
+namespace scan {
+
+int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<std::uint8_t>* copy,
+               std::vector<std::uint8_t>* row)
+{
+    if (n < 3)
+        return 0;
+    const std::uint8_t* q = p;
+    int x = 0;
+    if (stride != 1) {
+        copy->resize(static_cast<std::size_t>(n));
+        std::uint8_t* c = copy->data();
+        const std::uint8_t* from = p;
+        for (; x + 4 <= n; x += 4, from += 4 * stride) {
+            c[x] = from[0];
+            c[x + 1] = from[stride];
+            c[x + 2] = from[2 * stride];
+            c[x + 3] = from[3 * stride];
+        }
+        for (; x < n; ++x, from += stride)
+            c[x] = *from;
+        q = c;
+        x = 0;
+    }
+    // The histogram of 32 grey buckets, in four parts so that neighbouring pixels of
+    // a bucket do not wait on each other.
+    int parts[4][32] = {};
+    for (; x + 4 <= n; x += 4) {
+        ++parts[0][q[x] >> 3];
+        ++parts[1][q[x + 1] >> 3];
+        ++parts[2][q[x + 2] >> 3];
+        ++parts[3][q[x + 3] >> 3];
+    }
+    for (; x < n; ++x)
+        ++parts[0][q[x] >> 3];
+    int hist[32];
+    for (int b = 0; b < 32; ++b)
+        hist[b] = parts[0][b] + parts[1][b] + parts[2][b] + parts[3][b];
+    // The tallest peak, the one farthest from it weighted by its count, and the valley
+    // between them low and near the light peak.
+    int first = 0;
+    for (int b = 1; b < 32; ++b)
+        if (hist[b] > hist[first])
+            first = b;
+    const int tallest = hist[first];
+    int second = 0, secondScore = 0;
+    for (int b = 0; b < 32; ++b) {
+        const int score = hist[b] * (b - first) * (b - first);
+        if (score > secondScore) {
+            second = b;
+            secondScore = score;
+        }
+    }
+    if (first > second)
+        std::swap(first, second);
+    if (second - first <= 2)
+        return 0;
+    int valley = second - 1, valleyScore = -1;
+    for (int b = second - 1; b > first; --b) {
+        const int from = b - first, score = from * from * (second - b) * (tallest - hist[b]);
+        if (score > valleyScore) {
+            valley = b;
+            valleyScore = score;
+        }
+    }
+    const int black = valley << 3;
+    // Dark: (4 p[x] - p[x-1] - p[x+1]) / 2 below the threshold, that is the sum below
+    // twice the threshold (a negative sum is dark either way, however it rounds).
+    const int limit = 2 * black;
+    row->resize(static_cast<std::size_t>(n));
+    std::uint8_t* out = row->data();
+    bool prev = q[0] < black;
+    out[0] = prev ? 0 : 255;
+    int runs = prev ? 1 : 0;
+    x = 1;
+#ifdef __SSE2__
+    // Sixteen pixels at a time: the sums fit 16 bits; a dark pixel after a light one
+    // (or after the previous sixteen's last light one) starts a run.
+    {
+        const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi8(-1), one = _mm_set1_epi8(1);
+        const __m128i lim = _mm_set1_epi16(static_cast<short>(limit));
+        __m128i before = prev ? ones : zero, starts = zero;
+        for (; x + 16 <= n - 1; x += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x - 1));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x + 1));
+            const __m128i lo = _mm_sub_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(b, zero), 2),
+                                             _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero)));
+            const __m128i hi = _mm_sub_epi16(_mm_slli_epi16(_mm_unpackhi_epi8(b, zero), 2),
+                                             _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero)));
+            const __m128i d = _mm_packs_epi16(_mm_cmplt_epi16(lo, lim), _mm_cmplt_epi16(hi, lim));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_xor_si128(d, ones));
+            const __m128i shifted = _mm_or_si128(_mm_slli_si128(d, 1), _mm_srli_si128(before, 15));
+            starts = _mm_add_epi64(starts, _mm_sad_epu8(_mm_andnot_si128(shifted, _mm_and_si128(d, one)), zero));
+            before = d;
+        }
+        runs += _mm_cvtsi128_si32(starts) + _mm_cvtsi128_si32(_mm_srli_si128(starts, 8));
+        prev = (_mm_movemask_epi8(before) & 0x8000) != 0;
+    }
+#endif
+    for (; x < n - 1; ++x) {
+        const bool d = 4 * q[x] - q[x - 1] - q[x + 1] < limit;
+        out[x] = d ? 0 : 255;
+        runs += d && !prev ? 1 : 0;
+        prev = d;
+    }
+    const bool last = q[n - 1] < black;
+    out[n - 1] = last ? 0 : 255;
+    return runs + (last && !prev ? 1 : 0);
+}
+
+} // namespace scan
+} // namespace linear
+} // namespace mv

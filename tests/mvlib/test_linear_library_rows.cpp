@@ -1,0 +1,174 @@
+// The library rows of the linear-code reader hand the packaged decoder lines parted
+// by its own row binariser's rule: every row and column of drawn, degraded symbols
+// must read the same texts at the same places as the grey line does, and a line that
+// reads must show at least the bars the reader asks of it before calling the decoder.
+
+#include "LinearCodes.h"
+#include "linear_scan_internal.h"
+
+#include <ZXing/ReadBarcode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ZXing::BarcodeFormat;
+
+// The hints of the reader's library rows.
+ZXing::DecodeHints hintsFor(BarcodeFormat f, ZXing::Binarizer b)
+{
+    ZXing::DecodeHints h;
+    h.setFormats(f);
+    h.setTryHarder(true);
+    h.setTryRotate(false);
+    h.setTryDownscale(false);
+    h.setIsPure(false);
+    h.setMinLineCount(1);
+    h.setBinarizer(b);
+    h.setMaxNumberOfSymbols(4);
+    h.setReturnCodabarStartEnd(true);
+    return h;
+}
+
+std::string readsOf(const ZXing::Results& rs)
+{
+    std::string out;
+    for (const ZXing::Result& r : rs)
+        out += r.text() + "@" + std::to_string(r.position().topLeft().x) + "," +
+               std::to_string(r.position().topRight().x) + ";";
+    return out;
+}
+
+int darkRuns(const std::vector<std::uint8_t>& row)
+{
+    int runs = 0;
+    for (std::size_t i = 0; i < row.size(); ++i)
+        runs += row[i] == 0 && (i == 0 || row[i - 1] != 0);
+    return runs;
+}
+
+TEST(LinearLibraryRows, PartedLinesReadAsGreyLines)
+{
+    struct Case {
+        BarcodeFormat format;
+        std::string text;
+        double module, angle, blur, noise, uneven;
+        int dark, light;
+    };
+    const Case cases[] = {
+        {BarcodeFormat::EAN13, "5901234123457", 2.0, 0, 0.0, 0, 0.0, 30, 220},
+        {BarcodeFormat::EAN13, "4006381333931", 2.0, 8, 0.8, 6, 0.3, 60, 200},
+        {BarcodeFormat::EAN8, "96385074", 2.5, -12, 0.9, 4, 0.0, 90, 170},
+        {BarcodeFormat::UPCE, "01234565", 2.0, 3, 0.6, 10, 0.4, 40, 230},
+        {BarcodeFormat::Code128, "Zento-42", 2.0, 0, 0.7, 8, 0.2, 50, 210},
+        {BarcodeFormat::Code128, "7", 3.0, 85, 0.5, 3, 0.0, 20, 240},
+        {BarcodeFormat::Code39, "AB12", 2.2, -5, 0.8, 5, 0.5, 70, 190},
+        {BarcodeFormat::Code93, "CODE93", 2.0, 20, 0.7, 7, 0.0, 40, 200},
+        {BarcodeFormat::Codabar, "A12B", 2.0, 0, 0.9, 6, 0.3, 45, 215},
+        {BarcodeFormat::Codabar, "C$399.95A", 2.0, -20, 0.4, 4, 0.0, 100, 180},
+        {BarcodeFormat::ITF, "12345678", 2.4, 10, 1.1, 5, 0.2, 35, 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int reading = 0;
+        cv::Mat img(241, 333, CV_8UC1, cv::Scalar(c.light)); // odd sizes: every remainder of a vector step
+        lincodes::Look k;
+        k.module = c.module;
+        k.angleDeg = c.angle;
+        k.cx = img.cols / 2.0;
+        k.cy = img.rows / 2.0;
+        k.height = 150;
+        k.blur = c.blur;
+        k.noise = c.noise;
+        k.uneven = c.uneven;
+        k.dark = c.dark;
+        k.light = c.light;
+        lincodes::draw(img, lincodes::fromWriter(c.format, c.text), k);
+        lincodes::degrade(img, k);
+        const ZXing::DecodeHints grey = hintsFor(c.format, ZXing::Binarizer::GlobalHistogram);
+        const ZXing::DecodeHints parted = hintsFor(c.format, ZXing::Binarizer::BoolCast);
+        std::vector<std::uint8_t> copy, row;
+        for (const bool columns : {false, true}) {
+            const int count = columns ? img.cols : img.rows, length = columns ? img.rows : img.cols;
+            for (int i = 0; i < count; ++i) {
+                const std::uint8_t* first = columns ? img.ptr<std::uint8_t>(0) + i : img.ptr<std::uint8_t>(i);
+                const int stride = columns ? static_cast<int>(img.step[0]) : 1;
+                const std::string want = readsOf(ZXing::ReadBarcodes(
+                    ZXing::ImageView(first, length, 1, ZXing::ImageFormat::Lum, 0, stride), grey));
+                row.clear();
+                const int bars = mv::linear::scan::decoderRow(first, length, stride, &copy, &row);
+                std::string got;
+                if (bars > 0) {
+                    ASSERT_EQ(row.size(), static_cast<std::size_t>(length));
+                    EXPECT_EQ(bars, darkRuns(row)) << (columns ? "column " : "row ") << i;
+                    got = readsOf(ZXing::ReadBarcodes(ZXing::ImageView(row.data(), length, 1, ZXing::ImageFormat::Lum),
+                                                      parted));
+                }
+                EXPECT_EQ(got, want) << (columns ? "column " : "row ") << i;
+                if (!want.empty()) {
+                    ++reading;
+                    EXPECT_GE(bars, mv::linear::scan::decoderFewestBars(c.format)) << (columns ? "column " : "row ") << i;
+                }
+            }
+        }
+        // Each look is read by many lines, or the comparison shows little.
+        EXPECT_GT(reading, 10);
+    }
+}
+
+TEST(LinearLibraryRows, LinesWithoutThresholdOrTooShortReadNothing)
+{
+    std::vector<std::uint8_t> copy, row;
+    const std::vector<std::uint8_t> flat(100, 128), twoTone = {10, 12, 14, 10, 12, 14, 10, 12};
+    EXPECT_EQ(mv::linear::scan::decoderRow(flat.data(), 100, 1, &copy, &row), 0);
+    EXPECT_EQ(mv::linear::scan::decoderRow(twoTone.data(), 8, 1, &copy, &row), 0); // peaks too close
+    EXPECT_EQ(mv::linear::scan::decoderRow(flat.data(), 2, 1, &copy, &row), 0);
+}
+
+// A short symbol of each format that the decoder returns shows at least the bars the
+// library rows ask for; a Codabar symbol of three characters it does not return.
+TEST(LinearLibraryRows, DecoderReturnsNoSymbolBelowTheBarFloor)
+{
+    struct Case {
+        BarcodeFormat format;
+        std::string small, shorter;
+    };
+    const Case cases[] = {
+        {BarcodeFormat::EAN13, "5901234123457", ""}, {BarcodeFormat::EAN8, "96385074", ""},
+        {BarcodeFormat::UPCA, "036000291452", ""},   {BarcodeFormat::UPCE, "01234565", ""},
+        {BarcodeFormat::Code128, "7", ""},           {BarcodeFormat::Code39, "7", ""},
+        {BarcodeFormat::Code93, "7", ""},            {BarcodeFormat::Codabar, "A12B", "A1B"},
+        {BarcodeFormat::ITF, "123456", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.small);
+        const ZXing::DecodeHints hints = hintsFor(c.format, ZXing::Binarizer::BoolCast);
+        auto line = [](const lincodes::Modules& m, int* bars) {
+            std::vector<std::uint8_t> row(20, 255);
+            *bars = 0;
+            for (std::size_t i = 0; i < m.size(); ++i) {
+                *bars += m[i] && (i == 0 || !m[i - 1]);
+                row.insert(row.end(), 3, m[i] ? 0 : 255);
+            }
+            row.insert(row.end(), 20, 255);
+            return row;
+        };
+        int bars = 0;
+        const std::vector<std::uint8_t> row = line(lincodes::fromWriter(c.format, c.small), &bars);
+        const ZXing::Results read =
+            ZXing::ReadBarcodes(ZXing::ImageView(row.data(), static_cast<int>(row.size()), 1, ZXing::ImageFormat::Lum), hints);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_GE(bars, mv::linear::scan::decoderFewestBars(c.format));
+        if (!c.shorter.empty()) {
+            const std::vector<std::uint8_t> less = line(lincodes::fromWriter(c.format, c.shorter), &bars);
+            EXPECT_LT(bars, mv::linear::scan::decoderFewestBars(c.format));
+            EXPECT_TRUE(ZXing::ReadBarcodes(
+                            ZXing::ImageView(less.data(), static_cast<int>(less.size()), 1, ZXing::ImageFormat::Lum), hints)
+                            .empty());
+        }
+    }
+}
+
+} // namespace
