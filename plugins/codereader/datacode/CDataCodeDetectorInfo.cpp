@@ -372,7 +372,15 @@ int CDataCodeDetectorInfo::setData(QMap<QString, QString>* map)
     auto text = [&](const char* key) { return m.value(QLatin1String(key)); };
     auto real = [&](const char* key) { return static_cast<double>(text(key).toFloat()); };
     auto has = [&](const char* key) { return m.contains(QLatin1String(key)); };
+    // A job file gives the block first, then this map, whose symbol type and
+    // recognition level re-create the model. Where they are the ones the block
+    // set, the entries read after them restore what was taught, and the next
+    // teach still adds to it.
+    const bool initialTeach = d->m_bInitialTeach;
+    const int type = entry(30), level = entry(31);
     params().readMap(m, *this);
+    if (entry(30) == type && entry(31) == level)
+        d->m_bInitialTeach = initialTeach;
     m_strRegularExpression = text("RegularExpression");
     storeDataCodeString(d->m_szReferenceString, CTarrow::toLatin1(m_strRegularExpression));
     if (has("Default_Result_String"))

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -278,6 +279,42 @@ TEST(DatacodeUi, TextsBeyondAsciiMatchWhatWasRead)
     general->noReadEdit()->clear();
     page.host->updateData(page.info);
     EXPECT_EQ(general->noReadEdit()->text(), noRead);
+}
+
+// A saved job opens with what its data codes were taught: the settings as they
+// were, and the next teach adds to them, as the page's teach button says.
+TEST(DatacodeUi, ReopenedJobTeachesOnFromWhatWasTaught)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, "LOT 0917", 60, 60, 5);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    fw->setCurrentImage(q.copy());
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.entry, nullptr);
+    placeRegion(page.info, QRectF(20, 20, 600, 440));
+    page.info->setInitialTeach(true);
+    page.info->teachWithCurrentImage();
+    ASSERT_FALSE(page.reader()->m_bInitialTeach);
+    QMap<QString, QString> before;
+    page.info->getData(&before);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("taught.zjob"));
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    auto* info = qobject_cast<CDataCodeDetectorInfo*>(fw->activeJob()->detectorInfoAt(0));
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->reader()->m_bInitialTeach);
+    QMap<QString, QString> after;
+    info->getData(&after);
+    EXPECT_EQ(after, before);
+    auto* entry = dynamic_cast<CDataCodeDetector*>(fw->currentToolEntry());
+    ASSERT_NE(entry, nullptr);
+    auto* host = static_cast<CDataCodeDetectorWidget*>(entry->widget());
+    EXPECT_EQ(host->generalTab()->teachButton()->text(), shown("m_Teach Additive"));
 }
 
 // After another image is opened the table shows that image's read or nothing,
