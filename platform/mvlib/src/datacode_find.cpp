@@ -360,17 +360,15 @@ void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) con
 
 // The first look at a window, in each allowed polarity until something is
 // read: a Data Matrix or PDF417 whose outline is turned away from the axes
-// is read on its upright view (a Data Matrix's where its sides show the finder),
-// anything else as it is.
+// is read on its upright view, anything else as it is. (A Data Matrix outline
+// without the finder along its sides is read so too: the view of a hull of
+// lines and blocks brings a symbol among them near upright now and then.)
 void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
 {
     for (int pass = 0; pass < 2 && here->empty(); ++pass) {
         if (!allowed(pass))
             continue;
-        // An outline without the finder along its sides mostly hulls other structure: its
-        // view is left to the costlier looks, which symbol-like windows alone get.
-        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind) &&
-            (q.kind != Kind::DataMatrix || finderSides(pixels(w, pass), w.quad[pass], pass == 1)))
+        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind))
             rectified(w, pass, here);
         else
             plain(w, pass, here);
