@@ -465,10 +465,10 @@ TEST(DatacodeEngine, SymbolFlushWithAnImageEdgeIsSampledWithinTheImage)
     }
 }
 
-// The module samples behind the grades are taken four modules at a time where the
-// processor allows, one at a time otherwise: every value a read reports, the mean
-// light at full precision among them, is the same at every level, for symbols with
-// room around them and for one flush with the image's edge (sampled one at a time).
+// The module samples behind the grades (and a PDF417's scan lines) are taken four at a
+// time where the processor allows, one at a time otherwise: every value a read reports,
+// the mean light at full precision among them, is the same at every level, for symbols
+// with room around them and for one flush with the image's edge (sampled one at a time).
 TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
 {
     struct Case {
@@ -493,13 +493,22 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
     rough.angle = 3;
     rough.noise = 12;
     rough.flipped = {{10, 9}, {10, 10}};
+    dcscene::Style pdfTurned, pdfRough;
+    pdfTurned.module = 3;
+    pdfTurned.angle = 14;
+    pdfRough.module = 4;
+    pdfRough.angle = -3;
+    pdfRough.noise = 12;
+    pdfRough.blur = 1.0;
     const Case cases[] = {{BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS 0123456789", turned, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", slanted, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", blurred, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", rough, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", turned, true},
                           {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, turned, false},
-                          {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kRect, blurred, false}};
+                          {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kRect, blurred, false},
+                          {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF LEVELS", pdfTurned, false},
+                          {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF LEVELS", pdfRough, false}};
     const mv::SimdLevel top = mv::simd_level();
     for (const Case& c : cases) {
         cv::Mat img = dcscene::scene(c.format, c.text, c.style);
@@ -513,8 +522,11 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
                 continue;
             const mv::SimdLevel before = mv::set_simd_limit(level);
             Model m;
-            read(&m, img, c.type, {"module_size_min", "polarity", "finder_pattern_tolerance", "module_grid"},
-                 {2, "any", "high", "any"});
+            if (c.format == BarcodeFormat::PDF417)
+                read(&m, img, c.type, {"polarity", "contrast_min", "module_width_min"}, {"any", 10, 1});
+            else
+                read(&m, img, c.type, {"module_size_min", "polarity", "finder_pattern_tolerance", "module_grid"},
+                     {2, "any", "high", "any"});
             mv::set_simd_limit(before);
             ASSERT_EQ(m.texts.size(), 1u) << c.type << " " << c.style.angle;
             std::vector<double> values = m.grades(0, "quality_isoiec15415");
@@ -522,7 +534,8 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
                 values.push_back(v);
             for (const char* name : {"contrast", "decoding_error", "module_width", "module_height", "orientation"})
                 values.push_back(m.result(0, name));
-            ASSERT_EQ(values.size(), 22u) << c.type;
+            // PDF417: seven grades of each standard (row symbols have no AIM DPM grades).
+            ASSERT_EQ(values.size(), c.format == BarcodeFormat::PDF417 ? 19u : 22u) << c.type;
             seen.push_back(values);
         }
         for (std::size_t i = 1; i < seen.size(); ++i)

@@ -7,6 +7,7 @@
 
 #include "datacode.h"
 #include "gf929_codes.h"
+#include "simd_internal.h"
 
 #include <algorithm>
 #include <array>
@@ -63,6 +64,67 @@ struct Sampler {
 };
 
 double sample(const cv::Mat& g, const cv::Point2d& p) { return Sampler(g)(p); }
+
+#ifdef MV_HAVE_X86_KERNELS
+// Sampler on the points (tx + dx * v, ty + dy * v), i in [0, n), four at a time: each
+// lane's arithmetic that of Sampler::operator() in its order, so every value is the
+// same; the least and greatest of them into lo and hi.
+MV_TARGET_AVX2 void profileAvx2(const Sampler& s, const double* tx, const double* ty, const double* dx,
+                                const double* dy, double v, std::size_t n, double* out, double* lo, double* hi)
+{
+    const __m256d vv = _mm256_set1_pd(v), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d xMax = _mm256_set1_pd(s.xMax), yMax = _mm256_set1_pd(s.yMax), scale = _mm256_set1_pd(255.0);
+    const __m128i lastX = _mm_set1_epi32(s.cols - 1), lastY = _mm_set1_epi32(s.rows - 1), unit = _mm_set1_epi32(1);
+    __m256d vlo = _mm256_set1_pd(*lo), vhi = _mm256_set1_pd(*hi);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d px = _mm256_add_pd(_mm256_loadu_pd(tx + i), _mm256_mul_pd(_mm256_loadu_pd(dx + i), vv));
+        const __m256d py = _mm256_add_pd(_mm256_loadu_pd(ty + i), _mm256_mul_pd(_mm256_loadu_pd(dy + i), vv));
+        const __m256d x = _mm256_min_pd(_mm256_max_pd(px, zero), xMax), y = _mm256_min_pd(_mm256_max_pd(py, zero), yMax);
+        const __m128i x0 = _mm256_cvttpd_epi32(x), y0 = _mm256_cvttpd_epi32(y);
+        const __m128i x1 = _mm_min_epi32(_mm_add_epi32(x0, unit), lastX), y1 = _mm_min_epi32(_mm_add_epi32(y0, unit), lastY);
+        alignas(16) std::int32_t ax0[4], ax1[4], ay0[4], ay1[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(ax0), x0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ax1), x1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ay0), y0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ay1), y1);
+        alignas(16) std::int32_t a[4], b[4], c[4], d[4];
+        for (int q = 0; q < 4; ++q) {
+            const std::uint8_t* r0 = s.data + static_cast<std::size_t>(ay0[q]) * s.step;
+            const std::uint8_t* r1 = s.data + static_cast<std::size_t>(ay1[q]) * s.step;
+            a[q] = r0[ax0[q]];
+            b[q] = r0[ax1[q]];
+            c[q] = r1[ax0[q]];
+            d[q] = r1[ax1[q]];
+        }
+        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(x0)), fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(y0));
+        const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
+        const __m256d pa = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(a)));
+        const __m256d pb = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(b)));
+        const __m256d pc = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(c)));
+        const __m256d pd = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(d)));
+        const __m256d top = _mm256_add_pd(_mm256_mul_pd(gx, pa), _mm256_mul_pd(fx, pb));
+        const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(gx, pc), _mm256_mul_pd(fx, pd));
+        const __m256d r = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(gy, top), _mm256_mul_pd(fy, bottom)), scale);
+        _mm256_storeu_pd(out + i, r);
+        vlo = _mm256_min_pd(vlo, r);
+        vhi = _mm256_max_pd(vhi, r);
+    }
+    alignas(32) double l[4], h[4];
+    _mm256_store_pd(l, vlo);
+    _mm256_store_pd(h, vhi);
+    for (int q = 0; q < 4; ++q) {
+        *lo = std::min(*lo, l[q]);
+        *hi = std::max(*hi, h[q]);
+    }
+    for (; i < n; ++i) {
+        const double r = s(cv::Point2d(tx[i], ty[i]) + cv::Point2d(dx[i], dy[i]) * v);
+        out[i] = r;
+        *lo = std::min(*lo, r);
+        *hi = std::max(*hi, r);
+    }
+}
+#endif
 
 int decodabilityGrade(double v) { return gradeAtLeast(v, {0.62, 0.50, 0.37, 0.25}); }
 
@@ -342,22 +404,36 @@ std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width
     // way: what depends on the column alone (a point on the top and bottom sides)
     // once, the step between them per scan line.
     const cv::Point2d* c = quad.c;
-    std::vector<cv::Point2d> top(n), down(n);
+    std::vector<double> tx(n), ty(n), dx(n), dy(n);
     for (int i = 0; i < coarse; ++i) {
         const double u = -0.04 + 1.08 * i / (coarse - 1);
-        const cv::Point2d t = c[0] + (c[1] - c[0]) * u, b = c[3] + (c[2] - c[3]) * u;
-        top[static_cast<std::size_t>(i)] = t;
-        down[static_cast<std::size_t>(i)] = b - t;
+        const cv::Point2d t = c[0] + (c[1] - c[0]) * u, b = c[3] + (c[2] - c[3]) * u, d = b - t;
+        const std::size_t k = static_cast<std::size_t>(i);
+        tx[k] = t.x;
+        ty[k] = t.y;
+        dx[k] = d.x;
+        dy[k] = d.y;
     }
     // The profiles one after another in one buffer, and binarised in a second.
     std::vector<double> prof(static_cast<std::size_t>(lines) * n);
     const Sampler sample(quad.grey);
     double lo = 1, hi = 0;
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() >= SimdLevel::Avx2;
+#else
+    const bool avx2 = false;
+#endif
     for (int j = 0; j < lines; ++j) {
         const double v = (j + 0.5) / lines;
         double* p = prof.data() + static_cast<std::size_t>(j) * n;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2) {
+            profileAvx2(sample, tx.data(), ty.data(), dx.data(), dy.data(), v, n, p, &lo, &hi);
+            continue;
+        }
+#endif
         for (std::size_t i = 0; i < n; ++i) {
-            const double s = sample(top[i] + down[i] * v);
+            const double s = sample(cv::Point2d(tx[i], ty[i]) + cv::Point2d(dx[i], dy[i]) * v);
             p[i] = s;
             lo = std::min(lo, s);
             hi = std::max(hi, s);
