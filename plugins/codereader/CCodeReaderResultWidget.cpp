@@ -31,6 +31,9 @@ CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeC
     m_pResultTable->setHorizontalHeaderLabels(headerTexts());
     m_pResultTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
     m_pResultTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A long code is cut short in its one line, not wrapped into a row taller
+    // than the table.
+    m_pResultTable->setWordWrap(false);
     m_pResultTable->setRowCount(kRows);
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < columns; ++c) {
@@ -111,6 +114,7 @@ void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
         const Row& row = shown.at(i);
         m_pResultTable->showRow(i);
         m_pResultTable->item(i, 0)->setText(row.text);
+        m_pResultTable->item(i, 0)->setToolTip(row.text);
         m_pResultTable->item(i, 1)->setCheckState(row.truncated ? Qt::Checked : Qt::Unchecked);
         m_pResultTable->item(i, 2)->setText(QString::number(row.length));
         for (int j = 0; j < m_gradeCount && j < row.grades.size(); ++j)
@@ -135,10 +139,16 @@ void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
 void CCodeReaderResultWidget::widenColumns()
 {
     // Columns grow to their texts ("N/A" grades, long codes) but never shrink, so
-    // that they stay put from one evaluation to the next.
+    // that they stay put from one evaluation to the next. The decoded string's
+    // column stops at about forty characters: a code holds up to 512, and a
+    // column as wide as a long one pushed every other column out of sight. The
+    // whole text is the cell's tool tip.
     QHeaderView* header = m_pResultTable->horizontalHeader();
+    const int textCap = m_pResultTable->fontMetrics().averageCharWidth() * 40;
     for (int c = 0; c < m_pResultTable->columnCount(); ++c) {
-        const int need = qMax(static_cast<QAbstractItemView*>(m_pResultTable)->sizeHintForColumn(c), header->sectionSizeHint(c));
+        int need = qMax(static_cast<QAbstractItemView*>(m_pResultTable)->sizeHintForColumn(c), header->sectionSizeHint(c));
+        if (c == 0)
+            need = qMin(need, qMax(textCap, header->sectionSizeHint(c)));
         if (m_pResultTable->columnWidth(c) < need)
             m_pResultTable->setColumnWidth(c, need);
     }

@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 
 using namespace xwtest;
@@ -233,6 +234,23 @@ TEST(DatacodeUi, ResultWidgetShowsARealRead)
     EXPECT_EQ(table->item(0, 4)->text(), shown("m_N/A"));
     EXPECT_EQ(table->item(0, 11)->text(), QStringLiteral("70"));
     EXPECT_EQ(table->item(0, 14)->text(), QStringLiteral("200"));
+
+    // A long code (a QR Code's 300 characters): its column stops well short of
+    // the text, so the other columns stay in sight; the row keeps one line and
+    // the cell its whole text as tool tip.
+    QByteArray longText;
+    while (longText.size() < 300)
+        longText += "http://zento.example/lot/0917?";
+    longText.truncate(300);
+    std::memset(d->m_szDecodedString[0], 0, sizeof d->m_szDecodedString[0]);
+    std::memcpy(d->m_szDecodedString[0], longText.constData(), 300);
+    d->m_lDecodedStringLength[0] = 300;
+    widget->updateResultData(page.info);
+    QTableWidgetItem* cell = table->item(0, 0);
+    EXPECT_EQ(cell->toolTip(), QString::fromLatin1(longText));
+    const QFontMetrics metrics = table->fontMetrics();
+    EXPECT_LT(table->columnWidth(0), metrics.horizontalAdvance(cell->text()) / 4);
+    EXPECT_LE(table->rowHeight(0), 2 * metrics.height());
 }
 
 // The reader reads Latin-1, as blocks and maps hold it: the table, a typed
