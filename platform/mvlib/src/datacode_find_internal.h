@@ -41,7 +41,7 @@ struct LineSign {
 
 struct LineBuffers {
     std::vector<int> prefix, runs;
-    std::vector<int> values; // one line's pixels, side by side
+    std::vector<std::uint8_t> values; // a column's pixels, side by side
     std::vector<std::uint8_t> classes; // its pixels told dark (1), light (0) or neither (2)
     bool firstDark = false; // the first of `runs` is dark
     std::vector<LineSign> rowSigns, colSigns;

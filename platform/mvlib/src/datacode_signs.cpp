@@ -3,6 +3,7 @@
 // columns.
 
 #include "datacode_find_internal.h"
+#include "simd_internal.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -15,6 +16,49 @@ namespace mv::dc {
 namespace {
 
 constexpr int kCell = 8;
+// Pixels [i0, i1) of a line told dark (1), light (0) or neither (2) against the mean of
+// the line's pixels in [from(i), to(i)) (prefix: the line's sums): v < mean - d is
+// (v + d) * w < the sum there, v > mean + d likewise. The products are whole numbers
+// below 2^24 on lines of up to 32768 pixels, exact in floats, which the processor
+// multiplies several at a time.
+template <class Number, class From, class To>
+[[gnu::always_inline]] inline void classify(const std::uint8_t* v, const int* prefix, std::uint8_t* cls, int i0, int i1, int d, From from,
+                     To to)
+{
+    const Number dd = static_cast<Number>(d);
+    for (int i = i0; i < i1; ++i) {
+        const int a = from(i), e = to(i);
+        const Number w = static_cast<Number>(e - a), sum = static_cast<Number>(prefix[e] - prefix[a]);
+        const Number x = static_cast<Number>(v[i]);
+        const int dark = (x + dd) * w < sum, light = (x - dd) * w > sum;
+        cls[i] = static_cast<std::uint8_t>(dark | (!dark & !light) << 1);
+    }
+}
+
+// A whole line so: the window [i - r, i + r] is cut off at the line's ends, each
+// stretch of one way of cutting a loop of its own.
+template <class Number>
+[[gnu::always_inline]] inline void classifyLine(const std::uint8_t* v, const int* prefix, std::uint8_t* cls, int n, int r, int d)
+{
+    const auto zero = [](int) { return 0; };
+    const auto back = [r](int i) { return i - r; };
+    const auto ahead = [r](int i) { return i + r + 1; };
+    const auto end = [n](int) { return n; };
+    const int cut = std::min(r, n); // below it the window starts at 0
+    classify<Number>(v, prefix, cls, 0, std::min(cut, n - r), d, zero, ahead);
+    classify<Number>(v, prefix, cls, std::max(0, n - r), cut, d, zero, end);
+    classify<Number>(v, prefix, cls, cut, n - r, d, back, ahead);
+    classify<Number>(v, prefix, cls, std::max(cut, n - r), n, d, back, end);
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+// The same, eight pixels at a time.
+MV_TARGET_AVX2 void classifyLineAvx2(const std::uint8_t* v, const int* prefix, std::uint8_t* cls, int n, int r, int d)
+{
+    classifyLine<float>(v, prefix, cls, n, r, d);
+}
+#endif
+
 // Runs of one line of n pixels (p[0], p[step], ...): a pixel is dark below the mean
 // of the line's pixels within r of it by more than d and light above it by more
 // than d; inside that band it keeps the state before it, so that flat ground and
@@ -25,50 +69,28 @@ constexpr int kCell = 8;
 int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
 {
     b.prefix.resize(static_cast<std::size_t>(n) + 1);
-    b.values.resize(static_cast<std::size_t>(n));
     b.classes.resize(static_cast<std::size_t>(n));
     int* prefix = b.prefix.data();
-    int* v = b.values.data();
     std::uint8_t* cls = b.classes.data();
-    if (step == 1)
+    // A column's pixels side by side first.
+    const std::uint8_t* v = p;
+    if (step != 1) {
+        b.values.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            v[i] = p[i];
-    else
-        for (int i = 0; i < n; ++i)
-            v[i] = p[i * step];
+            b.values[static_cast<std::size_t>(i)] = p[i * step];
+        v = b.values.data();
+    }
     prefix[0] = 0;
     for (int i = 0; i < n; ++i)
         prefix[i + 1] = prefix[i] + v[i];
-    // Pixel i against the mean of [a, e): v < mean - d is (v + d) * (e - a) < the sum there,
-    // v > mean + d likewise. 1 dark, 0 light, 2 neither. The window [i - r, i + r] is cut
-    // off at the line's ends: each stretch of one way of cutting is a loop of its own.
-    // The products are whole numbers below 2^24 on lines of up to 32768 pixels, exact
-    // in floats, which the processor multiplies several at a time.
-    auto classify = [&](auto number, int i0, int i1, auto from, auto to) {
-        using T = decltype(number);
-        const T dd = static_cast<T>(d);
-        for (int i = i0; i < i1; ++i) {
-            const int a = from(i), e = to(i);
-            const T w = static_cast<T>(e - a), sum = static_cast<T>(prefix[e] - prefix[a]), x = static_cast<T>(v[i]);
-            const int dark = (x + dd) * w < sum, light = (x - dd) * w > sum;
-            cls[i] = static_cast<std::uint8_t>(dark | (!dark & !light) << 1);
-        }
-    };
-    auto classifyLine = [&](auto number) {
-        const auto zero = [](int) { return 0; };
-        const auto back = [r](int i) { return i - r; };
-        const auto ahead = [r](int i) { return i + r + 1; };
-        const auto end = [n](int) { return n; };
-        const int cut = std::min(r, n); // below it the window starts at 0
-        classify(number, 0, std::min(cut, n - r), zero, ahead);
-        classify(number, std::max(0, n - r), cut, zero, end);
-        classify(number, cut, n - r, back, ahead);
-        classify(number, std::max(cut, n - r), n, back, end);
-    };
-    if (n <= 32768)
-        classifyLine(0.0f);
+    if (n > 32768)
+        classifyLine<std::int64_t>(v, prefix, cls, n, r, d);
+#ifdef MV_HAVE_X86_KERNELS
+    else if (simd_level() == SimdLevel::Avx2)
+        classifyLineAvx2(v, prefix, cls, n, r, d);
+#endif
     else
-        classifyLine(std::int64_t{0});
+        classifyLine<float>(v, prefix, cls, n, r, d);
     // A run ends where the other state is decided: the bytes between, undecided or of
     // the run's own state, are passed over by memchr.
     b.runs.clear();
@@ -224,7 +246,12 @@ bool symbolFinders(LineBuffers& b, int findersNeeded, const Crossing& crossing, 
     for (const LineSign& row : b.rowSigns) {
         if (polarity >= 0 && row.dark != (polarity == 0))
             continue;
-        for (const LineSign& col : b.colSigns) {
+        // The column signs lie in the order of their lines: those that may cross the row's
+        // stretch, [from - 1, to + 1], follow one another.
+        const auto first = std::lower_bound(b.colSigns.begin(), b.colSigns.end(), row.from - 1,
+                                            [](const LineSign& col, int line) { return col.line < line; });
+        for (auto it = first; it != b.colSigns.end() && it->line <= row.to + 1; ++it) {
+            const LineSign& col = *it;
             if (!crossing(row, col) || (polarity >= 0 && col.dark != row.dark))
                 continue;
             const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
