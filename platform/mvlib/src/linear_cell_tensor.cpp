@@ -262,6 +262,35 @@ void cellTensor(const cv::Mat& grey, int f, int rows, int cols, cv::Mat* jxx, cv
 
 namespace {
 
+// The window sums of one padded row p (width values) for cols cells: d[x] is the
+// sum of p[x .. x + win - 1], the difference of two prefix sums (prefix, width + 1
+// values), found eight at a time. Whole numbers, so the same sums as running ones.
+MV_TARGET_AVX2 void rowSumsAvx2(const int* p, int width, int win, int cols, int* prefix, int* d)
+{
+    prefix[0] = 0;
+    __m256i carry = _mm256_setzero_si256();
+    int k = 0;
+    for (; k + 8 <= width; k += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
+        // the lower half's total onto the upper half
+        v = _mm256_add_epi32(v, _mm256_shuffle_epi32(_mm256_permute2x128_si256(v, v, 0x08), _MM_SHUFFLE(3, 3, 3, 3)));
+        v = _mm256_add_epi32(v, carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + k + 1), v);
+        carry = _mm256_permutevar8x32_epi32(v, _mm256_set1_epi32(7));
+    }
+    for (; k < width; ++k)
+        prefix[k + 1] = prefix[k] + p[k];
+    int x = 0;
+    for (; x + 8 <= cols; x += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x),
+                            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + x + win)),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + x))));
+    for (; x < cols; ++x)
+        d[x] = prefix[x + win] - prefix[x];
+}
+
 // One row of the column sums, eight cells at a time: d += add, out = d / 4 * scale
 // (in doubles, converted once), d -= sub. Returns the first cell left undone.
 MV_TARGET_AVX2 int columnRowAvx2(int* d, const int* add, const int* sub, float* dst, int cols, double quarterScale)
@@ -292,7 +321,7 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
     const cv::Mat* in[3] = {&jxx, &jyy, &jxy};
     cv::Mat* out[3] = {bxx, byy, bxy};
     // Source index of every padded column and row.
-    thread_local std::vector<int> colAt, rowAt, across, down, padded;
+    thread_local std::vector<int> colAt, rowAt, across, down, padded, prefix;
     const std::size_t width = static_cast<std::size_t>(cols + 2 * r), plane = static_cast<std::size_t>(rows) * cols;
     colAt.resize(width);
     rowAt.resize(static_cast<std::size_t>(rows + 2 * r));
@@ -303,6 +332,7 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
     across.resize(plane * 3);
     down.resize(static_cast<std::size_t>(cols));
     padded.resize(width * 3);
+    prefix.resize(width + 1);
     // Row sums of four times the values (whole numbers, exact in a float), the
     // three matrices side by side so that their running sums overlap.
     for (int y = 0; y < rows; ++y) {
@@ -322,6 +352,14 @@ void smoothCells(const cv::Mat& jxx, const cv::Mat& jyy, const cv::Mat& jxy, int
             for (; x < cols; ++x)
                 p[r + x] = static_cast<int>(src[x] * 4.0f);
         }
+#if defined(MV_HAVE_X86_KERNELS)
+        if (level == SimdLevel::Avx2) {
+            for (int m = 0; m < 3; ++m)
+                rowSumsAvx2(&padded[width * m], static_cast<int>(width), win, cols, prefix.data(),
+                            &across[plane * m + static_cast<std::size_t>(y) * cols]);
+            continue;
+        }
+#endif
         const int* p0 = &padded[0];
         const int* p1 = p0 + width;
         const int* p2 = p1 + width;

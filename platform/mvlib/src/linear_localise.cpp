@@ -99,6 +99,8 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
     ws.s2.resize(padded);
     ws.on.resize(padded);
     ws.label.resize(padded);
+    if (ws.members.size() < padded)
+        ws.members.resize(padded);
     // the border rows
     std::fill_n(ws.on.data(), ws.stride, std::uint8_t{0});
     std::fill_n(ws.on.data() + ws.at(-1, rows), ws.stride, std::uint8_t{0});
@@ -135,11 +137,18 @@ float coherentCells(const cv::Mat& knownSmall, double eFloor, Workspace& ws)
             const __m128 diff = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(d, d), _mm_mul_ps(_mm_mul_ps(four, vc), vc)));
             _mm_storeu_ps(e + x, diff);
             vMax = _mm_max_ps(diff, vMax);
-            const int m = _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(diff, _mm_mul_ps(share, sum)), _mm_cmpgt_ps(sum, vFloor)));
-            for (int k = 0; k < 4; ++k) {
-                on[x + k] = ((m >> k) & 1) && (!kn || kn[x + k]);
-                label[x + k] = on[x + k] - 1;
+            __m128i in = _mm_castps_si128(_mm_and_ps(_mm_cmpgt_ps(diff, _mm_mul_ps(share, sum)), _mm_cmpgt_ps(sum, vFloor)));
+            if (kn) {
+                std::int32_t k4;
+                std::memcpy(&k4, kn + x, sizeof k4);
+                const __m128i k8 = _mm_cvtsi32_si128(k4), zero = _mm_setzero_si128();
+                const __m128i k32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(k8, zero), zero);
+                in = _mm_andnot_si128(_mm_cmpeq_epi32(k32, zero), in);
             }
+            // in: all ones where on; the label is 0 there and -1 elsewhere
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(label + x), _mm_xor_si128(in, _mm_set1_epi32(-1)));
+            const std::int32_t on4 = _mm_cvtsi128_si32(_mm_and_si128(_mm_packs_epi16(_mm_packs_epi32(in, in), in), _mm_set1_epi8(1)));
+            std::memcpy(on + x, &on4, sizeof on4);
             _mm_storeu_ps(c2 + x, _mm_div_ps(d, diff));
             _mm_storeu_ps(s2 + x, _mm_div_ps(_mm_mul_ps(two, vc), diff));
         }
@@ -196,7 +205,11 @@ int bucketSeeds(float eThr, Workspace& ws)
     const std::size_t n = key.size();
     if (n == 0)
         return 0;
-    constexpr int kBins = 1 << 12;
+    // About two keys a bucket, at most 4096 buckets: the order of the keys does not
+    // depend on their number.
+    int kBins = 16;
+    while (kBins < (1 << 12) && static_cast<std::size_t>(kBins) * 2 < n)
+        kBins *= 2;
     int shift = 0;
     while (((hi - lo) >> shift) >= static_cast<std::uint32_t>(kBins))
         ++shift;
@@ -264,56 +277,54 @@ struct CellIndex {
 
 // Breadth-first growth from cell i0 under label id into ws.members: a neighbour
 // joins while its orientation stays within the limit of the region's running
-// energy-weighted mean (sc, ss, the doubled angle, returned).
-void growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, double* ssOut)
+// energy-weighted mean (sc, ss, the doubled angle, returned). Returns the
+// number of members.
+int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, double* ssOut)
 {
     const int stride = ws.stride;
-    // Plain pointers: the queue's growth would otherwise make the compiler load
-    // every buffer's address anew for each neighbour.
+    // Plain pointers and a queue as large as the grid, never reallocated: the
+    // compiler keeps the sums and pointers in registers.
     const float* E = ws.energy.data();
     const float* c2 = ws.c2.data();
     const float* s2 = ws.s2.data();
     int* label = ws.label.data();
-    // members doubles as the queue of the breadth-first growth
-    std::vector<int>& members = ws.members;
-    members.clear();
-    members.push_back(i0);
+    // the members double as the queue of the breadth-first growth
+    int* members = ws.members.data();
+    int tail = 0;
+    members[tail++] = i0;
     label[static_cast<std::size_t>(i0)] = id;
     double sc = 0, ss = 0;
-    for (std::size_t head = 0; head < members.size(); ++head) {
+    for (int head = 0; head < tail; ++head) {
         const int i = members[head];
         const double w = E[i];
         sc += w * c2[i];
         ss += w * s2[i];
         double limit = 0;
         bool haveLimit = false; // only a neighbour that may join needs it
-        auto visit = [&](int j) {
+        // left, right, above, below
+        for (const int j : {i - 1, i + 1, i - stride, i + stride}) {
             if (label[j]) // off, the border, or taken
-                return;
+                continue;
             if (!haveLimit) {
                 limit = cosLimit * std::sqrt(sc * sc + ss * ss);
                 haveLimit = true;
             }
             if (c2[j] * sc + s2[j] * ss < limit)
-                return;
+                continue;
             label[j] = id;
-            members.push_back(j);
-        };
-        // left, right, above, below
-        visit(i - 1);
-        visit(i + 1);
-        visit(i - stride);
-        visit(i + stride);
+            members[tail++] = j;
+        }
     }
     *scOut = sc;
     *ssOut = ss;
+    return tail;
 }
 
 // The oriented box of a grown region (ws.members) in image pixels: u across the
 // bars from the mean doubled angle (sc, ss), centred on the energy-weighted
 // centre; with keepCells, the members' cells are left in ws.pts for the long axis.
 // False when the region is too short to hold a code.
-bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Settings& s, bool keepCells,
+bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, const Settings& s, bool keepCells,
                  Candidate* out)
 {
     const int f = g.f;
@@ -332,7 +343,8 @@ bool candidateOf(Workspace& ws, double sc, double ss, const Grid& g, const Setti
     int yLo = ws.rows, yHi = -1;
     const CellIndex index(ws.stride);
     const float* E = ws.energy.data();
-    for (int i : ws.members) {
+    for (int k = 0; k < count; ++k) {
+        const int i = ws.members[static_cast<std::size_t>(k)];
         int x, y;
         index.split(i, &x, &y);
         --x;
@@ -489,9 +501,9 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
             if (ws.label[static_cast<std::size_t>(seed)])
                 continue;
             double sc = 0, ss = 0;
-            growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
+            const int count = growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
             Piece p;
-            if (ws.members.size() >= 6 && candidateOf(ws, sc, ss, g, s, keepCells, &p.c)) {
+            if (count >= 6 && candidateOf(ws, count, sc, ss, g, s, keepCells, &p.c)) {
                 p.begin = ws.cells.size();
                 ws.cells.insert(ws.cells.end(), ws.pts.begin(), ws.pts.end());
                 p.end = ws.cells.size();
