@@ -500,11 +500,16 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
     pdfRough.angle = -3;
     pdfRough.noise = 12;
     pdfRough.blur = 1.0;
+    // Five modules of a position pattern's outer ring broken: the patterns are counted
+    // again (each on a lattice of shifted apertures), and two are enough.
+    dcscene::Style broken = turned;
+    broken.flipped = {{0, 0}, {0, 6}, {6, 0}, {6, 6}, {0, 3}};
     const Case cases[] = {{BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS 0123456789", turned, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", slanted, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", blurred, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", rough, false},
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", turned, true},
+                          {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", broken, false},
                           {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, turned, false},
                           {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kRect, blurred, false},
                           {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF LEVELS", pdfTurned, false},
@@ -524,6 +529,8 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
             Model m;
             if (c.format == BarcodeFormat::PDF417)
                 read(&m, img, c.type, {"polarity", "contrast_min", "module_width_min"}, {"any", 10, 1});
+            else if (c.format == BarcodeFormat::QRCode)
+                read(&m, img, c.type, {"module_size_min", "polarity", "position_pattern_min"}, {2, "any", 2});
             else
                 read(&m, img, c.type, {"module_size_min", "polarity", "finder_pattern_tolerance", "module_grid"},
                      {2, "any", "high", "any"});

@@ -906,6 +906,32 @@ void measureGrid(const cv::Mat& grey, Symbol* s, double gt)
     s->slant = std::fabs(std::acos(std::clamp(cosA, -1.0, 1.0)) - CV_PI / 2);
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// apertureAt<true> at the 25 x 25 points (u0 + j / 2, v0 + i / 2) into seen[i][j], four
+// at a time (aperturesAvx2). Every aperture as bilinearQuad needs it.
+void latticeOfApertures(const cv::Mat& grey, const cv::Matx33d& H, double u0, double v0, double seen[25][25])
+{
+    constexpr int kPadded = 28;
+    double terms[3][3][kPadded]; // component (x, y, w), aperture offset, point
+    for (int j = 0; j < kPadded; ++j) {
+        const ApertureTerms a = termsAlong(H, 0, u0 + 0.5 * std::min(j, 24));
+        for (int k = 0; k < 3; ++k) {
+            terms[0][k][j] = a.x[k];
+            terms[1][k][j] = a.y[k];
+            terms[2][k][j] = a.w[k];
+        }
+    }
+    const double* const x[3] = {terms[0][0], terms[0][1], terms[0][2]};
+    const double* const y[3] = {terms[1][0], terms[1][1], terms[1][2]};
+    const double* const w[3] = {terms[2][0], terms[2][1], terms[2][2]};
+    double line[kPadded];
+    for (int i = 0; i < 25; ++i) {
+        aperturesAvx2(grey, H, x, y, w, termsAlong(H, 1, v0 + 0.5 * i), true, 25, line);
+        std::copy(line, line + 25, seen[i]);
+    }
+}
+#endif
+
 // A pattern the global threshold finds broken may lie in a shadow or a highlight
 // (uneven light across a photo), or a module or two off a grid that the symbol's
 // corners placed (perspective, a blurred corner): it is looked for again against a
@@ -933,6 +959,14 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
         // Aperture points from -0.2 before the first point to 0.2 after the last.
         const bool inside = insideImage(grey, s->grid.H, origin[k][1] - 2.7, origin[k][1] + 9.7, origin[k][0] - 2.7,
                                         origin[k][0] + 9.7);
+#ifdef MV_HAVE_X86_KERNELS
+        // Four points at a time cost less than a third of one at a time: every point
+        // at once, although the shifts tried often need only two thirds of them.
+        if (inside && simd_level() >= SimdLevel::Avx2 && intAddressable(grey) &&
+            insideImage(grey, s->grid.H, origin[k][1] - 2.7, origin[k][1] + 9.7, origin[k][0] - 2.7, origin[k][0] + 9.7,
+                        2))
+            latticeOfApertures(grey, s->grid.H, origin[k][1] - 2.5, origin[k][0] - 2.5, seen);
+#endif
         int best = 1 << 20;
         for (double dv = -2.0; dv <= 2.0 && best > 4; dv += 0.5)
             for (double du = -2.0; du <= 2.0 && best > 4; du += 0.5) {
