@@ -557,11 +557,14 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
 TEST(DatacodeEngine, Pdf417GradesFollowTheDegradation)
 {
     enum { Overall, StartStop, Yield, Unused, Modulation, Decodability, Defects };
-    auto grade = [](const dcscene::Style& st, std::vector<double>* aim = nullptr) {
+    // heightFirst: the module height asked first, its rows' scan then serves the grading.
+    auto grade = [](const dcscene::Style& st, std::vector<double>* aim = nullptr, bool heightFirst = false) {
         Model m;
         read(&m, dcscene::scene(BarcodeFormat::PDF417, "ZENTO PDF GRADE", st, 320, 520), "PDF417",
              {"polarity", "contrast_min", "module_width_min"}, {"any", 10, 1});
         if (m.texts.size() != 1)
+            return std::vector<double>();
+        if (heightFirst && m.result(0, "module_height") < 1)
             return std::vector<double>();
         if (aim)
             *aim = m.grades(0, "quality_aimdpm_1_2006");
@@ -588,6 +591,7 @@ TEST(DatacodeEngine, Pdf417GradesFollowTheDegradation)
         EXPECT_LT(c[Overall], 4) << angle;
         EXPECT_LT(d[Modulation], a[Modulation]) << angle;
         EXPECT_LT(d[Overall], a[Overall]) << angle;
+        EXPECT_EQ(grade(blurred, nullptr, true), d) << angle;
     }
     // Damaged codewords use up the error correction (8 codewords, 2 kept for
     // detection): UEC = 1 - 2t / 6 for t codewords corrected; the symbol still reads.
@@ -608,6 +612,7 @@ TEST(DatacodeEngine, Pdf417GradesFollowTheDegradation)
     EXPECT_EQ(two[Unused], 1);   // 0.33
     EXPECT_EQ(three[Unused], 0); // 0
     EXPECT_EQ(three[Overall], 0);
+    EXPECT_EQ(grade(damaged(2), nullptr, true), two);
 }
 
 // QR Code model 1 has its own codeword placement, blocks and format mask; our

@@ -81,6 +81,9 @@ struct DataCodeModel {
     cv::Mat image;
     cv::Point2d imageOrigin;
     std::vector<std::vector<int>> stackedGrades;
+    // Per PDF417 result, its rows as counted for its module height on the kept pixels:
+    // its grading scans the same rows.
+    std::vector<dc::Pdf417RowScan> rowScans;
 };
 
 HandleTable<DataCodeModel>& dataCodeModels()
@@ -333,7 +336,7 @@ Tuple qualityTuple(DataCodeModel* m, std::size_t index, bool aimDpm)
             dc::Symbol local = s;
             for (cv::Point2d& p : local.corners)
                 p -= m->imageOrigin;
-            grades = dc::gradePdf417(m->image, local);
+            grades = dc::gradePdf417(m->image, local, index < m->rowScans.size() ? &m->rowScans[index] : nullptr);
         }
         for (std::size_t i = 0; i < 7; ++i)
             out.append(TupleValue(static_cast<long long>(grades.size() == 7 && !aimDpm ? grades[i] : -1)));
@@ -500,6 +503,7 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         return err;
     model->results.clear();
     model->stackedGrades.clear();
+    model->rowScans.clear();
     model->image = cv::Mat();
     model->timeoutOccurred = false;
     dc::Search q;
@@ -561,6 +565,7 @@ Herror find_data_code_2d(const Object& image, Object* symbolXLDs, const Tuple& d
         strings.append(TupleValue(found[i].text));
     }
     model->stackedGrades.clear();
+    model->rowScans.clear();
     model->image = cv::Mat();
     model->imageOrigin = cv::Point2d(crop.col0, crop.row0);
     if (q.kind == dc::Kind::PDF417)
@@ -610,7 +615,8 @@ Herror get_data_code_2d_results(const Tuple& dataCodeHandle, const Tuple& candid
             dc::Symbol local = s;
             for (cv::Point2d& p : local.corners)
                 p -= model->imageOrigin;
-            dc::measurePdf417Height(model->image, &local);
+            model->rowScans.resize(model->results.size());
+            dc::measurePdf417Height(model->image, &local, &model->rowScans[static_cast<std::size_t>(h)]);
             s.moduleH = local.moduleH;
             s.rowsPending = false;
         }

@@ -155,8 +155,14 @@ int reedSolomonErrors(std::vector<int> block, int eccCount, int primitive, int f
 
 // Rows of a PDF417 symbol (corners in grey's pixels) counted along its height;
 // 0 when they cannot be told apart. columnsMax: points across each scan line at
-// most (fewer give a rough count at a fraction of the cost).
-int pdf417Rows(const cv::Mat& grey, const Symbol& s, int columnsMax = 4000);
+// most (fewer give a rough count at a fraction of the cost). found: where given, the
+// full count's scan (for gradePdf417 on the same pixels and corners).
+struct Pdf417RowScan {
+    cv::Point2d corners[4]; // the outline's, between which the scan lines run
+    int lines = 0;          // scan lines; 0: none measured
+    std::vector<std::pair<int, int>> rows; // each row's first and last scan line
+};
+int pdf417Rows(const cv::Mat& grey, const Symbol& s, int columnsMax = 4000, Pdf417RowScan* found = nullptr);
 
 // A rough count of the rows through the corners as they are, without the outline
 // pdf417Rows finds first: 0 unless the rows it sees are of one height and cover the
@@ -164,13 +170,14 @@ int pdf417Rows(const cv::Mat& grey, const Symbol& s, int columnsMax = 4000);
 int pdf417RowsRough(const cv::Mat& grey, const Symbol& s, int columnsMax);
 
 // A PDF417's module height from its rows counted (corners in grey's pixels); clears rowsPending.
-void measurePdf417Height(const cv::Mat& grey, Symbol* s);
+void measurePdf417Height(const cv::Mat& grey, Symbol* s, Pdf417RowScan* found = nullptr);
 
 // ISO/IEC 15415 grades of a PDF417 symbol (corners in grey's pixels) from scan
 // profiles through its rows: overall, start/stop pattern, codeword yield, unused
 // error correction (-1: not graded), modulation, decodability, defects. Empty
 // when its rows cannot be measured.
-std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& s);
+// known: the rows pdf417Rows found on the same pixels and corners, not sought again.
+std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& s, const Pdf417RowScan* known = nullptr);
 
 // Grades: "quality_isoiec15415" gives 8 values, "quality_aimdpm_1_2006" 9 (the
 // ninth the mean light, 0..1). Empty when the symbol carries no grid.

@@ -631,12 +631,12 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin, double
     measurePdf417Height(grey, s);
 }
 
-void measurePdf417Height(const cv::Mat& grey, Symbol* s)
+void measurePdf417Height(const cv::Mat& grey, Symbol* s, Pdf417RowScan* found)
 {
     s->rowsPending = false;
     // A row is as high as its modules: the rows counted give their height.
     const double h = (cv::norm(s->corners[3] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[1])) / 2;
-    const int rows = pdf417Rows(grey, *s);
+    const int rows = pdf417Rows(grey, *s, 4000, found);
     if (rows >= 3)
         s->moduleH = h / rows;
 }

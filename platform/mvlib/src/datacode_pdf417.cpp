@@ -597,7 +597,7 @@ std::vector<int> gradeRows(const std::vector<RowResult>& res, bool reversed, int
 
 } // namespace
 
-int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax)
+int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax, Pdf417RowScan* found)
 {
     cv::Point2d c[4];
     std::copy(sym.corners, sym.corners + 4, c);
@@ -607,7 +607,15 @@ int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax)
     if (width < 20 || height < 6 || width > 20000 || height > 20000)
         return 0;
     const QuadProfiles quad{grey, c};
-    return static_cast<int>(findRows(quad, width, std::clamp(static_cast<int>(height * 2), 24, 600), columnsMax).size());
+    const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
+    std::vector<std::pair<int, int>> rows = findRows(quad, width, lines, columnsMax);
+    const int count = static_cast<int>(rows.size());
+    if (found && columnsMax >= 4000) {
+        std::copy(c, c + 4, found->corners);
+        found->lines = lines;
+        found->rows = std::move(rows);
+    }
+    return count;
 }
 
 int pdf417RowsRough(const cv::Mat& grey, const Symbol& sym, int columnsMax)
@@ -640,18 +648,24 @@ int pdf417RowsRough(const cv::Mat& grey, const Symbol& sym, int columnsMax)
     return covered >= 0.8 * lines ? static_cast<int>(rows.size()) : 0;
 }
 
-std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym)
+std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym, const Pdf417RowScan* known)
 {
+    // The outline and the rows are those pdf417Rows finds: taken from its scan where given.
     cv::Point2d c[4];
-    std::copy(sym.corners, sym.corners + 4, c);
-    outlineCorners(grey, sym, c);
+    if (known && known->lines > 0) {
+        std::copy(known->corners, known->corners + 4, c);
+    } else {
+        std::copy(sym.corners, sym.corners + 4, c);
+        outlineCorners(grey, sym, c);
+    }
     const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
     const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
     if (width < 20 || height < 6 || width > 20000 || height > 20000)
         return {};
     const QuadProfiles quad{grey, c};
     const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
-    const std::vector<std::pair<int, int>> rows = findRows(quad, width, lines);
+    const std::vector<std::pair<int, int>> rows =
+        known && known->lines == lines ? known->rows : findRows(quad, width, lines);
     if (rows.empty())
         return {};
     const int samples = std::clamp(static_cast<int>(width * 4), 200, 8000);
