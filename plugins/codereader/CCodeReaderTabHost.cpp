@@ -79,7 +79,9 @@ void CCodeReaderTabHost::onChannelDataChanged()
     applyChange(false);
 }
 
-void CCodeReaderTabHost::onTabChanged()
+void CCodeReaderTabHost::onTabChanged() { showCurrentHelp(); }
+
+void CCodeReaderTabHost::showCurrentHelp()
 {
     const int p = m_pTabWidget->currentIndex() - (m_pChannelTab ? 1 : 0);
     if (p >= 0 && p < m_helpPages.size())

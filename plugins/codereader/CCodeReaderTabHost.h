@@ -28,6 +28,9 @@ public:
     QTabWidget* tabWidget() const { return m_pTabWidget; }
     CDetectorInfo* detectorInfo() const { return m_pDetectorInfo; }
 
+    // The help page of the tab shown (the channel tab keeps the page).
+    void showCurrentHelp();
+
 public slots:
     virtual void onExecutionCompleted() = 0;
     void onTabChanged();

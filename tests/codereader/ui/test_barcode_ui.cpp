@@ -112,6 +112,24 @@ TEST(BarcodeUi, HostShowsItsTabsAndTheirHelpPages)
     EXPECT_EQ(page.host->detectorInfo(), nullptr);
 }
 
+// Chosen again, a detector's host still shows the tab left open: the help pane
+// shows that tab's page, not the first tab's.
+TEST(BarcodeUi, HelpFollowsTheTabShownWhenTheDetectorIsChosenAgain)
+{
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    CDalvin* fw = CDalvin::getInstance();
+    const int barcode = fw->activeJob()->detectorCount() - 1;
+    page.host->tabWidget()->setCurrentIndex(3);
+    ASSERT_EQ(fw->currentHelpPage(), QStringLiteral("ZcDetectorBarcodeAdvanced.html"));
+    ASSERT_NE(fw->addDetector(QStringLiteral("Navigatable.Detector.DataCode")), nullptr);
+    ASSERT_EQ(fw->currentHelpPage(), QStringLiteral("ZcDetectorDatacode.html"));
+    ASSERT_TRUE(fw->setCurrentDetector(barcode));
+    EXPECT_EQ(page.host->tabWidget()->currentIndex(), 3);
+    EXPECT_EQ(fw->currentHelpPage(), QStringLiteral("ZcDetectorBarcodeAdvanced.html"));
+    page.host->tabWidget()->setCurrentIndex(0);
+}
+
 TEST(BarcodeUi, BasicTabLoadsWritesAndAsksForTheRightRun)
 {
     BarcodePage page = openBarcode();
