@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 
 namespace mv::dc {
 
@@ -55,18 +54,21 @@ int modulationGrade(const Sampled& d, const std::vector<int>& grades, bool ecc)
     const std::size_t n = d.refl.size();
     int modGrade = 0;
     if (ecc) {
-        std::map<int, int> cwGrade;
+        // Per codeword its worst module's grade; -1 for a codeword without modules.
+        int words = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            words = std::max(words, d.codeword[i] / 8 + 1);
+        std::vector<int> cwGrade(static_cast<std::size_t>(words), -1);
         for (std::size_t i = 0; i < n; ++i)
             if (d.codeword[i] >= 0) {
-                const int w = d.codeword[i] / 8;
-                auto it = cwGrade.find(w);
-                cwGrade[w] = it == cwGrade.end() ? grades[i] : std::min(it->second, grades[i]);
+                int& cg = cwGrade[static_cast<std::size_t>(d.codeword[i] / 8)];
+                cg = cg < 0 ? grades[i] : std::min(cg, grades[i]);
             }
         for (int g = 4; g >= 1 && modGrade == 0; --g) {
             std::vector<int> below(d.blockEcc.size(), 0);
-            for (const auto& [w, cg] : cwGrade)
-                if (cg < g && w >= 0 && static_cast<std::size_t>(w) < d.block.size())
-                    ++below[static_cast<std::size_t>(d.block[static_cast<std::size_t>(w)])];
+            for (std::size_t w = 0; w < cwGrade.size(); ++w)
+                if (cwGrade[w] >= 0 && cwGrade[w] < g && w < d.block.size())
+                    ++below[static_cast<std::size_t>(d.block[w])];
             double uec = 1;
             for (std::size_t b = 0; b < below.size(); ++b)
                 uec = std::min(uec, 1.0 - 2.0 * below[b] / std::max(1, d.blockEcc[b]));
@@ -143,8 +145,9 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
 
     const bool ecc = d.eccKnown && !d.blockEcc.empty() && !d.block.empty();
     const int modGrade = modulationGrade(d, grades, ecc);
-    // Fixed-pattern damage, per segment; the quiet zone is one more segment.
-    std::map<int, std::pair<int, int>> segs; // segment -> (damaged, total)
+    // Fixed-pattern damage, per segment (a byte); the quiet zone is one more segment.
+    constexpr int kQuietSegment = 256;
+    std::array<std::pair<int, int>, kQuietSegment + 1> segs{}; // segment -> (damaged, total)
     for (std::size_t i = 0; i < n; ++i)
         if (d.fixed[i]) {
             auto& sg = segs[d.fixed[i]];
@@ -152,12 +155,13 @@ std::vector<double> gradeSymbol(const Symbol& s, bool aimDpm)
             ++sg.second;
         }
     for (float q : d.quiet) {
-        auto& sg = segs[100];
+        auto& sg = segs[kQuietSegment];
         sg.first += moduleGrade(q, false) == 0;
         ++sg.second;
     }
     int fpd = 4;
-    for (const auto& [seg, dt] : segs) {
+    for (int seg = 0; seg <= kQuietSegment; ++seg) {
+        const std::pair<int, int>& dt = segs[static_cast<std::size_t>(seg)];
         if (dt.second == 0)
             continue;
         const double ratio = static_cast<double>(dt.first) / dt.second;

@@ -470,7 +470,10 @@ MV_TARGET_AVX2 double fixedScoreAvx2(const cv::Mat& g, const cv::Matx33d& H, con
         const __m256d dark = inverted ? _mm256_cmp_pd(r, t, _CMP_GT_OQ) : _mm256_cmp_pd(r, t, _CMP_LT_OQ);
         const __m256d expected =
             _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.darkBits.data() + i)));
-        const int misses = __builtin_popcount(static_cast<unsigned>(_mm256_movemask_pd(_mm256_xor_pd(dark, expected))));
+        // The bits of a four-bit mask counted by a table: the baseline processor has no
+        // population count instruction, and the library call costs more.
+        static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        const int misses = kBits[_mm256_movemask_pd(_mm256_xor_pd(dark, expected))];
         good += 4 - misses;
         missed += misses;
         if (missed > missesAllowed)

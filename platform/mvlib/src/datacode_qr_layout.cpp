@@ -163,15 +163,32 @@ int qrFormat(const std::vector<std::uint8_t>& on, int dim, int xorMask = kFormat
         b = (b << 1) | bit(r, 8);
     for (int c = dim - 8; c < dim; ++c)
         b = (b << 1) | bit(8, c);
+    // The 32 format words before their mask, built once.
+    static const std::array<int, 32> kWords = [] {
+        std::array<int, 32> w{};
+        for (int data = 0; data < 32; ++data) {
+            int code = data << 10;
+            for (int i = 14; i >= 10; --i)
+                if (code & (1 << i))
+                    code ^= 0x537 << (i - 10);
+            w[static_cast<std::size_t>(data)] = (data << 10) | code;
+        }
+        return w;
+    }();
+    // Bits set in a 15-bit difference, eight at a time from a table: the baseline
+    // processor has no population count instruction.
+    static const std::array<std::uint8_t, 256> kBits = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i & 1) + t[static_cast<std::size_t>(i >> 1)]);
+        return t;
+    }();
     int best = -1, bestDist = 4;
     for (int data = 0; data < 32; ++data) {
-        int code = data << 10;
-        for (int i = 14; i >= 10; --i)
-            if (code & (1 << i))
-                code ^= 0x537 << (i - 10);
-        const int word = ((data << 10) | code) ^ xorMask;
+        const int word = kWords[static_cast<std::size_t>(data)] ^ xorMask;
         for (int read : {a, b}) {
-            const int dist = __builtin_popcount(static_cast<unsigned>(read ^ word));
+            const unsigned d = static_cast<unsigned>(read ^ word);
+            const int dist = kBits[d & 0xFF] + kBits[(d >> 8) & 0xFF] + kBits[(d >> 16) & 0xFF] + kBits[d >> 24];
             if (dist < bestDist) {
                 bestDist = dist;
                 best = data;
