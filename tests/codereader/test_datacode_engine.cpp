@@ -665,6 +665,36 @@ TEST(DatacodeEngine, QrModel1IsReadThroughItsOwnLayout)
     EXPECT_TRUE(two.texts.empty());
 }
 
+// A model 1 grid is sought only where the outline's corners show position patterns:
+// small blurred modules, perspective and light on dark still show them.
+TEST(DatacodeEngine, QrModel1PositionPatternsShowAtSmallSizesInPerspectiveAndInverted)
+{
+    struct Case {
+        int version;
+        double module, angle, perspective, blur;
+        bool inverted;
+    };
+    const Case cases[] = {{2, 2, 17, 0, 0.7, false}, {2, 1.6, 0, 0, 0, false}, {2, 4, 10, 0.3, 0, false},
+                          {2, 4, 17, 0, 0, true},    {3, 3, 60, 0.2, 0.7, true}};
+    for (const Case& c : cases) {
+        const std::string text = "ZENTO M1 V" + std::to_string(c.version);
+        dcscene::Style st;
+        st.module = c.module;
+        st.angle = c.angle;
+        st.perspective = c.perspective;
+        st.blur = c.blur;
+        if (c.inverted)
+            std::swap(st.dark, st.light);
+        cv::Mat img(360, 420, CV_8UC1, cv::Scalar(st.light));
+        dcscene::draw(img, qrmodel1::encode(text, c.version, 1, 2), st);
+        dcscene::degrade(img, st);
+        Model r;
+        read(&r, img, "QR Code", {"module_size_min", "model_type", "polarity"}, {1, "1", "any"});
+        ASSERT_EQ(r.texts.size(), 1u) << c.module << " " << c.angle << " " << c.perspective << " " << c.inverted;
+        EXPECT_EQ(r.texts[0], text);
+    }
+}
+
 // Whatever decoder reads a symbol, its text passes the same checks: a symbol
 // only libdmtx reads (a bent grid, off the centre lines) with an ECI escape
 // comes out as its Latin-1 text, never with the raw escape codes.

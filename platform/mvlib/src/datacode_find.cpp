@@ -583,6 +583,57 @@ void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t 
     }
 }
 
+// Whether a QR Code's hull corner (win's pixels) holds a position pattern: the line from
+// just outside the corner towards the opposite one crosses the pattern's corner ring,
+// light ring, centre, light ring and ring again, dark, light, dark, light, dark at about
+// 1:1:3:1:1 along the diagonal, whatever the scale, turn or perspective.
+bool positionPatternAt(const cv::Mat& win, const cv::Point2d& corner, const cv::Point2d& opposite, bool inverted,
+                       std::vector<int>& runs)
+{
+    const cv::Point2d along = opposite - corner;
+    const double diagonal = cv::norm(along);
+    // A pattern spans a third of a side at most (21 modules); the line reaches a little past.
+    const int steps = static_cast<int>(diagonal * 0.45);
+    if (steps < 7)
+        return false;
+    const cv::Point2d step = along * (1.0 / diagonal), from = corner - step * 2.0;
+    std::vector<std::uint8_t> v;
+    v.reserve(static_cast<std::size_t>(steps) + 3);
+    for (int i = 0; i <= steps + 2; ++i) {
+        const cv::Point2d t = from + step * i;
+        const int x = static_cast<int>(std::lround(t.x)), y = static_cast<int>(std::lround(t.y));
+        if (x < 0 || y < 0 || x >= win.cols || y >= win.rows)
+            continue;
+        const std::uint8_t g = win.ptr<std::uint8_t>(y)[x];
+        v.push_back(inverted ? static_cast<std::uint8_t>(255 - g) : g);
+    }
+    if (v.size() < 7)
+        return false;
+    const auto range = std::minmax_element(v.begin(), v.end());
+    const int middle = (*range.first + *range.second + 1) / 2;
+    // The runs from the first dark one on.
+    runs.clear();
+    std::size_t i = 0;
+    while (i < v.size() && v[i] >= middle)
+        ++i;
+    while (i < v.size() && runs.size() < 5) {
+        const bool dark = v[i] < middle;
+        int len = 0;
+        for (; i < v.size() && (v[i] < middle) == dark; ++i)
+            ++len;
+        runs.push_back(len);
+    }
+    if (runs.size() < 5)
+        return false;
+    const double unit = (runs[0] + runs[1] + runs[2] + runs[3] + runs[4]) / 7.0;
+    if (runs[2] < 1.6 * unit || runs[2] > 5.0 * unit)
+        return false;
+    for (int k : {0, 1, 3, 4})
+        if (runs[k] < 0.35 * unit || runs[k] > 2.2 * unit)
+            return false;
+    return true;
+}
+
 // No library reads QR Code model 1: a symbol is sampled through the grid that
 // its outline and fixed patterns give, and its format, error correction and
 // text are read by our own code (datacode_grid.cpp). The mirror image is the
@@ -602,6 +653,14 @@ void SymbolSearch::readQrModel1(Window& w)
         } else if (!outlineQuad(pixels(w, pass), pass == 1, hull, 2, 15, nullptr, 2.0, false)) {
             continue;
         }
+        // Three of the hull's corners are the position patterns' own: where two of them
+        // show none, no grid is sought.
+        int patterns = 0;
+        std::vector<int> runs;
+        for (int i = 0; i < 4; ++i)
+            patterns += positionPatternAt(pixels(w, pass), hull[i], hull[(i + 2) % 4], pass == 1, runs);
+        if (patterns < 2)
+            continue;
         // fitGrid tries the corners in all eight orders and takes its threshold from
         // a lattice that does not depend on their order: where no grid fits the outline
         // as it is, none fits its mirror image either.
