@@ -817,3 +817,37 @@ TEST(DatacodeEngine, Pdf417CutByTheImageEdgeIsReadFromItsWholeSide)
     }
     EXPECT_GT(readByLibrary, 0);
 }
+
+// A Data Matrix on a label that long lines run up to (a frame's edges, a table's
+// rules): the lines and the symbol make one sparse structure across the image,
+// which is no candidate, yet the symbol's dense cells stand out of it and are read.
+TEST(DatacodeEngine, DataMatrixThatLinesReachIsStillFound)
+{
+    const ZXing::BitMatrix m = dcscene::encode(ZXing::BarcodeFormat::DataMatrix, kSquare);
+    for (double angle : {0.0, 17.0}) {
+        dcscene::Style st;
+        st.module = 4;
+        st.angle = angle;
+        st.cx = 420;
+        st.cy = 260;
+        cv::Mat img(480, 640, CV_8UC1, cv::Scalar(190));
+        for (int k = 0; k < 4; ++k) {
+            cv::line(img, cv::Point(0, 60 + 110 * k), cv::Point(639, 20 + 120 * k), cv::Scalar(40), 2);
+            cv::line(img, cv::Point(80 + 150 * k, 0), cv::Point(40 + 160 * k, 479), cv::Scalar(40), 2);
+        }
+        const cv::RotatedRect label(cv::Point2f(420, 260),
+                                    cv::Size2f(static_cast<float>((m.width() + 6) * st.module),
+                                               static_cast<float>((m.height() + 6) * st.module)),
+                                    static_cast<float>(-angle));
+        cv::Point2f c[4];
+        label.points(c);
+        const cv::Point corners[4] = {c[0], c[1], c[2], c[3]};
+        cv::fillConvexPoly(img, corners, 4, cv::Scalar(st.light));
+        dcscene::draw(img, m, st);
+        Model r;
+        read(&r, img, "Data Matrix ECC 200", {"module_size_min", "module_size_max"}, {2, 100});
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << angle;
+        ASSERT_EQ(r.texts.size(), 1u) << angle;
+        EXPECT_EQ(r.texts[0], kSquare) << angle;
+    }
+}

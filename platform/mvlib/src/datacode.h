@@ -102,9 +102,10 @@ bool findSymbols(const cv::Mat& grey, const Search& search, std::vector<Symbol>*
 
 // Candidate windows of compact, contrasted structures, best first, from one
 // pass over the pixels in cells. typicalRange: the median grey range of the
-// cells (the ground's noise).
+// cells (the ground's noise). denseCores: a structure too sparse to be a symbol
+// still gives the dense parts of it (a symbol that lines reach) as candidates.
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
-                                       std::size_t limit, int* typicalRange = nullptr);
+                                       std::size_t limit, int* typicalRange = nullptr, bool denseCores = false);
 
 // Outline of the dominant dark structure of a window (light modules bridged) as
 // four corners in contour order, its sides fitted as straight lines; false

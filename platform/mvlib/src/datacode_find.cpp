@@ -788,7 +788,8 @@ const std::vector<cv::Rect>& SymbolSearch::candidates()
 {
     if (!boxes) {
         const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
-        boxes = locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange);
+        boxes = locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange,
+                                 q.kind == Kind::DataMatrix);
     }
     return *boxes;
 }

@@ -375,7 +375,7 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
 }
 
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
-                                       std::size_t limit, int* typicalRange)
+                                       std::size_t limit, int* typicalRange, bool denseCores)
 {
     std::vector<cv::Rect> out;
     if (grey.empty())
@@ -403,20 +403,75 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
     };
     std::vector<Cand> cands;
     std::vector<int> label(lo.size(), 0);
-    std::vector<int> stack;
+    std::vector<int> stack, members;
+    std::vector<std::uint8_t> core;
     const double minExtent = std::max(6.0, moduleMin * 8 * 0.7);
+    const int margin = 2 * kCell;
+    // A structure too sparse to be a symbol (lines across the image) may have swallowed
+    // one within its reach: its cells whose neighbours are all or all but one active (a
+    // symbol's body; a line leaves most of them quiet), taken together where they touch,
+    // give each core with two cells around it as a candidate of its own.
+    auto addDenseCores = [&](const std::vector<int>& cells) {
+        core.assign(lo.size(), 0);
+        for (const int i : cells) {
+            const int x = i % gw, y = i / gw;
+            int n = 0;
+            for (int yy = std::max(0, y - 1); yy <= std::min(gh - 1, y + 1); ++yy)
+                for (int xx = std::max(0, x - 1); xx <= std::min(gw - 1, x + 1); ++xx)
+                    n += active[static_cast<std::size_t>(yy * gw + xx)];
+            core[static_cast<std::size_t>(i)] = n >= 8;
+        }
+        for (const int first : cells) {
+            if (core[static_cast<std::size_t>(first)] != 1)
+                continue;
+            int cx0 = gw, cy0 = gh, cx1 = -1, cy1 = -1;
+            stack.assign(1, first);
+            core[static_cast<std::size_t>(first)] = 2;
+            while (!stack.empty()) {
+                const int i = stack.back();
+                stack.pop_back();
+                const int x = i % gw, y = i / gw;
+                cx0 = std::min(cx0, x);
+                cx1 = std::max(cx1, x);
+                cy0 = std::min(cy0, y);
+                cy1 = std::max(cy1, y);
+                for (int yy = std::max(0, y - 1); yy <= std::min(gh - 1, y + 1); ++yy)
+                    for (int xx = std::max(0, x - 1); xx <= std::min(gw - 1, x + 1); ++xx)
+                        if (core[static_cast<std::size_t>(yy * gw + xx)] == 1) {
+                            core[static_cast<std::size_t>(yy * gw + xx)] = 2;
+                            stack.push_back(yy * gw + xx);
+                        }
+            }
+            cx0 = std::max(0, cx0 - 2);
+            cy0 = std::max(0, cy0 - 2);
+            cx1 = std::min(gw - 1, cx1 + 2);
+            cy1 = std::min(gh - 1, cy1 + 2);
+            const int w = cx1 - cx0 + 1, h = cy1 - cy0 + 1;
+            if (std::max(w, h) * kCell < minExtent)
+                continue;
+            int count = 0;
+            for (int y = cy0; y <= cy1; ++y)
+                for (int x = cx0; x <= cx1; ++x)
+                    count += active[static_cast<std::size_t>(y * gw + x)];
+            cv::Rect box(cx0 * kCell - margin, cy0 * kCell - margin, w * kCell + 2 * margin, h * kCell + 2 * margin);
+            box &= cv::Rect(0, 0, grey.cols, grey.rows);
+            cands.push_back({box, static_cast<double>(count) / (w * h), count});
+        }
+    };
     for (int start = 0; start < gw * gh; ++start) {
         if (!grown[static_cast<std::size_t>(start)] || label[static_cast<std::size_t>(start)])
             continue;
         // Box of the active cells: the grown border is not part of the structure.
         int bx0 = gw, by0 = gh, bx1 = -1, by1 = -1, count = 0;
         stack.assign(1, start);
+        members.clear();
         label[static_cast<std::size_t>(start)] = 1;
         while (!stack.empty()) {
             const int i = stack.back();
             stack.pop_back();
             const int x = i % gw, y = i / gw;
             if (active[static_cast<std::size_t>(i)]) {
+                members.push_back(i);
                 bx0 = std::min(bx0, x);
                 bx1 = std::max(bx1, x);
                 by0 = std::min(by0, y);
@@ -441,9 +496,11 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
         if (std::max(cellsW, cellsH) * kCell < minExtent)
             continue;
         const double fill = static_cast<double>(count) / (cellsW * cellsH);
-        if (fill < 0.2)
+        if (fill < 0.2) {
+            if (denseCores)
+                addDenseCores(members);
             continue;
-        const int margin = 2 * kCell;
+        }
         cv::Rect box(bx0 * kCell - margin, by0 * kCell - margin, cellsW * kCell + 2 * margin,
                      cellsH * kCell + 2 * margin);
         box &= cv::Rect(0, 0, grey.cols, grey.rows);
