@@ -1,10 +1,12 @@
 // The vector kernels of the linear-code reader against its plain C++ path: the
 // cell tensor bit for bit at every level on frames whose widths leave every
 // kind of remainder, the grey steps along the bar height's lines against a sum
-// per pixel, and whole reads alike at every level.
+// per pixel, and whole reads alike at every level; a symbol region's runs
+// against the mask OpenCV fills for its corners.
 
 #include "linear_cell_tensor.h"
 #include "linear_line_steps.h"
+#include "polygon_runs.h"
 #include "LinearCodes.h"
 
 #include <mvlib/mvlib.h>
@@ -12,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -273,6 +278,52 @@ TEST(LinearCellTensor, ReadsAlikeAtEveryLevel)
         for (mv::SimdLevel level : levels())
             EXPECT_TRUE(readAt(img, c.type, level) == plain) << c.type << " level " << static_cast<int>(level);
     }
+}
+
+// The polygon's runs without a mask are those of cv::fillConvexPoly's mask: random
+// quadrilaterals (convex, folded, with repeated or collinear corners, thin and
+// steep or flat), triangles and pentagons, corners on the border and outside it.
+TEST(SymbolRegion, RunsAreThoseOfTheFilledPolygon)
+{
+    cv::RNG rng(20261216);
+    int checked = 0;
+    for (int t = 0; t < 3000; ++t) {
+        const int width = 1 + rng.uniform(0, t % 3 == 0 ? 12 : 400), height = 1 + rng.uniform(0, t % 5 == 0 ? 12 : 300);
+        const int n = t % 10 == 0 ? 3 : (t % 10 == 1 ? 5 : 4);
+        std::vector<cv::Point> v(static_cast<std::size_t>(n));
+        const bool outside = t % 50 == 0;
+        for (cv::Point& p : v) {
+            p.x = outside ? rng.uniform(-20, width + 20) : rng.uniform(0, width);
+            p.y = outside ? rng.uniform(-20, height + 20) : rng.uniform(0, height);
+        }
+        if (t % 7 == 0)
+            v[2] = v[1]; // a repeated corner
+        if (t % 11 == 0 && n >= 3) { // three corners in line
+            v[2].x = std::clamp(2 * v[1].x - v[0].x, 0, width - 1);
+            v[2].y = std::clamp(2 * v[1].y - v[0].y, 0, height - 1);
+        }
+        cv::Mat mask(height, width, CV_8UC1, cv::Scalar(0));
+        cv::fillConvexPoly(mask, v, cv::Scalar(1));
+        std::vector<mv::Run> want;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (mask.at<std::uint8_t>(y, x) && (x == 0 || !mask.at<std::uint8_t>(y, x - 1))) {
+                    int e = x;
+                    while (e + 1 < width && mask.at<std::uint8_t>(y, e + 1))
+                        ++e;
+                    want.push_back({y, x, e});
+                }
+        std::vector<mv::Run> got;
+        mv::convexPolyRuns(v.data(), n, width, height, &got);
+        bool same = got.size() == want.size();
+        for (std::size_t i = 0; same && i < got.size(); ++i)
+            same = got[i].row == want[i].row && got[i].cb == want[i].cb && got[i].ce == want[i].ce;
+        EXPECT_TRUE(same) << "case " << t << ": " << width << "x" << height << " " << cv::Mat(v).reshape(1, 1);
+        if (!same)
+            break;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3000);
 }
 
 } // namespace

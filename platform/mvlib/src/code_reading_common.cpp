@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "mvlib/operators.h"
+#include "polygon_runs.h"
 
 namespace mv {
 namespace codereading {
@@ -106,27 +106,17 @@ Region polygonRegion(const double* rows, const double* cols, int n)
         cmax = std::max(cmax, cols[i]);
     }
     const int r0 = static_cast<int>(std::floor(rmin)), c0 = static_cast<int>(std::floor(cmin));
-    cv::Mat mask(static_cast<int>(std::ceil(rmax)) - r0 + 1, static_cast<int>(std::ceil(cmax)) - c0 + 1, CV_8UC1,
-                 cv::Scalar(0));
+    const int height = static_cast<int>(std::ceil(rmax)) - r0 + 1;
+    const int width = static_cast<int>(std::ceil(cmax)) - c0 + 1;
     std::vector<cv::Point> pts;
     for (int i = 0; i < n; ++i)
         pts.emplace_back(static_cast<int>(std::lround(cols[i] - c0)), static_cast<int>(std::lround(rows[i] - r0)));
-    cv::fillConvexPoly(mask, pts, cv::Scalar(1));
-    // The mask holds 0 and 1 alone: each run's ends are found by byte searches.
     Region reg;
-    const std::size_t width = static_cast<std::size_t>(mask.cols);
-    for (int y = 0; y < mask.rows; ++y) {
-        const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
-        for (std::size_t x = 0; x < width;) {
-            const void* on = std::memchr(p + x, 1, width - x);
-            if (!on)
-                break;
-            x = static_cast<std::size_t>(static_cast<const std::uint8_t*>(on) - p);
-            const void* off = std::memchr(p + x, 0, width - x);
-            const std::size_t end = off ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(off) - p) : width;
-            reg.runs.push_back({y + r0, static_cast<int>(x) + c0, static_cast<int>(end) - 1 + c0});
-            x = end;
-        }
+    convexPolyRuns(pts.data(), n, width, height, &reg.runs);
+    for (Run& r : reg.runs) {
+        r.row += r0;
+        r.cb += c0;
+        r.ce += c0;
     }
     return reg;
 }

@@ -1,0 +1,192 @@
+#include "polygon_runs.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace mv {
+
+namespace {
+
+// The spans each row collects: at most one from each outline segment (a segment's
+// pixels in one row are consecutive) and one from the fill.
+struct Spans {
+    Spans(int rows, int perRow)
+        : per(perRow), lo(static_cast<std::size_t>(rows) * perRow), hi(lo.size()), count(static_cast<std::size_t>(rows), 0)
+    {
+    }
+    void add(int y, int a, int b)
+    {
+        const std::size_t at = static_cast<std::size_t>(y) * per + count[static_cast<std::size_t>(y)]++;
+        lo[at] = a;
+        hi[at] = b;
+    }
+    int per;
+    std::vector<int> lo, hi, count;
+};
+
+// The 8-connected segment from a to b, walked from its left end (from a where
+// it is upright) one pixel a step along its longer extent; the error starts at
+// the longer extent less twice the shorter and decides each sideways step.
+void segmentSpans(cv::Point a, cv::Point b, Spans* s)
+{
+    if (b.x < a.x)
+        std::swap(a, b);
+    const int dx = b.x - a.x, dy = std::abs(b.y - a.y), ySign = b.y < a.y ? -1 : 1;
+    const bool steep = dy > dx;
+    const int major = steep ? dy : dx, minor = steep ? dx : dy;
+    int err = major - 2 * minor;
+    int x = a.x, y = a.y, runLo = x, runHi = x;
+    for (int i = 0; i < major; ++i) {
+        const bool side = err < 0;
+        err += side ? 2 * major - 2 * minor : -2 * minor;
+        const int nx = x + (steep ? (side ? 1 : 0) : 1);
+        const int ny = y + (steep ? ySign : (side ? ySign : 0));
+        if (ny != y) {
+            s->add(y, runLo, runHi);
+            runLo = runHi = nx;
+        } else {
+            runHi = nx;
+        }
+        x = nx;
+        y = ny;
+    }
+    s->add(y, runLo, runHi);
+}
+
+// The scan-line fill: two chains of edges walked down from the first highest
+// vertex, one forwards and one backwards, in 16-bit fixed point, each edge's step
+// its slope rounded from twice it, both ends of a row's span rounded to the
+// nearest pixel.
+void fillSpans(const cv::Point* v, int n, int width, Spans* s)
+{
+    constexpr int kShift = 16;
+    constexpr std::int64_t kHalf = std::int64_t{1} << (kShift - 1);
+    int imin = 0, ymin = v[0].y, ymax = v[0].y;
+    for (int i = 0; i < n; ++i) {
+        if (v[i].y < ymin) {
+            ymin = v[i].y;
+            imin = i;
+        }
+        ymax = std::max(ymax, v[i].y);
+    }
+    if (n < 3)
+        return;
+    struct Edge {
+        int idx, di;
+        std::int64_t x, dx;
+        int ye;
+    } edge[2];
+    int edges = n, y = ymin;
+    for (Edge& e : edge) {
+        e.idx = imin;
+        e.ye = y;
+        e.x = -(std::int64_t{1} << kShift);
+        e.dx = 0;
+    }
+    edge[0].di = 1;
+    edge[1].di = n - 1;
+    do {
+        for (Edge& e : edge) {
+            if (y < e.ye)
+                continue;
+            int idx0 = e.idx, idx = idx0 + e.di;
+            if (idx >= n)
+                idx -= n;
+            // the count of edges left is shared by both chains
+            while (edges-- > 0) {
+                const int ty = v[idx].y;
+                if (ty > y) {
+                    const std::int64_t xs = static_cast<std::int64_t>(v[idx0].x) * (std::int64_t{1} << kShift);
+                    const std::int64_t xe = static_cast<std::int64_t>(v[idx].x) * (std::int64_t{1} << kShift);
+                    e.ye = ty;
+                    e.dx = ((xe - xs) * 2 + (ty - y)) / (2 * static_cast<std::int64_t>(ty - y));
+                    e.x = xs;
+                    e.idx = idx;
+                    break;
+                }
+                idx0 = idx;
+                idx += e.di;
+                if (idx >= n)
+                    idx -= n;
+            }
+        }
+        if (edges < 0)
+            break;
+        const int left = edge[0].x > edge[1].x ? 1 : 0;
+        int x1 = static_cast<int>((edge[left].x + kHalf) >> kShift);
+        int x2 = static_cast<int>((edge[1 - left].x + kHalf) >> kShift);
+        if (x2 >= 0 && x1 < width) {
+            x1 = std::max(x1, 0);
+            x2 = std::min(x2, width - 1);
+            if (x1 <= x2)
+                s->add(y, x1, x2);
+        }
+        edge[0].x += edge[0].dx;
+        edge[1].x += edge[1].dx;
+    } while (++y <= ymax);
+}
+
+// The same from a drawn mask, for vertices outside the image (clipped outlines).
+void maskRuns(const cv::Point* v, int n, int width, int height, std::vector<Run>* runs)
+{
+    cv::Mat mask(height, width, CV_8UC1, cv::Scalar(0));
+    cv::fillConvexPoly(mask, v, n, cv::Scalar(1));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
+        for (int x = 0; x < width;) {
+            if (!p[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < width && p[end + 1])
+                ++end;
+            runs->push_back({y, x, end});
+            x = end + 1;
+        }
+    }
+}
+
+} // namespace
+
+void convexPolyRuns(const cv::Point* v, int n, int width, int height, std::vector<Run>* runs)
+{
+    runs->clear();
+    if (n <= 0 || width <= 0 || height <= 0)
+        return;
+    for (int i = 0; i < n; ++i)
+        if (v[i].x < 0 || v[i].y < 0 || v[i].x >= width || v[i].y >= height) {
+            maskRuns(v, n, width, height, runs);
+            return;
+        }
+    Spans s(height, n + 1);
+    for (int i = 0; i < n; ++i)
+        segmentSpans(v[(i + n - 1) % n], v[i], &s);
+    fillSpans(v, n, width, &s);
+    // Each row's spans in order, merged where they overlap or touch.
+    for (int y = 0; y < height; ++y) {
+        const std::size_t base = static_cast<std::size_t>(y) * s.per;
+        int* lo = &s.lo[base];
+        int* hi = &s.hi[base];
+        const int m = s.count[static_cast<std::size_t>(y)];
+        for (int i = 1; i < m; ++i)
+            for (int j = i; j > 0 && lo[j - 1] > lo[j]; --j) {
+                std::swap(lo[j - 1], lo[j]);
+                std::swap(hi[j - 1], hi[j]);
+            }
+        for (int i = 0; i < m;) {
+            int end = hi[i];
+            int j = i + 1;
+            for (; j < m && lo[j] <= end + 1; ++j)
+                end = std::max(end, hi[j]);
+            runs->push_back({y, lo[i], end});
+            i = j;
+        }
+    }
+}
+
+} // namespace mv
