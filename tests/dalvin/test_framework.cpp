@@ -322,7 +322,13 @@ TEST_F(FrameworkTest, NewRegionsStandInsideAnOpenedPhotoOfAnotherSize)
     win->show();
     CImageWidget* widget = win->imageWindow()->imageWidget();
     const QFontMetricsF fm(widget->font());
-    for (const QSize size : {QSize(240, 240), QSize(300, 200), QSize(800, 300)}) {
+    // the share of the sensor's image a new region takes
+    CDetectorInfo* first = fw->addDetector(QString::fromLatin1(kFakeId), QStringLiteral("S"));
+    ASSERT_TRUE(first);
+    const QRectF sensorBox = first->imageWidgetOverlay()->getROIs().first()->mappedRect();
+    const qreal sensorScale = first->imageWidgetOverlay()->getROIs().first()->getCurrentScale();
+    const qreal share = sensorBox.width() / sensorScale / 640.0;
+    for (const QSize size : {QSize(240, 240), QSize(300, 200), QSize(800, 300), QSize(2000, 1500)}) {
         while (fw->activeJob() && fw->activeJob()->detectorCount() > 0) fw->removeDetector(0);
         fw->setCurrentImage(QImage(size, QImage::Format_Grayscale8));
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -340,6 +346,9 @@ TEST_F(FrameworkTest, NewRegionsStandInsideAnOpenedPhotoOfAnotherSize)
         }
         EXPECT_NEAR(boxes.first().center().x(), size.width() / 2.0, 1.0) << size.width();
         EXPECT_NEAR(boxes.first().center().y(), size.height() / 2.0, 1.0) << size.width();
+        // a larger photo: the same share of it, not a sensor-sized corner
+        if (size.width() > 640 && size.height() > 480)
+            EXPECT_NEAR(boxes.first().width() / size.width(), share, 0.01) << size.width();
         for (int i = 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(boxes[i]))
                 << size.width() << "x" << size.height() << " region " << i << " at " << boxes[i].x() << ","

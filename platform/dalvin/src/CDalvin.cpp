@@ -81,7 +81,10 @@ void fitIntoImage(CImageWidgetOverlay* overlay, const QSize& image, const QSize&
     QRectF all;
     for (const QRectF& b : boxes) all |= b;
     const QRectF bounds(QPointF(0, 0), QSizeF(image));
-    if (bounds.contains(all)) return;
+    // A photo larger than the sensor's image gets the same share of it too, not
+    // a sensor-sized region in its top left corner.
+    const bool larger = image.width() > sensor.width() && image.height() > sensor.height();
+    if (bounds.contains(all) && !larger) return;
     qreal f = qMin(qreal(image.width()) / sensor.width(), qreal(image.height()) / sensor.height());
     const QPointF from(sensor.width() / 2.0, sensor.height() / 2.0), to(image.width() / 2.0, image.height() / 2.0);
     // regions laid out for the sensor beyond its own frame still end inside
