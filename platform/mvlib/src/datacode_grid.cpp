@@ -390,10 +390,13 @@ const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
                         list.push_back({r, c, expect == 1});
                 }
         }
-        for (const FixedModule& m : list) {
-            set.u.push_back(m.c + 0.5);
-            set.v.push_back(m.r + 0.5);
-            set.darkBits.push_back(m.dark ? -1 : 0);
+        set.u.resize(list.size());
+        set.v.resize(list.size());
+        set.darkBits.resize(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            set.u[i] = list[i].c + 0.5;
+            set.v[i] = list[i].r + 0.5;
+            set.darkBits[i] = list[i].dark ? -1 : 0;
         }
     }
     return set;

@@ -2,6 +2,7 @@
 
 #include "datacode_grid_internal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -32,8 +33,10 @@ struct Field {
         for (int i = 255; i < 512; ++i)
             exp[static_cast<std::size_t>(i)] = exp[static_cast<std::size_t>(i - 255)];
         expLong.resize(255 * 257);
-        for (std::size_t i = 0; i < expLong.size(); ++i)
-            expLong[i] = static_cast<std::uint8_t>(exp[i % 255]);
+        for (std::size_t i = 0; i < 255; ++i)
+            expLong[i] = static_cast<std::uint8_t>(exp[i]);
+        for (std::size_t at = 255; at < expLong.size(); at += 255)
+            std::copy(expLong.begin(), expLong.begin() + 255, expLong.begin() + static_cast<std::ptrdiff_t>(at));
     }
     int mul(int a, int b) const
     {
