@@ -347,8 +347,9 @@ TEST_F(FrameworkTest, NewRegionsStandInsideAnOpenedPhotoOfAnotherSize)
         EXPECT_NEAR(boxes.first().center().x(), size.width() / 2.0, 1.0) << size.width();
         EXPECT_NEAR(boxes.first().center().y(), size.height() / 2.0, 1.0) << size.width();
         // a larger photo: the same share of it, not a sensor-sized corner
-        if (size.width() > 640 && size.height() > 480)
+        if (size.width() > 640 && size.height() > 480) {
             EXPECT_NEAR(boxes.first().width() / size.width(), share, 0.01) << size.width();
+        }
         for (int i = 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(boxes[i]))
                 << size.width() << "x" << size.height() << " region " << i << " at " << boxes[i].x() << ","
