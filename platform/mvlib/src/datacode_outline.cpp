@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace mv::dc {
 
@@ -175,7 +178,145 @@ bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>
     return true;
 }
 
+// Bit-packed rows of a binary mask (bit x % 64 of word x / 64), each row
+// followed by a spare word and the whole led by one: a dilation by at most 63
+// pixels spills into the spare words, never into the next row, so every row is
+// dilated in one pass over the whole buffer.
+struct CloseBits {
+    int rows = 0, cols = 0, words = 0, stride = 0;
+    std::vector<std::uint64_t> a, b, c, acc;
+    std::uint64_t* row(std::vector<std::uint64_t>& v, int y) const
+    {
+        return v.data() + 1 + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride);
+    }
+};
+
+// Dilates the packed rows src into dst by the kernel rows' half-widths (row i
+// spans half[i] either side of the anchor's column, -1 for an empty row);
+// pixels outside the mask count for nothing. src's spare words and the bits
+// past the last column must be zero; dst's may not be. src is left as it was;
+// tmp and tmp2 are scratch.
+void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::uint64_t>& tmp,
+                std::vector<std::uint64_t>& tmp2, std::vector<std::uint64_t>& dst, const std::vector<int>& half)
+{
+    const int k = static_cast<int>(half.size());
+    const int anchor = k / 2;
+    const int maxHalf = *std::max_element(half.begin(), half.end());
+    const std::size_t n = src.size();
+    std::fill(dst.begin(), dst.end(), 0);
+    std::vector<std::uint64_t>* cur = &src;
+    for (int d = 0; d <= maxHalf; ++d) {
+        if (d > 0) {
+            // One more pixel either side: the rows' dilation by d from that by d - 1.
+            std::vector<std::uint64_t>* next = cur == &tmp ? &tmp2 : &tmp;
+            const std::uint64_t* in = cur->data();
+            std::uint64_t* out = next->data();
+            out[0] = 0;
+            out[n - 1] = 0;
+            for (std::size_t i = 1; i + 1 < n; ++i)
+                out[i] = in[i] | (in[i] << 1) | (in[i - 1] >> 63) | (in[i] >> 1) | (in[i + 1] << 63);
+            cur = next;
+        }
+        const std::size_t span = static_cast<std::size_t>(m.stride);
+        for (int i = 0; i < k; ++i) {
+            if (half[static_cast<std::size_t>(i)] != d)
+                continue;
+            const int dy = i - anchor;
+            const int y0 = std::max(0, -dy), y1 = std::min(m.rows, m.rows - dy);
+            if (y0 >= y1)
+                continue;
+            std::uint64_t* o = m.row(dst, y0);
+            const std::uint64_t* s = m.row(*cur, y0 + dy);
+            const std::size_t count = static_cast<std::size_t>(y1 - y0) * span;
+            for (std::size_t j = 0; j < count; ++j)
+                o[j] |= s[j];
+        }
+    }
+}
+
 } // namespace
+
+// Closing of a 0/255 mask by OpenCV's k x k ellipse, in place, bit for bit as
+// cv::morphologyEx(MORPH_CLOSE) with its default border (pixels outside count
+// for nothing): on packed rows, each kernel row's span a horizontal dilation of
+// the rows, the kernel rows OR-ed shifted; the erosion the complement's dilation.
+void closeBinaryMask(cv::Mat& mask, int k)
+{
+    CV_Assert(mask.type() == CV_8UC1 && k >= 1 && k <= 127 && k % 2 == 1);
+    thread_local int cachedK = -1;
+    thread_local std::vector<int> half;
+    if (cachedK != k) {
+        const cv::Mat e = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
+        half.assign(static_cast<std::size_t>(k), -1);
+        for (int i = 0; i < k; ++i) {
+            const std::uint8_t* r = e.ptr<std::uint8_t>(i);
+            int first = -1, last = -1, count = 0;
+            for (int j = 0; j < k; ++j)
+                if (r[j]) {
+                    if (first < 0)
+                        first = j;
+                    last = j;
+                    ++count;
+                }
+            // The ellipse's rows are single spans centred on the anchor's column.
+            CV_Assert(first < 0 || (count == last - first + 1 && first + last == k - 1));
+            half[static_cast<std::size_t>(i)] = first < 0 ? -1 : (last - first) / 2;
+        }
+        cachedK = k;
+    }
+    if (mask.empty())
+        return;
+    thread_local CloseBits m;
+    m.rows = mask.rows;
+    m.cols = mask.cols;
+    m.words = (mask.cols + 63) / 64;
+    m.stride = m.words + 1;
+    const std::size_t n = 2 + static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.stride);
+    for (auto* v : {&m.a, &m.b, &m.c, &m.acc})
+        v->assign(n, 0);
+    // Pack: the top bit of eight bytes at once gathered into one byte.
+    for (int y = 0; y < m.rows; ++y) {
+        const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
+        std::uint64_t* r = m.row(m.a, y);
+        int x = 0;
+        for (; x + 8 <= m.cols; x += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p + x, 8);
+            const std::uint64_t bits = (((v >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56;
+            r[x / 64] |= bits << (x % 64);
+        }
+        for (; x < m.cols; ++x)
+            r[x / 64] |= static_cast<std::uint64_t>(p[x] >> 7) << (x % 64);
+    }
+    dilateBits(m, m.a, m.b, m.c, m.acc, half);
+    // The complement, its spare words and bits past the last column cleared.
+    const std::uint64_t lastMask = (m.cols % 64) ? (~std::uint64_t(0) >> (64 - m.cols % 64)) : ~std::uint64_t(0);
+    for (int y = 0; y < m.rows; ++y) {
+        std::uint64_t* r = m.row(m.acc, y);
+        for (int i = 0; i < m.words; ++i)
+            r[i] = ~r[i];
+        r[m.words - 1] &= lastMask;
+        r[m.words] = 0;
+    }
+    m.acc.front() = 0;
+    m.acc.back() = 0;
+    dilateBits(m, m.acc, m.b, m.c, m.a, half);
+    // Unpack the complement of the complement's dilation.
+    for (int y = 0; y < m.rows; ++y) {
+        std::uint8_t* p = mask.ptr<std::uint8_t>(y);
+        const std::uint64_t* r = m.row(m.a, y);
+        int x = 0;
+        for (; x + 8 <= m.cols; x += 8) {
+            const std::uint64_t byte = ~(r[x / 64] >> (x % 64)) & 0xFF;
+            // Bit i kept in byte i of the byte repeated, each non-zero byte then made 255.
+            const std::uint64_t t = (byte * 0x0101010101010101ULL) & 0x8040201008040201ULL;
+            const std::uint64_t v = (((t + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7) * 0xFF;
+            std::memcpy(p + x, &v, 8);
+        }
+        for (; x < m.cols; ++x)
+            p[x] = ((r[x / 64] >> (x % 64)) & 1) ? 0 : 255;
+    }
+}
 
 // Outline of the dominant dark structure of a window as a quadrilateral: the
 // structure closed over its light modules, its four sides fitted as straight
@@ -215,7 +356,7 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         closed = shrunk;
         k = std::max(3, (k / shrink) | 1);
     }
-    cv::morphologyEx(closed, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k)));
+    closeBinaryMask(closed, k);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
     std::vector<cv::Point>* best = nullptr;
