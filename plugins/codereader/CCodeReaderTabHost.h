@@ -29,7 +29,7 @@ public:
     CDetectorInfo* detectorInfo() const { return m_pDetectorInfo; }
 
     // The help page of the tab shown (the channel tab keeps the page).
-    void showCurrentHelp();
+    virtual void showCurrentHelp();
 
 public slots:
     virtual void onExecutionCompleted() = 0;

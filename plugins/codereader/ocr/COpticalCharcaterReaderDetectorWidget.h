@@ -36,6 +36,8 @@ public slots:
     void onExecutionCompleted() override;
     void onSegmentationChanged(int method);
     void onOcrTabChanged();
+    // The tabs' pages follow the segmentation method shown.
+    void showCurrentHelp() override { onOcrTabChanged(); }
     void onQualityTabChanged();
     void onSegmentationThresholdingTabChanged();
     void onSegmentationThresholding2TabChanged();

@@ -153,6 +153,24 @@ TEST(OcrUi, HostShowsThePairOfTheMethod)
     EXPECT_EQ(tabs->tabText(3), shown("m_Classification"));
 }
 
+// Chosen again, the text reader's page opens the help of the tab it still
+// shows, as the other readers' pages do.
+TEST(OcrUi, HelpFollowsTheTabShownWhenTheDetectorIsChosenAgain)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CDalvin* fw = CDalvin::getInstance();
+    const int ocr = fw->activeJob()->detectorCount() - 1;
+    page.host->tabWidget()->setCurrentIndex(3);
+    ASSERT_EQ(helpPage(), QStringLiteral("ZcDetectorOCRClassification.html"));
+    ASSERT_NE(fw->addDetector(QStringLiteral("Navigatable.Detector.BarCoderReader")), nullptr);
+    ASSERT_EQ(helpPage(), QStringLiteral("ZcDetectorBarcodeBasic.html"));
+    ASSERT_TRUE(fw->setCurrentDetector(ocr));
+    EXPECT_EQ(page.host->tabWidget()->currentIndex(), 3);
+    EXPECT_EQ(helpPage(), QStringLiteral("ZcDetectorOCRClassification.html"));
+    page.host->tabWidget()->setCurrentIndex(0);
+}
+
 TEST(OcrUi, MethodTabLoadsAndWritesBack)
 {
     OcrPage page = openOcr();
