@@ -363,7 +363,8 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
         return 1;
     }
     m_lNumDecoded = static_cast<int>(strings.Length());
-    if (training) {
+    // A teach that reads nothing leaves the model as it was, so the next one is still a first.
+    if (training && m_lNumDecoded > 0) {
         m_bInitialTeach = false;
         UpdateActiveParameters();
         ReadParametersFromModel();

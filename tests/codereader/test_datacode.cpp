@@ -139,6 +139,12 @@ TEST(Datacode, TrainingReadsTheLearnedValuesBack)
     EXPECT_EQ(polarity, 0);
     ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0);
     EXPECT_EQ(r.det.m_lNumDecoded, 0);
+    // A teach on an image without the code trains nothing: the next teach is still the first.
+    auto empty = codeimages::blank(300, 400, 20);
+    ASSERT_EQ(r.det.Teach(empty.get(), nullptr), 0);
+    EXPECT_TRUE(r.det.m_bInitialTeach);
+    ASSERT_EQ(r.det.GetParameter(2, &polarity), 0);
+    EXPECT_EQ(polarity, 0);
     ASSERT_EQ(r.det.Teach(img.get(), nullptr), 0);
     EXPECT_FALSE(r.det.m_bInitialTeach);
     EXPECT_EQ(r.det.m_lNumDecoded, 1);

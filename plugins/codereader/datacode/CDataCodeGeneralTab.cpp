@@ -263,7 +263,8 @@ void CDataCodeGeneralTab::onTeachButtonClicked()
     if (!info)
         return;
     info->teachWithCurrentImage();
-    m_bInitialTeach = false;
+    if (CDtc_Datacode* d = reader())
+        m_bInitialTeach = d->m_bInitialTeach;
     showTeachCaption();
     emit teachCalled();
 }

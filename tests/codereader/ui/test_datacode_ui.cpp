@@ -107,8 +107,9 @@ TEST(DatacodeUi, GeneralTabCountsResetAndTeach)
     EXPECT_TRUE(maximum->isChecked());
     EXPECT_FALSE(tab->resetMenu()->actions().at(0)->isChecked());
     EXPECT_EQ(tab->teachButton()->text(), shown("m_Teach Initial"));
+    // Nothing to read here: the teach trains nothing, and the next one is still the first.
     tab->onTeachButtonClicked();
-    EXPECT_EQ(tab->teachButton()->text(), shown("m_Teach Additive"));
+    EXPECT_EQ(tab->teachButton()->text(), shown("m_Teach Initial"));
 
     tab->noReadEdit()->setText(QStringLiteral("NONE"));
     tab->onDefaultResultStringChanged();
@@ -312,8 +313,10 @@ TEST(DatacodeUi, ReopenedJobTeachesOnFromWhatWasTaught)
     DatacodePage page = openDatacode();
     ASSERT_NE(page.entry, nullptr);
     placeRegion(page.info, QRectF(20, 20, 600, 440));
+    page.info->executeTeach(false);
     page.info->setInitialTeach(true);
     page.info->teachWithCurrentImage();
+    ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
     ASSERT_FALSE(page.reader()->m_bInitialTeach);
     QMap<QString, QString> before;
     page.info->getData(&before);
