@@ -43,6 +43,19 @@ using BarcodePage = ReaderPage<CBarCodeReaderDetectorInfo, CBarCodeReaderDetecto
 
 BarcodePage openBarcode() { return BarcodePage::open(kBarcodeId); }
 
+// The page opened over a current 640x480 frame with an EAN-13, its region over the code.
+BarcodePage openOnEan13()
+{
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::EAN13, "4006381333931", 180, 200, 2);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    CDalvin::getInstance()->setCurrentImage(q.copy());
+    BarcodePage page = openBarcode();
+    if (page.entry)
+        placeRegion(page.info, QRectF(20, 40, 600, 400));
+    return page;
+}
+
 // Counts the emissions of one signal while it lives. The framework keeps one
 // tool entry per detector kind for its whole life, so a connection left behind
 // would count into a later test's stack.
@@ -351,13 +364,8 @@ TEST(BarcodeUi, QualityTabSwitchesGradingAndThreshold)
 TEST(BarcodeUi, ResultWidgetShowsARealRead)
 {
     ensureFramework();
-    auto img = codeimages::blank(480, 640);
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::EAN13, "4006381333931", 180, 200, 2);
-    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    CDalvin::getInstance()->setCurrentImage(q.copy());
-    BarcodePage page = openBarcode();
+    BarcodePage page = openOnEan13();
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 40, 600, 400));
     ASSERT_EQ(page.info->executeTeach(false), 0);
     ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
 
@@ -399,13 +407,8 @@ TEST(BarcodeUi, ResultWidgetShowsARealRead)
 TEST(BarcodeUi, ComparisonColumnShowsAMismatchAsAFail)
 {
     ensureFramework();
-    auto img = codeimages::blank(480, 640);
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::EAN13, "4006381333931", 180, 200, 2);
-    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    CDalvin::getInstance()->setCurrentImage(q.copy());
-    BarcodePage page = openBarcode();
+    BarcodePage page = openOnEan13();
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 40, 600, 400));
     auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
     ASSERT_NE(widget, nullptr);
     CDtc_Barcode* b = page.reader();

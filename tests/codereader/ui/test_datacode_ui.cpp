@@ -31,6 +31,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace xwtest;
 
@@ -41,6 +42,29 @@ const QString kDatacodeId = QStringLiteral("Navigatable.Detector.DataCode");
 using DatacodePage = ReaderPage<CDataCodeDetectorInfo, CDataCodeDetector, CDataCodeDetectorWidget>;
 
 DatacodePage openDatacode() { return DatacodePage::open(kDatacodeId); }
+
+// A 640x480 frame with a Data Matrix of `text`.
+QImage dataMatrixFrame(const std::string& text)
+{
+    auto img = codeimages::blank(480, 640);
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, text, 60, 60, 5);
+    return QImage(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8).copy();
+}
+
+// The page opened over `frame`, made current, its region over the frame and
+// taught from scratch on it.
+DatacodePage taughtOn(const QImage& frame)
+{
+    CDalvin::getInstance()->setCurrentImage(frame);
+    DatacodePage page = openDatacode();
+    if (!page.entry)
+        return page;
+    placeRegion(page.info, QRectF(20, 20, 600, 440));
+    page.info->executeTeach(false);
+    page.info->setInitialTeach(true);
+    page.info->teachWithCurrentImage();
+    return page;
+}
 
 int entryValue(CDtc_Datacode* d, int index)
 {
@@ -200,16 +224,8 @@ TEST(DatacodeUi, TypingKeepsTheCursorWhileTheHostRefreshes)
 TEST(DatacodeUi, ResultWidgetShowsARealRead)
 {
     ensureFramework();
-    auto img = codeimages::blank(480, 640);
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, "ZENTO 42", 60, 60, 5);
-    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    CDalvin::getInstance()->setCurrentImage(q.copy());
-    DatacodePage page = openDatacode();
+    DatacodePage page = taughtOn(dataMatrixFrame("ZENTO 42"));
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 20, 600, 440));
-    page.info->executeTeach(false);
-    page.info->setInitialTeach(true);
-    page.info->teachWithCurrentImage();
     ASSERT_EQ(page.info->execute(), 0);
     ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
 
@@ -261,16 +277,8 @@ TEST(DatacodeUi, TextsBeyondAsciiMatchWhatWasRead)
 {
     ensureFramework();
     const QString text = QString::fromUtf8("Zento \xC3\x84rger 42");
-    auto img = codeimages::blank(480, 640);
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, text.toStdString(), 60, 60, 5);
-    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    CDalvin::getInstance()->setCurrentImage(q.copy());
-    DatacodePage page = openDatacode();
+    DatacodePage page = taughtOn(dataMatrixFrame(text.toStdString()));
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 20, 600, 440));
-    page.info->executeTeach(false);
-    page.info->setInitialTeach(true);
-    page.info->teachWithCurrentImage();
     ASSERT_EQ(page.info->execute(), 0);
     CDtc_Datacode* d = page.reader();
     ASSERT_EQ(d->m_lNumDecoded, 1);
@@ -306,16 +314,8 @@ TEST(DatacodeUi, ReopenedJobTeachesOnFromWhatWasTaught)
 {
     ensureFramework();
     CDalvin* fw = CDalvin::getInstance();
-    auto img = codeimages::blank(480, 640);
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, "LOT 0917", 60, 60, 5);
-    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    fw->setCurrentImage(q.copy());
-    DatacodePage page = openDatacode();
+    DatacodePage page = taughtOn(dataMatrixFrame("LOT 0917"));
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 20, 600, 440));
-    page.info->executeTeach(false);
-    page.info->setInitialTeach(true);
-    page.info->teachWithCurrentImage();
     ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
     ASSERT_FALSE(page.reader()->m_bInitialTeach);
     QMap<QString, QString> before;
@@ -344,16 +344,9 @@ TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
 {
     ensureFramework();
     CDalvin* fw = CDalvin::getInstance();
-    auto img = codeimages::blank(480, 640);
-    codeimages::paste(img.get(), ZXing::BarcodeFormat::DataMatrix, "A23-0917", 60, 60, 5);
-    QImage withCode(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
-    fw->setCurrentImage(withCode.copy());
-    DatacodePage page = openDatacode();
+    const QImage withCode = dataMatrixFrame("A23-0917");
+    DatacodePage page = taughtOn(withCode);
     ASSERT_NE(page.entry, nullptr);
-    placeRegion(page.info, QRectF(20, 20, 600, 440));
-    page.info->executeTeach(false);
-    page.info->setInitialTeach(true);
-    page.info->teachWithCurrentImage();
     fw->runJob();
     ASSERT_EQ(page.reader()->m_lNumDecoded, 1);
     auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
@@ -369,7 +362,7 @@ TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
     fw->runJob();
     EXPECT_EQ(page.reader()->m_lNumDecoded, 0);
     EXPECT_TRUE(table->isRowHidden(0)); // after it: nothing read, nothing shown
-    fw->setCurrentImage(withCode.copy());
+    fw->setCurrentImage(withCode);
     fw->runJob();
     ASSERT_FALSE(table->isRowHidden(0));
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("A23-0917"));
