@@ -56,7 +56,8 @@ TEST(DataCodeClose, SameAsOpenCvClosingByTheEllipse)
     const cv::Size sizes[] = {{1, 1},   {2, 1},   {1, 3},   {7, 5},    {3, 40},  {40, 2},   {63, 9},
                               {64, 17}, {65, 30}, {70, 66}, {127, 61}, {128, 3}, {131, 80}, {200, 37}};
     cv::RNG rng(20261216);
-    for (int k = 3; k <= 61; k += 2) {
+    // Even kernels too: the outline's bridge of an odd run gives one.
+    for (int k = 2; k <= 61; ++k) {
         const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
         for (const cv::Size& size : sizes) {
             for (int pattern = 0; pattern < 7; ++pattern) {

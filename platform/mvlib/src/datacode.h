@@ -121,7 +121,7 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
                  double* dotShare = nullptr, double dotLimit = 2.0, bool fitSides = true, cv::Point2d* hullCorners = nullptr,
                  int* hullState = nullptr);
 
-// Closing of a 0/255 mask in place by the k x k ellipse (k odd), bit for bit as
+// Closing of a 0/255 mask in place by the k x k ellipse, bit for bit as
 // cv::morphologyEx(MORPH_CLOSE) with its default border.
 void closeBinaryMask(cv::Mat& mask, int k);
 

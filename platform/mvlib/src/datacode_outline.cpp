@@ -242,7 +242,15 @@ void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::
 // the rows, the kernel rows OR-ed shifted; the erosion the complement's dilation.
 void closeBinaryMask(cv::Mat& mask, int k)
 {
-    CV_Assert(mask.type() == CV_8UC1 && k >= 1 && k <= 127 && k % 2 == 1);
+    CV_Assert(mask.type() == CV_8UC1);
+    // An even ellipse is off-centre by a pixel, and the packed rows take odd
+    // kernels up to 127: others go to OpenCV, whose result this one matches.
+    if (k < 1 || k > 127 || k % 2 == 0) {
+        if (!mask.empty())
+            cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
+                             cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(std::max(1, k), std::max(1, k))));
+        return;
+    }
     thread_local int cachedK = -1;
     thread_local std::vector<int> half;
     if (cachedK != k) {
