@@ -6,6 +6,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
@@ -120,6 +121,10 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2, int maxKernel = 61,
                  double* dotShare = nullptr, double dotLimit = 2.0, bool fitSides = true, cv::Point2d* hullCorners = nullptr,
                  int* hullState = nullptr);
+
+// The Otsu split of a 256-bin histogram holding `total` values: the last bin of
+// the darker class, or `fallback` where no bin splits it in two.
+int otsuBin(const std::array<double, 256>& hist, double total, int fallback);
 
 // Closing of a 0/255 mask in place by the k x k ellipse, bit for bit as
 // cv::morphologyEx(MORPH_CLOSE) with its default border.

@@ -27,31 +27,14 @@ constexpr double kFinderSides = 1.9;
 // The Otsu threshold of a window, from every second row and column.
 int otsuLevel(const cv::Mat& win)
 {
-    double hist[256] = {0};
+    std::array<double, 256> hist{};
     int n = 0;
     for (int y = 0; y < win.rows; y += 2) {
         const std::uint8_t* p = win.ptr<std::uint8_t>(y);
         for (int x = 0; x < win.cols; x += 2, ++n)
             ++hist[p[x]];
     }
-    double sum = 0;
-    for (int v = 0; v < 256; ++v)
-        sum += v * hist[v];
-    double w0 = 0, sum0 = 0, best = -1;
-    int level = 128;
-    for (int v = 0; v < 256; ++v) {
-        w0 += hist[v];
-        sum0 += v * hist[v];
-        const double w1 = n - w0;
-        if (w0 <= 0 || w1 <= 0)
-            continue;
-        const double m0 = sum0 / w0, m1 = (sum - sum0) / w1, between = w0 * w1 * (m0 - m1) * (m0 - m1);
-        if (between > best) {
-            best = between;
-            level = v;
-        }
-    }
-    return level;
+    return otsuBin(hist, n, 128);
 }
 
 // Whether an outline (window pixels) may be a Data Matrix's: along its sides lie the

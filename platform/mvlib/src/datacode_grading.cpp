@@ -22,28 +22,7 @@ double splitThreshold(const std::vector<float>& values)
     std::array<double, 256> hist{};
     for (float v : values)
         hist[static_cast<std::size_t>(std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255))] += 1;
-    const double total = static_cast<double>(values.size());
-    double sumAll = 0;
-    for (int i = 0; i < 256; ++i)
-        sumAll += i * hist[static_cast<std::size_t>(i)];
-    double wB = 0, sumB = 0, best = -1;
-    int t = 127;
-    for (int i = 0; i < 256; ++i) {
-        wB += hist[static_cast<std::size_t>(i)];
-        if (wB == 0)
-            continue;
-        const double wF = total - wB;
-        if (wF == 0)
-            break;
-        sumB += i * hist[static_cast<std::size_t>(i)];
-        const double mB = sumB / wB, mF = (sumAll - sumB) / wF;
-        const double between = wB * wF * (mB - mF) * (mB - mF);
-        if (between > best) {
-            best = between;
-            t = i;
-        }
-    }
-    return (t + 0.5) / 255.0;
+    return (otsuBin(hist, static_cast<double>(values.size()), 127) + 0.5) / 255.0;
 }
 
 // Modulation (cell modulation) with the error correction: codewords graded by
@@ -216,6 +195,31 @@ int gradeAtMost(double v, std::initializer_list<double> limits)
         --g;
     }
     return 0;
+}
+
+int otsuBin(const std::array<double, 256>& hist, double total, int fallback)
+{
+    double sumAll = 0;
+    for (int i = 0; i < 256; ++i)
+        sumAll += i * hist[static_cast<std::size_t>(i)];
+    double wB = 0, sumB = 0, best = -1;
+    int t = fallback;
+    for (int i = 0; i < 256; ++i) {
+        wB += hist[static_cast<std::size_t>(i)];
+        if (wB == 0)
+            continue;
+        const double wF = total - wB;
+        if (wF == 0)
+            break;
+        sumB += i * hist[static_cast<std::size_t>(i)];
+        const double mB = sumB / wB, mF = (sumAll - sumB) / wF;
+        const double between = wB * wF * (mB - mF) * (mB - mF);
+        if (between > best) {
+            best = between;
+            t = i;
+        }
+    }
+    return t;
 }
 
 } // namespace mv::dc

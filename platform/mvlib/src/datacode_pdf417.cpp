@@ -595,6 +595,15 @@ std::vector<int> gradeRows(const std::vector<RowResult>& res, bool reversed, int
     return {overall, startStop, yield, uec, modulation, decodability, defects};
 }
 
+// A symbol quad's mean width and height; false where they are too small or too
+// large for its rows to be counted.
+bool rowQuadSize(const cv::Point2d* c, double* width, double* height)
+{
+    *width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
+    *height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
+    return !(*width < 20 || *height < 6 || *width > 20000 || *height > 20000);
+}
+
 } // namespace
 
 int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax, Pdf417RowScan* found)
@@ -602,9 +611,8 @@ int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax, Pdf417Row
     cv::Point2d c[4];
     std::copy(sym.corners, sym.corners + 4, c);
     outlineCorners(grey, sym, c);
-    const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
-    const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
-    if (width < 20 || height < 6 || width > 20000 || height > 20000)
+    double width, height;
+    if (!rowQuadSize(c, &width, &height))
         return 0;
     const QuadProfiles quad{grey, c};
     const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
@@ -621,9 +629,8 @@ int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax, Pdf417Row
 int pdf417RowsRough(const cv::Mat& grey, const Symbol& sym, int columnsMax)
 {
     const cv::Point2d* c = sym.corners;
-    const double width = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
-    const double height = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
-    if (width < 20 || height < 6 || width > 20000 || height > 20000)
+    double width, height;
+    if (!rowQuadSize(c, &width, &height))
         return 0;
     const QuadProfiles quad{grey, c};
     const int lines = std::clamp(static_cast<int>(height * 2), 24, 600);
