@@ -53,18 +53,74 @@ cv::Vec4f fitLineHuber(const std::vector<cv::Point2f>& pts)
     return cv::Vec4f(static_cast<float>(vx), static_cast<float>(vy), static_cast<float>(x0), static_cast<float>(y0));
 }
 
-// Share of a mask's set pixels that lie in 8-connected pieces of at most maxArea
-// pixels, from its runs joined row to row.
-double smallPieceShare(const cv::Mat& mask, double maxArea)
+// The first set byte of m in [x, end), end where none: eight bytes at a time.
+inline int nextSet(const std::uint8_t* m, int x, int end)
 {
+    for (; x + 8 <= end; x += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, m + x, 8);
+        if (v)
+            return x + __builtin_ctzll(v) / 8;
+    }
+    while (x < end && !m[x])
+        ++x;
+    return x;
+}
+
+// The first clear byte of m in [x, end), end where none: eight bytes at a time
+// (the lowest byte the zero-byte test flags is the first zero byte).
+inline int nextClear(const std::uint8_t* m, int x, int end)
+{
+    for (; x + 8 <= end; x += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, m + x, 8);
+        const std::uint64_t zero = (v - 0x0101010101010101ULL) & ~v & 0x8080808080808080ULL;
+        if (zero)
+            return x + __builtin_ctzll(zero) / 8;
+    }
+    while (x < end && m[x])
+        ++x;
+    return x;
+}
+
+// The runs of set pixels of a mask, row by row: the median run along every
+// second row (runs cut off by the right edge left out; -1 with fewer than eight)
+// and, where pieces are asked for, the share of the set pixels that lie in
+// 8-connected pieces of at most maxArea pixels (its runs joined row to row).
+struct MaskRuns {
+    int medianRun = -1;
+    double smallShare(double maxArea) const;
+
     struct Run {
         int x0, x1, parent;
         double area;
     };
     std::vector<Run> runs;
+    std::vector<int> lengths; // of the runs along every second row
+};
+
+double MaskRuns::smallShare(double maxArea) const
+{
+    double small = 0, all = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].parent != static_cast<int>(i))
+            continue;
+        all += runs[i].area;
+        if (runs[i].area <= maxArea)
+            small += runs[i].area;
+    }
+    return all > 0 ? small / all : 0.0;
+}
+
+void scanRuns(const cv::Mat& mask, bool pieces, MaskRuns& out)
+{
+    std::vector<int>& lengths = out.lengths;
+    lengths.clear();
+    std::vector<MaskRuns::Run>& runs = out.runs;
+    runs.clear();
     auto root = [&](int i) {
         while (runs[static_cast<std::size_t>(i)].parent != i) {
-            Run& r = runs[static_cast<std::size_t>(i)];
+            MaskRuns::Run& r = runs[static_cast<std::size_t>(i)];
             r.parent = runs[static_cast<std::size_t>(r.parent)].parent;
             i = r.parent;
         }
@@ -72,17 +128,18 @@ double smallPieceShare(const cv::Mat& mask, double maxArea)
     };
     std::size_t prev0 = 0, prev1 = 0; // runs of the previous row
     for (int y = 0; y < mask.rows; ++y) {
+        if (!pieces && (y & 1))
+            continue;
         const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
         const std::size_t cur0 = runs.size();
         std::size_t p = prev0;
-        for (int x = 0; x < mask.cols;) {
-            if (!m[x]) {
-                ++x;
-                continue;
-            }
+        for (int x = nextSet(m, 0, mask.cols); x < mask.cols; x = nextSet(m, x, mask.cols)) {
             const int x0 = x;
-            while (x < mask.cols && m[x])
-                ++x;
+            x = nextClear(m, x, mask.cols);
+            if (!(y & 1) && x < mask.cols)
+                lengths.push_back(x - x0);
+            if (!pieces)
+                continue;
             const int self = static_cast<int>(runs.size());
             runs.push_back({x0, x - 1, self, static_cast<double>(x - x0)});
             // Runs of the row above that touch this one, diagonals included.
@@ -99,37 +156,12 @@ double smallPieceShare(const cv::Mat& mask, double maxArea)
         prev0 = cur0;
         prev1 = runs.size();
     }
-    double small = 0, all = 0;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].parent != static_cast<int>(i))
-            continue;
-        all += runs[i].area;
-        if (runs[i].area <= maxArea)
-            small += runs[i].area;
+    out.medianRun = -1;
+    if (lengths.size() >= 8) {
+        std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2),
+                         lengths.end());
+        out.medianRun = lengths[lengths.size() / 2];
     }
-    return all > 0 ? small / all : 0.0;
-}
-
-// The median dark run along every second row of a mask; -1 with fewer than eight runs.
-int medianDarkRun(const cv::Mat& mask)
-{
-    std::vector<int> runs;
-    for (int y = 0; y < mask.rows; y += 2) {
-        const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
-        int len = 0;
-        for (int x = 0; x < mask.cols; ++x) {
-            if (m[x]) {
-                ++len;
-            } else if (len) {
-                runs.push_back(len);
-                len = 0;
-            }
-        }
-    }
-    if (runs.size() < 8)
-        return -1;
-    std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
-    return runs[runs.size() / 2];
 }
 
 // The corners of a polygon of four (poly, from the contour's hull) moved to where its
@@ -274,54 +306,62 @@ void closeBinaryMask(cv::Mat& mask, int k)
     }
     if (mask.empty())
         return;
-    thread_local CloseBits m;
-    m.rows = mask.rows;
-    m.cols = mask.cols;
-    m.words = (mask.cols + 63) / 64;
-    m.stride = m.words + 1;
-    const std::size_t n = 2 + static_cast<std::size_t>(m.rows) * static_cast<std::size_t>(m.stride);
+    // The thread's buffers; the loops below take plain copies of their sizes and
+    // pointers, as every use of a thread-local may look its address up again.
+    thread_local CloseBits bits;
+    CloseBits& m = bits;
+    const int rows = mask.rows, cols = mask.cols, words = (cols + 63) / 64;
+    const std::size_t stride = static_cast<std::size_t>(words) + 1;
+    m.rows = rows;
+    m.cols = cols;
+    m.words = words;
+    m.stride = static_cast<int>(stride);
+    const std::size_t n = 2 + static_cast<std::size_t>(rows) * stride;
     for (auto* v : {&m.a, &m.b, &m.c, &m.acc})
         v->assign(n, 0);
     // Pack: the top bit of eight bytes at once gathered into one byte.
-    for (int y = 0; y < m.rows; ++y) {
+    std::uint64_t* const packed = m.a.data() + 1;
+    for (int y = 0; y < rows; ++y) {
         const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
-        std::uint64_t* r = m.row(m.a, y);
+        std::uint64_t* r = packed + static_cast<std::size_t>(y) * stride;
         int x = 0;
-        for (; x + 8 <= m.cols; x += 8) {
+        for (; x + 8 <= cols; x += 8) {
             std::uint64_t v;
             std::memcpy(&v, p + x, 8);
-            const std::uint64_t bits = (((v >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56;
-            r[x / 64] |= bits << (x % 64);
+            const std::uint64_t b = (((v >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56;
+            r[x / 64] |= b << (x % 64);
         }
-        for (; x < m.cols; ++x)
+        for (; x < cols; ++x)
             r[x / 64] |= static_cast<std::uint64_t>(p[x] >> 7) << (x % 64);
     }
     dilateBits(m, m.a, m.b, m.c, m.acc, half);
     // The complement, its spare words and bits past the last column cleared.
-    const std::uint64_t lastMask = (m.cols % 64) ? (~std::uint64_t(0) >> (64 - m.cols % 64)) : ~std::uint64_t(0);
-    for (int y = 0; y < m.rows; ++y) {
-        std::uint64_t* r = m.row(m.acc, y);
-        for (int i = 0; i < m.words; ++i)
+    const std::uint64_t lastMask = (cols % 64) ? (~std::uint64_t(0) >> (64 - cols % 64)) : ~std::uint64_t(0);
+    std::uint64_t* const dilated = m.acc.data() + 1;
+    for (int y = 0; y < rows; ++y) {
+        std::uint64_t* r = dilated + static_cast<std::size_t>(y) * stride;
+        for (int i = 0; i < words; ++i)
             r[i] = ~r[i];
-        r[m.words - 1] &= lastMask;
-        r[m.words] = 0;
+        r[words - 1] &= lastMask;
+        r[words] = 0;
     }
     m.acc.front() = 0;
     m.acc.back() = 0;
     dilateBits(m, m.acc, m.b, m.c, m.a, half);
     // Unpack the complement of the complement's dilation.
-    for (int y = 0; y < m.rows; ++y) {
+    const std::uint64_t* const eroded = m.a.data() + 1;
+    for (int y = 0; y < rows; ++y) {
         std::uint8_t* p = mask.ptr<std::uint8_t>(y);
-        const std::uint64_t* r = m.row(m.a, y);
+        const std::uint64_t* r = eroded + static_cast<std::size_t>(y) * stride;
         int x = 0;
-        for (; x + 8 <= m.cols; x += 8) {
+        for (; x + 8 <= cols; x += 8) {
             const std::uint64_t byte = ~(r[x / 64] >> (x % 64)) & 0xFF;
             // Bit i kept in byte i of the byte repeated, each non-zero byte then made 255.
             const std::uint64_t t = (byte * 0x0101010101010101ULL) & 0x8040201008040201ULL;
             const std::uint64_t v = (((t + 0x7F7F7F7F7F7F7F7FULL) & 0x8080808080808080ULL) >> 7) * 0xFF;
             std::memcpy(p + x, &v, 8);
         }
-        for (; x < m.cols; ++x)
+        for (; x < cols; ++x)
             p[x] = ((r[x / 64] >> (x % 64)) & 1) ? 0 : 255;
     }
 }
@@ -341,12 +381,14 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     thread_local cv::Mat mask, shrunk;
     cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
     // Module size from the typical dark run along the rows: the closing bridges a few modules.
-    const int run = medianDarkRun(mask);
+    thread_local MaskRuns runs;
+    scanRuns(mask, dotShare != nullptr, runs);
+    const int run = runs.medianRun;
     if (run < 0)
         return false;
     int k = std::clamp(bridge * run + 1, 3, 61);
     if (dotShare) {
-        *dotShare = smallPieceShare(mask, 3.0 * run * run);
+        *dotShare = runs.smallShare(3.0 * run * run);
         if (*dotShare > dotLimit) {
             if (hullState)
                 *hullState = -1;
@@ -366,7 +408,10 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     }
     closeBinaryMask(closed, k);
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    // The contours' corners alone (straight runs kept by their ends): areas and the
+    // hull come out the same, and the chosen contour's every pixel is filled in
+    // again where the sides are fitted.
+    cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     std::vector<cv::Point>* best = nullptr;
     double bestArea = 0;
     for (auto& c : contours) {
@@ -376,13 +421,18 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
             best = &c;
         }
     }
-    if (shrink > 1 && best) {
+    if (!best || bestArea * shrink * shrink < 100)
+        return false;
+    std::vector<cv::Point> unscaled; // the corners in the closed mask's pixels, where it was shrunk
+    auto scaled = [shrink](const cv::Point& p) {
+        return cv::Point(p.x * shrink + (shrink - 1) / 2, p.y * shrink + (shrink - 1) / 2);
+    };
+    if (shrink > 1) {
+        unscaled = *best;
         for (cv::Point& p : *best)
-            p = cv::Point(p.x * shrink + (shrink - 1) / 2, p.y * shrink + (shrink - 1) / 2);
+            p = scaled(p);
         bestArea *= static_cast<double>(shrink) * shrink;
     }
-    if (!best || bestArea < 100)
-        return false;
     std::vector<cv::Point> hull;
     cv::convexHull(*best, hull);
     const double perimeter = cv::arcLength(hull, true);
@@ -410,8 +460,20 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         outward(hullCorners);
         *hullState = 1;
     }
-    if (fitSides && !refitSides(poly, *best, perimeter, quad))
-        return false;
+    if (fitSides) {
+        // Every pixel of the contour: between two corners a straight run of unit steps.
+        const std::vector<cv::Point>& corners = shrink > 1 ? unscaled : *best;
+        std::vector<cv::Point> contour;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const cv::Point a = corners[i], b = corners[(i + 1) % corners.size()];
+            const cv::Point step((b.x > a.x) - (b.x < a.x), (b.y > a.y) - (b.y < a.y));
+            const int steps = corners.size() == 1 ? 1 : std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            for (int t = 0; t < steps; ++t)
+                contour.push_back(scaled(a + step * t));
+        }
+        if (!refitSides(poly, contour, perimeter, quad))
+            return false;
+    }
     for (int i = 0; i < 4 && !fitSides; ++i)
         quad[i] = cv::Point2d(poly[static_cast<std::size_t>(i)]);
     outward(quad);
