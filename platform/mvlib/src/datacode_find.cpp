@@ -3,6 +3,7 @@
 // and the search stops as soon as the requested number of symbols (plus one)
 // is known.
 #include "datacode_find_internal.h"
+#include "datacode_grid_internal.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -23,6 +24,16 @@ constexpr long kDmtxSearchWork = 150000;
 // The least sum of a Data Matrix outline's four sides' dark shares (finderSides): about
 // 3 for a clean symbol (1 + 1 + 0.5 + 0.5), 1.2 to 1.6 for the hull of lines and blocks.
 constexpr double kFinderSides = 1.9;
+// QR Code position pattern triples a window's format check reads at most, and the
+// bits of its two format copies that may differ from a valid word.
+constexpr std::size_t kTriplesTested = 512;
+constexpr int kFormatErrors = 4;
+// Degrees off the axes from which a window without a QR Code's format information
+// still gets its turned look.
+constexpr double kTurnedAlone = 10;
+// The looks of readWindow beside the window as it is: rectified from the outline of
+// either polarity, turned, mirrored.
+constexpr int kRectifiedLook = 1, kTurnedLook = 4, kMirroredLook = 8, kEveryLook = 15;
 
 // The Otsu threshold of a window, from every second row and column.
 int otsuLevel(const cv::Mat& win)
@@ -87,6 +98,128 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, i
     return total >= kFinderSides + (spread > 0 ? 0.5 : 0.0);
 }
 
+// The grey value at p, interpolated; false outside the image.
+bool greyAt(const cv::Mat& m, const cv::Point2d& p, double* v)
+{
+    const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+    if (x < 0 || y < 0 || x + 1 >= m.cols || y + 1 >= m.rows)
+        return false;
+    const double fx = p.x - x, fy = p.y - y;
+    const std::uint8_t* r0 = m.ptr<std::uint8_t>(y) + x;
+    const std::uint8_t* r1 = m.ptr<std::uint8_t>(y + 1) + x;
+    *v = (r0[0] * (1 - fx) + r0[1] * fx) * (1 - fy) + (r1[0] * (1 - fx) + r1[1] * fx) * fy;
+    return true;
+}
+
+// A QR Code position pattern as a line along e (a unit vector) through its centre c
+// crosses it: dark centre, light ring, then the dark ring ends 3.5 modules out on either
+// side. c moves to the middle of that span along e, module becomes a seventh of it;
+// both stay where the runs do not show.
+void measureFinder(const cv::Mat& win, const cv::Point2d& e, bool inverted, double level, cv::Point2d* c, double* module)
+{
+    const double step = std::clamp(*module / 4, 0.25, 1.0), reach = 6 * *module;
+    double ends[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        const cv::Point2d dir = side == 0 ? e : -e;
+        int changes = 0;
+        bool dark = true;
+        for (double t = step; t <= reach && changes < 3; t += step) {
+            double v;
+            if (!greyAt(win, *c + dir * t, &v))
+                return;
+            const bool nowDark = inverted ? v > level : v < level;
+            if (nowDark != dark) {
+                dark = nowDark;
+                if (++changes == 3)
+                    ends[side] = t;
+            }
+        }
+        if (changes < 3)
+            return;
+    }
+    const double m = (ends[0] + ends[1]) / 7;
+    if (m < 0.6 * *module || m > 1.6 * *module)
+        return;
+    *c += e * ((ends[0] - ends[1]) / 2);
+    *module = m;
+}
+
+// Whether three position patterns (corner a beside b and c; b along the symbol's
+// columns, c along its rows) show format information beside them: the 15 bits along
+// the corner pattern and the copy split between the other two, read module by module
+// from each pattern's own centre and module size (measured along the symbol's axes),
+// dark where darker than the middle of the pattern's grey range.
+// The fewest bits in which they differ from a valid format word (or more than
+// `enough`); 30 where they lie outside the window (a symbol's format modules lie
+// inside it).
+int formatDistance(const cv::Mat& win, const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d& c, bool inverted,
+                   int enough)
+{
+    cv::Point2d u(b.x - a.x, b.y - a.y), v(c.x - a.x, c.y - a.y);
+    u *= 1.0 / cv::norm(u);
+    v *= 1.0 / cv::norm(v);
+    struct Finder {
+        cv::Point2d centre;
+        double mu, mv, level;
+    } f[3];
+    const cv::Point3d* p[3] = {&a, &b, &c};
+    // The corner's pattern first: where its own copy lies further than `enough` from
+    // every word, both copies do.
+    auto measure = [&](int i) {
+        Finder& g = f[i];
+        g.centre = cv::Point2d(p[i]->x, p[i]->y);
+        g.mu = g.mv = p[i]->z;
+        // The middle of the grey range across the pattern along both axes (the module
+        // measured on a line may be far too large: the light ring is not sought at 2).
+        double lo = 255, hi = 0;
+        for (const cv::Point2d& e : {u, v})
+            for (double t = -3.5 * g.mu; t <= 3.5 * g.mu; t += 0.5) {
+                double value;
+                if (!greyAt(win, g.centre + e * t, &value))
+                    return false;
+                lo = std::min(lo, value);
+                hi = std::max(hi, value);
+            }
+        g.level = (lo + hi) / 2;
+        measureFinder(win, u, inverted, g.level, &g.centre, &g.mu);
+        measureFinder(win, v, inverted, g.level, &g.centre, &g.mv);
+        return true;
+    };
+    if (!measure(0))
+        return 30;
+    bool outside = false;
+    // Module (row, column) counted from the pattern's centre module.
+    auto bit = [&](const Finder& g, double row, double col) {
+        double value;
+        if (!greyAt(win, g.centre + u * (col * g.mu) + v * (row * g.mv), &value)) {
+            outside = true;
+            return 0;
+        }
+        return (inverted ? value > g.level : value < g.level) ? 1 : 0;
+    };
+    // The corner's copy: row 8 from column 0 to 8 (the timing column 6 left out), then
+    // column 8 up from row 7 to row 0 (row 6 left out); the pattern's centre is module 3.
+    int first = 0, second = 0;
+    for (int col : {0, 1, 2, 3, 4, 5, 7, 8})
+        first = first << 1 | bit(f[0], 5, col - 3);
+    for (int row : {7, 5, 4, 3, 2, 1, 0})
+        first = first << 1 | bit(f[0], row - 3, 5);
+    if (outside)
+        return 30;
+    const int alone = qrFormatDistance(first, -1);
+    if (alone > enough)
+        return alone;
+    if (!measure(1) || !measure(2))
+        return 30;
+    // The other: column 8 from the bottom row up 7 rows beside c, then row 8 from
+    // 8 columns before the right edge to it beside b.
+    for (int row = 3; row >= -3; --row)
+        second = second << 1 | bit(f[2], row, 5);
+    for (int col = -4; col <= 3; ++col)
+        second = second << 1 | bit(f[1], 5, col);
+    return outside ? 30 : qrFormatDistance(first, second);
+}
+
 // One search over an image: the candidate windows, the looks each gets, and the symbols
 // read so far. A window remembers what its looks share (outline, closed and smoothed
 // copies) and which looks it has had, so no look runs twice.
@@ -117,6 +250,7 @@ private:
         cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
         int signs = -1; // coarseSigns (the polarities that may hold a symbol), once measured
+        int formatShown = -1; // formatBeside, once measured
     };
 
     bool enough() const { return out->size() >= wanted; }
@@ -150,7 +284,8 @@ private:
     void rectified(Window& w, int pass, std::vector<Symbol>* here) const;
     void firstLook(Window& w, std::vector<Symbol>* here) const;
     void readMirroredQr(const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) const;
-    void readWindow(Window& w, bool allowDmtx, bool deferDmtx);
+    void readWindow(Window& w, bool allowDmtx, bool deferDmtx, int looks = kEveryLook);
+    bool clearOfEdges(const Window& w, int pass) const;
     bool readWhole();
     const std::vector<cv::Rect>& candidates();
     bool inverseMayHold();
@@ -158,6 +293,7 @@ private:
     bool symbolLike(Window& w, int pass) const;
     bool inWindow(const Window& w, int pass) const;
     bool hasSigns(Window& w);
+    bool formatBeside(Window& w);
     bool readModel1At(Symbol& s) const;
     // QR Code model 1 only: the library, which reads model 2 alone, is not asked.
     bool ownQrOnly() const { return q.kind == Kind::QR && !q.modelTwo; }
@@ -195,6 +331,26 @@ bool SymbolSearch::hasSigns(Window& w)
         w.signs = coarseSigns(grey(w.box), q.kind, d, std::min(3, q.positionPatternMin), lineBuffers);
     }
     return w.signs > 0;
+}
+
+// Whether a QR Code's position patterns in a window show format information beside
+// them (formatDistance, within kFormatErrors), in either polarity they may have and
+// either order of the two beside the corner (a mirrored symbol swaps them), measured
+// once: text and bars show patterns like them by chance, not the format's check bits.
+bool SymbolSearch::formatBeside(Window& w)
+{
+    if (w.formatShown < 0) {
+        const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
+        std::vector<FinderTriple> triples;
+        const cv::Mat win = grey(w.box);
+        bool shown = !finderTriples(win, d, lineBuffers, kTriplesTested, &triples);
+        for (std::size_t i = 0; i < triples.size() && !shown; ++i)
+            for (int k = 0; k < 4 && !shown; ++k)
+                shown = formatDistance(win, triples[i].corner, triples[i].side[k & 1], triples[i].side[1 - (k & 1)],
+                                       k >= 2, kFormatErrors) <= kFormatErrors;
+        w.formatShown = shown;
+    }
+    return w.formatShown == 1;
 }
 
 bool SymbolSearch::duplicate(const Symbol& s) const
@@ -382,8 +538,9 @@ void SymbolSearch::readMirroredQr(const cv::Mat& win, std::size_t left, std::vec
 // turned by its dominant edge direction, the mirror image of a QR Code, then
 // libdmtx for a Data Matrix.
 // allowDmtx: libdmtx may read the window; deferDmtx: only for a symbol that
-// zxing-cpp read without a grid (the caller tries libdmtx last).
-void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx)
+// zxing-cpp read without a grid (the caller tries libdmtx last); looks: those
+// besides the window as it is (kRectifiedLook << pass, kTurnedLook, kMirroredLook).
+void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int looks)
 {
     const cv::Mat win = grey(w.box);
     const std::size_t left = wanted - out->size();
@@ -392,15 +549,16 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx)
         if (allowed(pass))
             plain(w, pass, &here);
     for (int pass = 0; pass < 2 && here.empty(); ++pass)
-        if (allowed(pass) && (w.rectifiedDone[pass] || !outline(w, pass) || inWindow(w, pass)))
+        if (allowed(pass) && (looks & kRectifiedLook << pass) &&
+            (w.rectifiedDone[pass] || !outline(w, pass) || inWindow(w, pass)))
             rectified(w, pass, &here);
     // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
     // Both polarities of the same pixels read one turned copy.
     TurnedView turnedView;
-    for (int pass = 0; pass < 2 && here.empty(); ++pass)
+    for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
         if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass]))
             readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &turnedView);
-    if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1)
+    if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
         readMirroredQr(win, left, &here);
     prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0, &w);
     // A Data Matrix without a grid of its own is left to libdmtx, which also
@@ -498,6 +656,15 @@ bool SymbolSearch::inWindow(const Window& w, int pass) const
     const double room = 4 + 0.02 * std::max(w.box.width, w.box.height);
     for (const cv::Point2d& p : w.quad[pass])
         if (p.x < -room || p.y < -room || p.x > w.box.width - 1 + room || p.y > w.box.height - 1 + room)
+            return false;
+    return true;
+}
+
+// Whether a window's outline keeps a few pixels off the window's edges.
+bool SymbolSearch::clearOfEdges(const Window& w, int pass) const
+{
+    for (const cv::Point2d& p : w.quad[pass])
+        if (p.x < 3 || p.y < 3 || p.x > w.box.width - 4 || p.y > w.box.height - 4)
             return false;
     return true;
 }
@@ -733,10 +900,28 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
             continue;
         }
         --looksLeft;
+        // Position patterns without format information beside them are mostly text or
+        // bars. A symbol whose own patterns the coarse scan misses (small modules, strong
+        // perspective) may hide there all the same: such a window is read rectified where
+        // its outline keeps off the window's edges (a hull of clutter runs into them), and
+        // turned where it is turned far (the library reads a symbol turned a little as it
+        // is), nothing more.
+        int looks = kEveryLook;
+        if (q.kind == Kind::QR && !formatBeside(window)) {
+            looks = turnedByEdges(grey(w), kTurnedAlone) ? kTurnedLook : 0;
+            for (int pass = 0; pass < 2; ++pass)
+                if (window.outlineTried[pass] && window.outlineFound[pass] && clearOfEdges(window, pass))
+                    looks |= kRectifiedLook << pass;
+        }
         const std::size_t before = out->size();
-        readWindow(window, true, true);
+        readWindow(window, true, true, looks);
         if (out->size() > before || late())
             continue;
+        if (looks != kEveryLook) {
+            if (q.modelOne && !late())
+                readQrModel1(window);
+            continue;
+        }
         cv::Mat big;
         readEnlarged(w, big);
         readGapsClosed(window, before);

@@ -80,6 +80,10 @@ struct TurnedView {
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,
                       std::vector<Symbol>* out, TurnedView* view = nullptr);
 
+// Whether a window's dominant edge direction lies `degrees` or more off the axes
+// (readZxingUpright turns it from 3).
+bool turnedByEdges(const cv::Mat& win, double degrees);
+
 // Whether a side of an outline lies further from the image axes than the
 // decoder's finder reads on the window as it is: zxing-cpp reads a Data Matrix
 // up to about 22 degrees and a PDF417 up to about 8 degrees off the axes.
@@ -114,5 +118,18 @@ bool accept(const Symbol& s, const Search& q);
 // 1: light on dark; QR Code position patterns tell one of them apart); 0 where none
 // shows: no look at the window reads a symbol there.
 int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b);
+
+// Three QR Code position patterns as coarseSigns finds them (x, y, module): the one
+// at the corner and the two beside it; polarity 0: their middle runs dark, 1: light,
+// -1: either (patterns of both polarities together).
+struct FinderTriple {
+    cv::Point3d corner, side[2];
+    int polarity;
+};
+
+// Every triple of position patterns that coarseSigns finds in a window, where it
+// finds a QR Code's signs; false where the list is cut short (more patterns than it
+// keeps, or more than `limit` triples).
+bool finderTriples(const cv::Mat& win, int d, LineBuffers& b, std::size_t limit, std::vector<FinderTriple>* out);
 
 } // namespace mv::dc

@@ -35,4 +35,9 @@ int correctBlock(std::vector<int>* block, int nsym, int primitive, int fcr);
 bool qrLayout(int dim, const std::vector<std::uint8_t>& on, Sampled* s, int* corrected, int* model,
               std::string* text, bool* gs1);
 
+// The fewest bits in which two read copies of a QR Code's format information (15
+// bits each, in the order qrLayout reads them) differ from one valid format word of
+// either model, both copies counted (b < 0: the first alone).
+int qrFormatDistance(int a, int b);
+
 } // namespace mv::dc

@@ -297,6 +297,12 @@ double edgeAngle(const cv::Mat& window)
 
 } // namespace
 
+bool turnedByEdges(const cv::Mat& win, double degrees)
+{
+    const double angle = edgeAngle(win);
+    return angle >= degrees && angle <= 90 - degrees;
+}
+
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back.
 void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, std::size_t maxSymbols,

@@ -148,6 +148,35 @@ const QrMaskTable& qrMaskTable()
 // the mask tells the models apart.
 constexpr int kFormatMaskModel2 = 0x5412, kFormatMaskModel1 = 0x2825;
 
+// The 32 format words before their mask, built once.
+const std::array<int, 32>& formatWords()
+{
+    static const std::array<int, 32> words = [] {
+        std::array<int, 32> w{};
+        for (int data = 0; data < 32; ++data) {
+            int code = data << 10;
+            for (int i = 14; i >= 10; --i)
+                if (code & (1 << i))
+                    code ^= 0x537 << (i - 10);
+            w[static_cast<std::size_t>(data)] = (data << 10) | code;
+        }
+        return w;
+    }();
+    return words;
+}
+
+// Bits set in each byte: the baseline processor has no population count instruction.
+const std::array<std::uint8_t, 256>& byteBits()
+{
+    static const std::array<std::uint8_t, 256> bits = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i & 1) + t[static_cast<std::size_t>(i >> 1)]);
+        return t;
+    }();
+    return bits;
+}
+
 int qrFormat(const std::vector<std::uint8_t>& on, int dim, int xorMask = kFormatMaskModel2, int* distance = nullptr)
 {
     auto bit = [&](int r, int c) { return static_cast<int>(on[static_cast<std::size_t>(r * dim + c)]); };
@@ -163,26 +192,8 @@ int qrFormat(const std::vector<std::uint8_t>& on, int dim, int xorMask = kFormat
         b = (b << 1) | bit(r, 8);
     for (int c = dim - 8; c < dim; ++c)
         b = (b << 1) | bit(8, c);
-    // The 32 format words before their mask, built once.
-    static const std::array<int, 32> kWords = [] {
-        std::array<int, 32> w{};
-        for (int data = 0; data < 32; ++data) {
-            int code = data << 10;
-            for (int i = 14; i >= 10; --i)
-                if (code & (1 << i))
-                    code ^= 0x537 << (i - 10);
-            w[static_cast<std::size_t>(data)] = (data << 10) | code;
-        }
-        return w;
-    }();
-    // Bits set in a 15-bit difference, eight at a time from a table: the baseline
-    // processor has no population count instruction.
-    static const std::array<std::uint8_t, 256> kBits = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i & 1) + t[static_cast<std::size_t>(i >> 1)]);
-        return t;
-    }();
+    const std::array<int, 32>& kWords = formatWords();
+    const std::array<std::uint8_t, 256>& kBits = byteBits();
     int best = -1, bestDist = 4;
     for (int data = 0; data < 32; ++data) {
         const int word = kWords[static_cast<std::size_t>(data)] ^ xorMask;
@@ -199,6 +210,23 @@ int qrFormat(const std::vector<std::uint8_t>& on, int dim, int xorMask = kFormat
         *distance = bestDist;
     return best;
 }
+
+} // namespace
+
+int qrFormatDistance(int a, int b)
+{
+    const std::array<int, 32>& words = formatWords();
+    const std::array<std::uint8_t, 256>& bits = byteBits();
+    int best = 30;
+    for (const int mask : {kFormatMaskModel2, kFormatMaskModel1})
+        for (const int w : words) {
+            const unsigned da = static_cast<unsigned>(a ^ w ^ mask), db = static_cast<unsigned>(b ^ w ^ mask);
+            best = std::min(best, bits[da & 0xFF] + bits[da >> 8 & 0xFF] + (b < 0 ? 0 : bits[db & 0xFF] + bits[db >> 8 & 0xFF]));
+        }
+    return best;
+}
+
+namespace {
 
 // Model 1 (versions 1..14): per level L, M, Q, H the check codewords per block,
 // the number of blocks and their data codewords; all blocks of a level are alike.

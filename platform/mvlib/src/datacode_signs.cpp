@@ -167,7 +167,8 @@ bool pairedFinders(const cv::Point3d& f, const cv::Point3d& g)
 // Three position patterns as a symbol holds them: one at the corner, the other two
 // about as far from it at about a right angle (room for perspective and slant);
 // rings of letters in a line of text lie in a row.
-bool symbolCorners(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d& c)
+// The one of them at the corner (0, 1 or 2); -1 where none is.
+int cornerOf(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d& c)
 {
     const cv::Point2d p[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
     for (int k = 0; k < 3; ++k) {
@@ -176,9 +177,19 @@ bool symbolCorners(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d
         if (lu <= 0 || lv <= 0 || std::max(lu, lv) > 1.8 * std::min(lu, lv))
             continue;
         if (std::fabs(u.dot(v)) / (lu * lv) < 0.55) // within about 33 degrees of a right angle
-            return true;
+            return k;
     }
-    return false;
+    return -1;
+}
+
+bool symbolCorners(const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d& c) { return cornerOf(a, b, c) >= 0; }
+
+// A row's sign and a column's that cross each other: the column runs through the
+// row's stretch and the row through the column's, at about one unit.
+bool signsCross(const LineSign& row, const LineSign& col)
+{
+    return col.line >= row.from - 1 && col.line <= row.to + 1 && row.line >= col.from - 1 && row.line <= col.to + 1 &&
+           row.unit <= 1.6 * col.unit && col.unit <= 1.6 * row.unit;
 }
 
 // A row folded into its band's least and greatest values; the three rows apart from
@@ -239,8 +250,7 @@ constexpr int kBoth = 3;
 // Whether the row and column signs that cross each other show as many position
 // patterns as a symbol must (two, or three at its corners); polarity 0: those
 // with a dark middle run alone, 1: with a light one, -1: either.
-template <class Crossing>
-bool symbolFinders(LineBuffers& b, int findersNeeded, const Crossing& crossing, int polarity)
+bool symbolFinders(LineBuffers& b, int findersNeeded, int polarity)
 {
     b.finders.clear();
     for (const LineSign& row : b.rowSigns) {
@@ -252,7 +262,7 @@ bool symbolFinders(LineBuffers& b, int findersNeeded, const Crossing& crossing, 
                                             [](const LineSign& col, int line) { return col.line < line; });
         for (auto it = first; it != b.colSigns.end() && it->line <= row.to + 1; ++it) {
             const LineSign& col = *it;
-            if (!crossing(row, col) || (polarity >= 0 && col.dark != row.dark))
+            if (!signsCross(row, col) || (polarity >= 0 && col.dark != row.dark))
                 continue;
             const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
             // Lines every second pixel cross one pattern many times: it counts once.
@@ -333,11 +343,6 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
     // seldom, and only a few at one place). QR Code: position patterns crossed both
     // ways, apart from each other at about one module, as many as a symbol must show
     // (two or three).
-    auto crossing = [](const LineSign& row, const LineSign& col) {
-        // the column runs through the row's stretch and the row through the column's
-        return col.line >= row.from - 1 && col.line <= row.to + 1 && row.line >= col.from - 1 &&
-               row.line <= col.to + 1 && row.unit <= 1.6 * col.unit && col.unit <= 1.6 * row.unit;
-    };
     if (kind == Kind::DataMatrix) {
         // The column signs come in the order of their columns: those that may cross a
         // row's stretch lie together.
@@ -348,12 +353,12 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
         b.colCrossings.assign(b.colSigns.size(), 0);
         for (const LineSign& row : b.rowSigns)
             for (auto c = firstCol(row); c != b.colSigns.end() && c->line <= row.to + 1; ++c)
-                b.colCrossings[static_cast<std::size_t>(c - b.colSigns.begin())] += crossing(row, *c);
+                b.colCrossings[static_cast<std::size_t>(c - b.colSigns.begin())] += signsCross(row, *c);
         for (const LineSign& row : b.rowSigns) {
             int n = 0;
             bool wellCrossed = false;
             for (auto c = firstCol(row); c != b.colSigns.end() && c->line <= row.to + 1; ++c)
-                if (crossing(row, *c)) {
+                if (signsCross(row, *c)) {
                     ++n;
                     wellCrossed = wellCrossed || b.colCrossings[static_cast<std::size_t>(c - b.colSigns.begin())] >= 4;
                 }
@@ -368,10 +373,61 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
     // modules blur into patterns of the other polarity.
     int passes = 0;
     for (int polarity : {0, 1, -1})
-        if (polarity < 0 ? passes == 0 && symbolFinders(b, findersNeeded, crossing, -1)
-                         : symbolFinders(b, findersNeeded, crossing, polarity))
+        if (polarity < 0 ? passes == 0 && symbolFinders(b, findersNeeded, -1)
+                         : symbolFinders(b, findersNeeded, polarity))
             passes |= polarity < 0 ? kBoth : 1 << polarity;
     return passes;
+}
+
+bool finderTriples(const cv::Mat& win, int d, LineBuffers& b, std::size_t limit, std::vector<FinderTriple>* out)
+{
+    out->clear();
+    coarseSigns(win, Kind::QR, d, 3, b);
+    bool shown = false;
+    for (const int polarity : {0, 1, -1}) {
+        if (polarity < 0 && shown)
+            break;
+        // The patterns as symbolFinders takes them, each once.
+        b.finders.clear();
+        for (const LineSign& row : b.rowSigns) {
+            if (polarity >= 0 && row.dark != (polarity == 0))
+                continue;
+            const auto first = std::lower_bound(b.colSigns.begin(), b.colSigns.end(), row.from - 1,
+                                                [](const LineSign& col, int line) { return col.line < line; });
+            for (auto it = first; it != b.colSigns.end() && it->line <= row.to + 1; ++it) {
+                const LineSign& col = *it;
+                if (!signsCross(row, col) || (polarity >= 0 && col.dark != row.dark))
+                    continue;
+                const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
+                if (std::any_of(b.finders.begin(), b.finders.end(), [&](const cv::Point3d& g) {
+                        return std::hypot(f.x - g.x, f.y - g.y) < 3.5 * std::max(f.z, g.z);
+                    }))
+                    continue;
+                if (b.finders.size() >= 64)
+                    return false;
+                b.finders.push_back(f);
+            }
+        }
+        const std::vector<cv::Point3d>& f = b.finders;
+        for (std::size_t i = 0; i < f.size(); ++i)
+            for (std::size_t j = i + 1; j < f.size(); ++j) {
+                if (!pairedFinders(f[i], f[j]))
+                    continue;
+                for (std::size_t k = j + 1; k < f.size(); ++k) {
+                    if (!pairedFinders(f[i], f[k]) || !pairedFinders(f[j], f[k]))
+                        continue;
+                    const int corner = cornerOf(f[i], f[j], f[k]);
+                    if (corner < 0)
+                        continue;
+                    if (out->size() >= limit)
+                        return false;
+                    const cv::Point3d t[3] = {f[i], f[j], f[k]};
+                    out->push_back({t[corner], {t[(corner + 1) % 3], t[(corner + 2) % 3]}, polarity});
+                    shown = true;
+                }
+            }
+    }
+    return true;
 }
 
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
