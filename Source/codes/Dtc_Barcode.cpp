@@ -157,24 +157,11 @@ int CDtc_Barcode::Teach(CImage* image, const CTransformation* pose)
             return 0;
         }
     }
-    // Indexes from a job file outside their tables are refused: no model.
-    static const char* const startStop[] = {"high", "low"};
-    static const char* const slanted[] = {"false", "auto", "true"};
-    if (m_lStartStopTolerance < 0 || m_lStartStopTolerance > 1 || m_lSlanted < 0 || m_lSlanted > 2 ||
-        m_lQuietZone < 0 || m_lQuietZone > 12) {
+    mv::Tuple names, values;
+    if (!ModelParams(m_dElementSizeMin, m_dElementSizeMax, &names, &values)) {
         LogMessage(1, "Error: Creating barcode model failed. (Error %u)\n", static_cast<unsigned>(mv::H_ERR_WPV));
         return 0;
     }
-    const bool composite = m_bCompositeCode && m_lBarcodeType >= 19 && m_lBarcodeType <= 25;
-    mv::Tuple names{"element_size_min", "element_size_max", "element_height_min", "orientation", "orientation_tol",
-                    "meas_thresh", "meas_thresh_abs", "num_scanlines", "min_identical_scanlines",
-                    "start_stop_tolerance", "slanted", "quiet_zone", "max_diff_orient", "check_char",
-                    "composite_code", "persistence"};
-    mv::Tuple values{m_dElementSizeMin, m_dElementSizeMax, m_dElementHeightMin, m_dOrientation, m_dOrientationTol,
-                     m_dMeasThresh, m_dMeasThreshAbs, m_lNumScanlines, m_lMinIdenticalScanlines,
-                     startStop[m_lStartStopTolerance], slanted[m_lSlanted], quietZoneValue(m_lQuietZone)[0],
-                     m_dMaxDiffOrient, m_bCheckChar ? "present" : "absent", composite ? "CC-A/B" : "none",
-                     m_bQualityParam ? 1.0 : 0.0};
     mv::Tuple handle;
     const mv::Herror err = mv::create_bar_code_model(names, values, &handle);
     if (err != mv::H_MSG_TRUE) {
@@ -188,12 +175,73 @@ int CDtc_Barcode::Teach(CImage* image, const CTransformation* pose)
     return 0;
 }
 
+bool CDtc_Barcode::ModelParams(double elementMin, double elementMax, mv::Tuple* names, mv::Tuple* values) const
+{
+    // Indexes from a job file outside their tables are refused: no model.
+    static const char* const startStop[] = {"high", "low"};
+    static const char* const slanted[] = {"false", "auto", "true"};
+    if (m_lStartStopTolerance < 0 || m_lStartStopTolerance > 1 || m_lSlanted < 0 || m_lSlanted > 2 ||
+        m_lQuietZone < 0 || m_lQuietZone > 12)
+        return false;
+    const bool composite = m_bCompositeCode && m_lBarcodeType >= 19 && m_lBarcodeType <= 25;
+    *names = mv::Tuple{"element_size_min", "element_size_max", "element_height_min", "orientation", "orientation_tol",
+                       "meas_thresh", "meas_thresh_abs", "num_scanlines", "min_identical_scanlines",
+                       "start_stop_tolerance", "slanted", "quiet_zone", "max_diff_orient", "check_char",
+                       "composite_code", "persistence"};
+    *values = mv::Tuple{elementMin, elementMax, m_dElementHeightMin, m_dOrientation, m_dOrientationTol,
+                        m_dMeasThresh, m_dMeasThreshAbs, m_lNumScanlines, m_lMinIdenticalScanlines,
+                        startStop[m_lStartStopTolerance], slanted[m_lSlanted], quietZoneValue(m_lQuietZone)[0],
+                        m_dMaxDiffOrient, m_bCheckChar ? "present" : "absent", composite ? "CC-A/B" : "none",
+                        m_bQualityParam ? 1.0 : 0.0};
+    return true;
+}
+
+int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    const char* typeName = BarcodeTypeName(m_lBarcodeType);
+    if (!image || !typeName || m_lNumRoi < 1 || !m_ppRoi[0])
+        return 0;
+    mv::Object reduced;
+    if (ReaderSearchImage(this, image, pose, &reduced) != 0)
+        return 0;
+    if (m_lPolarity == 1) {
+        mv::Object inverted;
+        if (mv::invert_image(reduced, &inverted) != mv::H_MSG_TRUE)
+            return 0;
+        reduced = std::move(inverted);
+    }
+    // The library takes element sizes of 1 to 64 pixels.
+    const struct
+    {
+        double low, high;
+        int side;
+    } ranges[] = {{1.0, std::min(m_dElementSizeMin, 64.0), -1}, {std::max(m_dElementSizeMax, 1.0), 64.0, 1}};
+    for (const auto& range : ranges) {
+        mv::Tuple names, values, handle;
+        if (range.high <= range.low || !ModelParams(range.low, range.high, &names, &values) ||
+            mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
+            continue;
+        mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
+                               mv::Tuple({mv::TupleValue(timeLimitMs > 0 ? double(timeLimitMs) : -1.0),
+                                          mv::TupleValue(1)}));
+        mv::Object symbols;
+        mv::Tuple strings;
+        const bool read = mv::find_bar_code(reduced, &symbols, handle, typeName, &strings) == mv::H_MSG_TRUE &&
+                          strings.Length() > 0;
+        mv::clear_bar_code_model(handle);
+        if (read)
+            return range.side;
+    }
+    return 0;
+}
+
 int CDtc_Barcode::ResetResults()
 {
     m_dResult = -1.0;
     m_bPass = m_bResultValid = m_bTimeout = false;
     m_lExecTime = -1;
     m_lNumDecoded = 0;
+    m_lNumFound = 0;
     m_bMoreDecoded = m_bTotalStringComparison = m_bTotalQualityCheck = false;
     for (int i = 0; i < CODEREADER_MAX_STRINGS; ++i) {
         std::memset(m_szDecodedString[i], 0, sizeof m_szDecodedString[i]);
@@ -366,6 +414,7 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
         return 1;
     }
 
+    m_lNumFound = static_cast<int>(strings.Length());
     int kept[CODEREADER_MAX_STRINGS];
     SelectByLength(*this, strings, kept);
     if (m_lNumDecoded > 0) {

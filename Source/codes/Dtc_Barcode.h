@@ -5,6 +5,8 @@
 
 #include "Detector.h"
 
+#include <mvlib/tuple.h>
+
 struct TimerData;
 
 enum TBarcode_Type
@@ -52,6 +54,12 @@ public:
     int IsReferenceStringInvalid();
     int MakeReferenceStringLiteral();
 
+    // Why a read kept fewer strings than required, for the user: searches the
+    // region again with the element size range below the minimum and then above
+    // the maximum (each search bounded by timeLimitMs). -1: a code reads with
+    // narrower elements, 1: with wider ones, 0: with neither. Results untouched.
+    int ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+
     // Parameters.
     int m_hBarCodeModel;
     double m_dElementSizeMin;
@@ -89,6 +97,7 @@ public:
 
     // Results.
     int m_lNumDecoded;
+    int m_lNumFound; // strings the library read, before the length selection
     bool m_bMoreDecoded;
     char m_szDecodedString[CODEREADER_MAX_STRINGS][CODEREADER_MAX_STRING_LENGTH + 1];
     int m_lDecodedStringLength[CODEREADER_MAX_STRINGS];
@@ -104,6 +113,9 @@ public:
     void SwapSlots(int a, int b);
 
 private:
+    // The model's generic parameters with the given element size range; false for
+    // settings outside their tables.
+    bool ModelParams(double elementMin, double elementMax, mv::Tuple* names, mv::Tuple* values) const;
     int Find(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer);
     void ClearModel();
 };

@@ -195,6 +195,59 @@ int CDtc_Datacode::Execute(CImage* image, const CTransformation* pose, int timeL
     return Read(image, pose, false, timeLimitMs);
 }
 
+CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, const CTransformation* pose,
+                                                                  int timeLimitMs) const
+{
+    RestrictionProbe probe;
+    if (!image || !m_bTaught || m_hDataCodeModel < 0 || m_lNumRoi < 1 || !m_ppRoi[0] ||
+        m_ParamList.m_lCount != DATACODE_PARAM_COUNT)
+        return probe;
+    mv::Object reduced;
+    if (ReaderSearchImage(this, image, pose, &reduced) != 0)
+        return probe;
+    int32_t type = 0;
+    m_ParamList.GetValue(30, &type);
+    const GenParamMvlib2Entry& t = m_ParamList.m_pEntries[30];
+    // A scratch model of the same symbol type: its training search lifts every
+    // restriction and leaves the detector's model as it is.
+    mv::Tuple scratch;
+    if (mv::create_data_code_2d_model(t.valueNames[std::clamp(type, t.min.l, t.max.l)], "default_parameters",
+                                      "maximum_recognition", &scratch) != mv::H_MSG_TRUE)
+        return probe;
+    mv::set_data_code_2d_param(scratch, "timeout", timeLimitMs > 0 ? double(timeLimitMs) : -1.0);
+    mv::Object symbols;
+    mv::Tuple handles, strings, measures;
+    const bool read = mv::find_data_code_2d(reduced, &symbols, scratch, mv::Tuple{"stop_after_result_num", "train"},
+                                            mv::Tuple{mv::TupleValue(1), mv::TupleValue("all")}, &handles,
+                                            &strings) == mv::H_MSG_TRUE &&
+                      strings.Length() > 0 &&
+                      mv::get_data_code_2d_results(scratch, mv::Tuple{handles[0]},
+                                                   mv::Tuple{"module_width", "module_height", "contrast", "polarity"},
+                                                   &measures) == mv::H_MSG_TRUE &&
+                      measures.Length() == 4;
+    if (read) {
+        probe.found = true;
+        probe.module = std::max(measures.D(0), measures.D(1));
+        probe.contrast = measures.D(2);
+        const mv::Tuple model(m_hDataCodeModel);
+        const bool pdf = type == DATACODE_PDF417;
+        mv::Tuple limits;
+        if (mv::get_data_code_2d_param(model,
+                                       pdf ? mv::Tuple{"module_width_min", "module_width_max", "contrast_min", "polarity"}
+                                           : mv::Tuple{"module_size_min", "module_size_max", "contrast_min", "polarity"},
+                                       &limits) == mv::H_MSG_TRUE &&
+            limits.Length() == 4) {
+            probe.moduleMin = limits.D(0);
+            probe.moduleMax = limits.D(1);
+            probe.contrastMin = limits.D(2);
+            const std::string polarity = limits.S(3);
+            probe.polarityDiffers = polarity != "any" && polarity != measures.S(3);
+        }
+    }
+    mv::clear_data_code_2d_model(scratch);
+    return probe;
+}
+
 int CDtc_Datacode::ResetResults()
 {
     m_dResult = -1.0;

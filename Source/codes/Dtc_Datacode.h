@@ -36,6 +36,20 @@ public:
     int IsReferenceStringInvalid();
     int MakeReferenceStringLiteral();
 
+    // What a search with every restriction lifted finds in the region where a read
+    // kept fewer codes than required: the first symbol's module size, contrast and
+    // polarity beside the model's limits. found false when nothing reads even so
+    // (or the region, image or model is missing). Results untouched.
+    struct RestrictionProbe
+    {
+        bool found = false;
+        double module = 0;         // larger of the module width and height, pixels
+        double moduleMin = 0, moduleMax = 0; // the model's module size (PDF417: width) range
+        double contrast = 0, contrastMin = 0;
+        bool polarityDiffers = false;
+    };
+    RestrictionProbe ProbeRestrictions(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+
     bool m_bInitialTeach;
     int m_hDataCodeModel;
     GenParamMvlib2 m_ParamList;

@@ -93,7 +93,11 @@ int CCodeReaderDetectorInfo::executeOnImage(CImage* image, CTransformation* pose
     }
     if (!image)
         return 0;
+    forgetProbe();
     const int r = m_pReader->Execute(image, pose, 0);
+    m_lastRun = r;
+    if (r == 0 && !m_pReader->m_bPass && numDecoded() < std::max(1, minStrings()))
+        probeFailedRead(image, pose);
     const double score = m_pReader->m_dResult;
     const bool pass = m_pReader->m_bPass;
     PluginKit::logRun(r, m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, score, pass);
@@ -106,6 +110,49 @@ int CCodeReaderDetectorInfo::executeOnImage(CImage* image, CTransformation* pose
     CDalvin::getInstance()->onExecutionCompleted(number, pass);
     updateContextResultAndStatics();
     return r;
+}
+
+int CCodeReaderDetectorInfo::gradeNumber(int stored, bool letters)
+{
+    // 4 "A" .. 1 "D", 0 "F"
+    if (letters && stored >= 'A' && stored <= 'F')
+        return stored == 'F' ? 0 : 'E' - stored;
+    return stored;
+}
+
+QString CCodeReaderDetectorInfo::gradeText(int grade, bool letters)
+{
+    if (grade < 0)
+        return QCoreApplication::translate("CCodeReaderDetectorInfo", "m_N/A");
+    if (letters && grade <= 4)
+        return QString(QLatin1Char(grade == 0 ? 'F' : char('E' - grade)));
+    return QString::number(grade);
+}
+
+QString CCodeReaderDetectorInfo::codeNotice(const ReadState& s, const QString& noCode) const
+{
+    auto say = [](const char* key) { return QCoreApplication::translate("CCodeReaderDetectorInfo", key); };
+    if (!s.taught)
+        return say("m_The reader has no model to search with: a setting is out of range. Check the settings or "
+                   "reset them.");
+    if (m_lastRun == 4)
+        return say("m_The reader ran out of time before it finished reading.");
+    if (m_lastRun != 0)
+        return say("m_The reader could not search this image; the log says why.");
+    if (!s.ran || s.pass)
+        return QString();
+    if (s.decoded < s.minimum) {
+        if (s.decoded == 0)
+            return noCode.isEmpty() ? say("m_No code found in the search region.") : noCode;
+        return say("m_Only %1 of the %2 required codes were read.").arg(s.decoded).arg(s.minimum);
+    }
+    if (s.compareOn && !s.matched)
+        return say("m_The code read (%1) does not match the reference string.").arg(s.firstText);
+    if (s.qualityOn && !s.qualityOk)
+        return say("m_The print quality is too low: grade Q%1 is %2, below the minimum of %3.")
+            .arg(s.gradeSlot + 1)
+            .arg(s.weakestGrade, s.minimumGrade);
+    return QString();
 }
 
 void CCodeReaderDetectorInfo::updateResult()

@@ -39,6 +39,16 @@ public:
     virtual void teachDetector(bool quiet);
     // The overlay's result-bar range: minimum / maximum string count, in percent.
     void updateResultBarRange();
+    // Why the last run did not pass, in the person's language; empty after a
+    // pass and before the first run.
+    virtual QString readerNotice() const { return QString(); }
+
+    // The reader's answer to its last run (0 read, 1 failed, 4 out of time).
+    int m_lastRun = 0;
+    // A grade as the result table shows it: a letter when grades are letters.
+    static QString gradeText(int grade, bool letters);
+    // A stored grade as a number 0 to 4 (-1 not graded), letters taken back.
+    static int gradeNumber(int stored, bool letters);
 
 public slots:
     virtual void onROIDataChanged();
@@ -92,6 +102,32 @@ protected:
                       const QByteArray& name, int position, int end);
     // The result rectangle a result entry at list position k fills, or null.
     virtual CRoi_Rectangle* recordResultRoi(int k);
+    // Called before each run to forget what the last probe found, and after a
+    // run that kept fewer codes than required to look for the setting that kept
+    // a code from being read. The defaults do nothing.
+    virtual void forgetProbe() {}
+    virtual void probeFailedRead(CImage*, CTransformation*) {}
+    // What the barcode and data-code notices are made of.
+    struct ReadState
+    {
+        bool taught = false;
+        bool ran = false; // the reader has results of a run
+        bool pass = false;
+        int decoded = 0;
+        int minimum = 0;
+        bool compareOn = false;
+        bool matched = false;
+        QString firstText; // the first kept string
+        bool qualityOn = false;
+        bool qualityOk = false;
+        int gradeSlot = 0;
+        QString weakestGrade; // the lowest checked grade of a kept string, as shown
+        QString minimumGrade;
+    };
+    // The notice of a barcode or data-code run: not taught, an error or time-out,
+    // fewer codes than required (noCode says why when the caller knows more than
+    // "nothing found"), a text that does not match, a grade under the minimum.
+    QString codeNotice(const ReadState& state, const QString& noCode) const;
 
     CDetector* m_pReader;
     bool m_bLogInactive;

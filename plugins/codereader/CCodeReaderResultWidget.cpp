@@ -1,5 +1,6 @@
 #include "CCodeReaderResultWidget.h"
 
+#include "CCodeReaderDetectorInfo.h"
 #include "CodeReaderUi.h"
 
 #include <CCustomisationManager.h>
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QLabel>
 #include <QTableWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeCount,
@@ -46,11 +48,44 @@ CCodeReaderResultWidget::CCodeReaderResultWidget(const char* context, int gradeC
     m_pResultTable->resizeColumnsToContents();
     connect(m_pResultTable, &QTableWidget::itemPressed, this, &CCodeReaderResultWidget::onItemPressedResultTable);
 
+    m_pNotice = noticeBesideRows(this);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(20, 0, 0, 0);
     box->addWidget(m_pTitleLabel, 0, Qt::AlignLeft | Qt::AlignTop);
-    box->addWidget(m_pResultTable);
+    // The reason for a fail beside the rows, as the text reader shows it: the
+    // pane keeps its height.
+    auto* line = new QHBoxLayout();
+    line->setSpacing(8);
+    line->addWidget(m_pResultTable, 1);
+    line->addWidget(m_pNotice, 1);
+    box->addLayout(line);
     XWUi::fw()->registerLanguageSwitch(this);
+}
+
+namespace {
+
+// A wrapped label asks its layout for its height at its width, and the results
+// pane then sized the whole widget by preferred heights: the rows ran below the
+// pane and needed a scroll bar. This one takes the rows' height instead.
+class RowsNotice : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
+} // namespace
+
+QLabel* CCodeReaderResultWidget::noticeBesideRows(QWidget* parent)
+{
+    auto* notice = new RowsNotice(parent);
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("color: #c00000;"));
+    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    notice->setSizePolicy(policy);
+    notice->hide();
+    return notice;
 }
 
 CCodeReaderResultWidget::~CCodeReaderResultWidget() { XWUi::fw()->unregisterLanguageSwitch(this); }
@@ -104,8 +139,13 @@ void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
     // Without results of the current image the table shows nothing, never the
     // rows of an earlier read.
     QVector<Row> shown;
-    if (!info || !rows(info, shown))
+    const bool ours = info && rows(info, shown);
+    if (!ours)
         shown.clear();
+    auto* reader = ours ? qobject_cast<CCodeReaderDetectorInfo*>(info) : nullptr;
+    const QString notice = reader ? reader->readerNotice() : QString();
+    m_pNotice->setText(notice);
+    m_pNotice->setVisible(!notice.isEmpty());
     const int count = qMin(shown.size(), int(kRows));
     const int number = info && info->imageWidgetOverlay() ? info->imageWidgetOverlay()->getROINumber().toInt() : 0;
     const int firstMeasure = 3 + m_gradeCount;
@@ -166,5 +206,11 @@ void CCodeReaderResultWidget::reloadString()
     highLightHeadersinResultTable();
     m_pTitleLabel->setText(XWUi::tr(m_context, "m_Decoded Results"));
     m_pResultTable->setHorizontalHeaderLabels(headerTexts());
+    if (auto* info = qobject_cast<CCodeReaderDetectorInfo*>(XWUi::currentDetector())) {
+        QVector<Row> shown;
+        const QString notice = rows(info, shown) ? info->readerNotice() : QString();
+        m_pNotice->setText(notice);
+        m_pNotice->setVisible(!notice.isEmpty());
+    }
     widenColumns();
 }

@@ -34,6 +34,11 @@ public:
     void highLightHeadersinResultTable();
 
     QTableWidget* resultTable() const { return m_pResultTable; }
+    // Why the shown run did not pass; hidden when it passed.
+    QLabel* noticeLabel() const { return m_pNotice; }
+    // A wrapped notice (in the fail colour, hidden) that sits beside a result
+    // table without making the results pane taller.
+    static QLabel* noticeBesideRows(QWidget* parent);
 
 public slots:
     void onItemPressedResultTable(QTableWidgetItem* item);
@@ -66,4 +71,5 @@ private:
     QList<const char*> m_measureKeys;
     QTableWidget* m_pResultTable;
     QLabel* m_pTitleLabel;
+    QLabel* m_pNotice;
 };

@@ -1135,5 +1135,65 @@
         <source>m_Without an active reference string every character must reach the minimum confidence.</source>
         <translation>Ohne aktiven Referenztext muss jedes Zeichen die Mindestkonfidenz erreichen.</translation>
     </message>
+    <message>
+        <source>m_The reader has no model to search with: a setting is out of range. Check the settings or reset them.</source>
+        <translation>Der Leser hat kein Modell für die Suche: Eine Einstellung liegt außerhalb ihres Bereichs. Prüfen Sie die Einstellungen oder setzen Sie sie zurück.</translation>
+    </message>
+    <message>
+        <source>m_The reader ran out of time before it finished reading.</source>
+        <translation>Dem Leser ist die Zeit ausgegangen, bevor er fertig gelesen hatte.</translation>
+    </message>
+    <message>
+        <source>m_The reader could not search this image; the log says why.</source>
+        <translation>Der Leser konnte dieses Bild nicht durchsuchen; das Protokoll nennt den Grund.</translation>
+    </message>
+    <message>
+        <source>m_No code found in the search region.</source>
+        <translation>Im Suchbereich wurde kein Code gefunden.</translation>
+    </message>
+    <message>
+        <source>m_Only %1 of the %2 required codes were read.</source>
+        <translation>Nur %1 der %2 geforderten Codes wurden gelesen.</translation>
+    </message>
+    <message>
+        <source>m_The code read (%1) does not match the reference string.</source>
+        <translation>Der gelesene Code (%1) passt nicht zum Referenzstring.</translation>
+    </message>
+    <message>
+        <source>m_The print quality is too low: grade Q%1 is %2, below the minimum of %3.</source>
+        <translation>Die Druckqualität ist zu gering: Note Q%1 ist %2 und liegt unter dem Minimum von %3.</translation>
+    </message>
+    <message>
+        <source>m_A code was read, but not with the code length of %1 characters set on the Basic page.</source>
+        <translation>Ein Code wurde gelesen, aber nicht mit der auf der Seite Grundeinstellungen eingestellten Codelänge von %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>m_No code found with the set element size: a code in the region has elements narrower than the minimum size of %1 px (Bars page).</source>
+        <translation>Mit der eingestellten Elementgröße wurde kein Code gefunden: Ein Code im Bereich hat schmalere Elemente als die Mindestgröße von %1 px (Seite Balken).</translation>
+    </message>
+    <message>
+        <source>m_No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</source>
+        <translation>Mit der eingestellten Elementgröße wurde kein Code gefunden: Ein Code im Bereich hat breitere Elemente als die Höchstgröße von %1 px (Seite Balken).</translation>
+    </message>
+    <message>
+        <source>m_No code read with the set module size: the code in the region has modules of %1 px, outside the range of %2 to %3 px (Modules page).</source>
+        <translation>Mit der eingestellten Modulgröße wurde kein Code gelesen: Der Code im Bereich hat Module von %1 px, außerhalb des Bereichs von %2 bis %3 px (Seite Module).</translation>
+    </message>
+    <message>
+        <source>m_No code read: the code in the region has the other polarity than the one set on the Advanced page.</source>
+        <translation>Kein Code gelesen: Der Code im Bereich hat die andere Polarität als die auf der Seite Erweitert eingestellte.</translation>
+    </message>
+    <message>
+        <source>m_No code read: the code in the region has a contrast of %1, below the minimum contrast of %2 (Advanced page).</source>
+        <translation>Kein Code gelesen: Der Code im Bereich hat einen Kontrast von %1, unter dem Mindestkontrast von %2 (Seite Erweitert).</translation>
+    </message>
+    <message>
+        <source>m_No code read with the current settings, though a search with every restriction lifted reads a code in the region. Teach the detector on this image; if it still reads nothing, fit the search region closer around the code.</source>
+        <translation>Mit den aktuellen Einstellungen wurde kein Code gelesen, obwohl eine Suche ohne jede Einschränkung einen Code im Bereich liest. Lernen Sie den Detektor auf diesem Bild ein; liest er dann noch immer nichts, legen Sie den Suchbereich enger um den Code.</translation>
+    </message>
+    <message>
+        <source>m_The text read (%1) does not match the reference string: its similarity is %2, the minimum is %3.</source>
+        <translation>Der gelesene Text (%1) passt nicht zum Referenzstring: Seine Ähnlichkeit ist %2, das Minimum ist %3.</translation>
+    </message>
 </context>
 </TS>

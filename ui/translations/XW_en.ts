@@ -1135,5 +1135,65 @@
         <source>m_Without an active reference string every character must reach the minimum confidence.</source>
         <translation>Without an active reference string every character must reach the minimum confidence.</translation>
     </message>
+    <message>
+        <source>m_The reader has no model to search with: a setting is out of range. Check the settings or reset them.</source>
+        <translation>The reader has no model to search with: a setting is out of range. Check the settings or reset them.</translation>
+    </message>
+    <message>
+        <source>m_The reader ran out of time before it finished reading.</source>
+        <translation>The reader ran out of time before it finished reading.</translation>
+    </message>
+    <message>
+        <source>m_The reader could not search this image; the log says why.</source>
+        <translation>The reader could not search this image; the log says why.</translation>
+    </message>
+    <message>
+        <source>m_No code found in the search region.</source>
+        <translation>No code found in the search region.</translation>
+    </message>
+    <message>
+        <source>m_Only %1 of the %2 required codes were read.</source>
+        <translation>Only %1 of the %2 required codes were read.</translation>
+    </message>
+    <message>
+        <source>m_The code read (%1) does not match the reference string.</source>
+        <translation>The code read (%1) does not match the reference string.</translation>
+    </message>
+    <message>
+        <source>m_The print quality is too low: grade Q%1 is %2, below the minimum of %3.</source>
+        <translation>The print quality is too low: grade Q%1 is %2, below the minimum of %3.</translation>
+    </message>
+    <message>
+        <source>m_A code was read, but not with the code length of %1 characters set on the Basic page.</source>
+        <translation>A code was read, but not with the code length of %1 characters set on the Basic page.</translation>
+    </message>
+    <message>
+        <source>m_No code found with the set element size: a code in the region has elements narrower than the minimum size of %1 px (Bars page).</source>
+        <translation>No code found with the set element size: a code in the region has elements narrower than the minimum size of %1 px (Bars page).</translation>
+    </message>
+    <message>
+        <source>m_No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</source>
+        <translation>No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</translation>
+    </message>
+    <message>
+        <source>m_No code read with the set module size: the code in the region has modules of %1 px, outside the range of %2 to %3 px (Modules page).</source>
+        <translation>No code read with the set module size: the code in the region has modules of %1 px, outside the range of %2 to %3 px (Modules page).</translation>
+    </message>
+    <message>
+        <source>m_No code read: the code in the region has the other polarity than the one set on the Advanced page.</source>
+        <translation>No code read: the code in the region has the opposite polarity to the one set on the Advanced page.</translation>
+    </message>
+    <message>
+        <source>m_No code read: the code in the region has a contrast of %1, below the minimum contrast of %2 (Advanced page).</source>
+        <translation>No code read: the code in the region has a contrast of %1, below the minimum contrast of %2 (Advanced page).</translation>
+    </message>
+    <message>
+        <source>m_No code read with the current settings, though a search with every restriction lifted reads a code in the region. Teach the detector on this image; if it still reads nothing, fit the search region closer around the code.</source>
+        <translation>No code read with the current settings, though a search with every restriction lifted reads a code in the region. Teach the detector on this image; if it still reads nothing, fit the search region closer around the code.</translation>
+    </message>
+    <message>
+        <source>m_The text read (%1) does not match the reference string: its similarity is %2, the minimum is %3.</source>
+        <translation>The text read (%1) does not match the reference string: its similarity is %2; the minimum is %3.</translation>
+    </message>
 </context>
 </TS>

@@ -13,6 +13,8 @@
 #include <CTarrow.h>
 #include <Dtc_Barcode.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -170,6 +172,54 @@ int CBarCodeReaderDetectorInfo::minStrings() const { return reader()->m_lMinNumD
 int CBarCodeReaderDetectorInfo::maxStrings() const { return reader()->m_lMaxNumDecodedString; }
 int CBarCodeReaderDetectorInfo::numDecoded() const { return reader()->m_lNumDecoded; }
 CRoi_Rectangle* CBarCodeReaderDetectorInfo::resultRoi(int slot) { return &reader()->m_ResultRoi[slot]; }
+
+void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation* pose)
+{
+    // Strings the length check refused tell their own story.
+    if (reader()->m_lNumFound == 0)
+        m_probeSide = reader()->ProbeElementSize(image, pose, 1000);
+}
+
+QString CBarCodeReaderDetectorInfo::readerNotice() const
+{
+    const CDtc_Barcode* d = reader();
+    ReadState s;
+    s.taught = d->m_bTaught;
+    s.ran = d->m_lExecTime >= 0;
+    s.pass = d->m_bPass;
+    s.decoded = d->m_lNumDecoded;
+    s.minimum = d->m_lMinNumDecodedString;
+    s.compareOn = d->m_bCompareString;
+    s.matched = d->m_bTotalStringComparison;
+    s.firstText = QString::fromLatin1(d->m_szDecodedString[0]);
+    s.qualityOn = d->m_bQualityThresholdActive;
+    s.qualityOk = d->m_bTotalQualityCheck;
+    const int slot = std::clamp<int>(d->m_cQualityThresholdParameter, 0, BARCODE_QUALITY_SLOTS - 1);
+    s.gradeSlot = slot;
+    const bool letters = d->m_bQualityParam && d->m_lQualityType == 1;
+    int weakest = -1;
+    for (int i = 0; i < std::min(d->m_lNumDecoded, CODEREADER_MAX_STRINGS); ++i)
+        if (!d->m_bQualityCheck[i]) {
+            const int grade = gradeNumber(d->m_cQuality[i][slot], letters);
+            weakest = weakest < 0 ? grade : std::min(weakest, grade);
+        }
+    s.weakestGrade = gradeText(weakest, letters);
+    s.minimumGrade = gradeText(d->m_cQualityThresholdMin, letters);
+    QString noCode;
+    auto say = [](const char* key) { return QCoreApplication::translate("CBarCodeReaderDetectorInfo", key); };
+    if (d->m_lNumDecoded == 0 && d->m_lNumFound > 0 && d->m_bCheckLength)
+        noCode = say("m_A code was read, but not with the code length of %1 characters set on the Basic page.")
+                     .arg(d->m_lBarcodeType == BARCODE_CODE32 ? 10 : d->m_lExpectedLength);
+    else if (m_probeSide < 0)
+        noCode = say("m_No code found with the set element size: a code in the region has elements narrower than "
+                     "the minimum size of %1 px (Bars page).")
+                     .arg(d->m_dElementSizeMin);
+    else if (m_probeSide > 0)
+        noCode = say("m_No code found with the set element size: a code in the region has elements wider than "
+                     "the maximum size of %1 px (Bars page).")
+                     .arg(d->m_dElementSizeMax);
+    return codeNotice(s, noCode);
+}
 
 void CBarCodeReaderDetectorInfo::setDefaults()
 {

@@ -38,6 +38,7 @@ public:
     int setData(QByteArray data, int position) override;
 
     CDtc_Barcode* reader() const;
+    QString readerNotice() const override;
     static int GetStartStopToleranceCount() { return 2; }
     static int GetSlantedCount() { return 3; }
     static int GetQuietZoneCount() { return 13; }
@@ -49,8 +50,13 @@ protected:
     int maxStrings() const override;
     int numDecoded() const override;
     CRoi_Rectangle* resultRoi(int slot) override;
+    void forgetProbe() override { m_probeSide = 0; }
+    void probeFailedRead(CImage* image, CTransformation* pose) override;
 
 private:
+    // After a run that read nothing: -1 a code reads with narrower elements than
+    // the minimum, 1 with wider ones than the maximum, 0 neither.
+    int m_probeSide = 0;
     using BarcodeParams = PluginKit::ParamTable<CBarCodeReaderDetectorInfo>;
     // The block's fixed fields in three runs (strings between them), with their
     // map keys; params() joins them.

@@ -13,6 +13,8 @@
 #include <CTarrow.h>
 #include <Dtc_Datacode.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -239,6 +241,62 @@ void CDataCodeDetectorInfo::setEntry(int index, int value)
 }
 
 void CDataCodeDetectorInfo::setRealEntry(int index, double value) { reader()->SetParameter(index, &value); }
+
+void CDataCodeDetectorInfo::probeFailedRead(CImage* image, CTransformation* pose)
+{
+    if (reader()->m_lNumDecoded == 0)
+        m_probe = reader()->ProbeRestrictions(image, pose, 1000);
+}
+
+QString CDataCodeDetectorInfo::readerNotice() const
+{
+    const CDtc_Datacode* d = reader();
+    ReadState s;
+    s.taught = d->m_bTaught;
+    s.ran = d->m_lExecTime >= 0;
+    s.pass = d->m_bPass;
+    s.decoded = d->m_lNumDecoded;
+    s.minimum = std::max(1, d->m_lMinNumDecodedString); // a run that reads nothing never passes
+    s.compareOn = d->m_bCompareString;
+    s.matched = d->m_bTotalStringComparison;
+    s.firstText = QString::fromLatin1(d->m_szDecodedString[0]);
+    s.qualityOn = d->m_bQualityThresholdActive;
+    s.qualityOk = d->m_bTotalQualityCheck;
+    const int slot = std::clamp<int>(d->m_cQualityThresholdParameter, 0, DATACODE_QUALITY_SLOTS - 1);
+    s.gradeSlot = slot;
+    // the mean light (slot 8) stays a number
+    const bool letters = d->m_lQualityResultType == 1 && slot < 8;
+    int weakest = -1;
+    for (int i = 0; i < std::min(d->m_lNumDecoded, CODEREADER_MAX_STRINGS); ++i)
+        if (!d->m_bQualityCheck[i]) {
+            const int grade = gradeNumber(d->m_cQuality[i][slot], letters);
+            weakest = weakest < 0 ? grade : std::min(weakest, grade);
+        }
+    s.weakestGrade = gradeText(weakest, letters);
+    s.minimumGrade = gradeText(d->m_cQualityThresholdMin, letters);
+    QString noCode;
+    auto say = [](const char* key) { return QCoreApplication::translate("CDataCodeDetectorInfo", key); };
+    const CDtc_Datacode::RestrictionProbe& p = m_probe;
+    if (p.found && p.moduleMax > 0 && (p.module < p.moduleMin || p.module > p.moduleMax))
+        noCode = say("m_No code read with the set module size: the code in the region has modules of %1 px, "
+                     "outside the range of %2 to %3 px (Modules page).")
+                     .arg(p.module, 0, 'f', 1)
+                     .arg(p.moduleMin)
+                     .arg(p.moduleMax);
+    else if (p.found && p.polarityDiffers)
+        noCode = say("m_No code read: the code in the region has the other polarity than the one set on the "
+                     "Advanced page.");
+    else if (p.found && p.contrast < p.contrastMin)
+        noCode = say("m_No code read: the code in the region has a contrast of %1, below the minimum contrast "
+                     "of %2 (Advanced page).")
+                     .arg(p.contrast, 0, 'f', 0)
+                     .arg(p.contrastMin);
+    else if (p.found)
+        noCode = say("m_No code read with the current settings, though a search with every restriction lifted "
+                     "reads a code in the region. Teach the detector on this image; if it still reads nothing, fit "
+                     "the search region closer around the code.");
+    return codeNotice(s, noCode);
+}
 
 void CDataCodeDetectorInfo::setDefaults()
 {

@@ -5,6 +5,8 @@
 
 #include "CCodeReaderDetectorInfo.h"
 
+#include <Dtc_Datacode.h>
+
 #include <QMap>
 
 class CDtc_Datacode;
@@ -39,6 +41,7 @@ public:
     int setData(QByteArray data, int position) override;
 
     CDtc_Datacode* reader() const;
+    QString readerNotice() const override;
     void setInitialTeach(bool initial);
     QString referenceString() const { return m_strRegularExpression; }
     void setReferenceString(const QString& text) { m_strRegularExpression = text; }
@@ -51,8 +54,12 @@ protected:
     int maxStrings() const override;
     int numDecoded() const override;
     CRoi_Rectangle* resultRoi(int slot) override;
+    void forgetProbe() override { m_probe = CDtc_Datacode::RestrictionProbe(); }
+    void probeFailedRead(CImage* image, CTransformation* pose) override;
 
 private:
+    // What a search without restrictions found after the last run read nothing.
+    CDtc_Datacode::RestrictionProbe m_probe;
     using DataCodeParams = PluginKit::ParamTable<CDataCodeDetectorInfo>;
     struct Fields;
     // The block's fixed fields in three runs (strings between them), with their

@@ -2,6 +2,7 @@
 
 #include <DetectorPage.h>
 
+#include "CCodeReaderResultWidget.h"
 #include "COPticalCharacterReaderInfo.h"
 #include "CodeReaderUi.h"
 #include "Dtc_Ocr2.h"
@@ -75,7 +76,7 @@ void COCRResultWidget::init()
     m_pQualityLed = new CLed(this, false);
     m_pCompareLedLabel = new QLabel(this);
     m_pCompareLed = new CLed(this, false);
-    m_pNotice = PluginKit::noteLabel(this);
+    m_pNotice = CCodeReaderResultWidget::noticeBesideRows(this);
 }
 
 void COCRResultWidget::initLayout()
@@ -88,7 +89,7 @@ void COCRResultWidget::initLayout()
     auto* top = new QHBoxLayout();
     top->setSpacing(8);
     top->addWidget(m_pTable, 3);
-    top->addWidget(m_pNotice, 2, Qt::AlignTop);
+    top->addWidget(m_pNotice, 2);
     grid->addLayout(top, 1, 0, 2, 7);
     const struct
     {

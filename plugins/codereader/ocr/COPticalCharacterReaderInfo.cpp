@@ -314,8 +314,15 @@ QString COPticalCharacterReaderInfo::readerNotice() const
         return QString();
     if (d->m_lStringLength <= 0)
         return say("m_No text found in the search region.");
-    if (!d->QualityDecides() || d->m_bQualityCheck)
-        return QString(); // the comparison lamp says why
+    if (!d->QualityDecides() || d->m_bQualityCheck) {
+        if (d->m_bCompareString && !d->m_bStringComparison)
+            return say("m_The text read (%1) does not match the reference string: its similarity is %2, the "
+                       "minimum is %3.")
+                .arg(QString::fromLatin1(d->m_pszDecodedString, std::min(d->m_lStringLength, OCR_MAX_STRING_LENGTH)))
+                .arg(QString::number(d->m_dStringComparison, 'f', 2))
+                .arg(QString::number(d->m_dResultMin));
+        return QString();
+    }
     const int n = std::min(d->m_lStringLength, OCR_MAX_STRING_LENGTH);
     const int weakest = static_cast<int>(std::min_element(d->m_pdConfidence, d->m_pdConfidence + n) - d->m_pdConfidence);
     return say("m_The read is too unsure to pass: its least sure character (%1) has a confidence of %2, the "

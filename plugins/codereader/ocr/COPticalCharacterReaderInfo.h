@@ -67,14 +67,12 @@ public:
     int teachOnImage(CImage* image, CTransformation* pose);
     // Why the reader gives no read, in the person's language: it is not
     // taught (and why), or its last run failed; empty otherwise.
-    QString readerNotice() const;
+    QString readerNotice() const override;
 
     QByteArray m_baFontFileContent;
     bool m_bShowCharacterBox = true;
     bool m_bShowSegmentationOverlay = true;
     QVector<QRgb> m_colorTable;
-    // The reader's answer to its last run (0 read, 1 failed, 4 out of time).
-    int m_lastRun = 0;
 
 public slots:
     void onROIDataChanged() override;

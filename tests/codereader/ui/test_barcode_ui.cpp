@@ -31,6 +31,7 @@
 #include <QTableWidget>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace xwtest;
@@ -433,4 +434,86 @@ TEST(BarcodeUi, ComparisonColumnShowsAMismatchAsAFail)
         EXPECT_EQ(centre.green() > centre.red(), c.match) << c.reference;
         EXPECT_EQ(centre.red() > centre.green(), !c.match) << c.reference;
     }
+}
+
+// A run that does not pass says why beside the rows: the reader's own counts,
+// length check, comparison and grades, and for a region where nothing reads,
+// whether a code is there with elements outside the set size range.
+TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
+{
+    ensureFramework();
+    BarcodePage page = openOnEan13();
+    ASSERT_NE(page.entry, nullptr);
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    CDtc_Barcode* b = page.reader();
+    auto said = [](const char* context, const char* key) { return QCoreApplication::translate(context, key); };
+    const char* const base = "CCodeReaderDetectorInfo";
+    const char* const own = "CBarCodeReaderDetectorInfo";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+        QString notice; // empty: the run passes and the notice is hidden
+    } cases[] = {
+        {"a pass", [] {}, QString()},
+        {"elements narrower than the minimum", [b] { b->m_dElementSizeMin = 4.0; },
+         said(own, "m_No code found with the set element size: a code in the region has elements narrower than the "
+                   "minimum size of %1 px (Bars page).")
+             .arg(4)},
+        {"elements wider than the maximum", [b] { b->m_dElementSizeMin = b->m_dElementSizeMax = 1.0; },
+         said(own, "m_No code found with the set element size: a code in the region has elements wider than the "
+                   "maximum size of %1 px (Bars page).")
+             .arg(1)},
+        {"another code length",
+         [b] {
+             b->m_bCheckLength = true;
+             b->m_lExpectedLength = 8;
+         },
+         said(own, "m_A code was read, but not with the code length of %1 characters set on the Basic page.").arg(8)},
+        {"two codes required", [b] { b->m_lMinNumDecodedString = b->m_lMaxNumDecodedString = 2; },
+         said(base, "m_Only %1 of the %2 required codes were read.").arg(1).arg(2)},
+        {"another text",
+         [b] {
+             b->m_bCompareString = true;
+             std::strcpy(b->m_szReferenceString, "\\A3574660239843\\Z");
+         },
+         said(base, "m_The code read (%1) does not match the reference string.").arg("4006381333931")},
+        {"a grade under the minimum",
+         [b] {
+             b->m_bQualityParam = true;
+             b->m_lQualityType = 1;
+             b->m_bQualityThresholdActive = true;
+             b->m_cQualityThresholdParameter = 0;
+             b->m_cQualityThresholdMin = 5; // above the best grade
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        page.info->executeTeach(false);
+        widget->updateResultData(page.info);
+        QString notice = c.notice;
+        if (b->m_bQualityThresholdActive) {
+            ASSERT_EQ(b->m_lNumDecoded, 1);
+            const int grade = CBarCodeReaderDetectorInfo::gradeNumber(b->m_cQuality[0][0], true);
+            notice = said(base, "m_The print quality is too low: grade Q%1 is %2, below the minimum of %3.")
+                         .arg(1)
+                         .arg(CBarCodeReaderDetectorInfo::gradeText(grade, true), QStringLiteral("5"));
+        }
+        EXPECT_EQ(b->m_bPass, notice.isEmpty()) << c.what;
+        EXPECT_EQ(widget->noticeLabel()->text(), notice) << c.what;
+        EXPECT_EQ(widget->noticeLabel()->isHidden(), notice.isEmpty()) << c.what;
+        // back to the page's settings
+        b->m_dElementSizeMin = 2.0;
+        b->m_dElementSizeMax = 8.0;
+        b->m_bCheckLength = b->m_bCompareString = b->m_bQualityParam = b->m_bQualityThresholdActive = false;
+        b->m_lQualityType = 0;
+        b->m_lMinNumDecodedString = b->m_lMaxNumDecodedString = 1;
+    }
+    // A region without a code.
+    placeRegion(page.info, QRectF(400, 10, 200, 60));
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(), said(base, "m_No code found in the search region."));
 }

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -366,4 +367,109 @@ TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
     fw->runJob();
     ASSERT_FALSE(table->isRowHidden(0));
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("A23-0917"));
+}
+
+// A run that reads nothing says why beside the rows: a code that the set
+// module size, polarity or minimum contrast keeps from being read is measured
+// and named, an empty region says so; a count, text or grade that fails the
+// run is named too.
+TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
+{
+    ensureFramework();
+    DatacodePage page = taughtOn(dataMatrixFrame("ZENTO 42"));
+    ASSERT_NE(page.entry, nullptr);
+    auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    CDtc_Datacode* d = page.reader();
+    ASSERT_EQ(page.info->execute(), 0);
+    ASSERT_TRUE(d->m_bPass);
+    widget->updateResultData(page.info);
+    EXPECT_TRUE(widget->noticeLabel()->isHidden());
+
+    auto pattern = [](const char* context, const char* key, QStringList args) {
+        QString text = QCoreApplication::translate(context, key);
+        for (int i = 0; i < args.size(); ++i)
+            text.replace(QStringLiteral("%") + QString::number(i + 1), QStringLiteral("ARG%1ARG").arg(i));
+        QString p = QRegularExpression::escape(text);
+        for (int i = 0; i < args.size(); ++i)
+            p.replace(QStringLiteral("ARG%1ARG").arg(i), args.at(i));
+        return QRegularExpression(QStringLiteral("^") + p + QStringLiteral("$"));
+    };
+    const char* const own = "CDataCodeDetectorInfo";
+    const char* const base = "CCodeReaderDetectorInfo";
+    const QString number = QStringLiteral("[0-9.]+");
+    auto set = [d](int index, int value) {
+        GenParamValue v{};
+        v.l = value;
+        d->SetParameter(index, &v);
+    };
+    set(16, 20);
+    const int sizeMax = entryValue(d, 16);
+    struct Case
+    {
+        const char* what;
+        int entry, value; // the restriction set, -1 none
+        QRegularExpression notice;
+    } cases[] = {
+        {"modules smaller than the range", 15, 8,
+         pattern(own,
+                 "m_No code read with the set module size: the code in the region has modules of %1 px, outside "
+                 "the range of %2 to %3 px (Modules page).",
+                 {number, QStringLiteral("8"), QString::number(sizeMax)})},
+        {"the other polarity", 2, 1,
+         pattern(own, "m_No code read: the code in the region has the other polarity than the one set on the "
+                      "Advanced page.", {})},
+        {"too little contrast", 4, 255,
+         pattern(own,
+                 "m_No code read: the code in the region has a contrast of %1, below the minimum contrast of %2 "
+                 "(Advanced page).",
+                 {number, QStringLiteral("255")})},
+    };
+    for (const Case& c : cases) {
+        const int before = entryValue(d, c.entry);
+        set(c.entry, c.value);
+        ASSERT_EQ(page.info->execute(), 0) << c.what;
+        EXPECT_FALSE(d->m_bPass) << c.what;
+        widget->updateResultData(page.info);
+        EXPECT_TRUE(c.notice.match(widget->noticeLabel()->text()).hasMatch())
+            << c.what << ": " << widget->noticeLabel()->text().toStdString();
+        EXPECT_FALSE(widget->noticeLabel()->isHidden()) << c.what;
+        set(c.entry, before);
+    }
+    // A count, a text and a grade.
+    d->m_lMinNumDecodedString = d->m_lMaxNumDecodedString = 2;
+    ASSERT_EQ(page.info->execute(), 0);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate(base, "m_Only %1 of the %2 required codes were read.").arg(1).arg(2));
+    d->m_lMinNumDecodedString = d->m_lMaxNumDecodedString = 1;
+    d->m_bCompareString = true;
+    std::strcpy(d->m_szReferenceString, "\\AZENTO 43\\Z");
+    ASSERT_EQ(page.info->execute(), 0);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate(base, "m_The code read (%1) does not match the reference string.")
+                  .arg("ZENTO 42"));
+    d->m_bCompareString = false;
+    // A grade stored as a letter names the grade and the minimum as letters.
+    d->m_bPass = false;
+    d->m_bQualityThresholdActive = true;
+    d->m_bTotalQualityCheck = false;
+    d->m_bQualityCheck[0] = false;
+    d->m_lQualityResultType = 1;
+    d->m_cQualityThresholdParameter = 0;
+    d->m_cQualityThresholdMin = 3;
+    d->m_cQuality[0][0] = 'D';
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate(base, "m_The print quality is too low: grade Q%1 is %2, below the minimum of %3.")
+                  .arg(1)
+                  .arg("D", "B"));
+    d->m_bQualityThresholdActive = false;
+    d->m_lQualityResultType = 0;
+    // A region with nothing in it.
+    placeRegion(page.info, QRectF(400, 300, 200, 150));
+    ASSERT_EQ(page.info->executeTeach(false), 0); // takes the region over
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(), QCoreApplication::translate(base, "m_No code found in the search region."));
 }

@@ -392,6 +392,19 @@ TEST(OcrUi, ResultViewSaysWhyTheReaderGivesNoRead)
                    "the minimum confidence is %3.")
                   .arg("7", "31.25", "80"));
     EXPECT_EQ(panel->qualityLed()->colorCode(), 1);
+    // A sure read that is not the reference names what was read and how alike it is.
+    r->m_pdConfidence[1] = 95.0;
+    r->m_bQualityCheck = true;
+    r->m_bCompareString = true;
+    r->m_bStringComparison = false;
+    r->m_dStringComparison = 40.0;
+    r->m_dResultMin = 50.0;
+    panel->updateResultData(page.info);
+    EXPECT_EQ(panel->noticeLabel()->text(),
+              said("m_The text read (%1) does not match the reference string: its similarity is %2, the minimum is "
+                   "%3.")
+                  .arg("Q7", "40.00", "50"));
+    r->m_bCompareString = false;
     // A read that passes says nothing.
     r->m_bPass = true;
     panel->updateResultData(page.info);
