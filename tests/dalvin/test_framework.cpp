@@ -882,3 +882,43 @@ TEST_F(FrameworkTest, SidePanelPageSettlesAtEveryWindowSize)
     delete host;
     win->hide();
 }
+
+// The selected job entry keeps its verdict colour (the style's selection
+// painted its text white on the highlight) and still shows it is selected.
+TEST_F(FrameworkTest, SelectedJobEntryKeepsItsVerdictColour)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    QListWidget* list = win->detectorList();
+    ASSERT_EQ(list->count(), 1);
+    list->resize(240, 120);
+    const struct
+    {
+        QColor verdict;
+        bool selected;
+    } cases[] = {{QColor(200, 0, 0), true}, {QColor(0, 130, 0), true}, {QColor(200, 0, 0), false}};
+    for (const auto& c : cases) {
+        list->item(0)->setForeground(c.verdict);
+        list->item(0)->setSelected(c.selected);
+        const QRect row = list->visualItemRect(list->item(0));
+        const QImage shot = list->viewport()->grab().toImage();
+        int verdictPixels = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QColor p = shot.pixelColor(x, y);
+                const int own = c.verdict.red() > c.verdict.green() ? p.red() : p.green();
+                const int other = c.verdict.red() > c.verdict.green() ? p.green() : p.red();
+                verdictPixels += own > 100 && other < 80 && p.blue() < 80;
+            }
+        EXPECT_GT(verdictPixels, 5) << c.verdict.name().toStdString() << " selected " << c.selected;
+        // the selection shows: the row's edge is drawn in the highlight colour
+        const QColor edge = shot.pixelColor(row.left() + 1, row.center().y());
+        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+        if (c.selected) {
+            EXPECT_LT(std::abs(edge.blue() - highlight.blue()) + std::abs(edge.red() - highlight.red()), 60)
+                << edge.name().toStdString();
+        }
+    }
+    fw->removeDetector(0);
+}

@@ -38,6 +38,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -59,6 +61,40 @@ QIcon toolIcon(CDetectorUI* entry)
     return icon;
 }
 }
+
+namespace {
+// The job list's entries are green or red by their last verdict. The style's
+// selection painted the selected entry's text in the highlight's text colour,
+// so the entry a person works on hid whether it passed. A selected entry with
+// a verdict gets a pale highlight framed in the highlight colour instead, and
+// keeps its verdict colour.
+class VerdictItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!(option.state & QStyle::State_Selected) || !index.data(Qt::ForegroundRole).isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        const QColor highlight = option.palette.color(group, QPalette::Highlight);
+        QColor pale = highlight;
+        pale.setAlpha(50);
+        painter->save();
+        painter->fillRect(option.rect, option.palette.brush(group, QPalette::Base));
+        painter->fillRect(option.rect, pale);
+        painter->setPen(QPen(highlight, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+        QStyleOptionViewItem plain(option);
+        plain.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(painter, plain, index);
+    }
+};
+} // namespace
 
 CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
 {
@@ -124,6 +160,7 @@ QWidget* CMainWindow::buildToolColumn()
     m_pAddBtn = new QPushButton(left);
     m_pJobLabel = new QLabel(left);
     m_pDetectorList = new QListWidget(left);
+    m_pDetectorList->setItemDelegate(new VerdictItemDelegate(m_pDetectorList));
     // Two rows: three buttons side by side need more than the column in some
     // languages ("Entfernen", "Umbenennen", "Ausführen").
     auto* jobButtons = new QGridLayout();
