@@ -159,6 +159,7 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <QTableWidget>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -921,4 +922,24 @@ TEST_F(FrameworkTest, SelectedJobEntryKeepsItsVerdictColour)
         }
     }
     fw->removeDetector(0);
+}
+
+// Overlay colours the plug-ins ask for have defaults of their own: the text
+// reader's six character colours tell neighbours apart and none is the fail
+// colour, its character box is coloured as teach regions are, counted pixels
+// differ from hits; a key without a default is drawn as a region is.
+TEST_F(FrameworkTest, OverlayColoursHaveConsistentDefaults)
+{
+    auto colour = [this](const QString& key) { return fw->getOverlayColor(key); };
+    QSet<QRgb> characters;
+    for (int n = 1; n <= 6; ++n) {
+        const QColor c = colour(QStringLiteral("Ocr_Overlay_Segmentaion_Color_%1").arg(n));
+        EXPECT_NE(c, colour(QStringLiteral("Fail_Color"))) << n;
+        characters.insert(c.rgb());
+    }
+    EXPECT_EQ(characters.size(), 6);
+    EXPECT_EQ(colour(QStringLiteral("Ocr_Overlay_Character_Box_Color")), colour(QStringLiteral("Teach_ROI_Color")));
+    EXPECT_NE(colour(QStringLiteral("Grey_Selected_Pixel_Color")), colour(QStringLiteral("Grey_UnSelected_Pixel_Color")));
+    EXPECT_NE(colour(QStringLiteral("Mask_Overlay_Color")), colour(QStringLiteral("Grey_Selected_Pixel_Color")));
+    EXPECT_EQ(colour(QStringLiteral("No_Such_Color")), colour(QStringLiteral("Search_ROI_Color")));
 }

@@ -437,8 +437,25 @@ QColor CDalvin::getOverlayColor(const QString& key) const
         {QStringLiteral("Fail_Color"), QColor(230, 30, 30)},
         {QStringLiteral("Alignment_Color"), QColor(255, 140, 0)},
         {QStringLiteral("Focus_Color"), QColor(255, 255, 255)},
+        // Pixels a grey or colour area detector counts: hits as results, the
+        // rest in the search region's colour; masked cells apart from both.
+        {QStringLiteral("Grey_Selected_Pixel_Color"), QColor(0, 220, 0)},
+        {QStringLiteral("Grey_UnSelected_Pixel_Color"), QColor(0, 160, 255)},
+        {QStringLiteral("Mask_Overlay_Color"), QColor(200, 0, 255)},
+        // The text reader's character box sets the size it is taught, as the
+        // other detectors' teach regions do; its characters take turns in six
+        // hues that tell neighbours apart, none of them the fail colour (a read
+        // that fails draws its characters in that).
+        {QStringLiteral("Ocr_Overlay_Character_Box_Color"), QColor(255, 200, 0)},
+        {QStringLiteral("Ocr_Overlay_Segmentaion_Color_1"), QColor(0, 200, 0)},
+        {QStringLiteral("Ocr_Overlay_Segmentaion_Color_2"), QColor(0, 160, 255)},
+        {QStringLiteral("Ocr_Overlay_Segmentaion_Color_3"), QColor(200, 0, 255)},
+        {QStringLiteral("Ocr_Overlay_Segmentaion_Color_4"), QColor(255, 140, 0)},
+        {QStringLiteral("Ocr_Overlay_Segmentaion_Color_5"), QColor(0, 200, 200)},
+        {QStringLiteral("Ocr_Overlay_Segmentaion_Color_6"), QColor(255, 80, 160)},
     };
-    return colours.value(key, QColor(255, 255, 0));
+    // A key without a default is drawn as a region is.
+    return colours.value(key, colours.value(QStringLiteral("Search_ROI_Color")));
 }
 
 void CDalvin::registerLanguageSwitch(ITranslatable* object)
