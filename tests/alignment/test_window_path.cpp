@@ -19,12 +19,14 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 using namespace jobtest;
@@ -459,4 +461,44 @@ TEST_F(AlignmentWindowPath, EdgeAlignmentSetUpOnItsPagePasses)
     QApplication::processEvents();
     EXPECT_TRUE(edge->alignmentDetector()->m_bTaught);
     EXPECT_TRUE(edge->alignmentDetector()->m_bPass);
+}
+
+namespace {
+
+// The verdict the status bar shows beside a detector's page ("Caliper 1: Pass").
+QString verdictShown(CMainWindow* win, const QString& name)
+{
+    for (QLabel* label : win->statusBar()->findChildren<QLabel*>())
+        if (label->text().startsWith(name + QStringLiteral(": ")))
+            return label->text().mid(name.size() + 2);
+    return QString();
+}
+
+} // namespace
+
+// Each object detector added and its region dragged across the small hole, as
+// a person places it: the verdict beside its page, its entry's colour and its
+// result fields are those of the run the drag made, not of the run before.
+TEST_F(AlignmentWindowPath, EachDetectorShowsTheRunItsDragMade)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    const QString pass = QCoreApplication::translate("CMainWindow", "m_Pass");
+    const QString fail = QCoreApplication::translate("CMainWindow", "m_Fail");
+    for (const QString& id : kObjectSensor.plugin.ids) {
+        SCOPED_TRACE(id.toStdString());
+        CDetectorInfo* info = addFromToolList(win, id);
+        ASSERT_NE(info, nullptr);
+        dragRegionTo(win, info, 0, 340, 210, 60); // gripped clear of a pattern region
+        const bool passed = info->detector()->m_bPass;
+        EXPECT_EQ(verdictShown(win, info->name()), passed ? pass : fail);
+        const int row = fw->activeJob()->indexOf(info);
+        EXPECT_EQ(win->detectorList()->item(row)->foreground().color(), passed ? QColor(0, 130, 0) : QColor(200, 0, 0));
+        if (auto* caliper = dynamic_cast<CDtc_Caliper*>(info->detector())) {
+            EXPECT_TRUE(passed) << "the caliper across the hole measures its width";
+            const QList<QLineEdit*> fields = fw->currentToolEntry()->resultWidget()->findChildren<QLineEdit*>();
+            ASSERT_FALSE(fields.isEmpty());
+            EXPECT_EQ(fields.first()->text(), QString::number(caliper->m_dDistance, 'f', 1) + QStringLiteral(" px"));
+        }
+    }
 }

@@ -68,7 +68,10 @@ void CCaliperImageWidgetOverlay::setIcon(QPixmap icon)
 
 void CCaliperImageWidgetOverlay::setROINumber(int number)
 {
-    m_nOverlayNumber = number;
+    // The framework's number of the detector (what getROINumber reports with
+    // each run), not the overlay kind: a run reported under number 0 reached
+    // no entry, and the verdict beside the page kept the one before.
+    CImageWidgetOverlay::setROINumber(number);
     for (int i = 0; i < m_ROIs.size() && i < 2; ++i) {
         const bool two = m_nRoiType == 2 || m_nRoiType == 3;
         m_ROIs[i]->setNumber(two ? QStringLiteral("%1.%2").arg(number).arg(i + 1) : QString::number(number));
@@ -83,7 +86,7 @@ void CCaliperImageWidgetOverlay::setCaliperRoiType(int type)
         emit roiResizedIndex(0);
         emit roiResizedIndex(1);
     }
-    setROINumber(m_nOverlayNumber);
+    setROINumber(detectorNumber());
     emit onCaliperRoiTypeChanged(type);
 }
 
