@@ -49,12 +49,20 @@ void CMatchingResultWidget::updateResultData(CDetectorInfo* info)
     const auto& r = instance->results();
     const QString px = QStringLiteral(" px");
     const QString deg = QString(QChar(0xB0));
-    QStringList texts{QString::number(*r.column, 'f', 1) + px, QString::number(*r.row, 'f', 1) + px};
+    // A value that rounds to zero reads 0.0 whichever side of it it lies: the
+    // same match found again must not read -0.0 one time and 0.0 the next.
+    auto tenths = [](double v) {
+        QString text = QString::number(v, 'f', 1);
+        if (text == QLatin1String("-0.0"))
+            text.remove(0, 1);
+        return text;
+    };
+    QStringList texts{tenths(*r.column) + px, tenths(*r.row) + px};
     if (m_bContour) texts << QString::number(r.scale ? *r.scale : 0.0, 'f', 2);
-    texts << QString::number(*r.deltaColumn, 'f', 1) + px << QString::number(*r.deltaRow, 'f', 1) + px;
+    texts << tenths(*r.deltaColumn) + px << tenths(*r.deltaRow) + px;
     const char* direction = !*r.posControlActive ? "m_Off" : *r.posControlInside ? "m_Inside" : "m_Outside";
     texts << QCoreApplication::translate(metaObject()->className(), direction);
-    texts << QString::number(*r.angle * kRadToDeg, 'f', 1) + deg << QString::number(*r.deltaAngle * kRadToDeg, 'f', 1) + deg;
+    texts << tenths(*r.angle * kRadToDeg) + deg << tenths(*r.deltaAngle * kRadToDeg) + deg;
     for (int i = 0; i < m_values.size() && i < texts.size(); ++i) m_values.at(i)->setText(texts.at(i));
 }
 

@@ -197,6 +197,16 @@ TEST(MatchingUi, ResultWidgets)
     EXPECT_EQ(v.at(1)->text(), "7.0 px");
     EXPECT_EQ(v.at(4)->text(), "Off");
     EXPECT_EQ(v.at(5)->text(), QString::fromUtf8("28.6°"));
+    // Offsets that round to zero read 0.0 from either side.
+    c->m_dDeltaColumn = -0.04;
+    c->m_dDeltaRow = 0.04;
+    c->m_dDeltaAngle = -1e-4;
+    c->m_dAngle = -1e-4;
+    widget.updateResultData(info);
+    EXPECT_EQ(v.at(2)->text(), "0.0 px");
+    EXPECT_EQ(v.at(3)->text(), "0.0 px");
+    EXPECT_EQ(v.at(5)->text(), QString::fromUtf8("0.0°"));
+    EXPECT_EQ(v.at(6)->text(), QString::fromUtf8("0.0°"));
     QString name = info->name();
     QList<int> ids = widget.getResultParamStrings(name);
     EXPECT_FALSE(ids.contains(9));
