@@ -519,8 +519,12 @@ int CMatchingAlignmentInfo::executeTeach(bool refresh)
         o->blockSignals(true);
         o->onPatternChanged();
         o->blockSignals(false);
-        if (CJob* job = sensorJob())
-            job->execute(true, false, 1);
+        // Within a job's run (an alignment behind the job's own one, its
+        // regions taken anew) the search runs here, as execute() does: the
+        // page and the verdict show the run, not the one before the teach.
+        CJob* job = sensorJob();
+        if (!job || job->execute(true, false, 1) == 0)
+            searchOnCurrentImage();
         o->setPatternImage(*m_results.pattern);
         if (m_pHost)
             m_pHost->onPatternChanged(o);

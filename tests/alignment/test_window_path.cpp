@@ -502,3 +502,33 @@ TEST_F(AlignmentWindowPath, EachDetectorShowsTheRunItsDragMade)
         }
     }
 }
+
+// A matching alignment that is not the job's (an edge alignment comes first)
+// is searched when its teach region is dragged, as the job's own is: its page
+// shows where it found the taught place, and its entry and the verdict beside
+// its page say it passed, before any Run.
+TEST_F(AlignmentWindowPath, AlignmentTaughtBehindTheJobsOneShowsItsSearch)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
+    ASSERT_NE(edge, nullptr);
+    const QString pass = QCoreApplication::translate("CMainWindow", "m_Pass");
+    for (const QString& id : {kContourAlignment, kPatternAlignment}) {
+        SCOPED_TRACE(id.toStdString());
+        CDetectorInfo* info = addFromToolList(win, id);
+        ASSERT_NE(info, nullptr);
+        dragRegionTo(win, info, 0, 178, 335, 60);
+        dragRegionTo(win, info, 1, 178, 335); // the slot: taught there
+        ASSERT_EQ(fw->activeJob()->alignmentDetectorInfo(), edge);
+        const CAlignment* a = info->alignmentDetector();
+        ASSERT_TRUE(a->m_bTaught);
+        EXPECT_TRUE(a->m_bPass);
+        EXPECT_NEAR(a->m_FoundPose.m_dRow, a->m_TeachPose.m_dRow, 0.5);
+        EXPECT_NEAR(a->m_FoundPose.m_dCol, a->m_TeachPose.m_dCol, 0.5);
+        EXPECT_EQ(verdictShown(win, info->name()), pass);
+        const QList<QLineEdit*> fields = fw->currentToolEntry()->resultWidget()->findChildren<QLineEdit*>();
+        ASSERT_FALSE(fields.isEmpty());
+        EXPECT_EQ(fields.first()->text(), QString::number(a->m_FoundPose.m_dCol, 'f', 1) + QStringLiteral(" px"));
+    }
+}
