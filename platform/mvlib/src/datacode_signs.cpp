@@ -52,12 +52,85 @@ template <class Number>
 }
 
 #ifdef MV_HAVE_X86_KERNELS
-// The same, eight pixels at a time.
+// Pixels [i0, i1) as classify tells them, eight at a time in whole numbers (the same
+// products, exact either way): the window starts at 0 (startFixed) or i - r and ends
+// at n (endFixed) or i + r + 1.
+MV_TARGET_AVX2 void classifyAvx2(const std::uint8_t* v, const int* prefix, std::uint8_t* cls, int i0, int i1, int n,
+                                 int r, int d, bool startFixed, bool endFixed)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
+    const __m256i dd = _mm256_set1_epi32(d), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
+    const __m256i end = _mm256_set1_epi32(n), endSum = _mm256_set1_epi32(prefix[n]), startSum = _mm256_set1_epi32(prefix[0]);
+    int i = i0;
+    for (; i + 8 <= i1; i += 8) {
+        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(i), lane);
+        const __m256i a = startFixed ? zero : _mm256_sub_epi32(at, _mm256_set1_epi32(r));
+        const __m256i e = endFixed ? end : _mm256_add_epi32(at, _mm256_set1_epi32(r + 1));
+        const __m256i sa = startFixed ? startSum : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + i - r));
+        const __m256i se = endFixed ? endSum : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + i + r + 1));
+        const __m256i w = _mm256_sub_epi32(e, a), sum = _mm256_sub_epi32(se, sa);
+        const __m256i x = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + i)));
+        const __m256i dark = _mm256_cmpgt_epi32(sum, _mm256_mullo_epi32(_mm256_add_epi32(x, dd), w));
+        const __m256i light = _mm256_cmpgt_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(x, dd), w), sum);
+        const __m256i c =
+            _mm256_or_si256(_mm256_and_si256(dark, one), _mm256_andnot_si256(_mm256_or_si256(dark, light), two));
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(c, c), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cls + i),
+                         _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+    }
+    for (; i < i1; ++i) {
+        const int a = startFixed ? 0 : i - r, e = endFixed ? n : i + r + 1;
+        const int w = e - a, sum = prefix[e] - prefix[a], x = v[i];
+        const int dark = (x + d) * w < sum, light = (x - d) * w > sum;
+        cls[i] = static_cast<std::uint8_t>(dark | (!dark & !light) << 1);
+    }
+}
+
+// The same as classifyLine, each stretch eight pixels at a time.
 MV_TARGET_AVX2 void classifyLineAvx2(const std::uint8_t* v, const int* prefix, std::uint8_t* cls, int n, int r, int d)
 {
-    classifyLine<float>(v, prefix, cls, n, r, d);
+    const int cut = std::min(r, n);
+    classifyAvx2(v, prefix, cls, 0, std::min(cut, n - r), n, r, d, true, false);
+    classifyAvx2(v, prefix, cls, std::max(0, n - r), cut, n, r, d, true, true);
+    classifyAvx2(v, prefix, cls, cut, n - r, n, r, d, false, false);
+    classifyAvx2(v, prefix, cls, std::max(cut, n - r), n, n, r, d, false, true);
+}
+
+// prefix[i + 1] = prefix[i] + v[i], eight sums at a time: each group of eight summed in
+// place (shifted copies added), then the total before it added.
+MV_TARGET_AVX2 void prefixSumsAvx2(const std::uint8_t* v, int n, int* prefix)
+{
+    prefix[0] = 0;
+    __m256i total = _mm256_setzero_si256();
+    const __m256i last = _mm256_set1_epi32(7);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i x = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + i)));
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 4));
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 8));
+        // the upper four take the lower four's sum
+        x = _mm256_add_epi32(x, _mm256_shuffle_epi32(_mm256_permute2x128_si256(x, x, 0x08), 0xFF));
+        x = _mm256_add_epi32(x, total);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + i + 1), x);
+        total = _mm256_permutevar8x32_epi32(x, last);
+    }
+    for (; i < n; ++i)
+        prefix[i + 1] = prefix[i] + v[i];
 }
 #endif
+
+void prefixSums(const std::uint8_t* v, int n, int* prefix, [[maybe_unused]] bool avx2)
+{
+#ifdef MV_HAVE_X86_KERNELS
+    if (avx2) {
+        prefixSumsAvx2(v, n, prefix);
+        return;
+    }
+#endif
+    prefix[0] = 0;
+    for (int i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + v[i];
+}
 
 // Runs of one line of n pixels (p[0], p[step], ...): a pixel is dark below the mean
 // of the line's pixels within r of it by more than d and light above it by more
@@ -80,13 +153,16 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
             b.values[static_cast<std::size_t>(i)] = p[i * step];
         v = b.values.data();
     }
-    prefix[0] = 0;
-    for (int i = 0; i < n; ++i)
-        prefix[i + 1] = prefix[i] + v[i];
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#else
+    const bool avx2 = false;
+#endif
+    prefixSums(v, n, prefix, avx2);
     if (n > 32768)
         classifyLine<std::int64_t>(v, prefix, cls, n, r, d);
 #ifdef MV_HAVE_X86_KERNELS
-    else if (simd_level() == SimdLevel::Avx2)
+    else if (avx2)
         classifyLineAvx2(v, prefix, cls, n, r, d);
 #endif
     else
@@ -230,18 +306,39 @@ void cellRanges(const cv::Mat& grey, int gw, int gh, std::uint8_t* lo, std::uint
     }
 }
 
-// The active cells grown by `reach` cells every way.
+// The active cells grown by `reach` cells every way: grown along the rows, then
+// along the columns, each from a count of the active cells within reach.
 std::vector<std::uint8_t> grownCells(const std::vector<std::uint8_t>& active, int gw, int gh, int reach)
 {
-    std::vector<std::uint8_t> grown(active.size(), 0);
-    for (int y = 0; y < gh; ++y)
+    std::vector<std::uint8_t> wide(active.size(), 0), grown(active.size(), 0);
+    for (int y = 0; y < gh; ++y) {
+        const std::uint8_t* a = &active[static_cast<std::size_t>(y) * gw];
+        std::uint8_t* w = &wide[static_cast<std::size_t>(y) * gw];
+        int count = 0;
+        for (int x = 0; x < std::min(reach, gw); ++x)
+            count += a[x] != 0;
         for (int x = 0; x < gw; ++x) {
-            if (!active[static_cast<std::size_t>(y) * gw + x])
-                continue;
-            for (int yy = std::max(0, y - reach); yy <= std::min(gh - 1, y + reach); ++yy)
-                for (int xx = std::max(0, x - reach); xx <= std::min(gw - 1, x + reach); ++xx)
-                    grown[static_cast<std::size_t>(yy) * gw + xx] = 1;
+            if (x + reach < gw)
+                count += a[x + reach] != 0;
+            if (x - reach - 1 >= 0)
+                count -= a[x - reach - 1] != 0;
+            w[x] = count > 0;
         }
+    }
+    std::vector<int> count(static_cast<std::size_t>(gw), 0);
+    for (int y = 0; y < std::min(reach, gh); ++y)
+        for (int x = 0; x < gw; ++x)
+            count[static_cast<std::size_t>(x)] += wide[static_cast<std::size_t>(y) * gw + x];
+    for (int y = 0; y < gh; ++y) {
+        if (y + reach < gh)
+            for (int x = 0; x < gw; ++x)
+                count[static_cast<std::size_t>(x)] += wide[static_cast<std::size_t>(y + reach) * gw + x];
+        if (y - reach - 1 >= 0)
+            for (int x = 0; x < gw; ++x)
+                count[static_cast<std::size_t>(x)] -= wide[static_cast<std::size_t>(y - reach - 1) * gw + x];
+        for (int x = 0; x < gw; ++x)
+            grown[static_cast<std::size_t>(y) * gw + x] = count[static_cast<std::size_t>(x)] > 0;
+    }
     return grown;
 }
 
@@ -458,7 +555,6 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
         int count;
     };
     std::vector<Cand> cands;
-    std::vector<int> label(lo.size(), 0);
     std::vector<int> stack, members;
     std::vector<std::uint8_t> core;
     const double minExtent = std::max(6.0, moduleMin * 8 * 0.7);
@@ -514,18 +610,26 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
             cands.push_back({box, static_cast<double>(count) / (w * h), count});
         }
     };
+    // The grown cells not yet taken into a structure, in a grid with a border of one
+    // cell that is never open: a cell's eight neighbours need no test of the edges.
+    const int pw = gw + 2;
+    std::vector<std::uint8_t> open(static_cast<std::size_t>(pw) * (gh + 2), 0);
+    for (int y = 0; y < gh; ++y)
+        std::copy_n(&grown[static_cast<std::size_t>(y) * gw], gw, &open[static_cast<std::size_t>(y + 1) * pw + 1]);
+    const int neighbours[8] = {-pw - 1, -pw, -pw + 1, -1, 1, pw - 1, pw, pw + 1};
     for (int start = 0; start < gw * gh; ++start) {
-        if (!grown[static_cast<std::size_t>(start)] || label[static_cast<std::size_t>(start)])
+        const int first = (start / gw + 1) * pw + start % gw + 1;
+        if (!open[static_cast<std::size_t>(first)])
             continue;
         // Box of the active cells: the grown border is not part of the structure.
         int bx0 = gw, by0 = gh, bx1 = -1, by1 = -1, count = 0;
-        stack.assign(1, start);
+        stack.assign(1, first);
         members.clear();
-        label[static_cast<std::size_t>(start)] = 1;
+        open[static_cast<std::size_t>(first)] = 0;
         while (!stack.empty()) {
-            const int i = stack.back();
+            const int k = stack.back();
             stack.pop_back();
-            const int x = i % gw, y = i / gw;
+            const int x = k % pw - 1, y = k / pw - 1, i = y * gw + x;
             if (active[static_cast<std::size_t>(i)]) {
                 members.push_back(i);
                 bx0 = std::min(bx0, x);
@@ -534,17 +638,13 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
                 by1 = std::max(by1, y);
                 ++count;
             }
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= gw || ny >= gh)
-                        continue;
-                    const int j = ny * gw + nx;
-                    if (grown[static_cast<std::size_t>(j)] && !label[static_cast<std::size_t>(j)]) {
-                        label[static_cast<std::size_t>(j)] = 1;
-                        stack.push_back(j);
-                    }
+            for (const int step : neighbours) {
+                std::uint8_t& o = open[static_cast<std::size_t>(k + step)];
+                if (o) {
+                    o = 0;
+                    stack.push_back(k + step);
                 }
+            }
         }
         if (count == 0)
             continue;
