@@ -149,9 +149,18 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
     const std::uint8_t* v = p;
     if (step != 1) {
         b.values.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-            b.values[static_cast<std::size_t>(i)] = p[i * step];
-        v = b.values.data();
+        std::uint8_t* out = b.values.data();
+        const std::uint8_t* q = p;
+        int i = 0;
+        for (; i + 4 <= n; i += 4, q += 4 * step) {
+            out[i] = q[0];
+            out[i + 1] = q[step];
+            out[i + 2] = q[2 * step];
+            out[i + 3] = q[3 * step];
+        }
+        for (; i < n; ++i, q += step)
+            out[i] = *q;
+        v = out;
     }
 #ifdef MV_HAVE_X86_KERNELS
     const bool avx2 = simd_level() == SimdLevel::Avx2;
@@ -293,7 +302,27 @@ void cellRanges(const cv::Mat& grey, int gw, int gh, std::uint8_t* lo, std::uint
             foldRow(grey.ptr<std::uint8_t>(y), grey.cols, bl, bh);
         std::uint8_t* l = &lo[static_cast<std::size_t>(cy) * gw];
         std::uint8_t* h = &hi[static_cast<std::size_t>(cy) * gw];
-        for (int cx = 0; cx < gw; ++cx) {
+        int cx = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        // Two whole cells at a time: each cell's eight columns are one 64-bit lane,
+        // folded in halves down to its first byte.
+        static_assert(kCell == 8, "a cell's columns fill one 64-bit lane");
+        for (; (cx + 2) * kCell <= grey.cols; cx += 2) {
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bl + cx * kCell));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bh + cx * kCell));
+            a = _mm_min_epu8(a, _mm_srli_epi64(a, 32));
+            b = _mm_max_epu8(b, _mm_srli_epi64(b, 32));
+            a = _mm_min_epu8(a, _mm_srli_epi64(a, 16));
+            b = _mm_max_epu8(b, _mm_srli_epi64(b, 16));
+            a = _mm_min_epu8(a, _mm_srli_epi64(a, 8));
+            b = _mm_max_epu8(b, _mm_srli_epi64(b, 8));
+            l[cx] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(a));
+            l[cx + 1] = static_cast<std::uint8_t>(_mm_extract_epi16(a, 4));
+            h[cx] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(b));
+            h[cx + 1] = static_cast<std::uint8_t>(_mm_extract_epi16(b, 4));
+        }
+#endif
+        for (; cx < gw; ++cx) {
             const int x0 = cx * kCell, x1 = std::min(grey.cols, x0 + kCell);
             std::uint8_t a = 255, b = 0;
             for (int x = x0; x < x1; ++x) {
