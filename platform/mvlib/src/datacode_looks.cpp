@@ -371,6 +371,18 @@ cv::Mat closeGaps(const cv::Mat& window, int size, bool inverted)
 // the window. gapSize > 0 closes module gaps on the upright view first.
 namespace {
 
+// std::clamp(std::lround(v), 0, last) without the library call, which costs more than
+// the sample it places: the whole part toward zero and the exact rest.
+int roundInto(double v, int last)
+{
+    if (!(v >= 0))
+        return 0;
+    if (v >= last)
+        return last;
+    const int whole = static_cast<int>(v);
+    return v - whole >= 0.5 ? whole + 1 : whole;
+}
+
 // A PDF417's module width in window pixels from its start pattern (bar 8, then 1, 1,
 // 1, 1, 1, 1, 3 modules), the same in every row, along seven lines through its
 // outline (quad, corners in order) from either end, along either pair of its sides:
@@ -398,8 +410,7 @@ double pdf417ModuleAlongOutline(const cv::Mat& win, const cv::Point2d quad[4], b
             int lo = 255, hi = 0;
             for (int i = 0; i < n; ++i) {
                 const cv::Point2d p = from + d * (-0.05 + 1.1 * i / (n - 1));
-                const int x = std::clamp(static_cast<int>(std::lround(p.x)), 0, win.cols - 1);
-                const int y = std::clamp(static_cast<int>(std::lround(p.y)), 0, win.rows - 1);
+                const int x = roundInto(p.x, win.cols - 1), y = roundInto(p.y, win.rows - 1);
                 const int g = win.ptr<std::uint8_t>(y)[x];
                 v[static_cast<std::size_t>(i)] = g;
                 lo = std::min(lo, g);
