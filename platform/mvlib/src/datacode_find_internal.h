@@ -41,6 +41,7 @@ struct LineSign {
 
 struct LineBuffers {
     std::vector<int> prefix, runs;
+    std::vector<std::uint16_t> narrowPrefix; // prefix sums modulo 2^16, for windows whose sums fit 16 bits
     std::vector<std::uint8_t> values; // a column's pixels, side by side
     std::vector<std::uint8_t> classes; // its pixels told dark (1), light (0) or neither (2)
     bool firstDark = false; // the first of `runs` is dark

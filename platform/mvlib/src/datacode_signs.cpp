@@ -61,8 +61,10 @@ MV_TARGET_AVX2 void classifyAvx2(const std::uint8_t* v, const int* prefix, std::
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
     const __m256i dd = _mm256_set1_epi32(d), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
     const __m256i end = _mm256_set1_epi32(n), endSum = _mm256_set1_epi32(prefix[n]), startSum = _mm256_set1_epi32(prefix[0]);
-    int i = i0;
-    for (; i + 8 <= i1; i += 8) {
+    // Eight pixels at a time; the last eight of a stretch overlap those before them rather
+    // than go one at a time.
+    for (int start = i0; i1 - i0 >= 8 && start < i1; start += 8) {
+        const int i = std::min(start, i1 - 8);
         const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(i), lane);
         const __m256i a = startFixed ? zero : _mm256_sub_epi32(at, _mm256_set1_epi32(r));
         const __m256i e = endFixed ? end : _mm256_add_epi32(at, _mm256_set1_epi32(r + 1));
@@ -78,7 +80,7 @@ MV_TARGET_AVX2 void classifyAvx2(const std::uint8_t* v, const int* prefix, std::
         _mm_storel_epi64(reinterpret_cast<__m128i*>(cls + i),
                          _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
     }
-    for (; i < i1; ++i) {
+    for (int i = i0; i1 - i0 < 8 && i < i1; ++i) {
         const int a = startFixed ? 0 : i - r, e = endFixed ? n : i + r + 1;
         const int w = e - a, sum = prefix[e] - prefix[a], x = v[i];
         const int dark = (x + d) * w < sum, light = (x - d) * w > sum;
@@ -116,6 +118,83 @@ MV_TARGET_AVX2 void prefixSumsAvx2(const std::uint8_t* v, int n, int* prefix)
     }
     for (; i < n; ++i)
         prefix[i + 1] = prefix[i] + v[i];
+}
+#endif
+
+#ifdef MV_HAVE_X86_KERNELS
+// Where every window's sum and product stays below 2^16 (narrowFits), the same in 16-bit
+// lanes, sixteen pixels at a time: the prefix sums taken modulo 2^16, whose differences
+// are the window sums exactly.
+bool narrowFits(int r, int d) { return (255 + d) * (2 * r + 1) <= 65535; }
+
+MV_TARGET_AVX2 void narrowPrefixSumsAvx2(const std::uint8_t* v, int n, std::uint16_t* prefix)
+{
+    prefix[0] = 0;
+    __m256i total = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i x = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)));
+        x = _mm256_add_epi16(x, _mm256_slli_si256(x, 2));
+        x = _mm256_add_epi16(x, _mm256_slli_si256(x, 4));
+        x = _mm256_add_epi16(x, _mm256_slli_si256(x, 8));
+        // the upper eight take the lower eight's sum
+        const __m256i low = _mm256_shufflehi_epi16(_mm256_permute2x128_si256(x, x, 0x08), 0xFF);
+        x = _mm256_add_epi16(x, _mm256_unpackhi_epi64(low, low));
+        x = _mm256_add_epi16(x, total);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + i + 1), x);
+        const __m256i high = _mm256_shufflehi_epi16(_mm256_permute4x64_epi64(x, 0xFF), 0xFF);
+        total = _mm256_unpackhi_epi64(high, high);
+    }
+    for (; i < n; ++i)
+        prefix[i + 1] = static_cast<std::uint16_t>(prefix[i] + v[i]);
+}
+
+// classifyAvx2 in 16-bit lanes: products and sums compared unsigned (their sign bits
+// flipped), x - d taken as 0 below d (no light pixel there either way).
+MV_TARGET_AVX2 void narrowClassifyAvx2(const std::uint8_t* v, const std::uint16_t* prefix, std::uint8_t* cls, int i0,
+                                       int i1, int n, int r, int d, bool startFixed, bool endFixed)
+{
+    const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i zero = _mm256_setzero_si256(), flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i dd = _mm256_set1_epi16(static_cast<short>(d)), one = _mm256_set1_epi16(1), two = _mm256_set1_epi16(2);
+    const __m256i end = _mm256_set1_epi16(static_cast<short>(n));
+    const __m256i endSum = _mm256_set1_epi16(static_cast<short>(prefix[n]));
+    const __m256i startSum = _mm256_set1_epi16(static_cast<short>(prefix[0]));
+    // Sixteen pixels at a time; the last sixteen of a stretch overlap those before them
+    // rather than go one at a time.
+    for (int start = i0; i1 - i0 >= 16 && start < i1; start += 16) {
+        const int i = std::min(start, i1 - 16);
+        const __m256i at = _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(i)), lane);
+        const __m256i a = startFixed ? zero : _mm256_sub_epi16(at, _mm256_set1_epi16(static_cast<short>(r)));
+        const __m256i e = endFixed ? end : _mm256_add_epi16(at, _mm256_set1_epi16(static_cast<short>(r + 1)));
+        const __m256i sa = startFixed ? startSum : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + i - r));
+        const __m256i se = endFixed ? endSum : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + i + r + 1));
+        const __m256i w = _mm256_sub_epi16(e, a), sum = _mm256_xor_si256(_mm256_sub_epi16(se, sa), flip);
+        const __m256i x = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)));
+        const __m256i above = _mm256_xor_si256(_mm256_mullo_epi16(_mm256_add_epi16(x, dd), w), flip);
+        const __m256i below = _mm256_xor_si256(_mm256_mullo_epi16(_mm256_subs_epu16(x, dd), w), flip);
+        const __m256i dark = _mm256_cmpgt_epi16(sum, above), light = _mm256_cmpgt_epi16(below, sum);
+        const __m256i c =
+            _mm256_or_si256(_mm256_and_si256(dark, one), _mm256_andnot_si256(_mm256_or_si256(dark, light), two));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(c, c), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cls + i), _mm256_castsi256_si128(bytes));
+    }
+    for (int i = i0; i1 - i0 < 16 && i < i1; ++i) {
+        const int a = startFixed ? 0 : i - r, e = endFixed ? n : i + r + 1;
+        const int w = e - a, sum = static_cast<std::uint16_t>(prefix[e] - prefix[a]), x = v[i];
+        const int dark = (x + d) * w < sum, light = (x - d) * w > sum;
+        cls[i] = static_cast<std::uint8_t>(dark | (!dark & !light) << 1);
+    }
+}
+
+MV_TARGET_AVX2 void narrowClassifyLineAvx2(const std::uint8_t* v, const std::uint16_t* prefix, std::uint8_t* cls, int n,
+                                           int r, int d)
+{
+    const int cut = std::min(r, n);
+    narrowClassifyAvx2(v, prefix, cls, 0, std::min(cut, n - r), n, r, d, true, false);
+    narrowClassifyAvx2(v, prefix, cls, std::max(0, n - r), cut, n, r, d, true, true);
+    narrowClassifyAvx2(v, prefix, cls, cut, n - r, n, r, d, false, false);
+    narrowClassifyAvx2(v, prefix, cls, std::max(cut, n - r), n, n, r, d, false, true);
 }
 #endif
 
@@ -167,15 +246,24 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
 #else
     const bool avx2 = false;
 #endif
-    prefixSums(v, n, prefix, avx2);
-    if (n > 32768)
-        classifyLine<std::int64_t>(v, prefix, cls, n, r, d);
 #ifdef MV_HAVE_X86_KERNELS
-    else if (avx2)
-        classifyLineAvx2(v, prefix, cls, n, r, d);
+    if (avx2 && narrowFits(r, d)) {
+        b.narrowPrefix.resize(static_cast<std::size_t>(n) + 1);
+        narrowPrefixSumsAvx2(v, n, b.narrowPrefix.data());
+        narrowClassifyLineAvx2(v, b.narrowPrefix.data(), cls, n, r, d);
+    } else
 #endif
-    else
-        classifyLine<float>(v, prefix, cls, n, r, d);
+    {
+        prefixSums(v, n, prefix, avx2);
+        if (n > 32768)
+            classifyLine<std::int64_t>(v, prefix, cls, n, r, d);
+#ifdef MV_HAVE_X86_KERNELS
+        else if (avx2)
+            classifyLineAvx2(v, prefix, cls, n, r, d);
+#endif
+        else
+            classifyLine<float>(v, prefix, cls, n, r, d);
+    }
     // A run ends where the other state is decided: the bytes between, undecided or of
     // the run's own state, are passed over by memchr.
     b.runs.clear();
@@ -225,13 +313,16 @@ void denseRuns(const std::vector<int>& runs, int offset, int line, std::size_t c
 {
     int pos = offset;
     for (std::size_t i = 0; i + count <= runs.size(); pos += runs[i], ++i) {
+        // The spread only grows along the stretch: past the limit it is no stretch.
         int lo = runs[i], hi = runs[i], len = 0;
-        for (std::size_t k = i; k < i + count; ++k) {
+        bool dense = true;
+        for (std::size_t k = i; k < i + count && dense; ++k) {
             lo = std::min(lo, runs[k]);
             hi = std::max(hi, runs[k]);
             len += runs[k];
+            dense = hi <= spread * lo;
         }
-        if (hi <= spread * lo) {
+        if (dense) {
             const double unit = static_cast<double>(len) / count;
             LineSign* last = found.empty() ? nullptr : &found.back();
             if (last && last->line == line && last->to >= pos && unit < 1.5 * last->unit && last->unit < 1.5 * unit)
