@@ -117,10 +117,11 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
 // dotLimit the outline is not sought (false). fitSides false: the corners of the
 // outline's convex hull as they are. hullCorners, where given with fitSides: what the
 // same call without fitSides answers, in hullCorners[0..3] and hullState (1 found, 0
-// none, -1 not known: the search stopped at dotLimit first).
+// none, -1 not known: the search stopped at dotLimit first). level, where given: the
+// Otsu threshold that told the window's dark pixels (v <= level; v > level inverted).
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2, int maxKernel = 61,
                  double* dotShare = nullptr, double dotLimit = 2.0, bool fitSides = true, cv::Point2d* hullCorners = nullptr,
-                 int* hullState = nullptr);
+                 int* hullState = nullptr, double* level = nullptr);
 
 // The Otsu split of a 256-bin histogram holding `total` values: the last bin of
 // the darker class, or `fallback` where no bin splits it in two.

@@ -245,6 +245,7 @@ private:
         // found, 0 none, -1 not known.
         cv::Point2d hull[2][4] = {};
         int hullState[2] = {-1, -1};
+        double level[2] = {-1, -1}; // the outline's Otsu threshold of the window's own pixels, once found
         cv::Mat closed[2]; // the window with its module gaps closed, when its symbol has gaps
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
@@ -461,7 +462,7 @@ bool SymbolSearch::outline(Window& w, int pass) const
         const bool sameBridge = q.kind != Kind::PDF417;
         w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
                                            15, gaps ? &dots : nullptr, kDotted, true, w.hull[pass],
-                                           &w.hullState[pass]);
+                                           &w.hullState[pass], &w.level[pass]);
         if (!sameBridge || typicalRange >= kNoisy)
             w.hullState[pass] = -1;
         // Dots with gaps between them: every look reads the window with its
@@ -675,23 +676,36 @@ bool SymbolSearch::symbolLike(Window& w, int pass) const
 {
     if (!outline(w, pass))
         return false;
-    // Masks of the thread, counted in place: fresh window-sized blocks cost
-    // page faults on every window of a frame without a symbol.
-    thread_local cv::Mat dark, inside;
-    cv::threshold(grey(w.box), dark, 0, 255, (pass == 1 ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
-    inside.create(dark.size(), CV_8UC1);
+    // The dark pixels by the outline's own Otsu threshold of the window, counted
+    // inside the outline's filled quadrilateral (a mask of the thread: fresh
+    // window-sized blocks cost page faults on every window of a frame without a symbol).
+    const cv::Mat win = grey(w.box);
+    if (w.level[pass] < 0) {
+        thread_local cv::Mat dark;
+        w.level[pass] = cv::threshold(win, dark, 0, 255,
+                                      (pass == 1 ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    }
+    const int level = static_cast<int>(w.level[pass]);
+    thread_local cv::Mat inside;
+    inside.create(win.size(), CV_8UC1);
     inside.setTo(cv::Scalar(0));
     cv::Point corners[4];
-    for (int i = 0; i < 4; ++i)
+    int y0 = win.rows, y1 = -1;
+    for (int i = 0; i < 4; ++i) {
         corners[i] = cv::Point(static_cast<int>(std::lround(w.quad[pass][i].x)), static_cast<int>(std::lround(w.quad[pass][i].y)));
+        y0 = std::min(y0, corners[i].y);
+        y1 = std::max(y1, corners[i].y);
+    }
     cv::fillConvexPoly(inside, corners, 4, cv::Scalar(255));
+    // The fill stays within the rows of its corners.
     int in = 0, darkIn = 0;
-    for (int y = 0; y < inside.rows; ++y) {
+    for (int y = std::max(0, y0); y <= std::min(win.rows - 1, y1); ++y) {
         const std::uint8_t* m = inside.ptr<std::uint8_t>(y);
-        const std::uint8_t* d = dark.ptr<std::uint8_t>(y);
-        for (int x = 0; x < inside.cols; ++x) {
-            in += m[x] != 0;
-            darkIn += (m[x] & d[x]) != 0;
+        const std::uint8_t* g = win.ptr<std::uint8_t>(y);
+        for (int x = 0; x < win.cols; ++x) {
+            const int set = m[x] != 0;
+            in += set;
+            darkIn += set & (pass == 1 ? g[x] > level : g[x] <= level);
         }
     }
     const double area = in;

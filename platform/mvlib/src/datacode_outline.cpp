@@ -372,14 +372,17 @@ void closeBinaryMask(cv::Mat& mask, int k)
 // corners where the lines meet. A projective view keeps the sides straight, so
 // the corners fix the symbol's homography. False without a clear quadrilateral.
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge, int maxKernel, double* dotShare,
-                 double dotLimit, bool fitSides, cv::Point2d* hullCorners, int* hullState)
+                 double dotLimit, bool fitSides, cv::Point2d* hullCorners, int* hullState, double* level)
 {
     if (hullState)
         *hullState = 0;
     // The masks are the thread's: fresh window-sized blocks cost page faults on
     // every window of a frame without a symbol. Each call overwrites them whole.
     thread_local cv::Mat mask, shrunk;
-    cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    const double otsu =
+        cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    if (level)
+        *level = otsu;
     // Module size from the typical dark run along the rows: the closing bridges a few modules.
     thread_local MaskRuns runs;
     scanRuns(mask, dotShare != nullptr, runs);
