@@ -6,10 +6,15 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace mv::dc {
 
@@ -325,6 +330,12 @@ void closeBinaryMask(cv::Mat& mask, int k)
         const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
         std::uint64_t* r = packed + static_cast<std::size_t>(y) * stride;
         int x = 0;
+#ifdef __SSE2__
+        for (; x + 16 <= cols; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            r[x / 64] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (x % 64);
+        }
+#endif
         for (; x + 8 <= cols; x += 8) {
             std::uint64_t v;
             std::memcpy(&v, p + x, 8);
@@ -354,6 +365,19 @@ void closeBinaryMask(cv::Mat& mask, int k)
         std::uint8_t* p = mask.ptr<std::uint8_t>(y);
         const std::uint64_t* r = eroded + static_cast<std::size_t>(y) * stride;
         int x = 0;
+#ifdef __SSE2__
+        // Sixteen bits spread over sixteen bytes: each byte 255 where its bit is clear.
+        const __m128i bitOf = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+        for (; x + 16 <= cols; x += 16) {
+            const int b = static_cast<int>((r[x / 64] >> (x % 64)) & 0xFFFF);
+            __m128i v = _mm_cvtsi32_si128(b);
+            v = _mm_unpacklo_epi8(v, v);
+            v = _mm_unpacklo_epi16(v, v);
+            v = _mm_unpacklo_epi32(v, v);
+            v = _mm_cmpeq_epi8(_mm_and_si128(v, bitOf), _mm_setzero_si128());
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), v);
+        }
+#endif
         for (; x + 8 <= cols; x += 8) {
             const std::uint64_t byte = ~(r[x / 64] >> (x % 64)) & 0xFF;
             // Bit i kept in byte i of the byte repeated, each non-zero byte then made 255.
@@ -436,8 +460,29 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
             p = scaled(p);
         bestArea *= static_cast<double>(shrink) * shrink;
     }
-    std::vector<cv::Point> hull;
-    cv::convexHull(*best, hull);
+    // Only a row's leftmost and rightmost points may be corners of the hull: the
+    // others are left out (in the contour's order, so the hull comes out the same).
+    std::vector<cv::Point> hull, extremes;
+    {
+        int y0 = INT_MAX, y1 = INT_MIN;
+        for (const cv::Point& p : *best) {
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        std::vector<int> lo(static_cast<std::size_t>(y1 - y0 + 1), INT_MAX), hi(lo.size(), INT_MIN);
+        for (const cv::Point& p : *best) {
+            const std::size_t r = static_cast<std::size_t>(p.y - y0);
+            lo[r] = std::min(lo[r], p.x);
+            hi[r] = std::max(hi[r], p.x);
+        }
+        extremes.reserve(2 * lo.size());
+        for (const cv::Point& p : *best) {
+            const std::size_t r = static_cast<std::size_t>(p.y - y0);
+            if (p.x == lo[r] || p.x == hi[r])
+                extremes.push_back(p);
+        }
+    }
+    cv::convexHull(extremes, hull);
     const double perimeter = cv::arcLength(hull, true);
     std::vector<cv::Point> poly;
     for (double eps = 0.02; eps < 0.2; eps += 0.02) {
