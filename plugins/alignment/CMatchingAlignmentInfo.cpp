@@ -619,8 +619,10 @@ void CMatchingAlignmentInfo::onROIDataChanged(unsigned char code)
         delete region;
     if (CJob* job = frameworkJob())
         job->updateDate();
+    // A moved search region is searched at once, as a resized one is: the
+    // page and the verdict must not show a search made where it no longer is.
     if (CJob* job = sensorJob())
-        job->execute(false, false, 0);
+        job->execute(false, false, 1);
     emit executionCompleted();
 }
 

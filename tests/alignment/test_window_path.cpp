@@ -504,9 +504,9 @@ TEST_F(AlignmentWindowPath, EachDetectorShowsTheRunItsDragMade)
 }
 
 // A matching alignment that is not the job's (an edge alignment comes first)
-// is searched when its teach region is dragged, as the job's own is: its page
-// shows where it found the taught place, and its entry and the verdict beside
-// its page say it passed, before any Run.
+// is searched when its teach or search region is dragged, as the job's own
+// is: its page shows where it found the taught place, or that it could not
+// search, and the verdict beside its page agrees, before any Run.
 TEST_F(AlignmentWindowPath, AlignmentTaughtBehindTheJobsOneShowsItsSearch)
 {
     CMainWindow* win = startProgram();
@@ -530,5 +530,11 @@ TEST_F(AlignmentWindowPath, AlignmentTaughtBehindTheJobsOneShowsItsSearch)
         const QList<QLineEdit*> fields = fw->currentToolEntry()->resultWidget()->findChildren<QLineEdit*>();
         ASSERT_FALSE(fields.isEmpty());
         EXPECT_EQ(fields.first()->text(), QString::number(a->m_FoundPose.m_dCol, 'f', 1) + QStringLiteral(" px"));
+        // Its search region dragged off the taught place: not searched, and
+        // the page and the verdict say so at once, not after the next Run.
+        dragRegionTo(win, info, 0, 340, 335, 60);
+        EXPECT_FALSE(a->m_bPass);
+        EXPECT_EQ(verdictShown(win, info->name()), QCoreApplication::translate("CMainWindow", "m_Fail"));
+        EXPECT_EQ(fields.first()->text(), QCoreApplication::translate("CMainWindow", "m_n/a"));
     }
 }
