@@ -252,6 +252,8 @@ private:
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
         int signs = -1; // coarseSigns (the polarities that may hold a symbol), once measured
         int formatShown = -1; // formatBeside, once measured
+        // QR Code: the row and column signs coarseSigns found, kept with signs.
+        std::vector<LineSign> rowSigns, colSigns;
     };
 
     bool enough() const { return out->size() >= wanted; }
@@ -320,6 +322,7 @@ private:
     int passes = 3; // see allowed
     std::optional<std::vector<cv::Rect>> boxes; // the candidate windows, once located
     int wholeSigns = -1; // the whole image's coarse signs where measured
+    std::vector<LineSign> wholeRowSigns, wholeColSigns; // and its QR Code line signs
 };
 
 // Whether a window shows the coarse signs of a symbol of the kind, measured once:
@@ -330,6 +333,10 @@ bool SymbolSearch::hasSigns(Window& w)
     if (w.signs < 0) {
         const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
         w.signs = coarseSigns(grey(w.box), q.kind, d, std::min(3, q.positionPatternMin), lineBuffers);
+        if (q.kind == Kind::QR) {
+            w.rowSigns = lineBuffers.rowSigns;
+            w.colSigns = lineBuffers.colSigns;
+        }
     }
     return w.signs > 0;
 }
@@ -341,10 +348,10 @@ bool SymbolSearch::hasSigns(Window& w)
 bool SymbolSearch::formatBeside(Window& w)
 {
     if (w.formatShown < 0) {
-        const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
+        hasSigns(w);
         std::vector<FinderTriple> triples;
         const cv::Mat win = grey(w.box);
-        bool shown = !finderTriples(win, d, lineBuffers, kTriplesTested, &triples);
+        bool shown = !finderTriples(w.rowSigns, w.colSigns, kTriplesTested, &triples);
         for (std::size_t i = 0; i < triples.size() && !shown; ++i)
             for (int k = 0; k < 4 && !shown; ++k)
                 shown = formatDistance(win, triples[i].corner, triples[i].side[k & 1], triples[i].side[1 - (k & 1)],
@@ -986,6 +993,8 @@ bool SymbolSearch::inverseMayHold()
     Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
     hasSigns(whole);
     wholeSigns = whole.signs;
+    wholeRowSigns = std::move(whole.rowSigns);
+    wholeColSigns = std::move(whole.colSigns);
     return (wholeSigns & 2) != 0;
 }
 
@@ -1006,8 +1015,11 @@ bool SymbolSearch::run()
     std::vector<Window> windows;
     for (const cv::Rect& r : candidates()) {
         windows.emplace_back(r);
-        if (r == all)
+        if (r == all) {
             windows.back().signs = wholeSigns;
+            windows.back().rowSigns = wholeRowSigns;
+            windows.back().colSigns = wholeColSigns;
+        }
         // A window of the whole image was read so already (readWhole), unless noise asks
         // for a smoothed copy.
         if (wholeTried && r == all && typicalRange < kNoisy)

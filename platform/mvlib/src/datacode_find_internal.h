@@ -128,9 +128,10 @@ struct FinderTriple {
     int polarity;
 };
 
-// Every triple of position patterns that coarseSigns finds in a window, where it
-// finds a QR Code's signs; false where the list is cut short (more patterns than it
-// keeps, or more than `limit` triples).
-bool finderTriples(const cv::Mat& win, int d, LineBuffers& b, std::size_t limit, std::vector<FinderTriple>* out);
+// Every triple of position patterns among the row and column signs that coarseSigns
+// left for QR Code (LineBuffers); false where the list is cut short (more patterns than
+// coarseSigns keeps, or more than `limit` triples).
+bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<LineSign>& colSigns, std::size_t limit,
+                   std::vector<FinderTriple>* out);
 
 } // namespace mv::dc

@@ -596,36 +596,36 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
     return passes;
 }
 
-bool finderTriples(const cv::Mat& win, int d, LineBuffers& b, std::size_t limit, std::vector<FinderTriple>* out)
+bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<LineSign>& colSigns, std::size_t limit,
+                   std::vector<FinderTriple>* out)
 {
     out->clear();
-    coarseSigns(win, Kind::QR, d, 3, b);
+    std::vector<cv::Point3d> f;
     bool shown = false;
     for (const int polarity : {0, 1, -1}) {
         if (polarity < 0 && shown)
             break;
         // The patterns as symbolFinders takes them, each once.
-        b.finders.clear();
-        for (const LineSign& row : b.rowSigns) {
+        f.clear();
+        for (const LineSign& row : rowSigns) {
             if (polarity >= 0 && row.dark != (polarity == 0))
                 continue;
-            const auto first = std::lower_bound(b.colSigns.begin(), b.colSigns.end(), row.from - 1,
+            const auto first = std::lower_bound(colSigns.begin(), colSigns.end(), row.from - 1,
                                                 [](const LineSign& col, int line) { return col.line < line; });
-            for (auto it = first; it != b.colSigns.end() && it->line <= row.to + 1; ++it) {
+            for (auto it = first; it != colSigns.end() && it->line <= row.to + 1; ++it) {
                 const LineSign& col = *it;
                 if (!signsCross(row, col) || (polarity >= 0 && col.dark != row.dark))
                     continue;
-                const cv::Point3d f((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
-                if (std::any_of(b.finders.begin(), b.finders.end(), [&](const cv::Point3d& g) {
-                        return std::hypot(f.x - g.x, f.y - g.y) < 3.5 * std::max(f.z, g.z);
+                const cv::Point3d p((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
+                if (std::any_of(f.begin(), f.end(), [&](const cv::Point3d& g) {
+                        return std::hypot(p.x - g.x, p.y - g.y) < 3.5 * std::max(p.z, g.z);
                     }))
                     continue;
-                if (b.finders.size() >= 64)
+                if (f.size() >= 64)
                     return false;
-                b.finders.push_back(f);
+                f.push_back(p);
             }
         }
-        const std::vector<cv::Point3d>& f = b.finders;
         for (std::size_t i = 0; i < f.size(); ++i)
             for (std::size_t j = i + 1; j < f.size(); ++j) {
                 if (!pairedFinders(f[i], f[j]))
