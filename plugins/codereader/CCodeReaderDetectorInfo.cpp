@@ -129,6 +129,15 @@ QString CCodeReaderDetectorInfo::gradeText(int grade, bool letters)
     return QString::number(grade);
 }
 
+bool CCodeReaderDetectorInfo::searchRegionOffImage() const
+{
+    const CRoi* region = m_pReader->m_lNumRoi > 0 ? m_pReader->m_ppRoi[0] : nullptr;
+    double rowMin = 0, rowMax = 0, colMin = 0, colMax = 0;
+    if (!region || region->GetBoundingBox(&rowMin, &rowMax, &colMin, &colMax) != 0)
+        return false;
+    return rowMin >= m_pReader->m_lRows || colMin >= m_pReader->m_lCols || rowMax < 0 || colMax < 0;
+}
+
 QString CCodeReaderDetectorInfo::codeNotice(const ReadState& s, const QString& noCode) const
 {
     auto say = [](const char* key) { return QCoreApplication::translate("CCodeReaderDetectorInfo", key); };
@@ -142,6 +151,8 @@ QString CCodeReaderDetectorInfo::codeNotice(const ReadState& s, const QString& n
     if (!s.ran || s.pass)
         return QString();
     if (s.decoded < s.minimum) {
+        if (s.decoded == 0 && s.offImage)
+            return say("m_The search region lies outside this image: it keeps its place from a larger image.");
         if (s.decoded == 0)
             return noCode.isEmpty() ? say("m_No code found in the search region.") : noCode;
         return say("m_Only %1 of the %2 required codes were read.").arg(s.decoded).arg(s.minimum);

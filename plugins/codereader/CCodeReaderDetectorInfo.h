@@ -112,6 +112,7 @@ protected:
     {
         bool taught = false;
         bool ran = false; // the reader has results of a run
+        bool offImage = false; // the search region misses the image run on
         bool pass = false;
         int decoded = 0;
         int minimum = 0;
@@ -128,6 +129,9 @@ protected:
     // fewer codes than required (noCode says why when the caller knows more than
     // "nothing found"), a text that does not match, a grade under the minimum.
     QString codeNotice(const ReadState& state, const QString& noCode) const;
+    // True when the reader's search region lies wholly beside the image it last
+    // ran on (as after opening a smaller image).
+    bool searchRegionOffImage() const;
 
     CDetector* m_pReader;
     bool m_bLogInactive;

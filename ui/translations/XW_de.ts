@@ -1195,5 +1195,9 @@
         <source>m_The text read (%1) does not match the reference string: its similarity is %2, the minimum is %3.</source>
         <translation>Der gelesene Text (%1) passt nicht zum Referenzstring: Seine Ähnlichkeit ist %2, das Minimum ist %3.</translation>
     </message>
+    <message>
+        <source>m_The search region lies outside this image: it keeps its place from a larger image.</source>
+        <translation>Der Suchbereich liegt außerhalb dieses Bildes: Er behält seine Lage aus einem größeren Bild.</translation>
+    </message>
 </context>
 </TS>

@@ -1195,5 +1195,9 @@
         <source>m_The text read (%1) does not match the reference string: its similarity is %2, the minimum is %3.</source>
         <translation>The text read (%1) does not match the reference string: its similarity is %2; the minimum is %3.</translation>
     </message>
+    <message>
+        <source>m_The search region lies outside this image: it keeps its place from a larger image.</source>
+        <translation>The search region lies outside this image: it keeps its place from a larger image.</translation>
+    </message>
 </context>
 </TS>

@@ -186,6 +186,7 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
     ReadState s;
     s.taught = d->m_bTaught;
     s.ran = d->m_lExecTime >= 0;
+    s.offImage = searchRegionOffImage();
     s.pass = d->m_bPass;
     s.decoded = d->m_lNumDecoded;
     s.minimum = d->m_lMinNumDecodedString;

@@ -254,6 +254,7 @@ QString CDataCodeDetectorInfo::readerNotice() const
     ReadState s;
     s.taught = d->m_bTaught;
     s.ran = d->m_lExecTime >= 0;
+    s.offImage = searchRegionOffImage();
     s.pass = d->m_bPass;
     s.decoded = d->m_lNumDecoded;
     s.minimum = std::max(1, d->m_lMinNumDecodedString); // a run that reads nothing never passes

@@ -516,4 +516,12 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
     page.info->executeTeach(false);
     widget->updateResultData(page.info);
     EXPECT_EQ(widget->noticeLabel()->text(), said(base, "m_No code found in the search region."));
+    // The same region on a smaller image lies beside it.
+    QImage small(320, 240, QImage::Format_Grayscale8);
+    small.fill(255);
+    CDalvin::getInstance()->setCurrentImage(small);
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              said(base, "m_The search region lies outside this image: it keeps its place from a larger image."));
 }
