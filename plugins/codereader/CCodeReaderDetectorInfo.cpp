@@ -158,7 +158,9 @@ QString CCodeReaderDetectorInfo::codeNotice(const ReadState& s, const QString& n
         return say("m_Only %1 of the %2 required codes were read.").arg(s.decoded).arg(s.minimum);
     }
     if (s.compareOn && !s.matched)
-        return say("m_The code read (%1) does not match the reference string.").arg(s.firstText);
+        // a code holds up to 512 characters; the row's cell has them all
+        return say("m_The code read (%1) does not match the reference string.")
+            .arg(s.firstText.size() > 40 ? s.firstText.left(39) + QChar(0x2026) : s.firstText);
     if (s.qualityOn && !s.qualityOk)
         return say("m_The print quality is too low: grade Q%1 is %2, below the minimum of %3.")
             .arg(s.gradeSlot + 1)

@@ -450,6 +450,13 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
     EXPECT_EQ(widget->noticeLabel()->text(),
               QCoreApplication::translate(base, "m_The code read (%1) does not match the reference string.")
                   .arg("ZENTO 42"));
+    // A long code is cut short in the notice (the row's cell holds it whole).
+    const std::string longText(60, 'L');
+    std::strcpy(d->m_szDecodedString[0], longText.c_str());
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate(base, "m_The code read (%1) does not match the reference string.")
+                  .arg(QString(39, QLatin1Char('L')) + QChar(0x2026)));
     d->m_bCompareString = false;
     // A grade stored as a letter names the grade and the minimum as letters.
     d->m_bPass = false;
