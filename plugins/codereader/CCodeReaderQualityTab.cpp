@@ -50,6 +50,8 @@ CCodeReaderQualityTab::CCodeReaderQualityTab(QWidget* parent, const char* contex
     m_pLetters = makeLetterRow(this);
     m_pThreshold->setRange(0, 4);
     m_pThreshold->setValue(0);
+    // A grade passes at or above the minimum: the bar's pass colour lies above it.
+    m_pThreshold->setInvert(true);
 
     // The norm and the result type side by side, the threshold group under
     // them with the parameter beside its threshold: the page fits the room the

@@ -47,6 +47,8 @@ COCRQualityTab::COCRQualityTab(QWidget* parent) : QWidget(parent)
     m_pMinimum->setDecimals(3);
     m_pMinimum->setRange(0.f, 100.f);
     m_pMinimum->setValue(80.f);
+    // A character passes at or above the minimum confidence: the bar's pass colour lies above it.
+    m_pMinimum->setInvert(true);
     m_pAlways = new QLabel(this);
     m_pAlways->setWordWrap(true);
     m_pAlways->hide();

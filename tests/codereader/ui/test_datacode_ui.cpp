@@ -158,6 +158,8 @@ TEST(DatacodeUi, SymbolTypeDrivesQualityAndAdvancedTabs)
     quality->thresholdWidget()->setValue(3);
     emit quality->thresholdWidget()->dataChanged();
     EXPECT_EQ(d->m_cQualityThresholdMin, 3);
+    // a grade passes at or above the minimum, and the bar shows it so
+    EXPECT_TRUE(passColourAboveMinimum(quality->thresholdWidget()));
 
     // PDF417 from the general tab: seven grades, parameter and minimum reset silently.
     page.host->generalTab()->symbolTypeList()->setCurrentIndex(2);

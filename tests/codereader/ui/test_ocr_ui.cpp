@@ -213,6 +213,8 @@ TEST(OcrUi, QualityTabLoadsWritesAndMarksTheLowestConfidence)
     const double confidences[] = {90.0, 42.25, 77.0};
     std::memcpy(r->m_pdConfidence, confidences, sizeof confidences);
     page.host->updateData(page.info);
+    // a confidence passes at or above the minimum, and the bar shows it so
+    EXPECT_TRUE(passColourAboveMinimum(tab->minimumConfidence()));
     EXPECT_FLOAT_EQ(tab->minimumConfidence()->value(), 61.5f);
     EXPECT_FLOAT_EQ(float(tab->minimumConfidence()->resultValue()), 42.25f);
     EXPECT_TRUE(tab->qualityGroup()->isChecked());
