@@ -784,6 +784,53 @@ TEST(DatacodeEngine, ExtendedRectanglesAndTallRowsAreReadWhereTheRangesCoverThem
     }
 }
 
+// The extended rectangles at small modules, upright and turned, mirrored and light on
+// dark: zxing-cpp misses most of them and libdmtx knows none of their sizes. Their
+// outline gives the grid (its sides snapped onto the symbol's edges, the size and
+// orientation from the finder and clock tracks) and the error correction confirms it:
+// every read carries its true size, mirroring and polarity.
+TEST(DatacodeEngine, ExtendedRectanglesAreSampledOnTheGridOfTheirOutline)
+{
+    struct Case {
+        int option2, rows, cols;
+        double module, angle;
+        bool mirrored, inverted;
+    };
+    const Case cases[] = {
+        {31, 8, 48, 2, 0, false, false},  {31, 8, 48, 2, 17, false, false}, {32, 8, 64, 3, 163, false, false},
+        {33, 8, 80, 2, 8, true, false},   {37, 12, 64, 3, 17, false, true}, {38, 12, 88, 2, 0, false, false},
+        {39, 16, 64, 3, 250, true, true}, {43, 22, 48, 2, 17, false, false}, {48, 26, 64, 3, 33, false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = "DMRE " + std::to_string(c.option2);
+        const ZXing::BitMatrix m = dcscene::encodeZint(BARCODE_DATAMATRIX, text, c.option2);
+        ASSERT_EQ(m.width(), c.cols) << text;
+        ASSERT_EQ(m.height(), c.rows) << text;
+        dcscene::Style st;
+        st.module = c.module;
+        st.angle = c.angle;
+        st.mirrored = c.mirrored;
+        st.noise = 4;
+        if (c.inverted)
+            std::swap(st.dark, st.light);
+        cv::Mat img(360, 640, CV_8UC1, cv::Scalar(st.light));
+        dcscene::draw(img, m, st);
+        dcscene::degrade(img, st);
+        Model r;
+        read(&r, img, "Data Matrix ECC 200", {"module_size_min", "polarity"}, {2, "any"});
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << text;
+        ASSERT_EQ(r.texts.size(), 1u) << text << " at " << c.angle << " deg";
+        EXPECT_EQ(r.texts[0], text);
+        EXPECT_EQ(r.result(0, "symbol_rows"), c.rows) << text;
+        EXPECT_EQ(r.result(0, "symbol_cols"), c.cols) << text;
+        mv::Tuple mirrored, polarity;
+        ASSERT_EQ(mv::get_data_code_2d_results(r.handle, 0, "mirrored", &mirrored), mv::H_MSG_TRUE);
+        ASSERT_EQ(mv::get_data_code_2d_results(r.handle, 0, "polarity", &polarity), mv::H_MSG_TRUE);
+        EXPECT_EQ(mirrored.S(0), c.mirrored ? "yes" : "no") << text;
+        EXPECT_EQ(polarity.S(0), c.inverted ? "light_on_dark" : "dark_on_light") << text;
+    }
+}
+
 // A PDF417 whose stop (or, turned by half a turn, start) pattern the image's edge
 // cuts off is read from the whole side, as the library reads it: the library places
 // the corners it did not see at the origin, which left no contrast to measure in the

@@ -149,6 +149,12 @@ bool adoptCodewords(Symbol* s);
 // size matches the fixed patterns.
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted);
 
+// A Data Matrix read from its outline alone (four corners of unknown order, grey's
+// pixels): the grid whose fixed patterns fit best, sampled, and passing the error
+// correction in every block. Its text is not decoded here (fallback set: the search
+// confirms it as it confirms a libdmtx read). False where no grid corrects.
+bool readDataMatrixAt(const cv::Mat& grey, const cv::Point2d quad[4], bool inverted, Symbol* s);
+
 // Data Matrix through libdmtx inside a window (pixels of grey); modulePx: the smallest
 // module sought, in the window's pixels. libdmtx tries at most `work` locations of its
 // scan grid (each may trace a region), so that what it reads never depends on the

@@ -29,6 +29,28 @@ const std::vector<DmSize>& dmSizes()
             if (s.rows > 0 && s.cols > 0 && s.regionRows > 0 && s.regionCols > 0 && s.blocks > 0)
                 v.push_back(s);
         }
+        // The extended rectangular sizes, which libdmtx does not know: rows, columns,
+        // data region rows and columns, data and error words (one block each).
+        static const int extended[18][6] = {
+            {8, 48, 6, 22, 18, 15},   {8, 64, 6, 14, 24, 18},   {8, 80, 6, 18, 32, 22},   {8, 96, 6, 22, 38, 28},
+            {8, 120, 6, 18, 49, 32},  {8, 144, 6, 22, 63, 36},  {12, 64, 10, 14, 43, 27}, {12, 88, 10, 20, 64, 36},
+            {16, 64, 14, 14, 62, 36}, {20, 36, 18, 16, 44, 28}, {20, 44, 18, 20, 56, 34}, {20, 64, 18, 14, 84, 42},
+            {22, 48, 20, 22, 72, 38}, {24, 48, 22, 22, 80, 41}, {24, 64, 22, 14, 108, 46}, {26, 40, 24, 18, 70, 38},
+            {26, 48, 24, 22, 90, 42}, {26, 64, 24, 14, 118, 50}};
+        for (const auto& e : extended) {
+            DmSize s;
+            s.idx = static_cast<int>(v.size());
+            s.rows = e[0];
+            s.cols = e[1];
+            s.regionRows = e[2];
+            s.regionCols = e[3];
+            s.mapRows = s.rows - 2 * (s.rows / (s.regionRows + 2));
+            s.mapCols = s.cols - 2 * (s.cols / (s.regionCols + 2));
+            s.blocks = 1;
+            s.dataWords = e[4];
+            s.blockEcc = e[5];
+            v.push_back(s);
+        }
         return v;
     }();
     return sizes;

@@ -287,6 +287,7 @@ private:
     void rectified(Window& w, int pass, std::vector<Symbol>* here) const;
     void firstLook(Window& w, std::vector<Symbol>* here) const;
     void readMirroredQr(const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) const;
+    void readOwnGrid(Window& w);
     void readWindow(Window& w, bool allowDmtx, bool deferDmtx, int looks = kEveryLook);
     bool clearOfEdges(const Window& w, int pass) const;
     bool readWhole();
@@ -519,6 +520,27 @@ void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
             rectified(w, pass, here);
         else
             plain(w, pass, here);
+    }
+}
+
+// A Data Matrix that the first look did not read, sampled on the grid its outline
+// gives (every size, the extended rectangles too) where the outline's sides show the
+// finder and the clock tracks: the costlier looks and libdmtx only where this fails.
+void SymbolSearch::readOwnGrid(Window& w)
+{
+    for (int pass = 0; pass < 2 && !enough() && !late(); ++pass) {
+        Symbol s;
+        if (!allowed(pass) || !outline(w, pass) || !finderSides(grey(w.box), w.quad[pass], pass == 1) ||
+            !readDataMatrixAt(grey(w.box), w.quad[pass], pass == 1, &s))
+            continue;
+        // Modules under two pixels are the enlarged look's, where small modules are asked for.
+        const double module = (cv::norm(s.corners[1] - s.corners[0]) / s.grid.cols +
+                               cv::norm(s.corners[3] - s.corners[0]) / s.grid.rows) / 2;
+        if (module < 1.9 && !q.smallModulesHigh)
+            continue;
+        std::vector<Symbol> here{std::move(s)};
+        prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0);
+        take(here);
     }
 }
 
@@ -935,6 +957,11 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
                     looks |= kRectifiedLook << pass;
         }
         const std::size_t before = out->size();
+        if (q.kind == Kind::DataMatrix) {
+            readOwnGrid(window);
+            if (out->size() > before || late())
+                continue;
+        }
         readWindow(window, true, true, looks);
         if (out->size() > before || late())
             continue;

@@ -1202,16 +1202,21 @@ Grid sizedGrid(const cv::Matx33d& unit, int rows, int cols)
     return g;
 }
 
-} // namespace
+// The least share of a grid's fixed modules read as expected for the grid to count.
+constexpr double kGridFit = 0.85;
 
-bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
+// The grid of the size and corner order whose fixed patterns fit the corners of s best:
+// its score (0 where none reaches `floor`), the grid, its corners and the threshold
+// its modules were told dark or light by.
+double bestFit(const cv::Mat& grey, const Symbol* s, bool inverted, double floor, Grid* bestGrid,
+               cv::Point2d bestCorners[4], double* bestThreshold)
 {
     // Threshold from a coarse lattice inside the quadrilateral.
     cv::Point2d canonical[4];
     canonicalCorners(s->corners, canonical);
     Grid unit = Grid::fromCorners(canonical, 16, 16);
     if (!unit.valid())
-        return false;
+        return 0;
     double lo = 1, hi = 0;
 #ifdef MV_HAVE_X86_KERNELS
     if (simd_level() >= SimdLevel::Avx2 && intAddressable(grey) && insideImage(grey, unit.H, 0.5, 15.5, 0.5, 15.5, 2)) {
@@ -1233,13 +1238,12 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
             }
     }
     if (hi - lo < 0.02)
-        return false;
+        return 0;
     const double threshold = (lo + hi) / 2;
-    // Only a grid that scores at least kFit and beats the best so far can be the answer.
-    constexpr double kFit = 0.85;
+    *bestThreshold = threshold;
+    // Only a grid that scores at least `floor` and beats the best so far can be the answer.
     double bestScore = 0;
-    Grid best;
-    cv::Point2d bestCorners[4];
+    Grid& best = *bestGrid;
     // The decoder's own orientation comes first: once a grid fits nearly
     // perfectly, the other orientations are not tried. A QR Code's fixed modules
     // are their own mirror image (about the diagonal through the first position
@@ -1268,7 +1272,7 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                         continue;
                     const Grid grid = sizedGrid(square, d.rows, d.cols);
                     const double sc = fixedScore(grey, grid, s->kind, &d, threshold, inverted,
-                                                     std::max(kFit, bestScore + 1e-9));
+                                                     std::max(floor, bestScore + 1e-9));
                     if (sc > bestScore + 1e-9) {
                         bestScore = sc;
                         best = grid;
@@ -1281,7 +1285,7 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                         break;
                     const Grid grid = sizedGrid(square, dim, dim);
                     const double sc = fixedScore(grey, grid, s->kind, nullptr, threshold, inverted,
-                                                     std::max(kFit, bestScore + 1e-9));
+                                                     std::max(floor, bestScore + 1e-9));
                     if (sc > bestScore + 1e-9) {
                         bestScore = sc;
                         best = grid;
@@ -1290,11 +1294,257 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
                 }
             }
         }
-    if (bestScore < kFit)
+    return bestScore >= floor ? bestScore : 0;
+}
+
+} // namespace
+
+bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
+{
+    Grid best;
+    cv::Point2d bestCorners[4];
+    double threshold = 0;
+    if (bestFit(grey, s, inverted, kGridFit, &best, bestCorners, &threshold) < kGridFit)
         return false;
     s->grid = Grid::fromCorners(bestCorners, best.rows, best.cols);
     std::copy(bestCorners, bestCorners + 4, s->corners);
     return s->grid.valid();
+}
+
+namespace {
+
+// Where a side's outer edge lies across it, in pixels inward (negative: outside): along
+// the side's stretch [from, to] (fractions of its length), at offsets in half pixels
+// from `reach` outside to `reach` inside, the grey that a quarter of the points reach
+// towards the symbol's polarity (a clock track, half its modules dark, shows there as
+// dark as a finder). NaN where no edge shows.
+double edgeOffset(const cv::Mat& grey, const cv::Point2d& a, const cv::Point2d& d, const cv::Point2d& in, double from,
+                  double to, double reach, bool inverted)
+{
+    const int offsets = static_cast<int>(2 * reach) * 2 + 1;
+    const int points = std::clamp(static_cast<int>(cv::norm(d) * (to - from)), 4, 16);
+    std::vector<double> level(static_cast<std::size_t>(offsets), -1.0); // 0 dark .. 1 light, either polarity
+    double seen[16];
+    for (int k = 0; k < offsets; ++k) {
+        const double off = -reach + 0.5 * k;
+        int n = 0;
+        for (int j = 0; j < points; ++j) {
+            const double v = pixel(grey, a + d * (from + (to - from) * (j + 0.5) / points) + in * off);
+            if (v >= 0)
+                seen[n++] = inverted ? 1.0 - v : v;
+        }
+        if (n * 2 < points)
+            continue;
+        std::nth_element(seen, seen + n / 4, seen + n);
+        level[static_cast<std::size_t>(k)] = seen[n / 4];
+    }
+    // The steepest fall of that grey inward: the first one from outside that falls at
+    // least half as steeply as the steepest, placed between the half pixels by the
+    // parabola through it and its neighbours.
+    std::vector<double> fall(static_cast<std::size_t>(offsets), 0.0);
+    double steepest = 0;
+    for (int k = 1; k + 1 < offsets; ++k) {
+        const double out = level[static_cast<std::size_t>(k - 1)], inside = level[static_cast<std::size_t>(k + 1)];
+        if (out >= 0 && inside >= 0)
+            fall[static_cast<std::size_t>(k)] = out - inside;
+        steepest = std::max(steepest, fall[static_cast<std::size_t>(k)]);
+    }
+    if (steepest < 0.1)
+        return std::numeric_limits<double>::quiet_NaN();
+    for (int k = 1; k + 1 < offsets; ++k) {
+        const double f0 = fall[static_cast<std::size_t>(k - 1)], f = fall[static_cast<std::size_t>(k)],
+                     f1 = fall[static_cast<std::size_t>(k + 1)];
+        if (f < steepest / 2 || f < f0 || f < f1)
+            continue;
+        const double den = f0 - 2 * f + f1;
+        const double shift = den < -1e-9 ? std::clamp(0.5 * (f0 - f1) / den, -0.5, 0.5) : 0.0;
+        return -reach + 0.5 * (k + shift);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// An outline's sides moved onto the symbol's edges (a long side may lie at a slant to
+// its edge: a line through the edges along it), the corners where the moved sides meet.
+// An outline found on a closed or shrunk mask may lie a module or two off an edge of a
+// symbol a few modules high. False where a side shows no edge.
+bool snapSides(const cv::Mat& grey, const cv::Point2d quad[4], bool inverted, cv::Point2d out[4])
+{
+    const cv::Point2d centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25;
+    double shortest = 1e9;
+    for (int i = 0; i < 4; ++i)
+        shortest = std::min(shortest, cv::norm(quad[(i + 1) % 4] - quad[i]));
+    if (shortest < 6)
+        return false;
+    const double reach = std::clamp(0.4 * shortest, 3.0, 8.0);
+    cv::Point2d p[4][2], dir[4];
+    for (int i = 0; i < 4; ++i) {
+        const cv::Point2d a = quad[i], d = quad[(i + 1) % 4] - quad[i];
+        const double len = cv::norm(d);
+        cv::Point2d in(-d.y / len, d.x / len);
+        if (in.dot(centre - a) < 0)
+            in = -in;
+        // The edge found along stretches of about eight pixels, a line fitted through
+        // them; a side too short for four stretches of a few modules (each holds a
+        // module or two of a clock track) is moved as a whole.
+        const int stretches = len >= 40 ? std::min(8, static_cast<int>(len / 8)) : 1;
+        double st = 0, so = 0, stt = 0, sto = 0;
+        int found = 0;
+        for (int j = 0; j < stretches; ++j) {
+            const double from = 0.1 + 0.8 * j / stretches, to = 0.1 + 0.8 * (j + 1) / stretches;
+            const double e = edgeOffset(grey, a, d, in, from, to, reach, inverted);
+            if (std::isnan(e))
+                continue;
+            const double t = (from + to) / 2;
+            st += t;
+            so += e;
+            stt += t * t;
+            sto += t * e;
+            ++found;
+        }
+        if (found * 2 <= stretches || found == 0)
+            return false;
+        const double den = found * stt - st * st;
+        const double slope = found >= 2 && std::fabs(den) > 1e-12 ? (found * sto - st * so) / den : 0.0;
+        const double at0 = (so - slope * st) / found;
+        p[i][0] = a + in * at0;
+        p[i][1] = a + d + in * (at0 + slope);
+        dir[i] = p[i][1] - p[i][0];
+    }
+    for (int i = 0; i < 4; ++i) {
+        // Corner i: where side i-1 meets side i.
+        const int j = (i + 3) % 4;
+        const double den = dir[j].x * dir[i].y - dir[j].y * dir[i].x;
+        if (std::fabs(den) < 1e-9)
+            return false;
+        const cv::Point2d w = p[i][0] - p[j][0];
+        const double t = (w.x * dir[i].y - w.y * dir[i].x) / den;
+        out[i] = p[j][0] + dir[j] * t;
+        if (cv::norm(out[i] - quad[i]) > reach * 2)
+            return false;
+    }
+    return true;
+}
+
+// How clearly a grid's fixed modules read as expected: the mean of each module's grey
+// distance from the threshold on its expected side, capped either way, so that a grid
+// a fraction of a module off scores less than one on the module centres.
+double fixedContrast(const cv::Mat& grey, const Grid& grid, const DmSize& d, double threshold, bool inverted)
+{
+    const FixedSet& set = fixedModules(Kind::DataMatrix, &d, grid.rows, grid.cols);
+    const cv::Matx33d& H = grid.H;
+    const bool inside = insideImage(grey, H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5);
+    double sum = 0;
+    for (std::size_t i = 0; i < set.list.size(); ++i) {
+        const double u = set.u[i], v = set.v[i];
+        const double w = H(2, 0) * u + H(2, 1) * v + H(2, 2);
+        const cv::Point2d p((H(0, 0) * u + H(0, 1) * v + H(0, 2)) / w, (H(1, 0) * u + H(1, 1) * v + H(1, 2)) / w);
+        const double g = inside ? pixelInside(grey, p) : pixel(grey, p);
+        if (g < 0)
+            continue;
+        const double dist = set.list[i].dark != inverted ? threshold - g : g - threshold;
+        sum += std::clamp(dist, -0.15, 0.15);
+    }
+    return set.list.empty() ? 0.0 : sum / static_cast<double>(set.list.size());
+}
+
+// The map of the unit square onto corners k (TL, TR, BR, BL) in closed form, as
+// unitSquareMap gives it up to rounding, at a fraction of the cost of solving the
+// general system: the refinement below maps a hundred corner sets.
+bool squareMap(const cv::Point2d k[4], cv::Matx33d* H)
+{
+    const double sx = k[0].x - k[1].x + k[2].x - k[3].x, sy = k[0].y - k[1].y + k[2].y - k[3].y;
+    const double dx1 = k[1].x - k[2].x, dx2 = k[3].x - k[2].x, dy1 = k[1].y - k[2].y, dy2 = k[3].y - k[2].y;
+    const double den = dx1 * dy2 - dx2 * dy1;
+    if (std::fabs(den) < 1e-12)
+        return false;
+    const double g = (sx * dy2 - dx2 * sy) / den, h = (dx1 * sy - sx * dy1) / den;
+    *H = cv::Matx33d(k[1].x - k[0].x + g * k[1].x, k[3].x - k[0].x + h * k[3].x, k[0].x,
+                     k[1].y - k[0].y + g * k[1].y, k[3].y - k[0].y + h * k[3].y, k[0].y, g, h, 1.0);
+    return true;
+}
+
+// A grid's corners moved by half and quarter pixels, one coordinate at a time, while
+// its fixed modules read more clearly: corners found from an outline rather than by a
+// decoder may lie a pixel off, which on modules of two or three pixels costs the fit.
+void refineCorners(const cv::Mat& grey, const DmSize& d, cv::Point2d k[4], double threshold, bool inverted)
+{
+    auto score = [&](const cv::Point2d* c) {
+        cv::Matx33d unit;
+        return squareMap(c, &unit) ? fixedContrast(grey, sizedGrid(unit, d.rows, d.cols), d, threshold, inverted)
+                                   : -1.0;
+    };
+    double best = score(k);
+    for (double step : {0.5, 0.25}) {
+        for (int pass = 0; pass < 3; ++pass) {
+            bool moved = false;
+            for (int i = 0; i < 4; ++i)
+                for (int axis = 0; axis < 2; ++axis)
+                    for (double sign : {1.0, -1.0}) {
+                        cv::Point2d t[4] = {k[0], k[1], k[2], k[3]};
+                        (axis ? t[i].y : t[i].x) += sign * step;
+                        const double sc = score(t);
+                        if (sc > best + 1e-9) {
+                            best = sc;
+                            std::copy(t, t + 4, k);
+                            moved = true;
+                            break; // the other way cannot gain as well
+                        }
+                    }
+            if (!moved)
+                break;
+        }
+    }
+}
+
+} // namespace
+
+bool readDataMatrixAt(const cv::Mat& grey, const cv::Point2d quad[4], bool inverted, Symbol* s)
+{
+    // A grid that fits this far may fit once its corners are refined.
+    constexpr double kNearFit = 0.7;
+    Symbol t;
+    t.kind = Kind::DataMatrix;
+    t.inverted = inverted;
+    if (!snapSides(grey, quad, inverted, t.corners))
+        return false;
+    Grid best;
+    cv::Point2d k[4];
+    double threshold = 0;
+    double score = bestFit(grey, &t, inverted, kNearFit, &best, k, &threshold);
+    if (score < kNearFit)
+        return false;
+    const auto size = std::find_if(dmSizes().begin(), dmSizes().end(),
+                                   [&](const DmSize& d) { return d.rows == best.rows && d.cols == best.cols; });
+    if (size == dmSizes().end())
+        return false;
+    if (score < 0.98) {
+        refineCorners(grey, *size, k, threshold, inverted);
+        cv::Matx33d unit;
+        score = unitSquareMap(k, &unit) ? fixedScore(grey, sizedGrid(unit, best.rows, best.cols), Kind::DataMatrix,
+                                                     &*size, threshold, inverted, kGridFit)
+                                        : 0.0;
+    }
+    if (score < kGridFit)
+        return false;
+    t.grid = Grid::fromCorners(k, best.rows, best.cols);
+    std::copy(k, k + 4, t.corners);
+    if (!t.grid.valid())
+        return false;
+    // The modules and their error correction alone: the search samples and measures
+    // the symbol in the whole image once it stands.
+    const double gt = sampleModules(grey, t, t.sampled);
+    if (!dataMatrixLayout(t.grid.rows, t.grid.cols, &t.sampled))
+        return false;
+    correctDataMatrix(&t, ModuleOn{t.sampled, inverted, gt});
+    if (!t.sampled.eccKnown)
+        return false;
+    // The grid's columns run from the finder's solid side: turning the other way
+    // round from its rows on the image, they read a mirror image.
+    const cv::Point2d along = t.corners[1] - t.corners[0], down = t.corners[3] - t.corners[0];
+    t.mirrored = along.x * down.y - along.y * down.x < 0;
+    t.fallback = true;
+    *s = std::move(t);
+    return true;
 }
 
 } // namespace mv::dc

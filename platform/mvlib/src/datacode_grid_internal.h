@@ -11,12 +11,13 @@
 
 namespace mv::dc {
 
-// A Data Matrix ECC 200 symbol size (libdmtx's attributes of size index idx).
+// A Data Matrix ECC 200 symbol size: libdmtx's attributes of size index idx, the extended
+// rectangular sizes after them.
 struct DmSize {
     int idx, rows, cols, regionRows, regionCols, mapRows, mapCols, blocks, blockEcc, dataWords;
 };
 
-// Every square and rectangular size, built once.
+// Every square and rectangular size (the extended ones last), built once.
 const std::vector<DmSize>& dmSizes();
 
 // Fixed pattern of a Data Matrix module (r from the top): 1 dark, 0 light, -1 data.
