@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace mv::dc {
@@ -68,13 +69,19 @@ double sample(const cv::Mat& g, const cv::Point2d& p) { return Sampler(g)(p); }
 #ifdef MV_HAVE_X86_KERNELS
 // Sampler on the points (tx + dx * v, ty + dy * v), i in [0, n), four at a time: each
 // lane's arithmetic that of Sampler::operator() in its order, so every value is the
-// same; the least and greatest of them into lo and hi.
+// same; the least and greatest of them into lo and hi. A pixel is fetched as the last
+// byte of the four that end at it (gathered four lanes at once), where that many bytes
+// of the image lie before it; the first three bytes are fetched one by one.
 MV_TARGET_AVX2 void profileAvx2(const Sampler& s, const double* tx, const double* ty, const double* dx,
                                 const double* dy, double v, std::size_t n, double* out, double* lo, double* hi)
 {
     const __m256d vv = _mm256_set1_pd(v), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
     const __m256d xMax = _mm256_set1_pd(s.xMax), yMax = _mm256_set1_pd(s.yMax), scale = _mm256_set1_pd(255.0);
     const __m128i lastX = _mm_set1_epi32(s.cols - 1), lastY = _mm_set1_epi32(s.rows - 1), unit = _mm_set1_epi32(1);
+    // Byte offsets fit 32 bits: the image is far smaller than 2 GB wherever rows are counted.
+    const bool gather = static_cast<double>(s.rows) * static_cast<double>(s.step) < 2e9;
+    const __m128i step = _mm_set1_epi32(static_cast<int>(s.step)), three = _mm_set1_epi32(3);
+    const int* base = reinterpret_cast<const int*>(s.data);
     __m256d vlo = _mm256_set1_pd(*lo), vhi = _mm256_set1_pd(*hi);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -83,26 +90,41 @@ MV_TARGET_AVX2 void profileAvx2(const Sampler& s, const double* tx, const double
         const __m256d x = _mm256_min_pd(_mm256_max_pd(px, zero), xMax), y = _mm256_min_pd(_mm256_max_pd(py, zero), yMax);
         const __m128i x0 = _mm256_cvttpd_epi32(x), y0 = _mm256_cvttpd_epi32(y);
         const __m128i x1 = _mm_min_epi32(_mm_add_epi32(x0, unit), lastX), y1 = _mm_min_epi32(_mm_add_epi32(y0, unit), lastY);
-        alignas(16) std::int32_t ax0[4], ax1[4], ay0[4], ay1[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(ax0), x0);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ax1), x1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ay0), y0);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ay1), y1);
-        alignas(16) std::int32_t a[4], b[4], c[4], d[4];
-        for (int q = 0; q < 4; ++q) {
-            const std::uint8_t* r0 = s.data + static_cast<std::size_t>(ay0[q]) * s.step;
-            const std::uint8_t* r1 = s.data + static_cast<std::size_t>(ay1[q]) * s.step;
-            a[q] = r0[ax0[q]];
-            b[q] = r0[ax1[q]];
-            c[q] = r1[ax0[q]];
-            d[q] = r1[ax1[q]];
+        __m128i a, b, c, d;
+        const __m128i row0 = _mm_mullo_epi32(y0, step), row1 = _mm_mullo_epi32(y1, step);
+        const __m128i at = _mm_add_epi32(row0, x0);
+        if (gather && _mm_movemask_epi8(_mm_cmpgt_epi32(three, at)) == 0) {
+            const __m128i back = _mm_sub_epi32(row0, three), below = _mm_sub_epi32(row1, three);
+            a = _mm_srli_epi32(_mm_i32gather_epi32(base, _mm_add_epi32(back, x0), 1), 24);
+            b = _mm_srli_epi32(_mm_i32gather_epi32(base, _mm_add_epi32(back, x1), 1), 24);
+            c = _mm_srli_epi32(_mm_i32gather_epi32(base, _mm_add_epi32(below, x0), 1), 24);
+            d = _mm_srli_epi32(_mm_i32gather_epi32(base, _mm_add_epi32(below, x1), 1), 24);
+        } else {
+            alignas(16) std::int32_t ax0[4], ax1[4], ay0[4], ay1[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(ax0), x0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ax1), x1);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ay0), y0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ay1), y1);
+            alignas(16) std::int32_t va[4], vb[4], vc[4], vd[4];
+            for (int q = 0; q < 4; ++q) {
+                const std::uint8_t* r0 = s.data + static_cast<std::size_t>(ay0[q]) * s.step;
+                const std::uint8_t* r1 = s.data + static_cast<std::size_t>(ay1[q]) * s.step;
+                va[q] = r0[ax0[q]];
+                vb[q] = r0[ax1[q]];
+                vc[q] = r1[ax0[q]];
+                vd[q] = r1[ax1[q]];
+            }
+            a = _mm_load_si128(reinterpret_cast<const __m128i*>(va));
+            b = _mm_load_si128(reinterpret_cast<const __m128i*>(vb));
+            c = _mm_load_si128(reinterpret_cast<const __m128i*>(vc));
+            d = _mm_load_si128(reinterpret_cast<const __m128i*>(vd));
         }
         const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(x0)), fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(y0));
         const __m256d gx = _mm256_sub_pd(one, fx), gy = _mm256_sub_pd(one, fy);
-        const __m256d pa = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(a)));
-        const __m256d pb = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(b)));
-        const __m256d pc = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(c)));
-        const __m256d pd = _mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(d)));
+        const __m256d pa = _mm256_cvtepi32_pd(a);
+        const __m256d pb = _mm256_cvtepi32_pd(b);
+        const __m256d pc = _mm256_cvtepi32_pd(c);
+        const __m256d pd = _mm256_cvtepi32_pd(d);
         const __m256d top = _mm256_add_pd(_mm256_mul_pd(gx, pa), _mm256_mul_pd(fx, pb));
         const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(gx, pc), _mm256_mul_pd(fx, pd));
         const __m256d r = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(gy, top), _mm256_mul_pd(fy, bottom)), scale);
@@ -394,6 +416,9 @@ struct QuadProfiles {
     }
 };
 
+// A rough count's profiles (600 scan lines of 128 columns at most) fit the buffer kept.
+constexpr std::size_t kKeptProfile = 600 * 128;
+
 // Rows: runs of scan lines whose binarised profiles agree. First and last scan line of
 // each row, out of `lines`.
 std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width, int lines, int columnsMax = 4000)
@@ -414,8 +439,21 @@ std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width
         dx[k] = d.x;
         dy[k] = d.y;
     }
-    // The profiles one after another in one buffer, and binarised in a second.
-    std::vector<double> prof(static_cast<std::size_t>(lines) * n);
+    // The profiles one after another in one buffer, written whole before it is read: up
+    // to a rough count's size the thread's own (a fresh block costs page faults on every
+    // count), beyond it a block of its own.
+    const std::size_t total = static_cast<std::size_t>(lines) * n;
+    thread_local std::vector<double> kept;
+    std::unique_ptr<double[]> own;
+    double* prof = nullptr;
+    if (total <= kKeptProfile) {
+        if (kept.size() < total)
+            kept.resize(kKeptProfile);
+        prof = kept.data();
+    } else {
+        own.reset(new double[total]);
+        prof = own.get();
+    }
     const Sampler sample(quad.grey);
     double lo = 1, hi = 0;
 #ifdef MV_HAVE_X86_KERNELS
@@ -425,7 +463,7 @@ std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width
 #endif
     for (int j = 0; j < lines; ++j) {
         const double v = (j + 0.5) / lines;
-        double* p = prof.data() + static_cast<std::size_t>(j) * n;
+        double* p = prof + static_cast<std::size_t>(j) * n;
 #ifdef MV_HAVE_X86_KERNELS
         if (avx2) {
             profileAvx2(sample, tx.data(), ty.data(), dx.data(), dy.data(), v, n, p, &lo, &hi);
@@ -439,21 +477,26 @@ std::vector<std::pair<int, int>> findRows(const QuadProfiles& quad, double width
             hi = std::max(hi, s);
         }
     }
+    // Each profile binarised as it is compared with the one before it.
     const double t = (lo + hi) / 2;
-    std::vector<std::uint8_t> bin(prof.size());
-    for (std::size_t i = 0; i < prof.size(); ++i)
-        bin[i] = prof[i] < t;
+    std::vector<std::uint8_t> bins(2 * n);
+    std::uint8_t* before = bins.data();
+    std::uint8_t* now = before + n;
+    for (std::size_t i = 0; i < n; ++i)
+        before[i] = prof[i] < t;
     std::vector<std::pair<int, int>> rows;
     int first = 0;
     for (int j = 1; j <= lines; ++j) {
         bool same = false;
         if (j < lines) {
-            const std::uint8_t* a = bin.data() + static_cast<std::size_t>(j) * n;
-            const std::uint8_t* b = a - n;
+            const double* p = prof + static_cast<std::size_t>(j) * n;
+            for (std::size_t i = 0; i < n; ++i)
+                now[i] = p[i] < t;
             int diff = 0;
             for (std::size_t i = 0; i < n; ++i)
-                diff += a[i] != b[i];
+                diff += now[i] != before[i];
             same = diff * 25 < coarse;
+            std::swap(before, now);
         }
         if (!same) {
             if (j - first >= 2)
