@@ -56,6 +56,9 @@ CDataManager::CDataManager(const FinderEndpoints& endpoints)
     connect(m_tcpSocket2002, &QTcpSocket::connected, this, &CDataManager::onConnected2002);
     connect(m_tcpSocket2002, &QAbstractSocket::errorOccurred, this, &CDataManager::onError2002);
     connect(m_tcpSocket23, &QAbstractSocket::errorOccurred, this, &CDataManager::displayError23);
+    // A refused update ends its wait: the sensor's next answer is no new firmware.
+    for (auto refused : {&CDataManager::wrongUpdateFile, &CDataManager::noFreeMemory, &CDataManager::restoreFailed})
+        connect(this, refused, this, &CDataManager::abandonFirmwareUpdate);
     m_detailsTimer = new QTimer(this);
     m_detailsTimer->setSingleShot(true);
     connect(m_detailsTimer, &QTimer::timeout, this, &CDataManager::onDetailsTimeout);

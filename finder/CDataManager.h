@@ -100,6 +100,9 @@ public:
     void startFirmwareUpload(const QString& path, quint64 mac, const QString& ipText);
     void checkUpdatedSensor(const QString& ipText);
     void endFirmwareUpdate(bool success);
+    // Ends an upload or the wait for the updated sensor without a verdict of its own:
+    // the refusal that called it has been reported.
+    void abandonFirmwareUpdate();
     quint64 updateMac() const { return m_updateMac; }
     CTimeoutDialog* timeoutDialog() const { return m_timeoutDialog; }
     // Delays of the wait (30000, 10000 and 5000 ms); tests shorten them.
@@ -160,6 +163,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void stopUpdateWait();
     void resetQueryConnection();
     void onConnected2003();
     void onError2003(QAbstractSocket::SocketError error);

@@ -220,13 +220,8 @@ void CDataManager::onFWUpdateTimeout()
     endFirmwareUpdate(false);
 }
 
-void CDataManager::endFirmwareUpdate(bool success)
+void CDataManager::stopUpdateWait()
 {
-    const bool updating = m_updateMac != 0;
-    if (updating && success) {
-        emit fwUpdateSuccess(tr("m_Firware update is success, sensor is ready for reconnecting"));
-        QTimer::singleShot(m_secondSignalDelayMs, this, [this] { emit fwUpdateSuccess(); });
-    }
     m_updateMac = 0;
     m_updateIp.clear();
     if (m_updateTimerId != 0) {
@@ -234,6 +229,30 @@ void CDataManager::endFirmwareUpdate(bool success)
         m_updateTimerId = 0;
     }
     m_updateCheckWaiting = false;
+}
+
+void CDataManager::abandonFirmwareUpdate()
+{
+    disconnect(m_tcpSocket2002, &QTcpSocket::bytesWritten, this, &CDataManager::onBytesWrittenTcp2002);
+    delete m_firmwareFile;
+    m_firmwareFile = nullptr;
+    delete m_uploadProgress;
+    m_uploadProgress = nullptr;
+    if (m_timeoutDialog) {
+        m_timeoutDialog->hide();
+        m_timeoutDialog->deleteLater();
+    }
+    stopUpdateWait();
+}
+
+void CDataManager::endFirmwareUpdate(bool success)
+{
+    const bool updating = m_updateMac != 0;
+    if (updating && success) {
+        emit fwUpdateSuccess(tr("m_Firware update is success, sensor is ready for reconnecting"));
+        QTimer::singleShot(m_secondSignalDelayMs, this, [this] { emit fwUpdateSuccess(); });
+    }
+    stopUpdateWait();
     if (!updating)
         return;
     // The upload connection is done with; the outcome stays on screen until read.

@@ -164,6 +164,16 @@ TEST_F(FinderFirmware, RefusedFilesAndUploads)
     w->onUpdate();
     ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")); }));
     EXPECT_EQ(m_firmware->received().size(), 25); // a file of 0 bytes is the header alone
+    // The refusal ends the update: the sensor, still answering the search, is
+    // not taken for one restarted with the new firmware.
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    const QString success = QStringLiteral("m_Firware update is success, sensor is ready for reconnecting");
+    EXPECT_FALSE(waitUntil(
+        [&] {
+            const CTimeoutDialog* waiting = w->dataManager()->timeoutDialog();
+            return m_messages.contains(success) || (waiting && waiting->isVisible());
+        },
+        600));
 }
 
 TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
