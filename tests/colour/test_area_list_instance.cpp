@@ -157,25 +157,37 @@ TEST(ZKColorArea, SelectedPixelPicture)
     EXPECT_NE(qAlpha(picture.color(3)), 0);
     // Drawn over the image (eight times enlarged, clear of the region's
     // frame), a chosen pixel lets the image show through: the selection
-    // colour blended in, never covering it.
-    const float zoom = overlay->roiAt(0)->getCurrentScale();
-    overlay->setScale(8.0f);
-    QImage shown(img.size() * 8, QImage::Format_RGB32);
-    shown.fill(qRgb(200, 10, 10));
-    {
-        QPainter painter(&shown);
-        overlay->paint(&painter);
-    }
-    overlay->setScale(zoom);
-    const QRgb seen = shown.pixel(34 * 8 + 4, 21 * 8 + 4); // a red pixel the run chose
+    // colour blended in, never covering it. A failed run shows its picture
+    // as well, and keeps it through repaints: it tells what made the run fail.
+    const auto drawnOverChosenPixel = [&] {
+        const float zoom = overlay->roiAt(0)->getCurrentScale();
+        overlay->setScale(8.0f);
+        QImage shown(img.size() * 8, QImage::Format_RGB32);
+        shown.fill(qRgb(200, 10, 10));
+        {
+            QPainter painter(&shown);
+            overlay->paint(&painter);
+        }
+        overlay->setScale(zoom);
+        return shown.pixel(34 * 8 + 4, 21 * 8 + 4); // a red pixel the run chose
+    };
     const QRgb chosen = picture.color(3);
     using Channel = int (*)(QRgb);
-    for (const Channel channel : {Channel(qRed), Channel(qGreen), Channel(qBlue)}) {
-        const int image = channel(qRgb(200, 10, 10)), over = channel(chosen);
-        if (std::abs(image - over) < 60) continue; // too close to tell apart
-        EXPECT_GT(std::abs(channel(seen) - over), 20) << "the image is covered: " << std::hex << seen;
-        EXPECT_GT(std::abs(channel(seen) - image), 20) << "no selection drawn: " << std::hex << seen;
-    }
+    const auto expectBlended = [&](QRgb seen, const char* run) {
+        for (const Channel channel : {Channel(qRed), Channel(qGreen), Channel(qBlue)}) {
+            const int image = channel(qRgb(200, 10, 10)), over = channel(chosen);
+            if (std::abs(image - over) < 60) continue; // too close to tell apart
+            EXPECT_GT(std::abs(channel(seen) - over), 20) << run << ": the image is covered: " << std::hex << seen;
+            EXPECT_GT(std::abs(channel(seen) - image), 20) << run << ": no selection drawn: " << std::hex << seen;
+        }
+    };
+    ASSERT_TRUE(overlay->lastPass());
+    expectBlended(drawnOverChosenPixel(), "passed");
+    a->m_pDetector->m_dResultMin = 60.0; // half the region chosen: the run fails
+    a->onROIDataChanged();
+    ASSERT_FALSE(overlay->lastPass());
+    expectBlended(drawnOverChosenPixel(), "failed");
+    expectBlended(drawnOverChosenPixel(), "failed, drawn again");
     a->setOverlayMode(0);
     EXPECT_EQ(a->selectionImage(), nullptr);
     a->setOverlayMode(1); // rebuilt at once from the last run

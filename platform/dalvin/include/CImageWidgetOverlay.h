@@ -84,6 +84,11 @@ protected:
 public:
     virtual void mouseReleaseEvent(QMouseEvent* event);
 protected:
+    // The drawing pass paint() hands drawOverlay: the last result passed (or there is
+    // none yet), or it failed. Passes 0 and 3, in which overlays draw no result picture
+    // and forget it until the next run hands it again, are not used for the display:
+    // a failed run's picture shows what made it fail.
+    enum DrawPass { DrawPassed = 1, DrawFailed = 2 };
     // Draws the mask image, the regions, the result bar and the alignment frame.
     virtual void drawOverlay(QPainter* painter, int& pass);
 public:

@@ -156,7 +156,7 @@ void CImageWidgetOverlay::drawOverlay(QPainter* painter, int& pass)
     for (CRoiUI* roi : qAsConst(m_ROIs)) {
         if (!roi) continue;
         if (roi->isResultROI() && !m_bResultRoiShown) continue;
-        roi->drawROI(painter, pass != 0);
+        roi->drawROI(painter, pass != DrawFailed);
     }
     drawResultBar(painter);
     if (m_pAlignmentFrame && m_pAlignmentFrame->isShown()) m_pAlignmentFrame->drawAlignmentFrame(painter);
@@ -622,7 +622,7 @@ void CImageWidgetOverlay::setInitialRect(bool reset, bool store)
 
 void CImageWidgetOverlay::paint(QPainter* painter)
 {
-    int pass = m_bHasResult ? (m_bPass ? 1 : 0) : 1;
+    int pass = m_bHasResult && !m_bPass ? DrawFailed : DrawPassed;
     painter->save();
     drawOverlay(painter, pass);
     painter->restore();

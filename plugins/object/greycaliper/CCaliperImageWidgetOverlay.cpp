@@ -353,7 +353,7 @@ void CCaliperImageWidgetOverlay::drawOverlay(QPainter* painter, int& mode)
 {
     if (!painter || !m_bActive || !m_bEnabled || m_ROIs.isEmpty()) return;
     try {
-        for (CRoiUI* roi : qAsConst(m_ROIs)) roi->drawROI(painter, mode != 0);
+        for (CRoiUI* roi : qAsConst(m_ROIs)) roi->drawROI(painter, mode != DrawFailed);
         for (int j = 0; j < m_ResultBars.size(); ++j) {
             // A bar stands beside its own region: one probe's hidden second
             // region would leave its bar alone on the image.
