@@ -144,80 +144,104 @@ void measureFinder(const cv::Mat& win, const cv::Point2d& e, bool inverted, doub
     *module = m;
 }
 
-// Whether three position patterns (corner a beside b and c; b along the symbol's
-// columns, c along its rows) show format information beside them: the 15 bits along
-// the corner pattern and the copy split between the other two, read module by module
-// from each pattern's own centre and module size (measured along the symbol's axes),
-// dark where darker than the middle of the pattern's grey range.
-// The fewest bits in which they differ from a valid format word (or more than
-// `enough`); 30 where they lie outside the window (a symbol's format modules lie
-// inside it).
-int formatDistance(const cv::Mat& win, const cv::Point3d& a, const cv::Point3d& b, const cv::Point3d& c, bool inverted,
-                   int enough)
+// The middle of a position pattern's grey range along both image axes, 3.5 of its
+// modules either way of its centre; -1 where that reaches past the window. (The
+// module measured on a line may be far too large: the light ring is not sought at
+// two modules out.)
+double patternLevel(const cv::Mat& win, const cv::Point3d& f)
 {
-    cv::Point2d u(b.x - a.x, b.y - a.y), v(c.x - a.x, c.y - a.y);
-    u *= 1.0 / cv::norm(u);
-    v *= 1.0 / cv::norm(v);
-    struct Finder {
-        cv::Point2d centre;
-        double mu, mv, level;
-    } f[3];
-    const cv::Point3d* p[3] = {&a, &b, &c};
-    // The corner's pattern first: where its own copy lies further than `enough` from
-    // every word, both copies do.
-    auto measure = [&](int i) {
-        Finder& g = f[i];
-        g.centre = cv::Point2d(p[i]->x, p[i]->y);
-        g.mu = g.mv = p[i]->z;
-        // The middle of the grey range across the pattern along both axes (the module
-        // measured on a line may be far too large: the light ring is not sought at 2).
-        double lo = 255, hi = 0;
-        for (const cv::Point2d& e : {u, v})
-            for (double t = -3.5 * g.mu; t <= 3.5 * g.mu; t += 0.5) {
-                double value;
-                if (!greyAt(win, g.centre + e * t, &value))
-                    return false;
-                lo = std::min(lo, value);
-                hi = std::max(hi, value);
-            }
-        g.level = (lo + hi) / 2;
-        measureFinder(win, u, inverted, g.level, &g.centre, &g.mu);
-        measureFinder(win, v, inverted, g.level, &g.centre, &g.mv);
-        return true;
-    };
-    if (!measure(0))
-        return 30;
-    bool outside = false;
-    // Module (row, column) counted from the pattern's centre module.
-    auto bit = [&](const Finder& g, double row, double col) {
-        double value;
-        if (!greyAt(win, g.centre + u * (col * g.mu) + v * (row * g.mv), &value)) {
-            outside = true;
-            return 0;
+    double lo = 255, hi = 0;
+    for (const cv::Point2d& e : {cv::Point2d(1, 0), cv::Point2d(0, 1)})
+        for (double t = -3.5 * f.z; t <= 3.5 * f.z; t += 0.5) {
+            double value;
+            if (!greyAt(win, cv::Point2d(f.x, f.y) + e * t, &value))
+                return -1;
+            lo = std::min(lo, value);
+            hi = std::max(hi, value);
         }
-        return (inverted ? value > g.level : value < g.level) ? 1 : 0;
+    return (lo + hi) / 2;
+}
+
+// Whether three position patterns (finders[t[0]] at the corner, the other two beside
+// it) show a QR Code's format information beside them: the 15 bits along the corner
+// pattern and the copy split between the other two, together within kFormatErrors
+// bits of one valid word, read module by module from each pattern's own centre and module
+// size (measured along the directions to the other two), dark where darker than the
+// middle of the pattern's grey range (light where the corner pattern's centre is
+// light). Either of the two beside the corner may lie along the symbol's columns (a
+// mirrored symbol swaps them). levels: patternLevel of each pattern, once measured
+// (-2 before).
+bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, std::vector<double>& levels,
+                 const std::array<int, 3>& t)
+{
+    auto level = [&](int i) {
+        double& l = levels[static_cast<std::size_t>(i)];
+        if (l == -2)
+            l = patternLevel(win, finders[static_cast<std::size_t>(i)]);
+        return l;
     };
-    // The corner's copy: row 8 from column 0 to 8 (the timing column 6 left out), then
-    // column 8 up from row 7 to row 0 (row 6 left out); the pattern's centre is module 3.
-    int first = 0, second = 0;
-    for (int col : {0, 1, 2, 3, 4, 5, 7, 8})
-        first = first << 1 | bit(f[0], 5, col - 3);
-    for (int row : {7, 5, 4, 3, 2, 1, 0})
-        first = first << 1 | bit(f[0], row - 3, 5);
-    if (outside)
-        return 30;
-    const int alone = qrFormatDistance(first, -1);
-    if (alone > enough)
-        return alone;
-    if (!measure(1) || !measure(2))
-        return 30;
-    // The other: column 8 from the bottom row up 7 rows beside c, then row 8 from
-    // 8 columns before the right edge to it beside b.
-    for (int row = 3; row >= -3; --row)
-        second = second << 1 | bit(f[2], row, 5);
-    for (int col = -4; col <= 3; ++col)
-        second = second << 1 | bit(f[1], 5, col);
-    return outside ? 30 : qrFormatDistance(first, second);
+    const cv::Point3d& a = finders[static_cast<std::size_t>(t[0])];
+    const double aLevel = level(t[0]);
+    double middle;
+    if (aLevel < 0 || !greyAt(win, cv::Point2d(a.x, a.y), &middle))
+        return false;
+    const bool inverted = middle > aLevel;
+    cv::Point2d dir[2];
+    for (int k = 0; k < 2; ++k) {
+        const cv::Point3d& f = finders[static_cast<std::size_t>(t[k + 1])];
+        dir[k] = cv::Point2d(f.x - a.x, f.y - a.y);
+        dir[k] *= 1.0 / cv::norm(dir[k]);
+    }
+    cv::Point2d aCentre(a.x, a.y);
+    double aModule[2] = {a.z, a.z};
+    measureFinder(win, dir[0], inverted, aLevel, &aCentre, &aModule[0]);
+    measureFinder(win, dir[1], inverted, aLevel, &aCentre, &aModule[1]);
+    for (int order = 0; order < 2; ++order) {
+        // u along the symbol's columns (towards the pattern at its top right), v along its rows.
+        const cv::Point2d u = dir[order], v = dir[1 - order];
+        bool outside = false;
+        // Module (row, column) counted from a pattern's centre module.
+        auto bit = [&](const cv::Point2d& centre, double mu, double mv, double lvl, double row, double col) {
+            double value;
+            if (!greyAt(win, centre + u * (col * mu) + v * (row * mv), &value)) {
+                outside = true;
+                return 0;
+            }
+            return (inverted ? value > lvl : value < lvl) ? 1 : 0;
+        };
+        // The corner's copy: row 8 from column 0 to 8 (the timing column 6 left out), then
+        // column 8 up from row 7 to row 0 (row 6 left out); the pattern's centre is module 3.
+        const double mu = aModule[order], mv = aModule[1 - order];
+        int first = 0;
+        for (int col : {0, 1, 2, 3, 4, 5, 7, 8})
+            first = first << 1 | bit(aCentre, mu, mv, aLevel, 5, col - 3);
+        for (int row : {7, 5, 4, 3, 2, 1, 0})
+            first = first << 1 | bit(aCentre, mu, mv, aLevel, row - 3, 5);
+        if (outside || qrFormatDistance(first, -1) > kFormatErrors)
+            continue;
+        // The other: column 8 from the bottom row up 7 rows beside the pattern along v,
+        // then row 8 from 8 columns before the right edge to it beside the one along u.
+        const int bi = t[1 + order], ci = t[2 - order];
+        const double bLevel = level(bi), cLevel = level(ci);
+        if (bLevel < 0 || cLevel < 0)
+            continue;
+        const cv::Point3d& b = finders[static_cast<std::size_t>(bi)];
+        const cv::Point3d& c = finders[static_cast<std::size_t>(ci)];
+        cv::Point2d bCentre(b.x, b.y), cCentre(c.x, c.y);
+        double bu = b.z, bv = b.z, cu = c.z, cv_ = c.z;
+        measureFinder(win, u, inverted, bLevel, &bCentre, &bu);
+        measureFinder(win, v, inverted, bLevel, &bCentre, &bv);
+        measureFinder(win, u, inverted, cLevel, &cCentre, &cu);
+        measureFinder(win, v, inverted, cLevel, &cCentre, &cv_);
+        int second = 0;
+        for (int row = 3; row >= -3; --row)
+            second = second << 1 | bit(cCentre, cu, cv_, cLevel, row, 5);
+        for (int col = -4; col <= 3; ++col)
+            second = second << 1 | bit(bCentre, bu, bv, bLevel, 5, col);
+        if (!outside && qrFormatDistance(first, second) <= kFormatErrors)
+            return true;
+    }
+    return false;
 }
 
 // One search over an image: the candidate windows, the looks each gets, and the symbols
@@ -342,21 +366,20 @@ bool SymbolSearch::hasSigns(Window& w)
     return w.signs > 0;
 }
 
-// Whether a QR Code's position patterns in a window show format information beside
-// them (formatDistance, within kFormatErrors), in either polarity they may have and
-// either order of the two beside the corner (a mirrored symbol swaps them), measured
-// once: text and bars show patterns like them by chance, not the format's check bits.
+// Whether some triple of QR Code position patterns in a window shows format information
+// beside it (formatShown), measured once: text and bars show patterns like them by
+// chance, not the format's check bits.
 bool SymbolSearch::formatBeside(Window& w)
 {
     if (w.formatShown < 0) {
         hasSigns(w);
-        std::vector<FinderTriple> triples;
+        std::vector<cv::Point3d> finders;
+        std::vector<std::array<int, 3>> triples;
         const cv::Mat win = grey(w.box);
-        bool shown = !finderTriples(w.rowSigns, w.colSigns, kTriplesTested, &triples);
+        bool shown = !finderTriples(w.rowSigns, w.colSigns, kTriplesTested, &finders, &triples);
+        std::vector<double> levels(finders.size(), -2);
         for (std::size_t i = 0; i < triples.size() && !shown; ++i)
-            for (int k = 0; k < 4 && !shown; ++k)
-                shown = formatDistance(win, triples[i].corner, triples[i].side[k & 1], triples[i].side[1 - (k & 1)],
-                                       k >= 2, kFormatErrors) <= kFormatErrors;
+            shown = formatShown(win, finders, levels, triples[i]);
         w.formatShown = shown;
     }
     return w.formatShown == 1;

@@ -5,6 +5,7 @@
 
 #include "datacode.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -120,18 +121,12 @@ bool accept(const Symbol& s, const Search& q);
 // shows: no look at the window reads a symbol there.
 int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b);
 
-// Three QR Code position patterns as coarseSigns finds them (x, y, module): the one
-// at the corner and the two beside it; polarity 0: their middle runs dark, 1: light,
-// -1: either (patterns of both polarities together).
-struct FinderTriple {
-    cv::Point3d corner, side[2];
-    int polarity;
-};
-
-// Every triple of position patterns among the row and column signs that coarseSigns
-// left for QR Code (LineBuffers); false where the list is cut short (more patterns than
-// coarseSigns keeps, or more than `limit` triples).
+// Every triple of QR Code position patterns among the row and column signs that
+// coarseSigns left (LineBuffers), as symbolFinders takes them: the patterns (x, y,
+// module) and each triple's three of them, the one at the corner first. False where
+// the list is cut short (more patterns than coarseSigns keeps, or more than `limit`
+// triples).
 bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<LineSign>& colSigns, std::size_t limit,
-                   std::vector<FinderTriple>* out);
+                   std::vector<cv::Point3d>* finders, std::vector<std::array<int, 3>>* triples);
 
 } // namespace mv::dc

@@ -597,16 +597,17 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
 }
 
 bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<LineSign>& colSigns, std::size_t limit,
-                   std::vector<FinderTriple>* out)
+                   std::vector<cv::Point3d>* finders, std::vector<std::array<int, 3>>* triples)
 {
-    out->clear();
-    std::vector<cv::Point3d> f;
+    finders->clear();
+    triples->clear();
     bool shown = false;
     for (const int polarity : {0, 1, -1}) {
         if (polarity < 0 && shown)
             break;
         // The patterns as symbolFinders takes them, each once.
-        f.clear();
+        const int from = static_cast<int>(finders->size());
+        std::vector<cv::Point3d>& f = *finders;
         for (const LineSign& row : rowSigns) {
             if (polarity >= 0 && row.dark != (polarity == 0))
                 continue;
@@ -617,29 +618,30 @@ bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<Line
                 if (!signsCross(row, col) || (polarity >= 0 && col.dark != row.dark))
                     continue;
                 const cv::Point3d p((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
-                if (std::any_of(f.begin(), f.end(), [&](const cv::Point3d& g) {
+                if (std::any_of(f.begin() + from, f.end(), [&](const cv::Point3d& g) {
                         return std::hypot(p.x - g.x, p.y - g.y) < 3.5 * std::max(p.z, g.z);
                     }))
                     continue;
-                if (f.size() >= 64)
+                if (f.size() - from >= 64)
                     return false;
                 f.push_back(p);
             }
         }
-        for (std::size_t i = 0; i < f.size(); ++i)
-            for (std::size_t j = i + 1; j < f.size(); ++j) {
+        const int to = static_cast<int>(f.size());
+        for (int i = from; i < to; ++i)
+            for (int j = i + 1; j < to; ++j) {
                 if (!pairedFinders(f[i], f[j]))
                     continue;
-                for (std::size_t k = j + 1; k < f.size(); ++k) {
+                for (int k = j + 1; k < to; ++k) {
                     if (!pairedFinders(f[i], f[k]) || !pairedFinders(f[j], f[k]))
                         continue;
                     const int corner = cornerOf(f[i], f[j], f[k]);
                     if (corner < 0)
                         continue;
-                    if (out->size() >= limit)
+                    if (triples->size() >= limit)
                         return false;
-                    const cv::Point3d t[3] = {f[i], f[j], f[k]};
-                    out->push_back({t[corner], {t[(corner + 1) % 3], t[(corner + 2) % 3]}, polarity});
+                    const int t[3] = {i, j, k};
+                    triples->push_back({t[corner], t[(corner + 1) % 3], t[(corner + 2) % 3]});
                     shown = true;
                 }
             }
