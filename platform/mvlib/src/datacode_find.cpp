@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mv::dc {
 
 namespace {
@@ -750,11 +754,28 @@ bool SymbolSearch::symbolLike(Window& w, int pass) const
     }
     cv::fillConvexPoly(inside, corners, 4, cv::Scalar(255));
     // The fill stays within the rows of its corners.
-    int in = 0, darkIn = 0;
+    long in = 0, darkIn = 0;
     for (int y = std::max(0, y0); y <= std::min(win.rows - 1, y1); ++y) {
         const std::uint8_t* m = inside.ptr<std::uint8_t>(y);
         const std::uint8_t* g = win.ptr<std::uint8_t>(y);
-        for (int x = 0; x < win.cols; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        // Sixteen pixels at a time: a byte of one per pixel inside, and inside and dark,
+        // summed by sums of absolute differences from zero.
+        const __m128i one = _mm_set1_epi8(1), lv = _mm_set1_epi8(static_cast<char>(level)), zero = _mm_setzero_si128();
+        __m128i sumIn = zero, sumDark = zero;
+        for (; x + 16 <= win.cols; x += 16) {
+            const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+            const __m128i gv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + x));
+            const __m128i atMost = _mm_cmpeq_epi8(_mm_min_epu8(gv, lv), gv); // g <= level
+            const __m128i dark = pass == 1 ? _mm_andnot_si128(atMost, mv) : _mm_and_si128(atMost, mv);
+            sumIn = _mm_add_epi64(sumIn, _mm_sad_epu8(_mm_and_si128(mv, one), zero));
+            sumDark = _mm_add_epi64(sumDark, _mm_sad_epu8(_mm_and_si128(dark, one), zero));
+        }
+        in += _mm_cvtsi128_si32(sumIn) + _mm_cvtsi128_si32(_mm_srli_si128(sumIn, 8));
+        darkIn += _mm_cvtsi128_si32(sumDark) + _mm_cvtsi128_si32(_mm_srli_si128(sumDark, 8));
+#endif
+        for (; x < win.cols; ++x) {
             const int set = m[x] != 0;
             in += set;
             darkIn += set & (pass == 1 ? g[x] > level : g[x] <= level);

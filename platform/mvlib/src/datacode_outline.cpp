@@ -184,11 +184,18 @@ bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>
         if (len < 8)
             return false;
         const cv::Point2d n(-d.y / len, d.x / len);
+        // Points near the side's middle part lie in its box widened by the tolerance
+        // (and a pixel more): the others are passed over before any product is taken.
+        const double tol = std::max(2.0, 0.06 * len);
+        const double xlo = std::min(a.x, b.x) - tol - 1, xhi = std::max(a.x, b.x) + tol + 1;
+        const double ylo = std::min(a.y, b.y) - tol - 1, yhi = std::max(a.y, b.y) + tol + 1;
         std::vector<cv::Point2f> pts;
         for (const cv::Point& p : contour) {
+            if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi)
+                continue;
             const cv::Point2d q = cv::Point2d(p) - a;
             const double t = q.dot(d) / (len * len);
-            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < std::max(2.0, 0.06 * len))
+            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < tol)
                 pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
         }
         // A side with no contour along it (a chord across a corner cut off by the
