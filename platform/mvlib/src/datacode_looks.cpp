@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <map>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mv::dc {
 
 namespace {
@@ -260,25 +264,57 @@ double edgeAngle(const cv::Mat& window)
         const double f = 256.0 / longest;
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }
-    // A 3x3 Sobel of 8-bit pixels is exact in 16 bits; weak gradients are passed
-    // over on their squared magnitude before any root or angle is taken. The
-    // gradients reuse buffers of the thread: fresh blocks of this size cost more
-    // in page faults than the filter itself.
-    thread_local cv::Mat gx, gy;
-    cv::Sobel(win, gx, CV_16S, 1, 0, 3);
-    cv::Sobel(win, gy, CV_16S, 0, 1, 3);
+    // The 3x3 Sobel gradients of the inner pixels, exact in 16 bits, taken row by
+    // row (eight pixels at a time); weak gradients are passed over on their squared
+    // magnitude before any root or angle is taken, the others summed in pixel order.
     double hist[90] = {0};
     double total = 0;
+    auto add = [&](int gx, int gy, int sq) {
+        const double m = std::sqrt(static_cast<float>(sq));
+        hist[directionBin(gx, gy)] += m;
+        total += m;
+    };
     for (int y = 1; y + 1 < win.rows; ++y) {
-        const std::int16_t* px = gx.ptr<std::int16_t>(y);
-        const std::int16_t* py = gy.ptr<std::int16_t>(y);
-        for (int x = 1; x + 1 < win.cols; ++x) {
-            const int sq = px[x] * px[x] + py[x] * py[x];
-            if (sq < 1600)
+        const std::uint8_t* a = win.ptr<std::uint8_t>(y - 1);
+        const std::uint8_t* b = win.ptr<std::uint8_t>(y);
+        const std::uint8_t* c = win.ptr<std::uint8_t>(y + 1);
+        int x = 1;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128(), weak = _mm_set1_epi32(1599);
+        auto at = [&](const std::uint8_t* row, int from) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + from)), zero);
+        };
+        for (; x + 9 <= win.cols; x += 8) {
+            const __m128i al = at(a, x - 1), am = at(a, x), ar = at(a, x + 1);
+            const __m128i bl = at(b, x - 1), br = at(b, x + 1);
+            const __m128i cl = at(c, x - 1), cm = at(c, x), cr = at(c, x + 1);
+            const __m128i gx = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(ar, cr), _mm_slli_epi16(br, 1)),
+                                             _mm_add_epi16(_mm_add_epi16(al, cl), _mm_slli_epi16(bl, 1)));
+            const __m128i gy = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(cl, cr), _mm_slli_epi16(cm, 1)),
+                                             _mm_add_epi16(_mm_add_epi16(al, ar), _mm_slli_epi16(am, 1)));
+            // gx * gx + gy * gy of each pixel, from the pairs (gx, gy) side by side.
+            const __m128i lo = _mm_unpacklo_epi16(gx, gy), hi = _mm_unpackhi_epi16(gx, gy);
+            const __m128i sqLo = _mm_madd_epi16(lo, lo), sqHi = _mm_madd_epi16(hi, hi);
+            const int strong = _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpgt_epi32(sqLo, weak), _mm_cmpgt_epi32(sqHi, weak)));
+            if (!strong)
                 continue;
-            const double m = std::sqrt(static_cast<float>(sq));
-            hist[directionBin(px[x], py[x])] += m;
-            total += m;
+            alignas(16) std::int16_t gxs[8], gys[8];
+            alignas(16) std::int32_t sqs[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(gxs), gx);
+            _mm_store_si128(reinterpret_cast<__m128i*>(gys), gy);
+            _mm_store_si128(reinterpret_cast<__m128i*>(sqs), sqLo);
+            _mm_store_si128(reinterpret_cast<__m128i*>(sqs + 4), sqHi);
+            for (int i = 0; i < 8; ++i)
+                if (strong >> (2 * i) & 1)
+                    add(gxs[i], gys[i], sqs[i]);
+        }
+#endif
+        for (; x + 1 < win.cols; ++x) {
+            const int gx = (a[x + 1] + 2 * b[x + 1] + c[x + 1]) - (a[x - 1] + 2 * b[x - 1] + c[x - 1]);
+            const int gy = (c[x - 1] + 2 * c[x] + c[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]);
+            const int sq = gx * gx + gy * gy;
+            if (sq >= 1600)
+                add(gx, gy, sq);
         }
     }
     if (total <= 0)
