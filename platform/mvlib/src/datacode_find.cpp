@@ -280,6 +280,7 @@ private:
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
         int signs = -1; // coarseSigns (the polarities that may hold a symbol), once measured
         int formatShown = -1; // formatBeside, once measured
+        TurnedView turned; // the window turned by its edges, for both polarities
         // QR Code: the row and column signs coarseSigns found, kept with signs.
         std::vector<LineSign> rowSigns, colSigns;
     };
@@ -611,10 +612,9 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
             rectified(w, pass, &here);
     // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
     // Both polarities of the same pixels read one turned copy.
-    TurnedView turnedView;
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
         if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass]))
-            readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &turnedView);
+            readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned);
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
         readMirroredQr(win, left, &here);
     prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0, &w);
@@ -995,7 +995,7 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
         // is), nothing more.
         int looks = kEveryLook;
         if (q.kind == Kind::QR && !formatBeside(window)) {
-            looks = turnedByEdges(grey(w), kTurnedAlone) ? kTurnedLook : 0;
+            looks = turnedByEdges(grey(w), kTurnedAlone, &window.turned) ? kTurnedLook : 0;
             for (int pass = 0; pass < 2; ++pass)
                 if (window.outlineTried[pass] && window.outlineFound[pass] && clearOfEdges(window, pass))
                     looks |= kRectifiedLook << pass;

@@ -67,12 +67,17 @@ bool confirmFallback(Symbol* s);
 
 // A window turned by its dominant edge direction (empty where that lies within 3
 // degrees of the axes), with the map back, for the pixels it was made from: both
-// polarities read the same turned copy.
+// polarities read the same turned copy. The direction, once measured (turnedByEdges),
+// is kept for the pixels it was measured on.
 struct TurnedView {
     const std::uint8_t* source = nullptr;
     cv::Size size;
     std::size_t step = 0;
     cv::Mat turned, back;
+    const std::uint8_t* angleSource = nullptr;
+    cv::Size angleSize;
+    std::size_t angleStep = 0;
+    double angle = -1;
 };
 
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
@@ -83,8 +88,8 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
                       std::vector<Symbol>* out, TurnedView* view = nullptr);
 
 // Whether a window's dominant edge direction lies `degrees` or more off the axes
-// (readZxingUpright turns it from 3).
-bool turnedByEdges(const cv::Mat& win, double degrees);
+// (readZxingUpright turns it from 3); view keeps the direction for readZxingUpright.
+bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view);
 
 // Whether a side of an outline lies further from the image axes than the
 // decoder's finder reads on the window as it is: zxing-cpp reads a Data Matrix

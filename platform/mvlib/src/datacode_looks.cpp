@@ -333,9 +333,25 @@ double edgeAngle(const cv::Mat& window)
 
 } // namespace
 
-bool turnedByEdges(const cv::Mat& win, double degrees)
+namespace {
+
+// The dominant edge direction of win, measured once for the view.
+double viewAngle(const cv::Mat& win, TurnedView& v)
 {
-    const double angle = edgeAngle(win);
+    if (!(v.angleSource == win.data && v.angleSize == win.size() && v.angleStep == win.step[0])) {
+        v.angleSource = win.data;
+        v.angleSize = win.size();
+        v.angleStep = win.step[0];
+        v.angle = edgeAngle(win);
+    }
+    return v.angle;
+}
+
+} // namespace
+
+bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view)
+{
+    const double angle = viewAngle(win, *view);
     return angle >= degrees && angle <= 90 - degrees;
 }
 
@@ -347,11 +363,12 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
     TurnedView own;
     TurnedView& v = view ? *view : own;
     if (!(v.source && v.source == win.data && v.size == win.size() && v.step == win.step[0])) {
-        v = TurnedView();
+        const double angle = viewAngle(win, v);
+        v.turned = cv::Mat();
+        v.back = cv::Mat();
         v.source = win.data;
         v.size = win.size();
         v.step = win.step[0];
-        const double angle = edgeAngle(win);
         if (angle < 0 || angle < 3 || angle > 87)
             return;
         const double diag = std::hypot(win.cols, win.rows);
