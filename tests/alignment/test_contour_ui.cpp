@@ -140,6 +140,14 @@ TEST(ContourAlignmentUi, ParameterTabUploadsAndShowsResultsOnly)
     a->m_dMinScoreHalcon = 0.9;
     tab.updateData(info, true);
     EXPECT_FLOAT_EQ(tab.minScore()->value(), 33.0f);
+
+    // An alignment on Auto shown after one with its own contrast: the boxes
+    // hold their defaults, so unticking Auto never takes the other's 40.
+    a->m_lContrast = 0;
+    tab.updateData(info, false);
+    EXPECT_TRUE(tab.contrast()->isAuto());
+    EXPECT_EQ(tab.contrast()->value(), 100);
+    EXPECT_EQ(tab.minContrast()->value(), 20);
 }
 
 TEST(ContourAlignmentUi, SavingThePatternWritesOnlyTheBitmap)

@@ -16,11 +16,15 @@
 namespace {
 
 // The automatic option stands for the value 0.
-void setAutoValue(CSingleThreshold* w, int value)
+const int kAlignmentContrastShown = 100;
+const int kAlignmentMinContrastShown = 20;
+
+// 0 is the library's own choice, shown as Auto over the box's default: the
+// value Auto gives way to is never one another alignment shown before held.
+void setAutoValue(CSingleThreshold* w, int value, int shownForAuto)
 {
     w->setAuto(value <= 0);
-    if (value > 0)
-        w->setValue(value);
+    w->setValue(value > 0 ? value : shownForAuto);
 }
 
 } // namespace
@@ -42,10 +46,10 @@ CContourAlignmentParamTab::CContourAlignmentParamTab(QWidget* parent)
     m_pMinScore->setValue(50);
     m_pContrast->setRange(1, 160);
     m_pContrast->setSingleStep(1);
-    m_pContrast->setValue(100);
+    m_pContrast->setValue(kAlignmentContrastShown);
     m_pMinContrast->setRange(1, 160);
     m_pMinContrast->setSingleStep(1);
-    m_pMinContrast->setValue(20);
+    m_pMinContrast->setValue(kAlignmentMinContrastShown);
     m_pThresholdRange->setRange(0, 100);
     m_pThresholdRange->setSingleStep(1);
     m_pThresholdRange->setValues(50, 90, false);
@@ -89,8 +93,8 @@ void CContourAlignmentParamTab::fillOwn(CMatchingAlignmentInfo* instance)
         return;
     const CAlg_ShapeMatching& a = *contour->algorithm();
     m_pMinScore->setValue(float(a.m_dMinScoreHalcon * 100.0));
-    setAutoValue(m_pContrast, a.m_lContrast);
-    setAutoValue(m_pMinContrast, a.m_lMinContrast);
+    setAutoValue(m_pContrast, a.m_lContrast, kAlignmentContrastShown);
+    setAutoValue(m_pMinContrast, a.m_lMinContrast, kAlignmentMinContrastShown);
 }
 
 void CContourAlignmentParamTab::uploadOwn(CMatchingAlignmentInfo* instance)

@@ -41,6 +41,10 @@ using namespace MatchingUi;
 
 namespace {
 
+// What the contrast boxes hold while Auto is ticked.
+const int kInspectionContrastShown = 100;
+const int kInspectionMinContrastShown = 20;
+
 const char* const kPositionKeys[3] = {"m_Off", "m_XYRectangle", "m_XYEllipse"};
 
 } // namespace
@@ -54,10 +58,10 @@ CMatchingInspectionTab::CMatchingInspectionTab(QWidget* parent, bool contour) : 
     if (contour) {
         m_pContrast = new CSingleThreshold(this, false, false, 1);
         m_pContrast->setRange(1, 160);
-        m_pContrast->setValue(100);
+        m_pContrast->setValue(kInspectionContrastShown);
         m_pMinContrast = new CSingleThreshold(this, false, false, 1);
         m_pMinContrast->setRange(1, 160);
-        m_pMinContrast->setValue(20);
+        m_pMinContrast->setValue(kInspectionMinContrastShown);
         for (CSingleThreshold* t : {m_pContrast, m_pMinContrast}) t->disableColor(true);
     } else {
         m_pLevels = new CSingleThreshold(this, false, false, 0);
@@ -171,11 +175,12 @@ void CMatchingInspectionTab::updateData(CDetectorInfo* info, bool resultOnly)
         if (auto* s = dynamic_cast<CDtc_ShapeMatching*>(d)) {
             // 0 is the library's own choice, shown as Auto: set as a value it
             // would become the box's minimum on the next upload, and a model
-            // of every faint grey step.
+            // of every faint grey step. Under Auto the box holds its default,
+            // not what the detector shown before held.
             m_pContrast->setAuto(s->m_lContrast <= 0);
-            if (s->m_lContrast > 0) m_pContrast->setValue(s->m_lContrast);
+            m_pContrast->setValue(s->m_lContrast > 0 ? int(s->m_lContrast) : kInspectionContrastShown);
             m_pMinContrast->setAuto(s->m_lMinContrast <= 0);
-            if (s->m_lMinContrast > 0) m_pMinContrast->setValue(s->m_lMinContrast);
+            m_pMinContrast->setValue(s->m_lMinContrast > 0 ? int(s->m_lMinContrast) : kInspectionMinContrastShown);
         } else if (auto* c = dynamic_cast<CDtc_Correlation3*>(d)) {
             const QSize size = jobImageSize();
             m_pLevels->setRange(size.width() >= 640 && size.height() >= 480 ? 2 : 1, 10);

@@ -32,6 +32,8 @@ public:
     CDoubleThresholdF* thresholdRange() const { return m_pRange; }
     QComboBox* positionControlBox() const { return m_pPositionControl; }
     CSingleThreshold* levels() const { return m_pLevels; }
+    CSingleThreshold* contrast() const { return m_pContrast; }
+    CSingleThreshold* minContrast() const { return m_pMinContrast; }
     QLabel* invalidPatternNotice() const { return m_pInvalid; }
     CDetectorInfo* instance() const { return m_pInfo; }
     // Writes the pattern as a BMP file under name (".bmp" appended unless

@@ -120,6 +120,18 @@ TEST(MatchingUi, TabsFillAndWriteTheCurrentDetector)
     host->inspectionTab()->positionControlBox()->setCurrentIndex(0);
     EXPECT_FALSE(s->m_bPosControlActive);
     EXPECT_EQ(info->imageWidgetOverlay()->getROIs().size(), 3);
+    // A detector on Auto shown after one with its own contrasts: the boxes
+    // hold their defaults, so unticking Auto never takes the other's values.
+    s->m_lContrast = 7;
+    s->m_lMinContrast = 3;
+    host->updateData(info);
+    EXPECT_EQ(host->inspectionTab()->contrast()->value(), 7);
+    s->m_lContrast = 0;
+    s->m_lMinContrast = 0;
+    host->updateData(info);
+    EXPECT_TRUE(host->inspectionTab()->contrast()->isAuto());
+    EXPECT_EQ(host->inspectionTab()->contrast()->value(), 100);
+    EXPECT_EQ(host->inspectionTab()->minContrast()->value(), 20);
     // Without a current instance the host does nothing.
     host->disconnectSignal();
     s->m_dMinScoreMv = 0.9;
