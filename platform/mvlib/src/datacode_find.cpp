@@ -52,6 +52,15 @@ int otsuLevel(const cv::Mat& win)
     return otsuBin(hist, n, 128);
 }
 
+// std::lround of a pixel coordinate (half away from zero) without the library call:
+// the truncation and the exact remainder tell it.
+inline int roundHalfAway(double v)
+{
+    const int t = static_cast<int>(v);
+    const double rest = v - t;
+    return v >= 0 ? t + (rest >= 0.5) : t - (rest <= -0.5);
+}
+
 // Whether an outline (window pixels) may be a Data Matrix's: along its sides lie the
 // finder (two solid sides) and the clock tracks (half their modules dark). Each side is
 // taken along its middle at every inset up to about a module of the smallest symbol,
@@ -76,16 +85,21 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, i
         if (in.dot(centre - a) < 0)
             in = -in;
         const int steps = std::clamp(static_cast<int>(0.8 * len), 8, 64);
+        // The points along the side, taken once for every inset.
+        cv::Point2d along[65];
+        for (int j = 0; j <= steps; ++j)
+            along[j] = a + d * (0.1 + 0.8 * j / steps);
         double share = 0;
         for (int k = 1; k <= insets; ++k) {
             int dark = 0, seen = 0;
+            const cv::Point2d inset = in * static_cast<double>(k);
             for (int j = 0; j <= steps; ++j) {
-                const cv::Point2d p = a + d * (0.1 + 0.8 * j / steps) + in * static_cast<double>(k);
-                const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+                const cv::Point2d p = along[j] + inset;
+                const int x = roundHalfAway(p.x), y = roundHalfAway(p.y);
                 if (x < 0 || y < 0 || x >= win.cols || y >= win.rows)
                     continue;
                 int v = win.ptr<std::uint8_t>(y)[x];
-                for (int yy = std::max(0, y - spread); yy <= std::min(win.rows - 1, y + spread); ++yy)
+                for (int yy = std::max(0, y - spread); spread > 0 && yy <= std::min(win.rows - 1, y + spread); ++yy)
                     for (int xx = std::max(0, x - spread); xx <= std::min(win.cols - 1, x + spread); ++xx) {
                         const int u = win.ptr<std::uint8_t>(yy)[xx];
                         v = inverted ? std::max(v, u) : std::min(v, u);
