@@ -352,6 +352,12 @@ void CFirmwareRole::onNewConnection()
 {
     while (QTcpSocket* client = m_server->nextPendingConnection()) {
         trackClient(m_clients, client);
+        {
+            // Each connection carries one upload and gets its own verdict.
+            QMutexLocker lock(&m_mutex);
+            m_received.clear();
+            m_answered = false;
+        }
         connect(client, &QTcpSocket::readyRead, this, [this, client] {
             QByteArray reply;
             {

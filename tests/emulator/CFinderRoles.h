@@ -123,8 +123,8 @@ public:
     quint16 port() const;
 
     void setStatus(quint16 status);
-    // The upload as received: header and file bytes; complete once the file
-    // announced by the header has arrived.
+    // The last upload as received (one per connection): header and file bytes;
+    // complete once the file announced by the header has arrived.
     QByteArray received() const;
     bool complete() const;
     QString targetName() const;

@@ -174,6 +174,12 @@ TEST_F(FinderFirmware, RefusedFilesAndUploads)
             return m_messages.contains(success) || (waiting && waiting->isVisible());
         },
         600));
+    // A second upload to the same sensor gets a verdict of its own.
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_1.kvf", 100);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_messages.count(QStringLiteral("m_Wrong *.msf file loaded!!!")) == 2; }));
+    EXPECT_EQ(m_firmware->received().size(), 125);
+    EXPECT_FALSE(m_messages.contains(success));
 }
 
 TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
