@@ -55,6 +55,8 @@ COpticalCharacterReaderClassificationTab::COpticalCharacterReaderClassificationT
     fillFonts();
     m_pThreshold = new CSingleThreshold(this, false, false, 0);
     m_pThreshold->setRange(0, 100);
+    // A text passes at or above the least similarity: the bar's pass colour lies above it.
+    m_pThreshold->setInvert(true);
     m_pReference = new QGroupBox(this);
     m_pReference->setCheckable(true);
     m_pReferenceLabel = new QLabel(m_pReference);

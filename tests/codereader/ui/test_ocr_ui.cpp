@@ -574,6 +574,8 @@ TEST(OcrUi, ClassificationTabFontReferenceAndTeach)
     EXPECT_FALSE(tab->referenceGroup()->isChecked());
     EXPECT_FALSE(tab->alternativesBox()->isEnabled());
     EXPECT_FALSE(tab->threshold()->isEnabled());
+    // a text passes at or above the least similarity, and the bar shows it so
+    EXPECT_TRUE(passColourAboveMinimum(tab->threshold()));
 
     // Another font teaches at once from the folder's file.
     r->m_lNumClasses = kUntouched;
