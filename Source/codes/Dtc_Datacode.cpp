@@ -243,6 +243,27 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
             const std::string polarity = limits.S(3);
             probe.polarityDiffers = polarity != "any" && polarity != measures.S(3);
         }
+        // A strict model bounds the symbol's size: a Data Matrix by rows and
+        // columns, a QR Code by its side.
+        mv::Tuple size, bounds;
+        const bool matrix = type == DATACODE_DATA_MATRIX || type == DATACODE_GS1_DATA_MATRIX;
+        const bool qr = type == DATACODE_QR || type == DATACODE_GS1_QR;
+        if ((matrix || qr) &&
+            mv::get_data_code_2d_results(scratch, mv::Tuple{handles[0]}, mv::Tuple{"symbol_rows", "symbol_cols"},
+                                         &size) == mv::H_MSG_TRUE &&
+            size.Length() == 2 &&
+            mv::get_data_code_2d_param(model,
+                                       matrix ? mv::Tuple{"strict_model", "symbol_rows_min", "symbol_rows_max",
+                                                          "symbol_cols_min", "symbol_cols_max"}
+                                              : mv::Tuple{"strict_model", "symbol_size_min", "symbol_size_max",
+                                                          "symbol_size_min", "symbol_size_max"},
+                                       &bounds) == mv::H_MSG_TRUE &&
+            bounds.Length() == 5) {
+            probe.rows = static_cast<int>(size.I(0));
+            probe.cols = static_cast<int>(size.I(1));
+            probe.sizeOutside = bounds.S(0) == "yes" && (probe.rows < bounds.I(1) || probe.rows > bounds.I(2) ||
+                                                         probe.cols < bounds.I(3) || probe.cols > bounds.I(4));
+        }
     }
     mv::clear_data_code_2d_model(scratch);
     return probe;

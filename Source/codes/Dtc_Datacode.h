@@ -47,6 +47,8 @@ public:
         double moduleMin = 0, moduleMax = 0; // the model's module size (PDF417: width) range
         double contrast = 0, contrastMin = 0;
         bool polarityDiffers = false;
+        int rows = 0, cols = 0;    // the symbol's size in modules
+        bool sizeOutside = false;  // outside the model's symbol size (Data Matrix, QR Code)
     };
     RestrictionProbe ProbeRestrictions(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 

@@ -1199,5 +1199,9 @@
         <source>m_The search region lies outside this image: it keeps its place from a larger image.</source>
         <translation>Der Suchbereich liegt außerhalb dieses Bildes: Er behält seine Lage aus einem größeren Bild.</translation>
     </message>
+    <message>
+        <source>m_No code read: the code in the region has %1 x %2 modules, outside the symbol size set on the Symbols page.</source>
+        <translation>Kein Code gelesen: Der Code im Bereich hat %1 x %2 Module, außerhalb der auf der Seite Symbole eingestellten Symbolgröße.</translation>
+    </message>
 </context>
 </TS>

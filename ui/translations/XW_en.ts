@@ -1199,5 +1199,9 @@
         <source>m_The search region lies outside this image: it keeps its place from a larger image.</source>
         <translation>The search region lies outside this image: it keeps its place from a larger image.</translation>
     </message>
+    <message>
+        <source>m_No code read: the code in the region has %1 x %2 modules, outside the symbol size set on the Symbols page.</source>
+        <translation>No code read: the code in the region has %1 x %2 modules, outside the symbol size set on the Symbols page.</translation>
+    </message>
 </context>
 </TS>

@@ -287,6 +287,11 @@ QString CDataCodeDetectorInfo::readerNotice() const
     else if (p.found && p.polarityDiffers)
         noCode = say("m_No code read: the code in the region has the other polarity than the one set on the "
                      "Advanced page.");
+    else if (p.found && p.sizeOutside)
+        noCode = say("m_No code read: the code in the region has %1 x %2 modules, outside the symbol size set on "
+                     "the Symbols page.")
+                     .arg(p.rows)
+                     .arg(p.cols);
     else if (p.found && p.contrast < p.contrastMin)
         noCode = say("m_No code read: the code in the region has a contrast of %1, below the minimum contrast "
                      "of %2 (Advanced page).")

@@ -438,6 +438,21 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
         EXPECT_FALSE(widget->noticeLabel()->isHidden()) << c.what;
         set(c.entry, before);
     }
+    // A symbol smaller than the rows set.
+    const int rowsMin = entryValue(d, 12), rowsMax = entryValue(d, 13);
+    set(13, 144);
+    set(12, 40);
+    ASSERT_EQ(page.info->execute(), 0);
+    widget->updateResultData(page.info);
+    EXPECT_TRUE(pattern(own,
+                        "m_No code read: the code in the region has %1 x %2 modules, outside the symbol size set on "
+                        "the Symbols page.",
+                        {number, number})
+                    .match(widget->noticeLabel()->text())
+                    .hasMatch())
+        << widget->noticeLabel()->text().toStdString();
+    set(12, rowsMin);
+    set(13, rowsMax);
     // A count, a text and a grade.
     d->m_lMinNumDecodedString = d->m_lMaxNumDecodedString = 2;
     ASSERT_EQ(page.info->execute(), 0);
