@@ -196,20 +196,61 @@ bool CDtc_Barcode::ModelParams(double elementMin, double elementMax, mv::Tuple* 
     return true;
 }
 
+bool CDtc_Barcode::ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced) const
+{
+    if (!image || m_lNumRoi < 1 || !m_ppRoi[0] || ReaderSearchImage(this, image, pose, reduced) != 0)
+        return false;
+    if (m_lPolarity == 1) {
+        mv::Object inverted;
+        if (mv::invert_image(*reduced, &inverted) != mv::H_MSG_TRUE)
+            return false;
+        *reduced = std::move(inverted);
+    }
+    return true;
+}
+
+int CDtc_Barcode::ProbeOtherType(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    // Types that rarely read from print of another kind, most common first.
+    static const int kTypes[] = {BARCODE_EAN13,  BARCODE_EAN8,    BARCODE_UPCA,
+                                 BARCODE_UPCE,   BARCODE_CODE128, BARCODE_CODE39,
+                                 BARCODE_CODE93, BARCODE_2OF5_INTERLEAVED, BARCODE_CODABAR};
+    mv::Object reduced;
+    mv::Tuple names, values, handle;
+    if (!ProbeImage(image, pose, &reduced) || !ModelParams(1.0, 64.0, &names, &values) ||
+        mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
+        return -1;
+    TimerData timer;
+    TimerStart(&timer);
+    int found = -1;
+    for (int type : kTypes) {
+        // Code 32 is read as Code 39; an EAN-13 with a leading 0 is a UPC-A.
+        if (type == m_lBarcodeType || (m_lBarcodeType == BARCODE_CODE32 && type == BARCODE_CODE39) ||
+            (m_lBarcodeType == BARCODE_UPCA && type == BARCODE_EAN13))
+            continue;
+        const int left = timeLimitMs - TimerElapsedMs(&timer);
+        if (left <= 0)
+            break;
+        mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
+                               mv::Tuple({mv::TupleValue(double(left)), mv::TupleValue(1)}));
+        mv::Object symbols;
+        mv::Tuple strings;
+        if (mv::find_bar_code(reduced, &symbols, handle, BarcodeTypeName(type), &strings) == mv::H_MSG_TRUE &&
+            strings.Length() > 0) {
+            found = type;
+            break;
+        }
+    }
+    mv::clear_bar_code_model(handle);
+    return found;
+}
+
 int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs) const
 {
     const char* typeName = BarcodeTypeName(m_lBarcodeType);
-    if (!image || !typeName || m_lNumRoi < 1 || !m_ppRoi[0])
-        return 0;
     mv::Object reduced;
-    if (ReaderSearchImage(this, image, pose, &reduced) != 0)
+    if (!typeName || !ProbeImage(image, pose, &reduced))
         return 0;
-    if (m_lPolarity == 1) {
-        mv::Object inverted;
-        if (mv::invert_image(reduced, &inverted) != mv::H_MSG_TRUE)
-            return 0;
-        reduced = std::move(inverted);
-    }
     // The library takes element sizes of 1 to 64 pixels.
     const struct
     {

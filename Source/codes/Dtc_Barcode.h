@@ -5,6 +5,7 @@
 
 #include "Detector.h"
 
+#include <mvlib/object.h>
 #include <mvlib/tuple.h>
 
 struct TimerData;
@@ -59,6 +60,10 @@ public:
     // the maximum (each search bounded by timeLimitMs). -1: a code reads with
     // narrower elements, 1: with wider ones, 0: with neither. Results untouched.
     int ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // The same for a code of another common type (EAN, UPC, Code 128, 39, 93,
+    // 2/5 Interleaved, Codabar) at any element size, all searches within
+    // timeLimitMs: its type value, or -1.
+    int ProbeOtherType(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 
     // Parameters.
     int m_hBarCodeModel;
@@ -116,6 +121,9 @@ private:
     // The model's generic parameters with the given element size range; false for
     // settings outside their tables.
     bool ModelParams(double elementMin, double elementMax, mv::Tuple* names, mv::Tuple* values) const;
+    // The search region's image as the reader searches it (inverted for light
+    // bars); false when it cannot be made.
+    bool ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced) const;
     int Find(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer);
     void ClearModel();
 };

@@ -1203,5 +1203,9 @@
         <source>m_No code read: the code in the region has %1 x %2 modules, outside the symbol size set on the Symbols page.</source>
         <translation>Kein Code gelesen: Der Code im Bereich hat %1 x %2 Module, außerhalb der auf der Seite Symbole eingestellten Symbolgröße.</translation>
     </message>
+    <message>
+        <source>m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</source>
+        <translation>Kein %1 gefunden; im Bereich liegt ein Code vom Typ %2 (Barcodetyp auf der Seite Grundeinstellungen).</translation>
+    </message>
 </context>
 </TS>

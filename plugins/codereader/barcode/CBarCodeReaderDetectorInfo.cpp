@@ -173,11 +173,25 @@ int CBarCodeReaderDetectorInfo::maxStrings() const { return reader()->m_lMaxNumD
 int CBarCodeReaderDetectorInfo::numDecoded() const { return reader()->m_lNumDecoded; }
 CRoi_Rectangle* CBarCodeReaderDetectorInfo::resultRoi(int slot) { return &reader()->m_ResultRoi[slot]; }
 
+const char* const* CBarCodeReaderDetectorInfo::typeKeys()
+{
+    static const char* const keys[kTypeCount] = {
+        "m_2/5 Industrial", "m_2/5 Interleaved", "m_Codabar", "m_Code 39", "m_Code 93", "m_Code 128",
+        "m_EAN 8", "m_EAN 8 Add-On 2", "m_EAN 8 Add-On 5", "m_EAN 13", "m_EAN 13 Add-On 2", "m_EAN 13 Add-On 5",
+        "m_UPC A", "m_UPC A Add-On 2", "m_UPC A Add-On 5", "m_UPC E", "m_UPC E Add-On 2", "m_UPC E Add-On 5",
+        "m_PharmaCode", "m_RSS 14", "m_RSS 14 Truncated", "m_RSS 14 Stacked", "m_RSS 14 Stacked Omnidir",
+        "m_RSS Limited", "m_RSS Expanded", "m_RSS Expanded Stacked", "m_Code 32"};
+    return keys;
+}
+
 void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation* pose)
 {
     // Strings the length check refused tell their own story.
-    if (reader()->m_lNumFound == 0)
-        m_probeSide = reader()->ProbeElementSize(image, pose, 1000);
+    if (reader()->m_lNumFound != 0)
+        return;
+    m_probeSide = reader()->ProbeElementSize(image, pose, 1000);
+    if (m_probeSide == 0)
+        m_probeType = reader()->ProbeOtherType(image, pose, 1500);
 }
 
 QString CBarCodeReaderDetectorInfo::readerNotice() const
@@ -219,6 +233,9 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
         noCode = say("m_No code found with the set element size: a code in the region has elements wider than "
                      "the maximum size of %1 px (Bars page).")
                      .arg(d->m_dElementSizeMax);
+    else if (m_probeType >= 0 && m_probeType < kTypeCount && d->m_lBarcodeType >= 0 && d->m_lBarcodeType < kTypeCount)
+        noCode = say("m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
+                     .arg(say(typeKeys()[d->m_lBarcodeType]), say(typeKeys()[m_probeType]));
     return codeNotice(s, noCode);
 }
 

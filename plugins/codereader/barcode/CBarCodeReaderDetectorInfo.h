@@ -39,6 +39,9 @@ public:
 
     CDtc_Barcode* reader() const;
     QString readerNotice() const override;
+    // The text keys of the barcode types, by the reader's type value.
+    static constexpr int kTypeCount = 27;
+    static const char* const* typeKeys();
     static int GetStartStopToleranceCount() { return 2; }
     static int GetSlantedCount() { return 3; }
     static int GetQuietZoneCount() { return 13; }
@@ -50,13 +53,19 @@ protected:
     int maxStrings() const override;
     int numDecoded() const override;
     CRoi_Rectangle* resultRoi(int slot) override;
-    void forgetProbe() override { m_probeSide = 0; }
+    void forgetProbe() override
+    {
+        m_probeSide = 0;
+        m_probeType = -1;
+    }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
 
 private:
     // After a run that read nothing: -1 a code reads with narrower elements than
     // the minimum, 1 with wider ones than the maximum, 0 neither.
     int m_probeSide = 0;
+    // ... and the type of a code of another type read there, -1 none.
+    int m_probeType = -1;
     using BarcodeParams = PluginKit::ParamTable<CBarCodeReaderDetectorInfo>;
     // The block's fixed fields in three runs (strings between them), with their
     // map keys; params() joins them.

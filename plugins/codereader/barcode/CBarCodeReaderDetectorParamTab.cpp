@@ -24,13 +24,6 @@ using namespace BarCodeUi;
 namespace {
 
 const char* const kBasic = "CBarCodeReaderDetectorParamTab";
-// Row = the reader's barcode type value.
-const char* const kTypeKeys[] = {
-    "m_2/5 Industrial", "m_2/5 Interleaved", "m_Codabar", "m_Code 39", "m_Code 93", "m_Code 128",
-    "m_EAN 8", "m_EAN 8 Add-On 2", "m_EAN 8 Add-On 5", "m_EAN 13", "m_EAN 13 Add-On 2", "m_EAN 13 Add-On 5",
-    "m_UPC A", "m_UPC A Add-On 2", "m_UPC A Add-On 5", "m_UPC E", "m_UPC E Add-On 2", "m_UPC E Add-On 5",
-    "m_PharmaCode", "m_RSS 14", "m_RSS 14 Truncated", "m_RSS 14 Stacked", "m_RSS 14 Stacked Omnidir",
-    "m_RSS Limited", "m_RSS Expanded", "m_RSS Expanded Stacked", "m_Code 32"};
 const char* const kPolarityKeys[] = {"m_Dark on Light", "m_Light on Dark"};
 
 } // namespace
@@ -43,7 +36,7 @@ CBarCodeReaderDetectorParamTab::CBarCodeReaderDetectorParamTab(QWidget* parent) 
     // as wide as its longest code name
     m_pType->setMinimumWidth(150);
     m_pType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (int i = 0; i < int(std::size(kTypeKeys)); ++i)
+    for (int i = 0; i < CBarCodeReaderDetectorInfo::kTypeCount; ++i)
         m_pType->addItem(QString(), QVariant());
     m_pCountLabel = new QLabel(this);
     m_pCount = new QComboBox(this);
@@ -282,7 +275,7 @@ void CBarCodeReaderDetectorParamTab::onThresholdValueChanged() { emit dataChange
 
 void CBarCodeReaderDetectorParamTab::reloadString()
 {
-    XWUi::setItemTexts(m_pType, kBasic, kTypeKeys, int(std::size(kTypeKeys)));
+    XWUi::setItemTexts(m_pType, kBasic, CBarCodeReaderDetectorInfo::typeKeys(), CBarCodeReaderDetectorInfo::kTypeCount);
     XWUi::setItemTexts(m_pPolarity, kBasic, kPolarityKeys, 2);
     // the box keeps the width it had for the last language's entries: as wide
     // as the longest entry of this one

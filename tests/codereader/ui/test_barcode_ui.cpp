@@ -465,6 +465,9 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
          said(own, "m_No code found with the set element size: a code in the region has elements wider than the "
                    "maximum size of %1 px (Bars page).")
              .arg(1)},
+        {"another type", [b] { b->m_lBarcodeType = BARCODE_CODE128; },
+         said(own, "m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
+             .arg(said(own, "m_Code 128"), said(own, "m_EAN 13"))},
         {"another code length",
          [b] {
              b->m_bCheckLength = true;
@@ -510,6 +513,7 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
         b->m_bCheckLength = b->m_bCompareString = b->m_bQualityParam = b->m_bQualityThresholdActive = false;
         b->m_lQualityType = 0;
         b->m_lMinNumDecodedString = b->m_lMaxNumDecodedString = 1;
+        b->m_lBarcodeType = BARCODE_EAN13;
     }
     // A region without a code.
     placeRegion(page.info, QRectF(400, 10, 200, 60));
