@@ -60,7 +60,8 @@ MV_TARGET_AVX2 void classifyAvx2(const std::uint8_t* v, const int* prefix, std::
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
     const __m256i dd = _mm256_set1_epi32(d), one = _mm256_set1_epi32(1), two = _mm256_set1_epi32(2);
-    const __m256i end = _mm256_set1_epi32(n), endSum = _mm256_set1_epi32(prefix[n]), startSum = _mm256_set1_epi32(prefix[0]);
+    const __m256i end = _mm256_set1_epi32(n), endSum = _mm256_set1_epi32(prefix[n]);
+    const __m256i startSum = _mm256_set1_epi32(prefix[0]);
     // Eight pixels at a time; the last eight of a stretch overlap those before them rather
     // than go one at a time.
     for (int start = i0; i1 - i0 >= 8 && start < i1; start += 8) {
@@ -378,11 +379,70 @@ void foldRow(const std::uint8_t* __restrict p, int n, std::uint8_t* __restrict l
     }
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// Grey ranges of the cells of one band of rows [y0, y1), four whole cells at a time: the
+// band's rows folded in registers, then each cell's eight columns (one 64-bit lane) in
+// halves down to its first byte. The cells from `done` on are left to the caller.
+MV_TARGET_AVX2 int bandRangesAvx2(const cv::Mat& grey, int y0, int y1, std::uint8_t* lo, std::uint8_t* hi)
+{
+    static_assert(kCell == 8, "a cell's columns fill one 64-bit lane");
+    int cx = 0;
+    for (; (cx + 4) * kCell <= grey.cols; cx += 4) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(grey.ptr<std::uint8_t>(y0) + cx * kCell));
+        __m256i b = a;
+        for (int y = y0 + 1; y < y1; ++y) {
+            const std::uint8_t* row = grey.ptr<std::uint8_t>(y) + cx * kCell;
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row));
+            a = _mm256_min_epu8(a, v);
+            b = _mm256_max_epu8(b, v);
+        }
+        a = _mm256_min_epu8(a, _mm256_srli_epi64(a, 32));
+        b = _mm256_max_epu8(b, _mm256_srli_epi64(b, 32));
+        a = _mm256_min_epu8(a, _mm256_srli_epi64(a, 16));
+        b = _mm256_max_epu8(b, _mm256_srli_epi64(b, 16));
+        a = _mm256_min_epu8(a, _mm256_srli_epi64(a, 8));
+        b = _mm256_max_epu8(b, _mm256_srli_epi64(b, 8));
+        lo[cx] = static_cast<std::uint8_t>(_mm256_extract_epi8(a, 0));
+        lo[cx + 1] = static_cast<std::uint8_t>(_mm256_extract_epi8(a, 8));
+        lo[cx + 2] = static_cast<std::uint8_t>(_mm256_extract_epi8(a, 16));
+        lo[cx + 3] = static_cast<std::uint8_t>(_mm256_extract_epi8(a, 24));
+        hi[cx] = static_cast<std::uint8_t>(_mm256_extract_epi8(b, 0));
+        hi[cx + 1] = static_cast<std::uint8_t>(_mm256_extract_epi8(b, 8));
+        hi[cx + 2] = static_cast<std::uint8_t>(_mm256_extract_epi8(b, 16));
+        hi[cx + 3] = static_cast<std::uint8_t>(_mm256_extract_epi8(b, 24));
+    }
+    return cx;
+}
+#endif
+
 // The one pass over the pixels: grey range (lo, hi) of every cell of a gw x gh grid,
 // each band of cell rows folded column by column first (contiguous, so the compiler
 // vectorises it).
 void cellRanges(const cv::Mat& grey, int gw, int gh, std::uint8_t* lo, std::uint8_t* hi)
 {
+#ifdef MV_HAVE_X86_KERNELS
+    if (simd_level() == SimdLevel::Avx2) {
+        // Whole cells four at a time, the rest of each band one cell at a time.
+        for (int cy = 0; cy < gh; ++cy) {
+            const int y0 = cy * kCell, y1 = std::min(grey.rows, y0 + kCell);
+            std::uint8_t* l = &lo[static_cast<std::size_t>(cy) * gw];
+            std::uint8_t* h = &hi[static_cast<std::size_t>(cy) * gw];
+            for (int cx = bandRangesAvx2(grey, y0, y1, l, h); cx < gw; ++cx) {
+                std::uint8_t a = 255, b = 0;
+                for (int y = y0; y < y1; ++y) {
+                    const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+                    for (int x = cx * kCell; x < std::min(grey.cols, (cx + 1) * kCell); ++x) {
+                        a = std::min(a, p[x]);
+                        b = std::max(b, p[x]);
+                    }
+                }
+                l[cx] = a;
+                h[cx] = b;
+            }
+        }
+        return;
+    }
+#endif
     std::vector<std::uint8_t> bandLo(static_cast<std::size_t>(grey.cols)), bandHi(static_cast<std::size_t>(grey.cols));
     for (int cy = 0; cy < gh; ++cy) {
         std::fill(bandLo.begin(), bandLo.end(), 255);
