@@ -172,9 +172,14 @@ void scanRuns(const cv::Mat& mask, bool pieces, MaskRuns& out)
 // The corners of a polygon of four (poly, from the contour's hull) moved to where its
 // sides, each refitted to the contour points along its middle part, meet. False where a
 // side is too short, two sides run parallel or a corner moves too far.
-bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>& contour, double perimeter,
+bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>& corners, int shrink, double perimeter,
                 cv::Point2d quad[4])
 {
+    // The contour is kept as its corners (in the closed mask's pixels): between two of
+    // them a straight run of unit steps, each pixel scaled back by the shrink.
+    auto scaled = [shrink](const cv::Point& p) {
+        return cv::Point(p.x * shrink + (shrink - 1) / 2, p.y * shrink + (shrink - 1) / 2);
+    };
     // Each side refitted to the contour points along its middle part.
     cv::Vec4f lines[4];
     for (int i = 0; i < 4; ++i) {
@@ -190,13 +195,25 @@ bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>
         const double xlo = std::min(a.x, b.x) - tol - 1, xhi = std::max(a.x, b.x) + tol + 1;
         const double ylo = std::min(a.y, b.y) - tol - 1, yhi = std::max(a.y, b.y) + tol + 1;
         std::vector<cv::Point2f> pts;
-        for (const cv::Point& p : contour) {
-            if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi)
+        // Every pixel of the contour in order; a run whose box misses the side's is
+        // passed over whole.
+        for (std::size_t c = 0; c < corners.size(); ++c) {
+            const cv::Point from = corners[c], to = corners[c + 1 < corners.size() ? c + 1 : 0];
+            const cv::Point u = scaled(from), v = scaled(to);
+            if (std::max(u.x, v.x) < xlo || std::min(u.x, v.x) > xhi || std::max(u.y, v.y) < ylo ||
+                std::min(u.y, v.y) > yhi)
                 continue;
-            const cv::Point2d q = cv::Point2d(p) - a;
-            const double t = q.dot(d) / (len * len);
-            if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < tol)
-                pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+            const cv::Point step((to.x > from.x) - (to.x < from.x), (to.y > from.y) - (to.y < from.y));
+            const int steps = corners.size() == 1 ? 1 : std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+            for (int k = 0; k < steps; ++k) {
+                const cv::Point p = scaled(from + step * k);
+                if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi)
+                    continue;
+                const cv::Point2d q = cv::Point2d(p) - a;
+                const double t = q.dot(d) / (len * len);
+                if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < tol)
+                    pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+            }
         }
         // A side with no contour along it (a chord across a corner cut off by the
         // window's edge) is taken as the chord itself.
@@ -515,20 +532,8 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         outward(hullCorners);
         *hullState = 1;
     }
-    if (fitSides) {
-        // Every pixel of the contour: between two corners a straight run of unit steps.
-        const std::vector<cv::Point>& corners = shrink > 1 ? unscaled : *best;
-        std::vector<cv::Point> contour;
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            const cv::Point a = corners[i], b = corners[(i + 1) % corners.size()];
-            const cv::Point step((b.x > a.x) - (b.x < a.x), (b.y > a.y) - (b.y < a.y));
-            const int steps = corners.size() == 1 ? 1 : std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
-            for (int t = 0; t < steps; ++t)
-                contour.push_back(scaled(a + step * t));
-        }
-        if (!refitSides(poly, contour, perimeter, quad))
-            return false;
-    }
+    if (fitSides && !refitSides(poly, shrink > 1 ? unscaled : *best, shrink, perimeter, quad))
+        return false;
     for (int i = 0; i < 4 && !fitSides; ++i)
         quad[i] = cv::Point2d(poly[static_cast<std::size_t>(i)]);
     outward(quad);
