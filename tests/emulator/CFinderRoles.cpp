@@ -105,6 +105,8 @@ void CDiscoveryRole::onReadyRead()
         if (!from.isLoopback())
             continue;
         QList<QByteArray> replies;
+        quint32 settingsSource = 0;
+        QByteArray settingsReply;
         {
             QMutexLocker lock(&m_mutex);
             m_received.append(datagram);
@@ -120,14 +122,36 @@ void CDiscoveryRole::onReadyRead()
                 }
             } else if (command == FinderProtocol::CmdNetworkSettings) {
                 FinderProtocol::NetworkSettings settings;
-                if (FinderProtocol::parseNetworkSettingsRequest(datagram, settings) && applySettings(m_sensors, settings))
-                    replies << FinderProtocol::buildStatusReply(FinderProtocol::CmdNetworkSettings, m_settingsStatus, true,
-                                                                m_replyPc ? m_replyPc : settings.pcIp);
+                if (FinderProtocol::parseNetworkSettingsRequest(datagram, settings)) {
+                    for (const SensorInfo& s : qAsConst(m_sensors))
+                        if (s.m_macAddress == settings.mac)
+                            settingsSource = s.m_ipAddress;
+                    if (applySettings(m_sensors, settings))
+                        settingsReply = FinderProtocol::buildStatusReply(FinderProtocol::CmdNetworkSettings, m_settingsStatus,
+                                                                         true, m_replyPc ? m_replyPc : settings.pcIp);
+                }
             }
         }
         for (const QByteArray& reply : qAsConst(replies))
             m_socket->writeDatagram(reply, from, fromPort);
+        if (!settingsReply.isEmpty())
+            sendFromSensor(settingsSource, settingsReply, from, fromPort);
     }
+}
+
+// A sensor answers its settings request from its own address (the one it had):
+// a sensor beside the emulator's own address sends from a socket of its own.
+void CDiscoveryRole::sendFromSensor(quint32 sensorAddress, const QByteArray& reply, const QHostAddress& to, quint16 port)
+{
+    const QHostAddress source(sensorAddress);
+    if (sensorAddress != 0 && source.isLoopback() && source != m_address) {
+        QUdpSocket own;
+        if (own.bind(source, 0)) {
+            own.writeDatagram(reply, to, port);
+            return;
+        }
+    }
+    m_socket->writeDatagram(reply, to, port);
 }
 
 QList<QByteArray> CDiscoveryRole::received() const

@@ -17,7 +17,8 @@ class QUdpSocket;
 // answers a find request (240) with a find reply, and a sensor of the other
 // product line (hardware number 0) the other line's find (1) with a plain reply;
 // soft-reset (38) and network-settings (2) requests are recorded, and a settings
-// request for a listed MAC is applied and answered. Replies go to the sender.
+// request for a listed MAC is applied and answered from the sensor's own (previous)
+// address, as a sensor beside the emulator's would. Replies go to the sender.
 class CDiscoveryRole : public CEmulatorRole
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ public:
 
 private:
     void onReadyRead();
+    void sendFromSensor(quint32 sensorAddress, const QByteArray& reply, const QHostAddress& to, quint16 port);
 
     quint16 m_requestedPort;
     QHostAddress m_address;

@@ -242,6 +242,33 @@ TEST_F(FinderDiscovery, NetworkSettingsAreSentAndConfirmed)
     CFinderContext::getInstance()->setMainWindow(nullptr);
 }
 
+// A sensor that is not at the emulator's own address confirms a change by
+// broadcast from its own address, which is the one the finder waits for.
+TEST_F(FinderDiscovery, SettingsOfASensorBesideTheEmulatorAreConfirmed)
+{
+    startEmulator({emulatedSensor(0x001A2B000002, "127.0.1.2", "beside")});
+    CMainWidget* w = makeWidget();
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    w->dataManager()->setReplyTimeout(1500);
+    m_dialogAnswer = [&](QDialog* d) {
+        auto* dialog = qobject_cast<CSetDialog*>(d);
+        if (!dialog)
+            return 0;
+        dialog->nameEdit()->setText(QStringLiteral("renamed"));
+        dialog->onSet();
+        return dialog->result();
+    };
+    w->onSet();
+    ASSERT_TRUE(waitUntil([&] { return !m_messages.isEmpty(); }));
+    pump(1700);
+    EXPECT_EQ(m_messages, QStringList{"m_Changed Successfully"}) << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_discovery->sensors().first().m_sensorName, QStringLiteral("renamed"));
+    CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
 // The selection is a sensor, not a row: a repeated answer of the selected
 // sensor, and the search after renaming it, leave it selected.
 TEST_F(FinderDiscovery, SelectionStaysOnTheSameSensorThroughRefreshes)
