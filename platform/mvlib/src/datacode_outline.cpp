@@ -50,7 +50,8 @@ cv::Vec4f fitLineHuber(const std::vector<cv::Point2f>& pts)
         const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
         vx = std::cos(angle);
         vy = std::sin(angle);
-        for (std::size_t i = 0; i < pts.size(); ++i) {
+        // The last round's weights would serve no further round.
+        for (std::size_t i = 0; i < pts.size() && round + 1 < 5; ++i) {
             const double r = std::fabs((pts[i].x - x0) * -vy + (pts[i].y - y0) * vx);
             w[i] = r <= c ? 1.0 : c / r;
         }
@@ -180,48 +181,60 @@ bool refitSides(const std::vector<cv::Point>& poly, const std::vector<cv::Point>
     auto scaled = [shrink](const cv::Point& p) {
         return cv::Point(p.x * shrink + (shrink - 1) / 2, p.y * shrink + (shrink - 1) / 2);
     };
-    // Each side refitted to the contour points along its middle part.
-    cv::Vec4f lines[4];
-    for (int i = 0; i < 4; ++i) {
-        const cv::Point2d a = poly[static_cast<std::size_t>(i)], b = poly[static_cast<std::size_t>((i + 1) % 4)];
-        const cv::Point2d d = b - a;
-        const double len = cv::norm(d);
-        if (len < 8)
-            return false;
-        const cv::Point2d n(-d.y / len, d.x / len);
-        // Points near the side's middle part lie in its box widened by the tolerance
-        // (and a pixel more): the others are passed over before any product is taken.
-        const double tol = std::max(2.0, 0.06 * len);
-        const double xlo = std::min(a.x, b.x) - tol - 1, xhi = std::max(a.x, b.x) + tol + 1;
-        const double ylo = std::min(a.y, b.y) - tol - 1, yhi = std::max(a.y, b.y) + tol + 1;
+    // Each side refitted to the contour points along its middle part. Points near a
+    // side's middle part lie in its box widened by the tolerance (and a pixel more).
+    struct Side {
+        cv::Point2d a, d, n;
+        double len, tol, xlo, xhi, ylo, yhi;
         std::vector<cv::Point2f> pts;
-        // Every pixel of the contour in order; a run whose box misses the side's is
-        // passed over whole.
-        for (std::size_t c = 0; c < corners.size(); ++c) {
-            const cv::Point from = corners[c], to = corners[c + 1 < corners.size() ? c + 1 : 0];
-            const cv::Point u = scaled(from), v = scaled(to);
-            if (std::max(u.x, v.x) < xlo || std::min(u.x, v.x) > xhi || std::max(u.y, v.y) < ylo ||
-                std::min(u.y, v.y) > yhi)
+    } sides[4];
+    for (int i = 0; i < 4; ++i) {
+        Side& e = sides[i];
+        const cv::Point2d b = poly[static_cast<std::size_t>((i + 1) % 4)];
+        e.a = poly[static_cast<std::size_t>(i)];
+        e.d = b - e.a;
+        e.len = cv::norm(e.d);
+        if (e.len < 8)
+            return false;
+        e.n = cv::Point2d(-e.d.y / e.len, e.d.x / e.len);
+        e.tol = std::max(2.0, 0.06 * e.len);
+        e.xlo = std::min(e.a.x, b.x) - e.tol - 1;
+        e.xhi = std::max(e.a.x, b.x) + e.tol + 1;
+        e.ylo = std::min(e.a.y, b.y) - e.tol - 1;
+        e.yhi = std::max(e.a.y, b.y) + e.tol + 1;
+    }
+    // Every pixel of the contour in order, once for all four sides; a run whose box
+    // misses a side's is passed over whole for that side.
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        const cv::Point from = corners[c], to = corners[c + 1 < corners.size() ? c + 1 : 0];
+        const cv::Point u = scaled(from), v = scaled(to);
+        const int rx0 = std::min(u.x, v.x), rx1 = std::max(u.x, v.x), ry0 = std::min(u.y, v.y), ry1 = std::max(u.y, v.y);
+        const cv::Point step((to.x > from.x) - (to.x < from.x), (to.y > from.y) - (to.y < from.y));
+        const int steps = corners.size() == 1 ? 1 : std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        for (Side& e : sides) {
+            if (rx1 < e.xlo || rx0 > e.xhi || ry1 < e.ylo || ry0 > e.yhi)
                 continue;
-            const cv::Point step((to.x > from.x) - (to.x < from.x), (to.y > from.y) - (to.y < from.y));
-            const int steps = corners.size() == 1 ? 1 : std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
             for (int k = 0; k < steps; ++k) {
                 const cv::Point p = scaled(from + step * k);
-                if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi)
+                if (p.x < e.xlo || p.x > e.xhi || p.y < e.ylo || p.y > e.yhi)
                     continue;
-                const cv::Point2d q = cv::Point2d(p) - a;
-                const double t = q.dot(d) / (len * len);
-                if (t > 0.12 && t < 0.88 && std::fabs(q.dot(n)) < tol)
-                    pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+                const cv::Point2d q = cv::Point2d(p) - e.a;
+                const double t = q.dot(e.d) / (e.len * e.len);
+                if (t > 0.12 && t < 0.88 && std::fabs(q.dot(e.n)) < e.tol)
+                    e.pts.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
             }
         }
+    }
+    cv::Vec4f lines[4];
+    for (int i = 0; i < 4; ++i) {
+        const Side& e = sides[i];
         // A side with no contour along it (a chord across a corner cut off by the
         // window's edge) is taken as the chord itself.
-        if (pts.size() < 6)
-            lines[i] = cv::Vec4f(static_cast<float>(d.x / len), static_cast<float>(d.y / len), static_cast<float>(a.x),
-                                 static_cast<float>(a.y));
+        if (e.pts.size() < 6)
+            lines[i] = cv::Vec4f(static_cast<float>(e.d.x / e.len), static_cast<float>(e.d.y / e.len),
+                                 static_cast<float>(e.a.x), static_cast<float>(e.a.y));
         else
-            lines[i] = fitLineHuber(pts);
+            lines[i] = fitLineHuber(e.pts);
     }
     for (int i = 0; i < 4; ++i) {
         // Corner i joins side i-1 and side i.
