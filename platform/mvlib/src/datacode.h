@@ -151,8 +151,9 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted);
 
 // A Data Matrix read from its outline alone (four corners of unknown order, grey's
 // pixels): the grid whose fixed patterns fit best, sampled, and passing the error
-// correction in every block. Its text is not decoded here (fallback set: the search
-// confirms it as it confirms a libdmtx read). False where no grid corrects.
+// correction in every block. Its text is decoded here where it holds ASCII characters
+// and digit pairs alone; otherwise fallback is set, and the search confirms it as it
+// confirms a libdmtx read. False where no grid corrects.
 bool readDataMatrixAt(const cv::Mat& grey, const cv::Point2d quad[4], bool inverted, Symbol* s);
 
 // Data Matrix through libdmtx inside a window (pixels of grey); modulePx: the smallest

@@ -262,6 +262,14 @@ bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, st
     return false;
 }
 
+// Whether an outline is at least four and a half times as long as it is wide: an
+// extended rectangular Data Matrix (8x48 and longer) rather than one of the usual sizes.
+bool elongated(const cv::Point2d q[4])
+{
+    const double a = cv::norm(q[1] - q[0]) + cv::norm(q[3] - q[2]), b = cv::norm(q[2] - q[1]) + cv::norm(q[0] - q[3]);
+    return std::max(a, b) >= 4.5 * std::min(a, b);
+}
+
 // One search over an image: the candidate windows, the looks each gets, and the symbols
 // read so far. A window remembers what its looks share (outline, closed and smoothed
 // copies) and which looks it has had, so no look runs twice.
@@ -291,7 +299,7 @@ private:
         cv::Mat closed[2]; // the window with its module gaps closed, when its symbol has gaps
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
-        bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false};
+        bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false}, ownDone[2] = {false, false};
         int signs = -1; // coarseSigns (the polarities that may hold a symbol), once measured
         int formatShown = -1; // formatBeside, once measured
         TurnedView turned; // the window turned by its edges, for both polarities
@@ -330,6 +338,7 @@ private:
     void rectified(Window& w, int pass, std::vector<Symbol>* here) const;
     void firstLook(Window& w, std::vector<Symbol>* here) const;
     void readMirroredQr(const cv::Mat& win, std::size_t left, std::vector<Symbol>* here) const;
+    bool ownGrid(Window& w, int pass, Symbol* s) const;
     void readOwnGrid(Window& w);
     void readWindow(Window& w, bool allowDmtx, bool deferDmtx, int looks = kEveryLook);
     bool clearOfEdges(const Window& w, int pass) const;
@@ -558,6 +567,12 @@ void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
     for (int pass = 0; pass < 2 && here->empty(); ++pass) {
         if (!allowed(pass))
             continue;
+        // The library seldom reads a long rectangle (the extended sizes): its own grid first.
+        Symbol s;
+        if (q.kind == Kind::DataMatrix && outline(w, pass) && elongated(w.quad[pass]) && ownGrid(w, pass, &s)) {
+            here->push_back(std::move(s));
+            continue;
+        }
         if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind))
             rectified(w, pass, here);
         else
@@ -565,20 +580,32 @@ void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
     }
 }
 
-// A Data Matrix that the first look did not read, sampled on the grid its outline
-// gives (every size, the extended rectangles too) where the outline's sides show the
-// finder and the clock tracks: the costlier looks and libdmtx only where this fails.
+// A Data Matrix sampled on the grid its outline gives (every size, the extended
+// rectangles too) where the outline's sides show the finder and the clock tracks, once
+// per window and polarity. An outline along the window's edges hulls the ground around
+// a symbol of the other polarity or the clutter of the whole frame, and leaves no room
+// to find its edges.
+bool SymbolSearch::ownGrid(Window& w, int pass, Symbol* s) const
+{
+    if (w.ownDone[pass])
+        return false;
+    w.ownDone[pass] = true;
+    if (!outline(w, pass) || !clearOfEdges(w, pass) || !finderSides(grey(w.box), w.quad[pass], pass == 1) ||
+        !readDataMatrixAt(grey(w.box), w.quad[pass], pass == 1, s))
+        return false;
+    // Modules under two pixels are the enlarged look's, where small modules are asked for.
+    const double module = (cv::norm(s->corners[1] - s->corners[0]) / s->grid.cols +
+                           cv::norm(s->corners[3] - s->corners[0]) / s->grid.rows) / 2;
+    return module >= 1.9 || q.smallModulesHigh;
+}
+
+// A window the first look did not read, on its own grid: the costlier looks and
+// libdmtx only where this fails.
 void SymbolSearch::readOwnGrid(Window& w)
 {
     for (int pass = 0; pass < 2 && !enough() && !late(); ++pass) {
         Symbol s;
-        if (!allowed(pass) || !outline(w, pass) || !finderSides(grey(w.box), w.quad[pass], pass == 1) ||
-            !readDataMatrixAt(grey(w.box), w.quad[pass], pass == 1, &s))
-            continue;
-        // Modules under two pixels are the enlarged look's, where small modules are asked for.
-        const double module = (cv::norm(s.corners[1] - s.corners[0]) / s.grid.cols +
-                               cv::norm(s.corners[3] - s.corners[0]) / s.grid.rows) / 2;
-        if (module < 1.9 && !q.smallModulesHigh)
+        if (!allowed(pass) || !ownGrid(w, pass, &s))
             continue;
         std::vector<Symbol> here{std::move(s)};
         prepare(here, cv::Point2d(w.box.x, w.box.y), 1.0);

@@ -1496,6 +1496,36 @@ void refineCorners(const cv::Mat& grey, const DmSize& d, cv::Point2d k[4], doubl
     }
 }
 
+// The text of corrected data codewords that hold ASCII characters and digit pairs alone,
+// up to the first pad, as every decoder reads them; false (text untouched) for any other
+// codeword (other encodations, shifts, FNC1, ECI, NUL), which the library decodes.
+bool asciiText(const Sampled& sm, int dataWords, std::string* text)
+{
+    std::vector<int> words(static_cast<std::size_t>(dataWords), 0);
+    for (std::size_t i = 0; i < sm.codeword.size(); ++i) {
+        const int w = sm.codeword[i] / 8;
+        if (sm.codeword[i] >= 0 && w < dataWords && sm.dark[i])
+            words[static_cast<std::size_t>(w)] |= 0x80 >> (sm.codeword[i] % 8);
+    }
+    std::string out;
+    for (int c : words) {
+        if (c == 129)
+            break;
+        if (c >= 2 && c <= 128) {
+            out.push_back(static_cast<char>(c - 1));
+        } else if (c >= 130 && c <= 229) {
+            out.push_back(static_cast<char>('0' + (c - 130) / 10));
+            out.push_back(static_cast<char>('0' + (c - 130) % 10));
+        } else {
+            return false;
+        }
+    }
+    if (out.empty())
+        return false;
+    *text = std::move(out);
+    return true;
+}
+
 } // namespace
 
 bool readDataMatrixAt(const cv::Mat& grey, const cv::Point2d quad[4], bool inverted, Symbol* s)
@@ -1542,7 +1572,7 @@ bool readDataMatrixAt(const cv::Mat& grey, const cv::Point2d quad[4], bool inver
     // round from its rows on the image, they read a mirror image.
     const cv::Point2d along = t.corners[1] - t.corners[0], down = t.corners[3] - t.corners[0];
     t.mirrored = along.x * down.y - along.y * down.x < 0;
-    t.fallback = true;
+    t.fallback = !asciiText(t.sampled, size->dataWords, &t.text);
     *s = std::move(t);
     return true;
 }
