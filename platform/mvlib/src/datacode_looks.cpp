@@ -226,7 +226,7 @@ int exactBin(int gx, int gy)
 // The same degree from a polynomial arctangent (within 1e-5 radians, 0.0006 degrees, on
 // [0, 1]), at a fraction of atan2f's cost: a direction within 0.002 degrees of a whole
 // degree is taken from exactBin, so that every gradient falls into the same degree.
-int directionBin(int gx, int gy)
+[[gnu::always_inline]] inline int directionBin(int gx, int gy)
 {
     const int ax = std::abs(gx), ay = std::abs(gy);
     if (ax == 0 || ay == 0) {
@@ -304,9 +304,11 @@ double edgeAngle(const cv::Mat& window)
             _mm_store_si128(reinterpret_cast<__m128i*>(gys), gy);
             _mm_store_si128(reinterpret_cast<__m128i*>(sqs), sqLo);
             _mm_store_si128(reinterpret_cast<__m128i*>(sqs + 4), sqHi);
-            for (int i = 0; i < 8; ++i)
-                if (strong >> (2 * i) & 1)
-                    add(gxs[i], gys[i], sqs[i]);
+            // Each strong pixel in order: one flag bit of the two its lane gives.
+            for (unsigned bits = static_cast<unsigned>(strong) & 0x5555u; bits; bits &= bits - 1) {
+                const int i = __builtin_ctz(bits) / 2;
+                add(gxs[i], gys[i], sqs[i]);
+            }
         }
 #endif
         for (; x + 1 < win.cols; ++x) {
