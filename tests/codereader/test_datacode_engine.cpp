@@ -898,3 +898,41 @@ TEST(DatacodeEngine, DataMatrixThatLinesReachIsStillFound)
         EXPECT_EQ(r.texts[0], kSquare) << angle;
     }
 }
+
+// A Data Matrix on a label among text, a bar code and a stamp, all within a few
+// modules of one another, in a search region whose centre lies on the text: the
+// label is one dense structure of many parts, on which the library finds no symbol
+// (it looks from the image's centre). The symbol's dense cells are read on their own.
+TEST(DatacodeEngine, DataMatrixAmongTheLabelsOtherPrintIsFound)
+{
+    const ZXing::BitMatrix bars = dcscene::encode(BarcodeFormat::EAN13, "4021337091727");
+    const ZXing::BitMatrix dm = dcscene::encode(BarcodeFormat::DataMatrix, "A23-0917");
+    for (double angle : {0.0, 8.0}) {
+        cv::Mat img(480, 640, CV_8UC1, cv::Scalar(120));
+        cv::rectangle(img, cv::Rect(70, 90, 500, 330), cv::Scalar(235), cv::FILLED);
+        cv::rectangle(img, cv::Rect(70, 90, 500, 330), cv::Scalar(40), 2);
+        cv::rectangle(img, cv::Rect(72, 92, 496, 50), cv::Scalar(60), cv::FILLED);
+        cv::putText(img, "ZENTO PARTS", cv::Point(160, 132), cv::FONT_HERSHEY_DUPLEX, 1.4, cv::Scalar(235), 3);
+        cv::putText(img, "Art. No. 4 021 337 - M8 hex nuts", cv::Point(95, 180), cv::FONT_HERSHEY_SIMPLEX, 0.8,
+                    cv::Scalar(40), 2);
+        cv::putText(img, "Qty 500   Lot A23-0917", cv::Point(95, 215), cv::FONT_HERSHEY_SIMPLEX, 0.8, cv::Scalar(40), 2);
+        cv::putText(img, "EXP 2027-09-17", cv::Point(95, 255), cv::FONT_HERSHEY_DUPLEX, 1.0, cv::Scalar(20), 2);
+        for (int x = 0; x < bars.width(); ++x)
+            if (bars.get(x, 0))
+                cv::rectangle(img, cv::Rect(100 + 2 * x, 270, 2, 80), cv::Scalar(20), cv::FILLED);
+        cv::circle(img, cv::Point(490, 310), 48, cv::Scalar(90), cv::FILLED);
+        dcscene::Style st;
+        st.module = 6;
+        st.angle = angle;
+        st.cx = 375;
+        st.cy = 310;
+        dcscene::draw(img, dm, st);
+        // The search region of a reader placed over the right half of the label.
+        const cv::Mat region = img(cv::Rect(209, 27, 281, 425)).clone();
+        Model r;
+        read(&r, region, "Data Matrix ECC 200");
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << angle;
+        ASSERT_EQ(r.texts.size(), 1u) << angle;
+        EXPECT_EQ(r.texts[0], "A23-0917") << angle;
+    }
+}

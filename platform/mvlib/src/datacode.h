@@ -104,9 +104,12 @@ bool findSymbols(const cv::Mat& grey, const Search& search, std::vector<Symbol>*
 // Candidate windows of compact, contrasted structures, best first, from one
 // pass over the pixels in cells. typicalRange: the median grey range of the
 // cells (the ground's noise). denseCores: a structure too sparse to be a symbol
-// still gives the dense parts of it (a symbol that lines reach) as candidates.
+// still gives the dense parts of it (a symbol that lines reach) as candidates,
+// and a dense structure of several parts its dense cores to be read as they are
+// (plainOnly, beside each window, where given).
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
-                                       std::size_t limit, int* typicalRange = nullptr, bool denseCores = false);
+                                       std::size_t limit, int* typicalRange = nullptr, bool denseCores = false,
+                                       std::vector<char>* plainOnly = nullptr);
 
 // Outline of the dominant dark structure of a window (light modules bridged) as
 // four corners in contour order, its sides fitted as straight lines; false

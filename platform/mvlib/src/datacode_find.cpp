@@ -300,6 +300,7 @@ private:
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
         bool plainDone[2] = {false, false}, rectifiedDone[2] = {false, false}, ownDone[2] = {false, false};
+        bool plainOnly = false; // a dense core of a larger candidate: the decoder's look alone
         int signs = -1; // coarseSigns (the polarities that may hold a symbol), once measured
         int formatShown = -1; // formatBeside, once measured
         TurnedView turned; // the window turned by its edges, for both polarities
@@ -374,6 +375,7 @@ private:
     LineBuffers lineBuffers;
     int passes = 3; // see allowed
     std::optional<std::vector<cv::Rect>> boxes; // the candidate windows, once located
+    std::vector<char> plainOnly;                // beside boxes: read as it is, no costlier look
     int wholeSigns = -1; // the whole image's coarse signs where measured
     std::vector<LineSign> wholeRowSigns, wholeColSigns; // and its QR Code line signs
 };
@@ -693,7 +695,13 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
             continue;
         }
         std::vector<Symbol> here;
-        firstLook(windows[i], &here);
+        if (windows[i].plainOnly) {
+            for (int pass = 0; pass < 2 && here.empty(); ++pass)
+                if (allowed(pass))
+                    plain(windows[i], pass, &here);
+        } else {
+            firstLook(windows[i], &here);
+        }
         prepare(here, cv::Point2d(windows[i].box.x, windows[i].box.y), 1.0, &windows[i]);
         take(here);
         firstRead[i] = out->size() > before;
@@ -1012,7 +1020,7 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
     for (std::size_t i = 0; i < windows.size() && looksLeft > 0; ++i) {
         Window& window = windows[i];
         const cv::Rect& w = window.box;
-        if (firstRead[i] || ownQrOnly())
+        if (firstRead[i] || ownQrOnly() || window.plainOnly)
             continue;
         if (out->size() >= requested)
             return true;
@@ -1090,7 +1098,7 @@ const std::vector<cv::Rect>& SymbolSearch::candidates()
     if (!boxes) {
         const std::size_t limit = q.effort == 0 ? 8 : q.effort == 1 ? 16 : 32;
         boxes = locateCandidates(grey, q.contrastMin, q.moduleMin, q.moduleMax, limit, &typicalRange,
-                                 q.kind == Kind::DataMatrix);
+                                 q.kind == Kind::DataMatrix, &plainOnly);
     }
     return *boxes;
 }
@@ -1125,8 +1133,10 @@ bool SymbolSearch::run()
     const bool wholeTried = !ownQrOnly();
     const cv::Rect all(0, 0, grey.cols, grey.rows);
     std::vector<Window> windows;
-    for (const cv::Rect& r : candidates()) {
+    for (std::size_t i = 0; i < candidates().size(); ++i) {
+        const cv::Rect& r = candidates()[i];
         windows.emplace_back(r);
+        windows.back().plainOnly = plainOnly[i] != 0;
         if (r == all) {
             windows.back().signs = wholeSigns;
             windows.back().rowSigns = wholeRowSigns;
@@ -1150,7 +1160,8 @@ bool SymbolSearch::run()
     // is first), unless the windows already cover most of it.
     double covered = 0;
     for (const Window& w : windows)
-        covered += w.box.area();
+        if (!w.plainOnly)
+            covered += w.box.area();
     if (out->empty() && q.effort >= 2 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
         Window whole(all);
         whole.signs = wholeSigns;

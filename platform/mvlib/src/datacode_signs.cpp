@@ -710,7 +710,7 @@ bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<Line
 }
 
 std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int moduleMin, int moduleMax,
-                                       std::size_t limit, int* typicalRange, bool denseCores)
+                                       std::size_t limit, int* typicalRange, bool denseCores, std::vector<char>* plainOnly)
 {
     std::vector<cv::Rect> out;
     if (grey.empty())
@@ -735,6 +735,7 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
         cv::Rect box;
         double fill;
         int count;
+        bool plainOnly;
     };
     std::vector<Cand> cands;
     std::vector<int> stack, members;
@@ -745,7 +746,7 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
     // one within its reach: its cells whose neighbours are all or all but one active (a
     // symbol's body; a line leaves most of them quiet), taken together where they touch,
     // give each core with two cells around it as a candidate of its own.
-    auto addDenseCores = [&](const std::vector<int>& cells) {
+    auto addDenseCores = [&](const std::vector<int>& cells, bool plain) {
         core.assign(lo.size(), 0);
         for (const int i : cells) {
             const int x = i % gw, y = i / gw;
@@ -789,7 +790,7 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
                     count += active[static_cast<std::size_t>(y * gw + x)];
             cv::Rect box(cx0 * kCell - margin, cy0 * kCell - margin, w * kCell + 2 * margin, h * kCell + 2 * margin);
             box &= cv::Rect(0, 0, grey.cols, grey.rows);
-            cands.push_back({box, static_cast<double>(count) / (w * h), count});
+            cands.push_back({box, static_cast<double>(count) / (w * h), count, plain});
         }
     };
     // The grown cells not yet taken into a structure, in a grid with a border of one
@@ -836,21 +837,32 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
         const double fill = static_cast<double>(count) / (cellsW * cellsH);
         if (fill < 0.2) {
             if (denseCores)
-                addDenseCores(members);
+                addDenseCores(members, false);
             continue;
         }
+        // A dense structure of several parts (a label's text, bars and symbol close
+        // together) is one candidate, whose looks read a symbol only where the decoder
+        // finds it among the rest: its dense cores are read on their own too, as they
+        // are (the structure keeps the costlier looks).
+        if (denseCores && fill < 0.6)
+            addDenseCores(members, true);
         cv::Rect box(bx0 * kCell - margin, by0 * kCell - margin, cellsW * kCell + 2 * margin,
                      cellsH * kCell + 2 * margin);
         box &= cv::Rect(0, 0, grey.cols, grey.rows);
-        cands.push_back({box, fill, count});
+        cands.push_back({box, fill, count, false});
     }
     std::sort(cands.begin(), cands.end(), [](const Cand& a, const Cand& b) {
         const double sa = a.fill * std::sqrt(static_cast<double>(a.count)),
                      sb = b.fill * std::sqrt(static_cast<double>(b.count));
         return sa > sb;
     });
-    for (std::size_t i = 0; i < cands.size() && i < limit; ++i)
+    if (plainOnly)
+        plainOnly->clear();
+    for (std::size_t i = 0; i < cands.size() && i < limit; ++i) {
         out.push_back(cands[i].box);
+        if (plainOnly)
+            plainOnly->push_back(cands[i].plainOnly);
+    }
     return out;
 }
 
