@@ -786,9 +786,10 @@ TEST(DatacodeEngine, ExtendedRectanglesAndTallRowsAreReadWhereTheRangesCoverThem
 
 // The extended rectangles at small modules, upright and turned, mirrored and light on
 // dark: zxing-cpp misses most of them and libdmtx knows none of their sizes. Their
-// outline gives the grid (its sides snapped onto the symbol's edges, the size and
-// orientation from the finder and clock tracks) and the error correction confirms it:
-// every read carries its true size, mirroring and polarity.
+// outline gives the grid (its sides snapped onto the symbol's edges, an outline
+// collapsed onto the axis of a long one widened to its sides, the size and orientation
+// from the finder and clock tracks) and the error correction confirms it: every read
+// carries its true size, mirroring and polarity.
 TEST(DatacodeEngine, ExtendedRectanglesAreSampledOnTheGridOfTheirOutline)
 {
     struct Case {
@@ -800,6 +801,7 @@ TEST(DatacodeEngine, ExtendedRectanglesAreSampledOnTheGridOfTheirOutline)
         {31, 8, 48, 2, 0, false, false},  {31, 8, 48, 2, 17, false, false}, {32, 8, 64, 3, 163, false, false},
         {33, 8, 80, 2, 8, true, false},   {37, 12, 64, 3, 17, false, true}, {38, 12, 88, 2, 0, false, false},
         {39, 16, 64, 3, 250, true, true}, {43, 22, 48, 2, 17, false, false}, {48, 26, 64, 3, 33, false, false},
+        {36, 8, 144, 3, 136, false, false}, {36, 8, 144, 3, 30, true, false},
     };
     for (const Case& c : cases) {
         const std::string text = "DMRE " + std::to_string(c.option2);
@@ -813,7 +815,8 @@ TEST(DatacodeEngine, ExtendedRectanglesAreSampledOnTheGridOfTheirOutline)
         st.noise = 4;
         if (c.inverted)
             std::swap(st.dark, st.light);
-        cv::Mat img(360, 640, CV_8UC1, cv::Scalar(st.light));
+        // On a mid-grey ground the outline of the longest size may collapse onto its axis.
+        cv::Mat img(360, 640, CV_8UC1, cv::Scalar(c.cols == 144 ? 165 : st.light));
         dcscene::draw(img, m, st);
         dcscene::degrade(img, st);
         Model r;

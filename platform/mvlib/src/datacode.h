@@ -152,6 +152,12 @@ bool adoptCodewords(Symbol* s);
 // size matches the fixed patterns.
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted);
 
+// An outline collapsed onto a line (a long symbol a few modules high: two pairs of its
+// corners meet) widened in place to the symbol's long sides, each found across the
+// line from well outside it. False (quad untouched) where the outline is no such line
+// or a side shows no edge.
+bool widenCollapsed(const cv::Mat& grey, cv::Point2d quad[4], bool inverted);
+
 // A Data Matrix read from its outline alone (four corners of unknown order, grey's
 // pixels): the grid whose fixed patterns fit best, sampled, and passing the error
 // correction in every block. Its text is decoded here where it holds ASCII characters

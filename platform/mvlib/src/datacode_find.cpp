@@ -592,8 +592,12 @@ bool SymbolSearch::ownGrid(Window& w, int pass, Symbol* s) const
     if (w.ownDone[pass])
         return false;
     w.ownDone[pass] = true;
-    if (!outline(w, pass) || !clearOfEdges(w, pass) || !finderSides(grey(w.box), w.quad[pass], pass == 1) ||
-        !readDataMatrixAt(grey(w.box), w.quad[pass], pass == 1, s))
+    if (!outline(w, pass) || !clearOfEdges(w, pass))
+        return false;
+    cv::Point2d quad[4];
+    std::copy(w.quad[pass], w.quad[pass] + 4, quad);
+    widenCollapsed(grey(w.box), quad, pass == 1);
+    if (!finderSides(grey(w.box), quad, pass == 1) || !readDataMatrixAt(grey(w.box), quad, pass == 1, s))
         return false;
     // Modules under two pixels are the enlarged look's, where small modules are asked for.
     const double module = (cv::norm(s->corners[1] - s->corners[0]) / s->grid.cols +

@@ -1425,6 +1425,43 @@ bool snapSides(const cv::Mat& grey, const cv::Point2d quad[4], bool inverted, cv
     return true;
 }
 
+} // namespace
+
+bool widenCollapsed(const cv::Mat& grey, cv::Point2d quad[4], bool inverted)
+{
+    // The two pairs of corners that meet, each pair an end of the line.
+    int first = -1;
+    for (int i = 0; i < 2 && first < 0; ++i)
+        if (cv::norm(quad[i + 1] - quad[i]) < 2 && cv::norm(quad[(i + 3) % 4] - quad[i + 2]) < 2)
+            first = i;
+    if (first < 0)
+        return false;
+    const cv::Point2d a = (quad[first] + quad[first + 1]) * 0.5, b = (quad[first + 2] + quad[(first + 3) % 4]) * 0.5;
+    const cv::Point2d d = b - a;
+    const double len = cv::norm(d);
+    if (len < 24)
+        return false;
+    const cv::Point2d n(-d.y / len, d.x / len);
+    // Each long side searched for from a line well outside it (the longest symbols are
+    // eight modules high, the widest collapse a sixth of their length) towards the line.
+    const double far = 0.12 * len;
+    double half[2];
+    for (int side = 0; side < 2; ++side) {
+        const cv::Point2d out = side ? -n : n;
+        const double e = edgeOffset(grey, a + out * far, d, -out, 0.1, 0.9, far, inverted);
+        if (std::isnan(e) || e <= 0 || e >= far)
+            return false;
+        half[side] = far - e;
+    }
+    quad[0] = a + n * half[0];
+    quad[1] = b + n * half[0];
+    quad[2] = b - n * half[1];
+    quad[3] = a - n * half[1];
+    return true;
+}
+
+namespace {
+
 // How clearly a grid's fixed modules read as expected: the mean of each module's grey
 // distance from the threshold on its expected side, capped either way, so that a grid
 // a fraction of a module off scores less than one on the module centres.
