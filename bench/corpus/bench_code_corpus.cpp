@@ -2,7 +2,8 @@
 // packaged decoder doing the same task: the same image, the same format, the same
 // count of symbols (our ranges widened to cover the corpus, the decoder on its hardest
 // search). Every image is read upright and turned by 17 degrees on a padded canvas; a
-// "no code" group reads photos of other symbologies. Each side reads each image in a
+// "no code" group reads photos of other symbologies (for Data Matrix and PDF417, of
+// which the corpus has none, every eighth photo). Each side reads each image in a
 // child process of its own (the decoder's assertions abort on linear codes, and a crash
 // of either side is counted, not fatal), several times, and its least thread CPU time
 // counts. Printed per symbology and angle: images, reads, wrong texts (any text other
@@ -167,7 +168,7 @@ std::vector<Sample>& samples()
     return all;
 }
 
-void load(const std::string& only, const std::string& filePart, double onlyAngle, double scale)
+void load(const std::string& only, const std::string& filePart, double onlyAngle, double scale, bool texts)
 {
     const std::string dir = CODE_CORPUS_DIR;
     const std::vector<corpus::Entry> entries = corpus::manifest(dir);
@@ -210,6 +211,23 @@ void load(const std::string& only, const std::string& filePart, double onlyAngle
             corpus::Entry as = e;
             as.symbology = type;
             add(std::string("no code: ") + type, e, corpus::taskOf(as), "");
+        }
+    }
+    // No photo holds a Data Matrix or PDF417 symbol: every eighth photo of the whole
+    // corpus searched for each (the whole corpus would take minutes more). Left out of
+    // --texts unless --only names the group, so that its lines stay comparable with
+    // builds before these groups.
+    if (texts && only.rfind("no code: ", 0) != 0)
+        return;
+    for (const char* type : {"Data Matrix ECC 200", "PDF417"}) {
+        const std::string group = std::string("no code: ") + (type[0] == 'D' ? "Data Matrix" : type);
+        i = 0;
+        for (const corpus::Entry& e : entries) {
+            if (i++ % 8 != 0)
+                continue;
+            corpus::Entry as = e;
+            as.symbology = type;
+            add(group, e, corpus::taskOf(as), "");
         }
     }
 }
@@ -356,7 +374,7 @@ int main(int argc, char** argv)
         else
             rest.push_back(argv[i]);
     }
-    load(only, filePart, onlyAngle, scale);
+    load(only, filePart, onlyAngle, scale, texts);
     if (texts) {
         for (const Sample& s : samples()) {
             std::printf("%-24s %-32s %4.0f", s.group.c_str(), s.file.c_str(), s.angle);
