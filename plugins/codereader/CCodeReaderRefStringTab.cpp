@@ -72,10 +72,12 @@ CCodeReaderRefStringTab::CCodeReaderRefStringTab(QWidget* parent, const char* co
     inner->addWidget(m_pTeachRefCombo, 2, 1);
     inner->setColumnMinimumWidth(1, 10);
     inner->setColumnMinimumWidth(3, 10);
-    inner->setColumnStretch(5, 1);
+    // The expression takes the page's width: with the group at its size hint
+    // the field showed some fifteen characters of an expression of hundreds.
+    inner->setColumnStretch(0, 1);
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pCompareGroup, 0, 0);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(0, 1);
     grid->setRowStretch(1, 1);
     setMinimumWidth(400);
 

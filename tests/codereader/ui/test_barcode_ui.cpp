@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -259,6 +260,12 @@ TEST(BarcodeUi, ReferenceStringTabEditsTheExpression)
     CBarcodeRefStringParamTab* tab = page.host->refStringTab();
     EXPECT_EQ(tab->referenceEdit()->text(), QStringLiteral("AB12"));
     EXPECT_TRUE(tab->compareGroup()->isChecked());
+    // The expression field takes the page's width, not its own few characters.
+    tab->resize(800, 200);
+    tab->layout()->activate();
+    tab->compareGroup()->layout()->activate();
+    EXPECT_GT(tab->compareGroup()->width(), 600);
+    EXPECT_GT(tab->referenceEdit()->width(), tab->compareGroup()->width() / 3);
 
     tab->onAddExpression(menuRow(tab, 10));
     EXPECT_EQ(tab->referenceEdit()->text(), QStringLiteral("\\AAB12\\Z"));
