@@ -79,7 +79,20 @@ void CCodeReaderTabHost::onChannelDataChanged()
     applyChange(false);
 }
 
-void CCodeReaderTabHost::onTabChanged() { showCurrentHelp(); }
+void CCodeReaderTabHost::onTabChanged()
+{
+    if (!m_bQuietTabs)
+        showCurrentHelp();
+}
+
+void CCodeReaderTabHost::refitTabs()
+{
+    // The framework counts only the tab shown for the area's size when the tab
+    // widget says its tab changed; pages inserted without that counted in full.
+    m_bQuietTabs = true;
+    emit m_pTabWidget->currentChanged(m_pTabWidget->currentIndex());
+    m_bQuietTabs = false;
+}
 
 void CCodeReaderTabHost::showCurrentHelp()
 {

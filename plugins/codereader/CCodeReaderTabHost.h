@@ -47,7 +47,13 @@ protected:
     // Marks the job changed, teaches on the current image when asked, executes.
     void applyChange(bool teach);
 
+    // Tells the framework that the tabs changed (it sizes the area for the tab
+    // shown) without choosing a help page: for pages swapped in or out.
+    void refitTabs();
+
     CDetectorInfo* m_pDetectorInfo = nullptr;
+    // While set, a change of tab shows no help page.
+    bool m_bQuietTabs = false;
 
 private:
     const char* m_context;

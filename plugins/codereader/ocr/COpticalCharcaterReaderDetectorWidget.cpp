@@ -195,7 +195,7 @@ void COpticalCharcaterReaderDetectorWidget::onSegmentationChanged(int method)
         return;
     m_iSegmentation = method;
     QTabWidget* tabs = tabWidget();
-    const QSignalBlocker block(tabs);
+    QSignalBlocker block(tabs);
     const int p = firstPairPosition();
     tabs->removeTab(p);
     tabs->removeTab(p);
@@ -215,10 +215,14 @@ void COpticalCharcaterReaderDetectorWidget::onSegmentationChanged(int method)
         m_pThresholdingTab->hide();
         m_pThresholdingTab2->hide();
     }
+    block.unblock();
+    refitTabs();
 }
 
 void COpticalCharcaterReaderDetectorWidget::onOcrTabChanged()
 {
+    if (m_bQuietTabs)
+        return;
     const int position = tabWidget()->currentIndex() + (channelTab() ? 0 : 1);
     const bool textModel = tabWidget()->indexOf(m_pTextModelTab1) >= 0;
     const char* page = nullptr;

@@ -153,6 +153,26 @@ TEST(OcrUi, HostShowsThePairOfTheMethod)
     EXPECT_EQ(tabs->tabText(3), shown("m_Classification"));
 }
 
+// Only the tab shown counts for the size of the tab area, also after the
+// method's pair of pages is swapped: pages swapped in that the area had never
+// shown counted in full, made it as tall as the tallest page and left the
+// results a sliver. The swap chooses no help page.
+TEST(OcrUi, PagesSwappedInDoNotSizeTheArea)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    QTabWidget* tabs = page.host->tabWidget();
+    tabs->setCurrentIndex(0);
+    const int method = page.host->shownSegmentation();
+    CDalvin::getInstance()->setHelp(QStringLiteral("before.html"));
+    page.host->methodTab()->methodBox()->setCurrentIndex(1 - method);
+    ASSERT_NE(page.host->shownSegmentation(), method);
+    for (int i = 1; i < tabs->count(); ++i)
+        EXPECT_EQ(tabs->widget(i)->sizePolicy().verticalPolicy(), QSizePolicy::Ignored) << i;
+    EXPECT_EQ(helpPage(), QStringLiteral("before.html"));
+    page.host->methodTab()->methodBox()->setCurrentIndex(method);
+}
+
 // Chosen again, the text reader's page opens the help of the tab it still
 // shows, as the other readers' pages do.
 TEST(OcrUi, HelpFollowsTheTabShownWhenTheDetectorIsChosenAgain)
