@@ -8,6 +8,9 @@
 CDataCodeAdvanceTab2::CDataCodeAdvanceTab2(QWidget* parent) : CDataCodeAdvanceTab(parent, "CDataCodeAdvanceTab2")
 {
     auto* column = new QVBoxLayout(this);
+    // no more room above and below than the other pages: the page fits beside
+    // a results pane with a read code at 1280x800
+    column->setContentsMargins(9, 2, 9, 2);
     column->addWidget(bind(Range, 8, 9, "m_Symbol Size"));
     column->addWidget(bind(Range, 12, 13, "m_Row"));
     column->addWidget(bind(Range, 10, 11, "m_Column"));

@@ -15,7 +15,9 @@ CDataCodeAdvanceTab3::CDataCodeAdvanceTab3(QWidget* parent) : CDataCodeAdvanceTa
         static_cast<CThresholdBase*>(w)->setSpinBoxWidth(60);
     reloadString();
     auto* grid = new QGridLayout(this);
-    grid->setRowMinimumHeight(0, 10);
+    // no more room above and below than the other pages: the page fits beside
+    // a results pane with a read code at 1280x800
+    grid->setContentsMargins(9, 2, 9, 2);
     grid->setColumnMinimumWidth(0, 10);
     grid->setHorizontalSpacing(15);
     grid->addWidget(size, 1, 1);

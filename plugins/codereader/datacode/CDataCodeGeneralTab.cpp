@@ -91,12 +91,11 @@ CDataCodeGeneralTab::CDataCodeGeneralTab(QWidget* parent) : QWidget(parent)
     grid->addLayout(maximum, 1, 3, 1, 2);
     grid->addWidget(m_pNoReadBox, 2, 0);
     grid->addWidget(m_pNoRead, 2, 1, 1, 4, Qt::AlignLeft);
-    grid->setRowMinimumHeight(3, 4);
     grid->addWidget(m_pGroup, 4, 0, 1, 6, Qt::AlignLeft);
     grid->setColumnStretch(5, 1);
     grid->setRowStretch(5, 1);
     auto* inner = new QHBoxLayout(m_pGroup);
-    inner->setContentsMargins(9, 2, 9, 4);
+    inner->setContentsMargins(9, 2, 9, 2);
     inner->setSpacing(8);
     inner->addWidget(m_pReset);
     inner->addSpacing(12);
