@@ -1325,11 +1325,19 @@ double edgeOffset(const cv::Mat& grey, const cv::Point2d& a, const cv::Point2d& 
     const int points = std::clamp(static_cast<int>(cv::norm(d) * (to - from)), 4, 16);
     std::vector<double> level(static_cast<std::size_t>(offsets), -1.0); // 0 dark .. 1 light, either polarity
     double seen[16];
+    // Where the stretch's whole band lies a pixel inside the image, no point needs pixel()'s checks.
+    bool inside = true;
+    for (double f : {from, to})
+        for (double off : {-reach, reach}) {
+            const cv::Point2d p = a + d * f + in * off;
+            inside = inside && p.x >= 1 && p.y >= 1 && p.x <= grey.cols - 2 && p.y <= grey.rows - 2;
+        }
     for (int k = 0; k < offsets; ++k) {
         const double off = -reach + 0.5 * k;
         int n = 0;
         for (int j = 0; j < points; ++j) {
-            const double v = pixel(grey, a + d * (from + (to - from) * (j + 0.5) / points) + in * off);
+            const cv::Point2d p = a + d * (from + (to - from) * (j + 0.5) / points) + in * off;
+            const double v = inside ? pixelInside(grey, p) : pixel(grey, p);
             if (v >= 0)
                 seen[n++] = inverted ? 1.0 - v : v;
         }
@@ -1465,13 +1473,56 @@ namespace {
 // How clearly a grid's fixed modules read as expected: the mean of each module's grey
 // distance from the threshold on its expected side, capped either way, so that a grid
 // a fraction of a module off scores less than one on the module centres.
+#ifdef MV_HAVE_X86_KERNELS
+// The capped distances of fixedContrast summed four modules at a time, over the whole
+// fours of the set; the number of modules summed. Every module centre as bilinearQuad
+// needs it.
+MV_TARGET_AVX2 std::size_t fixedContrastAvx2(const cv::Mat& g, const cv::Matx33d& H, const FixedSet& set,
+                                             double threshold, bool inverted, double* sum)
+{
+    const std::uint8_t* const data = g.data;
+    const int step = static_cast<int>(g.step[0]);
+    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
+    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
+    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    const __m256d t = _mm256_set1_pd(threshold), lo = _mm256_set1_pd(-0.15), hi = _mm256_set1_pd(0.15);
+    // A light module's distance counts the other way, and so does every distance of a
+    // light-on-dark symbol: the sign bit flipped.
+    const __m256d signBit = _mm256_set1_pd(-0.0), flip = _mm256_set1_pd(inverted ? -0.0 : 0.0);
+    const std::size_t whole = set.list.size() / 4 * 4;
+    __m256d acc = _mm256_setzero_pd();
+    for (std::size_t i = 0; i < whole; i += 4) {
+        const __m256d u = _mm256_loadu_pd(set.u.data() + i), v = _mm256_loadu_pd(set.v.data() + i);
+        const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
+        const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
+        const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
+        const __m256d r = bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w));
+        const __m256d dark =
+            _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.darkBits.data() + i)));
+        const __m256d negate = _mm256_xor_pd(_mm256_andnot_pd(dark, signBit), flip);
+        const __m256d dist = _mm256_xor_pd(_mm256_sub_pd(t, r), negate);
+        acc = _mm256_add_pd(acc, _mm256_min_pd(hi, _mm256_max_pd(lo, dist)));
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, acc);
+    *sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    return whole;
+}
+#endif
+
 double fixedContrast(const cv::Mat& grey, const Grid& grid, const DmSize& d, double threshold, bool inverted)
 {
     const FixedSet& set = fixedModules(Kind::DataMatrix, &d, grid.rows, grid.cols);
     const cv::Matx33d& H = grid.H;
     const bool inside = insideImage(grey, H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5);
     double sum = 0;
-    for (std::size_t i = 0; i < set.list.size(); ++i) {
+    std::size_t first = 0;
+#ifdef MV_HAVE_X86_KERNELS
+    if (inside && simd_level() >= SimdLevel::Avx2 && intAddressable(grey) &&
+        insideImage(grey, H, 0.5, grid.cols - 0.5, 0.5, grid.rows - 0.5, 2))
+        first = fixedContrastAvx2(grey, H, set, threshold, inverted, &sum);
+#endif
+    for (std::size_t i = first; i < set.list.size(); ++i) {
         const double u = set.u[i], v = set.v[i];
         const double w = H(2, 0) * u + H(2, 1) * v + H(2, 2);
         const cv::Point2d p((H(0, 0) * u + H(0, 1) * v + H(0, 2)) / w, (H(1, 0) * u + H(1, 1) * v + H(1, 2)) / w);
