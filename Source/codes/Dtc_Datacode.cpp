@@ -266,6 +266,33 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
         }
     }
     mv::clear_data_code_2d_model(scratch);
+    if (!read) {
+        // Nothing of the set type even so: is it a symbol of another type? The
+        // GS1 types are read as their plain ones.
+        const int base = type == DATACODE_GS1_DATA_MATRIX ? DATACODE_DATA_MATRIX : type == DATACODE_GS1_QR ? DATACODE_QR : type;
+        TimerData timer;
+        TimerStart(&timer);
+        for (int other : {DATACODE_DATA_MATRIX, DATACODE_QR, DATACODE_PDF417}) {
+            const int left = timeLimitMs - TimerElapsedMs(&timer);
+            if (other == base || left <= 0)
+                continue;
+            mv::Tuple model, found, results;
+            mv::Object shapes;
+            if (mv::create_data_code_2d_model(t.valueNames[other], "default_parameters", "maximum_recognition",
+                                              &model) != mv::H_MSG_TRUE)
+                continue;
+            mv::set_data_code_2d_param(model, "timeout", double(left));
+            const bool hit = mv::find_data_code_2d(reduced, &shapes, model, mv::Tuple{"stop_after_result_num", "train"},
+                                                   mv::Tuple{mv::TupleValue(1), mv::TupleValue("all")}, &results,
+                                                   &found) == mv::H_MSG_TRUE &&
+                             found.Length() > 0;
+            mv::clear_data_code_2d_model(model);
+            if (hit) {
+                probe.otherType = other;
+                break;
+            }
+        }
+    }
     return probe;
 }
 

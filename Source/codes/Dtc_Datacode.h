@@ -49,6 +49,7 @@ public:
         bool polarityDiffers = false;
         int rows = 0, cols = 0;    // the symbol's size in modules
         bool sizeOutside = false;  // outside the model's symbol size (Data Matrix, QR Code)
+        int otherType = -1;        // nothing of the set type: a symbol type (0 to 2) that reads there
     };
     RestrictionProbe ProbeRestrictions(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 

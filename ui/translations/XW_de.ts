@@ -1207,5 +1207,9 @@
         <source>m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</source>
         <translation>Kein %1 gefunden; im Bereich liegt ein Code vom Typ %2 (Barcodetyp auf der Seite Grundeinstellungen).</translation>
     </message>
+    <message>
+        <source>m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).</source>
+        <translation>Kein %1 gefunden; im Bereich liegt ein Code vom Typ %2 (Symboltyp auf der Seite Allgemein).</translation>
+    </message>
 </context>
 </TS>

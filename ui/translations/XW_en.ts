@@ -1207,5 +1207,9 @@
         <source>m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</source>
         <translation>No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</translation>
     </message>
+    <message>
+        <source>m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).</source>
+        <translation>No %1 found; the region holds a code of type %2 (Symbol type on the General page).</translation>
+    </message>
 </context>
 </TS>

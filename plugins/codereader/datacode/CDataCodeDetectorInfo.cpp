@@ -297,7 +297,15 @@ QString CDataCodeDetectorInfo::readerNotice() const
                      "of %2 (Advanced page).")
                      .arg(p.contrast, 0, 'f', 0)
                      .arg(p.contrastMin);
-    else if (p.found)
+    else if (p.otherType >= 0 && p.otherType < 3) {
+        static const char* const symbolKeys[] = {"m_ECC 200", "m_Qr", "m_PDF417"};
+        int32_t set = 0;
+        d->m_ParamList.GetValue(30, &set);
+        set = set == DATACODE_GS1_DATA_MATRIX ? DATACODE_DATA_MATRIX : set == DATACODE_GS1_QR ? DATACODE_QR : set;
+        if (set >= 0 && set < 3)
+            noCode = say("m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).")
+                         .arg(say(symbolKeys[set]), say(symbolKeys[p.otherType]));
+    } else if (p.found)
         noCode = say("m_No code read with the current settings, though a search with every restriction lifted "
                      "reads a code in the region. Teach the detector on this image; if it still reads nothing, fit "
                      "the search region closer around the code.");

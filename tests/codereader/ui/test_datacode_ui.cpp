@@ -491,6 +491,14 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
                   .arg("D", "B"));
     d->m_bQualityThresholdActive = false;
     d->m_lQualityResultType = 0;
+    // A symbol of another type.
+    set(30, DATACODE_QR);
+    ASSERT_EQ(page.info->execute(), 0);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate(own, "m_No %1 found; the region holds a code of type %2 (Symbol type on "
+                                               "the General page).")
+                  .arg(QCoreApplication::translate(own, "m_Qr"), QCoreApplication::translate(own, "m_ECC 200")));
     // A region with nothing in it.
     placeRegion(page.info, QRectF(400, 300, 200, 150));
     ASSERT_EQ(page.info->executeTeach(false), 0); // takes the region over
