@@ -15,11 +15,13 @@
 
 #include <mvlib/mvlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dcscene {
 
@@ -177,6 +179,95 @@ inline mv::Herror read(const cv::Mat& img, const char* symbolType, const mv::Tup
     mv::Object xlds;
     mv::Tuple results;
     return mv::find_data_code_2d(image, &xlds, *handle, "stop_after_result_num", stopAfter, &results, strings);
+}
+
+// A busy label around a symbol: a frame line, a dark header band with light
+// text, text lines above and below the symbol, and in the symbol's row an EAN-13
+// and a round stamp, each `gap` modules from the symbol; the whole label turned
+// by angle degrees about the image's centre, on a grey ground. layout: 0 bars,
+// symbol, stamp; 1 symbol at the frame, bars, stamp; 2 stamp, bars, symbol at the
+// frame; 3 text lines beside the symbol, stamp. The symbol lies away from the
+// image's centre (a reader's region over the label).
+inline cv::Mat label(const ZXing::BitMatrix& m, double module, double angle, int layout, double gap = 2,
+                     double noise = 3)
+{
+    const int sw = static_cast<int>(std::lround(m.width() * module)), sh = static_cast<int>(std::lround(m.height() * module));
+    const int g = std::max(2, static_cast<int>(std::lround(gap * module)));
+    const int t = std::clamp(static_cast<int>(std::lround(3.5 * module)), 12, 36); // cap height of the text
+    const double fs = t / 22.0;
+    const int thick = std::max(1, t / 9);
+    const ZXing::BitMatrix ean = encode(ZXing::BarcodeFormat::EAN13, "4021337091727");
+    const int bm = std::max(1, static_cast<int>(std::lround(0.8 * module)));
+    const int bw = ean.width() * bm, r = std::max(sh / 2, 12), textW = std::max(12 * t, 160);
+    // the code row's items from the left: 0 bars, 1 symbol, 2 stamp, 3 text block
+    std::vector<int> order = layout == 0 ? std::vector<int>{0, 1, 2}
+                           : layout == 1 ? std::vector<int>{1, 0, 2}
+                           : layout == 2 ? std::vector<int>{2, 0, 1}
+                                         : std::vector<int>{3, 1, 2};
+    const int frame = 6, pad = (layout == 1 || layout == 2) ? g + frame : 3 * g + frame + 10;
+    int rowW = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rowW += (i ? g : 0) + (order[i] == 0 ? bw : order[i] == 1 ? sw : order[i] == 2 ? 2 * r : textW);
+    const int header = 2 * t + 2 * frame;
+    const int rowY = header + g + t + g; // the code row's top
+    const int lw = std::max(rowW, 20 * t) + 2 * pad, lh = rowY + sh + 2 * (g + t) + g + pad / 2 + frame + 8;
+    const int side = static_cast<int>(std::ceil(std::hypot(lw, lh))) + 24;
+    cv::Mat lab(lh, lw, CV_8UC1, cv::Scalar(235));
+    cv::rectangle(lab, cv::Rect(2, 2, lw - 4, lh - 4), cv::Scalar(40), 2);
+    cv::rectangle(lab, cv::Rect(frame, frame, lw - 2 * frame, header - frame), cv::Scalar(60), cv::FILLED);
+    cv::putText(lab, "ZENTO PARTS", cv::Point(pad, header - t / 2 - 2), cv::FONT_HERSHEY_DUPLEX, 1.3 * fs,
+                cv::Scalar(235), thick + 1);
+    const char* const lines[] = {"Art. No. 4 021 337 - M8 hex nuts DIN 934 zinc plated",
+                                 "Qty 500   Lot A23-0917   EXP 2027-09-17   Made in EU",
+                                 "Store dry. Batch 7731/42 checked 2026-12-16 QC ok"};
+    auto text = [&](const cv::Rect& box, const char* s) {
+        cv::Mat roi = lab(box & cv::Rect(0, 0, lw, lh));
+        cv::putText(roi, s, cv::Point(0, t), cv::FONT_HERSHEY_SIMPLEX, fs, cv::Scalar(30), thick);
+    };
+    const int inner = lw - 2 * frame - 4;
+    text(cv::Rect(frame + 4, header + g, inner, t + t / 2), lines[0]);
+    text(cv::Rect(frame + 4, rowY + sh + g, inner, t + t / 2), lines[1]);
+    text(cv::Rect(frame + 4, rowY + sh + 2 * g + t, inner, t + t / 2), lines[2]);
+    int x = pad;
+    cv::Point symbolCentre;
+    for (const int item : order) {
+        if (item == 0) {
+            for (int c = 0; c < ean.width(); ++c)
+                if (ean.get(c, 0))
+                    cv::rectangle(lab, cv::Rect(x + c * bm, rowY, bm, sh), cv::Scalar(25), cv::FILLED);
+            x += bw;
+        } else if (item == 1) {
+            Style st;
+            st.module = module;
+            st.cx = x + sw / 2.0;
+            st.cy = rowY + sh / 2.0;
+            st.light = 235;
+            draw(lab, m, st);
+            symbolCentre = cv::Point(x + sw / 2, rowY + sh / 2);
+            x += sw;
+        } else if (item == 2) {
+            cv::circle(lab, cv::Point(x + r, rowY + sh / 2), r, cv::Scalar(95), cv::FILLED);
+            cv::circle(lab, cv::Point(x + r, rowY + sh / 2), r * 2 / 3, cv::Scalar(170), std::max(1, r / 8));
+            x += 2 * r;
+        } else {
+            for (int k = 0; (k + 1) * (t + t / 2) <= sh + t / 2; ++k)
+                text(cv::Rect(x, rowY + k * (t + t / 2), textW, t + t / 2), lines[k % 3]);
+            x += textW;
+        }
+        x += g;
+    }
+    (void)symbolCentre;
+    cv::Mat img(side, side, CV_8UC1, cv::Scalar(120));
+    lab.copyTo(img(cv::Rect((side - lw) / 2, (side - lh) / 2, lw, lh)));
+    if (angle != 0) {
+        const cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(side / 2.0f, side / 2.0f), angle, 1.0);
+        cv::warpAffine(img, img, rot, img.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(120));
+    }
+    Style st;
+    st.noise = noise;
+    st.seed = static_cast<unsigned>(layout * 100 + angle);
+    degrade(img, st);
+    return img;
 }
 
 } // namespace dcscene
