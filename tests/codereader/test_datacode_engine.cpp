@@ -939,3 +939,35 @@ TEST(DatacodeEngine, DataMatrixAmongTheLabelsOtherPrintIsFound)
         EXPECT_EQ(r.texts[0], "A23-0917") << angle;
     }
 }
+
+// A PDF417 on a busy label (text lines, an EAN-13, a stamp, a header band and the
+// frame a few modules away), away from the region's centre, upright and turned,
+// with the default settings. The outline of the window runs around the label's print,
+// not the symbol: the rows are counted inside the decoder's corners, and the window
+// is turned by its edges all the same.
+TEST(DatacodeEngine, Pdf417AmongTheLabelsOtherPrintIsFound)
+{
+    struct Case {
+        double module, angle;
+        int layout;
+        double gap;
+        bool wide; // module width 1-100, aspect 0.5-20
+    };
+    const Case cases[] = {
+        {3, 0, 1, 3, false}, {3, 8, 2, 2, false}, {4, 17, 0, 3, false}, {3, 30, 3, 3, false}, {2, 17, 1, 2, true},
+    };
+    const char* const text = "ZENTO PDF 0123456789";
+    const ZXing::BitMatrix pdf = dcscene::encode(BarcodeFormat::PDF417, text);
+    for (const Case& c : cases) {
+        const cv::Mat img = dcscene::label(pdf, c.module, c.angle, c.layout, c.gap);
+        Model r;
+        if (c.wide)
+            read(&r, img, "PDF417",
+                 {"module_width_min", "module_width_max", "module_aspect_min", "module_aspect_max"}, {1, 100, 0.5, 20.0});
+        else
+            read(&r, img, "PDF417");
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << c.module << " " << c.angle;
+        ASSERT_EQ(r.texts.size(), 1u) << "module " << c.module << " angle " << c.angle << " layout " << c.layout;
+        EXPECT_EQ(r.texts[0], text) << c.module << " " << c.angle;
+    }
+}

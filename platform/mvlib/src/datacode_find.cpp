@@ -657,10 +657,12 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
         if (allowed(pass) && (looks & kRectifiedLook << pass) &&
             (w.rectifiedDone[pass] || !outline(w, pass) || inWindow(w, pass)))
             rectified(w, pass, &here);
-    // A PDF417 outline already gave its turn: the window turned by its edges adds nothing.
+    // A PDF417 outline already gave its turn: the window turned by its edges adds nothing,
+    // unless the outline runs along the window's edges (a label's text, bars and frame
+    // around the symbol, whose turn the window's edges give all the same).
     // Both polarities of the same pixels read one turned copy.
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
-        if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass]))
+        if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass] && clearOfEdges(w, pass)))
             readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned);
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
         readMirroredQr(win, left, &here);

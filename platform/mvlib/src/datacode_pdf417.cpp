@@ -392,6 +392,18 @@ void outlineCorners(const cv::Mat& grey, const Symbol& sym, cv::Point2d c[4])
     cv::Point2d mapped[4];
     for (int i = 0; i < 4; ++i)
         mapped[i] = quad[((bestRot + bestDir * i) % 4 + 4) % 4] + cv::Point2d(win.tl());
+    // Text, bars or a frame a few modules from the symbol join its outline: one far
+    // larger than the decoder's quadrilateral, or with a corner far from its corner,
+    // holds more than the symbol's rows, and the decoder's corners stand.
+    const double w = (cv::norm(c[1] - c[0]) + cv::norm(c[2] - c[3])) / 2;
+    const double h = (cv::norm(c[3] - c[0]) + cv::norm(c[2] - c[1])) / 2;
+    const double reach = 0.35 * std::min(w, h) + 4;
+    for (int i = 0; i < 4; ++i)
+        if (cv::norm(mapped[i] - c[i]) > reach)
+            return;
+    std::vector<cv::Point2f> a(c, c + 4), b(mapped, mapped + 4);
+    if (cv::contourArea(b) > 1.5 * cv::contourArea(a) + 16)
+        return;
     std::copy(mapped, mapped + 4, c);
 }
 
