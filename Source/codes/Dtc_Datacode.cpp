@@ -202,6 +202,9 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
     if (!image || !m_bTaught || m_hDataCodeModel < 0 || m_lNumRoi < 1 || !m_ppRoi[0] ||
         m_ParamList.m_lCount != DATACODE_PARAM_COUNT)
         return probe;
+    // One time limit for all the searches below.
+    TimerData timer;
+    TimerStart(&timer);
     mv::Object reduced;
     if (ReaderSearchImage(this, image, pose, &reduced) != 0)
         return probe;
@@ -214,7 +217,8 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
     if (mv::create_data_code_2d_model(t.valueNames[std::clamp(type, t.min.l, t.max.l)], "default_parameters",
                                       "maximum_recognition", &scratch) != mv::H_MSG_TRUE)
         return probe;
-    mv::set_data_code_2d_param(scratch, "timeout", timeLimitMs > 0 ? double(timeLimitMs) : -1.0);
+    // three fifths of the time for the set type, the rest for the others
+    mv::set_data_code_2d_param(scratch, "timeout", timeLimitMs > 0 ? timeLimitMs * 0.6 : -1.0);
     mv::Object symbols;
     mv::Tuple handles, strings, measures;
     const bool read = mv::find_data_code_2d(reduced, &symbols, scratch, mv::Tuple{"stop_after_result_num", "train"},
@@ -270,8 +274,6 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
         // Nothing of the set type even so: is it a symbol of another type? The
         // GS1 types are read as their plain ones.
         const int base = type == DATACODE_GS1_DATA_MATRIX ? DATACODE_DATA_MATRIX : type == DATACODE_GS1_QR ? DATACODE_QR : type;
-        TimerData timer;
-        TimerStart(&timer);
         for (int other : {DATACODE_DATA_MATRIX, DATACODE_QR, DATACODE_PDF417}) {
             const int left = timeLimitMs - TimerElapsedMs(&timer);
             if (other == base || left <= 0)

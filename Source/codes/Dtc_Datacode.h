@@ -38,8 +38,9 @@ public:
 
     // What a search with every restriction lifted finds in the region where a read
     // kept fewer codes than required: the first symbol's module size, contrast and
-    // polarity beside the model's limits. found false when nothing reads even so
-    // (or the region, image or model is missing). Results untouched.
+    // polarity beside the model's limits; when nothing of the set type reads even
+    // so, a symbol type that does. All searches together within timeLimitMs;
+    // found false without a read (or region, image or model). Results untouched.
     struct RestrictionProbe
     {
         bool found = false;
