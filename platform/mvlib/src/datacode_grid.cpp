@@ -226,6 +226,23 @@ MV_TARGET_AVX2 inline __m256d bilinearQuad(const std::uint8_t* data, int step, _
     return _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(gy, top), _mm256_mul_pd(fy, bottom)), _mm256_set1_pd(255.0));
 }
 
+// A map's nine terms, each in four lanes.
+MV_TARGET_AVX2 inline void homographyLanes(const cv::Matx33d& H, __m256d h[9])
+{
+    for (int k = 0; k < 9; ++k)
+        h[k] = _mm256_set1_pd(H(k / 3, k % 3));
+}
+
+// bilinearQuad at the points that four module points (u, v) map to under h
+// (homographyLanes), each lane with the scalar map's operations in their order.
+MV_TARGET_AVX2 inline __m256d mappedRead(const __m256d h[9], const std::uint8_t* data, int step, __m256d u, __m256d v)
+{
+    const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h[0], u), _mm256_mul_pd(h[1], v)), h[2]);
+    const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h[3], u), _mm256_mul_pd(h[4], v)), h[5]);
+    const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h[6], u), _mm256_mul_pd(h[7], v)), h[8]);
+    return bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w));
+}
+
 // Whether the image's bytes lie within an int's reach of its first (bilinearQuad's
 // offsets).
 bool intAddressable(const cv::Mat& g)
@@ -458,18 +475,14 @@ MV_TARGET_AVX2 double fixedScoreAvx2(const cv::Mat& g, const cv::Matx33d& H, con
 {
     const std::uint8_t* const data = g.data;
     const int step = static_cast<int>(g.step[0]);
-    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
-    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
-    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    __m256d h[9];
+    homographyLanes(H, h);
     const __m256d t = _mm256_set1_pd(threshold);
     const std::size_t whole = set.list.size() / 4 * 4;
     int good = 0, missed = 0;
     for (std::size_t i = 0; i < whole; i += 4) {
         const __m256d u = _mm256_loadu_pd(set.u.data() + i), v = _mm256_loadu_pd(set.v.data() + i);
-        const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
-        const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
-        const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
-        const __m256d r = bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w));
+        const __m256d r = mappedRead(h, data, step, u, v);
         const __m256d dark = inverted ? _mm256_cmp_pd(r, t, _CMP_GT_OQ) : _mm256_cmp_pd(r, t, _CMP_LT_OQ);
         const __m256d expected =
             _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.darkBits.data() + i)));
@@ -520,9 +533,8 @@ MV_TARGET_AVX2 int trackProfileAvx2(const cv::Mat& g, const cv::Matx33d& H, doub
 {
     const std::uint8_t* const data = g.data;
     const int step = static_cast<int>(g.step[0]);
-    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
-    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
-    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    __m256d h[9];
+    homographyLanes(H, h);
     const __m256d half = _mm256_set1_pd(-0.5), ten = _mm256_set1_pd(10.0);
     const __m256d ua = _mm256_set1_pd(u0), va = _mm256_set1_pd(v0), su = _mm256_set1_pd(du), sv = _mm256_set1_pd(dv);
     const int whole = n / 4 * 4;
@@ -530,10 +542,7 @@ MV_TARGET_AVX2 int trackProfileAvx2(const cv::Mat& g, const cv::Matx33d& H, doub
         const __m256d k = _mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3));
         const __m256d s = _mm256_add_pd(half, _mm256_div_pd(k, ten));
         const __m256d u = _mm256_add_pd(ua, _mm256_mul_pd(s, su)), v = _mm256_add_pd(va, _mm256_mul_pd(s, sv));
-        const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
-        const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
-        const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
-        _mm256_storeu_pd(out + i, bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w)));
+        _mm256_storeu_pd(out + i, mappedRead(h, data, step, u, v));
     }
     return whole;
 }
@@ -546,17 +555,13 @@ MV_TARGET_AVX2 void latticeAvx2(const cv::Mat& g, const cv::Matx33d& H, double o
 {
     const std::uint8_t* const data = g.data;
     const int step = static_cast<int>(g.step[0]);
-    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
-    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
-    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    __m256d h[9];
+    homographyLanes(H, h);
     for (int r = 0; r < 16; ++r) {
         const __m256d v = _mm256_set1_pd(r + 0.5);
         for (int c = 0; c < 16; c += 4) {
             const __m256d u = _mm256_setr_pd(c + 0.5, c + 1.5, c + 2.5, c + 3.5);
-            const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
-            const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
-            const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
-            _mm256_storeu_pd(out + 16 * r + c, bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w)));
+            _mm256_storeu_pd(out + 16 * r + c, mappedRead(h, data, step, u, v));
         }
     }
 }
@@ -1482,9 +1487,8 @@ MV_TARGET_AVX2 std::size_t fixedContrastAvx2(const cv::Mat& g, const cv::Matx33d
 {
     const std::uint8_t* const data = g.data;
     const int step = static_cast<int>(g.step[0]);
-    const __m256d h00 = _mm256_set1_pd(H(0, 0)), h01 = _mm256_set1_pd(H(0, 1)), h02 = _mm256_set1_pd(H(0, 2));
-    const __m256d h10 = _mm256_set1_pd(H(1, 0)), h11 = _mm256_set1_pd(H(1, 1)), h12 = _mm256_set1_pd(H(1, 2));
-    const __m256d h20 = _mm256_set1_pd(H(2, 0)), h21 = _mm256_set1_pd(H(2, 1)), h22 = _mm256_set1_pd(H(2, 2));
+    __m256d h[9];
+    homographyLanes(H, h);
     const __m256d t = _mm256_set1_pd(threshold), lo = _mm256_set1_pd(-0.15), hi = _mm256_set1_pd(0.15);
     // A light module's distance counts the other way, and so does every distance of a
     // light-on-dark symbol: the sign bit flipped.
@@ -1493,10 +1497,7 @@ MV_TARGET_AVX2 std::size_t fixedContrastAvx2(const cv::Mat& g, const cv::Matx33d
     __m256d acc = _mm256_setzero_pd();
     for (std::size_t i = 0; i < whole; i += 4) {
         const __m256d u = _mm256_loadu_pd(set.u.data() + i), v = _mm256_loadu_pd(set.v.data() + i);
-        const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h00, u), _mm256_mul_pd(h01, v)), h02);
-        const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h10, u), _mm256_mul_pd(h11, v)), h12);
-        const __m256d w = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(h20, u), _mm256_mul_pd(h21, v)), h22);
-        const __m256d r = bilinearQuad(data, step, _mm256_div_pd(x, w), _mm256_div_pd(y, w));
+        const __m256d r = mappedRead(h, data, step, u, v);
         const __m256d dark =
             _mm256_castsi256_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(set.darkBits.data() + i)));
         const __m256d negate = _mm256_xor_pd(_mm256_andnot_pd(dark, signBit), flip);
