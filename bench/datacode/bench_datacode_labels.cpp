@@ -47,16 +47,16 @@ std::vector<Row> rows()
     const char* const qr = "https://example.org/zento?lot=42";
     const char* const pdf = "ZENTO PDF 0123456789";
     return {
-        {"DataMatrix", "Data Matrix ECC 200", BarcodeFormat::DataMatrix, dm, nullptr, {}, {}, {6, 8}},
+        {"DataMatrix", "Data Matrix ECC 200", BarcodeFormat::DataMatrix, dm, nullptr, {}, {}, {6, 8, 12, 16}},
         {"DataMatrix std", "Data Matrix ECC 200", BarcodeFormat::DataMatrix, dm, "standard_recognition", {}, {}, {6}},
         {"DataMatrix max", "Data Matrix ECC 200", BarcodeFormat::DataMatrix, dm, "maximum_recognition", {}, {}, {6}},
         {"DataMatrix wide", "Data Matrix ECC 200", BarcodeFormat::DataMatrix, dm, nullptr, wide, wideValues,
          {2, 3, 10}},
-        {"QR Code", "QR Code", BarcodeFormat::QRCode, qr, nullptr, {}, {}, {6, 8}},
+        {"QR Code", "QR Code", BarcodeFormat::QRCode, qr, nullptr, {}, {}, {6, 8, 12, 16}},
         {"QR Code std", "QR Code", BarcodeFormat::QRCode, qr, "standard_recognition", {}, {}, {6}},
         {"QR Code max", "QR Code", BarcodeFormat::QRCode, qr, "maximum_recognition", {}, {}, {6}},
         {"QR Code wide", "QR Code", BarcodeFormat::QRCode, qr, nullptr, wide, wideValues, {2, 3, 10}},
-        {"PDF417", "PDF417", BarcodeFormat::PDF417, pdf, nullptr, {}, {}, {3, 4}},
+        {"PDF417", "PDF417", BarcodeFormat::PDF417, pdf, nullptr, {}, {}, {3, 4, 6, 9}},
         {"PDF417 std", "PDF417", BarcodeFormat::PDF417, pdf, "standard_recognition", {}, {}, {3}},
         {"PDF417 max", "PDF417", BarcodeFormat::PDF417, pdf, "maximum_recognition", {}, {}, {3}},
         {"PDF417 wide", "PDF417", BarcodeFormat::PDF417, pdf, nullptr, pdfWide, pdfWideValues, {2, 6}},
