@@ -331,8 +331,9 @@ private:
     void prepare(std::vector<Symbol>& here, const cv::Point2d& offset, double scale, const Window* window = nullptr) const;
     void mirrorIfEccUnknown(Symbol& s) const;
     void take(std::vector<Symbol>& here);
-    long dmtxWork(const cv::Rect& w) const;
-    void readDmtx(const cv::Mat& pixels, int modulePx, const cv::Rect& w, std::vector<Symbol>* here);
+    long dmtxWork(const Window& window, const cv::Rect& w) const;
+    void readDmtx(const cv::Mat& pixels, int modulePx, const Window& window, const cv::Rect& w,
+                  std::vector<Symbol>* here);
     cv::Mat pixels(Window& w, int pass) const;
     bool outline(Window& w, int pass) const;
     void plain(Window& w, int pass, std::vector<Symbol>* here) const;
@@ -486,19 +487,27 @@ void SymbolSearch::take(std::vector<Symbol>& here)
     }
 }
 
-// A window's share of libdmtx's work grows with its size (the whole scan grid of a
-// window up to about 90x90 pixels at the finest gap; about what 150 ms and a
-// millisecond per 1000 pixels gave on an idle core) within what the search has left.
-long SymbolSearch::dmtxWork(const cv::Rect& w) const
+// A window's share of libdmtx's work grows with its size w (the window's or its copy's:
+// the whole scan grid of a window up to about 90x90 pixels at the finest gap; about what
+// 150 ms and a millisecond per 1000 pixels gave on an idle core) within what the search
+// has left. A window over half the frame or more is the hull of the frame's clutter, where
+// libdmtx traces every edge of a photo's structure at up to a tenth of a millisecond a
+// location (seconds for its size's share): it keeps the share of the smallest window, the
+// coarse levels of its grid, which cross a symbol of about a third of the frame's width;
+// smaller symbols among the clutter are left to windows of their own.
+long SymbolSearch::dmtxWork(const Window& window, const cv::Rect& w) const
 {
+    if (2.0 * window.box.area() >= static_cast<double>(grey.total()))
+        return std::min(dmtxLeft, kDmtxWindowWork);
     return std::min(dmtxLeft, kDmtxWindowWork + static_cast<long>(w.area()) / 8);
 }
 
-// libdmtx on the pixels of window w (or a copy of it, modules of modulePx), its work
-// counted against the search's share.
-void SymbolSearch::readDmtx(const cv::Mat& pixels, int modulePx, const cv::Rect& w, std::vector<Symbol>* here)
+// libdmtx on the pixels of window w (the window's own or a copy of them, modules of
+// modulePx), its work counted against the search's share.
+void SymbolSearch::readDmtx(const cv::Mat& pixels, int modulePx, const Window& window, const cv::Rect& w,
+                            std::vector<Symbol>* here)
 {
-    dmtxLeft -= readDataMatrixDmtx(pixels, q, modulePx, dmtxWork(w), wanted - out->size(), here);
+    dmtxLeft -= readDataMatrixDmtx(pixels, q, modulePx, dmtxWork(window, w), wanted - out->size(), here);
 }
 
 cv::Mat SymbolSearch::pixels(Window& w, int pass) const
@@ -672,7 +681,7 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
     const bool gridless = std::any_of(here.begin(), here.end(), [](const Symbol& s) { return !s.grid.valid(); });
     if (q.kind == Kind::DataMatrix && allowDmtx && ((here.empty() && !deferDmtx) || gridless) && !late()) {
         std::vector<Symbol> lib;
-        dmtxLeft -= readDataMatrixDmtx(win, q, q.moduleMin, dmtxWork(w.box), left, &lib);
+        dmtxLeft -= readDataMatrixDmtx(win, q, q.moduleMin, dmtxWork(w, w.box), left, &lib);
         prepare(lib, cv::Point2d(w.box.x, w.box.y), 1.0);
         lib.erase(std::remove_if(lib.begin(), lib.end(), [](Symbol& s) { return !confirmFallback(&s); }), lib.end());
         if (!lib.empty() || here.empty())
@@ -853,13 +862,13 @@ void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t 
         return;
     std::vector<Symbol> here;
     if (q.effort >= 2) {
-        readDmtx(grey(w), q.moduleMin, w, &here);
+        readDmtx(grey(w), q.moduleMin, window, w, &here);
         prepare(here, cv::Point2d(w.x, w.y), 1.0);
         take(here);
     }
     if (out->size() == before && !big.empty() && !late()) {
         here.clear();
-        readDmtx(big, 2 * q.moduleMin, cv::Rect(0, 0, big.cols, big.rows), &here);
+        readDmtx(big, 2 * q.moduleMin, window, cv::Rect(0, 0, big.cols, big.rows), &here);
         prepare(here, cv::Point2d(w.x, w.y), 2.0);
         take(here);
     }
@@ -869,7 +878,7 @@ void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t 
         if (!allowed(pass) || window.closed[pass].empty())
             continue;
         here.clear();
-        readDmtx(window.closed[pass], q.moduleMin, w, &here);
+        readDmtx(window.closed[pass], q.moduleMin, window, w, &here);
         prepare(here, cv::Point2d(w.x, w.y), 1.0);
         take(here);
     }
