@@ -3,6 +3,7 @@
 
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
+#include <CImageWidget.h>
 #include <CImageWidgetOverlay.h>
 #include <CRoiUI.h>
 #include <CTarrow.h>
@@ -148,6 +149,36 @@ TEST(RegionHandOver, TransformInverseOnTheRegionsRoiLeavesTheDisplayAlone)
     EXPECT_EQ(ui->getRect(), shown);
     ui->setROICordinates(); // takes over the displayed geometry again
     EXPECT_NEAR(ui->getROI()->GetCenterCol(), 100.0, 1e-9);
+}
+
+// A job's regions keep their places when a smaller image is opened: the view takes in
+// a region wholly beyond the image, which could not be grabbed otherwise; one that
+// reaches into the image is grabbed there and leaves the view as the image's.
+TEST(RegionHandOver, ViewTakesInRegionsWhollyBeyondASmallerImage)
+{
+    // The view lets its overlays go when it ends; this one is the test's.
+    const auto owned = std::make_unique<CFakeOverlay>();
+    CFakeOverlay* overlay = owned.get();
+    CImageWidget view;
+    view.setImage(QImage(200, 150, QImage::Format_Grayscale8));
+    auto place = [](double x, double y, double w, double h) {
+        auto* r = new CRoiUI(1, 0x00);
+        r->setScale(1.0f);
+        r->setRoiUICordinates(QRectF(x, y, w, h), 0.0f, true);
+        return r;
+    };
+    overlay->addROI(place(150, 100, 200, 100), true); // reaches into the image
+    view.addOverLay(overlay, QStringLiteral("regions"), true);
+    EXPECT_EQ(view.contentSize(), QSizeF(200, 150));
+    EXPECT_EQ(view.sizeHint(), QSize(200, 150));
+    overlay->addROI(place(300, 20, 100, 200), true); // wholly to the right, lower than the image
+    view.addOverLay(overlay, QStringLiteral("regions"), true);
+    EXPECT_EQ(view.contentSize(), QSizeF(400, 220));
+    view.setZoom(0.5);
+    EXPECT_EQ(view.sizeHint(), QSize(200, 110));
+    // A hidden overlay's regions are not in view.
+    view.addOverLay(overlay, QStringLiteral("regions"), false);
+    EXPECT_EQ(view.contentSize(), QSizeF(200, 150));
 }
 
 // --- region bytes -----------------------------------------------------------------------

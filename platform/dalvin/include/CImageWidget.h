@@ -63,6 +63,9 @@ public:
     int uiFunction() const { return m_nUIFunction; }
 
     QSize sizeHint() const override;
+    // The image and the regions of the shown overlays that lie wholly beyond its right
+    // or bottom edge, in image pixels.
+    QSizeF contentSize() const;
 
 signals:
     void mousePositionChanged(QPointF imagePoint, int value);

@@ -152,6 +152,8 @@ public:
     QString name() const { return m_strName; }
     void setName(const QString& name) { m_strName = name; }
     QList<CRoiUI*>& getROIs() { return m_ROIs; }
+    // The boxes of the valid regions a person places (no result regions), in image pixels.
+    QVector<QRectF> regionBoxes() const;
     // Appends a region (the overlay owns it); editable regions can be moved,
     // resized and rotated by the user.
     void addROI(CRoiUI* roi, bool editable);

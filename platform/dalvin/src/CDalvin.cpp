@@ -57,18 +57,6 @@ CDalvin* CDalvin::s_pInstance = nullptr;
 
 namespace {
 // An overlay's regions in image pixels (result regions left out).
-QVector<QRectF> regionBoxes(CImageWidgetOverlay* overlay)
-{
-    QVector<QRectF> boxes;
-    for (CRoiUI* r : overlay->getROIs()) {
-        if (!r || r->isResultROI() || !r->isValid()) continue;
-        const QRectF m = r->mappedRect();
-        const qreal s = r->getCurrentScale() > 0 ? r->getCurrentScale() : 1.0;
-        boxes.append(QRectF(m.x() / s, m.y() / s, m.width() / s, m.height() / s));
-    }
-    return boxes;
-}
-
 // Plug-ins place a new detector's regions for the sensor's resolution. On an
 // opened image of another size (a photo smaller than the sensor's) they would
 // lie partly outside it and had to be dragged in: such regions are scaled into
@@ -76,7 +64,7 @@ QVector<QRectF> regionBoxes(CImageWidgetOverlay* overlay)
 // and their places relative to one another.
 void fitIntoImage(CImageWidgetOverlay* overlay, const QSize& image, const QSize& sensor)
 {
-    const QVector<QRectF> boxes = regionBoxes(overlay);
+    const QVector<QRectF> boxes = overlay->regionBoxes();
     if (boxes.isEmpty() || image.isEmpty() || sensor.isEmpty()) return;
     QRectF all;
     for (const QRectF& b : boxes) all |= b;
@@ -114,7 +102,7 @@ void fitIntoImage(CImageWidgetOverlay* overlay, const QSize& image, const QSize&
 // on top of each other. Regions a person has moved away leave the place free.
 void stepApart(CImageWidgetOverlay* overlay, CJob* job, qreal labelStep)
 {
-    const QVector<QRectF> boxes = regionBoxes(overlay);
+    const QVector<QRectF> boxes = overlay->regionBoxes();
     if (boxes.isEmpty()) return;
     QRectF all;
     for (const QRectF& b : boxes) all |= b;
@@ -122,7 +110,7 @@ void stepApart(CImageWidgetOverlay* overlay, CJob* job, qreal labelStep)
     QVector<QPointF> taken;
     for (int i = 0; i < job->detectorCount(); ++i)
         if (CImageWidgetOverlay* o = job->detectorInfoAt(i)->imageWidgetOverlay())
-            for (const QRectF& b : regionBoxes(o)) taken.append(b.topLeft());
+            for (const QRectF& b : o->regionBoxes()) taken.append(b.topLeft());
     // about 25 display pixels when the image is fitted into half a window, and
     // never less than a number's height at the zoom shown (labelStep)
     const qreal base = qMax<qreal>(16.0, image.height() / 16.0);

@@ -57,10 +57,26 @@ void CImageWidget::displayToImage(const QPointF& p, double& row, double& column)
     row = p.y() / m_dZoom - 0.5;
 }
 
+// Regions keep their places when a smaller image is opened after a larger one: the
+// view takes in those wholly beyond the image, which could not be grabbed and dragged
+// back otherwise (a region reaching into the image is grabbed there).
+QSizeF CImageWidget::contentSize() const
+{
+    QSizeF size(m_image.size());
+    for (int i = 0; i < m_overlays.size(); ++i) {
+        if (!m_overlays[i] || !m_shown.value(i)) continue;
+        for (const QRectF& b : m_overlays[i]->regionBoxes())
+            if (b.left() >= m_image.width() || b.top() >= m_image.height())
+                size = size.expandedTo(QSizeF(b.right(), b.bottom()));
+    }
+    return size;
+}
+
 QSize CImageWidget::sizeHint() const
 {
     if (m_image.isNull()) return QSize(640, 480);
-    return QSize(qCeil(m_image.width() * m_dZoom), qCeil(m_image.height() * m_dZoom));
+    const QSizeF content = contentSize();
+    return QSize(qCeil(content.width() * m_dZoom), qCeil(content.height() * m_dZoom));
 }
 
 void CImageWidget::addOverLay(CImageWidgetOverlay* overlay, const QString& name, bool show)
@@ -77,6 +93,10 @@ void CImageWidget::addOverLay(CImageWidgetOverlay* overlay, const QString& name,
     }
     overlay->setParent(this);
     overlay->setScale(float(m_dZoom));
+    if (!m_image.isNull() && contentSize() != QSizeF(m_image.size())) {
+        updateGeometry();
+        resize(sizeHint());
+    }
     update();
 }
 

@@ -457,6 +457,18 @@ void CImageWidgetOverlay::setROINumber(int number)
         if (!m_roiNumbers.contains(i)) m_ROIs[i]->setNumber(QString::number(number));
 }
 
+QVector<QRectF> CImageWidgetOverlay::regionBoxes() const
+{
+    QVector<QRectF> boxes;
+    for (CRoiUI* r : m_ROIs) {
+        if (!r || r->isResultROI() || !r->isValid()) continue;
+        const QRectF m = r->mappedRect();
+        const qreal s = r->getCurrentScale() > 0 ? r->getCurrentScale() : 1.0;
+        boxes.append(QRectF(m.x() / s, m.y() / s, m.width() / s, m.height() / s));
+    }
+    return boxes;
+}
+
 void CImageWidgetOverlay::setScale(float scale)
 {
     if (scale <= 0) return;

@@ -80,13 +80,13 @@ void CImageWindow::applyZoom()
         return;
     }
     if (i == 0) {
-        const QImage img = m_pImageWidget->image();
-        if (img.isNull()) return;
+        if (m_pImageWidget->image().isNull()) return;
+        const QSizeF content = m_pImageWidget->contentSize();
         const QSize vp = m_pScroll->viewport()->size();
         if (vp.isEmpty()) return;
         // a hair below the exact ratio: the widget's rounded-up size never
         // exceeds the viewport, so no scroll bar appears to shrink it again
-        m_pImageWidget->setZoom(qMin((vp.width() - 0.01) / img.width(), (vp.height() - 0.01) / img.height()));
+        m_pImageWidget->setZoom(qMin((vp.width() - 0.01) / content.width(), (vp.height() - 0.01) / content.height()));
         return;
     }
     m_pImageWidget->setZoom(kZooms[i]);
