@@ -344,6 +344,8 @@ private:
     void readOwnGrid(Window& w);
     void readWindow(Window& w, bool allowDmtx, bool deferDmtx, int looks = kEveryLook);
     bool clearOfEdges(const Window& w, int pass) const;
+    bool windowFrame(const Window& w, int pass) const;
+    bool frameWide(const Window& w) const { return 2.0 * w.box.area() >= static_cast<double>(grey.total()); }
     bool readWhole();
     const std::vector<cv::Rect>& candidates();
     bool inverseMayHold();
@@ -497,7 +499,7 @@ void SymbolSearch::take(std::vector<Symbol>& here)
 // smaller symbols among the clutter are left to windows of their own.
 long SymbolSearch::dmtxWork(const Window& window, const cv::Rect& w) const
 {
-    if (2.0 * window.box.area() >= static_cast<double>(grey.total()))
+    if (frameWide(window))
         return std::min(dmtxLeft, kDmtxWindowWork);
     return std::min(dmtxLeft, kDmtxWindowWork + static_cast<long>(w.area()) / 8);
 }
@@ -560,7 +562,13 @@ void SymbolSearch::rectified(Window& w, int pass, std::vector<Symbol>* here) con
     if (w.rectifiedDone[pass])
         return;
     w.rectifiedDone[pass] = true;
-    if (outline(w, pass)) {
+    // On a window over half the frame or more (the hull of a photo's clutter), an outline
+    // that is the window's own frame gives an upright view of the window as it is with a
+    // margin around it. A PDF417 needs no margin of the decoder (its rows carry their own
+    // start and stop patterns): the plain look has read it, the warp and a second read of
+    // most of the frame would add nothing. (QR Code and Data Matrix symbols that fill the
+    // window do need the margin.)
+    if (outline(w, pass) && !(q.kind == Kind::PDF417 && frameWide(w) && windowFrame(w, pass))) {
         // The view of the window's own pixels is kept for the look with gaps closed.
         const cv::Mat win = pixels(w, pass);
         const bool own = win.data == grey(w.box).data;
@@ -788,6 +796,20 @@ bool SymbolSearch::clearOfEdges(const Window& w, int pass) const
         if (p.x < 3 || p.y < 3 || p.x > w.box.width - 4 || p.y > w.box.height - 4)
             return false;
     return true;
+}
+
+// Whether a window's outline is the window's own frame: each corner within two pixels of
+// one of the window's corners, every one of them taken.
+bool SymbolSearch::windowFrame(const Window& w, int pass) const
+{
+    const cv::Point2d corners[4] = {{0, 0}, {w.box.width - 1.0, 0}, {w.box.width - 1.0, w.box.height - 1.0},
+                                    {0, w.box.height - 1.0}};
+    int taken = 0;
+    for (const cv::Point2d& p : w.quad[pass])
+        for (int k = 0; k < 4; ++k)
+            if (std::abs(p.x - corners[k].x) <= 2 && std::abs(p.y - corners[k].y) <= 2)
+                taken |= 1 << k;
+    return taken == 15;
 }
 
 // Whether a window's outline may be a symbol's: a quadrilateral that its
