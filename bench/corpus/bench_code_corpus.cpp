@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -213,17 +214,21 @@ void load(const std::string& only, const std::string& filePart, double onlyAngle
             add(std::string("no code: ") + type, e, corpus::taskOf(as), "");
         }
     }
-    // No photo holds a Data Matrix or PDF417 symbol: every eighth photo of the whole
-    // corpus searched for each (the whole corpus would take minutes more). Left out of
+    // Every eighth photo of the whole corpus searched for Data Matrix and for PDF417
+    // (the whole corpus would take minutes more). The manifest names one linear code per
+    // photo; a pharmacy box's label beside its Code 32 also carries a Data Matrix (a
+    // 16 x 36 rectangle, "04827637070W8W2Z", which zxing-cpp 1.4 cannot read): that photo
+    // holds a code of the kind and stays out of the Data Matrix group. Left out of
     // --texts unless --only names the group, so that its lines stay comparable with
     // builds before these groups.
     if (texts && only.rfind("no code: ", 0) != 0)
         return;
+    const std::set<std::string> holdDataMatrix = {"linear/code_32/image-8.jpg"};
     for (const char* type : {"Data Matrix ECC 200", "PDF417"}) {
         const std::string group = std::string("no code: ") + (type[0] == 'D' ? "Data Matrix" : type);
         i = 0;
         for (const corpus::Entry& e : entries) {
-            if (i++ % 8 != 0)
+            if (i++ % 8 != 0 || (type[0] == 'D' && holdDataMatrix.count(e.file) != 0))
                 continue;
             corpus::Entry as = e;
             as.symbology = type;
