@@ -77,7 +77,7 @@ void configureDecoder(DmtxDecode* dec, const Search& search, int modulePx)
 long readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, long work, std::size_t maxSymbols,
                         std::vector<Symbol>* out)
 {
-    if (window.empty() || window.rows < 8 || window.cols < 8 || window.type() != CV_8UC1)
+    if (work <= 0 || window.empty() || window.rows < 8 || window.cols < 8 || window.type() != CV_8UC1)
         return 0;
     if (Clock::now() >= search.deadline)
         return 0;

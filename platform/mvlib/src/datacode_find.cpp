@@ -494,13 +494,13 @@ void SymbolSearch::take(std::vector<Symbol>& here)
 // 150 ms and a millisecond per 1000 pixels gave on an idle core) within what the search
 // has left. A window over half the frame or more is the hull of the frame's clutter, where
 // libdmtx traces every edge of a photo's structure at up to a tenth of a millisecond a
-// location (seconds for its size's share): it keeps the share of the smallest window, the
-// coarse levels of its grid, which cross a symbol of about a third of the frame's width;
-// smaller symbols among the clutter are left to windows of their own.
+// location: even the smallest window's share cost a photo without a symbol about 100 ms,
+// a hundred times the decoder's whole look, and read nothing that the window's other looks
+// or the windows of the symbols in it did not. It gets none.
 long SymbolSearch::dmtxWork(const Window& window, const cv::Rect& w) const
 {
     if (frameWide(window))
-        return std::min(dmtxLeft, kDmtxWindowWork);
+        return 0;
     return std::min(dmtxLeft, kDmtxWindowWork + static_cast<long>(w.area()) / 8);
 }
 
