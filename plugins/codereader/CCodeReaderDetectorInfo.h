@@ -12,6 +12,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+
+#include <iterator>
 
 class CCodeReaderImageWidgetOverlay;
 class CImageWidgetOverlay;
@@ -129,6 +132,38 @@ protected:
     // fewer codes than required (noCode says why when the caller knows more than
     // "nothing found"), a text that does not match, a grade under the minimum.
     QString codeNotice(const ReadState& state, const QString& noCode) const;
+    // The state of a barcode or data-code reader's last run (both keep it in members of
+    // the same names): minimum, the count that passes; slots, the grade slots; lettersIn,
+    // whether a slot's grades are letters.
+    template <class Reader, class Letters>
+    ReadState readState(const Reader* d, int minimum, int slots, Letters lettersIn) const
+    {
+        ReadState s;
+        s.taught = d->m_bTaught;
+        s.ran = d->m_lExecTime >= 0;
+        s.offImage = searchRegionOffImage();
+        s.pass = d->m_bPass;
+        s.decoded = d->m_lNumDecoded;
+        s.minimum = minimum;
+        s.compareOn = d->m_bCompareString;
+        s.matched = d->m_bTotalStringComparison;
+        s.firstText = QString::fromLatin1(d->m_szDecodedString[0]);
+        s.qualityOn = d->m_bQualityThresholdActive;
+        s.qualityOk = d->m_bTotalQualityCheck;
+        const int slot = qBound(0, int(d->m_cQualityThresholdParameter), slots - 1);
+        s.gradeSlot = slot;
+        const bool letters = lettersIn(slot);
+        const int kept = qMin(int(d->m_lNumDecoded), int(std::size(d->m_bQualityCheck)));
+        int weakest = -1;
+        for (int i = 0; i < kept; ++i)
+            if (!d->m_bQualityCheck[i]) {
+                const int grade = gradeNumber(d->m_cQuality[i][slot], letters);
+                weakest = weakest < 0 ? grade : qMin(weakest, grade);
+            }
+        s.weakestGrade = gradeText(weakest, letters);
+        s.minimumGrade = gradeText(d->m_cQualityThresholdMin, letters);
+        return s;
+    }
     // True when the reader's search region lies wholly beside the image it last
     // ran on (as after opening a smaller image).
     bool searchRegionOffImage() const;

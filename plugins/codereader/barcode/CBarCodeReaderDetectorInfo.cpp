@@ -197,29 +197,9 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
 QString CBarCodeReaderDetectorInfo::readerNotice() const
 {
     const CDtc_Barcode* d = reader();
-    ReadState s;
-    s.taught = d->m_bTaught;
-    s.ran = d->m_lExecTime >= 0;
-    s.offImage = searchRegionOffImage();
-    s.pass = d->m_bPass;
-    s.decoded = d->m_lNumDecoded;
-    s.minimum = d->m_lMinNumDecodedString;
-    s.compareOn = d->m_bCompareString;
-    s.matched = d->m_bTotalStringComparison;
-    s.firstText = QString::fromLatin1(d->m_szDecodedString[0]);
-    s.qualityOn = d->m_bQualityThresholdActive;
-    s.qualityOk = d->m_bTotalQualityCheck;
-    const int slot = std::clamp<int>(d->m_cQualityThresholdParameter, 0, BARCODE_QUALITY_SLOTS - 1);
-    s.gradeSlot = slot;
     const bool letters = d->m_bQualityParam && d->m_lQualityType == 1;
-    int weakest = -1;
-    for (int i = 0; i < std::min(d->m_lNumDecoded, CODEREADER_MAX_STRINGS); ++i)
-        if (!d->m_bQualityCheck[i]) {
-            const int grade = gradeNumber(d->m_cQuality[i][slot], letters);
-            weakest = weakest < 0 ? grade : std::min(weakest, grade);
-        }
-    s.weakestGrade = gradeText(weakest, letters);
-    s.minimumGrade = gradeText(d->m_cQualityThresholdMin, letters);
+    const ReadState s =
+        readState(d, d->m_lMinNumDecodedString, BARCODE_QUALITY_SLOTS, [letters](int) { return letters; });
     QString noCode;
     auto say = [](const char* key) { return QCoreApplication::translate("CBarCodeReaderDetectorInfo", key); };
     if (d->m_lNumDecoded == 0 && d->m_lNumFound > 0 && d->m_bCheckLength)

@@ -251,30 +251,10 @@ void CDataCodeDetectorInfo::probeFailedRead(CImage* image, CTransformation* pose
 QString CDataCodeDetectorInfo::readerNotice() const
 {
     const CDtc_Datacode* d = reader();
-    ReadState s;
-    s.taught = d->m_bTaught;
-    s.ran = d->m_lExecTime >= 0;
-    s.offImage = searchRegionOffImage();
-    s.pass = d->m_bPass;
-    s.decoded = d->m_lNumDecoded;
-    s.minimum = std::max(1, d->m_lMinNumDecodedString); // a run that reads nothing never passes
-    s.compareOn = d->m_bCompareString;
-    s.matched = d->m_bTotalStringComparison;
-    s.firstText = QString::fromLatin1(d->m_szDecodedString[0]);
-    s.qualityOn = d->m_bQualityThresholdActive;
-    s.qualityOk = d->m_bTotalQualityCheck;
-    const int slot = std::clamp<int>(d->m_cQualityThresholdParameter, 0, DATACODE_QUALITY_SLOTS - 1);
-    s.gradeSlot = slot;
-    // the mean light (slot 8) stays a number
-    const bool letters = d->m_lQualityResultType == 1 && slot < 8;
-    int weakest = -1;
-    for (int i = 0; i < std::min(d->m_lNumDecoded, CODEREADER_MAX_STRINGS); ++i)
-        if (!d->m_bQualityCheck[i]) {
-            const int grade = gradeNumber(d->m_cQuality[i][slot], letters);
-            weakest = weakest < 0 ? grade : std::min(weakest, grade);
-        }
-    s.weakestGrade = gradeText(weakest, letters);
-    s.minimumGrade = gradeText(d->m_cQualityThresholdMin, letters);
+    const bool letterGrades = d->m_lQualityResultType == 1;
+    // a run that reads nothing never passes; the mean light (slot 8) stays a number
+    const ReadState s = readState(d, std::max(1, d->m_lMinNumDecodedString), DATACODE_QUALITY_SLOTS,
+                                  [letterGrades](int slot) { return letterGrades && slot < 8; });
     QString noCode;
     auto say = [](const char* key) { return QCoreApplication::translate("CDataCodeDetectorInfo", key); };
     const CDtc_Datacode::RestrictionProbe& p = m_probe;
