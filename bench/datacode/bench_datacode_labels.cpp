@@ -9,8 +9,8 @@
 // --list: each image; --dump=DIR: the images ours misses, as PNG; --module=,
 // --angle=, --layout=: those images alone.
 
-#include "CpuClock.h"
 #include "DataCodeScene.h"
+#include "DataCodeSides.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -25,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using dcbench::Side;
 
 using ZXing::BarcodeFormat;
 
@@ -63,46 +65,11 @@ std::vector<Row> rows()
     };
 }
 
-struct Side {
-    std::vector<std::string> texts;
-    double seconds = 0;
-};
-
 Side readOurs(const cv::Mat& img, const Row& r)
 {
-    Side out;
-    mv::Tuple handle;
-    mv::Object image, xlds;
     const mv::Tuple presetNames = r.preset ? mv::Tuple{"default_parameters"} : mv::Tuple(),
                     presetValues = r.preset ? mv::Tuple{r.preset} : mv::Tuple();
-    if (mv::create_data_code_2d_model(r.type, presetNames, presetValues, &handle) != mv::H_MSG_TRUE ||
-        (r.names.Length() > 0 && mv::set_data_code_2d_param(handle, r.names, r.values) != mv::H_MSG_TRUE) ||
-        mv::gen_image1(&image, "byte", img.cols, img.rows, img.data) != mv::H_MSG_TRUE)
-        return out;
-    mv::Tuple strings, results;
-    const double t0 = cpuclock::Thread();
-    mv::find_data_code_2d(image, &xlds, handle, "stop_after_result_num", 0, &results, &strings);
-    out.seconds = cpuclock::Thread() - t0;
-    for (std::size_t i = 0; i < strings.Length(); ++i)
-        out.texts.push_back(strings.S(i));
-    mv::clear_data_code_2d_model(handle);
-    return out;
-}
-
-Side readZxing(const cv::Mat& img, BarcodeFormat format)
-{
-    Side out;
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    const double t0 = cpuclock::Thread();
-    const ZXing::Results r =
-        ZXing::ReadBarcodes(ZXing::ImageView(img.data, img.cols, img.rows, ZXing::ImageFormat::Lum), hints);
-    out.seconds = cpuclock::Thread() - t0;
-    for (const ZXing::Result& x : r)
-        out.texts.push_back(x.text());
-    return out;
+    return dcbench::readOurs(img, r.type, presetNames, presetValues, r.names, r.values, 1);
 }
 
 } // namespace
@@ -144,7 +111,7 @@ int main(int argc, char** argv)
                         continue;
                     const double gap = 2 + (layout + static_cast<int>(angle)) % 2;
                     const cv::Mat img = dcscene::label(m, module, angle, layout, gap);
-                    const Side a = readOurs(img, r), b = readZxing(img, r.format);
+                    const Side a = readOurs(img, r), b = dcbench::readZxing(img, r.format, 1);
                     const bool aRead = std::find(a.texts.begin(), a.texts.end(), r.text) != a.texts.end();
                     const bool bRead = std::find(b.texts.begin(), b.texts.end(), r.text) != b.texts.end();
                     ++images;

@@ -13,8 +13,8 @@
 // lines of the frames without a code, whose structure may swallow its window. Each
 // time is the least of three reads.
 
-#include "CpuClock.h"
 #include "DataCodeScene.h"
+#include "DataCodeSides.h"
 #include "QrModel1Writer.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -32,6 +32,8 @@
 #include <vector>
 
 namespace {
+
+using dcbench::Side;
 
 using ZXing::BarcodeFormat;
 
@@ -116,52 +118,9 @@ cv::Mat clutter(int cols, int rows, unsigned seed, int items = 30)
 // Each side reads a frame this often; its least thread CPU time counts.
 constexpr int kRepeat = 3;
 
-struct Side {
-    std::vector<std::string> texts;
-    double seconds = 0;
-};
-
-// The model is made and the frame wrapped before the clock starts, as the library's
-// side gets its view without a copy: both sides time the search alone.
 Side readOurs(const cv::Mat& img, const Symbology& s)
 {
-    Side out;
-    mv::Tuple handle;
-    mv::Object image, xlds;
-    if (mv::create_data_code_2d_model(s.type, mv::Tuple(), mv::Tuple(), &handle) != mv::H_MSG_TRUE ||
-        mv::set_data_code_2d_param(handle, s.names, s.values) != mv::H_MSG_TRUE ||
-        mv::gen_image1(&image, "byte", img.cols, img.rows, img.data) != mv::H_MSG_TRUE)
-        return out;
-    mv::Tuple strings, results;
-    out.seconds = 1e30;
-    for (int i = 0; i < kRepeat; ++i) {
-        const double t0 = cpuclock::Thread();
-        mv::find_data_code_2d(image, &xlds, handle, "stop_after_result_num", 0, &results, &strings);
-        out.seconds = std::min(out.seconds, cpuclock::Thread() - t0);
-    }
-    for (std::size_t i = 0; i < strings.Length(); ++i)
-        out.texts.push_back(strings.S(i));
-    mv::clear_data_code_2d_model(handle);
-    return out;
-}
-
-Side readZxing(const cv::Mat& img, BarcodeFormat format)
-{
-    Side out;
-    ZXing::DecodeHints hints;
-    hints.setFormats(format);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    ZXing::Results r;
-    out.seconds = 1e30;
-    for (int i = 0; i < kRepeat; ++i) {
-        const double t0 = cpuclock::Thread();
-        r = ZXing::ReadBarcodes(ZXing::ImageView(img.data, img.cols, img.rows, ZXing::ImageFormat::Lum), hints);
-        out.seconds = std::min(out.seconds, cpuclock::Thread() - t0);
-    }
-    for (const ZXing::Result& x : r)
-        out.texts.push_back(x.text());
-    return out;
+    return dcbench::readOurs(img, s.type, mv::Tuple(), mv::Tuple(), s.names, s.values, kRepeat);
 }
 
 double quantile(std::vector<double> v, double q)
@@ -238,7 +197,7 @@ int main(int argc, char** argv)
                     dcscene::draw(img, matrix, st);
                     dcscene::degrade(img, st);
                     ++images;
-                    const Side a = readOurs(img, s), b = readZxing(img, s.format);
+                    const Side a = readOurs(img, s), b = dcbench::readZxing(img, s.format, kRepeat);
                     const bool aRead = std::find(a.texts.begin(), a.texts.end(), text) != a.texts.end();
                     ours += aRead;
                     theirs += std::find(b.texts.begin(), b.texts.end(), text) != b.texts.end();
@@ -272,7 +231,7 @@ int main(int argc, char** argv)
         for (const Symbology& s : syms)
             for (unsigned i = 0; i < 3 && !s.amidClutter && std::strncmp(s.name, only.c_str(), only.size()) == 0; ++i) {
                 const cv::Mat img = clutter(cols, rows, 77 + i);
-                const Side a = readOurs(img, s), b = readZxing(img, s.format);
+                const Side a = readOurs(img, s), b = dcbench::readZxing(img, s.format, kRepeat);
                 if (list)
                     std::printf("  %s %dx%d frame %u without a code: ours %.3f ms (%zu texts), zxing %.3f ms\n", s.name, cols,
                                 rows, i, a.seconds * 1e3, a.texts.size(), b.seconds * 1e3);
