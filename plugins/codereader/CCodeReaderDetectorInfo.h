@@ -133,10 +133,10 @@ protected:
     // "nothing found"), a text that does not match, a grade under the minimum.
     QString codeNotice(const ReadState& state, const QString& noCode) const;
     // The state of a barcode or data-code reader's last run (both keep it in members of
-    // the same names): minimum, the count that passes; slots, the grade slots; lettersIn,
-    // whether a slot's grades are letters.
+    // the same names): minimum, the count that passes; gradeSlots, how many grades a code
+    // has; lettersIn, whether a slot's grades are letters.
     template <class Reader, class Letters>
-    ReadState readState(const Reader* d, int minimum, int slots, Letters lettersIn) const
+    ReadState readState(const Reader* d, int minimum, int gradeSlots, Letters lettersIn) const
     {
         ReadState s;
         s.taught = d->m_bTaught;
@@ -150,7 +150,7 @@ protected:
         s.firstText = QString::fromLatin1(d->m_szDecodedString[0]);
         s.qualityOn = d->m_bQualityThresholdActive;
         s.qualityOk = d->m_bTotalQualityCheck;
-        const int slot = qBound(0, int(d->m_cQualityThresholdParameter), slots - 1);
+        const int slot = qBound(0, int(d->m_cQualityThresholdParameter), gradeSlots - 1);
         s.gradeSlot = slot;
         const bool letters = lettersIn(slot);
         const int kept = qMin(int(d->m_lNumDecoded), int(std::size(d->m_bQualityCheck)));
