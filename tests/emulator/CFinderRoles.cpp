@@ -390,7 +390,9 @@ void CFirmwareRole::onNewConnection()
                 const bool whole = m_received.size() >= 25 && quint32(m_received.size()) == CTarrow::byte4ToInt(m_received, 0);
                 if (whole && !m_answered) {
                     m_answered = true;
-                    reply = FinderProtocol::buildStatusReply(FinderProtocol::CmdFirmware, m_status, false, 0);
+                    // A sensor refuses an upload without a file, whatever it would say to one.
+                    const quint16 status = m_received.size() == 25 ? kEmptyUploadStatus : m_status;
+                    reply = FinderProtocol::buildStatusReply(FinderProtocol::CmdFirmware, status, false, 0);
                 }
             }
             if (!reply.isEmpty())

@@ -110,12 +110,15 @@ private:
 };
 
 // The firmware upload port 2002: reads the upload header and the file it
-// announces, then answers with command 48 and the configured status.
+// announces, then answers with command 48 and the configured status (an upload
+// of 0 bytes with kEmptyUploadStatus).
 class CFirmwareRole : public CEmulatorRole
 {
     Q_OBJECT
 
 public:
+    static constexpr quint16 kEmptyUploadStatus = 1;
+
     explicit CFirmwareRole(quint16 port = 0);
     ~CFirmwareRole() override;
 

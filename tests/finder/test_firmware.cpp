@@ -182,6 +182,26 @@ TEST_F(FinderFirmware, RefusedFilesAndUploads)
     EXPECT_FALSE(m_messages.contains(success));
 }
 
+TEST_F(FinderFirmware, EmptyFileIsRefusedByASensorThatTakesOthers)
+{
+    startSensor(); // accepts uploads (status 0)
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    QStringList success;
+    QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 0);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")); }));
+    EXPECT_EQ(m_firmware->received().size(), 25);
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    EXPECT_FALSE(waitUntil([&] { return !success.isEmpty(); }, 600));
+    // The same sensor takes a file with content.
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_1.kvf", 100);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
+    EXPECT_EQ(m_messages.count(QStringLiteral("m_Wrong *.msf file loaded!!!")), 1);
+}
+
 TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
 {
     CUnansweredPort silent;
