@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QWheelEvent>
@@ -84,6 +85,26 @@ private:
     QScrollArea* m_area;
 };
 
+// The height a pane's page asks for with only the tabs on screen counted. A tab
+// widget's size hint is its tallest page's, even of pages the framework has
+// set aside (QTabWidget asks every page, whatever its size policy): the text
+// reader's thresholding pages took the room of the short method tab shown and
+// left the results a sliver. Each tab widget on screen gives back what its
+// tallest page asks beyond the page it shows.
+inline int shownHeightHint(QWidget* page)
+{
+    int height = page->sizeHint().height();
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        QWidget* current = tabs->currentWidget();
+        if (!current || !tabs->isVisibleTo(page)) continue;
+        int tallest = 0;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i)) tallest = qMax(tallest, tabs->widget(i)->sizeHint().height());
+        height -= qMax(0, tallest - current->sizeHint().height());
+    }
+    return qMax(height, page->minimumSizeHint().height());
+}
+
 // The image is what a person works on: the part showing it (the image pane's
 // viewport, below the zoom bar) keeps at least half the window's height
 // whenever the splitter is laid out (a new size, a detector's pages shown);
@@ -132,7 +153,7 @@ public:
             QWidget* w = m_splitter->widget(i);
             if (w->isHidden()) return 0;
             auto* area = qobject_cast<QScrollArea*>(w);
-            return area && area->widget() ? area->widget()->sizeHint().height() + 2 * area->frameWidth()
+            return area && area->widget() ? shownHeightHint(area->widget()) + 2 * area->frameWidth()
                                           : w->sizeHint().height();
         };
         auto need = [&content, &floor](int i) { return qMax(content(i), floor(i)); };

@@ -12,6 +12,7 @@
 #include <COpticalCharacterReaderSegmentationTab2.h>
 #include <COpticalCharacterImageWidgetOverlay.h>
 #include <CRoiUI.h>
+#include <CMainWindow.h>
 #include <CTarrow.h>
 #include <Roi.h>
 #include <COCRQualityTab.h>
@@ -36,6 +37,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -171,6 +173,45 @@ TEST(OcrUi, PagesSwappedInDoNotSizeTheArea)
         EXPECT_EQ(tabs->widget(i)->sizePolicy().verticalPolicy(), QSizePolicy::Ignored) << i;
     EXPECT_EQ(helpPage(), QStringLiteral("before.html"));
     page.host->methodTab()->methodBox()->setCurrentIndex(method);
+}
+
+// In the window at 1280x800, the results under the tabs keep the rows of the
+// read in sight whichever segmentation method is chosen: after a swap the tab
+// area grew to the tallest page it had held and left the results a sliver.
+TEST(OcrUi, ResultsKeepTheirRowsAfterTheMethodChanges)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CMainWindow* win = CDalvin::getInstance()->mainWindow();
+    ASSERT_NE(win, nullptr);
+    auto* pane = win->findChild<QScrollArea*>(QStringLiteral("resultScroll"));
+    auto* results = qobject_cast<COCRResultWidget*>(page.entry->resultWidget());
+    ASSERT_TRUE(pane && results);
+    win->resize(1280, 800);
+    win->show();
+    auto settle = [] {
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    QTabWidget* tabs = page.host->tabWidget();
+    tabs->setCurrentIndex(0);
+    const int method = page.host->shownSegmentation();
+    for (const int chosen : {1 - method, method, 1 - method, method}) {
+        page.host->methodTab()->methodBox()->setCurrentIndex(chosen);
+        settle();
+        for (QTableWidget* table : results->findChildren<QTableWidget*>()) {
+            if (!table->isVisibleTo(results))
+                continue;
+            const int row = table->rowCount() - 1;
+            const QRect last(table->viewport()->mapTo(pane->viewport(), QPoint(0, table->rowViewportPosition(row))),
+                             QSize(table->viewport()->width(), table->rowHeight(row)));
+            EXPECT_TRUE(pane->viewport()->rect().contains(last))
+                << "method " << chosen << ": last row at " << last.y() << ".." << last.bottom() << " in a "
+                << pane->viewport()->height() << " px pane";
+        }
+    }
+    win->hide();
 }
 
 // Chosen again, the text reader's page opens the help of the tab it still
