@@ -565,6 +565,14 @@ void CMainWindow::showCurrentDetector()
         m_pDetectorList->setCurrentRow(job->currentDetectorIndex());
         m_bRefreshing = false;
     }
+    // The tool list shows the type of the job entry chosen, so that Add to job
+    // adds another of the kind a person is looking at.
+    if (CDetectorInfo* chosen = job ? job->getCurrentDetector() : nullptr)
+        for (int i = 0; i < m_pToolList->count(); ++i)
+            if (m_pToolList->item(i)->data(Qt::UserRole).toString() == chosen->handlerId()) {
+                m_pToolList->setCurrentRow(i);
+                break;
+            }
     // The verdict in the status bar is the current detector's from its last
     // run, or none: another detector's verdict read beside this one's page
     // would be taken for its own.

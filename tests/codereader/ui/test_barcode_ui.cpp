@@ -13,6 +13,8 @@
 #include <CBarcodeQualityTab.h>
 #include <CBarcodeRefStringParamTab.h>
 #include <CImageWidgetOverlay.h>
+#include <CJob.h>
+#include <CMainWindow.h>
 #include <CResultBar.h>
 #include <CRoiUI.h>
 #include <CSingleThreshold.h>
@@ -25,6 +27,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -98,6 +101,32 @@ TEST(BarcodeUi, HandlerCreatesTheToolEntryByExactId)
     EXPECT_EQ(barcode->showDetectorList(), 1);
     std::unique_ptr<CDetectorUI> other(handler()->createDetector(kBarcodeId.toLower()));
     EXPECT_EQ(other, nullptr);
+}
+
+// The tool list follows the job entry chosen: its type is the one selected,
+// and Add to job adds another of that kind, not of the tool clicked last.
+TEST(BarcodeUi, ToolListFollowsTheJobEntryChosen)
+{
+    const QString datacode = QStringLiteral("Navigatable.Detector.DataCode");
+    openBarcode();
+    CDalvin* fw = CDalvin::getInstance();
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(fw->addDetector(datacode), nullptr);
+    auto toolShown = [win] {
+        const QListWidgetItem* item = win->toolList()->currentItem();
+        return item ? item->data(Qt::UserRole).toString() : QString();
+    };
+    const QString kinds[] = {kBarcodeId, datacode, kBarcodeId};
+    for (int row : {0, 1, 0}) {
+        win->detectorList()->setCurrentRow(row);
+        EXPECT_EQ(fw->activeJob()->currentDetectorIndex(), row);
+        EXPECT_EQ(toolShown(), kinds[row]) << "job entry " << row;
+    }
+    const int before = fw->activeJob()->detectorCount();
+    win->onAddDetector();
+    ASSERT_EQ(fw->activeJob()->detectorCount(), before + 1);
+    EXPECT_EQ(fw->activeJob()->detectorInfoAt(before)->handlerId(), kBarcodeId);
 }
 
 TEST(BarcodeUi, HostShowsItsTabsAndTheirHelpPages)
