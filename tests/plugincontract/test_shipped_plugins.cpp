@@ -8,6 +8,8 @@
 #include <CDetectorUI.h>
 #include <CImageWidgetOverlay.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace shipped;
@@ -123,4 +125,46 @@ TEST(ShippedPlugins, EverySensorTypeOfferingTheTextReaderHasItsFonts)
                 EXPECT_TRUE(QFileInfo(font).size() > 0) << font.toStdString();
             }
     EXPECT_EQ(offering, QStringList({QStringLiteral("Sensor.3"), QStringLiteral("Sensor.7")}));
+}
+
+// Only the first alignment in the job list moves the other detectors' regions
+// (CJob::execute); a further one runs in its turn and moves nothing. Every
+// alignment's help says so, in each language, instead of that the alignment
+// runs first.
+TEST(ShippedPlugins, EveryAlignmentsHelpSaysOnlyTheFirstMovesTheOthers)
+{
+    Loaded& loaded = Loaded::instance();
+    ASSERT_TRUE(loaded.useSensorType(QStringLiteral("Sensor.1")));
+    const struct
+    {
+        const char* folder;
+        const char* first;
+        const char* further;
+    } languages[] = {{"", "The first alignment in the job list runs before the other detectors", "A further alignment"},
+                     {"de/", "Die erste Ausrichtung in der Jobliste", "Eine weitere Ausrichtung"}};
+    int pages = 0;
+    for (const auto& [module, d] : descriptors())
+        for (const CExtension* e : d->at(QStringLiteral("Detector"))) {
+            if (e->getParam(QStringLiteral("kind")) != QLatin1String("alignment"))
+                continue;
+            const QString id = e->id().trimmed();
+            IDetectorHandler* h = loaded.handler(id);
+            ASSERT_NE(h, nullptr) << id.toStdString();
+            std::unique_ptr<CDetectorUI> entry(h->createDetector(id));
+            ASSERT_NE(entry, nullptr) << id.toStdString();
+            CDalvin::getInstance()->setHelp(QString());
+            entry->activate();
+            const QString page = CDalvin::getInstance()->currentHelpPage();
+            entry->deactivate();
+            ASSERT_FALSE(page.isEmpty()) << id.toStdString();
+            for (const auto& l : languages) {
+                QFile f(binDir() + QStringLiteral("/Help/") + QLatin1String(l.folder) + page);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+                const QString text = QString::fromUtf8(f.readAll());
+                EXPECT_TRUE(text.contains(QString::fromUtf8(l.first)) && text.contains(QString::fromUtf8(l.further)))
+                    << f.fileName().toStdString();
+                ++pages;
+            }
+        }
+    EXPECT_EQ(pages, 6);
 }
