@@ -343,7 +343,7 @@ private:
     bool ownGrid(Window& w, int pass, Symbol* s) const;
     void readOwnGrid(Window& w);
     void readWindow(Window& w, bool allowDmtx, bool deferDmtx, int looks = kEveryLook);
-    bool clearOfEdges(const Window& w, int pass) const;
+    bool clearOfEdges(const Window& w, int pass, bool innerOnly = false) const;
     bool windowFrame(const Window& w, int pass) const;
     bool frameWide(const Window& w) const { return 2.0 * w.box.area() >= static_cast<double>(grey.total()); }
     bool readWhole();
@@ -675,11 +675,14 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
             (w.rectifiedDone[pass] || !outline(w, pass) || inWindow(w, pass)))
             rectified(w, pass, &here);
     // A PDF417 outline already gave its turn: the window turned by its edges adds nothing,
-    // unless the outline runs along the window's edges (a label's text, bars and frame
-    // around the symbol, whose turn the window's edges give all the same).
+    // unless the outline runs along the window's edges inside the image (a label's text,
+    // bars and frame around the symbol, whose turn the window's edges give all the same).
+    // One closed along the image's border is the outline of a symbol that border cuts
+    // off, for the rectified look: turned, the window shows the same cut rows, and the
+    // decoder's failed search of rows it finds costs several times its search of a frame.
     // Both polarities of the same pixels read one turned copy.
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
-        if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass] && clearOfEdges(w, pass)))
+        if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass] && clearOfEdges(w, pass, true)))
             readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned);
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
         readMirroredQr(win, left, &here);
@@ -789,11 +792,15 @@ bool SymbolSearch::inWindow(const Window& w, int pass) const
     return true;
 }
 
-// Whether a window's outline keeps a few pixels off the window's edges.
-bool SymbolSearch::clearOfEdges(const Window& w, int pass) const
+// Whether a window's outline keeps a few pixels off the window's edges (innerOnly: off
+// those inside the image; an outline closed along the image's border is a symbol it cuts off).
+bool SymbolSearch::clearOfEdges(const Window& w, int pass, bool innerOnly) const
 {
+    const bool left = !innerOnly || w.box.x > 0, top = !innerOnly || w.box.y > 0;
+    const bool right = !innerOnly || w.box.br().x < grey.cols, bottom = !innerOnly || w.box.br().y < grey.rows;
     for (const cv::Point2d& p : w.quad[pass])
-        if (p.x < 3 || p.y < 3 || p.x > w.box.width - 4 || p.y > w.box.height - 4)
+        if ((left && p.x < 3) || (top && p.y < 3) || (right && p.x > w.box.width - 4) ||
+            (bottom && p.y > w.box.height - 4))
             return false;
     return true;
 }
