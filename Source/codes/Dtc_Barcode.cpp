@@ -245,21 +245,26 @@ int CDtc_Barcode::ProbeOtherType(CImage* image, const CTransformation* pose, int
     return found;
 }
 
-int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs) const
+int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs, double least,
+                                   double most) const
 {
     const char* typeName = BarcodeTypeName(m_lBarcodeType);
     mv::Object reduced;
     if (!typeName || !ProbeImage(image, pose, &reduced))
         return 0;
     // The library takes element sizes of 1 to 64 pixels.
+    least = std::clamp(least, 1.0, 64.0);
+    most = std::clamp(most, 1.0, 64.0);
     const struct
     {
+        bool widened;
         double low, high;
         int side;
-    } ranges[] = {{1.0, std::min(m_dElementSizeMin, 64.0), -1}, {std::max(m_dElementSizeMax, 1.0), 64.0, 1}};
+    } ranges[] = {{least < m_dElementSizeMin, least, std::min(m_dElementSizeMax, most), -1},
+                  {most > m_dElementSizeMax, std::max(m_dElementSizeMin, least), most, 1}};
     for (const auto& range : ranges) {
         mv::Tuple names, values, handle;
-        if (range.high <= range.low || !ModelParams(range.low, range.high, &names, &values) ||
+        if (!range.widened || range.high <= range.low || !ModelParams(range.low, range.high, &names, &values) ||
             mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
             continue;
         mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),

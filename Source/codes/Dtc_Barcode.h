@@ -56,10 +56,12 @@ public:
     int MakeReferenceStringLiteral();
 
     // Why a read kept fewer strings than required, for the user: searches the
-    // region again with the element size range below the minimum and then above
-    // the maximum (each search bounded by timeLimitMs). -1: a code reads with
-    // narrower elements, 1: with wider ones, 0: with neither. Results untouched.
-    int ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // region again with the minimum element size lowered to `least` and then
+    // with the maximum raised to `most` (the sizes a person can set; a search
+    // reads by its whole range, so the range a lowered minimum leaves is the
+    // one tried; each search bounded by timeLimitMs). -1: a code reads with the
+    // lower minimum, 1: with the higher maximum, 0: with neither. Results untouched.
+    int ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs, double least, double most) const;
     // The same for a code of another common type (EAN, UPC, Code 128, 39, 93,
     // 2/5 Interleaved, Codabar) at any element size, all searches within
     // timeLimitMs: its type value, or -1.

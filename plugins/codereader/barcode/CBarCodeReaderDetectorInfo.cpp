@@ -189,7 +189,7 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
     // Strings the length check refused tell their own story.
     if (reader()->m_lNumFound != 0)
         return;
-    m_probeSide = reader()->ProbeElementSize(image, pose, 1000);
+    m_probeSide = reader()->ProbeElementSize(image, pose, 1000, kElementSizeLeast, kElementSizeMost);
     if (m_probeSide == 0)
         m_probeType = reader()->ProbeOtherType(image, pose, 1500);
 }

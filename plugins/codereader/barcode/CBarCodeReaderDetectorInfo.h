@@ -41,6 +41,10 @@ public:
     QString readerNotice() const override;
     // The text keys of the barcode types, by the reader's type value.
     static constexpr int kTypeCount = 27;
+    // The element sizes the Bars page offers, in pixels: a failed read's hint
+    // names a narrower or wider size only within them.
+    static constexpr double kElementSizeLeast = 1.5;
+    static constexpr double kElementSizeMost = 60.0;
     static const char* const* typeKeys();
     static int GetStartStopToleranceCount() { return 2; }
     static int GetSlantedCount() { return 3; }

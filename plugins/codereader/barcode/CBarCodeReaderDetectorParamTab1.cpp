@@ -32,11 +32,11 @@ const char* const kDegree = u8"m_\u00b0";
 CBarCodeReaderDetectorParamTab1::CBarCodeReaderDetectorParamTab1(QWidget* parent) : QWidget(parent)
 {
     m_pSizeMin = threshold<CSingleThresholdF>(this);
-    m_pSizeMin->setRange(1.5f, 10.0f);
+    m_pSizeMin->setRange(float(CBarCodeReaderDetectorInfo::kElementSizeLeast), 10.0f);
     m_pSizeMin->setSingleStep(0.1f);
     m_pSizeMin->setValue(2.0f);
     m_pSizeMax = threshold<CSingleThresholdF>(this);
-    m_pSizeMax->setRange(4.0f, 60.0f);
+    m_pSizeMax->setRange(4.0f, float(CBarCodeReaderDetectorInfo::kElementSizeMost));
     m_pSizeMax->setSingleStep(1.0f);
     m_pSizeMax->setValue(8.0f);
     m_pHeightMin = threshold<CSingleThresholdF>(this);

@@ -475,6 +475,37 @@ TEST(BarcodeUi, ComparisonColumnShowsAMismatchAsAFail)
 // A run that does not pass says why beside the rows: the reader's own counts,
 // length check, comparison and grades, and for a region where nothing reads,
 // whether a code is there with elements outside the set size range.
+// A failed read's hint of narrower elements is one the Bars page can follow:
+// on a ticket photo searched whole for Code 128, the hint named elements
+// narrower than 2 px, found at sizes down to 1 px, while the page's least
+// minimum (1.5 px) read nothing.
+TEST(BarcodeUi, ElementSizeHintIsOneThePageCanFollow)
+{
+    ensureFramework();
+    QImage photo(QStringLiteral(CODE_CORPUS_DIR "/linear/code_128/image-002.jpg"));
+    ASSERT_FALSE(photo.isNull());
+    CDalvin::getInstance()->setCurrentImage(photo.convertToFormat(QImage::Format_Grayscale8));
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.entry, nullptr);
+    placeRegion(page.info, QRectF(0, 0, photo.width(), photo.height()));
+    CDtc_Barcode* b = page.reader();
+    b->m_lBarcodeType = BARCODE_CODE128;
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    const QString narrower = QCoreApplication::translate(
+        "CBarCodeReaderDetectorInfo", "m_No code found with the set element size: a code in the region has elements "
+                                      "narrower than the minimum size of %1 px (Bars page).")
+                                 .arg(b->m_dElementSizeMin);
+    const bool hinted = widget->noticeLabel()->text() == narrower;
+    b->m_dElementSizeMin = CBarCodeReaderDetectorInfo::kElementSizeLeast;
+    page.info->executeTeach(false);
+    EXPECT_EQ(hinted, b->m_lNumDecoded > 0) << widget->noticeLabel()->text().toStdString();
+    b->m_dElementSizeMin = 2.0;
+    b->m_lBarcodeType = BARCODE_EAN13;
+}
+
 TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
 {
     ensureFramework();
