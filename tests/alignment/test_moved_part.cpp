@@ -400,6 +400,65 @@ TEST_P(AlignmentKind, ReteachOnAMovedPartKeepsTheOthersOnThePart)
     expectSameRun(job, taught, "original, reopened");
 }
 
+// The part out of every search region's reach: the alignment finds nothing,
+// so the other detectors look where the part is not. Each fails, even one
+// whose range takes whatever it sees, on a job run and on a run of its own
+// (a setting changed on its page), and its overlay names the alignment; with
+// the part back in place they pass again and the note is gone.
+TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
+{
+    const KindCase& c = GetParam();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    addDetectors(fw);
+    CDetectorInfo* alignment = addAlignment(fw, c.kind, c.at, c.degrees, c.rays);
+    ASSERT_NE(alignment, nullptr);
+    const QImage original = fw->sensor()->currentImage();
+    job->execute();
+    ASSERT_TRUE(alignment->alignmentDetector()->m_bPass);
+    tightenRanges(job, valuesOf(job));
+    CDetector* anything = job->detectorInfoAt(kBrightness)->detector();
+    anything->m_dResultMin = 0.0;
+    anything->m_dResultMax = 100.0;
+    job->execute();
+    EXPECT_EQ(job->alignmentMissingPart(), nullptr);
+    for (int i = 0; i < int(kAlignment); ++i)
+        ASSERT_TRUE(job->detectorInfoAt(i)->detector()->m_bPass) << job->detectorInfoAt(i)->name().toStdString();
+
+    // Shifted by 150 rows and 250 columns, the background filled in.
+    QImage grey = original.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat src(grey.height(), grey.width(), CV_8U, grey.bits(), size_t(grey.bytesPerLine()));
+    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, 250, 0, 1, 150);
+    cv::Mat out;
+    cv::warpAffine(src, out, shift, src.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(src.at<uchar>(2, 2)));
+    fw->sensor()->setCurrentImage(QImage(out.data, out.cols, out.rows, int(out.step), QImage::Format_Grayscale8).copy());
+    job->execute();
+    ASSERT_FALSE(alignment->alignmentDetector()->m_bPass);
+    EXPECT_EQ(job->alignmentMissingPart(), alignment);
+    EXPECT_FALSE(alignment->imageWidgetOverlay()->missingAlignment().size());
+    for (int i = 0; i < int(kAlignment); ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        SCOPED_TRACE(info->name().toStdString());
+        EXPECT_FALSE(info->detector()->m_bPass);
+        EXPECT_FALSE(info->lastPass());
+        EXPECT_EQ(info->imageWidgetOverlay()->missingAlignment(), alignment->name());
+    }
+    job->detectorInfoAt(kBrightness)->execute();
+    EXPECT_FALSE(anything->m_bPass);
+    EXPECT_FALSE(job->detectorInfoAt(kBrightness)->lastPass());
+
+    fw->sensor()->setCurrentImage(original);
+    job->execute();
+    EXPECT_EQ(job->alignmentMissingPart(), nullptr);
+    for (int i = 0; i < int(kAlignment); ++i) {
+        CDetectorInfo* info = job->detectorInfoAt(i);
+        SCOPED_TRACE(info->name().toStdString());
+        EXPECT_TRUE(info->detector()->m_bPass);
+        EXPECT_TRUE(info->imageWidgetOverlay()->missingAlignment().isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AlignmentMovedPart, AlignmentKind, ::testing::ValuesIn(kKinds), kindName);
 // A round hole has no angle of its own: a contour alignment taught on one
 // passes on every moved part and puts the hole's centre where it now lies.

@@ -12,6 +12,10 @@
         <translation>An Detektor anpassen</translation>
     </message>
     <message>
+        <source>m_%1 did not find the part</source>
+        <translation>%1 hat das Teil nicht gefunden</translation>
+    </message>
+    <message>
         <source>m_Add detector</source>
         <translation>Detektor hinzufügen</translation>
     </message>

@@ -12,6 +12,10 @@
         <translation>Fit to detector</translation>
     </message>
     <message>
+        <source>m_%1 did not find the part</source>
+        <translation>%1 did not find the part</translation>
+    </message>
+    <message>
         <source>m_Add detector</source>
         <translation>Add detector</translation>
     </message>

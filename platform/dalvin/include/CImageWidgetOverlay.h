@@ -191,6 +191,11 @@ public:
     void setPattern(const QImage& image);
 
     void showResultRoi(bool show);
+    // The job's alignment (by name) missed the part on the run just shown:
+    // the result is a fail and a note beside the first region says why.
+    // An empty name clears the note.
+    void setMissingAlignment(const QString& alignment);
+    QString missingAlignment() const { return m_strMissingAlignment; }
     double lastScore() const { return m_dScore; }
     bool lastPass() const { return m_bPass; }
 
@@ -252,6 +257,7 @@ protected:
     bool m_bPass = false;
     bool m_bHasResult = false;
     QPair<int, int> m_range{0, 100};
+    QString m_strMissingAlignment;
     CAlignmentFrame* m_pAlignmentFrame = nullptr;
     QMap<int, float> m_roiNumbers;
 

@@ -62,7 +62,8 @@ public:
     //   when it passes, the job's pose is the turn and shift that carry its
     //   taught feature onto the found one; otherwise (failed, untaught,
     //   inactive, none) the pose is the identity and the other detectors
-    //   look where they were taught;
+    //   look where they were taught; when a taught alignment missed its
+    //   feature they fail there (failWhereAlignmentMissed);
     // - the other detectors' algorithms keep their regions where they were
     //   taught and search them moved by the pose; their overlays show them
     //   moved by the pose, so a pose change moves the overlays with it;
@@ -76,6 +77,14 @@ public:
     void setTransformationDisplacement(double column, double row, double angleDegrees);
     // The pose a passing, taught, active alignment instance found, else the identity.
     static CTransformation alignmentPose(CDetectorInfo* alignment);
+    // The job's alignment when it is taught and its last run did not find
+    // its feature (the part lies elsewhere or not at all), else null.
+    CDetectorInfo* alignmentMissingPart() const;
+    // A detector that ran while the job's alignment misses the part looked
+    // where the part is not: its verdict becomes a fail, whatever it found
+    // there, and its overlay names the alignment. Returns whether it did; an
+    // alignment is never failed so.
+    bool failWhereAlignmentMissed(CDetectorInfo* info) const;
 
     // Runs every active detector on the sensor's current image with the job's
     // pose, the job's alignment first (see above). alignmentChanged: the

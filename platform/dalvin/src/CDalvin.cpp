@@ -471,10 +471,11 @@ int CDalvin::languageSwitchCount() const { return m_translatables.size(); }
 
 void CDalvin::onExecutionCompleted(int number, bool pass)
 {
+    CJob* job = activeJob();
+    CDetectorInfo* info = job ? job->detectorInfoAt(number - 1) : nullptr;
+    if (job && job->failWhereAlignmentMissed(info)) pass = false;
     emit executionCompleted(number, pass);
     if (m_pMainWindow) {
-        CJob* job = activeJob();
-        CDetectorInfo* info = job ? job->detectorInfoAt(number - 1) : nullptr;
         // a job's run ends with the current detector's verdict shown, whatever
         // ran after it
         CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr;

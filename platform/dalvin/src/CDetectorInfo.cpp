@@ -156,6 +156,7 @@ void CDetectorInfo::updateContextResultAndStatics()
 {
     CDetector* d = detector();
     CAlignment* a = d ? nullptr : alignmentDetector();
+    if (CJob* job = CDalvin::getInstance()->activeJob()) job->failWhereAlignmentMissed(this);
     ++m_nRuns;
     m_bLastPass = d ? d->m_bPass : a ? a->m_bPass : false;
     if (m_bLastPass) ++m_nPasses;

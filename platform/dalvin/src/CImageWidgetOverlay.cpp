@@ -1,7 +1,10 @@
 #include "CImageWidgetOverlay.h"
 
 #include "CAlignmentFrame.h"
+#include "CDalvin.h"
 #include "CDalvinUtils.h"
+#include "CDetectorInfo.h"
+#include "CJob.h"
 #include "CRoiUI.h"
 
 #include <CLogger.h>
@@ -638,6 +641,37 @@ void CImageWidgetOverlay::paint(QPainter* painter)
     painter->save();
     drawOverlay(painter, pass);
     painter->restore();
+    if (m_strMissingAlignment.isEmpty() || !m_bActive || !m_bEnabled || m_ROIs.isEmpty() || !m_ROIs.first()) return;
+    // On the chosen detector's regions only: one note, not one per overlay shown.
+    CJob* job = CDalvin::getInstance()->activeJob();
+    CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr;
+    if (!current || current->imageWidgetOverlay() != this) return;
+    // Above the first region, inside the image shown, in the colour of a fail.
+    const QString note = tr("m_%1 did not find the part").arg(m_strMissingAlignment);
+    painter->save();
+    const QFontMetrics fm = painter->fontMetrics();
+    const QRectF r = m_ROIs.first()->mappedRect();
+    const QRectF shown = m_pParentWidget ? QRectF(m_pParentWidget->rect()) : QRectF(r);
+    QRectF box(r.left(), r.top() - fm.height() - 4, fm.horizontalAdvance(note) + 8, fm.height() + 2);
+    if (box.right() > shown.right()) box.moveRight(shown.right());
+    if (box.left() < shown.left()) box.moveLeft(shown.left());
+    if (box.top() < shown.top()) box.moveTop(qMin(r.bottom() + 4, shown.bottom() - box.height()));
+    painter->fillRect(box, QColor(255, 255, 255, 200));
+    painter->setPen(QColor(200, 0, 0));
+    painter->drawText(box, Qt::AlignCenter, note);
+    painter->restore();
+}
+
+void CImageWidgetOverlay::setMissingAlignment(const QString& alignment)
+{
+    if (alignment == m_strMissingAlignment && alignment.isEmpty()) return;
+    m_strMissingAlignment = alignment;
+    if (!alignment.isEmpty()) {
+        m_bPass = false;
+        m_bHasResult = true;
+        if (m_pResultBar) m_pResultBar->setTotalResult(false, m_pResultBar->totalResult());
+    }
+    updateOverlay();
 }
 
 void CImageWidgetOverlay::setOverlayMaskImage(const QImage& image, bool shown)

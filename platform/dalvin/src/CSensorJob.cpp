@@ -6,6 +6,8 @@
 #include "CJobInfo.h"
 #include "CImageWidgetOverlay.h"
 #include "CSensor.h"
+#include <CLogger.h>
+#include <Detector.h>
 
 #include <Alignment.h>
 #include <Image.h>
@@ -216,6 +218,28 @@ CTransformation CJob::alignmentPose(CDetectorInfo* alignment)
     return PoseBetween(a->m_TeachPose, a->m_FoundPose);
 }
 
+CDetectorInfo* CJob::alignmentMissingPart() const
+{
+    CDetectorInfo* alignment = alignmentDetectorInfo();
+    const CAlignment* a = alignment ? alignment->alignmentDetector() : nullptr;
+    // Before its first run (a job just opened) it has missed nothing yet.
+    return a && a->m_bTaught && alignment->runCount() > 0 && !a->m_bPass ? alignment : nullptr;
+}
+
+bool CJob::failWhereAlignmentMissed(CDetectorInfo* info) const
+{
+    if (!info || !m_detectors.contains(info) || info->alignmentDetector() ||
+        CDalvin::getInstance()->isAlignmentId(info->handlerId()))
+        return false;
+    CDetectorInfo* missing = alignmentMissingPart();
+    CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
+    if (overlay) overlay->setMissingAlignment(missing ? missing->name() : QString());
+    if (!missing) return false;
+    if (CDetector* d = info->detector()) d->m_bPass = false;
+    info->setLastPass(false);
+    return true;
+}
+
 int CJob::execute(bool alignmentChanged, bool teach, int mode)
 {
     if (m_bExecuting) return 0;
@@ -226,6 +250,9 @@ int CJob::execute(bool alignmentChanged, bool teach, int mode)
         // The alignment first, so that the other detectors run under the pose it finds now.
         if (alignment) alignment->execute();
         setTransformation(alignmentPose(alignment));
+        if (CDetectorInfo* missing = alignmentMissingPart())
+            CLogger::logMessage(missing->name() + QStringLiteral(": the part was not found; the other detectors fail"),
+                                QStringLiteral("LOG_WARNING"));
     }
     if (alignment) ++count;
     const QList<CDetectorInfo*> order = m_detectors;
