@@ -112,6 +112,9 @@ void CMatchingAlignmentParamTab::finishLayout(QGridLayout* own, bool angleContro
     m_pInvalidLabel->setMaximumWidth(m_pMaskButton->sizeHint().width());
     right->addWidget(m_pInvalidLabel);
     m_pPatternArea->setFrameShape(QFrame::NoFrame);
+    // the pattern drawn whole in the room the page leaves it, with its mask
+    // and found edges over it, not cut by scroll bars
+    m_pPatternArea->setWidgetResizable(true);
     m_pPatternArea->setWidget(m_pPatternLabel);
     right->addWidget(m_pPatternArea);
     layout->addLayout(right, 1, 1);
@@ -164,7 +167,7 @@ void CMatchingAlignmentParamTab::updateData(CDetectorInfo* info, bool fromResult
     m_pInstance = info;
     CMatchingAlignmentInfo* match = instance();
     if (!match) {
-        m_pPatternLabel->setPixmap(QPixmap());
+        m_pPatternLabel->setImage(QImage());
         return;
     }
     blockWidgets(true);
@@ -225,8 +228,7 @@ void CMatchingAlignmentParamTab::uploadData()
 void CMatchingAlignmentParamTab::setPattern(QImage image)
 {
     m_PatternPixmap = QPixmap::fromImage(image);
-    m_pPatternLabel->setPixmap(m_PatternPixmap);
-    m_pPatternLabel->resize(m_PatternPixmap.size());
+    m_pPatternLabel->setImage(image);
     if (CMatchingAlignmentInfo* match = instance()) {
         setMask(match->imageWidgetOverlay()->getOverlayMaskImage());
         m_pInvalidLabel->setVisible(!match->alignmentDetector()->m_bTaught);

@@ -5,9 +5,12 @@
 #include "AlignmentJobSupport.h"
 
 #include <CMainWindow.h>
+#include <COverlayedLabel.h>
 #include <CSensor.h>
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -168,6 +171,19 @@ TEST(AlignmentJobRoundTrip, EachAlignmentTaughtInTheMainWindow)
         EXPECT_TRUE(info->imageWidgetOverlay()->isActive()); // its page shows its regions
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_TRUE(!w->isVisible() || w == fw->mainWindow()) << w->metaObject()->className();
+        // At 1280x800 the taught pattern shows whole beside the values, not cut
+        // by scroll bars.
+        fw->mainWindow()->resize(1280, 800);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        for (COverlayedLabel* pattern : fw->mainWindow()->findChildren<COverlayedLabel*>()) {
+            auto* area = qobject_cast<QScrollArea*>(pattern->parentWidget() ? pattern->parentWidget()->parentWidget() : nullptr);
+            if (!area || !area->isVisible())
+                continue;
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+            EXPECT_TRUE(area->viewport()->rect().contains(pattern->geometry()));
+        }
         const QString shots = qEnvironmentVariable("ZENTO_ALIGNMENT_SHOTS");
         if (!shots.isEmpty()) {
             fw->mainWindow()->resize(1500, 900);
