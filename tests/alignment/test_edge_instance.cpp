@@ -361,6 +361,20 @@ TEST(EdgeAlignmentUi, TransitionsThatFindTheEdgesTeachThem)
     info->execute();
     EXPECT_TRUE(a->m_bPass);
     noteShows(0, 0);
+    EXPECT_EQ(overlay->getAlignmentFrame()->origin(), QPointF(a->m_dPosCol, a->m_dPosRow));
+
+    // A part whose dark side starts at the image's left border: the top edge
+    // is found, the left one not. The top edge alone is no place of the
+    // part: no frame is drawn (one at the image origin is not), where it
+    // stood at column 0 beside the found row.
+    QImage noLeftEdge = corner(120, 0);
+    noLeftEdge.invertPixels();
+    fw->setCurrentImage(noLeftEdge);
+    info->execute();
+    EXPECT_FALSE(a->m_bPass);
+    ASSERT_TRUE(a->m_bResultVert);
+    EXPECT_EQ(overlay->getAlignmentFrame()->origin(), QPointF());
+    fw->setCurrentImage(bright);
 
     // The horizontal region moved onto the flat ground: no edge of either kind.
     placeRegion(o, 0, 400, 450, 20, 100, 0.0);

@@ -359,7 +359,12 @@ void CEdgeAlignmentInfo::updateResult()
     CEdgeAlignmentOverlay* o = overlay();
     o->setResult(0, a.m_dScoreHorz, a.m_bResultHorz);
     o->setResult(1, a.m_dScoreVert, a.m_bResultVert);
-    o->setFrameTransfroms(a.m_dPosCol, a.m_dPosRow, a.m_dAngle * kRadToDeg);
+    // A failed search found no place of the part (one edge alone gives a
+    // position of 0 across it): the frame goes to the origin, where it is not drawn.
+    if (a.m_bPass)
+        o->setFrameTransfroms(a.m_dPosCol, a.m_dPosRow, a.m_dAngle * kRadToDeg);
+    else
+        o->setFrameTransfroms(0.0, 0.0, 0.0);
     if (m_pWidget)
         m_pWidget->updateData(this, true);
 }
