@@ -187,6 +187,30 @@ TEST(ResultBar, RangeResultAndCopy)
     EXPECT_EQ(textPixels(bar), 0);
 }
 
+// The score under a bar stays legible on a dark image: black digits alone
+// vanished there; they stand on a pale ground.
+TEST(ResultBar, ScoreStandsOnAPaleGroundOverADarkImage)
+{
+    CResultBar bar;
+    bar.needHBar(true);
+    bar.move(20, 10);
+    bar.setTotalResult(true, 100);
+    QImage dark(60, 120, QImage::Format_RGB32);
+    dark.fill(QColor(30, 30, 30));
+    QPainter p(&dark);
+    bar.draw(&p);
+    p.end();
+    int pale = 0, ink = 0;
+    for (int y = bar.y() + bar.height() + 1; y < dark.height(); ++y)
+        for (int x = 0; x < dark.width(); ++x) {
+            const int g = qGray(dark.pixel(x, y));
+            pale += g > 128;
+            ink += g < 20;
+        }
+    EXPECT_GT(pale, 20);
+    EXPECT_GT(ink, 0);
+}
+
 TEST(CustomComboBox, ItemsByIdAndExclusiveSiblings)
 {
     const QString group = QStringLiteral("TestExclusive");

@@ -59,8 +59,14 @@ void CResultBar::draw(QPainter* p) const
     p->drawLine(0, yOf(m_max), w, yOf(m_max));
     // A negative score means nothing was found: no number is better than a raw -1.
     if (m_hBar && m_hasResult && m_score >= 0) {
+        // On the pale ground of the bar's body: black digits alone vanished on
+        // a dark part of the image.
+        const QRect room(-10, h + 1, w + 20, p->fontMetrics().height());
+        const QString value = QString::number(m_score);
+        const QRect text = p->fontMetrics().boundingRect(room, Qt::AlignHCenter | Qt::AlignTop, value);
+        p->fillRect(text.adjusted(-2, 0, 2, 0).intersected(room), QColor(255, 255, 255, 180));
         p->setPen(Qt::black);
-        p->drawText(QRect(-10, h + 1, w + 20, p->fontMetrics().height()), Qt::AlignHCenter | Qt::AlignTop, QString::number(m_score));
+        p->drawText(room, Qt::AlignHCenter | Qt::AlignTop, value);
     }
     p->restore();
 }
