@@ -93,9 +93,12 @@ void checkImageShare(CTour& tour, QWidget* window, const QString& where)
         for (int i = 0; i < 16; ++i) {
             CResultBar* bar = o->resultBar(i);
             if (!bar) break;
-            if (!bar->geometry().isEmpty() && !drawn.adjusted(-1, -1, 1, 1).contains(bar->geometry()))
+            // the value under the bar belongs to it
+            QRect shown = bar->geometry();
+            if (bar->hasHBar()) shown.setBottom(shown.bottom() + 1 + image->fontMetrics().height());
+            if (!bar->geometry().isEmpty() && !drawn.adjusted(-1, -1, 1, 1).contains(shown))
                 tour.fail(where, QStringLiteral("a result bar at %1,%2 %3x%4 lies beyond the %5x%6 image")
-                                     .arg(bar->x()).arg(bar->y()).arg(bar->width()).arg(bar->height())
+                                     .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
                                      .arg(drawn.width()).arg(drawn.height()));
         }
 }
