@@ -32,6 +32,11 @@ constexpr double kFinderSides = 1.9;
 // bits of its two format copies that may differ from a valid word.
 constexpr std::size_t kTriplesTested = 512;
 constexpr int kFormatErrors = 4;
+// The least share of a window's dark pixels in pieces of a module or two (outlineQuad's
+// dotShare) for which a window over half the frame gets the looks with gaps closed: up to
+// 0.004 for the hull of a generated frame's lines and blocks, 0.07 and more for one that
+// holds a symbol of dots among them; photos of other codes mostly below 0.04.
+constexpr double kDottedHull = 0.04;
 // Degrees off the axes from which a window without a QR Code's format information
 // still gets its turned look.
 constexpr double kTurnedAlone = 10;
@@ -296,6 +301,7 @@ private:
         cv::Point2d hull[2][4] = {};
         int hullState[2] = {-1, -1};
         double level[2] = {-1, -1}; // the outline's Otsu threshold of the window's own pixels, once found
+        double dots[2] = {0, 0}; // the share of the dark pixels in pieces of a module or two, where measured
         cv::Mat closed[2]; // the window with its module gaps closed, when its symbol has gaps
         cv::Mat smoothed;  // the window smoothed, when the image is noisy
         cv::Mat upright[2]; // the upright view of the outline in the window's own pixels, once warped
@@ -535,6 +541,7 @@ bool SymbolSearch::outline(Window& w, int pass) const
         w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
                                            15, gaps ? &dots : nullptr, kDotted, true, w.hull[pass],
                                            &w.hullState[pass], &w.level[pass]);
+        w.dots[pass] = dots;
         if (!sameBridge || typicalRange >= kNoisy)
             w.hullState[pass] = -1;
         // Dots with gaps between them: every look reads the window with its
@@ -761,6 +768,12 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
     // dots were measured (their look already read the closed window).
     for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
         if (!allowed(pass) || !window.closed[pass].empty())
+            continue;
+        // A window over half the frame or more (the hull of a frame's clutter) holds a
+        // symbol of dots where some of its dark pixels lie in pieces of a module or two;
+        // lines, blocks and text hardly do, and closing gaps there reads nothing.
+        outline(window, pass);
+        if (frameWide(window) && window.dots[pass] < kDottedHull)
             continue;
         std::vector<Symbol> here;
         // A Data Matrix outline whose sides show no finder even with its gaps closed
