@@ -358,6 +358,8 @@ private:
     void readQrModel1(Window& w);
     bool symbolLike(Window& w, int pass) const;
     bool inWindow(const Window& w, int pass) const;
+    bool clutterHull(Window& w, int pass) const;
+    bool hullFinder(Window& w, int pass) const;
     bool hasSigns(Window& w);
     bool formatBeside(Window& w);
     bool readModel1At(Symbol& s) const;
@@ -599,7 +601,7 @@ void SymbolSearch::firstLook(Window& w, std::vector<Symbol>* here) const
             here->push_back(std::move(s));
             continue;
         }
-        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind))
+        if (q.kind != Kind::QR && outline(w, pass) && turned(w.quad[pass], q.kind) && !clutterHull(w, pass))
             rectified(w, pass, here);
         else
             plain(w, pass, here);
@@ -679,7 +681,7 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
             plain(w, pass, &here);
     for (int pass = 0; pass < 2 && here.empty(); ++pass)
         if (allowed(pass) && (looks & kRectifiedLook << pass) &&
-            (w.rectifiedDone[pass] || !outline(w, pass) || inWindow(w, pass)))
+            (w.rectifiedDone[pass] || !outline(w, pass) || (inWindow(w, pass) && hullFinder(w, pass))))
             rectified(w, pass, &here);
     // A PDF417 outline already gave its turn: the window turned by its edges adds nothing,
     // unless the outline runs along the window's edges inside the image (a label's text,
@@ -803,6 +805,25 @@ bool SymbolSearch::inWindow(const Window& w, int pass) const
         if (p.x < -room || p.y < -room || p.x > w.box.width - 1 + room || p.y > w.box.height - 1 + room)
             return false;
     return true;
+}
+
+// Whether a Data Matrix window over half the frame has an outline that runs far past the
+// window: the hull of the frame's clutter, whose upright view (a warp of about the whole
+// frame and a decoder call) read nothing on the clutter scenes measured (a symbol among
+// the clutter is read on the window as it is, turned or with its gaps closed).
+bool SymbolSearch::clutterHull(Window& w, int pass) const
+{
+    return q.kind == Kind::DataMatrix && frameWide(w) && outline(w, pass) && !inWindow(w, pass);
+}
+
+// Whether a Data Matrix window over half the frame shows the finder and the clock tracks
+// along its outline: a symbol that fills the frame does, the hull of the frame's clutter
+// seldom, and its upright view then read nothing on the clutter scenes measured that the
+// turned and gap-closed looks did not. Other windows and kinds always pass.
+bool SymbolSearch::hullFinder(Window& w, int pass) const
+{
+    return q.kind != Kind::DataMatrix || !frameWide(w) || !outline(w, pass) ||
+           finderSides(pixels(w, pass), w.quad[pass], pass == 1);
 }
 
 // Whether a window's outline keeps a few pixels off the window's edges (innerOnly: off
