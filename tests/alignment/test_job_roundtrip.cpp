@@ -296,3 +296,48 @@ TEST(AlignmentJobRoundTrip, SavedUnderAPoseStoresTheTaughtRegions)
     }
     CDalvin::destroyInstance();
 }
+
+// A job exported as parameter blocks and imported into a fresh framework
+// gives every detector's result and pass flag again, and every entry keeps its
+// name: an alignment's block carries none, and all three came back as the
+// same constructor name.
+TEST(AlignmentJobRoundTrip, ParameterBlocksExportedAndImported)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    for (const QString& id : kAlignments) {
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr) << id.toStdString();
+        if (id != kEdgeAlignment) {
+            placeTeachRegion(info);
+            emit info->imageWidgetOverlay()->overlayDataChanged(0);
+        }
+        info->teach();
+    }
+    for (const QString& id : kObjectSensor.plugin.ids) {
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr) << id.toStdString();
+        if (info->isTeachable())
+            info->teach();
+    }
+    fw->runJob();
+    const QList<Outcome> before = outcomes(fw->activeJob());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.zjb"));
+    ASSERT_TRUE(fw->exportJobBlocks(path)) << fw->lastError().toStdString();
+
+    fw = freshFramework(kObjectSensor);
+    ASSERT_TRUE(fw->importJobBlocks(path)) << fw->lastError().toStdString();
+    fw->runJob();
+    const QList<Outcome> after = outcomes(fw->activeJob());
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before.at(i).name.toStdString());
+        EXPECT_EQ(after.at(i).name.toStdString(), before.at(i).name.toStdString());
+        EXPECT_NEAR(after.at(i).result, before.at(i).result, 1e-3);
+        EXPECT_EQ(after.at(i).pass, before.at(i).pass);
+    }
+    CDalvin::destroyInstance();
+}

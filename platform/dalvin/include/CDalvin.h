@@ -192,6 +192,8 @@ private:
     void renumberOverlays();
     void releaseCurrentEntry();
     CDetectorInfo* createInstance(const QString& id);
+    // "<tool name as listed> <n>", the first not yet used in the job.
+    QString newInstanceName(const QString& detectorId, const CJob* job) const;
     void setError(const QString& text);
     // True (with lastError) when the call would change or save the job in view mode.
     bool refusedInViewMode();

@@ -570,13 +570,8 @@ void CDalvin::renumberOverlays()
         if (CImageWidgetOverlay* o = job->detectorInfoAt(i)->imageWidgetOverlay()) o->setROINumber(i + 1);
 }
 
-CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& name)
+QString CDalvin::newInstanceName(const QString& detectorId, const CJob* job) const
 {
-    if (refusedInViewMode()) return nullptr;
-    CJob* job = activeJob();
-    if (!job) job = newJob();
-    CDetectorInfo* info = createInstance(detectorId);
-    if (!info) return nullptr;
     CDetectorUI* entry = getNavigatable(detectorId);
     QString base = entry ? entry->detectorName() : detectorId.section(QLatin1Char('.'), -1);
     // A new instance is named as the tool list shows its detector (in the chosen
@@ -585,7 +580,17 @@ CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& na
     const QByteArray key = "m_" + base.toUtf8();
     const QString shown = QCoreApplication::translate("CMainWindow", key.constData());
     if (!shown.isEmpty() && shown != QLatin1String(key) && QString::fromLatin1(shown.toLatin1()) == shown) base = shown;
-    info->setName(name.isEmpty() ? job->uniqueName(base) : name);
+    return job ? job->uniqueName(base) : base;
+}
+
+CDetectorInfo* CDalvin::addDetector(const QString& detectorId, const QString& name)
+{
+    if (refusedInViewMode()) return nullptr;
+    CJob* job = activeJob();
+    if (!job) job = newJob();
+    CDetectorInfo* info = createInstance(detectorId);
+    if (!info) return nullptr;
+    info->setName(name.isEmpty() ? newInstanceName(detectorId, job) : name);
     if (CImageWidgetOverlay* o = info->imageWidgetOverlay()) {
         // Regions are placed at scale 1 (image pixels), then follow the zoom.
         o->setScale(1.0f);

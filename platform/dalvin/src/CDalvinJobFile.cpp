@@ -289,6 +289,9 @@ bool CDalvin::blocksToJob(const QByteArray& data)
         CDetectorInfo* info = createInstance(e.id);
         if (!info) continue;
         if (info->imageWidgetOverlay()) info->imageWidgetOverlay()->setScale(1.0f);
+        // An alignment's block carries no name: it keeps the one a new
+        // instance of its kind gets, not its constructor's, the same for all.
+        info->setName(newInstanceName(e.id, job));
         info->setData(e.block, 0);
         job->addDetector(info);
         if (m_pMainWindow && info->imageWidgetOverlay())
