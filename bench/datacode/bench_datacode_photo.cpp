@@ -5,7 +5,8 @@
 // specular spot, low contrast, modules of 1.5 pixels up, quiet zones down to a
 // module or the symbol at the frame's edge, inverted prints, busy grounds, in
 // frames of 320x240 to 2560x2048 (DataCodePhotoScene.h; every scene follows from
-// its number). Each photo is read as it is and turned 17 degrees on a padded
+// its number). QR Code and PDF417 come from zxing-cpp's writer, Data Matrix from
+// libzint (which keeps a square symbol square and writes the rectangular sizes). Each photo is read as it is and turned 17 degrees on a padded
 // canvas. Ours runs as a user widens it: "maximum_recognition", module size
 // 1-100 (PDF417: module width 1-100, aspect 0.5-20), either polarity; zxing-cpp
 // restricted to the format, trying harder and turned. Per group and angle:
@@ -13,9 +14,10 @@
 // images zxing-cpp reads and we do not, the median and 90th percentile of the
 // time ratio ours / zxing-cpp (each side's thread CPU time of one read).
 //
-//   DataCodePhotoBench [--only=NAME] [--angle=0|17] [--scene=N] [--list] [--dump=DIR] [--misses]
+//   DataCodePhotoBench [--only=NAME] [--angle=0|17] [--scene=N] [--more=K] [--list] [--dump=DIR] [--misses]
 //
-// --only: the groups whose name starts so; --scene: that scene alone; --list: each
+// --only: the groups whose name starts so; --scene: that scene alone; --more: K times
+// the scenes (the first ones as without it), to look for misses; --list: each
 // image's shot, reads and times; --dump: the images zxing-cpp reads and we do not,
 // and those with a wrong text, as PNG (--misses: every image we do not read).
 
@@ -87,7 +89,8 @@ std::vector<Group> groups()
                           "PART 4021337-M8 QTY 500 LOT A23-0917 EXP 2027-09-17 MADE IN EU",
                           "ZENTO PARTS GMBH HALLE 3 TOR 7 ART 4021337 M8 HEX NUTS ZINC PLATED DIN 934 QTY 500 LOT "
                           "A23-0917 EXP 2027-09-17 QC OK"})
-        dm.symbols.push_back(zxingSymbol(BarcodeFormat::DataMatrix, t));
+        dm.symbols.push_back(std::make_shared<const Symbol>(
+            Symbol{dcscene::encodeZint(BARCODE_DATAMATRIX, t, 0, 0, 1, DM_SQUARE), t}));
     g.push_back(dm);
     Group rect{"DataMatrix rect", "Data Matrix ECC 200", BarcodeFormat::DataMatrix, 24, 2000, {}, matrixNames, matrixValues};
     for (const char* t : {"LOT42", "A23-0917", "ZENTO 0917 42", "SN 7731-42-0917 R C", "010401234567890117261231",
@@ -137,7 +140,7 @@ int main(int argc, char** argv)
     std::string only, dump;
     bool list = false, misses = false;
     double onlyAngle = -1;
-    int onlyScene = -1;
+    int onlyScene = -1, more = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--only=", 7) == 0)
             only = argv[i] + 7;
@@ -147,6 +150,8 @@ int main(int argc, char** argv)
             onlyAngle = std::atof(argv[i] + 8);
         if (std::strncmp(argv[i], "--scene=", 8) == 0)
             onlyScene = std::atoi(argv[i] + 8);
+        if (std::strncmp(argv[i], "--more=", 7) == 0)
+            more = std::max(1, std::atoi(argv[i] + 7));
         list = list || std::strcmp(argv[i], "--list") == 0;
         misses = misses || std::strcmp(argv[i], "--misses") == 0;
     }
@@ -162,7 +167,7 @@ int main(int argc, char** argv)
                 continue;
             int images = 0, ours = 0, theirs = 0, wrong = 0, empty = 0, zxOnly = 0;
             std::vector<double> ratios;
-            for (int n = 0; n < g.scenes; ++n) {
+            for (int n = 0; n < g.scenes * more; ++n) {
                 if (onlyScene >= 0 && n != onlyScene)
                     continue;
                 const Symbol& sym = *g.symbols[static_cast<std::size_t>(n) % g.symbols.size()];

@@ -48,9 +48,9 @@ struct Shot {
         static const char* const surfaces[] = {"paper", "cardboard", "label", "bottle"};
         char buf[320];
         std::snprintf(buf, sizeof buf,
-                      "%dx%d module %.2f tilt %.0f/%.0f roll %.0f %s quiet %.1f edge %d%s contrast %d-%d spread %.2f "
+                      "%dx%d module %.2f tilt %.0f/%.0f roll %.0f focal %.2f %s quiet %.1f edge %d%s contrast %d-%d spread %.2f "
                       "defocus %.1f motion %.1f noise %.1f jpeg %d light %.2f spot %.0f ground %d",
-                      cols, rows, module, tiltX, tiltY, roll, surfaces[static_cast<int>(surface)], quiet, edge,
+                      cols, rows, module, tiltX, tiltY, roll, focal, surfaces[static_cast<int>(surface)], quiet, edge,
                       inverted ? " inverted" : "", ink, paper, spread, defocus, motion, noise, jpeg, gradient, spot, ground);
         return buf;
     }

@@ -50,14 +50,15 @@ inline ZXing::BitMatrix encode(ZXing::BarcodeFormat format, const std::string& t
 }
 
 // A symbol libzint writes (what zxing-cpp's writer cannot: ECI, the extended
-// rectangular Data Matrix sizes, PDF417 with tall rows): every row repeated
-// rowRepeat times; empty when libzint refuses the input.
+// rectangular Data Matrix sizes, PDF417 with tall rows, a Data Matrix kept square): every
+// row repeated rowRepeat times; empty when libzint refuses the input.
 inline ZXing::BitMatrix encodeZint(int symbology, const std::string& text, int option2 = 0, int eci = 0,
-                                   int rowRepeat = 1)
+                                   int rowRepeat = 1, int option3 = 0)
 {
     zint_symbol* z = ZBarcode_Create();
     z->symbology = symbology;
     z->option_2 = option2;
+    z->option_3 = option3;
     z->eci = eci;
     z->input_mode = UNICODE_MODE;
     ZXing::BitMatrix m;
