@@ -42,6 +42,10 @@ struct Sampled {
     std::vector<int> blockEcc;      // per block: error-correction codewords
     std::vector<int> blockErrors;   // per block: codewords the Reed-Solomon decoder corrected
     double gridDeviation = 0;       // largest deviation of a measured module centre (modules)
+    // The same over the modules whose edges showed: where blur, uneven light or the
+    // frame's edge hides an edge of the clock track, gridDeviation counts the module
+    // as far astray; this leaves it out.
+    double gridDeviationSeen = 0;
     double axialX = 0, axialY = 0;  // module pitch along the columns and the rows (pixels)
     bool eccKnown = false;
 };
@@ -151,6 +155,12 @@ bool adoptCodewords(Symbol* s);
 // Fits a Data Matrix or QR grid to four corners of unknown order; false when no
 // size matches the fixed patterns.
 bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted);
+
+// A Data Matrix whose sampled grid (sampleSymbol) misses modules of its finder, as a
+// decoder's corners may lie off the symbol's edges in perspective (a corner of the clock
+// tracks is extrapolated): the grid fitted again to its sides moved onto the edges, and
+// sampled. True (s replaced) where that grid sees fewer finder errors.
+bool snapDataMatrixGrid(const cv::Mat& grey, Symbol* s);
 
 // An outline collapsed onto a line (a long symbol a few modules high: two pairs of its
 // corners meet) widened in place to the symbol's long sides, each found across the

@@ -466,6 +466,8 @@ void SymbolSearch::prepare(std::vector<Symbol>& here, const cv::Point2d& offset,
             continue;
         }
         sampleSymbol(grey, &s);
+        if (s.kind == Kind::DataMatrix && s.finderErrors * 20 > s.grid.rows + s.grid.cols)
+            snapDataMatrixGrid(grey, &s);
         mirrorIfEccUnknown(s);
     }
 }

@@ -522,6 +522,7 @@ double fixedScore(const cv::Mat& g, const Grid& grid, Kind kind, const DmSize* d
 struct Track {
     double scale = 1.0;
     double deviation = 0.0;
+    double seen = 0.0; // deviation over the modules whose both edges were found
 };
 
 #ifdef MV_HAVE_X86_KERNELS
@@ -618,7 +619,7 @@ Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, dou
         }
     }
     if (ks.size() < 2) {
-        t.deviation = 1.0;
+        t.deviation = t.seen = 1.0;
         return t;
     }
     // Least-squares line e = a + b k through the edges found.
@@ -640,6 +641,7 @@ Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, dou
             continue;
         }
         t.deviation = std::max(t.deviation, std::fabs((e0 + e1) / 2 - (a + b * (k + 0.5))));
+        t.seen = std::max(t.seen, std::fabs((e0 + e1) / 2 - (a + b * (k + 0.5))));
     }
     return t;
 }
@@ -905,6 +907,7 @@ void measureGrid(const cv::Mat& grey, Symbol* s, double gt)
         down = measureTrack(grey, grid, 6.5, 8.5, 6.5, rows - 8.5, rows - 16, gt);
     }
     out.gridDeviation = std::max(across.deviation, down.deviation);
+    out.gridDeviationSeen = std::max(across.seen, down.seen);
     const cv::Point2d* k = s->corners;
     const double sx = std::clamp(across.scale, 0.8, 1.25), sy = std::clamp(down.scale, 0.8, 1.25);
     out.axialX = sx * (cv::norm(k[1] - k[0]) + cv::norm(k[2] - k[3])) / (2.0 * cols);
@@ -1616,6 +1619,18 @@ bool asciiText(const Sampled& sm, int dataWords, std::string* text)
 }
 
 } // namespace
+
+bool snapDataMatrixGrid(const cv::Mat& grey, Symbol* s)
+{
+    Symbol t = *s;
+    if (!snapSides(grey, s->corners, s->inverted, t.corners) || !fitGrid(grey, &t, t.inverted))
+        return false;
+    sampleSymbol(grey, &t);
+    if (t.finderErrors >= s->finderErrors)
+        return false;
+    *s = std::move(t);
+    return true;
+}
 
 bool readDataMatrixAt(const cv::Mat& grey, const cv::Point2d quad[4], bool inverted, Symbol* s)
 {

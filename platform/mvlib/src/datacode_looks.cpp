@@ -734,7 +734,7 @@ bool accept(const Symbol& s, const Search& q)
             return false;
         if (!q.finderTolerant && s.finderErrors * 20 > s.grid.rows + s.grid.cols)
             return false;
-        if (q.gridFixed && !q.gridVariable && s.sampled.gridDeviation > 0.5)
+        if (q.gridFixed && !q.gridVariable && s.sampled.gridDeviationSeen > 0.5)
             return false;
         if (q.strict) {
             if (s.grid.rows < q.rowsMin || s.grid.rows > q.rowsMax || s.grid.cols < q.colsMin || s.grid.cols > q.colsMax)
