@@ -63,6 +63,10 @@ struct Symbol {
     int contrast = 0;
     int corrected = 0;     // codewords corrected by the error correction
     int finderErrors = 0;  // damaged modules of the worst finder pattern
+    // Data Matrix: the finder's modules not dark against the middle of their own
+    // neighbourhood's grey (5 x 5 modules), where a specular spot or falling light
+    // lifts a whole corner past the symbol's one threshold.
+    int finderErrorsLocal = 0;
     int finderPatterns = 0; // intact QR position patterns
     double slant = 0;      // deviation of the grid's axes from a right angle (radians)
     bool rowsPending = false; // PDF417: moduleH not yet from the rows counted (measurePdf417Height)

@@ -1068,11 +1068,23 @@ void sampleSymbol(const cv::Mat& grey, Symbol* s)
     else
         fixedPatternsAndQr(s, on);
     if (s->kind == Kind::DataMatrix) {
-        int errors = 0;
+        int errors = 0, local = 0;
+        const int rows = s->grid.rows, cols = s->grid.cols;
         for (std::size_t i = 0; i < out.fixed.size(); ++i)
-            if ((out.fixed[i] == 1 || out.fixed[i] == 2) && !on(i))
+            if ((out.fixed[i] == 1 || out.fixed[i] == 2) && !on(i)) {
                 ++errors;
+                const int r = static_cast<int>(i) / cols, c = static_cast<int>(i) % cols;
+                float lo = 1, hi = 0;
+                for (int y = std::max(0, r - 2); y <= std::min(rows - 1, r + 2); ++y)
+                    for (int x = std::max(0, c - 2); x <= std::min(cols - 1, c + 2); ++x) {
+                        lo = std::min(lo, out.refl[static_cast<std::size_t>(y * cols + x)]);
+                        hi = std::max(hi, out.refl[static_cast<std::size_t>(y * cols + x)]);
+                    }
+                const float mid = (lo + hi) / 2;
+                local += s->inverted ? out.refl[i] <= mid : out.refl[i] >= mid;
+            }
         s->finderErrors = errors;
+        s->finderErrorsLocal = local;
     }
     if (s->kind == Kind::QR && s->finderPatterns < 3)
         recountFinders(grey, s);

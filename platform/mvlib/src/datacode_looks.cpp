@@ -732,7 +732,7 @@ bool accept(const Symbol& s, const Search& q)
     if (q.kind == Kind::DataMatrix && s.grid.valid()) {
         if (s.slant > q.slantMax + 0.03)
             return false;
-        if (!q.finderTolerant && s.finderErrors * 20 > s.grid.rows + s.grid.cols)
+        if (!q.finderTolerant && std::min(s.finderErrors, s.finderErrorsLocal) * 20 > s.grid.rows + s.grid.cols)
             return false;
         if (q.gridFixed && !q.gridVariable && s.sampled.gridDeviationSeen > 0.5)
             return false;
