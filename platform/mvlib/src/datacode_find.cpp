@@ -780,11 +780,11 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
     for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
         if (!allowed(pass) || !window.closed[pass].empty())
             continue;
-        // A window over half the frame or more (the hull of a frame's clutter) holds a
+        // A Data Matrix window over half the frame (the hull of a frame's clutter) holds a
         // symbol of dots where some of its dark pixels lie in pieces of a module or two;
         // lines, blocks and text hardly do, and closing gaps there reads nothing.
         outline(window, pass);
-        if (frameWide(window) && window.dots[pass] < kDottedHull)
+        if (q.kind == Kind::DataMatrix && frameWide(window) && window.dots[pass] < kDottedHull)
             continue;
         std::vector<Symbol> here;
         // A Data Matrix outline whose sides show no finder even with its gaps closed
