@@ -18,6 +18,7 @@
 #include <Dtc_Caliper.h>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -461,6 +462,50 @@ TEST_F(AlignmentWindowPath, EdgeAlignmentSetUpOnItsPagePasses)
     QApplication::processEvents();
     EXPECT_TRUE(edge->alignmentDetector()->m_bTaught);
     EXPECT_TRUE(edge->alignmentDetector()->m_bPass);
+}
+
+// The job's edge alignment made to miss the part by a setting on its page (a
+// threshold above its edges' strength): the job runs again from the page, and
+// every entry shows that run's verdict, the other detector's too (it fails
+// where the part is not), not its colour from the Run before.
+TEST_F(AlignmentWindowPath, EntriesFollowARunMadeFromTheAlignmentsPage)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
+    ASSERT_NE(edge, nullptr);
+    dragRegionTo(win, edge, 1, 110, 330);
+    dragRegionTo(win, edge, 0, 260, 120);
+    EXPECT_EQ(chooseDarkToLight(win), 2);
+    CDetectorInfo* brightness = addFromToolList(win, QStringLiteral("Navigatable.Detector.Brightness"));
+    ASSERT_NE(brightness, nullptr);
+    // its range from 0 on its page: it passes on whatever it sees
+    for (QDoubleSpinBox* box : win->findChildren<QDoubleSpinBox*>())
+        if (box->isVisible() && box->value() == 50.0)
+            box->setValue(0.0);
+    QApplication::processEvents();
+    ASSERT_EQ(brightness->detector()->m_dResultMin, 0.0);
+    win->onRunJob();
+    QApplication::processEvents();
+    const QColor green(0, 130, 0), red(200, 0, 0);
+    QListWidget* list = win->detectorList();
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_TRUE(edge->alignmentDetector()->m_bPass);
+    EXPECT_EQ(list->item(1)->foreground().color(), green);
+
+    fw->setCurrentDetector(0);
+    QApplication::processEvents();
+    QDoubleSpinBox* threshold = nullptr;
+    for (QDoubleSpinBox* box : win->findChildren<QDoubleSpinBox*>())
+        if (!threshold && box->isVisible() && box->value() == 11.0)
+            threshold = box;
+    ASSERT_NE(threshold, nullptr) << "the horizontal threshold (11) on the edge alignment's page";
+    threshold->setValue(95.0);
+    QApplication::processEvents();
+    ASSERT_FALSE(edge->alignmentDetector()->m_bPass);
+    EXPECT_FALSE(brightness->detector()->m_bPass);
+    EXPECT_EQ(list->item(0)->foreground().color(), red);
+    EXPECT_EQ(list->item(1)->foreground().color(), red);
 }
 
 namespace {
