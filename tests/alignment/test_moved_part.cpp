@@ -447,6 +447,11 @@ TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
     job->detectorInfoAt(kBrightness)->execute();
     EXPECT_FALSE(anything->m_bPass);
     EXPECT_FALSE(job->detectorInfoAt(kBrightness)->lastPass());
+    // Results a sensor sent (view mode) keep the verdicts it gave them.
+    fw->sensor()->setSensorMode(3);
+    job->detectorInfoAt(kBrightness)->execute();
+    EXPECT_TRUE(anything->m_bPass);
+    fw->sensor()->setSensorMode(0);
 
     fw->sensor()->setCurrentImage(original);
     job->execute();

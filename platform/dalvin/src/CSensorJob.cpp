@@ -231,6 +231,9 @@ bool CJob::failWhereAlignmentMissed(CDetectorInfo* info) const
     if (!info || !m_detectors.contains(info) || info->alignmentDetector() ||
         CDalvin::getInstance()->isAlignmentId(info->handlerId()))
         return false;
+    // Results a sensor sent (view mode) are shown as it judged them.
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    if (sensor && sensor->sensorMode() == 3) return false;
     CDetectorInfo* missing = alignmentMissingPart();
     CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
     if (overlay) overlay->setMissingAlignment(missing ? missing->name() : QString());
