@@ -971,3 +971,53 @@ TEST(DatacodeEngine, Pdf417AmongTheLabelsOtherPrintIsFound)
         EXPECT_EQ(r.texts[0], text) << c.module << " " << c.angle;
     }
 }
+
+// Polarity "any" reads every light-on-dark symbol that "light_on_dark" reads: a region
+// fitted around the symbol (the cells' grey range there is the symbol's, not noise),
+// small modules, blur, noise and a turn; Data Matrix and PDF417 alike.
+TEST(DatacodeEngine, PolarityAnyReadsWhatLightOnDarkReads)
+{
+    struct Case {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+        double module, angle, blur, noise;
+    };
+    const Case cases[] = {
+        {BarcodeFormat::QRCode, "QR Code", "https://example.org/zento?lot=42", 4, 0, 0, 0},
+        {BarcodeFormat::QRCode, "QR Code", "https://example.org/zento?lot=42", 2, 17, 0, 10},
+        {BarcodeFormat::QRCode, "QR Code", "https://example.org/zento?lot=42", 3, 0, 1, 0},
+        {BarcodeFormat::QRCode, "QR Code", "https://example.org/zento?lot=42", 6, 17, 1, 10},
+        {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, 4, 17, 1, 10},
+        {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF 0123456789", 3, 0, 1, 10},
+    };
+    for (const Case& c : cases) {
+        const ZXing::BitMatrix m = dcscene::encode(c.format, c.text);
+        dcscene::Style st;
+        st.module = c.module;
+        st.angle = c.angle;
+        st.blur = c.blur;
+        st.noise = c.noise;
+        cv::Mat img(480, 640, CV_8UC1, cv::Scalar(st.light));
+        dcscene::draw(img, m, st);
+        dcscene::degrade(img, st);
+        // The region: the symbol turned, with a margin of a module.
+        const double side = std::max(m.width(), m.height()) * c.module * 1.25 + 2 * c.module;
+        const cv::Rect box(cv::Point(static_cast<int>(320 - side / 2), static_cast<int>(240 - side / 2)),
+                           cv::Size(static_cast<int>(side), static_cast<int>(side)));
+        const cv::Mat region = 255 - img(box & cv::Rect(0, 0, img.cols, img.rows));
+        const bool pdf = c.format == BarcodeFormat::PDF417;
+        const std::string what = std::string(c.type) + " module " + std::to_string(c.module) + " angle " +
+                                 std::to_string(c.angle) + " blur " + std::to_string(c.blur);
+        for (const char* polarity : {"light_on_dark", "any"}) {
+            Model r;
+            if (pdf)
+                read(&r, region, c.type, {"polarity", "module_width_min", "module_aspect_min"}, {polarity, 1, 0.5});
+            else
+                read(&r, region, c.type, {"polarity", "module_size_min"}, {polarity, 1});
+            ASSERT_EQ(r.err, mv::H_MSG_TRUE) << what << " " << polarity;
+            ASSERT_EQ(r.texts.size(), 1u) << what << " " << polarity;
+            EXPECT_EQ(r.texts[0], c.text) << what << " " << polarity;
+        }
+    }
+}

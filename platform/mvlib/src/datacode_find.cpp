@@ -32,6 +32,9 @@ constexpr double kFinderSides = 1.9;
 // bits of its two format copies that may differ from a valid word.
 constexpr std::size_t kTriplesTested = 512;
 constexpr int kFormatErrors = 4;
+// The widest typical grey range of an image's cells that noise alone gives; a wider one
+// is the structure of a symbol or a photo.
+constexpr int kNoiseRangeMax = 48;
 // The least share of a window's dark pixels in pieces of a module or two (outlineQuad's
 // dotShare) for which a window over half the frame gets the looks with gaps closed: up to
 // 0.004 for the hull of a generated frame's lines and blocks, 0.07 and more for one that
@@ -358,6 +361,9 @@ private:
     bool readWhole();
     const std::vector<cv::Rect>& candidates();
     bool inverseMayHold();
+    // The grey band that decides dark or light in coarse signs: above the ground's noise
+    // (a typical cell range), below the contrast a symbol must have.
+    int signBand(int range) const { return std::max(std::clamp(q.contrastMin / 4, 4, 16), range * 2 / 3); }
     void readQrModel1(Window& w);
     bool symbolLike(Window& w, int pass) const;
     bool inWindow(const Window& w, int pass) const;
@@ -400,8 +406,8 @@ private:
 bool SymbolSearch::hasSigns(Window& w)
 {
     if (w.signs < 0) {
-        const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
-        w.signs = coarseSigns(grey(w.box), q.kind, d, std::min(3, q.positionPatternMin), lineBuffers);
+        w.signs =
+            coarseSigns(grey(w.box), q.kind, signBand(typicalRange), std::min(3, q.positionPatternMin), lineBuffers);
         if (q.kind == Kind::QR) {
             w.rowSigns = lineBuffers.rowSigns;
             w.colSigns = lineBuffers.colSigns;
@@ -1196,8 +1202,14 @@ const std::vector<cv::Rect>& SymbolSearch::candidates()
 
 // With both polarities asked for and nothing read dark on light, the library reads the
 // image inverted only where QR Code position patterns show light on dark (or patterns of
-// both polarities together): elsewhere no look would read a symbol of that polarity
-// either. The image's signs, measured here, serve its window later.
+// both polarities together), or where some triple of patterns shows format information
+// beside it: elsewhere no look would read a symbol of that polarity either. The image's
+// signs, measured here, serve its window later.
+// The band of the window signs rises with the cells' typical grey range, which a region
+// filled by a symbol or a busy photo lifts far above any ground's noise: the image's
+// patterns are sought again in a band that rises no further than such noise takes it.
+// Blurred small modules show patterns of the other polarity; format bits beside a triple
+// tell a symbol of either polarity apart from text and bars, which seldom show them.
 bool SymbolSearch::inverseMayHold()
 {
     candidates();
@@ -1206,7 +1218,23 @@ bool SymbolSearch::inverseMayHold()
     wholeSigns = whole.signs;
     wholeRowSigns = std::move(whole.rowSigns);
     wholeColSigns = std::move(whole.colSigns);
-    return (wholeSigns & 2) != 0;
+    if ((wholeSigns & 2) != 0)
+        return true;
+    const std::vector<LineSign>* rows = &wholeRowSigns;
+    const std::vector<LineSign>* cols = &wholeColSigns;
+    const int band = signBand(std::min(typicalRange, kNoiseRangeMax));
+    if (band < signBand(typicalRange)) {
+        if ((coarseSigns(grey, q.kind, band, std::min(3, q.positionPatternMin), lineBuffers) & 2) != 0)
+            return true;
+        rows = &lineBuffers.rowSigns;
+        cols = &lineBuffers.colSigns;
+    }
+    std::vector<cv::Point3d> finders;
+    std::vector<std::array<int, 3>> triples;
+    finderTriples(*rows, *cols, kTriplesTested, &finders, &triples);
+    std::vector<double> levels(finders.size(), -2);
+    return std::any_of(triples.begin(), triples.end(),
+                       [&](const std::array<int, 3>& t) { return formatShown(grey, finders, levels, t); });
 }
 
 bool SymbolSearch::run()
