@@ -443,6 +443,7 @@ TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
         EXPECT_FALSE(info->detector()->m_bPass);
         EXPECT_FALSE(info->lastPass());
         EXPECT_EQ(info->imageWidgetOverlay()->missingAlignment(), alignment->name());
+        EXPECT_TRUE(info->imageWidgetOverlay()->missingAlignmentNote().contains(alignment->name()));
     }
     job->detectorInfoAt(kBrightness)->execute();
     EXPECT_FALSE(anything->m_bPass);
@@ -461,6 +462,17 @@ TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
         SCOPED_TRACE(info->name().toStdString());
         EXPECT_TRUE(info->detector()->m_bPass);
         EXPECT_TRUE(info->imageWidgetOverlay()->missingAlignment().isEmpty());
+    }
+
+    // Out of reach again, then the alignment removed: the others' last run
+    // stays a fail, but no note names an alignment the job no longer has.
+    fw->sensor()->setCurrentImage(QImage(out.data, out.cols, out.rows, int(out.step), QImage::Format_Grayscale8).copy());
+    job->execute();
+    ASSERT_EQ(job->alignmentMissingPart(), alignment);
+    ASSERT_TRUE(fw->removeDetector(job->indexOf(alignment)));
+    for (int i = 0; i < job->detectorCount(); ++i) {
+        SCOPED_TRACE(job->detectorInfoAt(i)->name().toStdString());
+        EXPECT_TRUE(job->detectorInfoAt(i)->imageWidgetOverlay()->missingAlignmentNote().isEmpty());
     }
 }
 

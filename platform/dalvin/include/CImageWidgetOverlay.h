@@ -196,6 +196,9 @@ public:
     // An empty name clears the note.
     void setMissingAlignment(const QString& alignment);
     QString missingAlignment() const { return m_strMissingAlignment; }
+    // The note drawn beside the first region: empty unless the job's
+    // alignment still misses the part.
+    QString missingAlignmentNote() const;
     double lastScore() const { return m_dScore; }
     bool lastPass() const { return m_bPass; }
 

@@ -641,13 +641,13 @@ void CImageWidgetOverlay::paint(QPainter* painter)
     painter->save();
     drawOverlay(painter, pass);
     painter->restore();
-    if (m_strMissingAlignment.isEmpty() || !m_bActive || !m_bEnabled || m_ROIs.isEmpty() || !m_ROIs.first()) return;
+    const QString note = missingAlignmentNote();
+    if (note.isEmpty() || !m_bActive || !m_bEnabled || m_ROIs.isEmpty() || !m_ROIs.first()) return;
     // On the chosen detector's regions only: one note, not one per overlay shown.
     CJob* job = CDalvin::getInstance()->activeJob();
     CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr;
     if (!current || current->imageWidgetOverlay() != this) return;
     // Above the first region, inside the image shown, in the colour of a fail.
-    const QString note = tr("m_%1 did not find the part").arg(m_strMissingAlignment);
     painter->save();
     const QFontMetrics fm = painter->fontMetrics();
     const QRectF r = m_ROIs.first()->mappedRect();
@@ -660,6 +660,15 @@ void CImageWidgetOverlay::paint(QPainter* painter)
     painter->setPen(QColor(200, 0, 0));
     painter->drawText(box, Qt::AlignCenter, note);
     painter->restore();
+}
+
+QString CImageWidgetOverlay::missingAlignmentNote() const
+{
+    if (m_strMissingAlignment.isEmpty()) return QString();
+    // not once the alignment is gone (removed, switched off) or finds the part again
+    CJob* job = CDalvin::getInstance()->activeJob();
+    if (!job || !job->alignmentMissingPart()) return QString();
+    return tr("m_%1 did not find the part").arg(m_strMissingAlignment);
 }
 
 void CImageWidgetOverlay::setMissingAlignment(const QString& alignment)
