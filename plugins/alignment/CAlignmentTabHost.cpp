@@ -1,5 +1,8 @@
 #include "CAlignmentTabHost.h"
 
+#include "CMatchingAlignmentInfo.h"
+
+#include <Alignment.h>
 #include <CChannelSelectionTab.h>
 #include <CDalvin.h>
 #include <CDetectorInfo.h>
@@ -7,7 +10,14 @@
 #include <CSensorType.h>
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QTabWidget>
+
+namespace {
+// The channel tab of the framework reads and writes a detector's channel; an
+// alignment keeps its own (colour model and channel of its algorithm).
+int alignmentChannel(const CAlignment& a) { return a.m_eColorModel == COLOR_SINGLE ? a.m_nChannel : 1; }
+} // namespace
 
 CAlignmentTabHost::CAlignmentTabHost(QWidget* paramTab, QWidget* parent)
     : QWidget(parent), m_pTabWidget(new QTabWidget(this)), m_pChannelTab(nullptr), m_pParamWidget(paramTab),
@@ -44,8 +54,14 @@ void CAlignmentTabHost::updateData(CDetectorInfo* info, bool fromResult)
             connect(info, &CDetectorInfo::executionCompleted, this, &CAlignmentTabHost::onExecutionCompleted,
                     Qt::UniqueConnection);
     }
-    if (m_pChannelTab)
-        m_pChannelTab->updateData(info, fromResult);
+    if (m_pChannelTab) {
+        if (CAlignment* a = info ? info->alignmentDetector() : nullptr) {
+            const QSignalBlocker quiet(m_pChannelTab);
+            m_pChannelTab->setCurrentChannel(alignmentChannel(*a));
+        } else {
+            m_pChannelTab->updateData(info, fromResult);
+        }
+    }
     if (m_pTab)
         m_pTab->updateData(info, fromResult);
 }
@@ -54,8 +70,14 @@ void CAlignmentTabHost::uploadData()
 {
     if (!m_pInstance)
         return;
-    if (m_pChannelTab)
-        m_pChannelTab->uploadData();
+    if (m_pChannelTab) {
+        if (CAlignment* a = m_pInstance->alignmentDetector()) {
+            a->m_eColorModel = COLOR_SINGLE;
+            a->m_nChannel = m_pChannelTab->currentChannel();
+        } else {
+            m_pChannelTab->uploadData();
+        }
+    }
     if (m_pTab)
         m_pTab->uploadData();
 }
@@ -93,10 +115,27 @@ void CAlignmentTabHost::onChannelDataChanged()
 {
     if (!m_pInstance || !m_pChannelTab)
         return;
-    m_pChannelTab->uploadData();
+    CAlignment* a = m_pInstance->alignmentDetector();
+    if (!a) {
+        m_pChannelTab->uploadData();
+        if (CJob* job = CDalvin::getInstance()->activeJob())
+            job->updateDate();
+        m_pInstance->execute();
+        return;
+    }
+    const int channel = m_pChannelTab->currentChannel();
+    if (a->m_eColorModel == COLOR_SINGLE && a->m_nChannel == channel)
+        return;
+    a->m_eColorModel = COLOR_SINGLE;
+    a->m_nChannel = channel;
     if (CJob* job = CDalvin::getInstance()->activeJob())
         job->updateDate();
-    m_pInstance->execute();
+    // The pattern, contour or edges were taken from the other channel: taught
+    // anew from this one, then the job runs.
+    if (auto* match = qobject_cast<CMatchingAlignmentInfo*>(m_pInstance))
+        match->onPatternChanged(match->imageWidgetOverlay());
+    else
+        m_pInstance->teach();
 }
 
 void CAlignmentTabHost::reloadString()

@@ -4,10 +4,13 @@
 // job is not marked changed.
 #include "AlignmentJobSupport.h"
 
+#include <CChannelSelectionTab.h>
+#include <CDetectorUI.h>
 #include <CMainWindow.h>
 #include <COverlayedLabel.h>
 #include <CSensor.h>
 
+#include <QComboBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -340,4 +343,76 @@ TEST(AlignmentJobRoundTrip, ParameterBlocksExportedAndImported)
         EXPECT_EQ(after.at(i).pass, before.at(i).pass);
     }
     CDalvin::destroyInstance();
+}
+
+// On a colour sensor each alignment's page offers the channel it searches:
+// the page shows the alignment's own channel, not the last detector's, and a
+// channel chosen there is the one it searches (taught anew from it), kept
+// after saving and reopening.
+TEST(AlignmentJobRoundTrip, ChannelChosenOnTheAlignmentsPage)
+{
+    if (!built("libZK.so"))
+        GTEST_SKIP() << "colour plug-in not built";
+    ensureApplication();
+    const SensorCase colour{"Sensor.2", "label_colour.png",
+                            {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler",
+                             {"Navigatable.Detector.ColorValue"}}};
+    for (const QString& id : kAlignments) {
+        SCOPED_TRACE(id.toStdString());
+        CDalvin* fw = freshFramework(colour);
+        CDetectorInfo* other = fw->addDetector(colour.plugin.ids.first());
+        ASSERT_NE(other, nullptr);
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr);
+        if (id != kEdgeAlignment) {
+            // the round stamp of the label
+            placeRegion(info, 0, CRoi_Rectangle(300, 470, 120, 150, 0));
+            placeRegion(info, 1, CRoi_Rectangle(305, 475, 40, 40, 0));
+        }
+        info->teach();
+        CAlignment* a = info->alignmentDetector();
+        const bool taught = a->m_bTaught;
+        CDetectorUI* page = fw->currentToolEntry();
+        ASSERT_NE(page, nullptr);
+        auto* tab = page->widget()->findChild<CChannelSelectionTab*>();
+        ASSERT_NE(tab, nullptr);
+        auto* box = tab->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        const int grey = tab->currentChannel();
+        EXPECT_EQ(grey, a->m_nChannel);
+
+        const int red = box->itemData(box->findText(QStringLiteral("Red"))).toInt();
+        ASSERT_NE(red, grey);
+        box->setCurrentIndex(box->findText(QStringLiteral("Red")));
+        EXPECT_EQ(a->m_eColorModel, COLOR_SINGLE);
+        EXPECT_EQ(a->m_nChannel, red);
+        EXPECT_EQ(a->m_bTaught, taught);
+        if (id != kEdgeAlignment) {
+            fw->runJob();
+            EXPECT_TRUE(a->m_bPass) << "taught anew on the red channel, it finds itself there";
+        }
+
+        // Another detector's page shown; the tab left showing another channel
+        // (as the last detector's page set it) until this page comes up again.
+        fw->setCurrentDetector(fw->activeJob()->indexOf(other));
+        {
+            const QSignalBlocker quiet(tab);
+            tab->setCurrentChannel(grey);
+        }
+        fw->setCurrentDetector(fw->activeJob()->indexOf(info));
+        EXPECT_EQ(tab->currentChannel(), red);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("job.zjob"));
+        ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+        fw = freshFramework(colour);
+        ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+        CDetectorInfo* reopened = fw->activeJob()->detectorInfoAt(1);
+        EXPECT_EQ(reopened->alignmentDetector()->m_nChannel, red);
+        fw->setCurrentDetector(1);
+        auto* again = fw->currentToolEntry()->widget()->findChild<CChannelSelectionTab*>();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->currentChannel(), red);
+        CDalvin::destroyInstance();
+    }
 }
