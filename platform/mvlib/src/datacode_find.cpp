@@ -634,11 +634,7 @@ bool SymbolSearch::ownGrid(Window& w, int pass, Symbol* s) const
     cv::Point2d quad[4];
     std::copy(w.quad[pass], w.quad[pass] + 4, quad);
     widenCollapsed(grey(w.box), quad, pass == 1);
-    // Over half the frame, three or four sides dark along their whole length are a photo's
-    // dark structure (a symbol's clock tracks are half light): its grid is not sampled.
-    int solid = 0;
-    if (!finderSides(grey(w.box), quad, pass == 1, 0, &solid) || (frameWide(w) && solid >= 3) ||
-        !readDataMatrixAt(grey(w.box), quad, pass == 1, s))
+    if (!finderSides(grey(w.box), quad, pass == 1) || !readDataMatrixAt(grey(w.box), quad, pass == 1, s))
         return false;
     // Modules under two pixels are the enlarged look's, where small modules are asked for.
     const double module = (cv::norm(s->corners[1] - s->corners[0]) / s->grid.cols +
