@@ -75,8 +75,7 @@ inline int roundHalfAway(double v)
 // at the inset where it is darkest. An outline that merely hulls lines and blocks on a
 // ground runs over the ground for most of its sides. spread > 0: each pixel taken as
 // the darkest within that many pixels, as a copy with its module gaps closed shows it.
-// solid: where given, the sides dark along 85% of their length or more.
-bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, int spread = 0, int* solid = nullptr)
+bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, int spread = 0)
 {
     const int level = otsuLevel(win);
     const cv::Point2d centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25;
@@ -120,8 +119,6 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, i
                 share = std::max(share, static_cast<double>(dark) / seen);
         }
         total += share;
-        if (solid)
-            *solid += share >= 0.85;
     }
     // Closing darkens a hull's sides too (about 2.1 for the lines and blocks that gave 1.5).
     return total >= kFinderSides + (spread > 0 ? 0.5 : 0.0);
@@ -830,15 +827,11 @@ bool SymbolSearch::clutterHull(Window& w, int pass) const
 // Whether a Data Matrix window over half the frame shows the finder and the clock tracks
 // along its outline: a symbol that fills the frame does, the hull of the frame's clutter
 // seldom, and its upright view then read nothing on the clutter scenes measured that the
-// turned and gap-closed looks did not. Two of a symbol's sides are clock tracks, half
-// light: three or four sides dark along their whole length are a photo's dark structure
-// or a block. Other windows and kinds always pass.
+// turned and gap-closed looks did not. Other windows and kinds always pass.
 bool SymbolSearch::hullFinder(Window& w, int pass) const
 {
-    if (q.kind != Kind::DataMatrix || !frameWide(w) || !outline(w, pass))
-        return true;
-    int solid = 0;
-    return finderSides(pixels(w, pass), w.quad[pass], pass == 1, 0, &solid) && solid < 3;
+    return q.kind != Kind::DataMatrix || !frameWide(w) || !outline(w, pass) ||
+           finderSides(pixels(w, pass), w.quad[pass], pass == 1);
 }
 
 // Whether a window's outline keeps a few pixels off the window's edges (innerOnly: off
