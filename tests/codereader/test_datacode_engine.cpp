@@ -1021,3 +1021,38 @@ TEST(DatacodeEngine, PolarityAnyReadsWhatLightOnDarkReads)
         }
     }
 }
+
+// A training search finds a light-on-dark QR Code wherever "light_on_dark" reads it, and
+// learns that polarity: on a busy label whose text and bars show so many patterns like
+// position patterns that the image's signs tell nothing of the symbol's.
+TEST(DatacodeEngine, TrainingFindsTheLightOnDarkQrCodeThatLightOnDarkReads)
+{
+    struct Case {
+        double module, angle;
+        int layout;
+    };
+    const Case cases[] = {{6, 0, 1}, {6, 17, 2}, {3, 0, 0}};
+    const char* const text = "https://example.org/zento?lot=42";
+    const ZXing::BitMatrix m = dcscene::encode(BarcodeFormat::QRCode, text);
+    for (const Case& c : cases) {
+        const cv::Mat img = 255 - dcscene::label(m, c.module, c.angle, c.layout);
+        const std::string what = "module " + std::to_string(c.module) + " layout " + std::to_string(c.layout);
+        Model lod;
+        read(&lod, img, "QR Code", {"polarity", "module_size_min"}, {"light_on_dark", 1});
+        ASSERT_EQ(lod.texts.size(), 1u) << what;
+        Model r;
+        read(&r, img, "QR Code");
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << what;
+        mv::Object image, xlds;
+        ASSERT_EQ(mv::gen_image1(&image, "byte", img.cols, img.rows, img.data), mv::H_MSG_TRUE);
+        mv::Tuple results, strings, polarity;
+        ASSERT_EQ(mv::find_data_code_2d(image, &xlds, r.handle, mv::Tuple{"train"}, mv::Tuple{"all"}, &results,
+                                        &strings),
+                  mv::H_MSG_TRUE)
+            << what;
+        ASSERT_EQ(strings.Length(), 1u) << what;
+        EXPECT_EQ(strings.S(0), text) << what;
+        ASSERT_EQ(mv::get_data_code_2d_param(r.handle, "polarity", &polarity), mv::H_MSG_TRUE);
+        EXPECT_EQ(polarity.S(0), "light_on_dark") << what;
+    }
+}

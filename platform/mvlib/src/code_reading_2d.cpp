@@ -248,7 +248,7 @@ dc::Search searchOf(const DataCodeModel& m)
 // model expects: everything the parameters could rule out is allowed.
 dc::Search trainingSearch(dc::Search q)
 {
-    q.darkOnLight = q.lightOnDark = true;
+    q.darkOnLight = q.lightOnDark = q.inverseAlways = true;
     q.mirroredNo = q.mirroredYes = true;
     q.contrastMin = std::min(q.contrastMin, 10);
     q.moduleMin = 1;

@@ -100,6 +100,9 @@ struct Search {
     double aspectMin = 0.5, aspectMax = 20; // PDF417 module height / width
     bool strict = true;
     int effort = 1; // 0 standard, 1 enhanced, 2 maximum recognition
+    // Both polarities asked for: the whole image is read inverted even where its signs show
+    // no symbol of light modules (a training search, which must find what either reads).
+    bool inverseAlways = false;
     std::size_t stopAfter = 0; // 0: all; otherwise stop once more than this many are read
     Clock::time_point deadline = Clock::time_point::max();
 };

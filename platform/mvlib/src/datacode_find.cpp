@@ -1168,7 +1168,7 @@ bool SymbolSearch::readWhole()
     if (ownQrOnly())
         return false;
     for (int pass = 0; pass < 2 && out->empty() && !late(); ++pass) {
-        if (!allowed(pass) || (pass == 1 && q.kind == Kind::QR && allowed(0) && !inverseMayHold()))
+        if (!allowed(pass) || (pass == 1 && q.kind == Kind::QR && allowed(0) && !q.inverseAlways && !inverseMayHold()))
             continue;
         std::vector<Symbol> here;
         readZxing(grey, q, pass == 1, wanted, &here, true);
