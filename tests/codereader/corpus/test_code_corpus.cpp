@@ -97,4 +97,36 @@ std::string testName(const testing::TestParamInfo<std::string>& info)
 
 INSTANTIATE_TEST_SUITE_P(Symbologies, CodeCorpus, testing::ValuesIn(symbologies()), testName);
 
+// A QR Code photo made light on dark (the image inverted) is read with polarity "any"
+// wherever "light_on_dark" reads it: the whole photo, and a region fitted around the
+// symbol, whose cells' grey range is the symbol's own.
+TEST(CodeCorpusInverted, PolarityAnyReadsWhatLightOnDarkReads)
+{
+    const std::string file = "qr/002.png";
+    std::string expected;
+    for (const corpus::Entry& e : corpus::manifest(kDir))
+        if (e.file == file)
+            expected = e.expected;
+    ASSERT_FALSE(expected.empty());
+    const cv::Mat inverted = 255 - corpus::loadGrey(kDir + "/" + file);
+    ASSERT_FALSE(inverted.empty());
+    for (const cv::Rect region : {cv::Rect(0, 0, inverted.cols, inverted.rows), cv::Rect(40, 50, 160, 150),
+                                  cv::Rect(50, 60, 140, 130)}) {
+        const cv::Mat pixels = inverted(region).clone();
+        for (const char* polarity : {"light_on_dark", "any"}) {
+            mv::Tuple model, handles, strings;
+            ASSERT_EQ(mv::create_data_code_2d_model(mv::Tuple("QR Code"), mv::Tuple(), mv::Tuple(), &model),
+                      mv::H_MSG_TRUE);
+            mv::set_data_code_2d_param(model, mv::Tuple({mv::TupleValue("module_size_min"), mv::TupleValue("polarity")}),
+                                       mv::Tuple({mv::TupleValue(2LL), mv::TupleValue(polarity)}));
+            mv::Object xlds;
+            mv::find_data_code_2d(corpus::imageObject(pixels), &xlds, model, mv::Tuple("stop_after_result_num"),
+                                  mv::Tuple(1LL), &handles, &strings);
+            mv::clear_data_code_2d_model(model);
+            ASSERT_EQ(strings.Length(), 1u) << region << " " << polarity;
+            EXPECT_TRUE(corpus::sameText(expected, strings.S(0))) << region << " " << polarity;
+        }
+    }
+}
+
 } // namespace
