@@ -70,14 +70,10 @@ void CAlignmentTabHost::uploadData()
 {
     if (!m_pInstance)
         return;
-    if (m_pChannelTab) {
-        if (CAlignment* a = m_pInstance->alignmentDetector()) {
-            a->m_eColorModel = COLOR_SINGLE;
-            a->m_nChannel = m_pChannelTab->currentChannel();
-        } else {
-            m_pChannelTab->uploadData();
-        }
-    }
+    // An alignment takes a chosen channel at once (onChannelDataChanged); one
+    // read from a job keeps its colour model while its page is only looked at.
+    if (m_pChannelTab && !m_pInstance->alignmentDetector())
+        m_pChannelTab->uploadData();
     if (m_pTab)
         m_pTab->uploadData();
 }

@@ -380,6 +380,12 @@ TEST(AlignmentJobRoundTrip, ChannelChosenOnTheAlignmentsPage)
         ASSERT_NE(box, nullptr);
         const int grey = tab->currentChannel();
         EXPECT_EQ(grey, a->m_nChannel);
+        // Only looked at, the page leaves the alignment's colour model alone.
+        a->m_eColorModel = COLOR_RGB;
+        fw->setCurrentDetector(fw->activeJob()->indexOf(other));
+        fw->setCurrentDetector(fw->activeJob()->indexOf(info));
+        EXPECT_EQ(a->m_eColorModel, COLOR_RGB);
+        a->m_eColorModel = COLOR_SINGLE;
 
         const int red = box->itemData(box->findText(QStringLiteral("Red"))).toInt();
         ASSERT_NE(red, grey);
