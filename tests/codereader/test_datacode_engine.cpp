@@ -276,7 +276,7 @@ TEST(DatacodeEngine, SearchStopsOneBeyondTheRequestedCountAndHonoursItsLimits)
     EXPECT_EQ(flag.I(0), 1);
 }
 
-TEST(DatacodeEngine, EveryPresetStartsFromTheParameterTable)
+TEST(DatacodeEngine, PresetsStartFromTheParameterTableAndMaximumFromTheWidestRanges)
 {
     // name -> value for Data Matrix and for the other symbol types.
     const std::map<std::string, std::pair<mv::TupleValue, mv::TupleValue>> table = {
@@ -311,6 +311,13 @@ TEST(DatacodeEngine, EveryPresetStartsFromTheParameterTable)
         {"position_pattern_min", {3, 3}},
         {"finder_pattern_tolerance", {"low", "low"}},
     };
+    // The maximum preset takes the widest ranges a found symbol is measured against.
+    const std::map<std::string, mv::TupleValue> widest = {
+        {"polarity", "any"},         {"module_size_min", 1},        {"module_size_max", 100},
+        {"module_width_min", 1},     {"module_width_max", 100},     {"module_aspect_min", 0.5},
+        {"module_aspect_max", 20.0}, {"slant_max", 0.5236},         {"module_grid", "any"},
+        {"finder_pattern_tolerance", "any"},
+    };
     for (const char* type : {"Data Matrix ECC 200", "QR Code", "PDF417", "GS1 DataMatrix", "GS1 QR Code"})
         for (const char* preset : {"standard_recognition", "enhanced_recognition", "maximum_recognition"}) {
             mv::Tuple handle;
@@ -320,7 +327,8 @@ TEST(DatacodeEngine, EveryPresetStartsFromTheParameterTable)
             for (const auto& [name, v] : table) {
                 mv::Tuple got;
                 ASSERT_EQ(mv::get_data_code_2d_param(handle, name.c_str(), &got), mv::H_MSG_TRUE) << name;
-                const mv::TupleValue& want = dm ? v.first : v.second;
+                const bool maximum = std::string(preset) == "maximum_recognition" && widest.count(name);
+                const mv::TupleValue& want = maximum ? widest.at(name) : dm ? v.first : v.second;
                 if (want.type() == mv::TupleValue::String)
                     EXPECT_EQ(got.S(0), want.S()) << type << " " << preset << " " << name;
                 else

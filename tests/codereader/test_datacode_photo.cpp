@@ -21,8 +21,12 @@ std::vector<std::string> readWidened(const cv::Mat& img)
     if (mv::create_data_code_2d_model("Data Matrix ECC 200", "default_parameters", "maximum_recognition", &handle) !=
         mv::H_MSG_TRUE)
         return texts;
-    if (mv::set_data_code_2d_param(handle, {"module_size_min", "module_size_max", "polarity"}, {1, 100, "any"}) ==
-            mv::H_MSG_TRUE &&
+    // The symbol's checks at their table defaults (the maximum preset relaxes them): what
+    // is measured here is the symbol, not how much the checks allow.
+    if (mv::set_data_code_2d_param(handle,
+                                   {"module_size_min", "module_size_max", "polarity", "slant_max", "module_grid",
+                                    "finder_pattern_tolerance"},
+                                   {1, 100, "any", 0.1745, "fixed", "low"}) == mv::H_MSG_TRUE &&
         mv::gen_image1(&image, "byte", img.cols, img.rows, img.data) == mv::H_MSG_TRUE &&
         mv::find_data_code_2d(image, &xlds, handle, "stop_after_result_num", 0, &results, &strings) == mv::H_MSG_TRUE)
         for (std::size_t i = 0; i < strings.Length(); ++i)

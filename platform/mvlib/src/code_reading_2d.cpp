@@ -95,7 +95,11 @@ HandleTable<DataCodeModel>& dataCodeModels()
 bool isDataMatrix(const std::string& type) { return type == "Data Matrix ECC 200" || type == "GS1 DataMatrix"; }
 
 // Every preset starts from the same parameter values; the presets differ in how
-// hard the search looks (candidate windows, second looks, the whole-window pass).
+// hard the search looks (candidate windows, second looks, the whole-window pass), and
+// the maximum one also takes the widest ranges a symbol is measured against: either
+// polarity, any module size, and the slant, grid and finder that a photo's perspective,
+// blur or glare give a symbol the decoder reads (the ranges that cost search time,
+// contrast and small-module robustness, stay).
 void dataCodeDefaults(DataCodeModel* m)
 {
     const bool dm = isDataMatrix(m->symbolType);
@@ -132,6 +136,18 @@ void dataCodeDefaults(DataCodeModel* m)
     p["finder_pattern_tolerance"] = TupleValue("low");
     p["timeout"] = TupleValue(-1.0);
     p["pr_mode"] = TupleValue("high");
+    if (m->effort >= 2) {
+        p["polarity"] = TupleValue("any");
+        p["module_size_min"] = TupleValue(1);
+        p["module_size_max"] = TupleValue(100);
+        p["module_width_min"] = TupleValue(1);
+        p["module_width_max"] = TupleValue(100);
+        p["module_aspect_min"] = TupleValue(0.5);
+        p["module_aspect_max"] = TupleValue(20.0);
+        p["slant_max"] = TupleValue(0.5236);
+        p["module_grid"] = TupleValue("any");
+        p["finder_pattern_tolerance"] = TupleValue("any");
+    }
 }
 
 Herror setDataCodeParam(DataCodeModel* m, const TupleValue& name, const TupleValue& value)
