@@ -779,11 +779,14 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
     for (int pass = 0; pass < 2 && out->size() == before && gaps && !late(); ++pass) {
         if (!allowed(pass) || !window.closed[pass].empty())
             continue;
-        // A Data Matrix window over half the frame (the hull of a frame's clutter) holds a
-        // symbol of dots where some of its dark pixels lie in pieces of a module or two;
-        // lines, blocks and text hardly do, and closing gaps there reads nothing.
-        outline(window, pass);
-        if (q.kind == Kind::DataMatrix && frameWide(window) && window.dots[pass] < kDottedHull)
+        // A Data Matrix window over half the frame is the hull of the frame's clutter where
+        // its outline's sides show no finder (a symbol that fills the frame, blurred so that
+        // closing sharpens it, shows one); it holds a symbol of dots where some of its dark
+        // pixels lie in pieces of a module or two. Lines, blocks and text hardly do, and
+        // closing gaps there reads nothing.
+        if (q.kind == Kind::DataMatrix && frameWide(window) && outline(window, pass) &&
+            window.dots[pass] < kDottedHull && !finderSides(grey(w), window.quad[pass], pass == 1) &&
+            !finderSides(grey(w), window.quad[pass], pass == 1, gapSize / 2))
             continue;
         std::vector<Symbol> here;
         // A Data Matrix outline whose sides show no finder even with its gaps closed
