@@ -25,17 +25,19 @@ void CRoi_RectangleMask::FreeMask()
 
 int CRoi_RectangleMask::AllocateMask(int rows, int columns)
 {
-    FreeMask();
     const int64_t cells = int64_t(rows < 0 ? 0 : rows) * int64_t(columns < 0 ? 0 : columns);
-    if (rows < 0 || columns < 0 || cells > ROI_MAX_MASK_CELLS) {
+    // The new cells are taken while the old ones are still held, so replaced storage never
+    // comes back at the old address: a detector that borrowed the old cells tells them
+    // apart by address alone.
+    unsigned char* fresh = rows < 0 || columns < 0 || cells > ROI_MAX_MASK_CELLS
+                               ? nullptr
+                               : new (std::nothrow) unsigned char[cells > 0 ? cells : 1];
+    FreeMask();
+    if (!fresh) {
         LogMessage(1, "Error: new() failed!\n");
         return -1;
     }
-    m_pMask = new (std::nothrow) unsigned char[cells > 0 ? cells : 1];
-    if (!m_pMask) {
-        LogMessage(1, "Error: new() failed!\n");
-        return -1;
-    }
+    m_pMask = fresh;
     std::memset(m_pMask, ROI_MASK_INSIDE, static_cast<size_t>(cells));
     m_nMaskRows = rows;
     m_nMaskCols = columns;
