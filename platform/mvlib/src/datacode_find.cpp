@@ -697,9 +697,13 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
     // One closed along the image's border is the outline of a symbol that border cuts
     // off, for the rectified look: turned, the window shows the same cut rows, and the
     // decoder's failed search of rows it finds costs several times its search of a frame.
+    // (A window of three fifths of the frame or more is the hull of the frame's clutter,
+    // whose outline tells nothing of a symbol in it.)
     // Both polarities of the same pixels read one turned copy.
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
-        if (allowed(pass) && !(q.kind == Kind::PDF417 && w.outlineFound[pass] && clearOfEdges(w, pass, true)))
+        if (allowed(pass) &&
+            !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
+              clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))))
             readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned);
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
         readMirroredQr(win, left, &here);
