@@ -312,6 +312,7 @@ private:
         bool plainOnly = false; // a dense core of a larger candidate: the decoder's look alone
         int signs = -1; // coarseSigns (the polarities that may hold a symbol), once measured
         int formatShown = -1; // formatBeside, once measured
+        int guards = -1; // PDF417: guardsIn, once scanned
         TurnedView turned; // the window turned by its edges, for both polarities
         // QR Code: the row and column signs coarseSigns found, kept with signs.
         std::vector<LineSign> rowSigns, colSigns;
@@ -367,6 +368,7 @@ private:
     bool clutterHull(Window& w, int pass) const;
     bool hullFinder(Window& w, int pass) const;
     bool hasSigns(Window& w);
+    int guardsIn(Window& w);
     bool formatBeside(Window& w);
     bool readModel1At(Symbol& s) const;
     // QR Code model 1 only: the library, which reads model 2 alone, is not asked.
@@ -411,6 +413,18 @@ bool SymbolSearch::hasSigns(Window& w)
         }
     }
     return w.signs > 0;
+}
+
+// The polarities of the PDF417 start and stop patterns in a window (bit 0: dark bars,
+// bit 1: light), scanned for once: the scan costs a fraction of any look at the window.
+int SymbolSearch::guardsIn(Window& w)
+{
+    if (w.guards < 0) {
+        w.guards = 0;
+        for (const GuardSign& g : pdf417Guards(grey(w.box), std::max(2, typicalRange / 4), lineBuffers))
+            w.guards |= g.polarity;
+    }
+    return w.guards;
 }
 
 // Whether some triple of QR Code position patterns in a window shows format information
@@ -733,6 +747,10 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
         if (late())
             return !late();
         if (holdsRead(windows[i].box) || !hasSigns(windows[i]))
+            continue;
+        // A window of half the frame or more (the hull of the frame's clutter) costs the
+        // most to look at: a PDF417 is read there only where its start or stop pattern shows.
+        if (q.kind == Kind::PDF417 && frameWide(windows[i]) && !guardsIn(windows[i]))
             continue;
         const WindowPasses polarities(*this, windows[i]);
         const std::size_t before = out->size();
@@ -1121,6 +1139,9 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
             return !late();
         if (holdsRead(w) || !hasSigns(window))
             continue;
+        // A PDF417 is read only where its start or stop pattern shows.
+        if (q.kind == Kind::PDF417 && !guardsIn(window))
+            continue;
         const WindowPasses polarities(*this, window);
         // The costlier looks only where the outline may be a symbol's (model 1 apart).
         if (!(allowed(0) && symbolLike(window, 0)) && !(allowed(1) && symbolLike(window, 1))) {
@@ -1282,7 +1303,7 @@ bool SymbolSearch::run()
         whole.signs = wholeSigns;
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
-        if (hasSigns(whole)) {
+        if (hasSigns(whole) && (q.kind != Kind::PDF417 || guardsIn(whole))) {
             const WindowPasses polarities(*this, whole);
             readWindow(whole, q.effort >= 2, false);
         }

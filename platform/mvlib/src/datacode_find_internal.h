@@ -126,6 +126,27 @@ bool accept(const Symbol& s, const Search& q);
 // shows: no look at the window reads a symbol there.
 int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b);
 
+// The runs of one line of n pixels (p[0], p[step], ...) as coarseSigns takes them: dark
+// or light where a pixel lies more than d off the mean of the pixels within r of it,
+// the state before it kept in between; b.runs from the first, b.firstDark telling its
+// state. The answer: the pixels before the first run.
+int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b);
+
+// A PDF417's start or stop pattern crossed by a row or a column of an image.
+struct GuardSign {
+    int line, from, to; // the line (row y or column x) and the pattern's span along it
+    bool column;
+    int polarity; // 1: dark bars (a symbol dark on light), 2: light bars
+};
+
+// Every second row and column of an image (every fourth past 1024) scanned for the
+// start and stop patterns of PDF417 rows (8:1:1:1:1:1:1:3 and 7:1:1:3:1:1:1:2:1 modules,
+// either way round): every line across a symbol's rows crosses one of them at any turn,
+// the widths along it all stretched alike. The decoder finds a symbol by them: a window
+// that none of them crosses holds nothing it reads. band: the least difference from the
+// mean of the pixels around that tells dark or light (signRuns' d).
+std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b);
+
 // Every triple of QR Code position patterns among the row and column signs that
 // coarseSigns left (LineBuffers), as symbolFinders takes them: the patterns (x, y,
 // module) and each triple's three of them, the one at the corner first. False where

@@ -6,6 +6,7 @@
 // patterns; the codewords are then corrected by Reed-Solomon over GF(929).
 
 #include "datacode.h"
+#include "datacode_find_internal.h"
 #include "gf929_codes.h"
 #include "simd_internal.h"
 
@@ -750,6 +751,143 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym, const Pdf41
             cutByPosition(r, perRow);
     const bool reversed = reversedRows * 2 > static_cast<int>(res.size());
     return gradeRows(res, reversed, clusterOffset(res, reversed), perRow);
+}
+
+namespace {
+
+// Whether `count` runs match a guard pattern's module widths (`modules` in all), each
+// within eight tenths of a module and a pixel (the binarizer's bias and blur), their
+// deviations together within half the pattern's width.
+bool guardFits(const int* runs, const int* ideal, int count, int modules)
+{
+    int total = 0;
+    for (int k = 0; k < count; ++k)
+        total += runs[k];
+    const double unit = static_cast<double>(total) / modules;
+    if (unit < 0.75)
+        return false;
+    double deviation = 0;
+    for (int k = 0; k < count; ++k) {
+        const double off = std::fabs(runs[k] - ideal[k] * unit);
+        if (off > 0.8 * unit + 1)
+            return false;
+        deviation += off;
+    }
+    return deviation <= 0.5 * total;
+}
+
+// Whether eight runs may be a codeword of modules of `unit` pixels: seventeen modules
+// in all, none over six, within a fifth and the binarizer's pixel.
+bool codewordFits(const int* runs, double unit)
+{
+    int total = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (runs[k] > 6.8 * unit + 1)
+            return false;
+        total += runs[k];
+    }
+    return std::fabs(total - 17 * unit) <= 3.4 * unit + 2;
+}
+
+} // namespace
+
+std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b)
+{
+    // The start pattern and the stop pattern, bar first, and both the other way round
+    // (the reversed start pattern begins with its wide space).
+    static const int kStart[8] = {8, 1, 1, 1, 1, 1, 1, 3}, kStartBack[8] = {3, 1, 1, 1, 1, 1, 1, 8};
+    static const int kStop[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1}, kStopBack[9] = {1, 2, 1, 1, 1, 3, 1, 1, 7};
+    std::vector<GuardSign> found, lineFound;
+    std::vector<char> codeword; // beside lineFound: a codeword lies on the symbol's side
+    std::vector<int> positions; // where each run of a line starts
+    for (int dir = 0; dir < 2; ++dir) {
+        const int lines = dir == 0 ? grey.rows : grey.cols, n = dir == 0 ? grey.cols : grey.rows;
+        if (n < 17)
+            continue;
+        const std::ptrdiff_t step = dir == 0 ? 1 : static_cast<std::ptrdiff_t>(grey.step[0]);
+        // The mean of many modules around a pixel: a wide bar's inside and the seams of
+        // its modules keep their state.
+        const int stride = lines > 1024 ? 4 : 2, reach = std::max(48, n / 16);
+        for (int l = 1; l < lines; l += stride) {
+            const std::uint8_t* p = dir == 0 ? grey.ptr<std::uint8_t>(l) : grey.ptr<std::uint8_t>(0) + l;
+            const int offset = signRuns(p, n, step, reach, band, b);
+            const std::vector<int>& runs = b.runs;
+            // Each pattern is sought at its wide bar (or wide space): a run of 4 pixels or
+            // more, where a line through noise and texture mostly has short runs.
+            positions.resize(runs.size() + 1);
+            positions[0] = offset;
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                positions[i + 1] = positions[i] + runs[i];
+            const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(runs.size());
+            for (std::ptrdiff_t w = 0; w < size; ++w) {
+                // The wide run is at least 1.8 times the thin one beside it, whichever
+                // side that lies (a line through noise has runs of about one length).
+                const int wide = runs[static_cast<std::size_t>(w)];
+                const int thinAfter = w + 1 < size ? runs[static_cast<std::size_t>(w + 1)] : wide;
+                const int thinBefore = w > 0 ? runs[static_cast<std::size_t>(w - 1)] : wide;
+                if (wide < 4 || 5 * wide < 9 * std::min(thinAfter, thinBefore))
+                    continue;
+                // The wide run first (start, stop), last (stop reversed) or the eighth
+                // of the start pattern reversed, whose wide space comes first.
+                int count = 0;
+                std::ptrdiff_t i = 0;
+                bool spaceFirst = false, after = true;
+                if (w + 8 <= size && guardFits(&runs[static_cast<std::size_t>(w)], kStart, 8, 17)) {
+                    count = 8;
+                    i = w;
+                } else if (w >= 7 && guardFits(&runs[static_cast<std::size_t>(w - 7)], kStartBack, 8, 17)) {
+                    count = 8;
+                    i = w - 7;
+                    spaceFirst = true;
+                    after = false;
+                } else if (w + 9 <= size && guardFits(&runs[static_cast<std::size_t>(w)], kStop, 9, 18)) {
+                    count = 9;
+                    i = w;
+                    after = false;
+                } else if (w >= 8 && guardFits(&runs[static_cast<std::size_t>(w - 8)], kStopBack, 9, 18)) {
+                    count = 9;
+                    i = w - 8;
+                }
+                if (count == 0)
+                    continue;
+                const int pos = positions[static_cast<std::size_t>(i)], span = positions[static_cast<std::size_t>(i + count)] - pos;
+                // The row's codeword beside the pattern on the symbol's side: after the
+                // start pattern, before the stop pattern (the other way round reversed).
+                const std::ptrdiff_t first = after ? i + count : i - 8;
+                const bool beside = first >= 0 && first + 8 <= size &&
+                                    codewordFits(&runs[static_cast<std::size_t>(first)], span / (count + 9.0));
+                const bool barsDark = ((i % 2 == 0) == b.firstDark) != spaceFirst;
+                lineFound.push_back({l, pos, pos + span, dir == 1, barsDark ? 1 : 2});
+                codeword.push_back(beside);
+            }
+        }
+        // The bars run across the symbol's rows: a pattern stands where the lines on
+        // either side of it cross one of its polarity too, over the same place. Where it
+        // keeps its place from line to line (a symbol near the axes), a line through a row
+        // crosses the row's codeword beside it too: text and bars beside a wide bar seldom
+        // make one. Turned further, a line drifts across rows within a codeword.
+        auto besideAt = [&](const GuardSign& g, int line) -> const GuardSign* {
+            auto h = std::lower_bound(lineFound.begin(), lineFound.end(), line,
+                                      [](const GuardSign& f, int at) { return f.line < at; });
+            for (; h != lineFound.end() && h->line == line; ++h)
+                if (h->polarity == g.polarity && h->from < g.to && g.from < h->to)
+                    return &*h;
+            return nullptr;
+        };
+        for (std::size_t j = 0; j < lineFound.size(); ++j) {
+            const GuardSign& g = lineFound[j];
+            const GuardSign* before = besideAt(g, g.line - stride);
+            const GuardSign* next = before ? besideAt(g, g.line + stride) : nullptr;
+            if (!next)
+                continue;
+            const double drift = std::abs(next->from + next->to - before->from - before->to) / (4.0 * stride);
+            if (codeword[j] || drift > 0.05)
+                found.push_back(g);
+        }
+        lineFound.clear();
+        codeword.clear();
+    }
+    return found;
 }
 
 } // namespace mv::dc

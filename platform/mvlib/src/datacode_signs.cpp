@@ -566,6 +566,11 @@ bool symbolFinders(LineBuffers& b, int findersNeeded, int polarity)
 
 } // namespace
 
+int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
+{
+    return lineRuns(p, n, step, r, d, b);
+}
+
 // A cheap scan of every second row and column of a window for what any reader of
 // the kind needs to see, found across a row and a column that cross each other:
 // for QR Code position patterns (the middle run crossed both ways, at about the
