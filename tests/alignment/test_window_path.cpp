@@ -583,3 +583,35 @@ TEST_F(AlignmentWindowPath, AlignmentTaughtBehindTheJobsOneShowsItsSearch)
         EXPECT_EQ(fields.first()->text(), QCoreApplication::translate("CMainWindow", "m_n/a"));
     }
 }
+
+// Each file chooser of the File menu names the files its filter shows: a
+// filter of patterns alone leaves the type box without words.
+TEST_F(AlignmentWindowPath, EveryFileChooserNamesItsFiles)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    const struct
+    {
+        const char* command;
+        void (CMainWindow::*call)();
+    } commands[] = {{"open image", &CMainWindow::onOpenImage},
+                    {"open job", &CMainWindow::onOpenJob},
+                    {"save job as", &CMainWindow::onSaveJobAs},
+                    {"export parameter blocks", &CMainWindow::onExportBlocks},
+                    {"import parameter blocks", &CMainWindow::onImportBlocks}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        QStringList filters;
+        modalanswer::answering(
+            [&](QWidget* modal) {
+                if (auto* chooser = qobject_cast<QFileDialog*>(modal))
+                    filters = chooser->nameFilters();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            },
+            [&] { (win->*c.call)(); });
+        ASSERT_FALSE(filters.isEmpty());
+        for (const QString& filter : filters)
+            EXPECT_FALSE(filter.left(filter.indexOf('(')).trimmed().isEmpty()) << filter.toStdString();
+    }
+}

@@ -200,6 +200,10 @@
         <translation>Gesamtergebnis</translation>
     </message>
     <message>
+        <source>m_Parameter block files</source>
+        <translation>Parameterblock-Dateien</translation>
+    </message>
+    <message>
         <source>m_Pass</source>
         <translation>Bestanden</translation>
     </message>

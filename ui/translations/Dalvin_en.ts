@@ -200,6 +200,10 @@
         <translation>Overall result</translation>
     </message>
     <message>
+        <source>m_Parameter block files</source>
+        <translation>Parameter block files</translation>
+    </message>
+    <message>
         <source>m_Pass</source>
         <translation>Pass</translation>
     </message>

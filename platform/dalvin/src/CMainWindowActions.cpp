@@ -120,7 +120,8 @@ void CMainWindow::onSaveJobAs()
 
 void CMainWindow::onExportBlocks()
 {
-    QString path = CFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
+    QString path = CFileDialog::getSaveFileName(this, tr("m_Export parameter blocks"), QString(),
+                                                tr("m_Parameter block files") + QStringLiteral(" (*.zjb)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".zjb");
     CDalvin* fw = CDalvin::getInstance();
@@ -130,7 +131,8 @@ void CMainWindow::onExportBlocks()
 void CMainWindow::onImportBlocks()
 {
     if (!confirmDiscard()) return;
-    const QString path = CFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), QString(), QStringLiteral("(*.zjb)"));
+    const QString path = CFileDialog::getOpenFileName(this, tr("m_Import parameter blocks"), QString(),
+                                                      tr("m_Parameter block files") + QStringLiteral(" (*.zjb)"));
     if (path.isEmpty()) return;
     CDalvin* fw = CDalvin::getInstance();
     if (!fw->importJobBlocks(path)) QMessageBox::warning(this, windowTitle(), fw->lastError());
