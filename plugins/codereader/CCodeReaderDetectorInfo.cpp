@@ -188,9 +188,11 @@ void CCodeReaderDetectorInfo::applyOverlayRois()
     if (m_bRoisInitialized || !m_pImageWidgetOverlay)
         return;
     const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i) {
+    // Only the reader's slots (the search region) are handed over; the result
+    // regions behind them on the overlay have none.
+    const int slotCount = std::min(rois.size(), int(m_pReader->m_lNumRoi));
+    for (int i = 0; i < slotCount; ++i) {
         CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
-        // Only the search region has a slot; result regions are refused and freed.
         if (region && m_pReader->SetRoi(region, unsigned(i)) != 0)
             delete region;
     }
@@ -322,6 +324,8 @@ void CCodeReaderDetectorInfo::onROIDataChanged()
     const QList<CRoiUI*> rois = m_pImageWidgetOverlay->getROIs();
     for (int i = 0; i < rois.size(); ++i) {
         rois.at(i)->setROICordinates();
+        if (unsigned(i) >= m_pReader->m_lNumRoi)
+            continue; // a result region: no slot of the reader
         m_CurrentTransformation = pose;
         CRoi* region = CDalvinUtils::convertRoi(rois.at(i));
         if (!region)

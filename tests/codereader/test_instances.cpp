@@ -16,6 +16,7 @@
 #include <Dtc_Datacode.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
@@ -468,4 +469,28 @@ TEST(DatacodeInstance, TeachOnTheCurrentImageAndRun)
     EXPECT_EQ(info->execute(), 0);
     ASSERT_EQ(info->reader()->m_lNumDecoded, 1);
     EXPECT_STREQ(info->reader()->m_szDecodedString[0], "ZENTO 42");
+}
+
+// A reader has one region slot, the search region; the result regions on its
+// overlay have none. Adding a reader to a job and opening the saved job again
+// must not ask the reader for a slot it lacks.
+TEST(CodeReaderInstances, AddedAndReopenedAskOnlyForTheSearchSlot)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readers.zjob"));
+    testing::internal::CaptureStdout();
+    const bool added = fw->addDetector(kBarcodeId) && fw->addDetector(kDatacodeId);
+    const bool saved = added && fw->saveJob(path);
+    const std::string onAdding = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    const bool opened = saved && fw->openJob(path);
+    const std::string onOpening = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(saved) << fw->lastError().toStdString();
+    ASSERT_TRUE(opened) << fw->lastError().toStdString();
+    EXPECT_EQ(fw->activeJob()->detectorCount(), 2);
+    EXPECT_EQ(onAdding.find("Bad ROI index"), std::string::npos) << onAdding;
+    EXPECT_EQ(onOpening.find("Bad ROI index"), std::string::npos) << onOpening;
 }
