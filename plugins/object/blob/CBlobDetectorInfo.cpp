@@ -252,11 +252,12 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     PluginKit::logRun(result, number, score, pass);
     if (result != 0) {
         if (overlay) {
+            overlay->setResult(score, pass);
             overlay->setBlobOverlayResultImage(QImage());
             overlay->update(7);
         }
         // A run that failed (region off the image, time out) is a fail: the
-        // job list and status line must not keep the last run's pass.
+        // result bar, job list and status line must not keep the last run's pass.
         fw()->onExecutionCompleted(number, false);
         updateContextResultAndStatics();
     } else {

@@ -22,6 +22,7 @@
 #include <CBlobDetectorTestTab.h>
 #include <CColorDisplayHistogram.h>
 #include <CDetectorUI.h>
+#include <CResultBar.h>
 #include <CustomComboBox.h>
 #include <CDoubleThreshold.h>
 #include <CSingleThreshold.h>
@@ -508,6 +509,7 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     info->setName("B1");
     placeRegion(info, 240, 320, 200, 300);
     info->updateOverlayData();
+    info->imageWidgetOverlay()->ensureResultBar(); // as the image view gives it
     CImage image(480, 640, COLOR_SINGLE);
     image.Fill(220);
     // Three dark squares: 10x10, 20x20, 30x30.
@@ -587,8 +589,13 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     EXPECT_EQ(shownItems, 1 + 4 + 1 + 3);
 
     // A run that fails (the region lies off the image) reports a fail to the
-    // framework, so the job list does not keep the last pass.
+    // framework, so the job list does not keep the last pass, and its result
+    // bar shows that run's result, not the last pass's.
     {
+        CResultBar* bar = info->imageWidgetOverlay()->resultBar(0);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->totalResult(), int(b->m_dResult));
+        EXPECT_TRUE(bar->isPass());
         QList<bool> verdicts;
         const auto c = QObject::connect(CDalvin::getInstance(), &CDalvin::executionCompleted,
                                         [&](int, bool pass) { verdicts << pass; });
@@ -601,6 +608,8 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
         EXPECT_EQ(info->runCount(), runs + 1);
         EXPECT_FALSE(info->lastPass());
         EXPECT_EQ(completed, 1);
+        EXPECT_EQ(bar->totalResult(), int(b->m_dResult));
+        EXPECT_FALSE(bar->isPass());
     }
 
     // Inactive: two log lines, nothing touched.
