@@ -94,6 +94,10 @@ private:
     CThresholdBar* m_bar;
     int m_labelLayout = 0;
     bool m_oneRow = true;
+    // The width asked for with setSpinBoxWidth (-1: none), applied again whenever
+    // the boxes' text can grow (range, suffix, decimals, special text).
+    int m_spinBoxWidth = -1;
+    void fitSpinBoxes();
     bool m_boxesBeside = false;
     bool m_boxesByCaption = false;
     // A caller's own auto caption is not ours to retranslate.

@@ -300,15 +300,24 @@ void CThresholdBase::setSuffix(const QString& suffix)
 {
     m_lower->setSuffix(suffix);
     m_upper->setSuffix(suffix);
+    fitSpinBoxes();
 }
 void CThresholdBase::setSpinBoxWidth(int width)
 {
+    m_spinBoxWidth = width;
+    fitSpinBoxes();
+}
+void CThresholdBase::fitSpinBoxes()
+{
+    if (m_spinBoxWidth < 0)
+        return;
     // A width in pixels is a minimum: never narrower than the box's own text
-    // needs with this platform's font, or the bar beside it is drawn over it.
+    // needs with this platform's font (a range set later may add a digit), or the
+    // text is cut and the bar beside it is drawn over it.
     for (QAbstractSpinBox* box : {static_cast<QAbstractSpinBox*>(m_lower), static_cast<QAbstractSpinBox*>(m_upper)}) {
         box->setMinimumWidth(0);
         box->setMaximumWidth(QWIDGETSIZE_MAX);
-        const int w = qMax(width, box->minimumSizeHint().width());
+        const int w = qMax(m_spinBoxWidth, box->minimumSizeHint().width());
         box->setMinimumWidth(w);
         box->setMaximumWidth(qMax(w, box->sizeHint().width()));
     }
@@ -318,6 +327,7 @@ void CThresholdBase::setDecimals(int decimals)
     const QSignalBlocker b1(m_lower), b2(m_upper);
     m_lower->setDecimals(decimals);
     m_upper->setDecimals(decimals);
+    fitSpinBoxes();
 }
 void CThresholdBase::disableColor(bool disable) { m_bar->setVisible(!disable); }
 void CThresholdBase::disableScore(bool disable)
@@ -354,6 +364,7 @@ void CThresholdBase::setRangeD(double min, double max)
     const QSignalBlocker b1(m_lower), b2(m_upper);
     m_lower->setRange(min, max);
     m_upper->setRange(min, max);
+    fitSpinBoxes();
     m_bar->min = min;
     m_bar->max = max;
     m_bar->lower = m_lower->value();
@@ -390,6 +401,7 @@ void CThresholdBase::setSpecialValueText(const QString& text)
 {
     m_lower->setSpecialValueText(text);
     m_upper->setSpecialValueText(text);
+    fitSpinBoxes();
 }
 
 void CThresholdBase::setLogarithmicSlider(bool logarithmic)
