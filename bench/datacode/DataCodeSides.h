@@ -71,4 +71,13 @@ inline Side readZxing(const cv::Mat& img, ZXing::BarcodeFormat format, int repea
     return out;
 }
 
+// The q-quantile of a sample (the element at q of its length, sorted).
+inline double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
 } // namespace dcbench

@@ -123,15 +123,9 @@ Side readOurs(const cv::Mat& img, const Symbology& s)
     return dcbench::readOurs(img, s.type, mv::Tuple(), mv::Tuple(), s.names, s.values, kRepeat);
 }
 
-double quantile(std::vector<double> v, double q)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
-}
-
 } // namespace
+
+using dcbench::quantile;
 
 int main(int argc, char** argv)
 {
