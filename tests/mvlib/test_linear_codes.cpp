@@ -724,3 +724,50 @@ TEST(LinearCodes, ShortestSymbolsAtTheLeastElementSizeAreReadTurned)
         }
     }
 }
+
+// A code above lines of text that run along it, as on a ticket or a label, the whole
+// turned: the stems of a condensed bold print cross its lines as the bars cross the
+// code, so the text joins the code's candidate region, whose middle then lies on the
+// text. Read in the whole image, with the element range tight or wide.
+TEST(LinearCodes, CodesAmongTextLinesOfTheirDirectionAreRead)
+{
+    struct Code {
+        BarcodeFormat format;
+        const char* type;
+        const char* text;
+    };
+    using V = mv::TupleValue;
+    const Params wide{{{"element_size_min", V(1.0)}, {"element_size_max", V(32.0)}}};
+    const Params tight{{{"element_size_min", V(1.5)}, {"element_size_max", V(4.0)}}};
+    for (const Code& c : {Code{BarcodeFormat::Code128, "Code 128", "FANAVF14617104"},
+                          Code{BarcodeFormat::Code39, "Code 39", "ZENTO42"}}) {
+        for (double angle : {0.0, 35.0}) {
+            cv::Mat label(520, 640, CV_8UC1, cv::Scalar(200));
+            lincodes::Look k = at(0, 2, 50);
+            k.cy = 90;
+            lincodes::draw(label, lincodes::fromWriter(c.format, c.text), k);
+            // Six lines of text below it: words of stems 2 or 3 pixels wide, 5 to 11 apart.
+            cv::RNG rng(7);
+            for (int line = 0; line < 6; ++line) {
+                const int top = 126 + 34 * line;
+                for (int x = 60; x < 580;) {
+                    for (int stem = rng.uniform(4, 12); stem > 0 && x < 580; --stem) {
+                        const int w = rng.uniform(2, 4);
+                        cv::rectangle(label, cv::Rect(x, top, w, 22), cv::Scalar(30), cv::FILLED);
+                        x += w + rng.uniform(5, 12);
+                    }
+                    x += 16;
+                }
+            }
+            cv::Mat img;
+            const cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(320, 260), angle, 1.0);
+            cv::warpAffine(label, img, m, label.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(200));
+            for (const Params* p : {&wide, &tight}) {
+                const Outcome o = readCodes(img, c.type, *p);
+                EXPECT_EQ(o.texts, std::vector<std::string>{c.text})
+                    << c.type << " at " << angle << (p == &wide ? ", wide" : ", tight");
+                mv::clear_bar_code_model(o.model);
+            }
+        }
+    }
+}

@@ -45,6 +45,7 @@ struct Workspace {
     std::vector<std::uint64_t> seedKey, keyTmp;
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
+    std::vector<double> band, bandSmooth;
     std::vector<Piece> pieces;
     std::size_t at(int x, int y) const { return static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1); }
 };
@@ -320,6 +321,67 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
     return tail;
 }
 
+// The band of a tall region (ws.members, cells around mx, my, v from vMin to vMax) where
+// the edges across its direction u gather: text lines that run along a code join its
+// region through their stems, and lines spread over the whole region cross the code only
+// by chance. The cells' own tensors (unsmoothed, so that the bars' band keeps its edges)
+// give the edge energy along u less that across it (round letters) per line across u;
+// the band is the run above half the peak with the most energy, kept where it covers
+// at most a third of the region.
+void bandOf(Workspace& ws, int count, double mx, double my, double ux, double uy, double vMin, double vMax, double cv_,
+            int f, Candidate* c)
+{
+    const int bins = static_cast<int>(vMax - vMin) + 1;
+    if (bins < 24)
+        return;
+    std::vector<double>& prof = ws.band;
+    prof.assign(static_cast<std::size_t>(bins), 0.0);
+    const CellIndex index(ws.stride);
+    const double uu = ux * ux - uy * uy, uv = 2 * ux * uy;
+    for (int k = 0; k < count; ++k) {
+        const int i = ws.members[static_cast<std::size_t>(k)];
+        int x, y;
+        index.split(i, &x, &y);
+        --x;
+        --y;
+        const double a = ws.jxx.at<float>(y, x), b = ws.jyy.at<float>(y, x), cxy = ws.jxy.at<float>(y, x);
+        const double across = (a - b) * uu + 2 * cxy * uv; // along u less across it
+        const double v = -(static_cast<float>(x) - mx) * uy + (static_cast<float>(y) - my) * ux;
+        if (across > 0)
+            prof[static_cast<std::size_t>(std::clamp(static_cast<int>(v - vMin + 0.5), 0, bins - 1))] += across;
+    }
+    // Smoothed over about eight pixels, so that the gaps between a bar's cells close.
+    const int r = std::max(1, 4 / f);
+    std::vector<double>& sm = ws.bandSmooth;
+    sm.assign(prof.size(), 0.0);
+    for (int b = 0; b < bins; ++b)
+        for (int d = -r; d <= r; ++d)
+            sm[static_cast<std::size_t>(b)] += prof[static_cast<std::size_t>(std::clamp(b + d, 0, bins - 1))];
+    const double half = 0.5 * *std::max_element(sm.begin(), sm.end());
+    int bestLo = -1, bestHi = -1;
+    double best = 0;
+    for (int b = 0; b < bins;) {
+        if (sm[static_cast<std::size_t>(b)] <= half) {
+            ++b;
+            continue;
+        }
+        int e = b;
+        double sum = 0;
+        while (e < bins && sm[static_cast<std::size_t>(e)] > half)
+            sum += prof[static_cast<std::size_t>(e++)];
+        if (sum > best) {
+            best = sum;
+            bestLo = b;
+            bestHi = e - 1;
+        }
+        b = e;
+    }
+    if (bestLo < 0 || 3 * (bestHi - bestLo + 1) > bins)
+        return;
+    c->bandV = ((bestLo + bestHi) / 2.0 + vMin - cv_) * f;
+    c->bandHalf = (bestHi - bestLo + 1) * f / 2.0;
+}
+
 // The oriented box of a grown region (ws.members) in image pixels: u across the
 // bars from the mean doubled angle (sc, ss), centred on the energy-weighted
 // centre; with keepCells, the members' cells are left in ws.pts for the long axis.
@@ -393,6 +455,7 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     const double modules = std::max(6.0, 0.9 * 0.8 * (s.own == OwnCode::None ? smallestSymbol(s.format).modules : 0));
     if (2 * c.halfU < modules * s.elementSizeMin)
         return false;
+    bandOf(ws, count, mx, my, c.ux, c.uy, vMin, vMax, cv_, f, &c);
     c.weight = wsum;
     *out = c;
     return true;

@@ -236,8 +236,10 @@ void symbolsOfLines(const cv::Mat& grey, const cv::Mat& known, double ux, double
     }
 }
 
+// offsets, where given, gets the offsets across the lines of those scanned.
 void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, double ux, double uy,
-                   const Settings& s, std::vector<Found>* found, std::vector<HalfHit>* halves)
+                   const Settings& s, std::vector<Found>* found, std::vector<HalfHit>* halves,
+                   std::vector<double>* offsets = nullptr)
 {
     const bool stacked = s.own == OwnCode::Rss14Stacked;
     // The line reaches beyond the candidate by the quiet zones.
@@ -271,6 +273,8 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
         const double off = idx * step;
         const double lx = x0 + off * vx, ly = y0 + off * vy;
         const Profile p = sample(grey, known, lx, ly, ux, uy, n);
+        if (offsets)
+            offsets->push_back(off);
         std::vector<Hit> hits;
         if (decodeLine(p, n, lx, ly, ux, uy, s, &hits, halves))
             bestVotes = std::max(bestVotes, 1);
@@ -448,8 +452,9 @@ void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candi
 {
     // A candidate far from the expected orientation cannot hold a symbol of it.
     const double axisDiff = std::acos(std::min(1.0, std::fabs(c.ux * c.ax + c.uy * c.ay))) * 180.0 / kPi;
-    const std::size_t halvesBefore = halves->size();
+    const std::size_t halvesBefore = halves->size(), allBefore = all->size();
     std::vector<std::pair<double, double>> dirs;
+    std::vector<double> scanned; // offsets of the lines along the bar normal
     if (s.slanted != 2 || axisDiff < 3.0)
         dirs.emplace_back(c.ux, c.uy);
     if (s.slanted != 0 && axisDiff >= 3.0 && axisDiff < 60.0)
@@ -459,10 +464,26 @@ void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candi
         if (s.orientationTol < 90 && lineDiff(a, s.orientation) > s.orientationTol + 12.0)
             continue;
         const std::size_t before = all->size() + halves->size();
-        scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, all, halves);
+        scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, all, halves, d == 0 ? &scanned : nullptr);
         // "auto": the long axis only when the bar normal read nothing
         if (s.slanted == 1 && all->size() + halves->size() > before)
             break;
+    }
+    // A region that reads nothing whose edges gather in a band (a code among text lines
+    // of its direction): the band on its own, where no line of the region crossed its middle
+    // (unless the lines of a candidate are set).
+    const bool bandCrossed = std::any_of(scanned.begin(), scanned.end(), [&](double off) {
+        return std::fabs(off - c.bandV) <= std::max(2.0, 0.5 * c.bandHalf);
+    });
+    if (all->size() == allBefore && halves->size() == halvesBefore && c.bandHalf > 0 && !bandCrossed && s.numScanlines <= 0 &&
+        s.own != OwnCode::Rss14Stacked && !expired(s)) {
+        Candidate b = c;
+        b.cx -= c.bandV * c.uy;
+        b.cy += c.bandV * c.ux;
+        b.halfV = c.bandHalf;
+        b.bandV = b.bandHalf = 0;
+        scanCandidateAllWays(grey, known, b, s, all, halves);
+        return;
     }
     // The rows of a stacked symbol that a perspective view shears no longer run
     // along the bar normal, and lines along it drift out of the few modules of a

@@ -106,6 +106,10 @@ struct Candidate {
     double ax = 1, ay = 0;          // long axis of the candidate (found only where slanted is set)
     double halfU = 0, halfV = 0;    // extents along u and across it
     double weight = 0;
+    // The band across u where the region's edges gather (the bars of a code that text
+    // lines of the same direction beside it joined): its middle as an offset from the
+    // centre along v (-uy, ux), and its half height; 0 where there is none.
+    double bandV = 0, bandHalf = 0;
 };
 
 // Regions of strong, coherent gradient: bars give gradients of one direction.
