@@ -771,3 +771,23 @@ TEST(LinearCodes, CodesAmongTextLinesOfTheirDirectionAreRead)
         }
     }
 }
+
+// A long code of narrow elements (a vehicle label's), blurred and turned: the scan lines
+// across the pixel grid lose its narrow spaces, an upright look of its candidate,
+// enlarged, keeps them apart. Read at either reading direction.
+TEST(LinearCodes, TurnedCodesOfNarrowElementsAreRead)
+{
+    using V = mv::TupleValue;
+    const Params wide{{{"element_size_min", V(1.0)}, {"element_size_max", V(32.0)}}};
+    const char* const text = "IJHMGE8H42AS021233";
+    for (double angle : {17.0, 163.0}) {
+        Scene s;
+        s.modules = lincodes::fromWriter(BarcodeFormat::Code39, text);
+        s.look = at(angle, 1.8, 40);
+        s.damage.blur = 0.8;
+        s.damage.noise = 3;
+        const Outcome o = readCodes(render(s), "Code 39", wide);
+        EXPECT_EQ(o.texts, std::vector<std::string>{text}) << "at " << angle;
+        mv::clear_bar_code_model(o.model);
+    }
+}

@@ -454,7 +454,7 @@ int readAlong(const cv::Mat& grey, const cv::Mat& known, const ZXing::DecodeHint
 
 } // namespace
 
-std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
+std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool rowsOnly)
 {
     std::vector<Symbol> out;
     // A number of scan lines or of agreeing lines is a setting of our own lines.
@@ -471,7 +471,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     partedHints.setBinarizer(ZXing::Binarizer::BoolCast);
     std::vector<Group> groups;
     int accepted = 0;
-    for (int pass = 0; pass < 2 && accepted == 0; ++pass) {
+    for (int pass = 0; pass < (rowsOnly ? 1 : 2) && accepted == 0; ++pass) {
         const bool columns = pass == 1;
         groups.clear();
         // Rows read symbols whose reading direction lies within about 45 degrees of them.

@@ -27,6 +27,9 @@ namespace {
 struct Piece {
     Candidate c;
     std::size_t begin = 0, end = 0;
+    // A tall region's cells (a range of Workspace::kept) and its frame, for its band.
+    std::size_t keptBegin = 0, keptEnd = 0;
+    double mx = 0, my = 0, vMin = 0, vMax = 0, cv = 0;
 };
 
 // Buffers of the localisation, kept per thread: fresh large blocks cost page
@@ -46,6 +49,8 @@ struct Workspace {
     std::vector<std::uint32_t> binStart, binAt;
     std::vector<cv::Point2f> pts, cells;
     std::vector<double> band, bandSmooth;
+    std::vector<int> kept;
+    int f = 2;
     std::vector<Piece> pieces;
     std::size_t at(int x, int y) const { return static_cast<std::size_t>(y + 1) * stride + static_cast<std::size_t>(x + 1); }
 };
@@ -328,18 +333,16 @@ int growRegion(int i0, int id, double cosLimit, Workspace& ws, double* scOut, do
 // give the edge energy along u less that across it (round letters) per line across u;
 // the band is the run above half the peak with the most energy, kept where it covers
 // at most a third of the region.
-void bandOf(Workspace& ws, int count, double mx, double my, double ux, double uy, double vMin, double vMax, double cv_,
-            int f, Candidate* c)
+void bandOf(Workspace& ws, const int* members, int count, double mx, double my, double ux, double uy, double vMin,
+            double vMax, double cv_, int f, Candidate* c)
 {
     const int bins = static_cast<int>(vMax - vMin) + 1;
-    if (bins < 24)
-        return;
     std::vector<double>& prof = ws.band;
     prof.assign(static_cast<std::size_t>(bins), 0.0);
     const CellIndex index(ws.stride);
     const double uu = ux * ux - uy * uy, uv = 2 * ux * uy;
     for (int k = 0; k < count; ++k) {
-        const int i = ws.members[static_cast<std::size_t>(k)];
+        const int i = members[k];
         int x, y;
         index.split(i, &x, &y);
         --x;
@@ -387,7 +390,7 @@ void bandOf(Workspace& ws, int count, double mx, double my, double ux, double uy
 // centre; with keepCells, the members' cells are left in ws.pts for the long axis.
 // False when the region is too short to hold a code.
 bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, const Settings& s, bool keepCells,
-                 Candidate* out)
+                 Candidate* out, Piece* frame)
 {
     const int f = g.f;
     const double t = 0.5 * std::atan2(ss, sc);
@@ -455,7 +458,17 @@ bool candidateOf(Workspace& ws, int count, double sc, double ss, const Grid& g, 
     const double modules = std::max(6.0, 0.9 * 0.8 * (s.own == OwnCode::None ? smallestSymbol(s.format).modules : 0));
     if (2 * c.halfU < modules * s.elementSizeMin)
         return false;
-    bandOf(ws, count, mx, my, c.ux, c.uy, vMin, vMax, cv_, f, &c);
+    // A region tall enough to hold a band keeps its cells and frame for it.
+    frame->keptBegin = frame->keptEnd = ws.kept.size();
+    if (vMax - vMin + 1 >= 24) {
+        ws.kept.insert(ws.kept.end(), ws.members.begin(), ws.members.begin() + count);
+        frame->keptEnd = ws.kept.size();
+        frame->mx = mx;
+        frame->my = my;
+        frame->vMin = vMin;
+        frame->vMax = vMax;
+        frame->cv = cv_;
+    }
     c.weight = wsum;
     *out = c;
     return true;
@@ -517,6 +530,7 @@ void joinPieces(double maxDiff, const Settings& s, std::vector<Piece>* out)
                 a.halfU = (u1 - u0) / 2;
                 a.halfV = (v1 - v0) / 2;
                 a.weight += b.weight;
+                (*out)[i].keptEnd = (*out)[i].keptBegin; // a joined frame: no band
                 out->erase(out->begin() + static_cast<std::ptrdiff_t>(j));
                 merged = true;
             }
@@ -556,6 +570,8 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
     std::vector<Piece>& pieces = ws.pieces;
     pieces.clear();
     ws.cells.clear();
+    ws.kept.clear();
+    ws.f = g.f;
     for (int b = 0; b < bins; ++b) {
         std::uint64_t *first, *last;
         sortedBin(b, ws, &first, &last);
@@ -566,7 +582,7 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
             double sc = 0, ss = 0;
             const int count = growRegion(seed, ++next, cosLimit, ws, &sc, &ss);
             Piece p;
-            if (count >= 6 && candidateOf(ws, count, sc, ss, g, s, keepCells, &p.c)) {
+            if (count >= 6 && candidateOf(ws, count, sc, ss, g, s, keepCells, &p.c, &p)) {
                 p.begin = ws.cells.size();
                 ws.cells.insert(ws.cells.end(), ws.pts.begin(), ws.pts.end());
                 p.end = ws.cells.size();
@@ -587,6 +603,19 @@ std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const
         out.push_back(p.c);
     }
     return out;
+}
+
+void findBands(std::vector<Candidate>* cands)
+{
+    Workspace& ws = workspace();
+    for (std::size_t i = 0; i < cands->size() && i < ws.pieces.size(); ++i) {
+        const Piece& p = ws.pieces[i];
+        Candidate& c = (*cands)[i];
+        c.bandV = c.bandHalf = 0;
+        if (p.keptEnd > p.keptBegin)
+            bandOf(ws, ws.kept.data() + p.keptBegin, static_cast<int>(p.keptEnd - p.keptBegin), p.mx, p.my, c.ux, c.uy,
+                   p.vMin, p.vMax, p.cv, ws.f, &c);
+    }
 }
 
 } // namespace scan

@@ -6,6 +6,8 @@
 #include "linear_scan_internal.h"
 #include "mvlib/simd.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -144,7 +146,7 @@ struct HalfHit {
 // stacked RSS-14 the halves it reads (in image coordinates, the line starting at lx, ly).
 // True where a stacked half was read.
 bool decodeLine(const Profile& p, int n, double lx, double ly, double ux, double uy, const Settings& s,
-                std::vector<Hit>* hits, std::vector<HalfHit>* halves)
+                std::vector<Hit>* hits, std::vector<HalfHit>* halves, int* decoderLines)
 {
     for (int mode = 0; mode < 2 && hits->empty(); ++mode) {
         const std::vector<Elem> el = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
@@ -174,8 +176,10 @@ bool decodeLine(const Profile& p, int n, double lx, double ly, double ux, double
             // which renders and searches the whole line, is left out for them.
             const int bars = static_cast<int>(
                 std::count_if(el.begin(), el.end(), [](const Elem& e) { return e.kind == 1; }));
-            if (bars >= smallestSymbol(s.format).bars)
+            if (bars >= smallestSymbol(s.format).bars) {
                 *hits = decodePackaged(el, n, s);
+                ++*decoderLines;
+            }
         }
     }
     return false;
@@ -236,9 +240,10 @@ void symbolsOfLines(const cv::Mat& grey, const cv::Mat& known, double ux, double
     }
 }
 
-// offsets, where given, gets the offsets across the lines of those scanned.
+// offsets, where given, gets the offsets across the lines of those scanned; decoderLines
+// counts the lines that crossed bars enough for a symbol of the packaged decoder's format.
 void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, double ux, double uy,
-                   const Settings& s, std::vector<Found>* found, std::vector<HalfHit>* halves,
+                   const Settings& s, std::vector<Found>* found, std::vector<HalfHit>* halves, int* decoderLines,
                    std::vector<double>* offsets = nullptr)
 {
     const bool stacked = s.own == OwnCode::Rss14Stacked;
@@ -276,7 +281,7 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
         if (offsets)
             offsets->push_back(off);
         std::vector<Hit> hits;
-        if (decodeLine(p, n, lx, ly, ux, uy, s, &hits, halves))
+        if (decodeLine(p, n, lx, ly, ux, uy, s, &hits, halves, decoderLines))
             bestVotes = std::max(bestVotes, 1);
         if (hits.empty() && bestVotes == 0)
             ++misses;
@@ -447,14 +452,15 @@ void readComposite(const cv::Mat& grey, const cv::Mat& known, const Settings& s,
 
 // A candidate scanned along its bar normal and, as the settings ask, its long axis; a
 // stacked RSS-14 candidate also along directions turned a little either way.
+// scanned, where given, gets the offsets across the bar normal of its lines along it.
 void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, const Settings& s,
-                          std::vector<Found>* all, std::vector<HalfHit>* halves)
+                          std::vector<Found>* all, std::vector<HalfHit>* halves, int* decoderLines,
+                          std::vector<double>* scanned = nullptr)
 {
     // A candidate far from the expected orientation cannot hold a symbol of it.
     const double axisDiff = std::acos(std::min(1.0, std::fabs(c.ux * c.ax + c.uy * c.ay))) * 180.0 / kPi;
-    const std::size_t halvesBefore = halves->size(), allBefore = all->size();
+    const std::size_t halvesBefore = halves->size();
     std::vector<std::pair<double, double>> dirs;
-    std::vector<double> scanned; // offsets of the lines along the bar normal
     if (s.slanted != 2 || axisDiff < 3.0)
         dirs.emplace_back(c.ux, c.uy);
     if (s.slanted != 0 && axisDiff >= 3.0 && axisDiff < 60.0)
@@ -464,26 +470,11 @@ void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candi
         if (s.orientationTol < 90 && lineDiff(a, s.orientation) > s.orientationTol + 12.0)
             continue;
         const std::size_t before = all->size() + halves->size();
-        scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, all, halves, d == 0 ? &scanned : nullptr);
+        scanCandidate(grey, known, c, dirs[d].first, dirs[d].second, s, all, halves, decoderLines,
+                      d == 0 ? scanned : nullptr);
         // "auto": the long axis only when the bar normal read nothing
         if (s.slanted == 1 && all->size() + halves->size() > before)
             break;
-    }
-    // A region that reads nothing whose edges gather in a band (a code among text lines
-    // of its direction): the band on its own, where no line of the region crossed its middle
-    // (unless the lines of a candidate are set).
-    const bool bandCrossed = std::any_of(scanned.begin(), scanned.end(), [&](double off) {
-        return std::fabs(off - c.bandV) <= std::max(2.0, 0.5 * c.bandHalf);
-    });
-    if (all->size() == allBefore && halves->size() == halvesBefore && c.bandHalf > 0 && !bandCrossed && s.numScanlines <= 0 &&
-        s.own != OwnCode::Rss14Stacked && !expired(s)) {
-        Candidate b = c;
-        b.cx -= c.bandV * c.uy;
-        b.cy += c.bandV * c.ux;
-        b.halfV = c.bandHalf;
-        b.bandV = b.bandHalf = 0;
-        scanCandidateAllWays(grey, known, b, s, all, halves);
-        return;
     }
     // The rows of a stacked symbol that a perspective view shears no longer run
     // along the bar normal, and lines along it drift out of the few modules of a
@@ -504,8 +495,84 @@ void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candi
             const double tx = c.ux * cs - c.uy * sn, ty = c.ux * sn + c.uy * cs;
             if (s.orientationTol < 90 && lineDiff(directionDeg(tx, ty), s.orientation) > s.orientationTol + 12.0)
                 continue;
-            scanCandidate(grey, known, c, tx, ty, s, all, halves);
+            scanCandidate(grey, known, c, tx, ty, s, all, halves, decoderLines);
         }
+    }
+}
+
+// A candidate whose lines crossed bars enough for a symbol yet read none, turned upright
+// at twice its size and read by the packaged decoder's rows as a whole domain is: narrow
+// elements of a turned symbol blur on scan lines across the pixel grid, and the rows of
+// the upright look keep them apart. The look spans the candidate's length and a strip
+// across the middle of its bars (or of its band); a symbol read there is placed, measured
+// and checked in the image as the scan lines' symbols are.
+void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, const Settings& s,
+                 std::vector<Found>* all)
+{
+    constexpr double kUp = 2.0;
+    const double cx = c.cx - c.bandV * c.uy, cy = c.cy + c.bandV * c.ux;
+    const double halfU = c.halfU + std::max(24.0, 0.35 * c.halfU) + 16.0;
+    const double halfV = std::min(c.bandHalf > 0 ? c.bandHalf : c.halfV, 16.0) + 4.0;
+    // Turned upright at the image's scale (cubic), then enlarged (cubic): the turn of the
+    // large look cost several times more.
+    const int w1 = static_cast<int>(2 * halfU), h1 = static_cast<int>(2 * halfV);
+    const int w = 2 * w1, h = 2 * h1;
+    // From the upright pixels to the image's: (x, y) -> centre + (x - w1/2) u + (y - h1/2) v;
+    // from the enlarged look's to the upright ones: x -> (x + 0.5) / 2 - 0.5.
+    const cv::Matx23d turn(c.ux, -c.uy, cx - (c.ux * w1 / 2 - c.uy * h1 / 2), c.uy, c.ux,
+                           cy - (c.uy * w1 / 2 + c.ux * h1 / 2));
+    const double ux = c.ux / kUp, uy = c.uy / kUp;
+    const cv::Matx23d toImage(ux, -uy, turn(0, 2) - 0.25 * (c.ux - c.uy), uy, ux, turn(1, 2) - 0.25 * (c.uy + c.ux));
+    auto mapped = [&](double x, double y) {
+        return cv::Point2d(toImage(0, 0) * x + toImage(0, 1) * y + toImage(0, 2),
+                           toImage(1, 0) * x + toImage(1, 1) * y + toImage(1, 2));
+    };
+    cv::Mat upright, up, upKnown;
+    cv::warpAffine(grey, upright, turn, cv::Size(w1, h1), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    cv::resize(upright, up, cv::Size(w, h), 0, 0, cv::INTER_CUBIC);
+    // Pixels of the look beyond the image or the domain are unknown.
+    bool inside = known.empty();
+    for (const cv::Point2d q : {mapped(0, 0), mapped(w - 1, 0), mapped(0, h - 1), mapped(w - 1, h - 1)})
+        inside = inside && q.x >= 0 && q.y >= 0 && q.x <= grey.cols - 1 && q.y <= grey.rows - 1;
+    if (!inside) {
+        upKnown = cv::Mat(h, w, CV_8UC1);
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* k = upKnown.ptr<std::uint8_t>(y);
+            for (int x = 0; x < w; ++x) {
+                const cv::Point2d q = mapped(x, y);
+                const int xi = static_cast<int>(std::lround(q.x)), yi = static_cast<int>(std::lround(q.y));
+                k[x] = xi >= 0 && yi >= 0 && xi < grey.cols && yi < grey.rows &&
+                               (known.empty() || known.ptr<std::uint8_t>(yi)[xi])
+                           ? 255
+                           : 0;
+            }
+        }
+    }
+    Settings us = s;
+    us.elementSizeMin *= kUp;
+    us.elementSizeMax *= kUp;
+    us.elementHeightMin = -1.0; // the strip is lower than the bars: told in the image
+    us.orientationTol = 90.0;
+    us.maxSymbols = 1; // a candidate holds one symbol
+    for (const Symbol& got : libraryFirst(up, upKnown, us, true)) {
+        Found f;
+        Symbol& sym = f.sym;
+        sym.text = got.text;
+        sym.dirX = c.ux * got.dirX - c.uy * got.dirY;
+        sym.dirY = c.uy * got.dirX + c.ux * got.dirY;
+        sym.module = got.module / kUp;
+        sym.halfLength = got.halfLength / kUp;
+        sym.lines = got.lines;
+        const cv::Point2d mid = mapped((got.cols[0] + got.cols[2]) / 2, (got.rows[0] + got.rows[2]) / 2);
+        double vLo = 0, vHi = 0;
+        measureHeight(grey, known, mid.x, mid.y, sym.dirX, sym.dirY, std::max(4.0, 0.8 * sym.halfLength), 0.0,
+                      std::max(12.0, 0.6 * sym.halfLength) + 8.0, &vLo, &vHi);
+        if (vHi - vLo < std::max(4.0, 3.0 * sym.module))
+            continue;
+        const double px = -sym.dirY, py = sym.dirX, vMid = (vLo + vHi) / 2;
+        if (!finishBox(mid.x + vMid * px, mid.y + vMid * py, vLo, vHi, s, &sym))
+            continue;
+        all->push_back(std::move(f));
     }
 }
 
@@ -556,16 +623,56 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
     }
     std::vector<Found> all;
     std::vector<HalfHit> halves;
-    const std::vector<Candidate> cands = localise(grey, known, s);
-    for (const Candidate& c : cands) {
+    std::vector<Candidate> cands = localise(grey, known, s);
+    // Per candidate: the offsets of its lines, and whether they crossed bars enough for
+    // a symbol of the packaged decoder's format.
+    std::vector<std::vector<double>> scanned(cands.size());
+    std::vector<int> decoderLines(cands.size(), 0);
+    const auto enough = [&]() {
+        // Enough symbols for the caller; stacked halves join only after every candidate.
+        return s.maxSymbols > 0 && s.own != OwnCode::Rss14Stacked && static_cast<int>(all.size()) >= s.maxSymbols;
+    };
+    for (std::size_t i = 0; i < cands.size(); ++i) {
         if (expired(s)) {
             out.timedOut = true;
             break;
         }
-        scanCandidateAllWays(grey, known, c, s, &all, &halves);
-        // Enough symbols for the caller; stacked halves join only after every candidate.
-        if (s.maxSymbols > 0 && s.own != OwnCode::Rss14Stacked && static_cast<int>(all.size()) >= s.maxSymbols)
+        scanCandidateAllWays(grey, known, cands[i], s, &all, &halves, &decoderLines[i], &scanned[i]);
+        if (enough())
             break;
+    }
+    // Where no candidate read anything (neither costs a frame whose candidates read):
+    if (all.empty() && halves.empty() && !out.timedOut) {
+        // A region whose edges gather in a band (a code among text lines of its direction),
+        // where no line of the region crossed the band's middle: the band as a candidate of
+        // its own (unless the lines of a candidate are set).
+        if (s.numScanlines <= 0 && s.own != OwnCode::Rss14Stacked) {
+            findBands(&cands);
+            for (std::size_t i = 0; i < cands.size() && !enough() && !expired(s); ++i) {
+                const Candidate& c = cands[i];
+                if (c.bandHalf <= 0 || std::any_of(scanned[i].begin(), scanned[i].end(), [&](double off) {
+                        return std::fabs(off - c.bandV) <= std::max(2.0, 0.5 * c.bandHalf);
+                    }))
+                    continue;
+                Candidate band = c;
+                band.cx -= c.bandV * c.uy;
+                band.cy += c.bandV * c.ux;
+                band.halfV = c.bandHalf;
+                band.bandV = band.bandHalf = 0;
+                scanCandidateAllWays(grey, known, band, s, &all, &halves, &decoderLines[i]);
+            }
+        }
+        // Then the first candidate whose lines crossed bars enough, upright; not for 2/5
+        // Interleaved, whose parts read as shorter symbols where noise breaks a digit pair.
+        int upright = 0;
+        for (std::size_t i = 0; i < cands.size() && all.empty() && upright < 1 && !expired(s); ++i)
+            if (decoderLines[i] > 0 && s.format != ZXing::BarcodeFormat::None && s.format != ZXing::BarcodeFormat::ITF &&
+                !s.composite) {
+                ++upright;
+                uprightLook(grey, known, cands[i], s, &all);
+            }
+        if (expired(s))
+            out.timedOut = true;
     }
     joinStacked(grey, known, halves, s, &all);
     if (expired(s))

@@ -108,7 +108,7 @@ struct Candidate {
     double weight = 0;
     // The band across u where the region's edges gather (the bars of a code that text
     // lines of the same direction beside it joined): its middle as an offset from the
-    // centre along v (-uy, ux), and its half height; 0 where there is none.
+    // centre along v (-uy, ux), and its half height; 0 where there is none (see findBands).
     double bandV = 0, bandHalf = 0;
 };
 
@@ -116,6 +116,10 @@ struct Candidate {
 // Neighbouring pixels join a region while their orientation stays within
 // maxDiffOrient of the region's mean orientation.
 std::vector<Candidate> localise(const cv::Mat& grey, const cv::Mat& known, const Settings& s);
+
+// The bands (Candidate::bandV, bandHalf) of the candidates the last localise on this
+// thread returned, in its order: found only for frames whose candidates read nothing.
+void findBands(std::vector<Candidate>* cands);
 
 // --- scan lines --------------------------------------------------------------------------------
 
@@ -163,8 +167,8 @@ int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,
 // where the packaged decoder's assertions end the process); every symbol passes the
-// checks of our own lines. Empty when it reads nothing.
-std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s);
+// checks of our own lines. Empty when it reads nothing. rowsOnly: never the columns.
+std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool rowsOnly = false);
 
 // RSS Expanded Stacked (and a one-row RSS Expanded symbol) by the packaged decoder on
 // the domain upright (when wholeDomain), then on each candidate region turned upright.
