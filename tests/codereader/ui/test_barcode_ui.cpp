@@ -493,6 +493,7 @@ TEST(BarcodeUi, ElementSizeHintIsOneThePageCanFollow)
     auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
     ASSERT_NE(widget, nullptr);
     page.info->executeTeach(false);
+    const bool readAsSet = b->m_lNumDecoded > 0;
     widget->updateResultData(page.info);
     const QString narrower = QCoreApplication::translate(
         "CBarCodeReaderDetectorInfo", "m_No code found with the set element size: a code in the region has elements "
@@ -501,7 +502,11 @@ TEST(BarcodeUi, ElementSizeHintIsOneThePageCanFollow)
     const bool hinted = widget->noticeLabel()->text() == narrower;
     b->m_dElementSizeMin = CBarCodeReaderDetectorInfo::kElementSizeLeast;
     page.info->executeTeach(false);
-    EXPECT_EQ(hinted, b->m_lNumDecoded > 0) << widget->noticeLabel()->text().toStdString();
+    // A read at the set sizes gives no hint; a hint only where the least minimum reads.
+    if (readAsSet)
+        EXPECT_FALSE(hinted) << widget->noticeLabel()->text().toStdString();
+    else
+        EXPECT_EQ(hinted, b->m_lNumDecoded > 0) << widget->noticeLabel()->text().toStdString();
     b->m_dElementSizeMin = 2.0;
     b->m_lBarcodeType = BARCODE_EAN13;
 }
