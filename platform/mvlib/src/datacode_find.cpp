@@ -196,9 +196,9 @@ double patternLevel(const cv::Mat& win, const cv::Point3d& f)
 // middle of the pattern's grey range (light where the corner pattern's centre is
 // light). Either of the two beside the corner may lie along the symbol's columns (a
 // mirrored symbol swaps them). levels: patternLevel of each pattern, once measured
-// (-2 before).
+// (-2 before). errors: the bits the two copies may differ from a valid word.
 bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, std::vector<double>& levels,
-                 const std::array<int, 3>& t)
+                 const std::array<int, 3>& t, int errors = kFormatErrors)
 {
     auto level = [&](int i) {
         double& l = levels[static_cast<std::size_t>(i)];
@@ -243,7 +243,7 @@ bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, st
             first = first << 1 | bit(aCentre, mu, mv, aLevel, 5, col - 3);
         for (int row : {7, 5, 4, 3, 2, 1, 0})
             first = first << 1 | bit(aCentre, mu, mv, aLevel, row - 3, 5);
-        if (outside || qrFormatDistance(first, -1) > kFormatErrors)
+        if (outside || qrFormatDistance(first, -1) > errors)
             continue;
         // The other: column 8 from the bottom row up 7 rows beside the pattern along v,
         // then row 8 from 8 columns before the right edge to it beside the one along u.
@@ -264,10 +264,34 @@ bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, st
             second = second << 1 | bit(cCentre, cu, cv_, cLevel, row, 5);
         for (int col = -4; col <= 3; ++col)
             second = second << 1 | bit(bCentre, bu, bv, bLevel, 5, col);
-        if (!outside && qrFormatDistance(first, second) <= kFormatErrors)
+        if (!outside && qrFormatDistance(first, second) <= errors)
             return true;
     }
     return false;
+}
+
+// Whether a window's edges run mostly one way, as the bars of a linear code do: its rows
+// cross twice as many dark-light changes as its columns (by the Otsu threshold, every
+// second row against every second column), or the other way round. A Data Matrix's
+// square modules change about as often both ways (1.4 at most among photo-like symbols
+// under perspective, blur and curvature).
+bool barsLike(const cv::Mat& win)
+{
+    const int level = otsuLevel(win);
+    long rows = 0, cols = 0;
+    for (int y = 0; y < win.rows; ++y) {
+        const std::uint8_t* p = win.ptr<std::uint8_t>(y);
+        if (!(y & 1))
+            for (int x = 1; x < win.cols; ++x)
+                rows += (p[x] <= level) != (p[x - 1] <= level);
+        if (y > 0) {
+            const std::uint8_t* above = win.ptr<std::uint8_t>(y - 1);
+            for (int x = 0; x < win.cols; x += 2)
+                cols += (p[x] <= level) != (above[x] <= level);
+        }
+    }
+    const double ratio = (rows + 1.0) / (cols + 1.0);
+    return ratio >= 2.0 || ratio <= 0.5;
 }
 
 // Whether an outline is at least four and a half times as long as it is wide: an
@@ -314,6 +338,7 @@ private:
         int formatShown = -1; // formatBeside, once measured
         int guards = -1; // PDF417: guardsIn, once scanned
         TurnedView turned; // the window turned by its edges, for both polarities
+        int dmtxShown = -1; // dmtxLikely, once measured
         // QR Code: the row and column signs coarseSigns found, kept with signs.
         std::vector<LineSign> rowSigns, colSigns;
     };
@@ -378,6 +403,8 @@ private:
     void readEnlarged(const cv::Rect& w, cv::Mat& big);
     void readGapsClosed(Window& window, std::size_t before);
     void readDmtxLast(Window& window, const cv::Mat& big, std::size_t before);
+    bool qrLike(const cv::Mat& win);
+    bool dmtxLikely(Window& w);
 
     const cv::Mat& grey;
     const Search& q;
@@ -950,11 +977,14 @@ bool SymbolSearch::symbolLike(Window& w, int pass) const
 
 // libdmtx last: it traces every edge of a window and costs the most, on a
 // window without a symbol most of all. The maximum preset has it read every
-// copy; below it, only the enlarged copy that small modules ask for.
+// copy; below it, only the enlarged copy that small modules ask for. Not on a
+// window whose structure is another code's (dmtxLikely), measured only where
+// libdmtx has work left (see dmtxWork).
 void SymbolSearch::readDmtxLast(Window& window, const cv::Mat& big, std::size_t before)
 {
     const cv::Rect& w = window.box;
-    if (out->size() != before || q.kind != Kind::DataMatrix || late())
+    if (out->size() != before || q.kind != Kind::DataMatrix || late() || frameWide(window) || dmtxLeft <= 0 ||
+        !dmtxLikely(window))
         return;
     std::vector<Symbol> here;
     if (q.effort >= 2) {
@@ -1029,6 +1059,35 @@ bool positionPatternAt(const cv::Mat& win, const cv::Point2d& corner, const cv::
         if (runs[k] < 0.35 * unit || runs[k] > 2.2 * unit)
             return false;
     return true;
+}
+
+// Whether a window holds a QR Code: a triple of position patterns whose format
+// information shows without an error. (Patterns at the corners of the structure's hull
+// are no proof: a Data Matrix framed by a line one module off shows them there.)
+bool SymbolSearch::qrLike(const cv::Mat& win)
+{
+    const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
+    coarseSigns(win, Kind::QR, d, 3, lineBuffers);
+    std::vector<cv::Point3d> finders;
+    std::vector<std::array<int, 3>> triples;
+    finderTriples(lineBuffers.rowSigns, lineBuffers.colSigns, kTriplesTested, &finders, &triples);
+    std::vector<double> levels(finders.size(), -2);
+    for (const std::array<int, 3>& t : triples)
+        if (formatShown(win, finders, levels, t, 0))
+            return true;
+    return false;
+}
+
+// Whether libdmtx may read a window that the other looks did not, measured once: not
+// where its structure is a QR Code's or parallel bars. There libdmtx traces every edge
+// for up to a second and, among photos and photo-like symbols (perspective, blur, JPEG,
+// dots, damaged finders), read nothing; where it read a symbol nothing else did, the
+// window showed neither.
+bool SymbolSearch::dmtxLikely(Window& w)
+{
+    if (w.dmtxShown < 0)
+        w.dmtxShown = !barsLike(grey(w.box)) && !qrLike(grey(w.box));
+    return w.dmtxShown == 1;
 }
 
 // No library reads QR Code model 1: a symbol is sampled through the grid that
