@@ -270,6 +270,21 @@ bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, st
     return false;
 }
 
+// Whether some triple of QR Code position patterns among a window's row and column
+// signs shows format information beside it (formatShown, with at most `errors` wrong
+// bits). cutShows: a list of triples cut short counts as shown, without measuring.
+bool tripleShowsFormat(const cv::Mat& win, const std::vector<LineSign>& rows, const std::vector<LineSign>& cols,
+                       int errors, bool cutShows = false)
+{
+    std::vector<cv::Point3d> finders;
+    std::vector<std::array<int, 3>> triples;
+    if (!finderTriples(rows, cols, kTriplesTested, &finders, &triples) && cutShows)
+        return true;
+    std::vector<double> levels(finders.size(), -2);
+    return std::any_of(triples.begin(), triples.end(),
+                       [&](const std::array<int, 3>& t) { return formatShown(win, finders, levels, t, errors); });
+}
+
 // Whether a window's edges run mostly one way, as the bars of a linear code do: its rows
 // cross twice as many dark-light changes as its columns (by the Otsu threshold, every
 // second row against every second column), or the other way round. A Data Matrix's
@@ -461,14 +476,7 @@ bool SymbolSearch::formatBeside(Window& w)
 {
     if (w.formatShown < 0) {
         hasSigns(w);
-        std::vector<cv::Point3d> finders;
-        std::vector<std::array<int, 3>> triples;
-        const cv::Mat win = grey(w.box);
-        bool shown = !finderTriples(w.rowSigns, w.colSigns, kTriplesTested, &finders, &triples);
-        std::vector<double> levels(finders.size(), -2);
-        for (std::size_t i = 0; i < triples.size() && !shown; ++i)
-            shown = formatShown(win, finders, levels, triples[i]);
-        w.formatShown = shown;
+        w.formatShown = tripleShowsFormat(grey(w.box), w.rowSigns, w.colSigns, kFormatErrors, true);
     }
     return w.formatShown == 1;
 }
@@ -1066,16 +1074,8 @@ bool positionPatternAt(const cv::Mat& win, const cv::Point2d& corner, const cv::
 // are no proof: a Data Matrix framed by a line one module off shows them there.)
 bool SymbolSearch::qrLike(const cv::Mat& win)
 {
-    const int d = std::max(std::clamp(q.contrastMin / 4, 4, 16), typicalRange * 2 / 3);
-    coarseSigns(win, Kind::QR, d, 3, lineBuffers);
-    std::vector<cv::Point3d> finders;
-    std::vector<std::array<int, 3>> triples;
-    finderTriples(lineBuffers.rowSigns, lineBuffers.colSigns, kTriplesTested, &finders, &triples);
-    std::vector<double> levels(finders.size(), -2);
-    for (const std::array<int, 3>& t : triples)
-        if (formatShown(win, finders, levels, t, 0))
-            return true;
-    return false;
+    coarseSigns(win, Kind::QR, signBand(typicalRange), 3, lineBuffers);
+    return tripleShowsFormat(win, lineBuffers.rowSigns, lineBuffers.colSigns, 0);
 }
 
 // Whether libdmtx may read a window that the other looks did not, measured once: not
@@ -1305,12 +1305,7 @@ bool SymbolSearch::inverseMayHold()
         rows = &lineBuffers.rowSigns;
         cols = &lineBuffers.colSigns;
     }
-    std::vector<cv::Point3d> finders;
-    std::vector<std::array<int, 3>> triples;
-    finderTriples(*rows, *cols, kTriplesTested, &finders, &triples);
-    std::vector<double> levels(finders.size(), -2);
-    return std::any_of(triples.begin(), triples.end(),
-                       [&](const std::array<int, 3>& t) { return formatShown(grey, finders, levels, t); });
+    return tripleShowsFormat(grey, *rows, *cols, kFormatErrors);
 }
 
 bool SymbolSearch::run()
