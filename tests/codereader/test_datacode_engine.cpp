@@ -998,6 +998,8 @@ TEST(DatacodeEngine, PolarityAnyReadsWhatLightOnDarkReads)
         {BarcodeFormat::QRCode, "QR Code", "https://example.org/zento?lot=42", 6, 17, 1, 10},
         {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, 4, 17, 1, 10},
         {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF 0123456789", 3, 0, 1, 10},
+        {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF 0123456789", 2, 17, 0, 10},
+        {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF 0123456789", 4, 17, 1, 10},
     };
     for (const Case& c : cases) {
         const ZXing::BitMatrix m = dcscene::encode(c.format, c.text);

@@ -399,6 +399,14 @@ private:
     bool readWhole();
     const std::vector<cv::Rect>& candidates();
     bool inverseMayHold();
+    int wholeGuards();
+    // A PDF417 window scanned for start and stop patterns: its looks read the polarities
+    // of its patterns alone.
+    void guardPasses(const Window& w)
+    {
+        if (q.kind == Kind::PDF417 && w.guards > 0)
+            passes &= w.guards;
+    }
     // The grey band that decides dark or light in coarse signs: above the ground's noise
     // (a typical cell range), below the contrast a symbol must have.
     int signBand(int range) const { return std::max(std::clamp(q.contrastMin / 4, 4, 16), range * 2 / 3); }
@@ -439,6 +447,8 @@ private:
     std::vector<char> plainOnly;                // beside boxes: read as it is, no costlier look
     int wholeSigns = -1; // the whole image's coarse signs where measured
     std::vector<LineSign> wholeRowSigns, wholeColSigns; // and its QR Code line signs
+    int wholeGuardSigns = -1; // PDF417: guardsIn of the whole image, where scanned
+    std::vector<GuardSign> wholeGuardList; // and its patterns
 };
 
 // Whether a window shows the coarse signs of a symbol of the kind, measured once:
@@ -459,12 +469,28 @@ bool SymbolSearch::hasSigns(Window& w)
 
 // The polarities of the PDF417 start and stop patterns in a window (bit 0: dark bars,
 // bit 1: light), scanned for once: the scan costs a fraction of any look at the window.
+// A window of half the frame or more takes the patterns of the whole image's scan that
+// lie in it: scanned again, most of its pixels would cost as much once more.
 int SymbolSearch::guardsIn(Window& w)
 {
     if (w.guards < 0) {
         w.guards = 0;
-        for (const GuardSign& g : pdf417Guards(grey(w.box), std::max(2, typicalRange / 4), lineBuffers))
+        if (frameWide(w) && w.box != cv::Rect(0, 0, grey.cols, grey.rows)) {
+            wholeGuards();
+            const cv::Rect& b = w.box;
+            for (const GuardSign& g : wholeGuardList) {
+                const cv::Point from = g.column ? cv::Point(g.line, g.from) : cv::Point(g.from, g.line);
+                const cv::Point to = g.column ? cv::Point(g.line, g.to - 1) : cv::Point(g.to - 1, g.line);
+                if (b.contains(from) && b.contains(to))
+                    w.guards |= g.polarity;
+            }
+            return w.guards;
+        }
+        const std::vector<GuardSign> found = pdf417Guards(grey(w.box), std::max(2, typicalRange / 4), lineBuffers);
+        for (const GuardSign& g : found)
             w.guards |= g.polarity;
+        if (w.box == cv::Rect(0, 0, grey.cols, grey.rows))
+            wholeGuardList = found;
     }
     return w.guards;
 }
@@ -788,6 +814,7 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
         if (q.kind == Kind::PDF417 && frameWide(windows[i]) && !guardsIn(windows[i]))
             continue;
         const WindowPasses polarities(*this, windows[i]);
+        guardPasses(windows[i]);
         const std::size_t before = out->size();
         if (ownQrOnly()) {
             readQrModel1(windows[i]);
@@ -1209,6 +1236,7 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
             continue;
         }
         --looksLeft;
+        guardPasses(window);
         // Position patterns without format information beside them are mostly text or
         // bars. A symbol whose own patterns the coarse scan misses (small modules, strong
         // perspective) may hide there all the same: such a window is read rectified where
@@ -1255,7 +1283,9 @@ bool SymbolSearch::readWhole()
     if (ownQrOnly())
         return false;
     for (int pass = 0; pass < 2 && out->empty() && !late(); ++pass) {
-        if (!allowed(pass) || (pass == 1 && q.kind == Kind::QR && allowed(0) && !q.inverseAlways && !inverseMayHold()))
+        if (!allowed(pass) || (pass == 1 && allowed(0) && !q.inverseAlways &&
+                               ((q.kind == Kind::QR && !inverseMayHold()) ||
+                                (q.kind == Kind::PDF417 && !(wholeGuards() & 2)))))
             continue;
         std::vector<Symbol> here;
         readZxing(grey, q, pass == 1, wanted, &here, true);
@@ -1308,6 +1338,20 @@ bool SymbolSearch::inverseMayHold()
     return tripleShowsFormat(grey, *rows, *cols, kFormatErrors);
 }
 
+// The polarities of the start and stop patterns in the whole image (see guardsIn), scanned
+// once: with both polarities asked for and nothing read dark on light, the library reads
+// the image inverted only where patterns of light bars show, as no look would read a
+// symbol of that polarity elsewhere. The window of the whole image takes them.
+int SymbolSearch::wholeGuards()
+{
+    if (wholeGuardSigns < 0) {
+        candidates();
+        Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
+        wholeGuardSigns = guardsIn(whole);
+    }
+    return wholeGuardSigns;
+}
+
 bool SymbolSearch::run()
 {
     const bool wholeRead = readWhole();
@@ -1331,6 +1375,7 @@ bool SymbolSearch::run()
             windows.back().signs = wholeSigns;
             windows.back().rowSigns = wholeRowSigns;
             windows.back().colSigns = wholeColSigns;
+            windows.back().guards = wholeGuardSigns;
         }
         // A window of the whole image was read so already (readWhole), unless noise asks
         // for a smoothed copy.
@@ -1355,10 +1400,12 @@ bool SymbolSearch::run()
     if (out->empty() && q.effort >= 2 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
         Window whole(all);
         whole.signs = wholeSigns;
+        whole.guards = wholeGuardSigns;
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
         if (hasSigns(whole) && (q.kind != Kind::PDF417 || guardsIn(whole))) {
             const WindowPasses polarities(*this, whole);
+            guardPasses(whole);
             readWindow(whole, q.effort >= 2, false);
         }
     }

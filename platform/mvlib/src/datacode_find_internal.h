@@ -143,8 +143,10 @@ struct GuardSign {
 // start and stop patterns of PDF417 rows (8:1:1:1:1:1:1:3 and 7:1:1:3:1:1:1:2:1 modules,
 // either way round): every line across a symbol's rows crosses one of them at any turn,
 // the widths along it all stretched alike. The decoder finds a symbol by them: a window
-// that none of them crosses holds nothing it reads. band: the least difference from the
-// mean of the pixels around that tells dark or light (signRuns' d).
+// that none of them crosses holds nothing it reads. A pattern counts where the lines on
+// either side cross it too and some line along it shows another codeword beside it (a
+// symbol's rows differ, a linear code's bars do not). band: the least difference from
+// the mean of the pixels around that tells dark or light (signRuns' d).
 std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b);
 
 // Every triple of QR Code position patterns among the row and column signs that

@@ -799,6 +799,10 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
     static const int kStop[9] = {7, 1, 1, 3, 1, 1, 1, 2, 1}, kStopBack[9] = {1, 2, 1, 1, 1, 3, 1, 1, 7};
     std::vector<GuardSign> found, lineFound;
     std::vector<char> codeword; // beside lineFound: a codeword lies on the symbol's side
+    // Beside lineFound: the eight runs on the symbol's side, nearest the pattern first
+    // (the first -1 where the line ends before them), and the pattern's module.
+    std::vector<std::array<int, 8>> besideRuns;
+    std::vector<double> units;
     std::vector<int> positions; // where each run of a line starts
     for (int dir = 0; dir < 2; ++dir) {
         const int lines = dir == 0 ? grey.rows : grey.cols, n = dir == 0 ? grey.cols : grey.rows;
@@ -859,6 +863,12 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
                 const bool barsDark = ((i % 2 == 0) == b.firstDark) != spaceFirst;
                 lineFound.push_back({l, pos, pos + span, dir == 1, barsDark ? 1 : 2});
                 codeword.push_back(beside);
+                std::array<int, 8> far{-1};
+                if (first >= 0 && first + 8 <= size)
+                    for (std::ptrdiff_t k = 0; k < 8; ++k)
+                        far[static_cast<std::size_t>(k)] = runs[static_cast<std::size_t>(after ? first + k : first + 7 - k)];
+                besideRuns.push_back(far);
+                units.push_back(span / (count == 8 ? 17.0 : 18.0));
             }
         }
         // The bars run across the symbol's rows: a pattern stands where the lines on
@@ -874,18 +884,48 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
                     return &*h;
             return nullptr;
         };
+        // The rows of a symbol hold different codewords beside the same pattern, while a
+        // linear code's bars show the same runs on every line across them (its quiet zone
+        // and bars make a light start pattern now and then): some line the pattern runs on
+        // shows a codeword beside it that differs from this line's by a module and a half
+        // in a run, beyond a pixel's jitter of the edges. The 64 lines on either side cross
+        // rows of 128 pixels and more, and keep the walk short along a tall linear code.
+        auto rowsDiffer = [&](std::size_t j) {
+            const std::array<int, 8>& own = besideRuns[j];
+            if (own[0] < 0)
+                return false;
+            const double least = 1.5 * units[j];
+            for (const int way : {-1, 1}) {
+                const GuardSign* at = &lineFound[j];
+                for (int line = at->line + way * stride, left = 64; left > 0 && (at = besideAt(*at, line)) != nullptr;
+                     line += way * stride, --left) {
+                    const std::array<int, 8>& other = besideRuns[static_cast<std::size_t>(at - lineFound.data())];
+                    if (other[0] < 0)
+                        continue;
+                    for (std::size_t k = 0; k < 8; ++k)
+                        if (std::abs(own[k] - other[k]) >= least)
+                            return true;
+                }
+            }
+            return false;
+        };
         for (std::size_t j = 0; j < lineFound.size(); ++j) {
             const GuardSign& g = lineFound[j];
             const GuardSign* before = besideAt(g, g.line - stride);
             const GuardSign* next = before ? besideAt(g, g.line + stride) : nullptr;
             if (!next)
                 continue;
+            // A pattern turned past 45 degrees off the lines crosses those of the other
+            // direction at less than 45 (a drift of one pixel a line, up to the edges'
+            // jitter): one that jumps further is text or texture.
             const double drift = std::abs(next->from + next->to - before->from - before->to) / (4.0 * stride);
-            if (codeword[j] || drift > 0.05)
+            if ((codeword[j] || drift > 0.05) && drift <= 1.5 && rowsDiffer(j))
                 found.push_back(g);
         }
         lineFound.clear();
         codeword.clear();
+        besideRuns.clear();
+        units.clear();
     }
     return found;
 }
