@@ -42,12 +42,14 @@ CBarCodeReaderDetectorStructureTab::CBarCodeReaderDetectorStructureTab(QWidget* 
     m_pMeasThreshAbs = threshold<CSingleThresholdF>(this);
     m_pMeasThreshAbs->setRange(0.0f, 20.0f);
     m_pMeasThreshAbs->setValue(5.0f);
+    // 0 lines and 0 agreeing lines leave both to the reader (its default): a range that
+    // started at 1 wrote 1 into every new detector on its first run.
     m_pScanlines = threshold<CSingleThreshold>(this);
     m_pScanlines->setRange(0, 100);
     m_pScanlines->setValue(0);
     m_pIdentical = threshold<CSingleThreshold>(this);
-    m_pIdentical->setRange(1, 20);
-    m_pIdentical->setValue(1);
+    m_pIdentical->setRange(0, 20);
+    m_pIdentical->setValue(0);
     m_pStartStopLabel = new QLabel(this);
     m_pStartStop = new QComboBox(this);
     m_pSlantedLabel = new QLabel(this);
@@ -154,6 +156,8 @@ void CBarCodeReaderDetectorStructureTab::reloadString()
     m_pMeasThreshAbs->setLabel(XWUi::tr(kStructure, "m_MeasThresAbs"), true);
     m_pScanlines->setLabel(XWUi::tr(kStructure, "m_NumScanlines"), true);
     m_pIdentical->setLabel(XWUi::tr(kStructure, "m_MinIdenticalScanlines"), true);
+    m_pScanlines->setSpecialValueText(XWUi::tr(kStructure, "m_Auto"));
+    m_pIdentical->setSpecialValueText(XWUi::tr(kStructure, "m_Auto"));
     m_pStartStopLabel->setText(XWUi::tr(kStructure, "m_StartStopTolerance"));
     m_pSlantedLabel->setText(XWUi::tr(kStructure, "m_Slanted"));
     m_pQuietZoneLabel->setText(XWUi::tr(kStructure, "m_QuietZone"));

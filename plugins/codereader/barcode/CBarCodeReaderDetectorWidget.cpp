@@ -1,5 +1,6 @@
 #include "CBarCodeReaderDetectorWidget.h"
 
+#include "BarCodeUiSupport.h"
 #include "CBarCodeReaderDetectorParamTab.h"
 #include "CBarCodeReaderDetectorParamTab1.h"
 #include "CBarCodeReaderDetectorStructureTab.h"
@@ -59,10 +60,34 @@ void CBarCodeReaderDetectorWidget::updateData(CDetectorInfo* info)
     CLogger::displayMessage(QString::fromLatin1(kLogText), QStringLiteral("LOG_EXIT"));
 }
 
+// What the reader's search model is made from: a change of any of these needs a teach.
+std::vector<double> CBarCodeReaderDetectorWidget::modelSettings(const CDtc_Barcode& b)
+{
+    return {b.m_dElementSizeMin,
+            b.m_dElementSizeMax,
+            b.m_dElementHeightMin,
+            b.m_dOrientation,
+            b.m_dOrientationTol,
+            b.m_dMeasThresh,
+            b.m_dMeasThreshAbs,
+            double(b.m_lNumScanlines),
+            double(b.m_lMinIdenticalScanlines),
+            double(b.m_lStartStopTolerance),
+            double(b.m_lSlanted),
+            double(b.m_lQuietZone),
+            b.m_dMaxDiffOrient,
+            double(b.m_bCheckChar),
+            double(b.m_bCompositeCode),
+            double(b.m_lBarcodeType),
+            double(b.m_bQualityParam)};
+}
+
 void CBarCodeReaderDetectorWidget::uploadData()
 {
     if (!m_pDetectorInfo)
         return;
+    CDtc_Barcode* b = BarCodeUi::readerOf(m_pDetectorInfo);
+    const std::vector<double> before = b ? modelSettings(*b) : std::vector<double>();
     if (channelTab())
         channelTab()->uploadData();
     m_pBasicTab->uploadData();
@@ -70,6 +95,12 @@ void CBarCodeReaderDetectorWidget::uploadData()
     m_pRefStringTab->uploadData();
     m_pQualityTab->uploadData();
     m_pStructureTab->uploadData();
+    // A run uploads the tabs before it reads. A value the tabs cannot show (from an
+    // imported map) comes back as they show it; the model is made again, so that the
+    // run reads with what the saved job will hold.
+    if (b && modelSettings(*b) != before)
+        if (auto* info = qobject_cast<CCodeReaderDetectorInfo*>(m_pDetectorInfo))
+            info->teachWithCurrentImage();
 }
 
 template <typename Tab>

@@ -5,11 +5,14 @@
 
 #include "CCodeReaderTabHost.h"
 
+#include <vector>
+
 class CBarCodeReaderDetectorParamTab;
 class CBarCodeReaderDetectorParamTab1;
 class CBarCodeReaderDetectorStructureTab;
 class CBarcodeQualityTab;
 class CBarcodeRefStringParamTab;
+class CDtc_Barcode;
 
 class XW_EXPORT CBarCodeReaderDetectorWidget : public CCodeReaderTabHost
 {
@@ -39,6 +42,7 @@ public slots:
     void onStructureTeachParamChanged();
 
 private:
+    static std::vector<double> modelSettings(const CDtc_Barcode& b);
     // Uploads a tab, then marks, teaches when asked and executes.
     template <typename Tab>
     void apply(Tab* tab, bool teach);

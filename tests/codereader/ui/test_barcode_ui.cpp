@@ -20,6 +20,7 @@
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
 #include <Dtc_Barcode.h>
+#include <mvlib/mvlib.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -600,4 +601,52 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
     widget->updateResultData(page.info);
     EXPECT_EQ(widget->noticeLabel()->text(),
               said(base, "m_The search region lies outside this image: it keeps its place from a larger image."));
+}
+
+// A run first takes the page into the detector (the framework uploads the current
+// tabs): it reads with what the job then holds, so that the saved job, reopened,
+// reads as the run did. A new detector keeps its automatic scan-line agreement, and
+// a setting the tabs cannot show (from an imported map) is read as the tabs give it.
+TEST(BarcodeUi, RunReadsWithTheSettingsTheJobSaves)
+{
+    ensureFramework();
+    BarcodePage page = openOnEan13();
+    ASSERT_NE(page.entry, nullptr);
+    CDalvin* fw = CDalvin::getInstance();
+    CDtc_Barcode* b = page.reader();
+    auto modelValue = [b](const char* name) {
+        mv::Tuple v;
+        mv::get_bar_code_param(mv::Tuple(static_cast<long long>(b->m_hBarCodeModel)), mv::Tuple(name), &v);
+        return v.Length() == 1 ? v.D(0) : -1000.0;
+    };
+    ASSERT_EQ(b->m_lMinIdenticalScanlines, 0);
+    page.info->executeTeach(false);
+    page.host->updateData(page.info);
+    EXPECT_EQ(page.host->structureTab()->identicalWidget()->value(), 0);
+    fw->runJob();
+    EXPECT_EQ(b->m_lMinIdenticalScanlines, 0);
+    EXPECT_EQ(modelValue("min_identical_scanlines"), 0.0);
+    EXPECT_EQ(b->m_lNumDecoded, 1);
+
+    struct Case
+    {
+        const char* name;
+        double* member;
+        double outside; // beyond the tab's range
+    } cases[] = {{"element_size_min", &b->m_dElementSizeMin, 1.0},
+                 {"element_size_max", &b->m_dElementSizeMax, 64.0},
+                 {"orientation", &b->m_dOrientation, 120.0},
+                 {"max_diff_orient", &b->m_dMaxDiffOrient, 30.0},
+                 {"meas_thresh_abs", &b->m_dMeasThreshAbs, 30.0}};
+    for (const Case& c : cases) {
+        const double was = *c.member;
+        *c.member = c.outside;
+        page.info->executeTeach(false);
+        page.host->updateData(page.info);
+        fw->runJob();
+        EXPECT_NE(*c.member, c.outside) << c.name;
+        EXPECT_EQ(modelValue(c.name), *c.member) << c.name;
+        *c.member = was;
+        page.info->executeTeach(false);
+    }
 }
