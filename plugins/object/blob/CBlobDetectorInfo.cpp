@@ -260,6 +260,8 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
         // result bar, job list and status line must not keep the last run's pass.
         fw()->onExecutionCompleted(number, false);
         updateContextResultAndStatics();
+        // Nor may its page keep the last run's blob count and feature values.
+        if (auto* host = qobject_cast<CBlobDetectorWidget*>(m_pTabHost)) host->refreshResults(this);
     } else {
         m_nActiveBlobId = m_pBlob->GetHighlightedBlob();
         if (overlay) {

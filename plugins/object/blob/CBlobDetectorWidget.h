@@ -35,6 +35,12 @@ public:
     void disconnectInfo();
     void disconnectSignal() { disconnectInfo(); }
     void updateHistogram(CDetectorInfo* info, CImage* image, CTransformation* pose);
+    // Refreshes the tabs' result displays when `info` is the bound instance: a
+    // failed run emits no executionCompleted(), yet must not leave the last run shown.
+    void refreshResults(CDetectorInfo* info)
+    {
+        if (info && info == m_pInfo) onExecutionCompleted();
+    }
     void reloadString() override;
 
     CChannelSelectionTab* channelTab() const { return m_pChannelTab; }

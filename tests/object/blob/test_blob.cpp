@@ -622,6 +622,41 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
     EXPECT_EQ(completed, 1);
 }
 
+// A run that fails (the region lies off the image) leaves no blob count or
+// feature value of the run before on the page shown for the detector.
+TEST(QJBlobRun, FailedRunLeavesNoBlobOfTheLastRunOnItsPage)
+{
+    ensureBlobFramework();
+    auto* info = static_cast<CBlobDetectorInfo*>(handler()->createDetectorInfo(kBlobId));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    job->setCurrentDetectorIndex(job->addDetector(info));
+    placeRegion(info, 240, 320, 200, 300);
+    info->updateOverlayData();
+    auto* host = qobject_cast<CBlobDetectorWidget*>(info->tabHost());
+    ASSERT_NE(host, nullptr);
+    host->updateData(info);
+    CBlobDetectorFilterTab* filter = host->filterTab();
+    ASSERT_GT(filter->rowCount(), 0);
+    CDoubleThresholdF* firstRow = filter->featureRange(filter->rows().first());
+    CImage image(480, 640, COLOR_SINGLE);
+    image.Fill(220);
+    for (int r = 200; r < 220; ++r)
+        for (int c = 300; c < 320; ++c) image.m_pPlane[0][r * 640 + c] = 20;
+    CTransformation pose;
+    ASSERT_EQ(info->executeOnImage(&image, &pose), 0);
+    EXPECT_EQ(filter->countRange()->resultValue(), 1.0);
+    EXPECT_EQ(firstRow->barGraphResults().size(), 1);
+    CImage small(40, 40, COLOR_SINGLE);
+    small.Fill(220);
+    EXPECT_NE(info->executeOnImage(&small, &pose), 0);
+    EXPECT_EQ(filter->countRange()->resultValue(), -1.0);
+    EXPECT_TRUE(firstRow->barGraphResults().isEmpty());
+    // The program's page lets the other tests' pages choose area again (the
+    // feature boxes of every filter tab exclude each other's choices).
+    for (int n = 0; n < filter->rowCount(); ++n) filter->rowBox(n)->setCurrentId(0);
+    host->disconnectSignal();
+}
+
 // The feature pipette sets the range around the clicked blob's value: relative
 // (a fraction of the value) or absolute in the feature's range and display units.
 TEST(QJBlobRun, FeaturePipetteFollowsTheJobPropertyMap)
