@@ -612,6 +612,13 @@ void CMatchingAlignmentInfo::handOverRois()
 
 void CMatchingAlignmentInfo::onROIDataChanged(unsigned char code)
 {
+    if (code == 0) {
+        // A moved teach region was taught anew where it lies (onPatternChanged):
+        // the job holds another pattern, and closing must offer to save it.
+        if (CJob* job = frameworkJob())
+            job->updateDate();
+        return;
+    }
     if (code != 1)
         return;
     CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));

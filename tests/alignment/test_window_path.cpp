@@ -584,6 +584,40 @@ TEST_F(AlignmentWindowPath, AlignmentTaughtBehindTheJobsOneShowsItsSearch)
     }
 }
 
+// Every region a person drags changes the job: its teach regions as well as
+// its search regions, on the alignments' pages as on a detector's. Closing
+// the window then asks whether to save it, and no drag is lost unasked.
+TEST_F(AlignmentWindowPath, EveryDraggedRegionMarksTheJobChanged)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    struct Case
+    {
+        QString id;
+        int region;
+        double row, col, grip;
+    };
+    const Case cases[] = {
+        {kEdgeAlignment, 0, 200, 110, 0},  {kEdgeAlignment, 1, 110, 360, 0},
+        {kContourAlignment, 0, 178, 335, 60}, {kContourAlignment, 1, 178, 335, 0},
+        {kPatternAlignment, 0, 178, 335, 60}, {kPatternAlignment, 1, 180, 200, 0},
+        {QStringLiteral("Navigatable.Detector.Contour"), 1, 340, 210, 0},
+    };
+    QMap<QString, CDetectorInfo*> added;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toStdString() + " region " + std::to_string(c.region));
+        CDetectorInfo* info = added.value(c.id);
+        if (!info)
+            info = added[c.id] = addFromToolList(win, c.id);
+        ASSERT_NE(info, nullptr);
+        CJob* job = fw->activeJob();
+        ASSERT_TRUE(fw->setCurrentDetector(job->indexOf(info)));
+        job->setChanged(false);
+        dragRegionTo(win, info, c.region, c.row, c.col, c.grip);
+        EXPECT_TRUE(job->isChanged());
+    }
+}
+
 // Each file chooser of the File menu names the files its filter shows: a
 // filter of patterns alone leaves the type box without words.
 TEST_F(AlignmentWindowPath, EveryFileChooserNamesItsFiles)
