@@ -245,6 +245,35 @@ int CDtc_Barcode::ProbeOtherType(CImage* image, const CTransformation* pose, int
     return found;
 }
 
+bool CDtc_Barcode::ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    const char* typeName = BarcodeTypeName(m_lBarcodeType);
+    if (!image || !typeName || m_lNumRoi < 1 || !m_ppRoi[0])
+        return false;
+    const CRoi* region = m_ppRoi[0];
+    const CRoi_Rectangle wider(region->GetCenterRow(), region->GetCenterCol(), 2.0 * region->GetHalfHeight(),
+                               2.0 * region->GetHalfWidth(), region->GetAngle());
+    mv::Object reduced;
+    mv::Tuple names, values, handle;
+    if (SearchDomainImage(&wider, image, pose, &reduced) != 0 ||
+        !ModelParams(m_dElementSizeMin, m_dElementSizeMax, &names, &values) ||
+        mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
+        return false;
+    if (m_lPolarity == 1) {
+        mv::Object inverted;
+        if (mv::invert_image(reduced, &inverted) == mv::H_MSG_TRUE)
+            reduced = std::move(inverted);
+    }
+    mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
+                           mv::Tuple({mv::TupleValue(timeLimitMs > 0 ? double(timeLimitMs) : -1.0), mv::TupleValue(1)}));
+    mv::Object symbols;
+    mv::Tuple strings;
+    const bool read =
+        mv::find_bar_code(reduced, &symbols, handle, typeName, &strings) == mv::H_MSG_TRUE && strings.Length() > 0;
+    mv::clear_bar_code_model(handle);
+    return read;
+}
+
 int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs, double least,
                                    double most) const
 {

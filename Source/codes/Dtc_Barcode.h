@@ -66,6 +66,9 @@ public:
     // 2/5 Interleaved, Codabar) at any element size, all searches within
     // timeLimitMs: its type value, or -1.
     int ProbeOtherType(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // Whether a code of the set type and element sizes reads once the search region is
+    // twice as long and wide about its centre: a code the region cuts. Results untouched.
+    bool ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 
     // Parameters.
     int m_hBarCodeModel;

@@ -1172,6 +1172,10 @@
         <translation>Mit der eingestellten Elementgröße wurde kein Code gefunden: Ein Code im Bereich hat schmalere Elemente als die Mindestgröße von %1 px (Seite Balken).</translation>
     </message>
     <message>
+        <source>m_No code found in the search region: a code runs over its edge. Widen or move the region so that it holds the whole code.</source>
+        <translation>Im Suchbereich wurde kein Code gefunden: Ein Code ragt über seinen Rand hinaus. Vergrößern oder verschieben Sie den Bereich so, dass er den ganzen Code enthält.</translation>
+    </message>
+    <message>
         <source>m_No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</source>
         <translation>Mit der eingestellten Elementgröße wurde kein Code gefunden: Ein Code im Bereich hat breitere Elemente als die Höchstgröße von %1 px (Seite Balken).</translation>
     </message>

@@ -1172,6 +1172,10 @@
         <translation>No code found with the set element size: a code in the region has elements narrower than the minimum size of %1 px (Bars page).</translation>
     </message>
     <message>
+        <source>m_No code found in the search region: a code runs over its edge. Widen or move the region so that it holds the whole code.</source>
+        <translation>No code found in the search region: a code runs over its edge. Widen or move the region so that it holds the whole code.</translation>
+    </message>
+    <message>
         <source>m_No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</source>
         <translation>No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</translation>
     </message>

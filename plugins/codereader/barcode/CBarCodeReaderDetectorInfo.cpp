@@ -192,6 +192,9 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
     m_probeSide = reader()->ProbeElementSize(image, pose, 1000, kElementSizeLeast, kElementSizeMost);
     if (m_probeSide == 0)
         m_probeType = reader()->ProbeOtherType(image, pose, 1500);
+    // A new detector's region, placed about the image's centre, often cuts a code.
+    if (m_probeSide == 0 && m_probeType < 0)
+        m_probeCut = reader()->ProbeWiderRegion(image, pose, 1000);
 }
 
 QString CBarCodeReaderDetectorInfo::readerNotice() const
@@ -216,6 +219,9 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
     else if (m_probeType >= 0 && m_probeType < kTypeCount && d->m_lBarcodeType >= 0 && d->m_lBarcodeType < kTypeCount)
         noCode = say("m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
                      .arg(say(typeKeys()[d->m_lBarcodeType]), say(typeKeys()[m_probeType]));
+    else if (m_probeCut)
+        noCode = say("m_No code found in the search region: a code runs over its edge. Widen or move the region so "
+                     "that it holds the whole code.");
     return codeNotice(s, noCode);
 }
 

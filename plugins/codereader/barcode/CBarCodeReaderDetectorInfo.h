@@ -61,6 +61,7 @@ protected:
     {
         m_probeSide = 0;
         m_probeType = -1;
+        m_probeCut = false;
     }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
 
@@ -70,6 +71,8 @@ private:
     int m_probeSide = 0;
     // ... and the type of a code of another type read there, -1 none.
     int m_probeType = -1;
+    // ... and whether a code reads in a region twice as long and wide: one the region cuts.
+    bool m_probeCut = false;
     using BarcodeParams = PluginKit::ParamTable<CBarCodeReaderDetectorInfo>;
     // The block's fixed fields in three runs (strings between them), with their
     // map keys; params() joins them.

@@ -588,6 +588,13 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
         b->m_lMinNumDecodedString = b->m_lMaxNumDecodedString = 1;
         b->m_lBarcodeType = BARCODE_EAN13;
     }
+    // A region that cuts the code's left end off.
+    placeRegion(page.info, QRectF(250, 40, 370, 400));
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              said(own, "m_No code found in the search region: a code runs over its edge. Widen or move the region so "
+                        "that it holds the whole code."));
     // A region without a code.
     placeRegion(page.info, QRectF(400, 10, 200, 60));
     page.info->executeTeach(false);
@@ -649,4 +656,41 @@ TEST(BarcodeUi, RunReadsWithTheSettingsTheJobSaves)
         *c.member = was;
         page.info->executeTeach(false);
     }
+}
+
+// A new detector on the sample label fails: the region it is given about the image's
+// centre holds the right two thirds of the label's EAN-13 only. It says so, and reads the
+// code once its region holds all of it.
+TEST(BarcodeUi, NewDetectorOnTheSampleLabelSaysItsRegionCutsTheCode)
+{
+    ensureFramework();
+    QImage label(QStringLiteral(XW_TEST_BIN_DIR "/Images/label.png"));
+    ASSERT_FALSE(label.isNull());
+    // the label's Data Matrix is no image for the pages after this one
+    QImage before = CDalvin::getInstance()->sensor()->currentImage();
+    if (before.isNull()) {
+        before = QImage(640, 480, QImage::Format_Grayscale8);
+        before.fill(255);
+    }
+    struct Restore
+    {
+        QImage image;
+        ~Restore() { CDalvin::getInstance()->setCurrentImage(image); }
+    } restore{before};
+    CDalvin::getInstance()->setCurrentImage(label.convertToFormat(QImage::Format_Grayscale8));
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.entry, nullptr);
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    CDalvin::getInstance()->runJob();
+    widget->updateResultData(page.info);
+    EXPECT_FALSE(page.reader()->m_bPass);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate("CBarCodeReaderDetectorInfo",
+                                          "m_No code found in the search region: a code runs over its edge. Widen or "
+                                          "move the region so that it holds the whole code."));
+    placeRegion(page.info, QRectF(0, 0, label.width(), label.height()));
+    page.info->executeTeach(false);
+    EXPECT_TRUE(page.reader()->m_bPass);
+    EXPECT_STREQ(page.reader()->m_szDecodedString[0], "4021337091727");
 }
