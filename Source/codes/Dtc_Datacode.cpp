@@ -298,6 +298,33 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
     return probe;
 }
 
+bool CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    if (!image || m_lNumRoi < 1 || !m_ppRoi[0] || m_ParamList.m_lCount != DATACODE_PARAM_COUNT)
+        return false;
+    const CRoi* region = m_ppRoi[0];
+    const CRoi_Rectangle wider(region->GetCenterRow(), region->GetCenterCol(), 2.0 * region->GetHalfHeight(),
+                               2.0 * region->GetHalfWidth(), region->GetAngle());
+    mv::Object reduced;
+    if (SearchDomainImage(&wider, image, pose, &reduced) != 0)
+        return false;
+    int32_t type = 0;
+    m_ParamList.GetValue(30, &type);
+    const GenParamMvlib2Entry& t = m_ParamList.m_pEntries[30];
+    mv::Tuple scratch;
+    if (mv::create_data_code_2d_model(t.valueNames[std::clamp(type, t.min.l, t.max.l)], "default_parameters",
+                                      "maximum_recognition", &scratch) != mv::H_MSG_TRUE)
+        return false;
+    mv::set_data_code_2d_param(scratch, "timeout", timeLimitMs > 0 ? double(timeLimitMs) : -1.0);
+    mv::Object symbols;
+    mv::Tuple handles, strings;
+    const bool read = mv::find_data_code_2d(reduced, &symbols, scratch, "stop_after_result_num", 1, &handles,
+                                            &strings) == mv::H_MSG_TRUE &&
+                      strings.Length() > 0;
+    mv::clear_data_code_2d_model(scratch);
+    return read;
+}
+
 int CDtc_Datacode::ResetResults()
 {
     m_dResult = -1.0;

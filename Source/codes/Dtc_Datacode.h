@@ -53,6 +53,9 @@ public:
         int otherType = -1;        // nothing of the set type: a symbol type (0 to 2) that reads there
     };
     RestrictionProbe ProbeRestrictions(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // Whether a symbol of the set type reads, every restriction lifted, once the search
+    // region is twice as long and wide about its centre: a symbol the region cuts.
+    bool ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 
     bool m_bInitialTeach;
     int m_hDataCodeModel;

@@ -246,6 +246,8 @@ void CDataCodeDetectorInfo::probeFailedRead(CImage* image, CTransformation* pose
 {
     if (reader()->m_lNumDecoded == 0)
         m_probe = reader()->ProbeRestrictions(image, pose, 1000);
+    if (reader()->m_lNumDecoded == 0 && !m_probe.found && m_probe.otherType < 0)
+        m_probeCut = reader()->ProbeWiderRegion(image, pose, 1000);
 }
 
 QString CDataCodeDetectorInfo::readerNotice() const
@@ -285,7 +287,10 @@ QString CDataCodeDetectorInfo::readerNotice() const
         if (set >= 0 && set < 3)
             noCode = say("m_No %1 found; the region holds a code of type %2 (Symbol type on the General page).")
                          .arg(say(symbolKeys[set]), say(symbolKeys[p.otherType]));
-    } else if (p.found)
+    } else if (m_probeCut)
+        noCode = say("m_No code found in the search region: a code runs over its edge. Widen or move the region so "
+                     "that it holds the whole code.");
+    else if (p.found)
         noCode = say("m_No code read with the current settings, though a search with every restriction lifted "
                      "reads a code in the region. Teach the detector on this image; if it still reads nothing, fit "
                      "the search region closer around the code.");

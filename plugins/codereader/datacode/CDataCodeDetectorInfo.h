@@ -54,12 +54,18 @@ protected:
     int maxStrings() const override;
     int numDecoded() const override;
     CRoi_Rectangle* resultRoi(int slot) override;
-    void forgetProbe() override { m_probe = CDtc_Datacode::RestrictionProbe(); }
+    void forgetProbe() override
+    {
+        m_probe = CDtc_Datacode::RestrictionProbe();
+        m_probeCut = false;
+    }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
 
 private:
     // What a search without restrictions found after the last run read nothing.
     CDtc_Datacode::RestrictionProbe m_probe;
+    // Nothing read in the region, but a symbol of the set type in one twice as long and wide.
+    bool m_probeCut = false;
     using DataCodeParams = PluginKit::ParamTable<CDataCodeDetectorInfo>;
     struct Fields;
     // The block's fixed fields in three runs (strings between them), with their

@@ -499,6 +499,14 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
               QCoreApplication::translate(own, "m_No %1 found; the region holds a code of type %2 (Symbol type on "
                                                "the General page).")
                   .arg(QCoreApplication::translate(own, "m_Qr"), QCoreApplication::translate(own, "m_ECC 200")));
+    // A region that cuts the symbol's left half off.
+    set(30, DATACODE_DATA_MATRIX);
+    placeRegion(page.info, QRectF(95, 20, 500, 440));
+    ASSERT_EQ(page.info->executeTeach(false), 0);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(),
+              QCoreApplication::translate(own, "m_No code found in the search region: a code runs over its edge. "
+                                               "Widen or move the region so that it holds the whole code."));
     // A region with nothing in it.
     placeRegion(page.info, QRectF(400, 300, 200, 150));
     ASSERT_EQ(page.info->executeTeach(false), 0); // takes the region over
