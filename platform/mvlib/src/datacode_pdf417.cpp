@@ -832,23 +832,31 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
                 if (wide < 4 || 5 * wide < 9 * std::min(thinAfter, thinBefore))
                     continue;
                 // The wide run first (start, stop), last (stop reversed) or the eighth
-                // of the start pattern reversed, whose wide space comes first.
+                // of the start pattern reversed, whose wide space comes first. The wide
+                // run's own share of the pattern's width (guardFits' first test, in whole
+                // numbers and a little wider) refuses most places before the full test.
+                auto mayFit = [&](std::ptrdiff_t from, int count, int modules, int ideal) {
+                    const int total = positions[static_cast<std::size_t>(from + count)] - positions[static_cast<std::size_t>(from)];
+                    return 4 * total >= 3 * modules && 5 * std::abs(modules * wide - ideal * total) <= 4 * total + 5 * modules + 5;
+                };
                 int count = 0;
                 std::ptrdiff_t i = 0;
                 bool spaceFirst = false, after = true;
-                if (w + 8 <= size && guardFits(&runs[static_cast<std::size_t>(w)], kStart, 8, 17)) {
+                if (w + 8 <= size && mayFit(w, 8, 17, 8) && guardFits(&runs[static_cast<std::size_t>(w)], kStart, 8, 17)) {
                     count = 8;
                     i = w;
-                } else if (w >= 7 && guardFits(&runs[static_cast<std::size_t>(w - 7)], kStartBack, 8, 17)) {
+                } else if (w >= 7 && mayFit(w - 7, 8, 17, 8) &&
+                           guardFits(&runs[static_cast<std::size_t>(w - 7)], kStartBack, 8, 17)) {
                     count = 8;
                     i = w - 7;
                     spaceFirst = true;
                     after = false;
-                } else if (w + 9 <= size && guardFits(&runs[static_cast<std::size_t>(w)], kStop, 9, 18)) {
+                } else if (w + 9 <= size && mayFit(w, 9, 18, 7) && guardFits(&runs[static_cast<std::size_t>(w)], kStop, 9, 18)) {
                     count = 9;
                     i = w;
                     after = false;
-                } else if (w >= 8 && guardFits(&runs[static_cast<std::size_t>(w - 8)], kStopBack, 9, 18)) {
+                } else if (w >= 8 && mayFit(w - 8, 9, 18, 7) &&
+                           guardFits(&runs[static_cast<std::size_t>(w - 8)], kStopBack, 9, 18)) {
                     count = 9;
                     i = w - 8;
                 }
