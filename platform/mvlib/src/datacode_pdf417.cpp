@@ -804,6 +804,7 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
     std::vector<std::array<int, 8>> besideRuns;
     std::vector<double> units;
     std::vector<int> positions; // where each run of a line starts
+    std::vector<int> wideRuns;  // the runs of a line that may be a pattern's wide one
     for (int dir = 0; dir < 2; ++dir) {
         const int lines = dir == 0 ? grey.rows : grey.cols, n = dir == 0 ? grey.cols : grey.rows;
         if (n < 17)
@@ -823,14 +824,22 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
             for (std::size_t i = 0; i < runs.size(); ++i)
                 positions[i + 1] = positions[i] + runs[i];
             const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(runs.size());
+            // The wide run is at least 1.8 times the thin one beside it, whichever side
+            // that lies (a line through noise has runs of about one length). The runs that
+            // may be one are listed first without a branch: which of them are follows no
+            // pattern a branch predictor could learn.
+            wideRuns.resize(runs.size());
+            std::size_t wideCount = 0;
             for (std::ptrdiff_t w = 0; w < size; ++w) {
-                // The wide run is at least 1.8 times the thin one beside it, whichever
-                // side that lies (a line through noise has runs of about one length).
                 const int wide = runs[static_cast<std::size_t>(w)];
                 const int thinAfter = w + 1 < size ? runs[static_cast<std::size_t>(w + 1)] : wide;
                 const int thinBefore = w > 0 ? runs[static_cast<std::size_t>(w - 1)] : wide;
-                if (wide < 4 || 5 * wide < 9 * std::min(thinAfter, thinBefore))
-                    continue;
+                wideRuns[wideCount] = static_cast<int>(w);
+                wideCount += static_cast<std::size_t>((wide >= 4) & (5 * wide >= 9 * std::min(thinAfter, thinBefore)));
+            }
+            for (std::size_t c = 0; c < wideCount; ++c) {
+                const std::ptrdiff_t w = wideRuns[c];
+                const int wide = runs[static_cast<std::size_t>(w)];
                 // The wide run first (start, stop), last (stop reversed) or the eighth
                 // of the start pattern reversed, whose wide space comes first. The wide
                 // run's own share of the pattern's width (guardFits' first test, in whole
