@@ -361,6 +361,22 @@ int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLi
         if (consider(centre - half).rc == 4 || consider(centre + half).rc == 4)
             return 4;
     }
+    // A feature that looks alike when turned (a round hole) scores alike at
+    // every angle, even on the image the pattern was cut from (the cut is a
+    // resampled copy, some tenths of a percent short of an exact one): the
+    // search settled on turns of up to 40 degrees there. The taught
+    // orientation, searched at full resolution where the match lies, stands
+    // unless the turn found scores clearly higher.
+    constexpr double kTurnMustGain = 0.002;
+    if (best.angle != 0.0) {
+        const CorrelationHit taught = consider(0.0);
+        if (taught.rc == 4)
+            return 4;
+        if (taught.rc == 0 && taught.found && taught.score + kTurnMustGain >= best.score) {
+            KeepHit(taught);
+            return 0;
+        }
+    }
     const CorrelationHit lower = consider(best.angle - fine), upper = consider(best.angle + fine);
     return KeepInterpolated(image, region, best, lower, upper, fine, timeLimitMs, timer);
 }

@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace jobtest;
 
 namespace {
@@ -647,5 +649,33 @@ TEST_F(AlignmentWindowPath, EveryFileChooserNamesItsFiles)
         ASSERT_FALSE(filters.isEmpty());
         for (const QString& filter : filters)
             EXPECT_FALSE(filter.left(filter.indexOf('(')).trimmed().isEmpty()) << filter.toStdString();
+    }
+}
+
+// The job's pattern alignment taught on the small round hole, its teach region
+// dragged to places around it: on the very image it was taught on it finds the
+// hole unturned, so the job's pose turns no region of the others. A round
+// feature scores alike at every turn, on that image too: the search settled
+// on turns of 4 to 39 degrees.
+TEST_F(AlignmentWindowPath, PatternAlignmentOnARoundHoleKeepsItsTaughtImageUnturned)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    CDetectorInfo* info = addFromToolList(win, kPatternAlignment);
+    ASSERT_NE(info, nullptr);
+    CJob* job = fw->activeJob();
+    ASSERT_EQ(job->alignmentDetectorInfo(), info);
+    const auto* a = static_cast<const CAlg_Correlation3*>(info->alignmentDetector());
+    const double halfStep = 0.5 * a->m_dAngleStep;
+    dragRegionTo(win, info, 1, 340, 209);
+    for (auto place : {std::pair<double, double>{332.5, 210}, {332.5, 202.5}, {337.5, 220}, {345, 210}, {345, 220},
+                       {350, 220}}) {
+        SCOPED_TRACE(std::to_string(place.first) + "," + std::to_string(place.second));
+        dragRegionTo(win, info, 1, place.first, place.second);
+        ASSERT_TRUE(a->m_bPass);
+        EXPECT_LT(std::abs(a->m_FoundPose.m_dAngle - a->m_TeachPose.m_dAngle), halfStep);
+        EXPECT_LT(std::abs(job->transformation().m_dAngle), halfStep);
+        EXPECT_NEAR(a->m_FoundPose.m_dRow, a->m_TeachPose.m_dRow, 0.5);
+        EXPECT_NEAR(a->m_FoundPose.m_dCol, a->m_TeachPose.m_dCol, 0.5);
     }
 }
