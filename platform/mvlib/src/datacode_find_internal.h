@@ -80,6 +80,10 @@ struct TurnedView {
     double angle = -1;
 };
 
+// Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
+// histogram of its gradients' directions weighted by their magnitude; -1 without edges.
+double edgeAngle(const cv::Mat& window);
+
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back. view,
 // where given: the turned copy of these very pixels if it holds one, else it

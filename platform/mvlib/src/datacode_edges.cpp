@@ -1,0 +1,215 @@
+// The dominant edge direction of a window: a histogram of its gradients' directions
+// modulo 90 degrees, weighted by their magnitude.
+
+#include "datacode_find_internal.h"
+#include "simd_internal.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace mv::dc {
+
+namespace {
+
+// The whole degree (0..89) of a gradient's direction modulo 90, as
+// atan2f(gy, gx) * 180 / pi + 360 taken down below 90 gives it.
+int exactBin(int gx, int gy)
+{
+    // fmod(a + 360, 90) by subtraction: a + 360 lies in [180, 540], and taking 90
+    // from a value above it leaves a smaller multiple of its last place, exactly.
+    double a = std::atan2(static_cast<float>(gy), static_cast<float>(gx)) * 180.0 / CV_PI + 360.0;
+    while (a >= 90.0)
+        a -= 90.0;
+    return static_cast<int>(a) % 90;
+}
+
+// The arctangent's polynomial (within 1e-5 radians, 0.0006 degrees, on [0, 1]) and the
+// distance from a whole degree below which exactBin decides.
+constexpr double kAtan[5] = {0.9998660, -0.3302995, 0.1801410, -0.0851330, 0.0208351};
+constexpr double kNearWhole = 0.002;
+
+// The same degree from the polynomial arctangent, at a fraction of atan2f's cost: a
+// direction within kNearWhole of a whole degree is taken from exactBin, so that every
+// gradient falls into the same degree.
+[[gnu::always_inline]] inline int directionBin(int gx, int gy)
+{
+    const int ax = std::abs(gx), ay = std::abs(gy);
+    if (ax == 0 || ay == 0) {
+        // atan2f along an axis does not depend on the length: its four degrees, once.
+        static const int axes[4] = {exactBin(1, 0), exactBin(0, 1), exactBin(-1, 0), exactBin(0, -1)};
+        return axes[gy > 0 ? 1 : gy < 0 ? 3 : gx > 0 ? 0 : 2];
+    }
+    // The direction modulo 90 degrees: atan(ay / ax) where gx and gy have one sign,
+    // else atan(ax / ay); above 45 degrees as 90 minus the arctangent of the inverse.
+    const bool same = (gx > 0) == (gy > 0);
+    if (ax == ay) {
+        // Nor along a diagonal: its four degrees, once.
+        static const int diagonals[4] = {exactBin(1, 1), exactBin(-1, 1), exactBin(1, -1), exactBin(-1, -1)};
+        return diagonals[(gx > 0 ? 0 : 1) + (gy > 0 ? 0 : 2)];
+    }
+    const int num = same ? ay : ax, den = same ? ax : ay;
+    const bool steep = num > den;
+    const double r = steep ? static_cast<double>(den) / num : static_cast<double>(num) / den, r2 = r * r;
+    const double atanR = r * (kAtan[0] + r2 * (kAtan[1] + r2 * (kAtan[2] + r2 * (kAtan[3] + r2 * kAtan[4]))));
+    const double deg = (steep ? CV_PI / 2 - atanR : atanR) * (180.0 / CV_PI);
+    const int whole = static_cast<int>(deg); // deg >= 0: its floor
+    if (deg - whole < kNearWhole || whole + 1 - deg < kNearWhole)
+        return exactBin(gx, gy);
+    return whole;
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+// The directions of eight gradients of a row at once, in the same double operations
+// as directionBin: bins[i] is directionBin(gx[i], gy[i]) wherever bit i of the result
+// is clear; where it is set (an axis, a diagonal, near a whole degree) directionBin
+// decides. mags[i]: the magnitude sqrtf(sq[i]).
+MV_TARGET_AVX2 unsigned directionBinsAvx2(__m128i gx16, __m128i gy16, __m128i sqLo, __m128i sqHi, int* bins,
+                                          double* mags)
+{
+    const __m256 root = _mm256_sqrt_ps(_mm256_cvtepi32_ps(_mm256_setr_m128i(sqLo, sqHi)));
+    _mm256_storeu_pd(mags, _mm256_cvtps_pd(_mm256_castps256_ps128(root)));
+    _mm256_storeu_pd(mags + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(root, 1)));
+    const __m256i gx = _mm256_cvtepi16_epi32(gx16), gy = _mm256_cvtepi16_epi32(gy16);
+    const __m256i ax = _mm256_abs_epi32(gx), ay = _mm256_abs_epi32(gy), zero = _mm256_setzero_si256();
+    const __m256i special = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(ax, zero), _mm256_cmpeq_epi32(ay, zero)),
+                                            _mm256_cmpeq_epi32(ax, ay));
+    // steep: the larger of the two over the smaller is taken where num > den.
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_cmpgt_epi32(gx, zero), _mm256_cmpgt_epi32(gy, zero));
+    const __m256i steep = _mm256_blendv_epi8(_mm256_cmpgt_epi32(ax, ay), _mm256_cmpgt_epi32(ay, ax), same);
+    const __m256i lo = _mm256_min_epi32(ax, ay), hi = _mm256_max_epi32(ax, ay);
+    unsigned flags = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(special)));
+    const __m256d halfPi = _mm256_set1_pd(CV_PI / 2), toDegrees = _mm256_set1_pd(180.0 / CV_PI);
+    const __m256d nearest = _mm256_set1_pd(kNearWhole), one = _mm256_set1_pd(1.0);
+    for (int half = 0; half < 2; ++half) {
+        const __m128i lo4 = half ? _mm256_extracti128_si256(lo, 1) : _mm256_castsi256_si128(lo);
+        const __m128i hi4 = half ? _mm256_extracti128_si256(hi, 1) : _mm256_castsi256_si128(hi);
+        const __m128i steep4 = half ? _mm256_extracti128_si256(steep, 1) : _mm256_castsi256_si128(steep);
+        // Lanes of no gradient divide 0 by 0: their bits are set and their bins unused.
+        const __m256d r = _mm256_div_pd(_mm256_cvtepi32_pd(lo4), _mm256_cvtepi32_pd(hi4));
+        const __m256d r2 = _mm256_mul_pd(r, r);
+        __m256d p = _mm256_mul_pd(r2, _mm256_set1_pd(kAtan[4]));
+        p = _mm256_mul_pd(r2, _mm256_add_pd(_mm256_set1_pd(kAtan[3]), p));
+        p = _mm256_mul_pd(r2, _mm256_add_pd(_mm256_set1_pd(kAtan[2]), p));
+        p = _mm256_mul_pd(r2, _mm256_add_pd(_mm256_set1_pd(kAtan[1]), p));
+        const __m256d atanR = _mm256_mul_pd(r, _mm256_add_pd(_mm256_set1_pd(kAtan[0]), p));
+        const __m256d angle = _mm256_blendv_pd(atanR, _mm256_sub_pd(halfPi, atanR),
+                                               _mm256_castsi256_pd(_mm256_cvtepi32_epi64(steep4)));
+        const __m256d deg = _mm256_mul_pd(angle, toDegrees);
+        const __m128i whole = _mm256_cvttpd_epi32(deg);
+        const __m256d below = _mm256_cvtepi32_pd(whole);
+        const __m256d nearWhole = _mm256_or_pd(_mm256_cmp_pd(_mm256_sub_pd(deg, below), nearest, _CMP_LT_OQ),
+                                               _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(below, one), deg), nearest, _CMP_LT_OQ));
+        flags |= static_cast<unsigned>(_mm256_movemask_pd(nearWhole)) << (4 * half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + 4 * half), whole);
+    }
+    return flags;
+}
+#endif
+
+} // namespace
+
+// Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
+// histogram of gradient directions weighted by their magnitude; -1 without edges.
+double edgeAngle(const cv::Mat& window)
+{
+    // The direction survives shrinking: a large window is measured at about 256 pixels across.
+    cv::Mat win = window;
+    const int longest = std::max(window.cols, window.rows);
+    if (longest > 320) {
+        const double f = 256.0 / longest;
+        cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
+    }
+    // The 3x3 Sobel gradients of the inner pixels, exact in 16 bits, taken row by
+    // row (eight pixels at a time); weak gradients are passed over on their squared
+    // magnitude before any root or angle is taken, the others summed in pixel order.
+    double hist[90] = {0};
+    double total = 0;
+    auto add = [&](int gx, int gy, int sq) {
+        const double m = std::sqrt(static_cast<float>(sq));
+        hist[directionBin(gx, gy)] += m;
+        total += m;
+    };
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
+    for (int y = 1; y + 1 < win.rows; ++y) {
+        const std::uint8_t* a = win.ptr<std::uint8_t>(y - 1);
+        const std::uint8_t* b = win.ptr<std::uint8_t>(y);
+        const std::uint8_t* c = win.ptr<std::uint8_t>(y + 1);
+        int x = 1;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128(), weak = _mm_set1_epi32(1599);
+        auto at = [&](const std::uint8_t* row, int from) {
+            return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + from)), zero);
+        };
+        for (; x + 9 <= win.cols; x += 8) {
+            const __m128i al = at(a, x - 1), am = at(a, x), ar = at(a, x + 1);
+            const __m128i bl = at(b, x - 1), br = at(b, x + 1);
+            const __m128i cl = at(c, x - 1), cm = at(c, x), cr = at(c, x + 1);
+            const __m128i gx = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(ar, cr), _mm_slli_epi16(br, 1)),
+                                             _mm_add_epi16(_mm_add_epi16(al, cl), _mm_slli_epi16(bl, 1)));
+            const __m128i gy = _mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(cl, cr), _mm_slli_epi16(cm, 1)),
+                                             _mm_add_epi16(_mm_add_epi16(al, ar), _mm_slli_epi16(am, 1)));
+            // gx * gx + gy * gy of each pixel, from the pairs (gx, gy) side by side.
+            const __m128i lo = _mm_unpacklo_epi16(gx, gy), hi = _mm_unpackhi_epi16(gx, gy);
+            const __m128i sqLo = _mm_madd_epi16(lo, lo), sqHi = _mm_madd_epi16(hi, hi);
+            const int strong = _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpgt_epi32(sqLo, weak), _mm_cmpgt_epi32(sqHi, weak)));
+            if (!strong)
+                continue;
+            alignas(16) std::int16_t gxs[8], gys[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(gxs), gx);
+            _mm_store_si128(reinterpret_cast<__m128i*>(gys), gy);
+#ifdef MV_HAVE_X86_KERNELS
+            if (avx2) {
+                // The eight directions and roots at once; the sums still in pixel order.
+                int bins[8];
+                double mags[8];
+                const unsigned exact = directionBinsAvx2(gx, gy, sqLo, sqHi, bins, mags);
+                for (unsigned bits = static_cast<unsigned>(strong) & 0x5555u; bits; bits &= bits - 1) {
+                    const int i = __builtin_ctz(bits) / 2;
+                    hist[(exact >> i) & 1 ? directionBin(gxs[i], gys[i]) : bins[i]] += mags[i];
+                    total += mags[i];
+                }
+                continue;
+            }
+#endif
+            alignas(16) std::int32_t sqs[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(sqs), sqLo);
+            _mm_store_si128(reinterpret_cast<__m128i*>(sqs + 4), sqHi);
+            // Each strong pixel in order: one flag bit of the two its lane gives.
+            for (unsigned bits = static_cast<unsigned>(strong) & 0x5555u; bits; bits &= bits - 1) {
+                const int i = __builtin_ctz(bits) / 2;
+                add(gxs[i], gys[i], sqs[i]);
+            }
+        }
+#endif
+        for (; x + 1 < win.cols; ++x) {
+            const int gx = (a[x + 1] + 2 * b[x + 1] + c[x + 1]) - (a[x - 1] + 2 * b[x - 1] + c[x - 1]);
+            const int gy = (c[x - 1] + 2 * c[x] + c[x + 1]) - (a[x - 1] + 2 * a[x] + a[x + 1]);
+            const int sq = gx * gx + gy * gy;
+            if (sq >= 1600)
+                add(gx, gy, sq);
+        }
+    }
+    if (total <= 0)
+        return -1;
+    int best = 0;
+    double bestSum = -1;
+    for (int i = 0; i < 90; ++i) {
+        const double sum = hist[(i + 89) % 90] + 2 * hist[i] + hist[(i + 1) % 90];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = i;
+        }
+    }
+    return best + 0.5;
+}
+
+} // namespace mv::dc

@@ -1,0 +1,119 @@
+// The dominant edge direction of a data code window at every kernel level against a
+// plain histogram of the documented bins (atan2f's whole degree modulo 90 of every
+// Sobel gradient of squared magnitude 1600 or more, summed in pixel order): edges at
+// every angle, axes and diagonals, blur, odd widths and windows shrunk before measuring.
+
+#include "datacode_find_internal.h"
+
+#include <mvlib/simd.h>
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+double referenceAngle(const cv::Mat& window)
+{
+    cv::Mat win = window;
+    const int longest = std::max(window.cols, window.rows);
+    if (longest > 320) {
+        const double f = 256.0 / longest;
+        cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
+    }
+    double hist[90] = {0};
+    double total = 0;
+    for (int y = 1; y + 1 < win.rows; ++y)
+        for (int x = 1; x + 1 < win.cols; ++x) {
+            auto at = [&](int dy, int dx) { return static_cast<int>(win.at<std::uint8_t>(y + dy, x + dx)); };
+            const int gx = at(-1, 1) + 2 * at(0, 1) + at(1, 1) - at(-1, -1) - 2 * at(0, -1) - at(1, -1);
+            const int gy = at(1, -1) + 2 * at(1, 0) + at(1, 1) - at(-1, -1) - 2 * at(-1, 0) - at(-1, 1);
+            const int sq = gx * gx + gy * gy;
+            if (sq < 1600)
+                continue;
+            double a = std::atan2(static_cast<float>(gy), static_cast<float>(gx)) * 180.0 / CV_PI + 360.0;
+            a = std::fmod(a, 90.0);
+            const double m = std::sqrt(static_cast<float>(sq));
+            hist[static_cast<int>(a) % 90] += m;
+            total += m;
+        }
+    if (total <= 0)
+        return -1;
+    int best = 0;
+    double bestSum = -1;
+    for (int i = 0; i < 90; ++i) {
+        const double sum = hist[(i + 89) % 90] + 2 * hist[i] + hist[(i + 1) % 90];
+        if (sum > bestSum) {
+            bestSum = sum;
+            best = i;
+        }
+    }
+    return best + 0.5;
+}
+
+cv::Mat scene(const cv::Size& size, int kind, cv::RNG& rng)
+{
+    cv::Mat m(size, CV_8UC1, cv::Scalar(rng.uniform(150, 230)));
+    switch (kind) {
+    case 0: // lines and blocks at any angle
+        for (int i = 0; i < 12; ++i) {
+            const cv::Point a(rng.uniform(0, size.width), rng.uniform(0, size.height));
+            const cv::Point b(rng.uniform(0, size.width), rng.uniform(0, size.height));
+            if (i % 3 == 0)
+                cv::rectangle(m, a, b, cv::Scalar(40), cv::FILLED);
+            else
+                cv::line(m, a, b, cv::Scalar(rng.uniform(0, 120)), rng.uniform(1, 5), cv::LINE_AA);
+        }
+        break;
+    case 1: { // a checkerboard turned by a random angle, blurred
+        const double angle = rng.uniform(0.0, 90.0) * CV_PI / 180, cell = rng.uniform(3.0, 12.0);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const double u = (x * std::cos(angle) + y * std::sin(angle)) / cell;
+                const double v = (-x * std::sin(angle) + y * std::cos(angle)) / cell;
+                m.at<std::uint8_t>(y, x) = (static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) % 2 ? 30 : 220;
+            }
+        cv::GaussianBlur(m, m, cv::Size(0, 0), rng.uniform(0.5, 2.0));
+        break;
+    }
+    case 2: // noise: gradients of every direction and length
+        rng.fill(m, cv::RNG::UNIFORM, 0, 256);
+        break;
+    default: // steps along the axes and the diagonals
+        for (int i = 0; i < 6; ++i) {
+            const int x = rng.uniform(0, size.width), y = rng.uniform(0, size.height);
+            cv::rectangle(m, cv::Point(x, y), cv::Point(x + rng.uniform(2, 40), y + rng.uniform(2, 40)),
+                          cv::Scalar(rng.uniform(0, 256)), cv::FILLED);
+            cv::line(m, cv::Point(x, 0), cv::Point(x + size.height, size.height), cv::Scalar(rng.uniform(0, 256)), 3);
+        }
+        break;
+    }
+    return m;
+}
+
+TEST(DataCodeEdges, EveryLevelMeasuresTheDocumentedDirection)
+{
+    const cv::Size sizes[] = {{3, 3}, {9, 5}, {10, 40}, {17, 23}, {64, 48}, {131, 77}, {320, 240}, {333, 200}, {600, 450}};
+    cv::RNG rng(20261216);
+    const mv::SimdLevel top = mv::simd_level();
+    for (const cv::Size& size : sizes)
+        for (int kind = 0; kind < 4; ++kind)
+            for (int round = 0; round < 3; ++round) {
+                const cv::Mat img = scene(size, kind, rng);
+                const double expected = referenceAngle(img);
+                for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Sse2, mv::SimdLevel::Avx2}) {
+                    if (level > top)
+                        continue;
+                    const mv::SimdLevel before = mv::set_simd_limit(level);
+                    const double got = mv::dc::edgeAngle(img);
+                    mv::set_simd_limit(before);
+                    ASSERT_EQ(got, expected) << size.width << "x" << size.height << ", scene " << kind << ", level "
+                                             << static_cast<int>(level);
+                }
+            }
+}
+
+} // namespace
