@@ -30,6 +30,19 @@ int exactBin(int gx, int gy)
     return static_cast<int>(a) % 90;
 }
 
+// The degrees of the axes (right, down, left, up) and of the diagonals (gx, gy of
+// signs ++, -+, +-, --), from exactBin once.
+struct SpecialBins {
+    int axes[4], diagonals[4];
+};
+
+const SpecialBins& specialBins()
+{
+    static const SpecialBins bins{{exactBin(1, 0), exactBin(0, 1), exactBin(-1, 0), exactBin(0, -1)},
+                                  {exactBin(1, 1), exactBin(-1, 1), exactBin(1, -1), exactBin(-1, -1)}};
+    return bins;
+}
+
 // The arctangent's polynomial (within 1e-5 radians, 0.0006 degrees, on [0, 1]) and the
 // distance from a whole degree below which exactBin decides.
 constexpr double kAtan[5] = {0.9998660, -0.3302995, 0.1801410, -0.0851330, 0.0208351};
@@ -43,16 +56,14 @@ constexpr double kNearWhole = 0.002;
     const int ax = std::abs(gx), ay = std::abs(gy);
     if (ax == 0 || ay == 0) {
         // atan2f along an axis does not depend on the length: its four degrees, once.
-        static const int axes[4] = {exactBin(1, 0), exactBin(0, 1), exactBin(-1, 0), exactBin(0, -1)};
-        return axes[gy > 0 ? 1 : gy < 0 ? 3 : gx > 0 ? 0 : 2];
+        return specialBins().axes[gy > 0 ? 1 : gy < 0 ? 3 : gx > 0 ? 0 : 2];
     }
     // The direction modulo 90 degrees: atan(ay / ax) where gx and gy have one sign,
     // else atan(ax / ay); above 45 degrees as 90 minus the arctangent of the inverse.
     const bool same = (gx > 0) == (gy > 0);
     if (ax == ay) {
         // Nor along a diagonal: its four degrees, once.
-        static const int diagonals[4] = {exactBin(1, 1), exactBin(-1, 1), exactBin(1, -1), exactBin(-1, -1)};
-        return diagonals[(gx > 0 ? 0 : 1) + (gy > 0 ? 0 : 2)];
+        return specialBins().diagonals[(gx > 0 ? 0 : 1) + (gy > 0 ? 0 : 2)];
     }
     const int num = same ? ay : ax, den = same ? ax : ay;
     const bool steep = num > den;
@@ -66,25 +77,41 @@ constexpr double kNearWhole = 0.002;
 }
 
 #ifdef MV_HAVE_X86_KERNELS
-// The directions of eight gradients of a row at once, in the same double operations
-// as directionBin: bins[i] is directionBin(gx[i], gy[i]) wherever bit i of the result
-// is clear; where it is set (an axis, a diagonal, near a whole degree) directionBin
-// decides. mags[i]: the magnitude sqrtf(sq[i]).
-MV_TARGET_AVX2 unsigned directionBinsAvx2(__m128i gx16, __m128i gy16, __m128i sqLo, __m128i sqHi, int* bins,
-                                          double* mags)
+// yes where mask is set, else no, in every lane.
+MV_TARGET_AVX2 inline __m256i pick(__m256i mask, int yes, int no)
+{
+    return _mm256_blendv_epi8(_mm256_set1_epi32(no), _mm256_set1_epi32(yes), mask);
+}
+
+// The directions of eight gradients at once, in the same double operations as
+// directionBin: bins[i] is directionBin(gx[i], gy[i]) wherever bit i of the result is
+// clear; where it is set (near a whole degree) directionBin decides. mags[i]: the magnitude sqrtf(sq[i]). sqLo, sqHi: the squares of lanes 0-3, 4-7.
+MV_TARGET_AVX2 inline unsigned directionBinsAvx2(__m128i gx16, __m128i gy16, __m128i sqLo, __m128i sqHi,
+                                                 const SpecialBins& tables, int* bins, double* mags)
 {
     const __m256 root = _mm256_sqrt_ps(_mm256_cvtepi32_ps(_mm256_setr_m128i(sqLo, sqHi)));
     _mm256_storeu_pd(mags, _mm256_cvtps_pd(_mm256_castps256_ps128(root)));
     _mm256_storeu_pd(mags + 4, _mm256_cvtps_pd(_mm256_extractf128_ps(root, 1)));
     const __m256i gx = _mm256_cvtepi16_epi32(gx16), gy = _mm256_cvtepi16_epi32(gy16);
     const __m256i ax = _mm256_abs_epi32(gx), ay = _mm256_abs_epi32(gy), zero = _mm256_setzero_si256();
-    const __m256i special = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(ax, zero), _mm256_cmpeq_epi32(ay, zero)),
-                                            _mm256_cmpeq_epi32(ax, ay));
+    const __m256i axis = _mm256_or_si256(_mm256_cmpeq_epi32(ax, zero), _mm256_cmpeq_epi32(ay, zero));
+    const __m256i special = _mm256_or_si256(axis, _mm256_cmpeq_epi32(ax, ay));
+    // The bins of the axes and diagonals as directionBin takes them from its tables.
+    const __m256i gxPositive = _mm256_cmpgt_epi32(gx, zero), gyPositive = _mm256_cmpgt_epi32(gy, zero);
+    const __m256i gyNegative = _mm256_cmpgt_epi32(zero, gy);
+    __m256i axisBin = pick(gxPositive, tables.axes[0], tables.axes[2]);
+    axisBin = _mm256_blendv_epi8(axisBin, _mm256_set1_epi32(tables.axes[3]), gyNegative);
+    axisBin = _mm256_blendv_epi8(axisBin, _mm256_set1_epi32(tables.axes[1]), gyPositive);
+    const __m256i diagonalBin =
+        _mm256_blendv_epi8(pick(gxPositive, tables.diagonals[2], tables.diagonals[3]),
+                           pick(gxPositive, tables.diagonals[0], tables.diagonals[1]), gyPositive);
+    const __m256i specialBin = _mm256_blendv_epi8(diagonalBin, axisBin, axis);
     // steep: the larger of the two over the smaller is taken where num > den.
-    const __m256i same = _mm256_cmpeq_epi32(_mm256_cmpgt_epi32(gx, zero), _mm256_cmpgt_epi32(gy, zero));
+    const __m256i same = _mm256_cmpeq_epi32(gxPositive, gyPositive);
     const __m256i steep = _mm256_blendv_epi8(_mm256_cmpgt_epi32(ax, ay), _mm256_cmpgt_epi32(ay, ax), same);
     const __m256i lo = _mm256_min_epi32(ax, ay), hi = _mm256_max_epi32(ax, ay);
-    unsigned flags = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(special)));
+    const unsigned specialLanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(special)));
+    unsigned flags = 0;
     const __m256d halfPi = _mm256_set1_pd(CV_PI / 2), toDegrees = _mm256_set1_pd(180.0 / CV_PI);
     const __m256d nearest = _mm256_set1_pd(kNearWhole), one = _mm256_set1_pd(1.0);
     for (int half = 0; half < 2; ++half) {
@@ -107,9 +134,66 @@ MV_TARGET_AVX2 unsigned directionBinsAvx2(__m128i gx16, __m128i gy16, __m128i sq
         const __m256d nearWhole = _mm256_or_pd(_mm256_cmp_pd(_mm256_sub_pd(deg, below), nearest, _CMP_LT_OQ),
                                                _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(below, one), deg), nearest, _CMP_LT_OQ));
         flags |= static_cast<unsigned>(_mm256_movemask_pd(nearWhole)) << (4 * half);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + 4 * half), whole);
+        const __m128i special4 = half ? _mm256_extracti128_si256(special, 1) : _mm256_castsi256_si128(special);
+        const __m128i specialBin4 = half ? _mm256_extracti128_si256(specialBin, 1) : _mm256_castsi256_si128(specialBin);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + 4 * half), _mm_blendv_epi8(whole, specialBin4, special4));
     }
-    return flags;
+    return flags & ~specialLanes;
+}
+
+// Sixteen pixels of a row from `from` on, widened to 16 bits.
+MV_TARGET_AVX2 inline __m256i widened(const std::uint8_t* row, int from)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from)));
+}
+
+// One row's strong gradients from x on, sixteen pixels at a time, into the histogram in
+// pixel order; the first pixel left for the caller.
+MV_TARGET_AVX2 int edgeRowAvx2(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int x, int cols,
+                               double* hist, double& total)
+{
+    const __m256i weak = _mm256_set1_epi32(1599);
+    const SpecialBins& tables = specialBins();
+    for (; x + 17 <= cols; x += 16) {
+        const __m256i al = widened(a, x - 1), am = widened(a, x), ar = widened(a, x + 1);
+        const __m256i bl = widened(b, x - 1), br = widened(b, x + 1);
+        const __m256i cl = widened(c, x - 1), cm = widened(c, x), cr = widened(c, x + 1);
+        const __m256i gx = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(ar, cr), _mm256_slli_epi16(br, 1)),
+                                            _mm256_add_epi16(_mm256_add_epi16(al, cl), _mm256_slli_epi16(bl, 1)));
+        const __m256i gy = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(cl, cr), _mm256_slli_epi16(cm, 1)),
+                                            _mm256_add_epi16(_mm256_add_epi16(al, ar), _mm256_slli_epi16(am, 1)));
+        // Squares of pixels 0-3 and 8-11 (lo), 4-7 and 12-15 (hi); packed back, in pixel order.
+        const __m256i lo = _mm256_unpacklo_epi16(gx, gy), hi = _mm256_unpackhi_epi16(gx, gy);
+        const __m256i sqLo = _mm256_madd_epi16(lo, lo), sqHi = _mm256_madd_epi16(hi, hi);
+        const unsigned strong = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_packs_epi32(_mm256_cmpgt_epi32(sqLo, weak), _mm256_cmpgt_epi32(sqHi, weak))));
+        if (!strong)
+            continue;
+        alignas(32) std::int16_t gxs[16], gys[16];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(gxs), gx);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(gys), gy);
+        for (int half = 0; half < 2; ++half) {
+            // Each strong pixel of eight in order: one flag bit of the two its lane gives.
+            unsigned bits = (strong >> (16 * half)) & 0x5555u;
+            if (!bits)
+                continue;
+            int bins[8];
+            double mags[8];
+            const unsigned exact =
+                half ? directionBinsAvx2(_mm256_extracti128_si256(gx, 1), _mm256_extracti128_si256(gy, 1),
+                                         _mm256_extracti128_si256(sqLo, 1), _mm256_extracti128_si256(sqHi, 1), tables, bins, mags)
+                     : directionBinsAvx2(_mm256_castsi256_si128(gx), _mm256_castsi256_si128(gy),
+                                         _mm256_castsi256_si128(sqLo), _mm256_castsi256_si128(sqHi), tables, bins, mags);
+            const std::int16_t* hx = gxs + 8 * half;
+            const std::int16_t* hy = gys + 8 * half;
+            for (; bits; bits &= bits - 1) {
+                const int i = __builtin_ctz(bits) / 2;
+                hist[(exact >> i) & 1 ? directionBin(hx[i], hy[i]) : bins[i]] += mags[i];
+                total += mags[i];
+            }
+        }
+    }
+    return x;
 }
 #endif
 
@@ -127,7 +211,7 @@ double edgeAngle(const cv::Mat& window)
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }
     // The 3x3 Sobel gradients of the inner pixels, exact in 16 bits, taken row by
-    // row (eight pixels at a time); weak gradients are passed over on their squared
+    // row (sixteen or eight pixels at a time); weak gradients are passed over on their squared
     // magnitude before any root or angle is taken, the others summed in pixel order.
     double hist[90] = {0};
     double total = 0;
@@ -144,6 +228,10 @@ double edgeAngle(const cv::Mat& window)
         const std::uint8_t* b = win.ptr<std::uint8_t>(y);
         const std::uint8_t* c = win.ptr<std::uint8_t>(y + 1);
         int x = 1;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            x = edgeRowAvx2(a, b, c, x, win.cols, hist, total);
+#endif
 #ifdef __SSE2__
         const __m128i zero = _mm_setzero_si128(), weak = _mm_set1_epi32(1599);
         auto at = [&](const std::uint8_t* row, int from) {
@@ -166,20 +254,6 @@ double edgeAngle(const cv::Mat& window)
             alignas(16) std::int16_t gxs[8], gys[8];
             _mm_store_si128(reinterpret_cast<__m128i*>(gxs), gx);
             _mm_store_si128(reinterpret_cast<__m128i*>(gys), gy);
-#ifdef MV_HAVE_X86_KERNELS
-            if (avx2) {
-                // The eight directions and roots at once; the sums still in pixel order.
-                int bins[8];
-                double mags[8];
-                const unsigned exact = directionBinsAvx2(gx, gy, sqLo, sqHi, bins, mags);
-                for (unsigned bits = static_cast<unsigned>(strong) & 0x5555u; bits; bits &= bits - 1) {
-                    const int i = __builtin_ctz(bits) / 2;
-                    hist[(exact >> i) & 1 ? directionBin(gxs[i], gys[i]) : bins[i]] += mags[i];
-                    total += mags[i];
-                }
-                continue;
-            }
-#endif
             alignas(16) std::int32_t sqs[8];
             _mm_store_si128(reinterpret_cast<__m128i*>(sqs), sqLo);
             _mm_store_si128(reinterpret_cast<__m128i*>(sqs + 4), sqHi);
