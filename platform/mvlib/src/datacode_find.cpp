@@ -47,16 +47,30 @@ constexpr double kTurnedAlone = 10;
 // either polarity, turned, mirrored.
 constexpr int kRectifiedLook = 1, kTurnedLook = 4, kMirroredLook = 8, kEveryLook = 15;
 
-// The Otsu threshold of a window, from every second row and column.
+// The Otsu threshold of a window, from every second row and column. Four counts
+// side by side: a stretch of one grey value waits on no count it just raised.
 int otsuLevel(const cv::Mat& win)
 {
-    std::array<double, 256> hist{};
+    std::array<std::array<std::uint32_t, 256>, 4> counts{};
     int n = 0;
     for (int y = 0; y < win.rows; y += 2) {
         const std::uint8_t* p = win.ptr<std::uint8_t>(y);
-        for (int x = 0; x < win.cols; x += 2, ++n)
-            ++hist[p[x]];
+        int x = 0;
+        for (; x + 6 < win.cols; x += 8) {
+            ++counts[0][p[x]];
+            ++counts[1][p[x + 2]];
+            ++counts[2][p[x + 4]];
+            ++counts[3][p[x + 6]];
+        }
+        for (; x < win.cols; x += 2)
+            ++counts[0][p[x]];
+        n += (win.cols + 1) / 2;
     }
+    std::array<double, 256> hist;
+    for (int v = 0; v < 256; ++v)
+        hist[static_cast<std::size_t>(v)] = static_cast<double>(counts[0][static_cast<std::size_t>(v)]) +
+                                            counts[1][static_cast<std::size_t>(v)] + counts[2][static_cast<std::size_t>(v)] +
+                                            counts[3][static_cast<std::size_t>(v)];
     return otsuBin(hist, n, 128);
 }
 
@@ -67,6 +81,40 @@ inline int roundHalfAway(double v)
     const int t = static_cast<int>(v);
     const double rest = v - t;
     return v >= 0 ? t + (rest >= 0.5) : t - (rest <= -0.5);
+}
+
+// The darkest pixel (the lightest where inverted) of win within spread of (x, y), x and
+// y inside win; spread up to 7. The box's rows side by side, sixteen bytes of each, the
+// bytes past the box made neutral, where the box's columns lie within the row.
+int spreadAt(const cv::Mat& win, int x, int y, int spread, bool inverted)
+{
+    const int y0 = std::max(0, y - spread), y1 = std::min(win.rows - 1, y + spread);
+#ifdef __SSE2__
+    if (x - spread >= 0 && x - spread + 16 <= win.cols && spread <= 7) {
+        // Bytes 0 .. 2 * spread of the load lie in the box.
+        alignas(16) static const std::uint8_t ramp[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        const __m128i outside = _mm_cmpgt_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(ramp)),
+                                               _mm_set1_epi8(static_cast<char>(2 * spread)));
+        __m128i m = inverted ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+        for (int yy = y0; yy <= y1; ++yy) {
+            const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(win.ptr<std::uint8_t>(yy) + x - spread));
+            m = inverted ? _mm_max_epu8(m, _mm_andnot_si128(outside, row)) : _mm_min_epu8(m, _mm_or_si128(outside, row));
+        }
+        for (int shift : {8, 4, 2, 1}) {
+            const __m128i other = shift == 8 ? _mm_srli_si128(m, 8) : shift == 4 ? _mm_srli_si128(m, 4)
+                                  : shift == 2 ? _mm_srli_si128(m, 2) : _mm_srli_si128(m, 1);
+            m = inverted ? _mm_max_epu8(m, other) : _mm_min_epu8(m, other);
+        }
+        return _mm_cvtsi128_si32(m) & 0xFF;
+    }
+#endif
+    int v = win.ptr<std::uint8_t>(y)[x];
+    for (int yy = y0; yy <= y1; ++yy)
+        for (int xx = std::max(0, x - spread); xx <= std::min(win.cols - 1, x + spread); ++xx) {
+            const int u = win.ptr<std::uint8_t>(yy)[xx];
+            v = inverted ? std::max(v, u) : std::min(v, u);
+        }
+    return v;
 }
 
 // Whether an outline (window pixels) may be a Data Matrix's: along its sides lie the
@@ -106,12 +154,7 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, i
                 const int x = roundHalfAway(p.x), y = roundHalfAway(p.y);
                 if (x < 0 || y < 0 || x >= win.cols || y >= win.rows)
                     continue;
-                int v = win.ptr<std::uint8_t>(y)[x];
-                for (int yy = std::max(0, y - spread); spread > 0 && yy <= std::min(win.rows - 1, y + spread); ++yy)
-                    for (int xx = std::max(0, x - spread); xx <= std::min(win.cols - 1, x + spread); ++xx) {
-                        const int u = win.ptr<std::uint8_t>(yy)[xx];
-                        v = inverted ? std::max(v, u) : std::min(v, u);
-                    }
+                const int v = spread > 0 ? spreadAt(win, x, y, spread, inverted) : win.ptr<std::uint8_t>(y)[x];
                 ++seen;
                 dark += inverted ? v > level : v <= level;
             }
