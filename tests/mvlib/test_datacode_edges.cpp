@@ -116,4 +116,48 @@ TEST(DataCodeEdges, EveryLevelMeasuresTheDocumentedDirection)
             }
 }
 
+TEST(DataCodeEdges, TurnedViewIsOpenCvsWarp)
+{
+    // Turns about the centre into the diagonal's square (the turned look's view), and
+    // general maps: scaled, sheared, shifted by whole and half pixels, the identity;
+    // each at every kernel level.
+    cv::RNG rng(7);
+    const cv::Size sizes[] = {{2, 2}, {1, 9}, {31, 17}, {64, 64}, {320, 240}, {97, 203}};
+    for (const cv::Size& size : sizes)
+        for (int round = 0; round < 12; ++round) {
+            // Every third one a window of a larger image, as the search passes them.
+            const cv::Mat whole = scene(round % 3 ? size : size + cv::Size(5, 3), round % 4, rng);
+            const cv::Mat img = whole(cv::Rect(round % 3 ? 0 : 2, round % 3 ? 0 : 1, size.width, size.height));
+            cv::Matx23d m;
+            cv::Size out;
+            if (round < 8) {
+                const double angle = round == 0 ? 0.0 : round == 1 ? 90.0 : rng.uniform(-180.0, 180.0);
+                const double diag = std::hypot(size.width, size.height);
+                out = cv::Size(static_cast<int>(diag) + 2, static_cast<int>(diag) + 2);
+                cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(size.width / 2.0f, size.height / 2.0f), angle, 1.0);
+                rot.at<double>(0, 2) += (out.width - size.width) / 2.0;
+                rot.at<double>(1, 2) += (out.height - size.height) / 2.0;
+                m = cv::Matx23d(rot);
+            } else {
+                m = round == 8 ? cv::Matx23d(1, 0, 0, 0, 1, 0) : round == 9 ? cv::Matx23d(1, 0, 3.5, 0, 1, -2) :
+                    cv::Matx23d(rng.uniform(0.3, 3.0), rng.uniform(-1.0, 1.0), rng.uniform(-50.0, 50.0),
+                                rng.uniform(-1.0, 1.0), rng.uniform(0.3, 3.0), rng.uniform(-50.0, 50.0));
+                out = cv::Size(rng.uniform(1, 400), rng.uniform(1, 300));
+            }
+            cv::Mat expected;
+            cv::warpAffine(img, expected, m, out, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Avx2}) {
+                if (level > mv::simd_level())
+                    continue;
+                const mv::SimdLevel before = mv::set_simd_limit(level);
+                cv::Mat got;
+                mv::dc::warpAffineReplicate(img, m, out, got);
+                mv::set_simd_limit(before);
+                ASSERT_EQ(got.size(), expected.size());
+                ASSERT_EQ(cv::countNonZero(got != expected), 0)
+                    << size.width << "x" << size.height << ", round " << round << ", level " << static_cast<int>(level);
+            }
+        }
+}
+
 } // namespace

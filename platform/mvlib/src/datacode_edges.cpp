@@ -6,9 +6,12 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -197,6 +200,62 @@ MV_TARGET_AVX2 int edgeRowAvx2(const std::uint8_t* a, const std::uint8_t* b, con
 }
 #endif
 
+#ifdef MV_HAVE_X86_KERNELS
+// The bytes at (row, col) of eight lanes from four-byte gathers that stay within the
+// row: from col - 3 on where col >= 3, else from col (rows of four pixels or more).
+MV_TARGET_AVX2 inline __m256i gatherBytes(const std::uint8_t* base, __m256i row, __m256i col, __m256i step)
+{
+    const __m256i three = _mm256_set1_epi32(3);
+    const __m256i late = _mm256_cmpgt_epi32(col, _mm256_set1_epi32(2));
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(row, step), _mm256_sub_epi32(col, _mm256_and_si256(late, three)));
+    const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 1);
+    const __m256i shift = _mm256_and_si256(late, _mm256_set1_epi32(24));
+    return _mm256_and_si256(_mm256_srlv_epi32(word, shift), _mm256_set1_epi32(255));
+}
+
+// Pixels [x, x + 8k) of one row of warpAffineReplicate, eight at a time; the first pixel
+// left for the caller.
+MV_TARGET_AVX2 int warpRowAvx2(const cv::Mat& src, const int* adelta, const int* bdelta, int x0, int y0, int x, int end,
+                               std::uint8_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(31);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32);
+    const __m256i lastX = _mm256_set1_epi32(src.cols - 1), lastY = _mm256_set1_epi32(src.rows - 1);
+    const __m256i shortMin = _mm256_set1_epi32(-32768), shortMax = _mm256_set1_epi32(32767);
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(src.step[0]));
+    const __m256i startX = _mm256_set1_epi32(x0), startY = _mm256_set1_epi32(y0);
+    for (; x + 8 <= end; x += 8) {
+        const __m256i fxX = _mm256_srai_epi32(
+            _mm256_add_epi32(startX, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(adelta + x))), 5);
+        const __m256i fxY = _mm256_srai_epi32(
+            _mm256_add_epi32(startY, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bdelta + x))), 5);
+        const __m256i sx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxX, 5), shortMin), shortMax);
+        const __m256i sy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxY, 5), shortMin), shortMax);
+        const __m256i fx = _mm256_and_si256(fxX, mask), fy = _mm256_and_si256(fxY, mask);
+        const __m256i cx0 = _mm256_min_epi32(_mm256_max_epi32(sx, zero), lastX);
+        const __m256i cx1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(sx, one), zero), lastX);
+        const __m256i cy0 = _mm256_min_epi32(_mm256_max_epi32(sy, zero), lastY);
+        const __m256i cy1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(sy, one), zero), lastY);
+        const std::uint8_t* base = src.ptr<std::uint8_t>(0);
+        const __m256i v00 = gatherBytes(base, cy0, cx0, step), v01 = gatherBytes(base, cy0, cx1, step);
+        const __m256i v10 = gatherBytes(base, cy1, cx0, step), v11 = gatherBytes(base, cy1, cx1, step);
+        const __m256i gx = _mm256_sub_epi32(thirtyTwo, fx), gy = _mm256_sub_epi32(thirtyTwo, fy);
+        const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(gx, v00), _mm256_mullo_epi32(fx, v01));
+        const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(gx, v10), _mm256_mullo_epi32(fx, v11));
+        const __m256i sum = _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(gy, top), _mm256_mullo_epi32(fy, bottom)), 5);
+        const __m256i value = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
+        // 0..255 already: packed down to bytes in lane order.
+        const __m256i words = _mm256_packus_epi32(value, value);
+        const __m256i bytes = _mm256_packus_epi16(words, words);
+        const std::uint32_t lo = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(bytes));
+        const std::uint32_t hi = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+        std::memcpy(out + x, &lo, 4);
+        std::memcpy(out + x + 4, &hi, 4);
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 // Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
@@ -284,6 +343,82 @@ double edgeAngle(const cv::Mat& window)
         }
     }
     return best + 0.5;
+}
+
+// OpenCV's bilinear warp in whole numbers: the source point of each pixel in 1/32 of a
+// pixel from the inverse map scaled by 1024 (each row's start and each column's step
+// rounded on their own, then added), the four neighbours weighed in 1/32768 by the
+// products of (32 - f) and f along either axis, rounded; outside the source its edge
+// pixels repeat. The warp's own code takes the same steps in blocks and a general
+// remap, at about three times the cost, most of it on the pixels beyond the edges.
+void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Size size, cv::Mat& dst)
+{
+    CV_Assert(src.type() == CV_8UC1 && !src.empty());
+    // The inverse map as cv::warpAffine computes it.
+    double m[6] = {forward(0, 0), forward(0, 1), forward(0, 2), forward(1, 0), forward(1, 1), forward(1, 2)};
+    double det = m[0] * m[4] - m[1] * m[3];
+    det = det != 0 ? 1. / det : 0;
+    const double a11 = m[4] * det, a22 = m[0] * det;
+    m[0] = a11;
+    m[1] *= -det;
+    m[3] *= -det;
+    m[4] = a22;
+    const double b1 = -m[0] * m[2] - m[1] * m[5], b2 = -m[3] * m[2] - m[4] * m[5];
+    m[2] = b1;
+    m[5] = b2;
+    constexpr int kScale = 1024, kRound = kScale / 32 / 2;
+    thread_local std::vector<int> delta;
+    delta.resize(2 * static_cast<std::size_t>(size.width));
+    int* const adelta = delta.data();
+    int* const bdelta = adelta + size.width;
+    for (int x = 0; x < size.width; ++x) {
+        adelta[x] = cvRound(m[0] * x * kScale);
+        bdelta[x] = cvRound(m[3] * x * kScale);
+    }
+    dst.create(size, CV_8UC1);
+    const unsigned lastX = static_cast<unsigned>(src.cols - 1), lastY = static_cast<unsigned>(src.rows - 1);
+    const std::size_t step = src.step[0];
+#ifdef MV_HAVE_X86_KERNELS
+    // Four-byte gathers within rows of four pixels or more, indexed in 32 bits.
+    const bool avx2 = simd_level() == SimdLevel::Avx2 && src.cols >= 4 &&
+                      static_cast<double>(src.step[0]) * src.rows < 2e9;
+#endif
+    for (int y = 0; y < size.height; ++y) {
+        const int x0 = cvRound((m[1] * y + m[2]) * kScale) + kRound;
+        const int y0 = cvRound((m[4] * y + m[5]) * kScale) + kRound;
+        std::uint8_t* out = dst.ptr<std::uint8_t>(y);
+        int x = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            x = warpRowAvx2(src, adelta, bdelta, x0, y0, x, size.width, out);
+#endif
+        for (; x < size.width; ++x) {
+            const int fxX = (x0 + adelta[x]) >> 5, fxY = (y0 + bdelta[x]) >> 5;
+            const int sx = cv::saturate_cast<short>(fxX >> 5), sy = cv::saturate_cast<short>(fxY >> 5);
+            const int fx = fxX & 31, fy = fxY & 31;
+            int v00, v01, v10, v11;
+            if (static_cast<unsigned>(sx) < lastX && static_cast<unsigned>(sy) < lastY) {
+                const std::uint8_t* p = src.ptr<std::uint8_t>(sy) + sx;
+                v00 = p[0];
+                v01 = p[1];
+                v10 = p[step];
+                v11 = p[step + 1];
+            } else {
+                const int cx0 = std::clamp(sx, 0, src.cols - 1), cx1 = std::clamp(sx + 1, 0, src.cols - 1);
+                const int cy0 = std::clamp(sy, 0, src.rows - 1), cy1 = std::clamp(sy + 1, 0, src.rows - 1);
+                const std::uint8_t* r0 = src.ptr<std::uint8_t>(cy0);
+                const std::uint8_t* r1 = src.ptr<std::uint8_t>(cy1);
+                v00 = r0[cx0];
+                v01 = r0[cx1];
+                v10 = r1[cx0];
+                v11 = r1[cx1];
+            }
+            // The weights' table holds 32767 for the whole first pixel (32768 does not fit its
+            // shorts): the same value comes out either way.
+            const int sum = ((32 - fy) * ((32 - fx) * v00 + fx * v01) + fy * ((32 - fx) * v10 + fx * v11)) * 32;
+            out[x] = cv::saturate_cast<std::uint8_t>((sum + (1 << 14)) >> 15);
+        }
+    }
 }
 
 } // namespace mv::dc

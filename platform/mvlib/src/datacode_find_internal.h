@@ -84,6 +84,10 @@ struct TurnedView {
 // histogram of its gradients' directions weighted by their magnitude; -1 without edges.
 double edgeAngle(const cv::Mat& window);
 
+// cv::warpAffine(src, dst, forward, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE) of a
+// grey image, pixel for pixel, at a third of its cost.
+void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Size size, cv::Mat& dst);
+
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back. view,
 // where given: the turned copy of these very pixels if it holds one, else it

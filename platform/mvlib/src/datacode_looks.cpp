@@ -248,7 +248,7 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
         cv::Mat rot = cv::getRotationMatrix2D(cv::Point2f(win.cols / 2.0f, win.rows / 2.0f), angle, 1.0);
         rot.at<double>(0, 2) += (size.width - win.cols) / 2.0;
         rot.at<double>(1, 2) += (size.height - win.rows) / 2.0;
-        cv::warpAffine(win, v.turned, rot, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        warpAffineReplicate(win, cv::Matx23d(rot), size, v.turned);
         cv::invertAffineTransform(rot, v.back);
     }
     if (v.turned.empty())
