@@ -160,4 +160,40 @@ TEST(DataCodeEdges, TurnedViewIsOpenCvsWarp)
         }
 }
 
+TEST(DataCodeEdges, RectifiedViewIsOpenCvsWarp)
+{
+    // Quadrilaterals of any shape onto upright rectangles with a margin (the rectified
+    // look's view), views narrower than a block of columns and lower than one of rows.
+    cv::RNG rng(11);
+    const cv::Size sizes[] = {{4, 4}, {1, 7}, {40, 13}, {200, 150}, {320, 240}};
+    for (const cv::Size& size : sizes)
+        for (int round = 0; round < 12; ++round) {
+            const cv::Mat whole = scene(round % 3 ? size : size + cv::Size(4, 6), round % 4, rng);
+            const cv::Mat img = whole(cv::Rect(round % 3 ? 0 : 3, round % 3 ? 0 : 5, size.width, size.height));
+            const cv::Point2f src[4] = {
+                {rng.uniform(-10.f, size.width / 2.f), rng.uniform(-10.f, size.height / 2.f)},
+                {rng.uniform(size.width / 2.f, size.width + 10.f), rng.uniform(-10.f, size.height / 2.f)},
+                {rng.uniform(size.width / 2.f, size.width + 10.f), rng.uniform(size.height / 2.f, size.height + 10.f)},
+                {rng.uniform(-10.f, size.width / 2.f), rng.uniform(size.height / 2.f, size.height + 10.f)}};
+            const float w = static_cast<float>(rng.uniform(1, 300)), h = static_cast<float>(rng.uniform(1, 200));
+            const float margin = round == 0 ? 0.f : rng.uniform(0.f, 40.f);
+            const cv::Point2f dst[4] = {{margin, margin}, {margin + w, margin}, {margin + w, margin + h}, {margin, margin + h}};
+            const cv::Mat m = cv::getPerspectiveTransform(src, dst);
+            const cv::Size out(static_cast<int>(w + 2 * margin), static_cast<int>(h + 2 * margin));
+            cv::Mat expected;
+            cv::warpPerspective(img, expected, m, out, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Avx2}) {
+                if (level > mv::simd_level())
+                    continue;
+                const mv::SimdLevel before = mv::set_simd_limit(level);
+                cv::Mat got;
+                mv::dc::warpPerspectiveReplicate(img, cv::Matx33d(m), out, got);
+                mv::set_simd_limit(before);
+                ASSERT_EQ(got.size(), expected.size());
+                ASSERT_EQ(cv::countNonZero(got != expected), 0)
+                    << size.width << "x" << size.height << ", round " << round << ", level " << static_cast<int>(level);
+            }
+        }
+}
+
 } // namespace

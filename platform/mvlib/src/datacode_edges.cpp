@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -213,22 +214,19 @@ MV_TARGET_AVX2 inline __m256i gatherBytes(const std::uint8_t* base, __m256i row,
     return _mm256_and_si256(_mm256_srlv_epi32(word, shift), _mm256_set1_epi32(255));
 }
 
-// Pixels [x, x + 8k) of one row of warpAffineReplicate, eight at a time; the first pixel
-// left for the caller.
-MV_TARGET_AVX2 int warpRowAvx2(const cv::Mat& src, const int* adelta, const int* bdelta, int x0, int y0, int x, int end,
-                               std::uint8_t* out)
+// Pixels [x, x + 8k) of a warped row from their source points in 1/32 of a pixel
+// (fixX, fixY), eight at a time; the first pixel left for the caller.
+MV_TARGET_AVX2 int sampleRowAvx2(const cv::Mat& src, const int* fixX, const int* fixY, int x, int end, std::uint8_t* out)
 {
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(31);
     const __m256i thirtyTwo = _mm256_set1_epi32(32);
     const __m256i lastX = _mm256_set1_epi32(src.cols - 1), lastY = _mm256_set1_epi32(src.rows - 1);
     const __m256i shortMin = _mm256_set1_epi32(-32768), shortMax = _mm256_set1_epi32(32767);
     const __m256i step = _mm256_set1_epi32(static_cast<int>(src.step[0]));
-    const __m256i startX = _mm256_set1_epi32(x0), startY = _mm256_set1_epi32(y0);
+    const std::uint8_t* base = src.ptr<std::uint8_t>(0);
     for (; x + 8 <= end; x += 8) {
-        const __m256i fxX = _mm256_srai_epi32(
-            _mm256_add_epi32(startX, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(adelta + x))), 5);
-        const __m256i fxY = _mm256_srai_epi32(
-            _mm256_add_epi32(startY, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bdelta + x))), 5);
+        const __m256i fxX = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixX + x));
+        const __m256i fxY = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixY + x));
         const __m256i sx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxX, 5), shortMin), shortMax);
         const __m256i sy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxY, 5), shortMin), shortMax);
         const __m256i fx = _mm256_and_si256(fxX, mask), fy = _mm256_and_si256(fxY, mask);
@@ -236,7 +234,6 @@ MV_TARGET_AVX2 int warpRowAvx2(const cv::Mat& src, const int* adelta, const int*
         const __m256i cx1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(sx, one), zero), lastX);
         const __m256i cy0 = _mm256_min_epi32(_mm256_max_epi32(sy, zero), lastY);
         const __m256i cy1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(sy, one), zero), lastY);
-        const std::uint8_t* base = src.ptr<std::uint8_t>(0);
         const __m256i v00 = gatherBytes(base, cy0, cx0, step), v01 = gatherBytes(base, cy0, cx1, step);
         const __m256i v10 = gatherBytes(base, cy1, cx0, step), v11 = gatherBytes(base, cy1, cx1, step);
         const __m256i gx = _mm256_sub_epi32(thirtyTwo, fx), gy = _mm256_sub_epi32(thirtyTwo, fy);
@@ -251,6 +248,27 @@ MV_TARGET_AVX2 int warpRowAvx2(const cv::Mat& src, const int* adelta, const int*
         const std::uint32_t hi = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
         std::memcpy(out + x, &lo, 4);
         std::memcpy(out + x + 4, &hi, 4);
+    }
+    return x;
+}
+
+// The source points of pixels [x, x + 4k) of a row of warpPerspectiveReplicate, four at
+// a time in the same double operations; the first pixel left for the caller.
+MV_TARGET_AVX2 int perspectivePointsAvx2(const double* m, double x0, double y0, double w0, int x, int end, int* fixX,
+                                         int* fixY)
+{
+    const __m256d m0 = _mm256_set1_pd(m[0]), m3 = _mm256_set1_pd(m[3]), m6 = _mm256_set1_pd(m[6]);
+    const __m256d startX = _mm256_set1_pd(x0), startY = _mm256_set1_pd(y0), startW = _mm256_set1_pd(w0);
+    const __m256d zero = _mm256_setzero_pd(), scale = _mm256_set1_pd(32.0);
+    const __m256d lowest = _mm256_set1_pd(static_cast<double>(INT_MIN)), highest = _mm256_set1_pd(static_cast<double>(INT_MAX));
+    for (; x + 4 <= end; x += 4) {
+        const __m256d x1 = _mm256_setr_pd(x, x + 1, x + 2, x + 3);
+        __m256d w = _mm256_add_pd(startW, _mm256_mul_pd(m6, x1));
+        w = _mm256_andnot_pd(_mm256_cmp_pd(w, zero, _CMP_EQ_OQ), _mm256_div_pd(scale, w));
+        const __m256d fx = _mm256_max_pd(lowest, _mm256_min_pd(highest, _mm256_mul_pd(_mm256_add_pd(startX, _mm256_mul_pd(m0, x1)), w)));
+        const __m256d fy = _mm256_max_pd(lowest, _mm256_min_pd(highest, _mm256_mul_pd(_mm256_add_pd(startY, _mm256_mul_pd(m3, x1)), w)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fixX + x), _mm256_cvtpd_epi32(fx));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(fixY + x), _mm256_cvtpd_epi32(fy));
     }
     return x;
 }
@@ -345,15 +363,72 @@ double edgeAngle(const cv::Mat& window)
     return best + 0.5;
 }
 
-// OpenCV's bilinear warp in whole numbers: the source point of each pixel in 1/32 of a
-// pixel from the inverse map scaled by 1024 (each row's start and each column's step
-// rounded on their own, then added), the four neighbours weighed in 1/32768 by the
-// products of (32 - f) and f along either axis, rounded; outside the source its edge
-// pixels repeat. The warp's own code takes the same steps in blocks and a general
-// remap, at about three times the cost, most of it on the pixels beyond the edges.
+namespace {
+
+// A warped row's pixels from their source points in 1/32 of a pixel, as OpenCV's remap
+// takes them: the four neighbours weighed in 1/32768 by the products of (32 - f) and f
+// along either axis, rounded; outside the source its edge pixels repeat. (The weights'
+// table holds 32767 for the whole first pixel, as 32768 does not fit its shorts: the
+// same value comes out either way.)
+void sampleRow(const cv::Mat& src, const int* fixX, const int* fixY, int width, bool avx2, std::uint8_t* out)
+{
+    int x = 0;
+#ifdef MV_HAVE_X86_KERNELS
+    if (avx2)
+        x = sampleRowAvx2(src, fixX, fixY, x, width, out);
+#else
+    (void)avx2;
+#endif
+    const unsigned lastX = static_cast<unsigned>(src.cols - 1), lastY = static_cast<unsigned>(src.rows - 1);
+    const std::size_t step = src.step[0];
+    for (; x < width; ++x) {
+        const int sx = cv::saturate_cast<short>(fixX[x] >> 5), sy = cv::saturate_cast<short>(fixY[x] >> 5);
+        const int fx = fixX[x] & 31, fy = fixY[x] & 31;
+        int v00, v01, v10, v11;
+        if (static_cast<unsigned>(sx) < lastX && static_cast<unsigned>(sy) < lastY) {
+            const std::uint8_t* p = src.ptr<std::uint8_t>(sy) + sx;
+            v00 = p[0];
+            v01 = p[1];
+            v10 = p[step];
+            v11 = p[step + 1];
+        } else {
+            const int cx0 = std::clamp(sx, 0, src.cols - 1), cx1 = std::clamp(sx + 1, 0, src.cols - 1);
+            const int cy0 = std::clamp(sy, 0, src.rows - 1), cy1 = std::clamp(sy + 1, 0, src.rows - 1);
+            const std::uint8_t* r0 = src.ptr<std::uint8_t>(cy0);
+            const std::uint8_t* r1 = src.ptr<std::uint8_t>(cy1);
+            v00 = r0[cx0];
+            v01 = r0[cx1];
+            v10 = r1[cx0];
+            v11 = r1[cx1];
+        }
+        const int sum = ((32 - fy) * ((32 - fx) * v00 + fx * v01) + fy * ((32 - fx) * v10 + fx * v11)) * 32;
+        out[x] = cv::saturate_cast<std::uint8_t>((sum + (1 << 14)) >> 15);
+    }
+}
+
+// Whether the vector kernels may sample src: four-byte gathers within rows of four
+// pixels or more, indexed in 32 bits.
+bool sampleAvx2(const cv::Mat& src)
+{
+#ifdef MV_HAVE_X86_KERNELS
+    return simd_level() == SimdLevel::Avx2 && src.cols >= 4 && static_cast<double>(src.step[0]) * src.rows < 2e9;
+#else
+    (void)src;
+    return false;
+#endif
+}
+
+} // namespace
+
+// OpenCV's affine warp: each pixel's source point in 1/32 of a pixel from the inverse map
+// scaled by 1024 (each row's start and each column's step rounded on their own, then
+// added). The warp's own code takes the same steps in blocks and a general remap, at
+// several times the cost, most of it on the pixels beyond the source's edges.
 void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Size size, cv::Mat& dst)
 {
     CV_Assert(src.type() == CV_8UC1 && !src.empty());
+    if (size.area() == 0)
+        size = src.size(); // as OpenCV takes an empty size
     // The inverse map as cv::warpAffine computes it.
     double m[6] = {forward(0, 0), forward(0, 1), forward(0, 2), forward(1, 0), forward(1, 1), forward(1, 2)};
     double det = m[0] * m[4] - m[1] * m[3];
@@ -367,57 +442,70 @@ void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Siz
     m[2] = b1;
     m[5] = b2;
     constexpr int kScale = 1024, kRound = kScale / 32 / 2;
-    thread_local std::vector<int> delta;
-    delta.resize(2 * static_cast<std::size_t>(size.width));
-    int* const adelta = delta.data();
+    thread_local std::vector<int> buffer;
+    buffer.resize(4 * static_cast<std::size_t>(size.width));
+    int* const adelta = buffer.data();
     int* const bdelta = adelta + size.width;
+    int* const fixX = bdelta + size.width;
+    int* const fixY = fixX + size.width;
     for (int x = 0; x < size.width; ++x) {
         adelta[x] = cvRound(m[0] * x * kScale);
         bdelta[x] = cvRound(m[3] * x * kScale);
     }
     dst.create(size, CV_8UC1);
-    const unsigned lastX = static_cast<unsigned>(src.cols - 1), lastY = static_cast<unsigned>(src.rows - 1);
-    const std::size_t step = src.step[0];
-#ifdef MV_HAVE_X86_KERNELS
-    // Four-byte gathers within rows of four pixels or more, indexed in 32 bits.
-    const bool avx2 = simd_level() == SimdLevel::Avx2 && src.cols >= 4 &&
-                      static_cast<double>(src.step[0]) * src.rows < 2e9;
-#endif
+    const bool avx2 = sampleAvx2(src);
     for (int y = 0; y < size.height; ++y) {
         const int x0 = cvRound((m[1] * y + m[2]) * kScale) + kRound;
         const int y0 = cvRound((m[4] * y + m[5]) * kScale) + kRound;
-        std::uint8_t* out = dst.ptr<std::uint8_t>(y);
-        int x = 0;
-#ifdef MV_HAVE_X86_KERNELS
-        if (avx2)
-            x = warpRowAvx2(src, adelta, bdelta, x0, y0, x, size.width, out);
-#endif
-        for (; x < size.width; ++x) {
-            const int fxX = (x0 + adelta[x]) >> 5, fxY = (y0 + bdelta[x]) >> 5;
-            const int sx = cv::saturate_cast<short>(fxX >> 5), sy = cv::saturate_cast<short>(fxY >> 5);
-            const int fx = fxX & 31, fy = fxY & 31;
-            int v00, v01, v10, v11;
-            if (static_cast<unsigned>(sx) < lastX && static_cast<unsigned>(sy) < lastY) {
-                const std::uint8_t* p = src.ptr<std::uint8_t>(sy) + sx;
-                v00 = p[0];
-                v01 = p[1];
-                v10 = p[step];
-                v11 = p[step + 1];
-            } else {
-                const int cx0 = std::clamp(sx, 0, src.cols - 1), cx1 = std::clamp(sx + 1, 0, src.cols - 1);
-                const int cy0 = std::clamp(sy, 0, src.rows - 1), cy1 = std::clamp(sy + 1, 0, src.rows - 1);
-                const std::uint8_t* r0 = src.ptr<std::uint8_t>(cy0);
-                const std::uint8_t* r1 = src.ptr<std::uint8_t>(cy1);
-                v00 = r0[cx0];
-                v01 = r0[cx1];
-                v10 = r1[cx0];
-                v11 = r1[cx1];
-            }
-            // The weights' table holds 32767 for the whole first pixel (32768 does not fit its
-            // shorts): the same value comes out either way.
-            const int sum = ((32 - fy) * ((32 - fx) * v00 + fx * v01) + fy * ((32 - fx) * v10 + fx * v11)) * 32;
-            out[x] = cv::saturate_cast<std::uint8_t>((sum + (1 << 14)) >> 15);
+        for (int x = 0; x < size.width; ++x) {
+            fixX[x] = (x0 + adelta[x]) >> 5;
+            fixY[x] = (y0 + bdelta[x]) >> 5;
         }
+        sampleRow(src, fixX, fixY, size.width, avx2, dst.ptr<std::uint8_t>(y));
+    }
+}
+
+// OpenCV's perspective warp: each pixel's source point from the inverse map in doubles,
+// the numerators taken from the start of the pixel's block of columns (OpenCV's blocks
+// of 32 x 32 pixels, kept 16 rows high), then in 1/32 of a pixel, rounded.
+void warpPerspectiveReplicate(const cv::Mat& src, const cv::Matx33d& forward, cv::Size size, cv::Mat& dst)
+{
+    CV_Assert(src.type() == CV_8UC1 && !src.empty());
+    if (size.area() == 0)
+        size = src.size(); // as OpenCV takes an empty size
+    cv::Matx33d inverse;
+    cv::invert(forward, inverse);
+    const double* m = inverse.val;
+    const int blockCols = std::min(32 * 32 / std::max(1, std::min(16, size.height)), size.width);
+    thread_local std::vector<int> buffer;
+    buffer.resize(2 * static_cast<std::size_t>(size.width));
+    int* const fixX = buffer.data();
+    int* const fixY = fixX + size.width;
+    dst.create(size, CV_8UC1);
+    const bool avx2 = sampleAvx2(src);
+    for (int y = 0; y < size.height; ++y) {
+        for (int xb = 0; xb < size.width; xb += blockCols) {
+            const int width = std::min(blockCols, size.width - xb);
+            const double x0 = m[0] * xb + m[1] * y + m[2];
+            const double y0 = m[3] * xb + m[4] * y + m[5];
+            const double w0 = m[6] * xb + m[7] * y + m[8];
+            int* const bx = fixX + xb;
+            int* const by = fixY + xb;
+            int x1 = 0;
+#ifdef MV_HAVE_X86_KERNELS
+            if (avx2)
+                x1 = perspectivePointsAvx2(m, x0, y0, w0, x1, width, bx, by);
+#endif
+            for (; x1 < width; ++x1) {
+                double w = w0 + m[6] * x1;
+                w = w ? 32.0 / w : 0;
+                const double fx = std::max(static_cast<double>(INT_MIN), std::min(static_cast<double>(INT_MAX), (x0 + m[0] * x1) * w));
+                const double fy = std::max(static_cast<double>(INT_MIN), std::min(static_cast<double>(INT_MAX), (y0 + m[3] * x1) * w));
+                bx[x1] = cvRound(fx);
+                by[x1] = cvRound(fy);
+            }
+        }
+        sampleRow(src, fixX, fixY, size.width, avx2, dst.ptr<std::uint8_t>(y));
     }
 }
 

@@ -88,6 +88,10 @@ double edgeAngle(const cv::Mat& window);
 // grey image, pixel for pixel, at a third of its cost.
 void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Size size, cv::Mat& dst);
 
+// cv::warpPerspective(src, dst, forward, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE) of
+// a grey image, pixel for pixel, at a fraction of its cost.
+void warpPerspectiveReplicate(const cv::Mat& src, const cv::Matx33d& forward, cv::Size size, cv::Mat& dst);
+
 // zxing-cpp's Data Matrix finder wants the symbol's edges near the image axes:
 // the window turned by its dominant edge direction, corners turned back. view,
 // where given: the turned copy of these very pixels if it holds one, else it

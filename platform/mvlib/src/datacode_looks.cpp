@@ -424,9 +424,8 @@ void readRectified(const cv::Mat& win, const Search& search, bool inverted, cons
         if (keep && !keep->empty()) {
             upright = *keep;
         } else {
-            cv::warpPerspective(win, upright, toUpright,
-                                cv::Size(static_cast<int>(sw + 2 * mx), static_cast<int>(sh + 2 * my)),
-                                cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+            warpPerspectiveReplicate(win, cv::Matx33d(toUpright),
+                                     cv::Size(static_cast<int>(sw + 2 * mx), static_cast<int>(sh + 2 * my)), upright);
             if (keep)
                 *keep = upright;
         }
