@@ -473,6 +473,63 @@ TEST(LinearCodes, RssExpandedAndExpandedStackedAreRead)
     }
 }
 
+// Sharp upright RSS Expanded symbols whose modules are a whole number of pixels wide,
+// rows 34 modules high as printed, with little or no margin: the packaged decoder reads
+// none of these as they are, one row or stacked, the whole image or a candidate alone.
+TEST(LinearCodes, SharpRssExpandedOfWholePixelModulesIsRead)
+{
+    struct Case {
+        const char* type;
+        int symbology;
+        const char* data;
+        int columns;
+        const char* text;
+        double module, quiet;
+    };
+    const std::vector<Case> cases = {
+        {"RSS Expanded", BARCODE_DBAR_EXP, "[01]00012345678905[10]ABC123[17]260131", 0,
+         "(01)00012345678905(10)ABC123(17)260131", 3, 0},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, "[01]98898765432106[3202]012345[15]991231", 2,
+         "(01)98898765432106(3202)012345(15)991231", 3, 1},
+        {"RSS Expanded Stacked", BARCODE_DBAR_EXPSTK, "[01]98898765432106[3202]012345[15]991231", 2,
+         "(01)98898765432106(3202)012345(15)991231", 3, 40},
+    };
+    for (const Case& c : cases) {
+        const lincodes::Rows rows = lincodes::fromZint(c.symbology, c.data, true, c.columns);
+        ASSERT_FALSE(rows.empty()) << c.data;
+        double high = 0; // modules
+        for (const lincodes::Row& r : rows)
+            high += r.height > 0 ? r.height : 34;
+        const int margin = static_cast<int>(c.quiet * c.module);
+        const int w = static_cast<int>(rows.front().modules.size() * c.module) + 2 * margin;
+        const int h = static_cast<int>(high * c.module) + 2 * margin;
+        cv::Mat img(h, w, CV_8UC1, cv::Scalar(220));
+        lincodes::Look k;
+        k.module = c.module;
+        k.height = high * c.module;
+        k.cx = w / 2.0;
+        k.cy = h / 2.0;
+        k.quiet = c.quiet;
+        lincodes::drawRows(img, rows, k);
+        const Outcome o = readCodes(img, c.type);
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.type;
+        EXPECT_EQ(o.texts.size(), 1u) << c.type << " margin " << c.quiet;
+        if (o.texts.size() != 1) {
+            mv::clear_bar_code_model(o.model);
+            continue;
+        }
+        EXPECT_EQ(o.texts[0], c.text) << c.type;
+        mv::Tuple orientation;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("orientation"), &orientation), mv::H_MSG_TRUE);
+        EXPECT_LT(std::min(orientation.D(0), 360 - orientation.D(0)), 3.0) << c.type << " margin " << c.quiet;
+        mv::Tuple row, col, phi, l1, l2;
+        ASSERT_EQ(mv::smallest_rectangle2(o.regions, &row, &col, &phi, &l1, &l2), mv::H_MSG_TRUE);
+        EXPECT_NEAR(col.D(0), w / 2.0, 6.0) << c.type << " margin " << c.quiet;
+        EXPECT_NEAR(row.D(0), h / 2.0, 6.0) << c.type << " margin " << c.quiet;
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // Composite symbols: the 2-D component above the RSS symbol is read with it when
 // asked for, at any angle, and its data follows the linear text after a '|'; a
 // damaged component falls back to the linear text alone, never to other data.

@@ -3,7 +3,11 @@
 // that reads nothing, each candidate region is turned upright (its bars vertical) into
 // an image of its own and read there. The decoder runs with one symbol and one line
 // wanted, so that it stops at its first result and never compares results of several
-// rows (where its assertions end the process).
+// rows (where its assertions end the process). A read that joined several rows gives the
+// columns of the pairs it read on rows backwards mirrored across the image: its
+// direction comes from its rows' order (the first pair's row above the last pair's when
+// the symbol reads forwards), its place from the candidate's box or, on the whole domain,
+// from the bars of its first and last pairs' rows.
 #include "linear_scan_internal.h"
 
 #include <ZXing/ReadBarcode.h>
@@ -11,6 +15,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mv {
 namespace linear {
@@ -18,7 +23,7 @@ namespace scan {
 
 namespace {
 
-bool readUpright(const cv::Mat& m, std::string* text, double xs[4], double ys[4])
+bool readOnce(const cv::Mat& m, std::string* text, double xs[4], double ys[4])
 {
     if (m.cols < 8 || m.rows < 2)
         return false;
@@ -46,16 +51,136 @@ bool readUpright(const cv::Mat& m, std::string* text, double xs[4], double ys[4]
     return false;
 }
 
+// The decoder misses many a sharp symbol whose modules are a whole number of pixels
+// wide: where it reads nothing, the image once more stretched by a quarter along its
+// rows, the corners mapped back.
+bool readUpright(const cv::Mat& m, std::string* text, double xs[4], double ys[4], Looks looks)
+{
+    if (looks != Looks::Stretched && readOnce(m, text, xs, ys))
+        return true;
+    if (looks == Looks::Plain)
+        return false;
+    constexpr double kStretch = 1.25;
+    if (m.cols < 8 || m.rows < 2 || static_cast<double>(m.cols) * m.rows > 8e6)
+        return false;
+    cv::Mat wide;
+    cv::resize(m, wide, cv::Size(static_cast<int>(std::lround(m.cols * kStretch)), m.rows), 0, 0, cv::INTER_LINEAR);
+    if (!readOnce(wide, text, xs, ys))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        xs[i] = (xs[i] + 0.5) / kStretch - 0.5;
+    return true;
+}
+
+// A read that joined pairs of several rows: its first pair's row (top left) and its
+// last pair's (bottom left) differ, and so do their pixels (a one-row symbol's pairs may
+// come from scan lines some way apart across the same bars).
+bool joinedRows(const cv::Mat& m, const double ys[4])
+{
+    const int r0 = std::clamp(static_cast<int>(std::lround(ys[0])), 0, m.rows - 1);
+    const int r1 = std::clamp(static_cast<int>(std::lround(ys[3])), 0, m.rows - 1);
+    if (std::abs(r1 - r0) < 2)
+        return false;
+    const std::uint8_t* a = m.ptr<std::uint8_t>(r0);
+    const std::uint8_t* b = m.ptr<std::uint8_t>(r1);
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    for (int x = 0; x < m.cols; ++x) {
+        sa += a[x];
+        sb += b[x];
+        saa += static_cast<double>(a[x]) * a[x];
+        sbb += static_cast<double>(b[x]) * b[x];
+        sab += static_cast<double>(a[x]) * b[x];
+    }
+    const double n = m.cols, va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+    if (va <= 0 || vb <= 0)
+        return true;
+    return (sab - sa * sb / n) / std::sqrt(va * vb) < 0.8;
+}
+
+// Edges of a row: steps of at least a quarter of the row's grey range, one per run of
+// steps of a sign.
+std::vector<int> rowEdges(const cv::Mat& grey, double y)
+{
+    const int r = std::clamp(static_cast<int>(std::lround(y)), 0, grey.rows - 1);
+    const std::uint8_t* p = grey.ptr<std::uint8_t>(r);
+    const auto [mn, mx] = std::minmax_element(p, p + grey.cols);
+    const int step = std::max(8, (*mx - *mn) / 4);
+    std::vector<int> at;
+    int sign = 0;
+    for (int x = 0; x + 1 < grey.cols; ++x) {
+        const int d = p[x + 1] - p[x];
+        if (std::abs(d) >= step && (d > 0 ? 1 : -1) != sign) {
+            sign = d > 0 ? 1 : -1;
+            at.push_back(x);
+        }
+    }
+    return at;
+}
+
+int edgesIn(const std::vector<int>& edges, double a, double b)
+{
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    return static_cast<int>(std::count_if(edges.begin(), edges.end(), [&](int x) { return x >= lo && x <= hi; }));
+}
+
+// The bars of a row about a pair's span lo..hi: on to either side while the next edge
+// lies within gap pixels.
+void barsAbout(const std::vector<int>& edges, double gap, double* lo, double* hi)
+{
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int x : edges)
+            if ((x < *lo && x >= *lo - gap) || (x > *hi && x <= *hi + gap)) {
+                *lo = std::min(*lo, static_cast<double>(x));
+                *hi = std::max(*hi, static_cast<double>(x) + 1);
+                grown = true;
+            }
+    }
+}
+
+// A read of joined rows from a whole upright image gives its first pair by the top
+// corners and its last by the bottom ones, each either where it lies or mirrored across
+// the image: the first pair runs in the reading direction (dirX along the rows), the last
+// lies where its row crosses more edges. The corners then span the bars of both rows.
+void placeJoined(const cv::Mat& grey, double dirX, double xs[4], const double ys[4])
+{
+    const double far = grey.cols - 1.0;
+    if ((xs[1] - xs[0]) * dirX < 0) {
+        xs[0] = far - xs[0];
+        xs[1] = far - xs[1];
+    }
+    const std::vector<int> top = rowEdges(grey, ys[0]), bottom = rowEdges(grey, ys[3]);
+    if (edgesIn(bottom, far - xs[3], far - xs[2]) > edgesIn(bottom, xs[3], xs[2])) {
+        xs[2] = far - xs[2];
+        xs[3] = far - xs[3];
+    }
+    // A pair spans 49 modules; the widest gap between a symbol's edges is 8 modules.
+    const double gap = 10.0 * std::fabs(xs[1] - xs[0]) / 49.0 + 2.0;
+    double lo = std::min(xs[0], xs[1]), hi = std::max(xs[0], xs[1]);
+    barsAbout(top, gap, &lo, &hi);
+    double lo2 = std::min(xs[2], xs[3]), hi2 = std::max(xs[2], xs[3]);
+    barsAbout(bottom, gap, &lo2, &hi2);
+    lo = std::min(lo, lo2);
+    hi = std::max(hi, hi2);
+    xs[0] = xs[3] = dirX > 0 ? lo : hi;
+    xs[1] = xs[2] = dirX > 0 ? hi : lo;
+}
+
 // The symbol whose decoder corners (image coordinates: top left, top right, bottom
 // right, bottom left in reading order) are given, inside the candidate box when one
-// read it, or false when it fails a check.
+// read it, reading along dir where that is given, or false when it fails a check.
 bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const std::string& text, const double xs[4],
-                const double ys[4], const Candidate* box, const Settings& s, Symbol* sym)
+                const double ys[4], const Candidate* box, const double* dir, const Settings& s, Symbol* sym)
 {
     double dx = (xs[1] - xs[0]) + (xs[2] - xs[3]), dy = (ys[1] - ys[0]) + (ys[2] - ys[3]);
     double nrm = std::hypot(dx, dy);
-    if (nrm < 4)
+    if (dir) {
+        dx = dir[0];
+        dy = dir[1];
+        nrm = std::hypot(dx, dy);
+    } else if (nrm < 4) {
         return false;
+    }
     dx /= nrm;
     dy /= nrm;
     if (!box) {
@@ -132,14 +257,20 @@ bool seen(const std::vector<Symbol>& out, const Symbol& sym)
 } // namespace
 
 std::vector<Symbol> readExpandedStacked(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool wholeDomain,
-                                        bool* timedOut)
+                                        Looks looks, bool* timedOut)
 {
     std::vector<Symbol> out;
     std::string text;
     double xs[4], ys[4];
     Symbol sym;
-    if (wholeDomain && readUpright(grey, &text, xs, ys) && makeSymbol(grey, known, text, xs, ys, nullptr, s, &sym))
-        out.push_back(sym);
+    if (wholeDomain && readUpright(grey, &text, xs, ys, looks)) {
+        const bool joined = joinedRows(grey, ys);
+        double dir[2] = {ys[3] > ys[0] ? 1.0 : -1.0, 0.0};
+        if (joined)
+            placeJoined(grey, dir[0], xs, ys);
+        if (makeSymbol(grey, known, text, xs, ys, nullptr, joined ? dir : nullptr, s, &sym))
+            out.push_back(sym);
+    }
     if (!out.empty())
         return out;
     // Each candidate turned so that its rows run along the image rows.
@@ -162,14 +293,17 @@ std::vector<Symbol> readExpandedStacked(const cv::Mat& grey, const cv::Mat& know
         cv::Mat upright;
         cv::warpAffine(grey, upright, map, cv::Size(w, h), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                        cv::BORDER_REPLICATE);
-        if (!readUpright(upright, &text, xs, ys))
+        if (!readUpright(upright, &text, xs, ys, looks))
             continue;
+        const double sign = ys[3] > ys[0] ? 1.0 : -1.0;
+        const double dir[2] = {sign * ux, sign * uy};
+        const bool joined = joinedRows(upright, ys);
         for (int i = 0; i < 4; ++i) {
             const double x = xs[i], y = ys[i];
             xs[i] = c.cx + (x - w / 2.0) * ux + (y - h / 2.0) * vx;
             ys[i] = c.cy + (x - w / 2.0) * uy + (y - h / 2.0) * vy;
         }
-        if (makeSymbol(grey, known, text, xs, ys, &c, s, &sym) && !seen(out, sym))
+        if (makeSymbol(grey, known, text, xs, ys, &c, joined ? dir : nullptr, s, &sym) && !seen(out, sym))
             out.push_back(sym);
     }
     return out;

@@ -601,7 +601,7 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
 {
     Outcome out;
     if (s.own == OwnCode::RssExpandedStacked) {
-        out.symbols = readExpandedStacked(grey, known, s, true, &out.timedOut);
+        out.symbols = readExpandedStacked(grey, known, s, true, Looks::Both, &out.timedOut);
         if (s.maxSymbols > 0 && static_cast<int>(out.symbols.size()) > s.maxSymbols)
             out.symbols.resize(static_cast<std::size_t>(s.maxSymbols));
         return out;
@@ -616,7 +616,7 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
             return out;
         // A turned RSS Expanded symbol: the decoder on each candidate turned upright.
         if (s.format == ZXing::BarcodeFormat::DataBarExpanded) {
-            out.symbols = readExpandedStacked(grey, known, s, false, &out.timedOut);
+            out.symbols = readExpandedStacked(grey, known, s, false, Looks::Plain, &out.timedOut);
             if (!out.symbols.empty() || out.timedOut)
                 return out;
         }
@@ -678,6 +678,10 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
     if (expired(s))
         out.timedOut = true;
     addUnique(all, &out.symbols);
+    // A sharp RSS Expanded symbol that nothing else read: its candidates stretched, last,
+    // as our own lines place what they read more closely than a candidate's box.
+    if (out.symbols.empty() && !out.timedOut && s.format == ZXing::BarcodeFormat::DataBarExpanded && !s.composite)
+        out.symbols = readExpandedStacked(grey, known, s, false, Looks::Stretched, &out.timedOut);
     if (s.maxSymbols > 0 && static_cast<int>(out.symbols.size()) > s.maxSymbols)
         out.symbols.resize(static_cast<std::size_t>(s.maxSymbols));
     if (s.composite && isRss(s))

@@ -171,9 +171,12 @@ int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<
 std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool rowsOnly = false);
 
 // RSS Expanded Stacked (and a one-row RSS Expanded symbol) by the packaged decoder on
-// the domain upright (when wholeDomain), then on each candidate region turned upright.
+// the domain upright (when wholeDomain, as it is), then on each candidate region turned
+// upright: as it is, stretched along its rows (which reads many a sharp symbol of whole
+// pixel modules the decoder misses), or the one and then the other.
+enum class Looks { Plain, Stretched, Both };
 std::vector<Symbol> readExpandedStacked(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool wholeDomain,
-                                        bool* timedOut);
+                                        Looks looks, bool* timedOut);
 
 // --- decoders of one scan line -----------------------------------------------------------------
 
