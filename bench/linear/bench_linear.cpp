@@ -6,9 +6,9 @@
 // codes in images of this size; it therefore runs in a child process per image
 // (its time is measured inside the child), and its aborts are counted. A second
 // baseline runs it in-process without downscaling, which does not abort (except on
-// RSS-14, where it runs only in the child).
+// RSS-14 and RSS Expanded, where it runs only in the child).
 //
-//   LinearCodeBench [--per-cell=N] [--table-only] [benchmark options]
+//   LinearCodeBench [--per-cell=N] [--only=<symbology>] [--table-only] [benchmark options]
 
 #include "LinearCodes.h"
 
@@ -41,10 +41,12 @@ struct Sym {
     ZXing::BarcodeFormat zx;   // the decoder's format, None when it has none
 };
 
-// The decoder aborts even without downscaling on RSS-14 images: it runs only in a child there.
+// The decoder aborts even without downscaling on RSS-14 and RSS Expanded images: it runs
+// only in a child there.
 bool inProcess(const Sym& s)
 {
-    return s.zx != ZXing::BarcodeFormat::None && s.zx != ZXing::BarcodeFormat::DataBar;
+    return s.zx != ZXing::BarcodeFormat::None && s.zx != ZXing::BarcodeFormat::DataBar &&
+           s.zx != ZXing::BarcodeFormat::DataBarExpanded;
 }
 
 const Sym kSyms[] = {
@@ -54,6 +56,8 @@ const Sym kSyms[] = {
     {"PharmaCode", ZXing::BarcodeFormat::None},     {"RSS-14", ZXing::BarcodeFormat::DataBar},
     {"RSS Limited", ZXing::BarcodeFormat::None},     {"RSS-14 Stacked", ZXing::BarcodeFormat::None},
     {"RSS-14 Stacked Omnidir", ZXing::BarcodeFormat::None},
+    {"RSS Expanded", ZXing::BarcodeFormat::DataBarExpanded},
+    {"RSS Expanded Stacked", ZXing::BarcodeFormat::None},
 };
 const char* const kConds[] = {"clean", "blur", "noise", "low contrast", "uneven light", "perspective"};
 
@@ -117,6 +121,43 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
     } else if (name == "2/5 Industrial") {
         s.truth = digits(6 + static_cast<int>(rng() % 5));
         m = lincodes::industrial25(s.truth);
+    } else if (name.rfind("RSS Expanded", 0) == 0) {
+        // A GTIN with a lot, a weight or a date after it: the element string as the text.
+        std::string d = digits(13);
+        d += checkDigit(d);
+        std::string data = "[01]" + d;
+        s.truth = "(01)" + d;
+        static const char lotChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        switch (rng() % 3) {
+        case 0: {
+            std::string lot;
+            for (int i = 0, n = 1 + static_cast<int>(rng() % 6); i < n; ++i)
+                lot.push_back(lotChars[rng() % (sizeof(lotChars) - 1)]);
+            data += "[10]" + lot;
+            s.truth += "(10)" + lot;
+            break;
+        }
+        case 1: {
+            const std::string w = digits(6);
+            data += "[3103]" + w;
+            s.truth += "(3103)" + w;
+            break;
+        }
+        default: {
+            // YYMMDD: 20-29, months 1-9, days 10-18, drawn in this order
+            const unsigned yy = rng() % 10, mm = 1 + rng() % 9, dd = rng() % 9;
+            const std::string date = "2" + std::to_string(yy) + "0" + std::to_string(mm) + "1" + std::to_string(dd);
+            data += "[17]" + date;
+            s.truth += "(17)" + date;
+            break;
+        }
+        }
+        const bool stacked = name == "RSS Expanded Stacked";
+        rows = lincodes::fromZint(stacked ? BARCODE_DBAR_EXPSTK : BARCODE_DBAR_EXP, data, true,
+                                  stacked ? 2 + static_cast<int>(rng() % 2) : 0);
+        for (const lincodes::Row& r : rows)
+            rowsHigh += r.height > 0 ? r.height : 34;
+        m = rows.empty() ? lincodes::Modules() : rows.front().modules;
     } else if (name.rfind("RSS", 0) == 0) {
         std::string d = digits(13);
         int symbology = BARCODE_DBAR_OMN;
@@ -144,6 +185,9 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
     lincodes::Look k;
     k.seed = rng();
     k.module = 2.0 + 3.0 * uni(rng);
+    // A wide RSS Expanded symbol and its margins stay inside the image at any angle.
+    if (!m.empty())
+        k.module = std::min(k.module, 820.0 / (m.size() + 24.0));
     if (name == "PharmaCode")
         k.module = std::max(k.module, 2.5);
     k.angleDeg = 360.0 * uni(rng);
@@ -181,7 +225,8 @@ Sample makeSample(const Sym& sym, const std::string& cond, std::mt19937& rng)
 
 void prepare(Sample* s);
 
-std::vector<Sample>& corpus(int perCell = 0)
+// only: one symbology's samples, the same as in the whole corpus.
+std::vector<Sample>& corpus(int perCell = 0, const std::string& only = {})
 {
     static std::vector<Sample> all;
     if (all.empty() && perCell > 0) {
@@ -189,7 +234,10 @@ std::vector<Sample>& corpus(int perCell = 0)
         for (const Sym& sym : kSyms)
             for (const char* c : kConds)
                 for (int i = 0; i < perCell; ++i) {
-                    all.push_back(makeSample(sym, c, rng));
+                    Sample s = makeSample(sym, c, rng);
+                    if (!only.empty() && only != sym.name)
+                        continue;
+                    all.push_back(std::move(s));
                     prepare(&all.back());
                 }
     }
@@ -364,6 +412,8 @@ void printTable()
     for (const Sym& sym : kSyms)
         for (const char* cond : kConds) {
             const Cell* c = cells[sym.name][cond];
+            if (c[0].n == 0)
+                continue;
             std::printf("| %s | %s | %s | %s | %s |\n", sym.name, cond, fmt(c[0], false).c_str(),
                         fmt(c[1], true).c_str(), fmt(c[2], false).c_str());
         }
@@ -396,10 +446,13 @@ int main(int argc, char** argv)
 {
     int perCell = 4;
     bool tableOnly = false;
+    std::string only;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--per-cell=", 11) == 0)
             perCell = std::max(1, std::atoi(argv[i] + 11));
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            only = argv[i] + 7;
         else if (std::strcmp(argv[i], "--table-only") == 0)
             tableOnly = true;
         else
@@ -407,7 +460,7 @@ int main(int argc, char** argv)
     }
     // One thread each, as the decoder uses one.
     cv::setNumThreads(1);
-    corpus(perCell);
+    corpus(perCell, only);
     printTable();
     if (tableOnly)
         return 0;
