@@ -1,4 +1,4 @@
-// The Data Matrix reader on photo-like scenes (DataCodePhotoScene.h) that the
+// The data-code reader on photo-like scenes (DataCodePhotoScene.h) that the
 // packaged decoder reads, with the ranges widened as a user would: what the
 // decoder read is not refused by a check that measured the photo, not the symbol.
 // (The renderings differ in their last bits between compilers, which may tip the
@@ -13,21 +13,31 @@
 
 namespace {
 
-std::vector<std::string> readWidened(const cv::Mat& img)
+enum class Type { DataMatrix, QR, PDF417 };
+
+std::vector<std::string> readWidened(const cv::Mat& img, Type type)
 {
     mv::Tuple handle, strings, results;
     mv::Object image, xlds;
     std::vector<std::string> texts;
-    if (mv::create_data_code_2d_model("Data Matrix ECC 200", "default_parameters", "maximum_recognition", &handle) !=
-        mv::H_MSG_TRUE)
+    const char* name = type == Type::DataMatrix ? "Data Matrix ECC 200" : type == Type::QR ? "QR Code" : "PDF417";
+    if (mv::create_data_code_2d_model(name, "default_parameters", "maximum_recognition", &handle) != mv::H_MSG_TRUE)
         return texts;
     // The symbol's checks at their table defaults (the maximum preset relaxes them): what
-    // is measured here is the symbol, not how much the checks allow.
-    if (mv::set_data_code_2d_param(handle,
-                                   {"module_size_min", "module_size_max", "polarity", "slant_max", "module_grid",
-                                    "finder_pattern_tolerance"},
-                                   {1, 100, "any", 0.1745, "fixed", "low"}) == mv::H_MSG_TRUE &&
-        mv::gen_image1(&image, "byte", img.cols, img.rows, img.data) == mv::H_MSG_TRUE &&
+    // is measured here is the symbol, not how much the checks allow. (The preset keeps a
+    // QR Code's three intact position patterns and the minimum contrast.)
+    const mv::Herror set =
+        type == Type::DataMatrix
+            ? mv::set_data_code_2d_param(handle,
+                                         {"module_size_min", "module_size_max", "polarity", "slant_max", "module_grid",
+                                          "finder_pattern_tolerance"},
+                                         {1, 100, "any", 0.1745, "fixed", "low"})
+        : type == Type::QR
+            ? mv::set_data_code_2d_param(handle, {"module_size_min", "module_size_max", "polarity"}, {1, 100, "any"})
+            : mv::set_data_code_2d_param(
+                  handle, {"module_width_min", "module_width_max", "module_aspect_min", "module_aspect_max", "polarity"},
+                  {1, 100, 0.5, 20.0, "any"});
+    if (set == mv::H_MSG_TRUE && mv::gen_image1(&image, "byte", img.cols, img.rows, img.data) == mv::H_MSG_TRUE &&
         mv::find_data_code_2d(image, &xlds, handle, "stop_after_result_num", 0, &results, &strings) == mv::H_MSG_TRUE)
         for (std::size_t i = 0; i < strings.Length(); ++i)
             texts.push_back(strings.S(i));
@@ -43,7 +53,9 @@ std::vector<std::string> readWidened(const cv::Mat& img)
 // edges misses none. Others lose an edge of a clock track to defocus, uneven light or
 // the frame's edge: a module whose edge does not show is not one astray of a fixed
 // grid. Under a specular spot the finder's corner lies above the symbol's threshold
-// while it stays darker than its neighbourhood.
+// while it stays darker than its neighbourhood. A QR Code's position pattern beside a
+// specular spot or in falling light has its dark ring lighter on one side than its
+// light ring on the other, yet it is whole.
 TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
 {
     enum Writer { Zxing, Rectangle, Square };
@@ -53,7 +65,10 @@ TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
         Writer writer;
         unsigned seed;
         double angle;
+        Type type = Type::DataMatrix;
+        int ecc = -1; // the zxing-cpp writer's level
     };
+    const char* const vcard = "BEGIN:VCARD\nVERSION:3.0\nN:Parts;Zento\nTEL:+49341221000\nEMAIL:info@zento.example\nEND:VCARD";
     const Case cases[] = {
         {"corners off the edges in perspective", "A23-0917", Zxing, 1007, 0},
         {"clock track at the frame's edge", "ZENTO LOT A23-0917 EXP 2027-09 QTY 500", Rectangle, 2017, 0},
@@ -61,6 +76,9 @@ TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
         {"clock track blurred in a turned photo", "SN 7731-42-0917 REV C QC OK 2026-12-16", Zxing, 1179, 17},
         {"clock track blurred", "PART 4021337-M8 QTY 500 LOT A23-0917 EXP 2027-09-17 MADE IN EU", Zxing, 1180, 0},
         {"finder under a specular spot", "SN 7731-42-0917 REV C QC OK 2026-12-16", Square, 1298, 0},
+        {"position pattern beside a specular spot", vcard, Zxing, 3032, 17, Type::QR, 4},
+        {"position pattern in falling light", "WIFI:T:WPA;S:zento-hall3;P:0917-a23-42;;", Zxing, 3213, 0, Type::QR, 0},
+        {"position pattern in falling light, large modules", "4021337091727", Zxing, 3579, 0, Type::QR, 6},
     };
     for (const Case& c : cases) {
         ZXing::BitMatrix m;
@@ -68,11 +86,18 @@ TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
             m = dcscene::encodeZint(BARCODE_DATAMATRIX, c.text, size);
         if (c.writer == Square)
             m = dcscene::encodeZint(BARCODE_DATAMATRIX, c.text, 0, 0, 1, DM_SQUARE);
-        if (c.writer == Zxing)
-            m = dcscene::encode(ZXing::BarcodeFormat::DataMatrix, c.text);
+        if (c.writer == Zxing) {
+            ZXing::MultiFormatWriter writer(c.type == Type::DataMatrix ? ZXing::BarcodeFormat::DataMatrix
+                                            : c.type == Type::QR       ? ZXing::BarcodeFormat::QRCode
+                                                                       : ZXing::BarcodeFormat::PDF417);
+            writer.setMargin(0);
+            if (c.ecc >= 0)
+                writer.setEccLevel(c.ecc);
+            m = writer.encode(c.text, 0, 0);
+        }
         const dcphoto::Shot shot = dcphoto::shotOf(c.seed, m.width(), m.height());
         const cv::Mat img = dcphoto::turned(dcphoto::photo(m, shot), c.angle).clone();
-        const std::vector<std::string> texts = readWidened(img);
+        const std::vector<std::string> texts = readWidened(img, c.type);
         EXPECT_EQ(texts.size(), 1u) << c.what << ": " << shot.describe();
         if (!texts.empty()) {
             EXPECT_EQ(texts[0], c.text) << c.what;

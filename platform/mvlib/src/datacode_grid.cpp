@@ -946,6 +946,43 @@ void latticeOfApertures(const cv::Mat& grey, const cv::Matx33d& H, double u0, do
 }
 #endif
 
+// The modules of a position pattern with its separator (v: reflectance, -1 outside)
+// that do not match it once a sloping light is taken out: a plane over the pattern
+// and the step between its dark and light modules fitted together by least squares,
+// each module then told by the residual's side of half that step. A specular spot or
+// falling light beside the pattern lifts one side of it past the middle of its grey
+// range (its dark ring on that side lighter than the light ring on the other);
+// modules that differ from the pattern stay errors, whatever the slope. A step of
+// the wrong sign or below 0.1 counts every module.
+int slopedErrors(const double v[9][9], const bool expectDark[9][9], bool inverted)
+{
+    cv::Matx44d normal = cv::Matx44d::zeros();
+    cv::Vec4d rhs(0, 0, 0, 0);
+    for (int i = 0; i < 81; ++i) {
+        const double x = v[i / 9][i % 9];
+        if (x < 0)
+            continue;
+        const cv::Vec4d a(1.0, i % 9 - 4.0, i / 9 - 4.0, expectDark[i / 9][i % 9] ? 1.0 : 0.0);
+        normal += a * a.t();
+        rhs += a * x;
+    }
+    cv::Vec4d fit;
+    if (!cv::solve(normal, rhs, fit, cv::DECOMP_CHOLESKY))
+        return 81;
+    const double step = fit[3];
+    if ((inverted ? step : -step) < 0.1)
+        return 81;
+    int errors = 0;
+    for (int i = 0; i < 81; ++i) {
+        const double x = v[i / 9][i % 9];
+        if (x < 0)
+            continue;
+        const double residual = x - (fit[0] + fit[1] * (i % 9 - 4.0) + fit[2] * (i / 9 - 4.0));
+        errors += ((residual - step / 2) * step > 0) != expectDark[i / 9][i % 9];
+    }
+    return errors;
+}
+
 // A pattern the global threshold finds broken may lie in a shadow or a highlight
 // (uneven light across a photo), or a module or two off a grid that the symbol's
 // corners placed (perspective, a blurred corner): it is looked for again against a
@@ -1020,6 +1057,8 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
                         continue;
                     errors += (s->inverted ? x > t : x < t) != expectDark[i / 9][i % 9];
                 }
+                if (errors > 4)
+                    errors = std::min(errors, slopedErrors(v, expectDark, s->inverted));
                 best = std::min(best, errors);
             }
         intact += best <= 4;
