@@ -55,7 +55,8 @@ std::vector<std::string> readWidened(const cv::Mat& img, Type type)
 // grid. Under a specular spot the finder's corner lies above the symbol's threshold
 // while it stays darker than its neighbourhood. A QR Code's position pattern beside a
 // specular spot or in falling light has its dark ring lighter on one side than its
-// light ring on the other, yet it is whole.
+// light ring on the other, yet it is whole. A PDF417 blurred at modules under three
+// pixels shows its print's contrast in its wide bars and spaces alone.
 TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
 {
     enum Writer { Zxing, Rectangle, Square };
@@ -79,6 +80,7 @@ TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
         {"position pattern beside a specular spot", vcard, Zxing, 3032, 17, Type::QR, 4},
         {"position pattern in falling light", "WIFI:T:WPA;S:zento-hall3;P:0917-a23-42;;", Zxing, 3213, 0, Type::QR, 0},
         {"position pattern in falling light, large modules", "4021337091727", Zxing, 3579, 0, Type::QR, 6},
+        {"faint blurred rows", "A23-0917/500/2027-09-17", Zxing, 4036, 0, Type::PDF417, 4},
     };
     for (const Case& c : cases) {
         ZXing::BitMatrix m;

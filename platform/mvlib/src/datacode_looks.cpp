@@ -490,12 +490,44 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin, double
         return;
     const auto mm = std::minmax_element(values.begin(), values.end());
     const double t = (*mm.first + *mm.second) / 2.0;
-    double lo = 0, hi = 0;
-    int nl = 0, nh = 0;
-    for (int v : values)
-        (v < t ? (lo += v, ++nl) : (hi += v, ++nh));
-    if (nl && nh)
-        s->contrast = static_cast<int>(std::lround(hi / nh - lo / nl));
+    // Contrast of a PDF417: the darkest and the lightest tenth of the lattice, each point
+    // the mean of its 3 x 3 pixels. Most points fall on edges or narrow elements that blur
+    // leaves halfway (the means of the two halves about a threshold count them, and give
+    // little over half the print's contrast at defocus); its wide bars and spaces keep the
+    // print's own greys. Other symbols, or too few points inside the image: those two
+    // halves' means.
+    std::vector<int> boxed;
+    boxed.reserve(values.size());
+    for (int r = 0; r < 24 && s->kind == Kind::PDF417; ++r)
+        for (int c = 0; c < 24; ++c) {
+            const cv::Point2d p = lattice.centre(r, c);
+            const int x = static_cast<int>(std::lround(p.x)), y = static_cast<int>(std::lround(p.y));
+            if (x < 1 || y < 1 || x >= grey.cols - 1 || y >= grey.rows - 1)
+                continue;
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                const std::uint8_t* row = grey.ptr<std::uint8_t>(y + dy) + x;
+                sum += row[-1] + row[0] + row[1];
+            }
+            boxed.push_back(sum);
+        }
+    if (boxed.size() >= 10) {
+        std::sort(boxed.begin(), boxed.end());
+        const std::size_t tenth = boxed.size() / 10;
+        long dark = 0, light = 0;
+        for (std::size_t i = 0; i < tenth; ++i) {
+            dark += boxed[i];
+            light += boxed[boxed.size() - 1 - i];
+        }
+        s->contrast = static_cast<int>(std::lround(static_cast<double>(light - dark) / (9.0 * tenth)));
+    } else {
+        double lo = 0, hi = 0;
+        int nl = 0, nh = 0;
+        for (int v : values)
+            (v < t ? (lo += v, ++nl) : (hi += v, ++nh));
+        if (nl && nh)
+            s->contrast = static_cast<int>(std::lround(hi / nh - lo / nl));
+    }
     // Module size from the narrowest runs along the rows of the symbol.
     const double w = (cv::norm(s->corners[1] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[3])) / 2;
     const double h = (cv::norm(s->corners[3] - s->corners[0]) + cv::norm(s->corners[2] - s->corners[1])) / 2;
