@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -977,6 +978,85 @@ TEST(DatacodeEngine, Pdf417AmongTheLabelsOtherPrintIsFound)
         ASSERT_EQ(r.err, mv::H_MSG_TRUE) << c.module << " " << c.angle;
         ASSERT_EQ(r.texts.size(), 1u) << "module " << c.module << " angle " << c.angle << " layout " << c.layout;
         EXPECT_EQ(r.texts[0], text) << c.module << " " << c.angle;
+    }
+}
+
+// A PDF417 among lines and blocks, read with the widest ranges and either polarity, where
+// the scan of start and stop patterns that decides the costlier looks and the inverse read
+// shows the symbol's own patterns weakly or in the other polarity: a light symbol whose
+// spaces make patterns of dark bars (turned a quarter turn, in perspective), one the
+// frame cuts off whose patterns show on a row alone, dark symbols turned 25 and 30 degrees
+// whose windows show patterns of light bars only.
+TEST(DatacodeEngine, Pdf417AmongClutterIsReadWhateverItsPatternScanShows)
+{
+    struct Case {
+        int cols, rows;
+        double module, angle, blur, perspective;
+        bool inverted;
+        unsigned seed;
+        int items;
+    };
+    const Case cases[] = {
+        {1280, 1024, 6, 90, 0, 0.08, true, 758, 16},
+        {320, 240, 3, 0, 0, 0, true, 1056, 16},
+        {640, 480, 3, 25, 0.4, 0, false, 1375, 16},
+        {640, 480, 4, 30, 0.4, 0.08, false, 1423, 4},
+    };
+    const std::string texts[] = {"ZENTO PDF 0123456789", "ZENTO PDF417 LOT 42 ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+    for (const Case& c : cases) {
+        const std::string& text = texts[c.seed == 758 || c.seed == 1056 ? 0 : 1];
+        const ZXing::BitMatrix m = dcscene::encode(BarcodeFormat::PDF417, text);
+        // Ground and clutter: blurred noise, blocks and lines of the other polarity.
+        const int lo = c.inverted ? 20 : 150, hi = c.inverted ? 90 : 230;
+        cv::Mat img(c.rows, c.cols, CV_8UC1);
+        cv::RNG noise(c.seed + 1);
+        noise.fill(img, cv::RNG::UNIFORM, lo, hi);
+        cv::GaussianBlur(img, img, cv::Size(0, 0), 2.0);
+        std::mt19937 rng(c.seed + 1);
+        std::uniform_int_distribution<int> x(0, c.cols - 1), y(0, c.rows - 1), w(4, std::max(8, c.cols / 8));
+        // Drawn in a fixed order, whatever order a compiler gives a call's arguments.
+        auto draw = [&](auto first, auto second) {
+            const int b = second(rng);
+            return std::make_pair(first(rng), b);
+        };
+        for (int i = 0; i < c.items; ++i) {
+            const auto [px0, py0] = draw(x, y);
+            const cv::Point p(px0, py0);
+            if (i % 3 == 0) {
+                const auto [bw, bh] = draw(w, w);
+                cv::rectangle(img, cv::Rect(p, cv::Size(bw, bh)), cv::Scalar(lo < 100 ? 220 : 40), cv::FILLED);
+            } else {
+                const auto [px1, py1] = draw(x, y);
+                cv::line(img, p, cv::Point(px1, py1), cv::Scalar(lo < 100 ? 210 : 50), 1 + i % 4);
+            }
+        }
+        dcscene::Style st;
+        st.module = c.module;
+        st.angle = c.angle;
+        st.noise = 2 + c.seed % 4 * 2;
+        st.blur = c.blur;
+        st.perspective = c.perspective;
+        st.erosion = 0.05 * ((c.seed / 17) % 3);
+        st.dark = 20;
+        st.light = 230;
+        if (c.inverted)
+            std::swap(st.dark, st.light);
+        std::mt19937 place(static_cast<unsigned>(c.seed * 7919 + 13));
+        const double extent = 0.6 * std::hypot(m.width(), m.height()) * st.module + 10;
+        std::uniform_real_distribution<double> px(extent, std::max(extent, c.cols - extent)),
+            py(extent, std::max(extent, c.rows - extent));
+        st.cx = px(place);
+        st.cy = py(place);
+        dcscene::draw(img, m, st);
+        dcscene::degrade(img, st);
+        Model r;
+        read(&r, img, "PDF417", {"module_width_min", "module_width_max", "module_aspect_min", "module_aspect_max", "polarity"},
+             {1, 100, 0.5, 20.0, "any"});
+        const std::string what = std::to_string(c.cols) + "x" + std::to_string(c.rows) + " module " +
+                                 std::to_string(c.module) + " angle " + std::to_string(c.angle);
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << what;
+        ASSERT_EQ(r.texts.size(), 1u) << what;
+        EXPECT_EQ(r.texts[0], text) << what;
     }
 }
 

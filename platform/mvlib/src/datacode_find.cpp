@@ -443,13 +443,6 @@ private:
     const std::vector<cv::Rect>& candidates();
     bool inverseMayHold();
     int wholeGuards();
-    // A PDF417 window scanned for start and stop patterns: its looks read the polarities
-    // of its patterns alone.
-    void guardPasses(const Window& w)
-    {
-        if (q.kind == Kind::PDF417 && w.guards > 0)
-            passes &= w.guards;
-    }
     // The grey band that decides dark or light in coarse signs: above the ground's noise
     // (a typical cell range), below the contrast a symbol must have.
     int signBand(int range) const { return std::max(std::clamp(q.contrastMin / 4, 4, 16), range * 2 / 3); }
@@ -490,7 +483,7 @@ private:
     std::vector<char> plainOnly;                // beside boxes: read as it is, no costlier look
     int wholeSigns = -1; // the whole image's coarse signs where measured
     std::vector<LineSign> wholeRowSigns, wholeColSigns; // and its QR Code line signs
-    int wholeGuardSigns = -1; // PDF417: guardsIn of the whole image, where scanned
+    int wholeGuardSigns = -1; // PDF417: wholeGuards, once scanned
     std::vector<GuardSign> wholeGuardList; // and its patterns
 };
 
@@ -518,22 +511,18 @@ int SymbolSearch::guardsIn(Window& w)
 {
     if (w.guards < 0) {
         w.guards = 0;
-        if (frameWide(w) && w.box != cv::Rect(0, 0, grey.cols, grey.rows)) {
+        if (frameWide(w)) {
             wholeGuards();
-            const cv::Rect& b = w.box;
             for (const GuardSign& g : wholeGuardList) {
                 const cv::Point from = g.column ? cv::Point(g.line, g.from) : cv::Point(g.from, g.line);
                 const cv::Point to = g.column ? cv::Point(g.line, g.to - 1) : cv::Point(g.to - 1, g.line);
-                if (b.contains(from) && b.contains(to))
+                if (w.box.contains(from) && w.box.contains(to))
                     w.guards |= g.polarity;
             }
-            return w.guards;
+        } else {
+            for (const GuardSign& g : pdf417Guards(grey(w.box), std::max(2, typicalRange / 4), lineBuffers))
+                w.guards |= g.polarity;
         }
-        const std::vector<GuardSign> found = pdf417Guards(grey(w.box), std::max(2, typicalRange / 4), lineBuffers);
-        for (const GuardSign& g : found)
-            w.guards |= g.polarity;
-        if (w.box == cv::Rect(0, 0, grey.cols, grey.rows))
-            wholeGuardList = found;
     }
     return w.guards;
 }
@@ -857,7 +846,6 @@ std::optional<bool> SymbolSearch::firstLooks(std::vector<Window>& windows, std::
         if (q.kind == Kind::PDF417 && frameWide(windows[i]) && !guardsIn(windows[i]))
             continue;
         const WindowPasses polarities(*this, windows[i]);
-        guardPasses(windows[i]);
         const std::size_t before = out->size();
         if (ownQrOnly()) {
             readQrModel1(windows[i]);
@@ -1279,7 +1267,6 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
             continue;
         }
         --looksLeft;
-        guardPasses(window);
         // Position patterns without format information beside them are mostly text or
         // bars. A symbol whose own patterns the coarse scan misses (small modules, strong
         // perspective) may hide there all the same: such a window is read rectified where
@@ -1328,7 +1315,7 @@ bool SymbolSearch::readWhole()
     for (int pass = 0; pass < 2 && out->empty() && !late(); ++pass) {
         if (!allowed(pass) || (pass == 1 && allowed(0) && !q.inverseAlways &&
                                ((q.kind == Kind::QR && !inverseMayHold()) ||
-                                (q.kind == Kind::PDF417 && !(wholeGuards() & 2)))))
+                                (q.kind == Kind::PDF417 && !wholeGuards()))))
             continue;
         std::vector<Symbol> here;
         readZxing(grey, q, pass == 1, wanted, &here, true);
@@ -1381,16 +1368,17 @@ bool SymbolSearch::inverseMayHold()
     return tripleShowsFormat(grey, *rows, *cols, kFormatErrors);
 }
 
-// The polarities of the start and stop patterns in the whole image (see guardsIn), scanned
-// once: with both polarities asked for and nothing read dark on light, the library reads
-// the image inverted only where patterns of light bars show, as no look would read a
-// symbol of that polarity elsewhere. The window of the whole image takes them.
+// The start and stop patterns of the whole image, scanned once. With both polarities
+// asked for and nothing read dark on light, the library reads the image inverted only
+// where patterns of either polarity show on three lines running, their rows' codewords
+// and their drift not asked for (pdf417Guards' loose): an inverted symbol's spaces show
+// patterns of dark bars, and a symbol the frame cuts off may show its own on a row or two
+// alone. The windows of half the frame or more take their patterns from this scan.
 int SymbolSearch::wholeGuards()
 {
     if (wholeGuardSigns < 0) {
         candidates();
-        Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
-        wholeGuardSigns = guardsIn(whole);
+        wholeGuardList = pdf417Guards(grey, std::max(2, typicalRange / 4), lineBuffers, &wholeGuardSigns);
     }
     return wholeGuardSigns;
 }
@@ -1418,7 +1406,6 @@ bool SymbolSearch::run()
             windows.back().signs = wholeSigns;
             windows.back().rowSigns = wholeRowSigns;
             windows.back().colSigns = wholeColSigns;
-            windows.back().guards = wholeGuardSigns;
         }
         // A window of the whole image was read so already (readWhole), unless noise asks
         // for a smoothed copy.
@@ -1443,12 +1430,10 @@ bool SymbolSearch::run()
     if (out->empty() && q.effort >= 2 && !late() && covered < 0.5 * static_cast<double>(grey.total())) {
         Window whole(all);
         whole.signs = wholeSigns;
-        whole.guards = wholeGuardSigns;
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
         if (hasSigns(whole) && (q.kind != Kind::PDF417 || guardsIn(whole))) {
             const WindowPasses polarities(*this, whole);
-            guardPasses(whole);
             readWindow(whole, q.effort >= 2, false);
         }
     }

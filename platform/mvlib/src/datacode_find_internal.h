@@ -158,8 +158,10 @@ struct GuardSign {
 // that none of them crosses holds nothing it reads. A pattern counts where the lines on
 // either side cross it too and some line along it shows another codeword beside it (a
 // symbol's rows differ, a linear code's bars do not). band: the least difference from
-// the mean of the pixels around that tells dark or light (signRuns' d).
-std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b);
+// the mean of the pixels around that tells dark or light (signRuns' d). loose, where
+// given, receives the polarities of the patterns that the lines on either side cross
+// too, beside a codeword or turned, whatever their rows' codewords and drift.
+std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b, int* loose = nullptr);
 
 // Every triple of QR Code position patterns among the row and column signs that
 // coarseSigns left (LineBuffers), as symbolFinders takes them: the patterns (x, y,

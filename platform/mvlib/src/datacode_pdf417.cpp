@@ -791,8 +791,10 @@ bool codewordFits(const int* runs, double unit)
 
 } // namespace
 
-std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b)
+std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b, int* loose)
 {
+    if (loose)
+        *loose = 0;
     // The start pattern and the stop pattern, bar first, and both the other way round
     // (the reversed start pattern begins with its wide space).
     static const int kStart[8] = {8, 1, 1, 1, 1, 1, 1, 3}, kStartBack[8] = {3, 1, 1, 1, 1, 1, 1, 8};
@@ -936,7 +938,11 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
             // direction at less than 45 (a drift of one pixel a line, up to the edges'
             // jitter): one that jumps further is text or texture.
             const double drift = std::abs(next->from + next->to - before->from - before->to) / (4.0 * stride);
-            if ((codeword[j] || drift > 0.05) && drift <= 1.5 && rowsDiffer(j))
+            if (!(codeword[j] || drift > 0.05))
+                continue;
+            if (loose)
+                *loose |= g.polarity;
+            if (drift <= 1.5 && rowsDiffer(j))
                 found.push_back(g);
         }
         lineFound.clear();
