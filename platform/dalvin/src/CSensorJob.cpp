@@ -63,10 +63,24 @@ void CSensor::setCurrentImage(const QImage& image)
                 m_pImage->m_pPlane[2][r * cols + c] = line[3 * c + 2];
             }
         }
-    } else {
+    } else if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16) {
         m_image = image.convertToFormat(QImage::Format_Grayscale8);
         m_pImage = std::make_unique<CImage>(rows, cols, COLOR_SINGLE);
         for (int r = 0; r < rows; ++r) std::memcpy(m_pImage->m_pPlane[0] + r * cols, m_image.constScanLine(r), cols);
+    } else {
+        // Colour becomes grey as a colour sensor's grey channel does it (the luma of ITU-R
+        // BT.601), not by Qt's coarser weights: a photo then reads here as it does in the
+        // decoders and libraries that load it grey.
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        m_image = QImage(cols, rows, QImage::Format_Grayscale8);
+        m_pImage = std::make_unique<CImage>(rows, cols, COLOR_SINGLE);
+        for (int r = 0; r < rows; ++r) {
+            const uchar* in = rgb.constScanLine(r);
+            uchar* out = m_image.scanLine(r);
+            for (int c = 0; c < cols; ++c)
+                out[c] = static_cast<uchar>((299 * in[3 * c] + 587 * in[3 * c + 1] + 114 * in[3 * c + 2] + 500) / 1000);
+            std::memcpy(m_pImage->m_pPlane[0] + r * cols, out, cols);
+        }
     }
     emit imageChanged();
 }

@@ -34,6 +34,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <functional>
@@ -693,4 +694,33 @@ TEST(BarcodeUi, NewDetectorOnTheSampleLabelSaysItsRegionCutsTheCode)
     page.info->executeTeach(false);
     EXPECT_TRUE(page.reader()->m_bPass);
     EXPECT_STREQ(page.reader()->m_szDecodedString[0], "4021337091727");
+}
+
+// A colour photo opened on the code reader becomes grey by the luma of ITU-R BT.601, as
+// a colour sensor's grey channel and the usual image decoders make it: with Qt's own
+// weights a Code 128 photo lost its read that the same photo loaded grey elsewhere gave.
+TEST(BarcodeUi, ColourPhotoIsReadAsItsLuma)
+{
+    ensureFramework();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage colour(4, 1, QImage::Format_RGB32);
+    const QRgb pixels[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(200, 100, 50)};
+    for (int x = 0; x < 4; ++x)
+        colour.setPixel(x, 0, pixels[x]);
+    const QString path = dir.filePath(QStringLiteral("colour.png"));
+    ASSERT_TRUE(colour.save(path));
+    CDalvin* fw = CDalvin::getInstance();
+    QImage before = fw->sensor()->currentImage();
+    ASSERT_TRUE(fw->openImageFile(path)) << fw->lastError().toStdString();
+    const CImage* image = fw->sensor()->currentCImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->m_nCols, 4);
+    const int luma[] = {76, 150, 29, 124};
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(image->m_pPlane[0][x], luma[x]) << x;
+        EXPECT_EQ(qGray(fw->sensor()->currentImage().pixel(x, 0)), luma[x]) << x;
+    }
+    if (!before.isNull())
+        fw->setCurrentImage(before);
 }
