@@ -557,6 +557,19 @@ int CDtc_Blob::PrepareSearchRoi(CImage* image, const CTransformation* pose, std:
     return RUN_OK;
 }
 
+bool CDtc_Blob::SearchRoiBeyondImage(int rows, int cols, const CTransformation* pose) const
+{
+    const CRoi* searchRoi = m_ppRoi ? m_ppRoi[0] : nullptr;
+    const int roiType = searchRoi ? searchRoi->GetType() : 0;
+    std::unique_ptr<CRoi> roi(NewRoiOfType(roiType));
+    if (!roi || roiType == ROI_RECTANGLE_MASK)
+        return false;
+    roi->Assign(searchRoi, false);
+    CTransformation identity;
+    roi->Transform(pose ? pose : &identity);
+    return !roi->IsInsideImage(rows, cols);
+}
+
 // Threshold, binary image of the region and its labels with their one-pass
 // statistics.
 int CDtc_Blob::BinariseAndLabel(CImage* image, const CRoi* roi, TimerData* timer, int timeLimitMs, BlobImage* out)

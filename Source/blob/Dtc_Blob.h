@@ -223,6 +223,9 @@ public:
     int ResetResults() override;
     // 0 success, 1 error, 4 time limit exceeded; a limit below 1 means none.
     int Execute(CImage* image, const CTransformation* pose, int timeLimitMs) override;
+    // Whether the search region, moved by the pose, reaches beyond an image of
+    // that size (a run then searches nothing); a mask region never does.
+    bool SearchRoiBeyondImage(int rows, int cols, const CTransformation* pose) const;
     int PrintResults(FILE* stream) override;
     int PrintParameters(FILE* stream) override;
 

@@ -500,6 +500,10 @@
         <translation>Number of blobs</translation>
     </message>
     <message>
+        <source>m_The search region reaches beyond the image: nothing was searched. Move it into the image or make it smaller.</source>
+        <translation>The search region reaches beyond the image: nothing was searched. Move it into the image or make it smaller.</translation>
+    </message>
+    <message>
         <source>m_Off</source>
         <translation>Off</translation>
     </message>

@@ -245,6 +245,7 @@ int CBlobDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     m_pBlob->m_nReferenceValue = -1;
     if (auto* host = qobject_cast<CBlobDetectorWidget*>(m_pTabHost)) host->updateHistogram(this, image, pose);
     const int result = m_pBlob->Execute(image, pose, 0);
+    m_bRegionBeyondImage = result != 0 && m_pBlob->SearchRoiBeyondImage(image->m_nRows, image->m_nCols, pose);
     const double score = m_pBlob->m_dResult;
     const bool pass = m_pBlob->m_bPass;
     CBlobImageWidgetOverlay* overlay = blobOverlay();

@@ -102,6 +102,9 @@ public:
     void setPipetteFeature(int id) { m_nPipetteFeature = id; }
     QList<int>& referenceDetectors() { return m_ReferenceDetectors; }
     QWidget* tabHost() const { return m_pTabHost; }
+    // The last run failed because its search region, where the run placed it,
+    // reached beyond the image: nothing was searched.
+    bool regionBeyondImage() const { return m_bRegionBeyondImage; }
 
     // The result image of the overlay mode after a successful run.
     void updateOverlayResultImage();
@@ -178,6 +181,7 @@ private:
     QWidget* m_pTabHost = nullptr;
     int m_nPipetteMode = 0;
     int m_nActiveBlobId = -1;
+    bool m_bRegionBeyondImage = false;
     int m_nCurrentTabIndex = 0;
     int m_nSelectedFeatures[MAX_FEATURES] = {};
     int m_nPipetteFeature = 0;

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTableWidget>
 
 using namespace BlobUi;
@@ -52,10 +53,17 @@ CBlobResultWidget::CBlobResultWidget(QWidget* parent) : QWidget(parent), m_pColu
     auto* box = new QHBoxLayout();
     box->addWidget(m_pCaption, 0, Qt::AlignLeft);
     box->addWidget(m_pCount, 1, Qt::AlignLeft);
+    m_pNotice = new QLabel(this);
+    m_pNotice->setWordWrap(true);
+    QPalette palette = m_pNotice->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_pNotice->setPalette(palette);
+    m_pNotice->hide();
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(20, 0, 0, 0);
     grid->addLayout(box, 0, 0, Qt::AlignLeft);
-    grid->addWidget(m_pTable, 1, 0);
+    grid->addWidget(m_pNotice, 1, 0);
+    grid->addWidget(m_pTable, 2, 0);
     reloadString();
     connect(m_pTable, &QTableWidget::cellPressed, this, &CBlobResultWidget::onCellClicked);
     fw()->registerLanguageSwitch(this);
@@ -70,6 +78,8 @@ CBlobResultWidget::~CBlobResultWidget()
 void CBlobResultWidget::reloadString()
 {
     m_pCaption->setText(trIn(kResultContext, "m_Number of blobs"));
+    m_pNotice->setText(trIn(kResultContext, "m_The search region reaches beyond the image: nothing was searched. Move it "
+                                            "into the image or make it smaller."));
     QStringList titles;
     for (int k = 0; k < m_pTable->columnCount() && k < MAX_COLUMNS; ++k)
         titles << CBlobDetectorInfo::blobFeatureDisplayName(m_pColumnFeatures[k]);
@@ -89,6 +99,8 @@ void CBlobResultWidget::updateResultData(CDetectorInfo* info)
     m_pInfo = info;
     const int n = b->m_nNumBlob;
     m_pCount->setText(QString::number(n));
+    // A person sees a fail with no blob and no reason otherwise.
+    m_pNotice->setVisible(blob->regionBeyondImage());
     m_pTable->clear();
     m_pTable->setRowCount(qMax(0, n));
     std::fill(m_pColumnFeatures, m_pColumnFeatures + MAX_COLUMNS, 0);

@@ -26,6 +26,8 @@ public:
     QTableWidget* table() const { return m_pTable; }
     QLineEdit* countField() const { return m_pCount; }
     QLabel* caption() const { return m_pCaption; }
+    // Why the last run searched nothing, when it did not (hidden otherwise).
+    QLabel* notice() const { return m_pNotice; }
     int columnFeature(int column) const { return column >= 0 && column < MAX_COLUMNS ? m_pColumnFeatures[column] : 0; }
 
 private slots:
@@ -35,6 +37,7 @@ private slots:
 private:
     int* m_pColumnFeatures;
     QLabel* m_pCaption;
+    QLabel* m_pNotice;
     QLineEdit* m_pCount;
     QTableWidget* m_pTable;
     CDetectorInfo* m_pInfo = nullptr;

@@ -48,6 +48,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QSpinBox>
@@ -623,7 +624,8 @@ TEST(QJBlobRun, FindsSortsAndReportsDarkBlobs)
 }
 
 // A run that fails (the region lies off the image) leaves no blob count or
-// feature value of the run before on the page shown for the detector.
+// feature value of the run before on the page shown for the detector, and its
+// results say why it searched nothing.
 TEST(QJBlobRun, FailedRunLeavesNoBlobOfTheLastRunOnItsPage)
 {
     ensureBlobFramework();
@@ -643,14 +645,25 @@ TEST(QJBlobRun, FailedRunLeavesNoBlobOfTheLastRunOnItsPage)
     for (int r = 200; r < 220; ++r)
         for (int c = 300; c < 320; ++c) image.m_pPlane[0][r * 640 + c] = 20;
     CTransformation pose;
+    CBlobResultWidget result;
     ASSERT_EQ(info->executeOnImage(&image, &pose), 0);
     EXPECT_EQ(filter->countRange()->resultValue(), 1.0);
     EXPECT_EQ(firstRow->barGraphResults().size(), 1);
+    result.updateResultData(info);
+    EXPECT_TRUE(result.notice()->isHidden());
     CImage small(40, 40, COLOR_SINGLE);
     small.Fill(220);
     EXPECT_NE(info->executeOnImage(&small, &pose), 0);
     EXPECT_EQ(filter->countRange()->resultValue(), -1.0);
     EXPECT_TRUE(firstRow->barGraphResults().isEmpty());
+    result.updateResultData(info);
+    EXPECT_FALSE(result.notice()->isHidden());
+    EXPECT_TRUE(result.notice()->text().startsWith(QStringLiteral("The search region reaches beyond the image")))
+        << result.notice()->text().toStdString();
+    // Back on an image that holds the region: the reason goes with the fail.
+    ASSERT_EQ(info->executeOnImage(&image, &pose), 0);
+    result.updateResultData(info);
+    EXPECT_TRUE(result.notice()->isHidden());
     // The program's page lets the other tests' pages choose area again (the
     // feature boxes of every filter tab exclude each other's choices).
     for (int n = 0; n < filter->rowCount(); ++n) filter->rowBox(n)->setCurrentId(0);
