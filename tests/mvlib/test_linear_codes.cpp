@@ -473,6 +473,23 @@ TEST(LinearCodes, RssExpandedAndExpandedStackedAreRead)
     }
 }
 
+// EAN-13 symbols of 2-pixel modules whose edges fall on pixel middles: the packaged
+// decoder reads each of these as other digits with a right check digit (bars a pixel
+// wider, spaces a pixel narrower); the reader gives their own text or none.
+TEST(LinearCodes, WholePixelEanModulesGiveNoOtherDigits)
+{
+    for (const char* text : {"6128690164810", "6936445405749", "7797953787548", "8745030112164", "9734248650048"}) {
+        Scene sc;
+        sc.modules = lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, text);
+        sc.look = at(0, 2.0, 80);
+        const Outcome o = readCodes(render(sc), "EAN-13");
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << text;
+        for (const std::string& t : o.texts)
+            EXPECT_EQ(t, text) << "misread";
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // Sharp upright RSS Expanded symbols whose modules are a whole number of pixels wide,
 // rows 34 modules high as printed, with little or no margin: the packaged decoder reads
 // none of these as they are, one row or stacked, the whole image or a candidate alone.

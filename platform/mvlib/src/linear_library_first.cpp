@@ -286,6 +286,7 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
 {
     double module = 0;
     bool ok = false;
+    int used = 0;
     for (int mode = 0; mode < 2 && !ok; ++mode) {
         if (!binarised[mode]) {
             el[mode] = mode == 0 ? binariseEdges(p, s) : binariseLevels(p, s);
@@ -296,6 +297,7 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
         if (ok) {
             *lo = a;
             *hi = b;
+            used = mode;
         }
     }
     if (!ok)
@@ -309,6 +311,8 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
     rr->ux = ux;
     rr->uy = uy;
     rr->module = module;
+    if (ownEdgesReadOtherwise(el[used], *lo, *hi, module / cosA, text, s))
+        return Check::Refused;
     return wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module) ? Check::Accepted : Check::EndBars;
 }
 

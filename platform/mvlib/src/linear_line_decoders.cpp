@@ -307,6 +307,38 @@ ZXing::DecodeHints lineHints(const Settings& s, ZXing::Binarizer binarizer, int 
     return hints;
 }
 
+bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
+                           const Settings& s)
+{
+    using F = ZXing::BarcodeFormat;
+    // (an add-on beside the symbol may lie beyond the span)
+    if ((s.format != F::EAN13 && s.format != F::EAN8 && s.format != F::UPCA && s.format != F::UPCE) ||
+        s.addOn != ZXing::EanAddOnSymbol::Ignore)
+        return false;
+    constexpr int kUp = 4;
+    const double from = lo - 12 * module, to = hi + 12 * module;
+    const int w = static_cast<int>(std::ceil((to - from) * kUp));
+    if (w < 16)
+        return false;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w), 255);
+    for (const Elem& e : el)
+        if (e.kind == 1 && e.b > from && e.a < to) {
+            const int a = std::clamp(static_cast<int>(std::lround((e.a - from) * kUp)), 0, w);
+            const int b = std::clamp(static_cast<int>(std::lround((e.b - from) * kUp)), 0, w);
+            std::fill(row.begin() + a, row.begin() + b, 0);
+        }
+    ZXing::DecodeHints hints = lineHints(s, ZXing::Binarizer::FixedThreshold, 1);
+    bool other = false;
+    for (const ZXing::Result& r : ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum), hints)) {
+        if (!r.isValid() || r.format() != s.format)
+            continue;
+        if (r.text() == text)
+            return false;
+        other = true;
+    }
+    return other;
+}
+
 std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s)
 {
     std::vector<Hit> hits;

@@ -205,6 +205,15 @@ double narrowWidth(const std::vector<Elem>& el, double a, double b);
 
 std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s);
 
+// An EAN or UPC symbol whose modules are a whole number of pixels, its edges on pixel
+// middles, comes to the decoder's row as bars a pixel wider and spaces a pixel narrower
+// than they are (or the other way round): the decoder then reads other digits, one
+// symbol in ten with a right check digit. Our own edges lie where they are: the span
+// drawn from them, four times as wide, read as another text of the format tells such a
+// read. A span that reads nothing so drawn says nothing against it.
+bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
+                           const Settings& s);
+
 // The packaged decoder's hints for one line of pixels as the settings ask: the format,
 // its add-on and check characters, no rotation, no downscaling, a single line enough.
 ZXing::DecodeHints lineHints(const Settings& s, ZXing::Binarizer binarizer, int maxSymbols);
