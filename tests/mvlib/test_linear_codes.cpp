@@ -687,7 +687,8 @@ TEST(LinearCodes, CodesTouchingTheImageOrDomainEdgeAreRead)
 // edge (half a module, none), where the start and stop patterns are whole: read, in
 // a cropped image and as the domain of the whole one. Not so 2/5 Interleaved, whose
 // parts cut off inside a digit pair may end in what looks like its stop pattern:
-// only a true margin tells a whole symbol, so one cut so close is not read, and
+// only a true margin tells a whole symbol, so one cut so close is not read (unless its
+// text is a whole ITF-14, fourteen digits ending in their GTIN check digit), and
 // neither is any part of it cut through its bars, at the joints of its digit pairs
 // (where a part ends in whole characters) or inside a pair, from either side.
 TEST(LinearCodes, CodesWithoutAFullModuleOfMarginAreReadAndInterleavedPartsAreNot)
@@ -696,6 +697,7 @@ TEST(LinearCodes, CodesWithoutAFullModuleOfMarginAreReadAndInterleavedPartsAreNo
         BarcodeFormat format;
         const char* type;
         const char* text;
+        bool read; // so close to the edge
     };
     const double module = 3;
     auto symbolEdges = [&](const lincodes::Modules& m, int* x0, int* x1) {
@@ -703,9 +705,10 @@ TEST(LinearCodes, CodesWithoutAFullModuleOfMarginAreReadAndInterleavedPartsAreNo
         *x0 = static_cast<int>(std::floor(320 - half));
         *x1 = static_cast<int>(std::ceil(320 + half));
     };
-    for (const Code& c : {Code{BarcodeFormat::EAN13, "EAN-13", "4006381333931"},
-                          Code{BarcodeFormat::Code128, "Code 128", "ZENTO-42"},
-                          Code{BarcodeFormat::ITF, "2/5 Interleaved", "27740986818291"}}) {
+    for (const Code& c : {Code{BarcodeFormat::EAN13, "EAN-13", "4006381333931", true},
+                          Code{BarcodeFormat::Code128, "Code 128", "ZENTO-42", true},
+                          Code{BarcodeFormat::ITF, "2/5 Interleaved", "27740986818291", false},
+                          Code{BarcodeFormat::ITF, "2/5 Interleaved", "10012345678902", true}}) {
         Scene s;
         s.modules = lincodes::fromWriter(c.format, c.text);
         s.look = at(0, module, 80);
@@ -717,8 +720,7 @@ TEST(LinearCodes, CodesWithoutAFullModuleOfMarginAreReadAndInterleavedPartsAreNo
             int px; // light pixels kept beyond the symbol's outer bar
         };
         for (const Margin& m : {Margin{"half a module", 1}, Margin{"none", 0}}) {
-            const std::vector<std::string> expected =
-                c.format == BarcodeFormat::ITF ? std::vector<std::string>{} : std::vector<std::string>{c.text};
+            const std::vector<std::string> expected = c.read ? std::vector<std::string>{c.text} : std::vector<std::string>{};
             for (const cv::Rect& keep : {cv::Rect(x0 - m.px, 0, 640 - x0 + m.px, 520), cv::Rect(0, 0, x1 + m.px, 520),
                                          cv::Rect(x0 - m.px, 235, x1 - x0 + 2 * m.px, 50)}) {
                 const cv::Mat cropped = img(keep).clone();

@@ -238,6 +238,21 @@ double narrowWidth(const std::vector<Elem>& el, double a, double b)
     return moduleOf(el, a, b);
 }
 
+namespace {
+
+// Fourteen digits whose last is the GTIN check digit of the others.
+bool gtin14(const std::string& t)
+{
+    if (t.size() != 14 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 13; ++i)
+        sum += (t[static_cast<std::size_t>(i)] - '0') * (i % 2 == 0 ? 3 : 1);
+    return (10 - sum % 10) % 10 == t[13] - '0';
+}
+
+} // namespace
+
 bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, const std::string& text, double stretch,
                        const Settings& s, double* module)
 {
@@ -276,8 +291,9 @@ bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, 
     // Where the image's or the domain's edge cuts the margin, whole start and stop
     // patterns stand on their own, however little light is left. Not so for 2/5
     // Interleaved: a part of it cut off inside a digit pair may end in what looks
-    // like its stop pattern, and only a true margin tells the two apart.
-    const double cutNeed = s.format == ZXing::BarcodeFormat::ITF ? need : 0.0;
+    // like its stop pattern, and only a true margin tells the two apart, unless the
+    // text is a whole ITF-14 (fourteen digits, the last their GTIN check digit).
+    const double cutNeed = s.format == ZXing::BarcodeFormat::ITF && !gtin14(text) ? need : 0.0;
     if (before < (cutBefore ? cutNeed : need) || after < (cutAfter ? cutNeed : need))
         return false;
     if (s.startStopLow && !startStopFits(widths, m, s))
