@@ -130,6 +130,49 @@ TEST_F(JobTest, JobFileRoundTripKeepsNamesParametersAndRegions)
     Q_UNUSED(b);
 }
 
+// A job file holds no image: a job saved for another image size is shown on the sample
+// image at its own size, and its detectors are made for that size, not the open job's.
+TEST_F(JobTest, JobOfAnotherImageSizeOpensOnTheSampleAtItsSize)
+{
+    const QString path = dir.filePath("small.zjob");
+    QImage small(320, 240, QImage::Format_Grayscale8);
+    small.fill(200);
+    fw->setCurrentImage(small);
+    add();
+    ASSERT_TRUE(fw->saveJob(path));
+    QImage large(800, 600, QImage::Format_Grayscale8);
+    large.fill(90);
+    fw->setCurrentImage(large);
+    fw->newJob();
+    ASSERT_EQ(fw->activeJob()->imageSize(), QSize(800, 600));
+
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    CJob* job = fw->activeJob();
+    EXPECT_EQ(job->imageSize(), QSize(320, 240));
+    EXPECT_EQ(fw->sensor()->currentImage().size(), QSize(320, 240));
+    EXPECT_EQ(fw->sensor()->currentImage(), fw->sampleImage(QSize(320, 240)).convertToFormat(QImage::Format_Grayscale8));
+    auto* info = static_cast<CFakeInfo*>(job->detectorInfoAt(0));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->detector()->m_nRows, 240);
+    EXPECT_EQ(info->detector()->m_nCols, 320);
+    EXPECT_FALSE(job->isChanged());
+
+    // An image of the job's own size stays when the job is opened again; a refused
+    // file leaves the open job's size alone.
+    fw->setCurrentImage(small);
+    ASSERT_TRUE(fw->openJob(path));
+    EXPECT_EQ(fw->sensor()->currentImage(), small);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bad = f.readAll();
+    ASSERT_TRUE(bad.contains("width=\"320\" height=\"240\""));
+    bad.replace("width=\"320\" height=\"240\"", "width=\"1024\" height=\"768\"");
+    bad.replace("</Detector>", "<Param key=\"Unknown\" value=\"1e20\"/></Detector>");
+    EXPECT_FALSE(fw->openJobData(bad, QStringLiteral("bad.zjob")));
+    EXPECT_EQ(fw->activeJob()->imageSize(), QSize(320, 240));
+    EXPECT_EQ(fw->sensor()->currentImage(), small);
+}
+
 TEST_F(JobTest, FailedSaveAndBrokenJobFilesLeaveEverythingAsItWas)
 {
     add("one");

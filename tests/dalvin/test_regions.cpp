@@ -152,9 +152,9 @@ TEST(RegionHandOver, TransformInverseOnTheRegionsRoiLeavesTheDisplayAlone)
 }
 
 // A job's regions keep their places when a smaller image is opened: the view takes in
-// a region wholly beyond the image, which could not be grabbed otherwise; one that
-// reaches into the image is grabbed there and leaves the view as the image's.
-TEST(RegionHandOver, ViewTakesInRegionsWhollyBeyondASmallerImage)
+// every region that reaches beyond the image whole, with room for the handles on its
+// edge, so that each handle can still be grabbed.
+TEST(RegionHandOver, ViewTakesInRegionsBeyondASmallerImageWithEveryHandle)
 {
     // The view lets its overlays go when it ends; this one is the test's.
     const auto owned = std::make_unique<CFakeOverlay>();
@@ -167,18 +167,34 @@ TEST(RegionHandOver, ViewTakesInRegionsWhollyBeyondASmallerImage)
         r->setRoiUICordinates(QRectF(x, y, w, h), 0.0f, true);
         return r;
     };
-    overlay->addROI(place(150, 100, 200, 100), true); // reaches into the image
+    overlay->addROI(place(20, 20, 100, 80), true); // on the image
     view.addOverLay(overlay, QStringLiteral("regions"), true);
     EXPECT_EQ(view.contentSize(), QSizeF(200, 150));
     EXPECT_EQ(view.sizeHint(), QSize(200, 150));
+    CRoiUI* across = place(150, 100, 200, 100); // reaches out over the right and lower edges
+    overlay->addROI(across, true);
+    view.addOverLay(overlay, QStringLiteral("regions"), true);
+    EXPECT_EQ(view.contentSize(), QSizeF(350, 200));
+    view.setFocusOverlay(overlay);
+    for (double zoom : {1.0, 0.5, 3.0}) {
+        view.setZoom(zoom);
+        view.resize(view.sizeHint());
+        const QRectF box = across->mappedRect();
+        for (const QPointF& handle : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight(),
+                                      QPointF(box.right(), box.center().y()), QPointF(box.center().x(), box.bottom())}) {
+            EXPECT_TRUE(view.rect().contains(handle.toPoint())) << zoom << " " << handle.x() << "," << handle.y();
+            EXPECT_EQ(across->hitTest(handle), 2) << zoom;
+        }
+    }
     overlay->addROI(place(300, 20, 100, 200), true); // wholly to the right, lower than the image
     view.addOverLay(overlay, QStringLiteral("regions"), true);
     EXPECT_EQ(view.contentSize(), QSizeF(400, 220));
     view.setZoom(0.5);
-    EXPECT_EQ(view.sizeHint(), QSize(200, 110));
+    EXPECT_EQ(view.sizeHint(), QSize(200, 110) + QSize(CImageWidget::kHandleMargin, CImageWidget::kHandleMargin));
     // A hidden overlay's regions are not in view.
     view.addOverLay(overlay, QStringLiteral("regions"), false);
     EXPECT_EQ(view.contentSize(), QSizeF(200, 150));
+    EXPECT_EQ(view.sizeHint(), QSize(100, 75));
 }
 
 // --- region bytes -----------------------------------------------------------------------

@@ -144,6 +144,8 @@ public:
     bool openImageFile(const QString& path);
     void setCurrentImage(const QImage& image);
     QString defaultImagePath() const;
+    // The sample image of simulation at a job's image size.
+    QImage sampleImage(const QSize& size) const;
 
     // Runs every active detector of the active job on the current image.
     int runJob();

@@ -63,14 +63,20 @@ public:
     int uiFunction() const { return m_nUIFunction; }
 
     QSize sizeHint() const override;
-    // The image and the regions of the shown overlays that lie wholly beyond its right
-    // or bottom edge, in image pixels.
+    // The image and the regions of the shown overlays that reach beyond its right or
+    // bottom edge, in image pixels.
     QSizeF contentSize() const;
+    // Room in display pixels beyond the content for the handles of regions on its
+    // edge: the width and height of the widget are the content's times the zoom plus this.
+    QSize contentMargin() const;
+    static constexpr int kHandleMargin = 7;
 
 signals:
     void mousePositionChanged(QPointF imagePoint, int value);
     void zoomChanged(double zoom);
     void fitRequested(QRectF displayRect);
+    // An edit took a region beyond the image or back onto it: the view's size changed.
+    void contentResized();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -330,12 +330,17 @@ void CDalvin::initCommon(const QString& sensorTypeId, const QSize& imageSize)
     newJob();
     if (CJob* job = activeJob()) job->setImageSize(imageSize);
     // Simulation starts on a sample image of the sensor's size.
+    m_pSensor->setCurrentImage(sampleImage(imageSize));
+}
+
+QImage CDalvin::sampleImage(const QSize& size) const
+{
     QImage sample;
     const QString path = defaultImagePath();
     if (!path.isEmpty()) sample.load(path);
-    if (sample.isNull()) sample = CSampleImages::bracket(imageSize);
-    if (sample.size() != imageSize) sample = sample.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_pSensor->setCurrentImage(sample);
+    if (sample.isNull()) sample = CSampleImages::bracket(size);
+    if (sample.size() != size) sample = sample.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return sample;
 }
 
 QString CDalvin::defaultImagePath() const

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QMessageBox>
@@ -178,6 +179,14 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
     // Every number in a map is checked before any instance sees it: one out of
     // range refuses the whole file, and the open job stays as it was.
     QList<QPair<CDetectorInfo*, Entry*>> made;
+    // Instances take their algorithms' image size from the active job: while they
+    // are made, that is the size the file was saved for, and the open job keeps its own.
+    CJob* open = activeJob();
+    const QSize openSize = open ? open->imageSize() : QSize();
+    if (open && size.isValid()) open->setImageSize(size);
+    auto restoreSize = qScopeGuard([&] {
+        if (open) open->setImageSize(openSize);
+    });
     for (Entry& e : entries) {
         CDetectorInfo* info = createInstance(e.id);
         if (!info) {
@@ -198,9 +207,13 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
             return false;
         }
     }
+    restoreSize.dismiss();
     CJob* job = newJob();
     if (size.isValid()) job->setImageSize(size);
     if (!jobName.isEmpty()) job->setName(jobName);
+    // A job file holds no image: one of another size than the job's is not what its
+    // detectors look at, so the job is shown on the sample image at its own size.
+    if (size.isValid() && m_pSensor->currentImage().size() != size) setCurrentImage(sampleImage(size));
     int current = -1;
     for (const auto& m : qAsConst(made)) {
         CDetectorInfo* info = m.first;

@@ -58,25 +58,31 @@ void CImageWidget::displayToImage(const QPointF& p, double& row, double& column)
 }
 
 // Regions keep their places when a smaller image is opened after a larger one: the
-// view takes in those wholly beyond the image, which could not be grabbed and dragged
-// back otherwise (a region reaching into the image is grabbed there).
+// view takes in every region that reaches beyond the image, whole, so that each handle
+// can be grabbed and the region dragged back or resized.
 QSizeF CImageWidget::contentSize() const
 {
     QSizeF size(m_image.size());
     for (int i = 0; i < m_overlays.size(); ++i) {
         if (!m_overlays[i] || !m_shown.value(i)) continue;
-        for (const QRectF& b : m_overlays[i]->regionBoxes())
-            if (b.left() >= m_image.width() || b.top() >= m_image.height())
-                size = size.expandedTo(QSizeF(b.right(), b.bottom()));
+        for (const QRectF& b : m_overlays[i]->regionBoxes()) size = size.expandedTo(QSizeF(b.right(), b.bottom()));
     }
     return size;
+}
+
+QSize CImageWidget::contentMargin() const
+{
+    // A handle on the content's edge is drawn and grabbed a few pixels beyond it.
+    const QSizeF content = contentSize();
+    return QSize(content.width() > m_image.width() ? kHandleMargin : 0,
+                 content.height() > m_image.height() ? kHandleMargin : 0);
 }
 
 QSize CImageWidget::sizeHint() const
 {
     if (m_image.isNull()) return QSize(640, 480);
     const QSizeF content = contentSize();
-    return QSize(qCeil(content.width() * m_dZoom), qCeil(content.height() * m_dZoom));
+    return QSize(qCeil(content.width() * m_dZoom), qCeil(content.height() * m_dZoom)) + contentMargin();
 }
 
 void CImageWidget::addOverLay(CImageWidgetOverlay* overlay, const QString& name, bool show)
@@ -310,5 +316,11 @@ void CImageWidget::mouseReleaseEvent(QMouseEvent* e)
     QPointer<CImageWidgetOverlay> overlay = m_focus;
     if (kind == 2) emit overlay->roiResizeCompleted(purpose);
     if (overlay) emit overlay->overlayDataChanged(purpose);
+    // A region taken beyond the image, or back onto it, changes what the view holds.
+    if (size() != sizeHint()) {
+        updateGeometry();
+        resize(sizeHint());
+        emit contentResized();
+    }
     update();
 }

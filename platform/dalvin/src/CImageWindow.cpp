@@ -42,6 +42,9 @@ CImageWindow::CImageWindow(QWidget* parent) : QWidget(parent)
         const int i = m_pZoom->currentIndex();
         m_pZoom->setCurrentIndex(qBound(2, (i < 2 ? 4 : i) + dir, m_pZoom->count() - 1));
     });
+    connect(m_pImageWidget, &CImageWidget::contentResized, this, [this] {
+        if (m_pZoom->currentIndex() == 0) applyZoom();
+    });
     connect(m_pImageWidget, &CImageWidget::fitRequested, this, [this](QRectF box) {
         const QSize vp = m_pScroll->viewport()->size();
         if (box.width() <= 0 || box.height() <= 0) return;
@@ -82,7 +85,7 @@ void CImageWindow::applyZoom()
     if (i == 0) {
         if (m_pImageWidget->image().isNull()) return;
         const QSizeF content = m_pImageWidget->contentSize();
-        const QSize vp = m_pScroll->viewport()->size();
+        const QSize vp = m_pScroll->viewport()->size() - m_pImageWidget->contentMargin();
         if (vp.isEmpty()) return;
         // a hair below the exact ratio: the widget's rounded-up size never
         // exceeds the viewport, so no scroll bar appears to shrink it again
