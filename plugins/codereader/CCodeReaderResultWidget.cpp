@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QLabel>
 #include <QTableWidget>
 #include <QHBoxLayout>
@@ -192,6 +193,16 @@ void CCodeReaderResultWidget::widenColumns()
         if (m_pResultTable->columnWidth(c) < need)
             m_pResultTable->setColumnWidth(c, need);
     }
+    // The text read, whether it was cut and its length keep their titles whole beside
+    // a notice, which otherwise took the width and cut them at the table's edge (the
+    // grades and measures scroll). A long code counts as sixteen characters here.
+    int whole = 2 * m_pResultTable->frameWidth() + m_pResultTable->verticalHeader()->sizeHint().width();
+    if (m_pResultTable->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        whole += m_pResultTable->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < qMin(3, m_pResultTable->columnCount()); ++c)
+        whole += c == 0 ? qMin(m_pResultTable->columnWidth(c), qMax(header->sectionSizeHint(c), textCap * 16 / 40))
+                        : m_pResultTable->columnWidth(c);
+    m_pResultTable->setMinimumWidth(qMax(300, whole));
 }
 
 QList<int> CCodeReaderResultWidget::getResultParamStrings(QString& text)

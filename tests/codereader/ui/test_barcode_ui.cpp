@@ -26,6 +26,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QVBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -694,6 +696,38 @@ TEST(BarcodeUi, NewDetectorOnTheSampleLabelSaysItsRegionCutsTheCode)
     page.info->executeTeach(false);
     EXPECT_TRUE(page.reader()->m_bPass);
     EXPECT_STREQ(page.reader()->m_szDecodedString[0], "4021337091727");
+}
+
+// Beside the notice of a failed run the table keeps the titles of its first columns
+// whole; the notice, not the titles, gives way.
+TEST(BarcodeUi, NoticeLeavesTheFirstColumnTitlesWhole)
+{
+    ensureFramework();
+    BarcodePage page = openOnEan13();
+    ASSERT_NE(page.entry, nullptr);
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    placeRegion(page.info, QRectF(400, 10, 200, 60)); // no code there
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    QWidget frame;
+    auto* box = new QVBoxLayout(&frame);
+    QWidget* parentBefore = widget->parentWidget();
+    box->addWidget(widget);
+    frame.resize(620, 200);
+    widget->show();
+    frame.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(widget->noticeLabel()->isVisible());
+    QTableWidget* table = widget->resultTable();
+    const QHeaderView* header = table->horizontalHeader();
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+        EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), table->viewport()->width())
+            << table->horizontalHeaderItem(c)->text().toStdString();
+    }
+    frame.hide();
+    widget->setParent(parentBefore);
 }
 
 // A colour photo opened on the code reader becomes grey by the luma of ITU-R BT.601, as
