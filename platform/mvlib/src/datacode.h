@@ -186,6 +186,8 @@ bool readDataMatrixAt(const cv::Mat& grey, const cv::Point2d quad[4], bool inver
 // module sought, in the window's pixels. libdmtx tries at most `work` locations of its
 // scan grid (each may trace a region), so that what it reads never depends on the
 // machine's speed or load; only the search's own deadline (its time-out) is a time.
+// A window where it finds no region (a finder with clock tracks) for 12000 locations,
+// from the start or from the last region, is given up.
 // The number of locations tried.
 long readDataMatrixDmtx(const cv::Mat& window, const Search& search, int modulePx, long work, std::size_t maxSymbols,
                         std::vector<Symbol>* out);

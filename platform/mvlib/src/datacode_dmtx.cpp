@@ -19,6 +19,14 @@ namespace {
 // Regions tried per window beyond the symbols asked for: a region that does not
 // decode costs a full edge trace, so their number is bounded.
 constexpr std::size_t kExtraRegions = 4;
+// Locations of the scan grid tried without a region (a finder and clock tracks that fit):
+// past them from the start of the window, or from the last region, the window is given
+// up. The symbols libdmtx alone read among 1800 photo-like ones (perspective, blur, JPEG,
+// dots, damaged finders) and the photo-like scenes gave their region within 7800
+// locations, and a small symbol a seventh of its window wide within 11400; a photo of a
+// QR Code traced its whole share, 20000 locations and close to half a second, without
+// one, and a window read went on tracing its whole share for one more symbol.
+constexpr long kBlindWork = 12000;
 
 // The next region of libdmtx's scan, one grid location per call into the library: with
 // a time already past, its search stops after each location it tries, its place in the
@@ -84,6 +92,7 @@ long readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
     const long work0 = work;
     const std::size_t found0 = out->size();
     bool rectangleSeen = false;
+    long lastRegion = 0; // the locations tried when the last region showed
     for (int flip = 0; flip < 2; ++flip) {
         if ((flip == 0 && !search.mirroredNo) || (flip == 1 && !search.mirroredYes))
             continue;
@@ -112,9 +121,15 @@ long readDataMatrixDmtx(const cv::Mat& window, const Search& search, int moduleP
         configureDecoder(dec.get(), search, modulePx);
         std::size_t tried = 0;
         while (tried < maxSymbols + kExtraRegions && out->size() < maxSymbols) {
-            DmtxRegion* reg = nextRegion(dec.get(), &work, search.deadline);
+            // The next region within the blind share from the last one (or the start of
+            // both images together).
+            long step = std::min(work, kBlindWork - (work0 - work - lastRegion));
+            const long stepped = step;
+            DmtxRegion* reg = step > 0 ? nextRegion(dec.get(), &step, search.deadline) : nullptr;
+            work -= stepped - step;
             if (!reg)
                 break;
+            lastRegion = work0 - work;
             ++tried;
             DmtxMessage* msg = dmtxDecodeMatrixRegion(dec.get(), reg, DmtxUndefined);
             // An empty message is no read; the text itself is confirmed later

@@ -628,11 +628,15 @@ long SymbolSearch::dmtxWork(const Window& window, const cv::Rect& w) const
 }
 
 // libdmtx on the pixels of window w (the window's own or a copy of them, modules of
-// modulePx), its work counted against the search's share.
+// modulePx), its work counted against the search's share. As every second look, it seeks
+// the requested count alone: past a symbol read, the rest of its share (up to a second on
+// a large window) would only tell whether the window holds one more.
 void SymbolSearch::readDmtx(const cv::Mat& pixels, int modulePx, const Window& window, const cv::Rect& w,
                             std::vector<Symbol>* here)
 {
-    dmtxLeft -= readDataMatrixDmtx(pixels, q, modulePx, dmtxWork(window, w), wanted - out->size(), here);
+    const std::size_t requested = q.stopAfter > 0 ? q.stopAfter : wanted;
+    if (out->size() < requested)
+        dmtxLeft -= readDataMatrixDmtx(pixels, q, modulePx, dmtxWork(window, w), requested - out->size(), here);
 }
 
 cv::Mat SymbolSearch::pixels(Window& w, int pass) const
