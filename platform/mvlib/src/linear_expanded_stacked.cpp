@@ -53,14 +53,18 @@ bool readOnce(const cv::Mat& m, std::string* text, double xs[4], double ys[4])
 
 // The decoder misses many a sharp symbol whose modules are a whole number of pixels
 // wide: where it reads nothing, the image once more stretched by a quarter along its
-// rows, the corners mapped back.
+// rows, the corners mapped back. A candidate's stretched look on its own (below) keeps
+// no more than kStretchedRows rows: the decoder tries every row, and a symbol row spans
+// many.
+constexpr double kStretch = 1.25;
+constexpr int kStretchedRows = 48;
+
 bool readUpright(const cv::Mat& m, std::string* text, double xs[4], double ys[4], Looks looks)
 {
     if (looks != Looks::Stretched && readOnce(m, text, xs, ys))
         return true;
     if (looks == Looks::Plain)
         return false;
-    constexpr double kStretch = 1.25;
     if (m.cols < 8 || m.rows < 2 || static_cast<double>(m.cols) * m.rows > 8e6)
         return false;
     cv::Mat wide;
@@ -257,7 +261,7 @@ bool seen(const std::vector<Symbol>& out, const Symbol& sym)
 } // namespace
 
 std::vector<Symbol> readExpandedStacked(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool wholeDomain,
-                                        Looks looks, bool* timedOut)
+                                        Looks looks, bool* timedOut, const std::vector<Candidate>* cands)
 {
     std::vector<Symbol> out;
     std::string text;
@@ -275,29 +279,44 @@ std::vector<Symbol> readExpandedStacked(const cv::Mat& grey, const cv::Mat& know
         return out;
     // Each candidate turned so that its rows run along the image rows.
     int tried = 0;
-    for (const Candidate& c : localise(grey, known, s)) {
+    const std::vector<Candidate> found = cands ? std::vector<Candidate>() : localise(grey, known, s);
+    for (const Candidate& c : cands ? *cands : found) {
         if (expired(s)) {
             *timedOut = true;
             break;
         }
-        if (++tried > 12 || (s.maxSymbols > 0 && static_cast<int>(out.size()) >= s.maxSymbols))
+        // The stretched look on its own (one-row RSS Expanded, after everything else read
+        // nothing) only for the strongest few, warped stretched at once with few rows: it
+        // costs a frame without a symbol most.
+        if (++tried > (looks == Looks::Stretched ? 3 : 12) ||
+            (s.maxSymbols > 0 && static_cast<int>(out.size()) >= s.maxSymbols))
             break;
         // The symbol's rows run along its bar normal.
         const double ux = c.ux, uy = c.uy, vx = -uy, vy = ux, halfU = c.halfU, halfV = c.halfV;
         const int w = static_cast<int>(2 * (1.25 * halfU + 12)), h = static_cast<int>(2 * (1.4 * halfV + 12));
         if (w < 16 || h < 4 || static_cast<double>(w) * h > 16e6)
             continue;
-        // dst (x, y) comes from c + (x - w/2) u + (y - h/2) v
-        cv::Mat map = (cv::Mat_<double>(2, 3) << ux, vx, c.cx - ux * w / 2.0 - vx * h / 2.0, uy, vy,
-                       c.cy - uy * w / 2.0 - vy * h / 2.0);
+        // dst (x, y) comes from c + (x - w/2) u + (y - h/2) v; the stretched look alone
+        // takes (x, y) from ((x + 1/2) fx - 1/2, (y + 1/2) fy - 1/2) of that.
+        const bool direct = looks == Looks::Stretched;
+        const int dw = direct ? static_cast<int>(std::lround(w * kStretch)) : w;
+        const int dh = direct ? std::min(h, kStretchedRows) : h;
+        const double fx = static_cast<double>(w) / dw, fy = static_cast<double>(h) / dh;
+        const double ox = 0.5 * fx - 0.5 - w / 2.0, oy = 0.5 * fy - 0.5 - h / 2.0;
+        cv::Mat map = (cv::Mat_<double>(2, 3) << ux * fx, vx * fy, c.cx + ux * ox + vx * oy, uy * fx, vy * fy,
+                       c.cy + uy * ox + vy * oy);
         cv::Mat upright;
-        cv::warpAffine(grey, upright, map, cv::Size(w, h), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+        cv::warpAffine(grey, upright, map, cv::Size(dw, dh), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                        cv::BORDER_REPLICATE);
-        if (!readUpright(upright, &text, xs, ys, looks))
+        if (direct ? !readOnce(upright, &text, xs, ys) : !readUpright(upright, &text, xs, ys, looks))
             continue;
+        const bool joined = joinedRows(upright, ys);
+        for (int i = 0; i < 4; ++i) {
+            xs[i] = (xs[i] + 0.5) * fx - 0.5;
+            ys[i] = (ys[i] + 0.5) * fy - 0.5;
+        }
         const double sign = ys[3] > ys[0] ? 1.0 : -1.0;
         const double dir[2] = {sign * ux, sign * uy};
-        const bool joined = joinedRows(upright, ys);
         for (int i = 0; i < 4; ++i) {
             const double x = xs[i], y = ys[i];
             xs[i] = c.cx + (x - w / 2.0) * ux + (y - h / 2.0) * vx;

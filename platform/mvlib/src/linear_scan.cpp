@@ -681,7 +681,7 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
     // A sharp RSS Expanded symbol that nothing else read: its candidates stretched, last,
     // as our own lines place what they read more closely than a candidate's box.
     if (out.symbols.empty() && !out.timedOut && s.format == ZXing::BarcodeFormat::DataBarExpanded && !s.composite)
-        out.symbols = readExpandedStacked(grey, known, s, false, Looks::Stretched, &out.timedOut);
+        out.symbols = readExpandedStacked(grey, known, s, false, Looks::Stretched, &out.timedOut, &cands);
     if (s.maxSymbols > 0 && static_cast<int>(out.symbols.size()) > s.maxSymbols)
         out.symbols.resize(static_cast<std::size_t>(s.maxSymbols));
     if (s.composite && isRss(s))

@@ -175,8 +175,9 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
 // upright: as it is, stretched along its rows (which reads many a sharp symbol of whole
 // pixel modules the decoder misses), or the one and then the other.
 enum class Looks { Plain, Stretched, Both };
+// cands: the domain's candidates where they are at hand already.
 std::vector<Symbol> readExpandedStacked(const cv::Mat& grey, const cv::Mat& known, const Settings& s, bool wholeDomain,
-                                        Looks looks, bool* timedOut);
+                                        Looks looks, bool* timedOut, const std::vector<Candidate>* cands = nullptr);
 
 // --- decoders of one scan line -----------------------------------------------------------------
 
