@@ -186,6 +186,22 @@ TEST(RegionHandOver, ViewTakesInRegionsBeyondASmallerImageWithEveryHandle)
             EXPECT_EQ(across->hitTest(handle), 2) << zoom;
         }
     }
+    // The rotation handle of a region at the image's top stands inside it, or below a
+    // low one, in view.
+    view.setZoom(1.0);
+    view.resize(view.sizeHint());
+    CRoiUI* low = place(20, 0, 100, 40);
+    CRoiUI* tall = place(20, 0, 60, 140);
+    overlay->addROI(low, true);
+    overlay->addROI(tall, true);
+    EXPECT_GT(low->rotateKnob().y(), 40.0);
+    EXPECT_GT(tall->rotateKnob().y(), 10.0);
+    EXPECT_LT(tall->rotateKnob().y(), 130.0);
+    for (CRoiUI* r : {low, tall}) {
+        EXPECT_TRUE(view.rect().contains(r->rotateKnob().toPoint()));
+        EXPECT_EQ(r->hitTest(r->rotateKnob()), 3);
+    }
+    EXPECT_LT(across->rotateKnob().y(), 100.0); // room above: above
     overlay->addROI(place(300, 20, 100, 200), true); // wholly to the right, lower than the image
     view.addOverLay(overlay, QStringLiteral("regions"), true);
     EXPECT_EQ(view.contentSize(), QSizeF(400, 220));

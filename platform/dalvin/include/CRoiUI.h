@@ -108,6 +108,9 @@ public:
     int hitTest(const QPointF& point) const;
     // Resize handle index at a point (0..7), -1 none.
     int handleAt(const QPointF& point) const;
+    // Where the rotation handle is drawn and grabbed: above the region, or inside or
+    // below it where above lies outside the view.
+    QPointF rotateKnob() const;
     // Moves handle `handle` to `point` (widget coordinates) keeping the
     // opposite side fixed.
     void dragHandle(int handle, const QPointF& point);
@@ -120,6 +123,7 @@ signals:
     void editFinished(int kind);
 
 private:
+    double rotateKnobY() const;
     void rebuildRoi();
     QPointF toLocal(const QPointF& p) const;
     QPointF fromLocal(const QPointF& p) const;

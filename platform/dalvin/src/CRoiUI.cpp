@@ -312,14 +312,28 @@ void CRoiUI::drawROI(QPainter* p, bool pass)
             p->drawRect(QRectF(hp.x() - 3, hp.y() - 3, 6, 6));
         }
         if (m_bRotatable && m_ucShape != 0x10) {
-            const QPointF top = fromLocal(QPointF(0, -m_rect.height() / 2));
-            const QPointF knob = fromLocal(QPointF(0, -m_rect.height() / 2 - kRotateOffset));
+            const double y = rotateKnobY();
+            const QPointF top = fromLocal(QPointF(0, y < 0 ? -m_rect.height() / 2 : m_rect.height() / 2));
+            const QPointF knob = rotateKnob();
             p->drawLine(top, knob);
             p->drawEllipse(knob, 4, 4);
         }
     }
     p->restore();
 }
+
+// The knob stands above the region; where that lies before the view's top or left
+// edge (a region at the image's top), inside the region below its top edge, or below a
+// region too low for that, so that it can still be grabbed.
+double CRoiUI::rotateKnobY() const
+{
+    const double half = m_rect.height() / 2;
+    const QPointF above = fromLocal(QPointF(0, -half - kRotateOffset));
+    if (above.x() >= kHandleRadius && above.y() >= kHandleRadius) return -half - kRotateOffset;
+    return half > 2 * kRotateOffset ? -half + kRotateOffset : half + kRotateOffset;
+}
+
+QPointF CRoiUI::rotateKnob() const { return fromLocal(QPointF(0, rotateKnobY())); }
 
 int CRoiUI::handleAt(const QPointF& point) const
 {
@@ -335,8 +349,7 @@ int CRoiUI::hitTest(const QPointF& point) const
 {
     if (!m_bShown || !m_bEditable || m_bDisabled || m_bResult || !isValid()) return 0;
     if (m_bRotatable && m_ucShape != 0x10) {
-        const QPointF knob = fromLocal(QPointF(0, -m_rect.height() / 2 - kRotateOffset));
-        if (QLineF(knob, point).length() <= kHandleRadius + 1) return 3;
+        if (QLineF(rotateKnob(), point).length() <= kHandleRadius + 1) return 3;
     }
     if (handleAt(point) >= 0) return 2;
     const QPointF l = toLocal(point);
