@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -116,6 +117,24 @@ void checkTabPageWhole(CTour& tour, QWidget* window, const QString& where)
                              .arg(scroll->viewport()->height()).arg(scroll->viewport()->height() + bar->maximum()));
 }
 
+// A result table wider than the pane scrolls sideways by its own bar: the pane shows
+// that bar whole with the first row, or the titles and values beyond the table's edge
+// cannot be reached without scrolling the pane first.
+void checkResultTableBar(CTour& tour, QWidget* window, const QString& where)
+{
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("resultScroll"));
+    if (!scroll || !scroll->isVisibleTo(window) || !scroll->widget()) return;
+    QWidget* viewport = scroll->viewport();
+    for (QTableView* table : scroll->widget()->findChildren<QTableView*>()) {
+        const QScrollBar* bar = table->horizontalScrollBar();
+        if (!table->isVisibleTo(window) || !bar->isVisibleTo(window)) continue;
+        const QRect shown(bar->mapTo(viewport, QPoint(0, 0)), bar->size());
+        if (!viewport->rect().contains(shown))
+            tour.fail(where, QStringLiteral("a result table's scroll bar is cut: it ends at %1 in a %2 px pane")
+                                 .arg(shown.bottom() + 1).arg(viewport->height()));
+    }
+}
+
 void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where, int depth = 0)
 {
     // every tab widget of the host, every page of each, nested ones too
@@ -129,6 +148,7 @@ void visitTabs(CTour& tour, QWidget* window, QWidget* host, const QString& where
             QCoreApplication::processEvents();
             tour.checkWindow(window, state, {window});
             checkTabPageWhole(tour, window, state);
+            checkResultTableBar(tour, window, state);
             checkHelpPage(tour, window, state, {window});
             tour.shot(window, state);
             openDialogs(tour, window, tabs->currentWidget(), state);
