@@ -203,6 +203,10 @@ void CCodeReaderResultWidget::widenColumns()
         whole += c == 0 ? qMin(m_pResultTable->columnWidth(c), qMax(header->sectionSizeHint(c), textCap * 16 / 40))
                         : m_pResultTable->columnWidth(c);
     m_pResultTable->setMinimumWidth(qMax(300, whole));
+    // Where the results pane is low the table gives way down to its titles and its own
+    // scroll bar, which then stay in the pane; its rows scroll within it.
+    m_pResultTable->setMinimumHeight(header->sizeHint().height() + m_pResultTable->horizontalScrollBar()->sizeHint().height() +
+                                     2 * m_pResultTable->frameWidth());
 }
 
 QList<int> CCodeReaderResultWidget::getResultParamStrings(QString& text)

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -56,7 +57,10 @@ void COCRResultWidget::init()
     m_pTable->horizontalHeader()->hide();
     m_pTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_pTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_pTable->setMinimumHeight(62);
+    // Where the results pane is low the table gives way to the string's row and its
+    // scroll bar, which then stay in the pane; the confidences scroll below.
+    m_pTable->setMinimumHeight(m_pTable->verticalHeader()->defaultSectionSize() +
+                               m_pTable->horizontalScrollBar()->sizeHint().height() + 2 * m_pTable->frameWidth());
     m_pLengthLabel = new QLabel(this);
     m_pLength = readOnlyEdit(this);
     m_pTruncatedLabel = new QLabel(this);
