@@ -45,6 +45,7 @@ struct LineBuffers {
     std::vector<std::uint16_t> narrowPrefix; // prefix sums modulo 2^16, for windows whose sums fit 16 bits
     std::vector<std::uint8_t> values; // a column's pixels, side by side
     std::vector<std::uint8_t> classes; // its pixels told dark (1), light (0) or neither (2)
+    std::vector<std::uint64_t> changes; // where the state changes, a bit per pixel
     bool firstDark = false; // the first of `runs` is dark
     std::vector<LineSign> rowSigns, colSigns;
     std::vector<cv::Point3d> finders; // x, y, module

@@ -212,6 +212,86 @@ void prefixSums(const std::uint8_t* v, int n, int* prefix, [[maybe_unused]] bool
         prefix[i + 1] = prefix[i] + v[i];
 }
 
+// The classes of 64 pixels as two masks, a bit per pixel: dark ones and undecided ones.
+inline void classMasks(const std::uint8_t* cls, std::uint64_t* dark, std::uint64_t* undecided)
+{
+    std::uint64_t k = 0, u = 0;
+    for (int i = 0; i < 64; ++i) {
+        k |= static_cast<std::uint64_t>(cls[i] == 1) << i;
+        u |= static_cast<std::uint64_t>(cls[i] == 2) << i;
+    }
+    *dark = k;
+    *undecided = u;
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+MV_TARGET_AVX2 void classMasksAvx2(const std::uint8_t* cls, std::uint64_t* dark, std::uint64_t* undecided)
+{
+    const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi8(2);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cls));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cls + 32));
+    const std::uint32_t ka = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, one)));
+    const std::uint32_t kb = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, one)));
+    const std::uint32_t ua = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, two)));
+    const std::uint32_t ub = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, two)));
+    *dark = ka | static_cast<std::uint64_t>(kb) << 32;
+    *undecided = ua | static_cast<std::uint64_t>(ub) << 32;
+}
+#endif
+
+// The runs of a line told pixel by pixel (cls, n of them, undecided past n up to a whole
+// 64): each undecided pixel keeps the state before it, and a run ends where the state
+// changes. 64 pixels at a time: the undecided stretches take the state of the dark
+// pixel or the carry just below them by one addition (its carry runs up a stretch of
+// ones and stops at its end), and the changes are where a bit differs from the one
+// below. The answer: the pixels before the first run (n where none is).
+int runsOf(const std::uint8_t* cls, int n, [[maybe_unused]] bool avx2, LineBuffers& b)
+{
+    const int words = (n + 63) / 64;
+    b.changes.resize(static_cast<std::size_t>(words));
+    std::uint64_t* changes = b.changes.data();
+    int first = -1, count = 0;
+    std::uint64_t carry = 0;
+    for (int w = 0; w < words; ++w) {
+        std::uint64_t dark, undecided;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            classMasksAvx2(cls + 64 * w, &dark, &undecided);
+        else
+#endif
+            classMasks(cls + 64 * w, &dark, &undecided);
+        if (first < 0) {
+            if (~undecided == 0) {
+                changes[w] = 0;
+                continue;
+            }
+            // The first decided pixel starts the first run: the state before it is its own.
+            first = 64 * w + __builtin_ctzll(~undecided);
+            carry = (dark >> (first - 64 * w)) & 1;
+            b.firstDark = carry != 0;
+        }
+        const std::uint64_t filled = (((undecided + ((dark << 1) | carry)) ^ undecided) & undecided) | dark;
+        const std::uint64_t change = filled ^ ((filled << 1) | carry);
+        changes[w] = change;
+        count += __builtin_popcountll(change);
+        carry = filled >> 63;
+    }
+    b.runs.clear();
+    if (first < 0)
+        return n;
+    b.runs.resize(static_cast<std::size_t>(count) + 1);
+    int* runs = b.runs.data();
+    int start = first;
+    for (int w = first / 64; w < words; ++w)
+        for (std::uint64_t c = changes[w]; c != 0; c &= c - 1) {
+            const int k = 64 * w + __builtin_ctzll(c);
+            *runs++ = k - start;
+            start = k;
+        }
+    *runs = n - start;
+    return first;
+}
+
 // Runs of one line of n pixels (p[0], p[step], ...): a pixel is dark below the mean
 // of the line's pixels within r of it by more than d and light above it by more
 // than d; inside that band it keeps the state before it, so that flat ground and
@@ -222,7 +302,9 @@ void prefixSums(const std::uint8_t* v, int n, int* prefix, [[maybe_unused]] bool
 int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
 {
     b.prefix.resize(static_cast<std::size_t>(n) + 1);
-    b.classes.resize(static_cast<std::size_t>(n));
+    // Undecided past the line's end, to a whole 64 pixels.
+    b.classes.resize((static_cast<std::size_t>(n) + 63) / 64 * 64);
+    std::fill(b.classes.begin() + n, b.classes.end(), 2);
     int* prefix = b.prefix.data();
     std::uint8_t* cls = b.classes.data();
     // A column's pixels side by side first.
@@ -265,26 +347,7 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
         else
             classifyLine<float>(v, prefix, cls, n, r, d);
     }
-    // A run ends where the other state is decided: the bytes between, undecided or of
-    // the run's own state, are passed over by memchr.
-    b.runs.clear();
-    const void* dark = std::memchr(cls, 1, static_cast<std::size_t>(n));
-    const void* light = std::memchr(cls, 0, static_cast<std::size_t>(n));
-    if (!dark && !light)
-        return n;
-    const std::uint8_t* at = static_cast<const std::uint8_t*>(!light || (dark && dark < light) ? dark : light);
-    const int first = static_cast<int>(at - cls);
-    b.firstDark = *at == 1;
-    int state = *at, start = first;
-    while (const void* next = std::memchr(at + 1, 1 - state, static_cast<std::size_t>(n - 1 - (at - cls)))) {
-        at = static_cast<const std::uint8_t*>(next);
-        const int k = static_cast<int>(at - cls);
-        b.runs.push_back(k - start);
-        start = k;
-        state = 1 - state;
-    }
-    b.runs.push_back(n - start);
-    return first;
+    return runsOf(cls, n, avx2, b);
 }
 
 // Five runs at about 1:1:3:1:1, as a line through a QR Code position pattern

@@ -1,0 +1,115 @@
+// The runs of a line as the data code scans take them (signRuns), at every kernel level,
+// against a plain pass: each pixel dark or light by more than d off the mean of the
+// pixels within r of it (cut at the line's ends), undecided ones keeping the state
+// before them, runs from the first decided pixel. Lines of bars, flat ground, noise and
+// pixels at 0 and 255, of lengths around whole 64s, rows and columns of an image.
+
+#include "datacode_find_internal.h"
+
+#include <mvlib/simd.h>
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct PlainRuns {
+    int first = 0;
+    bool firstDark = false;
+    std::vector<int> runs;
+};
+
+PlainRuns plainRuns(const std::vector<std::uint8_t>& v, int r, int d)
+{
+    const int n = static_cast<int>(v.size());
+    std::vector<long long> prefix(static_cast<std::size_t>(n) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        prefix[i + 1] = prefix[i] + v[i];
+    PlainRuns out;
+    out.first = n;
+    int state = -1, start = 0;
+    for (int i = 0; i < n; ++i) {
+        const int a = std::max(0, i - r), e = std::min(n, i + r + 1);
+        const long long w = e - a, sum = prefix[e] - prefix[a];
+        const int cls = (v[i] + d) * w < sum ? 1 : (v[i] - d) * w > sum ? 0 : 2;
+        if (cls == 2 || cls == state)
+            continue;
+        if (state < 0) {
+            out.first = i;
+            out.firstDark = cls == 1;
+        } else {
+            out.runs.push_back(i - start);
+        }
+        state = cls;
+        start = i;
+    }
+    if (state >= 0)
+        out.runs.push_back(n - start);
+    return out;
+}
+
+// A line of n pixels: bars of random widths and greys, stretches of flat ground, noise.
+std::vector<std::uint8_t> line(int n, cv::RNG& rng)
+{
+    std::vector<std::uint8_t> v(static_cast<std::size_t>(n));
+    const int ground = rng.uniform(0, 256), noise = rng.uniform(0, 4) * 3;
+    int i = 0;
+    while (i < n) {
+        const int width = rng.uniform(1, rng.uniform(0, 4) == 0 ? 90 : 9);
+        const int kind = rng.uniform(0, 5);
+        const int grey = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? ground : rng.uniform(0, 256);
+        for (int k = 0; k < width && i < n; ++k, ++i)
+            v[static_cast<std::size_t>(i)] =
+                cv::saturate_cast<std::uint8_t>(grey + (noise ? rng.uniform(-noise, noise + 1) : 0));
+    }
+    return v;
+}
+
+TEST(DataCodeSigns, EveryLevelFindsThePlainRuns)
+{
+    const mv::SimdLevel top = mv::simd_level();
+    cv::RNG rng(20261216);
+    const int lengths[] = {1, 2, 7, 16, 63, 64, 65, 100, 127, 128, 129, 255, 640, 1031, 2048, 40000};
+    // (r, d): windows whose sums fit 16 bits and wider ones; d of 0 decides almost
+    // every pixel, a large d few or none.
+    const int bands[][2] = {{6, 2}, {6, 40}, {48, 5}, {160, 0}, {300, 8}, {1500, 3}, {20, 300}};
+    mv::dc::LineBuffers b;
+    for (const int n : lengths)
+        for (const auto& band : bands)
+            for (int round = 0; round < 4; ++round) {
+                const int r = band[0], d = band[1];
+                // The line as a row of an image, and as its column (every `width` bytes).
+                const int width = 3 + round;
+                std::vector<std::uint8_t> v = line(n, rng);
+                cv::Mat img(n, width, CV_8UC1, cv::Scalar(rng.uniform(0, 256)));
+                for (int i = 0; i < n; ++i)
+                    img.at<std::uint8_t>(i, 1) = v[static_cast<std::size_t>(i)];
+                const PlainRuns want = plainRuns(v, r, d);
+                for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Sse2, mv::SimdLevel::Avx2}) {
+                    if (level > top)
+                        continue;
+                    const mv::SimdLevel before = mv::set_simd_limit(level);
+                    for (const bool column : {false, true}) {
+                        const int first = column ? mv::dc::signRuns(img.ptr<std::uint8_t>(0) + 1, n, width, r, d, b)
+                                                 : mv::dc::signRuns(v.data(), n, 1, r, d, b);
+                        const std::string where = "n " + std::to_string(n) + ", r " + std::to_string(r) + ", d " +
+                                                  std::to_string(d) + ", round " + std::to_string(round) + ", level " +
+                                                  std::to_string(static_cast<int>(level)) + (column ? ", column" : "");
+                        EXPECT_EQ(first, want.first) << where;
+                        if (want.first < n) {
+                            EXPECT_EQ(b.firstDark, want.firstDark) << where;
+                            EXPECT_EQ(b.runs, want.runs) << where;
+                        } else {
+                            EXPECT_TRUE(b.runs.empty()) << where;
+                        }
+                    }
+                    mv::set_simd_limit(before);
+                }
+            }
+}
+
+} // namespace
