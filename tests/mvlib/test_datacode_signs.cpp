@@ -112,4 +112,49 @@ TEST(DataCodeSigns, EveryLevelFindsThePlainRuns)
             }
 }
 
+TEST(DataCodeSigns, ColumnScansGatherTheirColumnsAlike)
+{
+    // Every column, every second and every fourth of images whose widths leave tiles of
+    // 16 columns and less, some of them windows of a larger image, as the scans take them.
+    const mv::SimdLevel top = mv::simd_level();
+    cv::RNG rng(17);
+    const cv::Size sizes[] = {{5, 40}, {16, 17}, {37, 129}, {70, 300}, {33, 2000}};
+    mv::dc::LineBuffers b;
+    for (const cv::Size& size : sizes)
+        for (int round = 0; round < 3; ++round) {
+            cv::Mat whole(size.height + 4, size.width + 9, CV_8UC1);
+            for (int x = 0; x < whole.cols; ++x) {
+                const std::vector<std::uint8_t> v = line(whole.rows, rng);
+                for (int y = 0; y < whole.rows; ++y)
+                    whole.at<std::uint8_t>(y, x) = v[static_cast<std::size_t>(y)];
+            }
+            const cv::Mat img = round == 0 ? whole(cv::Rect(0, 0, size.width, size.height))
+                                           : whole(cv::Rect(round * 3, 2, size.width, size.height));
+            const int n = img.rows, r = std::max(6, n / 4), d = 2 + round * 3;
+            for (const int stride : {1, 2, 4})
+                for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Sse2, mv::SimdLevel::Avx2}) {
+                    if (level > top)
+                        continue;
+                    const mv::SimdLevel before = mv::set_simd_limit(level);
+                    b.tileColumns = 0;
+                    for (int x = 1 % stride; x < img.cols; x += stride) {
+                        std::vector<std::uint8_t> v(static_cast<std::size_t>(n));
+                        for (int y = 0; y < n; ++y)
+                            v[static_cast<std::size_t>(y)] = img.at<std::uint8_t>(y, x);
+                        const PlainRuns want = plainRuns(v, r, d);
+                        const int first = mv::dc::signRuns(img.ptr<std::uint8_t>(0) + x, n,
+                                                           static_cast<std::ptrdiff_t>(img.step[0]), r, d, b, img.cols - x);
+                        const std::string where = std::to_string(img.cols) + "x" + std::to_string(n) + ", column " +
+                                                  std::to_string(x) + ", stride " + std::to_string(stride) +
+                                                  ", level " + std::to_string(static_cast<int>(level));
+                        ASSERT_EQ(first, want.first) << where;
+                        if (want.first < n) {
+                            ASSERT_EQ(b.runs, want.runs) << where;
+                        }
+                    }
+                    mv::set_simd_limit(before);
+                }
+        }
+}
+
 } // namespace

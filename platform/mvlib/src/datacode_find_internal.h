@@ -43,7 +43,12 @@ struct LineSign {
 struct LineBuffers {
     std::vector<int> prefix, runs;
     std::vector<std::uint16_t> narrowPrefix; // prefix sums modulo 2^16, for windows whose sums fit 16 bits
-    std::vector<std::uint8_t> values; // a column's pixels, side by side
+    std::vector<std::uint8_t> values; // a column's pixels, side by side (or a tile's columns)
+    // The tile: tileColumns columns from tileFrom (rows tileStep apart, tileLength long)
+    // in values one after another; a scan of columns clears tileColumns before its first.
+    const std::uint8_t* tileFrom = nullptr;
+    std::ptrdiff_t tileStep = 0;
+    int tileLength = 0, tileColumns = 0;
     std::vector<std::uint8_t> classes; // its pixels told dark (1), light (0) or neither (2)
     std::vector<std::uint64_t> changes; // where the state changes, a bit per pixel
     bool firstDark = false; // the first of `runs` is dark
@@ -142,8 +147,10 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
 // The runs of one line of n pixels (p[0], p[step], ...) as coarseSigns takes them: dark
 // or light where a pixel lies more than d off the mean of the pixels within r of it,
 // the state before it kept in between; b.runs from the first, b.firstDark telling its
-// state. The answer: the pixels before the first run.
-int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b);
+// state. The answer: the pixels before the first run. A scan of columns passes across,
+// the columns from p on to the image's edge, after clearing b.tileColumns: the columns
+// beside p are then gathered with it.
+int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b, int across = 1);
 
 // A PDF417's start or stop pattern crossed by a row or a column of an image.
 struct GuardSign {

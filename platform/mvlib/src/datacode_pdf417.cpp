@@ -815,9 +815,10 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
         // The mean of many modules around a pixel: a wide bar's inside and the seams of
         // its modules keep their state.
         const int stride = lines > 1024 ? 4 : 2, reach = std::max(48, n / 16);
+        b.tileColumns = 0;
         for (int l = 1; l < lines; l += stride) {
             const std::uint8_t* p = dir == 0 ? grey.ptr<std::uint8_t>(l) : grey.ptr<std::uint8_t>(0) + l;
-            const int offset = signRuns(p, n, step, reach, band, b);
+            const int offset = signRuns(p, n, step, reach, band, b, lines - l);
             const std::vector<int>& runs = b.runs;
             // Each pattern is sought at its wide bar (or wide space): a run of 4 pixels or
             // more, where a line through noise and texture mostly has short runs.

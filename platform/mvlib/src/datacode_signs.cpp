@@ -225,7 +225,7 @@ inline void classMasks(const std::uint8_t* cls, std::uint64_t* dark, std::uint64
 }
 
 #ifdef MV_HAVE_X86_KERNELS
-MV_TARGET_AVX2 void classMasksAvx2(const std::uint8_t* cls, std::uint64_t* dark, std::uint64_t* undecided)
+MV_TARGET_AVX2 inline void classMasksAvx2(const std::uint8_t* cls, std::uint64_t* dark, std::uint64_t* undecided)
 {
     const __m256i one = _mm256_set1_epi8(1), two = _mm256_set1_epi8(2);
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cls));
@@ -245,7 +245,8 @@ MV_TARGET_AVX2 void classMasksAvx2(const std::uint8_t* cls, std::uint64_t* dark,
 // pixel or the carry just below them by one addition (its carry runs up a stretch of
 // ones and stops at its end), and the changes are where a bit differs from the one
 // below. The answer: the pixels before the first run (n where none is).
-int runsOf(const std::uint8_t* cls, int n, [[maybe_unused]] bool avx2, LineBuffers& b)
+template <bool Avx2>
+[[gnu::always_inline]] inline int runsOfLine(const std::uint8_t* cls, int n, LineBuffers& b)
 {
     const int words = (n + 63) / 64;
     b.changes.resize(static_cast<std::size_t>(words));
@@ -255,7 +256,7 @@ int runsOf(const std::uint8_t* cls, int n, [[maybe_unused]] bool avx2, LineBuffe
     for (int w = 0; w < words; ++w) {
         std::uint64_t dark, undecided;
 #ifdef MV_HAVE_X86_KERNELS
-        if (avx2)
+        if constexpr (Avx2)
             classMasksAvx2(cls + 64 * w, &dark, &undecided);
         else
 #endif
@@ -292,6 +293,60 @@ int runsOf(const std::uint8_t* cls, int n, [[maybe_unused]] bool avx2, LineBuffe
     return first;
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// With the processor's own bit counts, where it has AVX2 (every such processor counts
+// bits).
+__attribute__((target("avx2,popcnt,bmi"))) int runsOfAvx2(const std::uint8_t* cls, int n, LineBuffers& b)
+{
+    return runsOfLine<true>(cls, n, b);
+}
+#endif
+
+int runsOf(const std::uint8_t* cls, int n, [[maybe_unused]] bool avx2, LineBuffers& b)
+{
+#ifdef MV_HAVE_X86_KERNELS
+    if (avx2)
+        return runsOfAvx2(cls, n, b);
+#endif
+    return runsOfLine<false>(cls, n, b);
+}
+
+// Columns [0, count) from p (rows step apart, n of them) side by side in out, column k
+// from out + k * n.
+void gatherColumns(const std::uint8_t* p, int n, std::ptrdiff_t step, int count, std::uint8_t* out)
+{
+    const std::uint8_t* q = p;
+    for (int i = 0; i < n; ++i, q += step)
+        for (int k = 0; k < count; ++k)
+            out[static_cast<std::size_t>(k) * n + i] = q[k];
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+// The same for 16 columns, 16 rows at a time turned in registers: four rounds of
+// interleaving row k with row k + 8 turn a 16 x 16 block of bytes.
+void gatherColumnsSse2(const std::uint8_t* p, int n, std::ptrdiff_t step, std::uint8_t* out)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i x[16], y[16];
+        for (int k = 0; k < 16; ++k)
+            x[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + (i + k) * step));
+        for (int round = 0; round < 4; ++round) {
+            for (int k = 0; k < 8; ++k) {
+                y[2 * k] = _mm_unpacklo_epi8(x[k], x[k + 8]);
+                y[2 * k + 1] = _mm_unpackhi_epi8(x[k], x[k + 8]);
+            }
+            std::copy(y, y + 16, x);
+        }
+        for (int k = 0; k < 16; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + static_cast<std::size_t>(k) * n + i), x[k]);
+    }
+    for (; i < n; ++i)
+        for (int k = 0; k < 16; ++k)
+            out[static_cast<std::size_t>(k) * n + i] = p[i * step + k];
+}
+#endif
+
 // Runs of one line of n pixels (p[0], p[step], ...): a pixel is dark below the mean
 // of the line's pixels within r of it by more than d and light above it by more
 // than d; inside that band it keeps the state before it, so that flat ground and
@@ -299,7 +354,7 @@ int runsOf(const std::uint8_t* cls, int n, [[maybe_unused]] bool avx2, LineBuffe
 // answer is where the first run starts.
 // Every pixel is told dark, light or undecided first, in a loop without a branch
 // that the compiler takes several pixels at a time; the runs follow in a second pass.
-int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
+int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b, int across = 1)
 {
     b.prefix.resize(static_cast<std::size_t>(n) + 1);
     // Undecided past the line's end, to a whole 64 pixels.
@@ -307,9 +362,29 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
     std::fill(b.classes.begin() + n, b.classes.end(), 2);
     int* prefix = b.prefix.data();
     std::uint8_t* cls = b.classes.data();
-    // A column's pixels side by side first.
+    // A column's pixels side by side first: where the columns beside it are scanned too
+    // (across: those from p on), 16 of them at once (LineBuffers' tile), reading each
+    // row's bytes together.
     const std::uint8_t* v = p;
-    if (step != 1) {
+    if (step != 1 && across > 1) {
+        const bool inTile = b.tileColumns > 0 && b.tileStep == step && b.tileLength == n && p >= b.tileFrom &&
+                            p < b.tileFrom + b.tileColumns;
+        if (!inTile) {
+            b.tileColumns = std::min(16, across);
+            b.tileFrom = p;
+            b.tileStep = step;
+            b.tileLength = n;
+            b.values.resize(static_cast<std::size_t>(n) * 16);
+#ifdef MV_HAVE_X86_KERNELS
+            if (b.tileColumns == 16 && simd_level() >= SimdLevel::Sse2)
+                gatherColumnsSse2(p, n, step, b.values.data());
+            else
+#endif
+                gatherColumns(p, n, step, b.tileColumns, b.values.data());
+        }
+        v = b.values.data() + static_cast<std::size_t>(p - b.tileFrom) * n;
+    } else if (step != 1) {
+        b.tileColumns = 0;
         b.values.resize(static_cast<std::size_t>(n));
         std::uint8_t* out = b.values.data();
         const std::uint8_t* q = p;
@@ -629,9 +704,9 @@ bool symbolFinders(LineBuffers& b, int findersNeeded, int polarity)
 
 } // namespace
 
-int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b)
+int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b, int across)
 {
-    return lineRuns(p, n, step, r, d, b);
+    return lineRuns(p, n, step, r, d, b, across);
 }
 
 // A cheap scan of every second row and column of a window for what any reader of
@@ -666,11 +741,12 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
         // codeword: in a window of 128 lines or more, every fourth line still crosses
         // the lowest symbol (3 rows of 3 modules at 2 pixels) several times.
         const int stride = kind == Kind::PDF417 && lines >= 128 ? 4 : 2;
+        b.tileColumns = 0;
         for (int l = 1; l < lines; l += stride) {
             if (crossed && !b.colWanted[static_cast<std::size_t>(l)])
                 continue;
             const std::uint8_t* p = dir == 0 ? win.ptr<std::uint8_t>(l) : win.ptr<std::uint8_t>(0) + l;
-            const int offset = lineRuns(p, n, step, r, d, b);
+            const int offset = lineRuns(p, n, step, r, d, b, lines - l);
             if (kind == Kind::QR) {
                 finderRuns(b, offset, l, found);
             } else if (kind == Kind::PDF417) {
