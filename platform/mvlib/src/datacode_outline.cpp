@@ -464,8 +464,12 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     const int shrink = std::max(1, (k + maxKernel - 1) / std::max(3, maxKernel));
     cv::Mat closed = mask;
     if (shrink > 1) {
-        cv::resize(mask, shrunk, cv::Size(std::max(1, mask.cols / shrink), std::max(1, mask.rows / shrink)), 0, 0,
-                   cv::INTER_AREA);
+        // Whole blocks of shrink x shrink pixels (the points are scaled back so): the mask's
+        // last partial block left out, the area resize takes its fast path, where spreading
+        // the partial block over the row costs several times as much on a large window.
+        const int sw = std::max(1, mask.cols / shrink), sh = std::max(1, mask.rows / shrink);
+        const cv::Mat whole = mask(cv::Rect(0, 0, std::min(mask.cols, sw * shrink), std::min(mask.rows, sh * shrink)));
+        cv::resize(whole, shrunk, cv::Size(sw, sh), 0, 0, cv::INTER_AREA);
         cv::threshold(shrunk, shrunk, 127, 255, cv::THRESH_BINARY);
         closed = shrunk;
         k = std::max(3, (k / shrink) | 1);
