@@ -16,11 +16,17 @@
 
 namespace {
 
-double referenceAngle(const cv::Mat& window)
+double referenceAngle(const cv::Mat& window, bool wholeBlocks)
 {
     cv::Mat win = window;
     const int longest = std::max(window.cols, window.rows);
-    if (longest > 320) {
+    if (longest > 1024 && wholeBlocks) {
+        // Whole blocks of s x s pixels, the last partial block left out.
+        const int s = std::min(std::max(2, (longest + 128) / 256), std::min(window.cols, window.rows));
+        if (s > 1)
+            cv::resize(window(cv::Rect(0, 0, window.cols / s * s, window.rows / s * s)), win,
+                       cv::Size(window.cols / s, window.rows / s), 0, 0, cv::INTER_AREA);
+    } else if (longest > 320) {
         const double f = 256.0 / longest;
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }
@@ -96,22 +102,25 @@ cv::Mat scene(const cv::Size& size, int kind, cv::RNG& rng)
 
 TEST(DataCodeEdges, EveryLevelMeasuresTheDocumentedDirection)
 {
-    const cv::Size sizes[] = {{3, 3}, {9, 5}, {10, 40}, {17, 23}, {64, 48}, {131, 77}, {320, 240}, {333, 200}, {600, 450}};
+    const cv::Size sizes[] = {{3, 3},     {9, 5},     {10, 40},    {17, 23},    {64, 48},     {131, 77},
+                              {320, 240}, {333, 200}, {600, 450}, {1000, 700}, {1200, 700}, {1100, 13}};
     cv::RNG rng(20261216);
     const mv::SimdLevel top = mv::simd_level();
     for (const cv::Size& size : sizes)
         for (int kind = 0; kind < 4; ++kind)
             for (int round = 0; round < 3; ++round) {
                 const cv::Mat img = scene(size, kind, rng);
-                const double expected = referenceAngle(img);
-                for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Sse2, mv::SimdLevel::Avx2}) {
-                    if (level > top)
-                        continue;
-                    const mv::SimdLevel before = mv::set_simd_limit(level);
-                    const double got = mv::dc::edgeAngle(img);
-                    mv::set_simd_limit(before);
-                    ASSERT_EQ(got, expected) << size.width << "x" << size.height << ", scene " << kind << ", level "
-                                             << static_cast<int>(level);
+                for (const bool blocks : {false, true}) {
+                    const double expected = referenceAngle(img, blocks);
+                    for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Sse2, mv::SimdLevel::Avx2}) {
+                        if (level > top)
+                            continue;
+                        const mv::SimdLevel before = mv::set_simd_limit(level);
+                        const double got = mv::dc::edgeAngle(img, blocks);
+                        mv::set_simd_limit(before);
+                        ASSERT_EQ(got, expected) << size.width << "x" << size.height << ", scene " << kind << ", level "
+                                                 << static_cast<int>(level) << ", whole blocks " << blocks;
+                    }
                 }
             }
 }

@@ -278,12 +278,24 @@ MV_TARGET_AVX2 int perspectivePointsAvx2(const double* m, double x0, double y0, 
 
 // Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
 // histogram of gradient directions weighted by their magnitude; -1 without edges.
-double edgeAngle(const cv::Mat& window)
+double edgeAngle(const cv::Mat& window, bool wholeBlocks)
 {
     // The direction survives shrinking: a large window is measured at about 256 pixels across.
+    // Over 1024 pixels, by whole blocks of s x s pixels (s of 4 up, the last partial block
+    // left out), the area resize takes its fast path, where a fractional factor costs close
+    // to a hundred times the measurement itself. The square modules of a Data Matrix keep
+    // their direction so; a PDF417's narrow bars do not quite (two symbols on busy labels
+    // went unread), and neither did a blurred Data Matrix of a small frame shrunk by 2
+    // instead of 1.5: the fractional factor stays theirs.
     cv::Mat win = window;
     const int longest = std::max(window.cols, window.rows);
-    if (longest > 320) {
+    if (longest > 1024 && wholeBlocks) {
+        const int s = std::min(std::max(2, (longest + 128) / 256), std::min(window.cols, window.rows));
+        if (s > 1) {
+            const cv::Mat whole = window(cv::Rect(0, 0, window.cols / s * s, window.rows / s * s));
+            cv::resize(whole, win, cv::Size(whole.cols / s, whole.rows / s), 0, 0, cv::INTER_AREA);
+        }
+    } else if (longest > 320) {
         const double f = 256.0 / longest;
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }

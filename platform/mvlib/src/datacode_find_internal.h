@@ -88,7 +88,8 @@ struct TurnedView {
 
 // Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
 // histogram of its gradients' directions weighted by their magnitude; -1 without edges.
-double edgeAngle(const cv::Mat& window);
+// wholeBlocks: a large window shrunk by whole blocks of pixels (see datacode_edges.cpp).
+double edgeAngle(const cv::Mat& window, bool wholeBlocks = false);
 
 // cv::warpAffine(src, dst, forward, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE) of a
 // grey image, pixel for pixel, at a third of its cost.

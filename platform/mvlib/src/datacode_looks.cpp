@@ -207,14 +207,15 @@ bool confirmFallback(Symbol* s)
 
 namespace {
 
-// The dominant edge direction of win, measured once for the view.
-double viewAngle(const cv::Mat& win, TurnedView& v)
+// The dominant edge direction of win, measured once for the view (by whole blocks for a
+// Data Matrix, see edgeAngle).
+double viewAngle(const cv::Mat& win, TurnedView& v, bool wholeBlocks)
 {
     if (!(v.angleSource == win.data && v.angleSize == win.size() && v.angleStep == win.step[0])) {
         v.angleSource = win.data;
         v.angleSize = win.size();
         v.angleStep = win.step[0];
-        v.angle = edgeAngle(win);
+        v.angle = edgeAngle(win, wholeBlocks);
     }
     return v.angle;
 }
@@ -223,7 +224,7 @@ double viewAngle(const cv::Mat& win, TurnedView& v)
 
 bool turnedByEdges(const cv::Mat& win, double degrees, TurnedView* view)
 {
-    const double angle = viewAngle(win, *view);
+    const double angle = viewAngle(win, *view, false);
     return angle >= degrees && angle <= 90 - degrees;
 }
 
@@ -235,7 +236,7 @@ void readZxingUpright(const cv::Mat& win, const Search& search, bool inverted, s
     TurnedView own;
     TurnedView& v = view ? *view : own;
     if (!(v.source && v.source == win.data && v.size == win.size() && v.step == win.step[0])) {
-        const double angle = viewAngle(win, v);
+        const double angle = viewAngle(win, v, search.kind == Kind::DataMatrix);
         v.turned = cv::Mat();
         v.back = cv::Mat();
         v.source = win.data;
