@@ -490,6 +490,39 @@ TEST(LinearCodes, WholePixelEanModulesGiveNoOtherDigits)
     }
 }
 
+// The same on a small canvas, as our scan lines and the rows see it: a clean symbol whose
+// edges, found from the smoothed gradient, come out up to a pixel off and read as other
+// digits, and a noisy one whose rows read other digits where our edges read nothing.
+// The symbols' levels lie where the edges are; each reads as its own text.
+TEST(LinearCodes, WholePixelEanModulesOnASmallCanvasReadAsThemselves)
+{
+    struct Case {
+        const char* text;
+        double noise;
+        unsigned seed;
+    };
+    for (const Case& c : {Case{"9434486387330", 0, 0}, Case{"8745030112164", 8, 89}}) {
+        cv::Mat img(120, 230, CV_8UC1, cv::Scalar(210));
+        lincodes::Look k;
+        k.module = 2.0;
+        k.height = 80;
+        k.cx = 115;
+        k.cy = 60;
+        k.quiet = 5;
+        lincodes::draw(img, lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, c.text), k);
+        lincodes::Look damage;
+        damage.noise = c.noise;
+        damage.seed = c.seed;
+        lincodes::degrade(img, damage);
+        Params p;
+        p.list = {{"element_size_min", mv::TupleValue(1.0)}, {"element_size_max", mv::TupleValue(32.0)}};
+        const Outcome o = readCodes(img, "EAN-13", p);
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.text;
+        EXPECT_EQ(o.texts, std::vector<std::string>{c.text});
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // Sharp upright RSS Expanded symbols whose modules are a whole number of pixels wide,
 // rows 34 modules high as printed, with little or no margin: the packaged decoder reads
 // none of these as they are, one row or stacked, the whole image or a candidate alone.

@@ -313,6 +313,16 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
     rr->module = module;
     if (ownEdgesReadOtherwise(el[used], *lo, *hi, module / cosA, text, s))
         return Check::Refused;
+    // Our edges can be a pixel off as the row is (see decodeLine) and read nothing or
+    // the same other digits: the line's levels must not read another text either.
+    if (used == 0 && eanOrUpc(s)) {
+        if (!binarised[1]) {
+            el[1] = binariseLevels(p, s);
+            binarised[1] = true;
+        }
+        if (ownEdgesReadOtherwise(el[1], *lo, *hi, module / cosA, text, s))
+            return Check::Refused;
+    }
     return wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module) ? Check::Accepted : Check::EndBars;
 }
 

@@ -323,13 +323,17 @@ ZXing::DecodeHints lineHints(const Settings& s, ZXing::Binarizer binarizer, int 
     return hints;
 }
 
+bool eanOrUpc(const Settings& s)
+{
+    using F = ZXing::BarcodeFormat;
+    return s.format == F::EAN13 || s.format == F::EAN8 || s.format == F::UPCA || s.format == F::UPCE;
+}
+
 bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
                            const Settings& s)
 {
-    using F = ZXing::BarcodeFormat;
     // (an add-on beside the symbol may lie beyond the span)
-    if ((s.format != F::EAN13 && s.format != F::EAN8 && s.format != F::UPCA && s.format != F::UPCE) ||
-        s.addOn != ZXing::EanAddOnSymbol::Ignore)
+    if (!eanOrUpc(s) || s.addOn != ZXing::EanAddOnSymbol::Ignore)
         return false;
     constexpr int kUp = 4;
     const double from = lo - 12 * module, to = hi + 12 * module;

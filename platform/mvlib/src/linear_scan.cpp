@@ -179,6 +179,20 @@ bool decodeLine(const Profile& p, int n, double lx, double ly, double ux, double
             if (bars >= smallestSymbol(s.format).bars) {
                 *hits = decodePackaged(el, n, s);
                 ++*decoderLines;
+                // Edges of modules of whole pixels on pixel middles come out of the
+                // smoothed gradient up to a pixel off, and an EAN or UPC symbol may read
+                // as other digits with a right check digit; the levels cross the mid grey
+                // on those middles, where the edges are. A line whose levels read another
+                // text reads nothing, by levels neither.
+                if (mode == 0 && eanOrUpc(s) && !hits->empty()) {
+                    const std::vector<Elem> levels = binariseLevels(p, s);
+                    for (const Hit& h : *hits)
+                        if (ownEdgesReadOtherwise(levels, std::min(h.start, h.end), std::max(h.start, h.end),
+                                                  h.module, h.text, s)) {
+                            hits->clear();
+                            return false;
+                        }
+                }
             }
         }
     }

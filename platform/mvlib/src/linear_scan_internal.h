@@ -206,6 +206,9 @@ double narrowWidth(const std::vector<Elem>& el, double a, double b);
 
 std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settings& s);
 
+// EAN-13, EAN-8, UPC-A or UPC-E.
+bool eanOrUpc(const Settings& s);
+
 // An EAN or UPC symbol whose modules are a whole number of pixels, its edges on pixel
 // middles, comes to the decoder's row as bars a pixel wider and spaces a pixel narrower
 // than they are (or the other way round): the decoder then reads other digits, one
