@@ -1,7 +1,8 @@
 // The dominant edge direction of a data code window at every kernel level against a
 // plain histogram of the documented bins (atan2f's whole degree modulo 90 of every
 // Sobel gradient of squared magnitude 1600 or more, summed in pixel order): edges at
-// every angle, axes and diagonals, blur, odd widths and windows shrunk before measuring.
+// every angle, axes and diagonals, blur, odd widths, windows shrunk before measuring and
+// thin ones that shrink to nothing.
 
 #include "datacode_find_internal.h"
 
@@ -28,6 +29,8 @@ double referenceAngle(const cv::Mat& window, bool wholeBlocks)
                        cv::Size(window.cols / s, window.rows / s), 0, 0, cv::INTER_AREA);
     } else if (longest > 320) {
         const double f = 256.0 / longest;
+        if (cvRound(window.cols * f) < 3 || cvRound(window.rows * f) < 3)
+            return -1; // no inner pixel once shrunk
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }
     double hist[90] = {0};
@@ -103,7 +106,8 @@ cv::Mat scene(const cv::Size& size, int kind, cv::RNG& rng)
 TEST(DataCodeEdges, EveryLevelMeasuresTheDocumentedDirection)
 {
     const cv::Size sizes[] = {{3, 3},     {9, 5},     {10, 40},    {17, 23},    {64, 48},     {131, 77},
-                              {320, 240}, {333, 200}, {600, 450}, {1000, 700}, {1200, 700}, {1100, 13}};
+                              {320, 240}, {333, 200}, {600, 450}, {1000, 700}, {1200, 700}, {1100, 13},
+                              {1100, 2}, {2, 900},  {700, 4}};
     cv::RNG rng(20261216);
     const mv::SimdLevel top = mv::simd_level();
     for (const cv::Size& size : sizes)

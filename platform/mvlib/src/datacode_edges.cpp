@@ -297,6 +297,10 @@ double edgeAngle(const cv::Mat& window, bool wholeBlocks)
         }
     } else if (longest > 320) {
         const double f = 256.0 / longest;
+        // A thin window shrinks to under three pixels across: no inner pixel, no edge (and
+        // under one, OpenCV's resize refuses it with an exception).
+        if (cvRound(window.cols * f) < 3 || cvRound(window.rows * f) < 3)
+            return -1;
         cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
     }
     // The 3x3 Sobel gradients of the inner pixels, exact in 16 bits, taken row by
