@@ -106,3 +106,21 @@ TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
         }
     }
 }
+
+// zxing-cpp reads a PDF417 from one side where it misses the other's guard, and then
+// places that side's corners at the origin, as for a symbol the image's edge cuts off.
+// On this label, among bars, rings and text, it read a whole symbol so, and wrong ("AA"):
+// where its rows end before the edge, such a read stands only where the library reads
+// the same text again from the pixels beside the side it saw.
+TEST(DatacodePhoto, OneSidedPdf417ReadOfAWholeSymbolIsReadAgainBeforeItStands)
+{
+    const char* const text = "A23-0917/500/2027-09-17";
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
+    writer.setMargin(0);
+    writer.setEccLevel(4);
+    const ZXing::BitMatrix m = writer.encode(text, 0, 0);
+    const dcphoto::Shot shot = dcphoto::shotOf(4726, m.width(), m.height());
+    const cv::Mat img = dcphoto::photo(m, shot);
+    for (const std::string& t : readWidened(img, Type::PDF417))
+        EXPECT_EQ(t, text) << shot.describe();
+}

@@ -52,11 +52,70 @@ ZXing::BarcodeFormat formatOf(Kind k)
     return ZXing::BarcodeFormat::None;
 }
 
+// Whether rows spread over the band from the side p-q to the far side pEnd-qEnd show
+// bars and spaces all the way: no run in a PDF417 row is longer than 8 modules, so a
+// stretch of a dozen modules without contrast in most rows is ground past the
+// symbol's end. The module is the middle of the first 8 runs from the side (the
+// start pattern's, or the stop pattern's seen from outside, mostly one module each).
+bool rowsRunToEdge(const cv::Mat& pixels, const cv::Point2d& p, const cv::Point2d& q, const cv::Point2d& pEnd,
+                   const cv::Point2d& qEnd)
+{
+    int rows = 0, plain = 0;
+    std::vector<int> v;
+    for (const double f : {0.2, 0.35, 0.5, 0.65, 0.8}) {
+        const cv::Point2d from = p + (q - p) * f, to = pEnd + (qEnd - pEnd) * f;
+        const int n = static_cast<int>(cv::norm(to - from));
+        if (n < 32)
+            continue;
+        v.resize(n);
+        for (int i = 0; i < n; ++i) {
+            const cv::Point2d t = from + (to - from) * (static_cast<double>(i) / n);
+            const int x = std::clamp(static_cast<int>(std::lround(t.x)), 0, pixels.cols - 1);
+            const int y = std::clamp(static_cast<int>(std::lround(t.y)), 0, pixels.rows - 1);
+            v[i] = pixels.at<std::uint8_t>(y, x);
+        }
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        const int thr = (*lo + *hi) / 2;
+        int i = 0;
+        while (i < n && v[i] > thr)
+            ++i;
+        std::vector<int> runs;
+        while (i < n && runs.size() < 8) {
+            const bool dark = v[i] <= thr;
+            int j = i;
+            while (j < n && (v[j] <= thr) == dark)
+                ++j;
+            runs.push_back(j - i);
+            i = j;
+        }
+        if (runs.size() < 8)
+            continue;
+        std::nth_element(runs.begin(), runs.begin() + 3, runs.end());
+        const int module = std::max(1, runs[3]);
+        const int w = 12 * module;
+        if (w >= n)
+            continue;
+        const auto head = std::minmax_element(v.begin(), v.begin() + std::min(n, 17 * module));
+        const int contrast = *head.second - *head.first;
+        ++rows;
+        for (int k = 0; k + w <= n; k += std::max(1, module / 2)) {
+            const auto win = std::minmax_element(v.begin() + k, v.begin() + k + w);
+            if ((*win.second - *win.first) * 4 < contrast) {
+                ++plain;
+                break;
+            }
+        }
+    }
+    return plain * 2 < rows || rows == 0;
+}
+
 // zxing-cpp reads a PDF417 whose stop (or start) pattern the image's edge cuts off
 // from the side it sees, and places the corners of the other side at the origin:
 // that side is taken to the image's edge, across the rows from the side seen
-// towards the symbol (the side of it that is darker, in the pixels as read).
-void completeCutSide(const cv::Mat& pixels, Symbol* s)
+// towards the symbol (the side of it that is darker, in the pixels as read). False
+// where its rows end in plain ground before the edge: then it read a whole symbol so,
+// having missed the guard of its other side (*seen: the two corners of the side seen).
+bool completeCutSide(const cv::Mat& pixels, Symbol* s, cv::Point2d seen[2])
 {
     cv::Point2d* c = s->corners;
     auto unset = [](const cv::Point2d& p) { return p.x == 0 && p.y == 0; };
@@ -66,11 +125,11 @@ void completeCutSide(const cv::Mat& pixels, Symbol* s)
     else if (unset(c[0]) && unset(c[3]) && !unset(c[1]) && !unset(c[2]))
         a = 1, b = 2;
     if (a < 0)
-        return;
+        return true;
     const cv::Point2d side = c[b] - c[a];
     const double len = cv::norm(side);
     if (len < 4)
-        return;
+        return true;
     cv::Point2d across(side.y / len, -side.x / len);
     const cv::Point2d mid = (c[a] + c[b]) * 0.5;
     auto meanAt = [&](const cv::Point2d& dir) {
@@ -96,8 +155,11 @@ void completeCutSide(const cv::Mat& pixels, Symbol* s)
         if (across.y < -1e-9) t = std::min(t, -p.y / across.y);
         return p + across * std::max(0.0, t);
     };
+    seen[0] = c[a];
+    seen[1] = c[b];
     c[a == 0 ? 1 : 0] = toEdge(c[a]);
     c[b == 3 ? 2 : 3] = toEdge(c[b]);
+    return rowsRunToEdge(pixels, c[a], c[b], c[a == 0 ? 1 : 0], c[b == 3 ? 2 : 3]);
 }
 
 // Whether a few rows spread over m already span `span` grey levels: then so does m, and
@@ -114,6 +176,38 @@ bool rowsSpan(const cv::Mat& m, int span)
         }
         if (hi - lo >= span)
             return true;
+    }
+    return false;
+}
+
+// Whether the library reads s's text again from the pixels between the side it saw alone
+// (seen, two corners) and the image's edge, or as far the other way across the rows (the
+// side's darker neighbourhood, which chose the way, may lie on the wrong one), each with a
+// margin of a tenth of its size.
+bool readAgain(const cv::Mat& pixels, const Symbol& s, const cv::Point2d seen[2], ZXing::DecodeHints hints)
+{
+    hints.setTryDownscale(false);
+    for (int way = 0; way < 2; ++way) {
+        std::vector<cv::Point2f> points;
+        for (const cv::Point2d& p : s.corners) {
+            // The corner as it is, or reflected through the nearer seen corner.
+            const cv::Point2d& q = cv::norm(p - seen[0]) < cv::norm(p - seen[1]) ? seen[0] : seen[1];
+            points.emplace_back(way == 0 ? p : 2 * q - p);
+        }
+        cv::Rect box = cv::boundingRect(points);
+        const int margin = std::max(box.width, box.height) / 10 + 2;
+        box = cv::Rect(box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin) &
+              cv::Rect(0, 0, pixels.cols, pixels.rows);
+        if (box.width < 8 || box.height < 8)
+            continue;
+        if (box.area() >= pixels.cols * pixels.rows)
+            return true;
+        const cv::Mat crop = pixels(box);
+        const ZXing::ImageView view(crop.ptr<std::uint8_t>(0), crop.cols, crop.rows, ZXing::ImageFormat::Lum,
+                                    static_cast<int>(crop.step[0]));
+        for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints))
+            if (r.isValid() && utf8ToLatin1(r.text()) == s.text)
+                return true;
     }
     return false;
 }
@@ -166,8 +260,13 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
         const auto& p = r.position();
         for (int i = 0; i < 4; ++i)
             s.corners[i] = cv::Point2d(p[i].x, p[i].y);
-        if (search.kind == Kind::PDF417)
-            completeCutSide(pixels, &s);
+        // The library also reads a whole symbol from one side where it misses the guard
+        // of the other, mostly right, but on a busy label wrong: where the rows end
+        // before the edge, the read stands only where the library reads the same text
+        // again from the pixels on one side of the side it saw.
+        cv::Point2d seen[2];
+        if (search.kind == Kind::PDF417 && !completeCutSide(pixels, &s, seen) && !readAgain(pixels, s, seen, hints))
+            continue;
         out->push_back(std::move(s));
     }
 }
