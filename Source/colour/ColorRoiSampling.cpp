@@ -57,6 +57,22 @@ int CColorRoiSampling::Prepare(CDetector* detector, const CTransformation* pose)
     return 0;
 }
 
+bool ColorSearchRoiBeyondImage(const CDetector* detector, int rows, int columns, const CTransformation* pose)
+{
+    const CRoi* stored = detector && detector->m_ppRoi && detector->m_nNumRoi > 0 ? detector->m_ppRoi[0] : nullptr;
+    std::unique_ptr<CRoi> moved;
+    switch (stored ? stored->GetType() : 0) {
+    case ROI_CIRCLE: moved.reset(new CRoi_Circle); break;
+    case ROI_RECTANGLE: moved.reset(new CRoi_Rectangle); break;
+    case ROI_ELLIPSE: moved.reset(new CRoi_Ellipse); break;
+    default: return false;
+    }
+    moved->Assign(stored, false);
+    static const CTransformation identity;
+    moved->Transform(pose ? pose : &identity);
+    return !moved->IsInsideImage(rows, columns);
+}
+
 int CColorRoiSampling::ScanLines()
 {
     FreeScanLines(m_pRows, m_pFirst, m_pLast);

@@ -136,6 +136,10 @@ void DeleteColorImage(CImage** image);
 // "Error: Initialize() failed!\n".
 CImage* NewColorImage(int rows, int columns, TColor model);
 
+// Whether the search region (slot 0), moved by the pose, reaches beyond an
+// image of that size: a run then samples nothing. A masked region never does.
+bool ColorSearchRoiBeyondImage(const CDetector* detector, int rows, int columns, const CTransformation* pose);
+
 // The checks every colour Execute makes before it samples: teach state, image
 // size, colour model, channels. 0, or -1 after the error line.
 int CheckColorImage(CDetector* detector, const CImage* image);

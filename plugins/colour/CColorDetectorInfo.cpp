@@ -1,5 +1,6 @@
 #include "CColorDetectorInfo.h"
 #include "ColorFormats.h"
+#include "ColorRoiSampling.h"
 
 #include "ByteForms.h"
 #include <InstanceSupport.h>
@@ -77,6 +78,7 @@ int CColorDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     if (!image)
         return 0;
     const int result = m_pAlgorithm->Execute(image, pose, timeLimit());
+    m_bRegionBeyondImage = result != 0 && ColorSearchRoiBeyondImage(m_pAlgorithm, image->m_nRows, image->m_nCols, pose);
     afterExecute(image, pose);
     const double score = m_pAlgorithm->m_dResult;
     const bool pass = m_pAlgorithm->m_bPass;

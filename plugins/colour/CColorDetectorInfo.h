@@ -54,6 +54,10 @@ public:
     void refreshSearchRoi(bool frameOnly);
     void updateMaskOverlay();
 
+    // The last run failed because its search region, where the run placed it,
+    // reached beyond the image: nothing was sampled.
+    bool regionBeyondImage() const { return m_bRegionBeyondImage; }
+
     // The algorithm's mark image and where it lies.
     virtual CImage* markImage() const = 0;
     virtual int markRow() const = 0;
@@ -105,6 +109,7 @@ protected:
     QString m_strTypeWord;
 
 private:
+    bool m_bRegionBeyondImage = false;
     void handOverRegion(CRoi* region, int index);
     void handOverUntransformed(CRoiUI* roi, int index, const CTransformation& pose);
     void updateResultBarRange();

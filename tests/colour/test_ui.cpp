@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QDomDocument>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -223,6 +224,40 @@ TEST(ZKColorAreaTabs, WriteIntoTheInstanceAndRerun)
     EXPECT_FALSE(area->m_pDetector->m_abChannelInvert[1]);
     EXPECT_EQ(entry.resultWidget(), nullptr);
     entry.disconnectSignal();
+}
+
+// A run that fails because the search region reaches beyond the image (a
+// region moved to the edge, or a smaller image opened) says why on the basic
+// tab; back inside the image the reason goes with the fail.
+TEST(ZKColorAreaTabs, RegionBeyondTheImageSaysSo)
+{
+    ensureFramework();
+    currentImage(qRgb(200, 50, 50));
+    auto* area = static_cast<CColorAreaDetectorInfo*>(CDalvin::getInstance()->addDetector(kArea, "Edge"));
+    ASSERT_NE(area, nullptr);
+    CColorAreaDetector entry;
+    auto* host = static_cast<CColorAreaDetectorWidget*>(entry.widget());
+    placeRegion(area, 20, 30, 5, 5);
+    area->onROIDataChanged();
+    entry.updateData(area);
+    QLabel* notice = host->basicTab()->notice();
+    EXPECT_TRUE(notice->isHidden());
+    placeRegion(area, 45, 30, 5, 5); // rows 40..50 of 48
+    area->onROIDataChanged();
+    EXPECT_FALSE(area->m_pDetector->m_bPass);
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("The search region reaches beyond the image")))
+        << notice->text().toStdString();
+    placeRegion(area, 20, 30, 5, 5);
+    area->onROIDataChanged();
+    EXPECT_TRUE(notice->isHidden());
+    // a failing range leaves no reason about the region
+    area->m_pDetector->m_afChannelMax[0] = 100.0f;
+    area->onROIDataChanged();
+    EXPECT_FALSE(area->m_pDetector->m_bPass);
+    EXPECT_TRUE(notice->isHidden());
+    entry.disconnectSignal();
+    CDalvin::getInstance()->removeDetector(CDalvin::getInstance()->activeJob()->indexOf(area));
 }
 
 // Showing a colour area detector and leaving it (another detector added)

@@ -160,6 +160,10 @@
         <translation>Einlernen</translation>
     </message>
     <message>
+        <source>m_The search region reaches beyond the image: nothing was searched. Move it into the image or make it smaller.</source>
+        <translation>Der Suchbereich reicht über das Bild hinaus: Es wurde nichts gesucht. Verschieben Sie ihn ins Bild oder verkleinern Sie ihn.</translation>
+    </message>
+    <message>
         <source>m_Threshold</source>
         <translation>Schwelle</translation>
     </message>

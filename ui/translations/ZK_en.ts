@@ -160,6 +160,10 @@
         <translation>Teach</translation>
     </message>
     <message>
+        <source>m_The search region reaches beyond the image: nothing was searched. Move it into the image or make it smaller.</source>
+        <translation>The search region reaches beyond the image: nothing was searched. Move it into the image or make it smaller.</translation>
+    </message>
+    <message>
         <source>m_Threshold</source>
         <translation>Threshold</translation>
     </message>

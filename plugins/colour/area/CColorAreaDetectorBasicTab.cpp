@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
+#include <QPalette>
 
 using namespace ZKUi;
 
@@ -25,16 +27,23 @@ CColorAreaDetectorBasicTab::CColorAreaDetectorBasicTab(QWidget* parent) : QWidge
     m_pObjectSize->disableScore(true);
     updateObjectSizeRange();
     m_pObjectSizeCheck = new QCheckBox(this);
+    m_pNotice = new QLabel(this);
+    m_pNotice->setWordWrap(true);
+    QPalette palette = m_pNotice->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_pNotice->setPalette(palette);
+    m_pNotice->hide();
     fw()->registerLanguageSwitch(this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pScoreThreshold, 0, 0, Qt::AlignTop);
     grid->addWidget(m_pObjectSize, 1, 0, Qt::AlignTop);
     grid->addWidget(m_pObjectSizeCheck, 1, 1, Qt::AlignBottom);
+    grid->addWidget(m_pNotice, 2, 0, 1, 2, Qt::AlignTop);
     // the ranges take most of the width: a range held at its narrowest form
     // spends three rows where one has the room
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(3, 1);
     connect(m_pScoreThreshold, &CDoubleThresholdF::dataChanged, this, &CColorAreaDetectorBasicTab::dataChanged);
     connect(m_pObjectSize, &CDoubleThreshold::dataChanged, this, &CColorAreaDetectorBasicTab::dataChanged);
     connect(m_pObjectSizeCheck, &QCheckBox::clicked, this, &CColorAreaDetectorBasicTab::onObjectSizeActive);
@@ -67,6 +76,8 @@ void CColorAreaDetectorBasicTab::updateData(CDetectorInfo* info, bool resultsOnl
     }
     const CDtc_ColorArea* d = area->m_pDetector;
     m_pScoreThreshold->setResult(float(d->m_dResult));
+    // A person sees a fail with a score of 0 and no reason otherwise.
+    m_pNotice->setVisible(area->regionBeyondImage());
     if (!resultsOnly) {
         m_pScoreThreshold->setValues(float(d->m_dResultMin), float(d->m_dResultMax), false);
         m_pScoreThreshold->setInvert(d->m_bResultInvert);
@@ -118,4 +129,6 @@ void CColorAreaDetectorBasicTab::reloadString()
     m_pObjectSize->setLabel(tr("m_Object size"), true);
     m_pObjectSize->setSuffix(tr("m_px"));
     m_pObjectSizeCheck->setText(tr("m_Active"));
+    m_pNotice->setText(tr("m_The search region reaches beyond the image: nothing was searched. Move it into the "
+                          "image or make it smaller."));
 }

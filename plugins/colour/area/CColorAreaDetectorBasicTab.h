@@ -10,6 +10,7 @@ class CDetectorInfo;
 class CDoubleThreshold;
 class CDoubleThresholdF;
 class QCheckBox;
+class QLabel;
 
 class ZK_EXPORT CColorAreaDetectorBasicTab : public QWidget, public ITranslatable
 {
@@ -27,6 +28,8 @@ public:
     CDoubleThresholdF* scoreThreshold() const { return m_pScoreThreshold; }
     CDoubleThreshold* objectSize() const { return m_pObjectSize; }
     QCheckBox* objectSizeCheck() const { return m_pObjectSizeCheck; }
+    // Why the last run sampled nothing, when it did not (hidden otherwise).
+    QLabel* notice() const { return m_pNotice; }
 
 signals:
     void dataChanged();
@@ -41,6 +44,7 @@ private:
     CDoubleThresholdF* m_pScoreThreshold;
     CDoubleThreshold* m_pObjectSize;
     QCheckBox* m_pObjectSizeCheck;
+    QLabel* m_pNotice;
     CDetectorInfo* m_pDetectorInfo = nullptr;
     // The instance's object sizes and what the widget shows of them: a size
     // outside the widget's range (-1, no upper limit) is shown clamped and
