@@ -260,6 +260,39 @@ TEST(ZKColorAreaTabs, RegionBeyondTheImageSaysSo)
     CDalvin::getInstance()->removeDetector(CDalvin::getInstance()->activeJob()->indexOf(area));
 }
 
+// The value's and the list's result pages give the same reason for a run
+// whose region reaches beyond the image, and drop it once the region is back.
+TEST(ZKResultPages, RegionBeyondTheImageSaysSo)
+{
+    ensureFramework();
+    currentImage(qRgb(200, 50, 50));
+    CDalvin* fw = CDalvin::getInstance();
+    CColorValueResultWidget valuePage;
+    CColorListResultWidget listPage;
+    const struct
+    {
+        QString id;
+        QWidget* page;
+        QLabel* notice;
+    } cases[] = {{kValue, &valuePage, valuePage.notice()}, {kList, &listPage, listPage.notice()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        auto* info = static_cast<CColorDetectorInfo*>(fw->addDetector(c.id, "Edge"));
+        ASSERT_NE(info, nullptr);
+        auto* page = dynamic_cast<CResultUI*>(c.page);
+        ASSERT_NE(page, nullptr);
+        for (const auto& step : {std::make_pair(20.0, false), std::make_pair(45.0, true), std::make_pair(20.0, false)}) {
+            placeRegion(info, step.first, 30, 5, 5); // at row 45: rows 40..50 of 48
+            info->onROIDataChanged();
+            page->updateResultData(info);
+            EXPECT_EQ(c.notice->isHidden(), !step.second) << "region at row " << step.first;
+        }
+        EXPECT_TRUE(c.notice->text().startsWith(QStringLiteral("The search region reaches beyond the image")))
+            << c.notice->text().toStdString();
+        fw->removeDetector(fw->activeJob()->indexOf(info));
+    }
+}
+
 // Showing a colour area detector and leaving it (another detector added)
 // keeps object sizes the widget cannot show: -1 is "no upper limit", not
 // the image's pixel count; a size the user sets is written.

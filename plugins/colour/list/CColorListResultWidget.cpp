@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 
 using namespace ZKUi;
 
@@ -50,6 +51,13 @@ CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullpt
     grid->addWidget(pair(m_pDistanceLabel, m_pDistanceEdit), 0, 1);
     for (int i = 0; i < 4; ++i)
         grid->addWidget(m_ChannelWidgets[i], 1 + i / 2, i % 2);
+    m_pNotice = new QLabel(this);
+    m_pNotice->setWordWrap(true);
+    QPalette palette = m_pNotice->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_pNotice->setPalette(palette);
+    m_pNotice->hide();
+    grid->addWidget(m_pNotice, 3, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     fw()->registerLanguageSwitch(this);
     reloadString();
@@ -67,6 +75,8 @@ void CColorListResultWidget::updateResultData(CDetectorInfo* info)
     if (!list)
         return;
     const CDtc_ColorList* d = list->m_pDetector;
+    // A person sees a fail with index -1 and no reason otherwise.
+    m_pNotice->setVisible(list->regionBeyondImage());
     const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
     const QColor colour = list->resultColour();
     m_pResultIndexEdit->setText(QString::number(colour.isValid() ? d->m_nResultIndex + 1 : -1));
@@ -97,6 +107,8 @@ void CColorListResultWidget::reloadString()
 {
     m_pResultIndexLabel->setText(tr("m_Result index"));
     m_pDistanceLabel->setText(tr("m_Color distance"));
+    m_pNotice->setText(tr("m_The search region reaches beyond the image: nothing was searched. Move it into the "
+                          "image or make it smaller."));
     for (CListChannelWidget* row : qAsConst(m_ChannelWidgets)) {
         row->setLabelText(CColorSpecific::getMeanResultChannelString(row->channel()));
         if (!row->isEnabled())

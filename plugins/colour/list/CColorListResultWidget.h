@@ -26,6 +26,8 @@ public:
     const QList<CListChannelWidget*>& channelWidgets() const { return m_ChannelWidgets; }
     QString indexText() const;
     QString distanceText() const;
+    // Why the last run sampled nothing, when it did not (hidden otherwise).
+    QLabel* notice() const { return m_pNotice; }
 
 private:
     QList<CListChannelWidget*> m_ChannelWidgets;
@@ -33,4 +35,5 @@ private:
     QLineEdit* m_pResultIndexEdit;
     QLabel* m_pDistanceLabel;
     QLineEdit* m_pDistanceEdit;
+    QLabel* m_pNotice;
 };

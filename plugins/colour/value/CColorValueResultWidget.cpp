@@ -11,6 +11,8 @@
 #include <Roi.h>
 
 #include <QGridLayout>
+#include <QLabel>
+#include <QPalette>
 
 #include <vector>
 
@@ -30,6 +32,13 @@ CColorValueResultWidget::CColorValueResultWidget(QWidget* parent) : QWidget(pare
         m_lstChannelWidgets.append(row);
         grid->addWidget(row, i / 2, i % 2);
     }
+    m_pNotice = new QLabel(this);
+    m_pNotice->setWordWrap(true);
+    QPalette palette = m_pNotice->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    m_pNotice->setPalette(palette);
+    m_pNotice->hide();
+    grid->addWidget(m_pNotice, 2, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     fw()->registerLanguageSwitch(this);
     reloadString();
@@ -43,6 +52,8 @@ void CColorValueResultWidget::updateResultData(CDetectorInfo* info)
     if (!value)
         return;
     const CDtc_ColorValue* d = value->m_pDetector;
+    // A person sees a fail with means of nothing and no reason otherwise.
+    m_pNotice->setVisible(value->regionBeyondImage());
     const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
     for (int i = 0; i < m_lstChannelWidgets.size(); ++i) {
         CChannelWidget* row = m_lstChannelWidgets[i];
@@ -68,6 +79,8 @@ QList<int> CColorValueResultWidget::getResultParamStrings(QString&) { return QLi
 
 void CColorValueResultWidget::reloadString()
 {
+    m_pNotice->setText(tr("m_The search region reaches beyond the image: nothing was searched. Move it into the "
+                          "image or make it smaller."));
     for (CChannelWidget* row : qAsConst(m_lstChannelWidgets)) {
         row->setChannelName(CColorSpecific::getMeanResultChannelString(row->channel()));
         if (!row->isEnabled())

@@ -10,6 +10,7 @@
 
 class CChannelWidget;
 class CDetectorInfo;
+class QLabel;
 
 class ZK_EXPORT CColorValueResultWidget : public QWidget, public CResultUI, public ITranslatable
 {
@@ -21,7 +22,10 @@ public:
     QList<int> getResultParamStrings(QString& text) override;
     void reloadString() override;
     const QList<CChannelWidget*>& channelWidgets() const { return m_lstChannelWidgets; }
+    // Why the last run sampled nothing, when it did not (hidden otherwise).
+    QLabel* notice() const { return m_pNotice; }
 
 private:
     QList<CChannelWidget*> m_lstChannelWidgets;
+    QLabel* m_pNotice;
 };
