@@ -1,4 +1,5 @@
 #include "CColorAreaDetectorBasicTab.h"
+#include "DetectorPage.h"
 #include "CColorAreaDetectorInfo.h"
 #include "ColorUiCommon.h"
 
@@ -27,12 +28,7 @@ CColorAreaDetectorBasicTab::CColorAreaDetectorBasicTab(QWidget* parent) : QWidge
     m_pObjectSize->disableScore(true);
     updateObjectSizeRange();
     m_pObjectSizeCheck = new QCheckBox(this);
-    m_pNotice = new QLabel(this);
-    m_pNotice->setWordWrap(true);
-    QPalette palette = m_pNotice->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    m_pNotice->setPalette(palette);
-    m_pNotice->hide();
+    m_pNotice = PluginKit::noteLabel(this);
     fw()->registerLanguageSwitch(this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_pScoreThreshold, 0, 0, Qt::AlignTop);

@@ -1,4 +1,5 @@
 #include "CColorListResultWidget.h"
+#include "DetectorPage.h"
 #include "CListChannelWidget.h"
 #include "CColorListDetectorInfo.h"
 #include "ColorUiCommon.h"
@@ -51,12 +52,7 @@ CColorListResultWidget::CColorListResultWidget(QWidget* parent) : QWidget(nullpt
     grid->addWidget(pair(m_pDistanceLabel, m_pDistanceEdit), 0, 1);
     for (int i = 0; i < 4; ++i)
         grid->addWidget(m_ChannelWidgets[i], 1 + i / 2, i % 2);
-    m_pNotice = new QLabel(this);
-    m_pNotice->setWordWrap(true);
-    QPalette palette = m_pNotice->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    m_pNotice->setPalette(palette);
-    m_pNotice->hide();
+    m_pNotice = PluginKit::noteLabel(this);
     grid->addWidget(m_pNotice, 3, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     fw()->registerLanguageSwitch(this);

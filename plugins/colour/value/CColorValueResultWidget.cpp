@@ -1,4 +1,5 @@
 #include "CColorValueResultWidget.h"
+#include "DetectorPage.h"
 #include "CChannelWidget.h"
 #include "CColorValueDetectorInfo.h"
 #include "ColorUiCommon.h"
@@ -32,12 +33,7 @@ CColorValueResultWidget::CColorValueResultWidget(QWidget* parent) : QWidget(pare
         m_lstChannelWidgets.append(row);
         grid->addWidget(row, i / 2, i % 2);
     }
-    m_pNotice = new QLabel(this);
-    m_pNotice->setWordWrap(true);
-    QPalette palette = m_pNotice->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    m_pNotice->setPalette(palette);
-    m_pNotice->hide();
+    m_pNotice = PluginKit::noteLabel(this);
     grid->addWidget(m_pNotice, 2, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     fw()->registerLanguageSwitch(this);

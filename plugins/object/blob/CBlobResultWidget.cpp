@@ -1,4 +1,5 @@
 #include "CBlobResultWidget.h"
+#include "DetectorPage.h"
 
 #include "BlobUiSupport.h"
 #include "CBlobDetectorInfo.h"
@@ -53,12 +54,7 @@ CBlobResultWidget::CBlobResultWidget(QWidget* parent) : QWidget(parent), m_pColu
     auto* box = new QHBoxLayout();
     box->addWidget(m_pCaption, 0, Qt::AlignLeft);
     box->addWidget(m_pCount, 1, Qt::AlignLeft);
-    m_pNotice = new QLabel(this);
-    m_pNotice->setWordWrap(true);
-    QPalette palette = m_pNotice->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    m_pNotice->setPalette(palette);
-    m_pNotice->hide();
+    m_pNotice = PluginKit::noteLabel(this);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(20, 0, 0, 0);
     grid->addLayout(box, 0, 0, Qt::AlignLeft);
