@@ -1,6 +1,5 @@
 #include "AlignmentInstanceSupport.h"
 
-#include <QPointF>
 #include <cmath>
 
 #include "ByteForms.h"
@@ -179,50 +178,6 @@ void reportRun(CDetectorInfo* info, bool pass)
     if (CJob* job = frameworkJob())
         if (job->indexOf(info) >= 0)
             CDalvin::getInstance()->onExecutionCompleted(job->indexOf(info) + 1, pass);
-}
-
-namespace {
-// Corners of a region's rotated rectangle, pulled in by `inset` pixels.
-QList<QPointF> cornersOf(const CRoi* roi, double inset)
-{
-    const double hh = qMax(0.0, roi->GetHalfHeight() - inset), hw = qMax(0.0, roi->GetHalfWidth() - inset);
-    const double c = std::cos(roi->GetAngle()), s = std::sin(roi->GetAngle());
-    QList<QPointF> out; // (column, row)
-    for (const double dr : {-hh, hh})
-        for (const double dc : {-hw, hw})
-            out << QPointF(roi->GetCenterCol() + dr * s + dc * c, roi->GetCenterRow() + dr * c - dc * s);
-    return out;
-}
-} // namespace
-
-bool teachInsideSearch(const CRoi* search, const CRoi* teach)
-{
-    if (!search || !teach)
-        return false;
-    for (const QPointF& p : cornersOf(teach, 0.5)) {
-        bool inside = false;
-        if (search->Contains(p.y(), p.x(), &inside) != 0 || !inside)
-            return false;
-    }
-    return true;
-}
-
-void growSearchToHold(CRoi* search, const CRoi* teach)
-{
-    if (!search || !teach)
-        return;
-    double r0 = 0, r1 = 0, c0 = 0, c1 = 0, tr0 = 0, tr1 = 0, tc0 = 0, tc1 = 0;
-    search->GetBoundingBox(&r0, &r1, &c0, &c1);
-    teach->GetBoundingBox(&tr0, &tr1, &tc0, &tc1);
-    r0 = std::floor(qMin(r0, tr0)) - 1;
-    r1 = std::ceil(qMax(r1, tr1)) + 1;
-    c0 = std::floor(qMin(c0, tc0)) - 1;
-    c1 = std::ceil(qMax(c1, tc1)) + 1;
-    search->m_dCenterRow = (r0 + r1) / 2;
-    search->m_dCenterCol = (c0 + c1) / 2;
-    search->m_dHalfHeight = (r1 - r0) / 2;
-    search->m_dHalfWidth = (c1 - c0) / 2;
-    search->m_dAngle = 0.0;
 }
 
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm)

@@ -47,12 +47,6 @@ QList<CMapValue::Rule> commonRules();
 // its list index; refused regions are deleted.
 void handOverAllRegions(CImageWidgetOverlay* overlay, CAlignment* algorithm);
 
-// The teach region lies inside the search region (half a pixel of slack):
-// a pattern taught outside can only be found somewhere else.
-bool teachInsideSearch(const CRoi* search, const CRoi* teach);
-// The search region grown, axis-parallel, to the box that holds both.
-void growSearchToHold(CRoi* search, const CRoi* teach);
-
 // A finished run of `info` counted and told to the framework (job list
 // colours, pass summary, result view).
 void reportRun(CDetectorInfo* info, bool pass);

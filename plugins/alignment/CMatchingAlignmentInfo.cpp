@@ -425,7 +425,7 @@ bool CMatchingAlignmentInfo::teachOutsideSearch() const
 {
     const CRoi* search = m_pBase->GetRoi(0);
     const CRoi* teach = m_pBase->GetRoi(1);
-    return search && teach && !AlignmentSupport::teachInsideSearch(search, teach);
+    return search && teach && !PluginKit::teachInsideSearch(search, teach);
 }
 
 void CMatchingAlignmentInfo::searchOnCurrentImage()
@@ -441,7 +441,7 @@ void CMatchingAlignmentInfo::searchOnCurrentImage()
         teachInternal();
     if (!m_pBase->m_bTaught)
         return;
-    if (!AlignmentSupport::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
+    if (!PluginKit::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
         // The taught place cannot be found there: whatever matched would be
         // something else. No result, no pass, no pose.
         CLogger::logMessage(QStringLiteral("Alignment: teach region not inside the search region; not searched"),
@@ -488,7 +488,7 @@ bool CMatchingAlignmentInfo::teachFromCurrentImage()
     // The reference is where the search finds the taught feature on the image
     // it was taught on: there the alignment reports no move, whatever point of
     // the pattern the search reports.
-    if (m_pBase->m_bTaught && AlignmentSupport::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
+    if (m_pBase->m_bTaught && PluginKit::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
         m_pBase->Execute(image.get(), 0);
         if (m_pBase->m_bPass && *m_results.instances > 0) {
             m_pBase->m_TeachPose.m_dRow = *m_results.row;
@@ -680,23 +680,11 @@ void CMatchingAlignmentInfo::onPatternChanged(CImageWidgetOverlay*)
 
 void CMatchingAlignmentInfo::holdTeachInSearch()
 {
-    CRoiUI* searchRoi = m_pImageWidgetOverlay->roiAt(0);
-    const CRoi* teach = m_pBase->GetRoi(1);
-    std::unique_ptr<CRoi> search(CDalvinUtils::convertRoi(searchRoi));
-    if (!teach || !search || AlignmentSupport::teachInsideSearch(search.get(), teach))
+    if (!CMatchingInstance::holdTeachInSearch(m_pBase->GetRoi(1)))
         return;
-    // A teach region dragged out of the search region takes the search
-    // region with it: the taught place stays one the search can find.
-    AlignmentSupport::growSearchToHold(search.get(), teach);
-    const bool blocked = searchRoi->blockSignals(true);
-    searchRoi->setFromRoi(search.get());
-    searchRoi->setROICordinates();
-    searchRoi->blockSignals(blocked);
-    CRoi* region = CDalvinUtils::convertRoi(searchRoi);
+    CRoi* region = CDalvinUtils::convertRoi(m_pImageWidgetOverlay->roiAt(0));
     if (region && m_pBase->SetRoi(region, 0) != 0)
         delete region;
-    CLogger::logMessage(QStringLiteral("Alignment: search region grown to hold the teach region"), QStringLiteral("LOG_INFO"));
-    m_pImageWidgetOverlay->update();
 }
 
 void CMatchingAlignmentInfo::onROIShapeChanged(unsigned char code)

@@ -2,16 +2,66 @@
 
 #include "CMatchingOverlay.h"
 
+#include <CDalvinUtils.h>
 #include <CLogger.h>
 #include <CResultBar.h>
 #include <CRoiUI.h>
 #include <Image.h>
+#include <Roi.h>
 
 #include <QImage>
+#include <QList>
+#include <QPointF>
 
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace PluginKit {
+
+namespace {
+// Corners of a region's rotated rectangle, pulled in by `inset` pixels.
+QList<QPointF> cornersOf(const CRoi* roi, double inset)
+{
+    const double hh = qMax(0.0, roi->GetHalfHeight() - inset), hw = qMax(0.0, roi->GetHalfWidth() - inset);
+    const double c = std::cos(roi->GetAngle()), s = std::sin(roi->GetAngle());
+    QList<QPointF> out; // (column, row)
+    for (const double dr : {-hh, hh})
+        for (const double dc : {-hw, hw})
+            out << QPointF(roi->GetCenterCol() + dr * s + dc * c, roi->GetCenterRow() + dr * c - dc * s);
+    return out;
+}
+} // namespace
+
+bool teachInsideSearch(const CRoi* search, const CRoi* teach)
+{
+    if (!search || !teach)
+        return false;
+    for (const QPointF& p : cornersOf(teach, 0.5)) {
+        bool inside = false;
+        if (search->Contains(p.y(), p.x(), &inside) != 0 || !inside)
+            return false;
+    }
+    return true;
+}
+
+void growSearchToHold(CRoi* search, const CRoi* teach)
+{
+    if (!search || !teach)
+        return;
+    double r0 = 0, r1 = 0, c0 = 0, c1 = 0, tr0 = 0, tr1 = 0, tc0 = 0, tc1 = 0;
+    search->GetBoundingBox(&r0, &r1, &c0, &c1);
+    teach->GetBoundingBox(&tr0, &tr1, &tc0, &tc1);
+    r0 = std::floor(qMin(r0, tr0)) - 1;
+    r1 = std::ceil(qMax(r1, tr1)) + 1;
+    c0 = std::floor(qMin(c0, tc0)) - 1;
+    c1 = std::ceil(qMax(c1, tc1)) + 1;
+    search->m_dCenterRow = (r0 + r1) / 2;
+    search->m_dCenterCol = (c0 + c1) / 2;
+    search->m_dHalfHeight = (r1 - r0) / 2;
+    search->m_dHalfWidth = (c1 - c0) / 2;
+    search->m_dAngle = 0.0;
+}
 
 CMatchingInstance::CMatchingInstance(const QString& id) : CDetectorInfo(id) {}
 
@@ -59,6 +109,23 @@ void CMatchingInstance::dropMaskUnlessFree()
     CRoiUI* teach = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->roiAt(1) : nullptr;
     if (teach && teach->getPurpose() == 0 && teach->getShape() != 0x30)
         m_pImageWidgetOverlay->setOverlayMaskImage(QImage(), false);
+}
+
+bool CMatchingInstance::holdTeachInSearch(const CRoi* teach)
+{
+    CRoiUI* searchRoi = m_pImageWidgetOverlay ? m_pImageWidgetOverlay->roiAt(0) : nullptr;
+    std::unique_ptr<CRoi> search(CDalvinUtils::convertRoi(searchRoi));
+    if (!teach || !search || teachInsideSearch(search.get(), teach))
+        return false;
+    growSearchToHold(search.get(), teach);
+    const bool blocked = searchRoi->blockSignals(true);
+    searchRoi->setFromRoi(search.get());
+    searchRoi->setROICordinates();
+    searchRoi->blockSignals(blocked);
+    CLogger::logMessage(QStringLiteral("%1: search region grown to hold the teach region").arg(m_strName),
+                        QStringLiteral("LOG_INFO"));
+    m_pImageWidgetOverlay->update();
+    return true;
 }
 
 } // namespace PluginKit

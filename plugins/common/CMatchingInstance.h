@@ -10,11 +10,18 @@
 #include <QtGlobal>
 
 class CImage;
+class CRoi;
 class QObject;
 
 namespace PluginKit {
 
 class CMatchingOverlay;
+
+// The teach region lies inside the search region (half a pixel of slack): a
+// pattern taught outside can only be found somewhere else.
+bool teachInsideSearch(const CRoi* search, const CRoi* teach);
+// The search region grown, axis-parallel, to the box that holds both.
+void growSearchToHold(CRoi* search, const CRoi* teach);
 
 // The algorithm's result members that both families read, whichever
 // algorithm it is; each family's instance adds its own behind them.
@@ -62,6 +69,11 @@ protected:
     void showPassRange(double min, double max);
     // A teach region that is no free shape carries no mask.
     void dropMaskUnlessFree();
+    // A teach region (in the overlay's frame) dragged out of the overlay's
+    // search region (place 0) takes the search region with it, so that the
+    // taught place stays one the search can find. Without signals: true when
+    // the search region grew and is to be handed to the algorithm.
+    bool holdTeachInSearch(const CRoi* teach);
 };
 
 } // namespace PluginKit

@@ -16,6 +16,8 @@
 #include <CSensor.h>
 #include <Dtc_Blob.h>
 #include <Dtc_Caliper.h>
+#include <Dtc_Correlation3.h>
+#include <Dtc_ShapeMatching.h>
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -260,6 +262,101 @@ TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     EXPECT_NEAR(after.edgeRow, before.edgeRow, 0.01);
     EXPECT_NEAR(after.pose.m_dRow, before.pose.m_dRow, 0.01);
     EXPECT_NEAR(after.pose.m_dCol, before.pose.m_dCol, 0.01);
+}
+
+namespace {
+
+// What a matching detector (correlation or shape) last found.
+struct Match
+{
+    bool pass = false;
+    int instances = -1;
+    double row = 0, col = 0, deltaRow = 0, deltaCol = 0;
+};
+
+template <class D>
+Match matchOf(const D* d)
+{
+    return {d->m_bPass, d->m_nNumInstances, d->m_dRow, d->m_dColumn, d->m_dDeltaRow, d->m_dDeltaColumn};
+}
+
+Match matchOf(CDetectorInfo* info)
+{
+    if (auto* c = dynamic_cast<CDtc_Correlation3*>(info->detector()))
+        return matchOf(c);
+    if (auto* s = dynamic_cast<CDtc_ShapeMatching*>(info->detector()))
+        return matchOf(s);
+    return {};
+}
+
+} // namespace
+
+// A matching detector's pattern region dragged onto the left round hole, out
+// of its search region, takes the search region with it: the run finds the
+// hole where it was taught, not the best look-alike inside the search region
+// as it was (the slot, 135 px away). A second one's search region dragged off
+// its pattern region is not searched and fails, and its page says why. Saved,
+// closed and opened again, both give what the session gave.
+TEST_F(AlignmentWindowPath, MatchingDetectorsFindThePatternWhereItWasTaught)
+{
+    const QString note = QStringLiteral(
+        "The pattern region reaches out of the search region: not searched. Move it inside, or widen the search region.");
+    auto noteShown = [this] {
+        for (QLabel* label : fw->currentToolEntry()->resultWidget()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral("search region")))
+                return label->text();
+        return QString();
+    };
+    for (const QString& id :
+         {QStringLiteral("Navigatable.Detector.PatternMatching"), QStringLiteral("Navigatable.Detector.Contour")}) {
+        SCOPED_TRACE(id.toStdString());
+        CMainWindow* win = startProgram();
+        ASSERT_NE(win, nullptr);
+        CDetectorInfo* held = addFromToolList(win, id);
+        ASSERT_NE(held, nullptr);
+        dragRegionTo(win, held, 1, 180, 200);
+        CDetectorInfo* left = addFromToolList(win, id);
+        ASSERT_NE(left, nullptr);
+        dragRegionTo(win, left, 1, 180, 200);
+        dragRegionTo(win, left, 0, 300, 420, 60);
+        EXPECT_EQ(noteShown(), note);
+        win->onRunJob();
+        QApplication::processEvents();
+        const Match found = matchOf(held), missed = matchOf(left);
+        EXPECT_TRUE(found.pass);
+        EXPECT_GE(found.instances, 1);
+        EXPECT_NEAR(found.row, 180.0, 1.0);
+        EXPECT_NEAR(found.col, 200.0, 1.0);
+        EXPECT_NEAR(found.deltaRow, 0.0, 1.0);
+        EXPECT_NEAR(found.deltaCol, 0.0, 1.0);
+        EXPECT_FALSE(missed.pass);
+        EXPECT_EQ(missed.instances, 0);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("held.zjob"));
+        QStringList messages;
+        ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onSaveJobAs(); }))
+            << messages.join(" | ").toStdString();
+        EXPECT_TRUE(win->close());
+        win = startProgram();
+        ASSERT_NE(win, nullptr);
+        ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onOpenJob(); }))
+            << messages.join(" | ").toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        win->onRunJob();
+        QApplication::processEvents();
+        CJob* job = fw->activeJob();
+        ASSERT_EQ(job->detectorCount(), 2);
+        const Match again = matchOf(job->detectorInfoAt(0)), missedAgain = matchOf(job->detectorInfoAt(1));
+        EXPECT_EQ(again.pass, found.pass);
+        EXPECT_NEAR(again.row, found.row, 0.01);
+        EXPECT_NEAR(again.col, found.col, 0.01);
+        EXPECT_FALSE(missedAgain.pass);
+        EXPECT_EQ(missedAgain.instances, 0);
+        ASSERT_TRUE(fw->setCurrentDetector(1));
+        QApplication::processEvents();
+        EXPECT_EQ(noteShown(), note);
+    }
 }
 
 namespace {

@@ -504,6 +504,10 @@
         <translation>Der Suchbereich reicht über das Bild hinaus: Es wurde nichts gesucht. Verschieben Sie ihn ins Bild oder verkleinern Sie ihn.</translation>
     </message>
     <message>
+        <source>m_The pattern region reaches out of the search region: not searched. Move it inside, or widen the search region.</source>
+        <translation>Der Musterbereich ragt aus dem Suchbereich heraus: Es wurde nicht gesucht. Schieben Sie ihn hinein oder vergrößern Sie den Suchbereich.</translation>
+    </message>
+    <message>
         <source>m_Off</source>
         <translation>Aus</translation>
     </message>

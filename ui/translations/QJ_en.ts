@@ -504,6 +504,10 @@
         <translation>The search region reaches beyond the image: nothing was searched. Move it into the image or make it smaller.</translation>
     </message>
     <message>
+        <source>m_The pattern region reaches out of the search region: not searched. Move it inside, or widen the search region.</source>
+        <translation>The pattern region reaches out of the search region: not searched. Move it inside, or widen the search region.</translation>
+    </message>
+    <message>
         <source>m_Off</source>
         <translation>Off</translation>
     </message>

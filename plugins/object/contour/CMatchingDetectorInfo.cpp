@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <cstring>
+#include <memory>
 #include <AngleUnits.h>
 
 namespace {
@@ -357,7 +358,13 @@ void CMatchingDetectorInfo::onPatternChanged(CImageWidgetOverlay*)
     CMatchingImageWidgetOverlay* o = matchingOverlay();
     if (!o) return;
     CTransformation pose = jobPose();
-    if (CRoiUI* teach = o->roiAt(1)) teach->setROICordinates();
+    if (CRoiUI* teach = o->roiAt(1)) {
+        teach->setROICordinates();
+        // Both overlay regions stand in the job's frame: the grown search
+        // region goes to the algorithm with the pose undone, as a drag does.
+        std::unique_ptr<CRoi> shown(CDalvinUtils::convertRoi(teach));
+        if (holdTeachInSearch(shown.get())) handOverPlace(0, pose, true, false);
+    }
     handOverPlace(1, pose, true, false);
     m_CurrentTransformation = pose;
     m_pAlgorithm->m_TeachPose = pose;
@@ -451,7 +458,16 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
         reportTeach(m_pAlgorithm->m_bTaught);
         if (!m_pAlgorithm->m_bTaught) return 0;
     }
-    const int result = m_pAlgorithm->Execute(image, pose, 0);
+    int result = 0;
+    if (teachOutsideSearch()) {
+        // The taught place cannot be found there: whatever matched would be
+        // something else. No result, no pass.
+        CLogger::logMessage(QStringLiteral("%1: teach region not inside the search region; not searched").arg(m_strName),
+                            QStringLiteral("LOG_INFO"));
+        m_pAlgorithm->ResetResults();
+    } else {
+        result = m_pAlgorithm->Execute(image, pose, 0);
+    }
     const double score = m_pAlgorithm->m_dResult;
     const bool pass = m_pAlgorithm->m_bPass;
     if (logsRuns()) {
@@ -466,6 +482,13 @@ int CMatchingDetectorInfo::executeOnImage(CImage* image, CTransformation* pose)
     CDalvin::getInstance()->onExecutionCompleted(o ? o->getROINumber().toInt() : 0, pass);
     updateContextResultAndStatics();
     return result;
+}
+
+bool CMatchingDetectorInfo::teachOutsideSearch() const
+{
+    CRoi* search = m_pAlgorithm->GetRoi(0);
+    CRoi* teach = m_pAlgorithm->GetRoi(1);
+    return m_pAlgorithm->m_bTaught && search && teach && !PluginKit::teachInsideSearch(search, teach);
 }
 
 void CMatchingDetectorInfo::updateResult()

@@ -76,6 +76,9 @@ public:
         double* scale; // null for the correlation
     };
     const Results& results() const { return m_results; }
+    // Taught, with the teach region reaching out of the search region: the
+    // taught place cannot be found, so a run does not search.
+    bool teachOutsideSearch() const;
 
     void onROIDataChanged(unsigned char code) override;
     void onPatternChanged(CImageWidgetOverlay* overlay) override;

@@ -1,6 +1,7 @@
 #include "CMatchingResultWidget.h"
 
 #include "CMatchingDetectorInfo.h"
+#include "DetectorPage.h"
 #include "MatchingUiSupport.h"
 
 #include <CJob.h>
@@ -18,6 +19,8 @@ CMatchingResultWidget::CMatchingResultWidget(QWidget* parent, bool contour) : QW
     else
         m_keys = {"m_PositionX", "m_PositionY", "m_Delta pos.X", "m_Delta pos.Y", "m_Direction", "m_Angle", "m_Delta angle"};
     auto* grid = new QGridLayout(this);
+    m_pNote = PluginKit::noteLabel(this);
+    grid->addWidget(m_pNote, 0, 0, 1, 4);
     for (int i = 0; i < m_keys.size(); ++i) {
         auto* label = new QLabel(this);
         auto* value = new QLineEdit(this);
@@ -36,12 +39,19 @@ void CMatchingResultWidget::reloadString()
 {
     for (int i = 0; i < m_labels.size(); ++i)
         m_labels.at(i)->setText(QCoreApplication::translate(metaObject()->className(), m_keys.at(i)));
+    m_pNote->setText(m_bTeachOutside ? QCoreApplication::translate(metaObject()->className(),
+                                                                   "m_The pattern region reaches out of the search region: "
+                                                                   "not searched. Move it inside, or widen the search region.")
+                                     : QString());
 }
 
 void CMatchingResultWidget::updateResultData(CDetectorInfo* info)
 {
     auto* instance = qobject_cast<CMatchingDetectorInfo*>(info);
     const QString na = QCoreApplication::translate(metaObject()->className(), "m_n/a");
+    m_bTeachOutside = instance && instance->teachOutsideSearch();
+    reloadString();
+    m_pNote->setVisible(m_bTeachOutside);
     if (!instance || *instance->results().instances < 1) {
         for (QLineEdit* v : qAsConst(m_values)) v->setText(na);
         return;

@@ -30,4 +30,6 @@ private:
     QList<const char*> m_keys;
     QList<QLabel*> m_labels;
     QList<QLineEdit*> m_values;
+    QLabel* m_pNote = nullptr; // why a run did not search
+    bool m_bTeachOutside = false;
 };
