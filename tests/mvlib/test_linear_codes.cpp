@@ -523,6 +523,50 @@ TEST(LinearCodes, WholePixelEanModulesOnASmallCanvasReadAsThemselves)
     }
 }
 
+// EAN-13 symbols that fill the image from edge to edge, without margins, their last
+// (or, turned, their first) bar on its last column: the packaged decoder's rows read
+// the 2-pixel ones as other digits with a right check digit, which our own elements
+// tell only where they hold that bar whole. Such a symbol reads as its own text or not
+// at all; one of 3-pixel modules reads.
+TEST(LinearCodes, EanSymbolsFromEdgeToEdgeReadAsThemselvesOrNotAtAll)
+{
+    struct Case {
+        const char* text;
+        double module, angle, noise;
+        unsigned seed;
+        bool read;
+    };
+    for (const Case& c : {Case{"6128690164810", 2, 0, 0, 0, false}, Case{"8745030112164", 2, 180, 0, 0, false},
+                          Case{"4006381333931", 2, 0, 8, 125, false}, Case{"4006381333931", 2, 180, 8, 131, false},
+                          Case{"4006381333931", 3, 0, 0, 0, true}, Case{"4006381333931", 3, 180, 8, 131, true}}) {
+        const lincodes::Modules m = lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, c.text);
+        const int cols = static_cast<int>(static_cast<double>(m.size()) * c.module);
+        cv::Mat img(static_cast<int>(40 * c.module) + 60, cols, CV_8UC1, cv::Scalar(210));
+        lincodes::Look k;
+        k.module = c.module;
+        k.height = 40 * c.module;
+        k.angleDeg = c.angle;
+        k.cx = cols / 2.0;
+        k.cy = img.rows / 2.0;
+        k.quiet = 0;
+        lincodes::draw(img, m, k);
+        lincodes::Look damage;
+        damage.noise = c.noise;
+        damage.seed = c.seed;
+        lincodes::degrade(img, damage);
+        Params p;
+        p.list = {{"element_size_min", mv::TupleValue(1.0)}, {"element_size_max", mv::TupleValue(32.0)}};
+        const Outcome o = readCodes(img, "EAN-13", p);
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.text;
+        for (const std::string& t : o.texts)
+            EXPECT_EQ(t, c.text) << "misread, module " << c.module << ", angle " << c.angle << ", noise " << c.noise;
+        if (c.read) {
+            EXPECT_EQ(o.texts, std::vector<std::string>{c.text}) << "module " << c.module << ", angle " << c.angle;
+        }
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // Sharp upright RSS Expanded symbols whose modules are a whole number of pixels wide,
 // rows 34 modules high as printed, with little or no margin: the packaged decoder reads
 // none of these as they are, one row or stacked, the whole image or a candidate alone.

@@ -47,8 +47,7 @@ double spread(const std::vector<float>& vals)
 
 // A whole row or column from a whole pixel: every tap falls on a pixel, so the
 // interpolation gives the pixels themselves and their sum is exact in integers (the
-// same values as the general path below). The last row and column are left out there
-// (no neighbour to interpolate with), and so here.
+// same values as the general path below, the last row and column included).
 bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, double dx, double dy,
                        Profile* p)
 {
@@ -57,7 +56,7 @@ bool sampleAxisAligned(const cv::Mat& grey, const cv::Mat& known, double x0, dou
         std::fabs(y0) > 1e9)
         return false;
     const long long n = static_cast<long long>(p->v.size());
-    const long long lastX = grey.cols - 2, lastY = grey.rows - 2;
+    const long long lastX = grey.cols - 1, lastY = grey.rows - 1;
     const long long fx = static_cast<long long>(x0), fy = static_cast<long long>(y0);
     // The fixed coordinate of the three taps: the line's own and one to either side.
     const long long mid = row ? fy : fx, lastMid = row ? lastY : lastX, lastAlong = row ? lastX : lastY;
@@ -135,12 +134,14 @@ Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, 
     Profile p;
     p.v.assign(static_cast<std::size_t>(n), 0.f);
     p.ok.assign(static_cast<std::size_t>(n), 0);
-    if (sampleAxisAligned(grey, known, x0, y0, dx, dy, &p))
+    if (grey.cols < 2 || grey.rows < 2 || sampleAxisAligned(grey, known, x0, y0, dx, dy, &p))
         return p;
     const double px = -dy, py = dx;
     // Whether a mask is given, asked once: the library answers it out of line.
     const bool hasKnown = !known.empty();
-    const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
+    // A tap on the last row or column is that pixel: a symbol's last bar may lie on the
+    // image's last column, and a line that leaves it out reads that bar a pixel short.
+    const double xMax = grey.cols - 1, yMax = grey.rows - 1;
     for (int t = 0; t < n; ++t) {
         double sum = 0;
         int cnt = 0;
@@ -148,9 +149,10 @@ Profile sample(const cv::Mat& grey, const cv::Mat& known, double x0, double y0, 
             const double x = x0 + t * dx + k * px, y = y0 + t * dy + k * py;
             if (x < 0 || y < 0 || x > xMax || y > yMax)
                 continue;
-            const int xi = static_cast<int>(x), yi = static_cast<int>(y);
-            if (hasKnown && !known.ptr<std::uint8_t>(yi)[xi])
+            if (hasKnown && !known.ptr<std::uint8_t>(static_cast<int>(y))[static_cast<int>(x)])
                 continue;
+            // Interpolated from the pixel before it with a weight of 1 there.
+            const int xi = std::min(static_cast<int>(x), grey.cols - 2), yi = std::min(static_cast<int>(y), grey.rows - 2);
             const double fx = x - xi, fy = y - yi;
             const std::uint8_t* r0 = grey.ptr<std::uint8_t>(yi);
             const std::uint8_t* r1 = grey.ptr<std::uint8_t>(yi + 1);
