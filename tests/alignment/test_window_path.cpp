@@ -52,7 +52,8 @@ void dragRegionTo(CMainWindow* win, CDetectorInfo* info, int index, double row, 
     CImageWidget* w = win->imageWindow()->imageWidget();
     CRoiUI* roi = info->imageWidgetOverlay()->roiAt(index);
     ASSERT_NE(roi, nullptr);
-    const QPointF offset(grip * w->zoom(), 0);
+    // display coordinates stand at the view's origin (further in beside a region before the image)
+    const QPointF offset = QPointF(grip * w->zoom(), 0) + w->displayOrigin();
     const QPointF from = roi->getCenter() + offset;
     const QPointF to = QPointF((col + 0.5) * w->zoom(), (row + 0.5) * w->zoom()) + offset;
     mouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
@@ -196,7 +197,7 @@ TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
     dragRegionTo(win, caliper, 0, 180, 200); // across the left round hole
     CDetectorInfo* blob = addFromToolList(win, "Navigatable.Detector.Blob");
     ASSERT_NE(blob, nullptr);
-    dragRegionTo(win, blob, 0, 180, 320);
+    dragRegionTo(win, blob, 0, 230, 320); // the tall region whole on the image
 
     // The pattern alignment is the job's: its search region over the slot, the
     // teach region dragged onto the slot teaches it.

@@ -283,6 +283,48 @@ TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)
     EXPECT_EQ(changed.size(), 3);
 }
 
+// A region moved into the image's top left corner reaches before the image: the view
+// takes it in whole, so every handle stands in the view and a drag on it resizes the
+// region, at the fitted zoom and at a fixed one.
+TEST_F(FrameworkTest, EveryHandleOfARegionBeforeTheImagesTopLeftCanBeDragged)
+{
+    CMainWindow* win = fw->mainWindow();
+    win->resize(1280, 800);
+    win->show();
+    CImageWidget* w = win->imageWindow()->imageWidget();
+    for (int zoomIndex : {0, 5}) { // fit, 200 %
+        SCOPED_TRACE(zoomIndex);
+        while (fw->activeJob()->detectorCount() > 0) fw->removeDetector(0);
+        auto* info = static_cast<CFakeInfo*>(fw->addDetector(QString::fromLatin1(kFakeId), "A"));
+        ASSERT_TRUE(info);
+        win->imageWindow()->setZoomIndex(zoomIndex);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        CRoiUI* roi = info->imageWidgetOverlay()->getROIs()[0];
+        // the centre stops at the image's corner
+        const QPointF c = roi->getCenter() + w->displayOrigin();
+        drag(w, c, c - QPointF(2000, 2000));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_NEAR(info->detector()->m_ppRoi[0]->GetCenterCol(), -0.5, 0.5);
+        ASSERT_NEAR(info->detector()->m_ppRoi[0]->GetCenterRow(), -0.5, 0.5);
+        const QRectF box = roi->mappedRect().translated(w->displayOrigin());
+        for (const QPointF& handle : {box.topLeft(), QPointF(box.center().x(), box.top()), box.topRight(),
+                                      QPointF(box.left(), box.center().y()), box.bottomLeft()}) {
+            EXPECT_TRUE(w->rect().contains(handle.toPoint())) << handle.x() << "," << handle.y() << " in " << w->width()
+                                                              << "x" << w->height();
+            EXPECT_EQ(roi->hitTest(handle - w->displayOrigin()), 2) << handle.x() << "," << handle.y();
+        }
+        // the top left handle drawn outwards by 10 view pixels (the pointer stands on whole pixels)
+        const double hw = info->detector()->m_ppRoi[0]->GetHalfWidth();
+        const double hh = info->detector()->m_ppRoi[0]->GetHalfHeight();
+        const double zoom = w->zoom();
+        const QPointF corner = roi->mappedRect().topLeft() + w->displayOrigin();
+        drag(w, corner, corner - QPointF(10, 10));
+        EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetHalfWidth(), hw + 5 / zoom, 0.5 / zoom);
+        EXPECT_NEAR(info->detector()->m_ppRoi[0]->GetHalfHeight(), hh + 5 / zoom, 0.5 / zoom);
+    }
+    win->hide();
+}
+
 #include <CResultBar.h>
 
 TEST_F(FrameworkTest, NewRegionsAtTheDefaultPlaceStepApartInsideTheImage)

@@ -11,7 +11,9 @@ class CRoiUI;
 // Shows the sensor image at a zoom with every detector's overlay on it.
 // Display coordinates: image point (row, column) is drawn at
 // ((column + 0.5) * zoom, (row + 0.5) * zoom); the image occupies
-// (0, 0) .. (width * zoom, height * zoom).
+// (0, 0) .. (width * zoom, height * zoom). Overlays and regions work in display
+// coordinates; the widget shows display point (0, 0) at displayOrigin(), which is
+// further in when regions reach before the image's top or left edge.
 //
 // The focus overlay (the current detector's) is drawn on top; its editable
 // regions can be moved (drag inside), resized (drag a corner or edge handle)
@@ -63,20 +65,26 @@ public:
     int uiFunction() const { return m_nUIFunction; }
 
     QSize sizeHint() const override;
-    // The image and the regions of the shown overlays that reach beyond its right or
-    // bottom edge, in image pixels.
+    // The image united with the regions of the shown overlays, in image pixels: it
+    // reaches beyond the image on every side a region does.
+    QRectF contentRect() const;
     QSizeF contentSize() const;
     // Room in display pixels beyond the content for the handles of regions on its
     // edge: the width and height of the widget are the content's times the zoom plus this.
     QSize contentMargin() const;
+    // Where display point (0, 0) stands in the widget: (0, 0) unless regions reach
+    // before the image's top or left edge. It follows the content when the widget is
+    // sized to it (image, zoom, overlays, the end of an edit), not during a drag.
+    QPointF displayOrigin() const { return m_origin; }
     static constexpr int kHandleMargin = 7;
 
 signals:
     void mousePositionChanged(QPointF imagePoint, int value);
     void zoomChanged(double zoom);
     void fitRequested(QRectF displayRect);
-    // An edit took a region beyond the image or back onto it: the view's size changed.
-    void contentResized();
+    // An edit took a region beyond the image or back onto it: the view's size changed,
+    // and the display origin moved by originShift widget pixels.
+    void contentResized(QPointF originShift);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -86,8 +94,13 @@ protected:
 
 private:
     int pixelValue(double row, double column) const;
+    QMargins contentMargins() const;
+    QPointF contentOrigin() const;
+    // Sizes the widget to the content and places the display origin.
+    void fitContent();
     QImage m_image;
     double m_dZoom = 1.0;
+    QPointF m_origin;
     QList<QPointer<CImageWidgetOverlay>> m_overlays;
     QList<bool> m_shown;
     QPointer<CImageWidgetOverlay> m_focus;

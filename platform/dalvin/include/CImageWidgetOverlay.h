@@ -152,8 +152,9 @@ public:
     QString name() const { return m_strName; }
     void setName(const QString& name) { m_strName = name; }
     QList<CRoiUI*>& getROIs() { return m_ROIs; }
-    // The boxes of the valid regions a person places (no result regions), in image pixels.
-    QVector<QRectF> regionBoxes() const;
+    // The boxes of the valid regions a person places (no result regions), in image pixels;
+    // grabbable: only those a person can grab now (shown, editable, not disabled).
+    QVector<QRectF> regionBoxes(bool grabbable = false) const;
     // Appends a region (the overlay owns it); editable regions can be moved,
     // resized and rotated by the user.
     void addROI(CRoiUI* roi, bool editable);

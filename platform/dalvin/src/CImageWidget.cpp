@@ -28,8 +28,7 @@ CImageWidget::~CImageWidget()
 void CImageWidget::setImage(const QImage& image)
 {
     m_image = image;
-    updateGeometry();
-    resize(sizeHint());
+    fitContent();
     update();
 }
 
@@ -40,8 +39,7 @@ void CImageWidget::setZoom(double zoom)
     m_dZoom = zoom;
     for (const QPointer<CImageWidgetOverlay>& o : qAsConst(m_overlays))
         if (o) o->setScale(float(zoom));
-    updateGeometry();
-    resize(sizeHint());
+    fitContent();
     update();
     emit zoomChanged(zoom);
 }
@@ -57,25 +55,52 @@ void CImageWidget::displayToImage(const QPointF& p, double& row, double& column)
     row = p.y() / m_dZoom - 0.5;
 }
 
-// Regions keep their places when a smaller image is opened after a larger one: the
-// view takes in every region that reaches beyond the image, whole, so that each handle
-// can be grabbed and the region dragged back or resized.
-QSizeF CImageWidget::contentSize() const
+// Regions keep their places when a smaller image is opened after a larger one, or are
+// dragged partly off the image: the view takes in every region a person can grab that
+// reaches beyond the image on any side, whole, so that each handle can be grabbed and
+// the region dragged back or resized (a found place drawn beyond it is not taken in).
+QRectF CImageWidget::contentRect() const
 {
-    QSizeF size(m_image.size());
+    QRectF content(QPointF(0, 0), QSizeF(m_image.size()));
     for (int i = 0; i < m_overlays.size(); ++i) {
         if (!m_overlays[i] || !m_shown.value(i)) continue;
-        for (const QRectF& b : m_overlays[i]->regionBoxes()) size = size.expandedTo(QSizeF(b.right(), b.bottom()));
+        for (const QRectF& b : m_overlays[i]->regionBoxes(true)) content |= b;
     }
-    return size;
+    return content;
+}
+
+QSizeF CImageWidget::contentSize() const { return contentRect().size(); }
+
+QMargins CImageWidget::contentMargins() const
+{
+    // A handle on the content's edge is drawn and grabbed a few pixels beyond it;
+    // before the image one more, as the origin is rounded up to a whole pixel.
+    const QRectF content = contentRect();
+    return QMargins(content.left() < 0 ? kHandleMargin + 1 : 0, content.top() < 0 ? kHandleMargin + 1 : 0,
+                    content.right() > m_image.width() ? kHandleMargin : 0,
+                    content.bottom() > m_image.height() ? kHandleMargin : 0);
 }
 
 QSize CImageWidget::contentMargin() const
 {
-    // A handle on the content's edge is drawn and grabbed a few pixels beyond it.
-    const QSizeF content = contentSize();
-    return QSize(content.width() > m_image.width() ? kHandleMargin : 0,
-                 content.height() > m_image.height() ? kHandleMargin : 0);
+    const QMargins m = contentMargins();
+    return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QPointF CImageWidget::contentOrigin() const
+{
+    if (m_image.isNull()) return QPointF();
+    // whole pixels: a drag moves regions by whole display pixels wherever the image stands
+    const QRectF content = contentRect();
+    return QPointF(content.left() < 0 ? kHandleMargin + qCeil(-content.left() * m_dZoom) : 0,
+                   content.top() < 0 ? kHandleMargin + qCeil(-content.top() * m_dZoom) : 0);
+}
+
+void CImageWidget::fitContent()
+{
+    updateGeometry();
+    resize(sizeHint());
+    m_origin = contentOrigin();
 }
 
 QSize CImageWidget::sizeHint() const
@@ -99,10 +124,8 @@ void CImageWidget::addOverLay(CImageWidgetOverlay* overlay, const QString& name,
     }
     overlay->setParent(this);
     overlay->setScale(float(m_dZoom));
-    if (!m_image.isNull() && contentSize() != QSizeF(m_image.size())) {
-        updateGeometry();
-        resize(sizeHint());
-    }
+    if (!m_image.isNull() && (contentRect() != QRectF(QPointF(0, 0), QSizeF(m_image.size())) || size() != sizeHint() || !m_origin.isNull()))
+        fitContent();
     update();
 }
 
@@ -205,6 +228,9 @@ void CImageWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().dark());
+    // Overlays draw in display coordinates; regions before the image's top or left
+    // edge put the image's corner further in.
+    p.translate(displayOrigin());
     if (!m_image.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, m_dZoom < 1.0);
         p.drawImage(QRectF(0, 0, m_image.width() * m_dZoom, m_image.height() * m_dZoom), m_image);
@@ -227,14 +253,15 @@ void CImageWidget::mousePressEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton) return;
     // View mode: no region is moved and no value picked (nothing is taught).
     if (CDalvin::getInstance()->isViewMode()) return;
+    const QPointF pos = QPointF(e->pos()) - displayOrigin();
     double row, col;
-    displayToImage(e->pos(), row, col);
+    displayToImage(pos, row, col);
     if (m_nUIFunction == 1) {
         setUIFunction(0);
         CJob* job = CDalvin::getInstance()->activeJob();
         if (CDetectorInfo* info = job ? job->getCurrentDetector() : nullptr)
             // Detectors get display coordinates and convert them with their overlay's zoom.
-            info->setPipetteValue(QPointF(e->pos()), static_cast<unsigned int>(qMax(0, pixelValue(row, col))));
+            info->setPipetteValue(pos, static_cast<unsigned int>(qMax(0, pixelValue(row, col))));
         return;
     }
     m_pEditRoi = nullptr;
@@ -243,12 +270,12 @@ void CImageWidget::mousePressEvent(QMouseEvent* e)
     // Topmost region first.
     const QList<CRoiUI*>& rois = m_focus->getROIs();
     for (int i = rois.size() - 1; i >= 0; --i) {
-        const int hit = rois[i]->hitTest(e->pos());
+        const int hit = rois[i]->hitTest(pos);
         if (hit == 0) continue;
         m_pEditRoi = rois[i];
         m_nEditKind = hit;
-        m_nHandle = hit == 2 ? rois[i]->handleAt(e->pos()) : -1;
-        m_pressPos = e->pos();
+        m_nHandle = hit == 2 ? rois[i]->handleAt(pos) : -1;
+        m_pressPos = pos;
         m_startCenter = rois[i]->getCenter();
         m_fStartAngle = rois[i]->angle();
         break;
@@ -257,13 +284,14 @@ void CImageWidget::mousePressEvent(QMouseEvent* e)
 
 void CImageWidget::mouseMoveEvent(QMouseEvent* e)
 {
+    const QPointF pos = QPointF(e->pos()) - displayOrigin();
     double row, col;
-    displayToImage(e->pos(), row, col);
+    displayToImage(pos, row, col);
     emit mousePositionChanged(QPointF(col, row), pixelValue(row, col));
     if (!m_pEditRoi || !(e->buttons() & Qt::LeftButton)) {
         if (m_focus) {
             int hit = 0;
-            for (CRoiUI* r : m_focus->getROIs()) hit = qMax(hit, r->hitTest(e->pos()));
+            for (CRoiUI* r : m_focus->getROIs()) hit = qMax(hit, r->hitTest(pos));
             setCursor(hit == 1 ? Qt::SizeAllCursor : hit == 2 ? Qt::SizeFDiagCursor : hit == 3 ? Qt::CrossCursor
                       : m_nUIFunction == 1 ? Qt::CrossCursor : Qt::ArrowCursor);
         }
@@ -271,7 +299,7 @@ void CImageWidget::mouseMoveEvent(QMouseEvent* e)
     }
     switch (m_nEditKind) {
     case 1: {
-        QPointF c = m_startCenter + (e->pos() - m_pressPos);
+        QPointF c = m_startCenter + (pos - m_pressPos);
         // Keep the centre on the image.
         c.setX(qBound(0.0, c.x(), m_image.width() * m_dZoom));
         c.setY(qBound(0.0, c.y(), m_image.height() * m_dZoom));
@@ -279,13 +307,13 @@ void CImageWidget::mouseMoveEvent(QMouseEvent* e)
         break;
     }
     case 2:
-        m_pEditRoi->dragHandle(m_nHandle, e->pos());
+        m_pEditRoi->dragHandle(m_nHandle, pos);
         emit m_focus->roiResized(m_pEditRoi->getPurpose());
         break;
     case 3: {
         const QPointF c = m_pEditRoi->getCenter();
         const double a0 = std::atan2(-(m_pressPos.y() - c.y()), m_pressPos.x() - c.x());
-        const double a1 = std::atan2(-(e->pos().y() - c.y()), e->pos().x() - c.x());
+        const double a1 = std::atan2(-(pos.y() - c.y()), pos.x() - c.x());
         double angle = m_fStartAngle + qRadiansToDegrees(a1 - a0);
         // Keep a dragged angle in (-180, 180].
         while (angle > 180.0) angle -= 360.0;
@@ -308,7 +336,7 @@ void CImageWidget::mouseReleaseEvent(QMouseEvent* e)
     const int kind = m_nEditKind;
     m_pEditRoi = nullptr;
     m_nEditKind = 0;
-    if (e->pos() == m_pressPos) return; // a click, no edit
+    if (QPointF(e->pos()) - displayOrigin() == m_pressPos) return; // a click, no edit
     roi->setROICordinates();
     emit roi->editFinished(kind - 1);
     if (!m_focus) return;
@@ -317,10 +345,10 @@ void CImageWidget::mouseReleaseEvent(QMouseEvent* e)
     if (kind == 2) emit overlay->roiResizeCompleted(purpose);
     if (overlay) emit overlay->overlayDataChanged(purpose);
     // A region taken beyond the image, or back onto it, changes what the view holds.
-    if (size() != sizeHint()) {
-        updateGeometry();
-        resize(sizeHint());
-        emit contentResized();
+    const QPointF before = m_origin;
+    if (size() != sizeHint() || contentOrigin() != before) {
+        fitContent();
+        emit contentResized(m_origin - before);
     }
     update();
 }

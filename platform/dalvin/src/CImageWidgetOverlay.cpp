@@ -460,11 +460,12 @@ void CImageWidgetOverlay::setROINumber(int number)
         if (!m_roiNumbers.contains(i)) m_ROIs[i]->setNumber(QString::number(number));
 }
 
-QVector<QRectF> CImageWidgetOverlay::regionBoxes() const
+QVector<QRectF> CImageWidgetOverlay::regionBoxes(bool grabbable) const
 {
     QVector<QRectF> boxes;
     for (CRoiUI* r : m_ROIs) {
         if (!r || r->isResultROI() || !r->isValid()) continue;
+        if (grabbable && (!r->isShown() || !r->isEditable() || r->isDisabled())) continue;
         const QRectF m = r->mappedRect();
         const qreal s = r->getCurrentScale() > 0 ? r->getCurrentScale() : 1.0;
         boxes.append(QRectF(m.x() / s, m.y() / s, m.width() / s, m.height() / s));
@@ -651,7 +652,8 @@ void CImageWidgetOverlay::paint(QPainter* painter)
     painter->save();
     const QFontMetrics fm = painter->fontMetrics();
     const QRectF r = m_ROIs.first()->mappedRect();
-    const QRectF shown = m_pParentWidget ? QRectF(m_pParentWidget->rect()) : QRectF(r);
+    // the view's area in the painter's display coordinates
+    const QRectF shown = m_pParentWidget ? painter->worldTransform().inverted().mapRect(QRectF(m_pParentWidget->rect())) : QRectF(r);
     QRectF box(r.left(), r.top() - fm.height() - 4, fm.horizontalAdvance(note) + 8, fm.height() + 2);
     if (box.right() > shown.right()) box.moveRight(shown.right());
     if (box.left() < shown.left()) box.moveLeft(shown.left());

@@ -42,8 +42,14 @@ CImageWindow::CImageWindow(QWidget* parent) : QWidget(parent)
         const int i = m_pZoom->currentIndex();
         m_pZoom->setCurrentIndex(qBound(2, (i < 2 ? 4 : i) + dir, m_pZoom->count() - 1));
     });
-    connect(m_pImageWidget, &CImageWidget::contentResized, this, [this] {
-        if (m_pZoom->currentIndex() == 0) applyZoom();
+    connect(m_pImageWidget, &CImageWidget::contentResized, this, [this](QPointF originShift) {
+        if (m_pZoom->currentIndex() == 0) {
+            applyZoom();
+            return;
+        }
+        // the image stays where it was on screen when the view grows before it
+        m_pScroll->horizontalScrollBar()->setValue(m_pScroll->horizontalScrollBar()->value() + qRound(originShift.x()));
+        m_pScroll->verticalScrollBar()->setValue(m_pScroll->verticalScrollBar()->value() + qRound(originShift.y()));
     });
     connect(m_pImageWidget, &CImageWidget::fitRequested, this, [this](QRectF box) {
         const QSize vp = m_pScroll->viewport()->size();
@@ -51,7 +57,7 @@ CImageWindow::CImageWindow(QWidget* parent) : QWidget(parent)
         const double z = m_pImageWidget->zoom();
         const double f = qMin(vp.width() / (box.width() * 1.2), vp.height() / (box.height() * 1.2));
         m_pImageWidget->setZoom(z * f);
-        const QPointF c = box.center() * f;
+        const QPointF c = box.center() * f + m_pImageWidget->displayOrigin();
         m_pScroll->horizontalScrollBar()->setValue(int(c.x() - vp.width() / 2));
         m_pScroll->verticalScrollBar()->setValue(int(c.y() - vp.height() / 2));
     });
