@@ -54,7 +54,8 @@ struct LineBuffers {
     bool firstDark = false; // the first of `runs` is dark
     std::vector<LineSign> rowSigns, colSigns;
     std::vector<cv::Point3d> finders; // x, y, module
-    std::vector<int> colCrossings;
+    std::vector<int> rowCrossings; // Data Matrix: the columns crossing each row sign so far
+    std::vector<char> rowWellCrossed; // and whether one of them crosses four rows or more
     std::vector<char> colWanted; // columns that cross a row's sign
 };
 

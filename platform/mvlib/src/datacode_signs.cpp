@@ -702,6 +702,33 @@ bool symbolFinders(LineBuffers& b, int findersNeeded, int polarity)
     return false;
 }
 
+// Data Matrix: the column stretches from colSigns[from] on (a column's, final) crossed
+// with every row stretch, their counts added to the rows they cross; true where a row
+// is now crossed by at least four columns and by one that at least four rows cross.
+bool dataMatrixCrossed(LineBuffers& b, std::size_t from)
+{
+    // The row signs come in the order of their rows: those that may cross a column's
+    // stretch lie together.
+    for (std::size_t i = from; i < b.colSigns.size(); ++i) {
+        const LineSign& col = b.colSigns[i];
+        const auto first = std::lower_bound(b.rowSigns.begin(), b.rowSigns.end(), col.from - 1,
+                                            [](const LineSign& row, int line) { return row.line < line; });
+        int crossings = 0;
+        for (auto row = first; row != b.rowSigns.end() && row->line <= col.to + 1; ++row)
+            crossings += signsCross(*row, col);
+        for (auto row = first; row != b.rowSigns.end() && row->line <= col.to + 1; ++row) {
+            if (!signsCross(*row, col))
+                continue;
+            const std::size_t k = static_cast<std::size_t>(row - b.rowSigns.begin());
+            ++b.rowCrossings[k];
+            b.rowWellCrossed[k] = b.rowWellCrossed[k] || crossings >= 4;
+            if (b.rowCrossings[k] >= 4 && b.rowWellCrossed[k])
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int signRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, LineBuffers& b, int across)
@@ -742,6 +769,18 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
         // the lowest symbol (3 rows of 3 modules at 2 pixels) several times.
         const int stride = kind == Kind::PDF417 && lines >= 128 ? 4 : 2;
         b.tileColumns = 0;
+        // Data Matrix: stretches of about one run length crossing each other, a row
+        // crossed by at least four columns that a column of them crosses with at least
+        // four rows (a symbol's rows and columns cross many times, lines on a ground
+        // seldom, and only a few at one place). A column's stretches are final once its
+        // scan is done, and the rows are all known by then: each is crossed with every
+        // row as it comes, and the first row that the columns so far satisfy answers
+        // for all of them (more columns only add crossings).
+        const bool dmCrossings = crossed && kind == Kind::DataMatrix;
+        if (dmCrossings) {
+            b.rowCrossings.assign(b.rowSigns.size(), 0);
+            b.rowWellCrossed.assign(b.rowSigns.size(), 0);
+        }
         for (int l = 1; l < lines; l += stride) {
             if (crossed && !b.colWanted[static_cast<std::size_t>(l)])
                 continue;
@@ -754,40 +793,15 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
                 if (!found.empty())
                     return kBoth;
             } else {
+                const std::size_t before = found.size();
                 denseRuns(b.runs, offset, l, 5, 4, found);
+                if (dmCrossings && dataMatrixCrossed(b, before))
+                    return kBoth;
             }
         }
     }
-    // Data Matrix: stretches of about one run length crossing each other, a row
-    // crossed by at least four columns that a column of them crosses with at least
-    // four rows (a symbol's rows and columns cross many times, lines on a ground
-    // seldom, and only a few at one place). QR Code: position patterns crossed both
-    // ways, apart from each other at about one module, as many as a symbol must show
-    // (two or three).
-    if (kind == Kind::DataMatrix) {
-        // The column signs come in the order of their columns: those that may cross a
-        // row's stretch lie together.
-        auto firstCol = [&](const LineSign& row) {
-            return std::lower_bound(b.colSigns.begin(), b.colSigns.end(), row.from - 1,
-                                    [](const LineSign& c, int line) { return c.line < line; });
-        };
-        b.colCrossings.assign(b.colSigns.size(), 0);
-        for (const LineSign& row : b.rowSigns)
-            for (auto c = firstCol(row); c != b.colSigns.end() && c->line <= row.to + 1; ++c)
-                b.colCrossings[static_cast<std::size_t>(c - b.colSigns.begin())] += signsCross(row, *c);
-        for (const LineSign& row : b.rowSigns) {
-            int n = 0;
-            bool wellCrossed = false;
-            for (auto c = firstCol(row); c != b.colSigns.end() && c->line <= row.to + 1; ++c)
-                if (signsCross(row, *c)) {
-                    ++n;
-                    wellCrossed = wellCrossed || b.colCrossings[static_cast<std::size_t>(c - b.colSigns.begin())] >= 4;
-                }
-            if (n >= 4 && wellCrossed)
-                return kBoth;
-        }
+    if (kind == Kind::DataMatrix)
         return 0;
-    }
     // Position patterns crossed both ways, as many as a symbol must show: those of
     // one polarity (its middle run dark, or light) tell that polarity alone; where
     // neither shows them, patterns of either polarity together open both, as small
