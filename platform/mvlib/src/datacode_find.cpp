@@ -397,6 +397,9 @@ private:
         int guards = -1; // PDF417: guardsIn, once scanned
         TurnedView turned; // the window turned by its edges, for both polarities
         int dmtxShown = -1; // dmtxLikely, once measured
+        // finderSides along the outline in the window's own pixels, as they are and with
+        // their gaps closed (spread gapSize / 2), once measured: 1 shown, 0 not.
+        int finderShown[2][2] = {{-1, -1}, {-1, -1}};
         // QR Code: the row and column signs coarseSigns found, kept with signs.
         std::vector<LineSign> rowSigns, colSigns;
     };
@@ -451,6 +454,7 @@ private:
     bool inWindow(const Window& w, int pass) const;
     bool clutterHull(Window& w, int pass) const;
     bool hullFinder(Window& w, int pass) const;
+    bool finderAlong(Window& w, int pass, bool closing) const;
     bool hasSigns(Window& w);
     int guardsIn(Window& w);
     bool formatBeside(Window& w);
@@ -904,14 +908,13 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         // pixels lie in pieces of a module or two. Lines, blocks and text hardly do, and
         // closing gaps there reads nothing.
         if (q.kind == Kind::DataMatrix && frameWide(window) && outline(window, pass) &&
-            window.dots[pass] < kDottedHull && !finderSides(grey(w), window.quad[pass], pass == 1) &&
-            !finderSides(grey(w), window.quad[pass], pass == 1, gapSize / 2))
+            window.dots[pass] < kDottedHull && !finderAlong(window, pass, false) && !finderAlong(window, pass, true))
             continue;
         std::vector<Symbol> here;
         // A Data Matrix outline whose sides show no finder even with its gaps closed
         // leaves the closed window to be read as it is and turned.
         if (outline(window, pass) && inWindow(window, pass) &&
-            (q.kind != Kind::DataMatrix || finderSides(grey(w), window.quad[pass], pass == 1, gapSize / 2)))
+            (q.kind != Kind::DataMatrix || finderAlong(window, pass, true)))
             readRectified(grey(w), q, pass == 1, window.quad[pass], gapSize, wanted - out->size(), &here,
                           &window.upright[pass]);
         if (here.empty()) {
@@ -952,8 +955,21 @@ bool SymbolSearch::clutterHull(Window& w, int pass) const
 // turned and gap-closed looks did not. Other windows and kinds always pass.
 bool SymbolSearch::hullFinder(Window& w, int pass) const
 {
-    return q.kind != Kind::DataMatrix || !frameWide(w) || !outline(w, pass) ||
-           finderSides(pixels(w, pass), w.quad[pass], pass == 1);
+    if (q.kind != Kind::DataMatrix || !frameWide(w) || !outline(w, pass))
+        return true;
+    const cv::Mat win = pixels(w, pass);
+    return win.data == grey(w.box).data ? finderAlong(w, pass, false) : finderSides(win, w.quad[pass], pass == 1);
+}
+
+// finderSides along a window's outline (found) in the window's own pixels, with the gaps
+// closed as readGapsClosed closes them or not, measured once: the costlier looks at a
+// window over half the frame ask for it more than once.
+bool SymbolSearch::finderAlong(Window& w, int pass, bool closing) const
+{
+    int& shown = w.finderShown[pass][closing ? 1 : 0];
+    if (shown < 0)
+        shown = finderSides(grey(w.box), w.quad[pass], pass == 1, closing ? gapSize / 2 : 0);
+    return shown == 1;
 }
 
 // Whether a window's outline keeps a few pixels off the window's edges (innerOnly: off
