@@ -2,7 +2,8 @@
 // plain histogram of the documented bins (atan2f's whole degree modulo 90 of every
 // Sobel gradient of squared magnitude 1600 or more, summed in pixel order): edges at
 // every angle, axes and diagonals, blur, odd widths, windows shrunk before measuring and
-// thin ones that shrink to nothing.
+// thin ones that shrink to nothing. The warps against OpenCV's, the binarization against
+// a plain rule per pixel and the library's own reads.
 
 #include "datacode_find_internal.h"
 
@@ -10,10 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+#include <ZXing/ReadBarcode.h>
+#include <ZXing/TextUtfEncoding.h>
+
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -210,3 +218,142 @@ TEST(DataCodeEdges, RectifiedViewIsOpenCvsWarp)
 }
 
 } // namespace
+
+namespace {
+
+// The library's local-average binarization, pixel by pixel: the pixel's deciding block
+// (8 x 8, the last of a row or column against the far edge, the later of two overlapping
+// ones), its threshold the mean black point of the 5 x 5 blocks around it (kept inside),
+// each black point the block's mean, or for a block whose greys span 24 or less half its
+// least grey, raised to its upper, left (twice) and upper-left neighbours' mean where
+// its least grey lies below that.
+cv::Mat referenceBinary(const cv::Mat& g)
+{
+    const int bw = (g.cols + 7) / 8, bh = (g.rows + 7) / 8;
+    std::vector<std::vector<int>> point(bh, std::vector<int>(bw));
+    for (int by = 0; by < bh; ++by)
+        for (int bx = 0; bx < bw; ++bx) {
+            const int x0 = std::min(bx * 8, g.cols - 8), y0 = std::min(by * 8, g.rows - 8);
+            int sum = 0, lo = 255, hi = 0;
+            for (int y = y0; y < y0 + 8; ++y)
+                for (int x = x0; x < x0 + 8; ++x) {
+                    const int v = g.at<std::uint8_t>(y, x);
+                    sum += v;
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+            int p = sum / 64;
+            if (hi - lo <= 24) {
+                p = lo / 2;
+                if (bx > 0 && by > 0) {
+                    const int around = (point[by - 1][bx] + 2 * point[by][bx - 1] + point[by - 1][bx - 1]) / 4;
+                    if (lo < around)
+                        p = around;
+                }
+            }
+            point[by][bx] = p;
+        }
+    cv::Mat out(g.size(), CV_8UC1);
+    for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.cols; ++x) {
+            const int bx = x >= g.cols - 8 ? bw - 1 : x / 8, by = y >= g.rows - 8 ? bh - 1 : y / 8;
+            const int cx = std::clamp(bx, 2, bw - 3), cy = std::clamp(by, 2, bh - 3);
+            int sum = 0;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    sum += point[cy + dy][cx + dx];
+            out.at<std::uint8_t>(y, x) = g.at<std::uint8_t>(y, x) <= sum / 25 ? 0 : 255;
+        }
+    return out;
+}
+
+std::string readings(const cv::Mat& img, ZXing::BarcodeFormat format, ZXing::Binarizer binarizer)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setTryHarder(true);
+    hints.setTryDownscale(false);
+    hints.setBinarizer(binarizer);
+    std::string all;
+    const ZXing::ImageView view(img.ptr<std::uint8_t>(0), img.cols, img.rows, ZXing::ImageFormat::Lum,
+                                static_cast<int>(img.step[0]));
+    for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
+        all += ZXing::TextUtfEncoding::ToUtf8(r.text()) + " @";
+        for (int i = 0; i < 4; ++i)
+            all += " " + std::to_string(r.position()[i].x) + "," + std::to_string(r.position()[i].y);
+        all += "\n";
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(DataCodeEdges, BinarizationIsTheLibrarysOwn)
+{
+    // Symbols of each 2-D kind drawn small and large, turned, blurred, faint, on ground
+    // that varies, in windows of larger images (a row step of their own), at the least
+    // size the library binarizes by blocks and at sizes no multiple of the block's: the
+    // plain rule's pixels, and what the library reads from them through its plain
+    // threshold is what it reads with its own binarization.
+    struct Case {
+        ZXing::BarcodeFormat format;
+        int module, angle, blur, contrast;
+        cv::Size size;
+    };
+    const Case cases[] = {
+        {ZXing::BarcodeFormat::DataMatrix, 1, 0, 0, 200, {40, 40}},
+        {ZXing::BarcodeFormat::DataMatrix, 2, 90, 0, 150, {41, 70}},
+        {ZXing::BarcodeFormat::DataMatrix, 3, 17, 1, 120, {97, 83}},
+        {ZXing::BarcodeFormat::DataMatrix, 6, 33, 2, 60, {301, 247}},
+        {ZXing::BarcodeFormat::DataMatrix, 4, 61, 1, 90, {259, 263}},
+        {ZXing::BarcodeFormat::DataMatrix, 2, 5, 0, 30, {129, 129}},
+        {ZXing::BarcodeFormat::QRCode, 3, 0, 0, 200, {121, 117}},
+        {ZXing::BarcodeFormat::QRCode, 5, 40, 2, 80, {333, 301}},
+        {ZXing::BarcodeFormat::QRCode, 2, 12, 1, 40, {155, 141}},
+        {ZXing::BarcodeFormat::QRCode, 4, 180, 1, 100, {203, 195}},
+        {ZXing::BarcodeFormat::PDF417, 2, 0, 0, 200, {403, 181}},
+        {ZXing::BarcodeFormat::PDF417, 3, 4, 1, 70, {555, 203}},
+        {ZXing::BarcodeFormat::PDF417, 2, 90, 0, 120, {150, 431}},
+    };
+    cv::RNG rng(1612);
+    int read = 0;
+    for (const Case& c : cases) {
+        const ZXing::BitMatrix bits =
+            ZXing::MultiFormatWriter(c.format).setMargin(2).encode(std::string("Zento 4711 binarized"), 0, 0);
+        const ZXing::Matrix<std::uint8_t> m = ZXing::ToMatrix<std::uint8_t>(bits);
+        cv::Mat symbol(m.height(), m.width(), CV_8UC1, const_cast<std::uint8_t*>(m.data()));
+        cv::resize(symbol, symbol, cv::Size(), c.module, c.module, cv::INTER_NEAREST);
+        symbol.convertTo(symbol, CV_8U, c.contrast / 255.0, 128 - c.contrast / 2);
+        cv::Mat ground(c.size + cv::Size(6, 5), CV_8UC1);
+        for (int y = 0; y < ground.rows; ++y)
+            for (int x = 0; x < ground.cols; ++x)
+                ground.at<std::uint8_t>(y, x) = cv::saturate_cast<std::uint8_t>(128 + c.contrast / 2 - (x + y) / 32);
+        const cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(symbol.cols / 2.f, symbol.rows / 2.f), c.angle,
+                                                     std::min(1.0, 0.9 * std::min(c.size.width, c.size.height) /
+                                                                       std::hypot(symbol.cols, symbol.rows)));
+        cv::Mat placed = turn.clone();
+        placed.at<double>(0, 2) += (ground.cols - symbol.cols) / 2.0;
+        placed.at<double>(1, 2) += (ground.rows - symbol.rows) / 2.0;
+        cv::Mat mask(symbol.size(), CV_8UC1, cv::Scalar(255)), warped, warpedMask;
+        cv::warpAffine(symbol, warped, placed, ground.size(), cv::INTER_LINEAR);
+        cv::warpAffine(mask, warpedMask, placed, ground.size(), cv::INTER_NEAREST);
+        warped.copyTo(ground, warpedMask);
+        if (c.blur > 0)
+            cv::GaussianBlur(ground, ground, cv::Size(0, 0), 0.6 * c.blur);
+        cv::Mat noise(ground.size(), CV_8UC1);
+        rng.fill(noise, cv::RNG::UNIFORM, 0, 6);
+        ground += noise;
+        const cv::Mat img = ground(cv::Rect(3, 2, c.size.width, c.size.height));
+        const std::string what = std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + ", module " +
+                                 std::to_string(c.module) + ", angle " + std::to_string(c.angle);
+        cv::Mat got;
+        mv::dc::binarizeLocalAverage(img, got);
+        ASSERT_EQ(cv::countNonZero(got != referenceBinary(img)), 0) << what;
+        const std::string own = readings(img, c.format, ZXing::Binarizer::LocalAverage);
+        EXPECT_EQ(readings(got, c.format, ZXing::Binarizer::BoolCast), own) << what;
+        read += !own.empty();
+    }
+    // Half the symbols read (the others lie past what the library reads), so that the
+    // reads compared say something.
+    EXPECT_GE(read, 6);
+}

@@ -1,5 +1,6 @@
 // The dominant edge direction of a window: a histogram of its gradients' directions
-// modulo 90 degrees, weighted by their magnitude.
+// modulo 90 degrees, weighted by their magnitude. The warps of the turned and rectified
+// views, and the decoder's binarization of what it reads.
 
 #include "datacode_find_internal.h"
 #include "simd_internal.h"
@@ -522,6 +523,125 @@ void warpPerspectiveReplicate(const cv::Mat& src, const cv::Matx33d& forward, cv
             }
         }
         sampleRow(src, fixX, fixY, size.width, avx2, dst.ptr<std::uint8_t>(y));
+    }
+}
+
+} // namespace mv::dc
+
+namespace mv::dc {
+
+namespace {
+
+// Sum, least and greatest grey of the 8 x 8 pixels from p (rows step apart).
+inline void blockStats(const std::uint8_t* p, std::size_t step, int* sum, int* lo, int* hi)
+{
+#ifdef __SSE2__
+    __m128i v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 2 * i * step)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + (2 * i + 1) * step)));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i s = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(v[0], zero), _mm_sad_epu8(v[1], zero)),
+                              _mm_add_epi64(_mm_sad_epu8(v[2], zero), _mm_sad_epu8(v[3], zero)));
+    *sum = _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
+    __m128i mn = _mm_min_epu8(_mm_min_epu8(v[0], v[1]), _mm_min_epu8(v[2], v[3]));
+    __m128i mx = _mm_max_epu8(_mm_max_epu8(v[0], v[1]), _mm_max_epu8(v[2], v[3]));
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 8));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 8));
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 4));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 4));
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 2));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 2));
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 1));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 1));
+    *lo = _mm_cvtsi128_si32(mn) & 0xff;
+    *hi = _mm_cvtsi128_si32(mx) & 0xff;
+#else
+    int s = 0, mn = 255, mx = 0;
+    for (int y = 0; y < 8; ++y, p += step)
+        for (int x = 0; x < 8; ++x) {
+            s += p[x];
+            mn = std::min<int>(mn, p[x]);
+            mx = std::max<int>(mx, p[x]);
+        }
+    *sum = s;
+    *lo = mn;
+    *hi = mx;
+#endif
+}
+
+} // namespace
+
+// The decoder's blocks are 8 x 8 pixels, the last of a row or column of blocks set
+// against the image's far edge (overlapping the one before it where the size is no
+// multiple of 8). A block's black point is its mean grey, or where its greys span 24 or
+// less (flat: ground, or inside a module), half its least grey, raised to its upper,
+// left (twice) and upper-left neighbours' mean black point where its least grey lies
+// below that. A block's threshold is the mean black point of the 5 x 5 blocks around
+// it, kept inside the image; the pixels at or below it are dark. Where blocks overlap,
+// the later block in row order decides, as the decoder writes them in that order.
+void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out)
+{
+    CV_Assert(grey.type() == CV_8UC1 && grey.cols >= 40 && grey.rows >= 40);
+    const int cols = grey.cols, rows = grey.rows;
+    const int bw = (cols + 7) / 8, bh = (rows + 7) / 8;
+    const std::size_t step = grey.step[0];
+    thread_local std::vector<int> points;
+    points.resize(static_cast<std::size_t>(bw) * bh);
+    auto at = [&](int x, int y) -> int& { return points[static_cast<std::size_t>(y) * bw + x]; };
+    for (int y = 0; y < bh; ++y) {
+        const std::uint8_t* row = grey.ptr<std::uint8_t>(std::min(y * 8, rows - 8));
+        for (int x = 0; x < bw; ++x) {
+            int sum = 0, lo = 0, hi = 0;
+            blockStats(row + std::min(x * 8, cols - 8), step, &sum, &lo, &hi);
+            int point = sum / 64;
+            if (hi - lo <= 24) {
+                point = lo / 2;
+                if (y > 0 && x > 0) {
+                    const int around = (at(x, y - 1) + 2 * at(x - 1, y) + at(x - 1, y - 1)) / 4;
+                    if (lo < around)
+                        point = around;
+                }
+            }
+            at(x, y) = point;
+        }
+    }
+    // Each pixel row is decided by one row of blocks (the later of two that overlap it),
+    // each pixel by one block of that row: a threshold per column for the row's pixels.
+    thread_local std::vector<int> columns;
+    thread_local std::vector<std::uint8_t> limits;
+    columns.resize(bw);
+    limits.resize(cols);
+    out.create(rows, cols, CV_8UC1);
+    for (int y = 0; y < bh; ++y) {
+        const int top = std::clamp(y, 2, bh - 3);
+        for (int x = 0; x < bw; ++x)
+            columns[x] = at(x, top - 2) + at(x, top - 1) + at(x, top) + at(x, top + 1) + at(x, top + 2);
+        for (int x = 0; x < bw; ++x) {
+            const int left = std::clamp(x, 2, bw - 3);
+            const int threshold =
+                (columns[left - 2] + columns[left - 1] + columns[left] + columns[left + 1] + columns[left + 2]) / 25;
+            const int from = x == bw - 1 ? cols - 8 : x * 8, to = x == bw - 1 ? cols : std::min(x * 8 + 8, cols - 8);
+            std::fill(limits.begin() + from, limits.begin() + std::max(from, to), static_cast<std::uint8_t>(threshold));
+        }
+        const int from = y == bh - 1 ? rows - 8 : y * 8, to = y == bh - 1 ? rows : std::min(y * 8 + 8, rows - 8);
+        for (int r = from; r < to; ++r) {
+            const std::uint8_t* p = grey.ptr<std::uint8_t>(r);
+            const std::uint8_t* t = limits.data();
+            std::uint8_t* o = out.ptr<std::uint8_t>(r);
+            int c = 0;
+#ifdef __SSE2__
+            const __m128i ones = _mm_set1_epi8(-1);
+            for (; c + 16 <= cols; c += 16) {
+                const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c));
+                const __m128i dark =
+                    _mm_cmpeq_epi8(_mm_min_epu8(g, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c))), g);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + c), _mm_xor_si128(dark, ones));
+            }
+#endif
+            for (; c < cols; ++c)
+                o[c] = p[c] <= t[c] ? 0 : 255;
+        }
     }
 }
 

@@ -92,6 +92,12 @@ struct TurnedView {
 // wholeBlocks: a large window shrunk by whole blocks of pixels (see datacode_edges.cpp).
 double edgeAngle(const cv::Mat& window, bool wholeBlocks = false);
 
+// zxing-cpp's local-average binarization of a grey image of 40 x 40 pixels or more (its
+// default for 2-D codes), pixel for pixel: out 0 where it takes a pixel for dark, 255
+// where light, for its plain threshold at 0 (Binarizer::BoolCast) to read at a fraction
+// of the cost.
+void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out);
+
 // cv::warpAffine(src, dst, forward, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE) of a
 // grey image, pixel for pixel, at a third of its cost.
 void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Size size, cv::Mat& dst);

@@ -245,9 +245,23 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     hints.setTryHarder(true);
     hints.setTryDownscale(whole);
     hints.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::clamp<std::size_t>(maxSymbols, 1, 255)));
-    const ZXing::ImageView view(pixels.ptr<std::uint8_t>(0), pixels.cols, pixels.rows, ZXing::ImageFormat::Lum,
-                                static_cast<int>(pixels.step[0]));
-    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
+    // A window read at its own scale is binarized here as the library would, at a fraction
+    // of its cost, and read through its plain threshold: the same bits, the same reads.
+    // (The whole image's downscaled copies and images under its 40 pixels' blocks take the
+    // library's own.)
+    thread_local std::vector<std::uint8_t> bits;
+    cv::Mat binary;
+    ZXing::DecodeHints read = hints;
+    if (!whole && pixels.cols >= 40 && pixels.rows >= 40) {
+        bits.resize(pixels.total());
+        binary = cv::Mat(pixels.rows, pixels.cols, CV_8UC1, bits.data());
+        binarizeLocalAverage(pixels, binary);
+        read.setBinarizer(ZXing::Binarizer::BoolCast);
+    }
+    const cv::Mat& given = binary.empty() ? pixels : binary;
+    const ZXing::ImageView view(given.ptr<std::uint8_t>(0), given.cols, given.rows, ZXing::ImageFormat::Lum,
+                                static_cast<int>(given.step[0]));
+    const ZXing::Results results = ZXing::ReadBarcodes(view, read);
     for (const ZXing::Result& r : results) {
         if (!r.isValid() || r.format() != formatOf(search.kind))
             continue;
