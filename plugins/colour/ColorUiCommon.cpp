@@ -30,6 +30,7 @@
 #include <QVariant>
 #include <QFontMetrics>
 #include <QWidget>
+#include <cmath>
 
 namespace ZKUi {
 
@@ -194,6 +195,14 @@ void relabelChannelRanges(const QList<CDoubleThresholdF*>& controls)
 {
     for (CDoubleThresholdF* t : controls)
         t->setLabel(CColorSpecific::getChannelString(t->property("Channel").toInt(), true));
+}
+
+QString noResultText() { return QStringLiteral("-"); }
+
+bool isNoMean(float mean)
+{
+    // the algorithms reset every mean to -1000 before a run
+    return std::fabs(mean + 1000.0f) <= 0.001f;
 }
 
 int valueFieldWidth(const QWidget* field)

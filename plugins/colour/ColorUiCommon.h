@@ -59,6 +59,12 @@ void setupChannelRanges(const QList<CDoubleThresholdF*>& controls, TColor model,
 // Relabels the controls from their "Channel" property.
 void relabelChannelRanges(const QList<CDoubleThresholdF*>& controls);
 
+// What a result field shows for a value a run did not produce (it failed): a dash,
+// not the placeholder the algorithm keeps, in every language.
+QString noResultText();
+// True for the placeholder a colour algorithm keeps in a channel mean it did not measure.
+bool isNoMean(float mean);
+
 // Width of a read-only result field that shows a value such as "216.568"
 // (six significant digits) in full with this platform's font.
 int valueFieldWidth(const QWidget* field);

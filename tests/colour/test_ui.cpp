@@ -45,6 +45,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace zktest;
@@ -289,6 +290,65 @@ TEST(ZKResultPages, RegionBeyondTheImageSaysSo)
         }
         EXPECT_TRUE(c.notice->text().startsWith(QStringLiteral("The search region reaches beyond the image")))
             << c.notice->text().toStdString();
+        fw->removeDetector(fw->activeJob()->indexOf(info));
+    }
+}
+
+// After a run that sampled nothing (the region beyond the image) the value's and the
+// list's result fields show a dash, not the placeholders the algorithms keep (mean
+// -1000, index -1, distance -1), in English and German; a good run shows numbers again.
+TEST(ZKResultPages, AFailedRunLeavesNoPlaceholdersInTheFields)
+{
+    ensureFramework();
+    currentImage(qRgb(200, 50, 50));
+    CDalvin* fw = CDalvin::getInstance();
+    CColorValueResultWidget valuePage;
+    CColorListResultWidget listPage;
+    auto valueFields = [&] {
+        QStringList out;
+        for (CChannelWidget* row : valuePage.channelWidgets())
+            if (!row->isHidden() && row->isEnabled()) out << row->valueText();
+        return out;
+    };
+    auto listFields = [&] {
+        QStringList out{listPage.indexText(), listPage.distanceText()};
+        for (CListChannelWidget* row : listPage.channelWidgets())
+            if (!row->isHidden() && row->isEnabled()) out << row->valueText();
+        return out;
+    };
+    const struct
+    {
+        QString id;
+        CResultUI* page;
+        std::function<QStringList()> fields;
+    } cases[] = {{kValue, &valuePage, valueFields}, {kList, &listPage, listFields}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        auto* info = static_cast<CColorDetectorInfo*>(fw->addDetector(c.id, "Failed"));
+        ASSERT_NE(info, nullptr);
+        for (const char* language : {"en", "de"}) {
+            SCOPED_TRACE(language);
+            fw->switchLanguage(QString::fromLatin1(language));
+            for (const double row : {45.0, 20.0, 45.0}) { // at row 45: rows 40..50 of 48
+                placeRegion(info, row, 30, 5, 5);
+                info->onROIDataChanged();
+                c.page->updateResultData(info);
+                const QStringList fields = c.fields();
+                ASSERT_GE(fields.size(), 3);
+                for (const QString& text : fields) {
+                    if (row > 40) {
+                        EXPECT_EQ(text.toStdString(), "-") << "region at row " << row;
+                    } else {
+                        bool number = false;
+                        EXPECT_GE(text.toDouble(&number), 0.0) << text.toStdString();
+                        EXPECT_TRUE(number) << text.toStdString();
+                    }
+                }
+            }
+        }
+        // a language switch after the failed run keeps the dashes
+        fw->switchLanguage(QStringLiteral("en"));
+        for (const QString& text : c.fields()) EXPECT_EQ(text.toStdString(), "-");
         fw->removeDetector(fw->activeJob()->indexOf(info));
     }
 }

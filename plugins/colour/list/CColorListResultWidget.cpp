@@ -71,12 +71,16 @@ void CColorListResultWidget::updateResultData(CDetectorInfo* info)
     if (!list)
         return;
     const CDtc_ColorList* d = list->m_pDetector;
-    // A person sees a fail with index -1 and no reason otherwise.
-    m_pNotice->setVisible(list->regionBeyondImage());
+    // A person sees a fail and no reason otherwise.
+    const bool beyond = list->regionBeyondImage();
+    m_pNotice->setVisible(beyond);
     const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
-    const QColor colour = list->resultColour();
-    m_pResultIndexEdit->setText(QString::number(colour.isValid() ? d->m_nResultIndex + 1 : -1));
-    m_pDistanceEdit->setText(QString::number(RoundToDecimals(d->m_fResultDistance, 2), 'g', 6));
+    // A failed run leaves no index (-1) and no distance (-1): the fields stay without a number.
+    const bool found = !beyond && d->m_nResultIndex >= 0 && list->resultColour().isValid();
+    m_pResultIndexEdit->setText(found ? QString::number(qint64(d->m_nResultIndex) + 1) : noResultText());
+    m_pDistanceEdit->setText(found && d->m_fResultDistance >= 0
+                                 ? QString::number(RoundToDecimals(d->m_fResultDistance, 2), 'g', 6)
+                                 : noResultText());
     for (int i = 0; i < m_ChannelWidgets.size(); ++i) {
         CListChannelWidget* row = m_ChannelWidgets[i];
         if (i < channels.size() && i < 4) {
@@ -84,10 +88,12 @@ void CColorListResultWidget::updateResultData(CDetectorInfo* info)
                 row->setChannel(channels[i]);
                 row->setLabelText(CColorSpecific::getMeanResultChannelString(channels[i]));
             }
-            if (d->m_abChannelActive[i])
-                row->setValue(&d->m_afChannelMean[i]);
-            else
+            if (!d->m_abChannelActive[i])
                 row->setValueText(tr("m_N/A"));
+            else if (beyond || isNoMean(d->m_afChannelMean[i]))
+                row->setValueText(noResultText());
+            else
+                row->setValue(&d->m_afChannelMean[i]);
             row->setEnabled(d->m_abChannelActive[i]);
             row->setVisible(true);
         } else {

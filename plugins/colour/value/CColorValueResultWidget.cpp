@@ -49,7 +49,8 @@ void CColorValueResultWidget::updateResultData(CDetectorInfo* info)
         return;
     const CDtc_ColorValue* d = value->m_pDetector;
     // A person sees a fail with means of nothing and no reason otherwise.
-    m_pNotice->setVisible(value->regionBeyondImage());
+    const bool beyond = value->regionBeyondImage();
+    m_pNotice->setVisible(beyond);
     const QList<TChannel> channels = CColorSpecific::getChannelList(d->m_eColorModel, true);
     for (int i = 0; i < m_lstChannelWidgets.size(); ++i) {
         CChannelWidget* row = m_lstChannelWidgets[i];
@@ -58,10 +59,12 @@ void CColorValueResultWidget::updateResultData(CDetectorInfo* info)
                 row->setChannel(channels[i]);
                 row->setChannelName(CColorSpecific::getMeanResultChannelString(channels[i]));
             }
-            if (d->m_abChannelActive[i])
-                row->setValue(d->m_afChannelMean[i]);
-            else
+            if (!d->m_abChannelActive[i])
                 row->setValueText(tr("m_N/A"));
+            else if (beyond || isNoMean(d->m_afChannelMean[i]))
+                row->setValueText(noResultText());
+            else
+                row->setValue(d->m_afChannelMean[i]);
             row->setEnabled(d->m_abChannelActive[i]);
             row->setVisible(true);
         } else {
