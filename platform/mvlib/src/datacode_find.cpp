@@ -1390,10 +1390,13 @@ bool SymbolSearch::inverseMayHold()
 
 // The start and stop patterns of the whole image, scanned once. With both polarities
 // asked for and nothing read dark on light, the library reads the image inverted only
-// where patterns of either polarity show on three lines running, their rows' codewords
-// and their drift not asked for (pdf417Guards' loose): an inverted symbol's spaces show
-// patterns of dark bars, and a symbol the frame cuts off may show its own on a row or two
-// alone. The windows of half the frame or more take their patterns from this scan.
+// where patterns of either polarity show on three lines running with a row's codeword
+// beside them, their rows' codewords not asked for (pdf417Guards' loose): an inverted
+// symbol's spaces show patterns of dark bars, and a symbol the frame cuts off may show its
+// own on a row or two alone. A linear code's quiet zone and bars, text and texture show
+// patterns without a codeword beside them, or drifting faster than any symbol's, on most
+// photos without a symbol. The windows of half the frame or more take their patterns from
+// this scan.
 int SymbolSearch::wholeGuards()
 {
     if (wholeGuardSigns < 0) {

@@ -176,7 +176,8 @@ struct GuardSign {
 // symbol's rows differ, a linear code's bars do not). band: the least difference from
 // the mean of the pixels around that tells dark or light (signRuns' d). loose, where
 // given, receives the polarities of the patterns that the lines on either side cross
-// too, beside a codeword or turned, whatever their rows' codewords and drift.
+// too, with a codeword beside them and drifting at most a pixel and a half a line,
+// whatever their rows' codewords.
 std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b, int* loose = nullptr);
 
 // Every triple of QR Code position patterns among the row and column signs that

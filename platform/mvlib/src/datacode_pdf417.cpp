@@ -941,7 +941,8 @@ std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& 
             const double drift = std::abs(next->from + next->to - before->from - before->to) / (4.0 * stride);
             if (!(codeword[j] || drift > 0.05))
                 continue;
-            if (loose)
+            // Loose: beside a row's codeword and drifting no faster than a symbol's pattern.
+            if (loose && codeword[j] && drift <= 1.5)
                 *loose |= g.polarity;
             if (drift <= 1.5 && rowsDiffer(j))
                 found.push_back(g);
