@@ -1,7 +1,8 @@
 // The library rows of the linear-code reader hand the packaged decoder lines parted
 // by its own row binariser's rule: every row and column of drawn, degraded symbols
 // must read the same texts at the same places as the grey line does, and a line that
-// reads must show at least the bars the reader asks of it before calling the decoder.
+// reads must show at least the bars the reader asks of it before calling the decoder
+// (and, for Code 128, a start character either way).
 
 #include "LinearCodes.h"
 #include "linear_scan_internal.h"
@@ -64,6 +65,8 @@ TEST(LinearLibraryRows, PartedLinesReadAsGreyLines)
         {BarcodeFormat::UPCE, "01234565", 2.0, 3, 0.6, 10, 0.4, 40, 230},
         {BarcodeFormat::Code128, "Zento-42", 2.0, 0, 0.7, 8, 0.2, 50, 210},
         {BarcodeFormat::Code128, "7", 3.0, 85, 0.5, 3, 0.0, 20, 240},
+        {BarcodeFormat::Code128, "Cde0123456789", 1.6, 180, 0.4, 4, 0.2, 40, 220},
+        {BarcodeFormat::Code128, "Zento 128", 2.0, -20, 0.6, 6, 0.0, 70, 200},
         {BarcodeFormat::Code39, "AB12", 2.2, -5, 0.8, 5, 0.5, 70, 190},
         {BarcodeFormat::Code93, "CODE93", 2.0, 20, 0.7, 7, 0.0, 40, 200},
         {BarcodeFormat::Codabar, "A12B", 2.0, 0, 0.9, 6, 0.3, 45, 215},
@@ -110,6 +113,11 @@ TEST(LinearLibraryRows, PartedLinesReadAsGreyLines)
                 if (!want.empty()) {
                     ++reading;
                     EXPECT_GE(bars, mv::linear::scan::decoderFewestBars(c.format)) << (columns ? "column " : "row ") << i;
+                    // A Code 128 line the decoder reads holds a start either way.
+                    if (c.format == BarcodeFormat::Code128) {
+                        std::vector<int> runs;
+                        EXPECT_TRUE(mv::linear::scan::code128StartSomewhere(row, &runs)) << (columns ? "column " : "row ") << i;
+                    }
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include "linear_scan_internal.h"
 
 #include <algorithm>
+#include <cmath>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -120,6 +121,92 @@ int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<
     const bool last = q[n - 1] < black;
     out[n - 1] = last ? 0 : 255;
     return runs + (last && !prev ? 1 : 0);
+}
+
+bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
+{
+    // The runs light first and last, either of them empty where the line starts or ends
+    // dark, as the decoder's pattern row holds them.
+    const std::uint8_t* p = row.data();
+    const int n = static_cast<int>(row.size());
+    if (n < 1)
+        return false;
+    runs->resize(static_cast<std::size_t>(n) + 2);
+    int* out = runs->data();
+    int size = 0, last = 0; // the position where the current run began
+    if (p[0] == 0)
+        out[size++] = 0; // no light before the first bar
+    const auto edge = [&](int x) {
+        out[size++] = x - last;
+        last = x;
+    };
+    int x = 1;
+#ifdef __SSE2__
+    // Sixteen pixels at a time: where a pixel differs from the one before it, a run ends.
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 1));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))) ^ 0xffffu;
+        while (mask) {
+            edge(x + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; x < n; ++x)
+        if (p[x] != p[x - 1])
+            edge(x);
+    edge(n);
+    if (p[n - 1] == 0)
+        out[size++] = 0; // no light after the last bar
+    const int* r = out;
+    // The decoder's test of a start (its bar, space and bar of two, one and one modules
+    // each within half a module and half a pixel, the light before it at least five
+    // modules less a pixel, unless the first bar of the line) with half a pixel and a
+    // pixel to spare: it reads nothing where this finds none.
+    const auto start = [](int b1, int s1, int b2, int before, bool first) {
+        const int width = b1 + s1 + b2;
+        if (width < 4)
+            return false;
+        const float module = static_cast<float>(width) / 4.f, slack = 0.5f * module + 1.f;
+        return std::fabs(static_cast<float>(b1) - 2.f * module) <= slack &&
+               std::fabs(static_cast<float>(s1) - module) <= slack && std::fabs(static_cast<float>(b2) - module) <= slack &&
+               (first || static_cast<float>(before) >= 5.f * module - 2.f);
+    };
+    // Then the six elements from there must be one of the three start characters as
+    // the decoder matches a character to its widths: each within 0.7 modules of the
+    // character's, on average within a quarter of its width (here with a tenth to spare).
+    const auto character = [](const int* w) {
+        static const int kStarts[3][6] = {{2, 1, 1, 4, 1, 2}, {2, 1, 1, 2, 1, 4}, {2, 1, 1, 2, 3, 2}};
+        const int total = w[0] + w[1] + w[2] + w[3] + w[4] + w[5];
+        if (total < 11)
+            return false;
+        const float unit = static_cast<float>(total) / 11.f;
+        for (const int* c : kStarts) {
+            float sum = 0;
+            int j = 0;
+            for (; j < 6; ++j) {
+                const float d = std::fabs(static_cast<float>(w[j]) - static_cast<float>(c[j]) * unit);
+                if (d > 0.8f * unit)
+                    break;
+                sum += d;
+            }
+            if (j == 6 && sum < 0.35f * static_cast<float>(total))
+                return true;
+        }
+        return false;
+    };
+    for (int i = 1; i + 5 < size; i += 2)
+        if (start(r[i], r[i + 1], r[i + 2], r[i - 1], i == 1) && character(r + i))
+            return true;
+    // Read the other way: the bars from the line's end.
+    for (int i = size - 2; i - 5 >= 0; i -= 2)
+        if (start(r[i], r[i - 1], r[i - 2], r[i + 1], i == size - 2)) {
+            const int w[6] = {r[i], r[i - 1], r[i - 2], r[i - 3], r[i - 4], r[i - 5]};
+            if (character(w))
+                return true;
+        }
+    return false;
 }
 
 } // namespace scan

@@ -505,12 +505,17 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         // which it reads as it would read the grey line, for less.
         const int fewestBars = std::max(1, decoderFewestBars(s.format));
         std::vector<std::uint8_t> copy, parted;
+        std::vector<int> runs;
         auto readLine = [&](int k) {
             // The line as it is (unknown pixels are light); a column's pixels lie a row
             // of the image apart.
             const std::uint8_t* first = columns ? grey.ptr<std::uint8_t>(0) + k : grey.ptr<std::uint8_t>(k);
             if (decoderRow(first, length, columns ? static_cast<std::ptrdiff_t>(grey.step[0]) : 1, &copy, &parted) <
                 fewestBars)
+                return;
+            // A Code 128 symbol begins with its start either way (most lines of text and
+            // clutter hold none), which the decoder looks for at every bar.
+            if (s.format == ZXing::BarcodeFormat::Code128 && !code128StartSomewhere(parted, &runs))
                 return;
             const ZXing::ImageView view(parted.data(), length, 1, ZXing::ImageFormat::Lum);
             const ZXing::Results results = ZXing::ReadBarcodes(view, partedHints);

@@ -164,6 +164,13 @@ bool finishBox(double cx, double cy, double vLo, double vHi, const Settings& s, 
 int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<std::uint8_t>* copy,
                std::vector<std::uint8_t>* row);
 
+// Whether a parted line (as decoderRow leaves it) holds what the packaged decoder takes
+// for the start of a Code 128 symbol, read either way: a bar, a space and a bar of about
+// two, one and one modules, the first of them at the line's end or behind light of about
+// five modules, that begin one of the three start characters. A line without one reads
+// no Code 128 symbol. runs: the line's runs, light first (a buffer kept by the caller).
+bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs);
+
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,
 // where the packaged decoder's assertions end the process); every symbol passes the
