@@ -320,8 +320,7 @@ void CDataManager::parseSensorReply(const QByteArray& reply, const QHostAddress&
         return;
     }
     auto* record = new SensorInfo(parsed);
-    if (m_updateMac != 0 && record->m_macAddress == m_updateMac)
-        endFirmwareUpdate(true);
+    const bool updated = m_updateMac != 0 && record->m_macAddress == m_updateMac;
     const QString manufacturer = CTarrow::getManufacturerName(record->m_macAddress);
     if (!manufacturer.isEmpty())
         record->m_manufacturer = manufacturer;
@@ -337,6 +336,9 @@ void CDataManager::parseSensorReply(const QByteArray& reply, const QHostAddress&
     }
     m_sensorList.append(record);
     emit sensorFound(record);
+    // Listed first, so that the outcome is shown over the restarted sensor.
+    if (updated)
+        endFirmwareUpdate(true);
     if (!viaUdp)
         closeDetailsConnection();
 }
@@ -629,8 +631,12 @@ void CDataManager::sendSettingsBroadcast(const QByteArray& request)
 void CDataManager::onChangeIpResult(bool ok)
 {
     if (ok) {
-        FinderUi::message(nullptr, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(), tr("m_Changed Successfully"));
-        emit sensorListOutdated();
+        // Shown once the socket's pending replies are read: a message box held open
+        // inside the socket's read would keep the search's answers out of the list.
+        QTimer::singleShot(0, this, [this] {
+            FinderUi::message(nullptr, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(), tr("m_Changed Successfully"));
+            emit sensorListOutdated();
+        });
     } else {
         FinderUi::message(nullptr, FinderUi::Information, CBrandSpecific::getFinderWindowTitle(), tr("m_Change IP failed"));
     }

@@ -258,9 +258,13 @@ void CDataManager::endFirmwareUpdate(bool success)
     // The upload connection is done with; the outcome stays on screen until read.
     if (success)
         closeUploadConnection();
-    FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"),
-                      success ? tr("m_Firware update is success, sensor is ready for reconnecting")
-                              : tr("m_Update file not  valid: please reboot sensor"));
+    // Shown once the socket's pending replies are read: a message box held open
+    // inside the socket's read would keep the other sensors' answers out of the list.
+    QTimer::singleShot(0, this, [this, success] {
+        FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"),
+                          success ? tr("m_Firware update is success, sensor is ready for reconnecting")
+                                  : tr("m_Update file not  valid: please reboot sensor"));
+    });
 }
 
 // --- console load ----------------------------------------------------------------

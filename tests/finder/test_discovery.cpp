@@ -223,9 +223,19 @@ TEST_F(FinderDiscovery, NetworkSettingsAreSentAndConfirmed)
         dialog->onSet();
         return dialog->result();
     };
+    // While the confirmation is on screen (a modal box runs the event loop),
+    // the search after the change fills the list behind it.
+    bool listedBehindMessage = false;
+    FinderUi::setMessageHandler([&](const FinderUi::Shown& shown) {
+        m_messages << shown.text;
+        if (shown.text == QLatin1String("m_Changed Successfully"))
+            listedBehindMessage = waitUntil([&] { return w->activeTable()->rowCount() == 1; }, 2000);
+        return m_answer;
+    });
     w->onSet();
     EXPECT_EQ(prefix, 8);
     ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); })) << m_messages.join(QLatin1Char(124)).toStdString();
+    EXPECT_TRUE(listedBehindMessage);
     ASSERT_EQ(m_discovery->receivedWithCommand(2).size(), 1);
     FinderProtocol::NetworkSettings sent;
     ASSERT_TRUE(FinderProtocol::parseNetworkSettingsRequest(m_discovery->receivedWithCommand(2).first(), sent));

@@ -123,6 +123,15 @@ TEST_F(FinderFirmware, UploadThenTheRestartedSensorEndsTheUpdate)
     m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 25000);
     QStringList success;
     QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
+    // The outcome is shown over the list that holds the restarted sensor.
+    const QString outcome = QStringLiteral("m_Firware update is success, sensor is ready for reconnecting");
+    int listedAtOutcome = -1;
+    FinderUi::setMessageHandler([&](const FinderUi::Shown& shown) {
+        m_messages << shown.text;
+        if (shown.text == outcome)
+            listedAtOutcome = w->activeTable()->rowCount();
+        return m_answer;
+    });
     w->onUpdate();
     ASSERT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
     EXPECT_EQ(m_firmware->targetName(), QStringLiteral("update.tar.gpg"));
@@ -133,8 +142,10 @@ TEST_F(FinderFirmware, UploadThenTheRestartedSensorEndsTheUpdate)
     EXPECT_EQ(m_firmware->fileBytes(), f.readAll());
     // The sensor answers again after its restart: the update ends successfully.
     ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
-    EXPECT_EQ(success.first(), QStringLiteral("m_Firware update is success, sensor is ready for reconnecting"));
+    EXPECT_EQ(success.first(), outcome);
     EXPECT_TRUE(success.last().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(outcome); }));
+    EXPECT_EQ(listedAtOutcome, 1);
     EXPECT_EQ(w->dataManager()->updateMac(), 0u);
     EXPECT_FALSE(m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")));
     EXPECT_EQ(w->lastFirmwarePath(), m_fileAnswer);
