@@ -639,7 +639,7 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>m_Wrong *.msf file loaded!!!</source>
-        <translation>Die geladene *.msf-Datei ist falsch</translation>
+        <translation>Die Firmware-Datei ist falsch; das Update wurde nicht ausgeführt</translation>
     </message>
     <message>
         <source>m_You have entered a wrong password</source>

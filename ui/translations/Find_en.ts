@@ -639,7 +639,7 @@ Do you want to continue?</translation>
     </message>
     <message>
         <source>m_Wrong *.msf file loaded!!!</source>
-        <translation>The loaded *.msf file is wrong</translation>
+        <translation>The firmware file is wrong; the update was not carried out</translation>
     </message>
     <message>
         <source>m_You have entered a wrong password</source>
