@@ -18,7 +18,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTime>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -315,8 +319,16 @@ void CZentoRescueDialog::setSensorInfo(const SensorInfo& info)
     for (const auto& row : rows)
         details += row.first + sep + row.second + QStringLiteral("\n");
     details += QStringLiteral("\n") + tr("m_******* KORVEX details end *******") + QStringLiteral("\n");
+    // The details start one line below the first new block (they begin with a new line).
+    const int start = (m_received->document()->isEmpty() ? 0 : m_received->blockCount()) + 1;
     m_received->appendPlainText(details);
     onSend();
+    // The newest details are shown from their first line: the end of the box,
+    // where appending leaves the view, showed only the sensor's name and DHCP,
+    // with its MAC and IP address scrolled away.
+    m_received->verticalScrollBar()->setValue(m_received->verticalScrollBar()->maximum());
+    m_received->setTextCursor(QTextCursor(m_received->document()->findBlockByNumber(start)));
+    m_received->ensureCursorVisible();
 }
 
 bool CZentoRescueDialog::collectSettings()

@@ -145,6 +145,24 @@ TEST_F(RescueDialog, ReceivedDetailsLineUp)
     dialog->hide();
 }
 
+// A person reads the newest sensor's details from their first line, where its
+// MAC and IP address stand, without scrolling back.
+TEST_F(RescueDialog, NewestDetailsAreShownFromTheirFirstLine)
+{
+    dialog->show();
+    auto* box = w<QPlainTextEdit>("received");
+    for (const char* name : {"first", "second"}) {
+        request(sensor(0x001A2B3C4D5EULL, name));
+        int newest = -1;
+        for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+            if (b.text() == QLatin1String("m_****** KORVEX details start ******"))
+                newest = b.blockNumber();
+        }
+        EXPECT_EQ(box->cursorForPosition(QPoint(5, 5)).blockNumber(), newest) << name;
+    }
+    dialog->hide();
+}
+
 TEST_F(RescueDialog, SensorNameIsShownAsPlainText)
 {
     request(sensor(0x1ULL, "<b>x</b>\nm_IP address\t=  1.2.3.4"));
