@@ -5,6 +5,7 @@
 #include "Correlation3B.h"
 #include "CorrelationPyramid.h"
 #include "Log.h"
+#include "TaughtOrientation.h"
 #include "Timer.h"
 
 #include <algorithm>
@@ -361,18 +362,15 @@ int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLi
         if (consider(centre - half).rc == 4 || consider(centre + half).rc == 4)
             return 4;
     }
-    // A feature that looks alike when turned (a round hole) scores alike at
-    // every angle, even on the image the pattern was cut from (the cut is a
-    // resampled copy, some tenths of a percent short of an exact one): the
-    // search settled on turns of up to 40 degrees there. The taught
-    // orientation, searched at full resolution where the match lies, stands
-    // unless the turn found scores clearly higher.
-    constexpr double kTurnMustGain = 0.002;
+    // On a round hole the search settled on turns of up to 40 degrees on the
+    // image it was taught on: the taught orientation, searched at full
+    // resolution where the match lies, stands unless the turn scores clearly
+    // higher.
     if (best.angle != 0.0) {
         const CorrelationHit taught = consider(0.0);
         if (taught.rc == 4)
             return 4;
-        if (taught.rc == 0 && taught.found && taught.score + kTurnMustGain >= best.score) {
+        if (taught.rc == 0 && taught.found && TaughtOrientationStands(taught.score, best.score)) {
             KeepHit(taught);
             return 0;
         }

@@ -10,6 +10,7 @@
 
 #include <mvlib/mvlib.h>
 
+#include <cmath>
 #include <new>
 
 CAlg_ShapeMatching::CAlg_ShapeMatching(int rows, int columns)
@@ -247,6 +248,13 @@ int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)
     err = mv::find_shape_model(searchImage, m_nModelId, m_dAngleStart, m_dAngleExtent, m_dMinScoreHalcon,
                                m_lNumMatches, m_dMaxOverlap, subPixel ? subPixel : "", m_lNumLevelsFind,
                                m_dGreediness, &rows, &cols, &angles, &scores);
+    // A round pattern keeps the orientation it was taught in.
+    if (err == mv::H_MSG_TRUE)
+        err = KeepTaughtOrientation(searchImage,
+                                    {m_nModelId, 1.0, 1.0, m_dMinScoreHalcon, subPixel, m_lNumLevelsFind, m_dGreediness},
+                                    m_dAngleStart, m_dAngleExtent, 0.0,
+                                    0.5 * std::hypot(m_pPattern->m_nRows, m_pPattern->m_nCols), &rows, &cols, &angles,
+                                    nullptr, &scores);
     const int elapsed = TimerElapsedMs(&timer);
     if (err == mv::H_ERR_TIMEOUT || (err == mv::H_MSG_TRUE && timeLimitMs >= 1 && elapsed > timeLimitMs)) {
         m_bTimeout = true;

@@ -5,6 +5,9 @@
 #include "Image.h"
 #include "Log.h"
 #include "Roi.h"
+#include "TaughtOrientation.h"
+
+#include <cmath>
 
 #include <new>
 
@@ -65,6 +68,52 @@ int ShapeSearchDomain(const CImage* image, double row, double column, double ang
         return 1;
     }
     return 0;
+}
+
+mv::Herror KeepTaughtOrientation(const mv::Object& domain, const ShapeSearchParameters& p, double angleStart,
+                                 double angleExtent, double taught, double patternRadius, mv::Tuple* rows,
+                                 mv::Tuple* cols, mv::Tuple* angles, mv::Tuple* scales, mv::Tuple* scores)
+{
+    if (scores->Length() == 0)
+        return mv::H_MSG_TRUE;
+    const double turn = std::remainder(angles->D(0) - taught, kTwoPi);
+    double intoRange = std::fmod(taught - angleStart, kTwoPi);
+    if (intoRange < 0.0)
+        intoRange += kTwoPi;
+    if (turn == 0.0 || !(intoRange <= angleExtent + 1e-9 || intoRange >= kTwoPi - 1e-9))
+        return mv::H_MSG_TRUE;
+    mv::Tuple symmetric;
+    mv::Herror err = mv::get_shape_model_param(p.modelId, "rotation_symmetric", &symmetric);
+    if (err != mv::H_MSG_TRUE || symmetric.I(0) == 0)
+        return err;
+    // Turned about a point of the pattern, the origin moved by at most the turn times the
+    // pattern's reach; the margin lets the search's coarsest level hold the match.
+    const double row = rows->D(0), col = cols->D(0);
+    const double reach = std::fabs(turn) * patternRadius + 8.0;
+    mv::Object around, near;
+    err = mv::gen_rectangle2(&around, row, col, 0.0, reach, reach);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::reduce_domain(domain, around, &near);
+    mv::Tuple r, c, a, s, q;
+    // every match there: look-alikes closer together than the margin are told apart by place
+    if (err == mv::H_MSG_TRUE)
+        err = mv::find_scaled_shape_model(near, p.modelId, taught, 0.0, p.scaleMin, p.scaleMax, p.minScore, 0, 0.5,
+                                          p.subPixel ? p.subPixel : "", p.levels, p.greediness, &r, &c, &a, &s, &q);
+    if (err != mv::H_MSG_TRUE || q.Length() == 0)
+        return err;
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < q.Length(); ++i)
+        if (std::hypot(r.D(i) - row, c.D(i) - col) < std::hypot(r.D(nearest) - row, c.D(nearest) - col))
+            nearest = i;
+    if (!TaughtOrientationStands(q.D(nearest), scores->D(0)))
+        return mv::H_MSG_TRUE;
+    (*rows)[0] = r.D(nearest);
+    (*cols)[0] = c.D(nearest);
+    (*angles)[0] = a.D(nearest);
+    if (scales && scales->Length() > 0)
+        (*scales)[0] = s.D(nearest);
+    (*scores)[0] = q.D(nearest);
+    return mv::H_MSG_TRUE;
 }
 
 void ReleaseShapeModel(int32_t* modelId, CImage** pattern, CImage** contour)

@@ -26,6 +26,27 @@ mv::Herror ModelContourImage(int32_t modelId, const CImage* pattern, CImage** im
 int ShapeSearchDomain(const CImage* image, double row, double column, double angle, double halfWidth,
                       double halfHeight, mv::Object* domain);
 
+// What a shape search asks for besides its domain and angle range.
+struct ShapeSearchParameters
+{
+    int32_t modelId;
+    double scaleMin, scaleMax, minScore;
+    const char* subPixel;
+    int32_t levels;
+    double greediness;
+};
+
+// A pattern with no orientation of its own (a round hole) keeps the taught one:
+// when the model is rotation-symmetric and the first match turned away from
+// `taught` (inside the range from angleStart over angleExtent), it is searched
+// again at `taught` alone where it lies in the domain, and that match replaces
+// it unless the turn scores clearly higher (TaughtOrientation.h).
+// `patternRadius`, half the pattern's diagonal, bounds how far the turn moved
+// the match's origin. The library's error, H_MSG_TRUE when nothing was needed.
+mv::Herror KeepTaughtOrientation(const mv::Object& domain, const ShapeSearchParameters& p, double angleStart,
+                                 double angleExtent, double taught, double patternRadius, mv::Tuple* rows,
+                                 mv::Tuple* cols, mv::Tuple* angles, mv::Tuple* scales, mv::Tuple* scores);
+
 // The smallest angle and scale steps a shape model is made with.
 inline constexpr double kMinAngleStep = 0.0175;
 inline constexpr double kMinScaleStep = 0.01;

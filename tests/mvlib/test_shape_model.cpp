@@ -607,3 +607,58 @@ TEST(MvlibShapeModel, SubPixelEdgeFitPlacesRoundContours)
         }
     }
 }
+
+// A round contour shows no turn of itself, a keyed one and the standard
+// pattern do; the model says which. A search at one angle (no extent) keeps
+// that angle and places the hole by its edges there.
+TEST(MvlibShapeModel, RoundContoursAreRotationSymmetricAndHeldAtOneAngle)
+{
+    const double holeRow = 120.0, holeCol = 160.0;
+    const cv::Mat hole = drawnHole(holeRow, holeCol);
+    cv::Mat keyed = hole.clone();
+    cv::rectangle(keyed, cv::Point(181, 117), cv::Point(184, 123), cv::Scalar(30), cv::FILLED);
+    const cv::Rect cut(128, 86, 61, 61); // centred 4 px above and 2 px left of the hole's centre
+    struct Case {
+        const char* name;
+        cv::Mat pattern;
+        long long symmetric;
+    } cases[] = {{"hole", hole(cut).clone(), 1}, {"keyed hole", keyed(cut).clone(), 0}, {"pattern", mvtest::pattern(), 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Model model;
+        ASSERT_EQ(teach(k.pattern, model), H_MSG_TRUE);
+        Tuple symmetric;
+        ASSERT_EQ(get_shape_model_param(model.id, "rotation_symmetric", &symmetric), H_MSG_TRUE);
+        EXPECT_EQ(symmetric.I(), k.symmetric);
+    }
+
+    Model model;
+    const cv::Mat pat = hole(cut).clone();
+    ASSERT_EQ(teach(pat, model), H_MSG_TRUE);
+    ASSERT_EQ(set_shape_model_param(model.id, "timeout", 250.0), H_MSG_TRUE);
+    Tuple value;
+    ASSERT_EQ(get_shape_model_param(model.id, "timeout", &value), H_MSG_TRUE);
+    EXPECT_EQ(value.D(), 250.0);
+    EXPECT_EQ(get_shape_model_param(model.id, "contrast", &value), H_ERR_WPV);
+    EXPECT_EQ(get_shape_model_param(model.id + 1000, "timeout", &value), H_ERR_HANDLE);
+    EXPECT_EQ(get_shape_model_param(model.id, "timeout", nullptr), H_ERR_NULL_OUT);
+
+    const double dRow = 6.3, dCol = -4.6;
+    const cv::Mat moved = drawnHole(holeRow + dRow, holeCol + dCol);
+    Object image;
+    ASSERT_EQ(gen_image1(&image, "byte", moved.cols, moved.rows, moved.data), H_MSG_TRUE);
+    for (double angle : {0.0, 0.3, -1.2}) {
+        SCOPED_TRACE(angle);
+        Tuple r, c, a, s, q;
+        ASSERT_EQ(find_scaled_shape_model(image, model.id, angle, 0.0, 1.0, 1.0, 0.7, 1, 0.5, "least_squares", 0, 0.9,
+                                          &r, &c, &a, &s, &q),
+                  H_MSG_TRUE);
+        ASSERT_EQ(q.Length(), 1u);
+        EXPECT_EQ(a.D(), angle);
+        // the hole's centre as the pose carries it from the cut's centre
+        const double ca = std::cos(angle), sa = std::sin(angle);
+        const double dr = holeRow - (cut.y + 30), dc = holeCol - (cut.x + 30);
+        EXPECT_NEAR(r.D() + ca * dr - sa * dc, holeRow + dRow, 0.1);
+        EXPECT_NEAR(c.D() + sa * dr + ca * dc, holeCol + dCol, 0.1);
+    }
+}

@@ -111,6 +111,25 @@ Herror set_shape_model_param(const Tuple& modelID, const Tuple& genParamName, co
     return H_MSG_TRUE;
 }
 
+Herror get_shape_model_param(const Tuple& modelID, const Tuple& genParamName, Tuple* genParamValue)
+{
+    if (!genParamValue)
+        return H_ERR_NULL_OUT;
+    std::shared_ptr<ShapeModel> m = lookup(modelID);
+    if (!m)
+        return H_ERR_HANDLE;
+    if (genParamName.Length() != 1 || genParamName.type(0) != TupleValue::String)
+        return H_ERR_WPT;
+    std::lock_guard<std::mutex> lock(models().mutex());
+    if (genParamName.S() == "timeout")
+        *genParamValue = Tuple(m->timeoutMs);
+    else if (genParamName.S() == "rotation_symmetric")
+        *genParamValue = Tuple(m->turnInfo < kSymmetricTurnInfo ? 1 : 0);
+    else
+        return H_ERR_WPV;
+    return H_MSG_TRUE;
+}
+
 namespace shape {
 
 Herror setWideCandidateMerge(const Tuple& modelID, bool on)

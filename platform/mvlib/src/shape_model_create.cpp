@@ -401,6 +401,43 @@ void modelExtentAndSteps(ShapeModel& m)
     m.scaleStep = 1.0 / m.radius;
 }
 
+// How much the model's edges tell a turn apart from a move: the angle's share of the edge
+// fit's information once the position is solved for, over the points' spread about their
+// centre. About 1 for a straight edge; near 0 for a circle, whose every normal passes
+// through its centre, so that no turn of it shows.
+double turnInformation(const std::vector<MPoint>& pts)
+{
+    if (pts.empty())
+        return 1.0;
+    double meanR = 0, meanC = 0;
+    for (const MPoint& p : pts) {
+        meanR += p.r;
+        meanC += p.c;
+    }
+    meanR /= static_cast<double>(pts.size());
+    meanC /= static_cast<double>(pts.size());
+    // normal equations of the fit's unknowns (row, column, angle), as refineLeastSquares has them
+    double N[3][3] = {}, spread = 0;
+    for (const MPoint& p : pts) {
+        const double r = p.r - meanR, c = p.c - meanC;
+        const double J[3] = {p.ur, p.uc, r * p.uc - c * p.ur};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                N[i][j] += J[i] * J[j];
+        spread += r * r + c * c;
+    }
+    // edges of one direction only (a straight edge) do not fix the position along them,
+    // but show every turn
+    const double det = N[0][0] * N[1][1] - N[0][1] * N[1][0];
+    const double trace = N[0][0] + N[1][1];
+    if (!(spread > 0) || !(det > 1e-9 * trace * trace))
+        return 1.0;
+    // the angle's information with the position eliminated (Schur complement)
+    const double x0 = (N[1][1] * N[0][2] - N[0][1] * N[1][2]) / det;
+    const double x1 = (N[0][0] * N[1][2] - N[1][0] * N[0][2]) / det;
+    return (N[2][2] - N[2][0] * x0 - N[2][1] * x1) / spread;
+}
+
 // Everything built from the template's pixels: thresholds, levels, extent and top templates.
 Herror buildModel(const detail::Element& img, CreateParams& p, ShapeModel& m)
 {
@@ -438,6 +475,7 @@ Herror buildModel(const detail::Element& img, CreateParams& p, ShapeModel& m)
     m.numLevels = static_cast<int>(m.levels.size());
     m.topLevel = m.numLevels - 1;
     modelExtentAndSteps(m);
+    m.turnInfo = turnInformation(m.levels[0].pts);
     m.top = buildTopTemplates(m, m.topLevel);
     return H_MSG_TRUE;
 }

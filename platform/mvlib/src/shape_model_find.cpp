@@ -255,7 +255,7 @@ bool descendPyramid(Refiner& f, Pose& p)
         const int nS = f.q.sMax > f.q.sMin ? 2 : 0;
         Pose best = p;
         best.score = -2;
-        const int nA = l == T ? 2 : 1;
+        const int nA = f.q.angleHeld() ? 0 : l == T ? 2 : 1;
         const int pr = static_cast<int>(std::lround(p.r)), pc = static_cast<int>(std::lround(p.c));
         // the estimate itself is one of the poses below: a pose that cannot reach its score
         // cannot be the best one, and is dropped as soon as that shows
@@ -293,7 +293,7 @@ void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exa
 {
     const ShapeModel& m = f.m;
     const std::vector<MPoint>& pts0 = m.levels[0].pts;
-    const bool withScale = f.q.sMax > f.q.sMin;
+    const bool withScale = f.q.sMax > f.q.sMin, withAngle = !f.q.angleHeld();
     if (f.q.refineIters > 0) {
         double stepP = 0.5, stepA = m.angleStep * 0.5, stepS = m.scaleStep * 0.5;
         p.score = scorePose(S0, pts0, p.r, p.c, p.a, p.s, exact, true);
@@ -304,7 +304,7 @@ void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exa
                 improved = false;
                 const double deltas[4][4] = {{stepP, 0, 0, 0}, {0, stepP, 0, 0}, {0, 0, stepA, 0}, {0, 0, 0, stepS}};
                 for (int k = 0; k < 4; ++k) {
-                    if (k == 3 && !withScale)
+                    if ((k == 3 && !withScale) || (k == 2 && !withAngle))
                         continue;
                     for (int sgn = -1; sgn <= 1; sgn += 2) {
                         const double r = p.r + sgn * deltas[k][0], cc = p.c + sgn * deltas[k][1];
@@ -327,8 +327,8 @@ void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exa
     }
     if (f.q.lsIters > 0 && p.score >= f.q.minScore) {
         Pose q = p;
-        if (refineLeastSquares(S0, pts0, m.levels[0].edgeAt, m.metric, m.minContrast, withScale, f.q.lsIters, q.r, q.c,
-                               q.a, q.s) &&
+        if (refineLeastSquares(S0, pts0, m.levels[0].edgeAt, m.metric, m.minContrast, withAngle, withScale, f.q.lsIters,
+                               q.r, q.c, q.a, q.s) &&
             q.s >= f.sLo - 1e-9 && q.s <= f.sHi + 1e-9) {
             q.score = scorePose(S0, pts0, q.r, q.c, q.a, q.s, exact, true);
             // the edge fit may cost a little score; refuse it only when it clearly lost the
@@ -407,7 +407,7 @@ Herror refineCandidates(const std::vector<Cand>& kept, Refiner& f, const Pyramid
     for (const Cand& c0 : kept) {
         if (dl.expired())
             return H_ERR_TIMEOUT;
-        Pose p{c0.r, c0.c, c0.a, c0.s, c0.score};
+        Pose p{c0.r, c0.c, q.angleHeld() ? q.aS : c0.a, c0.s, c0.score};
         if (!descendPyramid(f, p))
             continue;
         const SearchLevel& S0 = f.windows.at(0, p.r, p.c);

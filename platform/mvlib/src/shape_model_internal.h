@@ -27,6 +27,10 @@ constexpr int kMaxTopPoints = 96;  // points per top-level template (candidate g
 constexpr int kResponseMax = 100;  // response of a perfectly aligned orientation
 constexpr int kSpread = 1;         // orientations spread over (2k+1)^2 at the top level
 constexpr int kStrideArea = 1000;  // top-level positions above which every second one is scanned
+// Below this turn information (shape_model_create.cpp) a model is rotation-symmetric: a
+// circle's edges give some 0.0007 from the pixel grid, a keyway 3 px deep in a circle of
+// radius 22 some 0.02, a slot's straight sides 0.16.
+constexpr double kSymmetricTurnInfo = 0.01;
 
 // A model edge point: offset from the reference point and unit gradient direction,
 // both in (row, column) at the point's pyramid level.
@@ -73,6 +77,7 @@ struct ShapeModel {
     double originR = 0, originC = 0; // origin offset from the reference point (level 0)
     double boxR0 = 0, boxC0 = 0, boxR1 = 0, boxC1 = 0; // model extent around the reference
     double radius = 1;                                 // largest point distance (level 0)
+    double turnInfo = 1; // how much the edges tell a turn apart (shape_model_create.cpp)
     std::vector<Level> levels;
     int topLevel = 0;
     TopSet top; // templates of the model's top level

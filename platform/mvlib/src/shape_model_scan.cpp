@@ -566,8 +566,7 @@ Herror scanTop(const TopSet& top, const TopMaps& tm, const ScanArea& area, const
         // templates next to the range too: their refinement lands inside it
         if (t.scale < q.sMin - 0.5 * top.scaleInc - 1e-9 || t.scale > q.sMax + 0.5 * top.scaleInc + 1e-9)
             continue;
-        if (!q.angleInRange(t.angle) && !q.angleInRange(t.angle + 0.5 * top.angleInc) &&
-            !q.angleInRange(t.angle - 0.5 * top.angleInc))
+        if (!q.angleNear(t.angle, 0.5 * top.angleInc))
             continue;
         for (const TopPoint& p : t.pts) {
             const int rowBase = area.ty0 + p.dr + tm.pad, colBase = area.tx0 + p.dc + tm.pad;

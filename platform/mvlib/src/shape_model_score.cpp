@@ -500,9 +500,11 @@ std::size_t edgeSupport(const SearchLevel& S, const std::vector<MPoint>& pts, co
 }
 
 bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
-                        Metric metric, float minContrast, bool withScale, int iterations, double& R, double& C,
-                        double& A, double& Sc)
+                        Metric metric, float minContrast, bool withAngle, bool withScale, int iterations, double& R,
+                        double& C, double& A, double& Sc)
 {
+    // the unknowns solved for: the position, then the angle and the scale where asked for
+    const int dim = 2 + (withAngle ? 1 : 0) + (withScale ? 1 : 0);
     for (int it = 0; it < iterations; ++it) {
         const double ca = std::cos(A), sa = std::sin(A);
         double N[4][4] = {}, b[4] = {};
@@ -522,17 +524,21 @@ bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, co
             if (std::abs(t) > gate)
                 continue;
             // n . dp = t with dp = (dR, dC) + dA * (-yc, yr) + dS/Sc * (yr, yc)
-            const double J[4] = {nr, nc, -yc * nr + yr * nc, withScale ? (yr * nr + yc * nc) / Sc : 0.0};
-            for (int i = 0; i < 4; ++i) {
+            double J[4] = {nr, nc, 0.0, 0.0};
+            int k2 = 2;
+            if (withAngle)
+                J[k2++] = -yc * nr + yr * nc;
+            if (withScale)
+                J[k2] = (yr * nr + yc * nc) / Sc;
+            for (int i = 0; i < dim; ++i) {
                 b[i] += J[i] * t;
-                for (int j = 0; j < 4; ++j)
+                for (int j = 0; j < dim; ++j)
                     N[i][j] += J[i] * J[j];
             }
             ++used;
         }
         if (used < 8)
             return it > 0;
-        const int dim = withScale ? 4 : 3;
         cv::Mat Nm(dim, dim, CV_64F), bm(dim, 1, CV_64F), x;
         for (int i = 0; i < dim; ++i) {
             bm.at<double>(i) = b[i];
@@ -541,8 +547,8 @@ bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, co
         }
         if (!cv::solve(Nm, bm, x, cv::DECOMP_CHOLESKY))
             return it > 0;
-        const double dR = x.at<double>(0), dC = x.at<double>(1), dA = x.at<double>(2);
-        const double dS = withScale ? x.at<double>(3) : 0.0;
+        const double dR = x.at<double>(0), dC = x.at<double>(1), dA = withAngle ? x.at<double>(2) : 0.0;
+        const double dS = withScale ? x.at<double>(dim - 1) : 0.0;
         // a step far beyond the discrete search's resolution means the fit went astray
         if (std::abs(dR) > 2 || std::abs(dC) > 2 || std::abs(dA) > 0.1 || std::abs(dS) > 0.1)
             return it > 0;

@@ -123,14 +123,14 @@ inline bool cannotReach(double sum, std::size_t done, std::size_t n, double invN
 
 // Least-squares refinement of a pose: every model point looks for the image edge along its
 // normal (the maximum of the gradient projected on the normal, interpolated by a parabola),
-// and the pose (position, angle, scale) is solved for that moves the points onto these edges
+// and the pose (position, and angle and scale where asked for) is solved for that moves the points onto these edges
 // (point-to-line distances, linearised), repeated `iterations` times. Each point's edge is
 // measured from where the same look finds it on the template (`edgeAt`, one per point), so
 // that the estimate's own bias cancels. Returns false when too few edges were found; the
 // pose is then left as it was.
 bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
-                        Metric metric, float minContrast, bool withScale, int iterations, double& R, double& C,
-                        double& A, double& Sc);
+                        Metric metric, float minContrast, bool withAngle, bool withScale, int iterations, double& R,
+                        double& C, double& A, double& Sc);
 
 // The number of points whose edge the look of refineLeastSquares finds within `tol` pixels
 // of where it lies on the template, at a pose.

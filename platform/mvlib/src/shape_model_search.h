@@ -28,12 +28,17 @@ struct Request {
     double originR = 0, originC = 0;  // the model's origin offset at the time of the search
     double wideMergeAngle = 0;        // the model's bench-only merge rule (0: none)
 
-    bool angleInRange(double a) const
+    // A range of no extent: the search keeps that one angle and refines position and scale.
+    bool angleHeld() const { return !searchFull && aE <= 0; }
+
+    // Whether the angles within `half` of a meet the range (a range narrower than that
+    // may lie between a and its ends).
+    bool angleNear(double a, double half) const
     {
         if (searchFull) return true;
-        double x = std::fmod(a - aS, 2 * M_PI);
+        double x = std::fmod(a - half - aS, 2 * M_PI);
         if (x < 0) x += 2 * M_PI;
-        return x <= aE + 1e-9 || x >= 2 * M_PI - 1e-9;
+        return x <= aE + 1e-9 || x + 2 * half >= 2 * M_PI - 1e-9;
     }
 };
 

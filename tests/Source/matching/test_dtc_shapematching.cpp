@@ -1,5 +1,6 @@
 // The shape-matching (contour) detector.
 
+#include "Alg_ShapeMatching.h"
 #include "Calibration.h"
 #include "Dtc_ShapeMatching.h"
 #include "MatchingTestImages.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 using namespace matching_test;
 
@@ -260,4 +263,103 @@ TEST_F(ShapeMatchingTest, CalibratedAngleAtImagePosition)
     double atCalibrated;
     ASSERT_EQ(CalibrateAngle(angle * 180.0 / M_PI, expectedRow, expectedCol, &c, &atCalibrated), 0);
     EXPECT_GT(std::fabs(atCalibrated - expectedDeg), 0.1); // the case tells the two apart
+}
+
+namespace {
+
+// The demo bracket (640 x 480, binary PGM): two round holes of radius 34
+// centred at (180, 200) and (180, 440), a slot of 70 x 36 centred at (178, 335).
+cv::Mat bracket()
+{
+    std::ifstream file(MATCHING_TEST_IMAGES "/bracket.pgm", std::ios::binary);
+    std::string magic;
+    int cols = 0, rows = 0, maxValue = 0;
+    file >> magic >> cols >> rows >> maxValue;
+    file.get();
+    cv::Mat image(rows, cols, CV_8U);
+    file.read(reinterpret_cast<char*>(image.data), static_cast<std::streamsize>(image.total()));
+    EXPECT_TRUE(magic == "P5" && maxValue == 255 && file) << "bracket.pgm unreadable";
+    return image;
+}
+
+// The image turned by `degrees` (counterclockwise on screen) about (row, col), then moved.
+cv::Mat turnedAndMoved(const cv::Mat& src, double row, double col, double degrees, double dRow, double dCol)
+{
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(col), static_cast<float>(row)), degrees, 1.0);
+    m.at<double>(0, 2) += dCol;
+    m.at<double>(1, 2) += dRow;
+    cv::Mat out;
+    cv::warpAffine(src, out, m, src.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
+struct Found
+{
+    int instances;
+    double row, col, angle;
+};
+
+// Teaches the contour detector or the contour alignment on the bracket and searches `image`.
+Found teachAndFind(bool alignment, const cv::Mat& image, const CRoi_Rectangle& teach, const CRoi_Rectangle& search)
+{
+    const cv::Mat taught = bracket();
+    auto taughtImage = toImage(taught), searched = toImage(image);
+    if (alignment) {
+        CAlg_ShapeMatching a(taught.rows, taught.cols);
+        a.m_dAngleStart = -0.35;
+        a.m_dAngleExtent = 0.7;
+        EXPECT_EQ(a.SetRoi(new CRoi_Rectangle(search), 0), 0);
+        EXPECT_EQ(a.SetRoi(new CRoi_Rectangle(teach), 1), 0);
+        EXPECT_EQ(a.Teach(taughtImage.get()), 0);
+        EXPECT_EQ(a.Execute(searched.get(), 0), 0);
+        return {a.m_nNumInstances, a.m_dRow, a.m_dCol, a.m_dAngle};
+    }
+    CDtc_ShapeMatching d(taught.rows, taught.cols);
+    d.m_dAngleStart = -0.35;
+    d.m_dAngleExtent = 0.7;
+    d.m_dScaleMin = d.m_dScaleMax = 1.0;
+    EXPECT_EQ(d.SetRoi(new CRoi_Rectangle(search), 0), 0);
+    EXPECT_EQ(d.SetRoi(new CRoi_Rectangle(teach), 1), 0);
+    EXPECT_EQ(d.Teach(taughtImage.get(), nullptr), 0);
+    EXPECT_EQ(d.Execute(searched.get(), nullptr, 0), 0);
+    return {d.m_nNumInstances, d.m_dRow, d.m_dColumn, d.m_dAngle};
+}
+
+} // namespace
+
+// A round hole has no orientation of its own: taught on it, the contour
+// detector and the contour alignment find it in the taught orientation, on the
+// image they were taught on and moved, however the teach region sits on it
+// (the search settled on turns of several degrees). The slot has one: its
+// turns still read as they are, small ones too.
+TEST(ShapeMatchingOrientation, RoundHolesKeepTheTaughtOrientationTurnedSlotsReadTheirTurn)
+{
+    const cv::Mat image = bracket();
+    ASSERT_FALSE(image.empty());
+    struct Case
+    {
+        double teachRow, teachCol, halfHeight, halfWidth; // the teach region, searched within 80 px of it
+        double degrees, dRow, dCol;                         // the image turned about its centre, then moved
+        double angle;                                       // the turn to read, in degrees
+    } cases[] = {
+        {180, 200, 40, 40, 0, 0, 0, 0},      {175, 205, 50, 50, 0, 0, 0, 0},       {186, 192, 45, 50, 0, 0, 0, 0},
+        {182, 197, 45, 45, 0, 0, 0, 0},      {175, 205, 50, 50, 0, 3, -7, 0},      {182, 197, 45, 45, 0, -12.5, 9.25, 0},
+        {186, 192, 45, 50, 0, 0.4, 0.7, 0},  {178, 335, 30, 50, 5, 0, 0, 5},       {178, 335, 30, 50, -5, 0, 0, -5},
+        {178, 335, 30, 50, 2, 4, -6, 2},     {178, 335, 30, 50, -5, -3.5, 2.5, -5},
+    };
+    for (bool alignment : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (alignment ? "alignment " : "detector ") << c.teachRow << ","
+                                            << c.teachCol << " turned " << c.degrees << " moved " << c.dRow << ","
+                                            << c.dCol);
+            const cv::Mat searched = turnedAndMoved(image, c.teachRow, c.teachCol, c.degrees, c.dRow, c.dCol);
+            const Found f = teachAndFind(alignment, searched,
+                                         CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight, c.halfWidth),
+                                         CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight + 80, c.halfWidth + 80));
+            ASSERT_EQ(f.instances, 1);
+            EXPECT_NEAR(f.angle * 180.0 / M_PI, c.angle, c.angle == 0 ? 1e-9 : 0.25);
+            EXPECT_NEAR(f.row, c.teachRow + c.dRow, 0.3);
+            EXPECT_NEAR(f.col, c.teachCol + c.dCol, 0.3);
+        }
+    }
 }

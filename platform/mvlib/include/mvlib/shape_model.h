@@ -75,6 +75,12 @@ MVLIB_EXPORT Herror create_shape_model(const Object& templ, const Tuple& numLeve
 MVLIB_EXPORT Herror set_shape_model_param(const Tuple& modelID, const Tuple& genParamName,
                                           const Tuple& genParamValue);
 
+// What the model tells of itself: "timeout" as set, and "rotation_symmetric" (integer 1
+// when the model's edges show no turn of it, as a circle's, whose every edge normal passes
+// through its centre: a search may then report it at any angle it searches; 0 otherwise).
+// H_ERR_WPV for another name.
+MVLIB_EXPORT Herror get_shape_model_param(const Tuple& modelID, const Tuple& genParamName, Tuple* genParamValue);
+
 // Moves the model origin by (row, column) from the template's centre of gravity (the
 // default origin: the centre of gravity of the template's domain). The offsets are
 // absolute: calling it twice does not add up.
