@@ -8,7 +8,6 @@
 #include "TaughtOrientation.h"
 
 #include <cmath>
-
 #include <new>
 
 

@@ -94,7 +94,8 @@ MVLIB_EXPORT Herror get_shape_model_contours(Object* modelContours, const Tuple&
 
 // Searches the model in the domain of the first image of `image` (the positions of the
 // model origin that are tried are the domain's pixels).
-//  angleStart, angleExtent, scaleMin, scaleMax: the search range (clipped to the model's).
+//  angleStart, angleExtent, scaleMin, scaleMax: the search range (clipped to the model's);
+//               an angle extent of 0 searches at angleStart alone, which every match keeps.
 //  minScore     0..1: matches below it are not returned.
 //  numMatches   integer: at most that many matches, best first; 0: all.
 //  maxOverlap   0..1: of two matches whose bounding rectangles overlap by more than this
