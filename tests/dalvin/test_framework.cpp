@@ -161,6 +161,7 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <QLineEdit>
 #include <QSet>
 #include <QVBoxLayout>
+#include "PaneSupport.h"
 
 namespace {
 void mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons)
@@ -710,6 +711,60 @@ void wheelDown(QWidget* w)
 // scroll bar) sized within pixels of its room: at every window size, after a
 // page switch and maximised the panes settle, without resizing one another
 // for ever or recursing.
+namespace {
+// A page that asks for a height (a reflowing page, a pattern shown larger).
+struct AskingPage : QWidget
+{
+    int asked = 120;
+    QSize sizeHint() const override { return QSize(200, asked); }
+    void ask(int height)
+    {
+        asked = height;
+        updateGeometry();
+    }
+};
+}
+
+// What a tab page needs is measured right after a page of its tab widget changed
+// its size, before the layouts above it were told or had their pass: it is what it
+// is once they have (a tallest page set aside that shrinks or grows, the page shown
+// that grows or shrinks). Measured stale, the page lent the results room it needed.
+TEST_F(FrameworkTest, ShownPageHeightIsMeasuredAfterPendingLayouts)
+{
+    QStackedWidget pane;
+    auto* host = new QWidget;
+    auto* v = new QVBoxLayout(host);
+    auto* tabs = new QTabWidget;
+    auto* shown = new AskingPage;
+    auto* aside = new AskingPage;
+    aside->ask(300);
+    tabs->addTab(shown, QStringLiteral("Inspection"));
+    tabs->addTab(aside, QStringLiteral("Processing"));
+    v->addWidget(new QLabel(QStringLiteral("above the tabs")));
+    v->addWidget(tabs);
+    pane.addWidget(host);
+    pane.resize(600, 500);
+    pane.show();
+    auto settle = [] {
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    };
+    settle();
+    const struct
+    {
+        AskingPage* page;
+        int height;
+    } changes[] = {{aside, 200}, {aside, 400}, {shown, 180}, {shown, 120}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.height);
+        c.page->ask(c.height);
+        const int measured = PaneSupport::shownHeightHint(&pane);
+        // every layout told and done
+        tabs->updateGeometry();
+        settle();
+        EXPECT_EQ(measured, PaneSupport::shownHeightHint(&pane));
+    }
+}
+
 TEST_F(FrameworkTest, PanesSettleAroundAReflowingTabPageAtEverySize)
 {
     CMainWindow* win = fw->mainWindow();

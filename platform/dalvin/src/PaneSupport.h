@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -91,8 +92,22 @@ private:
 // reader's thresholding pages took the room of the short method tab shown and
 // left the results a sliver. Each tab widget on screen gives back what its
 // tallest page asks beyond the page it shows.
+// A tab widget's hint follows its pages at once, the layout above it only when
+// the tab widget tells it (a page set aside does not) and its posted layout
+// request has run: measured in between, the page asked for the room of its
+// tallest page as it was, less what that page gives back as it is now, and the
+// results took room the page needed (the contour detector's inspection tab, cut
+// for a layout pass or until the next tab was shown). The layouts above a tab
+// widget that holds a stale hint of it are brought up to date first.
 inline int shownHeightHint(QWidget* page)
 {
+    for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
+        QLayout* above = tabs->parentWidget() ? tabs->parentWidget()->layout() : nullptr;
+        const int at = above ? above->indexOf(tabs) : -1;
+        if (at >= 0 && above->itemAt(at)->sizeHint() != QWidgetItem(tabs).sizeHint()) tabs->updateGeometry();
+    }
+    // level by level: a widget without a layout posts the next request up as it takes its own
+    for (int level = 0; level < 8; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     int height = page->sizeHint().height();
     for (QTabWidget* tabs : page->findChildren<QTabWidget*>()) {
         QWidget* current = tabs->currentWidget();
