@@ -329,10 +329,10 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
 // The decoder's read of a row or column checked as above, after the bars' direction
 // from their gradient around it: the bars must lean alike along the symbol and cross
 // the line at no more than 60 degrees.
+// t0, t1: the first pixel of the read's start and the last of its stop along the line.
 Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], bool columns, int k,
-              const ZXing::Result& r, const Settings& s, RowRead* rr, double* lo, double* hi)
+              double t0, double t1, const std::string& text, const Settings& s, RowRead* rr, double* lo, double* hi)
 {
-    const double t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
     *lo = std::min(t0, t1);
     *hi = std::max(t0, t1) + 1;
     double ux = 0, uy = 0;
@@ -357,7 +357,155 @@ Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bo
     const double sign = ((ux * line.lx + uy * line.ly) >= 0) == (t0 <= t1) ? 1.0 : -1.0;
     ux *= sign;
     uy *= sign;
-    return spanRead(grey, p, el, binarised, line, r.text(), cosA, ux, uy, t0 <= t1, s, rr, lo, hi);
+    return spanRead(grey, p, el, binarised, line, text, cosA, ux, uy, t0 <= t1, s, rr, lo, hi);
+}
+
+// Code 128 characters: bar and space widths in modules, values 0 to 105, and the first
+// six elements of the stop (106), whose seventh is a bar of two modules.
+constexpr const char* kCode128[107] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", "221312",
+    "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", "221231", "213212",
+    "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211", "212123", "212321", "232121",
+    "111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",
+    "132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131", "311123",
+    "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111", "111224", "111422", "121124",
+    "121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112", "142211", "241211", "221114",
+    "413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112",
+    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "233111"};
+
+// The character whose widths the six elements' widths are nearest to, among values
+// from..to: each element within 0.7 modules and on average within a quarter of the
+// character's width, as the packaged decoder tells them; -1 where none is.
+int code128Char(const int* w, int from, int to)
+{
+    const int total = w[0] + w[1] + w[2] + w[3] + w[4] + w[5];
+    if (total < 11)
+        return -1;
+    const float unit = static_cast<float>(total) / 11.f, most = 0.7f * unit;
+    float best = 0.25f;
+    int found = -1;
+    for (int c = from; c <= to; ++c) {
+        float sum = 0;
+        int j = 0;
+        for (; j < 6; ++j) {
+            const float d = std::fabs(static_cast<float>(w[j]) - static_cast<float>(kCode128[c][j] - '0') * unit);
+            if (d > most)
+                break;
+            sum += d;
+        }
+        if (j == 6 && sum / static_cast<float>(total) < best) {
+            best = sum / static_cast<float>(total);
+            found = c;
+        }
+    }
+    return found;
+}
+
+// A Code 128 symbol on the runs of a parted line (widths, the first one dark) from run
+// `at` on, as the packaged decoder gives its text: the runs it covers (through the
+// stop's last bar), or 0 where a character, the check or the stop fails, or where it
+// holds a function character whose text this leaves to the decoder.
+int code128Runs(const std::vector<int>& runs, std::size_t at, std::string* text)
+{
+    std::vector<int> codes;
+    std::size_t i = at;
+    for (;;) {
+        if (i + 7 > runs.size())
+            return 0;
+        const int c = codes.empty() ? code128Char(&runs[i], 103, 105) : code128Char(&runs[i], 0, 106);
+        if (c < 0 || (!codes.empty() && c >= 103 && c != 106))
+            return 0;
+        i += 6;
+        if (c == 106)
+            break;
+        codes.push_back(c);
+    }
+    // Start, at least one character, the check; the stop's last bar.
+    if (codes.size() < 3)
+        return 0;
+    int sum = codes[0];
+    for (std::size_t j = 1; j + 1 < codes.size(); ++j)
+        sum += static_cast<int>(j) * codes[j];
+    if (sum % 103 != codes.back())
+        return 0;
+    text->clear();
+    int set = codes[0] - 103; // 0 A, 1 B, 2 C
+    bool shifted = false;
+    for (std::size_t j = 1; j + 1 < codes.size(); ++j) {
+        const int c = codes[j];
+        const int here = shifted ? 1 - set : set;
+        shifted = false;
+        if (here == 2) {
+            if (c < 100) {
+                text->push_back(static_cast<char>('0' + c / 10));
+                text->push_back(static_cast<char>('0' + c % 10));
+            } else if (c == 100 || c == 101) {
+                set = c == 100 ? 1 : 0;
+            } else {
+                return 0; // FNC1
+            }
+        } else if (c < 96 && (here == 1 || c < 64)) {
+            text->push_back(static_cast<char>(' ' + c));
+        } else if (c < 96) {
+            text->push_back(static_cast<char>(c - 64)); // control characters of set A
+        } else if (c == 98) {
+            shifted = true;
+        } else if (c == 99) {
+            set = 2;
+        } else if ((c == 100 && here == 0) || (c == 101 && here == 1)) {
+            set = 1 - here;
+        } else {
+            return 0; // FNC1 to FNC4
+        }
+    }
+    if (text->empty())
+        return 0;
+    return static_cast<int>(i - at) + 1;
+}
+
+// The group's Code 128 symbol read on a parted line of n pixels by our own decoder,
+// where the group's first line read it (lo to hi along the line, forward: in the
+// line's direction) give or take `slack` pixels: the first pixel of its start and the
+// last of its stop, as the decoder reports them. False where it reads no such symbol
+// with the group's text.
+bool ownCode128(const std::vector<std::uint8_t>& parted, int n, double lo, double hi, bool forward, double slack,
+                const std::string& want, int* t0, int* t1)
+{
+    const int a = std::max(0, static_cast<int>(std::floor(lo - slack))), b = std::min(n, static_cast<int>(std::ceil(hi + slack)));
+    if (b - a < 16)
+        return false;
+    // The runs from the first dark pixel of the stretch on, in reading order.
+    std::vector<int> runs, starts;
+    const auto dark = [&](int x) { return parted[static_cast<std::size_t>(forward ? x : n - 1 - x)] == 0; };
+    const int from = forward ? a : n - b, to = forward ? b : n - a;
+    int x = from;
+    while (x < to && !dark(x))
+        ++x;
+    while (x < to) {
+        const bool d = dark(x);
+        const int s0 = x;
+        while (x < to && dark(x) == d)
+            ++x;
+        starts.push_back(s0);
+        runs.push_back(x - s0);
+    }
+    const double expect = forward ? lo : n - hi; // the start's first pixel in reading order
+    std::string text;
+    for (std::size_t r = 0; r < runs.size(); r += 2) {
+        if (starts[r] < expect - slack)
+            continue;
+        if (starts[r] > expect + slack)
+            break;
+        const int used = code128Runs(runs, r, &text);
+        if (used > 0 && text == want) {
+            const int first = starts[r], last = starts[r + static_cast<std::size_t>(used) - 1] + runs[r + static_cast<std::size_t>(used) - 1] - 1;
+            *t0 = forward ? first : n - 1 - first;
+            *t1 = forward ? last : n - 1 - last;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A line's read joins the group of the same text whose span along the line (lx, ly)
@@ -506,6 +654,16 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         const int fewestBars = std::max(1, decoderFewestBars(s.format));
         std::vector<std::uint8_t> copy, parted;
         std::vector<int> runs;
+        // Our own read of a line and its checks, for the packaged decoder's read of the
+        // same span and text.
+        struct {
+            bool valid = false;
+            int t0 = 0, t1 = 0;
+            std::string text;
+            Check check = Check::Refused;
+            RowRead rr;
+            double lo = 0, hi = 0;
+        } own;
         auto readLine = [&](int k) {
             // The line as it is (unknown pixels are light); a column's pixels lie a row
             // of the image apart.
@@ -517,20 +675,70 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             // clutter hold none), which the decoder looks for at every bar.
             if (s.format == ZXing::BarcodeFormat::Code128 && !code128StartSomewhere(parted, &runs))
                 return;
+            // Our own elements of the row, only for rows that read something.
+            Profile p;
+            std::vector<Elem> el[2];
+            bool binarised[2] = {false, false};
+            const auto ownElements = [&]() {
+                if (p.v.empty())
+                    p = columns ? sample(grey, known, k, 0, 0, 1, length) : sample(grey, known, 0, k, 1, 0, length);
+            };
+            // Where one symbol ends the search and a single Code 128 group waits for its
+            // second line, our own decoder reads the group's symbol where the first line
+            // found it, for a small part of what the packaged decoder costs; a line whose
+            // read so completes the group ends the search with that group's symbol,
+            // whatever else the line holds (a group the rest of it could complete comes
+            // later in the order of groups). Else the line goes to the packaged decoder,
+            // from the groups and leads as they were.
+            own.valid = false;
+            const Group* waiting = nullptr;
+            int undecided = 0;
+            if (s.maxSymbols == 1 && s.format == ZXing::BarcodeFormat::Code128)
+                for (const Group& g : groups)
+                    if (!g.decided && ++undecided == 1)
+                        waiting = &g;
+            if (undecided == 1 && waiting->rows.size() == 1 && std::abs(k - waiting->rows.front().line) <= 2 * step) {
+                const RowRead& f = waiting->rows.front();
+                const double a = columns ? f.sy : f.sx, b = columns ? f.ey : f.ex;
+                const double slack = 3 * f.module + 2 + 2.0 * std::abs(k - f.line);
+                if (ownCode128(parted, length, std::min(a, b), std::max(a, b), a <= b, slack, f.text, &own.t0, &own.t1)) {
+                    ownElements();
+                    own.text = f.text;
+                    own.check = rowRead(grey, p, el, binarised, columns, k, own.t0, own.t1, own.text, s, &own.rr, &own.lo,
+                                        &own.hi);
+                    own.rr.line = k;
+                    own.valid = true;
+                    if (own.check == Check::Accepted) {
+                        const std::vector<Group> before = groups;
+                        if (addRowRead(grey, known, own.rr, columns ? 0.0 : 1.0, columns ? 1.0 : 0.0, s, &groups) > 0) {
+                            ++accepted;
+                            return;
+                        }
+                        groups = before;
+                    }
+                }
+            }
             const ZXing::ImageView view(parted.data(), length, 1, ZXing::ImageFormat::Lum);
             const ZXing::Results results = ZXing::ReadBarcodes(view, partedHints);
             if (results.empty())
                 return;
-            // Our own elements of the row, only for rows that read something.
-            const Profile p = columns ? sample(grey, known, k, 0, 0, 1, length) : sample(grey, known, 0, k, 1, 0, length);
-            std::vector<Elem> el[2];
-            bool binarised[2] = {false, false};
+            ownElements();
             for (const ZXing::Result& r : results) {
                 if (!r.isValid() || r.format() != s.format)
                     continue;
                 RowRead rr;
                 double lo = 0, hi = 0;
-                const Check c = rowRead(grey, p, el, binarised, columns, k, r, s, &rr, &lo, &hi);
+                const int t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
+                const std::string text = r.text();
+                Check c;
+                if (own.valid && own.t0 == t0 && own.t1 == t1 && own.text == text) {
+                    c = own.check;
+                    rr = own.rr;
+                    lo = own.lo;
+                    hi = own.hi;
+                } else {
+                    c = rowRead(grey, p, el, binarised, columns, k, t0, t1, text, s, &rr, &lo, &hi);
+                }
                 rr.line = k;
                 if (c == Check::Accepted) {
                     accepted += addRowRead(grey, known, rr, columns ? 0.0 : 1.0, columns ? 1.0 : 0.0, s, &groups);
