@@ -3,7 +3,7 @@
 // Sobel gradient of squared magnitude 1600 or more, summed in pixel order): edges at
 // every angle, axes and diagonals, blur, odd widths, windows shrunk before measuring and
 // thin ones that shrink to nothing. The warps against OpenCV's, the binarization against
-// a plain rule per pixel and the library's own reads.
+// a plain rule per pixel and the library's own reads, the shrink against OpenCV's area resize.
 
 #include "datacode_find_internal.h"
 
@@ -218,6 +218,29 @@ TEST(DataCodeEdges, RectifiedViewIsOpenCvsWarp)
 }
 
 } // namespace
+
+TEST(DataCodeEdges, ShrinkIsOpenCvsAreaResize)
+{
+    // The edge direction's shrink of a large window to about 256 pixels across, and other
+    // fractional factors down to a twentieth; windows of larger images, sizes that shrink
+    // to a pixel or two, and whole factors (OpenCV's own fast path).
+    cv::RNG rng(5);
+    const cv::Size sizes[] = {{321, 17}, {333, 200}, {640, 480}, {753, 647}, {1000, 999}, {2, 700}, {700, 5}, {512, 384}};
+    for (const cv::Size& size : sizes)
+        for (int round = 0; round < 6; ++round) {
+            const cv::Mat whole = scene(size + cv::Size(3, 2), round % 4, rng);
+            const cv::Mat img = whole(cv::Rect(round % 2 ? 3 : 0, round % 2 ? 2 : 0, size.width, size.height));
+            const double f = round == 0 ? 256.0 / std::max(size.width, size.height) : round == 1 ? 0.5 :
+                             rng.uniform(0.05, 0.95);
+            if (cvRound(size.width * f) < 1 || cvRound(size.height * f) < 1)
+                continue;
+            cv::Mat expected, got;
+            cv::resize(img, expected, cv::Size(), f, f, cv::INTER_AREA);
+            mv::dc::shrinkByArea(img, f, got);
+            ASSERT_EQ(got.size(), expected.size());
+            ASSERT_EQ(cv::countNonZero(got != expected), 0) << size.width << "x" << size.height << ", factor " << f;
+        }
+}
 
 namespace {
 

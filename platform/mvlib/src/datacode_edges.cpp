@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -279,12 +280,187 @@ MV_TARGET_AVX2 int perspectivePointsAvx2(const double* m, double x0, double y0, 
 
 // Dominant edge direction of a window modulo 90 degrees (degrees, 0..90), from a
 // histogram of gradient directions weighted by their magnitude; -1 without edges.
+namespace {
+
+// One source pixel's share of a destination pixel along one axis, as OpenCV's area
+// resize tabulates it.
+struct AreaTap {
+    int from, to;
+    float alpha;
+};
+
+// OpenCV's table of an axis of ssize pixels shrunk to dsize by `scale` (ssize / dsize
+// taken as the resize takes it): each destination pixel's source pixels in order, a part
+// of one at either end.
+void areaTaps(int ssize, int dsize, double scale, std::vector<AreaTap>& taps)
+{
+    taps.clear();
+    for (int dx = 0; dx < dsize; ++dx) {
+        const double fsx1 = dx * scale, fsx2 = fsx1 + scale;
+        const double cellWidth = std::min(scale, ssize - fsx1);
+        int sx1 = cvCeil(fsx1), sx2 = cvFloor(fsx2);
+        sx2 = std::min(sx2, ssize - 1);
+        sx1 = std::min(sx1, sx2);
+        if (sx1 - fsx1 > 1e-3)
+            taps.push_back({sx1 - 1, dx, static_cast<float>((sx1 - fsx1) / cellWidth)});
+        for (int sx = sx1; sx < sx2; ++sx)
+            taps.push_back({sx, dx, static_cast<float>(1.0 / cellWidth)});
+        if (fsx2 - sx2 > 1e-3)
+            taps.push_back({sx2, dx, static_cast<float>(std::min(std::min(fsx2 - sx2, 1.), cellWidth) / cellWidth)});
+    }
+}
+
+} // namespace
+
+// OpenCV's area resize by a fractional factor: each row's destination pixels summed from
+// its taps in float, in the taps' order (sum + pixel * alpha), then the rows likewise
+// (sum + row * beta), rounded to the nearest even. Four source rows at a time side by
+// side: each lane takes the very steps of the resize's own loop.
+void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
+{
+    CV_Assert(src.type() == CV_8UC1 && f > 0 && f < 1);
+    const cv::Size dsize(cv::saturate_cast<int>(src.cols * f), cv::saturate_cast<int>(src.rows * f));
+    const double scaleX = 1. / f, scaleY = 1. / f;
+    const int wholeX = cv::saturate_cast<int>(scaleX), wholeY = cv::saturate_cast<int>(scaleY);
+    if ((std::abs(scaleX - wholeX) < DBL_EPSILON && std::abs(scaleY - wholeY) < DBL_EPSILON) || dsize.width <= 0 ||
+        dsize.height <= 0) {
+        cv::resize(src, dst, cv::Size(), f, f, cv::INTER_AREA); // whole blocks: the resize's fast path
+        return;
+    }
+    thread_local std::vector<AreaTap> xtaps, ytaps;
+    areaTaps(src.cols, dsize.width, scaleX, xtaps);
+    areaTaps(src.rows, dsize.height, scaleY, ytaps);
+    const int groups = (src.rows + 3) / 4;
+    // rowSums: each source row's destination sums (a last group's missing rows repeat
+    // the last row).
+    thread_local std::vector<float> lanes, inter, rowSums, sums;
+    lanes.resize(4 * static_cast<std::size_t>(src.cols));
+    inter.resize(4 * static_cast<std::size_t>(dsize.width));
+    rowSums.resize(4 * static_cast<std::size_t>(dsize.width) * groups);
+    sums.resize(dsize.width);
+    for (int g = 0; g < groups; ++g) {
+        const std::uint8_t* r[4];
+        for (int i = 0; i < 4; ++i)
+            r[i] = src.ptr<std::uint8_t>(std::min(4 * g + i, src.rows - 1));
+        float* l = lanes.data();
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= src.cols; x += 16) {
+            const __m128i a = _mm_unpacklo_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r[0] + x)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[1] + x)));
+            const __m128i ah = _mm_unpackhi_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r[0] + x)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[1] + x)));
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r[2] + x)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[3] + x)));
+            const __m128i bh = _mm_unpackhi_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r[2] + x)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(r[3] + x)));
+            const __m128i quads[4] = {_mm_unpacklo_epi16(a, b), _mm_unpackhi_epi16(a, b), _mm_unpacklo_epi16(ah, bh),
+                                      _mm_unpackhi_epi16(ah, bh)};
+            for (int q = 0; q < 4; ++q) {
+                const __m128i lo = _mm_unpacklo_epi8(quads[q], zero), hi = _mm_unpackhi_epi8(quads[q], zero);
+                _mm_storeu_ps(l + 4 * (x + 4 * q), _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+                _mm_storeu_ps(l + 4 * (x + 4 * q + 1), _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+                _mm_storeu_ps(l + 4 * (x + 4 * q + 2), _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+                _mm_storeu_ps(l + 4 * (x + 4 * q + 3), _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+            }
+        }
+#endif
+        for (; x < src.cols; ++x)
+            for (int i = 0; i < 4; ++i)
+                l[4 * x + i] = r[i][x];
+        // The four rows' sums side by side, then each row's on its own.
+        float* const side = inter.data();
+        float* const out = rowSums.data() + 4 * static_cast<std::size_t>(dsize.width) * g;
+        const int dw = dsize.width;
+#ifdef __SSE2__
+        __m128 acc = _mm_setzero_ps();
+        int at = xtaps.front().to;
+        for (const AreaTap& t : xtaps) {
+            if (t.to != at) {
+                _mm_storeu_ps(side + 4 * at, acc);
+                acc = _mm_setzero_ps();
+                at = t.to;
+            }
+            acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(l + 4 * t.from), _mm_set1_ps(t.alpha)));
+        }
+        _mm_storeu_ps(side + 4 * at, acc);
+        int dx = 0;
+        for (; dx + 4 <= dw; dx += 4) {
+            __m128 a = _mm_loadu_ps(side + 4 * dx), b = _mm_loadu_ps(side + 4 * dx + 4);
+            __m128 c = _mm_loadu_ps(side + 4 * dx + 8), d = _mm_loadu_ps(side + 4 * dx + 12);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            _mm_storeu_ps(out + dx, a);
+            _mm_storeu_ps(out + dw + dx, b);
+            _mm_storeu_ps(out + 2 * dw + dx, c);
+            _mm_storeu_ps(out + 3 * dw + dx, d);
+        }
+        for (; dx < dw; ++dx)
+            for (int i = 0; i < 4; ++i)
+                out[i * dw + dx] = side[4 * dx + i];
+#else
+        (void)side;
+        for (int i = 0; i < 4; ++i) {
+            float acc = 0;
+            int at = xtaps.front().to;
+            for (const AreaTap& t : xtaps) {
+                if (t.to != at) {
+                    out[i * dw + at] = acc;
+                    acc = 0;
+                    at = t.to;
+                }
+                acc += l[4 * t.from + i] * t.alpha;
+            }
+            out[i * dw + at] = acc;
+        }
+#endif
+    }
+    dst.create(dsize, CV_8UC1);
+    const int dw = dsize.width;
+    auto write = [&](int dy) {
+        std::uint8_t* d = dst.ptr<std::uint8_t>(dy);
+        int dx = 0;
+#ifdef __SSE2__
+        for (; dx + 4 <= dw; dx += 4) {
+            const __m128i v = _mm_cvtps_epi32(_mm_loadu_ps(sums.data() + dx)); // to nearest, ties to even
+            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128()));
+            std::memcpy(d + dx, &packed, 4);
+        }
+#endif
+        for (; dx < dw; ++dx)
+            d[dx] = cv::saturate_cast<std::uint8_t>(sums[dx]);
+    };
+    int prev = ytaps.front().to;
+    std::fill(sums.begin(), sums.end(), 0.f);
+    for (const AreaTap& t : ytaps) {
+        const float* row = rowSums.data() + static_cast<std::size_t>(dw) * t.from;
+        const bool next = t.to != prev;
+        if (next) {
+            write(prev);
+            prev = t.to;
+        }
+        int dx = 0;
+#ifdef __SSE2__
+        const __m128 beta = _mm_set1_ps(t.alpha);
+        for (; dx + 4 <= dw; dx += 4) {
+            const __m128 part = _mm_mul_ps(beta, _mm_loadu_ps(row + dx));
+            _mm_storeu_ps(sums.data() + dx, next ? part : _mm_add_ps(_mm_loadu_ps(sums.data() + dx), part));
+        }
+#endif
+        for (; dx < dw; ++dx)
+            sums[dx] = next ? t.alpha * row[dx] : sums[dx] + t.alpha * row[dx];
+    }
+    write(prev);
+}
+
 double edgeAngle(const cv::Mat& window, bool wholeBlocks)
 {
-    // The direction survives shrinking: a large window is measured at about 256 pixels across.
-    // Over 1024 pixels, by whole blocks of s x s pixels (s of 4 up, the last partial block
-    // left out), the area resize takes its fast path, where a fractional factor costs close
-    // to a hundred times the measurement itself. The square modules of a Data Matrix keep
+    // The direction survives shrinking: a large window is measured at about 256 pixels across
+    // (shrinkByArea: OpenCV's area resize, pixel for pixel, whose own loop for a fractional
+    // factor cost about as much as the turned read itself). Over 1024 pixels, by
+    // whole blocks of s x s pixels (s of 4 up, the last partial block left out), the area
+    // resize takes its fast path, where a fractional factor costs close to a hundred times
+    // the measurement itself. The square modules of a Data Matrix keep
     // their direction so; a PDF417's narrow bars do not quite (two symbols on busy labels
     // went unread), and neither did a blurred Data Matrix of a small frame shrunk by 2
     // instead of 1.5: the fractional factor stays theirs.
@@ -302,7 +478,7 @@ double edgeAngle(const cv::Mat& window, bool wholeBlocks)
         // under one, OpenCV's resize refuses it with an exception).
         if (cvRound(window.cols * f) < 3 || cvRound(window.rows * f) < 3)
             return -1;
-        cv::resize(window, win, cv::Size(), f, f, cv::INTER_AREA);
+        shrinkByArea(window, f, win);
     }
     // The 3x3 Sobel gradients of the inner pixels, exact in 16 bits, taken row by
     // row (sixteen or eight pixels at a time); weak gradients are passed over on their squared

@@ -98,6 +98,10 @@ double edgeAngle(const cv::Mat& window, bool wholeBlocks = false);
 // of the cost.
 void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out);
 
+// cv::resize(src, dst, cv::Size(), f, f, cv::INTER_AREA) of a grey image shrunk by f < 1,
+// pixel for pixel, at a fraction of its cost where f is fractional.
+void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst);
+
 // cv::warpAffine(src, dst, forward, size, cv::INTER_LINEAR, cv::BORDER_REPLICATE) of a
 // grey image, pixel for pixel, at a third of its cost.
 void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Size size, cv::Mat& dst);
