@@ -86,6 +86,9 @@ bool CZentoRescue::parseArgs(const QStringList& args)
           + tr("m_Stop sensor firmware") + QStringLiteral(" ") + (settings->stopFirmware() ? tr("m_Yes") : tr("m_No"))
           + QStringLiteral("\n\t") + tr("m_Delete jobs on sensor") + QStringLiteral(" ")
           + (settings->deleteJobs() ? tr("m_Yes") : tr("m_No")) + QStringLiteral("\n"));
+    // A sensor asks only while it starts: without a restart the wait has no end.
+    print(QStringLiteral("\n") + tr("m_Restart the sensor now: it sends its request while it starts. Ctrl+C ends the wait.")
+          + QStringLiteral("\n"));
     print(QStringLiteral("\n") + tr("m_Waiting for sensor request...") + QStringLiteral("\n"));
     return true;
 }

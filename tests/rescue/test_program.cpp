@@ -110,6 +110,11 @@ TEST(RescueProgram, AnswersTheFirstSensorOnceAndEnds)
             << r.out.constData();
         EXPECT_TRUE(r.out.contains("\tStop sensor firmware Yes\n"));
         EXPECT_TRUE(r.out.contains(c.deleteJobs ? "\tDelete jobs on the sensor Yes\n" : "\tDelete jobs on the sensor No\n"));
+        // how to make the sensor ask, and how to give up waiting
+        EXPECT_TRUE(r.out.contains("\nRestart the sensor now, by switching its power off and on or by a soft reset "
+                                   "(ZentoFind -> File): it sends its request while it starts. Ctrl+C ends the wait.\n"
+                                   "\nWaiting for a sensor request...\n"))
+            << r.out.constData();
         EXPECT_TRUE(r.out.endsWith("\nWaiting for a sensor request...\n"
                                    "\nReceived sensor request: 00-1A-2B-3C-4D-5E\n"
                                    "\nAnswer sent\n\n"))

@@ -146,6 +146,10 @@
         <translation>Empfangene Sensoranfrage:</translation>
     </message>
     <message>
+        <source>m_Restart the sensor now: it sends its request while it starts. Ctrl+C ends the wait.</source>
+        <translation>Starten Sie den Sensor jetzt neu, durch Aus- und Einschalten oder durch einen Soft-Reset (ZentoFind -&gt; Datei): Er sendet seine Anfrage beim Start. Strg+C beendet das Warten.</translation>
+    </message>
+    <message>
         <source>m_Sending response completed</source>
         <translation>Antwort gesendet</translation>
     </message>

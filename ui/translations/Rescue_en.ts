@@ -146,6 +146,10 @@
         <translation>Received sensor request:</translation>
     </message>
     <message>
+        <source>m_Restart the sensor now: it sends its request while it starts. Ctrl+C ends the wait.</source>
+        <translation>Restart the sensor now, by switching its power off and on or by a soft reset (ZentoFind -&gt; File): it sends its request while it starts. Ctrl+C ends the wait.</translation>
+    </message>
+    <message>
         <source>m_Sending response completed</source>
         <translation>Answer sent</translation>
     </message>
