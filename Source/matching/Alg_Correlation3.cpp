@@ -5,6 +5,7 @@
 #include "Correlation3B.h"
 #include "CorrelationPyramid.h"
 #include "Log.h"
+#include "ShapeModelSupport.h"
 #include "TaughtOrientation.h"
 #include "Timer.h"
 
@@ -20,6 +21,82 @@ constexpr double kMaxCoarseStep = 0.13962634015954636; // 8 degrees
 // and this many in all.
 constexpr int kMinSweepSide = 5;
 constexpr int kMinSweepPixels = 40;
+
+// Rows x cols grey values smoothed by the binomial 1 4 6 4 1 along both
+// axes (edges repeated): what the image holds between its pixels then comes
+// from the smooth part, not from noise that sampling there averages away.
+std::vector<float> Smoothed(const unsigned char* grey, int rows, int cols, int stride)
+{
+    std::vector<float> across(static_cast<size_t>(rows) * cols), out(across.size());
+    constexpr float w[5] = {1 / 16.f, 4 / 16.f, 6 / 16.f, 4 / 16.f, 1 / 16.f};
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            float v = 0;
+            for (int k = -2; k <= 2; ++k)
+                v += w[k + 2] * grey[static_cast<size_t>(r) * stride + std::clamp(c + k, 0, cols - 1)];
+            across[static_cast<size_t>(r) * cols + c] = v;
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            float v = 0;
+            for (int k = -2; k <= 2; ++k)
+                v += w[k + 2] * across[static_cast<size_t>(std::clamp(r + k, 0, rows - 1)) * cols + c];
+            out[static_cast<size_t>(r) * cols + c] = v;
+        }
+    return out;
+}
+
+// The correlation of a smoothed pattern turned about its centre with a
+// smoothed part of the image, sampled bilinearly between its pixels.
+struct TurnedCorrelation
+{
+    std::vector<float> pattern, window;
+    const unsigned char* mask; // cells 3 belong to the pattern; null: all
+    int rows, cols;            // the pattern
+    int top, left, height, width; // the window in the image
+    int stride;                // every stride-th row and column of the pattern
+
+    // At the pattern centre (row, col) turned by `angle`; -1 when the pattern
+    // leaves the window or either side is flat.
+    double operator()(double row, double col, double angle) const
+    {
+        const double cs = std::cos(angle), sn = std::sin(angle);
+        const double hr = (rows - 1) / 2.0, hc = (cols - 1) / 2.0;
+        double sp = 0, spp = 0, sg = 0, sgg = 0, spg = 0;
+        int n = 0;
+        // The pattern's smoothing repeated its edges, the window's saw the
+        // image beyond them: its outer two pixels are left out.
+        for (int r = 2; r + 2 < rows; r += stride) {
+            const double dr = r - hr;
+            for (int c = 2; c + 2 < cols; c += stride) {
+                const size_t at = static_cast<size_t>(r) * cols + c;
+                if (mask && mask[at] != 3)
+                    continue;
+                const double dc = c - hc;
+                const double y = row + dr * cs - dc * sn - top, x = col + dc * cs + dr * sn - left;
+                const double y0 = std::floor(y), x0 = std::floor(x);
+                if (!(y0 >= 0 && x0 >= 0 && y0 + 1 < height && x0 + 1 < width))
+                    return -1.0;
+                const double fy = y - y0, fx = x - x0;
+                const float* q = window.data() + static_cast<size_t>(y0) * width + static_cast<size_t>(x0);
+                const double g = (1 - fy) * ((1 - fx) * q[0] + fx * q[1]) + fy * ((1 - fx) * q[width] + fx * q[width + 1]);
+                const double p = pattern[at];
+                sp += p;
+                spp += p * p;
+                sg += g;
+                sgg += g * g;
+                spg += p * g;
+                ++n;
+            }
+        }
+        if (n < 2)
+            return -1.0;
+        const double vp = spp - sp * sp / n, vg = sgg - sg * sg / n;
+        if (!(vp > 0) || !(vg > 0))
+            return -1.0;
+        return (spg - sp * sg / n) / std::sqrt(vp * vg);
+    }
+};
 
 } // namespace
 
@@ -165,6 +242,7 @@ int CAlg_Correlation3::Teach(CImage* image)
         return -1;
     }
     BuildSweepPyramid(maskRoi);
+    m_bRotationSymmetric = PatternIsRotationSymmetric(m_pPattern, maskRoi);
     m_bTaught = true;
     if (image) {
         m_TeachPose.m_dRow = teachRoi->GetCenterRow();
@@ -362,10 +440,16 @@ int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLi
         if (consider(centre - half).rc == 4 || consider(centre + half).rc == 4)
             return 4;
     }
+    // A pattern that shows its turns reads them, small ones too.
+    if (!m_bRotationSymmetric) {
+        KeepHit(best);
+        RefineTurn(image, first, last, fine, best.angle);
+        return 0;
+    }
     // On a round hole the search settled on turns of up to 40 degrees on the
-    // image it was taught on: the taught orientation, searched at full
-    // resolution where the match lies, stands unless the turn scores clearly
-    // higher.
+    // image it was taught on: the taught orientation of a pattern whose edges
+    // show no turn, searched at full resolution where the match lies, stands
+    // unless the turn scores clearly higher.
     if (best.angle != 0.0) {
         const CorrelationHit taught = consider(0.0);
         if (taught.rc == 4)
@@ -377,6 +461,75 @@ int CAlg_Correlation3::FindOverAngles(CImage* image, CRoi* searchRoi, int timeLi
     }
     const CorrelationHit lower = consider(best.angle - fine), upper = consider(best.angle + fine);
     return KeepInterpolated(image, region, best, lower, upper, fine, timeLimitMs, timer);
+}
+
+void CAlg_Correlation3::RefineTurn(const CImage* image, double first, double last, double fine, double grid)
+{
+    // The search turns the pattern by moving each pixel to the nearest image
+    // pixel: exact only in the taught orientation, whose score stands out
+    // above the turns next to it, so that a slot turned by 1 and 2 degrees
+    // read 0.4 and 0. The image sampled between its pixels under the turned
+    // pattern scores every turn alike: the best turn and place there, a
+    // parabola through each step and its neighbours in turn.
+    const CImage* pattern = m_pPattern;
+    const double teach = m_TeachPose.m_dAngle;
+    double row = m_dRow, col = m_dCol, turn = NormalizeAngle(m_dAngle - teach);
+    // The window holds the pattern turned anywhere it is tried.
+    const int reach = static_cast<int>(std::ceil(0.5 * std::hypot(pattern->m_nRows, pattern->m_nCols))) + 3;
+    const int top = std::max(0, static_cast<int>(row) - reach), left = std::max(0, static_cast<int>(col) - reach);
+    const int bottom = std::min(image->m_nRows, static_cast<int>(row) + reach + 2);
+    const int right = std::min(image->m_nCols, static_cast<int>(col) + reach + 2);
+    if (bottom - top < 2 || right - left < 2)
+        return;
+    const TurnedCorrelation TurnedScore{
+        Smoothed(pattern->m_pPlane[0], pattern->m_nRows, pattern->m_nCols, pattern->m_nCols),
+        Smoothed(image->m_pPlane[0] + static_cast<size_t>(top) * image->m_nCols + left, bottom - top, right - left,
+                 image->m_nCols),
+        m_ppMaskPyramid && m_ppMaskPyramid[0] ? m_ppMaskPyramid[0]->m_pPlane[0] : nullptr,
+        pattern->m_nRows, pattern->m_nCols, top, left, bottom - top, right - left,
+        // some 16000 pixels tell a large pattern's turn as well as all of them
+        std::max(1, static_cast<int>(std::sqrt(pattern->m_nRows * double(pattern->m_nCols) / 16384.0)))};
+    double here = TurnedScore(row, col, teach + turn);
+    if (here < 0.0)
+        return;
+    auto vertex = [](double below, double at, double above, double step) {
+        const double curve = below - 2.0 * at + above;
+        return curve < 0.0 ? std::clamp(0.5 * step * (below - above) / curve, -step, step) : 0.0;
+    };
+    double angleStep = fine, placeStep = 0.5;
+    for (int round = 0; round < 4; ++round) {
+        const double a0 = std::max(first, turn - angleStep), a1 = std::min(last, turn + angleStep);
+        if (a0 < turn && a1 > turn) {
+            const double moved = turn + vertex(TurnedScore(row, col, teach + a0), here,
+                                               TurnedScore(row, col, teach + a1), angleStep);
+            const double score = TurnedScore(row, col, teach + moved);
+            if (score > here) {
+                turn = moved;
+                here = score;
+            }
+        }
+        for (int axis = 0; axis < 2; ++axis) {
+            const double dr = axis == 0 ? placeStep : 0.0, dc = axis == 1 ? placeStep : 0.0;
+            const double below = TurnedScore(row - dr, col - dc, teach + turn);
+            const double above = TurnedScore(row + dr, col + dc, teach + turn);
+            const double t = vertex(below, here, above, placeStep) / placeStep;
+            const double score = TurnedScore(row + t * dr, col + t * dc, teach + turn);
+            if (score > here) {
+                row += t * dr;
+                col += t * dc;
+                here = score;
+            }
+        }
+        angleStep *= 0.5;
+        placeStep *= 0.5;
+    }
+    // Next to the search's step the turn is within the noise of the scores:
+    // the match stays as found (a part only moved keeps its taught turn).
+    if (std::fabs(turn - grid) <= 0.1 * fine)
+        return;
+    m_dRow = row;
+    m_dCol = col;
+    m_dAngle = NormalizeAngle(teach + turn);
 }
 
 int CAlg_Correlation3::KeepInterpolated(CImage* image, CRoi* region, const CorrelationHit& best,

@@ -68,6 +68,9 @@ private:
     float* m_pfSweepMean = nullptr;
     float* m_pfSweepVariance = nullptr;
     int32_t m_nSweepLevels = 0;
+    // The taught pattern's edges show no turn of it (a round hole): a turn
+    // found must score clearly above the taught orientation.
+    bool m_bRotationSymmetric = false;
 
     void ReleasePyramid();
     void BuildSweepPyramid(CRoi_RectangleMask* mask);
@@ -84,6 +87,10 @@ private:
     double CoarseAngleStep(double fine, int levels) const;
     // The part of the search region about the best match of the coarse steps.
     CRoi_Rectangle AroundMatch(CRoi* searchRoi, const CorrelationHit& best) const;
+    // The kept match, found at the step `grid` of the search, refined in turn
+    // and place on the image sampled between its pixels under the turned
+    // pattern, the turn inside the range from `first` to `last`.
+    void RefineTurn(const CImage* image, double first, double last, double fine, double grid);
     // Keeps the match at the angle of the parabola through the best fine step
     // and its neighbours; 0, or 4 for the time limit.
     int KeepInterpolated(CImage* image, CRoi* region, const CorrelationHit& best, const CorrelationHit& lower,

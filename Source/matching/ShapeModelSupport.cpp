@@ -69,6 +69,23 @@ int ShapeSearchDomain(const CImage* image, double row, double column, double ang
     return 0;
 }
 
+bool PatternIsRotationSymmetric(const CImage* pattern, const CRoi_RectangleMask* mask)
+{
+    mv::Object templ;
+    double maskRow = 0.0, maskCol = 0.0;
+    mv::Tuple modelId, symmetric;
+    // One level and one angle: only the edges of the pattern itself are asked for.
+    mv::Herror err = ShapeTemplate(pattern, mask, &templ, &maskRow, &maskCol);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::create_shape_model(templ, 1, 0.0, 0.0, kMinAngleStep, "auto", "use_polarity", "auto_contrast",
+                                     "auto", &modelId);
+    if (err != mv::H_MSG_TRUE)
+        return false;
+    err = mv::get_shape_model_param(modelId, "rotation_symmetric", &symmetric);
+    mv::clear_shape_model(modelId);
+    return err == mv::H_MSG_TRUE && symmetric.I(0) != 0;
+}
+
 mv::Herror KeepTaughtOrientation(const mv::Object& domain, const ShapeSearchParameters& p, double angleStart,
                                  double angleExtent, double taught, double patternRadius, mv::Tuple* rows,
                                  mv::Tuple* cols, mv::Tuple* angles, mv::Tuple* scales, mv::Tuple* scores)

@@ -26,6 +26,11 @@ mv::Herror ModelContourImage(int32_t modelId, const CImage* pattern, CImage** im
 int ShapeSearchDomain(const CImage* image, double row, double column, double angle, double halfWidth,
                       double halfHeight, mv::Object* domain);
 
+// Whether the pattern's edges show no turn of it (a round hole), as a shape
+// model made of them tells (its "rotation_symmetric"); false when the pattern
+// gives no model.
+bool PatternIsRotationSymmetric(const CImage* pattern, const CRoi_RectangleMask* mask);
+
 // What a shape search asks for besides its domain and angle range.
 struct ShapeSearchParameters
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace matching_test;
 using namespace alignment_test;
 
@@ -146,3 +148,45 @@ TEST_F(AlgCorrelation3Test, TimeLimit)
 }
 
 } // namespace
+
+// A round hole has no orientation of its own: taught on it, the pattern
+// alignment finds it as taught, moved and wherever the teach region sits on
+// it. The slot, the stamped number and the plate's corner have one: their
+// turns read as they are, small ones too (the slot turned by 1 and 2 degrees
+// read 0.4 and 0; the search turned the pattern by moving each pixel to the
+// nearest one, exact only as taught).
+TEST(AlgCorrelation3Orientation, RoundHolesKeepTheTaughtOrientationTurnedFeaturesReadTheirTurn)
+{
+    const cv::Mat image = bracket();
+    ASSERT_FALSE(image.empty());
+    struct Case
+    {
+        double teachRow, teachCol, halfHeight, halfWidth; // the teach region, searched within 80 px of it
+        double degrees, dRow, dCol;                         // the image turned about its centre, then moved
+    } cases[] = {
+        {180, 200, 40, 40, 0, 0, 0},     {175, 205, 50, 50, 0, 3, -7},    {186, 192, 45, 50, 0, 0.4, 0.7},
+        {340, 210, 28, 28, 0, -5, 4.5},  {178, 335, 30, 52, 1, 0, 0},     {178, 335, 30, 52, 2, 0, 0},
+        {178, 335, 30, 52, 5, 0, 0},     {178, 335, 30, 52, -1, 3.5, -6.25}, {178, 335, 30, 52, 2, 3.5, -6.25},
+        {178, 335, 30, 52, 0.5, -2, 1},  {178, 335, 30, 52, -3, 0, 0},    {227, 490, 16, 45, 2, 0, 0},
+        {227, 490, 16, 45, -1, 4, 2},    {390, 150, 40, 50, 3, -2.5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.teachRow << "," << c.teachCol << " turned " << c.degrees << " moved "
+                                        << c.dRow << "," << c.dCol);
+        auto taught = toImage(image);
+        auto searched = toImage(turnedAndMoved(image, c.teachRow, c.teachCol, c.degrees, c.dRow, c.dCol));
+        CAlg_Correlation3 a(image.rows, image.cols);
+        // the pattern alignment's own range: +-45 degrees in steps of 1
+        a.m_dAngleStart = -M_PI / 4;
+        a.m_dAngleExtent = M_PI / 2;
+        a.m_dAngleStep = M_PI / 180;
+        ASSERT_EQ(a.SetRoi(new CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight + 80, c.halfWidth + 80), 0), 0);
+        ASSERT_EQ(a.SetRoi(new CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight, c.halfWidth), 1), 0);
+        ASSERT_EQ(a.Teach(taught.get()), 0);
+        ASSERT_EQ(a.Execute(searched.get(), 0), 0);
+        ASSERT_EQ(a.m_nNumInstances, 1);
+        EXPECT_NEAR(a.m_dDeltaAngle * 180.0 / M_PI, c.degrees, c.degrees == 0 ? 1e-9 : 0.25);
+        EXPECT_NEAR(a.m_dRow, c.teachRow + c.dRow, 0.3);
+        EXPECT_NEAR(a.m_dCol, c.teachCol + c.dCol, 0.3);
+    }
+}

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -79,3 +80,35 @@ inline bool contains(const std::string& text, const char* part)
 }
 
 } // namespace matching_test
+
+#ifdef MATCHING_TEST_IMAGES
+namespace matching_test {
+
+// The demo bracket (640 x 480, binary PGM): two round holes of radius 34
+// centred at (180, 200) and (180, 440), a slot of 70 x 36 centred at (178, 335).
+inline cv::Mat bracket()
+{
+    std::ifstream file(MATCHING_TEST_IMAGES "/bracket.pgm", std::ios::binary);
+    std::string magic;
+    int cols = 0, rows = 0, maxValue = 0;
+    file >> magic >> cols >> rows >> maxValue;
+    file.get();
+    cv::Mat image(rows, cols, CV_8U);
+    file.read(reinterpret_cast<char*>(image.data), static_cast<std::streamsize>(image.total()));
+    EXPECT_TRUE(magic == "P5" && maxValue == 255 && file) << "bracket.pgm unreadable";
+    return image;
+}
+
+// The image turned by `degrees` (counterclockwise on screen) about (row, col), then moved.
+inline cv::Mat turnedAndMoved(const cv::Mat& src, double row, double col, double degrees, double dRow, double dCol)
+{
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(col), static_cast<float>(row)), degrees, 1.0);
+    m.at<double>(0, 2) += dCol;
+    m.at<double>(1, 2) += dRow;
+    cv::Mat out;
+    cv::warpAffine(src, out, m, src.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    return out;
+}
+
+} // namespace matching_test
+#endif
