@@ -107,6 +107,7 @@ void CDiscoveryRole::onReadyRead()
         QList<QByteArray> replies;
         quint32 settingsSource = 0;
         QByteArray settingsReply;
+        SensorInfo changed;
         {
             QMutexLocker lock(&m_mutex);
             m_received.append(datagram);
@@ -126,17 +127,31 @@ void CDiscoveryRole::onReadyRead()
                     for (const SensorInfo& s : qAsConst(m_sensors))
                         if (s.m_macAddress == settings.mac)
                             settingsSource = s.m_ipAddress;
-                    if (applySettings(m_sensors, settings))
+                    if (applySettings(m_sensors, settings)) {
                         settingsReply = FinderProtocol::buildStatusReply(FinderProtocol::CmdNetworkSettings, m_settingsStatus,
                                                                          true, m_replyPc ? m_replyPc : settings.pcIp);
+                        for (const SensorInfo& s : qAsConst(m_sensors))
+                            if (s.m_macAddress == settings.mac)
+                                changed = s;
+                    }
                 }
             }
         }
         for (const QByteArray& reply : qAsConst(replies))
             m_socket->writeDatagram(reply, from, fromPort);
-        if (!settingsReply.isEmpty())
+        if (!settingsReply.isEmpty()) {
             sendFromSensor(settingsSource, settingsReply, from, fromPort);
+            emit sensorChanged(changed);
+        }
     }
+}
+
+void CDiscoveryRole::updateSensor(const SensorInfo& sensor)
+{
+    QMutexLocker lock(&m_mutex);
+    for (SensorInfo& s : m_sensors)
+        if (s.m_macAddress == sensor.m_macAddress)
+            s = sensor;
 }
 
 // A sensor answers its settings request from its own address (the one it had):
@@ -261,6 +276,20 @@ int CQueryRole::connections() const
     return m_connections;
 }
 
+void CQueryRole::updateSensor(const SensorInfo& sensor)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_sensor.m_macAddress == sensor.m_macAddress)
+        m_sensor = sensor;
+}
+
+void shareSensorRecords(CDiscoveryRole* discovery, CQueryRole* query)
+{
+    // Direct: each role takes its own lock, after the sender has released its.
+    QObject::connect(discovery, &CDiscoveryRole::sensorChanged, query, &CQueryRole::updateSensor, Qt::DirectConnection);
+    QObject::connect(query, &CQueryRole::sensorChanged, discovery, &CDiscoveryRole::updateSensor, Qt::DirectConnection);
+}
+
 void CQueryRole::onNewConnection()
 {
     while (QTcpSocket* client = m_server->nextPendingConnection()) {
@@ -287,6 +316,8 @@ void CQueryRole::onReadyRead(QTcpSocket* client)
             return;
         const QByteArray request = client->read(total);
         QByteArray reply;
+        bool changed = false;
+        SensorInfo sensor;
         {
             QMutexLocker lock(&m_mutex);
             m_received << request;
@@ -301,6 +332,8 @@ void CQueryRole::onReadyRead(QTcpSocket* client)
                 if (FinderProtocol::parseNetworkSettingsRequest(request, settings) && applySettings(one, settings)) {
                     m_sensor = one.first();
                     reply = FinderProtocol::buildStatusReply(command, m_settingsStatus, false, 0);
+                    changed = true;
+                    sensor = m_sensor;
                 }
             }
         }
@@ -308,6 +341,8 @@ void CQueryRole::onReadyRead(QTcpSocket* client)
             client->write(reply);
             client->flush();
         }
+        if (changed)
+            emit sensorChanged(sensor);
     }
 }
 

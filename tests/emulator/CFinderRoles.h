@@ -46,6 +46,12 @@ public:
     QList<QByteArray> received() const;
     QList<QByteArray> receivedWithCommand(uchar command) const;
     void clearReceived();
+    // Replaces the record of the sensor with the same MAC address, if listed.
+    void updateSensor(const SensorInfo& sensor);
+
+signals:
+    // A settings request changed this sensor.
+    void sensorChanged(const SensorInfo& sensor);
 
 private:
     void onReadyRead();
@@ -90,6 +96,12 @@ public:
     QList<QByteArray> received() const;
     void clearReceived();
     int connections() const;
+    // Takes the record when it is this role's sensor (the same MAC address).
+    void updateSensor(const SensorInfo& sensor);
+
+signals:
+    // A settings request changed the sensor.
+    void sensorChanged(const SensorInfo& sensor);
 
 private:
     void onNewConnection();
@@ -108,6 +120,10 @@ private:
     QList<QByteArray> m_received;
     int m_connections = 0;
 };
+
+// One sensor seen through both roles keeps one record: a settings change
+// through either port shows in the other's answers, as on a real sensor.
+void shareSensorRecords(CDiscoveryRole* discovery, CQueryRole* query);
 
 // The firmware upload port 2002: reads the upload header and the file it
 // announces, then answers with command 48 and the configured status (an upload

@@ -151,6 +151,8 @@ int main(int argc, char** argv)
         query->setSensor(sensors.first());
         emulator.addRole(query);
     }
+    if (discovery && query)
+        shareSensorRecords(discovery, query);
     CFirmwareRole* firmware = nullptr;
     if (wanted.contains(QStringLiteral("firmware"))) {
         firmware = new CFirmwareRole(portOf(parser, firmwarePort));

@@ -588,6 +588,55 @@ TEST_F(FinderDiscovery, ConnectionsThatNeverCompleteLeaveTheWindowFreeAndAreTold
     CFinderContext::getInstance()->setMainWindow(nullptr);
 }
 
+// The emulated sensor keeps one record whether a change comes by broadcast or
+// over its query connection: the next search shows the change either way.
+TEST_F(FinderDiscovery, EmulatedSensorShowsAChangeMadeThroughEitherPort)
+{
+    startEmulator({emulatedSensor(0x001A2B000001, "127.0.0.1", "before")});
+    shareSensorRecords(m_discovery, m_query);
+    CMainWidget* w = makeWidget();
+    CZentoFind window;
+    CFinderContext::getInstance()->setMainWindow(&window);
+    CFinderContext::getInstance()->setCurrentUser(QStringLiteral("admin"));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    const struct
+    {
+        bool byAddress;
+        const char* name;
+    } cases[] = {{true, "over-tcp"}, {false, "broadcast"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.byAddress) {
+            w->ipAddressCombo()->setEditText(QStringLiteral("127.0.0.1"));
+            w->onAddIp();
+            ASSERT_TRUE(waitUntil([&] {
+                const QList<SensorInfo*>* list = w->dataManager()->sensorList();
+                return list->size() == 1 && list->first()->m_queriedOverTcp;
+            }));
+        }
+        const int byTcp = m_query->received().size();
+        m_dialogAnswer = [&](QDialog* d) {
+            auto* dialog = qobject_cast<CSetDialog*>(d);
+            if (!dialog)
+                return 0;
+            dialog->nameEdit()->setText(QLatin1String(c.name));
+            dialog->onSet();
+            return dialog->result();
+        };
+        m_messages.clear();
+        w->onSet();
+        ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Changed Successfully")); }))
+            << m_messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(m_query->received().size() > byTcp, c.byAddress);
+        EXPECT_EQ(m_discovery->sensors().first().m_sensorName, QLatin1String(c.name));
+        EXPECT_EQ(m_query->sensor().m_sensorName, QLatin1String(c.name));
+        EXPECT_TRUE(waitUntil([&] {
+            return w->activeTable()->rowCount() == 1 && w->activeTable()->item(0, 2)->text() == QLatin1String(c.name);
+        }));
+    }
+    CFinderContext::getInstance()->setMainWindow(nullptr);
+}
+
 TEST_F(FinderDiscovery, SettingsForASensorReachedByAddressGoOverItsConnection)
 {
     startEmulator({}, "127.0.0.2");
