@@ -30,7 +30,9 @@ QList<SensorInfo> emulatedSensors(int count, const QHostAddress& address)
         s.m_ipAddress = s.m_reportedIpAddress =
             i == 1 ? address.toIPv4Address() : CTarrow::stringToIp(QStringLiteral("127.0.1.%1").arg(i));
         s.m_subnetMask = CTarrow::stringToIp(QStringLiteral("255.0.0.0"));
-        s.m_gateway = CTarrow::stringToIp(QStringLiteral("127.0.0.1"));
+        // a router of their network: a gateway equal to a sensor's own address
+        // means "no gateway" to the finder, and a change would drop it
+        s.m_gateway = CTarrow::stringToIp(QStringLiteral("127.0.0.254"));
         s.m_sensorType = quint8(i % 2 ? 1 : 3);
         s.m_capability = 2;
         s.m_mode = quint8(i % 3 ? 1 : 0);

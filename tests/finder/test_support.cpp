@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QProcessEnvironment>
+#include <QUdpSocket>
 
 namespace {
 
@@ -203,6 +204,26 @@ TEST(FinderEmulatorProgram, OffersEveryRoleOnLoopback)
                      quint16(line.section(QLatin1Char(' '), 1).toUInt()));
     }
     EXPECT_EQ(ports.keys(), (QStringList{"console", "discovery", "firmware", "ftp", "query", "request", "rescue", "stream"}));
+    // Its sensors answer a search, each with a gateway of its network other than its own address.
+    QUdpSocket pc;
+    ASSERT_TRUE(pc.bind(QHostAddress::LocalHost, 0));
+    const quint32 pcIp = QHostAddress(QHostAddress::LocalHost).toIPv4Address();
+    pc.writeDatagram(FinderProtocol::findRequest(pcIp, 0xFF000000u), QHostAddress::LocalHost, ports.value(QStringLiteral("discovery")));
+    QList<SensorInfo> answered;
+    ASSERT_TRUE(waitUntil([&] {
+        while (pc.hasPendingDatagrams()) {
+            QByteArray d(int(pc.pendingDatagramSize()), '\0');
+            d.truncate(int(pc.readDatagram(d.data(), d.size())));
+            SensorInfo s;
+            if (FinderProtocol::parseReply(d, true, s))
+                answered << s;
+        }
+        return answered.size() == 2;
+    }));
+    for (const SensorInfo& s : answered) {
+        EXPECT_NE(s.m_gateway, s.m_ipAddress) << s.m_sensorName.toStdString();
+        EXPECT_EQ(s.m_gateway & s.m_subnetMask, s.m_ipAddress & s.m_subnetMask) << s.m_sensorName.toStdString();
+    }
     // The backup tool against the program's file service.
     QTemporaryDir backup;
     QProcess tool;
