@@ -1146,3 +1146,27 @@ TEST(DatacodeEngine, TrainingFindsTheLightOnDarkQrCodeThatLightOnDarkReads)
         EXPECT_EQ(polarity.S(0), "light_on_dark") << what;
     }
 }
+
+// Polarity "any" reads a light-on-dark QR Code on a busy label, whose text and bars above
+// it show more patterns like position patterns than the image's scan keeps before the
+// symbol's rows: bars, stamp or text beside it, the symbol at the label's frame, turned.
+TEST(DatacodeEngine, PolarityAnyReadsTheLightOnDarkQrCodeOnABusyLabel)
+{
+    struct Case {
+        double module, angle;
+        int layout;
+    };
+    const Case cases[] = {{3, 0, 0}, {2, 17, 1}, {4, 17, 0}, {6, 0, 3}, {6, 17, 2}, {8, 0, 1}};
+    const char* const text = "https://example.org/zento?lot=42";
+    const ZXing::BitMatrix m = dcscene::encode(BarcodeFormat::QRCode, text);
+    for (const Case& c : cases) {
+        const cv::Mat img = 255 - dcscene::label(m, c.module, c.angle, c.layout);
+        const std::string what = "module " + std::to_string(c.module) + " angle " + std::to_string(c.angle) +
+                                 " layout " + std::to_string(c.layout);
+        Model r;
+        read(&r, img, "QR Code", {"polarity", "module_size_min"}, {"any", 1});
+        ASSERT_EQ(r.err, mv::H_MSG_TRUE) << what;
+        ASSERT_EQ(r.texts.size(), 1u) << what;
+        EXPECT_EQ(r.texts[0], text) << what;
+    }
+}

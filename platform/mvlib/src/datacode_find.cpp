@@ -32,6 +32,13 @@ constexpr double kFinderSides = 1.9;
 // bits of its two format copies that may differ from a valid word.
 constexpr std::size_t kTriplesTested = 512;
 constexpr int kFormatErrors = 4;
+// Triples of the light-on-dark patterns past the first scan's that are measured, and the
+// bits their format's two copies together, and the corner's alone, may differ from a
+// valid word (text beside a triple of letters passes four in the corner's copy by chance
+// about every second time; a photo's text passed four in both).
+constexpr std::size_t kPastTriplesTested = 8;
+constexpr int kPastErrors = 3;
+constexpr int kPastCornerErrors = 2;
 // The widest typical grey range of an image's cells that noise alone gives; a wider one
 // is the structure of a symbol or a photo.
 constexpr int kNoiseRangeMax = 48;
@@ -239,9 +246,10 @@ double patternLevel(const cv::Mat& win, const cv::Point3d& f)
 // middle of the pattern's grey range (light where the corner pattern's centre is
 // light). Either of the two beside the corner may lie along the symbol's columns (a
 // mirrored symbol swaps them). levels: patternLevel of each pattern, once measured
-// (-2 before). errors: the bits the two copies may differ from a valid word.
+// (-2 before). errors: the bits the two copies may differ from a valid word;
+// cornerErrors: those the corner's copy alone may (the other copy is measured only then).
 bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, std::vector<double>& levels,
-                 const std::array<int, 3>& t, int errors = kFormatErrors)
+                 const std::array<int, 3>& t, int errors = kFormatErrors, int cornerErrors = kFormatErrors)
 {
     auto level = [&](int i) {
         double& l = levels[static_cast<std::size_t>(i)];
@@ -286,7 +294,7 @@ bool formatShown(const cv::Mat& win, const std::vector<cv::Point3d>& finders, st
             first = first << 1 | bit(aCentre, mu, mv, aLevel, 5, col - 3);
         for (int row : {7, 5, 4, 3, 2, 1, 0})
             first = first << 1 | bit(aCentre, mu, mv, aLevel, row - 3, 5);
-        if (outside || qrFormatDistance(first, -1) > errors)
+        if (outside || qrFormatDistance(first, -1) > std::min(errors, cornerErrors))
             continue;
         // The other: column 8 from the bottom row up 7 rows beside the pattern along v,
         // then row 8 from 8 columns before the right edge to it beside the one along u.
@@ -445,6 +453,7 @@ private:
     bool readWhole();
     const std::vector<cv::Rect>& candidates();
     bool inverseMayHold();
+    bool lightShowsFormat(const std::vector<LineSign>& pastRows, const std::vector<LineSign>& pastCols);
     int wholeGuards();
     // The grey band that decides dark or light in coarse signs: above the ground's noise
     // (a typical cell range), below the contrast a symbol must have.
@@ -1366,11 +1375,21 @@ const std::vector<cv::Rect>& SymbolSearch::candidates()
 // patterns are sought again in a band that rises no further than such noise takes it.
 // Blurred small modules show patterns of the other polarity; format bits beside a triple
 // tell a symbol of either polarity apart from text and bars, which seldom show them.
+// The scan keeps the first 256 patterns of its rows and columns: on a busy label the text
+// above a symbol shows more. It keeps the light-on-dark ones past them too; where nothing
+// else opens the inverted read, the columns through the middles of those rows' patterns
+// are scanned along them, and the triples most like a symbol's corners that hold one of
+// them are measured for format bits (the copies nearly whole).
 bool SymbolSearch::inverseMayHold()
 {
     candidates();
     Window whole(cv::Rect(0, 0, grey.cols, grey.rows));
+    lineBuffers.keepPast = true;
     hasSigns(whole);
+    lineBuffers.keepPast = false;
+    std::vector<LineSign> pastRows = std::move(lineBuffers.pastRowSigns);
+    std::vector<LineSign> pastCols = std::move(lineBuffers.pastColSigns);
+    std::vector<char> scanned = std::move(lineBuffers.colWanted);
     wholeSigns = whole.signs;
     wholeRowSigns = std::move(whole.rowSigns);
     wholeColSigns = std::move(whole.colSigns);
@@ -1385,7 +1404,50 @@ bool SymbolSearch::inverseMayHold()
         rows = &lineBuffers.rowSigns;
         cols = &lineBuffers.colSigns;
     }
-    return tripleShowsFormat(grey, *rows, *cols, kFormatErrors);
+    if (tripleShowsFormat(grey, *rows, *cols, kFormatErrors))
+        return true;
+    if (pastRows.empty())
+        return false;
+    pastRows = stackMiddles(pastRows);
+    pastColumnSigns(grey, signBand(typicalRange), pastRows, scanned, lineBuffers, &pastCols);
+    return lightShowsFormat(pastRows, pastCols);
+}
+
+// Whether some triple of light-on-dark position patterns among the image's kept signs
+// and those past them shows format information beside it.
+bool SymbolSearch::lightShowsFormat(const std::vector<LineSign>& pastRows, const std::vector<LineSign>& pastCols)
+{
+    auto light = [](const LineSign& s) { return !s.dark; };
+    std::vector<LineSign> rows, kept, cols;
+    std::copy_if(wholeRowSigns.begin(), wholeRowSigns.end(), std::back_inserter(rows), light);
+    rows.insert(rows.end(), pastRows.begin(), pastRows.end());
+    std::copy_if(wholeColSigns.begin(), wholeColSigns.end(), std::back_inserter(kept), light);
+    std::merge(kept.begin(), kept.end(), pastCols.begin(), pastCols.end(), std::back_inserter(cols),
+               [](const LineSign& x, const LineSign& y) { return x.line < y.line; });
+    std::vector<cv::Point3d> finders;
+    const std::vector<std::array<int, 3>> triples = likelyLightTriples(rows, cols, kPastTriplesTested, &finders);
+    // Each pattern's grey level from samples half a module apart (patternLevel takes them
+    // half a pixel apart): its rings a module wide each show.
+    std::vector<double> levels(finders.size(), -2);
+    auto coarseLevel = [&](const cv::Point3d& f) {
+        double lo = 255, hi = 0;
+        for (const cv::Point2d& e : {cv::Point2d(1, 0), cv::Point2d(0, 1)})
+            for (double t = -3.5 * f.z; t <= 3.5 * f.z; t += std::max(0.5, f.z / 2)) {
+                double value;
+                if (!greyAt(grey, cv::Point2d(f.x, f.y) + e * t, &value))
+                    return -1.0;
+                lo = std::min(lo, value);
+                hi = std::max(hi, value);
+            }
+        return (lo + hi) / 2;
+    };
+    for (const std::array<int, 3>& t : triples)
+        for (const int i : t)
+            if (levels[static_cast<std::size_t>(i)] == -2)
+                levels[static_cast<std::size_t>(i)] = coarseLevel(finders[static_cast<std::size_t>(i)]);
+    return std::any_of(triples.begin(), triples.end(), [&](const std::array<int, 3>& t) {
+        return formatShown(grey, finders, levels, t, kPastErrors, kPastCornerErrors);
+    });
 }
 
 // The start and stop patterns of the whole image, scanned once. With both polarities

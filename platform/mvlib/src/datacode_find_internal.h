@@ -38,6 +38,7 @@ struct LineSign {
     int line, from, to;
     double unit;
     bool dark = false;
+    bool past = false; // kept past the first 256 (LineBuffers::keepPast)
 };
 
 struct LineBuffers {
@@ -53,6 +54,10 @@ struct LineBuffers {
     std::vector<std::uint64_t> changes; // where the state changes, a bit per pixel
     bool firstDark = false; // the first of `runs` is dark
     std::vector<LineSign> rowSigns, colSigns;
+    // QR Code, where keepPast is set: the light-on-dark signs past the kept ones, rows
+    // and columns (coarseSigns, then pastColumnSigns).
+    bool keepPast = false;
+    std::vector<LineSign> pastRowSigns, pastColSigns;
     std::vector<cv::Point3d> finders; // x, y, module
     std::vector<int> rowCrossings; // Data Matrix: the columns crossing each row sign so far
     std::vector<char> rowWellCrossed; // and whether one of them crosses four rows or more
@@ -156,6 +161,18 @@ bool accept(const Symbol& s, const Search& q);
 // shows: no look at the window reads a symbol there.
 int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuffers& b);
 
+// Row signs (in the order of their rows) one a stack: the rows a pattern's middle run
+// crosses, every second line at about one span, as the one in the middle of them; a
+// sign on one line alone is left out (a module of 1.4 pixels or more shows its pattern's
+// middle on two).
+std::vector<LineSign> stackMiddles(const std::vector<LineSign>& rows);
+
+// After a QR Code coarseSigns with b.keepPast: the light-on-dark signs of the columns
+// through its pastRowSigns that it did not scan (scanned: its colWanted), added to
+// pastCols in the order of their columns.
+void pastColumnSigns(const cv::Mat& win, int d, const std::vector<LineSign>& pastRows, const std::vector<char>& scanned,
+                     LineBuffers& b, std::vector<LineSign>* pastCols);
+
 // The runs of one line of n pixels (p[0], p[step], ...) as coarseSigns takes them: dark
 // or light where a pixel lies more than d off the mean of the pixels within r of it,
 // the state before it kept in between; b.runs from the first, b.firstDark telling its
@@ -183,6 +200,15 @@ struct GuardSign {
 // too, with a codeword beside them and drifting at most a pixel and a half a line,
 // whatever their rows' codewords.
 std::vector<GuardSign> pdf417Guards(const cv::Mat& grey, int band, LineBuffers& b, int* loose = nullptr);
+
+// The light-on-dark QR Code position patterns among row and column signs (as
+// finderTriples takes them, at most 40) and, of their triples that may be a symbol's
+// corners and hold a pattern that a past sign crosses, the `count` most like them: legs
+// of one length at a right angle, patterns of one module; the corner first in each, the
+// likeliest triple first. None where there are more patterns.
+std::vector<std::array<int, 3>> likelyLightTriples(const std::vector<LineSign>& rowSigns,
+                                                   const std::vector<LineSign>& colSigns, std::size_t count,
+                                                   std::vector<cv::Point3d>* finders);
 
 // Every triple of QR Code position patterns among the row and column signs that
 // coarseSigns left (LineBuffers), as symbolFinders takes them: the patterns (x, y,

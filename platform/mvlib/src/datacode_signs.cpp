@@ -10,12 +10,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace mv::dc {
 
 namespace {
 
 constexpr int kCell = 8;
+// Light-on-dark QR Code signs kept past coarseSigns' first 256 (LineBuffers::keepPast).
+constexpr std::size_t kPastSigns = 4096;
+// The most light-on-dark patterns likelyLightTriples takes: a busy photo's letters show
+// more.
+constexpr std::size_t kLightPatterns = 40;
 // Pixels [i0, i1) of a line told dark (1), light (0) or neither (2) against the mean of
 // the line's pixels in [from(i), to(i)) (prefix: the line's sums): v < mean - d is
 // (v + d) * w < the sum there, v > mean + d likewise. The products are whole numbers
@@ -428,7 +434,9 @@ int lineRuns(const std::uint8_t* p, int n, std::ptrdiff_t step, int r, int d, Li
 // Five runs at about 1:1:3:1:1, as a line through a QR Code position pattern
 // crosses it, with room for blur, perspective and a binarizer's bias: each such
 // place, its middle run as the span.
-void finderRuns(const LineBuffers& b, int offset, int line, std::vector<LineSign>& found)
+// Past the first 256 signs, those with a light middle run go to past where given.
+[[gnu::always_inline]] inline void finderRuns(const LineBuffers& b, int offset, int line, std::vector<LineSign>& found,
+                                              std::vector<LineSign>* past = nullptr)
 {
     const std::vector<int>& runs = b.runs;
     int pos = offset;
@@ -440,8 +448,13 @@ void finderRuns(const LineBuffers& b, int offset, int line, std::vector<LineSign
         bool ok = r[2] >= 1.6 * unit && r[2] <= 5.0 * unit;
         for (int k : {0, 1, 3, 4})
             ok = ok && r[k] >= 0.35 * unit && r[k] <= 2.2 * unit;
-        if (ok && found.size() < 256)
-            found.push_back({line, pos + r[0] + r[1], pos + r[0] + r[1] + r[2], unit, (i % 2 == 0) == b.firstDark});
+        if (!ok)
+            continue;
+        const bool dark = (i % 2 == 0) == b.firstDark;
+        if (found.size() < 256)
+            found.push_back({line, pos + r[0] + r[1], pos + r[0] + r[1] + r[2], unit, dark});
+        else if (past && !dark && past->size() < kPastSigns)
+            past->push_back({line, pos + r[0] + r[1], pos + r[0] + r[1] + r[2], unit, dark, true});
     }
 }
 
@@ -746,6 +759,9 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
 {
     b.rowSigns.clear();
     b.colSigns.clear();
+    b.pastRowSigns.clear();
+    b.pastColSigns.clear();
+    const bool keepPast = b.keepPast && kind == Kind::QR;
     for (int dir = 0; dir < 2; ++dir) {
         const int lines = dir == 0 ? win.rows : win.cols, n = dir == 0 ? win.cols : win.rows;
         if (n < 7)
@@ -787,7 +803,7 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
             const std::uint8_t* p = dir == 0 ? win.ptr<std::uint8_t>(l) : win.ptr<std::uint8_t>(0) + l;
             const int offset = lineRuns(p, n, step, r, d, b, lines - l);
             if (kind == Kind::QR) {
-                finderRuns(b, offset, l, found);
+                finderRuns(b, offset, l, found, keepPast ? dir == 0 ? &b.pastRowSigns : &b.pastColSigns : nullptr);
             } else if (kind == Kind::PDF417) {
                 denseRuns(b.runs, offset, l, 13, 9, found);
                 if (!found.empty())
@@ -814,6 +830,208 @@ int coarseSigns(const cv::Mat& win, Kind kind, int d, int findersNeeded, LineBuf
     return passes;
 }
 
+std::vector<LineSign> stackMiddles(const std::vector<LineSign>& rows)
+{
+    struct Stack {
+        LineSign last;
+        int firstLine;
+    };
+    std::vector<Stack> open, next;
+    std::vector<LineSign> out;
+    auto close = [&](const Stack& s) {
+        if (s.last.line == s.firstLine)
+            return; // a line alone: no pattern's middle of a module and a half or more
+        LineSign m = s.last;
+        m.line = s.firstLine + (s.last.line - s.firstLine) / 4 * 2; // a scanned line
+        out.push_back(m);
+    };
+    for (std::size_t i = 0; i < rows.size();) {
+        const int line = rows[i].line;
+        const bool after = !open.empty() && open.front().last.line == line - 2;
+        std::size_t k = 0;
+        next.clear();
+        for (; i < rows.size() && rows[i].line == line; ++i) {
+            const LineSign& r = rows[i];
+            if (after) {
+                for (; k < open.size() && open[k].last.to < r.from - 1; ++k)
+                    close(open[k]);
+                if (k < open.size() && std::abs(open[k].last.from - r.from) <= 1 && std::abs(open[k].last.to - r.to) <= 1) {
+                    next.push_back({r, open[k++].firstLine});
+                    continue;
+                }
+            }
+            next.push_back({r, line});
+        }
+        for (; k < open.size(); ++k)
+            close(open[k]);
+        open.swap(next);
+    }
+    for (const Stack& s : open)
+        close(s);
+    std::sort(out.begin(), out.end(),
+              [](const LineSign& p, const LineSign& q) { return p.line < q.line || (p.line == q.line && p.from < q.from); });
+    return out;
+}
+
+void pastColumnSigns(const cv::Mat& win, int d, const std::vector<LineSign>& pastRows, const std::vector<char>& scanned,
+                     LineBuffers& b, std::vector<LineSign>* pastCols)
+{
+    if (pastRows.empty() || win.rows < 7 || scanned.size() != static_cast<std::size_t>(win.cols))
+        return;
+    // The columns through the middle of the rows' middle runs (a pattern's centre), each
+    // only along the patterns it crosses, five of their modules and a little either way
+    // (a pattern reaches three and a half from its centre, the row lies within one and a
+    // half of it): a column's stretch is scanned once no row that comes later (the rows
+    // come in order) reaches it.
+    std::vector<int> lo(static_cast<std::size_t>(win.cols), 0), hi(static_cast<std::size_t>(win.cols), -1);
+    std::vector<LineSign> found;
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(win.step[0]);
+    b.tileColumns = 0;
+    auto scan = [&](int x) {
+        const int from = lo[static_cast<std::size_t>(x)], n = hi[static_cast<std::size_t>(x)] - from + 1;
+        if (n < 7)
+            return;
+        // The mean of coarseSigns' reach, cut off at the stretch's ends.
+        const int r = std::min(std::max(6, win.rows / 4), n);
+        const int offset = lineRuns(win.ptr<std::uint8_t>(from) + x, n, step, r, d, b);
+        found.clear();
+        finderRuns(b, from + offset, x, found);
+        for (const LineSign& s : found)
+            if (!s.dark && pastCols->size() < kPastSigns)
+                pastCols->push_back({s.line, s.from, s.to, s.unit, false, true});
+    };
+    for (const LineSign& row : pastRows) {
+        const int reach = static_cast<int>(5 * row.unit) + 3;
+        const int from = std::max(0, row.line - reach), to = std::min(win.rows - 1, row.line + reach);
+        const int middle = (row.from + row.to) / 2, half = static_cast<int>(row.unit / 2) + 1;
+        for (int x = std::max(0, middle - half) | 1; x < std::min(win.cols, middle + half + 1); x += 2) {
+            if (scanned[static_cast<std::size_t>(x)])
+                continue;
+            int& l = lo[static_cast<std::size_t>(x)];
+            int& h = hi[static_cast<std::size_t>(x)];
+            if (h >= 0 && from > h) {
+                scan(x);
+                h = -1;
+            }
+            if (h < 0)
+                l = from;
+            h = std::max(h, to);
+        }
+    }
+    for (int x = 1; x < win.cols; x += 2)
+        if (hi[static_cast<std::size_t>(x)] >= 0)
+            scan(x);
+    // In the order of their columns, along each.
+    std::sort(pastCols->begin(), pastCols->end(),
+              [](const LineSign& p, const LineSign& q) { return p.line < q.line || (p.line == q.line && p.from < q.from); });
+}
+
+std::vector<std::array<int, 3>> likelyLightTriples(const std::vector<LineSign>& rowSigns,
+                                                   const std::vector<LineSign>& colSigns, std::size_t count,
+                                                   std::vector<cv::Point3d>* finders)
+{
+    std::vector<cv::Point3d>& f = *finders;
+    f.clear();
+    std::vector<std::array<int, 3>> best;
+    // The patterns as finderTriples takes them, each once; distances squared throughout.
+    // Each column's signs, which follow one another along it, from colStart.
+    if (colSigns.empty())
+        return best;
+    const int lines = colSigns.back().line + 1;
+    std::uint64_t newOnes = 0; // the patterns a past sign crosses
+    std::vector<int> colStart(static_cast<std::size_t>(lines) + 1, 0);
+    for (const LineSign& c : colSigns)
+        ++colStart[static_cast<std::size_t>(c.line) + 1];
+    std::partial_sum(colStart.begin(), colStart.end(), colStart.begin());
+    for (const LineSign& row : rowSigns) {
+        if (row.dark)
+            continue;
+        for (int x = std::max(0, row.from - 1); x <= std::min(lines - 1, row.to + 1); ++x) {
+            if (colStart[static_cast<std::size_t>(x)] == colStart[static_cast<std::size_t>(x) + 1])
+                continue;
+            const auto end = colSigns.begin() + colStart[static_cast<std::size_t>(x) + 1];
+            for (auto c = colSigns.begin() + colStart[static_cast<std::size_t>(x)]; c != end && c->from - 1 <= row.line; ++c) {
+                if (c->to + 1 < row.line || c->dark || !signsCross(row, *c))
+                    continue;
+                const cv::Point3d p((row.from + row.to) / 2.0, (c->from + c->to) / 2.0, (row.unit + c->unit) / 2);
+                const bool past = row.past || c->past;
+                const auto same = std::find_if(f.rbegin(), f.rend(), [&](const cv::Point3d& g) {
+                    const double reach = 3.5 * std::max(p.z, g.z);
+                    return (p.x - g.x) * (p.x - g.x) + (p.y - g.y) * (p.y - g.y) < reach * reach;
+                });
+                if (same != f.rend()) {
+                    if (past)
+                        newOnes |= std::uint64_t(1) << (f.rend() - same - 1);
+                    continue;
+                }
+                if (f.size() >= kLightPatterns)
+                    return best;
+                if (past)
+                    newOnes |= std::uint64_t(1) << f.size();
+                f.push_back(p);
+            }
+        }
+    }
+    // Those that may belong to one symbol with each pattern (pairedFinders), a bit each,
+    // and the distances between them squared.
+    const int n = static_cast<int>(f.size());
+    std::array<std::uint64_t, kLightPatterns> partners{};
+    std::array<std::array<double, kLightPatterns>, kLightPatterns> dd;
+    std::array<double, kLightPatterns> logModule{};
+    for (int i = 0; i < n; ++i) {
+        const cv::Point3d& a = f[static_cast<std::size_t>(i)];
+        logModule[static_cast<std::size_t>(i)] = std::log(a.z);
+        for (int j = i + 1; j < n; ++j) {
+            const cv::Point3d& b = f[static_cast<std::size_t>(j)];
+            const double d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y), reach = 5 * std::max(a.z, b.z);
+            dd[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = dd[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = d2;
+            if (a.z < 1.6 * b.z && b.z < 1.6 * a.z && d2 > reach * reach) {
+                partners[static_cast<std::size_t>(i)] |= std::uint64_t(1) << j;
+                partners[static_cast<std::size_t>(j)] |= std::uint64_t(1) << i;
+            }
+        }
+    }
+    // Each triple's corner faces its longest side; its legs within 1.8 of each other, the
+    // angle between them within about 33 degrees of a right one (cosine by the sides).
+    std::vector<double> scores;
+    for (int i = 0; i < n; ++i)
+        for (std::uint64_t js = partners[static_cast<std::size_t>(i)] >> i >> 1 << i << 1; js != 0; js &= js - 1) {
+            const int j = __builtin_ctzll(js);
+            std::uint64_t ks = partners[static_cast<std::size_t>(i)] & partners[static_cast<std::size_t>(j)] >> j >> 1 << j << 1;
+            if (((newOnes >> i | newOnes >> j) & 1) == 0)
+                ks &= newOnes; // the triples of kept patterns alone were measured before
+            for (; ks != 0; ks &= ks - 1) {
+                const int k = __builtin_ctzll(ks);
+                const auto& di = dd[static_cast<std::size_t>(i)];
+                const double ij = di[static_cast<std::size_t>(j)], ik = di[static_cast<std::size_t>(k)],
+                             jk = dd[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)];
+                const std::array<int, 3> t = jk >= ij && jk >= ik ? std::array<int, 3>{i, j, k}
+                                           : ik >= ij             ? std::array<int, 3>{j, k, i}
+                                                                  : std::array<int, 3>{k, i, j};
+                const double uu = t[0] == i ? ij : t[0] == j ? jk : ik, vv = t[0] == i ? ik : t[0] == j ? ij : jk;
+                const double across = t[0] == i ? jk : t[0] == j ? ik : ij, uv = (uu + vv - across) / 2;
+                if (std::max(uu, vv) > 3.24 * std::min(uu, vv) || uv * uv >= 0.3025 * uu * vv)
+                    continue;
+                const double za = logModule[static_cast<std::size_t>(t[0])];
+                double score = std::fabs(uv) / std::sqrt(uu * vv) + std::fabs(logModule[static_cast<std::size_t>(t[1])] - za) +
+                               std::fabs(logModule[static_cast<std::size_t>(t[2])] - za);
+                if (best.size() == count && score >= scores.back())
+                    continue;
+                score += 0.5 * std::fabs(std::log(uu / vv));
+                if (best.size() == count && score >= scores.back())
+                    continue;
+                const auto at = std::upper_bound(scores.begin(), scores.end(), score);
+                best.insert(best.begin() + (at - scores.begin()), t);
+                scores.insert(at, score);
+                if (best.size() > count) {
+                    scores.pop_back();
+                    best.pop_back();
+                }
+            }
+        }
+    return best;
+}
+
 bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<LineSign>& colSigns, std::size_t limit,
                    std::vector<cv::Point3d>* finders, std::vector<std::array<int, 3>>* triples)
 {
@@ -836,7 +1054,8 @@ bool finderTriples(const std::vector<LineSign>& rowSigns, const std::vector<Line
                 if (!signsCross(row, col) || (polarity >= 0 && col.dark != row.dark))
                     continue;
                 const cv::Point3d p((row.from + row.to) / 2.0, (col.from + col.to) / 2.0, (row.unit + col.unit) / 2);
-                if (std::any_of(f.begin() + from, f.end(), [&](const cv::Point3d& g) {
+                // The pattern found last most often (lines cross it many times) first.
+                if (std::any_of(f.rbegin(), f.rend() - from, [&](const cv::Point3d& g) {
                         return std::hypot(p.x - g.x, p.y - g.y) < 3.5 * std::max(p.z, g.z);
                     }))
                     continue;
