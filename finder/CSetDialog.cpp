@@ -209,9 +209,10 @@ void CSetDialog::onSet()
         FinderUi::message(this, FinderUi::Warning, title, problem);
         return;
     }
+    // No by default: Enter, pressed by habit, keeps the name from going out.
     if (!CTarrow::isKorvexNameValid(sensorName())
         && FinderUi::message(this, FinderUi::Warning, title, tr("m_Sensor name is not DNS compliant.\nDo you want to continue?"),
-                             QMessageBox::Yes | QMessageBox::No)
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             != QMessageBox::Yes)
         return;
     accept();

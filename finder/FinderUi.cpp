@@ -37,7 +37,7 @@ QMessageBox::StandardButton FinderUi::message(QWidget* parent, Icon icon, const 
                                               QMessageBox::StandardButton defaultButton)
 {
     if (messageHandler())
-        return messageHandler()(Shown{icon, title, text});
+        return messageHandler()(Shown{icon, title, text, defaultButton});
     QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
     switch (icon) {
     case Information: qtIcon = QMessageBox::Information; break;

@@ -22,6 +22,7 @@ public:
         Icon icon;
         QString title;
         QString text;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
     using MessageHandler = std::function<QMessageBox::StandardButton(const Shown&)>;
     using DialogHandler = std::function<int(QDialog*)>;

@@ -702,13 +702,24 @@ TEST_F(FinderDiscovery, SetDialogRefusesSettingsThatCannotWork)
         {"10.0.0.5", "255.255.255.0", "10.0.0.1", "bad name", false, QMessageBox::Yes, "m_Sensor name is not DNS compliant.\nDo you want to continue?", true},
         {"10.0.0.5", "255.255.255.0", "0.0.0.0", "cam", false, QMessageBox::Ok, "", true},
     };
+    // The question about the name defaults to No.
+    QList<QMessageBox::StandardButton> defaults;
+    FinderUi::setMessageHandler([&](const FinderUi::Shown& shown) {
+        m_messages << shown.text;
+        defaults << shown.defaultButton;
+        return m_answer;
+    });
     for (const auto& c : cases) {
         CSetDialog dialog(QLatin1String(c.ip), QLatin1String(c.mask), QLatin1String(c.gateway), QLatin1String(c.name), 24);
         dialog.setDhcp(c.dhcp);
         m_messages.clear();
+        defaults.clear();
         m_answer = c.answer;
         dialog.onSet();
         EXPECT_EQ(m_messages.join(QLatin1Char('|')).toStdString(), c.message) << c.ip << " " << c.gateway << " " << c.name;
+        if (c.answer != QMessageBox::Ok) {
+            EXPECT_EQ(defaults, QList<QMessageBox::StandardButton>{QMessageBox::No}) << c.name;
+        }
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.ip << " " << c.gateway << " " << c.name;
         // A gateway that is no address is sent as the sensor's own.
         if (c.accepted && QLatin1String(c.gateway) == QLatin1String("0.0.0.0")) {
