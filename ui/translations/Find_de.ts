@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>m_AbortFirmwareUpdate_Flash2</source>
-        <translation>Das Firmware-Update wurde abgebrochen: Der Sensor konnte die neue Firmware nicht in seinen Flash-Speicher schreiben.</translation>
+        <translation>Das Update wurde nicht gestartet: Ein Sensor mit dieser Firmware-Version kann nicht zu einer Firmware zurückkehren, die älter ist als die Version, die sein Flash-Speicher braucht.</translation>
     </message>
     <message>
         <source>m_About</source>

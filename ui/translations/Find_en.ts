@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>m_AbortFirmwareUpdate_Flash2</source>
-        <translation>The firmware update was aborted: the sensor could not write the new firmware to its flash memory.</translation>
+        <translation>The update was not started: a sensor at this firmware version cannot go back to a firmware older than the version its flash memory needs.</translation>
     </message>
     <message>
         <source>m_About</source>
