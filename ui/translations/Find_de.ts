@@ -595,7 +595,7 @@ Möchten Sie fortfahren?</translation>
     </message>
     <message>
         <source>m_Update file not  valid: please reboot sensor</source>
-        <translation>Die Update-Datei ist ungültig: Bitte den Sensor neu starten</translation>
+        <translation>Der Sensor hat sich nach dem Update nicht innerhalb der Wartezeit zurückgemeldet; die Update-Datei ist möglicherweise ungültig. Bitte den Sensor neu starten.</translation>
     </message>
     <message>
         <source>m_User</source>

@@ -595,7 +595,7 @@ Do you want to continue?</translation>
     </message>
     <message>
         <source>m_Update file not  valid: please reboot sensor</source>
-        <translation>The update file is not valid: please restart the sensor</translation>
+        <translation>The sensor did not answer again after the update within the time-out; the update file may not be valid. Please restart the sensor.</translation>
     </message>
     <message>
         <source>m_User</source>
