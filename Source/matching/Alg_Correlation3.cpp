@@ -213,6 +213,7 @@ int CAlg_Correlation3::Teach(CImage* image)
         LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
         return -1;
     }
+    const CTransformation place = PatternTeachPlace(teachRoi);
     if (image) {
         m_pPattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
         if (!m_pPattern || (rows > 0 && cols > 0 && !m_pPattern->m_pPlane[0])) {
@@ -221,8 +222,7 @@ int CAlg_Correlation3::Teach(CImage* image)
             m_pPattern = nullptr;
             return -1;
         }
-        if (ExtractSubimage(image, m_pPattern, teachRoi->GetCenterRow(), teachRoi->GetCenterCol(),
-                            teachRoi->GetAngle()) != 0) {
+        if (ExtractSubimage(image, m_pPattern, place.m_dRow, place.m_dCol, place.m_dAngle) != 0) {
             LogMessage(1, "Error: ExtractSubimage() failed!\n");
             delete m_pPattern;
             m_pPattern = nullptr;
@@ -244,11 +244,8 @@ int CAlg_Correlation3::Teach(CImage* image)
     BuildSweepPyramid(maskRoi);
     m_bRotationSymmetric = PatternIsRotationSymmetric(m_pPattern, maskRoi);
     m_bTaught = true;
-    if (image) {
-        m_TeachPose.m_dRow = teachRoi->GetCenterRow();
-        m_TeachPose.m_dCol = teachRoi->GetCenterCol();
-        m_TeachPose.SetAngle(teachRoi->GetAngle());
-    }
+    if (image)
+        m_TeachPose = place;
     return 0;
 }
 

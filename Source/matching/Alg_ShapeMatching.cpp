@@ -139,11 +139,8 @@ int CAlg_ShapeMatching::Teach(CImage* image)
     }
     m_nModelId = static_cast<int32_t>(modelId.I(0));
     m_bTaught = true;
-    if (image) {
-        m_TeachPose.m_dRow = teachRoi->GetCenterRow();
-        m_TeachPose.m_dCol = teachRoi->GetCenterCol();
-        m_TeachPose.SetAngle(teachRoi->GetAngle());
-    }
+    if (image)
+        m_TeachPose = PatternTeachPlace(teachRoi);
 
     if (maskRoi) {
         // The reference point is the pattern's centre, as without a mask.
@@ -179,8 +176,8 @@ int CAlg_ShapeMatching::CutPattern(CImage* image, const CRoi* teachRoi, int rows
         LogMessage(1, "Error: Initialize() failed!\n");
         return 1;
     }
-    if (ExtractSubimage(image, m_pPattern, teachRoi->GetCenterRow(), teachRoi->GetCenterCol(),
-                        teachRoi->GetAngle()) != 0) {
+    const CTransformation place = PatternTeachPlace(teachRoi);
+    if (ExtractSubimage(image, m_pPattern, place.m_dRow, place.m_dCol, place.m_dAngle) != 0) {
         LogMessage(1, "Error: ExtractSubimage() failed!\n");
         return 1;
     }

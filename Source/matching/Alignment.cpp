@@ -6,6 +6,8 @@
 
 #include <mvlib/mvlib.h>
 
+#include <cmath>
+
 CAlignment::CAlignment(int rows, int columns)
     : m_nRows(rows), m_nCols(columns), m_nNumRoi(0), m_pRoi(nullptr), m_bTeachRequired(true), m_bTaught(false),
       m_eColorModel(COLOR_SINGLE), m_bChannels{true, false, false, false}, m_nChannel(1), m_dResultMin(50.0),
@@ -100,4 +102,10 @@ const char* CAlignment::SlotTypeName(int index) const
 int ExtractSubimage(const CImage* source, CImage* target, double row, double column, double angle)
 {
     return ExtractSubimage(source, true, target, row, column, angle);
+}
+
+CTransformation PatternTeachPlace(const CRoi* teachRoi)
+{
+    return CTransformation(std::floor(teachRoi->GetCenterRow() + 0.5), std::floor(teachRoi->GetCenterCol() + 0.5),
+                           teachRoi->GetAngle());
 }

@@ -97,3 +97,9 @@ protected:
 // column), into the target (whose size gives the rectangle), bilinearly.
 // 0, or -1 after an error line for an empty source or mismatched colour types.
 int ExtractSubimage(const CImage* source, CImage* target, double row, double column, double angle);
+
+// The place a pattern is cut about and taught at: the pixel nearest the teach
+// region's centre. A pattern sampled between pixels is a blurred copy that
+// the search, on the image's pixels, finds up to a tenth of a pixel away on
+// its own image; cut about a pixel it is found exactly where it was taught.
+CTransformation PatternTeachPlace(const CRoi* teachRoi);

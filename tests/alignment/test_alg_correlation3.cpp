@@ -1,6 +1,7 @@
 // The pattern alignment algorithm.
 
 #include "Alg_Correlation3.h"
+#include "Alg_ShapeMatching.h"
 #include "AlignmentScenes.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +190,65 @@ TEST(AlgCorrelation3Orientation, RoundHolesKeepTheTaughtOrientationTurnedFeature
         EXPECT_NEAR(a.m_dRow, c.teachRow + c.dRow, 0.3);
         EXPECT_NEAR(a.m_dCol, c.teachCol + c.dCol, 0.3);
     }
+}
+
+namespace {
+
+// Teach on `taught`, search `searched`: the movement found (found is false
+// when no instance was), searched as taught or over the plug-ins' +-45
+// degrees in steps of 1.
+template <class A>
+bool movement(const cv::Mat& taught, const cv::Mat& searched, const CRoi_Rectangle& teach, bool range, double* dRow,
+              double* dCol)
+{
+    A a(taught.rows, taught.cols);
+    if (range) {
+        a.m_dAngleStart = -M_PI / 4;
+        a.m_dAngleExtent = M_PI / 2;
+        a.m_dAngleStep = M_PI / 180;
+    }
+    EXPECT_EQ(a.SetRoi(new CRoi_Rectangle(teach.GetCenterRow(), teach.GetCenterCol(), teach.GetHalfHeight() + 40,
+                                          teach.GetHalfWidth() + 40), 0), 0);
+    EXPECT_EQ(a.SetRoi(new CRoi_Rectangle(teach), 1), 0);
+    auto t = toImage(taught), s = toImage(searched);
+    if (a.Teach(t.get()) != 0 || a.Execute(s.get(), 0) != 0 || a.m_nNumInstances != 1)
+        return false;
+    *dRow = a.m_dDeltaRow;
+    *dCol = a.m_dDeltaCol;
+    return true;
+}
+
+} // namespace
+
+// The taught place is where the pattern is found on its own teach image,
+// wherever the teach region lies between pixels (a region dragged at a zoom
+// that is not whole): on that image no movement, on one moved by whole or
+// half pixels that movement. The pattern and the contour alignment alike.
+TEST(AlignmentTeachPlace, TeachRegionBetweenPixelsReadsNoMovementOnItsImage)
+{
+    const cv::Mat image = bracket();
+    ASSERT_FALSE(image.empty());
+    struct Case { double row, col, halfHeight, halfWidth; } regions[] = {
+        {178, 335, 30, 52},         {178.25, 335.5, 30, 52},     {178.5, 335.75, 30.5, 52.25},
+        {178.75, 335.25, 29.6, 52.4}, {180.33, 199.67, 45.3, 45.8}, {227.5, 490.5, 16, 45},
+    };
+    struct Shift { double dRow, dCol; } shifts[] = {{0, 0}, {3, -5}, {0.5, 0}, {-2.5, 1.5}};
+    for (const Case& c : regions)
+        for (const Shift& s : shifts)
+            for (bool range : {false, true})
+                for (bool contour : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << (contour ? "contour" : "pattern") << " taught at " << c.row
+                                                    << "," << c.col << " +-" << c.halfHeight << "," << c.halfWidth
+                                                    << " moved " << s.dRow << "," << s.dCol
+                                                    << (range ? " over +-45 degrees" : " as taught"));
+                    const CRoi_Rectangle teach(c.row, c.col, c.halfHeight, c.halfWidth);
+                    const cv::Mat searched = shifted(image, s.dRow, s.dCol);
+                    double dRow = 0, dCol = 0;
+                    ASSERT_TRUE(contour ? movement<CAlg_ShapeMatching>(image, searched, teach, range, &dRow, &dCol)
+                                        : movement<CAlg_Correlation3>(image, searched, teach, range, &dRow, &dCol));
+                    // on a moved image the search reads the place to some hundredths
+                    const double tolerance = s.dRow == 0 && s.dCol == 0 ? 0.02 : 0.1;
+                    EXPECT_NEAR(dRow, s.dRow, tolerance);
+                    EXPECT_NEAR(dCol, s.dCol, tolerance);
+                }
 }

@@ -32,6 +32,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace jobtest;
@@ -61,8 +62,10 @@ void dragRegionTo(CMainWindow* win, CDetectorInfo* info, int index, double row, 
     mouse(w, QEvent::MouseMove, to, Qt::LeftButton);
     mouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
     QApplication::processEvents();
-    ASSERT_NEAR(roi->getROI()->GetCenterRow(), row, 1.0) << "region " << index << " not dragged";
-    ASSERT_NEAR(roi->getROI()->GetCenterCol(), col, 1.0) << "region " << index << " not dragged";
+    // the mouse moves the region by whole screen pixels, more than one image pixel each below zoom 1
+    const double reach = std::max(1.0, 1.0 / w->zoom());
+    ASSERT_NEAR(roi->getROI()->GetCenterRow(), row, reach) << "region " << index << " not dragged";
+    ASSERT_NEAR(roi->getROI()->GetCenterCol(), col, reach) << "region " << index << " not dragged";
 }
 
 // Picks a tool in the list and presses "Add"; the new entry is current.
@@ -184,85 +187,94 @@ protected:
     CDalvin* fw = nullptr;
 };
 
+// The tall blob region whole on the image, or reaching before its top: the
+// view then takes in more and the regions dragged after it land between
+// pixels, where the alignments still read no move on their taught image.
 TEST_F(AlignmentWindowPath, VerdictsAndValuesSurviveSaveCloseAndOpen)
 {
-    CMainWindow* win = startProgram();
-    ASSERT_NE(win, nullptr);
+    for (double blobRow : {230.0, 180.0}) {
+        SCOPED_TRACE(testing::Message() << "blob region at row " << blobRow);
+        CMainWindow* win = startProgram();
+        ASSERT_NE(win, nullptr);
 
-    CDetectorInfo* brightness = addFromToolList(win, "Navigatable.Detector.Brightness");
-    ASSERT_NE(brightness, nullptr);
-    dragRegionTo(win, brightness, 0, 340, 232); // across the small hole's rim
-    CDetectorInfo* caliper = addFromToolList(win, "Navigatable.Detector.Caliper");
-    ASSERT_NE(caliper, nullptr);
-    dragRegionTo(win, caliper, 0, 180, 200); // across the left round hole
-    CDetectorInfo* blob = addFromToolList(win, "Navigatable.Detector.Blob");
-    ASSERT_NE(blob, nullptr);
-    dragRegionTo(win, blob, 0, 230, 320); // the tall region whole on the image
+        CDetectorInfo* brightness = addFromToolList(win, "Navigatable.Detector.Brightness");
+        ASSERT_NE(brightness, nullptr);
+        dragRegionTo(win, brightness, 0, 340, 232); // across the small hole's rim
+        CDetectorInfo* caliper = addFromToolList(win, "Navigatable.Detector.Caliper");
+        ASSERT_NE(caliper, nullptr);
+        dragRegionTo(win, caliper, 0, 180, 200); // across the left round hole
+        CDetectorInfo* blob = addFromToolList(win, "Navigatable.Detector.Blob");
+        ASSERT_NE(blob, nullptr);
+        dragRegionTo(win, blob, 0, blobRow, 320);
 
-    // The pattern alignment is the job's: its search region over the slot, the
-    // teach region dragged onto the slot teaches it.
-    CDetectorInfo* pattern = addFromToolList(win, kPatternAlignment);
-    ASSERT_NE(pattern, nullptr);
-    dragRegionTo(win, pattern, 0, 178, 335, 60);
-    dragRegionTo(win, pattern, 1, 178, 335);
-    CDetectorInfo* contour = addFromToolList(win, kContourAlignment);
-    ASSERT_NE(contour, nullptr);
-    dragRegionTo(win, contour, 0, 178, 335, 60);
-    dragRegionTo(win, contour, 1, 180, 200); // a round hole: the search region grows to hold it
-    // The edge alignment's regions start across the part's left and top
-    // sides: the vertical one moved along the top side, the transitions
-    // chosen on its page.
-    CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
-    ASSERT_NE(edge, nullptr);
-    dragRegionTo(win, edge, 1, 110, 360);
-    EXPECT_EQ(chooseDarkToLight(win), 2);
-    CJob* job = fw->activeJob();
-    ASSERT_EQ(job->alignmentDetectorInfo(), pattern);
+        // The pattern alignment is the job's: its search region over the slot, the
+        // teach region dragged onto the slot teaches it.
+        CDetectorInfo* pattern = addFromToolList(win, kPatternAlignment);
+        ASSERT_NE(pattern, nullptr);
+        dragRegionTo(win, pattern, 0, 178, 335, 60);
+        dragRegionTo(win, pattern, 1, 178, 335);
+        CDetectorInfo* contour = addFromToolList(win, kContourAlignment);
+        ASSERT_NE(contour, nullptr);
+        dragRegionTo(win, contour, 0, 178, 335, 60);
+        dragRegionTo(win, contour, 1, 180, 200); // a round hole: the search region grows to hold it
+        // The edge alignment's regions start across the part's left and top
+        // sides: the vertical one moved along the top side, the transitions
+        // chosen on its page.
+        CDetectorInfo* edge = addFromToolList(win, kEdgeAlignment);
+        ASSERT_NE(edge, nullptr);
+        dragRegionTo(win, edge, 1, 110, 360);
+        EXPECT_EQ(chooseDarkToLight(win), 2);
+        CJob* job = fw->activeJob();
+        ASSERT_EQ(job->alignmentDetectorInfo(), pattern);
 
-    win->onRunJob();
-    QApplication::processEvents();
-    const Seen before = seen(job);
-    ASSERT_EQ(before.entries.size(), 6);
-    EXPECT_TRUE(pattern->alignmentDetector()->m_bPass);
-    EXPECT_TRUE(contour->alignmentDetector()->m_bPass);
-    EXPECT_TRUE(edge->alignmentDetector()->m_bPass);
-    EXPECT_NEAR(before.edgeCol, 120.0, 1.5);
-    EXPECT_NEAR(before.edgeRow, 110.0, 1.5);
-    // Each alignment on its own taught image: no move.
-    auto* correlation = static_cast<CAlg_Correlation3*>(pattern->alignmentDetector());
-    EXPECT_NEAR(correlation->m_dDeltaRow, 0.0, 0.5);
-    EXPECT_NEAR(correlation->m_dDeltaCol, 0.0, 0.5);
-    EXPECT_NEAR(before.pose.m_dRow, 0.0, 0.5);
-    EXPECT_NEAR(before.pose.m_dCol, 0.0, 0.5);
+        win->onRunJob();
+        QApplication::processEvents();
+        const Seen before = seen(job);
+        ASSERT_EQ(before.entries.size(), 6);
+        EXPECT_TRUE(pattern->alignmentDetector()->m_bPass);
+        EXPECT_TRUE(contour->alignmentDetector()->m_bPass);
+        EXPECT_TRUE(edge->alignmentDetector()->m_bPass);
+        EXPECT_NEAR(before.edgeCol, 120.0, 1.5);
+        EXPECT_NEAR(before.edgeRow, 110.0, 1.5);
+        // Each alignment on its own taught image: no move.
+        auto* correlation = static_cast<CAlg_Correlation3*>(pattern->alignmentDetector());
+        EXPECT_NEAR(correlation->m_dDeltaRow, 0.0, 0.05);
+        EXPECT_NEAR(correlation->m_dDeltaCol, 0.0, 0.05);
+        auto* shape = static_cast<CAlg_ShapeMatching*>(contour->alignmentDetector());
+        EXPECT_NEAR(shape->m_dDeltaRow, 0.0, 0.05);
+        EXPECT_NEAR(shape->m_dDeltaCol, 0.0, 0.05);
+        EXPECT_NEAR(before.pose.m_dRow, 0.0, 0.05);
+        EXPECT_NEAR(before.pose.m_dCol, 0.0, 0.05);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("path.zjob"));
-    QStringList messages;
-    ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onSaveJobAs(); })) << messages.join(" | ").toStdString();
-    ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_TRUE(win->close());
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("path.zjob"));
+        QStringList messages;
+        ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onSaveJobAs(); })) << messages.join(" | ").toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_TRUE(win->close());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 
-    win = startProgram();
-    ASSERT_NE(win, nullptr);
-    ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onOpenJob(); })) << messages.join(" | ").toStdString();
-    win->onRunJob();
-    QApplication::processEvents();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
-    const Seen after = seen(fw->activeJob());
-    ASSERT_EQ(after.entries.size(), before.entries.size());
-    for (int i = 0; i < before.entries.size(); ++i) {
-        SCOPED_TRACE(before.entries.at(i).name.toStdString());
-        EXPECT_EQ(after.entries.at(i).name, before.entries.at(i).name);
-        EXPECT_EQ(after.entries.at(i).pass, before.entries.at(i).pass);
-        EXPECT_NEAR(after.entries.at(i).result, before.entries.at(i).result, 0.01);
+        win = startProgram();
+        ASSERT_NE(win, nullptr);
+        ASSERT_TRUE(answeringFileChooser(path, &messages, [win] { win->onOpenJob(); })) << messages.join(" | ").toStdString();
+        win->onRunJob();
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        const Seen after = seen(fw->activeJob());
+        ASSERT_EQ(after.entries.size(), before.entries.size());
+        for (int i = 0; i < before.entries.size(); ++i) {
+            SCOPED_TRACE(before.entries.at(i).name.toStdString());
+            EXPECT_EQ(after.entries.at(i).name, before.entries.at(i).name);
+            EXPECT_EQ(after.entries.at(i).pass, before.entries.at(i).pass);
+            EXPECT_NEAR(after.entries.at(i).result, before.entries.at(i).result, 0.01);
+        }
+        EXPECT_NEAR(after.caliper, before.caliper, 0.01);
+        EXPECT_EQ(after.blobs, before.blobs);
+        EXPECT_NEAR(after.edgeCol, before.edgeCol, 0.01);
+        EXPECT_NEAR(after.edgeRow, before.edgeRow, 0.01);
+        EXPECT_NEAR(after.pose.m_dRow, before.pose.m_dRow, 0.01);
+        EXPECT_NEAR(after.pose.m_dCol, before.pose.m_dCol, 0.01);
     }
-    EXPECT_NEAR(after.caliper, before.caliper, 0.01);
-    EXPECT_EQ(after.blobs, before.blobs);
-    EXPECT_NEAR(after.edgeCol, before.edgeCol, 0.01);
-    EXPECT_NEAR(after.edgeRow, before.edgeRow, 0.01);
-    EXPECT_NEAR(after.pose.m_dRow, before.pose.m_dRow, 0.01);
-    EXPECT_NEAR(after.pose.m_dCol, before.pose.m_dCol, 0.01);
 }
 
 namespace {
