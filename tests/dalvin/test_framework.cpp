@@ -456,6 +456,49 @@ TEST_F(FrameworkTest, GermanTranslationsReachTheMainWindowAndBack)
     CTarrow::setCurrentPath(QString());
 }
 
+#include <CHelpWidget.h>
+#include <QDockWidget>
+#include <QSplitter>
+
+// The side panes fit the texts of the language shown: widened for longer ones,
+// they go back when a switch brings shorter ones, as wide as where the window
+// opened in that language (a program remembered in German and switched to
+// English kept the German widths, and the pages between them reflowed taller
+// and were cut). A width the person chose by dragging stays where it fits.
+TEST_F(FrameworkTest, SidePanesFollowTheLanguageBackAndForth)
+{
+    const QString bin = QString::fromLocal8Bit(qgetenv("ZENTO_BIN_DIR"));
+    if (bin.isEmpty() || !QFileInfo::exists(bin + "/Language/de/Dalvin_de.qm")) GTEST_SKIP() << "no translations built";
+    CTarrow::setCurrentPath(bin);
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* help = win->findChild<QDockWidget*>(QStringLiteral("help"));
+    QSplitter* columns = nullptr;
+    for (QSplitter* s : win->findChildren<QSplitter*>())
+        if (s->orientation() == Qt::Horizontal) columns = s;
+    ASSERT_TRUE(help && columns);
+    win->resize(1280, 800);
+    win->show();
+    auto switchTo = [&](const char* language) {
+        fw->switchLanguage(QString::fromLatin1(language));
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+        EXPECT_GE(help->widget()->width(), help->widget()->minimumSizeHint().width()) << language;
+        return std::make_pair(columns->widget(0)->width(), help->width());
+    };
+    const auto english = switchTo("en");
+    // the help pane's buttons are wider in German
+    EXPECT_GT(switchTo("de").second, english.second);
+    EXPECT_EQ(switchTo("en"), english);
+    // the person's own width
+    win->resizeDocks({help}, {english.second + 60}, Qt::Horizontal);
+    for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    const int own = help->width();
+    EXPECT_EQ(switchTo("de").second, own);
+    EXPECT_EQ(switchTo("en").second, own);
+    win->hide();
+    CTarrow::setCurrentPath(QString());
+}
+
 #include <CColorDisplayHistogram.h>
 #include <CDisplayHistogram.h>
 #include <CPatternMaskingDialog.h>

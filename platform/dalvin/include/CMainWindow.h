@@ -15,6 +15,9 @@ class QPushButton;
 class QAction;
 class QMenu;
 class CJob;
+namespace PaneSupport {
+class SidePaneFitter;
+}
 
 // The framework's main window: the tool list (detectors the plug-ins and the
 // capability table offer), the job's detector list (add, remove, rename,
@@ -88,6 +91,7 @@ private:
 
     CImageWindow* m_pImageWindow;
     CHelpWidget* m_pHelp;
+    PaneSupport::SidePaneFitter* m_pPaneFitter = nullptr;
     QListWidget* m_pToolList;
     QListWidget* m_pDetectorList;
     QStackedWidget* m_pTabArea;

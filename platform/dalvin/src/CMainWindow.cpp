@@ -130,9 +130,9 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     helpDock->setObjectName(QStringLiteral("help"));
     helpDock->setWidget(m_pHelp);
     addDockWidget(Qt::RightDockWidgetArea, helpDock);
-    // no narrower than its buttons in the chosen language (the layout's minimum)
-    // a narrow pane: the detector's tabs and results need the width more
-    resizeDocks({helpDock}, {280}, Qt::Horizontal);
+    // no narrower than its buttons in the language shown (the layout's minimum),
+    // else a narrow pane: the detector's tabs and results need the width more
+    m_pPaneFitter = new PaneSupport::SidePaneFitter(this, main, helpDock, 280);
 
     // The pointer's position and the zoom choice sit in the status bar: the
     // image keeps the height a bar above it would take.
@@ -313,11 +313,6 @@ void CMainWindow::reloadString()
         dock->setWindowTitle(tr("m_Help"));
         // the pane's buttons in this language decide how narrow it may be
         m_pHelp->setButtonText(tr("Home"), tr("Prev"), tr("Next"), tr("Print"));
-        const int need = m_pHelp->minimumSizeHint().width();
-        if (m_pHelp->width() < need) {
-            resizeDocks({dock}, {dock->width() + need - m_pHelp->width()}, Qt::Horizontal);
-            layout()->activate();
-        }
     }
     for (QAction* a : qAsConst(m_actions)) a->setText(tr(a->property("textKey").toByteArray().constData()));
     m_pToolLabel->setText(tr("m_Detectors"));
@@ -347,6 +342,8 @@ void CMainWindow::reloadString()
         left->setMinimumWidth(qMax(240, left->minimumSizeHint().width()));
     }
     refreshDetectorList();
+    // both side panes as wide as this language's texts need
+    m_pPaneFitter->fit();
     updateTitle();
 }
 

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -243,6 +245,79 @@ private:
     QWidget* m_window;
     CImageWindow* m_image;
     bool m_pending = false;
+};
+
+// The side panes beside the centre (the tool column, first in the window's
+// splitter, and the help pane) are as wide as the texts of the language shown
+// need. A switch to longer texts widens them; one back to shorter texts puts
+// them back where the window opens in that language, so that the centre's
+// pages lay out alike however the language was reached (opened in German and
+// switched to English, the panes kept the German widths and the text reader's
+// selection ranges, a few pixels short, reflowed taller than the tab pane). A
+// pane the person has moved since keeps its width, widened where its texts
+// need more.
+class SidePaneFitter : public QObject
+{
+public:
+    // `helpWidth`: the help pane's width where its texts need less.
+    SidePaneFitter(QMainWindow* window, QSplitter* columns, QDockWidget* help, int helpWidth)
+        : QObject(window), m_window(window), m_columns(columns), m_help(help), m_helpWidth(helpWidth)
+    {
+        window->installEventFilter(this);
+        // only the person's drag moves the splitter's handle (a larger minimum widens
+        // the column, setSizes places it)
+        connect(columns, &QSplitter::splitterMoved, this, [this] { m_toolsMoved = true; });
+    }
+    // After the panes' texts changed.
+    void fit()
+    {
+        QWidget* content = m_help->widget();
+        QWidget* tools = m_columns->widget(0);
+        // the hints of layouts within theirs follow new texts only once they are laid out
+        for (QWidget* w : {content, tools})
+            if (QLayout* l = w->layout()) l->activate();
+        const int need = content->minimumSizeHint().width();
+        // the dock's own frame around its content comes on top
+        const int wanted = qMax(m_helpWidth, m_help->width() - content->width() + need);
+        noteMoved();
+        if (m_helpMoved ? content->width() < need : m_help->width() != wanted) {
+            m_window->resizeDocks({m_help}, {m_helpMoved ? m_help->width() + need - content->width() : wanted}, Qt::Horizontal);
+            m_window->layout()->activate();
+        }
+        // the splitter places the column by its hint when it is first shown;
+        // later it only widens it to a larger minimum
+        const int column = qMax(tools->sizeHint().width(), tools->minimumWidth());
+        if (m_window->isVisible() && !m_toolsMoved && tools->width() != column) {
+            QList<int> sizes = m_columns->sizes();
+            sizes[1] += sizes[0] - column;
+            sizes[0] = column;
+            m_columns->setSizes(sizes);
+        }
+        notePlaces();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // where the panes stand once the window is laid out on screen
+        if (watched == m_window && e->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] {
+                noteMoved();
+                notePlaces();
+            });
+        return false;
+    }
+
+private:
+    // The help pane's width where it was put on screen (-1: not yet on screen):
+    // one that differs later was dragged by the person (a window resized
+    // leaves a dock's width as it is).
+    void notePlaces() { m_helpPut = m_window->isVisible() ? m_help->width() : -1; }
+    void noteMoved() { m_helpMoved = m_helpMoved || (m_helpPut >= 0 && m_help->width() != m_helpPut); }
+    QMainWindow* m_window;
+    QSplitter* m_columns;
+    QDockWidget* m_help;
+    int m_helpWidth;
+    int m_helpPut = -1;
+    bool m_helpMoved = false, m_toolsMoved = false;
 };
 
 // A person turning the wheel over a tab page means to scroll it: a choice or
