@@ -2,7 +2,7 @@
 // by its own row binariser's rule: every row and column of drawn, degraded symbols
 // must read the same texts at the same places as the grey line does, and a line that
 // reads must show at least the bars the reader asks of it before calling the decoder
-// (and, for Code 128, a start character either way).
+// (and, for Code 128 and Code 39, a start character either way).
 
 #include "LinearCodes.h"
 #include "linear_scan_internal.h"
@@ -68,6 +68,9 @@ TEST(LinearLibraryRows, PartedLinesReadAsGreyLines)
         {BarcodeFormat::Code128, "Cde0123456789", 1.6, 180, 0.4, 4, 0.2, 40, 220},
         {BarcodeFormat::Code128, "Zento 128", 2.0, -20, 0.6, 6, 0.0, 70, 200},
         {BarcodeFormat::Code39, "AB12", 2.2, -5, 0.8, 5, 0.5, 70, 190},
+        {BarcodeFormat::Code39, "ZENTO-39", 2.0, 175, 0.5, 4, 0.2, 40, 220},
+        {BarcodeFormat::Code39, "7", 3.0, 88, 0.6, 3, 0.0, 25, 235},
+        {BarcodeFormat::Code39, "$/+% .Q", 2.0, 160, 0.6, 6, 0.3, 60, 200},
         {BarcodeFormat::Code93, "CODE93", 2.0, 20, 0.7, 7, 0.0, 40, 200},
         {BarcodeFormat::Codabar, "A12B", 2.0, 0, 0.9, 6, 0.3, 45, 215},
         {BarcodeFormat::Codabar, "C$399.95A", 2.0, -20, 0.4, 4, 0.0, 100, 180},
@@ -113,11 +116,12 @@ TEST(LinearLibraryRows, PartedLinesReadAsGreyLines)
                 if (!want.empty()) {
                     ++reading;
                     EXPECT_GE(bars, mv::linear::scan::decoderFewestBars(c.format)) << (columns ? "column " : "row ") << i;
-                    // A Code 128 line the decoder reads holds a start either way.
-                    if (c.format == BarcodeFormat::Code128) {
-                        std::vector<int> runs;
-                        EXPECT_TRUE(mv::linear::scan::code128StartSomewhere(row, &runs)) << (columns ? "column " : "row ") << i;
-                    }
+                    // A Code 128 or Code 39 line the decoder reads holds a start either way.
+                    std::vector<int> runs;
+                    const bool start = c.format == BarcodeFormat::Code128 ? mv::linear::scan::code128StartSomewhere(row, &runs)
+                                       : c.format == BarcodeFormat::Code39 ? mv::linear::scan::code39StartSomewhere(row, &runs)
+                                                                           : true;
+                    EXPECT_TRUE(start) << (columns ? "column " : "row ") << i;
                 }
             }
         }

@@ -123,14 +123,16 @@ int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<
     return runs + (last && !prev ? 1 : 0);
 }
 
-bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
+namespace {
+
+// The runs of a parted line light first and last, either of them empty where the line
+// starts or ends dark, as the decoder's pattern row holds them: their count.
+int partedRuns(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
 {
-    // The runs light first and last, either of them empty where the line starts or ends
-    // dark, as the decoder's pattern row holds them.
     const std::uint8_t* p = row.data();
     const int n = static_cast<int>(row.size());
     if (n < 1)
-        return false;
+        return 0;
     runs->resize(static_cast<std::size_t>(n) + 2);
     int* out = runs->data();
     int size = 0, last = 0; // the position where the current run began
@@ -159,7 +161,15 @@ bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int
     edge(n);
     if (p[n - 1] == 0)
         out[size++] = 0; // no light after the last bar
-    const int* r = out;
+    return size;
+}
+
+} // namespace
+
+bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
+{
+    const int size = partedRuns(row, runs);
+    const int* r = runs->data();
     // The decoder's test of a start (its bar, space and bar of two, one and one modules
     // each within half a module and half a pixel, the light before it at least five
     // modules less a pixel, unless the first bar of the line) with half a pixel and a
@@ -206,6 +216,41 @@ bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int
             if (character(w))
                 return true;
         }
+    return false;
+}
+
+bool code39StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
+{
+    const int size = partedRuns(row, runs);
+    const int* r = runs->data();
+    // The decoder's test of a start (its six narrow elements each within half their mean
+    // and half a pixel of it, the light before it at least six of them less a pixel,
+    // unless the first bar of the line), with half a pixel to spare and the light asked
+    // only of four; then its three wide elements told from the narrow ones as the
+    // decoder tells them, bars from bars and spaces from spaces, each no narrower than
+    // the widest narrow one of its kind. w: the nine elements in reading order.
+    const auto start = [](const int* w, int before, bool first) {
+        const int sum = w[0] + w[2] + w[3] + w[5] + w[7] + w[8];
+        const float module = static_cast<float>(sum) / 6.f, slack = 0.5f * module + 1.f;
+        for (const int j : {0, 2, 3, 5, 7, 8})
+            if (std::fabs(static_cast<float>(w[j]) - module) > slack)
+                return false;
+        if (!first && static_cast<float>(before) < 4.f * module - 2.f)
+            return false;
+        const int bar = std::max({w[0], w[2], w[8]}), space = std::max({w[3], w[5], w[7]});
+        return w[4] >= bar && w[6] >= bar && w[1] >= space;
+    };
+    // A symbol holds its start, a character and its stop: 29 elements from the start's
+    // first bar to the stop's last, which lies before the line's last run.
+    for (int i = 1; i + 28 < size; i += 2)
+        if (start(r + i, r[i - 1], i == 1))
+            return true;
+    // Read the other way: the bars from the line's end.
+    for (int i = size - 2; i - 28 > 0; i -= 2) {
+        const int w[9] = {r[i], r[i - 1], r[i - 2], r[i - 3], r[i - 4], r[i - 5], r[i - 6], r[i - 7], r[i - 8]};
+        if (start(w, r[i + 1], i == size - 2))
+            return true;
+    }
     return false;
 }
 

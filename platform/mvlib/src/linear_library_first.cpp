@@ -675,6 +675,9 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             // clutter hold none), which the decoder looks for at every bar.
             if (s.format == ZXing::BarcodeFormat::Code128 && !code128StartSomewhere(parted, &runs))
                 return;
+            // So does a Code 39 symbol.
+            if (s.format == ZXing::BarcodeFormat::Code39 && !code39StartSomewhere(parted, &runs))
+                return;
             // Our own elements of the row, only for rows that read something.
             Profile p;
             std::vector<Elem> el[2];

@@ -171,6 +171,11 @@ int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<
 // no Code 128 symbol. runs: the line's runs, light first (a buffer kept by the caller).
 bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs);
 
+// The same for a Code 39 symbol: its start character (narrow, wide, narrow, narrow,
+// wide, narrow, wide, narrow, narrow) behind light of about six narrow elements or at
+// the line's end, with the elements of a character and the stop after it.
+bool code39StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs);
+
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,
 // where the packaged decoder's assertions end the process); every symbol passes the
