@@ -56,7 +56,10 @@ std::vector<std::string> readWidened(const cv::Mat& img, Type type)
 // while it stays darker than its neighbourhood. A QR Code's position pattern beside a
 // specular spot or in falling light has its dark ring lighter on one side than its
 // light ring on the other, yet it is whole. A PDF417 blurred at modules under three
-// pixels shows its print's contrast in its wide bars and spaces alone.
+// pixels shows its print's contrast in its wide bars and spaces alone. A PDF417 upside
+// down that the decoder reads from its start pattern alone, its stop pattern missed,
+// comes with the corners of that side at the image's far corner, where the decoder
+// turned the image round.
 TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
 {
     enum Writer { Zxing, Rectangle, Square };
@@ -81,6 +84,9 @@ TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
         {"position pattern in falling light", "WIFI:T:WPA;S:zento-hall3;P:0917-a23-42;;", Zxing, 3213, 0, Type::QR, 0},
         {"position pattern in falling light, large modules", "4021337091727", Zxing, 3579, 0, Type::QR, 6},
         {"faint blurred rows", "A23-0917/500/2027-09-17", Zxing, 4036, 0, Type::PDF417, 4},
+        {"upside down, read from its start pattern", "A23-0917/500/2027-09-17", Zxing, 4561, 0, Type::PDF417, 4},
+        {"upside down in a turned photo, read from its start pattern", "ZENTO PDF 0123456789", Zxing, 4645, 17,
+         Type::PDF417, 2},
     };
     for (const Case& c : cases) {
         ZXing::BitMatrix m;

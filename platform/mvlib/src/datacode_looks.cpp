@@ -110,19 +110,26 @@ bool rowsRunToEdge(const cv::Mat& pixels, const cv::Point2d& p, const cv::Point2
 }
 
 // zxing-cpp reads a PDF417 whose stop (or start) pattern the image's edge cuts off
-// from the side it sees, and places the corners of the other side at the origin:
-// that side is taken to the image's edge, across the rows from the side seen
-// towards the symbol (the side of it that is darker, in the pixels as read). False
-// where its rows end in plain ground before the edge: then it read a whole symbol so,
-// having missed the guard of its other side (*seen: the two corners of the side seen).
+// from the side it sees, and places the corners of the other side at the origin of the
+// image as it read it: turned (a symbol upside down or on its side), that is another
+// corner of the image, and on a downscaled copy a few pixels off it. That side is taken
+// to the image's edge, across the rows from the side seen towards the symbol (the side
+// of it that is darker, in the pixels as read). False where its rows end in plain
+// ground before the edge: then it read a whole symbol so, having missed the guard of
+// its other side (*seen: the two corners of the side seen).
 bool completeCutSide(const cv::Mat& pixels, Symbol* s, cv::Point2d seen[2])
 {
     cv::Point2d* c = s->corners;
-    auto unset = [](const cv::Point2d& p) { return p.x == 0 && p.y == 0; };
+    const double near = 2 + std::max(pixels.cols, pixels.rows) / 100.0;
+    auto atCorner = [&](const cv::Point2d& p) {
+        return (p.x <= near || p.x >= pixels.cols - 1 - near) && (p.y <= near || p.y >= pixels.rows - 1 - near);
+    };
+    // A side's two corners in one point at a corner of the image.
+    auto unset = [&](const cv::Point2d& p, const cv::Point2d& q) { return cv::norm(p - q) < 0.5 && atCorner(p); };
     int a = -1, b = -1; // the corners seen, each with its unset partner across the rows
-    if (unset(c[1]) && unset(c[2]) && !unset(c[0]) && !unset(c[3]))
+    if (unset(c[1], c[2]) && !unset(c[0], c[3]))
         a = 0, b = 3;
-    else if (unset(c[0]) && unset(c[3]) && !unset(c[1]) && !unset(c[2]))
+    else if (unset(c[0], c[3]) && !unset(c[1], c[2]))
         a = 1, b = 2;
     if (a < 0)
         return true;
