@@ -59,7 +59,10 @@ std::vector<std::string> readWidened(const cv::Mat& img, Type type)
 // pixels shows its print's contrast in its wide bars and spaces alone. A PDF417 upside
 // down that the decoder reads from its start pattern alone, its stop pattern missed,
 // comes with the corners of that side at the image's far corner, where the decoder
-// turned the image round.
+// turned the image round. A faint print of modules of three or four pixels keeps its
+// contrast in its finders and blocks of modules alone: a lone module's grey lies between
+// the print's, and the means of the light and dark modules come to about half of it,
+// under the minimum the preset keeps.
 TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
 {
     enum Writer { Zxing, Rectangle, Square };
@@ -83,6 +86,7 @@ TEST(DatacodePhoto, DecodedPhotosAreNotRefusedForWhatThePhotoHid)
         {"position pattern beside a specular spot", vcard, Zxing, 3032, 17, Type::QR, 4},
         {"position pattern in falling light", "WIFI:T:WPA;S:zento-hall3;P:0917-a23-42;;", Zxing, 3213, 0, Type::QR, 0},
         {"position pattern in falling light, large modules", "4021337091727", Zxing, 3579, 0, Type::QR, 6},
+        {"faint print of small modules among clutter, turned", vcard, Zxing, 3858, 17, Type::QR, 4},
         {"faint blurred rows", "A23-0917/500/2027-09-17", Zxing, 4036, 0, Type::PDF417, 4},
         {"upside down, read from its start pattern", "A23-0917/500/2027-09-17", Zxing, 4561, 0, Type::PDF417, 4},
         {"upside down in a turned photo, read from its start pattern", "ZENTO PDF 0123456789", Zxing, 4645, 17,

@@ -61,6 +61,9 @@ struct Symbol {
     Grid grid;             // rows/cols 0 when unknown
     double moduleW = 0, moduleH = 0;
     int contrast = 0;
+    // The print's contrast where blur leaves lone modules halfway (measureContrast), for
+    // the minimum contrast asked for; 0 where not measured.
+    int contrastPrint = 0;
     int corrected = 0;     // codewords corrected by the error correction
     int finderErrors = 0;  // damaged modules of the worst finder pattern
     // Data Matrix: the finder's modules not dark against the middle of their own

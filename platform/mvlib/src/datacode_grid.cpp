@@ -19,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -1070,7 +1071,11 @@ void recountFinders(const cv::Mat& grey, Symbol* s)
     }
 }
 
-// Contrast: the grey difference of the light and dark modules.
+// Contrast: the grey difference of the light and dark modules. The print's contrast, for
+// the minimum asked for: that of the lightest and the darkest tenth of them where it is
+// more. A lone module of a few pixels lies between the print's greys (optics, JPEG, a
+// turned image's interpolation: the means of the two sides came to half of a faint
+// print's contrast); the finders and the blocks of modules keep the print's own.
 void measureContrast(Symbol* s)
 {
     const Sampled& out = s->sampled;
@@ -1087,8 +1092,22 @@ void measureContrast(Symbol* s)
         nOn += out.dark[i] != 0;
     }
     nOff = static_cast<int>(out.refl.size()) - nOn;
-    if (nOn && nOff)
-        s->contrast = static_cast<int>(std::lround(std::fabs(sumOff / nOff - sumOn / nOn) * 255.0));
+    if (!nOn || !nOff)
+        return;
+    const double contrast = std::fabs(sumOff / nOff - sumOn / nOn);
+    s->contrast = static_cast<int>(std::lround(contrast * 255.0));
+    s->contrastPrint = s->contrast;
+    const std::size_t tenth = out.refl.size() / 10;
+    if (tenth > 0) {
+        thread_local std::vector<float> v;
+        v.assign(out.refl.begin(), out.refl.end());
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(tenth), v.end());
+        const double darkest = std::accumulate(v.begin(), v.begin() + static_cast<long>(tenth), 0.0);
+        std::nth_element(v.begin() + static_cast<long>(tenth), v.end() - static_cast<long>(tenth), v.end());
+        const double lightest = std::accumulate(v.end() - static_cast<long>(tenth), v.end(), 0.0);
+        s->contrastPrint =
+            std::max(s->contrast, static_cast<int>(std::lround((lightest - darkest) / static_cast<double>(tenth) * 255.0)));
+    }
 }
 
 } // namespace

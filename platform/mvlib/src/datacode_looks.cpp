@@ -741,7 +741,7 @@ bool accept(const Symbol& s, const Search& q)
         return false;
     if (s.mirrored ? !q.mirroredYes : !q.mirroredNo)
         return false;
-    if (s.contrast < q.contrastMin)
+    if (std::max(s.contrast, s.contrastPrint) < q.contrastMin)
         return false;
     const double m = (s.moduleW + s.moduleH) / 2;
     if (q.kind != Kind::PDF417 && m > 0 && (m < q.moduleMin - 0.5 || m > q.moduleMax + 0.5))
