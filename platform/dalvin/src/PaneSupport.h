@@ -282,7 +282,9 @@ public:
         noteMoved();
         if (m_helpMoved ? content->width() < need : m_help->width() != wanted) {
             m_window->resizeDocks({m_help}, {m_helpMoved ? m_help->width() + need - content->width() : wanted}, Qt::Horizontal);
-            m_window->layout()->activate();
+            // laid out before the window has its size, the pane would be squeezed
+            // into the default size and stay there
+            if (m_window->isVisible()) m_window->layout()->activate();
         }
         // the splitter places the column by its hint when it is first shown;
         // later it only widens it to a larger minimum
