@@ -1,5 +1,6 @@
 #include "Dtc_Correlation3.h"
 
+#include "Alignment.h"
 #include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "Correlation3B.h"
@@ -154,6 +155,9 @@ int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
         return -1;
     }
 
+    CTransformation identity;
+    const CTransformation* teachPose = pose ? pose : &identity;
+    CTransformation place;
     if (image) {
         CRoi_Rectangle placedRect;
         CRoi_RectangleMask placedMask;
@@ -162,8 +166,7 @@ int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
             LogMessage(1, "Error: Invalid ROI type!\n");
             return -1;
         }
-        CTransformation identity;
-        placed->Transform(pose ? pose : &identity);
+        placed->Transform(teachPose);
         int rows = 0, cols = 0;
         if (maskRoi) {
             rows = maskRoi->m_nMaskRows;
@@ -171,9 +174,7 @@ int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
         } else {
             GetRoiSize(placed, &cols, &rows);
         }
-        const double centreRow = placed->GetCenterRow();
-        const double centreCol = placed->GetCenterCol();
-        const double angle = placed->GetAngle();
+        place = PatternTeachPlace(placed);
         // The copy only borrowed the cells.
         placedMask.m_pMask = nullptr;
         placedMask.m_bMaskBorrowed = false;
@@ -183,7 +184,7 @@ int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
             LogMessage(1, "Error: new() failed!\n");
             return -1;
         }
-        if (ExtractSubimage(image, true, m_pPatternImage, centreRow, centreCol, angle) != 0) {
+        if (ExtractSubimage(image, true, m_pPatternImage, place.m_dRow, place.m_dCol, place.m_dAngle) != 0) {
             LogMessage(1, "Error: ExtractSubimage() failed!\n");
             delete m_pPatternImage;
             m_pPatternImage = nullptr;
@@ -195,12 +196,10 @@ int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
     m_bTaught = true;
 
     if (image) {
-        if (pose)
-            m_TeachPose = *pose;
-        else
-            m_TeachPose.SetIdentity();
-        m_ReferencePose.m_dRow = teachRoi->GetCenterRow();
-        m_ReferencePose.m_dCol = teachRoi->GetCenterCol();
+        m_TeachPose = *teachPose;
+        // The pattern's place, back in the teach region's frame.
+        TransformPointInverse(place.m_dRow, place.m_dCol, teachPose, &m_ReferencePose.m_dRow,
+                              &m_ReferencePose.m_dCol);
         m_ReferencePose.SetAngle(teachRoi->GetAngle());
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "Dtc_ShapeMatching.h"
 
+#include "Alignment.h"
 #include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "AuxiliaryMvlib.h"
@@ -128,9 +129,10 @@ int CheckTeachRoi(const CRoi* teachRoi, const CImage* storedPattern, const CRoi_
 }
 
 // Cuts the pattern under the teach region, placed by the pose, out of the image into
-// *pattern (upright, the mask's size for a masked rectangle). 0, or 1 on failure.
+// *pattern (upright, the mask's size for a masked rectangle) about *place, the
+// pixel nearest the placed region's centre. 0, or 1 on failure.
 int CutPattern(CImage* image, const CTransformation* pose, CRoi* teachRoi, const CRoi_RectangleMask* maskRoi,
-               CImage** pattern)
+               CImage** pattern, CTransformation* place)
 {
     CRoi_Rectangle placedRect;
     CRoi_RectangleMask placedMask;
@@ -148,9 +150,7 @@ int CutPattern(CImage* image, const CTransformation* pose, CRoi* teachRoi, const
     } else {
         GetRoiSize(placed, &cols, &rows);
     }
-    const double centreRow = placed->GetCenterRow();
-    const double centreCol = placed->GetCenterCol();
-    const double angle = placed->GetAngle();
+    *place = PatternTeachPlace(placed);
     placedMask.m_pMask = nullptr; // only borrowed
     placedMask.m_bMaskBorrowed = false;
 
@@ -159,7 +159,7 @@ int CutPattern(CImage* image, const CTransformation* pose, CRoi* teachRoi, const
         LogMessage(1, "Error: new() failed!\n");
         return 1;
     }
-    if (ExtractSubimage(image, true, *pattern, centreRow, centreCol, angle) != 0) {
+    if (ExtractSubimage(image, true, *pattern, place->m_dRow, place->m_dCol, place->m_dAngle) != 0) {
         LogMessage(1, "Error: ExtractSubimage() failed!\n");
         return 1;
     }
@@ -281,7 +281,10 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     const CRoi_RectangleMask* maskRoi = nullptr;
     if (CheckTeachRoi(teachRoi, image ? nullptr : m_pPatternImage, &maskRoi) != 0)
         return fail();
-    if (image && CutPattern(image, pose, teachRoi, maskRoi, &m_pPatternImage) != 0)
+    CTransformation identity;
+    const CTransformation* teachPose = pose ? pose : &identity;
+    CTransformation place;
+    if (image && CutPattern(image, teachPose, teachRoi, maskRoi, &m_pPatternImage, &place) != 0)
         return fail();
 
     const int patternRows = m_pPatternImage->m_nRows;
@@ -303,12 +306,10 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     m_bTaught = true;
 
     if (image) {
-        if (pose)
-            m_TeachPose = *pose;
-        else
-            m_TeachPose.SetIdentity();
-        m_ReferencePose.m_dRow = teachRoi->GetCenterRow();
-        m_ReferencePose.m_dCol = teachRoi->GetCenterCol();
+        m_TeachPose = *teachPose;
+        // The pattern's place, back in the teach region's frame.
+        TransformPointInverse(place.m_dRow, place.m_dCol, teachPose, &m_ReferencePose.m_dRow,
+                              &m_ReferencePose.m_dCol);
         m_ReferencePose.SetAngle(teachRoi->GetAngle());
     }
 

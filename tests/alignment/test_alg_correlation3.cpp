@@ -3,10 +3,13 @@
 #include "Alg_Correlation3.h"
 #include "Alg_ShapeMatching.h"
 #include "AlignmentScenes.h"
+#include "Dtc_Correlation3.h"
+#include "Dtc_ShapeMatching.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 using namespace matching_test;
 using namespace alignment_test;
@@ -194,9 +197,9 @@ TEST(AlgCorrelation3Orientation, RoundHolesKeepTheTaughtOrientationTurnedFeature
 
 namespace {
 
-// Teach on `taught`, search `searched`: the movement found (found is false
-// when no instance was), searched as taught or over the plug-ins' +-45
-// degrees in steps of 1.
+// Teach on `taught`, search `searched` with an alignment or a detector: the
+// movement found (false when no instance was), searched as taught or over the
+// plug-ins' +-45 degrees in steps of 1.
 template <class A>
 bool movement(const cv::Mat& taught, const cv::Mat& searched, const CRoi_Rectangle& teach, bool range, double* dRow,
               double* dCol)
@@ -211,10 +214,16 @@ bool movement(const cv::Mat& taught, const cv::Mat& searched, const CRoi_Rectang
                                           teach.GetHalfWidth() + 40), 0), 0);
     EXPECT_EQ(a.SetRoi(new CRoi_Rectangle(teach), 1), 0);
     auto t = toImage(taught), s = toImage(searched);
-    if (a.Teach(t.get()) != 0 || a.Execute(s.get(), 0) != 0 || a.m_nNumInstances != 1)
-        return false;
+    if constexpr (std::is_base_of_v<CAlignment, A>) {
+        if (a.Teach(t.get()) != 0 || a.Execute(s.get(), 0) != 0 || a.m_nNumInstances != 1)
+            return false;
+        *dCol = a.m_dDeltaCol;
+    } else {
+        if (a.Teach(t.get(), nullptr) != 0 || a.Execute(s.get(), nullptr, 0) != 0 || a.m_nNumInstances != 1)
+            return false;
+        *dCol = a.m_dDeltaColumn;
+    }
     *dRow = a.m_dDeltaRow;
-    *dCol = a.m_dDeltaCol;
     return true;
 }
 
@@ -223,7 +232,8 @@ bool movement(const cv::Mat& taught, const cv::Mat& searched, const CRoi_Rectang
 // The taught place is where the pattern is found on its own teach image,
 // wherever the teach region lies between pixels (a region dragged at a zoom
 // that is not whole): on that image no movement, on one moved by whole or
-// half pixels that movement. The pattern and the contour alignment alike.
+// half pixels that movement. The pattern and the contour alignments and
+// detectors alike.
 TEST(AlignmentTeachPlace, TeachRegionBetweenPixelsReadsNoMovementOnItsImage)
 {
     const cv::Mat image = bracket();
@@ -236,16 +246,21 @@ TEST(AlignmentTeachPlace, TeachRegionBetweenPixelsReadsNoMovementOnItsImage)
     for (const Case& c : regions)
         for (const Shift& s : shifts)
             for (bool range : {false, true})
-                for (bool contour : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << (contour ? "contour" : "pattern") << " taught at " << c.row
+                for (int kind = 0; kind < 4; ++kind) {
+                    static const char* const kinds[] = {"pattern alignment", "contour alignment",
+                                                        "pattern detector", "contour detector"};
+                    SCOPED_TRACE(testing::Message() << kinds[kind] << " taught at " << c.row
                                                     << "," << c.col << " +-" << c.halfHeight << "," << c.halfWidth
                                                     << " moved " << s.dRow << "," << s.dCol
                                                     << (range ? " over +-45 degrees" : " as taught"));
                     const CRoi_Rectangle teach(c.row, c.col, c.halfHeight, c.halfWidth);
                     const cv::Mat searched = shifted(image, s.dRow, s.dCol);
                     double dRow = 0, dCol = 0;
-                    ASSERT_TRUE(contour ? movement<CAlg_ShapeMatching>(image, searched, teach, range, &dRow, &dCol)
-                                        : movement<CAlg_Correlation3>(image, searched, teach, range, &dRow, &dCol));
+                    const auto find = kind == 0   ? movement<CAlg_Correlation3>
+                                      : kind == 1 ? movement<CAlg_ShapeMatching>
+                                      : kind == 2 ? movement<CDtc_Correlation3>
+                                                  : movement<CDtc_ShapeMatching>;
+                    ASSERT_TRUE(find(image, searched, teach, range, &dRow, &dCol));
                     // on a moved image the search reads the place to some hundredths
                     const double tolerance = s.dRow == 0 && s.dCol == 0 ? 0.02 : 0.1;
                     EXPECT_NEAR(dRow, s.dRow, tolerance);
