@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -125,8 +126,25 @@ void CMainWidget::setup(const FinderEndpoints& endpoints, bool)
     if (supportMode)
         buildSupportMenu();
     loadAddressHistory();
+    startSearch();
+}
+
+void CMainWidget::startSearch()
+{
+    if (!m_searchTimer) {
+        // Sensors answer a find within a few hundred milliseconds; one that has
+        // not answered by then is not there.
+        m_searchTimer = new QTimer(this);
+        m_searchTimer->setSingleShot(true);
+        m_searchTimer->setInterval(3000);
+        connect(m_searchTimer, &QTimer::timeout, this, [this] {
+            m_statusBar->setNoSensorAnswered(m_dataManager->sensorList()->isEmpty());
+        });
+    }
+    m_statusBar->setNoSensorAnswered(false);
     m_dataManager->findSensors();
     m_dataManager->findQM7Sensors();
+    m_searchTimer->start();
 }
 
 // The view follows what the data manager tells: it never calls the view.
@@ -448,6 +466,8 @@ void CMainWidget::followChosenSensor()
 
 void CMainWidget::addActiveSensor(SensorInfo* sensor)
 {
+    if (sensor)
+        m_statusBar->setNoSensorAnswered(false);
     if (!sensor || isHiddenByBrand(*sensor))
         return;
     // Signals stay off while rows move: removing the current row would make the
@@ -480,8 +500,7 @@ void CMainWidget::onFind()
     m_sensorRowCount = 0;
     m_suppressHelp = true;
     showHelp(QStringLiteral("ZfAddFind.html"));
-    m_dataManager->findSensors();
-    m_dataManager->findQM7Sensors();
+    startSearch();
 }
 
 void CMainWidget::onAddIp()

@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
+class QTimer;
 struct SensorInfo;
 struct FinderEndpoints;
 
@@ -166,6 +167,7 @@ private:
     void setup(const FinderEndpoints& endpoints, bool scanAdapters);
     // Parts of setup.
     void followDataManager();
+    void startSearch();
     void buildAddBox();
     void buildHelpPane();
     void layOut();
@@ -221,6 +223,8 @@ private:
     QString m_selectedMac;
     bool m_activeSelection = false;
     int m_sensorRowCount = 0;
+    // Runs while a search waits for answers; when it ends with none, the status bar says so.
+    QTimer* m_searchTimer = nullptr;
     CHelpWidget* m_helpWidget = nullptr;
     QMenu* m_supportMenu = nullptr;
     QAction* m_deleteJobsAction = nullptr;

@@ -20,6 +20,7 @@ CStatusBarZentoFind::CStatusBarZentoFind()
     m_adapterHint = new QLabel;
     m_addressValue = new QLabel;
     m_maskValue = new QLabel;
+    m_searchHint = new QLabel;
 
     auto* box = new QGroupBox;
     auto* layout = new QHBoxLayout(box);
@@ -32,6 +33,8 @@ CStatusBarZentoFind::CStatusBarZentoFind()
     layout->addStretch(0);
     layout->addWidget(m_maskCaption, 0, Qt::AlignHCenter);
     layout->addWidget(m_maskValue, 0, Qt::AlignHCenter);
+    layout->addStretch(0);
+    layout->addWidget(m_searchHint, 0, Qt::AlignHCenter);
     layout->addStretch(0);
     layout->addWidget(m_adapterHint, 0, Qt::AlignRight);
     addWidget(box, 2);
@@ -103,8 +106,20 @@ QString CStatusBarZentoFind::adapterHint() const
     return m_adapterHint->text();
 }
 
+void CStatusBarZentoFind::setNoSensorAnswered(bool none)
+{
+    m_noSensorAnswered = none;
+    m_searchHint->setText(none ? tr("m_No sensor answered the search.") : QString());
+}
+
+QString CStatusBarZentoFind::searchHint() const
+{
+    return m_searchHint->text();
+}
+
 void CStatusBarZentoFind::reloadString()
 {
+    setNoSensorAnswered(m_noSensorAnswered);
     m_addressCaption->setText(tr("m_IP-Address(PC):"));
     m_maskCaption->setText(tr("m_Subnet mask:"));
     // Who is logged in, and the action a click on the label takes.

@@ -22,6 +22,9 @@ public:
     QString addressText() const;
     QString maskText() const;
     QString adapterHint() const;
+    // Set when a search ended without any sensor answering, cleared when one answers.
+    void setNoSensorAnswered(bool none);
+    QString searchHint() const;
     QLabel* loginLabel() const { return m_loginLabel; }
 
 public slots:
@@ -41,4 +44,6 @@ private:
     QLabel* m_adapterHint;
     QLabel* m_addressValue;
     QLabel* m_maskValue;
+    QLabel* m_searchHint;
+    bool m_noSensorAnswered = false;
 };

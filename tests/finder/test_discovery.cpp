@@ -4,6 +4,7 @@
 
 #include <CSensorInfoDialog.h>
 #include <CSetDialog.h>
+#include <CStatusBarZentoFind.h>
 #include <CUnansweredPort.h>
 #include <CZentoFind.h>
 
@@ -102,6 +103,30 @@ TEST_F(FinderDiscovery, RepliesForAnotherPcAndMalformedDatagramsAddNothing)
     ASSERT_TRUE(m_discovery->sendTo(good, port));
     pump(300);
     EXPECT_EQ(w->activeTable()->rowCount(), 0);
+}
+
+TEST_F(FinderDiscovery, SearchWithoutAnswerIsToldUntilASensorAnswers)
+{
+    const QString none = QStringLiteral("m_No sensor answered the search.");
+    startEmulator({});
+    CMainWidget* w = makeWidget();
+    // Nothing is told while the search may still get answers.
+    pump(300);
+    EXPECT_TRUE(w->statusBar()->searchHint().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return w->statusBar()->searchHint() == none; }));
+    EXPECT_EQ(w->activeTable()->rowCount(), 0);
+    // A late answer takes the message away.
+    const quint16 port = w->dataManager()->boundPort();
+    ASSERT_TRUE(m_discovery->sendTo(FinderProtocol::buildReply(emulatedSensor(0x001A2B000001, "10.0.0.5"), 240, true, ip("127.0.0.1")), port));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    EXPECT_TRUE(w->statusBar()->searchHint().isEmpty());
+    // A new search that finds the sensor leaves it away once its time is over.
+    m_discovery->setSensors({emulatedSensor(0x001A2B000002, "10.0.0.6")});
+    w->onFind();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    pump(3300);
+    EXPECT_TRUE(w->statusBar()->searchHint().isEmpty());
+    EXPECT_EQ(w->activeTable()->rowCount(), 1);
 }
 
 TEST_F(FinderDiscovery, OtherProductLineSensorAnswersTheOtherFind)

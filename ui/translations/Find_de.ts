@@ -320,6 +320,10 @@
         <translation>Modus</translation>
     </message>
     <message>
+        <source>m_No sensor answered the search.</source>
+        <translation>Kein Sensor hat auf die Suche geantwortet.</translation>
+    </message>
+    <message>
         <source>m_More Adapter</source>
         <translation>Mehr als ein Netzwerkadapter</translation>
     </message>

@@ -320,6 +320,10 @@
         <translation>Mode</translation>
     </message>
     <message>
+        <source>m_No sensor answered the search.</source>
+        <translation>No sensor answered the search.</translation>
+    </message>
+    <message>
         <source>m_More Adapter</source>
         <translation>More than one network adapter</translation>
     </message>
