@@ -490,6 +490,20 @@ TEST(LinearCodes, WholePixelEanModulesGiveNoOtherDigits)
     }
 }
 
+// Draws an EAN-13 into img as k places it, adds the noise, and reads it with the
+// element range opened to 1-32 pixels.
+static Outcome readDrawnEan13(cv::Mat& img, const lincodes::Modules& m, const lincodes::Look& k, double noise, unsigned seed)
+{
+    lincodes::draw(img, m, k);
+    lincodes::Look damage;
+    damage.noise = noise;
+    damage.seed = seed;
+    lincodes::degrade(img, damage);
+    Params p;
+    p.list = {{"element_size_min", mv::TupleValue(1.0)}, {"element_size_max", mv::TupleValue(32.0)}};
+    return readCodes(img, "EAN-13", p);
+}
+
 // The same on a small canvas, as our scan lines and the rows see it: a clean symbol whose
 // edges, found from the smoothed gradient, come out up to a pixel off and read as other
 // digits, and a noisy one whose rows read other digits where our edges read nothing.
@@ -509,14 +523,7 @@ TEST(LinearCodes, WholePixelEanModulesOnASmallCanvasReadAsThemselves)
         k.cx = 115;
         k.cy = 60;
         k.quiet = 5;
-        lincodes::draw(img, lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, c.text), k);
-        lincodes::Look damage;
-        damage.noise = c.noise;
-        damage.seed = c.seed;
-        lincodes::degrade(img, damage);
-        Params p;
-        p.list = {{"element_size_min", mv::TupleValue(1.0)}, {"element_size_max", mv::TupleValue(32.0)}};
-        const Outcome o = readCodes(img, "EAN-13", p);
+        const Outcome o = readDrawnEan13(img, lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, c.text), k, c.noise, c.seed);
         ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.text;
         EXPECT_EQ(o.texts, std::vector<std::string>{c.text});
         mv::clear_bar_code_model(o.model);
@@ -549,14 +556,7 @@ TEST(LinearCodes, EanSymbolsFromEdgeToEdgeReadAsThemselvesOrNotAtAll)
         k.cx = cols / 2.0;
         k.cy = img.rows / 2.0;
         k.quiet = 0;
-        lincodes::draw(img, m, k);
-        lincodes::Look damage;
-        damage.noise = c.noise;
-        damage.seed = c.seed;
-        lincodes::degrade(img, damage);
-        Params p;
-        p.list = {{"element_size_min", mv::TupleValue(1.0)}, {"element_size_max", mv::TupleValue(32.0)}};
-        const Outcome o = readCodes(img, "EAN-13", p);
+        const Outcome o = readDrawnEan13(img, m, k, c.noise, c.seed);
         ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.text;
         for (const std::string& t : o.texts)
             EXPECT_EQ(t, c.text) << "misread, module " << c.module << ", angle " << c.angle << ", noise " << c.noise;
