@@ -254,6 +254,15 @@ bool code39StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>
     return false;
 }
 
+bool startCharacterSomewhere(ZXing::BarcodeFormat format, const std::vector<std::uint8_t>& row, std::vector<int>* runs)
+{
+    if (format == ZXing::BarcodeFormat::Code128)
+        return code128StartSomewhere(row, runs);
+    if (format == ZXing::BarcodeFormat::Code39)
+        return code39StartSomewhere(row, runs);
+    return true;
+}
+
 } // namespace scan
 } // namespace linear
 } // namespace mv

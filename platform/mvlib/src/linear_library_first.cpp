@@ -671,12 +671,9 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             if (decoderRow(first, length, columns ? static_cast<std::ptrdiff_t>(grey.step[0]) : 1, &copy, &parted) <
                 fewestBars)
                 return;
-            // A Code 128 symbol begins with its start either way (most lines of text and
-            // clutter hold none), which the decoder looks for at every bar.
-            if (s.format == ZXing::BarcodeFormat::Code128 && !code128StartSomewhere(parted, &runs))
-                return;
-            // So does a Code 39 symbol.
-            if (s.format == ZXing::BarcodeFormat::Code39 && !code39StartSomewhere(parted, &runs))
+            // A Code 128 or Code 39 symbol begins with its start either way (most lines of
+            // text and clutter hold none), which the decoder looks for at every bar.
+            if (!startCharacterSomewhere(s.format, parted, &runs))
                 return;
             // Our own elements of the row, only for rows that read something.
             Profile p;

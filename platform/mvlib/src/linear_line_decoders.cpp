@@ -372,13 +372,9 @@ std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settin
         }
     // A Code 128 or Code 39 line without a start character either way reads nothing
     // (most lines off the symbol hold none).
-    if (s.format == ZXing::BarcodeFormat::Code128 || s.format == ZXing::BarcodeFormat::Code39) {
-        static thread_local std::vector<int> runs; // kept between lines: a new one is cleared as it grows
-        const bool start = s.format == ZXing::BarcodeFormat::Code128 ? code128StartSomewhere(row, &runs)
-                                                                      : code39StartSomewhere(row, &runs);
-        if (!start)
-            return hits;
-    }
+    static thread_local std::vector<int> runs; // kept between lines: a new one is cleared as it grows
+    if (!startCharacterSomewhere(s.format, row, &runs))
+        return hits;
     const ZXing::Results results = ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum),
                                                        lineHints(s, ZXing::Binarizer::FixedThreshold, 8));
     for (const auto& r : results) {

@@ -176,6 +176,10 @@ bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int
 // the line's end, with the elements of a character and the stop after it.
 bool code39StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs);
 
+// Whether a parted line may hold a symbol of the format as far as its start character
+// tells: the check above for Code 128 and Code 39, true for every other format.
+bool startCharacterSomewhere(ZXing::BarcodeFormat format, const std::vector<std::uint8_t>& row, std::vector<int>* runs);
+
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,
 // where the packaged decoder's assertions end the process); every symbol passes the
