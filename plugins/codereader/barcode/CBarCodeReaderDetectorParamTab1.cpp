@@ -78,6 +78,14 @@ CBarCodeReaderDetectorParamTab1::CBarCodeReaderDetectorParamTab1(QWidget* parent
     box->addLayout(grid);
     box->addStretch();
 
+    // The reader builds no model from a size range that runs backwards: the
+    // other end follows the one edited, as in the data code's range widgets.
+    for (CSingleThresholdF* w : {m_pSizeMin, m_pSizeMax})
+        connect(w, &CThresholdBase::dataChanged, this, [this, w] {
+            CSingleThresholdF* other = w == m_pSizeMin ? m_pSizeMax : m_pSizeMin;
+            if (m_pSizeMin->value() > m_pSizeMax->value())
+                other->setValue(w->value());
+        });
     for (CSingleThresholdF* w : {m_pSizeMin, m_pSizeMax, m_pHeightMin, m_pOrientation, m_pOrientationTol, m_pMaxDiffOrient})
         connect(w, &CThresholdBase::dataChanged, this, &CBarCodeReaderDetectorParamTab1::onDataChanged);
     connect(m_pDefaultHeight, &QCheckBox::clicked, this, &CBarCodeReaderDetectorParamTab1::onDefaultMinHeight);

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -280,6 +281,39 @@ TEST(BarcodeUi, BarsAndStructureTabsRoundTripAndOnlyAskForTeach)
     emit page.info->executionCompleted();
     EXPECT_EQ(structure->scanlinesWidget()->value(), 30);
     EXPECT_FLOAT_EQ(bars->orientationWidget()->value(), 45.0f);
+}
+
+TEST(BarcodeUi, BarsTabKeepsTheElementSizeRangeInOrder)
+{
+    // A range that runs backwards leaves the reader without a model: the end
+    // not edited follows the one typed into.
+    struct Case
+    {
+        bool editMin;
+        double min, max, typed, wantMin, wantMax;
+    };
+    const Case cases[] = {
+        {true, 2.0, 8.0, 10.0, 10.0, 10.0}, // minimum above the maximum
+        {false, 6.0, 8.0, 4.0, 4.0, 4.0},   // maximum below the minimum
+        {true, 2.0, 8.0, 6.0, 6.0, 8.0},
+        {false, 2.0, 8.0, 20.0, 2.0, 20.0},
+    };
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Barcode* b = page.reader();
+    CBarCodeReaderDetectorParamTab1* bars = page.host->barsTab();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.editMin ? "minimum " : "maximum ") << c.typed);
+        b->m_dElementSizeMin = c.min;
+        b->m_dElementSizeMax = c.max;
+        page.host->updateData(page.info);
+        CSingleThresholdF* edited = c.editMin ? bars->sizeMinWidget() : bars->sizeMaxWidget();
+        edited->findChild<QDoubleSpinBox*>()->setValue(c.typed);
+        EXPECT_FLOAT_EQ(bars->sizeMinWidget()->value(), float(c.wantMin));
+        EXPECT_FLOAT_EQ(bars->sizeMaxWidget()->value(), float(c.wantMax));
+        EXPECT_DOUBLE_EQ(b->m_dElementSizeMin, c.wantMin);
+        EXPECT_DOUBLE_EQ(b->m_dElementSizeMax, c.wantMax);
+    }
 }
 
 TEST(BarcodeUi, ReferenceStringTabEditsTheExpression)
