@@ -644,6 +644,8 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         }
         const int count = columns ? grey.cols : grey.rows, length = columns ? grey.rows : grey.cols;
         std::vector<RowRead> leads;
+        std::vector<int> leadRows; // rows that ran near each lead's bar ends
+        std::vector<bool> leadTried;
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
@@ -745,16 +747,34 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 } else if (c == Check::EndBars && leads.size() < 4) {
                     // One lead per symbol: the first row that ran near its bars' ends.
                     bool seen = false;
-                    for (const RowRead& l : leads)
-                        seen = seen || (l.text == rr.text && std::hypot((l.sx + l.ex - rr.sx - rr.ex) / 2,
-                                                                      (l.sy + l.ey - rr.sy - rr.ey) / 2) <
-                                                                   std::hypot(l.ex - l.sx, l.ey - l.sy) / 2);
-                    if (!seen)
+                    for (std::size_t j = 0; j < leads.size() && !seen; ++j) {
+                        const RowRead& l = leads[j];
+                        seen = l.text == rr.text && std::hypot((l.sx + l.ex - rr.sx - rr.ex) / 2,
+                                                               (l.sy + l.ey - rr.sy - rr.ey) / 2) <
+                                                        std::hypot(l.ex - l.sx, l.ey - l.sy) / 2;
+                        if (seen)
+                            ++leadRows[j];
+                    }
+                    if (!seen) {
                         leads.push_back(rr);
+                        leadRows.push_back(1);
+                        leadTried.push_back(false);
+                    }
                 }
             }
         };
         const auto enough = [&]() { return s.maxSymbols > 0 && accepted >= s.maxSymbols; };
+        // A lead read along its bars, unless the rows read its symbol otherwise.
+        const auto tryLead = [&](std::size_t j) {
+            leadTried[j] = true;
+            const RowRead& l = leads[j];
+            for (const Group& g : groups)
+                if (g.accepted && g.sym.text == l.text &&
+                    std::hypot((l.sx + l.ex) / 2 - (g.sym.cols[0] + g.sym.cols[2]) / 2,
+                               (l.sy + l.ey) / 2 - (g.sym.rows[0] + g.sym.rows[2]) / 2) < g.sym.halfLength)
+                    return;
+            accepted += readAlong(grey, known, hints, l, step, s, &groups);
+        };
         bool stopped = false;
         for (int i = 0;; ++i) {
             const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
@@ -767,6 +787,13 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 break;
             }
             readLine(k);
+            // Where the search ends at a count, a lead that a second row also crossed
+            // near its bars' ends is read along its bars at once: rows that lean so
+            // against a symbol mostly cross it whole nowhere, and the rest of the rows
+            // would only come back to it.
+            for (std::size_t j = 0; j < leads.size() && s.maxSymbols > 0 && !enough(); ++j)
+                if (!leadTried[j] && leadRows[j] >= 2)
+                    tryLead(j);
             if (enough()) {
                 stopped = true;
                 break;
@@ -792,17 +819,9 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         }
         // Symbols that the rows crossed whole only near the ends of their bars, unless
         // the rows read them otherwise.
-        for (const RowRead& l : leads) {
-            if (stopped)
-                break;
-            bool read = false;
-            for (const Group& g : groups)
-                read = read || (g.accepted && g.sym.text == l.text &&
-                                std::hypot((l.sx + l.ex) / 2 - (g.sym.cols[0] + g.sym.cols[2]) / 2,
-                                           (l.sy + l.ey) / 2 - (g.sym.rows[0] + g.sym.rows[2]) / 2) < g.sym.halfLength);
-            if (read)
-                continue;
-            accepted += readAlong(grey, known, hints, l, step, s, &groups);
+        for (std::size_t j = 0; j < leads.size() && !stopped; ++j) {
+            if (!leadTried[j])
+                tryLead(j);
             stopped = enough();
         }
     }
