@@ -514,6 +514,16 @@ void scanCandidateAllWays(const cv::Mat& grey, const cv::Mat& known, const Candi
     }
 }
 
+// The whole number nearest to v, halves away from zero (as std::lround), for |v| below
+// 2^62, inline: a call per pixel of a look cost more than the rest of its mask. v less
+// its whole part is exact in floating point.
+inline long long nearestWhole(double v)
+{
+    const long long t = static_cast<long long>(v);
+    const double rest = v - static_cast<double>(t);
+    return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
+}
+
 // A candidate whose lines crossed bars enough for a symbol yet read none, turned upright
 // at twice its size and read by the packaged decoder's rows as a whole domain is: narrow
 // elements of a turned symbol blur on scan lines across the pixel grid, and the rows of
@@ -550,13 +560,14 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
         inside = inside && q.x >= 0 && q.y >= 0 && q.x <= grey.cols - 1 && q.y <= grey.rows - 1;
     if (!inside) {
         upKnown = cv::Mat(h, w, CV_8UC1);
+        const bool hasKnown = !known.empty();
         for (int y = 0; y < h; ++y) {
             std::uint8_t* k = upKnown.ptr<std::uint8_t>(y);
             for (int x = 0; x < w; ++x) {
                 const cv::Point2d q = mapped(x, y);
-                const int xi = static_cast<int>(std::lround(q.x)), yi = static_cast<int>(std::lround(q.y));
+                const long long xi = nearestWhole(q.x), yi = nearestWhole(q.y);
                 k[x] = xi >= 0 && yi >= 0 && xi < grey.cols && yi < grey.rows &&
-                               (known.empty() || known.ptr<std::uint8_t>(yi)[xi])
+                               (!hasKnown || known.ptr<std::uint8_t>(static_cast<int>(yi))[xi])
                            ? 255
                            : 0;
             }
