@@ -801,3 +801,29 @@ TEST(Ocr, TouchingCharactersAreCutByTheLinesCharacterWidth)
     }
 }
 
+
+
+TEST(Ocr, EachLineOfARegionReadsAgainstItsOwnLine)
+{
+    // A character's height and place are measured against its own line:
+    // against all lines at once every character seems misplaced.
+    struct Case {
+        const char* text;
+        int pixels;
+        const char* expected;
+    } cases[] = {
+        {"AB12\nXY34", 36, "AB12XY34"},
+        {"7QX\nLKT5\n42", 28, "7QXLKT542"},
+    };
+    for (const Case& c : cases) {
+        auto img = textImage(QString::fromLatin1(c.text), c.pixels);
+        for (int method : {OCR_SEGMENTATION_THRESHOLDING, OCR_SEGMENTATION_TEXT_MODEL}) {
+            Reader r("Industrial_0-9A-Z.omc");
+            r.det.m_eSegmentation = method;
+            r.det.m_lMaxLineNum = 0;
+            r.det.Teach(nullptr, nullptr);
+            ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0) << c.expected;
+            EXPECT_STREQ(r.det.m_pszDecodedString, c.expected) << "segmentation " << method;
+        }
+    }
+}

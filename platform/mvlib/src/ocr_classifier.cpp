@@ -103,14 +103,12 @@ void preferByNeighbours(const std::vector<std::string>& names,
 std::vector<std::vector<std::pair<double, int>>> rankCharacters(const Classifier& c, const std::vector<Region>& chars,
                                                                  const Element& img)
 {
-    double refHeight = 0, refWidth = 0;
-    std::vector<double> refCentre;
-    lineReference(chars, &refHeight, &refCentre, &refWidth);
+    const std::vector<LineRef> refs = lineReferences(chars);
     std::vector<std::vector<std::pair<double, int>>> ranked;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         std::vector<float> f;
         Ranking rk;
-        if (featuresOf(c, chars[i], img, refHeight, refCentre[i], refWidth, &f))
+        if (featuresOf(c, chars[i], img, refs[i].height, refs[i].centre, refs[i].width, &f))
             rk = rank(c, f);
         if (rk.classes.empty())
             rk.classes.emplace_back(0.0, 0);
@@ -194,13 +192,11 @@ Herror select_ocr_characters(const Object& characters, const Object& image, cons
                 pieces.push_back(std::move(chars[i]));
         chars.swap(pieces);
     }
-    double refHeight = 0, refWidth = 0;
-    std::vector<double> refCentre;
-    lineReference(chars, &refHeight, &refCentre, &refWidth);
+    std::vector<LineRef> refs = lineReferences(chars);
     std::vector<Region> kept;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         std::vector<float> f;
-        if (!featuresOf(*c, chars[i], *img, refHeight, refCentre[i], refWidth, &f))
+        if (!featuresOf(*c, chars[i], *img, refs[i].height, refs[i].centre, refs[i].width, &f))
             continue;
         if (!rank(*c, f).rejected)
             kept.push_back(chars[i]);
@@ -209,10 +205,10 @@ Herror select_ocr_characters(const Object& characters, const Object& image, cons
     if (kept.size() != chars.size() && c->version == 2 && c->kind == 1) {
         chars.swap(kept);
         kept.clear();
-        lineReference(chars, &refHeight, &refCentre, &refWidth);
+        refs = lineReferences(chars);
         for (std::size_t i = 0; i < chars.size(); ++i) {
             std::vector<float> f;
-            if (featuresOf(*c, chars[i], *img, refHeight, refCentre[i], refWidth, &f) && !rank(*c, f).rejected)
+            if (featuresOf(*c, chars[i], *img, refs[i].height, refs[i].centre, refs[i].width, &f) && !rank(*c, f).rejected)
                 kept.push_back(chars[i]);
         }
     }

@@ -69,10 +69,14 @@ bool glyphFeaturesV1(const Region& reg, const Element& img, std::vector<float>* 
 bool glyphFeatures(const Region& reg, const Element& img, double refHeight, double refCentre, double refWidth,
                    std::vector<float>* out);
 
-// The text line's reference height (the median of the tall characters) and,
-// per character, the line's centre row at its column: a line through the tall
-// characters' centres, so a slightly turned line keeps its reference.
-void lineReference(const std::vector<Region>& chars, double* height, std::vector<double>* centres, double* width);
+// The reference of a character's text line (ocrregion::textLines): the line's
+// height and width (the medians of its tall characters) and its centre row at
+// the character's column, on a line through the tall characters' centres, so
+// a slightly turned line keeps its reference.
+struct LineRef {
+    double height = 0, centre = 0, width = 0;
+};
+std::vector<LineRef> lineReferences(const std::vector<Region>& chars);
 
 // The features a classifier reads of one character, given its line's reference.
 bool featuresOf(const Classifier& c, const Region& r, const Element& img, double refHeight, double refCentre,

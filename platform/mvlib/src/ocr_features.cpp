@@ -99,13 +99,16 @@ bool glyphFeatures(const Region& reg, const Element& img, double refHeight, doub
     return true;
 }
 
-void lineReference(const std::vector<Region>& chars, double* height, std::vector<double>* centres, double* width)
+namespace {
+
+// The reference of one text line (the characters `line` indexes) into `refs`.
+void lineReference(const std::vector<Region>& chars, const std::vector<std::size_t>& line, std::vector<LineRef>* refs)
 {
     std::vector<std::array<double, 4>> boxes; // height, centre row, centre column, width
     int tallest = 0;
-    for (const Region& r : chars) {
+    for (std::size_t k : line) {
         int r0 = 0, c0 = 0, r1 = -1, c1 = -1;
-        r.bbox(&r0, &c0, &r1, &c1);
+        chars[k].bbox(&r0, &c0, &r1, &c1);
         boxes.push_back({static_cast<double>(r1 - r0 + 1), (r0 + r1) / 2.0, (c0 + c1) / 2.0, static_cast<double>(c1 - c0 + 1)});
         tallest = std::max(tallest, r1 - r0 + 1);
     }
@@ -118,17 +121,13 @@ void lineReference(const std::vector<Region>& chars, double* height, std::vector
             widths.push_back(boxes[i][3]);
             tall.push_back(i);
         }
-    centres->assign(chars.size(), 0.0);
-    if (heights.empty()) {
-        *height = 0;
-        *width = 0;
+    if (heights.empty())
         return;
-    }
     std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
-    *width = widths[widths.size() / 2];
+    const double width = widths[widths.size() / 2];
     std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2), heights.end());
     std::nth_element(rows.begin(), rows.begin() + static_cast<long>(rows.size() / 2), rows.end());
-    *height = heights[heights.size() / 2];
+    const double height = heights[heights.size() / 2];
     double centre = rows[rows.size() / 2], slope = 0, meanCol = 0;
     if (tall.size() >= 3) {
         double mr = 0, mc = 0, scc = 0, src = 0;
@@ -150,7 +149,19 @@ void lineReference(const std::vector<Region>& chars, double* height, std::vector
         }
     }
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        (*centres)[i] = centre + slope * (boxes[i][2] - meanCol);
+        (*refs)[line[i]] = {height, centre + slope * (boxes[i][2] - meanCol), width};
+}
+
+} // namespace
+
+std::vector<LineRef> lineReferences(const std::vector<Region>& chars)
+{
+    std::vector<LineRef> refs(chars.size());
+    // Each line its own: the characters of a line below are no taller or lower
+    // than they are because another line stands above them.
+    for (const std::vector<std::size_t>& line : ocrregion::textLines(chars))
+        lineReference(chars, line, &refs);
+    return refs;
 }
 
 bool featuresOf(const Classifier& c, const Region& r, const Element& img, double refHeight, double refCentre,
@@ -189,13 +200,11 @@ bool word_features(const Object& characters, const Object& image, std::vector<st
     std::vector<Region> chars;
     if (!features || !img || !regionsOf(characters, &chars))
         return false;
-    double refHeight = 0, refWidth = 0;
-    std::vector<double> refCentre;
-    lineReference(chars, &refHeight, &refCentre, &refWidth);
+    const std::vector<ocrclass::LineRef> refs = ocrclass::lineReferences(chars);
     features->clear();
     for (std::size_t i = 0; i < chars.size(); ++i) {
         std::vector<float> f;
-        if (!glyphFeatures(chars[i], *img, refHeight, refCentre[i], refWidth, &f))
+        if (!glyphFeatures(chars[i], *img, refs[i].height, refs[i].centre, refs[i].width, &f))
             return false;
         features->push_back(std::move(f));
     }
