@@ -203,15 +203,49 @@ int selectBySize(const CDtc_Ocr2& d, mv::Object* regions)
     return 0;
 }
 
-// Drops the candidates with a pixel on the border of the work image's domain.
-void dropBorderCharacters(const mv::Object& work, mv::Object* regions)
+// The pixels on the border of the work image's domain.
+mv::Object domainBorder(const mv::Object& work)
 {
     mv::Object domain, border;
     mv::Tuple rows, cols;
     mv::get_domain(work, &domain);
     mv::get_region_contour(domain, &rows, &cols);
     mv::gen_region_points(&border, rows, cols);
-    mv::select_shape_proto(*regions, border, regions, "overlaps_abs", 0, 0);
+    return border;
+}
+
+// Drops the candidates with a pixel on the border of the work image's domain.
+void dropBorderCharacters(const mv::Object& work, mv::Object* regions)
+{
+    mv::select_shape_proto(*regions, domainBorder(work), regions, "overlaps_abs", 0, 0);
+}
+
+// The ground the region cuts (a dark margin, a label's printed band, the
+// background beside a label) is no text, even where characters cut by the
+// border are kept: a component on the border that is taller or wider than
+// several characters is dropped before partitioning could cut it into
+// character-sized pieces.
+int dropBorderGround(const CDtc_Ocr2& d, const mv::Object& work, mv::Object* regions)
+{
+    mv::Object cut, ground;
+    mv::Herror err = mv::select_shape_proto(*regions, domainBorder(work), &cut, "overlaps_abs", 1, 1e12);
+    mv::Tuple features, mins, maxs;
+    features.append(mv::TupleValue("height"));
+    features.append(mv::TupleValue("width"));
+    mins.append(mv::TupleValue(std::floor(2.5 * d.m_lCharHeight) + 1));
+    mins.append(mv::TupleValue(std::floor(3.0 * d.m_lCharWidth) + 1));
+    maxs.append(mv::TupleValue(1e12));
+    maxs.append(mv::TupleValue(1e12));
+    if (err == mv::H_MSG_TRUE)
+        err = mv::select_shape(cut, &ground, features, "or", mins, maxs);
+    // Components do not overlap: whatever shares no pixel with the ground stays.
+    if (err == mv::H_MSG_TRUE)
+        err = mv::select_shape_proto(*regions, ground, regions, "overlaps_abs", 0, 0);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Selecting shape failed. (Error %u)\n", err);
+        return 1;
+    }
+    return 0;
 }
 
 // The character candidates the thresholded parts of a character leave once
@@ -253,6 +287,8 @@ int segmentByThreshold(const CDtc_Ocr2& d, const CImage* image, const CRoi_Recta
         LogMessage(1, "Error: Selecting text regions failed. (Error %u)\n", err);
         return 1;
     }
+    if (dropBorderGround(d, work, &regions) != 0)
+        return 1;
     if (shapeCandidates(d, ink, &regions) != 0)
         return 1;
     if (d.m_bNoBorderCharActive)
@@ -372,24 +408,33 @@ int charactersInImage(const CDtc_Ocr2& d, const mv::Object& chars, int numChars,
     return 0;
 }
 
-// The smallest rotated rectangle around all characters.
-void textRectangle(CDtc_Ocr2& d, const mv::Object& imageChars)
+// The smallest rotated rectangle around all characters, its width along the
+// reading direction (`reading`, radians): a short text is often taller than
+// wide, and its angle is still the line's, not a quarter turn off it.
+void textRectangle(CDtc_Ocr2& d, const mv::Object& imageChars, double reading)
 {
     mv::Object all;
     mv::Tuple row, col, phi, l1, l2;
-    if (mv::union1(imageChars, &all) == mv::H_MSG_TRUE &&
-        mv::smallest_rectangle2(all, &row, &col, &phi, &l1, &l2) == mv::H_MSG_TRUE) {
-        d.m_ResultRoi.m_dCenterRow = row.D(0);
-        d.m_ResultRoi.m_dCenterCol = col.D(0);
-        d.m_ResultRoi.m_dHalfWidth = l1.D(0);
-        d.m_ResultRoi.m_dHalfHeight = l2.D(0);
-        d.m_ResultRoi.m_dAngle = phi.D(0);
-    }
+    if (mv::union1(imageChars, &all) != mv::H_MSG_TRUE ||
+        mv::smallest_rectangle2(all, &row, &col, &phi, &l1, &l2) != mv::H_MSG_TRUE)
+        return;
+    double angle = phi.D(0), along = l1.D(0), across = l2.D(0);
+    // The rectangle's axis nearest the reading direction: turned by quarter turns
+    // to within an eighth turn of it.
+    const double off = std::remainder(angle - reading, M_PI / 2);
+    if (std::lround((angle - reading - off) / (M_PI / 2)) % 2 != 0)
+        std::swap(along, across);
+    angle = reading + off;
+    d.m_ResultRoi.m_dCenterRow = row.D(0);
+    d.m_ResultRoi.m_dCenterCol = col.D(0);
+    d.m_ResultRoi.m_dHalfWidth = along;
+    d.m_ResultRoi.m_dHalfHeight = across;
+    d.m_ResultRoi.m_dAngle = angle + 0.0; // no "-0.0"
 }
 
 // The text, its confidences and rectangle, the comparison with the reference
 // and the quality check.
-void storeText(CDtc_Ocr2& d, Word* word, const mv::Object& imageChars)
+void storeText(CDtc_Ocr2& d, Word* word, const mv::Object& imageChars, double reading)
 {
     // A class name may not smuggle a NUL into the text.
     word->text.resize(std::min(word->text.size(), word->text.find('\0')));
@@ -407,7 +452,7 @@ void storeText(CDtc_Ocr2& d, Word* word, const mv::Object& imageChars)
             (i < static_cast<int>(confidence.size()) ? confidence[static_cast<std::size_t>(i)] : 0.0) * 100.0;
     d.m_pszDecodedString[length] = '\0';
     d.m_lStringLength = length;
-    textRectangle(d, imageChars);
+    textRectangle(d, imageChars, reading);
     if (d.m_bCompareString) {
         d.m_dStringComparison = word->score * 100.0;
         d.m_bStringComparison = d.m_dStringComparison >= d.m_dResultMin;
@@ -527,7 +572,9 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
     mv::Object imageChars;
     if (charactersInImage(*this, chars, numChars, w.fromRoi, &imageChars) != 0)
         return 1;
-    storeText(*this, &word, imageChars);
+    // Rows of the work image run along the text: across the image, or along the region.
+    storeText(*this, &word, imageChars,
+              m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI ? moved.GetAngle() : 0.0);
     if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
         return 4;
     decidePass(*this);

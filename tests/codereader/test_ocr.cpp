@@ -827,3 +827,60 @@ TEST(Ocr, EachLineOfARegionReadsAgainstItsOwnLine)
         }
     }
 }
+
+TEST(Ocr, ResultRectangleRunsAlongTheLine)
+{
+    // A short text stands taller than wide; its rectangle still lies along
+    // the line, in the image or turned with the region.
+    struct Case {
+        const char* text;
+        double angle; // degrees, of the text and the region
+    } cases[] = {{"1", 0.0}, {"1", 20.0}, {"AB12XY", 0.0}, {"7QX", 20.0}};
+    for (const Case& c : cases) {
+        auto img = textImage(QString::fromLatin1(c.text), 36, c.angle);
+        Reader r("Industrial_0-9A-Z.omc", c.angle, 150, 40);
+        ASSERT_EQ(r.det.Execute(img.get(), nullptr, 0), 0) << c.text;
+        ASSERT_STREQ(r.det.m_pszDecodedString, c.text);
+        EXPECT_NEAR(r.det.m_ResultRoi.m_dAngle * 180.0 / M_PI, c.angle, 5.0) << c.text << " at " << c.angle;
+        EXPECT_EQ(r.det.m_ResultRoi.m_dHalfWidth >= r.det.m_ResultRoi.m_dHalfHeight, std::strlen(c.text) > 1)
+            << c.text << " at " << c.angle;
+    }
+}
+
+// The sample label under a new detector's region and settings, by
+// thresholding: the region cuts the label's dark header and the background
+// below it. Those are no characters; the lines between them read.
+TEST(Ocr, GroundCutByTheRegionIsNoText)
+{
+    textImage(QString(), 10); // the application object
+    QImage label(QStringLiteral(ZENTO_SAMPLE_LABEL));
+    ASSERT_FALSE(label.isNull());
+    label = label.convertToFormat(QImage::Format_Grayscale8);
+    CImage img(label.height(), label.width(), COLOR_SINGLE);
+    for (int y = 0; y < label.height(); ++y)
+        std::memcpy(img.m_pPlane[0] + y * label.width(), label.constScanLine(y),
+                    static_cast<std::size_t>(label.width()));
+    struct Case {
+        const char* font;
+        const char* line; // a line the read holds
+    } cases[] = {{"Industrial.omc", "4021337-M8hexnuts"}, {"Industrial.omc", "LotA23-0917"},
+                 {"Industrial_0-9A-Z.omc", "21337M8"}};
+    for (const Case& c : cases) {
+        CDtc_Ocr2 det(label.height(), label.width());
+        det.SetFontFileName((kFonts + "/" + c.font).c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_THRESHOLDING;
+        det.m_lCharHeight = 50;
+        det.m_lCharWidth = 30;
+        det.m_ucThresholdMax = 100;
+        det.m_bMorphologyActive = false;
+        det.m_lMorphologySize = 0;
+        det.m_bIntersectionActive = false;
+        det.SetRoi(new CRoi_Rectangle(239.5, 319.5, 212, 140, 0.0), 0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(&img, nullptr, 0), 0) << c.font;
+        EXPECT_NE(std::string(det.m_pszDecodedString).find(c.line), std::string::npos)
+            << c.font << " read " << det.m_pszDecodedString;
+        // The rectangle of the characters lies along the lines, not along the cut bands.
+        EXPECT_NEAR(det.m_ResultRoi.m_dAngle * 180.0 / M_PI, 0.0, 5.0) << c.font;
+    }
+}
