@@ -2,6 +2,8 @@
 
 #include <CCustomisationManager.h>
 
+#include <algorithm>
+
 CDataCodeImageWidgetOverlay::CDataCodeImageWidgetOverlay(const QString& id) : CCodeReaderImageWidgetOverlay(id)
 {
     setName(id);
@@ -14,4 +16,9 @@ CDataCodeImageWidgetOverlay::~CDataCodeImageWidgetOverlay() = default;
 QPixmap CDataCodeImageWidgetOverlay::getIcon()
 {
     return CCustomisationManager::getInstance()->getPixmap(QStringLiteral("Datacode.png"));
+}
+
+void CDataCodeImageWidgetOverlay::setResult(double score, bool pass)
+{
+    CCodeReaderImageWidgetOverlay::setResult(std::max(score, 0.0), pass);
 }

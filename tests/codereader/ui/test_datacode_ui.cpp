@@ -365,6 +365,8 @@ TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
     fw->runJob();
     EXPECT_EQ(page.reader()->m_lNumDecoded, 0);
     EXPECT_TRUE(table->isRowHidden(0)); // after it: nothing read, nothing shown
+    // The bar beside the region shows 0 for it, as the barcode reader's does.
+    EXPECT_EQ(page.info->imageWidgetOverlay()->resultBar()->totalResult(), 0);
     fw->setCurrentImage(withCode);
     fw->runJob();
     ASSERT_FALSE(table->isRowHidden(0));
