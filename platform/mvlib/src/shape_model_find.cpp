@@ -345,7 +345,8 @@ void refineSubPixel(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exa
 // The refinement may look past the ends of the search range, so that a part just outside
 // is told apart from one on the border; a pose outside the range by more than half a step
 // of the model (half a pixel at its outermost point) is refused (false), one within that
-// tolerance is moved onto the end and its position and score found there again.
+// tolerance (or of a rotation-symmetric model) is moved onto the end and its position and
+// score found there again.
 bool fitIntoRange(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exact, Pose& p)
 {
     const Request& q = f.q;
@@ -358,7 +359,9 @@ bool fitIntoRange(const Refiner& f, const SearchLevel& S0, const ScoreCtx& exact
             x += 2 * M_PI;
         if (x > q.aE) {
             const double past = x - q.aE, before = 2 * M_PI - x;
-            if (std::min(past, before) > angleTol)
+            // Edges that show no turn (a round hole) score alike at every angle and let the
+            // refinement drift anywhere: such a part is as well placed on the end.
+            if (std::min(past, before) > angleTol && f.m.turnInfo >= kSymmetricTurnInfo)
                 return false;
             x = past < before ? q.aE : 0.0;
             moved = true;

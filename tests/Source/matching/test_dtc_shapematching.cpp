@@ -303,21 +303,27 @@ Found teachAndFind(bool alignment, const cv::Mat& image, const CRoi_Rectangle& t
 // detector and the contour alignment find it in the taught orientation, on the
 // image they were taught on and moved, however the teach region sits on it
 // (the search settled on turns of several degrees). The slot has one: its
-// turns still read as they are, small ones too.
+// turns still read as they are, small ones too. The small hole in the corner
+// of a search region grown to hold it: every refined turn of it drifted out of
+// the angle range and was dropped, and the hole was not found at all.
 TEST(ShapeMatchingOrientation, RoundHolesKeepTheTaughtOrientationTurnedSlotsReadTheirTurn)
 {
     const cv::Mat image = bracket();
     ASSERT_FALSE(image.empty());
     struct Case
     {
-        double teachRow, teachCol, halfHeight, halfWidth; // the teach region, searched within 80 px of it
+        double teachRow, teachCol, halfHeight, halfWidth; // the teach region
         double degrees, dRow, dCol;                         // the image turned about its centre, then moved
         double angle;                                       // the turn to read, in degrees
+        // the search region (row, column, half height, half width); none: within 80 px of the teach region
+        double search[4] = {0, 0, 0, 0};
     } cases[] = {
         {180, 200, 40, 40, 0, 0, 0, 0},      {175, 205, 50, 50, 0, 0, 0, 0},       {186, 192, 45, 50, 0, 0, 0, 0},
         {182, 197, 45, 45, 0, 0, 0, 0},      {175, 205, 50, 50, 0, 3, -7, 0},      {182, 197, 45, 45, 0, -12.5, 9.25, 0},
         {186, 192, 45, 50, 0, 0.4, 0.7, 0},  {178, 335, 30, 50, 5, 0, 0, 5},       {178, 335, 30, 50, -5, 0, 0, -5},
         {178, 335, 30, 50, 2, 4, -6, 2},     {178, 335, 30, 50, -5, -3.5, 2.5, -5},
+        {341, 210, 40, 40, 0, 0, 0, 0, {270.5, 284.5, 111.5, 116.5}},
+        {341, 210, 40, 40, 0, -6, 4, 0, {270.5, 284.5, 111.5, 116.5}},
     };
     for (bool alignment : {false, true}) {
         for (const Case& c : cases) {
@@ -325,9 +331,11 @@ TEST(ShapeMatchingOrientation, RoundHolesKeepTheTaughtOrientationTurnedSlotsRead
                                             << c.teachCol << " turned " << c.degrees << " moved " << c.dRow << ","
                                             << c.dCol);
             const cv::Mat searched = turnedAndMoved(image, c.teachRow, c.teachCol, c.degrees, c.dRow, c.dCol);
+            const CRoi_Rectangle search = c.search[2] > 0
+                                              ? CRoi_Rectangle(c.search[0], c.search[1], c.search[2], c.search[3])
+                                              : CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight + 80, c.halfWidth + 80);
             const Found f = teachAndFind(alignment, searched,
-                                         CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight, c.halfWidth),
-                                         CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight + 80, c.halfWidth + 80));
+                                         CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight, c.halfWidth), search);
             ASSERT_EQ(f.instances, 1);
             EXPECT_NEAR(f.angle * 180.0 / M_PI, c.angle, c.angle == 0 ? 1e-9 : 0.25);
             EXPECT_NEAR(f.row, c.teachRow + c.dRow, 0.3);
