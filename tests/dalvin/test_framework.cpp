@@ -436,6 +436,28 @@ TEST_F(FrameworkTest, ResultBarsOfRegionsInOnePlaceStandSideBySideInsideTheImage
     EXPECT_EQ(infos[2]->imageWidgetOverlay()->resultBar()->x(), int(region.right()) + 10);
 }
 
+// A region that keeps its place from a larger image lies beyond a smaller one;
+// the view takes it in, and its bar stands beside it there, not at the image's
+// edge where it would seem to belong to whatever is drawn there.
+TEST_F(FrameworkTest, ResultBarOfARegionBeyondTheImageStandsBesideTheRegion)
+{
+    CDetectorInfo* info = fw->addDetector(QString::fromLatin1(kFakeId), QStringLiteral("A"));
+    ASSERT_TRUE(info);
+    CImageWidget* w = fw->mainWindow()->imageWindow()->imageWidget();
+    w->setImage(QImage(200, 150, QImage::Format_Grayscale8));
+    fw->mainWindow()->imageWindow()->setZoomIndex(4); // 100 %
+    CRoiUI* roi = info->imageWidgetOverlay()->getROIs().first();
+    roi->setRoiUICordinates(QRectF(300, 200, 60, 50), 0, true);
+    fw->mainWindow()->imageWindow()->setZoomIndex(4);
+    fw->runJob();
+    w->grab();
+    const QRectF region = roi->mappedRect();
+    const QRect bar = info->imageWidgetOverlay()->resultBar()->geometry();
+    EXPECT_FALSE(QRectF(0, 0, 200, 150).intersects(region));
+    EXPECT_FALSE(QRect(0, 0, 200, 150).intersects(bar)) << bar.x() << "," << bar.y();
+    EXPECT_TRUE(region.adjusted(-20, -20, 20, 20).intersects(bar)) << bar.x() << "," << bar.y();
+}
+
 #include <CTarrow.h>
 #include <QFileInfo>
 #include <QMenuBar>

@@ -236,7 +236,10 @@ void CImageWidget::paintEvent(QPaintEvent*)
         p.drawImage(QRectF(0, 0, m_image.width() * m_dZoom, m_image.height() * m_dZoom), m_image);
     }
     // Passive overlays first, the focus overlay on top.
-    OverlayPlacement::begin(m_image.isNull() ? QRectF(rect()) : QRectF(0, 0, m_image.width() * m_dZoom, m_image.height() * m_dZoom));
+    // Labels and bars stay inside what is shown: the image and the regions the
+    // view takes in beyond it, so that those of a region beyond the image stand by it.
+    const QRectF content = contentRect();
+    OverlayPlacement::begin(m_image.isNull() ? QRectF(rect()) : QRectF(content.topLeft() * m_dZoom, content.size() * m_dZoom));
     for (int i = 0; i < m_overlays.size(); ++i) {
         CImageWidgetOverlay* o = m_overlays[i];
         if (o && m_shown.value(i) && o != m_focus) o->paint(&p);

@@ -3,8 +3,8 @@
 // image widget paints, each label or bar is placed after those already drawn:
 // where it would cover one, it moves to the right of it, or where the image
 // ends on the right, to its left, or else into the nearest row below or above
-// with room. Everything stays inside the image shown (a bar beside a region at
-// the right edge moves in over the region).
+// with room. Everything stays inside the image shown and the regions beyond it
+// (a bar beside a region at the right edge moves in over the region).
 // Outside that paint (an overlay drawn into a dialog or a test image) places
 // are left as asked.
 #include <QRectF>
