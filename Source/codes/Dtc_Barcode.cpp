@@ -196,11 +196,11 @@ bool CDtc_Barcode::ModelParams(double elementMin, double elementMax, mv::Tuple* 
     return true;
 }
 
-bool CDtc_Barcode::ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced) const
+bool CDtc_Barcode::ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced, bool otherPolarity) const
 {
     if (!image || m_lNumRoi < 1 || !m_ppRoi[0] || ReaderSearchImage(this, image, pose, reduced) != 0)
         return false;
-    if (m_lPolarity == 1) {
+    if ((m_lPolarity == 1) != otherPolarity) {
         mv::Object inverted;
         if (mv::invert_image(*reduced, &inverted) != mv::H_MSG_TRUE)
             return false;
@@ -264,6 +264,25 @@ bool CDtc_Barcode::ProbeWiderRegion(CImage* image, const CTransformation* pose, 
         if (mv::invert_image(reduced, &inverted) == mv::H_MSG_TRUE)
             reduced = std::move(inverted);
     }
+    mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
+                           mv::Tuple({mv::TupleValue(timeLimitMs > 0 ? double(timeLimitMs) : -1.0), mv::TupleValue(1)}));
+    mv::Object symbols;
+    mv::Tuple strings;
+    const bool read =
+        mv::find_bar_code(reduced, &symbols, handle, typeName, &strings) == mv::H_MSG_TRUE && strings.Length() > 0;
+    mv::clear_bar_code_model(handle);
+    return read;
+}
+
+bool CDtc_Barcode::ProbeOtherPolarity(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    const char* typeName = BarcodeTypeName(m_lBarcodeType);
+    mv::Object reduced;
+    mv::Tuple names, values, handle;
+    if (!typeName || (m_lPolarity != 0 && m_lPolarity != 1) || !ProbeImage(image, pose, &reduced, true) ||
+        !ModelParams(m_dElementSizeMin, m_dElementSizeMax, &names, &values) ||
+        mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
+        return false;
     mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
                            mv::Tuple({mv::TupleValue(timeLimitMs > 0 ? double(timeLimitMs) : -1.0), mv::TupleValue(1)}));
     mv::Object symbols;

@@ -69,6 +69,9 @@ public:
     // Whether a code of the set type and element sizes reads once the search region is
     // twice as long and wide about its centre: a code the region cuts. Results untouched.
     bool ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // Whether a code of the set type and element sizes reads with the other
+    // polarity (light bars for dark, or dark for light). Results untouched.
+    bool ProbeOtherPolarity(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 
     // Parameters.
     int m_hBarCodeModel;
@@ -127,8 +130,8 @@ private:
     // settings outside their tables.
     bool ModelParams(double elementMin, double elementMax, mv::Tuple* names, mv::Tuple* values) const;
     // The search region's image as the reader searches it (inverted for light
-    // bars); false when it cannot be made.
-    bool ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced) const;
+    // bars; with `otherPolarity` as for the other polarity); false when it cannot be made.
+    bool ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced, bool otherPolarity = false) const;
     int Find(CImage* image, const CTransformation* pose, int timeLimitMs, TimerData* timer);
     void ClearModel();
 };

@@ -1208,6 +1208,10 @@
         <translation>Kein Code gelesen: Der Code im Bereich hat %1 x %2 Module, außerhalb der auf der Seite Symbole eingestellten Symbolgröße.</translation>
     </message>
     <message>
+        <source>m_No code found with the set polarity: the code in the region has the other polarity (Polarity on the Basic page).</source>
+        <translation>Kein Code mit der eingestellten Polarität gefunden: Der Code im Bereich hat die andere Polarität (Polarität auf der Seite Grundeinstellungen).</translation>
+    </message>
+    <message>
         <source>m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</source>
         <translation>Kein %1 gefunden; im Bereich liegt ein Code vom Typ %2 (Barcodetyp auf der Seite Grundeinstellungen).</translation>
     </message>

@@ -1208,6 +1208,10 @@
         <translation>No code read: the code in the region has %1 x %2 modules, outside the symbol size set on the Symbols page.</translation>
     </message>
     <message>
+        <source>m_No code found with the set polarity: the code in the region has the other polarity (Polarity on the Basic page).</source>
+        <translation>No code found with the set polarity: the code in the region has the other polarity (Polarity on the Basic page).</translation>
+    </message>
+    <message>
         <source>m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</source>
         <translation>No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).</translation>
     </message>

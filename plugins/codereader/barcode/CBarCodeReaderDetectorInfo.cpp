@@ -191,9 +191,11 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
         return;
     m_probeSide = reader()->ProbeElementSize(image, pose, 1000, kElementSizeLeast, kElementSizeMost);
     if (m_probeSide == 0)
+        m_probePolarity = reader()->ProbeOtherPolarity(image, pose, 1000);
+    if (m_probeSide == 0 && !m_probePolarity)
         m_probeType = reader()->ProbeOtherType(image, pose, 1500);
     // A new detector's region, placed about the image's centre, often cuts a code.
-    if (m_probeSide == 0 && m_probeType < 0)
+    if (m_probeSide == 0 && !m_probePolarity && m_probeType < 0)
         m_probeCut = reader()->ProbeWiderRegion(image, pose, 1000);
 }
 
@@ -216,6 +218,9 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
         noCode = say("m_No code found with the set element size: a code in the region has elements wider than "
                      "the maximum size of %1 px (Bars page).")
                      .arg(d->m_dElementSizeMax);
+    else if (m_probePolarity)
+        noCode = say("m_No code found with the set polarity: the code in the region has the other polarity (Polarity "
+                     "on the Basic page).");
     else if (m_probeType >= 0 && m_probeType < kTypeCount && d->m_lBarcodeType >= 0 && d->m_lBarcodeType < kTypeCount)
         noCode = say("m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
                      .arg(say(typeKeys()[d->m_lBarcodeType]), say(typeKeys()[m_probeType]));

@@ -62,6 +62,7 @@ protected:
         m_probeSide = 0;
         m_probeType = -1;
         m_probeCut = false;
+        m_probePolarity = false;
     }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
 
@@ -73,6 +74,8 @@ private:
     int m_probeType = -1;
     // ... and whether a code reads in a region twice as long and wide: one the region cuts.
     bool m_probeCut = false;
+    // ... and whether a code reads with the other polarity.
+    bool m_probePolarity = false;
     using BarcodeParams = PluginKit::ParamTable<CBarCodeReaderDetectorInfo>;
     // The block's fixed fields in three runs (strings between them), with their
     // map keys; params() joins them.

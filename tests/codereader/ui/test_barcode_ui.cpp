@@ -575,6 +575,9 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
          said(own, "m_No code found with the set element size: a code in the region has elements wider than the "
                    "maximum size of %1 px (Bars page).")
              .arg(1)},
+        {"the other polarity", [b] { b->m_lPolarity = 1; },
+         said(own, "m_No code found with the set polarity: the code in the region has the other polarity (Polarity on "
+                   "the Basic page).")},
         {"another type", [b] { b->m_lBarcodeType = BARCODE_CODE128; },
          said(own, "m_No %1 found; the region holds a code of type %2 (Barcode type on the Basic page).")
              .arg(said(own, "m_Code 128"), said(own, "m_EAN 13"))},
@@ -624,6 +627,7 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
         b->m_lQualityType = 0;
         b->m_lMinNumDecodedString = b->m_lMaxNumDecodedString = 1;
         b->m_lBarcodeType = BARCODE_EAN13;
+        b->m_lPolarity = 0;
     }
     // A region that cuts the code's left end off.
     placeRegion(page.info, QRectF(250, 40, 370, 400));
