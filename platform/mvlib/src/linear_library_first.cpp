@@ -542,20 +542,27 @@ int addRowRead(const cv::Mat& grey, const cv::Mat& known, const RowRead& rr, dou
     return 0;
 }
 
+// A lead's bars across its reading direction, from the middle of the row's read: their
+// extent vLo..vHi about it.
+void leadHeight(const cv::Mat& grey, const cv::Mat& known, const RowRead& lead, double* vLo, double* vHi)
+{
+    const double ux = lead.ux, uy = lead.uy;
+    const double cx = (lead.sx + lead.ex) / 2, cy = (lead.sy + lead.ey) / 2;
+    const double half = std::fabs((lead.ex - lead.sx) * ux + (lead.ey - lead.sy) * uy) / 2;
+    measureHeight(grey, known, cx, cy, ux, uy, std::max(4.0, 0.8 * half), 0.0, std::max(12.0, 0.6 * half) + 8.0, vLo,
+                  vHi);
+}
+
 // A read whose line ran near the ends of the bars: a symbol that leans against the rows
 // more than its bars are high for its length, which a row crosses whole only near the
 // bars' ends. Lines along its reading direction through the middle of its bars read it
 // as rows read an upright one, with the same checks and two lines agreeing. 1 where
-// that accepts a symbol, which then joins groups.
+// that accepts a symbol, which then joins groups. vLo, vHi: the lead's bars (leadHeight).
 int readAlong(const cv::Mat& grey, const cv::Mat& known, const ZXing::DecodeHints& hints, const RowRead& lead,
-              int step, const Settings& s, std::vector<Group>* groups)
+              double vLo, double vHi, int step, const Settings& s, std::vector<Group>* groups)
 {
     const double ux = lead.ux, uy = lead.uy, px = -uy, py = ux;
     const double cx = (lead.sx + lead.ex) / 2, cy = (lead.sy + lead.ey) / 2;
-    const double half = std::fabs((lead.ex - lead.sx) * ux + (lead.ey - lead.sy) * uy) / 2;
-    double vLo = 0, vHi = 0;
-    measureHeight(grey, known, cx, cy, ux, uy, std::max(4.0, 0.8 * half), 0.0, std::max(12.0, 0.6 * half) + 8.0, &vLo,
-                  &vHi);
     if (vHi - vLo < std::max(4.0, 3.0 * lead.module))
         return 0;
     std::vector<Group> along;
@@ -643,9 +650,15 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 continue;
         }
         const int count = columns ? grey.cols : grey.rows, length = columns ? grey.rows : grey.cols;
-        std::vector<RowRead> leads;
-        std::vector<int> leadRows; // rows that ran near each lead's bar ends
-        std::vector<bool> leadTried;
+        // Reads of rows that ran near the ends of a symbol's bars, one per symbol.
+        struct Lead {
+            RowRead rr;
+            int rows = 1;         // rows that so crossed its bars
+            bool tried = false;   // read along its bars
+            bool measured = false;
+            double vLo = 0, vHi = 0; // its bars across its reading direction, once measured
+        };
+        std::vector<Lead> leads;
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
@@ -747,33 +760,49 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 } else if (c == Check::EndBars && leads.size() < 4) {
                     // One lead per symbol: the first row that ran near its bars' ends.
                     bool seen = false;
-                    for (std::size_t j = 0; j < leads.size() && !seen; ++j) {
-                        const RowRead& l = leads[j];
+                    for (Lead& lead : leads) {
+                        const RowRead& l = lead.rr;
                         seen = l.text == rr.text && std::hypot((l.sx + l.ex - rr.sx - rr.ex) / 2,
                                                                (l.sy + l.ey - rr.sy - rr.ey) / 2) <
                                                         std::hypot(l.ex - l.sx, l.ey - l.sy) / 2;
-                        if (seen)
-                            ++leadRows[j];
+                        if (seen) {
+                            ++lead.rows;
+                            break;
+                        }
                     }
                     if (!seen) {
-                        leads.push_back(rr);
-                        leadRows.push_back(1);
-                        leadTried.push_back(false);
+                        leads.emplace_back();
+                        leads.back().rr = rr;
                     }
                 }
             }
         };
         const auto enough = [&]() { return s.maxSymbols > 0 && accepted >= s.maxSymbols; };
         // A lead read along its bars, unless the rows read its symbol otherwise.
-        const auto tryLead = [&](std::size_t j) {
-            leadTried[j] = true;
-            const RowRead& l = leads[j];
+        const auto measure = [&](Lead& lead) {
+            if (!lead.measured)
+                leadHeight(grey, known, lead.rr, &lead.vLo, &lead.vHi);
+            lead.measured = true;
+        };
+        const auto tryLead = [&](Lead& lead) {
+            lead.tried = true;
+            const RowRead& l = lead.rr;
             for (const Group& g : groups)
                 if (g.accepted && g.sym.text == l.text &&
                     std::hypot((l.sx + l.ex) / 2 - (g.sym.cols[0] + g.sym.cols[2]) / 2,
                                (l.sy + l.ey) / 2 - (g.sym.rows[0] + g.sym.rows[2]) / 2) < g.sym.halfLength)
                     return;
-            accepted += readAlong(grey, known, hints, l, step, s, &groups);
+            measure(lead);
+            accepted += readAlong(grey, known, hints, l, lead.vLo, lead.vHi, step, s, &groups);
+        };
+        // Whether no two rows cross a lead's symbol whole: its bars drift across the rows
+        // over its length by more than their height less two rows.
+        const auto noWholeRows = [&](Lead& lead) {
+            measure(lead);
+            const RowRead& l = lead.rr;
+            const double along = std::fabs(columns ? l.uy : l.ux), across = std::fabs(columns ? l.ux : l.uy);
+            const double length = std::fabs((l.ex - l.sx) * l.ux + (l.ey - l.sy) * l.uy);
+            return length * across >= (lead.vHi - lead.vLo - 2 * step) * along;
         };
         bool stopped = false;
         for (int i = 0;; ++i) {
@@ -787,13 +816,13 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 break;
             }
             readLine(k);
-            // Where the search ends at a count, a lead that a second row also crossed
-            // near its bars' ends is read along its bars at once: rows that lean so
-            // against a symbol mostly cross it whole nowhere, and the rest of the rows
-            // would only come back to it.
+            // Where the search ends at a count, a lead that four rows crossed near its
+            // bars' ends and that no two rows can cross whole is read along its bars at
+            // once: the rest of the rows would only come back to it. (Fewer rows measure
+            // many a symbol that the next rows read whole.)
             for (std::size_t j = 0; j < leads.size() && s.maxSymbols > 0 && !enough(); ++j)
-                if (!leadTried[j] && leadRows[j] >= 2)
-                    tryLead(j);
+                if (!leads[j].tried && !leads[j].measured && leads[j].rows >= 4 && noWholeRows(leads[j]))
+                    tryLead(leads[j]);
             if (enough()) {
                 stopped = true;
                 break;
@@ -820,8 +849,8 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         // Symbols that the rows crossed whole only near the ends of their bars, unless
         // the rows read them otherwise.
         for (std::size_t j = 0; j < leads.size() && !stopped; ++j) {
-            if (!leadTried[j])
-                tryLead(j);
+            if (!leads[j].tried)
+                tryLead(leads[j]);
             stopped = enough();
         }
     }
