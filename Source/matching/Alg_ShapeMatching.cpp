@@ -245,11 +245,12 @@ int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)
     err = mv::find_shape_model(searchImage, m_nModelId, m_dAngleStart, m_dAngleExtent, m_dMinScoreHalcon,
                                m_lNumMatches, m_dMaxOverlap, subPixel ? subPixel : "", m_lNumLevelsFind,
                                m_dGreediness, &rows, &cols, &angles, &scores);
-    // A round pattern keeps the orientation it was taught in.
+    // A round pattern keeps the orientation it was taught in, its teach region's turn:
+    // found unturned, a turned region would turn the job by its own turn.
     if (err == mv::H_MSG_TRUE)
         err = KeepTaughtOrientation(searchImage,
                                     {m_nModelId, 1.0, 1.0, m_dMinScoreHalcon, subPixel, m_lNumLevelsFind, m_dGreediness},
-                                    m_dAngleStart, m_dAngleExtent, 0.0,
+                                    m_dAngleStart, m_dAngleExtent, m_TeachPose.m_dAngle,
                                     0.5 * std::hypot(m_pPattern->m_nRows, m_pPattern->m_nCols), &rows, &cols, &angles,
                                     nullptr, &scores);
     const int elapsed = TimerElapsedMs(&timer);

@@ -392,12 +392,14 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
                                       m_dScaleMax, m_dMinScoreMv, m_lNumMatches, m_dMaxOverlap,
                                       subPixel ? subPixel : "", m_lNumLevelsFind, m_dGreediness, &rows, &cols,
                                       &angles, &scales, &scores);
-    // The part turned with the pose keeps the orientation it was taught in.
+    // The part turned with the pose keeps the orientation it was taught in, its teach
+    // region's turn (a region carried into an alignment's new frame has one).
     if (err == mv::H_MSG_TRUE)
         err = KeepTaughtOrientation(searchImage,
                                     {m_lModelId, m_dScaleMin, m_dScaleMax, m_dMinScoreMv, subPixel, m_lNumLevelsFind,
                                      m_dGreediness},
-                                    m_dAngleStart + current->m_dAngle, m_dAngleExtent, current->m_dAngle,
+                                    m_dAngleStart + current->m_dAngle, m_dAngleExtent,
+                                    m_ReferencePose.m_dAngle + current->m_dAngle,
                                     0.5 * std::hypot(m_pPatternImage->m_nRows, m_pPatternImage->m_nCols), &rows, &cols,
                                     &angles, &scales, &scores);
     const int elapsed = TimerElapsedMs(&timer);

@@ -305,7 +305,9 @@ Found teachAndFind(bool alignment, const cv::Mat& image, const CRoi_Rectangle& t
 // (the search settled on turns of several degrees). The slot has one: its
 // turns still read as they are, small ones too. The small hole in the corner
 // of a search region grown to hold it: every refined turn of it drifted out of
-// the angle range and was dropped, and the hole was not found at all.
+// the angle range and was dropped, and the hole was not found at all. A turned
+// teach region on a hole is its taught orientation: found unturned, the
+// alignment turned the job by the region's turn on its own image.
 TEST(ShapeMatchingOrientation, RoundHolesKeepTheTaughtOrientationTurnedSlotsReadTheirTurn)
 {
     const cv::Mat image = bracket();
@@ -317,6 +319,7 @@ TEST(ShapeMatchingOrientation, RoundHolesKeepTheTaughtOrientationTurnedSlotsRead
         double angle;                                       // the turn to read, in degrees
         // the search region (row, column, half height, half width); none: within 80 px of the teach region
         double search[4] = {0, 0, 0, 0};
+        double teachTurn = 0; // the teach region's, in degrees
     } cases[] = {
         {180, 200, 40, 40, 0, 0, 0, 0},      {175, 205, 50, 50, 0, 0, 0, 0},       {186, 192, 45, 50, 0, 0, 0, 0},
         {182, 197, 45, 45, 0, 0, 0, 0},      {175, 205, 50, 50, 0, 3, -7, 0},      {182, 197, 45, 45, 0, -12.5, 9.25, 0},
@@ -324,6 +327,7 @@ TEST(ShapeMatchingOrientation, RoundHolesKeepTheTaughtOrientationTurnedSlotsRead
         {178, 335, 30, 50, 2, 4, -6, 2},     {178, 335, 30, 50, -5, -3.5, 2.5, -5},
         {341, 210, 40, 40, 0, 0, 0, 0, {270.5, 284.5, 111.5, 116.5}},
         {341, 210, 40, 40, 0, -6, 4, 0, {270.5, 284.5, 111.5, 116.5}},
+        {180, 200, 40, 40, 0, 0, 0, 6, {}, 6},  {341, 210, 40, 40, 0, -3, 5, -5, {}, -5},
     };
     for (bool alignment : {false, true}) {
         for (const Case& c : cases) {
@@ -334,8 +338,9 @@ TEST(ShapeMatchingOrientation, RoundHolesKeepTheTaughtOrientationTurnedSlotsRead
             const CRoi_Rectangle search = c.search[2] > 0
                                               ? CRoi_Rectangle(c.search[0], c.search[1], c.search[2], c.search[3])
                                               : CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight + 80, c.halfWidth + 80);
-            const Found f = teachAndFind(alignment, searched,
-                                         CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight, c.halfWidth), search);
+            const Found f = teachAndFind(
+                alignment, searched,
+                CRoi_Rectangle(c.teachRow, c.teachCol, c.halfHeight, c.halfWidth, c.teachTurn * M_PI / 180.0), search);
             ASSERT_EQ(f.instances, 1);
             EXPECT_NEAR(f.angle * 180.0 / M_PI, c.angle, c.angle == 0 ? 1e-9 : 0.25);
             EXPECT_NEAR(f.row, c.teachRow + c.dRow, 0.3);
