@@ -630,6 +630,28 @@ TEST_F(FrameworkTest, ViewModeShowsTheJobAndRefusesEveryChange)
     }
 }
 
+// The program never links to a sensor: for a named sensor the banner and the
+// title say that the job is offline, in view mode as when editing.
+TEST_F(FrameworkTest, BannerSaysOfflineForASensorInEitherMode)
+{
+    fw->sensor()->setName(QStringLiteral("Line4"));
+    fw->sensor()->setIpAddress(QStringLiteral("127.0.0.1"));
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* banner = win->findChild<QLabel*>(QStringLiteral("offlineBanner"));
+    ASSERT_TRUE(banner);
+    for (unsigned char mode : {0, 3}) {
+        fw->sensor()->setSensorMode(mode);
+        win->reloadString();
+        EXPECT_TRUE(banner->isVisibleTo(win)) << int(mode);
+        EXPECT_TRUE(banner->text().contains(QStringLiteral("offline"))) << banner->text().toStdString();
+        EXPECT_TRUE(banner->text().contains(QStringLiteral("Line4 (127.0.0.1)"))) << banner->text().toStdString();
+        EXPECT_EQ(banner->text().contains(QStringLiteral("View mode")), mode == 3) << banner->text().toStdString();
+        EXPECT_TRUE(win->windowTitle().contains(QStringLiteral("Line4 (127.0.0.1) - offline")))
+            << win->windowTitle().toStdString();
+    }
+}
+
 // A grey sensor's image has one plane: its histogram draws one grey curve, a
 // colour sensor's the three of the colour image.
 TEST_F(FrameworkTest, HistogramOfAGreySensorDrawsOneCurve)

@@ -276,6 +276,10 @@
         <translation>offline</translation>
     </message>
     <message>
+        <source>m_View mode, offline: the job is shown on the sample image, not on the sensor %1; nothing can be changed, taught or saved.</source>
+        <translation>Ansichtsmodus, offline: Der Job wird auf dem Beispielbild gezeigt, nicht am Sensor %1; nichts kann geändert, eingelernt oder gespeichert werden.</translation>
+    </message>
+    <message>
         <source>m_View mode: you can look at the job, the image and the results; nothing can be changed, taught or saved.</source>
         <translation>Ansichtsmodus: Job, Bild und Ergebnisse können angesehen werden; nichts kann geändert, eingelernt oder gespeichert werden.</translation>
     </message>

@@ -276,6 +276,10 @@
         <translation>offline</translation>
     </message>
     <message>
+        <source>m_View mode, offline: the job is shown on the sample image, not on the sensor %1; nothing can be changed, taught or saved.</source>
+        <translation>View mode, offline: the job is shown on the sample image, not on the sensor %1; nothing can be changed, taught or saved.</translation>
+    </message>
+    <message>
         <source>m_View mode: you can look at the job, the image and the results; nothing can be changed, taught or saved.</source>
         <translation>View mode: you can look at the job, the image and the results; nothing can be changed, taught or saved.</translation>
     </message>

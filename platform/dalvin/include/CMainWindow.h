@@ -84,8 +84,10 @@ private:
     void connectControls();
     void buildMenus();
     void updateTitle();
-    // View mode: the changing actions hidden, the job buttons disabled, the banner says so.
-    void applyViewMode();
+    // View mode: the changing actions hidden, the job buttons disabled. The banner
+    // says so, and that the job of `sensor` (its name and address) is not the
+    // sensor's own but offline on the sample image.
+    void applyViewMode(const QString& sensor);
     bool confirmDiscard();
     static void sizeForCurrentOnly(QStackedWidget* area);
 

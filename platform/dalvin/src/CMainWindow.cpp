@@ -353,17 +353,11 @@ void CMainWindow::updateTitle()
     CJob* job = fw->activeJob();
     QString title = fw->appliactionTitle();
     const QString sensorName = fw->sensor()->name(), address = fw->sensor()->ipAddress();
-    if (!sensorName.isEmpty() || !address.isEmpty()) {
-        QString who = sensorName;
-        if (!address.isEmpty()) who += sensorName.isEmpty() ? address : QStringLiteral(" (") + address + QLatin1Char(')');
-        title += QStringLiteral(" - ") + who;
-        if (!fw->isViewMode()) {
-            title += QStringLiteral(" - ") + tr("m_offline");
-            if (auto* banner = findChild<QLabel*>(QStringLiteral("offlineBanner")))
-                banner->setText(tr("m_This job is edited offline on the sample image; nothing is sent to the sensor %1.").arg(who));
-        }
-    }
-    applyViewMode();
+    QString who = sensorName;
+    if (!address.isEmpty()) who += sensorName.isEmpty() ? address : QStringLiteral(" (") + address + QLatin1Char(')');
+    // The program never links to the sensor: looking at its job is offline too.
+    if (!who.isEmpty()) title += QStringLiteral(" - ") + who + QStringLiteral(" - ") + tr("m_offline");
+    applyViewMode(who);
     if (fw->isViewMode()) title += QStringLiteral(" - ") + tr("m_view only");
     if (!fw->jobFilePath().isEmpty()) title += QStringLiteral(" - ") + QFileInfo(fw->jobFilePath()).fileName();
     if (job && job->isChanged()) title += QStringLiteral(" *");
@@ -371,7 +365,7 @@ void CMainWindow::updateTitle()
     m_pJobLabel->setText(tr("m_Job") + QStringLiteral(": ") + (job ? job->name() : QString()));
 }
 
-void CMainWindow::applyViewMode()
+void CMainWindow::applyViewMode(const QString& sensor)
 {
     const bool view = CDalvin::getInstance()->isViewMode();
     static const char* const kChanging[] = {"m_Save job", "m_Save job as...", "m_Export parameter blocks...",
@@ -382,12 +376,17 @@ void CMainWindow::applyViewMode()
         for (const char* changing : kChanging)
             if (key == changing) a->setVisible(!view);
     }
-    if (!view) return;
-    for (QPushButton* b : {m_pAddBtn, m_pRemoveBtn, m_pRenameBtn}) b->setEnabled(false);
-    if (auto* banner = findChild<QLabel*>(QStringLiteral("offlineBanner"))) {
+    if (view)
+        for (QPushButton* b : {m_pAddBtn, m_pRemoveBtn, m_pRenameBtn}) b->setEnabled(false);
+    auto* banner = findChild<QLabel*>(QStringLiteral("offlineBanner"));
+    if (!banner) return;
+    if (view && sensor.isEmpty())
         banner->setText(tr("m_View mode: you can look at the job, the image and the results; nothing can be changed, taught or saved."));
-        banner->setVisible(true);
-    }
+    else if (view)
+        banner->setText(tr("m_View mode, offline: the job is shown on the sample image, not on the sensor %1; nothing can be changed, taught or saved.").arg(sensor));
+    else if (!sensor.isEmpty())
+        banner->setText(tr("m_This job is edited offline on the sample image; nothing is sent to the sensor %1.").arg(sensor));
+    banner->setVisible(view || !sensor.isEmpty());
 }
 
 void CMainWindow::refreshToolList()
