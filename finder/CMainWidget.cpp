@@ -137,14 +137,22 @@ void CMainWidget::startSearch()
         m_searchTimer = new QTimer(this);
         m_searchTimer->setSingleShot(true);
         m_searchTimer->setInterval(3000);
-        connect(m_searchTimer, &QTimer::timeout, this, [this] {
-            m_statusBar->setNoSensorAnswered(m_dataManager->sensorList()->isEmpty());
-        });
+        connect(m_searchTimer, &QTimer::timeout, this, &CMainWidget::tellSearchResult);
     }
-    m_statusBar->setNoSensorAnswered(false);
+    m_statusBar->setSearchResult(-1, 0);
     m_dataManager->findSensors();
     m_dataManager->findQM7Sensors();
     m_searchTimer->start();
+}
+
+// Once a search has had its time, and on every later answer: the status bar
+// tells when the table lists none of the sensors that answered.
+void CMainWidget::tellSearchResult()
+{
+    const QString ownMaker = CCustomisationManager::getInstance()->getBrandData()->getStringValue(
+        QStringLiteral("setup"), QStringLiteral("manufacturer"));
+    m_statusBar->setSearchResult(static_cast<int>(m_dataManager->sensorList()->size()), m_activeTable->rowCount(),
+                                 ownMaker);
 }
 
 // The view follows what the data manager tells: it never calls the view.
@@ -466,10 +474,15 @@ void CMainWidget::followChosenSensor()
 
 void CMainWidget::addActiveSensor(SensorInfo* sensor)
 {
-    if (sensor)
-        m_statusBar->setNoSensorAnswered(false);
-    if (!sensor || isHiddenByBrand(*sensor))
+    if (!sensor)
         return;
+    // While a search waits nothing is told yet; after it, a late answer updates what is.
+    const bool searching = m_searchTimer && m_searchTimer->isActive();
+    if (isHiddenByBrand(*sensor)) {
+        if (!searching)
+            tellSearchResult();
+        return;
+    }
     // Signals stay off while rows move: removing the current row would make the
     // next row current, and the selection would follow it to another sensor.
     const bool blocked = m_activeTable->blockSignals(true);
@@ -491,6 +504,8 @@ void CMainWidget::addActiveSensor(SensorInfo* sensor)
         m_activeTable->setCurrentCell(0, 0);
         m_activeSelection = true;
     }
+    if (!searching)
+        tellSearchResult();
 }
 
 void CMainWidget::onFind()

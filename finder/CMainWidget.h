@@ -168,6 +168,7 @@ private:
     // Parts of setup.
     void followDataManager();
     void startSearch();
+    void tellSearchResult();
     void buildAddBox();
     void buildHelpPane();
     void layOut();

@@ -106,10 +106,19 @@ QString CStatusBarZentoFind::adapterHint() const
     return m_adapterHint->text();
 }
 
-void CStatusBarZentoFind::setNoSensorAnswered(bool none)
+void CStatusBarZentoFind::setSearchResult(int answered, int listed, const QString& ownMaker)
 {
-    m_noSensorAnswered = none;
-    m_searchHint->setText(none ? tr("m_No sensor answered the search.") : QString());
+    m_answered = answered;
+    m_listed = listed;
+    m_ownMaker = ownMaker;
+    QString text;
+    if (answered == 0)
+        text = tr("m_No sensor answered the search.");
+    else if (answered > 0 && listed == 0)
+        text = tr("m_%1 sensor(s) of other makers answered the search; only %2 sensors are listed.")
+                   .arg(answered)
+                   .arg(ownMaker);
+    m_searchHint->setText(text);
 }
 
 QString CStatusBarZentoFind::searchHint() const
@@ -119,7 +128,7 @@ QString CStatusBarZentoFind::searchHint() const
 
 void CStatusBarZentoFind::reloadString()
 {
-    setNoSensorAnswered(m_noSensorAnswered);
+    setSearchResult(m_answered, m_listed, m_ownMaker);
     m_addressCaption->setText(tr("m_IP-Address(PC):"));
     m_maskCaption->setText(tr("m_Subnet mask:"));
     // Who is logged in, and the action a click on the label takes.

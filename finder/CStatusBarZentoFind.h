@@ -22,8 +22,11 @@ public:
     QString addressText() const;
     QString maskText() const;
     QString adapterHint() const;
-    // Set when a search ended without any sensor answering, cleared when one answers.
-    void setNoSensorAnswered(bool none);
+    // What a search that has had its time found, told when the table lists
+    // none of it: no sensor answered, or only sensors of other makers than
+    // `ownMaker` did, which the brand setting leaves out of the table.
+    // `answered` below 0 tells nothing (a search still waiting).
+    void setSearchResult(int answered, int listed, const QString& ownMaker = QString());
     QString searchHint() const;
     QLabel* loginLabel() const { return m_loginLabel; }
 
@@ -45,5 +48,6 @@ private:
     QLabel* m_addressValue;
     QLabel* m_maskValue;
     QLabel* m_searchHint;
-    bool m_noSensorAnswered = false;
+    int m_answered = -1, m_listed = 0;
+    QString m_ownMaker;
 };

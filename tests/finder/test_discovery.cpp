@@ -68,6 +68,33 @@ TEST_F(FinderDiscovery, BrandOnlyListsJustTheBrandsOwnSensors)
     EXPECT_TRUE(w->isActiveSensorSelected());
 }
 
+// An empty table after a search says why: every sensor that answered is of
+// another maker, and the brand setting leaves them out.
+TEST_F(FinderDiscovery, BrandOnlyTellsWhenOnlyOtherMakersAnswered)
+{
+    SensorInfo other = emulatedSensor(0x001A2B000003, "10.0.0.7", "other");
+    other.m_manufacturer = QStringLiteral("Other");
+    SensorInfo third = emulatedSensor(0x001A2B000004, "10.0.0.8", "third");
+    third.m_manufacturer = QStringLiteral("Third");
+    prefs()->setBoolValue(QStringLiteral("general"), QStringLiteral("BrandOnly"), true);
+    startEmulator({other, third});
+    CMainWidget* w = makeWidget();
+    ASSERT_TRUE(waitUntil([&] { return w->dataManager()->sensorList()->size() == 2; }));
+    EXPECT_TRUE(w->statusBar()->searchHint().isEmpty()); // still searching
+    const QString othersOnly =
+        QStringLiteral("m_2 sensor(s) of other makers answered the search; only Zento sensors are listed.");
+    ASSERT_TRUE(waitUntil([&] { return !w->statusBar()->searchHint().isEmpty(); }));
+    EXPECT_EQ(w->statusBar()->searchHint(), othersOnly);
+    EXPECT_EQ(w->activeTable()->rowCount(), 0);
+    // A late answer of the brand's own sensor is listed and takes the message away.
+    const quint16 port = w->dataManager()->boundPort();
+    ASSERT_TRUE(m_discovery->sendTo(
+        FinderProtocol::buildReply(emulatedSensor(0x001A2B000001, "10.0.0.5", "own"), 240, true, ip("127.0.0.1")),
+        port));
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    EXPECT_TRUE(w->statusBar()->searchHint().isEmpty());
+}
+
 TEST_F(FinderDiscovery, ASecondAnswerReplacesTheRecordAndRow)
 {
     startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", "a")});

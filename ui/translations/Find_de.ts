@@ -320,6 +320,10 @@
         <translation>Modus</translation>
     </message>
     <message>
+        <source>m_%1 sensor(s) of other makers answered the search; only %2 sensors are listed.</source>
+        <translation>%1 Sensor(en) anderer Hersteller haben auf die Suche geantwortet; nur %2-Sensoren werden aufgeführt.</translation>
+    </message>
+    <message>
         <source>m_No sensor answered the search.</source>
         <translation>Kein Sensor hat auf die Suche geantwortet.</translation>
     </message>

@@ -320,6 +320,10 @@
         <translation>Mode</translation>
     </message>
     <message>
+        <source>m_%1 sensor(s) of other makers answered the search; only %2 sensors are listed.</source>
+        <translation>%1 sensor(s) of other makers answered the search; only %2 sensors are listed.</translation>
+    </message>
+    <message>
         <source>m_No sensor answered the search.</source>
         <translation>No sensor answered the search.</translation>
     </message>
