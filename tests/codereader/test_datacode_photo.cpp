@@ -134,3 +134,55 @@ TEST(DatacodePhoto, OneSidedPdf417ReadOfAWholeSymbolIsReadAgainBeforeItStands)
     for (const std::string& t : readWidened(img, Type::PDF417))
         EXPECT_EQ(t, text) << shot.describe();
 }
+
+// A QR Code with a position pattern under a specular spot: the pattern's dark modules
+// lie above the threshold of the whole symbol, so no grid sees it, and a grid in another
+// corner order, whose third pattern is looked for on a corner of data modules, may fit
+// more of its fixed modules than the one in the decoder's own order. The decoder found
+// the patterns where they are: its order tells which three corners hold them.
+TEST(DatacodePhoto, QrPositionPatternUnderASpecularSpotKeepsTheDecodersCornerOrder)
+{
+    struct Case {
+        const char* text;
+        int ecc;            // the zxing-cpp writer's level
+        bool topRight;      // the spot over the top-right position pattern, else the bottom-left one
+        int px;             // pixels per module
+        double peak, reach; // the spot's share of the way to white at its centre; its radius in pattern widths
+        double angle;
+    };
+    const Case cases[] = {
+        {"ZENTO LOT A23-0917 EXP 2027-09", 2, true, 5, 0.6, 1.0, 0},
+        {"ZENTO LOT A23-0917 EXP 2027-09", 0, false, 5, 0.6, 0.9, 0},
+        {"ABCDEFGH", 4, false, 6, 0.55, 1.0, 0},
+        {"ZENTO LOT A23-0917 EXP 2027-09", 2, true, 5, 0.575, 1.0, 17},
+    };
+    for (const Case& c : cases) {
+        ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::QRCode);
+        writer.setMargin(0);
+        writer.setEccLevel(c.ecc);
+        const ZXing::BitMatrix m = writer.encode(c.text, 0, 0);
+        const int quiet = 6, n = m.width();
+        cv::Mat img((n + 2 * quiet) * c.px, (n + 2 * quiet) * c.px, CV_8UC1, cv::Scalar(200));
+        for (int r = 0; r < n; ++r)
+            for (int col = 0; col < n; ++col)
+                if (m.get(col, r))
+                    img(cv::Rect((col + quiet) * c.px, (r + quiet) * c.px, c.px, c.px)).setTo(40);
+        cv::GaussianBlur(img, img, cv::Size(0, 0), 1.0);
+        // The spot centred on the pattern, brightening each pixel towards white.
+        const cv::Point2d centre((quiet + (c.topRight ? n - 3.5 : 3.5)) * c.px,
+                                 (quiet + (c.topRight ? 3.5 : n - 3.5)) * c.px);
+        const double radius = c.reach * 7 * c.px;
+        for (int y = 0; y < img.rows; ++y)
+            for (int x = 0; x < img.cols; ++x) {
+                const cv::Point2d d = cv::Point2d(x + 0.5, y + 0.5) - centre;
+                const double v = img.at<std::uint8_t>(y, x);
+                img.at<std::uint8_t>(y, x) = cv::saturate_cast<std::uint8_t>(
+                    v + (255 - v) * c.peak * std::exp(-d.dot(d) / (2 * radius * radius)));
+            }
+        const std::vector<std::string> texts = readWidened(dcphoto::turned(img, c.angle).clone(), Type::QR);
+        EXPECT_EQ(texts.size(), 1u) << c.text << " at " << c.angle << " degrees";
+        if (!texts.empty()) {
+            EXPECT_EQ(texts[0], c.text);
+        }
+    }
+}

@@ -1282,12 +1282,15 @@ Grid sizedGrid(const cv::Matx33d& unit, int rows, int cols)
 
 // The least share of a grid's fixed modules read as expected for the grid to count.
 constexpr double kGridFit = 0.85;
+// A decoded QR Code's grid in the decoder's corner order: the text vouches for it where a
+// highlight or blur took some of its fixed modules.
+constexpr double kOwnOrderFit = 0.7;
 
 // The grid of the size and corner order whose fixed patterns fit the corners of s best:
 // its score (0 where none reaches `floor`), the grid, its corners and the threshold
 // its modules were told dark or light by.
 double bestFit(const cv::Mat& grey, const Symbol* s, bool inverted, double floor, Grid* bestGrid,
-               cv::Point2d bestCorners[4], double* bestThreshold)
+               cv::Point2d bestCorners[4], double* bestThreshold, bool ownOrderOnly = false)
 {
     // Threshold from a coarse lattice inside the quadrilateral.
     cv::Point2d canonical[4];
@@ -1327,9 +1330,10 @@ double bestFit(const cv::Mat& grey, const Symbol* s, bool inverted, double floor
     // are their own mirror image (about the diagonal through the first position
     // pattern): a mirrored order of the corners samples the points of one not
     // mirrored and scores the same, so it never beats it and is not tried.
-    const int mirrors = s->kind == Kind::QR ? 1 : 2;
+    const int mirrors = s->kind == Kind::QR || ownOrderOnly ? 1 : 2;
+    const int turns = ownOrderOnly ? 1 : 4;
     for (int mirror = 0; mirror < mirrors && bestScore < 0.98; ++mirror)
-        for (int rot = 0; rot < 4 && bestScore < 0.98; ++rot) {
+        for (int rot = 0; rot < turns && bestScore < 0.98; ++rot) {
             cv::Point2d k[4];
             for (int i = 0; i < 4; ++i)
                 k[i] = s->corners[mirror ? (rot + 4 - i) % 4 : (rot + i) % 4];
@@ -1384,6 +1388,18 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
     double threshold = 0;
     if (bestFit(grey, s, inverted, kGridFit, &best, bestCorners, &threshold) < kGridFit)
         return false;
+    // A QR Code the decoder read comes with its corners in the symbol's own order. Where
+    // a grid fits in another order (a pattern lost to a highlight or blur, text at the
+    // corner opposite the first pattern), one that fits in the decoder's order is taken:
+    // else the patterns are looked for at a corner of data modules.
+    if (s->kind == Kind::QR && !s->text.empty() && (bestCorners[0] != s->corners[0] || bestCorners[1] != s->corners[1])) {
+        Grid own;
+        cv::Point2d ownCorners[4];
+        if (bestFit(grey, s, inverted, kOwnOrderFit, &own, ownCorners, &threshold, true) >= kOwnOrderFit) {
+            best = own;
+            std::copy(ownCorners, ownCorners + 4, bestCorners);
+        }
+    }
     s->grid = Grid::fromCorners(bestCorners, best.rows, best.cols);
     std::copy(bestCorners, bestCorners + 4, s->corners);
     return s->grid.valid();
