@@ -204,44 +204,55 @@ MV_TARGET_AVX2 int edgeRowAvx2(const std::uint8_t* a, const std::uint8_t* b, con
 #endif
 
 #ifdef MV_HAVE_X86_KERNELS
-// The bytes at (row, col) of eight lanes from four-byte gathers that stay within the
-// row: from col - 3 on where col >= 3, else from col (rows of four pixels or more).
-MV_TARGET_AVX2 inline __m256i gatherBytes(const std::uint8_t* base, __m256i row, __m256i col, __m256i step)
+// The weights of a pair of pixels from s on along one axis (s the whole part of the
+// source point, f its 32nds, last the last start of a pair): 32 - f for the first and f
+// for the second in a lane's two halves, 32 and 0 before the first pair, 0 and 32 past
+// the last.
+MV_TARGET_AVX2 inline __m256i pairWeights(__m256i s, __m256i f, __m256i last)
 {
-    const __m256i three = _mm256_set1_epi32(3);
-    const __m256i late = _mm256_cmpgt_epi32(col, _mm256_set1_epi32(2));
-    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(row, step), _mm256_sub_epi32(col, _mm256_and_si256(late, three)));
-    const __m256i word = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 1);
-    const __m256i shift = _mm256_and_si256(late, _mm256_set1_epi32(24));
-    return _mm256_and_si256(_mm256_srlv_epi32(word, shift), _mm256_set1_epi32(255));
+    const __m256i zero = _mm256_setzero_si256(), thirtyTwo = _mm256_set1_epi32(32);
+    const __m256i before = _mm256_cmpgt_epi32(zero, s), past = _mm256_cmpgt_epi32(s, last);
+    const __m256i w = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(before, past), f), _mm256_and_si256(past, thirtyTwo));
+    return _mm256_add_epi32(_mm256_sub_epi32(thirtyTwo, w), _mm256_slli_epi32(w, 16));
 }
 
 // Pixels [x, x + 8k) of a warped row from their source points in 1/32 of a pixel
-// (fixX, fixY), eight at a time; the first pixel left for the caller.
+// (fixX, fixY), eight at a time; the first pixel left for the caller (all of a source of
+// one row). Each point's pair of pixels in its row and the pair below come from two
+// four-byte gathers that stay within the source, weighed as 16-bit pairs. A point whose
+// neighbour lies past the source's edge takes the edge pixel twice: its pair at the
+// edge weighed 32 and 0 gives the same sum.
 MV_TARGET_AVX2 int sampleRowAvx2(const cv::Mat& src, const int* fixX, const int* fixY, int x, int end, std::uint8_t* out)
 {
-    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1), mask = _mm256_set1_epi32(31);
-    const __m256i thirtyTwo = _mm256_set1_epi32(32);
-    const __m256i lastX = _mm256_set1_epi32(src.cols - 1), lastY = _mm256_set1_epi32(src.rows - 1);
+    if (src.rows < 2)
+        return x;
+    const __m256i zero = _mm256_setzero_si256(), mask = _mm256_set1_epi32(31);
     const __m256i shortMin = _mm256_set1_epi32(-32768), shortMax = _mm256_set1_epi32(32767);
+    const __m256i lastPair = _mm256_set1_epi32(src.cols - 2), lastWord = _mm256_set1_epi32(src.cols - 4);
+    const __m256i lastRow = _mm256_set1_epi32(src.rows - 2);
     const __m256i step = _mm256_set1_epi32(static_cast<int>(src.step[0]));
-    const std::uint8_t* base = src.ptr<std::uint8_t>(0);
+    const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
+                                           -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const int* const upper = reinterpret_cast<const int*>(src.ptr<std::uint8_t>(0));
+    const int* const lower = reinterpret_cast<const int*>(src.ptr<std::uint8_t>(0) + src.step[0]);
     for (; x + 8 <= end; x += 8) {
         const __m256i fxX = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixX + x));
         const __m256i fxY = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixY + x));
         const __m256i sx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxX, 5), shortMin), shortMax);
         const __m256i sy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxY, 5), shortMin), shortMax);
-        const __m256i fx = _mm256_and_si256(fxX, mask), fy = _mm256_and_si256(fxY, mask);
-        const __m256i cx0 = _mm256_min_epi32(_mm256_max_epi32(sx, zero), lastX);
-        const __m256i cx1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(sx, one), zero), lastX);
-        const __m256i cy0 = _mm256_min_epi32(_mm256_max_epi32(sy, zero), lastY);
-        const __m256i cy1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(sy, one), zero), lastY);
-        const __m256i v00 = gatherBytes(base, cy0, cx0, step), v01 = gatherBytes(base, cy0, cx1, step);
-        const __m256i v10 = gatherBytes(base, cy1, cx0, step), v11 = gatherBytes(base, cy1, cx1, step);
-        const __m256i gx = _mm256_sub_epi32(thirtyTwo, fx), gy = _mm256_sub_epi32(thirtyTwo, fy);
-        const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(gx, v00), _mm256_mullo_epi32(fx, v01));
-        const __m256i bottom = _mm256_add_epi32(_mm256_mullo_epi32(gx, v10), _mm256_mullo_epi32(fx, v11));
-        const __m256i sum = _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(gy, top), _mm256_mullo_epi32(fy, bottom)), 5);
+        const __m256i wx = pairWeights(sx, _mm256_and_si256(fxX, mask), lastPair);
+        const __m256i wy = pairWeights(sy, _mm256_and_si256(fxY, mask), lastRow);
+        // The pair from column px on, read from column gx (three bytes before the row's
+        // end at most) and shifted down.
+        const __m256i px = _mm256_min_epi32(_mm256_max_epi32(sx, zero), lastPair);
+        const __m256i gx = _mm256_min_epi32(px, lastWord);
+        const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(px, gx), 3);
+        const __m256i py = _mm256_min_epi32(_mm256_max_epi32(sy, zero), lastRow);
+        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(py, step), gx);
+        const __m256i top = _mm256_shuffle_epi8(_mm256_srlv_epi32(_mm256_i32gather_epi32(upper, index, 1), shift), pairs);
+        const __m256i bottom = _mm256_shuffle_epi8(_mm256_srlv_epi32(_mm256_i32gather_epi32(lower, index, 1), shift), pairs);
+        const __m256i rows = _mm256_or_si256(_mm256_madd_epi16(top, wx), _mm256_slli_epi32(_mm256_madd_epi16(bottom, wx), 16));
+        const __m256i sum = _mm256_slli_epi32(_mm256_madd_epi16(rows, wy), 5);
         const __m256i value = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
         // 0..255 already: packed down to bytes in lane order.
         const __m256i words = _mm256_packus_epi32(value, value);
