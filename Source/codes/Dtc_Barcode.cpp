@@ -545,7 +545,7 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
     return 0;
 }
 
-int CDtc_Barcode::IsReferenceStringInvalid()
+int CDtc_Barcode::IsReferenceStringInvalid() const
 {
     return ReferenceExpressionInvalid(m_szReferenceString);
 }

@@ -52,7 +52,7 @@ public:
     int PrintResults(FILE* stream) override;
     int PrintParameters(FILE* stream) override;
 
-    int IsReferenceStringInvalid();
+    int IsReferenceStringInvalid() const;
     int MakeReferenceStringLiteral();
 
     // Why a read kept fewer strings than required, for the user: searches the

@@ -543,7 +543,7 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
     return 0;
 }
 
-int CDtc_Datacode::IsReferenceStringInvalid()
+int CDtc_Datacode::IsReferenceStringInvalid() const
 {
     return ReferenceExpressionInvalid(m_szReferenceString);
 }

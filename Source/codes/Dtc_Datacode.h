@@ -33,7 +33,7 @@ public:
     int GetParameter(int index, void* out);
     int UpdateActiveParameters();
     int ReadParametersFromModel();
-    int IsReferenceStringInvalid();
+    int IsReferenceStringInvalid() const;
     int MakeReferenceStringLiteral();
 
     // What a search with every restriction lifted finds in the region where a read

@@ -157,6 +157,9 @@ QString CCodeReaderDetectorInfo::codeNotice(const ReadState& s, const QString& n
             return noCode.isEmpty() ? say("m_No code found in the search region.") : noCode;
         return say("m_Only %1 of the %2 required codes were read.").arg(s.decoded).arg(s.minimum);
     }
+    if (s.compareOn && !s.matched && s.referenceInvalid)
+        return say("m_The reference string is not a valid expression, so no code can match it. Correct it on the "
+                   "Reference string page.");
     if (s.compareOn && !s.matched)
         // a code holds up to 512 characters; the row's cell has them all
         return say("m_The code read (%1) does not match the reference string.")

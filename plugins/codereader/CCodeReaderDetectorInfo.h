@@ -121,6 +121,7 @@ protected:
         int minimum = 0;
         bool compareOn = false;
         bool matched = false;
+        bool referenceInvalid = false; // the reference string is no expression the reader takes
         QString firstText; // the first kept string
         bool qualityOn = false;
         bool qualityOk = false;
@@ -147,6 +148,7 @@ protected:
         s.minimum = minimum;
         s.compareOn = d->m_bCompareString;
         s.matched = d->m_bTotalStringComparison;
+        s.referenceInvalid = s.compareOn && d->IsReferenceStringInvalid() != 0;
         s.firstText = QString::fromLatin1(d->m_szDecodedString[0]);
         s.qualityOn = d->m_bQualityThresholdActive;
         s.qualityOk = d->m_bTotalQualityCheck;

@@ -1156,6 +1156,10 @@
         <translation>Nur %1 der %2 geforderten Codes wurden gelesen.</translation>
     </message>
     <message>
+        <source>m_The reference string is not a valid expression, so no code can match it. Correct it on the Reference string page.</source>
+        <translation>Der Referenztext ist kein gültiger Ausdruck, daher kann kein Code zu ihm passen. Korrigieren Sie ihn auf der Seite Referenztext.</translation>
+    </message>
+    <message>
         <source>m_The code read (%1) does not match the reference string.</source>
         <translation>Der gelesene Code (%1) passt nicht zum Referenzstring.</translation>
     </message>

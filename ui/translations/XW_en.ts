@@ -1156,6 +1156,10 @@
         <translation>Only %1 of the %2 required codes were read.</translation>
     </message>
     <message>
+        <source>m_The reference string is not a valid expression, so no code can match it. Correct it on the Reference string page.</source>
+        <translation>The reference string is not a valid expression, so no code can match it. Correct it on the Reference string page.</translation>
+    </message>
+    <message>
         <source>m_The code read (%1) does not match the reference string.</source>
         <translation>The code read (%1) does not match the reference string.</translation>
     </message>

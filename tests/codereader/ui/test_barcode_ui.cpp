@@ -595,6 +595,13 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
              std::strcpy(b->m_szReferenceString, "\\A3574660239843\\Z");
          },
          said(base, "m_The code read (%1) does not match the reference string.").arg("4006381333931")},
+        {"an expression that does not compile",
+         [b] {
+             b->m_bCompareString = true;
+             std::strcpy(b->m_szReferenceString, "[40(06");
+         },
+         said(base, "m_The reference string is not a valid expression, so no code can match it. Correct it on the "
+                    "Reference string page.")},
         {"a grade under the minimum",
          [b] {
              b->m_bQualityParam = true;
