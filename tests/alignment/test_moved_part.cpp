@@ -476,6 +476,73 @@ TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
     }
 }
 
+namespace {
+
+// Every region of the other detectors is drawn where a run under the job's
+// pose searches it.
+void expectDrawnWhereSearched(CJob* job)
+{
+    const CTransformation pose = job->transformation();
+    for (CDetectorInfo* info : job->detectors()) {
+        CDetector* d = info->detector();
+        if (!d || info->alignmentDetector())
+            continue;
+        for (int k = 0; k < int(d->m_nNumRoi); ++k) {
+            CRoiUI* shown = info->imageWidgetOverlay()->roiAt(k);
+            if (!d->m_ppRoi[k] || !shown)
+                continue;
+            SCOPED_TRACE(testing::Message() << info->name().toStdString() << " region " << k);
+            CRoi_Rectangle searched;
+            static_cast<CRoi&>(searched) = *d->m_ppRoi[k];
+            searched.Transform(&pose);
+            EXPECT_NEAR(shown->getROI()->GetCenterRow(), searched.GetCenterRow(), 0.01);
+            EXPECT_NEAR(shown->getROI()->GetCenterCol(), searched.GetCenterCol(), 0.01);
+            EXPECT_NEAR(std::remainder(shown->getROI()->GetAngle() - searched.GetAngle(), 2 * M_PI), 0.0, 1e-6);
+        }
+    }
+}
+
+} // namespace
+
+// The job's alignment removed after a run on a turned and moved part: the
+// others are drawn where the next run searches them, under no pose or under
+// the one a further alignment (now the job's) found there; they stayed at the
+// removed alignment's place until that run.
+TEST_P(AlignmentKind, RemovedAlignmentLeavesTheOthersWhereTheyAreSearched)
+{
+    const KindCase& c = GetParam();
+    for (bool further : {false, true}) {
+        SCOPED_TRACE(further ? "a further alignment behind it" : "the only alignment");
+        CDalvin* fw = freshFramework(kObjectSensor);
+        CJob* job = fw->activeJob();
+        ASSERT_NE(job, nullptr);
+        addDetectors(fw);
+        CDetectorInfo* alignment = addAlignment(fw, c.kind, c.at, c.degrees, c.rays);
+        ASSERT_NE(alignment, nullptr);
+        CDetectorInfo* next = further ? addAlignment(fw, kContourAlignment, kHoles.at(1)) : nullptr;
+        const Move& m = kTurns.at(2);
+        fw->sensor()->setCurrentImage(movedImage(fw->sensor()->currentImage(), m));
+        job->execute();
+        ASSERT_TRUE(alignment->alignmentDetector()->m_bPass);
+        ASSERT_GT(std::abs(job->transformation().m_dAngle), 5 * kDegToRad);
+        if (next) {
+            ASSERT_TRUE(next->alignmentDetector()->m_bPass);
+        }
+
+        ASSERT_TRUE(fw->removeDetector(job->indexOf(alignment)));
+        ASSERT_EQ(job->alignmentDetectorInfo(), next);
+        const CTransformation shownUnder = job->transformation();
+        expectDrawnWhereSearched(job);
+        job->execute();
+        const CTransformation searchedUnder = job->transformation();
+        EXPECT_NEAR(searchedUnder.m_dRow, shownUnder.m_dRow, 0.01);
+        EXPECT_NEAR(searchedUnder.m_dCol, shownUnder.m_dCol, 0.01);
+        EXPECT_NEAR(searchedUnder.m_dAngle, shownUnder.m_dAngle, 1e-6);
+        expectDrawnWhereSearched(job);
+        CDalvin::destroyInstance();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AlignmentMovedPart, AlignmentKind, ::testing::ValuesIn(kKinds), kindName);
 // A round hole has no angle of its own: a contour alignment taught on one
 // passes on every moved part and puts the hole's centre where it now lies.

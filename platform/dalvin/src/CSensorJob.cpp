@@ -134,6 +134,7 @@ int CJob::addDetector(CDetectorInfo* info)
 bool CJob::removeDetector(int index)
 {
     if (index < 0 || index >= m_detectors.size()) return false;
+    const bool posedTheJob = m_detectors.at(index) == alignmentDetectorInfo();
     CDetectorInfo* info = m_detectors.takeAt(index);
     if (m_nCurrent == index) m_nCurrent = qMin(index, m_detectors.size() - 1);
     else if (m_nCurrent > index) --m_nCurrent;
@@ -143,6 +144,9 @@ bool CJob::removeDetector(int index)
         for (int i = index; i < m_detectors.size(); ++i) other->referenceDetectorIndexChanged(i + 1, i);
     }
     delete info;
+    // The others were shown under the pose the removed alignment found; they are
+    // searched under the one the next alignment (if any) found last.
+    if (posedTheJob) setTransformation(alignmentPose(alignmentDetectorInfo()));
     emit detectorRemoved(index);
     updateDate();
     return true;
