@@ -89,9 +89,13 @@ MV_TARGET_AVX2 inline __m256i pick(__m256i mask, int yes, int no)
     return _mm256_blendv_epi8(_mm256_set1_epi32(no), _mm256_set1_epi32(yes), mask);
 }
 
-// The directions of eight gradients at once, in the same double operations as
-// directionBin: bins[i] is directionBin(gx[i], gy[i]) wherever bit i of the result is
-// clear; where it is set (near a whole degree) directionBin decides. mags[i]: the magnitude sqrtf(sq[i]). sqLo, sqHi: the squares of lanes 0-3, 4-7.
+// The directions of eight gradients at once, from the same polynomial as directionBin
+// in single precision: bins[i] is directionBin(gx[i], gy[i]) wherever bit i of the
+// result is clear; where it is set (near a whole degree) directionBin decides. The
+// polynomial lies within 0.0006 degrees of the arctangent and the single-precision
+// steps add under 0.0001, so a degree kNearWhole or further from a whole one is the
+// arctangent's own whole degree, as it is directionBin's. mags[i]: the magnitude
+// sqrtf(sq[i]). sqLo, sqHi: the squares of lanes 0-3, 4-7.
 MV_TARGET_AVX2 inline unsigned directionBinsAvx2(__m128i gx16, __m128i gy16, __m128i sqLo, __m128i sqHi,
                                                  const SpecialBins& tables, int* bins, double* mags)
 {
@@ -117,34 +121,24 @@ MV_TARGET_AVX2 inline unsigned directionBinsAvx2(__m128i gx16, __m128i gy16, __m
     const __m256i steep = _mm256_blendv_epi8(_mm256_cmpgt_epi32(ax, ay), _mm256_cmpgt_epi32(ay, ax), same);
     const __m256i lo = _mm256_min_epi32(ax, ay), hi = _mm256_max_epi32(ax, ay);
     const unsigned specialLanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(special)));
-    unsigned flags = 0;
-    const __m256d halfPi = _mm256_set1_pd(CV_PI / 2), toDegrees = _mm256_set1_pd(180.0 / CV_PI);
-    const __m256d nearest = _mm256_set1_pd(kNearWhole), one = _mm256_set1_pd(1.0);
-    for (int half = 0; half < 2; ++half) {
-        const __m128i lo4 = half ? _mm256_extracti128_si256(lo, 1) : _mm256_castsi256_si128(lo);
-        const __m128i hi4 = half ? _mm256_extracti128_si256(hi, 1) : _mm256_castsi256_si128(hi);
-        const __m128i steep4 = half ? _mm256_extracti128_si256(steep, 1) : _mm256_castsi256_si128(steep);
-        // Lanes of no gradient divide 0 by 0: their bits are set and their bins unused.
-        const __m256d r = _mm256_div_pd(_mm256_cvtepi32_pd(lo4), _mm256_cvtepi32_pd(hi4));
-        const __m256d r2 = _mm256_mul_pd(r, r);
-        __m256d p = _mm256_mul_pd(r2, _mm256_set1_pd(kAtan[4]));
-        p = _mm256_mul_pd(r2, _mm256_add_pd(_mm256_set1_pd(kAtan[3]), p));
-        p = _mm256_mul_pd(r2, _mm256_add_pd(_mm256_set1_pd(kAtan[2]), p));
-        p = _mm256_mul_pd(r2, _mm256_add_pd(_mm256_set1_pd(kAtan[1]), p));
-        const __m256d atanR = _mm256_mul_pd(r, _mm256_add_pd(_mm256_set1_pd(kAtan[0]), p));
-        const __m256d angle = _mm256_blendv_pd(atanR, _mm256_sub_pd(halfPi, atanR),
-                                               _mm256_castsi256_pd(_mm256_cvtepi32_epi64(steep4)));
-        const __m256d deg = _mm256_mul_pd(angle, toDegrees);
-        const __m128i whole = _mm256_cvttpd_epi32(deg);
-        const __m256d below = _mm256_cvtepi32_pd(whole);
-        const __m256d nearWhole = _mm256_or_pd(_mm256_cmp_pd(_mm256_sub_pd(deg, below), nearest, _CMP_LT_OQ),
-                                               _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(below, one), deg), nearest, _CMP_LT_OQ));
-        flags |= static_cast<unsigned>(_mm256_movemask_pd(nearWhole)) << (4 * half);
-        const __m128i special4 = half ? _mm256_extracti128_si256(special, 1) : _mm256_castsi256_si128(special);
-        const __m128i specialBin4 = half ? _mm256_extracti128_si256(specialBin, 1) : _mm256_castsi256_si128(specialBin);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + 4 * half), _mm_blendv_epi8(whole, specialBin4, special4));
-    }
-    return flags & ~specialLanes;
+    // Lanes of no gradient divide 0 by 0: their bits are set and their bins unused.
+    const __m256 r = _mm256_div_ps(_mm256_cvtepi32_ps(lo), _mm256_cvtepi32_ps(hi));
+    const __m256 r2 = _mm256_mul_ps(r, r);
+    __m256 p = _mm256_mul_ps(r2, _mm256_set1_ps(static_cast<float>(kAtan[4])));
+    p = _mm256_mul_ps(r2, _mm256_add_ps(_mm256_set1_ps(static_cast<float>(kAtan[3])), p));
+    p = _mm256_mul_ps(r2, _mm256_add_ps(_mm256_set1_ps(static_cast<float>(kAtan[2])), p));
+    p = _mm256_mul_ps(r2, _mm256_add_ps(_mm256_set1_ps(static_cast<float>(kAtan[1])), p));
+    const __m256 atanR = _mm256_mul_ps(r, _mm256_add_ps(_mm256_set1_ps(static_cast<float>(kAtan[0])), p));
+    const __m256 angle = _mm256_blendv_ps(atanR, _mm256_sub_ps(_mm256_set1_ps(static_cast<float>(CV_PI / 2)), atanR),
+                                          _mm256_castsi256_ps(steep));
+    const __m256 deg = _mm256_mul_ps(angle, _mm256_set1_ps(static_cast<float>(180.0 / CV_PI)));
+    const __m256i whole = _mm256_cvttps_epi32(deg);
+    const __m256 below = _mm256_cvtepi32_ps(whole), nearest = _mm256_set1_ps(static_cast<float>(kNearWhole));
+    const __m256 nearWhole =
+        _mm256_or_ps(_mm256_cmp_ps(_mm256_sub_ps(deg, below), nearest, _CMP_LT_OQ),
+                     _mm256_cmp_ps(_mm256_sub_ps(_mm256_add_ps(below, _mm256_set1_ps(1.0f)), deg), nearest, _CMP_LT_OQ));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins), _mm256_blendv_epi8(whole, specialBin, special));
+    return static_cast<unsigned>(_mm256_movemask_ps(nearWhole)) & ~specialLanes;
 }
 
 // Sixteen pixels of a row from `from` on, widened to 16 bits.
