@@ -175,7 +175,8 @@ int CDtc_Barcode::Teach(CImage* image, const CTransformation* pose)
     return 0;
 }
 
-bool CDtc_Barcode::ModelParams(double elementMin, double elementMax, mv::Tuple* names, mv::Tuple* values) const
+bool CDtc_Barcode::ModelParams(double elementMin, double elementMax, bool checkChar, mv::Tuple* names,
+                               mv::Tuple* values) const
 {
     // Indexes from a job file outside their tables are refused: no model.
     static const char* const startStop[] = {"high", "low"};
@@ -191,7 +192,7 @@ bool CDtc_Barcode::ModelParams(double elementMin, double elementMax, mv::Tuple* 
     *values = mv::Tuple{elementMin, elementMax, m_dElementHeightMin, m_dOrientation, m_dOrientationTol,
                         m_dMeasThresh, m_dMeasThreshAbs, m_lNumScanlines, m_lMinIdenticalScanlines,
                         startStop[m_lStartStopTolerance], slanted[m_lSlanted], quietZoneValue(m_lQuietZone)[0],
-                        m_dMaxDiffOrient, m_bCheckChar ? "present" : "absent", composite ? "CC-A/B" : "none",
+                        m_dMaxDiffOrient, checkChar ? "present" : "absent", composite ? "CC-A/B" : "none",
                         m_bQualityParam ? 1.0 : 0.0};
     return true;
 }
@@ -274,13 +275,11 @@ bool CDtc_Barcode::ProbeWiderRegion(CImage* image, const CTransformation* pose, 
     return read;
 }
 
-bool CDtc_Barcode::ProbeOtherPolarity(CImage* image, const CTransformation* pose, int timeLimitMs) const
+bool CDtc_Barcode::ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs) const
 {
     const char* typeName = BarcodeTypeName(m_lBarcodeType);
-    mv::Object reduced;
     mv::Tuple names, values, handle;
-    if (!typeName || (m_lPolarity != 0 && m_lPolarity != 1) || !ProbeImage(image, pose, &reduced, true) ||
-        !ModelParams(m_dElementSizeMin, m_dElementSizeMax, &names, &values) ||
+    if (!typeName || !ModelParams(m_dElementSizeMin, m_dElementSizeMax, checkChar, &names, &values) ||
         mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
         return false;
     mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
@@ -291,6 +290,19 @@ bool CDtc_Barcode::ProbeOtherPolarity(CImage* image, const CTransformation* pose
         mv::find_bar_code(reduced, &symbols, handle, typeName, &strings) == mv::H_MSG_TRUE && strings.Length() > 0;
     mv::clear_bar_code_model(handle);
     return read;
+}
+
+bool CDtc_Barcode::ProbeOtherPolarity(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    mv::Object reduced;
+    return (m_lPolarity == 0 || m_lPolarity == 1) && ProbeImage(image, pose, &reduced, true) &&
+           ProbeReads(reduced, m_bCheckChar, timeLimitMs);
+}
+
+bool CDtc_Barcode::ProbeWithoutCheckChar(CImage* image, const CTransformation* pose, int timeLimitMs) const
+{
+    mv::Object reduced;
+    return m_bCheckChar && ProbeImage(image, pose, &reduced) && ProbeReads(reduced, false, timeLimitMs);
 }
 
 int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, int timeLimitMs, double least,

@@ -72,6 +72,8 @@ public:
     // Whether a code of the set type and element sizes reads with the other
     // polarity (light bars for dark, or dark for light). Results untouched.
     bool ProbeOtherPolarity(CImage* image, const CTransformation* pose, int timeLimitMs) const;
+    // Whether, with the check character asked for, a code reads once it is not. Results untouched.
+    bool ProbeWithoutCheckChar(CImage* image, const CTransformation* pose, int timeLimitMs) const;
 
     // Parameters.
     int m_hBarCodeModel;
@@ -128,7 +130,14 @@ public:
 private:
     // The model's generic parameters with the given element size range; false for
     // settings outside their tables.
-    bool ModelParams(double elementMin, double elementMax, mv::Tuple* names, mv::Tuple* values) const;
+    bool ModelParams(double elementMin, double elementMax, mv::Tuple* names, mv::Tuple* values) const
+    {
+        return ModelParams(elementMin, elementMax, m_bCheckChar, names, values);
+    }
+    bool ModelParams(double elementMin, double elementMax, bool checkChar, mv::Tuple* names, mv::Tuple* values) const;
+    // Whether a model of the set type with these settings reads a code in `reduced`
+    // within timeLimitMs (the probes' one search).
+    bool ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs) const;
     // The search region's image as the reader searches it (inverted for light
     // bars; with `otherPolarity` as for the other polarity); false when it cannot be made.
     bool ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced, bool otherPolarity = false) const;

@@ -1212,6 +1212,10 @@
         <translation>Kein Code gelesen: Der Code im Bereich hat %1 x %2 Module, außerhalb der auf der Seite Symbole eingestellten Symbolgröße.</translation>
     </message>
     <message>
+        <source>m_No code found with a valid check character: a code in the region reads without one (Check character on the Basic page).</source>
+        <translation>Kein Code mit gültigem Prüfzeichen gefunden: Ein Code im Bereich wird ohne Prüfzeichen gelesen (Prüfzeichen auf der Seite Grundeinstellungen).</translation>
+    </message>
+    <message>
         <source>m_No code found with the set polarity: the code in the region has the other polarity (Polarity on the Basic page).</source>
         <translation>Kein Code mit der eingestellten Polarität gefunden: Der Code im Bereich hat die andere Polarität (Polarität auf der Seite Grundeinstellungen).</translation>
     </message>

@@ -1212,6 +1212,10 @@
         <translation>No code read: the code in the region has %1 x %2 modules, outside the symbol size set on the Symbols page.</translation>
     </message>
     <message>
+        <source>m_No code found with a valid check character: a code in the region reads without one (Check character on the Basic page).</source>
+        <translation>No code found with a valid check character: a code in the region reads without one (Check character on the Basic page).</translation>
+    </message>
+    <message>
         <source>m_No code found with the set polarity: the code in the region has the other polarity (Polarity on the Basic page).</source>
         <translation>No code found with the set polarity: the code in the region has the other polarity (Polarity on the Basic page).</translation>
     </message>

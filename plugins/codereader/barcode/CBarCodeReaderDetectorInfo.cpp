@@ -189,13 +189,16 @@ void CBarCodeReaderDetectorInfo::probeFailedRead(CImage* image, CTransformation*
     // Strings the length check refused tell their own story.
     if (reader()->m_lNumFound != 0)
         return;
-    m_probeSide = reader()->ProbeElementSize(image, pose, 1000, kElementSizeLeast, kElementSizeMost);
-    if (m_probeSide == 0)
+    m_probeCheckChar = reader()->ProbeWithoutCheckChar(image, pose, 1000);
+    if (!m_probeCheckChar)
+        m_probeSide = reader()->ProbeElementSize(image, pose, 1000, kElementSizeLeast, kElementSizeMost);
+    const bool told = m_probeCheckChar || m_probeSide != 0;
+    if (!told)
         m_probePolarity = reader()->ProbeOtherPolarity(image, pose, 1000);
-    if (m_probeSide == 0 && !m_probePolarity)
+    if (!told && !m_probePolarity)
         m_probeType = reader()->ProbeOtherType(image, pose, 1500);
     // A new detector's region, placed about the image's centre, often cuts a code.
-    if (m_probeSide == 0 && !m_probePolarity && m_probeType < 0)
+    if (!told && !m_probePolarity && m_probeType < 0)
         m_probeCut = reader()->ProbeWiderRegion(image, pose, 1000);
 }
 
@@ -210,6 +213,9 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
     if (d->m_lNumDecoded == 0 && d->m_lNumFound > 0 && d->m_bCheckLength)
         noCode = say("m_A code was read, but not with the code length of %1 characters set on the Basic page.")
                      .arg(d->m_lBarcodeType == BARCODE_CODE32 ? 10 : d->m_lExpectedLength);
+    else if (m_probeCheckChar)
+        noCode = say("m_No code found with a valid check character: a code in the region reads without one (Check "
+                     "character on the Basic page).");
     else if (m_probeSide < 0)
         noCode = say("m_No code found with the set element size: a code in the region has elements narrower than "
                      "the minimum size of %1 px (Bars page).")

@@ -63,6 +63,7 @@ protected:
         m_probeType = -1;
         m_probeCut = false;
         m_probePolarity = false;
+        m_probeCheckChar = false;
     }
     void probeFailedRead(CImage* image, CTransformation* pose) override;
 
@@ -76,6 +77,8 @@ private:
     bool m_probeCut = false;
     // ... and whether a code reads with the other polarity.
     bool m_probePolarity = false;
+    // ... and whether a code reads once no check character is asked for.
+    bool m_probeCheckChar = false;
     using BarcodeParams = PluginKit::ParamTable<CBarCodeReaderDetectorInfo>;
     // The block's fixed fields in three runs (strings between them), with their
     // map keys; params() joins them.

@@ -658,6 +658,39 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
               said(base, "m_The search region lies outside this image: it keeps its place from a larger image."));
 }
 
+// Asked for a check character a code does not carry, the run reads nothing;
+// the notice names the setting, and leaves it out when the code reads as set.
+TEST(BarcodeUi, CheckCharacterTheCodeLacksIsNamed)
+{
+    ensureFramework();
+    auto img = codeimages::blank(480, 640);
+    // Z E N T O 4 sum to 129, whose check character would be "0", not "2"
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::Code39, "ZENTO42", 200, 120, 3);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    CDalvin::getInstance()->setCurrentImage(q.copy());
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.entry, nullptr);
+    placeRegion(page.info, QRectF(20, 40, 600, 400));
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    CDtc_Barcode* b = page.reader();
+    b->m_lBarcodeType = BARCODE_CODE39;
+    const QString named = QCoreApplication::translate(
+        "CBarCodeReaderDetectorInfo", "m_No code found with a valid check character: a code in the region reads "
+                                      "without one (Check character on the Basic page).");
+    for (const bool checkChar : {false, true}) {
+        b->m_bCheckChar = checkChar;
+        page.host->updateData(page.info);
+        page.info->executeTeach(false);
+        widget->updateResultData(page.info);
+        EXPECT_EQ(b->m_lNumDecoded, checkChar ? 0 : 1) << checkChar;
+        EXPECT_EQ(widget->noticeLabel()->text() == named, checkChar)
+            << widget->noticeLabel()->text().toStdString();
+    }
+    b->m_bCheckChar = false;
+    b->m_lBarcodeType = BARCODE_EAN13;
+}
+
 // A run first takes the page into the detector (the framework uploads the current
 // tabs): it reads with what the job then holds, so that the saved job, reopened,
 // reads as the run did. A new detector keeps its automatic scan-line agreement, and
