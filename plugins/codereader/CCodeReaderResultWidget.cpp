@@ -147,6 +147,11 @@ void CCodeReaderResultWidget::updateResultData(CDetectorInfo* info)
     const QString notice = reader ? reader->readerNotice() : QString();
     m_pNotice->setText(notice);
     m_pNotice->setVisible(!notice.isEmpty());
+    // "Q<n>" alone does not say which grade a column holds.
+    const QStringList names = ours ? gradeNames(info) : QStringList();
+    for (int j = 0; j < m_gradeCount; ++j)
+        if (QTableWidgetItem* title = m_pResultTable->horizontalHeaderItem(3 + j))
+            title->setToolTip(names.value(j));
     const int count = qMin(shown.size(), int(kRows));
     const int number = info && info->imageWidgetOverlay() ? info->imageWidgetOverlay()->getROINumber().toInt() : 0;
     const int firstMeasure = 3 + m_gradeCount;

@@ -59,6 +59,8 @@ protected:
     CCodeReaderResultWidget(const char* context, int gradeCount, QList<const char*> measureKeys);
     // The rows of the instance's reader; false when it is not the widget's reader.
     virtual bool rows(CDetectorInfo* info, QVector<Row>& rows) const = 0;
+    // The names of the grades in the "Q<n>" columns, for their titles' tool tips.
+    virtual QStringList gradeNames(CDetectorInfo* info) const = 0;
     QString notAvailable() const;
 
 private:

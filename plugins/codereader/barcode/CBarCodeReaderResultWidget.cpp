@@ -1,5 +1,6 @@
 #include "CBarCodeReaderResultWidget.h"
 
+#include "CBarcodeQualityTab.h"
 #include "CodeReaderMemberSupport.h"
 #include "CodeReaderUi.h"
 
@@ -10,6 +11,8 @@ CBarCodeReaderResultWidget::CBarCodeReaderResultWidget(QWidget*)
     : CCodeReaderResultWidget("CBarCodeReaderResultWidget", BARCODE_QUALITY_SLOTS, {})
 {
 }
+
+QStringList CBarCodeReaderResultWidget::gradeNames(CDetectorInfo*) const { return CBarcodeQualityTab::gradeNames(); }
 
 bool CBarCodeReaderResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) const
 {

@@ -13,4 +13,5 @@ public:
 
 protected:
     bool rows(CDetectorInfo* info, QVector<Row>& rows) const override;
+    QStringList gradeNames(CDetectorInfo* info) const override;
 };

@@ -39,6 +39,15 @@ const QList<const char*> kBarcodeParameters{"m_Overall",
 
 } // namespace
 
+QStringList CBarcodeQualityTab::gradeNames()
+{
+    const char* const context = "CBarcodeQualityTab";
+    QStringList names;
+    for (const char* key : kBarcodeParameters)
+        names << XWUi::tr(context, key);
+    return names;
+}
+
 CBarcodeQualityTab::CBarcodeQualityTab(QWidget* parent)
     : CCodeReaderQualityTab(parent, "CBarcodeQualityTab", {"m_Off", "m_ISO-IEC15416"})
 {

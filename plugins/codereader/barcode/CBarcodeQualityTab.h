@@ -10,6 +10,8 @@ class XW_EXPORT CBarcodeQualityTab : public CCodeReaderQualityTab
 public:
     explicit CBarcodeQualityTab(QWidget* parent = nullptr);
     void updateData(CDetectorInfo* detectorInfo, bool resultsOnly);
+    // The grades' names, one per grade slot, as the threshold list shows them.
+    static QStringList gradeNames();
 
 public slots:
     void onQualityTypeChanged(int row) override;

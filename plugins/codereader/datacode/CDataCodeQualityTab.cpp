@@ -33,6 +33,15 @@ int symbolTypeOf(CDtc_Datacode* d)
 
 } // namespace
 
+QStringList CDataCodeQualityTab::gradeNames(int symbolType)
+{
+    const char* const context = "CDataCodeQualityTab";
+    QStringList names;
+    for (const char* key : symbolType == DATACODE_PDF417 ? kPdf417Parameters : kMatrixParameters)
+        names << XWUi::tr(context, key);
+    return names;
+}
+
 CDataCodeQualityTab::CDataCodeQualityTab(QWidget* parent)
     : CCodeReaderQualityTab(parent, "CDataCodeQualityTab", {"m_Off", "m_ISO-IEC15414", "m_AIM DPM 1 2006"})
 {

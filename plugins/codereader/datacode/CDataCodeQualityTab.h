@@ -15,6 +15,8 @@ public:
     void updateSymbolType(int symbolType);
     void reloadString() override;
     int symbolType() const { return m_symbolType; }
+    // The grades' names of a symbol type, one per grade slot, as the threshold list shows them.
+    static QStringList gradeNames(int symbolType);
 
 public slots:
     void onQualityTypeChanged(int row) override;

@@ -1,5 +1,6 @@
 #include "CDataCodeResultWidget.h"
 
+#include "CDataCodeQualityTab.h"
 #include "CodeReaderMemberSupport.h"
 #include "CodeReaderUi.h"
 
@@ -10,6 +11,15 @@ CDataCodeResultWidget::CDataCodeResultWidget(QWidget*)
     : CCodeReaderResultWidget("CDataCodeResultWidget", DATACODE_QUALITY_SLOTS,
                               {"m_Contrast", "m_Decoding Error", "m_Module Height", "m_Module Width"})
 {
+}
+
+QStringList CDataCodeResultWidget::gradeNames(CDetectorInfo* info) const
+{
+    auto* d = dynamic_cast<CDtc_Datacode*>(info->detector());
+    GenParamValue type{};
+    if (!d || d->GetParameter(30, &type) != 0)
+        return {};
+    return CDataCodeQualityTab::gradeNames(type.l);
 }
 
 bool CDataCodeResultWidget::rows(CDetectorInfo* info, QVector<Row>& rows) const

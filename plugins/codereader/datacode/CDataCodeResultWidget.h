@@ -14,4 +14,5 @@ public:
 
 protected:
     bool rows(CDetectorInfo* info, QVector<Row>& rows) const override;
+    QStringList gradeNames(CDetectorInfo* info) const override;
 };

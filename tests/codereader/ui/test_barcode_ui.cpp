@@ -453,6 +453,9 @@ TEST(BarcodeUi, ResultWidgetShowsARealRead)
     EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("13"));
     EXPECT_EQ(table->item(0, 3)->text(), shown("m_N/A")); // grading off
     EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("Q1"));
+    // a grade column's title names its grade, as the quality page lists them
+    EXPECT_EQ(table->horizontalHeaderItem(3)->toolTip(), shown("m_Overall"));
+    EXPECT_EQ(table->horizontalHeaderItem(3 + 9)->toolTip(), shown("m_Decodability"));
     EXPECT_EQ(table->verticalHeaderItem(0)->text(), QStringLiteral("1.1"));
     EXPECT_FALSE(table->isRowHidden(0));
     for (int r = 1; r < CBarCodeReaderResultWidget::kRows; ++r)

@@ -240,6 +240,9 @@ TEST(DatacodeUi, ResultWidgetShowsARealRead)
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("ZENTO 42"));
     EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("8"));
     EXPECT_EQ(table->horizontalHeaderItem(11)->text(), QStringLiteral("Q9"));
+    // a grade column's title names the grade of the symbol type read
+    EXPECT_EQ(table->horizontalHeaderItem(3 + 3)->toolTip(), shown("m_Fixed pattern damage"));
+    EXPECT_EQ(table->horizontalHeaderItem(11)->toolTip(), shown("m_Mean light"));
     EXPECT_TRUE(table->isRowHidden(1));
 
     // Letter grades but the ninth as a number; unsigned measures.
