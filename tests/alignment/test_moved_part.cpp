@@ -506,8 +506,9 @@ void expectDrawnWhereSearched(CJob* job)
 
 // The job's alignment removed after a run on a turned and moved part: the
 // others are drawn where the next run searches them, under no pose or under
-// the one a further alignment (now the job's) found there; they stayed at the
-// removed alignment's place until that run.
+// the one a further alignment (now the job's) found there, and show that
+// run's verdicts and values; they stayed at the removed alignment's place,
+// with the results found there, until that run.
 TEST_P(AlignmentKind, RemovedAlignmentLeavesTheOthersWhereTheyAreSearched)
 {
     const KindCase& c = GetParam();
@@ -532,8 +533,15 @@ TEST_P(AlignmentKind, RemovedAlignmentLeavesTheOthersWhereTheyAreSearched)
         ASSERT_TRUE(fw->removeDetector(job->indexOf(alignment)));
         ASSERT_EQ(job->alignmentDetectorInfo(), next);
         const CTransformation shownUnder = job->transformation();
+        const QList<Outcome> shown = outcomes(job);
         expectDrawnWhereSearched(job);
         job->execute();
+        const QList<Outcome> run = outcomes(job);
+        ASSERT_EQ(run.size(), shown.size());
+        for (int i = 0; i < run.size(); ++i) {
+            EXPECT_EQ(shown.at(i).pass, run.at(i).pass) << run.at(i).name.toStdString();
+            EXPECT_NEAR(shown.at(i).result, run.at(i).result, 0.01) << run.at(i).name.toStdString();
+        }
         const CTransformation searchedUnder = job->transformation();
         EXPECT_NEAR(searchedUnder.m_dRow, shownUnder.m_dRow, 0.01);
         EXPECT_NEAR(searchedUnder.m_dCol, shownUnder.m_dCol, 0.01);

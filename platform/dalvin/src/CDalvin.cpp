@@ -641,12 +641,16 @@ bool CDalvin::removeDetector(int index)
     CJob* job = activeJob();
     if (!job || !job->detectorInfoAt(index)) return false;
     CDetectorInfo* info = job->detectorInfoAt(index);
+    const bool posedTheJob = info == job->alignmentDetectorInfo();
     if (index == job->currentDetectorIndex()) releaseCurrentEntry();
     if (m_pMainWindow && info->imageWidgetOverlay())
         m_pMainWindow->imageWindow()->imageWidget()->removeOverlay(info->imageWidgetOverlay());
     job->setCurrentDetectorIndex(-1);
     job->removeDetector(index);
     renumberOverlays();
+    // The others' results were found under the removed alignment's pose: the job
+    // runs again, so that what they show is what the job now gives.
+    if (posedTheJob) runJob();
     if (job->detectorCount() > 0) setCurrentDetector(qMin(index, job->detectorCount() - 1));
     else if (m_pMainWindow) m_pMainWindow->showCurrentDetector();
     if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
