@@ -333,13 +333,6 @@ int qrFixed(int dim, int r, int c, int* seg)
     return -1;
 }
 
-int fixedPattern(Kind kind, const DmSize* dm, int, int cols, int r, int c, int* seg)
-{
-    if (kind == Kind::DataMatrix)
-        return dm ? dmFixed(*dm, r, c, seg) : -1;
-    return qrFixed(cols, r, c, seg);
-}
-
 // Fixed-pattern modules of a symbol size: (row, column, expected dark), built
 // once per size, so that scoring a grid samples only these.
 struct FixedModule {
@@ -399,14 +392,20 @@ const FixedSet& fixedModules(Kind kind, const DmSize* dm, int rows, int cols)
     if (list.empty()) {
         if (kind == Kind::QR) {
             list = qrFixedModules(cols);
-        } else {
-            for (int r = 0; r < rows; ++r)
-                for (int c = 0; c < cols; ++c) {
+        } else if (dm) {
+            // Fixed modules lie on the rows and columns along the data regions' edges
+            // alone: a row inside a region is looked at on those columns, not across.
+            const int bandR = dm->regionRows + 2, bandC = dm->regionCols + 2;
+            for (int r = 0; r < rows; ++r) {
+                const int rr = r % bandR;
+                const bool edgeRow = rr == 0 || rr == bandR - 1;
+                for (int c = 0; c < cols; c = edgeRow || c % bandC != 0 ? c + 1 : c + bandC - 1) {
                     int seg = 0;
-                    const int expect = fixedPattern(kind, dm, rows, cols, r, c, &seg);
+                    const int expect = dmFixed(*dm, r, c, &seg);
                     if (expect >= 0)
                         list.push_back({r, c, expect == 1});
                 }
+            }
         }
         set.u.resize(list.size());
         set.v.resize(list.size());
