@@ -680,6 +680,38 @@ TEST_F(FrameworkTest, HistogramOfAGreySensorDrawsOneCurve)
     fw->sensor()->setColor(false);
 }
 
+// The status line under the image reads the pixel under the mouse as the sensor sees
+// it: one grey value on a grey sensor, the three channels on a colour one (a grey
+// value alone gave a red patch's brightness, no help for a colour range).
+TEST_F(FrameworkTest, StatusLineReadsThePixelUnderTheMouseAsTheSensorSeesIt)
+{
+    CImageWindow* window = fw->mainWindow()->imageWindow();
+    CImageWidget* w = window->imageWidget();
+    auto* info = qobject_cast<QLabel*>(window->controls().value(0));
+    ASSERT_TRUE(info);
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 40));
+    // The value follows the place ("x 12  y 7  ..."); the image is one colour, so any
+    // point on it reads alike.
+    const auto valueShown = [info] { return info->text().section(QStringLiteral("  "), 2, -1); };
+    const struct
+    {
+        bool colour;
+        const char* value;
+    } cases[] = {{false, "82"}, {true, "R 200  G 30  B 40"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        fw->sensor()->setColor(c.colour);
+        fw->setCurrentImage(image);
+        mouse(w, QEvent::MouseMove, QPointF(w->width() / 2, w->height() / 2), Qt::NoButton);
+        EXPECT_EQ(valueShown(), QString::fromLatin1(c.value)) << info->text().toStdString();
+        // Off the image only the place is shown.
+        mouse(w, QEvent::MouseMove, QPointF(-500, -500), Qt::NoButton);
+        EXPECT_EQ(valueShown(), QString()) << info->text().toStdString();
+    }
+    fw->sensor()->setColor(false);
+}
+
 // At 1280x800 a tall tab page scrolls, but the results table under it keeps its
 // header and first row in view: a pass whose read text cannot be seen without
 // resizing tells a person little.

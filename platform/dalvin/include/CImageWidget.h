@@ -76,6 +76,9 @@ public:
     // before the image's top or left edge. It follows the content when the widget is
     // sized to it (image, zoom, overlays, the end of an edit), not during a drag.
     QPointF displayOrigin() const { return m_origin; }
+    // What the status line shows of the pixel at (row, column): the grey value of a grey
+    // image, red, green and blue of a colour one; empty off the image.
+    QString pixelText(double row, double column) const;
     static constexpr int kHandleMargin = 7;
 
 signals:

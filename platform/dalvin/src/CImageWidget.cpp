@@ -224,6 +224,19 @@ int CImageWidget::pixelValue(double row, double column) const
     return qGray(m_image.pixel(c, r));
 }
 
+QString CImageWidget::pixelText(double row, double column) const
+{
+    const int r = qRound(row), c = qRound(column);
+    if (m_image.isNull() || r < 0 || c < 0 || r >= m_image.height() || c >= m_image.width()) return QString();
+    const QRgb rgb = m_image.pixel(c, r);
+    // A colour sensor's detectors measure the channels: one grey value of a red
+    // patch tells nothing of the range its red, green and blue must lie in.
+    const bool grey = m_image.format() == QImage::Format_Grayscale8 || m_image.format() == QImage::Format_Grayscale16
+                      || (m_image.format() == QImage::Format_Indexed8 && m_image.isGrayscale());
+    if (grey) return QString::number(qGray(rgb));
+    return QStringLiteral("R %1  G %2  B %3").arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
+}
+
 void CImageWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -232,8 +232,9 @@ void CMainWindow::connectControls()
         const QString page = CDalvin::getInstance()->currentHelpPage();
         if (!page.isEmpty()) m_pHelp->showHelp(page);
     });
-    connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int v) {
-        m_pImageWindow->setInfoText(QStringLiteral("x %1  y %2  %3").arg(qRound(p.x())).arg(qRound(p.y())).arg(v < 0 ? QString() : QString::number(v)));
+    connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int) {
+        const QString value = m_pImageWindow->imageWidget()->pixelText(p.y(), p.x());
+        m_pImageWindow->setInfoText(QStringLiteral("x %1  y %2  %3").arg(qRound(p.x())).arg(qRound(p.y())).arg(value));
     });
     connect(m_pImageWindow->imageWidget(), &CImageWidget::mousePositionChanged, this, [this](QPointF p, int) {
         // Detectors take display coordinates (image widget pixels at the current zoom).
