@@ -999,7 +999,7 @@ TEST_F(FrameworkTest, WheelOverAnUnfocusedChoiceScrollsTheTabPage)
 
 // The verdict in the status bar belongs to the detector whose page is shown:
 // after a job's run (where another ran after it) and after choosing another
-// detector or adding one.
+// detector or adding one; renamed, it is told by its new name.
 TEST_F(FrameworkTest, StatusVerdictIsTheCurrentDetectorsOwn)
 {
     CMainWindow* win = fw->mainWindow();
@@ -1023,6 +1023,9 @@ TEST_F(FrameworkTest, StatusVerdictIsTheCurrentDetectorsOwn)
     fw->setCurrentDetector(2);
     QCoreApplication::processEvents();
     EXPECT_TRUE(verdict().startsWith(QLatin1String("C: "))) << qPrintable(verdict());
+    ASSERT_TRUE(fw->renameDetector(2, "Carton"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(verdict().startsWith(QLatin1String("Carton: "))) << qPrintable(verdict());
 }
 
 #include <CSidePanelLayout.h>

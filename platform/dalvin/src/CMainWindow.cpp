@@ -439,7 +439,13 @@ void CMainWindow::refreshDetectorList()
         }
     }
     m_bRefreshing = false;
-    const bool has = job && job->getCurrentDetector() && !CDalvin::getInstance()->isViewMode();
+    // The verdict is the current detector's: renamed, it goes by its new name.
+    CDetectorInfo* current = job ? job->getCurrentDetector() : nullptr;
+    if (current && current->runCount() > 0 && !m_summaryName.isEmpty() && m_summaryName != current->name()) {
+        m_summaryName = current->name();
+        showVerdict();
+    }
+    const bool has = current && !CDalvin::getInstance()->isViewMode();
     m_pRemoveBtn->setEnabled(has);
     m_pRenameBtn->setEnabled(has);
     updateTitle();
