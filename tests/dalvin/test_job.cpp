@@ -173,6 +173,28 @@ TEST_F(JobTest, JobOfAnotherImageSizeOpensOnTheSampleAtItsSize)
     EXPECT_EQ(fw->sensor()->currentImage(), small);
 }
 
+// A job saved on a photo of another shape (a square one) opens on the sample at
+// the photo's size: the sample is shown whole and keeps its proportions.
+TEST_F(JobTest, SampleAtAnotherShapeKeepsItsProportions)
+{
+    // the aspect of the bright part of the scene (the plate or the label)
+    auto brightAspect = [](const QImage& image) {
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        QRect box;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                if (grey.constScanLine(y)[x] > 150) box |= QRect(x, y, 1, 1);
+        return box.isEmpty() ? 0.0 : double(box.width()) / box.height();
+    };
+    const double native = brightAspect(fw->sampleImage(QSize(640, 480)));
+    ASSERT_GT(native, 0.0);
+    for (const QSize size : {QSize(240, 240), QSize(752, 480), QSize(1280, 1024), QSize(320, 240)}) {
+        const QImage sample = fw->sampleImage(size);
+        EXPECT_EQ(sample.size(), size);
+        EXPECT_NEAR(brightAspect(sample) / native, 1.0, 0.04) << size.width() << "x" << size.height();
+    }
+}
+
 TEST_F(JobTest, FailedSaveAndBrokenJobFilesLeaveEverythingAsItWas)
 {
     add("one");

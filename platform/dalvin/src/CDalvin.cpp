@@ -38,6 +38,7 @@
 #include <QImageReader>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QPainter>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSignalBlocker>
@@ -338,9 +339,17 @@ QImage CDalvin::sampleImage(const QSize& size) const
     QImage sample;
     const QString path = defaultImagePath();
     if (!path.isEmpty()) sample.load(path);
-    if (sample.isNull()) sample = CSampleImages::bracket(size);
-    if (sample.size() != size) sample = sample.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return sample;
+    if (sample.isNull()) sample = CSampleImages::bracket(QSize(640, 480));
+    if (sample.size() == size || size.isEmpty()) return sample;
+    // Whole and undistorted at a size of another shape (a job saved on a square
+    // photo): scaled to fit and centred on the scene's own ground.
+    const QImage fitted = sample.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(sample.pixelColor(0, 0));
+    QPainter painter(&out);
+    painter.drawImage(QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2), fitted);
+    painter.end();
+    return out.convertToFormat(sample.isGrayscale() ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
 }
 
 QString CDalvin::defaultImagePath() const
