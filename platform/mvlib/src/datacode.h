@@ -205,9 +205,11 @@ int reedSolomonErrors(std::vector<int> block, int eccCount, int primitive, int f
 // Rows of a PDF417 symbol (corners in grey's pixels) counted along its height;
 // 0 when they cannot be told apart. columnsMax: points across each scan line at
 // most (fewer give a rough count at a fraction of the cost). found: where given, the
-// full count's scan (for gradePdf417 on the same pixels and corners).
+// outline of every count and the full count's scan (for gradePdf417 on the same pixels
+// and corners); an outline found already there is taken, not sought again.
 struct Pdf417RowScan {
     cv::Point2d corners[4]; // the outline's, between which the scan lines run
+    bool outlined = false;  // corners hold the outline of the symbol on these pixels
     int lines = 0;          // scan lines; 0: none measured
     std::vector<std::pair<int, int>> rows; // each row's first and last scan line
 };

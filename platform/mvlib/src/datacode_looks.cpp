@@ -702,6 +702,8 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin, double
     // a rough count (a few points along each scan line, through the decoder's corners
     // where its rows look clean, else the outline's; within a quarter of the full count
     // on the symbols measured) keeps every count up to half again either way in the range.
+    // The full count takes the outline a rough count found on the same pixels.
+    Pdf417RowScan outlined;
     if (s->moduleW > 0 && aspectMin > 0) {
         const double maxRows = std::clamp(h, 12.0, 300.0);
         const double lowest = h / (maxRows * s->moduleW), highest = std::max(h / 3, s->moduleH) / s->moduleW;
@@ -711,7 +713,7 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin, double
         }
         int rough = pdf417RowsRough(grey, *s, kRoughRowColumns);
         if (rough <= 0)
-            rough = pdf417Rows(grey, *s, kRoughRowColumns);
+            rough = pdf417Rows(grey, *s, kRoughRowColumns, &outlined);
         if (rough >= 3) {
             const double most = std::min(maxRows, rough * 1.5), fewest = std::max(3.0, rough / 1.5);
             const double low = std::min(h / most, s->moduleH) / s->moduleW;
@@ -722,7 +724,7 @@ void measureWithoutGrid(const cv::Mat& grey, Symbol* s, double aspectMin, double
             }
         }
     }
-    measurePdf417Height(grey, s);
+    measurePdf417Height(grey, s, &outlined);
 }
 
 void measurePdf417Height(const cv::Mat& grey, Symbol* s, Pdf417RowScan* found)

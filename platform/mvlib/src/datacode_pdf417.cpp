@@ -665,8 +665,16 @@ bool rowQuadSize(const cv::Point2d* c, double* width, double* height)
 int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax, Pdf417RowScan* found)
 {
     cv::Point2d c[4];
-    std::copy(sym.corners, sym.corners + 4, c);
-    outlineCorners(grey, sym, c);
+    if (found && found->outlined) {
+        std::copy(found->corners, found->corners + 4, c);
+    } else {
+        std::copy(sym.corners, sym.corners + 4, c);
+        outlineCorners(grey, sym, c);
+        if (found) {
+            std::copy(c, c + 4, found->corners);
+            found->outlined = true;
+        }
+    }
     double width, height;
     if (!rowQuadSize(c, &width, &height))
         return 0;
@@ -675,7 +683,6 @@ int pdf417Rows(const cv::Mat& grey, const Symbol& sym, int columnsMax, Pdf417Row
     std::vector<std::pair<int, int>> rows = findRows(quad, width, lines, columnsMax);
     const int count = static_cast<int>(rows.size());
     if (found && columnsMax >= 4000) {
-        std::copy(c, c + 4, found->corners);
         found->lines = lines;
         found->rows = std::move(rows);
     }
@@ -715,7 +722,7 @@ std::vector<int> gradePdf417(const cv::Mat& grey, const Symbol& sym, const Pdf41
 {
     // The outline and the rows are those pdf417Rows finds: taken from its scan where given.
     cv::Point2d c[4];
-    if (known && known->lines > 0) {
+    if (known && known->outlined) {
         std::copy(known->corners, known->corners + 4, c);
     } else {
         std::copy(sym.corners, sym.corners + 4, c);
