@@ -751,6 +751,44 @@ TEST_F(FrameworkTest, ResultsTableShowsItsFirstRowUnderATallTabPage)
     win->hide();
 }
 
+// A results page whose labels wrap takes the pane's height for its own rows, not for
+// the tallest other result in the stack (kept there, out of the layout, for another
+// detector): the colour list's rows stood apart and scrolled under a long contour result.
+TEST_F(FrameworkTest, ResultsPaneIsAsTallAsTheResultShown)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    auto* resultScroll = win->findChild<QScrollArea*>(QStringLiteral("resultScroll"));
+    ASSERT_TRUE(resultScroll);
+    auto* results = qobject_cast<QStackedWidget*>(resultScroll->widget());
+    ASSERT_TRUE(results);
+    const auto form = [](int rows) {
+        auto* page = new QWidget;
+        auto* grid = new QGridLayout(page);
+        for (int r = 0; r < rows; ++r) {
+            auto* label = new QLabel(QStringLiteral("Mean value %1").arg(r), page);
+            label->setWordWrap(true);
+            grid->addWidget(label, r, 0);
+            grid->addWidget(new QLineEdit(QStringLiteral("198.06"), page), r, 1);
+        }
+        return page;
+    };
+    QWidget* other = form(30);
+    // as the window leaves a result not on show
+    other->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    results->addWidget(other);
+    QWidget* shown = form(2);
+    results->setCurrentIndex(results->addWidget(shown));
+    win->resize(1280, 800);
+    win->show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+
+    ASSERT_LE(shown->heightForWidth(resultScroll->viewport()->width()), resultScroll->viewport()->height());
+    EXPECT_EQ(resultScroll->verticalScrollBar()->maximum(), 0)
+        << "a " << shown->height() << " px page in a " << resultScroll->viewport()->height() << " px pane";
+    win->hide();
+}
+
 // A form-like results page (a label and a value per row: mean colour values,
 // caliper positions) shows all its rows under a tall tab page, as long as the
 // tab page keeps half the room; a longer form scrolls. The image keeps half

@@ -96,6 +96,28 @@ public:
 };
 } // namespace
 
+namespace {
+// A stack of result pages as tall as the page shown for a given width. The stack's own
+// layout answers with the tallest of all its pages, hidden ones included: a colour list's
+// three rows, whose labels wrap, stood two rows apart and scrolled under a contour result
+// with its notice that was no longer on show.
+class ShownPageStack : public QStackedWidget
+{
+public:
+    using QStackedWidget::QStackedWidget;
+    bool hasHeightForWidth() const override
+    {
+        const QWidget* page = currentWidget();
+        return page && page->hasHeightForWidth();
+    }
+    int heightForWidth(int width) const override
+    {
+        const QWidget* page = currentWidget();
+        return page ? page->heightForWidth(width) : -1;
+    }
+};
+} // namespace
+
 CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
 {
     CDalvin* fw = CDalvin::getInstance();
@@ -192,7 +214,7 @@ QSplitter* CMainWindow::buildCentre()
     auto* placeholder = new QLabel(m_pTabArea);
     placeholder->setObjectName(QStringLiteral("selectDetector"));
     m_pTabArea->addWidget(placeholder);
-    m_pResultArea = new QStackedWidget(centre);
+    m_pResultArea = new ShownPageStack(centre);
     m_pResultArea->addWidget(new QWidget(m_pResultArea));
     // Tabs and results keep the size their contents need; where the window is
     // smaller they scroll instead of squeezing their controls.
