@@ -372,7 +372,7 @@ TEST_F(FrameworkTest, NewRegionsStandInsideAnOpenedPhotoOfAnotherSize)
     const QRectF sensorBox = first->imageWidgetOverlay()->getROIs().first()->mappedRect();
     const qreal sensorScale = first->imageWidgetOverlay()->getROIs().first()->getCurrentScale();
     const qreal share = sensorBox.width() / sensorScale / 640.0;
-    for (const QSize size : {QSize(240, 240), QSize(300, 200), QSize(800, 300), QSize(2000, 1500)}) {
+    for (const QSize size : {QSize(240, 240), QSize(300, 200), QSize(800, 300), QSize(2000, 1500), QSize(500, 500)}) {
         while (fw->activeJob() && fw->activeJob()->detectorCount() > 0) fw->removeDetector(0);
         fw->setCurrentImage(QImage(size, QImage::Format_Grayscale8));
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();

@@ -73,8 +73,12 @@ void fitIntoImage(CImageWidgetOverlay* overlay, const QSize& image, const QSize&
     // A photo larger than the sensor's image gets the same share of it too, not
     // a sensor-sized region in its top left corner.
     const bool larger = image.width() > sensor.width() && image.height() > sensor.height();
-    if (bounds.contains(all) && !larger) return;
-    qreal f = qMin(qreal(image.width()) / sensor.width(), qreal(image.height()) / sensor.height());
+    if (image == sensor) return;
+    // One that holds the sensor's regions as they are still has them about its own
+    // centre, not about the sensor's (a 500x500 photo: off to the right).
+    qreal f = bounds.contains(all) && !larger
+                  ? 1.0
+                  : qMin(qreal(image.width()) / sensor.width(), qreal(image.height()) / sensor.height());
     const QPointF from(sensor.width() / 2.0, sensor.height() / 2.0), to(image.width() / 2.0, image.height() / 2.0);
     // regions laid out for the sensor beyond its own frame still end inside
     const QRectF mapped((all.topLeft() - from) * f + to, all.size() * f);
