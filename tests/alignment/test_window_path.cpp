@@ -13,6 +13,7 @@
 #include <CImageWidget.h>
 #include <CImageWindow.h>
 #include <CMainWindow.h>
+#include <CResultBar.h>
 #include <CSensor.h>
 #include <Dtc_Blob.h>
 #include <Dtc_Caliper.h>
@@ -788,4 +789,31 @@ TEST_F(AlignmentWindowPath, PatternAlignmentOnARoundHoleKeepsItsTaughtImageUntur
         EXPECT_NEAR(a->m_FoundPose.m_dRow, a->m_TeachPose.m_dRow, 0.5);
         EXPECT_NEAR(a->m_FoundPose.m_dCol, a->m_TeachPose.m_dCol, 0.5);
     }
+}
+
+// A result bar stands over every other detector's regions: the blob's tint,
+// drawn after the brightness detector's bar, coloured its fill, so that a
+// pass looked like a fail (and a fail like another red).
+TEST_F(AlignmentWindowPath, ResultBarsStandOverTheOtherDetectorsTints)
+{
+    CMainWindow* win = startProgram();
+    ASSERT_NE(win, nullptr);
+    CDetectorInfo* brightness = addFromToolList(win, "Navigatable.Detector.Brightness");
+    ASSERT_NE(brightness, nullptr);
+    // the blob's search region, tall across the middle, holds the brightness bar
+    ASSERT_NE(addFromToolList(win, "Navigatable.Detector.Blob"), nullptr);
+    // the page shown is a third detector's: the two others are drawn as passive overlays
+    ASSERT_NE(addFromToolList(win, "Navigatable.Detector.Contour"), nullptr);
+    win->onRunJob();
+    QApplication::processEvents();
+    CImageWidget* w = win->imageWindow()->imageWidget();
+    const QImage shot = w->grab().toImage();
+    CResultBar* bar = brightness->imageWidgetOverlay()->resultBar(0);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isResultBarShown());
+    // the lowest row of the bar's fill, in the middle, where the widget shows it
+    const QPoint fill = (QPointF(bar->pos() + QPoint(bar->width() / 2, bar->height() - 2)) + w->displayOrigin()).toPoint();
+    ASSERT_TRUE(shot.rect().contains(fill));
+    const QColor expected = bar->isPass() ? QColor(40, 190, 60) : QColor(220, 40, 40);
+    EXPECT_EQ(QColor(shot.pixel(fill)).name().toStdString(), expected.name().toStdString());
 }

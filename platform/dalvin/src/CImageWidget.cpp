@@ -257,6 +257,8 @@ void CImageWidget::paintEvent(QPaintEvent*)
         CImageWidgetOverlay* o = m_overlays[i];
         if (o && m_shown.value(i) && o != m_focus) o->paint(&p);
     }
+    // The passive overlays' bars over all their regions, under the focus overlay.
+    OverlayPlacement::drawDeferred();
     if (m_focus) {
         const int i = m_overlays.indexOf(m_focus);
         if (i < 0 || m_shown.value(i)) m_focus->paint(&p);

@@ -181,8 +181,21 @@ void CImageWidgetOverlay::placeAndDrawBar(QPainter* painter, CResultBar* bar, co
     const int across = value ? qMax(w + 20, painter->fontMetrics().horizontalAdvance(QStringLiteral("100")) + 4) : w;
     const QRectF place = OverlayPlacement::place(QRectF(int(r.right()) + 10 - (across - w) / 2, int(r.bottom()) - h + 2,
                                                         across, value ? h + 1 + painter->fontMetrics().height() : h));
-    bar->move(QPoint(int(place.left()) + (across - w) / 2, int(place.top())));
-    bar->draw(painter);
+    const QPoint at(int(place.left()) + (across - w) / 2, int(place.top()));
+    bar->move(at);
+    // Over every overlay's regions: a blob's tint drawn later covered the bars
+    // before it, so that a pass looked red.
+    const QTransform transform = painter->worldTransform();
+    const QFont font = painter->font();
+    const bool later = OverlayPlacement::defer([painter, bar, at, transform, font] {
+        painter->save();
+        painter->setWorldTransform(transform);
+        painter->setFont(font);
+        bar->move(at);
+        bar->draw(painter);
+        painter->restore();
+    });
+    if (!later) bar->draw(painter);
 }
 
 QPixmap CImageWidgetOverlay::getIcon() { return m_icon; }

@@ -6,9 +6,12 @@
 // with room. Everything stays inside the image shown and the regions beyond it
 // (a bar beside a region at the right edge moves in over the region).
 // Outside that paint (an overlay drawn into a dialog or a test image) places
-// are left as asked.
+// are left as asked. Bars drawn during the paint wait for drawDeferred(), so
+// that no overlay's regions or tint drawn after them cover them.
 #include <QRectF>
 #include <QVector>
+
+#include <functional>
 
 namespace OverlayPlacement {
 
@@ -17,6 +20,7 @@ struct State
     bool active = false;
     QRectF bounds;
     QVector<QRectF> placed;
+    QVector<std::function<void()>> deferred;
 };
 
 // One per program: painting happens in the GUI thread only.
@@ -34,8 +38,24 @@ inline void begin(const QRectF& bounds = QRectF())
     state().placed.clear();
 }
 
+// Runs `draw` at the next drawDeferred() during a paint; false outside one.
+inline bool defer(std::function<void()> draw)
+{
+    if (!state().active) return false;
+    state().deferred.append(std::move(draw));
+    return true;
+}
+
+inline void drawDeferred()
+{
+    const QVector<std::function<void()>> list = std::move(state().deferred);
+    state().deferred.clear();
+    for (const std::function<void()>& draw : list) draw();
+}
+
 inline void end()
 {
+    drawDeferred();
     state().active = false;
     state().placed.clear();
 }
