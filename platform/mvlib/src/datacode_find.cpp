@@ -1157,12 +1157,30 @@ bool positionPatternAt(const cv::Mat& win, const cv::Point2d& corner, const cv::
 }
 
 // Whether a window holds a QR Code: a triple of position patterns whose format
-// information shows without an error. (Patterns at the corners of the structure's hull
-// are no proof: a Data Matrix framed by a line one module off shows them there.)
+// information shows without an error, or, where blur hides the format, position patterns
+// crossed both ways (coarse signs) together with patterns at three corners of the
+// structure's hull. Either alone is no proof: a Data Matrix framed by a line one module
+// off shows patterns at its hull's corners, and data modules of a large one show patterns
+// crossed both ways; among photo-like symbols that libdmtx read, none showed both.
 bool SymbolSearch::qrLike(const cv::Mat& win)
 {
-    coarseSigns(win, Kind::QR, signBand(typicalRange), 3, lineBuffers);
-    return tripleShowsFormat(win, lineBuffers.rowSigns, lineBuffers.colSigns, 0);
+    const bool patterns = coarseSigns(win, Kind::QR, signBand(typicalRange), 3, lineBuffers) != 0;
+    if (tripleShowsFormat(win, lineBuffers.rowSigns, lineBuffers.colSigns, 0))
+        return true;
+    if (!patterns)
+        return false;
+    std::vector<int> runs;
+    for (int pass = 0; pass < 2; ++pass) {
+        cv::Point2d hull[4];
+        if (!outlineQuad(win, pass == 1, hull, 2, 15, nullptr, 2.0, false))
+            continue;
+        int corners = 0;
+        for (int i = 0; i < 4; ++i)
+            corners += positionPatternAt(win, hull[i], hull[(i + 2) % 4], pass == 1, runs);
+        if (corners >= 3)
+            return true;
+    }
+    return false;
 }
 
 // Whether libdmtx may read a window that the other looks did not, measured once: not
