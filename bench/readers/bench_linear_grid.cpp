@@ -10,6 +10,9 @@
 // charge our side with the copy-on-write faults every fork leaves behind.
 // Counters: ours_ms, zxing_ms, ratio (ours / zxing), read and zxing_read (1 when
 // the text came out right), zxing_aborted (1 when the child died).
+// Argument count: 0 reads every symbol of the frame; 1 stops both at the first one
+// (our stop_after_result_num 1 beside the decoder's maxNumberOfSymbols 1), the task
+// of a caller that wants one code from each frame.
 
 #include "LinearCodes.h"
 
@@ -73,7 +76,7 @@ struct ZxRun {
 };
 
 // The decoder in a child: its assertion ends only the child.
-ZxRun zxingForked(const cv::Mat& img, const Sym& sym)
+ZxRun zxingForked(const cv::Mat& img, const Sym& sym, int count)
 {
     ZxRun out;
     int fd[2];
@@ -86,6 +89,8 @@ ZxRun zxingForked(const cv::Mat& img, const Sym& sym)
         hints.setFormats(sym.format);
         hints.setTryHarder(true);
         hints.setTryRotate(true);
+        if (count > 0)
+            hints.setMaxNumberOfSymbols(count);
         const ZXing::ImageView view(img.data, img.cols, img.rows, ZXing::ImageFormat::Lum);
         ZXing::ReadBarcodes(view, hints);
         bool read = true;
@@ -134,7 +139,10 @@ void BM_LinearSizeRatio(benchmark::State& state)
                    mv::Tuple(static_cast<long long>(img.rows)), img.data);
     mv::Tuple model;
     mv::create_bar_code_model(mv::Tuple(), mv::Tuple(), &model);
-    const ZxRun z = zxingForked(img, sym);
+    const int count = static_cast<int>(state.range(3));
+    if (count > 0)
+        mv::set_bar_code_param(model, mv::Tuple("stop_after_result_num"), mv::Tuple(static_cast<long long>(count)));
+    const ZxRun z = zxingForked(img, sym, count);
     bool oursRead = false;
     auto readOurs = [&] {
         mv::Object regions;
@@ -161,10 +169,11 @@ void BM_LinearSizeRatio(benchmark::State& state)
 
 void grid(benchmark::internal::Benchmark* b)
 {
-    for (int sym = 0; sym < 2; ++sym)
-        for (auto size : {std::pair<int, int>{320, 240}, {640, 480}, {1280, 1024}, {2560, 2048}})
-            b->Args({sym, size.first, size.second});
-    b->ArgNames({"sym", "cols", "rows"})->Unit(benchmark::kMillisecond);
+    for (int count : {0, 1})
+        for (int sym = 0; sym < 2; ++sym)
+            for (auto size : {std::pair<int, int>{320, 240}, {640, 480}, {1280, 1024}, {2560, 2048}})
+                b->Args({sym, size.first, size.second, count});
+    b->ArgNames({"sym", "cols", "rows", "count"})->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
