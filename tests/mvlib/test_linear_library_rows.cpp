@@ -183,4 +183,43 @@ TEST(LinearLibraryRows, DecoderReturnsNoSymbolBelowTheBarFloor)
     }
 }
 
+// The reader takes a read's text from its bytes where they are all ASCII: it must be the
+// decoder's own text for such a read and for one whose bytes are Latin-1 (Code 128 with
+// FNC4, which the writer does not make: drawn from its element widths).
+TEST(LinearLibraryRows, ReadTextsAreTheDecodersTexts)
+{
+    const auto fromWidths = [](const std::string& widths) {
+        lincodes::Modules m;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            lincodes::put(&m, i % 2 == 0, widths[i] - '0');
+        return m;
+    };
+    struct Case {
+        BarcodeFormat format;
+        lincodes::Modules modules;
+        std::string text; // the decoder's text, UTF-8
+    };
+    const Case cases[] = {
+        {BarcodeFormat::EAN13, lincodes::fromWriter(BarcodeFormat::EAN13, "5901234123457"), "5901234123457"},
+        {BarcodeFormat::Code128, lincodes::fromWriter(BarcodeFormat::Code128, "a\\b~c-42"), "a\\b~c-42"},
+        // Start B, "Gr", FNC4 0xF6, FNC4 0xDF, "e", check character, stop
+        {BarcodeFormat::Code128,
+         fromWidths("211214" "211313" "121241" "114131" "411212" "114131" "111224" "112214" "113321" "2331112"),
+         "Gr\xC3\xB6\xC3\x9F" "e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::uint8_t> row(30, 255);
+        for (const bool bar : c.modules)
+            row.insert(row.end(), 3, bar ? 0 : 255);
+        row.insert(row.end(), 30, 255);
+        const ZXing::Results read = ZXing::ReadBarcodes(
+            ZXing::ImageView(row.data(), static_cast<int>(row.size()), 1, ZXing::ImageFormat::Lum),
+            hintsFor(c.format, ZXing::Binarizer::BoolCast));
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read.front().text(), c.text);
+        EXPECT_EQ(mv::linear::scan::resultText(read.front()), c.text);
+    }
+}
+
 } // namespace

@@ -263,6 +263,15 @@ bool startCharacterSomewhere(ZXing::BarcodeFormat format, const std::vector<std:
     return true;
 }
 
+std::string resultText(const ZXing::Result& r)
+{
+    const ZXing::ByteArray& b = r.bytes();
+    for (const std::uint8_t c : b)
+        if (c >= 0x80)
+            return r.text();
+    return std::string(b.begin(), b.end());
+}
+
 } // namespace scan
 } // namespace linear
 } // namespace mv

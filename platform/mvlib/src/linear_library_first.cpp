@@ -601,7 +601,7 @@ int readAlong(const cv::Mat& grey, const cv::Mat& known, const ZXing::DecodeHint
         for (const ZXing::Result& r : results) {
             if (!r.isValid() || r.format() != s.format)
                 continue;
-            const std::string text = r.text();
+            const std::string text = resultText(r);
             const double a = r.position().topLeft().x, b = r.position().topRight().x;
             // The line runs in the reading direction the rows found.
             if (text != lead.text || a > b)
@@ -744,7 +744,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 RowRead rr;
                 double lo = 0, hi = 0;
                 const int t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
-                const std::string text = r.text();
+                const std::string text = resultText(r);
                 Check c;
                 if (own.valid && own.t0 == t0 && own.t1 == t1 && own.text == text) {
                     c = own.check;

@@ -352,7 +352,7 @@ bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, do
     for (const ZXing::Result& r : ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum), hints)) {
         if (!r.isValid() || r.format() != s.format)
             continue;
-        if (r.text() == text)
+        if (resultText(r) == text)
             return false;
         other = true;
     }
@@ -383,7 +383,7 @@ std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settin
         const auto& pos = r.position();
         const double x0 = pos.topLeft().x, x1 = pos.topRight().x;
         Hit h;
-        h.text = r.text();
+        h.text = resultText(r);
         if (!plausibleLength(h.text, s))
             continue;
         // The decoder reports the first and the last pixel of the symbol.

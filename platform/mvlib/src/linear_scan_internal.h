@@ -7,6 +7,8 @@
 #include "linear_databar.h"
 #include "linear_scan.h"
 
+#include <ZXing/Result.h>
+
 #include <opencv2/core.hpp>
 
 #include <chrono>
@@ -163,6 +165,11 @@ bool finishBox(double cx, double cy, double vLo, double vHi, const Settings& s, 
 // no threshold (the decoder reads nothing then, and row is left as it was).
 int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<std::uint8_t>* copy,
                std::vector<std::uint8_t>* row);
+
+// A read's text: its bytes as they are where all are ASCII, which the decoder's text
+// conversion leaves alone whatever character set it takes them for; else its text. The
+// conversion looks the set up by name on every call and costs more than a row's decode.
+std::string resultText(const ZXing::Result& r);
 
 // Whether a parted line (as decoderRow leaves it) holds what the packaged decoder takes
 // for the start of a Code 128 symbol, read either way: a bar, a space and a bar of about
