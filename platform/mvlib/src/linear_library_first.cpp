@@ -275,14 +275,43 @@ bool makeSymbol(const cv::Mat& grey, const cv::Mat& known, const Group& g, const
 // How a line's read fared under the checks.
 enum class Check { Refused, EndBars, Accepted };
 
+// A read whose end bars failed, before the checks of its text against our own elements
+// (each a decode of its own): they only tell a lead from a refused read, and most leads
+// are never used (the search ends at its count first), so they wait until a lead is.
+struct Unchecked {
+    bool pending = false;
+    Profile p;
+    std::vector<Elem> el[2];
+    bool binarised[2] = {false, false};
+    int used = 0;
+    double lo = 0, hi = 0, module = 0; // the span and the module along the line
+};
+
+// Whether our own elements of a held read read another text than its own.
+bool readsOtherwise(Unchecked& u, const std::string& text, const Settings& s)
+{
+    if (ownEdgesReadOtherwise(u.el[u.used], u.lo, u.hi, u.module, text, s))
+        return true;
+    if (u.used == 0 && eanOrUpc(s)) {
+        if (!u.binarised[1]) {
+            u.el[1] = binariseLevels(u.p, s);
+            u.binarised[1] = true;
+        }
+        return ownEdgesReadOtherwise(u.el[1], u.lo, u.hi, u.module, text, s);
+    }
+    return false;
+}
+
 // The checks of a read's span lo..hi on a line that crosses the bars at cosA to their
 // reading direction (ux, uy) (forward: the line reads in that direction) against our
 // own elements of the line (edges, else levels, each binarised once per line in el):
 // the span must hold the text's elements and whole end bars. The read in image
 // coordinates (also where only the end bars fail), and its span along the line.
+// later: where set, a read whose end bars fail is EndBars at once, its checks of the
+// text left in later for readsOtherwise.
 Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], const Line& line,
                const std::string& text, double cosA, double ux, double uy, bool forward, const Settings& s,
-               RowRead* rr, double* lo, double* hi)
+               RowRead* rr, double* lo, double* hi, Unchecked* later = nullptr)
 {
     double module = 0;
     bool ok = false;
@@ -311,6 +340,20 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
     rr->ux = ux;
     rr->uy = uy;
     rr->module = module;
+    if (later && eanOrUpc(s) && s.addOn == ZXing::EanAddOnSymbol::Ignore &&
+        !wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module)) {
+        later->pending = true;
+        later->p = p;
+        for (int m = 0; m < 2; ++m) {
+            later->el[m] = el[m];
+            later->binarised[m] = binarised[m];
+        }
+        later->used = used;
+        later->lo = *lo;
+        later->hi = *hi;
+        later->module = module / cosA;
+        return Check::EndBars;
+    }
     if (ownEdgesReadOtherwise(el[used], *lo, *hi, module / cosA, text, s))
         return Check::Refused;
     // Our edges can be a pixel off as the row is (see decodeLine) and read nothing or
@@ -331,7 +374,8 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
 // the line at no more than 60 degrees.
 // t0, t1: the first pixel of the read's start and the last of its stop along the line.
 Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bool binarised[2], bool columns, int k,
-              double t0, double t1, const std::string& text, const Settings& s, RowRead* rr, double* lo, double* hi)
+              double t0, double t1, const std::string& text, const Settings& s, RowRead* rr, double* lo, double* hi,
+              Unchecked* later = nullptr)
 {
     *lo = std::min(t0, t1);
     *hi = std::max(t0, t1) + 1;
@@ -357,7 +401,7 @@ Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bo
     const double sign = ((ux * line.lx + uy * line.ly) >= 0) == (t0 <= t1) ? 1.0 : -1.0;
     ux *= sign;
     uy *= sign;
-    return spanRead(grey, p, el, binarised, line, text, cosA, ux, uy, t0 <= t1, s, rr, lo, hi);
+    return spanRead(grey, p, el, binarised, line, text, cosA, ux, uy, t0 <= t1, s, rr, lo, hi, later);
 }
 
 // Code 128 characters: bar and space widths in modules, values 0 to 105, and the first
@@ -659,6 +703,36 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             double vLo = 0, vHi = 0; // its bars across its reading direction, once measured
         };
         std::vector<Lead> leads;
+        // Reads of rows whose end bars failed, in the order of the rows, whose checks of
+        // the text wait (only where the search ends at a count): each joins the leads,
+        // unless its checks refuse it, when the leads are next looked at.
+        struct Held {
+            RowRead rr;
+            Unchecked checks;
+        };
+        std::vector<Held> held;
+        // A read whose end bars failed: the lead of its symbol, or one more row of it.
+        const auto addLead = [&](const RowRead& rr) {
+            if (leads.size() >= 4)
+                return;
+            // One lead per symbol: the first row that ran near its bars' ends.
+            for (Lead& lead : leads) {
+                const RowRead& l = lead.rr;
+                if (l.text == rr.text && std::hypot((l.sx + l.ex - rr.sx - rr.ex) / 2, (l.sy + l.ey - rr.sy - rr.ey) / 2) <
+                                             std::hypot(l.ex - l.sx, l.ey - l.sy) / 2) {
+                    ++lead.rows;
+                    return;
+                }
+            }
+            leads.emplace_back();
+            leads.back().rr = rr;
+        };
+        const auto checkHeld = [&]() {
+            for (Held& w : held)
+                if (!w.checks.pending || !readsOtherwise(w.checks, w.rr.text, s))
+                    addLead(w.rr);
+            held.clear();
+        };
         // Every other row: a symbol is read by two rows or more, and a row costs as much
         // as it costs the decoder in its own scan.
         const int step = std::max(2, count / 256), middle = count / 2;
@@ -746,34 +820,24 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 const int t0 = r.position().topLeft().x, t1 = r.position().topRight().x;
                 const std::string text = resultText(r);
                 Check c;
+                Unchecked later;
                 if (own.valid && own.t0 == t0 && own.t1 == t1 && own.text == text) {
                     c = own.check;
                     rr = own.rr;
                     lo = own.lo;
                     hi = own.hi;
                 } else {
-                    c = rowRead(grey, p, el, binarised, columns, k, t0, t1, text, s, &rr, &lo, &hi);
+                    c = rowRead(grey, p, el, binarised, columns, k, t0, t1, text, s, &rr, &lo, &hi,
+                                s.maxSymbols > 0 ? &later : nullptr);
                 }
                 rr.line = k;
                 if (c == Check::Accepted) {
                     accepted += addRowRead(grey, known, rr, columns ? 0.0 : 1.0, columns ? 1.0 : 0.0, s, &groups);
-                } else if (c == Check::EndBars && leads.size() < 4) {
-                    // One lead per symbol: the first row that ran near its bars' ends.
-                    bool seen = false;
-                    for (Lead& lead : leads) {
-                        const RowRead& l = lead.rr;
-                        seen = l.text == rr.text && std::hypot((l.sx + l.ex - rr.sx - rr.ex) / 2,
-                                                               (l.sy + l.ey - rr.sy - rr.ey) / 2) <
-                                                        std::hypot(l.ex - l.sx, l.ey - l.sy) / 2;
-                        if (seen) {
-                            ++lead.rows;
-                            break;
-                        }
-                    }
-                    if (!seen) {
-                        leads.emplace_back();
-                        leads.back().rr = rr;
-                    }
+                } else if (c == Check::EndBars) {
+                    if (later.pending || !held.empty())
+                        held.push_back({rr, std::move(later)});
+                    else
+                        addLead(rr);
                 }
             }
         };
@@ -816,6 +880,14 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 break;
             }
             readLine(k);
+            // The held reads first where they could bring a lead to four rows.
+            if (!held.empty()) {
+                int most = 0;
+                for (const Lead& lead : leads)
+                    most = std::max(most, lead.rows);
+                if (most + static_cast<int>(held.size()) >= 4)
+                    checkHeld();
+            }
             // Where the search ends at a count, a lead that four rows crossed near its
             // bars' ends and that no two rows can cross whole is read along its bars at
             // once: the rest of the rows would only come back to it. (Fewer rows measure
@@ -848,6 +920,8 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         }
         // Symbols that the rows crossed whole only near the ends of their bars, unless
         // the rows read them otherwise.
+        if (!stopped)
+            checkHeld();
         for (std::size_t j = 0; j < leads.size() && !stopped; ++j) {
             if (!leads[j].tried)
                 tryLead(leads[j]);
