@@ -8,7 +8,10 @@
 // baseline runs it in-process without downscaling, which does not abort (except on
 // RSS-14 and RSS Expanded, where it runs only in the child).
 //
-//   LinearCodeBench [--per-cell=N] [--only=<symbology>] [--table-only] [benchmark options]
+// --count=N stops both at N symbols (our stop_after_result_num, the decoder's
+// maxNumberOfSymbols); without it both read every symbol.
+//
+//   LinearCodeBench [--per-cell=N] [--only=<symbology>] [--count=N] [--table-only] [benchmark options]
 
 #include "LinearCodes.h"
 
@@ -33,6 +36,8 @@
 #include <vector>
 
 namespace {
+
+int gCount = 0; // symbols to stop at, 0 for all
 
 using Clock = std::chrono::steady_clock;
 
@@ -260,6 +265,8 @@ void prepare(Sample* s)
     // its reading direction, which the user gives as the orientation.
     mv::create_bar_code_model(mv::Tuple({mv::TupleValue("element_size_max"), mv::TupleValue("orientation")}),
                               mv::Tuple({mv::TupleValue(16.0), mv::TupleValue(s->angle)}), &s->model);
+    if (gCount > 0)
+        mv::set_bar_code_param(s->model, mv::Tuple("stop_after_result_num"), mv::Tuple(static_cast<long long>(gCount)));
 }
 
 Read readOurs(const Sample& s)
@@ -282,6 +289,8 @@ ZXing::DecodeHints zxHints(const Sample& s, bool downscale)
     h.setTryHarder(true);
     h.setTryRotate(true);
     h.setTryDownscale(downscale);
+    if (gCount > 0)
+        h.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::min(gCount, 255)));
     return h;
 }
 
@@ -453,6 +462,8 @@ int main(int argc, char** argv)
             perCell = std::max(1, std::atoi(argv[i] + 11));
         else if (std::strncmp(argv[i], "--only=", 7) == 0)
             only = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--count=", 8) == 0)
+            gCount = std::max(1, std::atoi(argv[i] + 8));
         else if (std::strcmp(argv[i], "--table-only") == 0)
             tableOnly = true;
         else
