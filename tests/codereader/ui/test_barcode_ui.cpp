@@ -646,6 +646,12 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
     EXPECT_EQ(widget->noticeLabel()->text(),
               said(own, "m_No code found in the search region: a code runs over its edge. Widen or move the region so "
                         "that it holds the whole code."));
+    // A region just below the code, which a region twice its size would take in:
+    // nothing runs over its edge.
+    placeRegion(page.info, QRectF(150, 250, 300, 80));
+    page.info->executeTeach(false);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(), said(base, "m_No code found in the search region."));
     // A region without a code.
     placeRegion(page.info, QRectF(400, 10, 200, 60));
     page.info->executeTeach(false);
