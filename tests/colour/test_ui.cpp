@@ -19,6 +19,9 @@
 #include <CChannelWidget.h>
 #include <CColorValueDetectorInfo.h>
 #include <CColorValueResultWidget.h>
+#include <CColorValueDetector.h>
+#include <CColorValueDetectorParamTab.h>
+#include <CColorValueDetectorWidget.h>
 #include <CDetectorUI.h>
 #include <CColorSelectionTab.h>
 #include <CDoubleThreshold.h>
@@ -349,6 +352,49 @@ TEST(ZKResultPages, AFailedRunLeavesNoPlaceholdersInTheFields)
         // a language switch after the failed run keeps the dashes
         fw->switchLanguage(QStringLiteral("en"));
         for (const QString& text : c.fields()) EXPECT_EQ(text.toStdString(), "-");
+        fw->removeDetector(fw->activeJob()->indexOf(info));
+    }
+}
+
+// A run that sampled nothing (the region beyond the image) leaves no result marker on
+// the sliders: one at the range's start read as a measured mean or share, and on the
+// colour distance as a perfect match. A run inside the image marks its value again.
+TEST(ZKTabs, NothingSampledLeavesNoMarkerOnTheSliders)
+{
+    ensureFramework();
+    currentImage(qRgb(200, 50, 50));
+    CDalvin* fw = CDalvin::getInstance();
+    CColorValueDetector valueEntry;
+    CColorAreaDetector areaEntry;
+    CColorListDetector listEntry;
+    const auto valueSliders = [&] {
+        const auto& all = static_cast<CColorValueDetectorWidget*>(valueEntry.widget())->paramTab()->thresholds();
+        return QList<CThresholdBase*>{all[0], all[1], all[2]};
+    };
+    const auto areaSliders = [&] {
+        return QList<CThresholdBase*>{static_cast<CColorAreaDetectorWidget*>(areaEntry.widget())->basicTab()->scoreThreshold()};
+    };
+    const auto listSliders = [&] {
+        return QList<CThresholdBase*>{static_cast<CColorListDetectorWidget*>(listEntry.widget())->selectTab()->colorDistance()};
+    };
+    const struct
+    {
+        QString id;
+        CDetectorUI* entry;
+        std::function<QList<CThresholdBase*>()> sliders;
+    } cases[] = {{kValue, &valueEntry, valueSliders}, {kArea, &areaEntry, areaSliders}, {kList, &listEntry, listSliders}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        auto* info = static_cast<CColorDetectorInfo*>(fw->addDetector(c.id, "Marks"));
+        ASSERT_NE(info, nullptr);
+        c.entry->widget(); // the page as shown: an entry without its page takes no data
+        c.entry->updateData(info);
+        for (const double row : {20.0, 45.0, 20.0}) { // at row 45: rows 40..50 of 48
+            placeRegion(info, row, 30, 5, 5);
+            info->onROIDataChanged();
+            for (CThresholdBase* slider : c.sliders()) EXPECT_EQ(slider->hasResult(), row < 40) << "region at row " << row;
+        }
+        c.entry->disconnectSignal();
         fw->removeDetector(fw->activeJob()->indexOf(info));
     }
 }

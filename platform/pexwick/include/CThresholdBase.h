@@ -36,6 +36,9 @@ public:
     bool isInverted() const;
     void setInvert(bool invert);
     double resultValue() const;
+    // A run that measured nothing: no marker, rather than one at the range's end.
+    void clearResult();
+    bool hasResult() const;
     // Text the spin boxes show at their minimum (e.g. "n/a" for no feature).
     void setSpecialValueText(const QString& text);
     void setLogarithmicSlider(bool logarithmic);

@@ -358,6 +358,12 @@ void CThresholdBase::setInvert(bool invert)
     m_bar->update();
 }
 double CThresholdBase::resultValue() const { return m_bar->result; }
+void CThresholdBase::clearResult()
+{
+    m_bar->hasResult = false;
+    m_bar->update();
+}
+bool CThresholdBase::hasResult() const { return m_bar->hasResult; }
 
 void CThresholdBase::setRangeD(double min, double max)
 {

@@ -71,7 +71,11 @@ void CColorAreaDetectorBasicTab::updateData(CDetectorInfo* info, bool resultsOnl
         return;
     }
     const CDtc_ColorArea* d = area->m_pDetector;
-    m_pScoreThreshold->setResult(float(d->m_dResult));
+    // -1: nothing was searched, which is no share of 0
+    if (d->m_dResult < 0)
+        m_pScoreThreshold->clearResult();
+    else
+        m_pScoreThreshold->setResult(float(d->m_dResult));
     // A person sees a fail with a score of 0 and no reason otherwise.
     m_pNotice->setVisible(area->regionBeyondImage());
     if (!resultsOnly) {

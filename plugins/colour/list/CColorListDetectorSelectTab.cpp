@@ -249,7 +249,11 @@ void CColorListDetectorSelectTab::updateData(CDetectorInfo* info, bool resultsOn
     m_pDetectorInfo = info;
     m_pHistogram->updateData(info, resultsOnly);
     CColorListDetectorInfo* list = asList(info);
-    if (list)
+    // No distance (-1: nothing sampled, or no colour in the table) is no marker: one at 0
+    // read as a perfect match.
+    if (list && list->m_pDetector->m_fResultDistance < 0)
+        m_pColorDistance->clearResult();
+    else if (list)
         m_pColorDistance->setResult(list->m_pDetector->m_fResultDistance);
     if (resultsOnly) {
         blockAllSignals(false);

@@ -1,5 +1,6 @@
 #include "CColorValueDetectorParamTab.h"
 #include "CColorValueDetectorInfo.h"
+#include "ColorUiCommon.h"
 
 #include <CDalvin.h>
 #include <CDetectorInfo.h>
@@ -108,9 +109,14 @@ void CColorValueDetectorParamTab::updateData(CDetectorInfo* info, bool resultsOn
         return;
     CDtc_ColorValue* d = value->m_pDetector;
     if (resultsOnly) {
-        for (int i = 0; i < m_lstThresholds.size(); ++i)
-            m_lstThresholds[i]->setResult(d->m_abChannelActive[i] ? d->m_afChannelMean[i]
-                                                                   : m_lstThresholds[i]->minimumValue(false));
+        for (int i = 0; i < m_lstThresholds.size(); ++i) {
+            // nothing sampled (the region beyond the image): no mean to mark
+            if (d->m_abChannelActive[i] && isNoMean(d->m_afChannelMean[i]))
+                m_lstThresholds[i]->clearResult();
+            else
+                m_lstThresholds[i]->setResult(d->m_abChannelActive[i] ? d->m_afChannelMean[i]
+                                                                       : m_lstThresholds[i]->minimumValue(false));
+        }
         return;
     }
     configureChannels(d->m_eColorModel, d->m_abChannelActive);
