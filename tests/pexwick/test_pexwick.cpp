@@ -3,6 +3,7 @@
 #include <CDoubleThresholdF.h>
 #include <CHelpWidget.h>
 #include <CResultBar.h>
+#include <CResultColor.h>
 #include <CSidePanelLayout.h>
 #include <CSingleThreshold.h>
 #include <CTimeoutDialog.h>
@@ -209,6 +210,35 @@ TEST(ResultBar, ScoreStandsOnAPaleGroundOverADarkImage)
         }
     EXPECT_GT(pale, 20);
     EXPECT_GT(ink, 0);
+}
+
+// A colour list's swatch writes the row number of the colour found (1 and up); 0 is
+// the number of no row (an empty table: nothing to find) and was written as a row.
+TEST(ResultColor, WritesTheRowNumberOfAColourFoundOnly)
+{
+    CResultColor swatch;
+    swatch.resize(20, 16);
+    swatch.setResultColor(Qt::white);
+    const auto ink = [&swatch] {
+        QImage image(swatch.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        swatch.draw(&p);
+        p.end();
+        int dark = 0;
+        for (int y = 2; y < image.height() - 2; ++y) // inside the frame
+            for (int x = 2; x < image.width() - 2; ++x) dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    const struct
+    {
+        int number;
+        bool written;
+    } cases[] = {{2, true}, {1, true}, {0, false}, {-1, false}};
+    for (const auto& c : cases) {
+        swatch.setResultNumber(c.number);
+        EXPECT_EQ(ink() > 0, c.written) << "number " << c.number;
+    }
 }
 
 TEST(CustomComboBox, ItemsByIdAndExclusiveSiblings)

@@ -106,7 +106,8 @@ void CResultColor::draw(QPainter* p) const
     p->setPen(Qt::black);
     p->setBrush(m_color);
     p->drawRect(0, 0, width() - 1, height() - 1);
-    if (m_number >= 0) {
+    // Rows count from 1: 0 is the number of no row (an empty table), nothing to write.
+    if (m_number > 0) {
         p->setPen(m_color.lightness() > 128 ? Qt::black : Qt::white);
         p->drawText(QRect(0, 0, width(), height()), Qt::AlignCenter, QString::number(m_number));
     }
