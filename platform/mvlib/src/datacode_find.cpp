@@ -405,6 +405,7 @@ private:
         int guards = -1; // PDF417: guardsIn, once scanned
         TurnedView turned; // the window turned by its edges, for both polarities
         int dmtxShown = -1; // dmtxLikely, once measured
+        int qrShown = -1;   // qrLike of the window's pixels, once measured
         // finderSides along the outline in the window's own pixels, as they are and with
         // their gaps closed (spread gapSize / 2), once measured: 1 shown, 0 not.
         int finderShown[2][2] = {{-1, -1}, {-1, -1}};
@@ -476,6 +477,7 @@ private:
     void readGapsClosed(Window& window, std::size_t before);
     void readDmtxLast(Window& window, const cv::Mat& big, std::size_t before);
     bool qrLike(const cv::Mat& win);
+    bool qrWindow(Window& w);
     bool dmtxLikely(Window& w);
 
     const cv::Mat& grey;
@@ -1191,8 +1193,16 @@ bool SymbolSearch::qrLike(const cv::Mat& win)
 bool SymbolSearch::dmtxLikely(Window& w)
 {
     if (w.dmtxShown < 0)
-        w.dmtxShown = !barsLike(grey(w.box)) && !qrLike(grey(w.box));
+        w.dmtxShown = !barsLike(grey(w.box)) && !qrWindow(w);
     return w.dmtxShown == 1;
+}
+
+// qrLike of a window's own pixels, measured once: libdmtx and the costlier looks both ask.
+bool SymbolSearch::qrWindow(Window& w)
+{
+    if (w.qrShown < 0)
+        w.qrShown = qrLike(grey(w.box));
+    return w.qrShown == 1;
 }
 
 // No library reads QR Code model 1: a symbol is sampled through the grid that
@@ -1313,6 +1323,11 @@ std::optional<bool> SymbolSearch::secondLooks(std::vector<Window>& windows, cons
                 readQrModel1(window);
             continue;
         }
+        // A Data Matrix search leaves a QR Code's window to its first look: the costlier
+        // looks at one read nothing among photos and photo-like symbols, and another
+        // window gets them instead.
+        if (q.kind == Kind::DataMatrix && qrWindow(window))
+            continue;
         --looksLeft;
         // Position patterns without format information beside them are mostly text or
         // bars. A symbol whose own patterns the coarse scan misses (small modules, strong
