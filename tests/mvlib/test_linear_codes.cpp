@@ -944,3 +944,33 @@ TEST(LinearCodes, TurnedCodesOfNarrowElementsAreRead)
         mv::clear_bar_code_model(o.model);
     }
 }
+
+// Print quality: bars grown evenly (ink spread) leave every bar-plus-space distance a
+// whole number of modules, so the symbol stays as decodable as a sharp one; so does a
+// module that is not a whole number of pixels.
+TEST(LinearCodes, EvenlyGrownBarsKeepTheirDecodabilityGrade)
+{
+    const struct {
+        double module;
+        int growth; // pixels the bars gain
+    } cases[] = {{5, 0}, {5, 2}, {3.4, 0}, {4.6, 1}};
+    for (const auto& c : cases) {
+        Scene sc;
+        sc.modules = lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, "4006381333931");
+        sc.look = at(0, c.module, 120);
+        cv::Mat img = render(sc);
+        if (c.growth > 0)
+            cv::erode(img, img, cv::Mat::ones(1, c.growth + 1, CV_8UC1));
+        Params p;
+        p.list = {{"persistence", mv::TupleValue(1LL)}};
+        const Outcome o = readCodes(img, "EAN-13", p);
+        ASSERT_EQ(o.texts, std::vector<std::string>{"4006381333931"}) << c.module << " " << c.growth;
+        mv::Tuple grades;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("quality_isoiec15416"), &grades),
+                  mv::H_MSG_TRUE);
+        ASSERT_EQ(grades.Length(), 9u);
+        EXPECT_GE(grades.I(7), 3) << "decodability, module " << c.module << " growth " << c.growth;
+        EXPECT_GT(grades.I(0), 0) << "overall, module " << c.module << " growth " << c.growth;
+        mv::clear_bar_code_model(o.model);
+    }
+}

@@ -87,12 +87,10 @@ std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, s
         quietRight = std::max(quietRight, r[i]);
     double ecMin = std::min(quietLeft - elems.front().ext, quietRight - elems.back().ext);
     double ernMax = 0;
-    std::vector<double> widths;
     for (std::size_t k = 0; k < elems.size(); ++k) {
         if (k + 1 < elems.size())
             ecMin = std::min(ecMin, std::fabs(elems[k].ext - elems[k + 1].ext));
         const std::size_t n = elems[k].e - elems[k].b;
-        widths.push_back(static_cast<double>(n));
         if (n >= 4) {
             double lo = 1, hi = 0;
             for (std::size_t i = elems[k].b + n / 4; i < elems[k].e - n / 4; ++i) {
@@ -102,19 +100,39 @@ std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, s
             ernMax = std::max(ernMax, hi - lo);
         }
     }
-    // Decodability: deviation of each element from a whole number of modules.
-    std::vector<double> sorted = widths;
+    // Decodability: how far the edge-to-similar-edge distances (bar plus space) lie from
+    // whole modules, the measure a decoder goes by; an even growth of the bars cancels
+    // out of it. Edges sit where the profile crosses the threshold, between samples.
+    auto edge = [&](std::size_t i) {
+        const double a = r[i - 1], b = r[i];
+        return static_cast<double>(i - 1) + (a != b ? std::clamp((gt - a) / (b - a), 0.0, 1.0) : 0.5);
+    };
+    std::vector<double> edges;
+    for (const Elem& el : elems)
+        edges.push_back(el.b > 0 ? edge(el.b) : 0.0);
+    edges.push_back(elems.back().e < r.size() ? edge(elems.back().e) : static_cast<double>(r.size()));
+    std::vector<double> pairs;
+    for (std::size_t k = 0; k + 2 < edges.size(); ++k)
+        pairs.push_back(edges[k + 2] - edges[k]);
+    std::vector<double> sorted = pairs;
     std::sort(sorted.begin(), sorted.end());
-    const double z0 = std::max(1.0, sorted[sorted.size() / 8]);
-    double total = 0, modules = 0;
-    for (double w : widths) {
-        total += w;
-        modules += std::max(1.0, std::round(w / z0));
+    // The module: of the lengths total / n that leave a narrow pair at least about two
+    // modules, the one the pairs fit best.
+    const double total = edges.back() - edges.front(), narrowPair = sorted[sorted.size() / 8];
+    auto deviation = [](double w, double zz) { return std::fabs(w / zz - std::max(1.0, std::round(w / zz))); };
+    double z = std::max(1.0, narrowPair / 2), bestFit = 1e300;
+    for (std::size_t n = elems.size(); total / n >= narrowPair / 2.5; ++n) {
+        double fit = 0;
+        for (double p : pairs)
+            fit += deviation(p, total / n) * deviation(p, total / n);
+        if (fit < bestFit) {
+            bestFit = fit;
+            z = total / n;
+        }
     }
-    const double z = total / modules;
     double worst = 0;
-    for (double w : widths)
-        worst = std::max(worst, std::fabs(w - std::max(1.0, std::round(w / z0)) * z) / z);
+    for (double p : pairs)
+        worst = std::max(worst, deviation(p, z));
     const double v = std::clamp(1.0 - worst / 0.5, 0.0, 1.0);
     // Quiet zones: light for ten modules on both sides (as far as the profile reaches).
     const std::size_t need = static_cast<std::size_t>(std::min(10 * z, static_cast<double>(elems.front().b)));
