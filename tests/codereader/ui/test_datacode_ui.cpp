@@ -512,6 +512,12 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
     EXPECT_EQ(widget->noticeLabel()->text(),
               QCoreApplication::translate(own, "m_No code found in the search region: a code runs over its edge. "
                                                "Widen or move the region so that it holds the whole code."));
+    // A region just below the code, which a region twice its size would take in:
+    // nothing runs over its edge.
+    placeRegion(page.info, QRectF(30, 160, 160, 250));
+    ASSERT_EQ(page.info->executeTeach(false), 0);
+    widget->updateResultData(page.info);
+    EXPECT_EQ(widget->noticeLabel()->text(), QCoreApplication::translate(base, "m_No code found in the search region."));
     // A region with nothing in it.
     placeRegion(page.info, QRectF(400, 300, 200, 150));
     ASSERT_EQ(page.info->executeTeach(false), 0); // takes the region over
