@@ -476,7 +476,7 @@ private:
     void readEnlarged(const cv::Rect& w, cv::Mat& big);
     void readGapsClosed(Window& window, std::size_t before);
     void readDmtxLast(Window& window, const cv::Mat& big, std::size_t before);
-    bool qrLike(const cv::Mat& win);
+    bool qrLike(Window& w);
     bool qrWindow(Window& w);
     bool dmtxLikely(Window& w);
 
@@ -1164,8 +1164,9 @@ bool positionPatternAt(const cv::Mat& win, const cv::Point2d& corner, const cv::
 // structure's hull. Either alone is no proof: a Data Matrix framed by a line one module
 // off shows patterns at its hull's corners, and data modules of a large one show patterns
 // crossed both ways; among photo-like symbols that libdmtx read, none showed both.
-bool SymbolSearch::qrLike(const cv::Mat& win)
+bool SymbolSearch::qrLike(Window& w)
 {
+    const cv::Mat win = grey(w.box);
     const bool patterns = coarseSigns(win, Kind::QR, signBand(typicalRange), 3, lineBuffers) != 0;
     if (tripleShowsFormat(win, lineBuffers.rowSigns, lineBuffers.colSigns, 0))
         return true;
@@ -1173,9 +1174,15 @@ bool SymbolSearch::qrLike(const cv::Mat& win)
         return false;
     std::vector<int> runs;
     for (int pass = 0; pass < 2; ++pass) {
+        // The hull the window's outline found on these very pixels serves, where known.
         cv::Point2d hull[4];
-        if (!outlineQuad(win, pass == 1, hull, 2, 15, nullptr, 2.0, false))
+        if (w.hullState[pass] >= 0 && w.closed[pass].empty() && typicalRange < kNoisy) {
+            if (w.hullState[pass] == 0)
+                continue;
+            std::copy(w.hull[pass], w.hull[pass] + 4, hull);
+        } else if (!outlineQuad(win, pass == 1, hull, 2, 15, nullptr, 2.0, false)) {
             continue;
+        }
         int corners = 0;
         for (int i = 0; i < 4; ++i)
             corners += positionPatternAt(win, hull[i], hull[(i + 2) % 4], pass == 1, runs);
@@ -1197,11 +1204,11 @@ bool SymbolSearch::dmtxLikely(Window& w)
     return w.dmtxShown == 1;
 }
 
-// qrLike of a window's own pixels, measured once: libdmtx and the costlier looks both ask.
+// qrLike of a window, measured once: libdmtx and the costlier looks both ask.
 bool SymbolSearch::qrWindow(Window& w)
 {
     if (w.qrShown < 0)
-        w.qrShown = qrLike(grey(w.box));
+        w.qrShown = qrLike(w);
     return w.qrShown == 1;
 }
 
