@@ -139,6 +139,25 @@ TEST(LinearLibraryRows, LinesWithoutThresholdOrTooShortReadNothing)
     EXPECT_EQ(mv::linear::scan::decoderRow(flat.data(), 2, 1, &copy, &row), 0);
 }
 
+// A line far longer than any image row (its grey levels counted in pieces), read along
+// and as a column: seven light pixels and three dark ones over and over part exactly,
+// the light peak the taller one.
+TEST(LinearLibraryRows, LongLinesPartAsShortOnes)
+{
+    const int n = 140000, repeats = n / 10;
+    for (const int stride : {1, 3}) {
+        SCOPED_TRACE(stride);
+        std::vector<std::uint8_t> grey(static_cast<std::size_t>(n) * stride, 99), want(n);
+        for (int x = 0; x < n; ++x) {
+            want[x] = x % 10 < 7 ? 255 : 0;
+            grey[static_cast<std::size_t>(x) * stride] = want[x] ? 200 : 40;
+        }
+        std::vector<std::uint8_t> copy, row;
+        EXPECT_EQ(mv::linear::scan::decoderRow(grey.data(), n, stride, &copy, &row), repeats);
+        EXPECT_TRUE(row == want);
+    }
+}
+
 // A short symbol of each format that the decoder returns shows at least the bars the
 // library rows ask for; a Codabar symbol of three characters it does not return.
 TEST(LinearLibraryRows, DecoderReturnsNoSymbolBelowTheBarFloor)

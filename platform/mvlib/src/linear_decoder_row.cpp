@@ -19,37 +19,71 @@ int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<
 {
     if (n < 3)
         return 0;
+    // The histogram of 32 grey buckets, counted by grey level (a pixel costs a load and
+    // an add, no shift) in two parts so that neighbouring pixels of a level do not wait
+    // on each other, then summed eight levels to a bucket. A part's counts stay within
+    // 16 signed bits: a line longer than kChunk is counted in pieces. A strided line is
+    // counted as it is copied.
     const std::uint8_t* q = p;
-    int x = 0;
+    std::uint8_t* c = nullptr;
     if (stride != 1) {
         copy->resize(static_cast<std::size_t>(n));
-        std::uint8_t* c = copy->data();
-        const std::uint8_t* from = p;
-        for (; x + 4 <= n; x += 4, from += 4 * stride) {
-            c[x] = from[0];
-            c[x + 1] = from[stride];
-            c[x + 2] = from[2 * stride];
-            c[x + 3] = from[3 * stride];
-        }
-        for (; x < n; ++x, from += stride)
-            c[x] = *from;
+        c = copy->data();
         q = c;
-        x = 0;
     }
-    // The histogram of 32 grey buckets, in four parts so that neighbouring pixels of
-    // a bucket do not wait on each other.
-    int parts[4][32] = {};
-    for (; x + 4 <= n; x += 4) {
-        ++parts[0][q[x] >> 3];
-        ++parts[1][q[x + 1] >> 3];
-        ++parts[2][q[x + 2] >> 3];
-        ++parts[3][q[x + 3] >> 3];
+    constexpr int kChunk = 65534;
+    int hist[32] = {};
+    for (int start = 0; start < n; start += kChunk) {
+        alignas(16) std::uint16_t level[2][256] = {};
+        const int end = std::min(n, start + kChunk);
+        int x = start;
+        if (c) {
+            const std::uint8_t* from = p + x * stride;
+            for (; x + 4 <= end; x += 4, from += 4 * stride) {
+                const std::uint8_t a = from[0], b = from[stride], d = from[2 * stride], e = from[3 * stride];
+                c[x] = a;
+                c[x + 1] = b;
+                c[x + 2] = d;
+                c[x + 3] = e;
+                ++level[0][a];
+                ++level[1][b];
+                ++level[0][d];
+                ++level[1][e];
+            }
+            for (; x < end; ++x, from += stride) {
+                c[x] = *from;
+                ++level[x & 1][*from];
+            }
+        } else {
+            for (; x + 4 <= end; x += 4) {
+                ++level[0][q[x]];
+                ++level[1][q[x + 1]];
+                ++level[0][q[x + 2]];
+                ++level[1][q[x + 3]];
+            }
+            for (; x < end; ++x)
+                ++level[x & 1][q[x]];
+        }
+#ifdef __SSE2__
+        // Four buckets at a time: each bucket's 16 counts to four sums, those added across.
+        const __m128i ones = _mm_set1_epi16(1);
+        for (int b = 0; b < 32; b += 4) {
+            __m128i s[4];
+            for (int j = 0; j < 4; ++j)
+                s[j] = _mm_add_epi32(
+                    _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(level[0] + 8 * (b + j))), ones),
+                    _mm_madd_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(level[1] + 8 * (b + j))), ones));
+            const __m128i s01 = _mm_add_epi32(_mm_unpacklo_epi32(s[0], s[1]), _mm_unpackhi_epi32(s[0], s[1]));
+            const __m128i s23 = _mm_add_epi32(_mm_unpacklo_epi32(s[2], s[3]), _mm_unpackhi_epi32(s[2], s[3]));
+            const __m128i sum = _mm_add_epi32(_mm_unpacklo_epi64(s01, s23), _mm_unpackhi_epi64(s01, s23));
+            __m128i* to = reinterpret_cast<__m128i*>(hist + b);
+            _mm_storeu_si128(to, _mm_add_epi32(_mm_loadu_si128(to), sum));
+        }
+#else
+        for (int v = 0; v < 256; ++v)
+            hist[v >> 3] += level[0][v] + level[1][v];
+#endif
     }
-    for (; x < n; ++x)
-        ++parts[0][q[x] >> 3];
-    int hist[32];
-    for (int b = 0; b < 32; ++b)
-        hist[b] = parts[0][b] + parts[1][b] + parts[2][b] + parts[3][b];
     // The tallest peak, the one farthest from it weighted by its count, and the valley
     // between them low and near the light peak.
     int first = 0;
@@ -86,7 +120,7 @@ int decoderRow(const std::uint8_t* p, int n, std::ptrdiff_t stride, std::vector<
     bool prev = q[0] < black;
     out[0] = prev ? 0 : 255;
     int runs = prev ? 1 : 0;
-    x = 1;
+    int x = 1;
 #ifdef __SSE2__
     // Sixteen pixels at a time: the sums fit 16 bits; a dark pixel after a light one
     // (or after the previous sixteen's last light one) starts a run.
