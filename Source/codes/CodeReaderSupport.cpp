@@ -5,6 +5,7 @@
 #include "Log.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -138,6 +139,37 @@ int SearchDomainImage(const CRoi* searchRegion, const CImage* image, const CTran
         return 1;
     }
     return 0;
+}
+
+int WiderSearchImage(const CRoi* searchRegion, const CImage* image, const CTransformation* pose,
+                     mv::Object* reduced)
+{
+    const CRoi_Rectangle wider(searchRegion->GetCenterRow(), searchRegion->GetCenterCol(),
+                               2.0 * searchRegion->GetHalfHeight(), 2.0 * searchRegion->GetHalfWidth(),
+                               searchRegion->GetAngle());
+    return SearchDomainImage(&wider, image, pose, reduced);
+}
+
+bool CodeReachesIntoRegion(const mv::Object& symbols, bool contours, const CRoi* searchRegion,
+                           const CTransformation* pose)
+{
+    mv::Tuple row, col, phi, l1, l2;
+    const mv::Herror err = contours ? mv::smallest_rectangle2_xld(symbols, &row, &col, &phi, &l1, &l2)
+                                    : mv::smallest_rectangle2(symbols, &row, &col, &phi, &l1, &l2);
+    if (err != mv::H_MSG_TRUE || row.Length() < 1)
+        return false;
+    CRoi_Rectangle moved;
+    moved.Assign(searchRegion, false);
+    const CTransformation identity;
+    moved.Transform(pose ? pose : &identity);
+    double rowMin = 0, rowMax = 0, colMin = 0, colMax = 0;
+    if (moved.GetBoundingBox(&rowMin, &rowMax, &colMin, &colMax) != 0)
+        return false;
+    const double c = std::cos(phi.D(0)), s = std::sin(phi.D(0));
+    const double halfRows = std::abs(l1.D(0) * s) + std::abs(l2.D(0) * c);
+    const double halfCols = std::abs(l1.D(0) * c) + std::abs(l2.D(0) * s);
+    return row.D(0) + halfRows >= rowMin && row.D(0) - halfRows <= rowMax && col.D(0) + halfCols >= colMin &&
+           col.D(0) - halfCols <= colMax;
 }
 
 int ReaderSearchImage(const CDetector* detector, const CImage* image, const CTransformation* pose,

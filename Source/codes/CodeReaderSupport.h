@@ -39,6 +39,16 @@ int ReferenceExpressionMatches(const char* text, const char* expression);
 // the error line of the failing step.
 int SearchDomainImage(const CRoi* searchRegion, const CImage* image, const CTransformation* pose,
                       mv::Object* reduced);
+// The search image of a region twice the size of searchRegion about its centre, for the
+// probes that tell a code the region cuts. 0, or 1 as SearchDomainImage.
+int WiderSearchImage(const CRoi* searchRegion, const CImage* image, const CTransformation* pose,
+                     mv::Object* reduced);
+// Whether the first of the smallest rectangles `symbols` holds (regions, or contours
+// with `contours`) reaches into searchRegion moved by pose, compared by bounding boxes:
+// a code a wider region reads is one the region cuts only where it does, not one
+// wholly beside it.
+bool CodeReachesIntoRegion(const mv::Object& symbols, bool contours, const CRoi* searchRegion,
+                           const CTransformation* pose);
 // The same for the region in the reader's slot 0 ("Error: ROI not existing!" without one).
 int ReaderSearchImage(const CDetector* detector, const CImage* image, const CTransformation* pose,
                       mv::Object* reduced);

@@ -249,52 +249,21 @@ int CDtc_Barcode::ProbeOtherType(CImage* image, const CTransformation* pose, int
 
 bool CDtc_Barcode::ProbeWiderRegion(CImage* image, const CTransformation* pose, int timeLimitMs) const
 {
-    const char* typeName = BarcodeTypeName(m_lBarcodeType);
-    if (!image || !typeName || m_lNumRoi < 1 || !m_ppRoi[0])
+    if (!image || m_lNumRoi < 1 || !m_ppRoi[0])
         return false;
-    const CRoi* region = m_ppRoi[0];
-    const CRoi_Rectangle wider(region->GetCenterRow(), region->GetCenterCol(), 2.0 * region->GetHalfHeight(),
-                               2.0 * region->GetHalfWidth(), region->GetAngle());
-    mv::Object reduced;
-    mv::Tuple names, values, handle;
-    if (SearchDomainImage(&wider, image, pose, &reduced) != 0 ||
-        !ModelParams(m_dElementSizeMin, m_dElementSizeMax, &names, &values) ||
-        mv::create_bar_code_model(names, values, &handle) != mv::H_MSG_TRUE)
+    mv::Object reduced, symbols;
+    if (WiderSearchImage(m_ppRoi[0], image, pose, &reduced) != 0)
         return false;
     if (m_lPolarity == 1) {
         mv::Object inverted;
         if (mv::invert_image(reduced, &inverted) == mv::H_MSG_TRUE)
             reduced = std::move(inverted);
     }
-    mv::set_bar_code_param(handle, mv::Tuple({mv::TupleValue("timeout"), mv::TupleValue("stop_after_result_num")}),
-                           mv::Tuple({mv::TupleValue(timeLimitMs > 0 ? double(timeLimitMs) : -1.0), mv::TupleValue(1)}));
-    mv::Object symbols;
-    mv::Tuple strings;
-    const bool read =
-        mv::find_bar_code(reduced, &symbols, handle, typeName, &strings) == mv::H_MSG_TRUE && strings.Length() > 0;
-    mv::clear_bar_code_model(handle);
-    if (!read)
-        return false;
-    // A code the wider region reads is one the region cuts only where it reaches
-    // into the region, not one wholly beside it (compared by bounding boxes).
-    mv::Tuple row, col, phi, l1, l2;
-    if (mv::smallest_rectangle2(symbols, &row, &col, &phi, &l1, &l2) != mv::H_MSG_TRUE || row.Length() < 1)
-        return false;
-    CRoi_Rectangle moved;
-    moved.Assign(region, false);
-    const CTransformation identity;
-    moved.Transform(pose ? pose : &identity);
-    double rowMin = 0, rowMax = 0, colMin = 0, colMax = 0;
-    if (moved.GetBoundingBox(&rowMin, &rowMax, &colMin, &colMax) != 0)
-        return false;
-    const double c = std::cos(phi.D(0)), s = std::sin(phi.D(0));
-    const double halfRows = std::abs(l1.D(0) * s) + std::abs(l2.D(0) * c);
-    const double halfCols = std::abs(l1.D(0) * c) + std::abs(l2.D(0) * s);
-    return row.D(0) + halfRows >= rowMin && row.D(0) - halfRows <= rowMax && col.D(0) + halfCols >= colMin &&
-           col.D(0) - halfCols <= colMax;
+    return ProbeReads(reduced, m_bCheckChar, timeLimitMs, &symbols) &&
+           CodeReachesIntoRegion(symbols, false, m_ppRoi[0], pose);
 }
 
-bool CDtc_Barcode::ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs) const
+bool CDtc_Barcode::ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs, mv::Object* found) const
 {
     const char* typeName = BarcodeTypeName(m_lBarcodeType);
     mv::Tuple names, values, handle;
@@ -308,6 +277,8 @@ bool CDtc_Barcode::ProbeReads(const mv::Object& reduced, bool checkChar, int tim
     const bool read =
         mv::find_bar_code(reduced, &symbols, handle, typeName, &strings) == mv::H_MSG_TRUE && strings.Length() > 0;
     mv::clear_bar_code_model(handle);
+    if (read && found)
+        *found = std::move(symbols);
     return read;
 }
 

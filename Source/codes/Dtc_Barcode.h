@@ -136,8 +136,8 @@ private:
     }
     bool ModelParams(double elementMin, double elementMax, bool checkChar, mv::Tuple* names, mv::Tuple* values) const;
     // Whether a model of the set type with these settings reads a code in `reduced`
-    // within timeLimitMs (the probes' one search).
-    bool ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs) const;
+    // within timeLimitMs (the probes' one search); the code's region into `found` if given.
+    bool ProbeReads(const mv::Object& reduced, bool checkChar, int timeLimitMs, mv::Object* found = nullptr) const;
     // The search region's image as the reader searches it (inverted for light
     // bars; with `otherPolarity` as for the other polarity); false when it cannot be made.
     bool ProbeImage(CImage* image, const CTransformation* pose, mv::Object* reduced, bool otherPolarity = false) const;

@@ -303,11 +303,8 @@ bool CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose,
 {
     if (!image || m_lNumRoi < 1 || !m_ppRoi[0] || m_ParamList.m_lCount != DATACODE_PARAM_COUNT)
         return false;
-    const CRoi* region = m_ppRoi[0];
-    const CRoi_Rectangle wider(region->GetCenterRow(), region->GetCenterCol(), 2.0 * region->GetHalfHeight(),
-                               2.0 * region->GetHalfWidth(), region->GetAngle());
     mv::Object reduced;
-    if (SearchDomainImage(&wider, image, pose, &reduced) != 0)
+    if (WiderSearchImage(m_ppRoi[0], image, pose, &reduced) != 0)
         return false;
     int32_t type = 0;
     m_ParamList.GetValue(30, &type);
@@ -323,25 +320,7 @@ bool CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose,
                                             &strings) == mv::H_MSG_TRUE &&
                       strings.Length() > 0;
     mv::clear_data_code_2d_model(scratch);
-    if (!read)
-        return false;
-    // A code the wider region reads is one the region cuts only where it reaches
-    // into the region, not one wholly beside it (compared by bounding boxes).
-    mv::Tuple row, col, phi, l1, l2;
-    if (mv::smallest_rectangle2_xld(symbols, &row, &col, &phi, &l1, &l2) != mv::H_MSG_TRUE || row.Length() < 1)
-        return false;
-    CRoi_Rectangle moved;
-    moved.Assign(region, false);
-    const CTransformation identity;
-    moved.Transform(pose ? pose : &identity);
-    double rowMin = 0, rowMax = 0, colMin = 0, colMax = 0;
-    if (moved.GetBoundingBox(&rowMin, &rowMax, &colMin, &colMax) != 0)
-        return false;
-    const double c = std::cos(phi.D(0)), s = std::sin(phi.D(0));
-    const double halfRows = std::abs(l1.D(0) * s) + std::abs(l2.D(0) * c);
-    const double halfCols = std::abs(l1.D(0) * c) + std::abs(l2.D(0) * s);
-    return row.D(0) + halfRows >= rowMin && row.D(0) - halfRows <= rowMax && col.D(0) + halfCols >= colMin &&
-           col.D(0) - halfCols <= colMax;
+    return read && CodeReachesIntoRegion(symbols, true, m_ppRoi[0], pose);
 }
 
 int CDtc_Datacode::ResetResults()
