@@ -712,6 +712,48 @@ TEST_F(FrameworkTest, StatusLineReadsThePixelUnderTheMouseAsTheSensorSeesIt)
     fw->sensor()->setColor(false);
 }
 
+// Another image or zoom under a still mouse is read at once: the status line kept the
+// old pixel until the mouse moved, and cleared nothing when the mouse was left beyond
+// a smaller image's edge.
+TEST_F(FrameworkTest, StatusLineReadsANewImageOrZoomWithoutAMouseMove)
+{
+    CImageWindow* window = fw->mainWindow()->imageWindow();
+    CImageWidget* w = window->imageWidget();
+    auto* info = qobject_cast<QLabel*>(window->controls().value(0));
+    ASSERT_TRUE(info);
+    const auto valueShown = [info] { return info->text().section(QStringLiteral("  "), 2, -1); };
+    QImage first(320, 240, QImage::Format_Grayscale8);
+    first.fill(200);
+    // The mouse at the middle, or near the right edge where a narrow image leaves none.
+    const struct
+    {
+        double across;
+        QSize size;
+        const char* value;
+    } cases[] = {{0.5, QSize(320, 240), "40"}, {0.95, QSize(40, 240), ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        fw->setCurrentImage(first);
+        mouse(w, QEvent::MouseMove, QPointF(w->width() * c.across, w->height() / 2), Qt::NoButton);
+        ASSERT_EQ(valueShown(), QStringLiteral("200"));
+        QImage next(c.size, QImage::Format_Grayscale8);
+        next.fill(40);
+        fw->setCurrentImage(next);
+        EXPECT_EQ(valueShown(), QString::fromLatin1(c.value)) << info->text().toStdString();
+    }
+    // A zoom puts another place under the still mouse.
+    fw->setCurrentImage(first);
+    const QPointF at(w->width() / 2, w->height() / 2);
+    mouse(w, QEvent::MouseMove, at, Qt::NoButton);
+    const double zoom = w->zoom();
+    w->setZoom(zoom * 2);
+    double row, column;
+    w->displayToImage(at - w->displayOrigin(), row, column);
+    EXPECT_EQ(info->text().section(QStringLiteral("  "), 0, 1),
+              QStringLiteral("x %1  y %2").arg(qRound(column)).arg(qRound(row)));
+    w->setZoom(zoom);
+}
+
 // At 1280x800 a tall tab page scrolls, but the results table under it keeps its
 // header and first row in view: a pass whose read text cannot be seen without
 // resizing tells a person little.

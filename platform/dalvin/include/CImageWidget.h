@@ -101,6 +101,7 @@ private:
     QPointF contentOrigin() const;
     // Sizes the widget to the content and places the display origin.
     void fitContent();
+    void rereadMousePosition();
     QImage m_image;
     double m_dZoom = 1.0;
     QPointF m_origin;
@@ -115,4 +116,7 @@ private:
     QPointF m_pressPos;
     QPointF m_startCenter;
     float m_fStartAngle = 0;
+    // Where the mouse last was in the widget.
+    QPoint m_mousePos;
+    bool m_bMouseSeen = false;
 };

@@ -30,6 +30,17 @@ void CImageWidget::setImage(const QImage& image)
     m_image = image;
     fitContent();
     update();
+    rereadMousePosition();
+}
+
+// A new image or zoom puts another pixel under a mouse that has not moved: the status
+// line would read the old one until the next move.
+void CImageWidget::rereadMousePosition()
+{
+    if (!m_bMouseSeen) return;
+    double row, col;
+    displayToImage(QPointF(m_mousePos) - displayOrigin(), row, col);
+    emit mousePositionChanged(QPointF(col, row), pixelValue(row, col));
 }
 
 void CImageWidget::setZoom(double zoom)
@@ -41,6 +52,7 @@ void CImageWidget::setZoom(double zoom)
         if (o) o->setScale(float(zoom));
     fitContent();
     update();
+    rereadMousePosition();
     emit zoomChanged(zoom);
 }
 
@@ -302,6 +314,8 @@ void CImageWidget::mousePressEvent(QMouseEvent* e)
 
 void CImageWidget::mouseMoveEvent(QMouseEvent* e)
 {
+    m_mousePos = e->pos();
+    m_bMouseSeen = true;
     const QPointF pos = QPointF(e->pos()) - displayOrigin();
     double row, col;
     displayToImage(pos, row, col);
