@@ -103,7 +103,9 @@ int CCodeReaderDetectorInfo::executeOnImage(CImage* image, CTransformation* pose
     PluginKit::logRun(r, m_pImageWidgetOverlay ? m_pImageWidgetOverlay->getROINumber().toInt() : 0, score, pass);
     int number = 0;
     if (m_pImageWidgetOverlay) {
-        m_pImageWidgetOverlay->setResult(score, pass);
+        // A search that completed and read nothing scores 0 on the bar; one that failed
+        // or ran out of time keeps -1 and shows no value.
+        m_pImageWidgetOverlay->setResult(r == 0 ? std::max(score, 0.0) : score, pass);
         number = m_pImageWidgetOverlay->getROINumber().toInt();
     }
     emit executionCompleted();

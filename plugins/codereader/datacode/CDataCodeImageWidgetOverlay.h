@@ -12,8 +12,4 @@ public:
     CDataCodeImageWidgetOverlay();
     ~CDataCodeImageWidgetOverlay() override;
     QPixmap getIcon() override;
-    // A run that finds no code leaves the reader's score at -1: the bar shows
-    // 0 for it, as the barcode reader's does.
-    void setResult(double score, bool pass) override;
-    using CCodeReaderImageWidgetOverlay::setResult;
 };

@@ -370,6 +370,13 @@ TEST(DatacodeUi, ResultTableShowsTheCurrentImagesReadOrNothing)
     EXPECT_TRUE(table->isRowHidden(0)); // after it: nothing read, nothing shown
     // The bar beside the region shows 0 for it, as the barcode reader's does.
     EXPECT_EQ(page.info->imageWidgetOverlay()->resultBar()->totalResult(), 0);
+    // A run that could not search (a string length beyond the reader's limit) read
+    // nothing either, but found nothing absent: the bar shows no value for it.
+    const int maxLength = page.reader()->m_lMaxLengthDecodedString;
+    page.reader()->m_lMaxLengthDecodedString = 600;
+    EXPECT_NE(page.info->execute(), 0);
+    EXPECT_LT(page.info->imageWidgetOverlay()->resultBar()->totalResult(), 0);
+    page.reader()->m_lMaxLengthDecodedString = maxLength;
     fw->setCurrentImage(withCode);
     fw->runJob();
     ASSERT_FALSE(table->isRowHidden(0));
