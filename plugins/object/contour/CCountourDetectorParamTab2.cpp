@@ -41,8 +41,6 @@ CCountourDetectorParamTab2::CCountourDetectorParamTab2(QWidget* parent) : CMatch
     for (CSingleThresholdF* t : {m_pScaleStep, m_pOverlap, m_pGreediness}) t->disableColor(true);
     m_pLevels->disableColor(true);
     auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(1);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pScaleRange);
     layout->addWidget(m_pScaleStep);
     layout->addWidget(m_pLevels);

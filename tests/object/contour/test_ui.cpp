@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -109,6 +110,10 @@ TEST(MatchingUi, TabsFillAndWriteTheCurrentDetector)
     // Processing II: a 640 x 480 job allows 2 to 10 levels; every upload asks for one match.
     auto* second = static_cast<CCountourDetectorParamTab2*>(host->paramTabs().at(2));
     EXPECT_EQ(second->levels()->minimum(), 2);
+    // Its controls keep the other tabs' distance from the frame and each other.
+    ASSERT_TRUE(second->layout() && processing->layout());
+    EXPECT_EQ(second->layout()->contentsMargins(), processing->layout()->contentsMargins());
+    EXPECT_EQ(second->layout()->spacing(), processing->layout()->spacing());
     s->m_lNumMatches = 7;
     host->uploadData();
     EXPECT_EQ(s->m_lNumMatches, 1);
