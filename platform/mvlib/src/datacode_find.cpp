@@ -223,12 +223,12 @@ void measureFinder(const cv::Mat& win, const cv::Point2d& e, bool inverted, doub
 // The middle of a position pattern's grey range along both image axes, 3.5 of its
 // modules either way of its centre; -1 where that reaches past the window. (The
 // module measured on a line may be far too large: the light ring is not sought at
-// two modules out.)
-double patternLevel(const cv::Mat& win, const cv::Point3d& f)
+// two modules out.) Sampled every `step` pixels.
+double patternLevel(const cv::Mat& win, const cv::Point3d& f, double step = 0.5)
 {
     double lo = 255, hi = 0;
     for (const cv::Point2d& e : {cv::Point2d(1, 0), cv::Point2d(0, 1)})
-        for (double t = -3.5 * f.z; t <= 3.5 * f.z; t += 0.5) {
+        for (double t = -3.5 * f.z; t <= 3.5 * f.z; t += step) {
             double value;
             if (!greyAt(win, cv::Point2d(f.x, f.y) + e * t, &value))
                 return -1;
@@ -1466,21 +1466,10 @@ bool SymbolSearch::lightShowsFormat(const std::vector<LineSign>& pastRows, const
                [](const LineSign& x, const LineSign& y) { return x.line < y.line; });
     std::vector<cv::Point3d> finders;
     const std::vector<std::array<int, 3>> triples = likelyLightTriples(rows, cols, kPastTriplesTested, &finders);
-    // Each pattern's grey level from samples half a module apart (patternLevel takes them
-    // half a pixel apart): its rings a module wide each show.
+    // Each pattern's grey level from samples half a module apart (not patternLevel's half
+    // pixel): its rings a module wide each show.
     std::vector<double> levels(finders.size(), -2);
-    auto coarseLevel = [&](const cv::Point3d& f) {
-        double lo = 255, hi = 0;
-        for (const cv::Point2d& e : {cv::Point2d(1, 0), cv::Point2d(0, 1)})
-            for (double t = -3.5 * f.z; t <= 3.5 * f.z; t += std::max(0.5, f.z / 2)) {
-                double value;
-                if (!greyAt(grey, cv::Point2d(f.x, f.y) + e * t, &value))
-                    return -1.0;
-                lo = std::min(lo, value);
-                hi = std::max(hi, value);
-            }
-        return (lo + hi) / 2;
-    };
+    auto coarseLevel = [&](const cv::Point3d& f) { return patternLevel(grey, f, std::max(0.5, f.z / 2)); };
     for (const std::array<int, 3>& t : triples)
         for (const int i : t)
             if (levels[static_cast<std::size_t>(i)] == -2)
