@@ -157,6 +157,31 @@ TEST(Thresholds, ReflowToFitANarrowPageAndBackWhenWide)
     EXPECT_LT(level, below);
 }
 
+// A range of one value (a scale range of 1 to 1, the default) is shown as a
+// green mark beside the result marker on it; as a pixel under the marker the
+// bar looked all red, as if no value were accepted.
+TEST(Thresholds, ARangeOfOneValueStaysGreenBesideTheResultOnIt)
+{
+    const QRgb green = qRgb(60, 180, 75), red = qRgb(210, 60, 60);
+    struct Case { float value; bool inverted; };
+    for (const Case& c : {Case{1.0f, false}, Case{0.5f, false}, Case{2.0f, false}, Case{1.0f, true}}) {
+        CDoubleThresholdF range(nullptr, true, false);
+        range.setRange(0.5f, 2.0f);
+        range.setValues(c.value, c.value, c.inverted);
+        range.setResult(c.value);
+        range.resize(600, range.sizeHint().height());
+        const QImage image = range.grab().toImage();
+        // inverted, the one value is the red mark in a green bar
+        int greens = 0, reds = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                greens += image.pixel(x, y) == green;
+                reds += image.pixel(x, y) == red;
+            }
+        EXPECT_GE(c.inverted ? reds : greens, 4 * 8) << c.value << (c.inverted ? " inverted" : "");
+    }
+}
+
 TEST(ResultBar, RangeResultAndCopy)
 {
     CResultBar bar;

@@ -42,6 +42,7 @@ public:
     void setLogarithmic(bool on) { m_log = on; }
     bool logarithmic() const { return m_log; }
     std::function<void(double, bool)> onDrag;
+    static constexpr double kPointBand = 7;
 
     double toX(double v) const
     {
@@ -69,8 +70,15 @@ protected:
         QPainter p(this);
         const QRect r = rect().adjusted(0, 2, -1, -3);
         const QColor in(60, 180, 75), out(210, 60, 60);
-        const double a = m_isRange ? toX(lower) : toX(min);
-        const double b = m_isRange ? toX(upper) : toX(lower);
+        double a = m_isRange ? toX(lower) : toX(min);
+        double b = m_isRange ? toX(upper) : toX(lower);
+        if (m_isRange && b - a < kPointBand) {
+            // A range of one value (a scale range of 1 to 1) is a band wide enough
+            // to show beside the result marker on it, not a pixel under the marker.
+            const double centre = (a + b) / 2;
+            a = std::max(double(r.left()), std::min(centre - kPointBand / 2, r.right() - kPointBand));
+            b = a + kPointBand;
+        }
         p.fillRect(r, inverted ? in : out);
         p.fillRect(QRectF(a, r.top(), std::max(1.0, b - a), r.height()), inverted ? out : in);
         p.setPen(Qt::darkGray);
