@@ -30,6 +30,10 @@ public:
     void disableColor(bool disable);
     // Hides the result marker.
     void disableScore(bool disable);
+    // A single value that is a minimum (an edge threshold a found edge reaches):
+    // its bar is green from the value up. By default it is green up to the value.
+    void setAcceptAbove(bool above);
+    bool acceptsAbove() const;
     void setAutoLabel(const QString& text);
     bool isAuto() const;
     void setAuto(bool on);

@@ -38,6 +38,7 @@ public:
     double min = 0, max = 100, lower = 0, upper = 100, result = 0;
     bool hasResult = false, inverted = false, scoreDisabled = false;
     bool blueBars = false;
+    bool acceptAbove = false;
     QList<double> results;
     void setLogarithmic(bool on) { m_log = on; }
     bool logarithmic() const { return m_log; }
@@ -70,8 +71,8 @@ protected:
         QPainter p(this);
         const QRect r = rect().adjusted(0, 2, -1, -3);
         const QColor in(60, 180, 75), out(210, 60, 60);
-        double a = m_isRange ? toX(lower) : toX(min);
-        double b = m_isRange ? toX(upper) : toX(lower);
+        double a = m_isRange ? toX(lower) : acceptAbove ? toX(lower) : toX(min);
+        double b = m_isRange ? toX(upper) : acceptAbove ? toX(max) : toX(lower);
         if (m_isRange && b - a < kPointBand) {
             // A range of one value (a scale range of 1 to 1) is a band wide enough
             // to show beside the result marker on it, not a pixel under the marker.
@@ -343,6 +344,12 @@ void CThresholdBase::disableScore(bool disable)
     m_bar->scoreDisabled = disable;
     m_bar->update();
 }
+void CThresholdBase::setAcceptAbove(bool above)
+{
+    m_bar->acceptAbove = above;
+    m_bar->update();
+}
+bool CThresholdBase::acceptsAbove() const { return m_bar->acceptAbove; }
 void CThresholdBase::setAutoLabel(const QString& text)
 {
     m_ownAutoLabel = true;

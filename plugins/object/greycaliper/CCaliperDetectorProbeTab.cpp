@@ -54,6 +54,8 @@ CCaliperDetectorProbeTab::CCaliperDetectorProbeTab(QWidget* parent) : QWidget(pa
         m_pBox[k] = new QGroupBox(this);
         m_pThreshold[k] = new CSingleThresholdF(m_pBox[k], false, false, 0);
         m_pThreshold[k]->setRange(0, 100);
+        // an edge is found where its strength reaches the threshold
+        m_pThreshold[k]->setAcceptAbove(true);
         m_pSigma[k] = new CSingleThresholdF(m_pBox[k], false, false, 0);
         m_pSigma[k]->setRange(0, 20);
         m_pSigma[k]->disableColor(true);
@@ -144,7 +146,11 @@ void CCaliperDetectorProbeTab::updateData(CDetectorInfo* info, bool resultOnly)
     m_pDialog->setData(c, info->name());
     for (int k = 0; k < 2; ++k) {
         const bool one = c->m_eProbeType == 0 || c->m_eProbeType == 1;
-        m_pThreshold[k]->setResult(float(one ? c->m_dResult : c->m_dSearchScore[k]));
+        // A search without an edge has no score: no marker, rather than one at 0.
+        if (one ? c->m_dResult < 0 : !c->m_bSearchOk[k])
+            m_pThreshold[k]->clearResult();
+        else
+            m_pThreshold[k]->setResult(float(one ? c->m_dResult : c->m_dSearchScore[k]));
         if (resultOnly) continue;
         m_pThreshold[k]->setValue(float(c->m_dThreshold[k]));
         m_pSigma[k]->setValue(float(c->m_dSigma[k]));

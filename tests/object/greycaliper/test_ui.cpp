@@ -214,6 +214,47 @@ TEST(CaliperTabs, ArrangementUploadAndDistanceMode)
     host.disconnectSignal();
 }
 
+// The probe threshold is a minimum edge strength: its bar is green from the
+// threshold up, so a found edge's score above it stands on green; a search
+// that found no edge has no score to mark (it was marked at 0).
+TEST(CaliperTabs, ThresholdBarAcceptsFromTheThresholdUp)
+{
+    auto* info = addToJob<CCaliperDetectorInfo>(kCaliper);
+    CCaliperDetectorWidget host;
+    host.updateData(info);
+    CCaliperDetectorProbeTab* probe = host.probeTab();
+    CDtc_Caliper* c = info->caliper();
+    auto colours = [](QWidget* w) {
+        w->resize(400, w->sizeHint().height());
+        const QImage image = w->grab().toImage();
+        int green = 0, red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                green += image.pixel(x, y) == qRgb(60, 180, 75);
+                red += image.pixel(x, y) == qRgb(210, 60, 60);
+            }
+        return std::make_pair(green, red);
+    };
+    struct Case { int type; int probe; double overall, score; bool found; };
+    for (const Case& t : {Case{0, 0, 41.5, 41.5, true}, Case{0, 0, -1, 44.2, false}, Case{3, 1, -1, 60, true},
+                          Case{3, 0, -1, 0, false}}) {
+        c->m_eProbeType = t.type;
+        c->m_dThreshold[t.probe] = 11;
+        c->m_dResult = t.overall;
+        c->m_dSearchScore[t.probe] = t.score;
+        c->m_bSearchOk[t.probe] = t.found;
+        probe->updateData(info, false);
+        CSingleThresholdF* threshold = probe->thresholdWidget(t.probe);
+        const auto [green, red] = colours(threshold);
+        EXPECT_GT(green, 4 * red) << t.type << " " << t.probe;
+        EXPECT_EQ(threshold->hasResult(), t.found) << t.type << " " << t.probe;
+        if (t.found) {
+            EXPECT_FLOAT_EQ(threshold->resultValue(), float(t.type == 0 ? t.overall : t.score));
+        }
+    }
+    host.disconnectSignal();
+}
+
 TEST(CaliperResultDialog, PagesTitlesAndZoom)
 {
     ensureFramework();
