@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>m_AngleStartAngleExtent</source>
-        <translation>Winkelbereich (Start, Umfang)</translation>
+        <translation>Winkelbereich (von, bis)</translation>
     </message>
     <message>
         <source>m_AngleStep</source>

@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>m_AngleStartAngleExtent</source>
-        <translation>Angle range (start, extent)</translation>
+        <translation>Angle range (from, to)</translation>
     </message>
     <message>
         <source>m_AngleStep</source>
