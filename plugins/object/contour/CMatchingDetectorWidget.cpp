@@ -99,7 +99,13 @@ void CMatchingDetectorWidget::onChannelDataChanged()
     if (!m_pInfo || !m_pChannelTab) return;
     m_pChannelTab->uploadData();
     markJobChanged();
-    m_pInfo->execute();
+    // The pattern is cut from one channel: taught anew from the image in the
+    // new one (which runs the detector), as a moved teach region is. Searched
+    // with the old channel's model, the part it was taught on was not found.
+    if (m_pInfo->imageWidgetOverlay() && m_pInfo->imageWidgetOverlay()->roiAt(1))
+        m_pInfo->executeTeach(true);
+    else
+        m_pInfo->execute();
 }
 
 void CMatchingDetectorWidget::onPatternChanged(CImageWidgetOverlay* overlay)

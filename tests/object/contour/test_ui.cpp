@@ -2,7 +2,13 @@
 #include "QJTestSupport.h"
 #include "../../support/ModalAnswer.h"
 
+#include <CChannelSelectionTab.h>
 #include <CContourDetectorInfo.h>
+#include <CContourDetectorWidget.h>
+#include <CPatternMatchingDetectorWidget.h>
+#include <CSensor.h>
+#include <CCapability.h>
+#include <Image.h>
 #include <CDetectorUI.h>
 #include <CDoubleThresholdF.h>
 #include <CImageWidgetOverlay.h>
@@ -27,6 +33,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -142,6 +149,51 @@ TEST(MatchingUi, TabsFillAndWriteTheCurrentDetector)
     s->m_dMinScoreMv = 0.9;
     host->uploadData();
     EXPECT_DOUBLE_EQ(s->m_dMinScoreMv, 0.9);
+}
+
+// On a colour sensor the pattern is cut from the chosen channel: choosing
+// another one teaches the pattern anew from the image in that channel. The old
+// channel's model was searched in the new one, and the detector failed on the
+// very image it was taught on.
+TEST(MatchingUi, AnotherChannelTeachesThePatternFromIt)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    const QImage before = fw->sensor()->currentImage();
+    fw->setSensorType(QStringLiteral("Sensor.7"));
+    for (const QString& id : {kContour, kPattern}) {
+        SCOPED_TRACE(id.toStdString());
+        auto* info = qobject_cast<CMatchingDetectorInfo*>(addDetector(id));
+        ASSERT_NE(info, nullptr);
+        // a red square on a blue ground of about the same grey: its edges lie in the red channel
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(QColor(40, 75, 241));
+        {
+            QPainter painter(&image);
+            // over the centres of both teach regions, two of its edges inside each
+            painter.fillRect(QRect(280, 230, 140, 110), QColor(200, 40, 0));
+        }
+        fw->setCurrentImage(image);
+        std::unique_ptr<CMatchingDetectorWidget> host;
+        if (id == kContour)
+            host = std::make_unique<CContourDetectorWidget>();
+        else
+            host = std::make_unique<CPatternMatchingDetectorWidget>();
+        ASSERT_NE(host->channelTab(), nullptr);
+        host->updateData(info);
+        host->channelTab()->setCurrentChannel(6); // red
+        EXPECT_EQ(info->detector()->m_nChannelSingle, 6);
+        const CImage* pattern = *info->results().pattern;
+        ASSERT_NE(pattern, nullptr);
+        const int centre = (pattern->m_nRows / 2) * pattern->m_nCols + pattern->m_nCols / 2;
+        EXPECT_NEAR(pattern->m_pPlane[0][centre], 200, 2); // the square's red, not its grey
+        EXPECT_TRUE(info->detector()->m_bTaught);
+        EXPECT_TRUE(info->detector()->m_bPass);
+        host->disconnectSignal();
+    }
+    fw->setSensorType(QStringLiteral("Sensor.1"));
+    fw->capabilityTable()->setDefaults();
+    fw->setCurrentImage(before);
 }
 
 TEST(MatchingUi, SavingThePatternAsBmp)
