@@ -551,6 +551,46 @@ TEST_F(FrameworkTest, MaskDialogWritesTheEditedCellsIntoTheRegion)
     EXPECT_TRUE(readOnly.cell(0, 0));
 }
 
+#include <QSpinBox>
+
+// A fast drag reports mouse points far apart; the brush covers the way between
+// them, where it left only a dot at each reported point.
+TEST_F(FrameworkTest, MaskDialogBrushFollowsTheWholeDrag)
+{
+    CRoiUI roi(1, 0x30);
+    roi.setRoiUICordinates(QRectF(0, 0, 40, 20), 0, true); // 21 x 41 cells
+    QImage pattern(41, 21, QImage::Format_Grayscale8);
+    pattern.fill(128);
+    CPatternMaskingDialog dialog(pattern, roi.getROI());
+    QLabel* view = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (!label->pixmap(Qt::ReturnByValue).isNull()) view = label;
+    auto* brush = dialog.findChild<QSpinBox*>();
+    ASSERT_TRUE(view && brush);
+    brush->setValue(1); // one cell
+    const double zoom = double(view->width()) / dialog.maskCols();
+    auto at = [zoom](int row, int column) { return QPointF((column + 0.5) * zoom, (row + 0.5) * zoom); };
+    auto send = [view](QEvent::Type type, const QPointF& pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &e);
+    };
+    // erasing (the dialog opens so) along row 5, then a new stroke on row 15
+    send(QEvent::MouseButtonPress, at(5, 2), Qt::LeftButton);
+    send(QEvent::MouseMove, at(5, 30), Qt::LeftButton);
+    send(QEvent::MouseMove, at(10, 30), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(10, 30), Qt::NoButton);
+    send(QEvent::MouseButtonPress, at(15, 2), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at(15, 2), Qt::NoButton);
+    for (int c = 2; c <= 30; ++c) EXPECT_FALSE(dialog.cell(5, c)) << c;
+    for (int r = 5; r <= 10; ++r) EXPECT_FALSE(dialog.cell(r, 30)) << r;
+    EXPECT_TRUE(dialog.cell(5, 1));
+    EXPECT_TRUE(dialog.cell(5, 31));
+    // the new stroke starts where it is pressed, not at the last one's end
+    EXPECT_FALSE(dialog.cell(15, 2));
+    for (int c = 3; c <= 30; ++c) EXPECT_TRUE(dialog.cell(15, c)) << c;
+    EXPECT_TRUE(dialog.cell(12, 20));
+}
+
 TEST_F(FrameworkTest, HistogramMarkersReportChannelValues)
 {
     CColorDisplayHistogram h;

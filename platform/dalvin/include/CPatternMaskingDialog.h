@@ -2,6 +2,7 @@
 #include "Dalvin_global.h"
 #include <QDialog>
 #include <QImage>
+#include <QPoint>
 #include <QVector>
 #include <QRgb>
 
@@ -52,7 +53,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void paintAt(const QPoint& pos, bool inside);
+    // continueStroke: from the last point of the drag to pos.
+    void paintAt(const QPoint& pos, bool inside, bool continueStroke);
     void refresh();
     QImage m_pattern;
     CRoi* m_pRoi;
@@ -64,4 +66,6 @@ private:
     double m_dZoom = 1.0;
     QString m_previousHelp;
     bool m_bEditable = false;
+    bool m_bStroke = false;
+    QPoint m_lastCell;
 };

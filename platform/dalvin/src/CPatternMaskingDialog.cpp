@@ -167,13 +167,22 @@ void CPatternMaskingDialog::refresh()
     m_pView->resize(shown);
 }
 
-void CPatternMaskingDialog::paintAt(const QPoint& pos, bool inside)
+void CPatternMaskingDialog::paintAt(const QPoint& pos, bool inside, bool continueStroke)
 {
-    const int cc = int(pos.x() / m_dZoom), cr = int(pos.y() / m_dZoom);
+    const QPoint to(int(pos.x() / m_dZoom), int(pos.y() / m_dZoom));
+    // A fast drag reports points far apart: the brush goes the whole way from
+    // the last one, not only where the mouse was seen (a dotted line).
+    const QPoint from = continueStroke ? m_lastCell : to;
+    const int steps = qMax(qAbs(to.x() - from.x()), qAbs(to.y() - from.y()));
     const int radius = m_pBrush->value() / 2;
-    for (int r = cr - radius; r <= cr + radius; ++r)
-        for (int c = cc - radius; c <= cc + radius; ++c)
-            if ((r - cr) * (r - cr) + (c - cc) * (c - cc) <= radius * radius) setCell(r, c, inside);
+    for (int i = 0; i <= steps; ++i) {
+        const int cc = from.x() + (steps ? qRound(double(to.x() - from.x()) * i / steps) : 0);
+        const int cr = from.y() + (steps ? qRound(double(to.y() - from.y()) * i / steps) : 0);
+        for (int r = cr - radius; r <= cr + radius; ++r)
+            for (int c = cc - radius; c <= cc + radius; ++c)
+                if ((r - cr) * (r - cr) + (c - cc) * (c - cc) <= radius * radius) setCell(r, c, inside);
+    }
+    m_lastCell = to;
     refresh();
 }
 
@@ -182,10 +191,13 @@ bool CPatternMaskingDialog::eventFilter(QObject* o, QEvent* e)
     if (o == m_pView && m_bEditable && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove)) {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->buttons() & Qt::LeftButton) {
-            paintAt(me->pos(), m_pMode->checkedId() == 1);
+            const bool pressed = e->type() == QEvent::MouseButtonPress;
+            paintAt(me->pos(), m_pMode->checkedId() == 1, m_bStroke && !pressed);
+            m_bStroke = true;
             return true;
         }
     }
+    if (o == m_pView && e->type() == QEvent::MouseButtonRelease) m_bStroke = false;
     return QDialog::eventFilter(o, e);
 }
 
