@@ -20,8 +20,9 @@
 // --list prints each image's times and our texts; --no-table skips the table and
 // times every image in-process (for profiling our side; the decoder's may abort);
 // --texts prints our texts of every image, read once in-process, and every value a
-// data code's result reports at full precision, and nothing else (to check in
-// seconds that a change to a reader leaves its reads and grades as they were).
+// data code's result reports, or a bar code's rectangle, reading direction and print
+// grades, at full precision, and nothing else (to check in seconds that a change to a
+// reader leaves its reads, places and grades as they were).
 
 #include "CodeCorpus.h"
 #include "CpuClock.h"

@@ -150,7 +150,8 @@ public:
 
     // Up to count symbols (the search ends at the count); texts in 8 bits as the reader gives them.
     // values, where given, receives every value a data code's result reports (grades, contrast,
-    // corrections, orientation, module size), each number at full precision.
+    // corrections, orientation, module size), or a bar code's rectangle, reading direction and
+    // grades, each number at full precision.
     std::vector<std::string> read(const mv::Object& image, int count, std::string* values = nullptr) const
     {
         mv::Tuple strings;
@@ -176,8 +177,13 @@ public:
             }
         } else {
             mv::Object regions;
-            mv::set_bar_code_param(m_model, mv::Tuple("stop_after_result_num"), mv::Tuple(static_cast<long long>(count)));
+            // Grades only where asked for: they cost time the timed reads do not spend.
+            mv::set_bar_code_param(
+                m_model, mv::Tuple({mv::TupleValue("stop_after_result_num"), mv::TupleValue("persistence")}),
+                mv::Tuple({mv::TupleValue(static_cast<long long>(count)), mv::TupleValue(values ? 1.0 : 0.0)}));
             mv::find_bar_code(image, &regions, m_model, mv::Tuple(m_task.ourType), &strings);
+            if (values && strings.Length() > 0)
+                *values += barCodeValues(regions, strings.Length());
         }
         std::vector<std::string> texts;
         for (std::size_t i = 0; i < strings.Length(); ++i)
@@ -196,6 +202,36 @@ public:
     }
 
 private:
+    // Each bar code's rectangle (centre row, column, angle, half lengths), reading
+    // direction and grades.
+    std::string barCodeValues(const mv::Object& regions, std::size_t n) const
+    {
+        std::string out;
+        mv::Tuple row, col, phi, len1, len2;
+        mv::smallest_rectangle2(regions, &row, &col, &phi, &len1, &len2);
+        for (std::size_t i = 0; i < n; ++i) {
+            char buf[160];
+            if (i < row.Length()) {
+                std::snprintf(buf, sizeof buf, " rectangle %.17g %.17g %.17g %.17g %.17g", row.D(i), col.D(i), phi.D(i),
+                              len1.D(i), len2.D(i));
+                out += buf;
+            }
+            for (const char* name : {"orientation", "quality_isoiec15416"}) {
+                mv::Tuple v;
+                if (mv::get_bar_code_result(m_model, mv::Tuple(static_cast<long long>(i)), mv::Tuple(name), &v) !=
+                    mv::H_MSG_TRUE)
+                    continue;
+                out += std::string(" ") + name;
+                for (std::size_t k = 0; k < v.Length(); ++k) {
+                    std::snprintf(buf, sizeof buf, " %.17g", v.D(k));
+                    out += buf;
+                }
+            }
+            out += ";";
+        }
+        return out;
+    }
+
     Task m_task;
     mv::Tuple m_model;
 };
