@@ -974,3 +974,71 @@ TEST(LinearCodes, EvenlyGrownBarsKeepTheirDecodabilityGrade)
         mv::clear_bar_code_model(o.model);
     }
 }
+
+// An EAN or UPC symbol as printed (by zint): its guard bars (UPC-A: also its first and
+// last character) reach below the data bars, and its digits stand under the data bars
+// between them. The symbol's rectangle holds its data bars only, in any position, so
+// that grading lines cross the bars and nothing else.
+TEST(LinearCodes, EanAndUpcRectangleHoldsTheDataBarsWithoutGuardsOrDigits)
+{
+    const struct {
+        int symbology;
+        const char* type;
+        std::string data, text;
+        double angle;
+    } cases[] = {
+        {BARCODE_EANX, "EAN-13", "400638133393", "4006381333931", 0},
+        {BARCODE_EANX, "EAN-13", "400638133393", "4006381333931", 180},
+        {BARCODE_EANX, "EAN-13", "400638133393", "4006381333931", 28},
+        {BARCODE_EANX, "EAN-8", "9638507", "96385074", 96},
+        {BARCODE_UPCA, "UPC-A", "03600029145", "036000291452", 0},
+        {BARCODE_UPCE, "UPC-E", "0425261", "04252614", 205},
+    };
+    for (const auto& c : cases) {
+        zint_symbol* z = ZBarcode_Create();
+        ASSERT_NE(z, nullptr);
+        z->symbology = c.symbology;
+        z->scale = 1.5f; // 3-pixel modules
+        ASSERT_LT(ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(c.data.data()), static_cast<int>(c.data.size())), 5);
+        ASSERT_LT(ZBarcode_Buffer(z, 0), 5);
+        // Centred on a light canvas; the data bars are the top rows as dark as the first.
+        cv::Mat upright(520, 640, CV_8UC1, cv::Scalar(255));
+        const int x0 = (upright.cols - z->bitmap_width) / 2, y0 = (upright.rows - z->bitmap_height) / 2;
+        auto darkIn = [&](int y) {
+            int n = 0;
+            for (int x = 0; x < z->bitmap_width; ++x)
+                n += z->bitmap[3 * (static_cast<std::size_t>(y) * z->bitmap_width + x)] < 128;
+            return n;
+        };
+        int dataRows = 0;
+        while (dataRows < z->bitmap_height && darkIn(dataRows) == darkIn(0))
+            ++dataRows;
+        for (int y = 0; y < z->bitmap_height; ++y)
+            for (int x = 0; x < z->bitmap_width; ++x)
+                upright.at<std::uint8_t>(y0 + y, x0 + x) = z->bitmap[3 * (static_cast<std::size_t>(y) * z->bitmap_width + x)];
+        int first = z->bitmap_width, last = 0; // the symbol's columns
+        for (int x = 0; x < z->bitmap_width; ++x)
+            if (z->bitmap[3 * static_cast<std::size_t>(x)] < 128) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        ZBarcode_Delete(z);
+        // Turned about the canvas centre and blurred a little, as a camera sees it.
+        cv::Mat img;
+        cv::warpAffine(upright, img, cv::getRotationMatrix2D(cv::Point2f(320, 260), c.angle, 1.0), upright.size(),
+                       cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+        cv::GaussianBlur(img, img, cv::Size(), 1.0);
+        const std::string what = std::string(c.type) + " at " + std::to_string(static_cast<int>(c.angle));
+        const Outcome o = readCodes(img, c.type);
+        ASSERT_EQ(o.texts, std::vector<std::string>{c.text}) << what;
+        mv::Tuple row, col, phi, l1, l2;
+        ASSERT_EQ(mv::smallest_rectangle2(o.regions, &row, &col, &phi, &l1, &l2), mv::H_MSG_TRUE);
+        EXPECT_NEAR(l1.D(0), (last - first + 1) / 2.0, 4.0) << what;
+        EXPECT_NEAR(l2.D(0), dataRows / 2.0, 4.0) << what;
+        // The data bars' middle, turned with the image.
+        const double a = c.angle * CV_PI / 180, dx = x0 + (first + last) / 2.0 - 320, dy = y0 + (dataRows - 1) / 2.0 - 260;
+        EXPECT_NEAR(col.D(0), 320 + dx * std::cos(a) + dy * std::sin(a), 3.0) << what;
+        EXPECT_NEAR(row.D(0), 260 - dx * std::sin(a) + dy * std::cos(a), 3.0) << what;
+        mv::clear_bar_code_model(o.model);
+    }
+}

@@ -620,9 +620,7 @@ void addUnique(std::vector<Found>& all, std::vector<Symbol>* symbols)
     }
 }
 
-} // namespace
-
-Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
+Outcome readSymbols(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
 {
     Outcome out;
     if (s.own == OwnCode::RssExpandedStacked) {
@@ -712,6 +710,17 @@ Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
     if (s.composite && isRss(s))
         for (Symbol& sym : out.symbols)
             readComposite(grey, known, s, &sym);
+    return out;
+}
+
+} // namespace
+
+Outcome read(const cv::Mat& grey, const cv::Mat& known, const Settings& s)
+{
+    Outcome out = readSymbols(grey, known, s);
+    if (eanOrUpc(s))
+        for (Symbol& sym : out.symbols)
+            fitToDataBars(grey, known, &sym);
     return out;
 }
 

@@ -232,6 +232,11 @@ std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settin
 // EAN-13, EAN-8, UPC-A or UPC-E.
 bool eanOrUpc(const Settings& s);
 
+// An EAN or UPC symbol's box narrowed (or widened) across its bars to the lines that
+// match the profile through its middle: its data bars, without the longer guards and
+// the digits under them (linear_bar_extent.cpp). The box stays where no such extent shows.
+void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym);
+
 // An EAN or UPC symbol whose modules are a whole number of pixels, its edges on pixel
 // middles, comes to the decoder's row as bars a pixel wider and spaces a pixel narrower
 // than they are (or the other way round): the decoder then reads other digits, one
