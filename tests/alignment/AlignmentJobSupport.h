@@ -13,8 +13,10 @@
 #include <Roi.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,37 @@ inline QList<Outcome> outcomes(CJob* job)
         list << o;
     }
     return list;
+}
+
+// The saved entries of a job file that are not alignments: block and
+// parameters per detector, in file order.
+inline QStringList savedDetectors(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList entries;
+    QXmlStreamReader xml(&file);
+    QString current;
+    bool inDetector = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Detector")) {
+            const QString id = xml.attributes().value(QStringLiteral("handlerId")).toString();
+            inDetector = !kAlignments.contains(id);
+            current = id;
+        } else if (inDetector && xml.isStartElement() && xml.name() == QLatin1String("Block")) {
+            current += QStringLiteral("\nBlock ") + xml.readElementText();
+        } else if (inDetector && xml.isStartElement() && xml.name() == QLatin1String("Param")) {
+            current += QStringLiteral("\n") + xml.attributes().value(QStringLiteral("key")).toString() + "=" +
+                       xml.attributes().value(QStringLiteral("value")).toString();
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("Detector")) {
+            if (inDetector)
+                entries << current;
+            inDetector = false;
+        }
+    }
+    return entries;
 }
 
 } // namespace jobtest

@@ -551,6 +551,72 @@ TEST_P(AlignmentKind, RemovedAlignmentLeavesTheOthersWhereTheyAreSearched)
     }
 }
 
+namespace {
+
+// The regions of every saved detector but the alignments, as stored in the
+// job file's parameters, without the result regions (a run's find).
+QStringList taughtRegions(const QString& path)
+{
+    QStringList out;
+    for (const QString& entry : savedDetectors(path)) {
+        const QStringList lines = entry.split('\n');
+        QStringList kept{lines.first()};
+        for (const QString& line : lines) {
+            const QString region = line.section('_', 0, 0);
+            if (line.startsWith(QLatin1String("ROI")) && !lines.contains(region + QStringLiteral("_Purpose=3")))
+                kept << line;
+        }
+        out << kept.join('\n');
+    }
+    return out;
+}
+
+} // namespace
+
+// Saved after a run on a turned and moved part, the job stores every other
+// detector's regions as taught, not as brought back from where the part lay:
+// the file holds what a save on the taught image holds, and reopened, the job
+// gives on the taught image what it gave there in the session. The grey
+// level's region has its borders on pixel centres, where a region brought
+// back with a turn of a billionth of a radian counts a row less.
+TEST_P(AlignmentKind, SavedOnAMovedPartStoresTheTaughtRegions)
+{
+    const KindCase& c = GetParam();
+    // The edge alignment's search regions stay axis-parallel and inside the image: a shift.
+    const Move& m = c.kind == kEdgeAlignment ? kShifts.at(4) : kTurns.at(2);
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    addDetectors(fw);
+    ASSERT_NE(addAlignment(fw, c.kind, c.at, c.degrees, c.rays), nullptr);
+    const QImage original = fw->sensor()->currentImage();
+    job->execute();
+    const QList<Outcome> taught = outcomes(job);
+    QTemporaryDir dir;
+    const QString still = dir.filePath("still.zjob"), moved = dir.filePath("moved.zjob");
+    ASSERT_TRUE(fw->saveJob(still)) << fw->lastError().toStdString();
+    fw->sensor()->setCurrentImage(movedImage(original, m));
+    job->execute();
+    ASSERT_TRUE(job->detectorInfoAt(kAlignment)->alignmentDetector()->m_bPass);
+    ASSERT_TRUE(fw->saveJob(moved)) << fw->lastError().toStdString();
+    const QStringList a = taughtRegions(still), b = taughtRegions(moved);
+    ASSERT_EQ(a.size(), int(kAlignment));
+    ASSERT_EQ(b.size(), a.size());
+    for (int i = 0; i < a.size(); ++i)
+        EXPECT_EQ(b.at(i).toStdString(), a.at(i).toStdString());
+
+    fw = freshFramework(kObjectSensor);
+    ASSERT_TRUE(fw->openJob(moved)) << fw->lastError().toStdString();
+    fw->activeJob()->execute();
+    const QList<Outcome> after = outcomes(fw->activeJob());
+    ASSERT_EQ(after.size(), taught.size());
+    for (int i = 0; i < int(kAlignment); ++i) {
+        SCOPED_TRACE(taught.at(i).name.toStdString());
+        EXPECT_EQ(after.at(i).pass, taught.at(i).pass);
+        EXPECT_NEAR(after.at(i).result, taught.at(i).result, 1e-6);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AlignmentMovedPart, AlignmentKind, ::testing::ValuesIn(kKinds), kindName);
 // A round hole has no angle of its own: a contour alignment taught on one
 // passes on every moved part and puts the hole's centre where it now lies.

@@ -1,6 +1,7 @@
 #pragma once
 #include "Dalvin_global.h"
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -11,6 +12,8 @@
 #include <QRectF>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 class CRoi;
 class CRoiUI;
@@ -213,6 +216,12 @@ public:
     // image origin, then shift, in image pixels), without signals: the
     // instance's algorithm keeps its regions where they were taught.
     void moveRegionsByPose(const CTransformation& pose);
+    // Shows every region but the result regions under the job's pose `to`,
+    // having been shown under `from`: a region untouched since it was last
+    // placed here is placed from where it was taught, so that going back to
+    // no pose gives exactly the taught region (a move there and back in
+    // steps drifts, and a saved job would store the drift).
+    void placeRegionsUnderPose(const CTransformation& from, const CTransformation& to);
     // Moves the regions of a purpose by an alignment displacement.
     void displaceOverlay(const QPointF& delta, double angleDegrees, int number, int tag, int code, int purpose);
 
@@ -264,6 +273,16 @@ protected:
     QString m_strMissingAlignment;
     CAlignmentFrame* m_pAlignmentFrame = nullptr;
     QMap<int, float> m_roiNumbers;
+    // Per region placed by placeRegionsUnderPose: its taught place and where
+    // it was put. `exact`: taught place as shown, with no pose.
+    struct TaughtPlace
+    {
+        std::shared_ptr<CRoi> taught;
+        QRectF taughtRect, placedRect;
+        float taughtAngle = 0.0f, placedAngle = 0.0f, scale = 0.0f;
+        bool exact = false;
+    };
+    QHash<const CRoiUI*, TaughtPlace> m_taughtPlaces;
 
     friend class CImageWidget;
 };

@@ -790,6 +790,62 @@ void CImageWidgetOverlay::moveRegionsByPose(const CTransformation& pose)
     emit repaintRequested();
 }
 
+namespace {
+bool isNoPose(const CTransformation& p) { return p.m_dRow == 0.0 && p.m_dCol == 0.0 && p.m_dAngle == 0.0; }
+}
+
+void CImageWidgetOverlay::placeRegionsUnderPose(const CTransformation& from, const CTransformation& to)
+{
+    const bool blocked = blockSignals(true);
+    for (auto it = m_taughtPlaces.begin(); it != m_taughtPlaces.end();)
+        it = m_ROIs.contains(const_cast<CRoiUI*>(it.key())) ? std::next(it) : m_taughtPlaces.erase(it);
+    const CTransformation back = InversePose(from);
+    for (CRoiUI* roi : qAsConst(m_ROIs)) {
+        if (!roi || !roi->getROI()) continue;
+        const bool roiBlocked = roi->blockSignals(true);
+        auto place = m_taughtPlaces.find(roi);
+        const bool untouched = place != m_taughtPlaces.end() && place->placedRect == roi->getRect() &&
+                               place->placedAngle == roi->angle() && place->scale == roi->getCurrentScale() &&
+                               place->taught->GetType() == roi->getROI()->GetType();
+        if (!untouched) {
+            // Dragged, found anew or never placed: where it is shown is its place under `from`.
+            roi->setROICordinates();
+            std::shared_ptr<CRoi> taught(CDalvinUtils::convertRoi(roi));
+            const bool result = roi->isResultROI() || roi->getPurpose() == 3;
+            // An empty result region marks no place and stays.
+            if (!taught || (result && taught->GetHalfWidth() <= 0.0 && taught->GetHalfHeight() <= 0.0)) {
+                m_taughtPlaces.remove(roi);
+                roi->blockSignals(roiBlocked);
+                continue;
+            }
+            TaughtPlace p;
+            p.exact = isNoPose(from);
+            if (p.exact) {
+                p.taughtRect = roi->getRect();
+                p.taughtAngle = roi->angle();
+            } else {
+                taught->Transform(&back);
+            }
+            p.taught = taught;
+            place = m_taughtPlaces.insert(roi, p);
+        }
+        if (place->exact && isNoPose(to)) {
+            roi->setRoiUICordinates(place->taughtRect, place->taughtAngle, true);
+        } else {
+            std::unique_ptr<CRoi> moved(CDalvinUtils::createRoiCopy(place->taught.get()));
+            moved->Transform(&to);
+            roi->setFromRoi(moved.get());
+            roi->setROICordinates();
+        }
+        place->placedRect = roi->getRect();
+        place->placedAngle = roi->angle();
+        place->scale = roi->getCurrentScale();
+        roi->blockSignals(roiBlocked);
+    }
+    blockSignals(blocked);
+    emit repaintRequested();
+}
+
 void CImageWidgetOverlay::displaceOverlay(const QPointF& delta, double angleDegrees, int, int, int, int)
 {
     if (m_pAlignmentFrame) m_pAlignmentFrame->setTransfroms(delta.x(), delta.y(), angleDegrees, true);

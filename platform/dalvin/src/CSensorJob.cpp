@@ -209,15 +209,20 @@ void CJob::setTransformation(const CTransformation& pose)
     next.m_dRow = pose.m_dRow;
     next.m_dCol = pose.m_dCol;
     next.SetAngle(pose.m_dAngle);
-    const CTransformation change = ComposePoses(InversePose(m_transformation), next);
+    const CTransformation previous = m_transformation;
+    const CTransformation change = ComposePoses(InversePose(previous), next);
     m_transformation = next;
-    // Far below what a search resolves: such a change moves no region.
-    if (std::abs(change.m_dRow) < 1e-6 && std::abs(change.m_dCol) < 1e-6 && std::abs(change.m_dAngle) < 1e-9) return;
+    // Far below what a search resolves: such a change moves no region, unless
+    // it is the way back to the taught place, which is then met exactly.
+    auto none = [](const CTransformation& p) { return p.m_dRow == 0.0 && p.m_dCol == 0.0 && p.m_dAngle == 0.0; };
+    const bool backToTaught = none(next) && !none(previous);
+    if (!backToTaught && std::abs(change.m_dRow) < 1e-6 && std::abs(change.m_dCol) < 1e-6 && std::abs(change.m_dAngle) < 1e-9)
+        return;
     // The overlays show the other detectors' regions under the pose; an
     // alignment's own regions stay where they are drawn.
     for (CDetectorInfo* d : qAsConst(m_detectors)) {
         if (d->alignmentDetector() || CDalvin::getInstance()->isAlignmentId(d->handlerId())) continue;
-        if (CImageWidgetOverlay* o = d->imageWidgetOverlay()) o->moveRegionsByPose(change);
+        if (CImageWidgetOverlay* o = d->imageWidgetOverlay()) o->placeRegionsUnderPose(previous, next);
     }
 }
 
