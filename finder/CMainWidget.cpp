@@ -249,6 +249,7 @@ void CMainWidget::buildAddBox()
     m_addressCombo->setInsertPolicy(QComboBox::NoInsert);
     m_addressEdit = new QLineEdit(m_addressCombo);
     m_addressEdit->setInputMask(QStringLiteral("000.000.000.000"));
+    FinderUi::startEmptyMaskAtFront(m_addressEdit);
     m_addressCombo->setLineEdit(m_addressEdit);
     m_addButton = new QPushButton(m_addBox);
     addLayout->addWidget(m_addressLabel);

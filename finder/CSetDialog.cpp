@@ -38,8 +38,10 @@ CSetDialog::CSetDialog(const QString& ipText, const QString& maskText, const QSt
     m_maskSpin = new QSpinBox(this);
     m_maskSpin->setRange(1, 30);
     m_maskSpin->setMinimumWidth(110);
-    for (QLineEdit* edit : {m_ipEdit, m_maskEdit, m_gatewayEdit})
+    for (QLineEdit* edit : {m_ipEdit, m_maskEdit, m_gatewayEdit}) {
         edit->setInputMask(QStringLiteral("000.000.000.000"));
+        FinderUi::startEmptyMaskAtFront(edit);
+    }
     m_maskEdit->setReadOnly(true);
     m_maskEdit->setEnabled(false);
 

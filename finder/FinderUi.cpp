@@ -4,9 +4,12 @@
 
 #include <QDialog>
 #include <CFileDialog.h>
+#include <QEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -30,7 +33,31 @@ FinderUi::LaunchHandler& launchHandler()
     static FinderUi::LaunchHandler h;
     return h;
 }
+
+// A click places the cursor where it lands: in an empty masked field that is
+// its end, beyond the last part, where typing either fills only the last part
+// or is refused.
+class EmptyMaskAtFront : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && e->type() == QEvent::MouseButtonRelease && !edit->hasSelectedText()) {
+            const QString text = edit->text();
+            if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+                edit->setCursorPosition(0);
+        }
+        return false;
+    }
+};
 } // namespace
+
+void FinderUi::startEmptyMaskAtFront(QLineEdit* edit)
+{
+    edit->installEventFilter(new EmptyMaskAtFront(edit));
+}
 
 QMessageBox::StandardButton FinderUi::message(QWidget* parent, Icon icon, const QString& title, const QString& text,
                                               QMessageBox::StandardButtons buttons,

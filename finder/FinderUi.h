@@ -7,6 +7,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -58,6 +59,10 @@ public:
     // With a launch handler set, the start is only handed to it.
     static void run(const QString& program, const QStringList& arguments, const QString& folder, QObject* context,
                     const Finished& done);
+
+    // An address field with an input mask: a click into it while it holds no
+    // digit puts the cursor at its start, where typing fills the first part.
+    static void startEmptyMaskAtFront(QLineEdit* edit);
 
     static void setMessageHandler(const MessageHandler& handler);
     static void setDialogHandler(const DialogHandler& handler);

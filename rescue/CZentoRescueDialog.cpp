@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -26,6 +27,8 @@
 #include <QTime>
 #include <QStyleFactory>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 CZentoRescueDialog* s_instance = nullptr;
@@ -61,6 +64,27 @@ bool readAddress(const QLineEdit* edit, quint32& value)
         value = v;
     return ok;
 }
+
+// A click places the cursor where it lands: in an empty masked field that is
+// its end, beyond the last part, where typing either fills only the last part
+// or is refused. There the field is filled from its start.
+class EmptyMaskAtFront : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && e->type() == QEvent::MouseButtonRelease && !edit->hasSelectedText()) {
+            const QString text = edit->text();
+            if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+                edit->setCursorPosition(0);
+        }
+        return false;
+    }
+};
+
+void startEmptyMaskAtFront(QLineEdit* edit) { edit->installEventFilter(new EmptyMaskAtFront(edit)); }
 } // namespace
 
 CZentoRescueDialog* CZentoRescueDialog::getInstance()
@@ -128,6 +152,7 @@ QHBoxLayout* CZentoRescueDialog::buildMacRow()
     m_mac = new QLineEdit(this);
     m_mac->setObjectName(QStringLiteral("mac"));
     m_mac->setInputMask(QStringLiteral(">HH-HH-HH-HH-HH-HH;"));
+    startEmptyMaskAtFront(m_mac);
     macRow->addWidget(m_mac);
     return macRow;
 }
@@ -171,6 +196,7 @@ QGroupBox* CZentoRescueDialog::buildSettingsBox()
     m_ip = new QLineEdit(settingsBox);
     m_ip->setObjectName(QStringLiteral("ip"));
     m_ip->setInputMask(QStringLiteral("000.000.000.000;"));
+    startEmptyMaskAtFront(m_ip);
     form->addRow(tr("m_IP address"), m_ip);
     auto* maskRow = new QHBoxLayout;
     m_maskSpin = new QSpinBox(settingsBox);
@@ -186,6 +212,7 @@ QGroupBox* CZentoRescueDialog::buildSettingsBox()
     m_gateway = new QLineEdit(settingsBox);
     m_gateway->setObjectName(QStringLiteral("gateway"));
     m_gateway->setInputMask(QStringLiteral("000.000.000.000;"));
+    startEmptyMaskAtFront(m_gateway);
     form->addRow(tr("m_Gateway"), m_gateway);
     settingsLayout->addLayout(form);
     m_dhcp = new QCheckBox(tr("m_DHCP active"), settingsBox);

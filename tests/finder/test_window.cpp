@@ -5,12 +5,17 @@
 #include <QFileInfo>
 
 #include <CProgressDialog.h>
+#include <CSetDialog.h>
 #include <CZentoFind.h>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <CHelpWidget.h>
@@ -235,4 +240,29 @@ TEST_F(FinderWindow, DoubleClickConfiguresOnlyForAnAdministrator)
     window->onLogoutAct();
     EXPECT_TRUE(window->loginAction()->isVisible());
     EXPECT_EQ(prefs()->getStringValue(QStringLiteral("RememberMe"), QStringLiteral("CurrentUser")), QStringLiteral("user"));
+}
+
+// A person clicks into an empty address field, anywhere, and types the address.
+TEST_F(FinderWindow, TypingAfterAClickFillsAnEmptyAddressFromItsStart)
+{
+    startEmulator({});
+    CZentoFind* window = openWindow();
+    window->show();
+    CSetDialog set(QString(), QString(), QString(), QStringLiteral("cam-1"), 24);
+    set.show();
+    QLineEdit* const edits[] = {window->mainWidget()->ipAddressCombo()->lineEdit(), set.ipEdit(), set.gatewayEdit()};
+    for (QLineEdit* edit : edits) {
+        edit->clear();
+        const QPoint at(edit->width() - 4, edit->height() / 2);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, edit->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &e);
+        }
+        for (QChar c : QStringLiteral("10.0.0.9")) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &e);
+        }
+        EXPECT_EQ(edit->text().toStdString(), "10.0.0.9") << edit->objectName().toStdString();
+    }
 }

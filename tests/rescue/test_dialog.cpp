@@ -1,7 +1,10 @@
 // The rescue dialog, offscreen, answering the emulated sensor on loopback.
 #include "RescueFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +51,22 @@ protected:
             return w<QPlainTextEdit>("received")->toPlainText().count(QStringLiteral("details end")) > before;
         }));
         pump(50); // an answer, if any, reaches the sensor
+    }
+    static void clickNearEnd(QLineEdit* edit)
+    {
+        const QPoint at(edit->width() - 4, edit->height() / 2);
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, edit->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &e);
+        }
+    }
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent e(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &e);
+        }
     }
     void enterMac(const char* text)
     {
@@ -213,6 +232,31 @@ TEST_F(RescueDialog, ClearedAddressFieldsKeepTheSensorsOwn)
     EXPECT_EQ(r.ipAddress, ip("10.1.2.3"));
     EXPECT_EQ(r.subnetMask, ip("255.255.0.0"));
     EXPECT_EQ(r.gateway, ip("10.1.0.1"));
+}
+
+// A person clicks into an empty address field, anywhere, and types the address.
+TEST_F(RescueDialog, TypingAfterAClickFillsAnEmptyFieldFromItsStart)
+{
+    dialog->show();
+    const struct
+    {
+        const char* field;
+        const char* typed;
+        const char* text;
+    } cases[] = {{"mac", "001A2B3C4D5E", "00-1A-2B-3C-4D-5E"},
+                 {"ip", "10.1.2.50", "10.1.2.50"},
+                 {"gateway", "10.1.0.254", "10.1.0.254"}};
+    for (const auto& c : cases) {
+        QLineEdit* edit = w<QLineEdit>(c.field);
+        edit->clear();
+        clickNearEnd(edit);
+        type(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text().toStdString(), c.text) << c.field;
+    }
+    // a field that holds an address keeps the cursor where it was put
+    QLineEdit* ip = w<QLineEdit>("ip");
+    clickNearEnd(ip);
+    EXPECT_EQ(ip->cursorPosition(), ip->displayText().size());
 }
 
 TEST_F(RescueDialog, InvalidSettingsAreNotSent)
