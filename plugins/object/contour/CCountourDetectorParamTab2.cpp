@@ -75,7 +75,11 @@ void CCountourDetectorParamTab2::updateData(CDetectorInfo* info, bool resultOnly
     if (!instance) return;
     CDtc_ShapeMatching* s = instance->shapeMatching();
     blockControls(true);
-    m_pScaleRange->setResult(float(s->m_dScale));
+    // A search that found nothing has no scale: no marker, rather than one at the range's start.
+    if (*instance->results().instances > 0)
+        m_pScaleRange->setResult(float(s->m_dScale));
+    else
+        m_pScaleRange->clearResult();
     if (!resultOnly) {
         const QSize size = jobImageSize();
         m_pLevels->setRange(size.width() >= 640 && size.height() >= 480 ? 2 : 1, 10);

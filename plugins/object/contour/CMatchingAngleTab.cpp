@@ -74,7 +74,11 @@ void CMatchingAngleTab::updateData(CDetectorInfo* info, bool resultOnly)
     if (!instance) return;
     blockControls(true);
     const auto& r = instance->results();
-    m_pAngleRange->setResult(*r.instances > 0 ? float(*r.angle * kRadToDeg) : m_pAngleRange->startValueRange());
+    // A search that found nothing has no angle: no marker, rather than one at -180.
+    if (*r.instances > 0)
+        m_pAngleRange->setResult(float(*r.angle * kRadToDeg));
+    else
+        m_pAngleRange->clearResult();
     if (!resultOnly) {
         double start = 0, extent = 0, step = 0;
         if (auto* s = dynamic_cast<CDtc_ShapeMatching*>(instance->detector())) {

@@ -72,8 +72,12 @@ void CCaliperDetectorDistanceTab::updateData(CDetectorInfo* info, bool resultOnl
     const QSignalBlocker blockRange(m_pRange);
     const QSignalBlocker blockMode(m_pMode);
     auto marker = [&] {
+        // Without both edges there is no distance: no marker, rather than one at the range's start.
         const bool both = c->m_nNumValidRay[0] >= 1 && c->m_nNumValidRay[1] >= 1;
-        m_pRange->setResult(both ? float(c->m_dDistance) : m_pRange->startValueRange());
+        if (both)
+            m_pRange->setResult(float(c->m_dDistance));
+        else
+            m_pRange->clearResult();
     };
     marker();
     if (resultOnly) return;

@@ -196,6 +196,32 @@ TEST(MatchingUi, AnotherChannelTeachesThePatternFromIt)
     fw->setCurrentImage(before);
 }
 
+// A search that found nothing has no angle and no scale to mark: the ranges
+// show no marker, where they marked -180 degrees and the smallest scale.
+TEST(MatchingUi, NothingFoundLeavesNoMarkerOnTheAngleAndScaleRanges)
+{
+    auto* info = static_cast<CContourDetectorInfo*>(addDetector(kContour));
+    ASSERT_NE(info, nullptr);
+    auto* host = static_cast<CMatchingDetectorWidget*>(CDalvin::getInstance()->getNavigatable(kContour)->widget());
+    host->updateData(info);
+    auto* angles = static_cast<CMatchingAngleTab*>(host->paramTabs().at(1));
+    auto* scales = static_cast<CCountourDetectorParamTab2*>(host->paramTabs().at(2));
+    for (const int found : {1, 0}) {
+        *info->results().instances = found;
+        *info->results().angle = 0.1;
+        info->shapeMatching()->m_dScale = found ? 1.05 : 0.0;
+        angles->updateData(info, true);
+        scales->updateData(info, true);
+        EXPECT_EQ(angles->angleRange()->hasResult(), found == 1);
+        EXPECT_EQ(scales->scaleRange()->hasResult(), found == 1);
+        if (found) {
+            EXPECT_FLOAT_EQ(angles->angleRange()->resultValue(), float(0.1 * 57.29577951308232));
+            EXPECT_FLOAT_EQ(scales->scaleRange()->resultValue(), 1.05f);
+        }
+    }
+    host->disconnectSignal();
+}
+
 TEST(MatchingUi, SavingThePatternAsBmp)
 {
     auto* info = addDetector(kPattern);

@@ -29,6 +29,7 @@
 #include <Image.h>
 
 #include <CDoubleThreshold.h>
+#include <CDoubleThresholdF.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -251,6 +252,24 @@ TEST(CaliperTabs, ThresholdBarAcceptsFromTheThresholdUp)
         if (t.found) {
             EXPECT_FLOAT_EQ(threshold->resultValue(), float(t.type == 0 ? t.overall : t.score));
         }
+    }
+    host.disconnectSignal();
+}
+
+// The distance needs both edges: without one there is no distance to mark,
+// where the bar marked the range's start.
+TEST(CaliperTabs, DistanceMarkerOnlyWithBothEdges)
+{
+    auto* info = addToJob<CCaliperDetectorInfo>(kCaliper);
+    CCaliperDetectorWidget host;
+    host.updateData(info);
+    CDtc_Caliper* c = info->caliper();
+    c->m_dDistance = 42;
+    for (const int second : {2, 0}) {
+        c->m_nNumValidRay[0] = 3;
+        c->m_nNumValidRay[1] = second;
+        host.distanceTab()->updateData(info, true);
+        EXPECT_EQ(host.distanceTab()->rangeWidget()->hasResult(), second > 0);
     }
     host.disconnectSignal();
 }
