@@ -975,6 +975,53 @@ TEST(LinearCodes, EvenlyGrownBarsKeepTheirDecodabilityGrade)
     }
 }
 
+// Print quality: the slopes of blurred or turned edges are no defect; a void inside
+// a bar is.
+TEST(LinearCodes, DefectsGradeVoidsButNotEdgeSlopes)
+{
+    const struct {
+        const char* name;
+        double angle, blur;
+        bool voided;
+        int least, most; // defects grade
+    } cases[] = {
+        {"upright", 0, 0, false, 4, 4},
+        {"turned", 28, 0, false, 4, 4},
+        {"turned and blurred a little", 17, 0.6, false, 4, 4},
+        {"turned and blurred", 205, 1.0, false, 4, 4},
+        {"void in the wide bars", 0, 0, true, 0, 1},
+    };
+    const lincodes::Modules m = lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, "4006381333931");
+    const double module = 3;
+    for (const auto& c : cases) {
+        Scene sc;
+        sc.modules = m;
+        sc.look = at(c.angle, module, 120);
+        sc.damage.blur = c.blur;
+        cv::Mat img = render(sc);
+        if (c.voided) {
+            // A grey streak along the middle of every bar of four modules.
+            const double left = 320 - m.size() * module / 2;
+            for (std::size_t i = 0; i + 4 <= m.size(); ++i)
+                if (m[i] && m[i + 1] && m[i + 2] && m[i + 3] && (i == 0 || !m[i - 1])) {
+                    const int x = static_cast<int>(left + (i + 2) * module);
+                    cv::line(img, cv::Point(x, 200), cv::Point(x, 320), cv::Scalar(110), 1);
+                }
+        }
+        Params p;
+        p.list = {{"persistence", mv::TupleValue(1LL)}};
+        const Outcome o = readCodes(img, "EAN-13", p);
+        ASSERT_EQ(o.texts, std::vector<std::string>{"4006381333931"}) << c.name;
+        mv::Tuple grades;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("quality_isoiec15416"), &grades),
+                  mv::H_MSG_TRUE);
+        ASSERT_EQ(grades.Length(), 9u);
+        EXPECT_GE(grades.I(6), c.least) << c.name;
+        EXPECT_LE(grades.I(6), c.most) << c.name;
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // An EAN or UPC symbol as printed (by zint): its guard bars (UPC-A: also its first and
 // last character) reach below the data bars, and its digits stand under the data bars
 // between them. The symbol's rectangle holds its data bars only, in any position, so

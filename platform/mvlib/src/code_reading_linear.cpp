@@ -86,18 +86,25 @@ std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, s
     for (std::size_t i = elems.back().e; i < r.size(); ++i)
         quietRight = std::max(quietRight, r[i]);
     double ecMin = std::min(quietLeft - elems.front().ext, quietRight - elems.back().ext);
+    // Defects: the deepest dip inside a space (or bump inside a bar) below the lower of
+    // the two peaks around it. The slopes of an element's edges rise or fall on one side
+    // only and are no defect, however blurred the edge.
     double ernMax = 0;
+    std::vector<double> beyond;
     for (std::size_t k = 0; k < elems.size(); ++k) {
         if (k + 1 < elems.size())
             ecMin = std::min(ecMin, std::fabs(elems[k].ext - elems[k + 1].ext));
-        const std::size_t n = elems[k].e - elems[k].b;
-        if (n >= 4) {
-            double lo = 1, hi = 0;
-            for (std::size_t i = elems[k].b + n / 4; i < elems[k].e - n / 4; ++i) {
-                lo = std::min(lo, r[i]);
-                hi = std::max(hi, r[i]);
-            }
-            ernMax = std::max(ernMax, hi - lo);
+        const Elem& el = elems[k];
+        const double sign = el.bar ? -1.0 : 1.0; // spaces as they are, bars upside down
+        beyond.assign(el.e - el.b + 1, -1e300);  // the highest sample from i to the end
+        for (std::size_t i = el.e; i-- > el.b;)
+            beyond[i - el.b] = std::max(beyond[i + 1 - el.b], sign * r[i]);
+        double before = -1e300;
+        for (std::size_t i = el.b; i < el.e; ++i) {
+            const double v = sign * r[i];
+            if (i + 1 < el.e)
+                ernMax = std::max(ernMax, std::min(before, beyond[i + 1 - el.b]) - v);
+            before = std::max(before, v);
         }
     }
     // Decodability: how far the edge-to-similar-edge distances (bar plus space) lie from
