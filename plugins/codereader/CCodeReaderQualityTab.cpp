@@ -4,7 +4,10 @@
 
 #include <CSingleThreshold.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,21 +18,60 @@ namespace {
 
 const char* const kResultTypeKeys[] = {"m_Numeric", "m_Letter"};
 
-// Grades 0..4 read F, D, C, B, A.
-QWidget* makeLetterRow(QWidget* parent)
+// Grades 0..4 read F, D, C, B, A, each letter under the place of its grade on
+// the threshold's bar: spread over the whole row they stood under the value box
+// and between the grades.
+class LetterScale : public QWidget
 {
-    auto* row = new QWidget(parent);
-    auto* box = new QHBoxLayout(row);
-    box->setSpacing(0);
-    box->setContentsMargins(0, 0, 3, 0);
-    const char* const letters[] = {"F", "D", "C", "B", "A"};
-    for (int i = 0; i < 5; ++i) {
-        if (i)
-            box->addStretch(1);
-        box->addWidget(new QLabel(QString::fromLatin1(letters[i]), row));
+public:
+    LetterScale(QWidget* threshold, QWidget* parent) : QWidget(parent), m_threshold(threshold)
+    {
+        for (const char* letter : {"F", "D", "C", "B", "A"})
+            m_letters << new QLabel(QString::fromLatin1(letter), this);
+        threshold->installEventFilter(this);
+        if (QWidget* bar = thresholdBar())
+            bar->installEventFilter(this);
     }
-    return row;
-}
+    QSize sizeHint() const override { return QSize(0, m_letters.first()->sizeHint().height()); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show)
+            place();
+        return false;
+    }
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void showEvent(QShowEvent*) override { place(); }
+
+private:
+    // The bar is the threshold's one part that is neither a caption, a value box nor a check box.
+    QWidget* thresholdBar() const
+    {
+        for (QWidget* w : m_threshold->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QAbstractButton*>(w))
+                return w;
+        return nullptr;
+    }
+    void place()
+    {
+        const QWidget* bar = thresholdBar();
+        if (!bar || !window())
+            return;
+        // the bar draws grade g at 1 + g / 4 * (width - 2) from its left edge
+        const int left = bar->mapTo(window(), QPoint()).x() - mapTo(window(), QPoint()).x();
+        for (int g = 0; g < m_letters.size(); ++g) {
+            QLabel* letter = m_letters[g];
+            letter->adjustSize();
+            const double x = left + 1 + g * (bar->width() - 2) / 4.0;
+            letter->move(qBound(0, qRound(x - letter->width() / 2.0), qMax(0, width() - letter->width())), 0);
+        }
+    }
+
+    QWidget* m_threshold;
+    QList<QLabel*> m_letters;
+};
 
 } // namespace
 
@@ -47,7 +89,7 @@ CCodeReaderQualityTab::CCodeReaderQualityTab(QWidget* parent, const char* contex
     m_pThreshold->setLabel(QString(), false);
     m_pThreshold->setSpinBoxWidth(60);
     m_pParameter = new QComboBox(this);
-    m_pLetters = makeLetterRow(this);
+    m_pLetters = new LetterScale(m_pThreshold, this);
     m_pThreshold->setRange(0, 4);
     m_pThreshold->setValue(0);
     // A grade passes at or above the minimum: the bar's pass colour lies above it.

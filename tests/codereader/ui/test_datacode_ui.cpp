@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <cstring>
 #include <memory>
@@ -194,6 +196,60 @@ TEST(DatacodeUi, SymbolTypeDrivesQualityAndAdvancedTabs)
     EXPECT_EQ(entryValue(d, 28), 2);
     pattern->setCurrentIndex(1);
     EXPECT_EQ(entryValue(d, 28), 3);
+}
+
+// In letter form each grade's letter stands under that grade's place on the
+// threshold's bar: F at its start, C where a minimum of C turns the bar from
+// fail to pass, A at its end.
+TEST(DatacodeUi, GradeLettersStandUnderTheirPlacesOnTheBar)
+{
+    DatacodePage page = openDatacode();
+    ASSERT_NE(page.host, nullptr);
+    CDataCodeQualityTab* quality = page.host->qualityTab();
+    quality->qualityTypeList()->setCurrentIndex(1);
+    quality->resultTypeList()->setCurrentIndex(1);
+    quality->parameterList()->setCurrentIndex(0);
+    quality->thresholdWidget()->setValue(2);
+    QWidget* parentBefore = quality->parentWidget();
+    QWidget frame;
+    auto* box = new QVBoxLayout(&frame);
+    box->addWidget(quality);
+    frame.resize(700, 220);
+    quality->show();
+    frame.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(quality->letterRow()->isVisible());
+
+    // the bar's first and last coloured column and its first pass column, in the letters' row
+    CSingleThreshold* threshold = quality->thresholdWidget();
+    const QImage shot = threshold->grab().toImage();
+    int first = -1, last = -1, pass = -1;
+    for (int y = 0; y < shot.height() && first < 0; ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool green = c.green() > 150 && c.red() < 100, red = c.red() > 180 && c.green() < 90;
+            if (!green && !red)
+                continue;
+            if (first < 0)
+                first = x;
+            last = x;
+            if (green && pass < 0)
+                pass = x;
+        }
+    ASSERT_GE(pass, 0);
+    const int shift = threshold->mapTo(&frame, QPoint()).x() - quality->letterRow()->mapTo(&frame, QPoint()).x();
+    QMap<QString, int> centre;
+    for (const QLabel* letter : quality->letterRow()->findChildren<QLabel*>())
+        centre.insert(letter->text(), letter->geometry().center().x());
+    ASSERT_EQ(centre.keys(), (QStringList{"A", "B", "C", "D", "F"}));
+    EXPECT_NEAR(centre["F"], first + shift, 2);
+    EXPECT_NEAR(centre["C"], pass + shift, 2);
+    // the last letter stays whole inside the row
+    EXPECT_NEAR(centre["A"], last + shift, quality->letterRow()->fontMetrics().horizontalAdvance(QLatin1Char('A')));
+    EXPECT_LT(centre["D"], centre["C"]);
+    EXPECT_LT(centre["C"], centre["B"]);
+    frame.hide();
+    quality->setParent(parentBefore);
 }
 
 TEST(DatacodeUi, ReferenceStringKeptAsTyped)
