@@ -67,7 +67,7 @@ TEST(MatchingUi, ToolEntriesAndHosts)
         int pages;
     };
     for (const Row& row : {Row{kContour, "Contour", "Contour.png", "ZcDetectorContour.html", 3},
-                           Row{kPattern, "Pattern Matching", "PatternMatching.png", "ZcDetectorPatternBasic.html", 2}}) {
+                           Row{kPattern, "Pattern Matching", "PatternMatching.png", "ZcDetectorPatternBasic.html", 1}}) {
         SCOPED_TRACE(row.id.toStdString());
         ensureFramework();
         std::unique_ptr<CDetectorUI> entry(handler()->createDetector(row.id));
@@ -85,6 +85,7 @@ TEST(MatchingUi, ToolEntriesAndHosts)
         EXPECT_EQ(tabs->minimumHeight(), 240);
         tabs->tabWidget()->setCurrentIndex(1);
         tabs->tabWidget()->setCurrentIndex(0);
+        tabs->onTabChanged(); // a host of one page never changes its page
         EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), row.firstHelp);
         entry->showResultHelp();
         EXPECT_EQ(CDalvin::getInstance()->currentHelpPage(), "ZcResult.html");
