@@ -168,15 +168,19 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, doubl
                   double module)
 {
     const double cosA = std::fabs(ux * line.lx + uy * line.ly);
-    std::vector<float> v;
-    v.reserve(p.v.size());
+    // The grey range of the span's known samples, in one pass over them.
+    int known = 0;
+    float mn = 0, mx = 0;
     for (int t = std::max(0, static_cast<int>(lo)); t < std::min(static_cast<int>(p.v.size()), static_cast<int>(hi)); ++t)
-        if (p.ok[static_cast<std::size_t>(t)])
-            v.push_back(p.v[static_cast<std::size_t>(t)]);
-    if (v.size() < 4)
+        if (p.ok[static_cast<std::size_t>(t)]) {
+            const float x = p.v[static_cast<std::size_t>(t)];
+            mn = known == 0 ? x : std::min(mn, x);
+            mx = known == 0 ? x : std::max(mx, x);
+            ++known;
+        }
+    if (known < 4)
         return false;
-    const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
-    const double mid = (*mn + *mx) / 2;
+    const double mid = (mn + mx) / 2;
     const double reach = std::max(3.0, 2.0 * module), bx = -uy, by = ux; // along the bars
     // The darkest point of each end bar within two modules inside the span.
     for (int end = 0; end < 2; ++end) {
