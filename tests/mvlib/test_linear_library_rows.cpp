@@ -10,6 +10,7 @@
 #include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,75 @@ TEST(LinearLibraryRows, DecoderReturnsNoSymbolBelowTheBarFloor)
                             ZXing::ImageView(less.data(), static_cast<int>(less.size()), 1, ZXing::ImageFormat::Lum), hints)
                             .empty());
         }
+    }
+}
+
+// A line that our own Code 128 decoder finds holding one symbol only (no start outside
+// it) is read by the packaged decoder as exactly that symbol, text and ends, on most
+// lines, and never as another symbol or at another place (a few it reads as nothing);
+// lines across two symbols side by side hold no such one symbol.
+TEST(LinearLibraryRows, OwnCode128OnlySymbolIsTheDecodersRead)
+{
+    struct Case {
+        std::string text, second; // second: a symbol beside the first on the same rows
+        double module, angle, blur, noise;
+    };
+    const Case cases[] = {
+        {"Zento-42", "", 2.0, 0, 0.7, 8},       {"LOT-42", "", 2.4, 10, 0.5, 4},
+        {"Cde0123456789", "", 1.6, 180, 0.4, 4}, {"Zento 128", "", 2.0, -20, 0.6, 6},
+        {"7", "", 3.0, 85, 0.5, 3},              {"AB-1", "XY-2", 2.0, 0, 0.5, 3},
+        {"AB-1", "XY-2", 2.0, 180, 0.5, 3},
+    };
+    const ZXing::DecodeHints parted = hintsFor(BarcodeFormat::Code128, ZXing::Binarizer::BoolCast);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + c.second);
+        cv::Mat img(241, c.second.empty() ? 333 : 640, CV_8UC1, cv::Scalar(215));
+        lincodes::Look k;
+        k.module = c.module;
+        k.angleDeg = c.angle;
+        k.cx = img.cols / 2.0;
+        k.cy = img.rows / 2.0;
+        k.height = 150;
+        k.blur = c.blur;
+        k.noise = c.noise;
+        k.dark = 45;
+        k.light = 215;
+        if (c.second.empty()) {
+            lincodes::draw(img, lincodes::fromWriter(BarcodeFormat::Code128, c.text), k);
+        } else {
+            k.cx = img.cols * 0.27;
+            lincodes::draw(img, lincodes::fromWriter(BarcodeFormat::Code128, c.text), k);
+            k.cx = img.cols * 0.73;
+            lincodes::draw(img, lincodes::fromWriter(BarcodeFormat::Code128, c.second), k);
+        }
+        lincodes::degrade(img, k);
+        std::vector<std::uint8_t> copy, row;
+        std::vector<int> runs;
+        int answered = 0, same = 0, both = 0;
+        for (const bool columns : {false, true}) {
+            const int count = columns ? img.cols : img.rows, length = columns ? img.rows : img.cols;
+            for (int i = 0; i < count; ++i) {
+                const std::uint8_t* first = columns ? img.ptr<std::uint8_t>(0) + i : img.ptr<std::uint8_t>(i);
+                if (mv::linear::scan::decoderRow(first, length, columns ? static_cast<int>(img.step[0]) : 1, &copy,
+                                                 &row) == 0)
+                    continue;
+                const ZXing::Results read =
+                    ZXing::ReadBarcodes(ZXing::ImageView(row.data(), length, 1, ZXing::ImageFormat::Lum), parted);
+                both += read.size() == 2;
+                std::string text;
+                int t0 = 0, t1 = 0;
+                if (!mv::linear::scan::code128OnlySymbol(row, &runs, &text, &t0, &t1))
+                    continue;
+                ++answered;
+                const std::string want = text + "@" + std::to_string(t0) + "," + std::to_string(t1) + ";";
+                same += readsOf(read) == want;
+                EXPECT_TRUE(read.empty() || readsOf(read) == want) << (columns ? "column " : "row ") << i;
+            }
+        }
+        if (c.second.empty())
+            EXPECT_GT(same, std::max(10, answered * 9 / 10));
+        else
+            EXPECT_GT(both, 10); // rows across both symbols: none may pass for one
     }
 }
 

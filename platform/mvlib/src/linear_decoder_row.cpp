@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -200,7 +201,13 @@ int partedRuns(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
 
 } // namespace
 
-bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
+namespace {
+
+// The starts of Code 128 symbols that code128StartSomewhere looks for, in its order:
+// found(i, reversed) for each, the run i (of runs, light first) the start's first bar,
+// until found returns true. The line's runs: their count.
+template <class Found>
+int code128Starts(const std::vector<std::uint8_t>& row, std::vector<int>* runs, Found found)
 {
     const int size = partedRuns(row, runs);
     const int* r = runs->data();
@@ -241,16 +248,35 @@ bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int
         return false;
     };
     for (int i = 1; i + 5 < size; i += 2)
-        if (start(r[i], r[i + 1], r[i + 2], r[i - 1], i == 1) && character(r + i))
-            return true;
+        if (start(r[i], r[i + 1], r[i + 2], r[i - 1], i == 1) && character(r + i) && found(i, false))
+            return size;
     // Read the other way: the bars from the line's end.
     for (int i = size - 2; i - 5 >= 0; i -= 2)
         if (start(r[i], r[i - 1], r[i - 2], r[i + 1], i == size - 2)) {
             const int w[6] = {r[i], r[i - 1], r[i - 2], r[i - 3], r[i - 4], r[i - 5]};
-            if (character(w))
-                return true;
+            if (character(w) && found(i, true))
+                return size;
         }
-    return false;
+    return size;
+}
+
+} // namespace
+
+bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
+{
+    bool any = false;
+    code128Starts(row, runs, [&](int, bool) { return any = true; });
+    return any;
+}
+
+int code128StartPlaces(const std::vector<std::uint8_t>& row, std::vector<int>* runs,
+                       std::vector<std::pair<int, bool>>* places)
+{
+    places->clear();
+    return code128Starts(row, runs, [&](int i, bool reversed) {
+        places->emplace_back(i, reversed);
+        return false;
+    });
 }
 
 bool code39StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs)
@@ -294,6 +320,156 @@ bool startCharacterSomewhere(ZXing::BarcodeFormat format, const std::vector<std:
         return code128StartSomewhere(row, runs);
     if (format == ZXing::BarcodeFormat::Code39)
         return code39StartSomewhere(row, runs);
+    return true;
+}
+
+namespace {
+
+// Code 128 characters: bar and space widths in modules, values 0 to 105, and the first
+// six elements of the stop (106), whose seventh is a bar of two modules.
+constexpr const char* kCode128[107] = {
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", "221312",
+    "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", "221231", "213212",
+    "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211", "212123", "212321", "232121",
+    "111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",
+    "132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131", "311123",
+    "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111", "111224", "111422", "121124",
+    "121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112", "142211", "241211", "221114",
+    "413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112",
+    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "233111"};
+
+// The character whose widths the six elements' widths are nearest to, among values
+// from..to: each element within 0.7 modules and on average within a quarter of the
+// character's width, as the packaged decoder tells them; -1 where none is.
+int code128Char(const int* w, int from, int to)
+{
+    const int total = w[0] + w[1] + w[2] + w[3] + w[4] + w[5];
+    if (total < 11)
+        return -1;
+    const float unit = static_cast<float>(total) / 11.f, most = 0.7f * unit;
+    float best = 0.25f;
+    int found = -1;
+    for (int c = from; c <= to; ++c) {
+        float sum = 0;
+        int j = 0;
+        for (; j < 6; ++j) {
+            const float d = std::fabs(static_cast<float>(w[j]) - static_cast<float>(kCode128[c][j] - '0') * unit);
+            if (d > most)
+                break;
+            sum += d;
+        }
+        if (j == 6 && sum / static_cast<float>(total) < best) {
+            best = sum / static_cast<float>(total);
+            found = c;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+// A Code 128 symbol on the runs of a parted line (widths, the first one dark) from run
+// `at` on, as the packaged decoder gives its text: the runs it covers (through the
+// stop's last bar), or 0 where a character, the check or the stop fails, or where it
+// holds a function character whose text this leaves to the decoder.
+int code128Runs(const std::vector<int>& runs, std::size_t at, std::string* text)
+{
+    std::vector<int> codes;
+    std::size_t i = at;
+    for (;;) {
+        if (i + 7 > runs.size())
+            return 0;
+        const int c = codes.empty() ? code128Char(&runs[i], 103, 105) : code128Char(&runs[i], 0, 106);
+        if (c < 0 || (!codes.empty() && c >= 103 && c != 106))
+            return 0;
+        i += 6;
+        if (c == 106)
+            break;
+        codes.push_back(c);
+    }
+    // Start, at least one character, the check; the stop's last bar.
+    if (codes.size() < 3)
+        return 0;
+    int sum = codes[0];
+    for (std::size_t j = 1; j + 1 < codes.size(); ++j)
+        sum += static_cast<int>(j) * codes[j];
+    if (sum % 103 != codes.back())
+        return 0;
+    text->clear();
+    int set = codes[0] - 103; // 0 A, 1 B, 2 C
+    bool shifted = false;
+    for (std::size_t j = 1; j + 1 < codes.size(); ++j) {
+        const int c = codes[j];
+        const int here = shifted ? 1 - set : set;
+        shifted = false;
+        if (here == 2) {
+            if (c < 100) {
+                text->push_back(static_cast<char>('0' + c / 10));
+                text->push_back(static_cast<char>('0' + c % 10));
+            } else if (c == 100 || c == 101) {
+                set = c == 100 ? 1 : 0;
+            } else {
+                return 0; // FNC1
+            }
+        } else if (c < 96 && (here == 1 || c < 64)) {
+            text->push_back(static_cast<char>(' ' + c));
+        } else if (c < 96) {
+            text->push_back(static_cast<char>(c - 64)); // control characters of set A
+        } else if (c == 98) {
+            shifted = true;
+        } else if (c == 99) {
+            set = 2;
+        } else if ((c == 100 && here == 0) || (c == 101 && here == 1)) {
+            set = 1 - here;
+        } else {
+            return 0; // FNC1 to FNC4
+        }
+    }
+    if (text->empty())
+        return 0;
+    return static_cast<int>(i - at) + 1;
+}
+
+bool code128OnlySymbol(const std::vector<std::uint8_t>& row, std::vector<int>* runs, std::string* text, int* t0,
+                       int* t1)
+{
+    std::vector<std::pair<int, bool>> places;
+    const int size = code128StartPlaces(row, runs, &places);
+    if (places.empty())
+        return false;
+    const int* r = runs->data();
+    // The first pixel of each run.
+    std::vector<int> at(static_cast<std::size_t>(size) + 1, 0);
+    for (int j = 0; j < size; ++j)
+        at[static_cast<std::size_t>(j) + 1] = at[static_cast<std::size_t>(j)] + r[j];
+    bool found = false;
+    int lo = 0, hi = 0;
+    std::vector<int> w;
+    for (const auto& [i, reversed] : places) {
+        // The runs from the start's first bar on, in reading order.
+        if (reversed)
+            w.assign(std::make_reverse_iterator(r + i + 1), std::make_reverse_iterator(r));
+        else
+            w.assign(r + i, r + size);
+        std::string t;
+        const int used = code128Runs(w, 0, &t);
+        if (used == 0)
+            continue;
+        if (found)
+            return false;
+        found = true;
+        *text = t;
+        lo = reversed ? at[static_cast<std::size_t>(i - used + 1)] : at[static_cast<std::size_t>(i)];
+        hi = (reversed ? at[static_cast<std::size_t>(i) + 1] : at[static_cast<std::size_t>(i + used)]) - 1;
+        *t0 = reversed ? hi : lo;
+        *t1 = reversed ? lo : hi;
+    }
+    if (!found)
+        return false;
+    for (const auto& place : places)
+        if (at[static_cast<std::size_t>(place.first)] < lo || at[static_cast<std::size_t>(place.first) + 1] - 1 > hi)
+            return false;
     return true;
 }
 

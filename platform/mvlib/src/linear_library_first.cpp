@@ -408,110 +408,6 @@ Check rowRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], bo
     return spanRead(grey, p, el, binarised, line, text, cosA, ux, uy, t0 <= t1, s, rr, lo, hi, later);
 }
 
-// Code 128 characters: bar and space widths in modules, values 0 to 105, and the first
-// six elements of the stop (106), whose seventh is a bar of two modules.
-constexpr const char* kCode128[107] = {
-    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212", "221213", "221312",
-    "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211", "221132", "221231", "213212",
-    "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211", "212123", "212321", "232121",
-    "111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331",
-    "132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131", "311123",
-    "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111", "111224", "111422", "121124",
-    "121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112", "142211", "241211", "221114",
-    "413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112", "124211", "411212", "421112",
-    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
-    "113141", "114131", "311141", "411131", "211412", "211214", "211232", "233111"};
-
-// The character whose widths the six elements' widths are nearest to, among values
-// from..to: each element within 0.7 modules and on average within a quarter of the
-// character's width, as the packaged decoder tells them; -1 where none is.
-int code128Char(const int* w, int from, int to)
-{
-    const int total = w[0] + w[1] + w[2] + w[3] + w[4] + w[5];
-    if (total < 11)
-        return -1;
-    const float unit = static_cast<float>(total) / 11.f, most = 0.7f * unit;
-    float best = 0.25f;
-    int found = -1;
-    for (int c = from; c <= to; ++c) {
-        float sum = 0;
-        int j = 0;
-        for (; j < 6; ++j) {
-            const float d = std::fabs(static_cast<float>(w[j]) - static_cast<float>(kCode128[c][j] - '0') * unit);
-            if (d > most)
-                break;
-            sum += d;
-        }
-        if (j == 6 && sum / static_cast<float>(total) < best) {
-            best = sum / static_cast<float>(total);
-            found = c;
-        }
-    }
-    return found;
-}
-
-// A Code 128 symbol on the runs of a parted line (widths, the first one dark) from run
-// `at` on, as the packaged decoder gives its text: the runs it covers (through the
-// stop's last bar), or 0 where a character, the check or the stop fails, or where it
-// holds a function character whose text this leaves to the decoder.
-int code128Runs(const std::vector<int>& runs, std::size_t at, std::string* text)
-{
-    std::vector<int> codes;
-    std::size_t i = at;
-    for (;;) {
-        if (i + 7 > runs.size())
-            return 0;
-        const int c = codes.empty() ? code128Char(&runs[i], 103, 105) : code128Char(&runs[i], 0, 106);
-        if (c < 0 || (!codes.empty() && c >= 103 && c != 106))
-            return 0;
-        i += 6;
-        if (c == 106)
-            break;
-        codes.push_back(c);
-    }
-    // Start, at least one character, the check; the stop's last bar.
-    if (codes.size() < 3)
-        return 0;
-    int sum = codes[0];
-    for (std::size_t j = 1; j + 1 < codes.size(); ++j)
-        sum += static_cast<int>(j) * codes[j];
-    if (sum % 103 != codes.back())
-        return 0;
-    text->clear();
-    int set = codes[0] - 103; // 0 A, 1 B, 2 C
-    bool shifted = false;
-    for (std::size_t j = 1; j + 1 < codes.size(); ++j) {
-        const int c = codes[j];
-        const int here = shifted ? 1 - set : set;
-        shifted = false;
-        if (here == 2) {
-            if (c < 100) {
-                text->push_back(static_cast<char>('0' + c / 10));
-                text->push_back(static_cast<char>('0' + c % 10));
-            } else if (c == 100 || c == 101) {
-                set = c == 100 ? 1 : 0;
-            } else {
-                return 0; // FNC1
-            }
-        } else if (c < 96 && (here == 1 || c < 64)) {
-            text->push_back(static_cast<char>(' ' + c));
-        } else if (c < 96) {
-            text->push_back(static_cast<char>(c - 64)); // control characters of set A
-        } else if (c == 98) {
-            shifted = true;
-        } else if (c == 99) {
-            set = 2;
-        } else if ((c == 100 && here == 0) || (c == 101 && here == 1)) {
-            set = 1 - here;
-        } else {
-            return 0; // FNC1 to FNC4
-        }
-    }
-    if (text->empty())
-        return 0;
-    return static_cast<int>(i - at) + 1;
-}
-
 // The group's Code 128 symbol read on a parted line of n pixels by our own decoder,
 // where the group's first line read it (lo to hi along the line, forward: in the
 // line's direction) give or take `slack` pixels: the first pixel of its start and the
@@ -688,6 +584,13 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     partedHints.setBinarizer(ZXing::Binarizer::BoolCast);
     std::vector<Group> groups;
     int accepted = 0;
+    // Where the search ends at a count, a Code 128 line that holds one symbol only (as
+    // far as its starts tell) and whose own read fails only at its end bars joins the
+    // leads without the packaged decoder, whose read of it costs more than all the rest
+    // of the line: most such leads are never used, the search ending first. The decoder
+    // reads those lines once a lead is used; where it reads one otherwise, the pass
+    // starts over with every line read by it.
+    bool ownLeads = s.maxSymbols > 0 && s.format == ZXing::BarcodeFormat::Code128;
     for (int pass = 0; pass < (rowsOnly ? 1 : 2) && accepted == 0; ++pass) {
         const bool columns = pass == 1;
         groups.clear();
@@ -715,6 +618,12 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             Unchecked checks;
         };
         std::vector<Held> held;
+        // The lines whose leads came from our own read: the line, the read's text and ends.
+        struct OwnLead {
+            int k, t0, t1;
+            std::string text;
+        };
+        std::vector<OwnLead> ownLeadLines;
         // A read whose end bars failed: the lead of its symbol, or one more row of it.
         const auto addLead = [&](const RowRead& rr) {
             if (leads.size() >= 4)
@@ -811,6 +720,19 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                     }
                 }
             }
+            if (ownLeads && !own.valid && held.empty() &&
+                code128OnlySymbol(parted, &runs, &own.text, &own.t0, &own.t1)) {
+                ownElements();
+                own.check = rowRead(grey, p, el, binarised, columns, k, own.t0, own.t1, own.text, s, &own.rr, &own.lo,
+                                    &own.hi);
+                own.rr.line = k;
+                own.valid = true;
+                if (own.check == Check::EndBars) {
+                    addLead(own.rr);
+                    ownLeadLines.push_back({k, own.t0, own.t1, own.text});
+                    return;
+                }
+            }
             const ZXing::ImageView view(parted.data(), length, 1, ZXing::ImageFormat::Lum);
             const ZXing::Results results = ZXing::ReadBarcodes(view, partedHints);
             if (results.empty())
@@ -872,7 +794,29 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             const double length = std::fabs((l.ex - l.sx) * l.ux + (l.ey - l.sy) * l.uy);
             return length * across >= (lead.vHi - lead.vLo - 2 * step) * along;
         };
-        bool stopped = false;
+        // The packaged decoder on the lines whose leads came from our own reads, before a
+        // lead is used: whether it reads each of them as we did, and nothing else.
+        const auto ownLeadsHold = [&]() {
+            bool same = true;
+            for (std::size_t j = 0; j < ownLeadLines.size() && same; ++j) {
+                const OwnLead& l = ownLeadLines[j];
+                const std::uint8_t* first = columns ? grey.ptr<std::uint8_t>(0) + l.k : grey.ptr<std::uint8_t>(l.k);
+                decoderRow(first, length, columns ? static_cast<std::ptrdiff_t>(grey.step[0]) : 1, &copy, &parted);
+                const ZXing::Results results =
+                    ZXing::ReadBarcodes(ZXing::ImageView(parted.data(), length, 1, ZXing::ImageFormat::Lum), partedHints);
+                int reads = 0;
+                for (const ZXing::Result& r : results)
+                    if (r.isValid() && r.format() == s.format) {
+                        ++reads;
+                        same = same && r.position().topLeft().x == l.t0 && r.position().topRight().x == l.t1 &&
+                               resultText(r) == l.text;
+                    }
+                same = same && reads == 1;
+            }
+            ownLeadLines.clear();
+            return same;
+        };
+        bool stopped = false, overturned = false;
         for (int i = 0;; ++i) {
             const int k = middle + step * ((i & 1) ? -(i + 1) / 2 : (i + 1) / 2);
             if (k < 0 || k >= count)
@@ -896,9 +840,14 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             // bars' ends and that no two rows can cross whole is read along its bars at
             // once: the rest of the rows would only come back to it. (Fewer rows measure
             // many a symbol that the next rows read whole.)
-            for (std::size_t j = 0; j < leads.size() && s.maxSymbols > 0 && !enough(); ++j)
-                if (!leads[j].tried && !leads[j].measured && leads[j].rows >= 4 && noWholeRows(leads[j]))
-                    tryLead(leads[j]);
+            for (std::size_t j = 0; j < leads.size() && s.maxSymbols > 0 && !enough() && !overturned; ++j)
+                if (!leads[j].tried && !leads[j].measured && leads[j].rows >= 4) {
+                    overturned = !ownLeadLines.empty() && !ownLeadsHold();
+                    if (!overturned && noWholeRows(leads[j]))
+                        tryLead(leads[j]);
+                }
+            if (overturned)
+                break;
             if (enough()) {
                 stopped = true;
                 break;
@@ -906,7 +855,7 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
         }
         // A symbol that only one of the rows read (a short one, or one that the rows'
         // global threshold reads only here and there): the rows between them next to it.
-        for (std::size_t g = 0; g < groups.size() && !stopped; ++g) {
+        for (std::size_t g = 0; g < groups.size() && !stopped && !overturned; ++g) {
             if (groups[g].decided || groups[g].rows.size() != 1)
                 continue;
             const int k0 = groups[g].rows.front().line;
@@ -921,6 +870,13 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                     if (stopped)
                         break;
                 }
+        }
+        overturned = overturned || (!stopped && !ownLeadLines.empty() && !ownLeadsHold());
+        if (overturned) {
+            ownLeads = false;
+            accepted = 0;
+            --pass;
+            continue;
         }
         // Symbols that the rows crossed whole only near the ends of their bars, unless
         // the rows read them otherwise.

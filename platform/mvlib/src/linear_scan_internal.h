@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mv {
@@ -177,6 +178,27 @@ std::string resultText(const ZXing::Result& r);
 // five modules, that begin one of the three start characters. A line without one reads
 // no Code 128 symbol. runs: the line's runs, light first (a buffer kept by the caller).
 bool code128StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>* runs);
+
+// Every such start either way: places gets the run of its first bar (in runs, the line's
+// runs light first, as the decoder's pattern row holds them) and whether it reads from
+// the line's end. The count of runs.
+int code128StartPlaces(const std::vector<std::uint8_t>& row, std::vector<int>* runs,
+                       std::vector<std::pair<int, bool>>* places);
+
+// A Code 128 symbol on the runs of a parted line (their widths) from the run of a bar,
+// `at`, on, as the packaged decoder gives its text: the runs it covers (through the
+// stop's last bar), or 0 where a character, the check or the stop fails, or where it
+// holds a function character whose text this leaves to the decoder.
+int code128Runs(const std::vector<int>& runs, std::size_t at, std::string* text);
+
+// The Code 128 symbol of a parted line where the line can hold no other: our own decoder
+// (as the library rows' second line uses it) reads one symbol from one of the line's
+// starts, and every other start lies inside it. Its text and, as the packaged decoder
+// reports them, the first pixel of its start and the last of its stop along the line (t0
+// above t1 where it reads from the line's end). False where it reads none, or more, or
+// a start lies outside the one it reads.
+bool code128OnlySymbol(const std::vector<std::uint8_t>& row, std::vector<int>* runs, std::string* text, int* t0,
+                       int* t1);
 
 // The same for a Code 39 symbol: its start character (narrow, wide, narrow, narrow,
 // wide, narrow, wide, narrow, narrow) behind light of about six narrow elements or at
