@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mv {
 namespace linear {
 namespace scan {
@@ -20,13 +24,14 @@ constexpr double kStep = 0.25;     // the middle profile's sample spacing, pixel
 constexpr double kMatch = 0.5;     // least correlation of each part of a line
 constexpr int kShiftSteps = 4;     // shift search per line: +- this many kSteps
 
-// Bilinear grey at (x, y); false outside the image or the search domain.
-bool greyAt(const cv::Mat& grey, const cv::Mat& known, double x, double y, double* g)
+// Bilinear grey at (x, y); false outside the image or the search domain (known, where
+// hasKnown: the library answers whether a mask is empty out of line).
+bool greyAt(const cv::Mat& grey, const cv::Mat& known, bool hasKnown, double x, double y, double* g)
 {
     if (!(x >= 0 && y >= 0 && x <= grey.cols - 1.001 && y <= grey.rows - 1.001))
         return false;
     const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    if (!known.empty() && !known.ptr<std::uint8_t>(y0)[x0])
+    if (hasKnown && !known.ptr<std::uint8_t>(y0)[x0])
         return false;
     const double fx = x - x0, fy = y - y0;
     const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
@@ -47,6 +52,7 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     if (n < 4 * kParts)
         return;
     const double u0 = -0.8 * L;
+    const bool hasKnown = !known.empty();
     // The middle profile, kStep apart, reaching far enough for the shifts of leaning bars.
     const double refFrom = -2.0 * L;
     const int refN = static_cast<int>(4.0 * L / kStep) + 1;
@@ -54,33 +60,89 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     for (int i = 0; i < refN; ++i) {
         const double u = refFrom + i * kStep;
         double g;
-        if (greyAt(grey, known, cx + u * ux, cy + u * uy, &g))
+        if (greyAt(grey, known, hasKnown, cx + u * ux, cy + u * uy, &g))
             ref[static_cast<std::size_t>(i)] = g;
     }
     auto refIndex = [&](double u) { return static_cast<int>(std::lround((u - refFrom) / kStep)); };
     const int partLen = n / kParts;
+    const int stride = static_cast<int>(std::lround(1.0 / kStep));
+    int partStart[kParts];
+    for (int k = 0; k < kParts; ++k)
+        partStart[k] = refIndex(u0 + k * partLen);
     std::vector<double> line(static_cast<std::size_t>(n));
-    // The correlation of part k of the line with the middle profile shifted by s index steps.
-    auto correlation = [&](int k, int s) {
-        double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-        const int b0 = refIndex(u0 + k * partLen) - s;
-        const int stride = static_cast<int>(std::lround(1.0 / kStep));
-        for (int i = 0; i < partLen; ++i) {
-            const int r = b0 + i * stride;
-            if (r < 0 || r >= refN || ref[static_cast<std::size_t>(r)] < 0)
-                return -1.0;
-            const double a = line[static_cast<std::size_t>(k * partLen + i)], b = ref[static_cast<std::size_t>(r)];
-            sa += a;
-            sb += b;
-            saa += a * a;
-            sbb += b * b;
-            sab += a * b;
+    // The sums of the middle profile's window from index b0 on, the same for every line:
+    // each taken once, in the order of its samples.
+    struct Window {
+        bool taken = false, valid = false;
+        double sb = 0, sbb = 0;
+    };
+    std::vector<Window> windows(static_cast<std::size_t>(refN));
+    auto window = [&](int b0) -> const Window& {
+        static const Window none;
+        if (b0 < 0 || b0 >= refN)
+            return none;
+        Window& w = windows[static_cast<std::size_t>(b0)];
+        if (!w.taken) {
+            w.taken = true;
+            w.valid = true;
+            for (int i = 0; i < partLen && w.valid; ++i) {
+                const int r = b0 + i * stride;
+                w.valid = r < refN && ref[static_cast<std::size_t>(r)] >= 0;
+                if (w.valid) {
+                    const double b = ref[static_cast<std::size_t>(r)];
+                    w.sb += b;
+                    w.sbb += b * b;
+                }
+            }
         }
-        const double m = partLen;
-        const double va = saa - sa * sa / m, vb = sbb - sb * sb / m;
-        if (va <= 1e-9 || vb <= 1e-9)
-            return 0.0;
-        return (sab - sa * sb / m) / std::sqrt(va * vb);
+        return w;
+    };
+    // The sums of each part of the current line, the same for every shift.
+    double partSa[kParts], partSaa[kParts];
+    constexpr int kShifts = 2 * kShiftSteps + 1;
+    // The correlations of part k of the line with the middle profile shifted by s - kShiftSteps
+    // to s + kShiftSteps index steps (-1 where the shifted profile leaves the known samples).
+    // Each sum of products runs over the samples in order, two shifts side by side.
+    auto correlations = [&](int k, int s, double* c) {
+        const double* a = line.data() + static_cast<std::size_t>(k) * partLen;
+        const Window* w[kShifts];
+        int b0[kShifts];
+        double sab[kShifts];
+        for (int d = 0; d < kShifts; ++d) {
+            b0[d] = partStart[k] - (s + d - kShiftSteps);
+            w[d] = &window(b0[d]);
+        }
+        int d = 0;
+#ifdef __SSE2__
+        // Shift d + 1 starts a sample before shift d: one load holds both.
+        for (; d + 1 < kShifts && w[d]->valid && w[d + 1]->valid; d += 2) {
+            const double* b = ref.data() + b0[d + 1];
+            __m128d acc = _mm_setzero_pd();
+            for (int i = 0; i < partLen; ++i)
+                acc = _mm_add_pd(acc, _mm_mul_pd(_mm_set1_pd(a[i]), _mm_loadu_pd(b + i * stride)));
+            sab[d + 1] = _mm_cvtsd_f64(acc);
+            sab[d] = _mm_cvtsd_f64(_mm_unpackhi_pd(acc, acc));
+        }
+#endif
+        for (; d < kShifts; ++d) {
+            if (!w[d]->valid)
+                continue;
+            const double* b = ref.data() + b0[d];
+            double sum = 0;
+            for (int i = 0; i < partLen; ++i)
+                sum += a[i] * b[i * stride];
+            sab[d] = sum;
+        }
+        const double sa = partSa[k], saa = partSaa[k], m = partLen;
+        for (d = 0; d < kShifts; ++d) {
+            if (!w[d]->valid) {
+                c[d] = -1.0;
+                continue;
+            }
+            const double sb = w[d]->sb, sbb = w[d]->sbb;
+            const double va = saa - sa * sa / m, vb = sbb - sb * sb / m;
+            c[d] = va <= 1e-9 || vb <= 1e-9 ? 0.0 : (sab[d] - sa * sb / m) / std::sqrt(va * vb);
+        }
     };
     // From the middle outwards on either side while the lines match.
     const int limit = static_cast<int>(2.5 * L);
@@ -91,26 +153,52 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         for (int v = 1; v <= limit; ++v) {
             const double ox = cx + sign * v * px, oy = cy + sign * v * py;
             bool inside = true;
-            for (int i = 0; i < n && inside; ++i) {
-                const double u = u0 + i;
-                inside = greyAt(grey, known, ox + u * ux, oy + u * uy, &line[static_cast<std::size_t>(i)]);
+            // The samples move monotonically along the line: where its ends lie inside the
+            // image and there is no mask, every sample does, and none needs a test.
+            const double xa = ox + u0 * ux, ya = oy + u0 * uy, xb = ox + (u0 + (n - 1)) * ux,
+                         yb = oy + (u0 + (n - 1)) * uy, xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
+            if (!hasKnown && std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax &&
+                std::max(ya, yb) <= yMax) {
+                for (int i = 0; i < n; ++i) {
+                    const double u = u0 + i, x = ox + u * ux, y = oy + u * uy;
+                    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+                    const double fx = x - x0, fy = y - y0;
+                    const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
+                    const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
+                    line[static_cast<std::size_t>(i)] =
+                        (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+                }
+            } else {
+                for (int i = 0; i < n && inside; ++i) {
+                    const double u = u0 + i;
+                    inside = greyAt(grey, known, hasKnown, ox + u * ux, oy + u * uy, &line[static_cast<std::size_t>(i)]);
+                }
             }
             if (!inside)
                 break;
+            for (int k = 0; k < kParts; ++k) {
+                double sa = 0, saa = 0;
+                for (int i = 0; i < partLen; ++i) {
+                    const double a = line[static_cast<std::size_t>(k * partLen + i)];
+                    sa += a;
+                    saa += a * a;
+                }
+                partSa[k] = sa;
+                partSaa[k] = saa;
+            }
             // Every part must match: a line that leaves the data bars in one part (the
             // digits begin at one end first where the view is oblique) crosses no whole symbol.
             bool match = true;
             int best[kParts];
             for (int k = 0; k < kParts && match; ++k) {
-                double top = -1;
+                double top = -1, c[kShifts];
+                correlations(k, shift[k], c);
                 best[k] = shift[k];
-                for (int d = -kShiftSteps; d <= kShiftSteps; ++d) {
-                    const double c = correlation(k, shift[k] + d);
-                    if (c > top) {
-                        top = c;
+                for (int d = -kShiftSteps; d <= kShiftSteps; ++d)
+                    if (c[d + kShiftSteps] > top) {
+                        top = c[d + kShiftSteps];
                         best[k] = shift[k] + d;
                     }
-                }
                 match = top >= kMatch;
             }
             if (!match)
