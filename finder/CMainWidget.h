@@ -180,7 +180,6 @@ private:
     void showHelp(const QString& page);
     bool requireAdministrator();
     SensorInfo* supportSensor();
-    void startSupportTool(const QString& file, const QStringList& arguments);
     // The console tool in a terminal window, or a message with the command to type.
     void startConsole(const QString& address, quint16 port);
     // Parts of onSet.
@@ -204,6 +203,7 @@ private:
     void fitActiveTable(int row);
     void followChosenSensor();
     void backupFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
+    void jobDeletionFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
 
     CStatusBarZentoFind* m_statusBar = nullptr;
     QLabel* m_activeLabel = nullptr;

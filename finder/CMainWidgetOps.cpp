@@ -157,15 +157,6 @@ SensorInfo* CMainWidget::supportSensor()
     return sensor;
 }
 
-void CMainWidget::startSupportTool(const QString& file, const QStringList& arguments)
-{
-    // The tools are shell scripts: started through the shell with an argument
-    // list, so neither their mode bits nor the address can change the command.
-    const QString folder = CTarrow::currentPath();
-    const QString script = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + file;
-    FinderUi::startDetached(QStringLiteral("/bin/sh"), QStringList{script} + arguments, folder);
-}
-
 namespace {
 // The console client of the support folder on this system.
 QString consoleTool()
@@ -270,7 +261,39 @@ void CMainWidget::onDeleteJobsOnSensor()
     if (!askSupport(QStringLiteral("Delete all jobs on sensor?\nJob informations are not recoverable!\nPlease re-power "
                                    "sensor after deletion.")))
         return;
-    startSupportTool(scriptName("ftp_job_delete"), {address});
+    // Run while the window goes on; the outcome is told when the tool ends.
+    const QString folder = CTarrow::currentPath();
+    const QString script =
+        folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + scriptName("ftp_job_delete");
+    QPointer<CMainWidget> self(this);
+    FinderUi::run(QStringLiteral("/bin/sh"), {script, address}, folder, this,
+                  [self, address](bool finished, int exitCode, const QByteArray& out, const QByteArray& err) {
+                      if (self)
+                          self->jobDeletionFinished(address, finished && exitCode == 0, out, err);
+                  });
+}
+
+void CMainWidget::jobDeletionFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err)
+{
+    const QString title = CBrandSpecific::getFinderWindowTitle();
+    // The tool's summary: "<n> job(s) deleted on <address>; re-power the sensor".
+    static const QRegularExpression summary(QStringLiteral("^(\\d+) job\\(s\\) deleted on "),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = summary.match(QString::fromLocal8Bit(out));
+    const QString deleted =
+        m.hasMatch() ? tr("m_%1 job(s) deleted on the sensor %2; re-power the sensor.").arg(m.captured(1), address) : QString();
+    if (ok && m.hasMatch()) {
+        FinderUi::message(this, FinderUi::Information, title, deleted);
+        return;
+    }
+    const QString errors = QString::fromLocal8Bit(err).trimmed().split(QLatin1Char('\n')).mid(0, 6).join(QLatin1Char('\n'));
+    QString text = tr("m_The jobs on the sensor %1 could not all be deleted.").arg(address);
+    if (m.hasMatch())
+        text += QLatin1Char('\n') + deleted;
+    if (!errors.isEmpty())
+        text += QStringLiteral("\n\n") + errors;
+    CLogger::displayMessage(QStringLiteral("Job deletion on %1 failed: %2").arg(address, errors), QStringLiteral("LOG_EXCEPTION"));
+    FinderUi::message(this, FinderUi::Warning, title, text);
 }
 
 void CMainWidget::onBackupLicenses()

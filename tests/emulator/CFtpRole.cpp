@@ -58,6 +58,7 @@ void CFtpRole::setFiles(const QMap<QString, QByteArray>& files)
 {
     QMutexLocker lock(&m_mutex);
     m_files = files;
+    m_emptied.clear();
 }
 
 QMap<QString, QByteArray> CFtpRole::files() const
@@ -116,6 +117,8 @@ bool CFtpRole::isFolder(const QString& path) const
     if (path == QLatin1String("/"))
         return true;
     QMutexLocker lock(&m_mutex);
+    if (m_emptied.contains(path))
+        return true;
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
         if (it.key().startsWith(path + QLatin1Char('/')))
             return true;
@@ -244,6 +247,9 @@ void CFtpRole::onCommand(Session* session, const QByteArray& line)
         {
             QMutexLocker lock(&m_mutex);
             removed = m_files.remove(path) > 0;
+            const QString folder = path.section(QLatin1Char('/'), 0, -2);
+            if (removed && !folder.isEmpty())
+                m_emptied.insert(folder);
         }
         c->write(removed ? "250 deleted\r\n" : "550 no such file\r\n");
     } else if (verb == QLatin1String("QUIT")) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 class QTcpServer;
@@ -51,5 +52,7 @@ private:
     mutable QMutex m_mutex;
     quint16 m_boundPort = 0;
     QMap<QString, QByteArray> m_files;
+    // Folders whose last file was deleted: they stay, empty, as on the sensor.
+    QSet<QString> m_emptied;
     QStringList m_commands;
 };

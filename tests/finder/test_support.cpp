@@ -149,9 +149,9 @@ class FinderSupportMenu : public FinderFixture
 {
 };
 
-// Backup to PC runs while the window goes on and tells where the files went,
-// or that it failed.
-TEST_F(FinderSupportMenu, BackupTellsItsOutcome)
+// Backup to PC and job deletion run while the window goes on and tell what
+// they did (where the files went, how many jobs went), or that they failed.
+TEST_F(FinderSupportMenu, BackupAndJobDeletionTellTheirOutcome)
 {
     m_emulator = std::make_unique<CSensorEmulator>(QHostAddress(QHostAddress::LocalHost));
     m_discovery = new CDiscoveryRole;
@@ -170,20 +170,28 @@ TEST_F(FinderSupportMenu, BackupTellsItsOutcome)
     m_answer = QMessageBox::Yes;
     const struct
     {
+        void (CMainWidget::*tool)();
+        const char* asks;
         quint16 port;
         const char* says;
-    } cases[] = {{ftp->port(), "m_2 file(s) of the sensor 127.0.0.1 were saved in "},
-                 {9, "m_The backup of the sensor files of 127.0.0.1 failed."}};
+    } cases[] = {
+        {&CMainWidget::onBackupLicenses, "Backup", ftp->port(), "m_2 file(s) of the sensor 127.0.0.1 were saved in "},
+        {&CMainWidget::onBackupLicenses, "Backup", 9, "m_The backup of the sensor files of 127.0.0.1 failed."},
+        {&CMainWidget::onDeleteJobsOnSensor, "Delete all jobs", 9,
+         "m_The jobs on the sensor 127.0.0.1 could not all be deleted."},
+        {&CMainWidget::onDeleteJobsOnSensor, "Delete all jobs", ftp->port(),
+         "m_1 job(s) deleted on the sensor 127.0.0.1; re-power the sensor."}};
     for (const auto& c : cases) {
         qputenv("ZENTO_SUPPORT_FTP_PORT", QByteArray::number(c.port));
         m_messages.clear();
-        w->onBackupLicenses();
+        (w->*c.tool)();
         ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }, 30000)) << m_messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(m_messages.first().contains(QLatin1String(c.asks))) << m_messages.first().toStdString();
         EXPECT_TRUE(m_messages.last().startsWith(QLatin1String(c.says))) << m_messages.last().toStdString();
     }
     qunsetenv("ZENTO_SUPPORT_FTP_PORT");
     qunsetenv("ZENTO_SUPPORT_BACKUP_DIR");
-    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("Backup")));
+    EXPECT_TRUE(ftp->files().keys().filter(QStringLiteral("/jobs/")).isEmpty());
     const QStringList runs = QDir(backup.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_FALSE(runs.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(backup.filePath(runs.first() + QStringLiteral("/jobs/1.job"))));

@@ -713,5 +713,13 @@ Möchten Sie fortfahren?</translation>
         <source>m_The backup of the sensor files of %1 failed.</source>
         <translation>Die Sicherung der Sensordateien von %1 ist fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>m_%1 job(s) deleted on the sensor %2; re-power the sensor.</source>
+        <translation>%1 Job(s) auf dem Sensor %2 gelöscht; schalten Sie den Sensor aus und wieder ein.</translation>
+    </message>
+    <message>
+        <source>m_The jobs on the sensor %1 could not all be deleted.</source>
+        <translation>Die Jobs auf dem Sensor %1 konnten nicht alle gelöscht werden.</translation>
+    </message>
 </context>
 </TS>

@@ -713,5 +713,13 @@ Do you want to continue?</translation>
         <source>m_The backup of the sensor files of %1 failed.</source>
         <translation>The backup of the sensor files of %1 failed.</translation>
     </message>
+    <message>
+        <source>m_%1 job(s) deleted on the sensor %2; re-power the sensor.</source>
+        <translation>%1 job(s) deleted on the sensor %2; re-power the sensor.</translation>
+    </message>
+    <message>
+        <source>m_The jobs on the sensor %1 could not all be deleted.</source>
+        <translation>The jobs on the sensor %1 could not all be deleted.</translation>
+    </message>
 </context>
 </TS>
