@@ -274,6 +274,25 @@ TEST(CaliperTabs, DistanceMarkerOnlyWithBothEdges)
     host.disconnectSignal();
 }
 
+// The arrangement icons fill the list's wide icon size: drawn square, they
+// shrank to a third of it and the four arrangements could not be told apart.
+TEST(CaliperTabs, ArrangementIconsFillTheirWideSize)
+{
+    ensureFramework();
+    const QString before = CTarrow::currentPath();
+    CTarrow::setCurrentPath(QStringLiteral(QJ_TEST_BIN_DIR)); // the brand folder beside the program folder
+    CCaliperDetectorProbeTab tab;
+    CTarrow::setCurrentPath(before);
+    QComboBox* list = tab.arrangementList();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->iconSize(), QSize(48, 16));
+    for (int i = 0; i < list->count(); ++i) {
+        const QIcon icon = list->itemIcon(i);
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(icon.actualSize(list->iconSize()), list->iconSize()) << i;
+    }
+}
+
 TEST(CaliperResultDialog, PagesTitlesAndZoom)
 {
     ensureFramework();
