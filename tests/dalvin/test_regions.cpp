@@ -252,6 +252,29 @@ void expectSameRegions(CImageWidgetOverlay& a, CImageWidgetOverlay& b)
 }
 }
 
+// Without regions beyond it the view is the image to its last column and row at
+// any zoom, the fitted ones included: no strip of the ground beyond it.
+TEST(RegionHandOver, ViewIsTheImageToItsEdgesAtAnyZoom)
+{
+    CImageWidget view;
+    QImage image(641, 481, QImage::Format_Grayscale8);
+    image.fill(200);
+    view.setImage(image);
+    const double zooms[] = {400.99 / 481, 712.99 / 641, 0.25, 0.5, 1.0, 1.5, 3.0};
+    for (double zoom : zooms) {
+        view.setZoom(zoom);
+        view.resize(view.sizeHint());
+        const QImage shot = view.grab().toImage();
+        ASSERT_EQ(shot.size(), view.size());
+        int ground = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            ground += qGray(shot.pixel(x, shot.height() - 1)) != 200;
+        for (int y = 0; y < shot.height(); ++y)
+            ground += qGray(shot.pixel(shot.width() - 1, y)) != 200;
+        EXPECT_EQ(ground, 0) << zoom << ": " << shot.width() << "x" << shot.height();
+    }
+}
+
 TEST(RegionBytes, RoundTripOfEveryShapeAtAPosition)
 {
     auto source = overlayWithAllShapes();

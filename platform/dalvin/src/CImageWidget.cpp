@@ -119,7 +119,9 @@ QSize CImageWidget::sizeHint() const
 {
     if (m_image.isNull()) return QSize(640, 480);
     const QSizeF content = contentSize();
-    return QSize(qCeil(content.width() * m_dZoom), qCeil(content.height() * m_dZoom)) + contentMargin();
+    // The pixels the scaled image covers (those whose centres it reaches): rounded
+    // up, a part pixel at the end showed the ground beyond the image as a strip.
+    return QSize(qRound(content.width() * m_dZoom), qRound(content.height() * m_dZoom)) + contentMargin();
 }
 
 void CImageWidget::addOverLay(CImageWidgetOverlay* overlay, const QString& name, bool show)

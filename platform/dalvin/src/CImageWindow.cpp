@@ -93,7 +93,7 @@ void CImageWindow::applyZoom()
         const QSizeF content = m_pImageWidget->contentSize();
         const QSize vp = m_pScroll->viewport()->size() - m_pImageWidget->contentMargin();
         if (vp.isEmpty()) return;
-        // a hair below the exact ratio: the widget's rounded-up size never
+        // a hair below the exact ratio: the widget's rounded size never
         // exceeds the viewport, so no scroll bar appears to shrink it again
         m_pImageWidget->setZoom(qMin((vp.width() - 0.01) / content.width(), (vp.height() - 0.01) / content.height()));
         return;
