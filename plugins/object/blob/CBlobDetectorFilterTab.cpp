@@ -203,7 +203,11 @@ void CBlobDetectorFilterTab::updateData(CDetectorInfo* info, bool resultOnly)
         blockAll(false);
         return;
     }
-    m_pCountRange->setResult(b->m_nNumBlob);
+    // A run that searched nothing (-1) has no count: no marker, rather than one at 0.
+    if (b->m_nNumBlob >= 0)
+        m_pCountRange->setResult(b->m_nNumBlob);
+    else
+        m_pCountRange->clearResult();
     // Each row's bar graph shows the values of every blob of the last run.
     for (int n = 0; n < m_Rows.size(); ++n) {
         CDoubleThresholdF* range = m_pRange[m_Rows[n]];

@@ -94,7 +94,8 @@ void CBlobResultWidget::updateResultData(CDetectorInfo* info)
             Qt::UniqueConnection);
     m_pInfo = info;
     const int n = b->m_nNumBlob;
-    m_pCount->setText(QString::number(n));
+    // -1: nothing was searched, which is no count of blobs
+    m_pCount->setText(n >= 0 ? QString::number(n) : trIn(kResultContext, "m_n/a"));
     // A person sees a fail with no blob and no reason otherwise.
     m_pNotice->setVisible(blob->regionBeyondImage());
     m_pTable->clear();

@@ -654,9 +654,11 @@ TEST(QJBlobRun, FailedRunLeavesNoBlobOfTheLastRunOnItsPage)
     CImage small(40, 40, COLOR_SINGLE);
     small.Fill(220);
     EXPECT_NE(info->executeOnImage(&small, &pose), 0);
-    EXPECT_EQ(filter->countRange()->resultValue(), -1.0);
+    // nothing searched: no count, where the bar marked 0 and the field read -1
+    EXPECT_FALSE(filter->countRange()->hasResult());
     EXPECT_TRUE(firstRow->barGraphResults().isEmpty());
     result.updateResultData(info);
+    EXPECT_EQ(result.countField()->text(), "n/a");
     EXPECT_FALSE(result.notice()->isHidden());
     EXPECT_TRUE(result.notice()->text().startsWith(QStringLiteral("The search region reaches beyond the image")))
         << result.notice()->text().toStdString();
