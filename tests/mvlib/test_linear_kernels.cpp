@@ -258,6 +258,7 @@ TEST(LinearCellTensor, ReadsAlikeAtEveryLevel)
     // Both cell sizes (frames up to 700 pixels and larger), odd widths.
     const Case cases[] = {{331, 247, ZXing::BarcodeFormat::EAN13, "EAN-13", "4006381333931", 20},
                           {645, 483, ZXing::BarcodeFormat::Code128, "Code 128", "LEVEL-7", 100},
+                          {333, 251, ZXing::BarcodeFormat::UPCA, "UPC-A", "036000291452", 190},
                           {1021, 771, ZXing::BarcodeFormat::Code39, "Code 39", "K42", 250}};
     for (const Case& c : cases) {
         cv::Mat img(c.rows, c.cols, CV_8UC1);

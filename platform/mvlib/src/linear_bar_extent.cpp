@@ -4,6 +4,7 @@
 // a grade could use. A line belongs to the data bars while its profile matches the
 // profile through the box's middle, each part of it shifted as far as the bars lean.
 #include "linear_scan_internal.h"
+#include "simd_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +41,103 @@ bool greyAt(const cv::Mat& grey, const cv::Mat& known, bool hasKnown, double x, 
     return true;
 }
 
+// The bilinear greys of a line's samples (ox, oy) + (u0 + i) (ux, uy), i = 0..n-1, all
+// inside the image: the same sums as greyAt's.
+void sampleInside(const cv::Mat& grey, double ox, double oy, double u0, double ux, double uy, int n, double* out)
+{
+    for (int i = 0; i < n; ++i) {
+        const double u = u0 + i, x = ox + u * ux, y = oy + u * uy;
+        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        const double fx = x - x0, fy = y - y0;
+        const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
+        const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
+        out[i] = (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+    }
+}
+
+// Sums of products sab[d] = sum over i of a[i] b[i stride - d], d = 0..8, each in the
+// order of i.
+void shiftSums(const double* a, const double* b, int m, int stride, double* sab)
+{
+    for (int d = 0; d < 9; ++d) {
+        double sum = 0;
+        for (int i = 0; i < m; ++i)
+            sum += a[i] * b[i * stride - d];
+        sab[d] = sum;
+    }
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+// sampleInside four samples at a time: the same double operations lane by lane, the
+// truncation to whole pixels that of the positive coordinates.
+MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, double u0, double ux, double uy, int n,
+                                     double* out)
+{
+    const __m256d vox = _mm256_set1_pd(ox), voy = _mm256_set1_pd(oy), vu0 = _mm256_set1_pd(u0);
+    const __m256d vux = _mm256_set1_pd(ux), vuy = _mm256_set1_pd(uy), one = _mm256_set1_pd(1.0);
+    const std::uint8_t* g = grey.data;
+    const std::size_t step = grey.step[0];
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d u = _mm256_add_pd(vu0, _mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)));
+        const __m256d x = _mm256_add_pd(vox, _mm256_mul_pd(u, vux)), y = _mm256_add_pd(voy, _mm256_mul_pd(u, vuy));
+        const __m128i xi = _mm256_cvttpd_epi32(x), yi = _mm256_cvttpd_epi32(y);
+        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(yi));
+        alignas(16) int xs[4], ys[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(xs), xi);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ys), yi);
+        const std::uint8_t* a[4];
+        for (int j = 0; j < 4; ++j)
+            a[j] = g + static_cast<std::size_t>(ys[j]) * step + xs[j];
+        const __m256d a0 = _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][0], a[1][0], a[2][0], a[3][0]));
+        const __m256d a1 = _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][1], a[1][1], a[2][1], a[3][1]));
+        const __m256d b0 = _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][step], a[1][step], a[2][step], a[3][step]));
+        const __m256d b1 =
+            _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][step + 1], a[1][step + 1], a[2][step + 1], a[3][step + 1]));
+        const __m256d rx = _mm256_sub_pd(one, fx), ry = _mm256_sub_pd(one, fy);
+        const __m256d top = _mm256_add_pd(_mm256_mul_pd(rx, a0), _mm256_mul_pd(fx, a1));
+        const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, b0), _mm256_mul_pd(fx, b1));
+        _mm256_storeu_pd(out + i, _mm256_add_pd(_mm256_mul_pd(ry, top), _mm256_mul_pd(fy, bottom)));
+    }
+    for (; i < n; ++i) {
+        const double u = u0 + i, x = ox + u * ux, y = oy + u * uy;
+        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        const double fx = x - x0, fy = y - y0;
+        const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
+        const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
+        out[i] = (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+    }
+}
+
+// shiftSums with the shifts 3..0 and 7..4 four lanes at a time: b[i stride - 3] to
+// b[i stride] lie side by side.
+MV_TARGET_AVX2 void shiftSumsAvx2(const double* a, const double* b, int m, int stride, double* sab)
+{
+    __m256d low = _mm256_setzero_pd(), high = _mm256_setzero_pd();
+    double last = 0;
+    for (int i = 0; i < m; ++i) {
+        const __m256d ai = _mm256_set1_pd(a[i]);
+        const double* at = b + i * stride;
+        low = _mm256_add_pd(low, _mm256_mul_pd(ai, _mm256_loadu_pd(at - 3)));
+        high = _mm256_add_pd(high, _mm256_mul_pd(ai, _mm256_loadu_pd(at - 7)));
+        last += a[i] * at[-8];
+    }
+    alignas(32) double l[4], h[4];
+    _mm256_store_pd(l, low);
+    _mm256_store_pd(h, high);
+    for (int d = 0; d < 4; ++d) {
+        sab[d] = l[3 - d];
+        sab[4 + d] = h[3 - d];
+    }
+    sab[8] = last;
+}
+#endif
+
 } // namespace
 
 void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
 {
+    const SimdLevel level = simd_level();
     const double ux = sym->dirX, uy = sym->dirY, px = -uy, py = ux;
     const double cx = (sym->cols[0] + sym->cols[2]) / 2, cy = (sym->rows[0] + sym->rows[2]) / 2;
     const double L = sym->halfLength;
@@ -113,9 +207,23 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             w[d] = &window(b0[d]);
         }
         int d = 0;
+        bool all = true;
+        for (const Window* x : w)
+            all = all && x->valid;
+        if (all) {
+            // Shift d starts d samples before shift 0.
+            const double* b = ref.data() + b0[0];
+#ifdef MV_HAVE_X86_KERNELS
+            if (level == SimdLevel::Avx2)
+                shiftSumsAvx2(a, b, partLen, stride, sab);
+            else
+#endif
+                shiftSums(a, b, partLen, stride, sab);
+            d = kShifts;
+        }
 #ifdef __SSE2__
         // Shift d + 1 starts a sample before shift d: one load holds both.
-        for (; d + 1 < kShifts && w[d]->valid && w[d + 1]->valid; d += 2) {
+        for (; level != SimdLevel::Scalar && d + 1 < kShifts && w[d]->valid && w[d + 1]->valid; d += 2) {
             const double* b = ref.data() + b0[d + 1];
             __m128d acc = _mm_setzero_pd();
             for (int i = 0; i < partLen; ++i)
@@ -159,15 +267,12 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
                          yb = oy + (u0 + (n - 1)) * uy, xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
             if (!hasKnown && std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax &&
                 std::max(ya, yb) <= yMax) {
-                for (int i = 0; i < n; ++i) {
-                    const double u = u0 + i, x = ox + u * ux, y = oy + u * uy;
-                    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-                    const double fx = x - x0, fy = y - y0;
-                    const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
-                    const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
-                    line[static_cast<std::size_t>(i)] =
-                        (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
-                }
+#ifdef MV_HAVE_X86_KERNELS
+                if (level == SimdLevel::Avx2)
+                    sampleInsideAvx2(grey, ox, oy, u0, ux, uy, n, line.data());
+                else
+#endif
+                    sampleInside(grey, ox, oy, u0, ux, uy, n, line.data());
             } else {
                 for (int i = 0; i < n && inside; ++i) {
                     const double u = u0 + i;
