@@ -41,12 +41,13 @@ bool greyAt(const cv::Mat& grey, const cv::Mat& known, bool hasKnown, double x, 
     return true;
 }
 
-// The bilinear greys of a line's samples (ox, oy) + (u0 + i) (ux, uy), i = 0..n-1, all
+// The bilinear greys of a line's samples (ox, oy) + (u0 + i du) (ux, uy), i = 0..n-1, all
 // inside the image: the same sums as greyAt's.
-void sampleInside(const cv::Mat& grey, double ox, double oy, double u0, double ux, double uy, int n, double* out)
+void sampleInside(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux, double uy, int n,
+                  double* out)
 {
     for (int i = 0; i < n; ++i) {
-        const double u = u0 + i, x = ox + u * ux, y = oy + u * uy;
+        const double u = u0 + i * du, x = ox + u * ux, y = oy + u * uy;
         const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
         const double fx = x - x0, fy = y - y0;
         const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
@@ -70,16 +71,17 @@ void shiftSums(const double* a, const double* b, int m, int stride, double* sab)
 #ifdef MV_HAVE_X86_KERNELS
 // sampleInside four samples at a time: the same double operations lane by lane, the
 // truncation to whole pixels that of the positive coordinates.
-MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, double u0, double ux, double uy, int n,
-                                     double* out)
+MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux,
+                                     double uy, int n, double* out)
 {
-    const __m256d vox = _mm256_set1_pd(ox), voy = _mm256_set1_pd(oy), vu0 = _mm256_set1_pd(u0);
+    const __m256d vox = _mm256_set1_pd(ox), voy = _mm256_set1_pd(oy), vu0 = _mm256_set1_pd(u0), vdu = _mm256_set1_pd(du);
     const __m256d vux = _mm256_set1_pd(ux), vuy = _mm256_set1_pd(uy), one = _mm256_set1_pd(1.0);
     const std::uint8_t* g = grey.data;
     const std::size_t step = grey.step[0];
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m256d u = _mm256_add_pd(vu0, _mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)));
+        const __m256d u =
+            _mm256_add_pd(vu0, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), vdu));
         const __m256d x = _mm256_add_pd(vox, _mm256_mul_pd(u, vux)), y = _mm256_add_pd(voy, _mm256_mul_pd(u, vuy));
         const __m128i xi = _mm256_cvttpd_epi32(x), yi = _mm256_cvttpd_epi32(y);
         const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(yi));
@@ -100,7 +102,7 @@ MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, 
         _mm256_storeu_pd(out + i, _mm256_add_pd(_mm256_mul_pd(ry, top), _mm256_mul_pd(fy, bottom)));
     }
     for (; i < n; ++i) {
-        const double u = u0 + i, x = ox + u * ux, y = oy + u * uy;
+        const double u = u0 + i * du, x = ox + u * ux, y = oy + u * uy;
         const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
         const double fx = x - x0, fy = y - y0;
         const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
@@ -151,11 +153,32 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     const double refFrom = -2.0 * L;
     const int refN = static_cast<int>(4.0 * L / kStep) + 1;
     std::vector<double> ref(static_cast<std::size_t>(refN), -1.0);
-    for (int i = 0; i < refN; ++i) {
-        const double u = refFrom + i * kStep;
-        double g;
-        if (greyAt(grey, known, hasKnown, cx + u * ux, cy + u * uy, &g))
-            ref[static_cast<std::size_t>(i)] = g;
+    // The samples move monotonically along a line: where its ends lie inside the image
+    // and there is no mask, every sample does, and none needs a test.
+    const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
+    const auto inside = [&](double ox, double oy, double from, double du, int count) {
+        const double xa = ox + from * ux, ya = oy + from * uy, to = from + (count - 1) * du;
+        const double xb = ox + to * ux, yb = oy + to * uy;
+        return !hasKnown && std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax &&
+               std::max(ya, yb) <= yMax;
+    };
+    const auto sampleLine = [&](double ox, double oy, double from, double du, int count, double* out) {
+#ifdef MV_HAVE_X86_KERNELS
+        if (level == SimdLevel::Avx2)
+            sampleInsideAvx2(grey, ox, oy, from, du, ux, uy, count, out);
+        else
+#endif
+            sampleInside(grey, ox, oy, from, du, ux, uy, count, out);
+    };
+    if (inside(cx, cy, refFrom, kStep, refN)) {
+        sampleLine(cx, cy, refFrom, kStep, refN, ref.data());
+    } else {
+        for (int i = 0; i < refN; ++i) {
+            const double u = refFrom + i * kStep;
+            double g;
+            if (greyAt(grey, known, hasKnown, cx + u * ux, cy + u * uy, &g))
+                ref[static_cast<std::size_t>(i)] = g;
+        }
     }
     auto refIndex = [&](double u) { return static_cast<int>(std::lround((u - refFrom) / kStep)); };
     const int partLen = n / kParts;
@@ -260,26 +283,16 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         int shift[kParts] = {0, 0, 0, 0};
         for (int v = 1; v <= limit; ++v) {
             const double ox = cx + sign * v * px, oy = cy + sign * v * py;
-            bool inside = true;
-            // The samples move monotonically along the line: where its ends lie inside the
-            // image and there is no mask, every sample does, and none needs a test.
-            const double xa = ox + u0 * ux, ya = oy + u0 * uy, xb = ox + (u0 + (n - 1)) * ux,
-                         yb = oy + (u0 + (n - 1)) * uy, xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
-            if (!hasKnown && std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax &&
-                std::max(ya, yb) <= yMax) {
-#ifdef MV_HAVE_X86_KERNELS
-                if (level == SimdLevel::Avx2)
-                    sampleInsideAvx2(grey, ox, oy, u0, ux, uy, n, line.data());
-                else
-#endif
-                    sampleInside(grey, ox, oy, u0, ux, uy, n, line.data());
+            bool whole = true;
+            if (inside(ox, oy, u0, 1.0, n)) {
+                sampleLine(ox, oy, u0, 1.0, n, line.data());
             } else {
-                for (int i = 0; i < n && inside; ++i) {
+                for (int i = 0; i < n && whole; ++i) {
                     const double u = u0 + i;
-                    inside = greyAt(grey, known, hasKnown, ox + u * ux, oy + u * uy, &line[static_cast<std::size_t>(i)]);
+                    whole = greyAt(grey, known, hasKnown, ox + u * ux, oy + u * uy, &line[static_cast<std::size_t>(i)]);
                 }
             }
-            if (!inside)
+            if (!whole)
                 break;
             for (int k = 0; k < kParts; ++k) {
                 double sa = 0, saa = 0;
