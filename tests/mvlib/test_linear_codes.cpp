@@ -1022,6 +1022,51 @@ TEST(LinearCodes, DefectsGradeVoidsButNotEdgeSlopes)
     }
 }
 
+// Print quality: the quiet zones a symbology asks for (EAN-13 11 and 7 modules, EAN-8
+// 7 and 7, UPC-E 9 and 7; ten for most others) are enough, and less is not; a dark
+// border stands that far from the symbol on either side.
+TEST(LinearCodes, QuietZoneGradeFollowsTheSymbology)
+{
+    const struct {
+        BarcodeFormat format;
+        const char* type;
+        std::string text;
+        double left, right; // light modules before the borders
+        int grade;          // additional requirements
+    } cases[] = {
+        {BarcodeFormat::EAN13, "EAN-13", "4006381333931", 11.5, 7.5, 4},
+        {BarcodeFormat::EAN13, "EAN-13", "4006381333931", 8.5, 7.5, 0},
+        {BarcodeFormat::EAN8, "EAN-8", "96385074", 7.5, 7.5, 4},
+        {BarcodeFormat::UPCE, "UPC-E", "04252614", 9.5, 7.5, 4},
+        {BarcodeFormat::UPCE, "UPC-E", "04252614", 6, 7.5, 0},
+        {BarcodeFormat::Code128, "Code 128", "Z8", 10.5, 10.5, 4},
+        {BarcodeFormat::Code128, "Code 128", "Z8", 10.5, 8, 0},
+    };
+    const double module = 3;
+    for (const auto& c : cases) {
+        Scene sc;
+        sc.modules = lincodes::fromWriter(c.format, c.text);
+        sc.look = at(0, module, 90);
+        cv::Mat img = render(sc);
+        const double left = 320 - sc.modules.size() * module / 2, right = left + sc.modules.size() * module;
+        cv::rectangle(img, cv::Point2d(left - (c.left + 4) * module, 200), cv::Point2d(left - c.left * module - 1, 320),
+                      cv::Scalar(30), cv::FILLED);
+        cv::rectangle(img, cv::Point2d(right + c.right * module, 200), cv::Point2d(right + (c.right + 4) * module, 320),
+                      cv::Scalar(30), cv::FILLED);
+        const std::string what = std::string(c.type) + " " + std::to_string(c.left) + " " + std::to_string(c.right);
+        Params p;
+        p.list = {{"persistence", mv::TupleValue(1LL)}};
+        const Outcome o = readCodes(img, c.type, p);
+        ASSERT_EQ(o.texts, std::vector<std::string>{c.text}) << what;
+        mv::Tuple grades;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("quality_isoiec15416"), &grades),
+                  mv::H_MSG_TRUE);
+        ASSERT_EQ(grades.Length(), 9u);
+        EXPECT_EQ(grades.I(8), c.grade) << what;
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // An EAN or UPC symbol as printed (by zint): its guard bars (UPC-A: also its first and
 // last character) reach below the data bars, and its digits stand under the data bars
 // between them. The symbol's rectangle holds its data bars only, in any position, so

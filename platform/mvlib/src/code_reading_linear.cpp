@@ -43,11 +43,31 @@ int gradeAtLeast(double v, std::initializer_list<double> limits)
     return 0;
 }
 
+// Light a symbol needs before and after it in reading order, in modules.
+struct QuietZones {
+    double left = 10, right = 10;
+};
+
+// The symbologies' own quiet zones where they are narrower than ten modules; the space
+// before an add-on is the main symbol's right quiet zone.
+QuietZones quietZonesOf(const std::string& type)
+{
+    if (type.rfind("EAN-13", 0) == 0)
+        return {11, 7};
+    if (type.rfind("EAN-8", 0) == 0)
+        return {7, 7};
+    if (type.rfind("UPC-A", 0) == 0)
+        return {9, 9};
+    if (type.rfind("UPC-E", 0) == 0)
+        return {9, 7};
+    return {};
+}
+
 // Grades of one scan reflectance profile (reflectance = grey / 255), in the order
 // decode, symbol contrast, minimal reflectance, minimal edge contrast, modulation,
 // defects, decodability, additional requirements (quiet zones); empty when the
 // profile is unusable.
-std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, std::size_t end)
+std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, std::size_t end, const QuietZones& qz)
 {
     if (end <= begin + 4)
         return {};
@@ -141,12 +161,15 @@ std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, s
     for (double p : pairs)
         worst = std::max(worst, deviation(p, z));
     const double v = std::clamp(1.0 - worst / 0.5, 0.0, 1.0);
-    // Quiet zones: light for ten modules on both sides (as far as the profile reaches).
-    const std::size_t need = static_cast<std::size_t>(std::min(10 * z, static_cast<double>(elems.front().b)));
-    bool quiet = elems.front().b >= need && r.size() - elems.back().e >= need;
-    for (std::size_t i = elems.front().b - need; quiet && i < elems.front().b; ++i)
+    // Quiet zones: light for the symbology's width on either side, as far as the profile
+    // reaches on that side (the image's edge may cut it).
+    const std::size_t needLeft = static_cast<std::size_t>(std::min(qz.left * z, static_cast<double>(elems.front().b)));
+    const std::size_t needRight =
+        static_cast<std::size_t>(std::min(qz.right * z, static_cast<double>(r.size() - elems.back().e)));
+    bool quiet = true;
+    for (std::size_t i = elems.front().b - needLeft; quiet && i < elems.front().b; ++i)
         quiet = r[i] >= gt;
-    for (std::size_t i = elems.back().e; quiet && i < elems.back().e + need && i < r.size(); ++i)
+    for (std::size_t i = elems.back().e; quiet && i < elems.back().e + needRight; ++i)
         quiet = r[i] >= gt;
     return {4,
             gradeAtLeast(sc, {0.70, 0.55, 0.40, 0.20}),
@@ -163,7 +186,7 @@ std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, s
 // edge contrast, modulation, defects, decodability, additional requirements.
 // Each parameter is the rounded-down mean of its profile grades; overall is the
 // rounded-down mean of the profiles' lowest grades.
-std::vector<long long> gradeLinearSymbol(const detail::Element& img, const Found& f)
+std::vector<long long> gradeLinearSymbol(const detail::Element& img, const Found& f, const QuietZones& qz)
 {
     const double ux = f.scanX, uy = f.scanY, vx = -uy, vy = ux;
     const double cx = f.centreCol(), cy = f.centreRow();
@@ -175,7 +198,9 @@ std::vector<long long> gradeLinearSymbol(const detail::Element& img, const Found
         vMin = std::min(vMin, dx * vx + dy * vy);
         vMax = std::max(vMax, dx * vx + dy * vy);
     }
-    const double length = uMax - uMin, margin = 0.15 * length + 4;
+    // The profiles reach over the quiet zones and a module beyond.
+    const double length = uMax - uMin,
+                 margin = std::max(0.15 * length, (std::max(qz.left, qz.right) + 1) * f.moduleWidth) + 4;
     std::vector<std::vector<int>> lines;
     for (int j = 0; j < 10; ++j) {
         const double t = vMin + (vMax - vMin) * (0.1 + 0.8 * j / 9.0);
@@ -193,7 +218,7 @@ std::vector<long long> gradeLinearSymbol(const detail::Element& img, const Found
                 end = profile.size() + 1;
             profile.push_back(value);
         }
-        std::vector<int> g = gradeProfile(profile, begin, end);
+        std::vector<int> g = gradeProfile(profile, begin, end, qz);
         if (!g.empty())
             lines.push_back(g);
     }
@@ -540,7 +565,7 @@ Herror find_bar_code(const Object& image, Object* symbolRegions, const Tuple& ba
     }
     if (paramReal(params, "persistence", 0.0) >= 1.0)
         for (Found& f : found)
-            f.grades = gradeLinearSymbol(*img, f);
+            f.grades = gradeLinearSymbol(*img, f, quietZonesOf(type->name));
     if (outcome.timedOut || timedOut(start, s.timeoutMs)) {
         model->timeoutOccurred = true;
         return H_ERR_TIMEOUT;

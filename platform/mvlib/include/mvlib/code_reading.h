@@ -112,7 +112,9 @@ MVLIB_EXPORT Herror find_bar_code(const Object& image, Object* symbolRegions, co
 // decodability, additional requirements) from ten scan reflectance profiles across
 // the symbol, graded with the ISO/IEC 15416 limits; decodability is measured as the
 // largest deviation of an element from a whole number of modules, additional
-// requirements as light quiet zones of ten modules. Only a model with "persistence"
+// requirements as light quiet zones as wide as the symbology asks (EAN-13 11 modules
+// before and 7 after, EAN-8 7 and 7, UPC-A 9 and 9, UPC-E 9 and 7, the others ten;
+// an add-on stands in the main symbol's quiet zone after it). Only a model with "persistence"
 // 1 keeps what grading needs; otherwise H_ERR_NOT_AVAILABLE.
 MVLIB_EXPORT Herror get_bar_code_result(const Tuple& barCodeHandle, const Tuple& candidateHandle,
                                         const Tuple& resultName, Tuple* barCodeResults);
