@@ -45,11 +45,6 @@ struct ScanLines
     }
 };
 
-inline int ceilToInt(double v)
-{
-    return static_cast<int>(std::ceil(v));
-}
-
 // Half extents of a pattern of rows x columns under rotation (|sin|, |cos|).
 inline void rotatedHalfExtents(int rows, int cols, float absSin, float absCos, float* halfRows,
                                float* halfCols)
@@ -149,12 +144,13 @@ public:
           m_n(n),
           m_firstOffset(offsets[0])
     {
-        const int rowMargin = ceilToInt(halfRows);
-        const int colMargin = ceilToInt(halfColumns);
-        m_rowLo = rowMargin;
-        m_rowHi = m_imageRows - rowMargin - 1;
-        m_colLo = colMargin;
-        m_colHi = m_imageCols - colMargin - 1;
+        // A pattern pixel lies floor(0.5 + p) from the candidate, p in [-half, half]: an
+        // even extent reaches one pixel less before the candidate than after it, so a
+        // pattern touching the image's top or left edge is a candidate too.
+        m_rowLo = -static_cast<int>(std::floor(0.5f - halfRows));
+        m_rowHi = m_imageRows - 1 - static_cast<int>(std::floor(0.5f + halfRows));
+        m_colLo = -static_cast<int>(std::floor(0.5f - halfColumns));
+        m_colHi = m_imageCols - 1 - static_cast<int>(std::floor(0.5f + halfColumns));
     }
 
     void setPatternStatistics(float mean, float variance)

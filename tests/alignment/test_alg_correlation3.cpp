@@ -61,6 +61,45 @@ TEST_F(AlgCorrelation3Test, FindsShiftedPattern)
     }
 }
 
+// A pattern cut at the demo image's edges (its striped background), even-sized
+// on the coarse levels, is found where it was taught, with the alignment's
+// turns of up to 45 degrees searched:
+// the coarse levels kept their candidates a pixel further from the top and left
+// edges than the pattern reaches, so there the search took a look-alike
+// elsewhere or nothing.
+TEST_F(AlgCorrelation3Test, FindsPatternTouchingTheImageEdges)
+{
+    struct Case
+    {
+        const char* name;
+        double row, col;
+    };
+    const cv::Mat image = bracket();
+    const int rows = image.rows, cols = image.cols;
+    // Along the top and left edges the pattern's first pixel on a multiple of
+    // four, as the image's on the coarsest level: a fine stripe pattern cut
+    // elsewhere matches its coarse levels only in part, wherever it lies.
+    const double bottom = rows - 1 - 20, right = cols - 1 - 30;
+    const Case cases[] = {{"top left", 20, 30}, {"top", 20, 222},          {"left", 188, 30},
+                          {"top right", 20, right}, {"bottom left", bottom, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alg = std::make_unique<CAlg_Correlation3>(rows, cols);
+        alg->m_dAngleStart = -M_PI / 4;
+        alg->m_dAngleExtent = M_PI / 2;
+        alg->m_dAngleStep = M_PI / 180;
+        // As the alignment grows its search region to hold a teach region at the edge.
+        ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(c.row, c.col, 60, 70), 0), 0);
+        ASSERT_EQ(alg->SetRoi(new CRoi_Rectangle(c.row, c.col, 20, 30), 1), 0);
+        ASSERT_EQ(teach(image), 0);
+        ASSERT_EQ(execute(image), 0);
+        ASSERT_EQ(alg->m_nNumInstances, 1);
+        EXPECT_GT(alg->m_dResult, 99.0);
+        EXPECT_NEAR(alg->m_dRow, c.row, 0.3);
+        EXPECT_NEAR(alg->m_dCol, c.col, 0.3);
+    }
+}
+
 TEST_F(AlgCorrelation3Test, LevelChangeRebuildsPyramid)
 {
     ASSERT_EQ(teach(base), 0);
