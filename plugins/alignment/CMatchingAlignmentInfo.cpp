@@ -9,6 +9,7 @@
 
 #include <InstanceSupport.h>
 #include <Alignment.h>
+#include <AuxiliaryImaging.h>
 #include <CAlignmentFrame.h>
 #include <CColorSpecific.h>
 #include <CDalvin.h>
@@ -428,6 +429,37 @@ bool CMatchingAlignmentInfo::teachOutsideSearch() const
     return search && teach && !PluginKit::teachInsideSearch(search, teach);
 }
 
+bool CMatchingAlignmentInfo::teachOutsideImage() const
+{
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    const CImage* image = sensor ? sensor->currentCImage() : nullptr;
+    const CRoi* teach = m_pBase->GetRoi(1);
+    if (!image || !teach)
+        return false;
+    // The pattern is cut about the pixel nearest the region's centre, in the
+    // region's whole-pixel size (a free shape: its mask's); its corner pixels
+    // lie in the image, or within the half pixel that takes the border's value.
+    int rows = 0, cols = 0;
+    if (teach->GetType() == ROI_RECTANGLE_MASK) {
+        const auto* mask = static_cast<const CRoi_RectangleMask*>(teach);
+        rows = mask->m_nMaskRows;
+        cols = mask->m_nMaskCols;
+    } else {
+        GetRoiSize(teach, &cols, &rows);
+    }
+    const CTransformation place = PatternTeachPlace(teach);
+    const double hr = (rows - 1) / 2.0, hc = (cols - 1) / 2.0, slack = 0.5 + 1e-6;
+    for (const double di : {-hr, hr}) {
+        for (const double dj : {-hc, hc}) {
+            const double r = place.m_dRow + di * place.m_dCos - dj * place.m_dSin;
+            const double c = place.m_dCol + di * place.m_dSin + dj * place.m_dCos;
+            if (r < -slack || c < -slack || r > image->m_nRows - 1 + slack || c > image->m_nCols - 1 + slack)
+                return true;
+        }
+    }
+    return false;
+}
+
 void CMatchingAlignmentInfo::searchOnCurrentImage()
 {
     CSensor* sensor = CDalvin::getInstance()->sensor();
@@ -441,10 +473,13 @@ void CMatchingAlignmentInfo::searchOnCurrentImage()
         teachInternal();
     if (!m_pBase->m_bTaught)
         return;
-    if (!PluginKit::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
-        // The taught place cannot be found there: whatever matched would be
-        // something else. No result, no pass, no pose.
-        CLogger::logMessage(QStringLiteral("Alignment: teach region not inside the search region; not searched"),
+    const bool offImage = teachOutsideImage();
+    if (offImage || !PluginKit::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
+        // The taught place cannot be found there (or the pattern holds pixels
+        // no image has): whatever matched would be something else, such as a
+        // dark patch for the black beyond the image. No result, no pass, no pose.
+        CLogger::logMessage(offImage ? QStringLiteral("Alignment: teach region reaches out of the image; not searched")
+                                     : QStringLiteral("Alignment: teach region not inside the search region; not searched"),
                             QStringLiteral("LOG_INFO"));
         m_pBase->ResetResults();
         QByteArray record;
@@ -488,7 +523,7 @@ bool CMatchingAlignmentInfo::teachFromCurrentImage()
     // The reference is where the search finds the taught feature on the image
     // it was taught on: there the alignment reports no move, whatever point of
     // the pattern the search reports.
-    if (m_pBase->m_bTaught && PluginKit::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
+    if (m_pBase->m_bTaught && !teachOutsideImage() && PluginKit::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1))) {
         m_pBase->Execute(image.get(), 0);
         if (m_pBase->m_bPass && *m_results.instances > 0) {
             m_pBase->m_TeachPose.m_dRow = *m_results.row;

@@ -78,6 +78,10 @@ public:
     // The teach region reaches out of the search region: the taught place
     // cannot be found there, so the alignment is not searched.
     bool teachOutsideSearch() const;
+    // Its teach region reaches out of the current image: the pattern would
+    // hold pixels the image does not have, and is neither searched for nor
+    // taken as the reference.
+    bool teachOutsideImage() const;
 
     void onROIDataChanged(unsigned char code) override;
     void onPatternChanged(CImageWidgetOverlay* overlay) override;

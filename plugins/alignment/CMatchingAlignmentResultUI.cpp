@@ -53,11 +53,13 @@ void CMatchingAlignmentResultUI::updateResultData(CDetectorInfo* info)
 {
     auto* match = qobject_cast<CMatchingAlignmentInfo*>(info);
     m_pShown = match;
-    const bool outside = match && match->teachOutsideSearch();
-    m_pNote->setText(outside ? tr("m_The teach region reaches out of the search region: not searched. "
-                                  "Move it inside, or widen the search region.")
-                             : QString());
-    m_pNote->setVisible(outside);
+    const bool offImage = match && match->teachOutsideImage();
+    const bool outside = match && !offImage && match->teachOutsideSearch();
+    m_pNote->setText(offImage  ? tr("m_The teach region reaches out of the image: not searched. Move it inside the image.")
+                     : outside ? tr("m_The teach region reaches out of the search region: not searched. "
+                                    "Move it inside, or widen the search region.")
+                               : QString());
+    m_pNote->setVisible(offImage || outside);
     if (!match || *match->results().instances <= 0) {
         for (QLineEdit* f : m_fields)
             f->setText(tr("m_n/a"));

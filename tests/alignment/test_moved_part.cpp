@@ -618,6 +618,76 @@ TEST_P(AlignmentKind, SavedOnAMovedPartStoresTheTaughtRegions)
 }
 
 INSTANTIATE_TEST_SUITE_P(AlignmentMovedPart, AlignmentKind, ::testing::ValuesIn(kKinds), kindName);
+// A matching alignment's teach region dragged to the image's top left corner:
+// reaching beyond the image, its pattern holds black the image does not have,
+// and the search found a dark patch of the background in its place, took it
+// as the reference and passed, moving the job by whatever dark patch it found
+// next. Not searched then, before and after saving and reopening, with no pose;
+// one whose border lies on the image's outer pixel edges is searched and found.
+TEST(AlignmentMovedPart, TeachRegionBeyondTheImageIsNotSearched)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    struct Case
+    {
+        const char* name;
+        QString kind;
+        CRoi_Rectangle teach;
+        bool searched;
+    };
+    const CRoi_Rectangle search(60, 80, 60, 80, 0);
+    const QList<Case> cases = {
+        {"pattern, over the corner", kPatternAlignment, CRoi_Rectangle(15, 20, 40, 40, 0), false},
+        {"contour, over the corner", kContourAlignment, CRoi_Rectangle(15, 20, 40, 40, 0), false},
+        {"pattern, over the left edge", kPatternAlignment, CRoi_Rectangle(200, 10, 30, 30, 0), false},
+        {"pattern, a pixel beyond the top", kPatternAlignment, CRoi_Rectangle(19, 200, 20, 30, 0), false},
+        {"pattern, on the top left edges", kPatternAlignment, CRoi_Rectangle(20, 30, 20, 30, 0), true},
+        {"pattern, on the left edge", kPatternAlignment, CRoi_Rectangle(200, 30, 20, 30, 0), true},
+        {"pattern, on the bottom right edges", kPatternAlignment, CRoi_Rectangle(459, 609, 20, 30, 0), true},
+        {"contour, on the top left edges", kContourAlignment, CRoi_Rectangle(20, 30, 20, 30, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDalvin* fw = freshFramework(kObjectSensor);
+        CJob* job = fw->activeJob();
+        ASSERT_NE(job, nullptr);
+        CDetectorInfo* brightness = fw->addDetector(QStringLiteral("Navigatable.Detector.Brightness"));
+        ASSERT_NE(brightness, nullptr);
+        ASSERT_NE(addAlignment(fw, c.kind, {c.name, search, c.teach}), nullptr);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("corner.zjob");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "in the session" : "reopened");
+            if (round == 1) {
+                ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+                fw = freshFramework(kObjectSensor);
+                ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+                job = fw->activeJob();
+            }
+            const QImage original = fw->sensor()->currentImage();
+            for (const Move& m : {Move{"as taught", 0, 0, 0, 1.0, 0.0}, kShifts.at(4)}) {
+                SCOPED_TRACE(m.name);
+                fw->sensor()->setCurrentImage(movedImage(original, m));
+                job->execute();
+                CAlignment* a = job->detectorInfoAt(1)->alignmentDetector();
+                if (c.searched) {
+                    // The background it was taught on moves with the part: only as taught.
+                    if (m.dCol == 0.0) {
+                        EXPECT_TRUE(a->m_bPass);
+                    }
+                    continue;
+                }
+                EXPECT_FALSE(a->m_bPass);
+                EXPECT_EQ(job->transformation().m_dRow, 0.0);
+                EXPECT_EQ(job->transformation().m_dCol, 0.0);
+            }
+            fw->sensor()->setCurrentImage(original);
+        }
+        CDalvin::destroyInstance();
+    }
+}
+
 // A round hole has no angle of its own: a contour alignment taught on one
 // passes on every moved part and puts the hole's centre where it now lies.
 TEST(AlignmentMovedPart, ContourAlignmentOnEachHoleFindsIt)

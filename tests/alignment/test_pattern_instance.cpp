@@ -156,6 +156,22 @@ TEST(PatternAlignmentInstance, TeachesAndFindsShiftedPattern)
     EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dCol, 0.0);
     view.updateResultData(info);
     EXPECT_FALSE(view.note()->isHidden());
+    const QString outsideSearch = view.note()->text();
+
+    // The teach region dragged over the image's top left corner (the search
+    // region grows to hold it): its pattern would hold black the image does
+    // not have. Not searched, and the view names the image.
+    placeRegion(o, 1, 10, 20, 30, 40);
+    info->onPatternChanged(o);
+    info->execute();
+    EXPECT_TRUE(info->teachOutsideImage());
+    EXPECT_FALSE(info->teachOutsideSearch());
+    EXPECT_FALSE(a->m_bPass);
+    EXPECT_EQ(fw->sensor()->activeJob()->transformation().m_dCol, 0.0);
+    view.updateResultData(info);
+    EXPECT_FALSE(view.note()->isHidden());
+    EXPECT_NE(view.note()->text(), outsideSearch);
+    EXPECT_TRUE(view.note()->text().contains(QStringLiteral("image")));
 }
 
 TEST(PatternAlignmentUi, ToolEntryTabAndResultView)

@@ -32,6 +32,10 @@
         <translation>%1: der Bereich ragt aus dem Bild</translation>
     </message>
     <message>
+        <source>m_The teach region reaches out of the image: not searched. Move it inside the image.</source>
+        <translation>Der Einlernbereich ragt aus dem Bild: nicht gesucht. Ihn ins Bild schieben.</translation>
+    </message>
+    <message>
         <source>m_The teach region reaches out of the search region: not searched. Move it inside, or widen the search region.</source>
         <translation>Der Einlernbereich ragt aus dem Suchbereich: nicht gesucht. Ihn hineinschieben oder den Suchbereich vergrößern.</translation>
     </message>

@@ -32,6 +32,10 @@
         <translation>%1: the region reaches out of the image</translation>
     </message>
     <message>
+        <source>m_The teach region reaches out of the image: not searched. Move it inside the image.</source>
+        <translation>The teach region reaches out of the image: not searched. Move it inside the image.</translation>
+    </message>
+    <message>
         <source>m_The teach region reaches out of the search region: not searched. Move it inside, or widen the search region.</source>
         <translation>The teach region reaches out of the search region: not searched. Move it inside, or widen the search region.</translation>
     </message>
