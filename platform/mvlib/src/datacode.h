@@ -135,7 +135,9 @@ std::vector<cv::Rect> locateCandidates(const cv::Mat& grey, int contrastMin, int
 // outline's convex hull as they are. hullCorners, where given with fitSides: what the
 // same call without fitSides answers, in hullCorners[0..3] and hullState (1 found, 0
 // none, -1 not known: the search stopped at dotLimit first). level, where given: the
-// Otsu threshold that told the window's dark pixels (v <= level; v > level inverted).
+// Otsu threshold that told the window's dark pixels (v <= level; v > level inverted);
+// where it holds 0 or more on entry, the threshold of these very pixels already measured
+// (the other polarity's outline: Otsu's threshold does not depend on the polarity).
 bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bridge = 2, int maxKernel = 61,
                  double* dotShare = nullptr, double dotLimit = 2.0, bool fitSides = true, cv::Point2d* hullCorners = nullptr,
                  int* hullState = nullptr, double* level = nullptr);

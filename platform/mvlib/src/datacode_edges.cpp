@@ -332,22 +332,30 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
         cv::resize(src, dst, cv::Size(), f, f, cv::INTER_AREA); // whole blocks: the resize's fast path
         return;
     }
-    thread_local std::vector<AreaTap> xtaps, ytaps;
+    // The thread's buffers, bound once: every use of a thread-local in the loops below
+    // would look its address up again.
+    thread_local std::vector<AreaTap> xtapsBuffer, ytapsBuffer;
+    std::vector<AreaTap>& xtaps = xtapsBuffer;
+    std::vector<AreaTap>& ytaps = ytapsBuffer;
     areaTaps(src.cols, dsize.width, scaleX, xtaps);
     areaTaps(src.rows, dsize.height, scaleY, ytaps);
     const int groups = (src.rows + 3) / 4;
     // rowSums: each source row's destination sums (a last group's missing rows repeat
     // the last row).
-    thread_local std::vector<float> lanes, inter, rowSums, sums;
-    lanes.resize(4 * static_cast<std::size_t>(src.cols));
-    inter.resize(4 * static_cast<std::size_t>(dsize.width));
-    rowSums.resize(4 * static_cast<std::size_t>(dsize.width) * groups);
-    sums.resize(dsize.width);
+    thread_local std::vector<float> lanesBuffer, interBuffer, rowSumsBuffer, sumsBuffer;
+    lanesBuffer.resize(4 * static_cast<std::size_t>(src.cols));
+    interBuffer.resize(4 * static_cast<std::size_t>(dsize.width));
+    rowSumsBuffer.resize(4 * static_cast<std::size_t>(dsize.width) * groups);
+    sumsBuffer.resize(dsize.width);
+    float* const lanes = lanesBuffer.data();
+    float* const inter = interBuffer.data();
+    float* const rowSums = rowSumsBuffer.data();
+    float* const sums = sumsBuffer.data();
     for (int g = 0; g < groups; ++g) {
         const std::uint8_t* r[4];
         for (int i = 0; i < 4; ++i)
             r[i] = src.ptr<std::uint8_t>(std::min(4 * g + i, src.rows - 1));
-        float* l = lanes.data();
+        float* l = lanes;
         int x = 0;
 #ifdef __SSE2__
         const __m128i zero = _mm_setzero_si128();
@@ -375,8 +383,8 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
             for (int i = 0; i < 4; ++i)
                 l[4 * x + i] = r[i][x];
         // The four rows' sums side by side, then each row's on its own.
-        float* const side = inter.data();
-        float* const out = rowSums.data() + 4 * static_cast<std::size_t>(dsize.width) * g;
+        float* const side = inter;
+        float* const out = rowSums + 4 * static_cast<std::size_t>(dsize.width) * g;
         const int dw = dsize.width;
 #ifdef __SSE2__
         __m128 acc = _mm_setzero_ps();
@@ -427,7 +435,7 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
         int dx = 0;
 #ifdef __SSE2__
         for (; dx + 4 <= dw; dx += 4) {
-            const __m128i v = _mm_cvtps_epi32(_mm_loadu_ps(sums.data() + dx)); // to nearest, ties to even
+            const __m128i v = _mm_cvtps_epi32(_mm_loadu_ps(sums + dx)); // to nearest, ties to even
             const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128()));
             std::memcpy(d + dx, &packed, 4);
         }
@@ -436,9 +444,9 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
             d[dx] = cv::saturate_cast<std::uint8_t>(sums[dx]);
     };
     int prev = ytaps.front().to;
-    std::fill(sums.begin(), sums.end(), 0.f);
+    std::fill(sums, sums + dw, 0.f);
     for (const AreaTap& t : ytaps) {
-        const float* row = rowSums.data() + static_cast<std::size_t>(dw) * t.from;
+        const float* row = rowSums + static_cast<std::size_t>(dw) * t.from;
         const bool next = t.to != prev;
         if (next) {
             write(prev);
@@ -449,7 +457,7 @@ void shrinkByArea(const cv::Mat& src, double f, cv::Mat& dst)
         const __m128 beta = _mm_set1_ps(t.alpha);
         for (; dx + 4 <= dw; dx += 4) {
             const __m128 part = _mm_mul_ps(beta, _mm_loadu_ps(row + dx));
-            _mm_storeu_ps(sums.data() + dx, next ? part : _mm_add_ps(_mm_loadu_ps(sums.data() + dx), part));
+            _mm_storeu_ps(sums + dx, next ? part : _mm_add_ps(_mm_loadu_ps(sums + dx), part));
         }
 #endif
         for (; dx < dw; ++dx)

@@ -130,20 +130,34 @@ int spreadAt(const cv::Mat& win, int x, int y, int spread, bool inverted)
 // at the inset where it is darkest. An outline that merely hulls lines and blocks on a
 // ground runs over the ground for most of its sides. spread > 0: each pixel taken as
 // the darkest within that many pixels, as a copy with its module gaps closed shows it.
-bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, int spread = 0)
+// level: otsuLevel(win) where known (-1: measured here).
+bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, int spread = 0, int level = -1)
 {
-    const int level = otsuLevel(win);
-    const cv::Point2d centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25;
     double shortest = 1e9;
-    for (int i = 0; i < 4; ++i)
-        shortest = std::min(shortest, cv::norm(quad[(i + 1) % 4] - quad[i]));
+    for (int i = 0; i < 4; ++i) {
+        const double len = cv::norm(quad[(i + 1) % 4] - quad[i]);
+        if (len < 4)
+            return false;
+        shortest = std::min(shortest, len);
+    }
+    if (level < 0)
+        level = otsuLevel(win);
+    const double needed = kFinderSides + (spread > 0 ? 0.5 : 0.0);
+    const cv::Point2d centre = (quad[0] + quad[1] + quad[2] + quad[3]) * 0.25;
     const int insets = std::clamp(static_cast<int>(shortest / 8), 2, 16);
     double total = 0;
     for (int i = 0; i < 4; ++i) {
+        // The sides left add a share of at most 1 each (sums of shares rounded as below):
+        // the answer may be known before they are measured.
+        if (total >= needed)
+            return true;
+        double most = total;
+        for (int k = i; k < 4; ++k)
+            most += 1.0;
+        if (most < needed)
+            return false;
         const cv::Point2d a = quad[i], d = quad[(i + 1) % 4] - quad[i];
         const double len = cv::norm(d);
-        if (len < 4)
-            return false;
         cv::Point2d in(-d.y / len, d.x / len);
         if (in.dot(centre - a) < 0)
             in = -in;
@@ -153,7 +167,7 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, i
         for (int j = 0; j <= steps; ++j)
             along[j] = a + d * (0.1 + 0.8 * j / steps);
         double share = 0;
-        for (int k = 1; k <= insets; ++k) {
+        for (int k = 1; k <= insets && share < 1.0; ++k) {
             int dark = 0, seen = 0;
             const cv::Point2d inset = in * static_cast<double>(k);
             for (int j = 0; j <= steps; ++j) {
@@ -171,7 +185,7 @@ bool finderSides(const cv::Mat& win, const cv::Point2d quad[4], bool inverted, i
         total += share;
     }
     // Closing darkens a hull's sides too (about 2.1 for the lines and blocks that gave 1.5).
-    return total >= kFinderSides + (spread > 0 ? 0.5 : 0.0);
+    return total >= needed;
 }
 
 // The grey value at p, interpolated; false outside the image.
@@ -409,6 +423,7 @@ private:
         // finderSides along the outline in the window's own pixels, as they are and with
         // their gaps closed (spread gapSize / 2), once measured: 1 shown, 0 not.
         int finderShown[2][2] = {{-1, -1}, {-1, -1}};
+        int otsu = -1; // otsuLevel of the window's own pixels, once measured (finderSides)
         // QR Code: the row and column signs coarseSigns found, kept with signs.
         std::vector<LineSign> rowSigns, colSigns;
     };
@@ -465,6 +480,7 @@ private:
     bool clutterHull(Window& w, int pass) const;
     bool hullFinder(Window& w, int pass) const;
     bool finderAlong(Window& w, int pass, bool closing) const;
+    int windowLevel(Window& w) const;
     bool hasSigns(Window& w);
     int guardsIn(Window& w);
     bool formatBeside(Window& w);
@@ -674,6 +690,9 @@ bool SymbolSearch::outline(Window& w, int pass) const
         // PDF417 codewords hold spaces of up to six modules; their wide closing runs shrunk.
         // The hull holds for the model 1 look where that reads these very pixels.
         const bool sameBridge = q.kind != Kind::PDF417;
+        // The other polarity's threshold of these pixels serves (see outlineQuad's level).
+        if (w.level[pass] < 0)
+            w.level[pass] = w.level[1 - pass];
         w.outlineFound[pass] = outlineQuad(grey(w.box), pass == 1, w.quad[pass], q.kind == Kind::PDF417 ? 7 : 2,
                                            15, gaps ? &dots : nullptr, kDotted, true, w.hull[pass],
                                            &w.hullState[pass], &w.level[pass]);
@@ -757,7 +776,7 @@ bool SymbolSearch::ownGrid(Window& w, int pass, Symbol* s) const
     cv::Point2d quad[4];
     std::copy(w.quad[pass], w.quad[pass] + 4, quad);
     widenCollapsed(grey(w.box), quad, pass == 1);
-    if (!finderSides(grey(w.box), quad, pass == 1) || !readDataMatrixAt(grey(w.box), quad, pass == 1, s))
+    if (!finderSides(grey(w.box), quad, pass == 1, 0, windowLevel(w)) || !readDataMatrixAt(grey(w.box), quad, pass == 1, s))
         return false;
     // Modules under two pixels are the enlarged look's, where small modules are asked for.
     const double module = (cv::norm(s->corners[1] - s->corners[0]) / s->grid.cols +
@@ -979,8 +998,17 @@ bool SymbolSearch::finderAlong(Window& w, int pass, bool closing) const
 {
     int& shown = w.finderShown[pass][closing ? 1 : 0];
     if (shown < 0)
-        shown = finderSides(grey(w.box), w.quad[pass], pass == 1, closing ? gapSize / 2 : 0);
+        shown = finderSides(grey(w.box), w.quad[pass], pass == 1, closing ? gapSize / 2 : 0, windowLevel(w));
     return shown == 1;
+}
+
+// otsuLevel of a window's own pixels, measured once: finderSides asks for it along each
+// outline and with the gaps closed or not.
+int SymbolSearch::windowLevel(Window& w) const
+{
+    if (w.otsu < 0)
+        w.otsu = otsuLevel(grey(w.box));
+    return w.otsu;
 }
 
 // Whether a window's outline keeps a few pixels off the window's edges (innerOnly: off

@@ -438,14 +438,19 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     if (hullState)
         *hullState = 0;
     // The masks are the thread's: fresh window-sized blocks cost page faults on
-    // every window of a frame without a symbol. Each call overwrites them whole.
-    thread_local cv::Mat mask, shrunk;
-    const double otsu =
-        cv::threshold(win, mask, 0, 255, (inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV) | cv::THRESH_OTSU);
+    // every window of a frame without a symbol. Each call overwrites them whole. They
+    // are bound once: every use of a thread-local may look its address up again.
+    thread_local cv::Mat maskBuffer, shrunkBuffer;
+    cv::Mat& mask = maskBuffer;
+    cv::Mat& shrunk = shrunkBuffer;
+    const int type = inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV;
+    const double otsu = level && *level >= 0 ? cv::threshold(win, mask, *level, 255, type)
+                                             : cv::threshold(win, mask, 0, 255, type | cv::THRESH_OTSU);
     if (level)
         *level = otsu;
     // Module size from the typical dark run along the rows: the closing bridges a few modules.
-    thread_local MaskRuns runs;
+    thread_local MaskRuns runsBuffer;
+    MaskRuns& runs = runsBuffer;
     scanRuns(mask, dotShare != nullptr, runs);
     const int run = runs.medianRun;
     if (run < 0)
