@@ -17,32 +17,35 @@ namespace {
 // levels (0 to 255): a count per whole grey level finds the level that holds each
 // percentile, and only the values of that level are ordered for it (the same values as
 // ordering all of them).
-double spread(const std::vector<float>& vals)
+double spread(const float* vals, std::size_t size)
 {
     int count[256] = {};
     const auto level = [](float v) { return std::min(255, static_cast<int>(v)); };
-    for (const float v : vals)
-        ++count[level(v)];
+    for (std::size_t i = 0; i < size; ++i)
+        ++count[level(vals[i])];
+    // The values of each level, in buffers kept between lines.
+    static thread_local std::vector<float> at[2];
     struct Rank {
         std::size_t k;
         int level = 0;
-        std::vector<float> at; // the values of the level
-    } ranks[2] = {{vals.size() * 97 / 100, 0, {}}, {vals.size() * 3 / 100, 0, {}}};
-    for (Rank& r : ranks) {
+    } ranks[2] = {{size * 97 / 100, 0}, {size * 3 / 100, 0}};
+    for (int j = 0; j < 2; ++j) {
+        Rank& r = ranks[j];
         while (static_cast<std::size_t>(count[r.level]) <= r.k)
             r.k -= static_cast<std::size_t>(count[r.level++]);
-        r.at.reserve(static_cast<std::size_t>(count[r.level]));
+        at[j].clear();
     }
-    for (const float v : vals) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const float v = vals[i];
         const int l = level(v);
-        for (Rank& r : ranks)
-            if (l == r.level)
-                r.at.push_back(v);
+        for (int j = 0; j < 2; ++j)
+            if (l == ranks[j].level)
+                at[j].push_back(v);
     }
-    for (Rank& r : ranks)
-        std::nth_element(r.at.begin(), r.at.begin() + static_cast<std::ptrdiff_t>(r.k), r.at.end());
-    const double hi = ranks[0].at[ranks[0].k];
-    return hi - ranks[1].at[ranks[1].k];
+    for (int j = 0; j < 2; ++j)
+        std::nth_element(at[j].begin(), at[j].begin() + static_cast<std::ptrdiff_t>(ranks[j].k), at[j].end());
+    const double hi = at[0][ranks[0].k];
+    return hi - at[1][ranks[1].k];
 }
 
 // A whole row or column from a whole pixel: every tap falls on a pixel, so the
@@ -182,10 +185,14 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     const bool one = oneStretch(p, &lo, &hi);
     std::vector<float> sm(p.v);
     std::vector<float> vals;
+    // The known smoothed samples: where they are one stretch, that stretch of sm.
+    const float* known = nullptr;
+    std::size_t knownCount = 0;
     if (one) {
         for (int i = std::max(1, lo + 1); i < std::min(n - 1, hi - 1); ++i)
             sm[i] = 0.25f * p.v[i - 1] + 0.5f * p.v[i] + 0.25f * p.v[i + 1];
-        vals.assign(sm.begin() + lo, sm.begin() + hi);
+        known = sm.data() + lo;
+        knownCount = static_cast<std::size_t>(hi - lo);
     } else {
         for (int i = 1; i + 1 < n; ++i)
             if (p.ok[i - 1] && p.ok[i] && p.ok[i + 1])
@@ -194,12 +201,14 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
         for (int i = 0; i < n; ++i)
             if (p.ok[i])
                 vals.push_back(sm[i]);
+        known = vals.data();
+        knownCount = vals.size();
     }
-    if (vals.size() < 8)
+    if (knownCount < 8)
         return out;
-    const auto [lowest, highest] = std::minmax_element(vals.begin(), vals.end());
+    const auto [lowest, highest] = std::minmax_element(known, known + knownCount);
     const double midLevel = (*lowest + *highest) / 2.0;
-    const double range = spread(vals);
+    const double range = spread(known, knownCount);
     const double thr = std::max(s.measThreshAbs, s.measThresh * range);
     if (range < thr)
         return out;
@@ -214,6 +223,7 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     }
     struct Edge { double pos, amp; };
     std::vector<Edge> edges;
+    edges.reserve(static_cast<std::size_t>(n) / 2);
     for (int i = 2; i + 2 < n; ++i) {
         const double a = std::fabs(d[i]);
         if (a < thr || a < std::fabs(d[i - 1]) || a <= std::fabs(d[i + 1]))
@@ -289,7 +299,7 @@ std::vector<Elem> binariseLevels(const Profile& p, const Settings& s)
     if (vals.size() < 8)
         return out;
     // An element counts when it passes the mid level by half the edge threshold.
-    const double thr = std::max(s.measThreshAbs, s.measThresh * spread(vals));
+    const double thr = std::max(s.measThreshAbs, s.measThresh * spread(vals.data(), vals.size()));
     int state = -1;
     double pos = 0;
     auto push = [&](double b, int k) {
