@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -81,6 +82,17 @@ void COCRResultWidget::init()
     m_pCompareLedLabel = new QLabel(this);
     m_pCompareLed = new CLed(this, false);
     m_pNotice = CCodeReaderResultWidget::noticeBesideRows(this);
+    m_pNotice->installEventFilter(this);
+    // Where the pane is low the characters give way to their one row; the reason
+    // beside them keeps that height too and scrolls, rather than lose its end.
+    m_pNoticeScroll = new QScrollArea(this);
+    m_pNoticeScroll->setFrameShape(QFrame::NoFrame);
+    m_pNoticeScroll->setWidgetResizable(true);
+    m_pNoticeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pNoticeScroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_pNoticeScroll->viewport()->setAutoFillBackground(false);
+    m_pNoticeScroll->setWidget(m_pNotice);
+    m_pNoticeScroll->hide();
 }
 
 void COCRResultWidget::initLayout()
@@ -93,7 +105,7 @@ void COCRResultWidget::initLayout()
     auto* top = new QHBoxLayout();
     top->setSpacing(8);
     top->addWidget(m_pTable, 3);
-    top->addWidget(m_pNotice, 2);
+    top->addWidget(m_pNoticeScroll, 2);
     grid->addLayout(top, 1, 0, 2, 7);
     const struct
     {
@@ -125,6 +137,17 @@ void COCRResultWidget::showNotice(CDetectorInfo* info)
     const QString notice = ocr ? ocr->readerNotice() : QString();
     m_pNotice->setText(notice);
     m_pNotice->setVisible(!notice.isEmpty());
+    m_pNoticeScroll->setVisible(!notice.isEmpty());
+    fitNoticeHeight();
+}
+
+// The reason is as high as its lines at its width: taller than the room beside
+// the characters, it scrolls there.
+void COCRResultWidget::fitNoticeHeight()
+{
+    const int whole = m_pNotice->isHidden() ? 0 : m_pNotice->heightForWidth(m_pNotice->width());
+    if (m_pNotice->minimumHeight() != whole)
+        m_pNotice->setMinimumHeight(whole);
 }
 
 void COCRResultWidget::updateResultData(CDetectorInfo* info)
@@ -166,6 +189,11 @@ QList<int> COCRResultWidget::getResultParamStrings(QString& text) { return CResu
 
 bool COCRResultWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pNotice) {
+        if (event->type() == QEvent::Resize)
+            fitNoticeHeight();
+        return false;
+    }
     if (watched != m_pTruncated)
         return false;
     switch (event->type()) {

@@ -15,6 +15,7 @@ class CLed;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QTableWidget;
 
 class XW_EXPORT COCRResultWidget : public QWidget, public CResultUI, public ITranslatable
@@ -44,6 +45,7 @@ private:
     void init();
     void initLayout();
     void showNotice(CDetectorInfo* info);
+    void fitNoticeHeight();
 
     QTableWidget* m_pTable;
     QLabel* m_pLengthLabel;
@@ -64,4 +66,5 @@ private:
     CLed* m_pCompareLed;
     // Why the reader gave no read; hidden while there is nothing to say.
     QLabel* m_pNotice;
+    QScrollArea* m_pNoticeScroll;
 };

@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QMenu>
@@ -211,6 +213,51 @@ TEST(OcrUi, ResultsKeepTheirRowsAfterTheMethodChanges)
                 << pane->viewport()->height() << " px pane";
         }
     }
+    win->hide();
+}
+
+// In the window at 1280x800 under the text model's taller page, the reason the
+// read fails stays whole beside the characters, scrolling where it is taller
+// than their one row: it was cut to that row's height.
+TEST(OcrUi, ReasonForAFailStaysWholeUnderATallPage)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CMainWindow* win = CDalvin::getInstance()->mainWindow();
+    auto* results = qobject_cast<COCRResultWidget*>(page.entry->resultWidget());
+    ASSERT_TRUE(win && results);
+    win->resize(1280, 800);
+    win->show();
+    auto settle = [] {
+        for (int i = 0; i < 8; ++i)
+            QCoreApplication::processEvents();
+    };
+    CDtc_Ocr2* r = page.reader();
+    std::strcpy(r->m_pszDecodedString, "021337M8HI");
+    r->m_lStringLength = 10;
+    for (int i = 0; i < 10; ++i)
+        r->m_pdConfidence[i] = i == 8 ? 57.68 : 99.9;
+    r->m_dResult = 57.68;
+    r->m_dQualityThresholdMin = 80.0;
+    r->m_bQualityCheck = false;
+    r->m_bCompareString = false;
+    r->m_bPass = false;
+    results->updateResultData(page.info);
+    QTabWidget* tabs = page.host->tabWidget();
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        settle();
+        QLabel* notice = results->noticeLabel();
+        ASSERT_FALSE(notice->isHidden());
+        EXPECT_GE(notice->height(), notice->heightForWidth(notice->width()))
+            << "tab " << tab << ": " << notice->width() << "x" << notice->height();
+        // taller than the room beside the characters, it scrolls there
+        const QWidget* room = notice->parentWidget();
+        auto* scroll = room ? qobject_cast<QScrollArea*>(room->parentWidget()) : nullptr;
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_TRUE(notice->height() <= room->height() || scroll->verticalScrollBar()->isVisible()) << "tab " << tab;
+    }
+    tabs->setCurrentIndex(0);
     win->hide();
 }
 
