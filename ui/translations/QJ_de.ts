@@ -888,6 +888,22 @@
         <translation>Kein Referenzdetektor gewählt</translation>
     </message>
     <message>
+        <source>m_Tooltip_OneRoiWidth</source>
+        <translation>Ein Bereich: die Breite zwischen zwei Kanten, von beiden Enden nach innen gesucht</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_OneRoiDistance</source>
+        <translation>Ein Bereich: der Abstand vom Anfang des Bereichs bis zur ersten Kante</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_TwoRoiWidth</source>
+        <translation>Zwei Bereiche einander zugewandt: die Breite zwischen ihren Kanten</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_TwoRoiDistance</source>
+        <translation>Zwei Bereiche mit gleicher Suchrichtung: der Abstand zwischen ihren Kanten</translation>
+    </message>
+    <message>
         <source>m_Transition</source>
         <translation>Übergang</translation>
     </message>

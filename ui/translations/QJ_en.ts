@@ -888,6 +888,22 @@
         <translation>No reference detector is chosen</translation>
     </message>
     <message>
+        <source>m_Tooltip_OneRoiWidth</source>
+        <translation>One region: the width between two edges, searched from both ends inwards</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_OneRoiDistance</source>
+        <translation>One region: the distance from the region's start to the first edge</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_TwoRoiWidth</source>
+        <translation>Two regions facing each other: the width between their edges</translation>
+    </message>
+    <message>
+        <source>m_Tooltip_TwoRoiDistance</source>
+        <translation>Two regions searching the same way: the distance between their edges</translation>
+    </message>
+    <message>
         <source>m_Transition</source>
         <translation>Transition</translation>
     </message>

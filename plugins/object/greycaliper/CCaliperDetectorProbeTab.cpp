@@ -30,6 +30,9 @@ namespace {
 const Item kTransitions[] = {{2, "m_Light->dark"}, {1, "m_Dark->light"}};
 
 const char* const kArrangementIcons[] = {"one_roi_width.png", "one_roi_distance.png", "two_roi_width.png", "two_roi_distance.png"};
+// The items show icons only: their tool tips say what each one measures.
+const char* const kArrangementTips[] = {"m_Tooltip_OneRoiWidth", "m_Tooltip_OneRoiDistance", "m_Tooltip_TwoRoiWidth",
+                                        "m_Tooltip_TwoRoiDistance"};
 
 } // namespace
 
@@ -105,6 +108,7 @@ void CCaliperDetectorProbeTab::reloadString()
 {
     m_pDialog->retranslate();
     m_pTypeLabel->setText(tr("m_Probe type"));
+    for (int i = 0; i < m_pType->count() && i < 4; ++i) m_pType->setItemData(i, tr(kArrangementTips[i]), Qt::ToolTipRole);
     m_pResults->setText(tr("m_Caliper results"));
     for (int k = 0; k < 2; ++k) {
         m_pThreshold[k]->setLabel(tr("m_Threshold"), true);

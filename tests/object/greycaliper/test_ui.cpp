@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 #include <QSpinBox>
 
 #include <memory>
@@ -276,7 +277,8 @@ TEST(CaliperTabs, DistanceMarkerOnlyWithBothEdges)
 
 // The arrangement icons fill the list's wide icon size: drawn square, they
 // shrank to a third of it and the four arrangements could not be told apart.
-TEST(CaliperTabs, ArrangementIconsFillTheirWideSize)
+// Shown without text, each item's tool tip says what it measures.
+TEST(CaliperTabs, ArrangementIconsFillTheirWideSizeAndSayWhatTheyMeasure)
 {
     ensureFramework();
     const QString before = CTarrow::currentPath();
@@ -291,6 +293,10 @@ TEST(CaliperTabs, ArrangementIconsFillTheirWideSize)
         ASSERT_FALSE(icon.isNull()) << i;
         EXPECT_EQ(icon.actualSize(list->iconSize()), list->iconSize()) << i;
     }
+    QSet<QString> tips;
+    for (int i = 0; i < list->count(); ++i) tips << list->itemData(i, Qt::ToolTipRole).toString();
+    tips.remove(QString());
+    EXPECT_EQ(tips.size(), 4);
 }
 
 TEST(CaliperResultDialog, PagesTitlesAndZoom)
