@@ -41,12 +41,12 @@ bool greyAt(const cv::Mat& grey, const cv::Mat& known, bool hasKnown, double x, 
     return true;
 }
 
-// The bilinear greys of a line's samples (ox, oy) + (u0 + i du) (ux, uy), i = 0..n-1, all
-// inside the image: the same sums as greyAt's.
-void sampleInside(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux, double uy, int n,
-                  double* out)
+// The bilinear greys of a line's samples (ox, oy) + (u0 + i du) (ux, uy), i = first..end-1,
+// all inside the image, to out[i]: the same sums as greyAt's.
+void sampleInside(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux, double uy, int first,
+                  int end, double* out)
 {
-    for (int i = 0; i < n; ++i) {
+    for (int i = first; i < end; ++i) {
         const double u = u0 + i * du, x = ox + u * ux, y = oy + u * uy;
         const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
         const double fx = x - x0, fy = y - y0;
@@ -72,14 +72,14 @@ void shiftSums(const double* a, const double* b, int m, int stride, double* sab)
 // sampleInside four samples at a time: the same double operations lane by lane, the
 // truncation to whole pixels that of the positive coordinates.
 MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux,
-                                     double uy, int n, double* out)
+                                     double uy, int first, int end, double* out)
 {
     const __m256d vox = _mm256_set1_pd(ox), voy = _mm256_set1_pd(oy), vu0 = _mm256_set1_pd(u0), vdu = _mm256_set1_pd(du);
     const __m256d vux = _mm256_set1_pd(ux), vuy = _mm256_set1_pd(uy), one = _mm256_set1_pd(1.0);
     const std::uint8_t* g = grey.data;
     const std::size_t step = grey.step[0];
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
         const __m256d u =
             _mm256_add_pd(vu0, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), vdu));
         const __m256d x = _mm256_add_pd(vox, _mm256_mul_pd(u, vux)), y = _mm256_add_pd(voy, _mm256_mul_pd(u, vuy));
@@ -101,7 +101,7 @@ MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, 
         const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, b0), _mm256_mul_pd(fx, b1));
         _mm256_storeu_pd(out + i, _mm256_add_pd(_mm256_mul_pd(ry, top), _mm256_mul_pd(fy, bottom)));
     }
-    for (; i < n; ++i) {
+    for (; i < end; ++i) {
         const double u = u0 + i * du, x = ox + u * ux, y = oy + u * uy;
         const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
         const double fx = x - x0, fy = y - y0;
@@ -162,16 +162,29 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         return !hasKnown && std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax &&
                std::max(ya, yb) <= yMax;
     };
-    const auto sampleLine = [&](double ox, double oy, double from, double du, int count, double* out) {
+    const auto sampleLine = [&](double ox, double oy, double from, double du, int first, int end, double* out) {
 #ifdef MV_HAVE_X86_KERNELS
         if (level == SimdLevel::Avx2)
-            sampleInsideAvx2(grey, ox, oy, from, du, ux, uy, count, out);
+            sampleInsideAvx2(grey, ox, oy, from, du, ux, uy, first, end, out);
         else
 #endif
-            sampleInside(grey, ox, oy, from, du, ux, uy, count, out);
+            sampleInside(grey, ox, oy, from, du, ux, uy, first, end, out);
     };
     if (inside(cx, cy, refFrom, kStep, refN)) {
-        sampleLine(cx, cy, refFrom, kStep, refN, ref.data());
+        sampleLine(cx, cy, refFrom, kStep, 0, refN, ref.data());
+    } else if (!hasKnown) {
+        // The samples inside the image are one stretch of them: greyAt's test finds its ends.
+        const auto within = [&](int i) {
+            const double u = refFrom + i * kStep, x = cx + u * ux, y = cy + u * uy;
+            return x >= 0 && y >= 0 && x <= xMax && y <= yMax;
+        };
+        int first = 0;
+        while (first < refN && !within(first))
+            ++first;
+        int end = first;
+        while (end < refN && within(end))
+            ++end;
+        sampleLine(cx, cy, refFrom, kStep, first, end, ref.data());
     } else {
         for (int i = 0; i < refN; ++i) {
             const double u = refFrom + i * kStep;
@@ -285,7 +298,7 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             const double ox = cx + sign * v * px, oy = cy + sign * v * py;
             bool whole = true;
             if (inside(ox, oy, u0, 1.0, n)) {
-                sampleLine(ox, oy, u0, 1.0, n, line.data());
+                sampleLine(ox, oy, u0, 1.0, 0, n, line.data());
             } else {
                 for (int i = 0; i < n && whole; ++i) {
                     const double u = u0 + i;
