@@ -445,6 +445,12 @@ TEST_P(AlignmentKind, MissingThePartFailsTheOthers)
         EXPECT_EQ(info->imageWidgetOverlay()->missingAlignment(), alignment->name());
         EXPECT_TRUE(info->imageWidgetOverlay()->missingAlignmentNote().contains(alignment->name()));
     }
+    // Renamed after the run, the note calls it by its new name.
+    ASSERT_TRUE(fw->renameDetector(job->indexOf(alignment), QStringLiteral("Bracket frame")));
+    for (int i = 0; i < int(kAlignment); ++i) {
+        const QString note = job->detectorInfoAt(i)->imageWidgetOverlay()->missingAlignmentNote();
+        EXPECT_TRUE(note.contains(QStringLiteral("Bracket frame"))) << note.toStdString();
+    }
     job->detectorInfoAt(kBrightness)->execute();
     EXPECT_FALSE(anything->m_bPass);
     EXPECT_FALSE(job->detectorInfoAt(kBrightness)->lastPass());

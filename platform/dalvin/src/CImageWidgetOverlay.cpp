@@ -682,8 +682,10 @@ QString CImageWidgetOverlay::missingAlignmentNote() const
     if (m_strMissingAlignment.isEmpty()) return QString();
     // not once the alignment is gone (removed, switched off) or finds the part again
     CJob* job = CDalvin::getInstance()->activeJob();
-    if (!job || !job->alignmentMissingPart()) return QString();
-    return tr("m_%1 did not find the part").arg(m_strMissingAlignment);
+    CDetectorInfo* missing = job ? job->alignmentMissingPart() : nullptr;
+    if (!missing) return QString();
+    // by the name it has now: renamed after the run, it is not called what the run saw
+    return tr("m_%1 did not find the part").arg(missing->name());
 }
 
 void CImageWidgetOverlay::setMissingAlignment(const QString& alignment)
