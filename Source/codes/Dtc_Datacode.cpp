@@ -232,21 +232,30 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
                       measures.Length() == 4;
     if (read) {
         probe.found = true;
-        probe.module = std::max(measures.D(0), measures.D(1));
+        const bool pdf = type == DATACODE_PDF417;
+        // A PDF417's module height is its row height, bounded by the aspect
+        // range, not by the module width's.
+        probe.module = pdf ? measures.D(0) : std::max(measures.D(0), measures.D(1));
+        probe.aspect = pdf && measures.D(0) > 0 ? measures.D(1) / measures.D(0) : 0;
         probe.contrast = measures.D(2);
         const mv::Tuple model(m_hDataCodeModel);
-        const bool pdf = type == DATACODE_PDF417;
         mv::Tuple limits;
+        const std::size_t wanted = pdf ? 6 : 4;
         if (mv::get_data_code_2d_param(model,
-                                       pdf ? mv::Tuple{"module_width_min", "module_width_max", "contrast_min", "polarity"}
+                                       pdf ? mv::Tuple{"module_width_min", "module_width_max", "contrast_min", "polarity",
+                                                       "module_aspect_min", "module_aspect_max"}
                                            : mv::Tuple{"module_size_min", "module_size_max", "contrast_min", "polarity"},
                                        &limits) == mv::H_MSG_TRUE &&
-            limits.Length() == 4) {
+            limits.Length() == wanted) {
             probe.moduleMin = limits.D(0);
             probe.moduleMax = limits.D(1);
             probe.contrastMin = limits.D(2);
             const std::string polarity = limits.S(3);
             probe.polarityDiffers = polarity != "any" && polarity != measures.S(3);
+            if (pdf) {
+                probe.aspectMin = limits.D(4);
+                probe.aspectMax = limits.D(5);
+            }
         }
         // A strict model bounds the symbol's size: a Data Matrix by rows and
         // columns, a QR Code by its side.

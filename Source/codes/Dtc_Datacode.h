@@ -44,8 +44,10 @@ public:
     struct RestrictionProbe
     {
         bool found = false;
-        double module = 0;         // larger of the module width and height, pixels
+        double module = 0;         // larger of the module width and height (PDF417: the width), pixels
         double moduleMin = 0, moduleMax = 0; // the model's module size (PDF417: width) range
+        double aspect = 0;         // PDF417: row height / module width
+        double aspectMin = 0, aspectMax = 0; // PDF417: the model's module aspect range
         double contrast = 0, contrastMin = 0;
         bool polarityDiffers = false;
         int rows = 0, cols = 0;    // the symbol's size in modules

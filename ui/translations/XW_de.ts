@@ -1184,6 +1184,14 @@
         <translation>Mit der eingestellten Elementgröße wurde kein Code gefunden: Ein Code im Bereich hat breitere Elemente als die Höchstgröße von %1 px (Seite Balken).</translation>
     </message>
     <message>
+        <source>m_No code read with the set module width: the code in the region has modules %1 px wide, outside the range of %2 to %3 px (Modules page).</source>
+        <translation>Mit der eingestellten Modulbreite wurde kein Code gelesen: Die Module des Codes im Bereich sind %1 px breit, außerhalb des Bereichs von %2 bis %3 px (Seite Module).</translation>
+    </message>
+    <message>
+        <source>m_No code read with the set module aspect ratio: the rows of the code in the region are %1 times as high as its modules are wide, outside the range of %2 to %3 (Modules page).</source>
+        <translation>Mit dem eingestellten Modul-Seitenverhältnis wurde kein Code gelesen: Die Zeilen des Codes im Bereich sind %1-mal so hoch, wie seine Module breit sind, außerhalb des Bereichs von %2 bis %3 (Seite Module).</translation>
+    </message>
+    <message>
         <source>m_No code read with the set module size: the code in the region has modules of %1 px, outside the range of %2 to %3 px (Modules page).</source>
         <translation>Mit der eingestellten Modulgröße wurde kein Code gelesen: Der Code im Bereich hat Module von %1 px, außerhalb des Bereichs von %2 bis %3 px (Seite Module).</translation>
     </message>

@@ -1184,6 +1184,14 @@
         <translation>No code found with the set element size: a code in the region has elements wider than the maximum size of %1 px (Bars page).</translation>
     </message>
     <message>
+        <source>m_No code read with the set module width: the code in the region has modules %1 px wide, outside the range of %2 to %3 px (Modules page).</source>
+        <translation>No code read with the set module width: the code in the region has modules %1 px wide, outside the range of %2 to %3 px (Modules page).</translation>
+    </message>
+    <message>
+        <source>m_No code read with the set module aspect ratio: the rows of the code in the region are %1 times as high as its modules are wide, outside the range of %2 to %3 (Modules page).</source>
+        <translation>No code read with the set module aspect ratio: the rows of the code in the region are %1 times as high as its modules are wide, outside the range of %2 to %3 (Modules page).</translation>
+    </message>
+    <message>
         <source>m_No code read with the set module size: the code in the region has modules of %1 px, outside the range of %2 to %3 px (Modules page).</source>
         <translation>No code read with the set module size: the code in the region has modules of %1 px, outside the range of %2 to %3 px (Modules page).</translation>
     </message>

@@ -260,12 +260,21 @@ QString CDataCodeDetectorInfo::readerNotice() const
     QString noCode;
     auto say = [](const char* key) { return QCoreApplication::translate("CDataCodeDetectorInfo", key); };
     const CDtc_Datacode::RestrictionProbe& p = m_probe;
+    const bool pdf = p.aspectMax > 0;
     if (p.found && p.moduleMax > 0 && (p.module < p.moduleMin || p.module > p.moduleMax))
-        noCode = say("m_No code read with the set module size: the code in the region has modules of %1 px, "
-                     "outside the range of %2 to %3 px (Modules page).")
+        noCode = (pdf ? say("m_No code read with the set module width: the code in the region has modules %1 px wide, "
+                            "outside the range of %2 to %3 px (Modules page).")
+                      : say("m_No code read with the set module size: the code in the region has modules of %1 px, "
+                            "outside the range of %2 to %3 px (Modules page)."))
                      .arg(p.module, 0, 'f', 1)
                      .arg(p.moduleMin)
                      .arg(p.moduleMax);
+    else if (p.found && pdf && (p.aspect < p.aspectMin || p.aspect > p.aspectMax))
+        noCode = say("m_No code read with the set module aspect ratio: the rows of the code in the region are %1 times "
+                     "as high as its modules are wide, outside the range of %2 to %3 (Modules page).")
+                     .arg(p.aspect, 0, 'f', 1)
+                     .arg(p.aspectMin)
+                     .arg(p.aspectMax);
     else if (p.found && p.polarityDiffers)
         noCode = say("m_No code read: the code in the region has the other polarity than the one set on the "
                      "Advanced page.");

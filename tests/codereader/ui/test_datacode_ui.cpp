@@ -198,6 +198,73 @@ TEST(DatacodeUi, SymbolTypeDrivesQualityAndAdvancedTabs)
     EXPECT_EQ(entryValue(d, 28), 3);
 }
 
+// A PDF417 the set module width or aspect ratio keeps from being read is named
+// by the one it fails: its row height was taken for its module size, so rows
+// six modules high on modules of a width within the range were reported as
+// modules too large, and modules too narrow were not named at all.
+TEST(DatacodeUi, PdfNoReadNamesItsModuleWidthOrRowHeight)
+{
+    ensureFramework();
+    ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
+    writer.setMargin(0);
+    const ZXing::BitMatrix m = writer.encode("Tall rows PDF", 0, 0);
+    int rowModules = 1; // the writer draws each row this many modules high
+    while (rowModules < m.height() && [&] {
+        for (int x = 0; x < m.width(); ++x)
+            if (m.get(x, rowModules) != m.get(x, 0))
+                return false;
+        return true;
+    }())
+        ++rowModules;
+    auto frame = [&](int moduleWidth, int rowHeight) {
+        QImage image(640, 480, QImage::Format_Grayscale8);
+        image.fill(230);
+        for (int y = 0; y < m.height() * rowHeight / rowModules; ++y)
+            for (int x = 0; x < m.width() * moduleWidth; ++x)
+                if (m.get(x / moduleWidth, y * rowModules / rowHeight))
+                    image.scanLine(100 + y)[60 + x] = 25;
+        return image;
+    };
+    const char* const own = "CDataCodeDetectorInfo";
+    const struct
+    {
+        int moduleWidth, rowHeight;
+        QString notice;
+    } cases[] = {
+        {4, 24,
+         QCoreApplication::translate(own, "m_No code read with the set module aspect ratio: the rows of the code in the "
+                                          "region are %1 times as high as its modules are wide, outside the range of "
+                                          "%2 to %3 (Modules page).")
+             .arg(6.0, 0, 'f', 1)
+             .arg(1)
+             .arg(4)},
+        {2, 6,
+         QCoreApplication::translate(own, "m_No code read with the set module width: the code in the region has modules "
+                                          "%1 px wide, outside the range of %2 to %3 px (Modules page).")
+             .arg(2.0, 0, 'f', 1)
+             .arg(3)
+             .arg(15)},
+    };
+    for (const auto& c : cases) {
+        CDalvin::getInstance()->setCurrentImage(frame(c.moduleWidth, c.rowHeight));
+        DatacodePage page = openDatacode();
+        ASSERT_NE(page.entry, nullptr);
+        page.host->generalTab()->symbolTypeList()->setCurrentIndex(2);
+        // taught where there is no code: the model keeps its ranges
+        placeRegion(page.info, QRectF(20, 380, 200, 80));
+        page.info->setInitialTeach(true);
+        page.info->teachWithCurrentImage();
+        placeRegion(page.info, QRectF(20, 20, 600, 440));
+        auto* widget = dynamic_cast<CDataCodeResultWidget*>(page.entry->resultWidget());
+        ASSERT_NE(widget, nullptr);
+        page.info->executeTeach(false);
+        EXPECT_FALSE(page.reader()->m_bPass) << c.moduleWidth << "x" << c.rowHeight;
+        widget->updateResultData(page.info);
+        EXPECT_EQ(widget->noticeLabel()->text().toStdString(), c.notice.toStdString())
+            << c.moduleWidth << "x" << c.rowHeight;
+    }
+}
+
 // In letter form each grade's letter stands under that grade's place on the
 // threshold's bar: F at its start, C where a minimum of C turns the bar from
 // fail to pass, A at its end.
