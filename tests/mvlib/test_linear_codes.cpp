@@ -975,6 +975,56 @@ TEST(LinearCodes, EvenlyGrownBarsKeepTheirDecodabilityGrade)
     }
 }
 
+// Print quality: a symbol seen at a slant, whose module shrinks along it, decodes as
+// well as one seen square on; one with an element half a module too wide does not.
+TEST(LinearCodes, DecodabilityFollowsTheModuleAlongTheSymbol)
+{
+    const struct {
+        const char* name;
+        double slant; // the far end's height, fraction of the near end's
+        bool wideElement;
+        int least, most; // decodability grade
+    } cases[] = {
+        {"square on", 1.0, false, 3, 4},
+        {"at a slant", 0.9, false, 3, 4},
+        {"an element too wide", 1.0, true, 0, 1},
+        {"an element too wide, at a slant", 0.9, true, 0, 1},
+    };
+    const double module = 6;
+    for (const auto& c : cases) {
+        Scene sc;
+        sc.modules = lincodes::fromWriter(ZXing::BarcodeFormat::EAN13, "4006381333931");
+        sc.look = at(0, module, 120);
+        cv::Mat img = render(sc);
+        if (c.wideElement) {
+            // The symbol from module 62 on moved half a module on, the element before
+            // it widened by as much.
+            const int cut = static_cast<int>(320 - 95 * module / 2 + 62 * module), by = static_cast<int>(module / 2);
+            cv::Mat right = img(cv::Rect(cut, 0, img.cols - cut - by, img.rows)).clone();
+            right.copyTo(img(cv::Rect(cut + by, 0, right.cols, right.rows)));
+            for (int x = cut; x < cut + by; ++x)
+                img.col(cut - 1).copyTo(img.col(x));
+        }
+        if (c.slant < 1.0) {
+            const float h = static_cast<float>(img.rows), w = static_cast<float>(img.cols), in = h * (1 - c.slant) / 2;
+            const cv::Point2f from[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}}, to[4] = {{0, 0}, {w, in}, {w, h - in}, {0, h}};
+            cv::warpPerspective(img, img, cv::getPerspectiveTransform(from, to), img.size(), cv::INTER_LINEAR,
+                                cv::BORDER_REPLICATE);
+        }
+        Params p;
+        p.list = {{"persistence", mv::TupleValue(1LL)}};
+        const Outcome o = readCodes(img, "EAN-13", p);
+        ASSERT_EQ(o.texts, std::vector<std::string>{"4006381333931"}) << c.name;
+        mv::Tuple grades;
+        ASSERT_EQ(mv::get_bar_code_result(o.model, mv::Tuple(0LL), mv::Tuple("quality_isoiec15416"), &grades),
+                  mv::H_MSG_TRUE);
+        ASSERT_EQ(grades.Length(), 9u);
+        EXPECT_GE(grades.I(7), c.least) << c.name;
+        EXPECT_LE(grades.I(7), c.most) << c.name;
+        mv::clear_bar_code_model(o.model);
+    }
+}
+
 // Print quality: the slopes of blurred or turned edges are no defect; a void inside
 // a bar is.
 TEST(LinearCodes, DefectsGradeVoidsButNotEdgeSlopes)

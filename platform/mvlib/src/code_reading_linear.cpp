@@ -157,9 +157,36 @@ std::vector<int> gradeProfile(const std::vector<double>& r, std::size_t begin, s
             z = total / n;
         }
     }
+    // The module may change along the line (a view at a slant, a curved label): it is
+    // taken as a straight function of the place, fitted to the pairs in their whole
+    // modules. Two values cannot follow one misprinted element, which stands out.
+    std::vector<double> at;
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        at.push_back((edges[k] + edges[k + 2]) / 2 - (edges.front() + edges.back()) / 2);
+    double a = z, b = 0;
+    for (int round = 0; round < 2; ++round) {
+        double s11 = 0, s12 = 0, s22 = 0, t1 = 0, t2 = 0;
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const double m = std::max(1.0, std::round(pairs[k] / (a + b * at[k])));
+            s11 += m * m;
+            s12 += m * m * at[k];
+            s22 += m * m * at[k] * at[k];
+            t1 += m * pairs[k];
+            t2 += m * at[k] * pairs[k];
+        }
+        const double det = s11 * s22 - s12 * s12;
+        if (!(det > 0))
+            break;
+        const double na = (t1 * s22 - t2 * s12) / det, nb = (s11 * t2 - s12 * t1) / det;
+        const double half = total / 2;
+        if (!(na - std::fabs(nb) * half > 0.5 * z))
+            break;
+        a = na;
+        b = nb;
+    }
     double worst = 0;
-    for (double p : pairs)
-        worst = std::max(worst, deviation(p, z));
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+        worst = std::max(worst, deviation(pairs[k], a + b * at[k]));
     const double v = std::clamp(1.0 - worst / 0.5, 0.0, 1.0);
     // Quiet zones: light for the symbology's width on either side, as far as the profile
     // reaches on that side (the image's edge may cut it).

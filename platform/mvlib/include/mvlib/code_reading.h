@@ -111,7 +111,8 @@ MVLIB_EXPORT Herror find_bar_code(const Object& image, Object* symbolRegions, co
 // 9 grades 0..4 (overall, decode, symbol contrast, minimal reflectance, minimal edge contrast, modulation, defects,
 // decodability, additional requirements) from ten scan reflectance profiles across
 // the symbol, graded with the ISO/IEC 15416 limits; decodability is measured as the
-// largest deviation of an element from a whole number of modules, additional
+// largest deviation of a bar and space from a whole number of modules (the module a
+// straight function of the place along the line, as a view at a slant makes it), additional
 // requirements as light quiet zones as wide as the symbology asks (EAN-13 11 modules
 // before and 7 after, EAN-8 7 and 7, UPC-A 9 and 9, UPC-E 9 and 7, the others ten;
 // an add-on stands in the main symbol's quiet zone after it). Only a model with "persistence"
