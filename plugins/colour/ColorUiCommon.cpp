@@ -205,6 +205,8 @@ bool isNoMean(float mean)
     return std::fabs(mean + 1000.0f) <= 0.001f;
 }
 
+QString meanText(float mean) { return QString::number(double(mean), 'f', 2); }
+
 int valueFieldWidth(const QWidget* field)
 {
     const QFontMetrics fm(field->font());

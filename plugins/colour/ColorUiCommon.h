@@ -65,8 +65,12 @@ QString noResultText();
 // True for the placeholder a colour algorithm keeps in a channel mean it did not measure.
 bool isNoMean(float mean);
 
-// Width of a read-only result field that shows a value such as "216.568"
-// (six significant digits) in full with this platform's font.
+// A channel mean as the result fields show it: two decimals, as the channel
+// ranges beside them, so that two means of one run line up ("198.06", "194.09").
+QString meanText(float mean);
+
+// Width of a read-only result field that shows a mean such as "-128.00" or
+// "360.00" in full with this platform's font.
 int valueFieldWidth(const QWidget* field);
 
 } // namespace ZKUi

@@ -356,6 +356,27 @@ TEST(ZKResultPages, AFailedRunLeavesNoPlaceholdersInTheFields)
     }
 }
 
+// The value's and the list's mean fields show two decimals, as the channel ranges do:
+// two means of one run side by side read alike, not "198.06" beside "194.085".
+TEST(ZKResultPages, MeansShowTwoDecimals)
+{
+    ensureFramework();
+    CChannelWidget value;
+    CListChannelWidget list;
+    const struct
+    {
+        float mean;
+        const char* text;
+    } cases[] = {{198.0625f, "198.06"}, {194.0859f, "194.09"}, {200.0f, "200.00"},
+                 {-12.3456f, "-12.35"}, {0.004f, "0.00"},     {359.996f, "360.00"}};
+    for (const auto& c : cases) {
+        value.setValue(c.mean);
+        list.setValue(&c.mean);
+        EXPECT_EQ(value.valueText().toStdString(), c.text) << c.mean;
+        EXPECT_EQ(list.valueText().toStdString(), c.text) << c.mean;
+    }
+}
+
 // A run that sampled nothing (the region beyond the image) leaves no result marker on
 // the sliders: one at the range's start read as a measured mean or share, and on the
 // colour distance as a perfect match. A run inside the image marks its value again.
@@ -560,21 +581,21 @@ TEST(ZKResultPages, ChosenDetectorShowsTheLastRunAfterAJobIsOpenedAgain)
     auto* valuePage = qobject_cast<CColorValueResultWidget*>(pageOf(value));
     ASSERT_NE(valuePage, nullptr);
     ASSERT_GE(valuePage->channelWidgets().size(), 3);
-    EXPECT_EQ(valuePage->channelWidgets()[0]->valueText(), QStringLiteral("200"));
-    EXPECT_EQ(valuePage->channelWidgets()[2]->valueText(), QStringLiteral("50"));
+    EXPECT_EQ(valuePage->channelWidgets()[0]->valueText(), QStringLiteral("200.00"));
+    EXPECT_EQ(valuePage->channelWidgets()[2]->valueText(), QStringLiteral("50.00"));
 
     // another image run on the value's page, then the list chosen: its page saw
     // only the first run
     currentImage(qRgb(20, 40, 220));
     fw->runJob();
-    EXPECT_EQ(valuePage->channelWidgets()[2]->valueText(), QStringLiteral("220"));
+    EXPECT_EQ(valuePage->channelWidgets()[2]->valueText(), QStringLiteral("220.00"));
     auto* listPage = qobject_cast<CColorListResultWidget*>(pageOf(list));
     ASSERT_NE(listPage, nullptr);
     EXPECT_EQ(listPage->indexText(), QString::number(list->m_pDetector->m_nResultIndex + 1));
     EXPECT_FALSE(listPage->indexText().isEmpty());
     ASSERT_GE(listPage->channelWidgets().size(), 3);
-    EXPECT_EQ(listPage->channelWidgets()[0]->valueText(), QStringLiteral("20"));
-    EXPECT_EQ(listPage->channelWidgets()[2]->valueText(), QStringLiteral("220"));
+    EXPECT_EQ(listPage->channelWidgets()[0]->valueText(), QStringLiteral("20.00"));
+    EXPECT_EQ(listPage->channelWidgets()[2]->valueText(), QStringLiteral("220.00"));
     fw->newJob();
 }
 

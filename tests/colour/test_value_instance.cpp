@@ -246,7 +246,7 @@ TEST(ZKColorValue, RunsOnTheCurrentImage)
     view.updateResultData(value);
     EXPECT_TRUE(view.channelWidgets()[0]->isVisibleTo(&view));
     EXPECT_FALSE(view.channelWidgets()[3]->isVisibleTo(&view));
-    EXPECT_EQ(view.channelWidgets()[0]->valueText(), "200");
+    EXPECT_EQ(view.channelWidgets()[0]->valueText(), "200.00");
     d->m_abChannelActive[2] = false;
     view.updateResultData(value);
     EXPECT_FALSE(view.channelWidgets()[2]->isEnabled());
