@@ -384,6 +384,7 @@ void CColorDetectorInfo::adoptRegions(const QByteArray& data, int regionPos, Plu
     m_bRoisInitialized = false;
     if (m_pImageWidgetOverlay) {
         m_pImageWidgetOverlay->setData(data, regionPos);
+        PluginKit::showMaskOfReadRegion(m_pImageWidgetOverlay);
         syncRoisOnce();
     } else {
         const QList<CRoiUI*>& rois = regions.getROIs();

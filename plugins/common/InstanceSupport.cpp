@@ -1,9 +1,14 @@
 #include "InstanceSupport.h"
 
+#include "ByteForms.h"
+
 #include <CCapability.h>
 #include <CDalvin.h>
 #include <CDetectorResultInfoGroup.h>
 #include <CJob.h>
+#include <CJobPropertyMap.h>
+#include <CPatternMaskingDialog.h>
+#include <CRoiUI.h>
 #include <CSensor.h>
 #include <CLogger.h>
 
@@ -20,6 +25,17 @@ QSize jobImageSize(const QSize& fallback)
 {
     CJob* job = CDalvin::getInstance()->activeJob();
     return job ? job->imageSize() : fallback;
+}
+
+void showMaskOfReadRegion(CImageWidgetOverlay* overlay)
+{
+    CRoiUI* search = overlay ? overlay->roiAt(0) : nullptr;
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    if (!search || !map) return;
+    const QString section = QStringLiteral("OverlayMask");
+    const int none = map->getIntValue(section, QStringLiteral("None"), -1);
+    const int type = search->getShape() == SHAPE_FREE ? map->getIntValue(section, QStringLiteral("SelectedPixels"), -1) : none;
+    overlay->setMaskImageColorTable(CPatternMaskingDialog::getColorTable(type), type, type != none);
 }
 
 QRgb translucentOverlayColor(const QString& key)

@@ -26,6 +26,12 @@ QSize jobImageSize(const QSize& fallback = QSize(640, 480));
 // pixels marked with it over the image leave the print beneath readable.
 QRgb translucentOverlayColor(const QString& key);
 
+// The mask overlay of a search region (region 0) read from a job: a free
+// shape shows its mask, as choosing that shape does, and any other shape none.
+// The job keeps no such choice, so without this a free shape read back showed
+// neither the tick nor the mask it was saved with.
+void showMaskOfReadRegion(CImageWidgetOverlay* overlay);
+
 // A new algorithm of type A (constructed from rows and columns) for the
 // active job's image size.
 template <class A>

@@ -30,6 +30,8 @@
 #include <Dtc_ColorArea.h>
 #include <Dtc_ColorList.h>
 #include <CImageWidgetOverlay.h>
+#include <CJobPropertyMap.h>
+#include <ByteForms.h>
 #include <CRoiUI.h>
 #include <CDisplayHistogram.h>
 #include <Image.h>
@@ -353,6 +355,37 @@ TEST(ZKResultPages, AFailedRunLeavesNoPlaceholdersInTheFields)
         fw->switchLanguage(QStringLiteral("en"));
         for (const QString& text : c.fields()) EXPECT_EQ(text.toStdString(), "-");
         fw->removeDetector(fw->activeJob()->indexOf(info));
+    }
+}
+
+// The job keeps no mask-overlay tick: each colour detector's free shape read back
+// shows its mask (ticked), as choosing that shape does; a rectangle shows none.
+TEST(ZKTabs, MaskOverlayOfAReadRegionFollowsItsShape)
+{
+    ensureFramework();
+    CJobPropertyMap* map = CDalvin::getInstance()->jobPropertyMap();
+    const int selected = map->getIntValue("OverlayMask", "SelectedPixels", -1);
+    const int none = map->getIntValue("OverlayMask", "None", -1);
+    for (const QString& id : detectorIds()) {
+        for (const unsigned char shape : {PluginKit::SHAPE_FREE, PluginKit::SHAPE_RECTANGLE}) {
+            SCOPED_TRACE(id.toStdString() + (shape == PluginKit::SHAPE_FREE ? " free" : " rectangle"));
+            auto saved = makeInstance<CColorDetectorInfo>(id);
+            saved->imageWidgetOverlay()->roiAt(0)->setShape(shape);
+            saved->setRoiToImageRoi(false);
+            QByteArray block;
+            saved->getData(block, 0);
+            auto read = makeInstance<CColorDetectorInfo>(id);
+            read->imageWidgetOverlay()->setMaskImageColorTable({}, selected, true);
+            read->setData(block, 0);
+            ASSERT_EQ(read->imageWidgetOverlay()->roiAt(0)->getShape(), shape);
+            const bool free = shape == PluginKit::SHAPE_FREE;
+            EXPECT_EQ(read->imageWidgetOverlay()->getMaskOverlayType(), free ? selected : none);
+            if (id == kValue) {
+                CColorValueDetectorParamTab tab;
+                tab.updateData(read.get(), false);
+                EXPECT_EQ(tab.maskOverlayCheck()->isChecked(), free);
+            }
+        }
     }
 }
 

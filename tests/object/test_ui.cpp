@@ -182,6 +182,42 @@ TEST(QJParamTab, FreeShapeBarredByCapabilityTwo)
     caps->setDefaults();
 }
 
+// The job keeps no mask-overlay tick: a free shape read back shows its mask
+// (ticked), as choosing that shape does; a rectangle read back shows none.
+TEST(QJParamTab, MaskOverlayOfAReadRegionFollowsItsShape)
+{
+    const struct
+    {
+        const char* id;
+        unsigned char shape;
+        bool ticked;
+    } cases[] = {{"Navigatable.Detector.Brightness", PluginKit::SHAPE_FREE, true},
+                 {"Navigatable.Detector.Contrast", PluginKit::SHAPE_FREE, true},
+                 {"Navigatable.Detector.Grey", PluginKit::SHAPE_FREE, true},
+                 {"Navigatable.Detector.Brightness", PluginKit::SHAPE_RECTANGLE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + (c.ticked ? " free" : " rectangle"));
+        CRangeDetectorInfo* saved = addCurrent(c.id);
+        CRoiUI* roi = saved->imageWidgetOverlay()->roiAt(0);
+        ASSERT_NE(roi, nullptr);
+        roi->setShape(c.shape);
+        saved->setRoiToImageRoi(false);
+        QByteArray block;
+        saved->getData(block, 0);
+
+        CRangeDetectorInfo* read = addCurrent(c.id);
+        // a mask shown before the job was read goes with the rectangle
+        read->imageWidgetOverlay()->setMaskImageColorTable({}, maskType("SelectedPixels"), true);
+        read->setData(block, 0);
+        EXPECT_EQ(read->imageWidgetOverlay()->roiAt(0)->getShape(), c.shape);
+        EXPECT_EQ(read->imageWidgetOverlay()->getMaskOverlayType(), maskType(c.ticked ? "SelectedPixels" : "None"));
+        CBrightnessDetectorParamTab tab;
+        tab.updateData(read, false);
+        EXPECT_EQ(tab.maskOverlayBox()->isChecked(), c.ticked);
+        EXPECT_EQ(tab.maskOverlayBox()->isEnabled(), c.ticked);
+    }
+}
+
 namespace {
 // Runs `action`, which opens one modal window, and handles it with `handle`;
 // a window `handle` leaves open fails the test and is closed.

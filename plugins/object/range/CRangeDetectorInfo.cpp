@@ -480,6 +480,7 @@ int CRangeDetectorInfo::setData(QByteArray data, int position)
     m_bRoisInitialized = false;
     if (m_pImageWidgetOverlay) {
         m_pImageWidgetOverlay->setData(data, position + params().blockSize());
+        PluginKit::showMaskOfReadRegion(m_pImageWidgetOverlay);
         initDetectorRois();
     } else {
         takeOverBlockRegions(scratch.getROIs());
