@@ -608,6 +608,52 @@ TEST(MvlibShapeModel, SubPixelEdgeFitPlacesRoundContours)
     }
 }
 
+// A template cut out of an image is found in that image where it was cut, upright and
+// with a full score, also where the cut's border runs through print and blocks: the
+// sub-pixel score reads the points' directions as the model keeps them, and the edge fit
+// measures no edge through the cut's border pixels (such finds were turned by up to a
+// tenth of a degree and scored below their own template). A full score is 1, not the
+// hair above it that floats sum to, which a score range up to 1 refused.
+TEST(MvlibShapeModel, FindsATemplateWhereItWasCutUprightWithAFullScore)
+{
+    cv::Mat img(240, 320, CV_8U, cv::Scalar(235));
+    cv::putText(img, "Lot A23-0917", cv::Point(20, 80), cv::FONT_HERSHEY_SIMPLEX, 1.1, cv::Scalar(30), 2, cv::LINE_AA);
+    cv::putText(img, "EXP 2027", cv::Point(30, 140), cv::FONT_HERSHEY_DUPLEX, 1.3, cv::Scalar(20), 3, cv::LINE_AA);
+    cv::circle(img, cv::Point(250, 170), 22, cv::Scalar(60), -1, cv::LINE_AA);
+    std::mt19937 rng(5);
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j)
+            if (rng() & 1)
+                cv::rectangle(img, cv::Rect(150 + j * 5, 20 + i * 5, 5, 5), cv::Scalar(25), -1);
+    cv::GaussianBlur(img, img, cv::Size(3, 3), 0.7);
+    Object image;
+    ASSERT_EQ(gen_image1(&image, "byte", img.cols, img.rows, img.data), H_MSG_TRUE);
+    const cv::Rect cuts[] = {{60, 40, 81, 81},  {100, 60, 81, 81},  {30, 20, 101, 121}, {150, 90, 81, 101},
+                             {120, 10, 81, 81}, {180, 40, 81, 81}, {220, 140, 61, 61}, {190, 120, 121, 81}};
+    for (const cv::Rect& cut : cuts) {
+        SCOPED_TRACE(testing::Message() << "cut at " << cut.y << "," << cut.x);
+        const cv::Mat pat = img(cut).clone();
+        Object templ;
+        ASSERT_EQ(gen_image1(&templ, "byte", pat.cols, pat.rows, pat.data), H_MSG_TRUE);
+        Tuple id;
+        ASSERT_EQ(create_scaled_shape_model(templ, 0, -0.35, 0.7, "auto", 1, 1, "auto", "none", "use_polarity",
+                                            "auto_contrast", "auto", &id),
+                  H_MSG_TRUE);
+        Model model;
+        model.id = id.I();
+        Tuple r, c, a, s, q;
+        ASSERT_EQ(find_scaled_shape_model(image, model.id, -0.35, 0.7, 1, 1, 0.5, 1, 0.5, "least_squares", 0, 0.9, &r,
+                                          &c, &a, &s, &q),
+                  H_MSG_TRUE);
+        ASSERT_EQ(q.Length(), 1u);
+        EXPECT_NEAR(a.D() * 180 / M_PI, 0.0, 0.005);
+        EXPECT_NEAR(r.D(), cut.y + (cut.height - 1) / 2.0, 0.005);
+        EXPECT_NEAR(c.D(), cut.x + (cut.width - 1) / 2.0, 0.005);
+        EXPECT_GT(q.D(), 0.9999);
+        EXPECT_LE(q.D(), 1.0); // a perfect fit summed in floats is no better than perfect
+    }
+}
+
 // A round contour shows no turn of itself, a keyed one and the standard
 // pattern do; the model says which. A search at one angle (no extent) keeps
 // that angle and places the hole by its edges there.

@@ -470,6 +470,7 @@ Herror buildModel(const detail::Element& img, CreateParams& p, ShapeModel& m)
     if (e != H_MSG_TRUE)
         return e;
     m.levels = std::move(levels);
+    scoreDirections(imgs[0], m.levels[0].pts, m.levels[0].refR, m.levels[0].refC, m.minContrast);
     edgeFitReference(imgs[0], m.levels[0].pts, m.levels[0].refR, m.levels[0].refC, m.metric, m.minContrast,
                      m.levels[0].edgeAt);
     m.numLevels = static_cast<int>(m.levels.size());

@@ -488,7 +488,9 @@ void writeMatches(const std::vector<Pose>& result, Tuple* rowOut, Tuple* colOut,
         C.append(f.c);
         A.append(f.a);
         Sc.append(f.s);
-        Q.append(f.score);
+        // a mean of cosines: a perfect fit sums to a hair above 1 in floats, which read as
+        // beyond the top of a score range
+        Q.append(std::min(f.score, 1.0));
     }
     if (rowOut) *rowOut = std::move(R);
     if (colOut) *colOut = std::move(C);

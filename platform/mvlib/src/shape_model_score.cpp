@@ -466,16 +466,40 @@ bool edgeAlongNormal(const SearchLevel& S, double r, double c, double nr, double
 
 } // namespace
 
+void scoreDirections(const cv::Mat& templ, std::vector<MPoint>& pts, double refR, double refC, float minContrast)
+{
+    SearchLevel S;
+    buildSearchLevel(templ, cv::Rect(0, 0, templ.cols, templ.rows), minContrast, S);
+    for (MPoint& p : pts) {
+        float gr = 0, gc = 0;
+        gradientAt(S.g.data(), S.W, S.H, static_cast<float>(refR + p.r), static_cast<float>(refC + p.c), true, gr, gc);
+        if (gr != 0 || gc != 0) {
+            p.ur = gr;
+            p.uc = gc;
+        }
+    }
+}
+
 void edgeFitReference(const cv::Mat& templ, const std::vector<MPoint>& pts, double refR, double refC, Metric metric,
                       float minContrast, std::vector<float>& edgeAt)
 {
     SearchLevel S;
     buildSearchLevel(templ, cv::Rect(0, 0, templ.cols, templ.rows), minContrast, S);
     edgeAt.assign(pts.size(), std::numeric_limits<float>::quiet_NaN());
+    // The template's outermost rows and columns have derivatives of replicated pixels, which
+    // the image it was cut from does not: an edge looked for through them lies elsewhere
+    // there, and the fit pulled every match off by it. Such a point takes no part in the fit.
+    auto exact = [&](double r, double c) {
+        const int y = floorInt(r), x = floorInt(c);
+        return y >= 1 && x >= 1 && y < templ.rows - 2 && x < templ.cols - 2;
+    };
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const MPoint& p = pts[i];
+        const double r = refR + p.r, c = refC + p.c;
+        if (!exact(r - 2 * p.ur, c - 2 * p.uc) || !exact(r + 2 * p.ur, c + 2 * p.uc))
+            continue;
         double t = 0;
-        if (edgeAlongNormal(S, refR + p.r, refC + p.c, p.ur, p.uc, metric, minContrast, &t))
+        if (edgeAlongNormal(S, r, c, p.ur, p.uc, metric, minContrast, &t))
             edgeAt[i] = static_cast<float>(t);
     }
 }

@@ -137,6 +137,11 @@ bool refineLeastSquares(const SearchLevel& S, const std::vector<MPoint>& pts, co
 std::size_t edgeSupport(const SearchLevel& S, const std::vector<MPoint>& pts, const std::vector<float>& edgeAt,
                         Metric metric, float minContrast, double R, double C, double A, double Sc, double tol);
 
+// Level 0's point directions as the search's sub-pixel score reads them at the pose of
+// the template itself: the unit gradients of the pixels around each point, interpolated
+// and normalised. A point keeps its pixel's direction where that vanishes.
+void scoreDirections(const cv::Mat& templ, std::vector<MPoint>& pts, double refR, double refC, float minContrast);
+
 // Level 0's `edgeAt` from the template's level image, for points about (refR, refC).
 void edgeFitReference(const cv::Mat& templ, const std::vector<MPoint>& pts, double refR, double refC, Metric metric,
                       float minContrast, std::vector<float>& edgeAt);
