@@ -380,3 +380,121 @@ TEST(DataCodeEdges, BinarizationIsTheLibrarysOwn)
     // reads compared say something.
     EXPECT_GE(read, 6);
 }
+
+TEST(DataCodeEdges, WholeImageReadIsTheLibrarysOwn)
+{
+    // The whole image read on the copies made here (libraryLayers, binarized here, the
+    // inverted polarity from the first one's copies inverted) against the library's own
+    // downscaled reading of the same pixels: the same texts at the same places, at the
+    // sizes around the library's 500 pixels and with two copies, symbols only a copy reads
+    // among them.
+    struct Case {
+        ZXing::BarcodeFormat format;
+        int module, angle;
+        bool light; // light modules on dark ground
+        int noise; // spread of each pixel's own noise
+        cv::Size size;
+    };
+    const Case cases[] = {
+        {ZXing::BarcodeFormat::DataMatrix, 4, 0, false, 0, {500, 380}},
+        {ZXing::BarcodeFormat::DataMatrix, 30, 8, false, 0, {501, 380}},
+        {ZXing::BarcodeFormat::DataMatrix, 40, 0, true, 0, {760, 611}},
+        {ZXing::BarcodeFormat::DataMatrix, 3, 12, true, 0, {643, 517}},
+        {ZXing::BarcodeFormat::DataMatrix, 90, 5, false, 0, {1700, 1543}},
+        {ZXing::BarcodeFormat::DataMatrix, 20, 0, false, 50, {700, 600}},
+        {ZXing::BarcodeFormat::DataMatrix, 30, 10, true, 50, {900, 700}},
+        {ZXing::BarcodeFormat::DataMatrix, 60, 3, false, 80, {1600, 1510}},
+        {ZXing::BarcodeFormat::QRCode, 60, 0, false, 0, {1604, 1600}},
+        {ZXing::BarcodeFormat::QRCode, 20, 0, false, 80, {800, 600}},
+        {ZXing::BarcodeFormat::QRCode, 20, 0, false, 80, {800, 500}},
+        {ZXing::BarcodeFormat::QRCode, 5, 10, true, 0, {800, 600}},
+    };
+    cv::RNG rng(2611);
+    int read = 0, downscaledOnly = 0;
+    for (const Case& c : cases) {
+        const ZXing::BitMatrix bits =
+            ZXing::MultiFormatWriter(c.format).setMargin(1).encode(std::string("Zento 4711"), 0, 0);
+        const ZXing::Matrix<std::uint8_t> m = ZXing::ToMatrix<std::uint8_t>(bits);
+        cv::Mat symbol(m.height(), m.width(), CV_8UC1, const_cast<std::uint8_t*>(m.data()));
+        cv::resize(symbol, symbol, cv::Size(), c.module, c.module, cv::INTER_NEAREST);
+        cv::Mat img(c.size, CV_8UC1);
+        for (int y = 0; y < img.rows; ++y)
+            for (int x = 0; x < img.cols; ++x)
+                img.at<std::uint8_t>(y, x) = cv::saturate_cast<std::uint8_t>(230 - (3 * x + y) / 40);
+        const double scale = std::min(1.0, 0.8 * std::min(c.size.width, c.size.height) / std::hypot(symbol.cols, symbol.rows));
+        cv::Mat place = cv::getRotationMatrix2D(cv::Point2f(symbol.cols / 2.f, symbol.rows / 2.f), c.angle, scale);
+        place.at<double>(0, 2) += (img.cols - symbol.cols) / 2.0 + 7;
+        place.at<double>(1, 2) += (img.rows - symbol.rows) / 2.0 - 5;
+        cv::Mat mask(symbol.size(), CV_8UC1, cv::Scalar(255)), warped, warpedMask;
+        cv::warpAffine(symbol, warped, place, img.size(), cv::INTER_LINEAR);
+        cv::warpAffine(mask, warpedMask, place, img.size(), cv::INTER_NEAREST);
+        warped.convertTo(warped, CV_8U, 0.7, 20);
+        warped.copyTo(img, warpedMask);
+        cv::GaussianBlur(img, img, cv::Size(0, 0), 1.0);
+        if (c.noise > 0) {
+            cv::Mat noise(img.size(), CV_16SC1);
+            rng.fill(noise, cv::RNG::NORMAL, 0, c.noise);
+            cv::Mat sum;
+            cv::add(img, noise, sum, cv::noArray(), CV_16S);
+            sum.convertTo(img, CV_8U);
+        }
+        img.colRange(0, 12).setTo(10); // a dark edge: the image's full range, nothing stretched
+        if (c.light)
+            cv::bitwise_not(img, img);
+        const std::string what = std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + ", module " +
+                                 std::to_string(c.module);
+
+        // The copies: a third of the one before while the larger side is over 500, each
+        // pixel the rounded mean of its 3 x 3.
+        const std::vector<cv::Mat> layers = mv::dc::libraryLayers(img);
+        std::vector<cv::Size> sizes{img.size()};
+        while (std::min(sizes.back().width, sizes.back().height) > 500)
+            sizes.emplace_back(sizes.back().width / 3, sizes.back().height / 3);
+        ASSERT_EQ(layers.size(), sizes.size()) << what;
+        for (std::size_t i = 1; i < layers.size(); ++i) {
+            ASSERT_EQ(layers[i].size(), sizes[i]) << what;
+            for (int y = 0; y < layers[i].rows; y += 7)
+                for (int x = 0; x < layers[i].cols; x += 5) {
+                    int sum = 4;
+                    for (int k = 0; k < 9; ++k)
+                        sum += layers[i - 1].at<std::uint8_t>(3 * y + k / 3, 3 * x + k % 3);
+                    ASSERT_EQ(layers[i].at<std::uint8_t>(y, x), sum / 9) << what << " copy " << i;
+                }
+        }
+
+        mv::dc::Search q;
+        q.kind = c.format == ZXing::BarcodeFormat::QRCode ? mv::dc::Kind::QR : mv::dc::Kind::DataMatrix;
+        mv::dc::WholeLayers whole;
+        for (const bool inverted : {false, true}) {
+            std::vector<mv::dc::Symbol> ours;
+            mv::dc::readZxing(img, q, inverted, 2, &ours, &whole);
+            std::string got;
+            for (const mv::dc::Symbol& s : ours) {
+                got += s.text + " @";
+                for (const cv::Point2d& p : s.corners)
+                    got += " " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+                got += "\n";
+            }
+            cv::Mat given = img;
+            if (inverted)
+                cv::bitwise_not(img, given);
+            ZXing::DecodeHints hints;
+            hints.setFormats(c.format);
+            hints.setTryHarder(true);
+            hints.setMaxNumberOfSymbols(2);
+            std::string own;
+            for (const ZXing::Result& r : ZXing::ReadBarcodes(
+                     ZXing::ImageView(given.data, given.cols, given.rows, ZXing::ImageFormat::Lum), hints)) {
+                own += ZXing::TextUtfEncoding::ToUtf8(r.text()) + " @";
+                for (int i = 0; i < 4; ++i)
+                    own += " " + std::to_string(r.position()[i].x) + "," + std::to_string(r.position()[i].y);
+                own += "\n";
+            }
+            EXPECT_EQ(got, own) << what << (inverted ? ", inverted" : "");
+            read += !own.empty();
+            downscaledOnly += !own.empty() && readings(given, c.format, ZXing::Binarizer::LocalAverage).empty();
+        }
+    }
+    EXPECT_GE(read, 11);
+    EXPECT_GE(downscaledOnly, 4);
+}

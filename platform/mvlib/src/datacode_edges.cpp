@@ -834,4 +834,30 @@ void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out)
     }
 }
 
+std::vector<cv::Mat> libraryLayers(const cv::Mat& grey)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    std::vector<cv::Mat> layers{grey};
+    thread_local std::vector<std::uint16_t> sums;
+    while (std::min(layers.back().cols, layers.back().rows) > 500) {
+        const cv::Mat from = layers.back();
+        cv::Mat to(from.rows / 3, from.cols / 3, CV_8UC1);
+        const int n = 3 * to.cols;
+        sums.resize(static_cast<std::size_t>(n));
+        for (int y = 0; y < to.rows; ++y) {
+            const std::uint8_t* a = from.ptr<std::uint8_t>(3 * y);
+            const std::uint8_t* b = from.ptr<std::uint8_t>(3 * y + 1);
+            const std::uint8_t* c = from.ptr<std::uint8_t>(3 * y + 2);
+            std::uint16_t* t = sums.data();
+            for (int x = 0; x < n; ++x)
+                t[x] = static_cast<std::uint16_t>(a[x] + b[x] + c[x]);
+            std::uint8_t* o = to.ptr<std::uint8_t>(y);
+            for (int x = 0; x < to.cols; ++x)
+                o[x] = static_cast<std::uint8_t>((t[3 * x] + t[3 * x + 1] + t[3 * x + 2] + 4) / 9);
+        }
+        layers.push_back(to);
+    }
+    return layers;
+}
+
 } // namespace mv::dc

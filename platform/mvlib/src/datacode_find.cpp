@@ -516,6 +516,7 @@ private:
     std::vector<LineSign> wholeRowSigns, wholeColSigns; // and its QR Code line signs
     int wholeGuardSigns = -1; // PDF417: wholeGuards, once scanned
     std::vector<GuardSign> wholeGuardList; // and its patterns
+    WholeLayers wholeLayers; // the library's copies of the whole image, for both polarities
 };
 
 // Whether a window shows the coarse signs of a symbol of the kind, measured once:
@@ -1415,7 +1416,7 @@ bool SymbolSearch::readWhole()
                                 (q.kind == Kind::PDF417 && !wholeGuards()))))
             continue;
         std::vector<Symbol> here;
-        readZxing(grey, q, pass == 1, wanted, &here, true);
+        readZxing(grey, q, pass == 1, wanted, &here, &wholeLayers);
         prepare(here, cv::Point2d(0, 0), 1.0);
         take(here);
     }

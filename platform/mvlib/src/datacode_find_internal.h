@@ -64,11 +64,23 @@ struct LineBuffers {
     std::vector<char> colWanted; // columns that cross a row's sign
 };
 
+// zxing-cpp's copies of an image it reads whole by default (downscaled): each a third of
+// the one before, the rest of a row or column dropped, a pixel the mean of its 3 x 3
+// rounded, while the smaller side is over 500 pixels; the first is the image itself.
+std::vector<cv::Mat> libraryLayers(const cv::Mat& grey);
+
+// The copies of the search's whole image that zxing-cpp reads (libraryLayers), made for
+// its first polarity and kept for the other: inverted, each is the other's copy inverted.
+struct WholeLayers {
+    std::vector<cv::Mat> layers;
+};
+
 // Decodes one window with zxing-cpp; symbols in window coordinates.
-// whole: the search's whole image, read as the library reads it by default
-// (downscaled when large); a window is read at its own scale.
+// whole, where given: the window is the search's whole image, read as the library reads
+// it by default (downscaled when large; its copies kept there); a window is read at its
+// own scale. Every copy is binarized as the library binarizes it (binarizeLocalAverage).
 void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
-               std::vector<Symbol>* out, bool whole = false);
+               std::vector<Symbol>* out, WholeLayers* whole = nullptr);
 
 // A libdmtx read stands only where our own sampling of its region passes the
 // error correction, or where the library's corrected codewords check out

@@ -222,10 +222,8 @@ bool readAgain(const cv::Mat& pixels, const Symbol& s, const cv::Point2d seen[2]
 } // namespace
 
 // Decodes one window with zxing-cpp; symbols in window coordinates.
-// whole: the search's whole image, read as the library reads it by default
-// (downscaled when large); a window is read at its own scale.
 void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::size_t maxSymbols,
-               std::vector<Symbol>* out, bool whole)
+               std::vector<Symbol>* out, WholeLayers* whole)
 {
     cv::Mat pixels; // 255 - v when inverted, in a copy of its own
     if (inverted)
@@ -237,7 +235,8 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
     double lo = 0, hi = 255;
     if (!rowsSpan(pixels, 96))
         cv::minMaxLoc(pixels, &lo, &hi);
-    if (hi - lo < 96 && hi - lo >= std::max(8, search.contrastMin / 2)) {
+    const bool stretch = hi - lo < 96 && hi - lo >= std::max(8, search.contrastMin / 2);
+    if (stretch) {
         // Through a table of the same conversion: a tenth of its cost per pixel.
         cv::Mat table(1, 256, CV_8UC1), stretched;
         for (int v = 0; v < 256; ++v)
@@ -246,29 +245,64 @@ void readZxing(const cv::Mat& window, const Search& search, bool inverted, std::
         cv::LUT(pixels, table, stretched);
         pixels = stretched;
     }
+    // The whole image is read on the library's downscaled copies too, made here: a copy's
+    // pixel rounds the mean of nine, and the copies of the inverted image are the
+    // copies inverted (a stretched one is made anew).
+    std::vector<cv::Mat> layers;
+    if (!whole) {
+        layers.push_back(pixels);
+    } else if (stretch) {
+        layers = libraryLayers(pixels);
+    } else {
+        if (whole->layers.empty())
+            whole->layers = libraryLayers(window);
+        layers.push_back(pixels);
+        for (std::size_t i = 1; i < whole->layers.size(); ++i) {
+            layers.emplace_back();
+            if (inverted)
+                cv::bitwise_not(whole->layers[i], layers.back());
+            else
+                layers.back() = whole->layers[i];
+        }
+    }
     ZXing::DecodeHints hints;
     hints.setFormats(formatOf(search.kind));
     hints.setTryRotate(true);
     hints.setTryHarder(true);
-    hints.setTryDownscale(whole);
-    hints.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::clamp<std::size_t>(maxSymbols, 1, 255)));
-    // A window read at its own scale is binarized here as the library would, at a fraction
-    // of its cost, and read through its plain threshold: the same bits, the same reads.
-    // (The whole image's downscaled copies and images under its 40 pixels' blocks take the
-    // library's own.)
+    hints.setTryDownscale(false);
+    // Each copy is binarized here as the library would, at a fraction of its cost, and
+    // read through its plain threshold: the same bits, the same reads. (Copies under its
+    // 40 pixels' blocks take the library's own.) The copies are read largest first as the
+    // library reads them, a symbol found again on a smaller one counted once, until the
+    // count sought is read.
     thread_local std::vector<std::uint8_t> bits;
-    cv::Mat binary;
-    ZXing::DecodeHints read = hints;
-    if (!whole && pixels.cols >= 40 && pixels.rows >= 40) {
-        bits.resize(pixels.total());
-        binary = cv::Mat(pixels.rows, pixels.cols, CV_8UC1, bits.data());
-        binarizeLocalAverage(pixels, binary);
-        read.setBinarizer(ZXing::Binarizer::BoolCast);
+    int left = static_cast<int>(std::clamp<std::size_t>(maxSymbols, 1, 255));
+    ZXing::Results results;
+    for (const cv::Mat& layer : layers) {
+        cv::Mat binary;
+        ZXing::DecodeHints read = hints;
+        read.setMaxNumberOfSymbols(static_cast<std::uint8_t>(left));
+        if (layer.cols >= 40 && layer.rows >= 40) {
+            bits.resize(layer.total());
+            binary = cv::Mat(layer.rows, layer.cols, CV_8UC1, bits.data());
+            binarizeLocalAverage(layer, binary);
+            read.setBinarizer(ZXing::Binarizer::BoolCast);
+        }
+        const cv::Mat& given = binary.empty() ? layer : binary;
+        const ZXing::ImageView view(given.ptr<std::uint8_t>(0), given.cols, given.rows, ZXing::ImageFormat::Lum,
+                                    static_cast<int>(given.step[0]));
+        for (ZXing::Result& r : ZXing::ReadBarcodes(view, read)) {
+            if (layer.cols != pixels.cols)
+                r.setPosition(ZXing::Scale(r.position(), pixels.cols / layer.cols));
+            if (std::find(results.begin(), results.end(), r) == results.end()) {
+                results.push_back(std::move(r));
+                --left;
+            }
+        }
+        if (left <= 0)
+            break;
     }
-    const cv::Mat& given = binary.empty() ? pixels : binary;
-    const ZXing::ImageView view(given.ptr<std::uint8_t>(0), given.cols, given.rows, ZXing::ImageFormat::Lum,
-                                static_cast<int>(given.step[0]));
-    const ZXing::Results results = ZXing::ReadBarcodes(view, read);
+    hints.setMaxNumberOfSymbols(static_cast<std::uint8_t>(std::clamp<std::size_t>(maxSymbols, 1, 255)));
     for (const ZXing::Result& r : results) {
         if (!r.isValid() || r.format() != formatOf(search.kind))
             continue;

@@ -10,6 +10,8 @@
 #include "gf929_codes.h"
 #include "simd_internal.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
