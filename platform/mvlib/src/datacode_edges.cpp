@@ -759,6 +759,32 @@ inline void blockStats(const std::uint8_t* p, std::size_t step, int* sum, int* l
 #endif
 }
 
+#ifdef __SSE2__
+// blockStats of the two blocks side by side from p, in one pass over their rows.
+inline void blockPairStats(const std::uint8_t* p, std::size_t step, int sum[2], int lo[2], int hi[2])
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i mn = r, mx = r, s = _mm_sad_epu8(r, zero);
+    for (int i = 1; i < 8; ++i) {
+        r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * step));
+        mn = _mm_min_epu8(mn, r);
+        mx = _mm_max_epu8(mx, r);
+        s = _mm_add_epi64(s, _mm_sad_epu8(r, zero));
+    }
+    for (const int bits : {32, 16, 8}) {
+        mn = _mm_min_epu8(mn, _mm_srli_epi64(mn, bits));
+        mx = _mm_max_epu8(mx, _mm_srli_epi64(mx, bits));
+    }
+    sum[0] = _mm_cvtsi128_si32(s);
+    sum[1] = _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
+    lo[0] = _mm_cvtsi128_si32(mn) & 0xff;
+    lo[1] = _mm_extract_epi16(mn, 4) & 0xff;
+    hi[0] = _mm_cvtsi128_si32(mx) & 0xff;
+    hi[1] = _mm_extract_epi16(mx, 4) & 0xff;
+}
+#endif
+
 } // namespace
 
 // The decoder's blocks are 8 x 8 pixels, the last of a row or column of blocks set
@@ -780,9 +806,20 @@ void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out)
     auto at = [&](int x, int y) -> int& { return points[static_cast<std::size_t>(y) * bw + x]; };
     for (int y = 0; y < bh; ++y) {
         const std::uint8_t* row = grey.ptr<std::uint8_t>(std::min(y * 8, rows - 8));
+        int pairSum[2] = {0, 0}, pairLo[2] = {0, 0}, pairHi[2] = {0, 0};
         for (int x = 0; x < bw; ++x) {
             int sum = 0, lo = 0, hi = 0;
-            blockStats(row + std::min(x * 8, cols - 8), step, &sum, &lo, &hi);
+#ifdef __SSE2__
+            // Two whole blocks at a time where both lie at their own place.
+            if (x % 2 == 0 && x * 8 + 16 <= cols)
+                blockPairStats(row + x * 8, step, pairSum, pairLo, pairHi);
+            if (x * 8 + 8 <= cols && (x % 2 == 1 || x * 8 + 16 <= cols)) {
+                sum = pairSum[x % 2];
+                lo = pairLo[x % 2];
+                hi = pairHi[x % 2];
+            } else
+#endif
+                blockStats(row + std::min(x * 8, cols - 8), step, &sum, &lo, &hi);
             int point = sum / 64;
             if (hi - lo <= 24) {
                 point = lo / 2;
@@ -810,8 +847,9 @@ void binarizeLocalAverage(const cv::Mat& grey, cv::Mat& out)
             const int left = std::clamp(x, 2, bw - 3);
             const int threshold =
                 (columns[left - 2] + columns[left - 1] + columns[left] + columns[left + 1] + columns[left + 2]) / 25;
-            const int from = x == bw - 1 ? cols - 8 : x * 8, to = x == bw - 1 ? cols : std::min(x * 8 + 8, cols - 8);
-            std::fill(limits.begin() + from, limits.begin() + std::max(from, to), static_cast<std::uint8_t>(threshold));
+            // Eight at the block's place; the last block, set against the far edge, writes
+            // last and overrides the one before where they overlap.
+            std::memset(limits.data() + (x == bw - 1 ? cols - 8 : x * 8), threshold, 8);
         }
         const int from = y == bh - 1 ? rows - 8 : y * 8, to = y == bh - 1 ? rows : std::min(y * 8 + 8, rows - 8);
         for (int r = from; r < to; ++r) {
