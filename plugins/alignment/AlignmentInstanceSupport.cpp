@@ -156,8 +156,13 @@ void carryFollowers(PartOnImage& seen, CDetectorInfo* info)
         CDetectorInfo* d = job->detectorInfoAt(i);
         if (!d || d->alignmentDetector() || fw->isAlignmentId(d->handlerId()))
             continue;
-        if (CImageWidgetOverlay* o = d->imageWidgetOverlay())
+        if (CImageWidgetOverlay* o = d->imageWidgetOverlay()) {
             o->moveRegionsByPose(by);
+            // As a saved job holds them: carried by a pose of a millionth of a
+            // pixel (the part found again on its teach image), a region with its
+            // borders on pixel centres counted a row less than after reopening.
+            o->roundRegionsToStoredForm();
+        }
         d->setRoiToImageRoi(false);
         if (CDetector* det = d->detector()) {
             // The pose it was taught under, seen from the new frame.

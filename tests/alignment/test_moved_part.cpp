@@ -623,6 +623,55 @@ TEST_P(AlignmentKind, SavedOnAMovedPartStoresTheTaughtRegions)
     }
 }
 
+// Placing and teaching the alignment on the demo image, where it finds the
+// part again a few millionths of a pixel off, carries the other detectors to
+// where they were shown: in the session they are searched where a saved job
+// puts them, so the job's verdicts and values come back the same after saving
+// and reopening, here under a further alignment once the first is switched off.
+// The grey level's region has its borders on pixel centres; carried by
+// 3e-6 pixels it counted a row less in the session (55.9 against 57.4).
+TEST_P(AlignmentKind, TeachingOnItsImageKeepsTheOthersAsSaved)
+{
+    const KindCase& c = GetParam();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    addDetectors(fw);
+    CDetectorInfo* alignment = addAlignment(fw, c.kind, c.at, c.degrees, c.rays);
+    ASSERT_NE(alignment, nullptr);
+    ASSERT_NE(addAlignment(fw, kContourAlignment, kHoles.at(1)), nullptr);
+    for (int i = 0; i < int(kAlignment); ++i) {
+        const CDetector* d = job->detectorInfoAt(i)->detector();
+        for (unsigned k = 0; k < d->m_nNumRoi; ++k) {
+            const CRoi* r = d->m_ppRoi[k];
+            if (!r)
+                continue;
+            SCOPED_TRACE(testing::Message() << job->detectorInfoAt(i)->name().toStdString() << " region " << k);
+            for (const double v : {r->GetCenterRow(), r->GetCenterCol(), r->m_dHalfWidth, r->m_dHalfHeight, r->m_dAngle})
+                EXPECT_EQ(v, double(float(v)));
+        }
+    }
+    alignment->setActiveFlag(0);
+    const QImage moved = movedImage(fw->sensor()->currentImage(), kTurns.at(2));
+    fw->sensor()->setCurrentImage(moved);
+    job->execute();
+    const QList<Outcome> session = outcomes(job);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("taught.zjob");
+    ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+    fw = freshFramework(kObjectSensor);
+    ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+    fw->sensor()->setCurrentImage(moved);
+    fw->activeJob()->execute();
+    const QList<Outcome> reopened = outcomes(fw->activeJob());
+    ASSERT_EQ(reopened.size(), session.size());
+    for (int i = 0; i < int(kAlignment); ++i) {
+        SCOPED_TRACE(session.at(i).name.toStdString());
+        EXPECT_EQ(reopened.at(i).pass, session.at(i).pass);
+        EXPECT_NEAR(reopened.at(i).result, session.at(i).result, 1e-6);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AlignmentMovedPart, AlignmentKind, ::testing::ValuesIn(kKinds), kindName);
 // A matching alignment's teach region dragged to the image's top left corner:
 // reaching beyond the image, its pattern holds black the image does not have,

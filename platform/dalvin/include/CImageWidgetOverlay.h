@@ -222,6 +222,10 @@ public:
     // no pose gives exactly the taught region (a move there and back in
     // steps drifts, and a saved job would store the drift).
     void placeRegionsUnderPose(const CTransformation& from, const CTransformation& to);
+    // Rounds every region's place, size and angle to the 4-byte floats a saved
+    // job holds, so that regions computed here (carried to a new taught place)
+    // are searched in the session where a reopened job searches them.
+    void roundRegionsToStoredForm();
     // Moves the regions of a purpose by an alignment displacement.
     void displaceOverlay(const QPointF& delta, double angleDegrees, int number, int tag, int code, int purpose);
 

@@ -848,6 +848,26 @@ void CImageWidgetOverlay::placeRegionsUnderPose(const CTransformation& from, con
     emit repaintRequested();
 }
 
+void CImageWidgetOverlay::roundRegionsToStoredForm()
+{
+    for (CRoiUI* roi : qAsConst(m_ROIs)) {
+        if (!roi || !roi->getROI()) continue;
+        const bool roiBlocked = roi->blockSignals(true);
+        roi->setROICordinates();
+        const RegionValues v = valuesOf(roi);
+        std::unique_ptr<CRoi> r(CDalvinUtils::convertRoi(roi));
+        r->m_dCenterCol = v.col;
+        r->m_dCenterRow = v.row;
+        r->m_dHalfWidth = v.halfWidth;
+        r->m_dHalfHeight = v.halfHeight; // a circle's angle
+        if (v.shape != 0x10) r->m_dAngle = v.angle;
+        // Not derived from the drawn rectangle again: at a zoom that is not whole
+        // that is a last bit off the stored value.
+        roi->setFromRoi(r.get());
+        roi->blockSignals(roiBlocked);
+    }
+}
+
 void CImageWidgetOverlay::displaceOverlay(const QPointF& delta, double angleDegrees, int, int, int, int)
 {
     if (m_pAlignmentFrame) m_pAlignmentFrame->setTransfroms(delta.x(), delta.y(), angleDegrees, true);
