@@ -205,7 +205,7 @@ bool isNoMean(float mean)
     return std::fabs(mean + 1000.0f) <= 0.001f;
 }
 
-QString meanText(float mean) { return QString::number(double(mean), 'f', 2); }
+QString resultText(float value) { return QString::number(double(value), 'f', 2); }
 
 int valueFieldWidth(const QWidget* field)
 {

@@ -65,9 +65,10 @@ QString noResultText();
 // True for the placeholder a colour algorithm keeps in a channel mean it did not measure.
 bool isNoMean(float mean);
 
-// A channel mean as the result fields show it: two decimals, as the channel
-// ranges beside them, so that two means of one run line up ("198.06", "194.09").
-QString meanText(float mean);
+// A channel mean or colour distance as the result fields show it: two decimals,
+// as the ranges beside them, so that the values of one run line up ("198.06",
+// "194.09", "5.60").
+QString resultText(float value);
 
 // Width of a read-only result field that shows a mean such as "-128.00" or
 // "360.00" in full with this platform's font.

@@ -389,8 +389,9 @@ TEST(ZKTabs, MaskOverlayOfAReadRegionFollowsItsShape)
     }
 }
 
-// The value's and the list's mean fields show two decimals, as the channel ranges do:
-// two means of one run side by side read alike, not "198.06" beside "194.085".
+// The value's and the list's mean fields, and the list's distance, show two decimals,
+// as the ranges do: the values of one run side by side read alike, not "198.06" beside
+// "194.085", nor a distance of "5.6" beside a mean of "207.60".
 TEST(ZKResultPages, MeansShowTwoDecimals)
 {
     ensureFramework();
@@ -408,6 +409,18 @@ TEST(ZKResultPages, MeansShowTwoDecimals)
         EXPECT_EQ(value.valueText().toStdString(), c.text) << c.mean;
         EXPECT_EQ(list.valueText().toStdString(), c.text) << c.mean;
     }
+    // the list's distance beside its means: from black, (30, 40, 0) lies 50 away
+    currentImage(qRgb(30, 40, 0));
+    CDalvin* fw = CDalvin::getInstance();
+    auto* info = static_cast<CColorDetectorInfo*>(fw->addDetector(kList, "Distance"));
+    ASSERT_NE(info, nullptr);
+    placeRegion(info, 20, 30, 5, 5);
+    info->onROIDataChanged();
+    CColorListResultWidget page;
+    page.updateResultData(info);
+    EXPECT_EQ(page.distanceText().toStdString(), "50.00");
+    EXPECT_EQ(page.channelWidgets()[1]->valueText().toStdString(), "40.00");
+    fw->removeDetector(fw->activeJob()->indexOf(info));
 }
 
 // A run that sampled nothing (the region beyond the image) leaves no result marker on

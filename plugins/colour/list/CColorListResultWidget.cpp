@@ -79,7 +79,7 @@ void CColorListResultWidget::updateResultData(CDetectorInfo* info)
     const bool found = !beyond && d->m_nResultIndex >= 0 && list->resultColour().isValid();
     m_pResultIndexEdit->setText(found ? QString::number(qint64(d->m_nResultIndex) + 1) : noResultText());
     m_pDistanceEdit->setText(found && d->m_fResultDistance >= 0
-                                 ? QString::number(RoundToDecimals(d->m_fResultDistance, 2), 'g', 6)
+                                 ? resultText(d->m_fResultDistance)
                                  : noResultText());
     for (int i = 0; i < m_ChannelWidgets.size(); ++i) {
         CListChannelWidget* row = m_ChannelWidgets[i];

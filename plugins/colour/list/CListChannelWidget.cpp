@@ -26,7 +26,7 @@ CListChannelWidget::CListChannelWidget() : QWidget(nullptr)
 
 void CListChannelWidget::setLabelText(const QString& text) { m_pLabel->setText(text); }
 
-void CListChannelWidget::setValue(const float* value) { m_pValueEdit->setText(meanText(*value)); }
+void CListChannelWidget::setValue(const float* value) { m_pValueEdit->setText(resultText(*value)); }
 
 void CListChannelWidget::setValueText(const QString& text) { m_pValueEdit->setText(text); }
 

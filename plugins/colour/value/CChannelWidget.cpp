@@ -31,7 +31,7 @@ CChannelWidget::CChannelWidget() : QWidget(nullptr)
 
 void CChannelWidget::setChannelName(const QString& name) { m_pLabel->setText(name); }
 
-void CChannelWidget::setValue(float value) { m_pValueEdit->setText(meanText(value)); }
+void CChannelWidget::setValue(float value) { m_pValueEdit->setText(resultText(value)); }
 
 void CChannelWidget::setValueText(const QString& text) { m_pValueEdit->setText(text); }
 
