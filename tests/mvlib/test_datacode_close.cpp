@@ -1,10 +1,13 @@
 // The data-code outline's closing of a binary mask against OpenCV's closing by
 // the same ellipse: every odd kernel size, masks from one pixel (smaller than
-// the kernel) to several 64-bit words wide, random and structured content.
+// the kernel) to several 64-bit words wide, random and structured content, at
+// every kernel level the processor runs.
 
 #include "datacode.h"
 
 #include <gtest/gtest.h>
+
+#include <mvlib/simd.h>
 
 #include <opencv2/imgproc.hpp>
 
@@ -64,12 +67,19 @@ TEST(DataCodeClose, SameAsOpenCvClosingByTheEllipse)
                 const cv::Mat mask = maskOf(size.height, size.width, pattern, rng);
                 cv::Mat expected;
                 cv::morphologyEx(mask, expected, cv::MORPH_CLOSE, element);
-                cv::Mat got = mask.clone();
-                mv::dc::closeBinaryMask(got, k);
-                bool same = got.size() == expected.size();
-                for (int y = 0; same && y < got.rows; ++y)
-                    same = std::memcmp(got.ptr(y), expected.ptr(y), static_cast<std::size_t>(got.cols)) == 0;
-                ASSERT_TRUE(same) << "k " << k << ", " << size.width << "x" << size.height << ", pattern " << pattern;
+                for (mv::SimdLevel level : {mv::SimdLevel::Scalar, mv::SimdLevel::Avx2}) {
+                    if (level > mv::simd_level())
+                        continue;
+                    const mv::SimdLevel before = mv::set_simd_limit(level);
+                    cv::Mat got = mask.clone();
+                    mv::dc::closeBinaryMask(got, k);
+                    mv::set_simd_limit(before);
+                    bool same = got.size() == expected.size();
+                    for (int y = 0; same && y < got.rows; ++y)
+                        same = std::memcmp(got.ptr(y), expected.ptr(y), static_cast<std::size_t>(got.cols)) == 0;
+                    ASSERT_TRUE(same) << "k " << k << ", " << size.width << "x" << size.height << ", pattern " << pattern
+                                      << ", level " << static_cast<int>(level);
+                }
             }
         }
     }

@@ -404,7 +404,8 @@ private:
         cv::Point2d quad[2][4] = {};
         // The outline's hull as the QR Code model 1 look takes it (outlineQuad without
         // fitSides) where the outline's own search on the same pixels answered it: 1
-        // found, 0 none, -1 not known.
+        // found, 0 none, -1 not known. The pixels are the window's own, or its copy with
+        // the gaps closed where that holds one.
         cv::Point2d hull[2][4] = {};
         int hullState[2] = {-1, -1};
         double level[2] = {-1, -1}; // the outline's Otsu threshold of the window's own pixels, once found
@@ -689,7 +690,8 @@ bool SymbolSearch::outline(Window& w, int pass) const
         w.outlineTried[pass] = true;
         double dots = 0;
         // PDF417 codewords hold spaces of up to six modules; their wide closing runs shrunk.
-        // The hull holds for the model 1 look where that reads these very pixels.
+        // The hull holds for the looks that read these very pixels (the model 1 look checks
+        // that it reads them: a noisy image's smoothed copy is not).
         const bool sameBridge = q.kind != Kind::PDF417;
         // The other polarity's threshold of these pixels serves (see outlineQuad's level).
         if (w.level[pass] < 0)
@@ -698,7 +700,7 @@ bool SymbolSearch::outline(Window& w, int pass) const
                                            15, gaps ? &dots : nullptr, kDotted, true, w.hull[pass],
                                            &w.hullState[pass], &w.level[pass]);
         w.dots[pass] = dots;
-        if (!sameBridge || typicalRange >= kNoisy)
+        if (!sameBridge)
             w.hullState[pass] = -1;
         // Dots with gaps between them: every look reads the window with its
         // gaps closed, and the outline is found there (sharper).
@@ -1205,7 +1207,7 @@ bool SymbolSearch::qrLike(Window& w)
     for (int pass = 0; pass < 2; ++pass) {
         // The hull the window's outline found on these very pixels serves, where known.
         cv::Point2d hull[4];
-        if (w.hullState[pass] >= 0 && w.closed[pass].empty() && typicalRange < kNoisy) {
+        if (w.hullState[pass] >= 0 && w.closed[pass].empty()) {
             if (w.hullState[pass] == 0)
                 continue;
             std::copy(w.hull[pass], w.hull[pass] + 4, hull);

@@ -2,6 +2,7 @@
 // modules and its four sides fitted as straight lines.
 
 #include "datacode_find_internal.h"
+#include "simd_internal.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -265,6 +266,65 @@ struct CloseBits {
     }
 };
 
+#ifdef MV_HAVE_X86_KERNELS
+// dilateBits' two loops four words at a time: each word of out grown by a pixel either
+// side from in (words i - 1 .. i + 1), for i in [1, end) with end + 1 words readable;
+// and o OR-ed with s. Both answer where the caller's word loop goes on.
+MV_TARGET_AVX2 std::size_t growWordsAvx2(const std::uint64_t* in, std::uint64_t* out, std::size_t end)
+{
+    std::size_t i = 1;
+    for (; i + 4 <= end; i += 4) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i - 1));
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 1));
+        const __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(a, _mm256_slli_epi64(a, 1)), _mm256_srli_epi64(l, 63)),
+                                          _mm256_or_si256(_mm256_srli_epi64(a, 1), _mm256_slli_epi64(r, 63)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+    }
+    return i;
+}
+
+MV_TARGET_AVX2 std::size_t orWordsAvx2(std::uint64_t* o, const std::uint64_t* s, std::size_t count)
+{
+    std::size_t j = 0;
+    for (; j + 4 <= count; j += 4)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + j),
+                            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + j)),
+                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j))));
+    return j;
+}
+
+// closeBinaryMask's packing of a row (the top bit of each byte) and unpacking of its
+// complement (each byte 255 where its bit is clear), 32 pixels at a time; both answer
+// where the caller's loop goes on.
+MV_TARGET_AVX2 int packRowAvx2(const std::uint8_t* p, std::uint64_t* r, int cols)
+{
+    int x = 0;
+    for (; x + 32 <= cols; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+        r[x / 64] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v))) << (x % 64);
+    }
+    return x;
+}
+
+MV_TARGET_AVX2 int unpackRowAvx2(const std::uint64_t* r, std::uint8_t* p, int cols)
+{
+    // Byte k of the 32 takes byte k / 8 of the bits, then its own bit of it.
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3,
+                                            3, 3, 3, 3, 3, 3);
+    const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32,
+                                           64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    int x = 0;
+    for (; x + 32 <= cols; x += 32) {
+        const int b = static_cast<int>(static_cast<std::uint32_t>(r[x / 64] >> (x % 64)));
+        const __m256i v = _mm256_shuffle_epi8(_mm256_set1_epi32(b), spread);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + x),
+                            _mm256_cmpeq_epi8(_mm256_and_si256(v, bitOf), _mm256_setzero_si256()));
+    }
+    return x;
+}
+#endif
+
 // Dilates the packed rows src into dst by the kernel rows' half-widths (row i
 // spans half[i] either side of the anchor's column, -1 for an empty row);
 // pixels outside the mask count for nothing. src's spare words and the bits
@@ -277,6 +337,9 @@ void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::
     const int anchor = k / 2;
     const int maxHalf = *std::max_element(half.begin(), half.end());
     const std::size_t n = src.size();
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
     std::fill(dst.begin(), dst.end(), 0);
     std::vector<std::uint64_t>* cur = &src;
     for (int d = 0; d <= maxHalf; ++d) {
@@ -287,7 +350,12 @@ void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::
             std::uint64_t* out = next->data();
             out[0] = 0;
             out[n - 1] = 0;
-            for (std::size_t i = 1; i + 1 < n; ++i)
+            std::size_t i = 1;
+#ifdef MV_HAVE_X86_KERNELS
+            if (avx2)
+                i = growWordsAvx2(in, out, n - 1);
+#endif
+            for (; i + 1 < n; ++i)
                 out[i] = in[i] | (in[i] << 1) | (in[i - 1] >> 63) | (in[i] >> 1) | (in[i + 1] << 63);
             cur = next;
         }
@@ -302,7 +370,12 @@ void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::
             std::uint64_t* o = m.row(dst, y0);
             const std::uint64_t* s = m.row(*cur, y0 + dy);
             const std::size_t count = static_cast<std::size_t>(y1 - y0) * span;
-            for (std::size_t j = 0; j < count; ++j)
+            std::size_t j = 0;
+#ifdef MV_HAVE_X86_KERNELS
+            if (avx2)
+                j = orWordsAvx2(o, s, count);
+#endif
+            for (; j < count; ++j)
                 o[j] |= s[j];
         }
     }
@@ -361,12 +434,19 @@ void closeBinaryMask(cv::Mat& mask, int k)
     const std::size_t n = 2 + static_cast<std::size_t>(rows) * stride;
     for (auto* v : {&m.a, &m.b, &m.c, &m.acc})
         v->assign(n, 0);
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
     // Pack: the top bit of eight bytes at once gathered into one byte.
     std::uint64_t* const packed = m.a.data() + 1;
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
         std::uint64_t* r = packed + static_cast<std::size_t>(y) * stride;
         int x = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            x = packRowAvx2(p, r, cols);
+#endif
 #ifdef __SSE2__
         for (; x + 16 <= cols; x += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
@@ -402,6 +482,10 @@ void closeBinaryMask(cv::Mat& mask, int k)
         std::uint8_t* p = mask.ptr<std::uint8_t>(y);
         const std::uint64_t* r = eroded + static_cast<std::size_t>(y) * stride;
         int x = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            x = unpackRowAvx2(r, p, cols);
+#endif
 #ifdef __SSE2__
         // Sixteen bits spread over sixteen bytes: each byte 255 where its bit is clear.
         const __m128i bitOf = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
