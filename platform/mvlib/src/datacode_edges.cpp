@@ -210,52 +210,94 @@ MV_TARGET_AVX2 inline __m256i pairWeights(__m256i s, __m256i f, __m256i last)
     return _mm256_add_epi32(_mm256_sub_epi32(thirtyTwo, w), _mm256_slli_epi32(w, 16));
 }
 
-// Pixels [x, x + 8k) of a warped row from their source points in 1/32 of a pixel
-// (fixX, fixY), eight at a time; the first pixel left for the caller (all of a source of
-// one row). Each point's pair of pixels in its row and the pair below come from two
-// four-byte gathers that stay within the source, weighed as 16-bit pairs. A point whose
-// neighbour lies past the source's edge takes the edge pixel twice: its pair at the
-// edge weighed 32 and 0 gives the same sum.
+// The constants of sampleEightAvx2 for one source image.
+struct SampleConstants {
+    __m256i zero, mask, shortMin, shortMax, lastPair, lastWord, lastRow, step, pairs;
+    const int* upper;
+    const int* lower;
+};
+
+MV_TARGET_AVX2 inline SampleConstants sampleConstantsAvx2(const cv::Mat& src)
+{
+    SampleConstants k;
+    k.zero = _mm256_setzero_si256();
+    k.mask = _mm256_set1_epi32(31);
+    k.shortMin = _mm256_set1_epi32(-32768);
+    k.shortMax = _mm256_set1_epi32(32767);
+    k.lastPair = _mm256_set1_epi32(src.cols - 2);
+    k.lastWord = _mm256_set1_epi32(src.cols - 4);
+    k.lastRow = _mm256_set1_epi32(src.rows - 2);
+    k.step = _mm256_set1_epi32(static_cast<int>(src.step[0]));
+    k.pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1, 5, -1, 8,
+                               -1, 9, -1, 12, -1, 13, -1);
+    k.upper = reinterpret_cast<const int*>(src.ptr<std::uint8_t>(0));
+    k.lower = reinterpret_cast<const int*>(src.ptr<std::uint8_t>(0) + src.step[0]);
+    return k;
+}
+
+// Eight pixels of a warped row from their source points in 1/32 of a pixel, to out. Each
+// point's pair of pixels in its row and the pair below come from two four-byte gathers
+// that stay within the source, weighed as 16-bit pairs. A point whose neighbour lies past
+// the source's edge takes the edge pixel twice: its pair at the edge weighed 32 and 0
+// gives the same sum. (A source of one row is left to the caller.)
+MV_TARGET_AVX2 inline void sampleEightAvx2(const SampleConstants& k, __m256i fxX, __m256i fxY, std::uint8_t* out)
+{
+    const __m256i zero = k.zero, mask = k.mask, shortMin = k.shortMin, shortMax = k.shortMax, lastPair = k.lastPair,
+                  lastWord = k.lastWord, lastRow = k.lastRow, step = k.step, pairs = k.pairs;
+    const int* const upper = k.upper;
+    const int* const lower = k.lower;
+    const __m256i sx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxX, 5), shortMin), shortMax);
+    const __m256i sy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxY, 5), shortMin), shortMax);
+    const __m256i wx = pairWeights(sx, _mm256_and_si256(fxX, mask), lastPair);
+    const __m256i wy = pairWeights(sy, _mm256_and_si256(fxY, mask), lastRow);
+    // The pair from column px on, read from column gx (three bytes before the row's
+    // end at most) and shifted down.
+    const __m256i px = _mm256_min_epi32(_mm256_max_epi32(sx, zero), lastPair);
+    const __m256i gx = _mm256_min_epi32(px, lastWord);
+    const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(px, gx), 3);
+    const __m256i py = _mm256_min_epi32(_mm256_max_epi32(sy, zero), lastRow);
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(py, step), gx);
+    const __m256i top = _mm256_shuffle_epi8(_mm256_srlv_epi32(_mm256_i32gather_epi32(upper, index, 1), shift), pairs);
+    const __m256i bottom = _mm256_shuffle_epi8(_mm256_srlv_epi32(_mm256_i32gather_epi32(lower, index, 1), shift), pairs);
+    const __m256i rows = _mm256_or_si256(_mm256_madd_epi16(top, wx), _mm256_slli_epi32(_mm256_madd_epi16(bottom, wx), 16));
+    const __m256i sum = _mm256_slli_epi32(_mm256_madd_epi16(rows, wy), 5);
+    const __m256i value = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
+    // 0..255 already: packed down to bytes in lane order.
+    const __m256i words = _mm256_packus_epi32(value, value);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const std::uint32_t lo = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(bytes));
+    const std::uint32_t hi = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+    std::memcpy(out, &lo, 4);
+    std::memcpy(out + 4, &hi, 4);
+}
+
+// Pixels [x, x + 8k) of a warped row from their source points (fixX, fixY), eight at a
+// time; the first pixel left for the caller (all of a source of one row).
 MV_TARGET_AVX2 int sampleRowAvx2(const cv::Mat& src, const int* fixX, const int* fixY, int x, int end, std::uint8_t* out)
 {
     if (src.rows < 2)
         return x;
-    const __m256i zero = _mm256_setzero_si256(), mask = _mm256_set1_epi32(31);
-    const __m256i shortMin = _mm256_set1_epi32(-32768), shortMax = _mm256_set1_epi32(32767);
-    const __m256i lastPair = _mm256_set1_epi32(src.cols - 2), lastWord = _mm256_set1_epi32(src.cols - 4);
-    const __m256i lastRow = _mm256_set1_epi32(src.rows - 2);
-    const __m256i step = _mm256_set1_epi32(static_cast<int>(src.step[0]));
-    const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4,
-                                           -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
-    const int* const upper = reinterpret_cast<const int*>(src.ptr<std::uint8_t>(0));
-    const int* const lower = reinterpret_cast<const int*>(src.ptr<std::uint8_t>(0) + src.step[0]);
-    for (; x + 8 <= end; x += 8) {
-        const __m256i fxX = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixX + x));
-        const __m256i fxY = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixY + x));
-        const __m256i sx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxX, 5), shortMin), shortMax);
-        const __m256i sy = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(fxY, 5), shortMin), shortMax);
-        const __m256i wx = pairWeights(sx, _mm256_and_si256(fxX, mask), lastPair);
-        const __m256i wy = pairWeights(sy, _mm256_and_si256(fxY, mask), lastRow);
-        // The pair from column px on, read from column gx (three bytes before the row's
-        // end at most) and shifted down.
-        const __m256i px = _mm256_min_epi32(_mm256_max_epi32(sx, zero), lastPair);
-        const __m256i gx = _mm256_min_epi32(px, lastWord);
-        const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(px, gx), 3);
-        const __m256i py = _mm256_min_epi32(_mm256_max_epi32(sy, zero), lastRow);
-        const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(py, step), gx);
-        const __m256i top = _mm256_shuffle_epi8(_mm256_srlv_epi32(_mm256_i32gather_epi32(upper, index, 1), shift), pairs);
-        const __m256i bottom = _mm256_shuffle_epi8(_mm256_srlv_epi32(_mm256_i32gather_epi32(lower, index, 1), shift), pairs);
-        const __m256i rows = _mm256_or_si256(_mm256_madd_epi16(top, wx), _mm256_slli_epi32(_mm256_madd_epi16(bottom, wx), 16));
-        const __m256i sum = _mm256_slli_epi32(_mm256_madd_epi16(rows, wy), 5);
-        const __m256i value = _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_set1_epi32(1 << 14)), 15);
-        // 0..255 already: packed down to bytes in lane order.
-        const __m256i words = _mm256_packus_epi32(value, value);
-        const __m256i bytes = _mm256_packus_epi16(words, words);
-        const std::uint32_t lo = static_cast<std::uint32_t>(_mm256_cvtsi256_si32(bytes));
-        const std::uint32_t hi = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
-        std::memcpy(out + x, &lo, 4);
-        std::memcpy(out + x + 4, &hi, 4);
-    }
+    const SampleConstants k = sampleConstantsAvx2(src);
+    for (; x + 8 <= end; x += 8)
+        sampleEightAvx2(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixX + x)),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixY + x)), out + x);
+    return x;
+}
+
+// A row of warpAffineReplicate from x on, eight pixels at a time: each point (x0 +
+// adelta[x]) >> 5, (y0 + bdelta[x]) >> 5 as the caller would store it, taken in registers.
+MV_TARGET_AVX2 int sampleAffineRowAvx2(const cv::Mat& src, const int* adelta, const int* bdelta, int x0, int y0, int x,
+                                       int end, std::uint8_t* out)
+{
+    if (src.rows < 2)
+        return x;
+    const SampleConstants k = sampleConstantsAvx2(src);
+    const __m256i startX = _mm256_set1_epi32(x0), startY = _mm256_set1_epi32(y0);
+    for (; x + 8 <= end; x += 8)
+        sampleEightAvx2(
+            k, _mm256_srai_epi32(_mm256_add_epi32(startX, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(adelta + x))), 5),
+            _mm256_srai_epi32(_mm256_add_epi32(startY, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bdelta + x))), 5),
+            out + x);
     return x;
 }
 
@@ -576,9 +618,9 @@ namespace {
 // along either axis, rounded; outside the source its edge pixels repeat. (The weights'
 // table holds 32767 for the whole first pixel, as 32768 does not fit its shorts: the
 // same value comes out either way.)
-void sampleRow(const cv::Mat& src, const int* fixX, const int* fixY, int width, bool avx2, std::uint8_t* out)
+void sampleRow(const cv::Mat& src, const int* fixX, const int* fixY, int width, bool avx2, std::uint8_t* out,
+               int x = 0)
 {
-    int x = 0;
 #ifdef MV_HAVE_X86_KERNELS
     if (avx2)
         x = sampleRowAvx2(src, fixX, fixY, x, width, out);
@@ -663,11 +705,17 @@ void warpAffineReplicate(const cv::Mat& src, const cv::Matx23d& forward, cv::Siz
     for (int y = 0; y < size.height; ++y) {
         const int x0 = cvRound((m[1] * y + m[2]) * kScale) + kRound;
         const int y0 = cvRound((m[4] * y + m[5]) * kScale) + kRound;
-        for (int x = 0; x < size.width; ++x) {
+        int from = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        // The vector kernel takes its points in registers; the rest are stored for sampleRow.
+        if (avx2)
+            from = sampleAffineRowAvx2(src, adelta, bdelta, x0, y0, 0, size.width, dst.ptr<std::uint8_t>(y));
+#endif
+        for (int x = from; x < size.width; ++x) {
             fixX[x] = (x0 + adelta[x]) >> 5;
             fixY[x] = (y0 + bdelta[x]) >> 5;
         }
-        sampleRow(src, fixX, fixY, size.width, avx2, dst.ptr<std::uint8_t>(y));
+        sampleRow(src, fixX, fixY, size.width, avx2, dst.ptr<std::uint8_t>(y), from);
     }
 }
 
