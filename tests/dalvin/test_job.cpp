@@ -13,6 +13,7 @@
 #include <SampleImages.h>
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -219,6 +220,47 @@ TEST_F(JobTest, FailedSaveAndBrokenJobFilesLeaveEverythingAsItWas)
     QFile again(path);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), original);
+}
+
+// A save or open that fails says which file and why in a sentence of the
+// user's language; a failed save keeps the job open with its changes.
+TEST_F(JobTest, FailedSaveAndOpenNameTheFileAndTheCause)
+{
+    add("one");
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missingFolder = dir.filePath("missing/job.zjob");
+    struct Save { QString path, error; };
+    for (const Save& c : {Save{missingFolder, "The job could not be saved to \"" + missingFolder + "\". The folder does not exist."},
+                          Save{folder, "The job could not be saved to \"" + folder + "\". A folder of that name is there."}}) {
+        EXPECT_FALSE(fw->saveJob(c.path));
+        EXPECT_EQ(fw->lastError(), c.error);
+        EXPECT_TRUE(fw->activeJob()->isChanged());
+        EXPECT_TRUE(fw->jobFilePath().isEmpty());
+    }
+    EXPECT_FALSE(fw->exportJobBlocks(missingFolder));
+    EXPECT_EQ(fw->lastError(), "The parameter blocks could not be saved to \"" + missingFolder + "\". The folder does not exist.");
+
+    auto file = [this](const char* name, const QByteArray& bytes) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    };
+    struct Open { QString path; const char* cause; };
+    for (const Open& c : {Open{dir.filePath("none.zjob"), "The file does not exist."},
+                          Open{folder, "It is a folder."},
+                          Open{file("empty.zjob", QByteArray()), "The file is empty."},
+                          Open{file("cut.zjob", "<ZentoJob><Detector"), "It is not a job file, or it is damaged."},
+                          Open{file("other.zjob", "<other/>"), "It is not a job file, or it is damaged."}}) {
+        EXPECT_FALSE(fw->openJob(c.path));
+        EXPECT_EQ(fw->lastError(), "The job \"" + c.path + "\" could not be opened. " + c.cause);
+        EXPECT_EQ(fw->activeJob()->detectorInfoAt(0)->name(), "one");
+    }
+    const QString none = dir.filePath("none.zjb");
+    EXPECT_FALSE(fw->importJobBlocks(none));
+    EXPECT_EQ(fw->lastError(), "The parameter blocks \"" + none + "\" could not be opened. The file does not exist.");
 }
 
 // Numbers in a job map reach float-to-int conversions in the plug-ins: one

@@ -16,6 +16,10 @@
         <translation>%1 hat das Teil nicht gefunden</translation>
     </message>
     <message>
+        <source>m_A folder of that name is there.</source>
+        <translation>Dort gibt es einen Ordner dieses Namens.</translation>
+    </message>
+    <message>
         <source>m_Add detector</source>
         <translation>Detektor hinzufügen</translation>
     </message>
@@ -82,6 +86,10 @@
     <message>
         <source>m_Datacode</source>
         <translation>Datencode</translation>
+    </message>
+    <message>
+        <source>m_Detector %1 holds a value out of range.</source>
+        <translation>Detektor %1 enthält einen Wert außerhalb des Bereichs.</translation>
     </message>
     <message>
         <source>m_Detector name</source>
@@ -158,6 +166,14 @@
     <message>
         <source>m_Invalid pattern image</source>
         <translation>Ungültiges Musterbild</translation>
+    </message>
+    <message>
+        <source>m_It is a folder.</source>
+        <translation>Es ist ein Ordner.</translation>
+    </message>
+    <message>
+        <source>m_It is not a job file, or it is damaged.</source>
+        <translation>Es ist keine Job-Datei, oder sie ist beschädigt.</translation>
     </message>
     <message>
         <source>m_Job</source>
@@ -260,12 +276,56 @@
         <translation>Alles auswählen</translation>
     </message>
     <message>
+        <source>m_The file does not exist.</source>
+        <translation>Die Datei existiert nicht.</translation>
+    </message>
+    <message>
+        <source>m_The file is empty.</source>
+        <translation>Die Datei ist leer.</translation>
+    </message>
+    <message>
+        <source>m_The file is too large for a job.</source>
+        <translation>Die Datei ist zu groß für einen Job.</translation>
+    </message>
+    <message>
+        <source>m_The folder does not exist.</source>
+        <translation>Der Ordner existiert nicht.</translation>
+    </message>
+    <message>
+        <source>m_The folder is a file.</source>
+        <translation>Der Ordner ist eine Datei.</translation>
+    </message>
+    <message>
+        <source>m_The job &quot;%1&quot; could not be opened. %2</source>
+        <translation>Der Job „%1“ konnte nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>m_The job could not be saved to &quot;%1&quot;. %2</source>
+        <translation>Der Job konnte nicht unter „%1“ gespeichert werden. %2</translation>
+    </message>
+    <message>
         <source>m_The job has changed. Save it?</source>
         <translation>Der Job wurde geändert. Speichern?</translation>
     </message>
     <message>
         <source>m_The name is empty, too long or already used.</source>
         <translation>Der Name ist leer, zu lang oder bereits vergeben.</translation>
+    </message>
+    <message>
+        <source>m_The parameter blocks &quot;%1&quot; could not be opened. %2</source>
+        <translation>Die Parameterblöcke „%1“ konnten nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>m_The parameter blocks could not be saved to &quot;%1&quot;. %2</source>
+        <translation>Die Parameterblöcke konnten nicht unter „%1“ gespeichert werden. %2</translation>
+    </message>
+    <message>
+        <source>m_There is no permission to read it.</source>
+        <translation>Sie darf nicht gelesen werden (keine Berechtigung).</translation>
+    </message>
+    <message>
+        <source>m_There is no permission to write there.</source>
+        <translation>Dort darf nicht geschrieben werden (keine Berechtigung).</translation>
     </message>
     <message>
         <source>m_This job is edited offline on the sample image; nothing is sent to the sensor %1.</source>

@@ -16,6 +16,10 @@
         <translation>%1 did not find the part</translation>
     </message>
     <message>
+        <source>m_A folder of that name is there.</source>
+        <translation>A folder of that name is there.</translation>
+    </message>
+    <message>
         <source>m_Add detector</source>
         <translation>Add detector</translation>
     </message>
@@ -82,6 +86,10 @@
     <message>
         <source>m_Datacode</source>
         <translation>Data code</translation>
+    </message>
+    <message>
+        <source>m_Detector %1 holds a value out of range.</source>
+        <translation>Detector %1 holds a value out of range.</translation>
     </message>
     <message>
         <source>m_Detector name</source>
@@ -158,6 +166,14 @@
     <message>
         <source>m_Invalid pattern image</source>
         <translation>Invalid pattern image</translation>
+    </message>
+    <message>
+        <source>m_It is a folder.</source>
+        <translation>It is a folder.</translation>
+    </message>
+    <message>
+        <source>m_It is not a job file, or it is damaged.</source>
+        <translation>It is not a job file, or it is damaged.</translation>
     </message>
     <message>
         <source>m_Job</source>
@@ -260,12 +276,56 @@
         <translation>Select all</translation>
     </message>
     <message>
+        <source>m_The file does not exist.</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>m_The file is empty.</source>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>m_The file is too large for a job.</source>
+        <translation>The file is too large for a job.</translation>
+    </message>
+    <message>
+        <source>m_The folder does not exist.</source>
+        <translation>The folder does not exist.</translation>
+    </message>
+    <message>
+        <source>m_The folder is a file.</source>
+        <translation>The folder is a file.</translation>
+    </message>
+    <message>
+        <source>m_The job &quot;%1&quot; could not be opened. %2</source>
+        <translation>The job &quot;%1&quot; could not be opened. %2</translation>
+    </message>
+    <message>
+        <source>m_The job could not be saved to &quot;%1&quot;. %2</source>
+        <translation>The job could not be saved to &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
         <source>m_The job has changed. Save it?</source>
         <translation>The job has changed. Save it?</translation>
     </message>
     <message>
         <source>m_The name is empty, too long or already used.</source>
         <translation>The name is empty, too long or already used.</translation>
+    </message>
+    <message>
+        <source>m_The parameter blocks &quot;%1&quot; could not be opened. %2</source>
+        <translation>The parameter blocks &quot;%1&quot; could not be opened. %2</translation>
+    </message>
+    <message>
+        <source>m_The parameter blocks could not be saved to &quot;%1&quot;. %2</source>
+        <translation>The parameter blocks could not be saved to &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>m_There is no permission to read it.</source>
+        <translation>There is no permission to read it.</translation>
+    </message>
+    <message>
+        <source>m_There is no permission to write there.</source>
+        <translation>There is no permission to write there.</translation>
     </message>
     <message>
         <source>m_This job is edited offline on the sample image; nothing is sent to the sensor %1.</source>

@@ -52,6 +52,43 @@
 
 #include <cmath>
 
+namespace {
+QString fileText(const char* key) { return QCoreApplication::translate("CDalvin", key); }
+
+// Why a file cannot be written, in the user's language where one of ours fits
+// (the system's text is neither translated nor a sentence).
+QString writeCause(const QString& path, const QFileDevice& file)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists()) return fileText("m_The folder does not exist.");
+    if (!folder.isDir()) return fileText("m_The folder is a file.");
+    if (info.isDir()) return fileText("m_A folder of that name is there.");
+    // a save writes a new file beside the old one: the folder must take it
+    if (!folder.isWritable() || (info.exists() && !info.isWritable())) return fileText("m_There is no permission to write there.");
+    return file.errorString();
+}
+
+QString readCause(const QString& path, const QFileDevice& file)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return fileText("m_The file does not exist.");
+    if (info.isDir()) return fileText("m_It is a folder.");
+    if (!info.isReadable()) return fileText("m_There is no permission to read it.");
+    return file.errorString();
+}
+
+QString jobNotSaved(const QString& path, const QString& cause)
+{
+    return fileText("m_The job could not be saved to \"%1\". %2").arg(QDir::toNativeSeparators(path), cause);
+}
+
+QString jobNotOpened(const QString& path, const QString& cause)
+{
+    return fileText("m_The job \"%1\" could not be opened. %2").arg(QDir::toNativeSeparators(path), cause);
+}
+}
+
 // --- job file ------------------------------------------------------------------------------
 //
 // <ZentoJob version="1" sensorType="Sensor.1" width="640" height="480" name="...">
@@ -73,7 +110,7 @@ bool CDalvin::saveJob(const QString& path)
     if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        setError(jobNotSaved(path, writeCause(path, file)));
         return false;
     }
     QXmlStreamWriter xml(&file);
@@ -114,7 +151,7 @@ bool CDalvin::saveJob(const QString& path)
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError() || !file.commit()) {
-        setError(QStringLiteral("cannot write %1").arg(path));
+        setError(jobNotSaved(path, writeCause(path, file)));
         return false;
     }
     job->setChanged(false);
@@ -126,11 +163,15 @@ bool CDalvin::openJob(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        setError(jobNotOpened(path, readCause(path, file)));
+        return false;
+    }
+    if (file.size() == 0) {
+        setError(jobNotOpened(path, fileText("m_The file is empty.")));
         return false;
     }
     if (file.size() > 256LL * 1024 * 1024) {
-        setError(QStringLiteral("%1 is too large for a job file").arg(path));
+        setError(jobNotOpened(path, fileText("m_The file is too large for a job.")));
         return false;
     }
     return openJobData(file.readAll(), path);
@@ -173,7 +214,8 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
         }
     }
     if (xml.hasError() || !root) {
-        setError(QStringLiteral("%1 is not a job file: %2").arg(path, xml.errorString()));
+        CLogger::logMessage(QStringLiteral("Dalvin: %1: %2").arg(path, xml.errorString()), QStringLiteral("LOG_EXCEPTION"));
+        setError(jobNotOpened(path, fileText("m_It is not a job file, or it is damaged.")));
         return false;
     }
     // Every number in a map is checked before any instance sees it: one out of
@@ -201,8 +243,9 @@ bool CDalvin::openJobData(const QByteArray& data, const QString& path)
         QString why;
         if (!CMapValue::checkNumbers(e.map, written, &why) || !CImageWidgetOverlay::checkRegionMap(e.map, &why)
             || !info->checkMap(e.map, &why)) {
-            setError(QStringLiteral("%1: detector %2 (%3): %4").arg(path, e.name.left(80), e.id.left(80), why));
-            CLogger::logMessage(QStringLiteral("Dalvin: job not opened: ") + m_strError, QStringLiteral("LOG_EXCEPTION"));
+            CLogger::logMessage(QStringLiteral("Dalvin: %1: detector %2 (%3): %4").arg(path, e.name.left(80), e.id.left(80), why),
+                                QStringLiteral("LOG_EXCEPTION"));
+            setError(jobNotOpened(path, fileText("m_Detector %1 holds a value out of range.").arg(e.name.left(80))));
             for (const auto& m : qAsConst(made)) delete m.first;
             return false;
         }
@@ -324,9 +367,13 @@ bool CDalvin::exportJobBlocks(const QString& path)
     if (refusedInViewMode()) return false;
     if (m_pCurrentEntry) m_pCurrentEntry->uploadData();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return setError(QStringLiteral("cannot write %1").arg(path)), false;
+    const auto notSaved = [&] {
+        setError(fileText("m_The parameter blocks could not be saved to \"%1\". %2").arg(QDir::toNativeSeparators(path), writeCause(path, file)));
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return notSaved();
     file.write(jobToBlocks());
-    if (!file.commit()) return setError(QStringLiteral("cannot write %1").arg(path)), false;
+    if (!file.commit()) return notSaved();
     return true;
 }
 
@@ -334,7 +381,10 @@ bool CDalvin::importJobBlocks(const QString& path)
 {
     if (refusedInViewMode()) return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return setError(QStringLiteral("cannot open %1").arg(path)), false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(fileText("m_The parameter blocks \"%1\" could not be opened. %2").arg(QDir::toNativeSeparators(path), readCause(path, file)));
+        return false;
+    }
     if (file.size() > 256LL * 1024 * 1024) return setError(QStringLiteral("%1 is too large").arg(path)), false;
     return blocksToJob(file.readAll());
 }
