@@ -151,6 +151,8 @@ TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 #include <QMouseEvent>
 #include <Roi.h>
 #include <QApplication>
+#include <QLayout>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -245,6 +247,25 @@ TEST_F(FrameworkTest, ResultSummaryFollowsTheLanguage)
     EXPECT_EQ(status->text(), "A: Fehler");
     QCoreApplication::removeTranslator(&german);
     fw->switchLanguage("en");
+}
+
+TEST_F(FrameworkTest, ZoomChoiceStaysInPlaceWhateverTheVerdictSays)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    QWidget* zoom = win->imageWindow()->controls().value(1);
+    ASSERT_TRUE(zoom);
+    win->show();
+    auto place = [&](const QString& name, bool pass) {
+        win->showResultSummary(name, pass);
+        QCoreApplication::processEvents();
+        win->statusBar()->layout()->activate();
+        return zoom->mapTo(win, QPoint(0, 0));
+    };
+    const QPoint none = place(QString(), true);
+    EXPECT_EQ(place("A", true), none);
+    EXPECT_EQ(place("A detector with a long name", false), none);
+    win->hide();
 }
 
 TEST_F(FrameworkTest, UserMovesResizesAndRotatesTheRegionOnTheImage)

@@ -157,12 +157,13 @@ CMainWindow::CMainWindow(QWidget* parent) : QMainWindow(parent)
     m_pPaneFitter = new PaneSupport::SidePaneFitter(this, main, helpDock, 280);
 
     // The pointer's position and the zoom choice sit in the status bar: the
-    // image keeps the height a bar above it would take.
+    // image keeps the height a bar above it would take. The zoom stays at the
+    // right edge; the verdict, whose length changes, stands to its left.
     const QList<QWidget*> imageControls = m_pImageWindow->controls();
     statusBar()->addWidget(imageControls.value(0), 1);
-    statusBar()->addPermanentWidget(imageControls.value(1));
     m_pStatus = new QLabel(this);
     statusBar()->addPermanentWidget(m_pStatus);
+    statusBar()->addPermanentWidget(imageControls.value(1));
 
     buildMenus();
     connectControls();
