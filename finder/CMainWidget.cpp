@@ -188,6 +188,7 @@ void CMainWidget::buildHelpPane()
     // The sensor table takes the width (its last column holds the Details
     // buttons); the help pane keeps a readable column.
     m_helpWidget->setMaximumWidth(qMax(260, m_helpWidget->fontMetrics().averageCharWidth() * 44));
+    m_helpWidget->installEventFilter(this);
 }
 
 // Tables, add box and command buttons on the left, help on the right, status bar below.
@@ -451,12 +452,22 @@ void CMainWidget::fitActiveTable(int row)
     // The table asks for the width of all its columns (a vertical scroll bar
     // included), so the help pane yields it rather than the table scrolling
     // sideways: scrolled to the user's cell in the last column, it would cut the
-    // status dots in half. The longer German texts need it most; the help pane
-    // keeps 200 pixels of the 1270-pixel window. An unusually long name or maker
-    // may still scroll.
+    // status dots in half. The longer German texts need it most. The pane keeps
+    // its own least width in the 1270-pixel window: a table asking for more
+    // would run under it, clipped and without a scroll bar. An unusually long
+    // name or maker may still scroll.
     const int columns = m_activeTable->horizontalHeader()->length() + m_activeTable->verticalHeader()->width() +
                         2 * m_activeTable->frameWidth() + m_activeTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_activeTable->setMinimumWidth(qMin(columns, 1060));
+    m_activeColumnsWidth = columns;
+    capActiveTable();
+}
+
+// Again whenever the help pane's least width changes (its buttons in another language).
+void CMainWidget::capActiveTable()
+{
+    const int spacing = layout() ? qMax(0, layout()->spacing()) : 0;
+    const int room = 1270 - m_helpWidget->minimumSizeHint().width() - spacing;
+    m_activeTable->setMinimumWidth(qMin(m_activeColumnsWidth, room));
 }
 
 // The selection stays on the sensor the user chose (by its MAC), wherever its row moved.

@@ -201,6 +201,7 @@ private:
     int rowOfMac(const QString& mac) const;
     void fillSensorRow(int row, const SensorInfo& sensor);
     void fitActiveTable(int row);
+    void capActiveTable();
     void followChosenSensor();
     void backupFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
     void jobDeletionFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
@@ -209,6 +210,7 @@ private:
     QLabel* m_activeLabel = nullptr;
     QGroupBox* m_addBox = nullptr;
     QTableWidget* m_activeTable = nullptr;
+    int m_activeColumnsWidth = 0;  // what the active table's columns ask for
     QLabel* m_simulationLabel = nullptr;
     QTableWidget* m_simulationTable = nullptr;
     QLabel* m_addressLabel = nullptr;

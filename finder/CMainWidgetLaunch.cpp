@@ -621,6 +621,8 @@ bool CMainWidget::eventFilter(QObject* watched, QEvent* event)
     // A combo box that adjusts to its contents resizes itself to its size hint a
     // moment after its items change (texts of another language, the capabilities
     // of another hardware); in a table cell it keeps the cell's size.
+    if (watched == m_helpWidget && event->type() == QEvent::LayoutRequest)
+        capActiveTable();
     if (event->type() == QEvent::Resize) {
         auto* cell = qobject_cast<QWidget*>(watched);
         if (cell && cell->parentWidget() == m_simulationTable->viewport()) {

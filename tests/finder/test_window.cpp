@@ -212,6 +212,8 @@ TEST_F(FinderWindow, TablesKeepTheirLayoutThroughLanguageSwitches)
         EXPECT_EQ(table->columnViewportPosition(0), 0);
         EXPECT_GE(table->columnWidth(0), table->iconSize().isValid() ? table->iconSize().width() : 16);
         EXPECT_LE(table->columnViewportPosition(last) + table->columnWidth(last), table->viewport()->width());
+        // beside the help pane, not under it
+        EXPECT_LE(table->mapTo(window, QPoint(table->width(), 0)).x(), w->helpWidget()->mapTo(window, QPoint(0, 0)).x());
         QTableWidget* simulation = w->simulationTable();
         for (int r = 0; r < simulation->rowCount(); ++r)
             for (int c = 2; c <= 4; ++c) {
@@ -223,6 +225,22 @@ TEST_F(FinderWindow, TablesKeepTheirLayoutThroughLanguageSwitches)
                     << " in " << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
             }
     }
+}
+
+// Columns wider than the window leaves scroll: the table never runs under the help pane.
+TEST_F(FinderWindow, AnOverlongRowScrollsBesideTheHelpPane)
+{
+    const QByteArray name(60, 'W');
+    startEmulator({emulatedSensor(0x001A2B000001, "10.0.0.5", name.constData())});
+    CZentoFind* window = openWindow();
+    window->resize(1270, 720);
+    window->show();
+    CMainWidget* w = window->mainWidget();
+    QTableWidget* table = w->activeTable();
+    ASSERT_TRUE(waitUntil([&] { return table->rowCount() == 1; }));
+    pump(100);
+    EXPECT_LE(table->mapTo(window, QPoint(table->width(), 0)).x(), w->helpWidget()->mapTo(window, QPoint(0, 0)).x());
+    EXPECT_GT(table->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(FinderWindow, DoubleClickConfiguresOnlyForAnAdministrator)

@@ -449,7 +449,7 @@
     </message>
     <message>
         <source>m_Sensor Details</source>
-        <translation>Sensordetails</translation>
+        <translation>Details</translation>
     </message>
     <message>
         <source>m_Sensor Details - </source>
