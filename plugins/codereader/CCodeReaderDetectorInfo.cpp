@@ -157,6 +157,8 @@ QString CCodeReaderDetectorInfo::codeNotice(const ReadState& s, const QString& n
             return say("m_The search region lies outside this image: it keeps its place from a larger image.");
         if (s.decoded == 0)
             return noCode.isEmpty() ? say("m_No code found in the search region.") : noCode;
+        if (s.decoded == 1)
+            return say("m_Only 1 of the %1 required codes was read.").arg(s.minimum);
         return say("m_Only %1 of the %2 required codes were read.").arg(s.decoded).arg(s.minimum);
     }
     if (s.compareOn && !s.matched && s.referenceInvalid)

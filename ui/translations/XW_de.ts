@@ -660,6 +660,10 @@
         <translation>Eine Ziffer</translation>
     </message>
     <message>
+        <source>m_Only 1 of the %1 required codes was read.</source>
+        <translation>Nur 1 der %1 geforderten Codes wurde gelesen.</translation>
+    </message>
+    <message>
         <source>m_OpticalCharacter Description</source>
         <translation>Text (OCR) im Suchbereich lesen</translation>
     </message>

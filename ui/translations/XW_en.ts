@@ -660,6 +660,10 @@
         <translation>One digit</translation>
     </message>
     <message>
+        <source>m_Only 1 of the %1 required codes was read.</source>
+        <translation>Only 1 of the %1 required codes was read.</translation>
+    </message>
+    <message>
         <source>m_OpticalCharacter Description</source>
         <translation>Read text (OCR) in the search region</translation>
     </message>

@@ -591,7 +591,7 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
          },
          said(own, "m_A code was read, but not with the code length of %1 characters set on the Basic page.").arg(8)},
         {"two codes required", [b] { b->m_lMinNumDecodedString = b->m_lMaxNumDecodedString = 2; },
-         said(base, "m_Only %1 of the %2 required codes were read.").arg(1).arg(2)},
+         said(base, "m_Only 1 of the %1 required codes was read.").arg(2)},
         {"another text",
          [b] {
              b->m_bCompareString = true;

@@ -593,7 +593,7 @@ TEST(DatacodeUi, ResultViewSaysWhyARunFailed)
     ASSERT_EQ(page.info->execute(), 0);
     widget->updateResultData(page.info);
     EXPECT_EQ(widget->noticeLabel()->text(),
-              QCoreApplication::translate(base, "m_Only %1 of the %2 required codes were read.").arg(1).arg(2));
+              QCoreApplication::translate(base, "m_Only 1 of the %1 required codes was read.").arg(2));
     d->m_lMinNumDecodedString = d->m_lMaxNumDecodedString = 1;
     d->m_bCompareString = true;
     std::strcpy(d->m_szReferenceString, "\\AZENTO 43\\Z");
