@@ -1184,3 +1184,57 @@ TEST(LinearCodes, EanAndUpcRectangleHoldsTheDataBarsWithoutGuardsOrDigits)
         mv::clear_bar_code_model(o.model);
     }
 }
+
+// A light band across an EAN-13's data bars, a quarter of their height below their top.
+// A band the lines cross one at a time (a white row, then one half as light), of which
+// only one line lies wholly in white, is a defect the rectangle reaches across; a band
+// of whole white rows parts the bars, and the rectangle ends at it.
+TEST(LinearCodes, EanRectangleReachesAcrossALoneDefectiveLine)
+{
+    zint_symbol* z = ZBarcode_Create();
+    ASSERT_NE(z, nullptr);
+    z->symbology = BARCODE_EANX;
+    z->scale = 1.5f; // 3-pixel modules
+    const std::string data = "400638133393";
+    ASSERT_LT(ZBarcode_Encode(z, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())), 5);
+    ASSERT_LT(ZBarcode_Buffer(z, 0), 5);
+    cv::Mat clean(520, 640, CV_8UC1, cv::Scalar(255));
+    const int x0 = (clean.cols - z->bitmap_width) / 2, y0 = (clean.rows - z->bitmap_height) / 2;
+    for (int y = 0; y < z->bitmap_height; ++y)
+        for (int x = 0; x < z->bitmap_width; ++x)
+            clean.at<std::uint8_t>(y0 + y, x0 + x) = z->bitmap[3 * (static_cast<std::size_t>(y) * z->bitmap_width + x)];
+    const int width = z->bitmap_width, height = z->bitmap_height;
+    ZBarcode_Delete(z);
+    cv::GaussianBlur(clean, clean, cv::Size(), 1.0);
+    // The rectangle's top and bottom rows.
+    auto span = [&](const cv::Mat& img, double* top, double* bottom) {
+        const Outcome o = readCodes(img, "EAN-13");
+        ASSERT_EQ(o.texts, std::vector<std::string>{"4006381333931"});
+        mv::Tuple row, col, phi, l1, l2;
+        ASSERT_EQ(mv::smallest_rectangle2(o.regions, &row, &col, &phi, &l1, &l2), mv::H_MSG_TRUE);
+        *top = row.D(0) - l2.D(0);
+        *bottom = row.D(0) + l2.D(0);
+        mv::clear_bar_code_model(o.model);
+    };
+    double top = 0, bottom = 0;
+    span(clean, &top, &bottom);
+    const int band = y0 + height / 5;
+    ASSERT_GT(band, top + 10);
+    const struct {
+        int white;
+        bool half; // a row half as light below the white ones
+        bool across;
+    } cases[] = {{1, true, true}, {3, false, false}};
+    for (const auto& c : cases) {
+        cv::Mat img = clean.clone();
+        img(cv::Rect(x0, band, width, c.white)).setTo(255);
+        if (c.half) {
+            cv::Mat half = img(cv::Rect(x0, band + c.white, width, 1));
+            half.convertTo(half, -1, 0.5, 127.5);
+        }
+        double t = 0, b = 0;
+        span(img, &t, &b);
+        EXPECT_NEAR(t, c.across ? top : band + c.white, 1.5) << c.white << " white rows";
+        EXPECT_NEAR(b, bottom, 1.0) << c.white << " white rows";
+    }
+}

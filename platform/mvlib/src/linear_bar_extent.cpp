@@ -288,55 +288,86 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             c[d] = va <= 1e-9 || vb <= 1e-9 ? 0.0 : (sab[d] - sa * sb / m) / std::sqrt(va * vb);
         }
     };
-    // From the middle outwards on either side while the lines match.
+    // Line v on a side (sign): 1 where every part matches the middle profile, shifted from
+    // `from` by at most kShiftSteps, with each part's best shift to `to`; 0 where a part
+    // does not; -1 where the line leaves the image or the search domain.
+    auto testLine = [&](double sign, int v, const int* from, int* to) {
+        const double ox = cx + sign * v * px, oy = cy + sign * v * py;
+        if (inside(ox, oy, u0, 1.0, n)) {
+            sampleLine(ox, oy, u0, 1.0, 0, n, line.data());
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const double u = u0 + i;
+                if (!greyAt(grey, known, hasKnown, ox + u * ux, oy + u * uy, &line[static_cast<std::size_t>(i)]))
+                    return -1;
+            }
+        }
+        for (int k = 0; k < kParts; ++k) {
+            double sa = 0, saa = 0;
+            for (int i = 0; i < partLen; ++i) {
+                const double a = line[static_cast<std::size_t>(k * partLen + i)];
+                sa += a;
+                saa += a * a;
+            }
+            partSa[k] = sa;
+            partSaa[k] = saa;
+        }
+        // Every part must match: a line that leaves the data bars in one part (the
+        // digits begin at one end first where the view is oblique) crosses no whole symbol.
+        for (int k = 0; k < kParts; ++k) {
+            double top = -1, c[kShifts];
+            correlations(k, from[k], c);
+            to[k] = from[k];
+            for (int d = -kShiftSteps; d <= kShiftSteps; ++d)
+                if (c[d + kShiftSteps] > top) {
+                    top = c[d + kShiftSteps];
+                    to[k] = from[k] + d;
+                }
+            if (!(top >= kMatch))
+                return 0;
+        }
+        return 1;
+    };
+    // From the middle outwards on either side while the lines match. A lone line that does
+    // not match between lines that do crosses a defect (a scratch, a spot, glare), not the
+    // bars' end: the walk steps two lines at a time and looks at the line between only
+    // where a step fails.
+    constexpr int gap = 2;
     const int limit = static_cast<int>(2.5 * L);
     int reach[2] = {0, 0};
     for (int side = 0; side < 2; ++side) {
         const double sign = side ? 1.0 : -1.0;
-        int shift[kParts] = {0, 0, 0, 0};
-        for (int v = 1; v <= limit; ++v) {
-            const double ox = cx + sign * v * px, oy = cy + sign * v * py;
-            bool whole = true;
-            if (inside(ox, oy, u0, 1.0, n)) {
-                sampleLine(ox, oy, u0, 1.0, 0, n, line.data());
-            } else {
-                for (int i = 0; i < n && whole; ++i) {
-                    const double u = u0 + i;
-                    whole = greyAt(grey, known, hasKnown, ox + u * ux, oy + u * uy, &line[static_cast<std::size_t>(i)]);
+        int shift[kParts] = {0, 0, 0, 0}, next[kParts];
+        int v = 0, lineByLine = 0; // the lines up to lineByLine are walked one at a time
+        for (;;) {
+            if (v >= lineByLine && v + gap <= limit) {
+                if (testLine(sign, v + gap, shift, next) == 1) {
+                    v += gap;
+                    std::copy(next, next + kParts, shift);
+                    continue;
                 }
+                lineByLine = v + gap;
             }
-            if (!whole)
-                break;
-            for (int k = 0; k < kParts; ++k) {
-                double sa = 0, saa = 0;
-                for (int i = 0; i < partLen; ++i) {
-                    const double a = line[static_cast<std::size_t>(k * partLen + i)];
-                    sa += a;
-                    saa += a * a;
+            // Line by line from v until two lines in a row fail.
+            int misses = 0, w = v;
+            bool resumed = false;
+            while (misses < gap && w < limit) {
+                const int r = testLine(sign, ++w, shift, next);
+                if (r < 0)
+                    break;
+                if (r == 0) {
+                    ++misses;
+                    continue;
                 }
-                partSa[k] = sa;
-                partSaa[k] = saa;
-            }
-            // Every part must match: a line that leaves the data bars in one part (the
-            // digits begin at one end first where the view is oblique) crosses no whole symbol.
-            bool match = true;
-            int best[kParts];
-            for (int k = 0; k < kParts && match; ++k) {
-                double top = -1, c[kShifts];
-                correlations(k, shift[k], c);
-                best[k] = shift[k];
-                for (int d = -kShiftSteps; d <= kShiftSteps; ++d)
-                    if (c[d + kShiftSteps] > top) {
-                        top = c[d + kShiftSteps];
-                        best[k] = shift[k] + d;
-                    }
-                match = top >= kMatch;
-            }
-            if (!match)
+                v = w;
+                std::copy(next, next + kParts, shift);
+                resumed = true;
                 break;
-            std::copy(best, best + kParts, shift);
-            reach[side] = v;
+            }
+            if (!resumed)
+                break;
         }
+        reach[side] = v;
     }
     const double vLo = -reach[0] - 0.5, vHi = reach[1] + 0.5;
     if (vHi - vLo < std::max(4.0, 3.0 * sym->module))
