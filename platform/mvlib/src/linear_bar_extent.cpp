@@ -111,6 +111,37 @@ MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, 
     }
 }
 
+// sampleInsideAvx2 with each sample's two pixel pairs gathered as two 4-byte words: the
+// caller makes sure the last word read, 3 bytes past a pixel, lies inside the buffer.
+MV_TARGET_AVX2 void sampleGatherAvx2(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux,
+                                     double uy, int first, int end, double* out)
+{
+    const __m256d vox = _mm256_set1_pd(ox), voy = _mm256_set1_pd(oy), vu0 = _mm256_set1_pd(u0), vdu = _mm256_set1_pd(du);
+    const __m256d vux = _mm256_set1_pd(ux), vuy = _mm256_set1_pd(uy), one = _mm256_set1_pd(1.0);
+    const int* top = reinterpret_cast<const int*>(grey.data);
+    const int* below = reinterpret_cast<const int*>(grey.data + grey.step[0]);
+    const __m128i step = _mm_set1_epi32(static_cast<int>(grey.step[0])), low = _mm_set1_epi32(0xff);
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        const __m256d u =
+            _mm256_add_pd(vu0, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), vdu));
+        const __m256d x = _mm256_add_pd(vox, _mm256_mul_pd(u, vux)), y = _mm256_add_pd(voy, _mm256_mul_pd(u, vuy));
+        const __m128i xi = _mm256_cvttpd_epi32(x), yi = _mm256_cvttpd_epi32(y);
+        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(yi));
+        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(yi, step), xi);
+        const __m128i a = _mm_i32gather_epi32(top, at, 1), b = _mm_i32gather_epi32(below, at, 1);
+        const __m256d a0 = _mm256_cvtepi32_pd(_mm_and_si128(a, low));
+        const __m256d a1 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(a, 8), low));
+        const __m256d b0 = _mm256_cvtepi32_pd(_mm_and_si128(b, low));
+        const __m256d b1 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(b, 8), low));
+        const __m256d rx = _mm256_sub_pd(one, fx), ry = _mm256_sub_pd(one, fy);
+        const __m256d t = _mm256_add_pd(_mm256_mul_pd(rx, a0), _mm256_mul_pd(fx, a1));
+        const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, b0), _mm256_mul_pd(fx, b1));
+        _mm256_storeu_pd(out + i, _mm256_add_pd(_mm256_mul_pd(ry, t), _mm256_mul_pd(fy, bottom)));
+    }
+    sampleInside(grey, ox, oy, u0, du, ux, uy, i, end, out);
+}
+
 // shiftSums with the shifts 3..0 and 7..4 four lanes at a time: b[i stride - 3] to
 // b[i stride] lie side by side.
 MV_TARGET_AVX2 void shiftSumsAvx2(const double* a, const double* b, int m, int stride, double* sab)
@@ -162,9 +193,20 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         return !hasKnown && std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax &&
                std::max(ya, yb) <= yMax;
     };
+    // The gathers read 4 bytes from each pixel on: the last of them, on the row below the
+    // lowest and 3 bytes right of the rightmost pixel, must lie inside the buffer.
+    const auto gatherFits = [&](double ox, double oy, double from, double du, int first, int end) {
+        const double ua = from + first * du, ub = from + (end - 1) * du;
+        const double xa = ox + ua * ux, xb = ox + ub * ux, ya = oy + ua * uy, yb = oy + ub * uy;
+        const std::size_t last = static_cast<std::size_t>(std::max(ya, yb) + 1) * grey.step[0] +
+                                 static_cast<std::size_t>(std::max(xa, xb)) + 3;
+        return last < static_cast<std::size_t>(grey.datalimit - grey.data);
+    };
     const auto sampleLine = [&](double ox, double oy, double from, double du, int first, int end, double* out) {
 #ifdef MV_HAVE_X86_KERNELS
-        if (level == SimdLevel::Avx2)
+        if (level == SimdLevel::Avx2 && end > first && gatherFits(ox, oy, from, du, first, end))
+            sampleGatherAvx2(grey, ox, oy, from, du, ux, uy, first, end, out);
+        else if (level == SimdLevel::Avx2)
             sampleInsideAvx2(grey, ox, oy, from, du, ux, uy, first, end, out);
         else
 #endif
