@@ -261,6 +261,16 @@ TEST_F(JobTest, FailedSaveAndOpenNameTheFileAndTheCause)
     const QString none = dir.filePath("none.zjb");
     EXPECT_FALSE(fw->importJobBlocks(none));
     EXPECT_EQ(fw->lastError(), "The parameter blocks \"" + none + "\" could not be opened. The file does not exist.");
+
+    const QSize shown = fw->sensor()->currentImage().size();
+    for (const Open& c : {Open{dir.filePath("none.png"), "The file does not exist."},
+                          Open{folder, "It is a folder."},
+                          Open{file("text.png", "not an image"), "It is not an image of a known format, or it is damaged."},
+                          Open{file("wide.pgm", "P5 9000 10 255\n"), "The image is larger than 8192 x 8192 pixels."}}) {
+        EXPECT_FALSE(fw->openImageFile(c.path));
+        EXPECT_EQ(fw->lastError(), "The image \"" + c.path + "\" could not be opened. " + c.cause);
+        EXPECT_EQ(fw->sensor()->currentImage().size(), shown);
+    }
 }
 
 // Numbers in a job map reach float-to-int conversions in the plug-ins: one

@@ -176,6 +176,10 @@
         <translation>Es ist keine Job-Datei, oder sie ist beschädigt.</translation>
     </message>
     <message>
+        <source>m_It is not an image of a known format, or it is damaged.</source>
+        <translation>Es ist kein Bild eines bekannten Formats, oder es ist beschädigt.</translation>
+    </message>
+    <message>
         <source>m_Job</source>
         <translation>Job</translation>
     </message>
@@ -294,6 +298,14 @@
     <message>
         <source>m_The folder is a file.</source>
         <translation>Der Ordner ist eine Datei.</translation>
+    </message>
+    <message>
+        <source>m_The image &quot;%1&quot; could not be opened. %2</source>
+        <translation>Das Bild „%1“ konnte nicht geöffnet werden. %2</translation>
+    </message>
+    <message>
+        <source>m_The image is larger than 8192 x 8192 pixels.</source>
+        <translation>Das Bild ist größer als 8192 x 8192 Pixel.</translation>
     </message>
     <message>
         <source>m_The job &quot;%1&quot; could not be opened. %2</source>

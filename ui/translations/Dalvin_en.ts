@@ -176,6 +176,10 @@
         <translation>It is not a job file, or it is damaged.</translation>
     </message>
     <message>
+        <source>m_It is not an image of a known format, or it is damaged.</source>
+        <translation>It is not an image of a known format, or it is damaged.</translation>
+    </message>
+    <message>
         <source>m_Job</source>
         <translation>Job</translation>
     </message>
@@ -294,6 +298,14 @@
     <message>
         <source>m_The folder is a file.</source>
         <translation>The folder is a file.</translation>
+    </message>
+    <message>
+        <source>m_The image &quot;%1&quot; could not be opened. %2</source>
+        <translation>The image &quot;%1&quot; could not be opened. %2</translation>
+    </message>
+    <message>
+        <source>m_The image is larger than 8192 x 8192 pixels.</source>
+        <translation>The image is larger than 8192 x 8192 pixels.</translation>
     </message>
     <message>
         <source>m_The job &quot;%1&quot; could not be opened. %2</source>

@@ -727,17 +727,25 @@ CDetectorUI* CDalvin::currentToolEntry() const { return m_pCurrentEntry; }
 
 bool CDalvin::openImageFile(const QString& path)
 {
+    // Shown to the user: the file and the cause in a sentence of their language.
+    const auto refuse = [this, &path](const char* cause) {
+        setError(QCoreApplication::translate("CDalvin", "m_The image \"%1\" could not be opened. %2")
+                     .arg(QDir::toNativeSeparators(path), QCoreApplication::translate("CDalvin", cause)));
+        return false;
+    };
+    const QFileInfo file(path);
+    if (!file.exists()) return refuse("m_The file does not exist.");
+    if (file.isDir()) return refuse("m_It is a folder.");
+    if (!file.isReadable()) return refuse("m_There is no permission to read it.");
     QImageReader reader(path);
     // Bounds on what an outside file may make us allocate.
     const QSize declared = reader.size();
-    if (declared.isValid() && (declared.width() > 8192 || declared.height() > 8192)) {
-        setError(QStringLiteral("image %1 is too large").arg(path));
-        return false;
-    }
+    if (declared.isValid() && (declared.width() > 8192 || declared.height() > 8192))
+        return refuse("m_The image is larger than 8192 x 8192 pixels.");
     QImage image = reader.read();
     if (image.isNull()) {
-        setError(QStringLiteral("cannot read image %1: %2").arg(path, reader.errorString()));
-        return false;
+        CLogger::logMessage(QStringLiteral("Dalvin: %1: %2").arg(path, reader.errorString()), QStringLiteral("LOG_EXCEPTION"));
+        return refuse("m_It is not an image of a known format, or it is damaged.");
     }
     setCurrentImage(image);
     return true;
