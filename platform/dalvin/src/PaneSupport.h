@@ -174,6 +174,15 @@ public:
                                           : w->sizeHint().height();
         };
         auto need = [&content, &floor](int i) { return qMax(content(i), floor(i)); };
+        // The image's share does not follow the tab shown: it leaves room for the tallest
+        // tab page on show, and a shorter one leaves the rest to the tab pane under its rows
+        // (sized by the tab shown, the image grew and shrank at each tab of a detector).
+        auto tallestNeed = [this, &need](int i) {
+            QWidget* w = m_splitter->widget(i);
+            auto* area = qobject_cast<QScrollArea*>(w);
+            if (w->isHidden() || !area || !area->widget()) return need(i);
+            return qMax(need(i), area->widget()->sizeHint().height() + 2 * area->frameWidth());
+        };
         // the pane's zoom bar and frame (and a scroll bar, when one shows) come
         // on top of the half window the image itself gets
         const int chrome = m_image->isVisible() ? qMax(0, m_image->height() - m_image->imageViewport()->height())
@@ -197,7 +206,7 @@ public:
             tabs->setMinimumHeight(qMax(qMin(content(1), room - resultsMin), tabs->minimumSizeHint().height()));
         }
         // half the window at least; more where the panes below need less
-        int image = qMax(reserved, total - need(1) - need(2));
+        int image = qMax(reserved, total - tallestNeed(1) - need(2));
         image = qMax(qMin(image, total - floor(1) - floor(2)), 0);
         const int rest = total - image;
         const int results = qMin(need(2), qMax(floor(2), rest - need(1)));
