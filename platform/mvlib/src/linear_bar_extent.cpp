@@ -382,8 +382,10 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
         int shift[kParts] = {0, 0, 0, 0}, next[kParts];
         int v = 0, lineByLine = 0; // the lines up to lineByLine are walked one at a time
         for (;;) {
+            int step = 1; // the failed step's answer for line lineByLine, with v's shifts
             if (v >= lineByLine && v + gap <= limit) {
-                if (testLine(sign, v + gap, shift, next) == 1) {
+                step = testLine(sign, v + gap, shift, next);
+                if (step == 1) {
                     v += gap;
                     std::copy(next, next + kParts, shift);
                     continue;
@@ -394,7 +396,8 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
             int misses = 0, w = v;
             bool resumed = false;
             while (misses < gap && w < limit) {
-                const int r = testLine(sign, ++w, shift, next);
+                ++w;
+                const int r = step < 1 && w == lineByLine ? step : testLine(sign, w, shift, next);
                 if (r < 0)
                     break;
                 if (r == 0) {
