@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QMessageBox>
@@ -189,6 +190,14 @@ void setupChannelRanges(const QList<CDoubleThresholdF*>& controls, TColor model,
             t->setProperty("Channel", 0);
         }
     }
+    // One width for the value boxes of every row, from the widest value of the model's
+    // channels: sized by its own channel's range ("0.00" of L beside "-108.00" of b),
+    // each row's bar had another length and their markers did not line up.
+    int boxWidth = 0;
+    for (int i = 0; i < controls.size() && i < channels.size() && i < 4; ++i)
+        for (const QDoubleSpinBox* box : controls[i]->findChildren<QDoubleSpinBox*>())
+            boxWidth = qMax(boxWidth, box->sizeHint().width());
+    for (int i = 0; i < controls.size() && i < channels.size() && i < 4; ++i) controls[i]->setSpinBoxWidth(boxWidth);
 }
 
 void relabelChannelRanges(const QList<CDoubleThresholdF*>& controls)

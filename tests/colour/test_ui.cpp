@@ -21,6 +21,8 @@
 #include <CColorValueResultWidget.h>
 #include <CColorValueDetector.h>
 #include <CColorValueDetectorParamTab.h>
+#include <QDoubleSpinBox>
+#include <algorithm>
 #include <CColorValueDetectorWidget.h>
 #include <CDetectorUI.h>
 #include <CColorSelectionTab.h>
@@ -463,6 +465,39 @@ TEST(ZKTabs, NothingSampledLeavesNoMarkerOnTheSliders)
         }
         c.entry->disconnectSignal();
         fw->removeDetector(fw->activeJob()->indexOf(info));
+    }
+}
+
+// The rows of a colour model line up: their value boxes have one width, so their bars
+// start and end alike; sized by each channel's own range, "-108.00" of b took room from
+// its bar and the markers of L, a and b did not line up.
+TEST(ZKTabs, ChannelRowsLineUpInEveryModel)
+{
+    ensureFramework();
+    CColorValueDetectorParamTab tab;
+    tab.resize(760, 260);
+    tab.show();
+    const bool all[4] = {true, true, true, true};
+    for (const TColor model : {COLOR_RGB, COLOR_HSV, COLOR_LAB, COLOR_RGB}) {
+        SCOPED_TRACE(int(model));
+        tab.configureChannels(model, all);
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QList<QRect> first;
+        for (CDoubleThresholdF* row : tab.thresholds()) {
+            if (!row->isVisibleTo(&tab)) continue;
+            QList<QRect> boxes;
+            for (QDoubleSpinBox* box : row->findChildren<QDoubleSpinBox*>())
+                boxes.append(QRect(box->mapTo(&tab, QPoint(0, 0)), box->size()));
+            std::sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.x() < b.x(); });
+            ASSERT_EQ(boxes.size(), 2);
+            if (first.isEmpty()) {
+                first = boxes;
+                continue;
+            }
+            EXPECT_EQ(boxes[0].right(), first[0].right()) << row->label().toStdString();
+            EXPECT_EQ(boxes[1].left(), first[1].left()) << row->label().toStdString();
+        }
+        EXPECT_FALSE(first.isEmpty());
     }
 }
 
