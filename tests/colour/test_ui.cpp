@@ -21,6 +21,7 @@
 #include <CColorValueResultWidget.h>
 #include <CColorValueDetector.h>
 #include <CColorValueDetectorParamTab.h>
+#include <CImageWindow.h>
 #include <QDoubleSpinBox>
 #include <algorithm>
 #include <CColorValueDetectorWidget.h>
@@ -702,6 +703,46 @@ TEST(ZKResultPages, ChosenDetectorShowsTheLastRunAfterAJobIsOpenedAgain)
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+
+// Going through a detector's tabs in the window leaves the image as it is: the
+// panes under it were sized by the tab page shown, so the image grew and shrank at
+// each tab.
+TEST(ZKTabs, ImageKeepsItsHeightAcrossTheTabs)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_NE(win, nullptr);
+    CTarrow::setCurrentPath(QStringLiteral(ZK_TEST_BIN_DIR));
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(qRgb(200, 60, 40));
+    fw->setCurrentImage(image);
+    ASSERT_NE(fw->addDetector(kValue), nullptr);
+    auto* tabs = fw->currentToolEntry()->widget()->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GE(tabs->count(), 2);
+    win->resize(1280, 800);
+    win->show();
+    const auto settle = [] {
+        for (int i = 0; i < 8; ++i) QCoreApplication::processEvents();
+    };
+    // each page laid out once at the pane's width
+    for (int tab = tabs->count() - 1; tab >= 0; --tab) {
+        tabs->setCurrentIndex(tab);
+        settle();
+    }
+    QWidget* view = win->imageWindow()->imageViewport();
+    const int shown = view->height();
+    for (int round = 0; round < 2; ++round)
+        for (int tab = 1; tab >= 0; --tab) {
+            tabs->setCurrentIndex(tab);
+            settle();
+            EXPECT_EQ(view->height(), shown) << "tab " << tab;
+        }
+    win->hide();
+    fw->newJob();
+    CTarrow::setCurrentPath(QString());
+}
 
 // The colour value's means under its tabs, German and English, in the window at
 // a 1280x800 screen and narrower: each caption whole on one line ("Mittelwert
