@@ -136,10 +136,6 @@
         <translation>Horizontal only</translation>
     </message>
     <message>
-        <source>m_Move the pattern region to teach a pattern</source>
-        <translation>Move the pattern region to teach a pattern</translation>
-    </message>
-    <message>
         <source>m_Inavalid Pattern</source>
         <translation>Invalid pattern</translation>
     </message>
