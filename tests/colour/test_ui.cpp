@@ -613,22 +613,6 @@ TEST(ZKColorListTabs, TableRowsTeachAndWriteBack)
     entry.disconnectSignal();
 }
 
-// The channel cells show two decimals whether taught (a number) or typed (text), as
-// the result fields show the means: not "201.6" beside "205.74".
-TEST(ZKColorListTabs, ChannelCellsShowTwoDecimals)
-{
-    const struct
-    {
-        QVariant value;
-        const char* text;
-    } cases[] = {{QVariant(201.6), "201.60"},   {QVariant(205.74f), "205.74"}, {QVariant(0.0), "0.00"},
-                 {QVariant(QStringLiteral("200")), "200.00"}, {QVariant(QStringLiteral("-87")), "-87.00"},
-                 {QVariant(QStringLiteral("abc")), "abc"},    {QVariant(), ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CColorDetectorTabDelegate::channelText(c.value, QLocale::c()).toStdString(), c.text)
-            << c.value.toString().toStdString();
-}
-
 TEST(ZKColorListTabs, CellPatterns)
 {
     const struct { int model, channel; const char* text; bool ok; } table[] = {

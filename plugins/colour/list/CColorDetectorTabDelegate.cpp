@@ -7,36 +7,12 @@
 
 #include <QColorDialog>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
 CColorDetectorTabDelegate::CColorDetectorTabDelegate(QObject* parent, CColorListDetectorSelectTab* tab)
     : QItemDelegate(parent), m_pTab(tab)
 {
-}
-
-QString CColorDetectorTabDelegate::channelText(const QVariant& value, const QLocale& locale)
-{
-    bool number = false;
-    const double v = value.userType() == QMetaType::QString ? value.toString().toDouble(&number) : value.toDouble(&number);
-    return number ? locale.toString(v, 'f', 2) : value.toString();
-}
-
-void CColorDetectorTabDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const
-{
-    const int c = index.column();
-    if (c < 2 || c > 5) {
-        QItemDelegate::paint(painter, option, index);
-        return;
-    }
-    const QStyleOptionViewItem opt = setOptions(index, option);
-    painter->save();
-    drawBackground(painter, opt, index);
-    drawDisplay(painter, opt, opt.rect, channelText(index.data(Qt::DisplayRole), opt.locale));
-    drawFocus(painter, opt, opt.rect);
-    painter->restore();
 }
 
 QString CColorDetectorTabDelegate::channelPattern(int model, int channel)

@@ -35,9 +35,9 @@ constexpr int kTeachColumn = 6;
 // every digit of the float ("198.05999755859375"), the cell shows "198.06".
 QString shownText(const QTableWidgetItem* item)
 {
-    if (item->column() >= 2 && item->column() <= 5)
-        return CColorDetectorTabDelegate::channelText(item->data(Qt::DisplayRole),
-                                                      item->tableWidget() ? item->tableWidget()->locale() : QLocale());
+    const QVariant v = item->data(Qt::DisplayRole);
+    if (v.userType() == QMetaType::Float || v.userType() == QMetaType::Double)
+        return (item->tableWidget() ? item->tableWidget()->locale() : QLocale()).toString(v.toDouble(), 'g', 6);
     return item->text();
 }
 
