@@ -151,7 +151,7 @@ void CMatchingAlignmentParamTab::reloadString()
     m_pThresholdRange->setLabel(tr("m_Threshold"));
     m_pPatternTitle->setText(tr("m_Pattern"));
     m_pMaskButton->setText(tr("m_Edit mask"));
-    m_pInvalidLabel->setText(tr("m_Inavalid Pattern"));
+    showPatternWarning();
     m_pAngleRange->setSuffix(tr("m_\u00B0"));
     m_pAngleStep->setSuffix(tr("m_\u00B0"));
     reloadOwnStrings();
@@ -233,6 +233,15 @@ void CMatchingAlignmentParamTab::setPattern(QImage image)
         setMask(match->imageWidgetOverlay()->getOverlayMaskImage());
         m_pInvalidLabel->setVisible(!match->alignmentDetector()->m_bTaught);
     }
+    showPatternWarning();
+}
+
+void CMatchingAlignmentParamTab::showPatternWarning()
+{
+    // Short on the page, whose pattern column is narrow; the tool tip says what to do.
+    const bool none = m_PatternPixmap.isNull();
+    m_pInvalidLabel->setText(none ? tr("m_Not taught") : tr("m_Inavalid Pattern"));
+    m_pInvalidLabel->setToolTip(none ? tr("m_Move the pattern region to teach a pattern") : QString());
 }
 
 void CMatchingAlignmentParamTab::setResultPattern(QImage image)

@@ -97,6 +97,9 @@ protected:
     QLabel* m_pInvalidLabel;
     QLabel* m_pPatternTitle;
     QPixmap m_PatternPixmap;
+    // The warning under the pattern: a new alignment has none yet and says how
+    // to teach one; a taught-from pattern that gave no model is invalid.
+    void showPatternWarning();
     QPointer<CDetectorInfo> m_pInstance; // the job may delete it
     const char* m_helpPage;
     bool m_bAutoStep;

@@ -7,6 +7,7 @@
 #include <CContourAlignmentParamTab.h>
 #include <CContourAlignmentResultUI.h>
 #include <CContourAlignmentWidget.h>
+#include <CPatternMatchingAlignmentParamTab.h>
 #include <CDoubleThresholdF.h>
 #include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using namespace aligntest;
 
@@ -222,6 +225,39 @@ TEST(ContourAlignmentUi, SavingThePatternReplacesWholeKeepsItReadableWithItsMask
     EXPECT_FALSE(tab.savePatternAs(dir.filePath(QStringLiteral("missing/pattern.bmp"))));
     EXPECT_EQ(tab.failures.size(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/pattern.bmp"))));
+}
+
+// A new alignment has no pattern yet: its page says how to teach one, not that
+// the pattern is invalid; a pattern that gave no model is invalid.
+TEST(MatchingAlignmentUi, PatternWarningSaysWhatToDo)
+{
+    ensureFramework();
+    const QString hint = QCoreApplication::translate("CMatchingAlignmentParamTab", "m_Not taught");
+    const QString howTo = QCoreApplication::translate("CMatchingAlignmentParamTab", "m_Move the pattern region to teach a pattern");
+    const QString invalid = QCoreApplication::translate("CMatchingAlignmentParamTab", "m_Inavalid Pattern");
+    ASSERT_NE(hint, invalid);
+    for (const QString& id : {kContour, kPattern}) {
+        SCOPED_TRACE(id.toStdString());
+        CDetectorInfo* info = CDalvin::getInstance()->addDetector(id);
+        ASSERT_NE(info, nullptr);
+        std::unique_ptr<CMatchingAlignmentParamTab> tab;
+        if (id == kContour)
+            tab = std::make_unique<CContourAlignmentParamTab>();
+        else
+            tab = std::make_unique<CPatternMatchingAlignmentParamTab>();
+        tab->show();
+        tab->updateData(info, false);
+        ASSERT_FALSE(info->alignmentDetector()->m_bTaught);
+        EXPECT_TRUE(tab->invalidPatternLabel()->isVisible());
+        EXPECT_EQ(tab->invalidPatternLabel()->text(), hint);
+        EXPECT_EQ(tab->invalidPatternLabel()->toolTip(), howTo);
+        tab->reloadString();
+        EXPECT_EQ(tab->invalidPatternLabel()->text(), hint);
+        QImage flat(8, 6, QImage::Format_Grayscale8);
+        flat.fill(90);
+        tab->setPattern(flat);
+        EXPECT_EQ(tab->invalidPatternLabel()->text(), invalid);
+    }
 }
 
 } // namespace

@@ -136,6 +136,14 @@
         <translation>Nur horizontal</translation>
     </message>
     <message>
+        <source>m_Not taught</source>
+        <translation>Noch nicht eingelernt</translation>
+    </message>
+    <message>
+        <source>m_Move the pattern region to teach a pattern</source>
+        <translation>Musterbereich verschieben, um ein Muster einzulernen</translation>
+    </message>
+    <message>
         <source>m_Inavalid Pattern</source>
         <translation>Ungültiges Muster</translation>
     </message>

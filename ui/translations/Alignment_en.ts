@@ -136,6 +136,14 @@
         <translation>Horizontal only</translation>
     </message>
     <message>
+        <source>m_Not taught</source>
+        <translation>Not taught</translation>
+    </message>
+    <message>
+        <source>m_Move the pattern region to teach a pattern</source>
+        <translation>Move the pattern region to teach a pattern</translation>
+    </message>
+    <message>
         <source>m_Inavalid Pattern</source>
         <translation>Invalid pattern</translation>
     </message>
