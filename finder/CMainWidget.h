@@ -205,6 +205,10 @@ private:
     void followChosenSensor();
     void backupFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
     void jobDeletionFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err);
+    // Runs a support tool on a sensor without blocking the window; `finished` gets its outcome.
+    using ToolFinished = void (CMainWidget::*)(const QString& address, bool ok, const QByteArray& out,
+                                               const QByteArray& err);
+    void runSupportTool(const char* tool, const QString& address, ToolFinished finished);
 
     CStatusBarZentoFind* m_statusBar = nullptr;
     QLabel* m_activeLabel = nullptr;

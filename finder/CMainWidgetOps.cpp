@@ -181,6 +181,11 @@ QString scriptName(const char* base)
 {
     return QLatin1String(base) + QStringLiteral(".sh");
 }
+// The first lines a support tool wrote to its error stream, for the user's message.
+QString toolErrors(const QByteArray& err)
+{
+    return QString::fromLocal8Bit(err).trimmed().split(QLatin1Char('\n')).mid(0, 6).join(QLatin1Char('\n'));
+}
 bool askSupport(const QString& text)
 {
     return FinderUi::message(nullptr, FinderUi::Question, QStringLiteral("Support"), text, QMessageBox::Yes | QMessageBox::No)
@@ -261,15 +266,19 @@ void CMainWidget::onDeleteJobsOnSensor()
     if (!askSupport(QStringLiteral("Delete all jobs on sensor?\nJob informations are not recoverable!\nPlease re-power "
                                    "sensor after deletion.")))
         return;
+    runSupportTool("ftp_job_delete", address, &CMainWidget::jobDeletionFinished);
+}
+
+void CMainWidget::runSupportTool(const char* tool, const QString& address, ToolFinished finished)
+{
     // Run while the window goes on; the outcome is told when the tool ends.
     const QString folder = CTarrow::currentPath();
-    const QString script =
-        folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + scriptName("ftp_job_delete");
+    const QString script = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + scriptName(tool);
     QPointer<CMainWidget> self(this);
     FinderUi::run(QStringLiteral("/bin/sh"), {script, address}, folder, this,
-                  [self, address](bool finished, int exitCode, const QByteArray& out, const QByteArray& err) {
+                  [self, address, finished](bool done, int exitCode, const QByteArray& out, const QByteArray& err) {
                       if (self)
-                          self->jobDeletionFinished(address, finished && exitCode == 0, out, err);
+                          (self->*finished)(address, done && exitCode == 0, out, err);
                   });
 }
 
@@ -286,7 +295,7 @@ void CMainWidget::jobDeletionFinished(const QString& address, bool ok, const QBy
         FinderUi::message(this, FinderUi::Information, title, deleted);
         return;
     }
-    const QString errors = QString::fromLocal8Bit(err).trimmed().split(QLatin1Char('\n')).mid(0, 6).join(QLatin1Char('\n'));
+    const QString errors = toolErrors(err);
     QString text = tr("m_The jobs on the sensor %1 could not all be deleted.").arg(address);
     if (m.hasMatch())
         text += QLatin1Char('\n') + deleted;
@@ -304,15 +313,7 @@ void CMainWidget::onBackupLicenses()
     const QString address = CTarrow::ipToString(sensor->m_ipAddress);
     if (!askSupport(QStringLiteral("Backup sensor files to pc?")))
         return;
-    // Run while the window goes on; the outcome is told when the tool ends.
-    const QString folder = CTarrow::currentPath();
-    const QString script = folder + QDir::separator() + QStringLiteral("support") + QDir::separator() + scriptName("ftp_get");
-    QPointer<CMainWidget> self(this);
-    FinderUi::run(QStringLiteral("/bin/sh"), {script, address}, folder, this,
-                  [self, address](bool finished, int exitCode, const QByteArray& out, const QByteArray& err) {
-                      if (self)
-                          self->backupFinished(address, finished && exitCode == 0, out, err);
-                  });
+    runSupportTool("ftp_get", address, &CMainWidget::backupFinished);
 }
 
 void CMainWidget::backupFinished(const QString& address, bool ok, const QByteArray& out, const QByteArray& err)
@@ -322,7 +323,7 @@ void CMainWidget::backupFinished(const QString& address, bool ok, const QByteArr
     static const QRegularExpression summary(QStringLiteral("^(\\d+) file\\(s\\) of \\S+ saved in (.+)$"),
                                             QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = summary.match(QString::fromLocal8Bit(out));
-    const QString errors = QString::fromLocal8Bit(err).trimmed().split(QLatin1Char('\n')).mid(0, 6).join(QLatin1Char('\n'));
+    const QString errors = toolErrors(err);
     if (ok && m.hasMatch()) {
         FinderUi::message(this, FinderUi::Information, title,
                           tr("m_%1 file(s) of the sensor %2 were saved in %3.")

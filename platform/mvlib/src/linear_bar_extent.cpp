@@ -25,6 +25,17 @@ constexpr double kStep = 0.25;     // the middle profile's sample spacing, pixel
 constexpr double kMatch = 0.5;     // least correlation of each part of a line
 constexpr int kShiftSteps = 4;     // shift search per line: +- this many kSteps
 
+// Bilinear grey at (x, y), a point whose pixel and its right and lower neighbours lie
+// inside the image.
+inline double bilinearInside(const cv::Mat& grey, double x, double y)
+{
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const double fx = x - x0, fy = y - y0;
+    const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
+    const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
+    return (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+}
+
 // Bilinear grey at (x, y); false outside the image or the search domain (known, where
 // hasKnown: the library answers whether a mask is empty out of line).
 bool greyAt(const cv::Mat& grey, const cv::Mat& known, bool hasKnown, double x, double y, double* g)
@@ -34,10 +45,7 @@ bool greyAt(const cv::Mat& grey, const cv::Mat& known, bool hasKnown, double x, 
     const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
     if (hasKnown && !known.ptr<std::uint8_t>(y0)[x0])
         return false;
-    const double fx = x - x0, fy = y - y0;
-    const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
-    const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
-    *g = (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+    *g = bilinearInside(grey, x, y);
     return true;
 }
 
@@ -47,12 +55,8 @@ void sampleInside(const cv::Mat& grey, double ox, double oy, double u0, double d
                   int end, double* out)
 {
     for (int i = first; i < end; ++i) {
-        const double u = u0 + i * du, x = ox + u * ux, y = oy + u * uy;
-        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-        const double fx = x - x0, fy = y - y0;
-        const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
-        const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
-        out[i] = (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+        const double u = u0 + i * du;
+        out[i] = bilinearInside(grey, ox + u * ux, oy + u * uy);
     }
 }
 
@@ -101,14 +105,7 @@ MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, 
         const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, b0), _mm256_mul_pd(fx, b1));
         _mm256_storeu_pd(out + i, _mm256_add_pd(_mm256_mul_pd(ry, top), _mm256_mul_pd(fy, bottom)));
     }
-    for (; i < end; ++i) {
-        const double u = u0 + i * du, x = ox + u * ux, y = oy + u * uy;
-        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-        const double fx = x - x0, fy = y - y0;
-        const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
-        const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
-        out[i] = (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
-    }
+    sampleInside(grey, ox, oy, u0, du, ux, uy, i, end, out);
 }
 
 // sampleInsideAvx2 with each sample's two pixel pairs gathered as two 4-byte words: the
