@@ -559,9 +559,7 @@ int CDtc_Barcode::MakeReferenceStringLiteral()
 
 int CDtc_Barcode::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of barcode detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_lExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "barcode detector", m_lExecTime, m_bPass);
     PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
     PrintToStream(stream, 3, "\tNo. of decoded strings: \t%d\n", m_lNumDecoded);
     for (int k = 0; k < m_lNumDecoded && k < CODEREADER_MAX_STRINGS; ++k) {
@@ -608,7 +606,5 @@ int CDtc_Barcode::PrintResults(FILE* stream)
 
 int CDtc_Barcode::PrintParameters(FILE* stream)
 {
-    PrintToStream(stream, 3, "Parameters of barcode detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
-    return 0;
+    return PrintSearchRoiParameters(stream, "barcode detector", RoiSlotTypeName(this, 0));
 }

@@ -565,9 +565,7 @@ int CDtc_Datacode::PrintResults(FILE* stream)
     int32_t type = 0;
     if (m_ParamList.m_lCount == DATACODE_PARAM_COUNT)
         m_ParamList.GetValue(30, &type);
-    PrintToStream(stream, 3, "Results of datacode detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_lExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "datacode detector", m_lExecTime, m_bPass);
     PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
     PrintToStream(stream, 3, "\tNo. of decoded strings: \t%d\n", m_lNumDecoded);
     for (int k = 0; k < m_lNumDecoded && k < CODEREADER_MAX_STRINGS; ++k) {
@@ -600,7 +598,5 @@ int CDtc_Datacode::PrintResults(FILE* stream)
 
 int CDtc_Datacode::PrintParameters(FILE* stream)
 {
-    PrintToStream(stream, 3, "Parameters of datacode detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
-    return 0;
+    return PrintSearchRoiParameters(stream, "datacode detector", RoiSlotTypeName(this, 0));
 }

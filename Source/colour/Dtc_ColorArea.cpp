@@ -341,9 +341,7 @@ int CDtc_ColorArea::Execute(CImage* image, const CTransformation* pose, int time
 
 int CDtc_ColorArea::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of color area detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "color area detector", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "\tScore result: \t%2.3f", m_dResult);
     PrintToStream(stream, 3, "\n");
     return 0;
@@ -351,7 +349,5 @@ int CDtc_ColorArea::PrintResults(FILE* stream)
 
 int CDtc_ColorArea::PrintParameters(FILE* stream)
 {
-    PrintToStream(stream, 3, "Parameters of color area detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
-    return 0;
+    return PrintSearchRoiParameters(stream, "color area detector", RoiSlotTypeName(this, 0));
 }

@@ -150,9 +150,7 @@ int CDtc_ColorValue::Execute(CImage* image, const CTransformation* pose, int)
 
 int CDtc_ColorValue::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of color value detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "color value detector", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "\tColor: \t\t\t\t");
     for (int k = 0; k < 3; ++k)
         PrintToStream(stream, 3, "%2.3f, ", m_afChannelMean[k]);
@@ -163,7 +161,5 @@ int CDtc_ColorValue::PrintResults(FILE* stream)
 
 int CDtc_ColorValue::PrintParameters(FILE* stream)
 {
-    PrintToStream(stream, 3, "Parameters of color value detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
-    return 0;
+    return PrintSearchRoiParameters(stream, "color value detector", RoiSlotTypeName(this, 0));
 }

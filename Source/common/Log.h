@@ -26,3 +26,11 @@ int LogMessage(int level, const char* format, ...) ZENTO_PRINTF_LIKE(2, 3);
 
 // The same level rule on the given stream.
 int PrintToStream(FILE* stream, int level, const char* format, ...) ZENTO_PRINTF_LIKE(3, 4);
+
+// The head of every detector's and alignment's result print-out (level 3):
+// "Results of <what>:", the time and the overall result.
+void PrintResultHead(FILE* stream, const char* what, int timeMs, bool pass);
+
+// The whole parameter print-out (level 3) of one with a single search region:
+// "Parameters of <what>: " and the type name of that region. Returns 0.
+int PrintSearchRoiParameters(FILE* stream, const char* what, const char* roiType);

@@ -517,9 +517,7 @@ int MeasureEdgePosition(const CImage* image, const CRoi* rectangle, int transiti
 
 int CAlg_Edge2::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of edge2 alignment:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "edge2 alignment", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
     PrintToStream(stream, 3, "\tScore horizontal: \t\t%2.3f\n", m_dScoreHorz);
     PrintToStream(stream, 3, "\tScore vertical: \t\t%2.3f\n", m_dScoreVert);

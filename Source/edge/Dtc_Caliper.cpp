@@ -666,9 +666,7 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
 
 int CDtc_Caliper::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of caliper detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "caliper detector", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
     PrintToStream(stream, 3, "\tDistance: \t\t\t%2.3f\n", m_dDistance);
     for (int i = 0; i < 2; ++i) {

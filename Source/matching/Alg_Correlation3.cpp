@@ -559,9 +559,7 @@ int CAlg_Correlation3::KeepInterpolated(CImage* image, CRoi* region, const Corre
 
 int CAlg_Correlation3::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of correlation3 alignment:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "correlation3 alignment", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
     if (m_nNumInstances > 0) {
         PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);

@@ -289,9 +289,7 @@ int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)
 
 int CAlg_ShapeMatching::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of shape-matching alignment:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "shape-matching alignment", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
     if (m_nNumInstances > 0) {
         PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);

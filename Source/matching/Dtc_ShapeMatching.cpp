@@ -441,9 +441,7 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
 
 int CDtc_ShapeMatching::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of shape-matching detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "shape-matching detector", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
     if (m_nNumInstances > 0) {
         PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);

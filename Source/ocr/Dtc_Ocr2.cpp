@@ -368,9 +368,7 @@ int CDtc_Ocr2::Execute(CImage* image, const CTransformation* pose, int timeLimit
 
 int CDtc_Ocr2::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of Ocr2 detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_lExecTime);
-    PrintToStream(stream, 3, m_bPass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n");
+    PrintResultHead(stream, "Ocr2 detector", m_lExecTime, m_bPass);
     PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
     PrintToStream(stream, 3, "\tDecoded string: \t\t%s\n", m_pszDecodedString);
     for (int i = 0; i < m_lStringLength; ++i) {
