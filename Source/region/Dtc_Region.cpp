@@ -13,7 +13,7 @@
 namespace {
 
 // Slot 0 only, any of the four shapes, purpose forced to search.
-int setSearchRoi(CDetector*, CRoi* region, unsigned int index)
+int checkSearchRoi(CRoi* region, unsigned int index)
 {
     if (index != 0) {
         LogMessage(1, "Error: Bad ROI index!\n");
@@ -31,9 +31,69 @@ int setSearchRoi(CDetector*, CRoi* region, unsigned int index)
     return 0;
 }
 
-const char* passText(bool pass)
+template <class Detector>
+CImage** hitImage(Detector*)
 {
-    return pass ? "\tOverall result: \t\tPass\n" : "\tOverall result: \t\tFail\n";
+    return nullptr;
+}
+
+CImage** hitImage(CDtc_PixelCount* detector) { return &detector->m_pHitImage; }
+
+// Where the scan of each of the three leaves its result images.
+template <class Detector>
+RegionScanImages resultImages(Detector* detector)
+{
+    RegionScanImages images;
+    images.sample = &detector->m_pSampleImage;
+    images.mark = &detector->m_pMarkImage;
+    images.hit = hitImage(detector);
+    images.markRow = &detector->m_nMarkRow;
+    images.markCol = &detector->m_nMarkCol;
+    return images;
+}
+
+void freeResultImages(const RegionScanImages& images)
+{
+    FreeResultImage(images.sample);
+    FreeResultImage(images.mark);
+    FreeResultImage(images.hit);
+}
+
+// The results every one of the three clears.
+void resetCommon(CDetector* detector, const RegionScanImages& images)
+{
+    freeResultImages(images);
+    detector->m_dResult = -1.0;
+    detector->m_bPass = false;
+    detector->m_bValid = false;
+    detector->m_bTimedOut = false;
+    *images.markRow = 0;
+    *images.markCol = 0;
+    detector->m_nExecTime = -1;
+}
+
+// Execute of the three: the scan, then `result` turns the statistics into the
+// detector's result, unless a counted cell lay outside the image (no result).
+template <class Detector, class Result>
+int executeScan(Detector* detector, CImage* image, const CTransformation* pose, const RegionScanParams& params,
+                Result result)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    detector->ResetResults();
+    RegionScanStats stats;
+    if (RunRegionScan(detector, image, pose, params, resultImages(detector), &stats) != 0) {
+        detector->m_nExecTime = TimerElapsedMs(&timer);
+        return -1;
+    }
+    if (!stats.outside) {
+        result(stats);
+        detector->m_bValid = true;
+    }
+    detector->CheckResultRange();
+    detector->m_nExecTime = TimerElapsedMs(&timer);
+    detector->PrintResults(stdout);
+    return 0;
 }
 
 } // namespace
@@ -50,70 +110,39 @@ CDtc_Brightness::CDtc_Brightness(int rows, int columns)
 CDtc_Brightness::~CDtc_Brightness()
 {
     DeleteRois();
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
+    freeResultImages(resultImages(this));
 }
 
 int CDtc_Brightness::GetType() { return DETECTOR_BRIGHTNESS; }
 
 int CDtc_Brightness::SetRoi(CRoi* region, unsigned int index)
 {
-    if (setSearchRoi(this, region, index) != 0)
+    if (checkSearchRoi(region, index) != 0)
         return -1;
     StoreRoi(region, 0);
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
+    freeResultImages(resultImages(this));
     return 0;
 }
 
 int CDtc_Brightness::ResetResults()
 {
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
-    m_dResult = -1.0;
-    m_bPass = false;
-    m_bValid = false;
-    m_bTimedOut = false;
-    m_nMarkRow = 0;
-    m_nMarkCol = 0;
-    m_nExecTime = -1;
+    resetCommon(this, resultImages(this));
     m_nBrightness = -1;
     return 0;
 }
 
 int CDtc_Brightness::Execute(CImage* image, const CTransformation* pose, int)
 {
-    TimerData timer;
-    TimerStart(&timer);
-    ResetResults();
-    RegionScanParams params;
-    RegionScanImages images;
-    images.sample = &m_pSampleImage;
-    images.mark = &m_pMarkImage;
-    images.markRow = &m_nMarkRow;
-    images.markCol = &m_nMarkCol;
-    RegionScanStats stats;
-    if (RunRegionScan(this, image, pose, params, images, &stats) != 0) {
-        m_nExecTime = TimerElapsedMs(&timer);
-        return -1;
-    }
-    if (!stats.outside) {
+    return executeScan(this, image, pose, RegionScanParams(), [this](const RegionScanStats& stats) {
         const double mean = stats.count < 1 ? 0.0 : double(stats.sum) / double(stats.count);
         m_dResult = mean * 100.0 / 255.0;
         m_nBrightness = RoundToInt(mean);
-        m_bValid = true;
-    }
-    CheckResultRange();
-    m_nExecTime = TimerElapsedMs(&timer);
-    PrintResults(stdout);
-    return 0;
+    });
 }
 
 int CDtc_Brightness::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of brightness detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, "%s", passText(m_bPass));
+    PrintResultHead(stream, "brightness detector", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
     PrintToStream(stream, 3, "\tBrightness: \t\t\t%d\n", m_nBrightness);
     return 0;
@@ -121,9 +150,7 @@ int CDtc_Brightness::PrintResults(FILE* stream)
 
 int CDtc_Brightness::PrintParameters(FILE* stream)
 {
-    PrintToStream(stream, 3, "Parameters of brightness detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
-    return 0;
+    return PrintSearchRoiParameters(stream, "brightness detector", RoiSlotTypeName(this, 0));
 }
 
 // ---------------------------------------------------------------- contrast
@@ -139,84 +166,52 @@ CDtc_Contrast::CDtc_Contrast(int rows, int columns)
 CDtc_Contrast::~CDtc_Contrast()
 {
     DeleteRois();
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
+    freeResultImages(resultImages(this));
 }
 
 int CDtc_Contrast::GetType() { return DETECTOR_CONTRAST; }
 
 int CDtc_Contrast::SetRoi(CRoi* region, unsigned int index)
 {
-    if (setSearchRoi(this, region, index) != 0)
+    if (checkSearchRoi(region, index) != 0)
         return -1;
     StoreRoi(region, 0);
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
+    freeResultImages(resultImages(this));
     return 0;
 }
 
 int CDtc_Contrast::ResetResults()
 {
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
-    m_bPass = false;
-    m_dResult = -1.0;
-    m_bValid = false;
-    m_bTimedOut = false;
-    m_nMarkRow = 0;
-    m_nMarkCol = 0;
-    m_nExecTime = -1;
+    resetCommon(this, resultImages(this));
     return 0;
 }
 
 int CDtc_Contrast::Execute(CImage* image, const CTransformation* pose, int)
 {
-    TimerData timer;
-    TimerStart(&timer);
-    ResetResults();
     RegionScanParams params;
     params.mode = REGION_SCAN_SUM_SQUARES;
-    RegionScanImages images;
-    images.sample = &m_pSampleImage;
-    images.mark = &m_pMarkImage;
-    images.markRow = &m_nMarkRow;
-    images.markCol = &m_nMarkCol;
-    RegionScanStats stats;
-    if (RunRegionScan(this, image, pose, params, images, &stats) != 0) {
-        m_nExecTime = TimerElapsedMs(&timer);
-        return -1;
-    }
-    if (!stats.outside) {
+    return executeScan(this, image, pose, params, [this](const RegionScanStats& stats) {
         if (stats.count < 1) {
             m_dResult = 0.0;
-        } else {
-            const double n = double(stats.count);
-            const double mean = double(stats.sum) / n;
-            const double variance = stats.sumSquares / n - mean * mean;
-            m_dResult = variance > 0 ? std::sqrt(variance) * 100.0 / 127.5 : 0.0;
+            return;
         }
-        m_bValid = true;
-    }
-    CheckResultRange();
-    m_nExecTime = TimerElapsedMs(&timer);
-    PrintResults(stdout);
-    return 0;
+        const double n = double(stats.count);
+        const double mean = double(stats.sum) / n;
+        const double variance = stats.sumSquares / n - mean * mean;
+        m_dResult = variance > 0 ? std::sqrt(variance) * 100.0 / 127.5 : 0.0;
+    });
 }
 
 int CDtc_Contrast::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of contrast detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, "%s", passText(m_bPass));
+    PrintResultHead(stream, "contrast detector", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "\tContrast: \t\t\t%2.3f\n", m_dResult);
     return 0;
 }
 
 int CDtc_Contrast::PrintParameters(FILE* stream)
 {
-    PrintToStream(stream, 3, "Parameters of contrast detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
-    return 0;
+    return PrintSearchRoiParameters(stream, "contrast detector", RoiSlotTypeName(this, 0));
 }
 
 // ---------------------------------------------------------------- pixel count
@@ -232,82 +227,46 @@ CDtc_PixelCount::CDtc_PixelCount(int rows, int columns)
 CDtc_PixelCount::~CDtc_PixelCount()
 {
     DeleteRois();
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
-    FreeResultImage(&m_pHitImage);
+    freeResultImages(resultImages(this));
 }
 
 int CDtc_PixelCount::GetType() { return DETECTOR_PIXEL_COUNT; }
 
 int CDtc_PixelCount::SetRoi(CRoi* region, unsigned int index)
 {
-    if (setSearchRoi(this, region, index) != 0)
+    if (checkSearchRoi(region, index) != 0)
         return -1;
     StoreRoi(region, 0);
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
-    FreeResultImage(&m_pHitImage);
+    freeResultImages(resultImages(this));
     return 0;
 }
 
 int CDtc_PixelCount::ResetResults()
 {
-    FreeResultImage(&m_pSampleImage);
-    FreeResultImage(&m_pMarkImage);
-    FreeResultImage(&m_pHitImage);
-    m_dResult = -1.0;
-    m_bPass = false;
-    m_bValid = false;
-    m_bTimedOut = false;
-    m_nExecTime = -1;
-    m_nMarkRow = 0;
-    m_nMarkCol = 0;
+    resetCommon(this, resultImages(this));
     return 0;
 }
 
 int CDtc_PixelCount::Execute(CImage* image, const CTransformation* pose, int)
 {
-    TimerData timer;
-    TimerStart(&timer);
-    ResetResults();
     RegionScanParams params;
     params.mode = REGION_SCAN_GREY_RANGE;
     params.greyMin = m_nGreyMin;
     params.greyMax = m_nGreyMax;
     params.greyInvert = m_bGreyInvert;
-    RegionScanImages images;
-    images.sample = &m_pSampleImage;
-    images.mark = &m_pMarkImage;
-    images.hit = &m_pHitImage;
-    images.markRow = &m_nMarkRow;
-    images.markCol = &m_nMarkCol;
-    RegionScanStats stats;
-    if (RunRegionScan(this, image, pose, params, images, &stats) != 0) {
-        m_nExecTime = TimerElapsedMs(&timer);
-        return -1;
-    }
-    if (!stats.outside) {
+    return executeScan(this, image, pose, params, [this](const RegionScanStats& stats) {
         m_dResult = stats.count < 1 ? 0.0 : double(stats.hits) * 100.0 / double(stats.count);
-        m_bValid = true;
-    }
-    CheckResultRange();
-    m_nExecTime = TimerElapsedMs(&timer);
-    PrintResults(stdout);
-    return 0;
+    });
 }
 
 int CDtc_PixelCount::PrintResults(FILE* stream)
 {
-    PrintToStream(stream, 3, "Results of pixel-count detector:\n");
-    PrintToStream(stream, 3, "\tTime: \t\t\t\t%d ms\n", m_nExecTime);
-    PrintToStream(stream, 3, "%s", passText(m_bPass));
+    PrintResultHead(stream, "pixel-count detector", m_nExecTime, m_bPass);
     PrintToStream(stream, 3, "\tPixel count: \t\t\t%2.3f\n", m_dResult);
     return 0;
 }
 
 int CDtc_PixelCount::PrintParameters(FILE* stream)
 {
-    PrintToStream(stream, 3, "Parameters of pixel-count detector: \n");
-    PrintToStream(stream, 3, "\tType of search ROI: \t\t%s\n", RoiSlotTypeName(this, 0));
-    return 0;
+    return PrintSearchRoiParameters(stream, "pixel-count detector", RoiSlotTypeName(this, 0));
 }
