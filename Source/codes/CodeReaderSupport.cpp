@@ -4,6 +4,7 @@
 #include "AuxiliaryMvlib.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -339,4 +340,97 @@ void FinishReaderPass(CDetector* detector, int minimum, int decoded, int maximum
         detector->m_bPass = false;
     if (qualityOn && !totalQuality)
         detector->m_bPass = false;
+}
+
+int ReaderSearchOutcome(CDetector* detector, mv::Herror findErr, const mv::Tuple& timedOut, TimerData* timer,
+                        int timeLimitMs, const char* what)
+{
+    if (findErr == mv::H_ERR_TIMEOUT || timedOut.I(0) > 0) {
+        detector->m_bTimeout = true;
+        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, TimerElapsedMs(timer));
+        LogMessage(2, "Warning: Finding %s timed out in library function.\n", what);
+        return 4;
+    }
+    char warning[96];
+    std::snprintf(warning, sizeof warning, "Warning: Finding %s timed out.\n", what);
+    if (ReaderTimeout(detector, timer, timeLimitMs, warning) != 0)
+        return 4;
+    if (findErr != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Finding %s failed. (Error %u)\n", what, findErr);
+        return 1;
+    }
+    return 0;
+}
+
+int StoreReaderString(char* slot, const char* text, std::size_t size, int maxLength, bool* truncated)
+{
+    int len = static_cast<int>(size);
+    if (len > maxLength) {
+        len = std::max(0, maxLength);
+        *truncated = true;
+    }
+    std::memcpy(slot, text, static_cast<std::size_t>(len));
+    slot[len] = '\0';
+    return len;
+}
+
+int ReaderResultRectangles(const mv::Object& symbols, bool contours, int n, const int* index, CRoi_Rectangle* out)
+{
+    mv::Tuple row, col, phi, l1, l2;
+    const mv::Herror err = contours ? mv::smallest_rectangle2_xld(symbols, &row, &col, &phi, &l1, &l2)
+                                    : mv::smallest_rectangle2(symbols, &row, &col, &phi, &l1, &l2);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Computing result rectangle failed! (Error %u)\n", err);
+        return 1;
+    }
+    for (int k = 0; k < n; ++k) {
+        const std::size_t i = static_cast<std::size_t>(index ? index[k] : k);
+        CRoi_Rectangle& r = out[k];
+        r.m_dCenterRow = row.D(i);
+        r.m_dCenterCol = col.D(i);
+        r.m_dHalfWidth = l1.D(i);
+        r.m_dHalfHeight = l2.D(i);
+        r.m_dAngle = phi.D(i);
+    }
+    return 0;
+}
+
+void PrintReaderHead(FILE* stream, double score, int decoded)
+{
+    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", score);
+    PrintToStream(stream, 3, "\tNo. of decoded strings: \t%d\n", decoded);
+}
+
+void PrintReaderString(FILE* stream, int slot, const char* text, int length, bool truncated)
+{
+    PrintToStream(stream, 3, "\tDecoded string %d:\n", slot);
+    PrintToStream(stream, 3, "\t\tString: \t\t%s\n", text);
+    PrintToStream(stream, 3, "\t\tString length: \t\t%d\n", length);
+    PrintToStream(stream, 3, "\t\tString truncated: \t%d\n", truncated);
+}
+
+void PrintResultRectangle(FILE* stream, const CRoi_Rectangle& r)
+{
+    PrintToStream(stream, 3, "\t\tCenterRow: \t\t%1.2f\n", r.m_dCenterRow);
+    PrintToStream(stream, 3, "\t\tCenterCol: \t\t%1.2f\n", r.m_dCenterCol);
+    PrintToStream(stream, 3, "\t\tHalfHeight: \t\t%1.2f\n", r.m_dHalfHeight);
+    PrintToStream(stream, 3, "\t\tHalfWidth: \t\t%1.2f\n", r.m_dHalfWidth);
+    PrintToStream(stream, 3, "\t\tPhi: \t\t\t%1.2f deg\n", RadToDeg(r.m_dAngle));
+}
+
+void PrintReaderGrades(FILE* stream, const signed char* grades, int count, bool letters, const char* const* names)
+{
+    PrintToStream(stream, 3, "\t\tQuality parameters: \t");
+    for (int g = 0; g < count; ++g) {
+        if (letters)
+            PrintToStream(stream, 3, "%c ", grades[g] < 0 ? '-' : grades[g]);
+        else
+            PrintToStream(stream, 3, "%d ", grades[g]);
+    }
+    PrintToStream(stream, 3, "\n\t\tQuality parameters:\n");
+    if (!names)
+        return;
+    for (int g = 0; g < count; ++g)
+        if (grades[g] >= 0)
+            PrintToStream(stream, 3, "\t\t\t%-23s\t%d\n", names[g], grades[g]);
 }

@@ -8,6 +8,12 @@
 
 #include <mvlib/mvlib.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
 // Bytes of a reader's string buffers: 512 characters and a terminator.
 constexpr int CODE_READER_STRING_BYTES = 513;
 
@@ -96,3 +102,62 @@ void GradesToLetters(signed char* grades, int n, int count, int stride);
 // Valid result and pass of the barcode and data-code readers.
 void FinishReaderPass(CDetector* detector, int minimum, int decoded, int maximum, bool compareOn, bool totalMatch,
                       bool qualityOn, bool totalQuality);
+
+// The outcome of a reader's library search (`what` names the code in the
+// messages): 4 when the library or the time limit stopped it (time-out flag
+// set), 1 when it failed, else 0; one line for each but success.
+int ReaderSearchOutcome(CDetector* detector, mv::Herror findErr, const mv::Tuple& timedOut, TimerData* timer,
+                        int timeLimitMs, const char* what);
+
+// A decoded text into a slot of CODE_READER_STRING_BYTES, cut to maxLength (a
+// negative one counts as 0) with *truncated set; its stored length.
+int StoreReaderString(char* slot, const char* text, std::size_t size, int maxLength, bool* truncated);
+
+// The smallest rectangles of the first n symbols (regions, or contours with
+// `contours`; symbol index[k] for slot k, or k without index) into out. 0, or 1
+// after the error line.
+int ReaderResultRectangles(const mv::Object& symbols, bool contours, int n, const int* index, CRoi_Rectangle* out);
+
+// The head of a code reader's print-out after PrintResultHead: score and count.
+void PrintReaderHead(FILE* stream, double score, int decoded);
+// A slot's text, length and truncation flag, after its number.
+void PrintReaderString(FILE* stream, int slot, const char* text, int length, bool truncated);
+// A result rectangle: centre, half sizes and angle in degrees.
+void PrintResultRectangle(FILE* stream, const CRoi_Rectangle& rectangle);
+// A slot's grades on one line (as letters or numbers), then, with names, every
+// graded one by name.
+void PrintReaderGrades(FILE* stream, const signed char* grades, int count, bool letters,
+                       const char* const* names);
+
+// The result slots the barcode and data-code readers share, cleared (texts,
+// lengths, flags, rectangles, grades -1), with the counts, flags and time.
+template <class Reader>
+void ResetReaderSlots(Reader& d)
+{
+    d.m_dResult = -1.0;
+    d.m_bPass = d.m_bResultValid = d.m_bTimeout = false;
+    d.m_lExecTime = -1;
+    d.m_lNumDecoded = 0;
+    d.m_bMoreDecoded = d.m_bTotalStringComparison = d.m_bTotalQualityCheck = false;
+    for (std::size_t i = 0; i < std::size(d.m_szDecodedString); ++i) {
+        std::memset(d.m_szDecodedString[i], 0, sizeof d.m_szDecodedString[i]);
+        d.m_lDecodedStringLength[i] = 0;
+        d.m_bStringTruncated[i] = d.m_bStringComparison[i] = false;
+        CRoi_Rectangle& r = d.m_ResultRoi[i];
+        r.m_dCenterRow = r.m_dCenterCol = r.m_dHalfWidth = r.m_dHalfHeight = r.m_dAngle = 0.0;
+        std::fill(std::begin(d.m_cQuality[i]), std::end(d.m_cQuality[i]), static_cast<signed char>(-1));
+        d.m_bQualityCheck[i] = false;
+    }
+}
+
+// Exchanges what the two readers share of two result slots.
+template <class Reader>
+void SwapReaderSlots(Reader& d, int a, int b)
+{
+    std::swap(d.m_szDecodedString[a], d.m_szDecodedString[b]);
+    std::swap(d.m_lDecodedStringLength[a], d.m_lDecodedStringLength[b]);
+    std::swap(d.m_bStringTruncated[a], d.m_bStringTruncated[b]);
+    std::swap(d.m_bStringComparison[a], d.m_bStringComparison[b]);
+    std::swap(d.m_ResultRoi[a], d.m_ResultRoi[b]);
+    std::swap(d.m_cQuality[a], d.m_cQuality[b]);
+}

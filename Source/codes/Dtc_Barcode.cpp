@@ -333,33 +333,12 @@ int CDtc_Barcode::ProbeElementSize(CImage* image, const CTransformation* pose, i
 
 int CDtc_Barcode::ResetResults()
 {
-    m_dResult = -1.0;
-    m_bPass = m_bResultValid = m_bTimeout = false;
-    m_lExecTime = -1;
-    m_lNumDecoded = 0;
+    ResetReaderSlots(*this);
     m_lNumFound = 0;
-    m_bMoreDecoded = m_bTotalStringComparison = m_bTotalQualityCheck = false;
-    for (int i = 0; i < CODEREADER_MAX_STRINGS; ++i) {
-        std::memset(m_szDecodedString[i], 0, sizeof m_szDecodedString[i]);
-        m_lDecodedStringLength[i] = 0;
-        m_bStringTruncated[i] = m_bStringComparison[i] = false;
-        CRoi_Rectangle& r = m_ResultRoi[i];
-        r.m_dCenterRow = r.m_dCenterCol = r.m_dHalfWidth = r.m_dHalfHeight = r.m_dAngle = 0.0;
-        std::fill(std::begin(m_cQuality[i]), std::end(m_cQuality[i]), static_cast<signed char>(-1));
-        m_bQualityCheck[i] = false;
-    }
     return 0;
 }
 
-void CDtc_Barcode::SwapSlots(int a, int b)
-{
-    std::swap(m_szDecodedString[a], m_szDecodedString[b]);
-    std::swap(m_lDecodedStringLength[a], m_lDecodedStringLength[b]);
-    std::swap(m_bStringTruncated[a], m_bStringTruncated[b]);
-    std::swap(m_bStringComparison[a], m_bStringComparison[b]);
-    std::swap(m_ResultRoi[a], m_ResultRoi[b]);
-    std::swap(m_cQuality[a], m_cQuality[b]);
-}
+void CDtc_Barcode::SwapSlots(int a, int b) { SwapReaderSlots(*this, a, b); }
 
 int CDtc_Barcode::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
 {
@@ -398,30 +377,16 @@ void SelectByLength(CDtc_Barcode& d, const mv::Tuple& strings, int* kept)
 // converted digits, empty when it does not convert).
 void StoreDecodedString(CDtc_Barcode& d, int k, const std::string& s)
 {
-    char* slot = d.m_szDecodedString[k];
-    int len;
+    const char* text = s.data();
+    std::size_t size = s.size();
+    char converted[16];
     if (d.m_lBarcodeType == BARCODE_CODE32) {
-        char converted[16];
-        if (ConvertCode32(s.c_str(), converted) != 0 || std::strlen(converted) != 10) {
-            len = 0;
-        } else {
-            len = 10;
-            if (d.m_lMaxLengthDecodedString < 10) {
-                len = std::max(0, d.m_lMaxLengthDecodedString);
-                d.m_bStringTruncated[k] = true;
-            }
-            std::memcpy(slot, converted, static_cast<std::size_t>(len));
-        }
-    } else {
-        len = static_cast<int>(s.size());
-        if (len > d.m_lMaxLengthDecodedString) {
-            len = std::max(0, d.m_lMaxLengthDecodedString);
-            d.m_bStringTruncated[k] = true;
-        }
-        std::memcpy(slot, s.data(), static_cast<std::size_t>(len));
+        const bool valid = ConvertCode32(s.c_str(), converted) == 0 && std::strlen(converted) == 10;
+        text = converted;
+        size = valid ? 10 : 0;
     }
-    slot[len] = '\0';
-    d.m_lDecodedStringLength[k] = len;
+    d.m_lDecodedStringLength[k] =
+        StoreReaderString(d.m_szDecodedString[k], text, size, d.m_lMaxLengthDecodedString, &d.m_bStringTruncated[k]);
 }
 
 // The print-quality grades of the kept symbols into their slots. 0, or 1 when the library
@@ -497,40 +462,18 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
     mv::Tuple strings, timedOut;
     const mv::Herror findErr = mv::find_bar_code(reduced, &symbols, model, typeName, &strings);
     mv::get_bar_code_result(model, "all", "timeout_occurred", &timedOut);
-    if (findErr == mv::H_ERR_TIMEOUT || timedOut.I(0) > 0) {
-        m_bTimeout = true;
-        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, TimerElapsedMs(timer));
-        LogMessage(2, "Warning: Finding barcode timed out in library function.\n");
-        return 4;
-    }
-    if (ReaderTimeout(this, timer, timeLimitMs, "Warning: Finding barcode timed out.\n") != 0)
-        return 4;
-    if (findErr != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Finding barcode failed. (Error %u)\n", findErr);
-        return 1;
-    }
+    if (const int rc = ReaderSearchOutcome(this, findErr, timedOut, timer, timeLimitMs, "barcode"); rc != 0)
+        return rc;
 
     m_lNumFound = static_cast<int>(strings.Length());
     int kept[CODEREADER_MAX_STRINGS];
     SelectByLength(*this, strings, kept);
     if (m_lNumDecoded > 0) {
         m_dResult = m_lNumDecoded * 100.0 / m_lMaxNumDecodedString;
-        mv::Tuple row, col, phi, l1, l2;
-        err = mv::smallest_rectangle2(symbols, &row, &col, &phi, &l1, &l2);
-        if (err != mv::H_MSG_TRUE) {
-            LogMessage(1, "Error: Computing result rectangle failed! (Error %u)\n", err);
+        if (ReaderResultRectangles(symbols, false, m_lNumDecoded, kept, m_ResultRoi) != 0)
             return 1;
-        }
-        for (int k = 0; k < m_lNumDecoded; ++k) {
+        for (int k = 0; k < m_lNumDecoded; ++k)
             StoreDecodedString(*this, k, strings.S(static_cast<std::size_t>(kept[k])));
-            const std::size_t i = static_cast<std::size_t>(kept[k]);
-            CRoi_Rectangle& rr = m_ResultRoi[k];
-            rr.m_dCenterRow = row.D(i);
-            rr.m_dCenterCol = col.D(i);
-            rr.m_dHalfWidth = l1.D(i);
-            rr.m_dHalfHeight = l2.D(i);
-            rr.m_dAngle = phi.D(i);
-        }
         if (m_bQualityParam && ReadGrades(*this, model, kept) != 0)
             return 1;
         const ReaderChecks checks{m_bQualityThresholdActive, m_cQualityThresholdParameter, BARCODE_QUALITY_SLOTS,
@@ -560,34 +503,15 @@ int CDtc_Barcode::MakeReferenceStringLiteral()
 int CDtc_Barcode::PrintResults(FILE* stream)
 {
     PrintResultHead(stream, "barcode detector", m_lExecTime, m_bPass);
-    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
-    PrintToStream(stream, 3, "\tNo. of decoded strings: \t%d\n", m_lNumDecoded);
+    PrintReaderHead(stream, m_dResult, m_lNumDecoded);
     for (int k = 0; k < m_lNumDecoded && k < CODEREADER_MAX_STRINGS; ++k) {
-        PrintToStream(stream, 3, "\tDecoded string %d:\n", k);
-        PrintToStream(stream, 3, "\t\tString: \t\t%s\n", m_szDecodedString[k]);
-        PrintToStream(stream, 3, "\t\tString length: \t\t%d\n", m_lDecodedStringLength[k]);
-        PrintToStream(stream, 3, "\t\tString truncated: \t%d\n", m_bStringTruncated[k]);
+        PrintReaderString(stream, k, m_szDecodedString[k], m_lDecodedStringLength[k], m_bStringTruncated[k]);
         if (m_bCompareString)
             PrintToStream(stream, 3, "\t\tString comparison: \t%d\n", m_bStringComparison[k]);
         else
             PrintToStream(stream, 3, "\t\tString comparison: \t-\n");
-        const CRoi_Rectangle& r = m_ResultRoi[k];
-        PrintToStream(stream, 3, "\t\tCenterRow: \t\t%1.2f\n", r.m_dCenterRow);
-        PrintToStream(stream, 3, "\t\tCenterCol: \t\t%1.2f\n", r.m_dCenterCol);
-        PrintToStream(stream, 3, "\t\tHalfHeight: \t\t%1.2f\n", r.m_dHalfHeight);
-        PrintToStream(stream, 3, "\t\tHalfWidth: \t\t%1.2f\n", r.m_dHalfWidth);
-        PrintToStream(stream, 3, "\t\tPhi: \t\t\t%1.2f deg\n", RadToDeg(r.m_dAngle));
-        PrintToStream(stream, 3, "\t\tQuality parameters: \t");
-        for (signed char g : m_cQuality[k]) {
-            if (m_lQualityType == 1)
-                PrintToStream(stream, 3, "%c ", g < 0 ? '-' : g);
-            else
-                PrintToStream(stream, 3, "%d ", g);
-        }
-        PrintToStream(stream, 3, "\n\t\tQuality parameters:\n");
-        for (int g = 0; g < BARCODE_QUALITY_SLOTS; ++g)
-            if (m_cQuality[k][g] >= 0)
-                PrintToStream(stream, 3, "\t\t\t%-23s\t%d\n", kQualityNames[g], m_cQuality[k][g]);
+        PrintResultRectangle(stream, m_ResultRoi[k]);
+        PrintReaderGrades(stream, m_cQuality[k], BARCODE_QUALITY_SLOTS, m_lQualityType == 1, kQualityNames);
         if (m_bQualityThresholdActive)
             PrintToStream(stream, 3, "\t\tQuality check: \t\t%d\n", m_bQualityCheck[k]);
         else

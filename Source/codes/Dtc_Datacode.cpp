@@ -27,6 +27,14 @@ const bool kActive[30][3] = {
     {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}, {0, 0, 1},
     {0, 0, 1}, {0, 0, 1}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
 
+// A scratch model of a symbol type of the list's type entry (clamped to its
+// range) with every restriction lifted. False when the library refuses it.
+bool createOpenModel(const GenParamMvlib2Entry& types, int type, mv::Tuple* model)
+{
+    return mv::create_data_code_2d_model(types.valueNames[std::clamp(type, types.min.l, types.max.l)],
+                                         "default_parameters", "maximum_recognition", model) == mv::H_MSG_TRUE;
+}
+
 } // namespace
 
 CDtc_Datacode::CDtc_Datacode(int rows, int columns)
@@ -215,8 +223,7 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
     // A scratch model of the same symbol type: its training search lifts every
     // restriction and leaves the detector's model as it is.
     mv::Tuple scratch;
-    if (mv::create_data_code_2d_model(t.valueNames[std::clamp(type, t.min.l, t.max.l)], "default_parameters",
-                                      "maximum_recognition", &scratch) != mv::H_MSG_TRUE)
+    if (!createOpenModel(t, type, &scratch))
         return probe;
     // three fifths of the time for the set type, the rest for the others
     mv::set_data_code_2d_param(scratch, "timeout", timeLimitMs > 0 ? timeLimitMs * 0.6 : -1.0);
@@ -290,8 +297,7 @@ CDtc_Datacode::RestrictionProbe CDtc_Datacode::ProbeRestrictions(CImage* image, 
                 continue;
             mv::Tuple model, found, results;
             mv::Object shapes;
-            if (mv::create_data_code_2d_model(t.valueNames[other], "default_parameters", "maximum_recognition",
-                                              &model) != mv::H_MSG_TRUE)
+            if (!createOpenModel(t, other, &model))
                 continue;
             mv::set_data_code_2d_param(model, "timeout", double(left));
             const bool hit = mv::find_data_code_2d(reduced, &shapes, model, mv::Tuple{"stop_after_result_num", "train"},
@@ -319,8 +325,7 @@ bool CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose,
     m_ParamList.GetValue(30, &type);
     const GenParamMvlib2Entry& t = m_ParamList.m_pEntries[30];
     mv::Tuple scratch;
-    if (mv::create_data_code_2d_model(t.valueNames[std::clamp(type, t.min.l, t.max.l)], "default_parameters",
-                                      "maximum_recognition", &scratch) != mv::H_MSG_TRUE)
+    if (!createOpenModel(t, type, &scratch))
         return false;
     mv::set_data_code_2d_param(scratch, "timeout", timeLimitMs > 0 ? double(timeLimitMs) : -1.0);
     mv::Object symbols;
@@ -334,36 +339,19 @@ bool CDtc_Datacode::ProbeWiderRegion(CImage* image, const CTransformation* pose,
 
 int CDtc_Datacode::ResetResults()
 {
-    m_dResult = -1.0;
-    m_bPass = m_bResultValid = m_bTimeout = false;
-    m_lExecTime = -1;
-    m_lNumDecoded = 0;
-    m_bMoreDecoded = m_bTotalStringComparison = m_bTotalQualityCheck = false;
-    for (int i = 0; i < CODEREADER_MAX_STRINGS; ++i) {
-        std::memset(m_szDecodedString[i], 0, sizeof m_szDecodedString[i]);
-        m_lDecodedStringLength[i] = 0;
-        m_bStringTruncated[i] = m_bStringComparison[i] = false;
-        CRoi_Rectangle& r = m_ResultRoi[i];
-        r.m_dCenterRow = r.m_dCenterCol = r.m_dHalfWidth = r.m_dHalfHeight = r.m_dAngle = 0.0;
+    ResetReaderSlots(*this);
+    for (int i = 0; i < CODEREADER_MAX_STRINGS; ++i)
         m_ucContrast[i] = m_ucDecodingError[i] = m_ucModuleHeight[i] = m_ucModuleWidth[i] = 0;
-        std::fill(std::begin(m_cQuality[i]), std::end(m_cQuality[i]), static_cast<signed char>(-1));
-        m_bQualityCheck[i] = false;
-    }
     return 0;
 }
 
 void CDtc_Datacode::SwapSlots(int a, int b)
 {
-    std::swap(m_szDecodedString[a], m_szDecodedString[b]);
-    std::swap(m_lDecodedStringLength[a], m_lDecodedStringLength[b]);
-    std::swap(m_bStringTruncated[a], m_bStringTruncated[b]);
-    std::swap(m_bStringComparison[a], m_bStringComparison[b]);
-    std::swap(m_ResultRoi[a], m_ResultRoi[b]);
+    SwapReaderSlots(*this, a, b);
     std::swap(m_ucContrast[a], m_ucContrast[b]);
     std::swap(m_ucDecodingError[a], m_ucDecodingError[b]);
     std::swap(m_ucModuleHeight[a], m_ucModuleHeight[b]);
     std::swap(m_ucModuleWidth[a], m_ucModuleWidth[b]);
-    std::swap(m_cQuality[a], m_cQuality[b]);
 }
 
 int CDtc_Datacode::Read(CImage* image, const CTransformation* pose, bool training, int timeLimitMs)
@@ -388,14 +376,8 @@ void StoreDecodedStrings(CDtc_Datacode& d, const mv::Tuple& strings)
 {
     for (int k = 0; k < d.m_lNumDecoded; ++k) {
         const std::string s = strings.S(static_cast<std::size_t>(k));
-        int len = static_cast<int>(s.size());
-        if (len > d.m_lMaxLengthDecodedString) {
-            len = std::max(0, d.m_lMaxLengthDecodedString);
-            d.m_bStringTruncated[k] = true;
-        }
-        std::memcpy(d.m_szDecodedString[k], s.data(), static_cast<std::size_t>(len));
-        d.m_szDecodedString[k][len] = '\0';
-        d.m_lDecodedStringLength[k] = len;
+        d.m_lDecodedStringLength[k] = StoreReaderString(d.m_szDecodedString[k], s.data(), s.size(),
+                                                        d.m_lMaxLengthDecodedString, &d.m_bStringTruncated[k]);
     }
 }
 
@@ -487,18 +469,8 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
     mv::Tuple handles, strings, timedOut;
     const mv::Herror findErr = mv::find_data_code_2d(reduced, &symbols, model, names, values, &handles, &strings);
     mv::get_data_code_2d_results(model, "general", "timeout_occurred", &timedOut);
-    if (findErr == mv::H_ERR_TIMEOUT || timedOut.I(0) > 0) {
-        m_bTimeout = true;
-        LogMessage(3, "Preset timeout: %d ms, consumed time: %d\n", timeLimitMs, TimerElapsedMs(timer));
-        LogMessage(2, "Warning: Finding datacode timed out in library function.\n");
-        return 4;
-    }
-    if (ReaderTimeout(this, timer, timeLimitMs, "Warning: Finding datacode timed out.\n") != 0)
-        return 4;
-    if (findErr != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Finding datacode failed. (Error %u)\n", findErr);
-        return 1;
-    }
+    if (const int rc = ReaderSearchOutcome(this, findErr, timedOut, timer, timeLimitMs, "datacode"); rc != 0)
+        return rc;
     m_lNumDecoded = static_cast<int>(strings.Length());
     // A teach that reads nothing leaves the model as it was, so the next one is still a first.
     if (training && m_lNumDecoded > 0) {
@@ -514,21 +486,8 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
         return 0;
     m_dResult = m_lNumDecoded * 100.0 / m_lMaxNumDecodedString;
     StoreDecodedStrings(*this, strings);
-    mv::Tuple row, col, phi, l1, l2;
-    err = mv::smallest_rectangle2_xld(symbols, &row, &col, &phi, &l1, &l2);
-    if (err != mv::H_MSG_TRUE) {
-        LogMessage(1, "Error: Computing result rectangle failed! (Error %u)\n", err);
+    if (ReaderResultRectangles(symbols, true, m_lNumDecoded, nullptr, m_ResultRoi) != 0)
         return 1;
-    }
-    for (int k = 0; k < m_lNumDecoded; ++k) {
-        const std::size_t i = static_cast<std::size_t>(k);
-        CRoi_Rectangle& rr = m_ResultRoi[k];
-        rr.m_dCenterRow = row.D(i);
-        rr.m_dCenterCol = col.D(i);
-        rr.m_dHalfWidth = l1.D(i);
-        rr.m_dHalfHeight = l2.D(i);
-        rr.m_dAngle = phi.D(i);
-    }
     if (ReaderTimeout(this, timer, timeLimitMs, "Warning: CDtc_Datacode::Execute() timed out.\n") != 0)
         return 4;
     if (const int rc = ReadMeasures(*this, model, handles, timer, timeLimitMs); rc != 0)
@@ -566,32 +525,18 @@ int CDtc_Datacode::PrintResults(FILE* stream)
     if (m_ParamList.m_lCount == DATACODE_PARAM_COUNT)
         m_ParamList.GetValue(30, &type);
     PrintResultHead(stream, "datacode detector", m_lExecTime, m_bPass);
-    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
-    PrintToStream(stream, 3, "\tNo. of decoded strings: \t%d\n", m_lNumDecoded);
+    PrintReaderHead(stream, m_dResult, m_lNumDecoded);
     for (int k = 0; k < m_lNumDecoded && k < CODEREADER_MAX_STRINGS; ++k) {
-        PrintToStream(stream, 3, "\tDecoded string %d:\n", k);
-        PrintToStream(stream, 3, "\t\tString: \t\t%s\n", m_szDecodedString[k]);
-        PrintToStream(stream, 3, "\t\tString length: \t\t%d\n", m_lDecodedStringLength[k]);
-        PrintToStream(stream, 3, "\t\tString truncated: \t%d\n", m_bStringTruncated[k]);
-        const CRoi_Rectangle& r = m_ResultRoi[k];
-        PrintToStream(stream, 3, "\t\tCenterRow: \t\t%1.2f\n", r.m_dCenterRow);
-        PrintToStream(stream, 3, "\t\tCenterCol: \t\t%1.2f\n", r.m_dCenterCol);
-        PrintToStream(stream, 3, "\t\tHalfHeight: \t\t%1.2f\n", r.m_dHalfHeight);
-        PrintToStream(stream, 3, "\t\tHalfWidth: \t\t%1.2f\n", r.m_dHalfWidth);
-        PrintToStream(stream, 3, "\t\tPhi: \t\t\t%1.2f deg\n", RadToDeg(r.m_dAngle));
+        PrintReaderString(stream, k, m_szDecodedString[k], m_lDecodedStringLength[k], m_bStringTruncated[k]);
+        PrintResultRectangle(stream, m_ResultRoi[k]);
         PrintToStream(stream, 3, "\t\tContrast: \t\t%d\n", m_ucContrast[k]);
         PrintToStream(stream, 3, "\t\tDecoding error: \t%d\n", m_ucDecodingError[k]);
         PrintToStream(stream, 3, "\t\tModule height: \t\t%d\n", m_ucModuleHeight[k]);
         PrintToStream(stream, 3, "\t\tModule width: \t\t%d\n", m_ucModuleWidth[k]);
-        PrintToStream(stream, 3, "\t\tQuality parameters: \t");
-        for (signed char g : m_cQuality[k])
-            PrintToStream(stream, 3, m_lQualityResultType == 1 ? "%c " : "%d ", m_lQualityResultType == 1 && g < 0 ? '-' : g);
-        PrintToStream(stream, 3, "\n\t\tQuality parameters:\n");
-        if (type >= 0 && type <= 4)
-            for (int g = 0; g < DATACODE_QUALITY_SLOTS; ++g)
-                if (m_cQuality[k][g] >= 0)
-                    PrintToStream(stream, 3, "\t\t\t%-23s\t%d\n", type == 2 ? kPdfQualityNames[g] : kDataCodeQualityNames[g],
-                                  m_cQuality[k][g]);
+        const char* const* names = type < 0 || type > 4 ? nullptr
+                                   : type == 2          ? kPdfQualityNames
+                                                        : kDataCodeQualityNames;
+        PrintReaderGrades(stream, m_cQuality[k], DATACODE_QUALITY_SLOTS, m_lQualityResultType == 1, names);
     }
     return 0;
 }
