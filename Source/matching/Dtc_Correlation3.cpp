@@ -1,16 +1,14 @@
 #include "Dtc_Correlation3.h"
 
-#include "Alignment.h"
 #include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "Correlation3B.h"
 #include "CorrelationPyramid.h"
 #include "Log.h"
+#include "PatternTeach.h"
 #include "Timer.h"
 
 #include <cmath>
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -138,70 +136,22 @@ int CDtc_Correlation3::Teach(CImage* image, const CTransformation* pose)
     CRoi* teachRoi = GetRoi(1);
     if (!teachRoi)
         return -1;
-    const int type = teachRoi->GetType();
-    if (type != ROI_RECTANGLE && type != ROI_RECTANGLE_MASK) {
-        LogMessage(1, "Error: Invalid ROI type!\n");
+    const CRoi_RectangleMask* maskRoi = nullptr;
+    if (CheckPatternTeachRoi(teachRoi, image ? nullptr : m_pPatternImage, &maskRoi) != 0)
         return -1;
-    }
-    const CRoi_RectangleMask* maskRoi =
-        type == ROI_RECTANGLE_MASK ? static_cast<const CRoi_RectangleMask*>(teachRoi) : nullptr;
-    if (maskRoi && (!maskRoi->m_pMask || maskRoi->m_nMaskRows <= 0 || maskRoi->m_nMaskCols <= 0)) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
-        return -1;
-    }
-    if (!image && maskRoi &&
-        (maskRoi->m_nMaskRows != m_pPatternImage->m_nRows || maskRoi->m_nMaskCols != m_pPatternImage->m_nCols)) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
-        return -1;
-    }
-
-    CTransformation identity;
-    const CTransformation* teachPose = pose ? pose : &identity;
+    const CTransformation teachPose = pose ? *pose : CTransformation();
     CTransformation place;
-    if (image) {
-        CRoi_Rectangle placedRect;
-        CRoi_RectangleMask placedMask;
-        CRoi* placed = maskRoi ? static_cast<CRoi*>(&placedMask) : static_cast<CRoi*>(&placedRect);
-        if (placed->Assign(teachRoi, false) != 0) {
-            LogMessage(1, "Error: Invalid ROI type!\n");
-            return -1;
-        }
-        placed->Transform(teachPose);
-        int rows = 0, cols = 0;
-        if (maskRoi) {
-            rows = maskRoi->m_nMaskRows;
-            cols = maskRoi->m_nMaskCols;
-        } else {
-            GetRoiSize(placed, &cols, &rows);
-        }
-        place = PatternTeachPlace(placed);
-        // The copy only borrowed the cells.
-        placedMask.m_pMask = nullptr;
-        placedMask.m_bMaskBorrowed = false;
-
-        m_pPatternImage = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
-        if (!m_pPatternImage) {
-            LogMessage(1, "Error: new() failed!\n");
-            return -1;
-        }
-        if (ExtractSubimage(image, true, m_pPatternImage, place.m_dRow, place.m_dCol, place.m_dAngle) != 0) {
-            LogMessage(1, "Error: ExtractSubimage() failed!\n");
-            delete m_pPatternImage;
-            m_pPatternImage = nullptr;
-            return -1;
-        }
+    if (image && CutTaughtPattern(image, teachPose, teachRoi, maskRoi, &m_pPatternImage, &place) != 0) {
+        delete m_pPatternImage;
+        m_pPatternImage = nullptr;
+        return -1;
     }
 
     BuildPatternPyramid();
     m_bTaught = true;
 
-    if (image) {
-        m_TeachPose = *teachPose;
-        // The pattern's place, back in the teach region's frame.
-        TransformPointInverse(place.m_dRow, place.m_dCol, teachPose, &m_ReferencePose.m_dRow,
-                              &m_ReferencePose.m_dCol);
-        m_ReferencePose.SetAngle(teachRoi->GetAngle());
-    }
+    if (image)
+        StoreTaughtPlace(this, teachPose, place, teachRoi);
     return 0;
 }
 
@@ -290,34 +240,15 @@ int CDtc_Correlation3::Execute(CImage* image, const CTransformation* pose, int t
 void CDtc_Correlation3::StoreDeltas()
 {
     m_dResult *= 100.0;
-    const double r0 = m_ReferencePose.m_dRow;
-    const double c0 = m_ReferencePose.m_dCol;
-    const CTransformation& t = m_TeachPose;
-    const double expectedRow = r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow;
-    const double expectedCol = r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol;
-    m_dDeltaRow = m_dRow - expectedRow;
-    m_dDeltaColumn = m_dColumn - expectedCol;
-    m_dDeltaAngle = NormalizeAngle(m_dAngle - (t.m_dAngle + m_ReferencePose.m_dAngle));
+    MatchDeltas(*this, m_dRow, m_dColumn, m_dAngle, &m_dDeltaRow, &m_dDeltaColumn, &m_dDeltaAngle);
 }
 
 // Whether the found position lies in the position-control region (moved with
 // the pose); true when the control is off.
 void CDtc_Correlation3::CheckPositionControl(const CTransformation* current)
 {
-    if (m_bPosControlActive) {
-        m_bPosControlResult = false;
-        if (m_nNumInstances > 0 && m_nNumRoi > 2 && m_ppRoi[2]) {
-            const double dr = m_dRow - current->m_dRow;
-            const double dc = m_dColumn - current->m_dCol;
-            const double row = dr * current->m_dCos + dc * current->m_dSin;
-            const double col = dc * current->m_dCos - dr * current->m_dSin;
-            bool inside = false;
-            m_ppRoi[2]->Contains(row, col, &inside);
-            m_bPosControlResult = inside;
-        }
-    } else {
-        m_bPosControlResult = true;
-    }
+    m_bPosControlResult =
+        !m_bPosControlActive || (m_nNumInstances > 0 && InsideControlRoi(*this, *current, m_dRow, m_dColumn));
 }
 
 int CDtc_Correlation3::PrintResults(FILE* stream)

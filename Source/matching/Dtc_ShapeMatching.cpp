@@ -1,18 +1,17 @@
 #include "Dtc_ShapeMatching.h"
 
-#include "Alignment.h"
 #include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "AuxiliaryMvlib.h"
 #include "Calibration.h"
 #include "Log.h"
+#include "PatternTeach.h"
 #include "ShapeModelSupport.h"
 #include "Timer.h"
 
 #include <mvlib/mvlib.h>
 
 #include <cmath>
-#include <new>
 #include <vector>
 
 CDtc_ShapeMatching::CDtc_ShapeMatching(int rows, int columns)
@@ -104,68 +103,6 @@ int CDtc_ShapeMatching::ResetResults()
 
 namespace {
 
-// The teach region: a rectangle, or a rectangle with a mask whose size fits the stored
-// pattern when no image is given. 0 with *mask set for a masked rectangle, 1 refused.
-int CheckTeachRoi(const CRoi* teachRoi, const CImage* storedPattern, const CRoi_RectangleMask** mask)
-{
-    const int type = teachRoi->GetType();
-    if (type != ROI_RECTANGLE && type != ROI_RECTANGLE_MASK) {
-        LogMessage(1, "Error: Invalid ROI type!\n");
-        return 1;
-    }
-    const CRoi_RectangleMask* maskRoi =
-        type == ROI_RECTANGLE_MASK ? static_cast<const CRoi_RectangleMask*>(teachRoi) : nullptr;
-    if (maskRoi && (!maskRoi->m_pMask || maskRoi->m_nMaskRows <= 0 || maskRoi->m_nMaskCols <= 0)) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
-        return 1;
-    }
-    if (storedPattern && maskRoi &&
-        (maskRoi->m_nMaskRows != storedPattern->m_nRows || maskRoi->m_nMaskCols != storedPattern->m_nCols)) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
-        return 1;
-    }
-    *mask = maskRoi;
-    return 0;
-}
-
-// Cuts the pattern under the teach region, placed by the pose, out of the image into
-// *pattern (upright, the mask's size for a masked rectangle) about *place, the
-// pixel nearest the placed region's centre. 0, or 1 on failure.
-int CutPattern(CImage* image, const CTransformation* pose, CRoi* teachRoi, const CRoi_RectangleMask* maskRoi,
-               CImage** pattern, CTransformation* place)
-{
-    CRoi_Rectangle placedRect;
-    CRoi_RectangleMask placedMask;
-    CRoi* placed = maskRoi ? static_cast<CRoi*>(&placedMask) : static_cast<CRoi*>(&placedRect);
-    if (placed->Assign(teachRoi, false) != 0) {
-        LogMessage(1, "Error: Invalid ROI type!\n");
-        return 1;
-    }
-    CTransformation identity;
-    placed->Transform(pose ? pose : &identity);
-    int rows = 0, cols = 0;
-    if (maskRoi) {
-        rows = maskRoi->m_nMaskRows;
-        cols = maskRoi->m_nMaskCols;
-    } else {
-        GetRoiSize(placed, &cols, &rows);
-    }
-    *place = PatternTeachPlace(placed);
-    placedMask.m_pMask = nullptr; // only borrowed
-    placedMask.m_bMaskBorrowed = false;
-
-    *pattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);
-    if (!*pattern) {
-        LogMessage(1, "Error: new() failed!\n");
-        return 1;
-    }
-    if (ExtractSubimage(image, true, *pattern, place->m_dRow, place->m_dCol, place->m_dAngle) != 0) {
-        LogMessage(1, "Error: ExtractSubimage() failed!\n");
-        return 1;
-    }
-    return 0;
-}
-
 // The library's model of the template with the detector's creation parameters; automatic
 // modes and clipped steps are logged.
 mv::Herror CreateShapeModel(const CDtc_ShapeMatching& d, const mv::Object& templ, mv::Tuple* modelId)
@@ -214,12 +151,7 @@ int StoreBestMatch(CDtc_ShapeMatching& d, double score, double imageRow, double 
     d.m_dColumn = imageCol;
     d.m_dAngle = NormalizeAngle(angle);
     d.m_dScale = scale;
-    const double r0 = d.m_ReferencePose.m_dRow;
-    const double c0 = d.m_ReferencePose.m_dCol;
-    const CTransformation& t = d.m_TeachPose;
-    d.m_dDeltaRow = d.m_dRow - (r0 * t.m_dCos - c0 * t.m_dSin + t.m_dRow);
-    d.m_dDeltaColumn = d.m_dColumn - (r0 * t.m_dSin + c0 * t.m_dCos + t.m_dCol);
-    d.m_dDeltaAngle = NormalizeAngle(d.m_dAngle - (d.m_ReferencePose.m_dAngle + t.m_dAngle));
+    MatchDeltas(d, d.m_dRow, d.m_dColumn, d.m_dAngle, &d.m_dDeltaRow, &d.m_dDeltaColumn, &d.m_dDeltaAngle);
 
     if (d.m_bUseCalibration && d.m_Calibration.m_bValid) {
         // The angle is calibrated at the image position, in degrees.
@@ -232,20 +164,6 @@ int StoreBestMatch(CDtc_ShapeMatching& d, double score, double imageRow, double 
         d.m_dColumn = calibratedCol;
     }
     return 0;
-}
-
-// Whether the match's image position lies in the position-control region (slot 2),
-// which moves with the current pose.
-bool InsideControlRoi(const CDtc_ShapeMatching& d, const CTransformation& current, double imageRow, double imageCol)
-{
-    if (d.m_nNumRoi <= 2 || !d.m_ppRoi[2])
-        return false;
-    const double dr = imageRow - current.m_dRow;
-    const double dc = imageCol - current.m_dCol;
-    bool inside = false;
-    d.m_ppRoi[2]->Contains(dr * current.m_dCos + dc * current.m_dSin, dc * current.m_dCos - dr * current.m_dSin,
-                           &inside);
-    return inside;
 }
 
 } // namespace
@@ -279,12 +197,11 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     if (!teachRoi)
         return fail();
     const CRoi_RectangleMask* maskRoi = nullptr;
-    if (CheckTeachRoi(teachRoi, image ? nullptr : m_pPatternImage, &maskRoi) != 0)
+    if (CheckPatternTeachRoi(teachRoi, image ? nullptr : m_pPatternImage, &maskRoi) != 0)
         return fail();
-    CTransformation identity;
-    const CTransformation* teachPose = pose ? pose : &identity;
+    const CTransformation teachPose = pose ? *pose : CTransformation();
     CTransformation place;
-    if (image && CutPattern(image, teachPose, teachRoi, maskRoi, &m_pPatternImage, &place) != 0)
+    if (image && CutTaughtPattern(image, teachPose, teachRoi, maskRoi, &m_pPatternImage, &place) != 0)
         return fail();
 
     const int patternRows = m_pPatternImage->m_nRows;
@@ -305,13 +222,8 @@ int CDtc_ShapeMatching::Teach(CImage* image, const CTransformation* pose)
     m_lModelId = static_cast<int32_t>(modelId.I(0));
     m_bTaught = true;
 
-    if (image) {
-        m_TeachPose = *teachPose;
-        // The pattern's place, back in the teach region's frame.
-        TransformPointInverse(place.m_dRow, place.m_dCol, teachPose, &m_ReferencePose.m_dRow,
-                              &m_ReferencePose.m_dCol);
-        m_ReferencePose.SetAngle(teachRoi->GetAngle());
-    }
+    if (image)
+        StoreTaughtPlace(this, teachPose, place, teachRoi);
 
     if (maskRoi) {
         // The model's origin is the pattern's centre, not the mask's centre of gravity.
