@@ -147,16 +147,8 @@ void CAlg_Correlation3::BuildSweepPyramid(CRoi_RectangleMask* mask)
 
 int CAlg_Correlation3::SetRoi(CRoi* region, int index)
 {
-    const int type = region ? region->GetType() : ROI_UNSPECIFIED;
-    if (index != 0 && index != 1) {
-        LogMessage(1, "Error: Bad ROI index!\n");
+    if (AdjustPatternSlot(region, index) != 0)
         return -1;
-    }
-    if (!(type == ROI_RECTANGLE || (index == 1 && type == ROI_RECTANGLE_MASK))) {
-        LogMessage(1, "Error: Bad ROI type!\n");
-        return -1;
-    }
-    AdjustPurpose(region, index == 0 ? ROI_PURPOSE_SEARCH : ROI_PURPOSE_TEACH);
     if (index == 1) {
         // The mask pyramid borrows the old teach region's cells.
         ReleasePyramid();

@@ -45,17 +45,8 @@ void CAlg_ShapeMatching::ClearModel(bool keepPattern)
 
 int CAlg_ShapeMatching::SetRoi(CRoi* region, int index)
 {
-    const int type = region ? region->GetType() : ROI_UNSPECIFIED;
-    if (index == 0 || index == 1) {
-        if (!(type == ROI_RECTANGLE || (index == 1 && type == ROI_RECTANGLE_MASK))) {
-            LogMessage(1, "Error: Bad ROI type!\n");
-            return -1;
-        }
-    } else {
-        LogMessage(1, "Error: Bad ROI index!\n");
+    if (AdjustPatternSlot(region, index) != 0)
         return -1;
-    }
-    AdjustPurpose(region, index == 0 ? ROI_PURPOSE_SEARCH : ROI_PURPOSE_TEACH);
     StoreRoi(region, index);
     if (index == 1)
         ClearModel(false);

@@ -88,6 +88,21 @@ void CAlignment::AdjustPurpose(CRoi* region, int purpose)
     }
 }
 
+int CAlignment::AdjustPatternSlot(CRoi* region, int index)
+{
+    const int type = region ? region->GetType() : ROI_UNSPECIFIED;
+    if (index != 0 && index != 1) {
+        LogMessage(1, "Error: Bad ROI index!\n");
+        return -1;
+    }
+    if (!(type == ROI_RECTANGLE || (index == 1 && type == ROI_RECTANGLE_MASK))) {
+        LogMessage(1, "Error: Bad ROI type!\n");
+        return -1;
+    }
+    AdjustPurpose(region, index == 0 ? ROI_PURPOSE_SEARCH : ROI_PURPOSE_TEACH);
+    return 0;
+}
+
 int CAlignment::AdoptImage(const CImage* image)
 {
     return AdoptImageSize(&m_nRows, &m_nCols, m_eColorModel, m_bChannels, image);

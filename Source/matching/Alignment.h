@@ -86,6 +86,10 @@ protected:
     void StoreRoi(CRoi* region, int index);
     // Sets the purpose a slot requires, with a warning when it changes.
     static void AdjustPurpose(CRoi* region, int purpose);
+    // The slots of the pattern alignments: 0 search (rectangle), 1 teach
+    // (rectangle, or rectangle with mask); the purpose is the slot's. 0, or -1
+    // after an error line.
+    static int AdjustPatternSlot(CRoi* region, int index);
     // The image checks of Teach and Execute: adopts the size with a warning,
     // refuses a wrong colour model or missing channels. 0, or -1.
     int AdoptImage(const CImage* image);
