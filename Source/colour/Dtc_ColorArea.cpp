@@ -203,11 +203,7 @@ CDtc_ColorArea::CDtc_ColorArea(int rows, int columns)
 {
     InitDetector(rows, columns, 1);
     InitColorDetector(this);
-    for (int k = 0; k < 4; ++k) {
-        m_afChannelMin[k] = 0.0f;
-        m_afChannelMax[k] = 255.0f;
-        m_abChannelInvert[k] = false;
-    }
+    InitColorRanges(m_afChannelMin, m_afChannelMax, m_abChannelInvert);
     ResetResults();
 }
 
@@ -241,12 +237,7 @@ void CDtc_ColorArea::AllocateBuffers(int rows, int columns)
 int CDtc_ColorArea::ResetResults()
 {
     FreeBuffers();
-    m_dResult = -1.0;
-    m_bPass = false;
-    m_bResultValid = false;
-    m_nExecTime = -1;
-    m_bTimedOut = false;
-    m_nMarkRow = m_nMarkCol = 0;
+    ResetColorResults(this, &m_nMarkRow, &m_nMarkCol);
     return 0;
 }
 

@@ -43,16 +43,11 @@ void CDtc_ColorList::AllocateBuffers(int rows, int columns)
 int CDtc_ColorList::ResetResults()
 {
     FreeBuffers();
-    m_bPass = false;
-    m_dResult = -1.0;
-    m_bResultValid = false;
-    m_bTimedOut = false;
-    m_nExecTime = -1;
+    ResetColorResults(this, &m_nMarkRow, &m_nMarkCol);
     for (float& m : m_afChannelMean)
         m = -1000.0f;
     m_fResultDistance = -1.0f;
     m_nResultIndex = -1;
-    m_nMarkRow = m_nMarkCol = 0;
     return 0;
 }
 
@@ -226,11 +221,7 @@ int CDtc_ColorList::Execute(CImage* image, const CTransformation* pose, int)
 int CDtc_ColorList::PrintResults(FILE* stream)
 {
     PrintResultHead(stream, "color list detector", m_nExecTime, m_bPass);
-    PrintToStream(stream, 3, "\tColor: \t\t\t\t");
-    for (int k = 0; k < 3; ++k)
-        PrintToStream(stream, 3, "%2.3f, ", m_afChannelMean[k]);
-    PrintToStream(stream, 3, "%2.3f", m_afChannelMean[3]);
-    PrintToStream(stream, 3, "\n");
+    PrintColorMeans(stream, m_afChannelMean);
     return 0;
 }
 

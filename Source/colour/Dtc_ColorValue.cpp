@@ -13,6 +13,34 @@ void InitColorDetector(CDetector* d)
     d->m_eChannel = CHANNEL_NONE;
 }
 
+void InitColorRanges(float* minimum, float* maximum, bool* invert)
+{
+    for (int k = 0; k < 4; ++k) {
+        minimum[k] = 0.0f;
+        maximum[k] = 255.0f;
+        invert[k] = false;
+    }
+}
+
+void ResetColorResults(CDetector* d, int* markRow, int* markCol)
+{
+    d->m_dResult = -1.0;
+    d->m_bPass = false;
+    d->m_bResultValid = false;
+    d->m_bTimedOut = false;
+    d->m_nExecTime = -1;
+    *markRow = *markCol = 0;
+}
+
+void PrintColorMeans(FILE* stream, const float* means)
+{
+    PrintToStream(stream, 3, "\tColor: \t\t\t\t");
+    for (int k = 0; k < 3; ++k)
+        PrintToStream(stream, 3, "%2.3f, ", means[k]);
+    PrintToStream(stream, 3, "%2.3f", means[3]);
+    PrintToStream(stream, 3, "\n");
+}
+
 int SetColorRoi(CDetector* d, CRoi* region, unsigned int index)
 {
     if (index != 0) {
@@ -74,11 +102,7 @@ CDtc_ColorValue::CDtc_ColorValue(int rows, int columns)
 {
     InitDetector(rows, columns, 1);
     InitColorDetector(this);
-    for (int k = 0; k < 4; ++k) {
-        m_afChannelMin[k] = 0.0f;
-        m_afChannelMax[k] = 255.0f;
-        m_abChannelInvert[k] = false;
-    }
+    InitColorRanges(m_afChannelMin, m_afChannelMax, m_abChannelInvert);
     ResetResults();
 }
 
@@ -110,14 +134,9 @@ void CDtc_ColorValue::AllocateBuffers(int rows, int columns)
 int CDtc_ColorValue::ResetResults()
 {
     FreeBuffers();
-    m_bPass = false;
-    m_bResultValid = false;
-    m_dResult = -1.0;
-    m_bTimedOut = false;
-    m_nExecTime = -1;
+    ResetColorResults(this, &m_nMarkRow, &m_nMarkCol);
     for (float& m : m_afChannelMean)
         m = -1000.0f;
-    m_nMarkRow = m_nMarkCol = 0;
     return 0;
 }
 
@@ -151,11 +170,7 @@ int CDtc_ColorValue::Execute(CImage* image, const CTransformation* pose, int)
 int CDtc_ColorValue::PrintResults(FILE* stream)
 {
     PrintResultHead(stream, "color value detector", m_nExecTime, m_bPass);
-    PrintToStream(stream, 3, "\tColor: \t\t\t\t");
-    for (int k = 0; k < 3; ++k)
-        PrintToStream(stream, 3, "%2.3f, ", m_afChannelMean[k]);
-    PrintToStream(stream, 3, "%2.3f", m_afChannelMean[3]);
-    PrintToStream(stream, 3, "\n");
+    PrintColorMeans(stream, m_afChannelMean);
     return 0;
 }
 

@@ -39,6 +39,13 @@ void InitColorDetector(CDetector* detector);
 int SetColorRoi(CDetector* detector, CRoi* region, unsigned int index);
 // Allocates the pattern (mask grid, detector model) and mark images of a masked search region.
 void AllocateColorBuffers(CDetector* detector, int rows, int columns, CImage** pattern, CImage** mark);
+// Every channel's range 0..255, not inverted (four channels).
+void InitColorRanges(float* minimum, float* maximum, bool* invert);
+// The results every colour algorithm clears once its result images are freed:
+// result, pass, valid, time-out flag, time and the mark images' position.
+void ResetColorResults(CDetector* detector, int* markRow, int* markCol);
+// The print-out line of the four channel means (value and list).
+void PrintColorMeans(FILE* stream, const float* means);
 
 struct TimerData;
 // The measuring part of the colour value and list runs: the checks, the
