@@ -150,6 +150,28 @@ void ResetReaderSlots(Reader& d)
     }
 }
 
+// CheckReaderStrings on a reader's decoded slots with its own settings (the
+// quality slot's grades in rows of the reader's grade count; the reader's
+// SwapSlots moves matching strings first).
+template <class Reader>
+void CheckReaderSlots(Reader& d)
+{
+    const int grades = static_cast<int>(std::size(d.m_cQuality[0]));
+    const ReaderChecks checks{d.m_bQualityThresholdActive, d.m_cQualityThresholdParameter, grades,
+                              d.m_cQualityThresholdMin,    d.m_bCompareString,            d.m_szReferenceString};
+    CheckReaderStrings(checks, d.m_lNumDecoded, &d.m_cQuality[0][0], grades, d.m_szDecodedString, d.m_bQualityCheck,
+                       &d.m_bTotalQualityCheck, d.m_bStringComparison, &d.m_bTotalStringComparison,
+                       [](void* self, int i, int j) { static_cast<Reader*>(self)->SwapSlots(i, j); }, &d);
+}
+
+// FinishReaderPass with a reader's own counts and checks.
+template <class Reader>
+void FinishReaderSlots(Reader& d)
+{
+    FinishReaderPass(&d, d.m_lMinNumDecodedString, d.m_lNumDecoded, d.m_lMaxNumDecodedString, d.m_bCompareString,
+                     d.m_bTotalStringComparison, d.m_bQualityThresholdActive, d.m_bTotalQualityCheck);
+}
+
 // Exchanges what the two readers share of two result slots.
 template <class Reader>
 void SwapReaderSlots(Reader& d, int a, int b)

@@ -476,17 +476,12 @@ int CDtc_Barcode::Find(CImage* image, const CTransformation* pose, int timeLimit
             StoreDecodedString(*this, k, strings.S(static_cast<std::size_t>(kept[k])));
         if (m_bQualityParam && ReadGrades(*this, model, kept) != 0)
             return 1;
-        const ReaderChecks checks{m_bQualityThresholdActive, m_cQualityThresholdParameter, BARCODE_QUALITY_SLOTS,
-                                  m_cQualityThresholdMin, m_bCompareString, m_szReferenceString};
-        CheckReaderStrings(checks, m_lNumDecoded, &m_cQuality[0][0], BARCODE_QUALITY_SLOTS, m_szDecodedString,
-                           m_bQualityCheck, &m_bTotalQualityCheck, m_bStringComparison, &m_bTotalStringComparison,
-                           [](void* self, int i, int j) { static_cast<CDtc_Barcode*>(self)->SwapSlots(i, j); }, this);
+        CheckReaderSlots(*this);
         // Letters after the numeric check.
         if (m_bQualityParam && m_lQualityType == 1)
             GradesToLetters(&m_cQuality[0][0], m_lNumDecoded, BARCODE_QUALITY_SLOTS, BARCODE_QUALITY_SLOTS);
     }
-    FinishReaderPass(this, m_lMinNumDecodedString, m_lNumDecoded, m_lMaxNumDecodedString, m_bCompareString,
-                     m_bTotalStringComparison, m_bQualityThresholdActive, m_bTotalQualityCheck);
+    FinishReaderSlots(*this);
     return 0;
 }
 

@@ -496,16 +496,11 @@ int CDtc_Datacode::ReadCodes(CImage* image, const CTransformation* pose, bool tr
         if (const int rc = ReadGrades(*this, model, handles, standard, timer, timeLimitMs); rc != 0)
             return rc;
     }
-    const ReaderChecks checks{m_bQualityThresholdActive, m_cQualityThresholdParameter, DATACODE_QUALITY_SLOTS,
-                              m_cQualityThresholdMin, m_bCompareString, m_szReferenceString};
-    CheckReaderStrings(checks, m_lNumDecoded, &m_cQuality[0][0], DATACODE_QUALITY_SLOTS, m_szDecodedString,
-                       m_bQualityCheck, &m_bTotalQualityCheck, m_bStringComparison, &m_bTotalStringComparison,
-                       [](void* self, int i, int j) { static_cast<CDtc_Datacode*>(self)->SwapSlots(i, j); }, this);
+    CheckReaderSlots(*this);
     // Letters after the numeric check; the mean light (slot 8) stays a number.
     if (standard && m_lQualityResultType == 1)
         GradesToLetters(&m_cQuality[0][0], m_lNumDecoded, 8, DATACODE_QUALITY_SLOTS);
-    FinishReaderPass(this, m_lMinNumDecodedString, m_lNumDecoded, m_lMaxNumDecodedString, m_bCompareString,
-                     m_bTotalStringComparison, m_bQualityThresholdActive, m_bTotalQualityCheck);
+    FinishReaderSlots(*this);
     return 0;
 }
 
