@@ -195,6 +195,19 @@ int AdoptImage(CDetector* detector, const CImage* image)
     return AdoptImageSize(&detector->m_nRows, &detector->m_nCols, detector->m_eColor, detector->m_bChannel, image);
 }
 
+int CheckTaughtImage(CDetector* detector, const CImage* image)
+{
+    if (detector->m_bTeachRequired && !detector->m_bTaught) {
+        LogMessage(1, "Error: Detector has not been teached!\n");
+        return -1;
+    }
+    if (!image) {
+        LogMessage(1, "Error: Bad size of image!\n");
+        return -1;
+    }
+    return AdoptImage(detector, image);
+}
+
 int AdoptImageSize(int32_t* rows, int32_t* columns, TColor model, const bool* channels, const CImage* image)
 {
     if (image->m_nRows != *rows || image->m_nCols != *columns) {

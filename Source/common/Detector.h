@@ -146,6 +146,10 @@ CRoi* RoiInSlot(CRoi* const* slots, unsigned int count, unsigned int index, unsi
 // error line. 0, or -1.
 int AdoptImage(CDetector* detector, const CImage* image);
 
+// The checks that open the Execute of a detector with a taught model: taught
+// (when it must be), an image at all, then AdoptImage. 0, or -1 after the error line.
+int CheckTaughtImage(CDetector* detector, const CImage* image);
+
 // The type name of the region in a slot, "unspecified" for an empty or missing slot
 // (for the parameter print-outs).
 const char* RoiSlotTypeName(const CDetector* detector, unsigned int slot);

@@ -615,15 +615,7 @@ int CDtc_Caliper::Execute(CImage* image, const CTransformation* pose, int)
         return 1;
     };
 
-    if (m_bTeachRequired && !m_bTaught) {
-        LogMessage(1, "Error: Detector has not been teached!\n");
-        return fail();
-    }
-    if (!image) {
-        LogMessage(1, "Error: Bad size of image!\n");
-        return fail();
-    }
-    if (AdoptImage(this, image) != 0)
+    if (CheckTaughtImage(this, image) != 0)
         return fail();
     // Values that reach us from parameter blocks and maps: refuse what the algorithm has no meaning for.
     if (m_eProbeType < CALIPER_ONE_ROI_WIDTH || m_eProbeType > CALIPER_TWO_ROI_DISTANCE) {

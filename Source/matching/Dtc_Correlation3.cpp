@@ -166,15 +166,7 @@ int CDtc_Correlation3::Execute(CImage* image, const CTransformation* pose, int t
         return -1;
     };
 
-    if (m_bTeachRequired && !m_bTaught) {
-        LogMessage(1, "Error: Detector has not been teached!\n");
-        return fail();
-    }
-    if (!image) {
-        LogMessage(1, "Error: Bad size of image!\n");
-        return fail();
-    }
-    if (AdoptImage(this, image) != 0)
+    if (CheckTaughtImage(this, image) != 0)
         return fail();
     if (!m_pPatternImage) {
         LogMessage(1, "Error: No pattern available!\n");

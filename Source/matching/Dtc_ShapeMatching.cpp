@@ -259,15 +259,7 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
         return result;
     };
 
-    if (m_bTeachRequired && !m_bTaught) {
-        LogMessage(1, "Error: Detector has not been teached!\n");
-        return finish(1);
-    }
-    if (!image) {
-        LogMessage(1, "Error: Bad size of image!\n");
-        return finish(1);
-    }
-    if (AdoptImage(this, image) != 0)
+    if (CheckTaughtImage(this, image) != 0)
         return finish(1);
     if (m_lModelId < 0) {
         LogMessage(1, "Error: Model does not exist!\n");
