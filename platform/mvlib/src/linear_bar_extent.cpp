@@ -161,6 +161,44 @@ MV_TARGET_AVX2 void shiftSumsAvx2(const double* a, const double* b, int m, int s
     }
     sab[8] = last;
 }
+
+// The sums of four windows of the middle profile side by side, lane j those of the
+// window from b0 + j: each lane's in the order of its samples.
+MV_TARGET_AVX2 void windowSumsAvx2(const double* ref, int b0, int m, int stride, double* sb, double* sbb)
+{
+    __m256d s = _mm256_setzero_pd(), ss = _mm256_setzero_pd();
+    for (int i = 0; i < m; ++i) {
+        const __m256d b = _mm256_loadu_pd(ref + b0 + i * stride);
+        s = _mm256_add_pd(s, b);
+        ss = _mm256_add_pd(ss, _mm256_mul_pd(b, b));
+    }
+    _mm256_storeu_pd(sb, s);
+    _mm256_storeu_pd(sbb, ss);
+}
+
+// The sums of the four parts of a line side by side, lane k those of part k: each
+// lane's in the order of its samples.
+MV_TARGET_AVX2 void partSumsAvx2(const double* line, int m, double* sa, double* saa)
+{
+    __m256d s = _mm256_setzero_pd(), ss = _mm256_setzero_pd();
+    for (int i = 0; i < m; ++i) {
+        const __m256d a = _mm256_set_pd(line[3 * m + i], line[2 * m + i], line[m + i], line[i]);
+        s = _mm256_add_pd(s, a);
+        ss = _mm256_add_pd(ss, _mm256_mul_pd(a, a));
+    }
+    _mm256_storeu_pd(sa, s);
+    _mm256_storeu_pd(saa, ss);
+}
+
+// (sab[d] - sa sb[d] / m) / sqrt(va vb[d]) for four shifts d at a time: the same
+// correctly rounded operations as one at a time.
+MV_TARGET_AVX2 void correlationsAvx2(const double* sab, const double* sb, const double* vb, double sa, double va,
+                                     double m, double* c)
+{
+    const __m256d num = _mm256_sub_pd(
+        _mm256_loadu_pd(sab), _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(sa), _mm256_loadu_pd(sb)), _mm256_set1_pd(m)));
+    _mm256_storeu_pd(c, _mm256_div_pd(num, _mm256_sqrt_pd(_mm256_mul_pd(_mm256_set1_pd(va), _mm256_loadu_pd(vb)))));
+}
 #endif
 
 } // namespace
@@ -209,21 +247,45 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
 #endif
             sampleInside(grey, ox, oy, from, du, ux, uy, first, end, out);
     };
+    // Without a mask the known samples of the middle profile are one stretch, validLo to
+    // validHi; with one, validHi < 0.
+    int validLo = 0, validHi = -1;
     if (inside(cx, cy, refFrom, kStep, refN)) {
         sampleLine(cx, cy, refFrom, kStep, 0, refN, ref.data());
+        validHi = refN;
     } else if (!hasKnown) {
-        // The samples inside the image are one stretch of them: greyAt's test finds its ends.
+        // The samples inside the image are one stretch of them: greyAt's test finds its ends,
+        // by halving from the middle where that lies inside.
         const auto within = [&](int i) {
             const double u = refFrom + i * kStep, x = cx + u * ux, y = cy + u * uy;
             return x >= 0 && y >= 0 && x <= xMax && y <= yMax;
         };
-        int first = 0;
-        while (first < refN && !within(first))
-            ++first;
-        int end = first;
-        while (end < refN && within(end))
-            ++end;
+        const int mid = std::clamp(static_cast<int>(-refFrom / kStep), 0, refN - 1);
+        int first = 0, end = 0;
+        if (within(mid)) {
+            int out = -1, in = mid; // out lies before the stretch, in inside it
+            while (in - out > 1) {
+                const int at = out + (in - out) / 2;
+                (within(at) ? in : out) = at;
+            }
+            first = in;
+            out = refN; // out lies after the stretch, in inside it
+            in = mid;
+            while (out - in > 1) {
+                const int at = in + (out - in) / 2;
+                (within(at) ? in : out) = at;
+            }
+            end = out;
+        } else {
+            while (first < refN && !within(first))
+                ++first;
+            end = first;
+            while (end < refN && within(end))
+                ++end;
+        }
         sampleLine(cx, cy, refFrom, kStep, first, end, ref.data());
+        validLo = first;
+        validHi = end;
     } else {
         for (int i = 0; i < refN; ++i) {
             const double u = refFrom + i * kStep;
@@ -241,17 +303,21 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     std::vector<double> line(static_cast<std::size_t>(n));
     // The sums of the middle profile's window from index b0 on, the same for every line:
     // each taken once, in the order of its samples.
+    // vb: its variance times partLen, as the correlations take it.
     struct Window {
         bool taken = false, valid = false;
-        double sb = 0, sbb = 0;
+        double sb = 0, sbb = 0, vb = 0;
     };
     std::vector<Window> windows(static_cast<std::size_t>(refN));
+    const double m = partLen;
     auto window = [&](int b0) -> const Window& {
         static const Window none;
         if (b0 < 0 || b0 >= refN)
             return none;
         Window& w = windows[static_cast<std::size_t>(b0)];
-        if (!w.taken) {
+        if (w.taken)
+            return w;
+        if (validHi < 0) {
             w.taken = true;
             w.valid = true;
             for (int i = 0; i < partLen && w.valid; ++i) {
@@ -263,7 +329,40 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
                     w.sbb += b * b;
                 }
             }
+            w.vb = w.sbb - w.sb * w.sb / m;
+            return w;
         }
+        // On the stretch, a window is known where its first and last sample are. The
+        // shifts ask for windows from the highest down: the three below come along.
+        const auto take = [&](int b, double sb, double sbb) {
+            Window& x = windows[static_cast<std::size_t>(b)];
+            if (x.taken)
+                return;
+            x.taken = true;
+            x.valid = b >= validLo && b + (partLen - 1) * stride < validHi;
+            if (x.valid) {
+                x.sb = sb;
+                x.sbb = sbb;
+                x.vb = sbb - sb * sb / m;
+            }
+        };
+#ifdef MV_HAVE_X86_KERNELS
+        const int low = std::max(0, b0 - 3);
+        if (level == SimdLevel::Avx2 && low + 3 + (partLen - 1) * stride < refN) {
+            double sb[4], sbb[4];
+            windowSumsAvx2(ref.data(), low, partLen, stride, sb, sbb);
+            for (int j = 0; j < 4; ++j)
+                take(low + j, sb[j], sbb[j]);
+            return w;
+        }
+#endif
+        double sb = 0, sbb = 0;
+        for (int i = 0; i < partLen && b0 + i * stride < validHi; ++i) {
+            const double b = ref[static_cast<std::size_t>(b0 + i * stride)];
+            sb += b;
+            sbb += b * b;
+        }
+        take(b0, sb, sbb);
         return w;
     };
     // The sums of each part of the current line, the same for every shift.
@@ -316,15 +415,30 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
                 sum += a[i] * b[i * stride];
             sab[d] = sum;
         }
-        const double sa = partSa[k], saa = partSaa[k], m = partLen;
-        for (d = 0; d < kShifts; ++d) {
-            if (!w[d]->valid) {
-                c[d] = -1.0;
-                continue;
+        const double sa = partSa[k], va = partSaa[k] - sa * sa / m;
+        d = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (level == SimdLevel::Avx2) {
+            // Invalid shifts are set below: their lanes only need numbers.
+            double sb[kShifts], vb[kShifts];
+            for (int e = 0; e < kShifts; ++e) {
+                sb[e] = w[e]->sb;
+                vb[e] = w[e]->vb;
+                if (!w[e]->valid)
+                    sab[e] = 0;
             }
-            const double sb = w[d]->sb, sbb = w[d]->sbb;
-            const double va = saa - sa * sa / m, vb = sbb - sb * sb / m;
-            c[d] = va <= 1e-9 || vb <= 1e-9 ? 0.0 : (sab[d] - sa * sb / m) / std::sqrt(va * vb);
+            for (; d + 4 <= kShifts; d += 4)
+                correlationsAvx2(sab + d, sb + d, vb + d, sa, va, m, c + d);
+        }
+#endif
+        for (int e = d; e < kShifts; ++e)
+            if (w[e]->valid)
+                c[e] = (sab[e] - sa * w[e]->sb / m) / std::sqrt(va * w[e]->vb);
+        for (d = 0; d < kShifts; ++d) {
+            if (!w[d]->valid)
+                c[d] = -1.0;
+            else if (va <= 1e-9 || w[d]->vb <= 1e-9)
+                c[d] = 0.0;
         }
     };
     // Line v on a side (sign): 1 where every part matches the middle profile, shifted from
@@ -341,6 +455,12 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
                     return -1;
             }
         }
+#ifdef MV_HAVE_X86_KERNELS
+        if (level == SimdLevel::Avx2) {
+            static_assert(kParts == 4, "a lane per part");
+            partSumsAvx2(line.data(), partLen, partSa, partSaa);
+        } else
+#endif
         for (int k = 0; k < kParts; ++k) {
             double sa = 0, saa = 0;
             for (int i = 0; i < partLen; ++i) {
