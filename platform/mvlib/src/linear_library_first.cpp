@@ -8,6 +8,7 @@
 // row, its height from the bars' extent. A symbol tilted so far that rows cross it whole
 // only near the ends of its bars is read by lines along its direction through them.
 #include "linear_scan_internal.h"
+#include "simd_internal.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -51,6 +52,70 @@ struct Group {
     Symbol sym;
 };
 
+#ifdef MV_HAVE_X86_KERNELS
+// Sixteen pixels from at on as words.
+MV_TARGET_AVX2 inline __m256i bandPixels(const std::uint8_t* at)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+
+// Sixteen words as double words, positions 0-7 in out[0] and 8-15 in out[1], in order.
+MV_TARGET_AVX2 inline void bandWiden(__m256i v, __m256i* out)
+{
+    const __m256i q = _mm256_permute4x64_epi64(v, 0xD8), zero = _mm256_setzero_si256();
+    out[0] = _mm256_unpacklo_epi16(q, zero);
+    out[1] = _mm256_unpackhi_epi16(q, zero);
+}
+
+// The band tensor's sums of rows k0..k1 at the positions a + i, sixteen at a time from i
+// on while they reach to n, into the prefix sums xx, yy, xy; returns the first i left.
+// A Sobel response is the difference of its rows' neighbours and the sum of its columns'
+// (each row's smoothed and differenced once for the three responses it serves): the same
+// whole numbers as the responses taken one by one, which fit 16 bits, and the band's sums
+// of their products 32.
+MV_TARGET_AVX2 std::size_t bandRowsAvx2(const cv::Mat& grey, int a, int k0, int k1, std::size_t i, std::size_t n,
+                                        long long* xx, long long* yy, long long* xy)
+{
+    __m256i h[9], d[9]; // rows k0 - 1 .. k1 + 1: [1 2 1] and [-1 0 1] along the row
+    for (; i + 16 <= n; i += 16) {
+        const int t = a + static_cast<int>(i);
+        for (int r = k0 - 1; r <= k1 + 1; ++r) {
+            const std::uint8_t* row = grey.ptr<std::uint8_t>(r) + t;
+            const __m256i m = bandPixels(row - 1), c = bandPixels(row), p = bandPixels(row + 1);
+            h[r - k0 + 1] = _mm256_add_epi16(_mm256_add_epi16(m, p), _mm256_add_epi16(c, c));
+            d[r - k0 + 1] = _mm256_sub_epi16(p, m);
+        }
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i sxx[2] = {zero, zero}, syy[2] = {zero, zero}, sxy[2] = {zero, zero};
+        for (int k = k0; k <= k1; ++k) {
+            const int j = k - k0 + 1;
+            const __m256i gx = _mm256_add_epi16(_mm256_add_epi16(d[j - 1], d[j + 1]), _mm256_add_epi16(d[j], d[j]));
+            const __m256i gy = _mm256_sub_epi16(h[j + 1], h[j - 1]);
+            __m256i gxs[2], gys[2];
+            bandWiden(gx, gxs);
+            bandWiden(gy, gys);
+            for (int e = 0; e < 2; ++e) {
+                sxx[e] = _mm256_add_epi32(sxx[e], _mm256_madd_epi16(gxs[e], gxs[e]));
+                syy[e] = _mm256_add_epi32(syy[e], _mm256_madd_epi16(gys[e], gys[e]));
+                sxy[e] = _mm256_add_epi32(sxy[e], _mm256_madd_epi16(gxs[e], gys[e]));
+            }
+        }
+        std::int32_t vxx[16], vyy[16], vxy[16];
+        for (int e = 0; e < 2; ++e) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(vxx + 8 * e), sxx[e]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(vyy + 8 * e), syy[e]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(vxy + 8 * e), sxy[e]);
+        }
+        for (std::size_t j = 0; j < 16; ++j) {
+            xx[i + j + 1] = xx[i + j] + vxx[j];
+            yy[i + j + 1] = yy[i + j] + vyy[j];
+            xy[i + j + 1] = xy[i + j] + vxy[j];
+        }
+    }
+    return i;
+}
+#endif
+
 // Reading direction across the bars around a row segment (or a column segment,
 // transposed): the dominant gradient direction of the band of seven lines around it.
 // The band's structure tensor is summed per position along the line once, so that the
@@ -72,6 +137,10 @@ public:
         m_xy.assign(n + 1, 0);
         const int k0 = std::max(1, line - 3), k1 = std::min(across - 2, line + 3);
         std::size_t i = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (!columns && k0 <= k1 && simd_level() == SimdLevel::Avx2)
+            i = bandRowsAvx2(grey, m_a, k0, k1, i, n, m_xx.data(), m_yy.data(), m_xy.data());
+#endif
 #ifdef __SSE2__
         // A row's band eight positions at a time: the responses fit 16 bits, the band's
         // sums of their products 32.
