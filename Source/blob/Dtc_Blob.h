@@ -339,6 +339,10 @@ private:
     int Run(CImage* image, const CTransformation* pose, int timeLimitMs, struct TimerData* timer);
     // The overlay image as a view of the run's binary image (reused), and the index map.
     int AttachOverlay(unsigned char* plane, int rows, int columns);
+    // The overlay's blob-index map of `cells` entries: the spare one when it fits,
+    // else a new one when `allocate`. 0, or 1 after the error lines with the
+    // overlay freed.
+    int TakeOverlayIndex(long long cells, bool allocate);
     // Stages of Run.
     int SelectThreshold(CImage* image, const CRoi* roi, int* low, int* high, bool* invert);
     void StorePixelValues(int count, int originRow, int originColumn);

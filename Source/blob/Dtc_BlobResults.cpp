@@ -90,13 +90,18 @@ int CDtc_Blob::AllocateOverlay1(int rows, int columns)
     }
     if (!m_pOverlayImage)
         return 1;
-    const long long cells = (long long)rows * columns;
+    return TakeOverlayIndex((long long)rows * columns, rows > 0 && columns > 0);
+}
+
+int CDtc_Blob::TakeOverlayIndex(long long cells, bool allocate)
+{
+    Scratch& S = *m_pScratch;
     if (S.spareIndex && S.spareIndexCells == (std::size_t)cells && cells > 0) {
         m_pOverlayBlobIndex = S.spareIndex.release();
         return 0;
     }
     S.spareIndex.reset();
-    if (rows > 0 && columns > 0) {
+    if (allocate) {
         m_pOverlayBlobIndex = new (std::nothrow) int[(std::size_t)cells];
         if (!m_pOverlayBlobIndex) {
             LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
@@ -126,21 +131,7 @@ int CDtc_Blob::AttachOverlay(unsigned char* plane, int rows, int columns)
     }
     m_pOverlayImage = view.release();
     const long long cells = (long long)rows * columns;
-    if (S.spareIndex && S.spareIndexCells == (std::size_t)cells && cells > 0) {
-        m_pOverlayBlobIndex = S.spareIndex.release();
-        return 0;
-    }
-    S.spareIndex.reset();
-    if (cells > 0) {
-        m_pOverlayBlobIndex = new (std::nothrow) int[(std::size_t)cells];
-        if (!m_pOverlayBlobIndex) {
-            LogMessage(LOG_LEVEL_ERROR, "Error: Allocation failure\n");
-            LogMessage(LOG_LEVEL_ERROR, "Error: AllocVector() failed!\n");
-            FreeOverlay1();
-            return 1;
-        }
-    }
-    return 0;
+    return TakeOverlayIndex(cells, cells > 0);
 }
 
 int CDtc_Blob::AllocateOverlay2(int count)
