@@ -212,7 +212,7 @@ QString CBarCodeReaderDetectorInfo::readerNotice() const
     auto say = [](const char* key) { return QCoreApplication::translate("CBarCodeReaderDetectorInfo", key); };
     if (d->m_lNumDecoded == 0 && d->m_lNumFound > 0 && d->m_bCheckLength)
         noCode = say("m_A code was read, but not with the code length of %1 characters set on the Basic page.")
-                     .arg(d->m_lBarcodeType == BARCODE_CODE32 ? 10 : d->m_lExpectedLength);
+                     .arg(d->m_lExpectedLength);
     else if (m_probeCheckChar)
         noCode = say("m_No code found with a valid check character: a code in the region reads without one (Check "
                      "character on the Basic page).");

@@ -700,6 +700,55 @@ TEST(BarcodeUi, CheckCharacterTheCodeLacksIsNamed)
     b->m_lBarcodeType = BARCODE_EAN13;
 }
 
+// A code length the codes in the region lack is named as the page shows it, Code 32
+// (whose codes read as ten characters) included: the notice once said 10 there
+// whatever length the page held.
+TEST(BarcodeUi, CodeLengthNoticeNamesTheLengthOnThePage)
+{
+    ensureFramework();
+    auto img = codeimages::blank(480, 640);
+    // the Code 39 characters of the Code 32 code A123456788
+    codeimages::paste(img.get(), ZXing::BarcodeFormat::Code39, "3PRM8N", 200, 120, 3);
+    QImage q(img->m_pPlane[0], 640, 480, 640, QImage::Format_Grayscale8);
+    CDalvin::getInstance()->setCurrentImage(q.copy());
+    BarcodePage page = openBarcode();
+    ASSERT_NE(page.entry, nullptr);
+    placeRegion(page.info, QRectF(20, 40, 600, 400));
+    auto* widget = dynamic_cast<CBarCodeReaderResultWidget*>(page.entry->resultWidget());
+    ASSERT_NE(widget, nullptr);
+    CDtc_Barcode* b = page.reader();
+    struct Case
+    {
+        int type, length;
+        const char* read; // null: nothing kept
+    } cases[] = {{BARCODE_CODE32, 13, nullptr}, {BARCODE_CODE32, 6, nullptr}, {BARCODE_CODE32, 10, "A123456788"},
+                 {BARCODE_CODE39, 10, nullptr}, {BARCODE_CODE39, 6, "3PRM8N"}};
+    for (const Case& c : cases) {
+        b->m_lBarcodeType = c.type;
+        b->m_bCheckLength = true;
+        b->m_lExpectedLength = c.length;
+        page.host->updateData(page.info);
+        page.info->executeTeach(false);
+        widget->updateResultData(page.info);
+        const std::string what = std::to_string(c.type) + "/" + std::to_string(c.length);
+        ASSERT_EQ(b->m_lNumDecoded, c.read ? 1 : 0) << what;
+        if (c.read) {
+            EXPECT_STREQ(b->m_szDecodedString[0], c.read) << what;
+            EXPECT_TRUE(widget->noticeLabel()->isHidden()) << what;
+        } else {
+            EXPECT_EQ(widget->noticeLabel()->text().toStdString(),
+                      QCoreApplication::translate("CBarCodeReaderDetectorInfo",
+                                                  "m_A code was read, but not with the code length of %1 characters "
+                                                  "set on the Basic page.")
+                          .arg(c.length)
+                          .toStdString())
+                << what;
+        }
+    }
+    b->m_bCheckLength = false;
+    b->m_lBarcodeType = BARCODE_EAN13;
+}
+
 // A run first takes the page into the detector (the framework uploads the current
 // tabs): it reads with what the job then holds, so that the saved job, reopened,
 // reads as the run did. A new detector keeps its automatic scan-line agreement, and
