@@ -318,6 +318,47 @@ TEST(EdgeAlignmentUi, SearchOrderAndTransitions)
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("12.3"));
 }
 
+// The edge threshold is a least strength: its bar is green from the threshold
+// up, where the found edge's score stands when it passes (it stood on red); a
+// direction that found no edge has no score to mark (it was marked at 0).
+TEST(EdgeAlignmentUi, ThresholdBarsAcceptFromTheThresholdUp)
+{
+    CEdgeAlignmentInfo* info = addEdge();
+    auto* entry = static_cast<CEdgeAlignment*>(CDalvin::getInstance()->getNavigatable(kEdge));
+    ASSERT_NE(entry, nullptr);
+    auto* host = static_cast<CEdgeAlignmentWidget*>(entry->widget());
+    CEdgeAlignmentParamTab* tab = host->paramTab();
+    CAlg_Edge2* a = info->algorithm();
+    auto colours = [](QWidget* w) {
+        w->resize(400, w->sizeHint().height());
+        const QImage image = w->grab().toImage();
+        int green = 0, red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                green += image.pixel(x, y) == qRgb(60, 180, 75);
+                red += image.pixel(x, y) == qRgb(210, 60, 60);
+            }
+        return std::make_pair(green, red);
+    };
+    struct Case { double scoreHorz, scoreVert; };
+    for (const Case& t : {Case{34.4, 35.2}, Case{-1.0, 31.5}, Case{-1.0, -1.0}}) {
+        a->m_dThresholdHorz = a->m_dThresholdVert = 11.0;
+        a->m_dScoreHorz = t.scoreHorz;
+        a->m_dScoreVert = t.scoreVert;
+        host->updateData(info, false);
+        for (int d = 0; d < 2; ++d) {
+            CSingleThresholdF* threshold = tab->threshold(d);
+            const double score = d == 0 ? t.scoreHorz : t.scoreVert;
+            const auto [green, red] = colours(threshold);
+            EXPECT_GT(green, 4 * red) << d;
+            EXPECT_EQ(threshold->hasResult(), score >= 0) << d << " " << score;
+            if (score >= 0) {
+                EXPECT_NEAR(threshold->resultValue(), score, 1e-4) << d;
+            }
+        }
+    }
+}
+
 // Search regions placed while the transitions look for the other polarity
 // find no edges and teach nothing, and say so: each region, and the result
 // view, names the transition that would find its edge. Choosing the

@@ -31,6 +31,8 @@ CEdgeAlignmentParamTab::CEdgeAlignmentParamTab(QWidget* parent) : QWidget(parent
         threshold->setRange(0, 100);
         threshold->setSingleStep(1);
         threshold->setValue(11.7f);
+        // an edge counts where its strength reaches the threshold
+        threshold->setAcceptAbove(true);
         sigma = new CSingleThresholdF(group);
         sigma->setRange(0, 20);
         sigma->setSingleStep(1);
@@ -172,8 +174,13 @@ void CEdgeAlignmentParamTab::updateData(CDetectorInfo* info, bool resultOnly)
         return;
     blockAllSignals(true);
     const CAlg_Edge2& a = *edge->algorithm();
-    m_pThresholdHorz->setResultPercentange(float(a.m_dScoreHorz));
-    m_pThresholdVert->setResultPercentange(float(a.m_dScoreVert));
+    // A direction that found no edge (or was not searched) has no score to mark.
+    for (auto [w, score] : {std::make_pair(m_pThresholdHorz, a.m_dScoreHorz), std::make_pair(m_pThresholdVert, a.m_dScoreVert)}) {
+        if (score < 0)
+            w->clearResult();
+        else
+            w->setResultPercentange(float(score));
+    }
     if (resultOnly) {
         blockAllSignals(false);
         return;
