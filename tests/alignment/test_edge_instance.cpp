@@ -21,6 +21,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPolygonF>
+#include <QtMath>
 
 #include <cmath>
 #include <memory>
@@ -67,6 +70,24 @@ QImage corner(int top, int left)
         for (int c = left; c < 640; ++c)
             image.scanLine(r)[c] = 40;
     return image;
+}
+
+// The same dark part with its left side turned by `tiltLeft` degrees and its
+// top by `tiltTop` about its corner at (top, left): one turn where they agree.
+QImage turnedCorner(double top, double left, double tiltLeft, double tiltTop)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(qRgb(200, 200, 200));
+    const double l = qDegreesToRadians(tiltLeft), t = qDegreesToRadians(tiltTop);
+    const QPointF corner(left, top);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawPolygon(QPolygonF(QVector<QPointF>{corner, corner + 1000 * QPointF(std::cos(t), std::sin(t)),
+                            corner + QPointF(1000, 1000), corner + 1000 * QPointF(-std::sin(l), std::cos(l))}));
+    p.end();
+    return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
 TEST(EdgeAlignmentInstance, BlockRoundTripAndRefusals)
@@ -423,6 +444,83 @@ TEST(EdgeAlignmentUi, TransitionsThatFindTheEdgesTeachThem)
     info->execute();
     EXPECT_FALSE(a->m_bPass);
     noteShows(CEdgeAlignmentOverlay::MissTooWeak, 0);
+}
+
+// Taught on a tilted part with both edges, the search order changed on the
+// page, then run on the part shifted by 20 rows and 30 columns: the job moves
+// along the edges searched and does not turn, also where the two edges
+// disagree on a turn. The page taught the reference with the order it had
+// before, so a direction taken up again had a reference at row or column 0
+// and carried the others far off; a direction not searched gave row or
+// column 0 as its place, and the taught tilt turned the job back by as much.
+TEST(EdgeAlignmentInstance, SearchOrderChangedOnThePageMovesTheJobAlongWhatIsSearched)
+{
+    // One edge alone is taken where its rays' middle meets it.
+    struct Case { int from, to; double top, left, tiltLeft, tiltTop, shiftRow, shiftCol; };
+    const double disagreeingTop = 140 - 120 * std::tan(qDegreesToRadians(6.0)); // through the vertical rays' middle
+    for (const Case& t : {Case{2, 0, 140, 180, 2.0, 2.0, 0.0, 30.0}, Case{2, 1, 140, 180, 2.0, 2.0, 20.0, 0.0},
+                          Case{0, 2, 140, 180, 2.0, 2.0, 20.0, 30.0}, Case{1, 2, 140, 180, 2.0, 2.0, 20.0, 30.0},
+                          Case{2, 2, disagreeingTop, 180, 0.0, 6.0, 20.0, 30.0}}) {
+        ensureFramework();
+        CDalvin* fw = CDalvin::getInstance();
+        fw->setCurrentImage(turnedCorner(120, 150, 2.0, 2.0));
+        CEdgeAlignmentInfo* info = addEdge();
+        auto* entry = static_cast<CEdgeAlignment*>(fw->getNavigatable(kEdge));
+        ASSERT_NE(entry, nullptr);
+        auto* host = static_cast<CEdgeAlignmentWidget*>(entry->widget());
+        host->updateData(info, false);
+        CImageWidgetOverlay* o = info->imageWidgetOverlay();
+        placeRegion(o, 0, 250, 200, 20, 100, 0.0);
+        placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
+        info->onROIDataChanged(1);
+        CAlg_Edge2* a = info->algorithm();
+        ASSERT_TRUE(a->m_bTaught);
+        ASSERT_GT(std::fabs(a->m_TeachPose.m_dAngle), qDegreesToRadians(1.5));
+        for (int order : {t.from, t.to})
+            host->paramTab()->searchOrder()->setCurrentIndex(order);
+        ASSERT_EQ(a->m_nSearchOrder, t.to);
+        fw->setCurrentImage(turnedCorner(t.top, t.left, t.tiltLeft, t.tiltTop));
+        fw->runJob();
+        ASSERT_TRUE(a->m_bPass) << t.from << " " << t.to;
+        const CTransformation pose = fw->activeJob()->transformation();
+        EXPECT_NEAR(pose.m_dAngle, 0.0, 2e-3) << t.from << " " << t.to;
+        EXPECT_NEAR(pose.m_dRow, t.shiftRow, 1.5) << t.from << " " << t.to;
+        EXPECT_NEAR(pose.m_dCol, t.shiftCol, 1.5) << t.from << " " << t.to;
+    }
+}
+
+// One direction set in the parameters of a job or of imported blocks, which
+// keep the reference taught with both: the direction not searched gives no
+// place across it, and the job does not move that way. It gave row or column
+// 0 and carried the others to the image's border, where its frame stood too.
+TEST(EdgeAlignmentInstance, DirectionNotSearchedDoesNotMoveTheJob)
+{
+    for (int order : {0, 1}) {
+        ensureFramework();
+        CDalvin* fw = CDalvin::getInstance();
+        fw->setCurrentImage(corner(120, 150));
+        CEdgeAlignmentInfo* info = addEdge();
+        CImageWidgetOverlay* o = info->imageWidgetOverlay();
+        placeRegion(o, 0, 250, 200, 20, 100, 0.0);
+        placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
+        info->onROIDataChanged(1);
+        ASSERT_TRUE(info->algorithm()->m_bTaught);
+        QMap<QString, QString> map;
+        info->getData(&map);
+        map.insert(QStringLiteral("SearchOrder"), QString::number(order));
+        ASSERT_EQ(info->setData(&map), 0);
+        fw->setCurrentImage(corner(140, 180));
+        fw->activeJob()->execute(false, false, 1); // as headless, without a page to take over
+        ASSERT_TRUE(info->algorithm()->m_bPass) << order;
+        const CTransformation pose = fw->activeJob()->transformation();
+        EXPECT_NEAR(pose.m_dAngle, 0.0, 1e-9) << order;
+        EXPECT_NEAR(pose.m_dRow, order == 1 ? 20.0 : 0.0, 0.5) << order;
+        EXPECT_NEAR(pose.m_dCol, order == 0 ? 30.0 : 0.0, 0.5) << order;
+        // The one edge found is marked where the rays' middle meets it (it was marked on the border).
+        const QPointF frame = static_cast<CEdgeAlignmentOverlay*>(o)->getAlignmentFrame()->origin();
+        EXPECT_NEAR(frame.x(), order == 0 ? 179.5 : 300.0, 0.5) << order;
+        EXPECT_NEAR(frame.y(), order == 0 ? 250.0 : 139.5, 0.5) << order;
+    }
 }
 
 TEST(EdgeAlignmentOverlay, BarsAndVisibility)

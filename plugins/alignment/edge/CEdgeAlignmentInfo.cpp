@@ -282,7 +282,11 @@ AlignmentFormat::EdgeRecord CEdgeAlignmentInfo::recordOf(const CAlg_Edge2& a)
     r.header.execTime = a.m_nExecTime;
     r.header.frameColumn = float(a.m_dDeltaCol);
     r.header.frameRow = float(a.m_dDeltaRow);
-    r.header.frameAngle = float(NormalizeAngle(a.m_dAngle - a.m_TeachPose.m_dAngle));
+    // A turn is measured only where both edges were found and their lines agree
+    // on it (the search leaves the angle at 0 otherwise); without one the part
+    // has not turned, whatever tilt the taught edges had.
+    const bool turnMeasured = a.m_bResultHorz && a.m_bResultVert && a.m_dAngle != 0.0;
+    r.header.frameAngle = turnMeasured ? float(NormalizeAngle(a.m_dAngle - a.m_TeachPose.m_dAngle)) : 0.0f;
     r.resultHorz = a.m_bResultHorz ? 1 : 0;
     r.resultVert = a.m_bResultVert ? 1 : 0;
     r.scoreHorz = float(a.m_dScoreHorz);
@@ -329,8 +333,11 @@ int CEdgeAlignmentInfo::setResultData(QByteArray data, int position)
     a.m_bFoundHorz = r.foundHorz;
     a.m_bFoundVert = r.foundVert;
     a.m_dAngle = a.m_TeachPose.m_dAngle + r.header.frameAngle;
+    // A direction not searched gives no place across it (its position stays 0):
+    // the part has not moved that way, so the found pose keeps the taught one there.
     if (a.m_bPass)
-        a.m_FoundPose = CTransformation(a.m_dPosRow, a.m_dPosCol, a.m_dAngle);
+        a.m_FoundPose = CTransformation(a.m_bResultVert ? a.m_dPosRow : a.m_TeachPose.m_dRow,
+                                        a.m_bResultHorz ? a.m_dPosCol : a.m_TeachPose.m_dCol, a.m_dAngle);
     CSensor* sensor = CDalvin::getInstance()->sensor();
     CJob* job = sensorJob();
     if (job && sensor->sensorMode() == 3) {
@@ -361,8 +368,14 @@ void CEdgeAlignmentInfo::updateResult()
     o->setResult(1, a.m_dScoreVert, a.m_bResultVert);
     // A failed search found no place of the part (one edge alone gives a
     // position of 0 across it): the frame goes to the origin, where it is not drawn.
-    if (a.m_bPass)
-        o->setFrameTransfroms(a.m_dPosCol, a.m_dPosRow, a.m_dAngle * kRadToDeg);
+    // One edge alone is marked where its rays' middle meets it, not on the image's border.
+    if (a.m_bPass) {
+        const CRoi* horz = m_pAlgorithm->GetRoi(0);
+        const CRoi* vert = m_pAlgorithm->GetRoi(1);
+        const double col = a.m_bResultHorz || !vert ? a.m_dPosCol : vert->GetCenterCol();
+        const double row = a.m_bResultVert || !horz ? a.m_dPosRow : horz->GetCenterRow();
+        o->setFrameTransfroms(col, row, a.m_dAngle * kRadToDeg);
+    }
     else
         o->setFrameTransfroms(0.0, 0.0, 0.0);
     if (m_pWidget)

@@ -361,6 +361,10 @@ void CEdgeAlignmentParamTab::onVerticalSearchOrientationchanged()
 void CEdgeAlignmentParamTab::onSearchOrderChanged()
 {
     applySearchOrder();
+    // Other edges are searched: the reference is taught anew with the order
+    // chosen, not the one before, and before a run under the new order on the
+    // old reference moves the part from where the last run saw it.
+    uploadData();
     if (CEdgeAlignmentInfo* edge = instance())
         edge->teach();
     emit dataChanged();
