@@ -231,11 +231,7 @@ int CDtc_Blob::ResetResults()
     m_bTooManyBlob = false;
     m_nOverlayRow = -1;
     m_nOverlayColumn = -1;
-    m_dResult = -1.0;
-    m_bPass = false;
-    m_bValid = false;
-    m_bTimedOut = false;
-    m_nExecTime = -1;
+    ClearDetectorResult(this);
     return 0;
 }
 

@@ -134,9 +134,7 @@ void PrintReaderGrades(FILE* stream, const signed char* grades, int count, bool 
 template <class Reader>
 void ResetReaderSlots(Reader& d)
 {
-    d.m_dResult = -1.0;
-    d.m_bPass = d.m_bResultValid = d.m_bTimeout = false;
-    d.m_lExecTime = -1;
+    ClearDetectorResult(&d);
     d.m_lNumDecoded = 0;
     d.m_bMoreDecoded = d.m_bTotalStringComparison = d.m_bTotalQualityCheck = false;
     for (std::size_t i = 0; i < std::size(d.m_szDecodedString); ++i) {

@@ -24,11 +24,7 @@ void InitColorRanges(float* minimum, float* maximum, bool* invert)
 
 void ResetColorResults(CDetector* d, int* markRow, int* markCol)
 {
-    d->m_dResult = -1.0;
-    d->m_bPass = false;
-    d->m_bResultValid = false;
-    d->m_bTimedOut = false;
-    d->m_nExecTime = -1;
+    ClearDetectorResult(d);
     *markRow = *markCol = 0;
 }
 

@@ -42,7 +42,7 @@ void AllocateColorBuffers(CDetector* detector, int rows, int columns, CImage** p
 // Every channel's range 0..255, not inverted (four channels).
 void InitColorRanges(float* minimum, float* maximum, bool* invert);
 // The results every colour algorithm clears once its result images are freed:
-// result, pass, valid, time-out flag, time and the mark images' position.
+// ClearDetectorResult and the mark images' position.
 void ResetColorResults(CDetector* detector, int* markRow, int* markCol);
 // The print-out line of the four channel means (value and list).
 void PrintColorMeans(FILE* stream, const float* means);

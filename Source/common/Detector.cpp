@@ -66,11 +66,16 @@ void CDetector::InitDetector(int rows, int columns, unsigned int numRoi)
     m_dResultMin = 50.0;
     m_dResultMax = 100.0;
     m_bInvert = false;
-    m_dResult = -1.0;
-    m_bPass = false;
-    m_bValid = false;
-    m_nExecTime = -1;
-    m_bTimedOut = false;
+    ClearDetectorResult(this);
+}
+
+void ClearDetectorResult(CDetector* detector)
+{
+    detector->m_dResult = -1.0;
+    detector->m_bPass = false;
+    detector->m_bValid = false;
+    detector->m_nExecTime = -1;
+    detector->m_bTimedOut = false;
 }
 
 void CDetector::DeleteRois()

@@ -121,6 +121,10 @@ protected:
     void StoreRoi(CRoi* region, unsigned int index);
 };
 
+// The result every detector clears before a run: score -1, no pass, not valid,
+// no time-out, time -1.
+void ClearDetectorResult(CDetector* detector);
+
 // 0 when the image holds the planes the detector needs; else an error line and -1.
 int CheckChannels(const CDetector* detector, const CImage* image);
 

@@ -310,11 +310,7 @@ int CDtc_Caliper::ResetResults()
     }
     m_dDistance = 0.0;
     m_dAuxRow = m_dAuxCol = -1.0;
-    m_dResult = -1.0;
-    m_bPass = false;
-    m_bValid = false;
-    m_bTimedOut = false;
-    m_nExecTime = -1;
+    ClearDetectorResult(this);
     return 0;
 }
 

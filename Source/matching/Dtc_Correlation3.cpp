@@ -81,11 +81,7 @@ int CDtc_Correlation3::SetRoi(CRoi* roi, unsigned int index)
 
 int CDtc_Correlation3::ResetResults()
 {
-    m_dResult = -1.0;
-    m_bValid = false;
-    m_bPass = false;
-    m_nExecTime = -1;
-    m_bTimedOut = false;
+    ClearDetectorResult(this);
     m_bPosControlResult = false;
     m_nNumInstances = 0;
     m_dRow = m_dColumn = m_dAngle = 0.0;

@@ -208,9 +208,7 @@ int CDtc_Ocr2::ResetResults()
 {
     delete m_pOverlayImage;
     m_pOverlayImage = nullptr;
-    m_bPass = m_bResultValid = m_bTimeout = false;
-    m_dResult = -1.0;
-    m_lExecTime = -1;
+    ClearDetectorResult(this);
     m_lStringLength = 0;
     m_bStringTruncated = false;
     std::memset(m_pszDecodedString, 0, OCR_MAX_STRING_LENGTH + 1);

@@ -63,13 +63,9 @@ void freeResultImages(const RegionScanImages& images)
 void resetCommon(CDetector* detector, const RegionScanImages& images)
 {
     freeResultImages(images);
-    detector->m_dResult = -1.0;
-    detector->m_bPass = false;
-    detector->m_bValid = false;
-    detector->m_bTimedOut = false;
+    ClearDetectorResult(detector);
     *images.markRow = 0;
     *images.markCol = 0;
-    detector->m_nExecTime = -1;
 }
 
 // Execute of the three: the scan, then `result` turns the statistics into the
