@@ -82,15 +82,6 @@ const int kEarlyIds[] = {1, 8, 9, 10, 11, 87, 88, 89, 90, 91, 93, 94};
 CDtc_Blob::CDtc_Blob(int rows, int columns) : m_pScratch(new Scratch)
 {
     InitDetector(rows, columns, 1);
-    m_eColor = COLOR_SINGLE;
-    m_bChannel[0] = true;
-    m_bChannel[1] = m_bChannel[2] = m_bChannel[3] = false;
-    m_nChannelSingle = 1;
-    m_dResultMin = 50.0;
-    m_dResultMax = 100.0;
-    m_bInvert = false;
-    m_bTeachRequired = false;
-    m_bTaught = true;
 
     for (int i = 0; i < BLOB_NUM_PROPERTY; ++i) {
         m_nPropertyMode[i] = 0;
