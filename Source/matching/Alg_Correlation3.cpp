@@ -191,20 +191,10 @@ int CAlg_Correlation3::Teach(CImage* image)
     CRoi* teachRoi = GetRoi(1);
     if (!teachRoi)
         return -1;
-    CRoi_RectangleMask* maskRoi =
-        teachRoi->GetType() == ROI_RECTANGLE_MASK ? static_cast<CRoi_RectangleMask*>(teachRoi) : nullptr;
+    CRoi_RectangleMask* maskRoi = nullptr;
     int rows = 0, cols = 0;
-    if (maskRoi) {
-        rows = maskRoi->m_nMaskRows;
-        cols = maskRoi->m_nMaskCols;
-    } else {
-        GetRoiSize(&cols, teachRoi, &rows);
-    }
-    if (maskRoi && (!maskRoi->m_pMask || rows <= 0 || cols <= 0 ||
-                    (!image && (rows != m_pPattern->m_nRows || cols != m_pPattern->m_nCols)))) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+    if (TeachPatternSize(teachRoi, image ? nullptr : m_pPattern, &maskRoi, &rows, &cols) != 0)
         return -1;
-    }
     const CTransformation place = PatternTeachPlace(teachRoi);
     if (image) {
         m_pPattern = new (std::nothrow) CImage(rows, cols, COLOR_SINGLE);

@@ -82,23 +82,10 @@ int CAlg_ShapeMatching::Teach(CImage* image)
     CRoi* teachRoi = GetRoi(1);
     if (!teachRoi)
         return fail();
-    const CRoi_RectangleMask* maskRoi = teachRoi->GetType() == ROI_RECTANGLE_MASK
-                                            ? static_cast<const CRoi_RectangleMask*>(teachRoi)
-                                            : nullptr;
+    CRoi_RectangleMask* maskRoi = nullptr;
     int rows = 0, cols = 0;
-    if (maskRoi) {
-        rows = maskRoi->m_nMaskRows;
-        cols = maskRoi->m_nMaskCols;
-    } else {
-        GetRoiSize(&cols, teachRoi, &rows);
-    }
-    // A mask without cells, or one that no longer fits the stored pattern,
-    // cannot restrict it.
-    if (maskRoi && (!maskRoi->m_pMask || rows <= 0 || cols <= 0 ||
-                    (!image && (rows != m_pPattern->m_nRows || cols != m_pPattern->m_nCols)))) {
-        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+    if (TeachPatternSize(teachRoi, image ? nullptr : m_pPattern, &maskRoi, &rows, &cols) != 0)
         return fail();
-    }
 
     if (image && CutPattern(image, teachRoi, rows, cols) != 0)
         return fail();

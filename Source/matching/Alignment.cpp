@@ -103,6 +103,27 @@ int CAlignment::AdjustPatternSlot(CRoi* region, int index)
     return 0;
 }
 
+int CAlignment::TeachPatternSize(CRoi* teachRoi, const CImage* storedPattern, CRoi_RectangleMask** mask, int* rows,
+                                 int* columns)
+{
+    CRoi_RectangleMask* maskRoi =
+        teachRoi->GetType() == ROI_RECTANGLE_MASK ? static_cast<CRoi_RectangleMask*>(teachRoi) : nullptr;
+    *mask = maskRoi;
+    *rows = *columns = 0;
+    if (!maskRoi) {
+        GetRoiSize(columns, teachRoi, rows);
+        return 0;
+    }
+    *rows = maskRoi->m_nMaskRows;
+    *columns = maskRoi->m_nMaskCols;
+    if (!maskRoi->m_pMask || *rows <= 0 || *columns <= 0 ||
+        (storedPattern && (*rows != storedPattern->m_nRows || *columns != storedPattern->m_nCols))) {
+        LogMessage(1, "Error: Mismatch in size of pattern and mask of ROI!\n");
+        return -1;
+    }
+    return 0;
+}
+
 int CAlignment::AdoptImage(const CImage* image)
 {
     return AdoptImageSize(&m_nRows, &m_nCols, m_eColorModel, m_bChannels, image);

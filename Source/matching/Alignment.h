@@ -90,6 +90,12 @@ protected:
     // (rectangle, or rectangle with mask); the purpose is the slot's. 0, or -1
     // after an error line.
     static int AdjustPatternSlot(CRoi* region, int index);
+    // The size of the pattern a teach region cuts: the mask's for a rectangle
+    // with mask (*mask set, else null), the rectangle's otherwise. A mask without
+    // cells, or one that does not fit the stored pattern (when given), cannot
+    // restrict it: -1 after an error line; else 0.
+    static int TeachPatternSize(CRoi* teachRoi, const CImage* storedPattern, CRoi_RectangleMask** mask, int* rows,
+                                int* columns);
     // The image checks of Teach and Execute: adopts the size with a warning,
     // refuses a wrong colour model or missing channels. 0, or -1.
     int AdoptImage(const CImage* image);
