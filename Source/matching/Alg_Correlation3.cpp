@@ -1,6 +1,6 @@
 #include "Alg_Correlation3.h"
 
-#include "AngleConstants.h"
+#include "Alignment.h"
 #include "AuxiliaryImaging.h"
 #include "Correlation3B.h"
 #include "CorrelationPyramid.h"
@@ -542,14 +542,8 @@ int CAlg_Correlation3::KeepInterpolated(CImage* image, CRoi* region, const Corre
 int CAlg_Correlation3::PrintResults(FILE* stream)
 {
     PrintResultHead(stream, "correlation3 alignment", m_nExecTime, m_bPass);
-    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
-    if (m_nNumInstances > 0) {
-        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
-        PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m_dRow, m_dCol);
-        PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m_dAngle * kRadToDeg, m_dAngle);
-        PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m_dDeltaRow, m_dDeltaCol);
-        PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m_dDeltaAngle * kRadToDeg);
-    }
+    PrintMatchResults(stream, {m_nNumInstances, m_dResult, m_dRow, m_dCol, m_dAngle, nullptr, m_dDeltaRow, m_dDeltaCol,
+                              m_dDeltaAngle, nullptr});
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "Alg_ShapeMatching.h"
 
-#include "AngleConstants.h"
+#include "Alignment.h"
 #include "AuxiliaryImaging.h"
 #include "AuxiliaryMvlib.h"
 #include "Detector.h"
@@ -268,15 +268,8 @@ int CAlg_ShapeMatching::Execute(CImage* image, int timeLimitMs)
 int CAlg_ShapeMatching::PrintResults(FILE* stream)
 {
     PrintResultHead(stream, "shape-matching alignment", m_nExecTime, m_bPass);
-    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
-    if (m_nNumInstances > 0) {
-        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
-        PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m_dRow, m_dCol);
-        PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m_dAngle * kRadToDeg, m_dAngle);
-        PrintToStream(stream, 3, "\tScale: \t\t\t\t%2.3f\n", m_dScale);
-        PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m_dDeltaRow, m_dDeltaCol);
-        PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m_dDeltaAngle * kRadToDeg);
-    }
+    PrintMatchResults(stream, {m_nNumInstances, m_dResult, m_dRow, m_dCol, m_dAngle, &m_dScale, m_dDeltaRow, m_dDeltaCol,
+                              m_dDeltaAngle, nullptr});
     return 0;
 }
 

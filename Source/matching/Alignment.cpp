@@ -1,5 +1,6 @@
 #include "Alignment.h"
 
+#include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "Detector.h"
 #include "Log.h"
@@ -144,4 +145,20 @@ CTransformation PatternTeachPlace(const CRoi* teachRoi)
 {
     return CTransformation(std::floor(teachRoi->GetCenterRow() + 0.5), std::floor(teachRoi->GetCenterCol() + 0.5),
                            teachRoi->GetAngle());
+}
+
+void PrintMatchResults(FILE* stream, const MatchPrintOut& m)
+{
+    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m.instances);
+    if (m.instances <= 0)
+        return;
+    PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m.score);
+    PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m.row, m.column);
+    PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m.angle * kRadToDeg, m.angle);
+    if (m.scale)
+        PrintToStream(stream, 3, "\tScale: \t\t\t\t%2.3f\n", *m.scale);
+    PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m.deltaRow, m.deltaColumn);
+    PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m.deltaAngle * kRadToDeg);
+    if (m.positionControl)
+        PrintToStream(stream, 3, "\tPosition control: \t\t%d\n", *m.positionControl ? 1 : 0);
 }

@@ -113,3 +113,16 @@ int ExtractSubimage(const CImage* source, CImage* target, double row, double col
 // the search, on the image's pixels, finds up to a tenth of a pixel away on
 // its own image; cut about a pixel it is found exactly where it was taught.
 CTransformation PatternTeachPlace(const CRoi* teachRoi);
+
+// What the matching alignments and detectors print of their result (level 3):
+// the count and, with a match, its score, place, scale and move; scale and
+// position control only where the algorithm has them (null otherwise).
+struct MatchPrintOut
+{
+    int instances;
+    double score, row, column, angle;
+    const double* scale;
+    double deltaRow, deltaColumn, deltaAngle;
+    const bool* positionControl;
+};
+void PrintMatchResults(FILE* stream, const MatchPrintOut& match);

@@ -1,5 +1,6 @@
 #include "Dtc_ShapeMatching.h"
 
+#include "Alignment.h"
 #include "AngleConstants.h"
 #include "AuxiliaryImaging.h"
 #include "AuxiliaryMvlib.h"
@@ -342,16 +343,8 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
 int CDtc_ShapeMatching::PrintResults(FILE* stream)
 {
     PrintResultHead(stream, "shape-matching detector", m_nExecTime, m_bPass);
-    PrintToStream(stream, 3, "Instances: \t\t\t\t%d\n", m_nNumInstances);
-    if (m_nNumInstances > 0) {
-        PrintToStream(stream, 3, "\tScore: \t\t\t\t%2.3f\n", m_dResult);
-        PrintToStream(stream, 3, "\tPosition: \t\t\t(%2.3f, %2.3f)\n", m_dRow, m_dColumn);
-        PrintToStream(stream, 3, "\tAngle: \t\t\t\t%2.3f deg = %2.3f rad\n", m_dAngle * kRadToDeg, m_dAngle);
-        PrintToStream(stream, 3, "\tScale: \t\t\t\t%2.3f\n", m_dScale);
-        PrintToStream(stream, 3, "\tDelta pos.: \t\t\t(%2.3f, %2.3f)\n", m_dDeltaRow, m_dDeltaColumn);
-        PrintToStream(stream, 3, "\tDelta angle: \t\t\t%2.3f deg\n", m_dDeltaAngle * kRadToDeg);
-        PrintToStream(stream, 3, "\tPosition control: \t\t%d\n", m_bPosControlResult ? 1 : 0);
-    }
+    PrintMatchResults(stream, {m_nNumInstances, m_dResult, m_dRow, m_dColumn, m_dAngle, &m_dScale, m_dDeltaRow,
+                              m_dDeltaColumn, m_dDeltaAngle, &m_bPosControlResult});
     return 0;
 }
 
