@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mv {
 namespace linear {
 namespace scan {
@@ -23,29 +27,51 @@ double spread(const float* vals, std::size_t size)
     const auto level = [](float v) { return std::min(255, static_cast<int>(v)); };
     for (std::size_t i = 0; i < size; ++i)
         ++count[level(vals[i])];
-    // The values of each level, in buffers kept between lines.
-    static thread_local std::vector<float> at[2];
-    struct Rank {
-        std::size_t k;
-        int level = 0;
-    } ranks[2] = {{size * 97 / 100, 0}, {size * 3 / 100, 0}};
-    for (int j = 0; j < 2; ++j) {
-        Rank& r = ranks[j];
-        while (static_cast<std::size_t>(count[r.level]) <= r.k)
-            r.k -= static_cast<std::size_t>(count[r.level++]);
-        at[j].clear();
+    // The levels of the 97th percentile, counted from the top (the light end), and of the
+    // 3rd, counted from the bottom; each value's rank within its level.
+    std::size_t high = size - 1 - size * 97 / 100, low = size * 3 / 100;
+    int highLevel = 255, lowLevel = 0;
+    while (static_cast<std::size_t>(count[highLevel]) <= high)
+        high -= static_cast<std::size_t>(count[highLevel--]);
+    high = static_cast<std::size_t>(count[highLevel]) - 1 - high;
+    while (static_cast<std::size_t>(count[lowLevel]) <= low)
+        low -= static_cast<std::size_t>(count[lowLevel++]);
+    // The values of the two levels (of a level, those whose whole part is it; the top
+    // level holds 255 and above), in buffers kept between lines.
+    static thread_local std::vector<float> buffers[2];
+    std::vector<float>* at = buffers; // (one look-up of the thread's buffers)
+    at[0].resize(static_cast<std::size_t>(count[highLevel]) + 1);
+    at[1].resize(static_cast<std::size_t>(count[lowLevel]) + 1);
+    const float from0 = static_cast<float>(highLevel), to0 = highLevel == 255 ? HUGE_VALF : from0 + 1;
+    const float from1 = static_cast<float>(lowLevel), to1 = lowLevel == 255 ? HUGE_VALF : from1 + 1;
+    float* out0 = at[0].data();
+    float* out1 = at[1].data();
+    std::size_t n0 = 0, n1 = 0, i = 0;
+    const auto take = [&](float v) {
+        out0[n0] = v;
+        out1[n1] = v;
+        n0 += v >= from0 && v < to0;
+        n1 += v >= from1 && v < to1;
+    };
+#ifdef __SSE2__
+    // Four values at a time, few of which lie in either level.
+    const __m128 a0 = _mm_set1_ps(from0), b0 = _mm_set1_ps(to0), a1 = _mm_set1_ps(from1), b1 = _mm_set1_ps(to1);
+    for (; i + 4 <= size; i += 4) {
+        const __m128 v = _mm_loadu_ps(vals + i);
+        const __m128 in = _mm_or_ps(_mm_and_ps(_mm_cmpge_ps(v, a0), _mm_cmplt_ps(v, b0)),
+                                    _mm_and_ps(_mm_cmpge_ps(v, a1), _mm_cmplt_ps(v, b1)));
+        if (_mm_movemask_ps(in))
+            for (std::size_t j = i; j < i + 4; ++j)
+                take(vals[j]);
     }
-    for (std::size_t i = 0; i < size; ++i) {
-        const float v = vals[i];
-        const int l = level(v);
-        for (int j = 0; j < 2; ++j)
-            if (l == ranks[j].level)
-                at[j].push_back(v);
-    }
-    for (int j = 0; j < 2; ++j)
-        std::nth_element(at[j].begin(), at[j].begin() + static_cast<std::ptrdiff_t>(ranks[j].k), at[j].end());
-    const double hi = at[0][ranks[0].k];
-    return hi - at[1][ranks[1].k];
+#endif
+    for (; i < size; ++i)
+        take(vals[i]);
+    at[0].pop_back();
+    at[1].pop_back();
+    std::nth_element(at[0].begin(), at[0].begin() + static_cast<std::ptrdiff_t>(high), at[0].end());
+    std::nth_element(at[1].begin(), at[1].begin() + static_cast<std::ptrdiff_t>(low), at[1].end());
+    return at[0][high] - at[1][low];
 }
 
 // A whole row or column from a whole pixel: every tap falls on a pixel, so the
@@ -239,7 +265,9 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
         }
         edges.push_back(e);
     }
-    // Elements between edges; unknown stretches split them.
+    // Elements between edges; unknown stretches split them (one element more each, and
+    // two for the stretches of the usual line).
+    out.reserve(edges.size() + 4);
     double pos = 0;
     auto push = [&](double b, int k) {
         if (b <= pos)
