@@ -343,43 +343,53 @@ constexpr const char* kCode128[107] = {
 // The character whose widths the six elements' widths are nearest to, among values
 // from..to: each element within 0.7 modules and on average within a quarter of the
 // character's width, as the packaged decoder tells them; -1 where none is. An element
-// is 1 to 4 modules wide: its distance to each is taken once, and a character whose
-// element lies too far from one of its widths is passed over by a mask of them.
+// is 1 to 4 modules wide: its distance to each is taken once, and only the characters
+// whose every element lies near its width are weighed, in the order of their values.
 int code128Char(const int* w, int from, int to)
 {
     const int total = w[0] + w[1] + w[2] + w[3] + w[4] + w[5];
     if (total < 11)
         return -1;
-    // A bit per element and width (j * 4 + width - 1) for each character's widths.
-    static const auto widthBits = [] {
-        std::array<std::uint32_t, 107> bits{};
+    // Per element and width (j * 4 + width - 1): the characters of that width there, a
+    // bit per value in two words.
+    static const auto charsOf = [] {
+        std::array<std::array<std::uint64_t, 2>, 24> bits{};
         for (int c = 0; c < 107; ++c)
             for (int j = 0; j < 6; ++j)
-                bits[static_cast<std::size_t>(c)] |= 1u << (4 * j + kCode128[c][j] - '1');
+                bits[static_cast<std::size_t>(4 * j + kCode128[c][j] - '1')][static_cast<std::size_t>(c >> 6)] |=
+                    1ull << (c & 63);
         return bits;
     }();
     const float unit = static_cast<float>(total) / 11.f, most = 0.7f * unit;
     float d[6][4];
-    std::uint32_t near = 0;
-    for (int j = 0; j < 6; ++j)
+    std::uint64_t cand[2] = {~0ull, ~0ull};
+    for (int j = 0; j < 6; ++j) {
+        std::uint64_t any[2] = {0, 0};
         for (int m = 0; m < 4; ++m) {
             d[j][m] = std::fabs(static_cast<float>(w[j]) - static_cast<float>(m + 1) * unit);
-            if (!(d[j][m] > most))
-                near |= 1u << (4 * j + m);
+            if (!(d[j][m] > most)) {
+                any[0] |= charsOf[static_cast<std::size_t>(4 * j + m)][0];
+                any[1] |= charsOf[static_cast<std::size_t>(4 * j + m)][1];
+            }
         }
+        cand[0] &= any[0];
+        cand[1] &= any[1];
+    }
     float best = 0.25f;
     int found = -1;
-    for (int c = from; c <= to; ++c) {
-        if (widthBits[static_cast<std::size_t>(c)] & ~near)
-            continue;
-        float sum = 0;
-        for (int j = 0; j < 6; ++j)
-            sum += d[j][kCode128[c][j] - '1'];
-        if (sum / static_cast<float>(total) < best) {
-            best = sum / static_cast<float>(total);
-            found = c;
+    for (int word = 0; word < 2; ++word)
+        for (std::uint64_t bits = cand[word]; bits; bits &= bits - 1) {
+            const int c = 64 * word + __builtin_ctzll(bits);
+            if (c < from || c > to)
+                continue;
+            float sum = 0;
+            for (int j = 0; j < 6; ++j)
+                sum += d[j][kCode128[c][j] - '1'];
+            if (sum / static_cast<float>(total) < best) {
+                best = sum / static_cast<float>(total);
+                found = c;
+            }
         }
-    }
     return found;
 }
 
