@@ -137,7 +137,27 @@ bool CCodeReaderDetectorInfo::searchRegionOffImage() const
     double rowMin = 0, rowMax = 0, colMin = 0, colMax = 0;
     if (!region || region->GetBoundingBox(&rowMin, &rowMax, &colMin, &colMax) != 0)
         return false;
-    return rowMin >= m_pReader->m_lRows || colMin >= m_pReader->m_lCols || rowMax < 0 || colMax < 0;
+    const double rows = m_pReader->m_lRows, cols = m_pReader->m_lCols;
+    if (rowMin >= rows || colMin >= cols || rowMax < 0 || colMax < 0)
+        return true;
+    const int type = region->GetType();
+    if (type != ROI_RECTANGLE && type != ROI_RECTANGLE_MASK)
+        return false;
+    // A turned rectangle's box may reach over the image while the rectangle does not:
+    // the image's corners all lie beyond one of the rectangle's own sides.
+    const double cs = std::cos(region->m_dAngle), sn = std::sin(region->m_dAngle);
+    const double cornerRows[] = {0, 0, rows, rows}, cornerCols[] = {0, cols, 0, cols};
+    double uMin = HUGE_VAL, uMax = -HUGE_VAL, vMin = HUGE_VAL, vMax = -HUGE_VAL;
+    for (int i = 0; i < 4; ++i) {
+        const double dr = cornerRows[i] - region->m_dCenterRow, dc = cornerCols[i] - region->m_dCenterCol;
+        const double u = dr * cs + dc * sn, v = dc * cs - dr * sn;
+        uMin = std::min(uMin, u);
+        uMax = std::max(uMax, u);
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+    }
+    return uMax < -region->m_dHalfHeight || uMin > region->m_dHalfHeight || vMax < -region->m_dHalfWidth ||
+           vMin > region->m_dHalfWidth;
 }
 
 QString CCodeReaderDetectorInfo::codeNotice(const ReadState& s, const QString& noCode) const

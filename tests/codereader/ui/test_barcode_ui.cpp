@@ -665,6 +665,27 @@ TEST(BarcodeUi, ResultViewSaysWhyARunFailed)
     widget->updateResultData(page.info);
     EXPECT_EQ(widget->noticeLabel()->text(),
               said(base, "m_The search region lies outside this image: it keeps its place from a larger image."));
+    // Turned regions whose bounding box reaches over the smaller image's corner: the
+    // one whose long sides run past the corner lies beside the image, the one whose
+    // end points at it reaches into the image.
+    struct Turned
+    {
+        float degrees;
+        bool outside;
+    } turned[] = {{45.0f, true}, {-45.0f, false}};
+    for (const Turned& t : turned) {
+        CRoiUI* roi = page.info->imageWidgetOverlay()->roiAt(0);
+        const qreal s = roi->getCurrentScale() > 0 ? roi->getCurrentScale() : 1.0;
+        roi->setRoiUICordinates(QRectF(240 * s, 320 * s, 400 * s, 80 * s), t.degrees, true);
+        page.info->executeTeach(false);
+        widget->updateResultData(page.info);
+        EXPECT_EQ(widget->noticeLabel()->text().toStdString(),
+                  said(base, t.outside ? "m_The search region lies outside this image: it keeps its place from a "
+                                         "larger image."
+                                       : "m_No code found in the search region.")
+                      .toStdString())
+            << t.degrees;
+    }
 }
 
 // Asked for a check character a code does not carry, the run reads nothing;
