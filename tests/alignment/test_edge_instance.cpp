@@ -334,9 +334,38 @@ TEST(EdgeAlignmentUi, SearchOrderAndTransitions)
     EXPECT_NEAR(info->imageWidgetOverlay()->roiAt(0)->angle(), 180.0f, 0.01);
 
     CEdgeAlignmentResultUI view;
+    info->algorithm()->m_bResultHorz = true;
     info->algorithm()->m_dPosCol = 12.345;
     view.updateResultData(info);
     EXPECT_EQ(view.field(2)->text(), QStringLiteral("12.3"));
+}
+
+// The values of a direction that found no edge, or was not searched, read
+// n/a: its score read -1.0 and its place and offset 0.0, as if measured.
+TEST(EdgeAlignmentUi, ResultsOfADirectionWithoutAnEdgeAreNotShown)
+{
+    CEdgeAlignmentInfo* info = addEdge();
+    CAlg_Edge2* a = info->algorithm();
+    CEdgeAlignmentResultUI view;
+    const QString none = QStringLiteral("n/a");
+    struct Case { bool horz, vert; };
+    for (const Case& t : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        a->m_bResultHorz = t.horz;
+        a->m_bResultVert = t.vert;
+        a->m_dScoreHorz = t.horz ? 36.5 : -1.0;
+        a->m_dScoreVert = t.vert ? 33.5 : -1.0;
+        a->m_dPosCol = t.horz ? 119.5 : 0.0;
+        a->m_dPosRow = t.vert ? 110.2 : 0.0;
+        a->m_dDeltaCol = t.horz ? -2.0 : 0.0;
+        a->m_dDeltaRow = t.vert ? 3.0 : 0.0;
+        view.updateResultData(info);
+        const QStringList horz{QStringLiteral("36.5"), QStringLiteral("119.5"), QStringLiteral("-2.0")};
+        const QStringList vert{QStringLiteral("33.5"), QStringLiteral("110.2"), QStringLiteral("3.0")};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(view.field(2 * k)->text(), t.horz ? horz.at(k) : none) << t.horz << t.vert << k;
+            EXPECT_EQ(view.field(2 * k + 1)->text(), t.vert ? vert.at(k) : none) << t.horz << t.vert << k;
+        }
+    }
 }
 
 // The edge threshold is a least strength: its bar is green from the threshold

@@ -53,7 +53,14 @@ void CEdgeAlignmentResultUI::updateResultData(CDetectorInfo* info)
     m_pNote->setVisible(!notes.isEmpty());
     const CAlg_Edge2& a = *edge->algorithm();
     const double values[6] = {a.m_dScoreHorz, a.m_dScoreVert, a.m_dPosCol, a.m_dPosRow, a.m_dDeltaCol, a.m_dDeltaRow};
+    // A direction not searched, or without its edge, has no score, place or
+    // offset: -1 and 0 read as values it measured.
+    const bool found[2] = {a.m_bResultHorz, a.m_bResultVert};
     for (int i = 0; i < 6; ++i) {
+        if (!found[i % 2]) {
+            m_fields[i]->setText(tr("m_n/a"));
+            continue;
+        }
         QString text = QString::number(values[i], 'f', 1);
         // A value that rounds to zero reads 0.0, whichever side of it it lies.
         if (text == QLatin1String("-0.0"))
