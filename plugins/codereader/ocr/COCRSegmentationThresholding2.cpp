@@ -148,6 +148,16 @@ void COCRSegmentationThresholding2::updateData(CDetectorInfo* info, bool results
     m_pNoBorders->setChecked(r->m_bNoBorderCharActive);
 }
 
+void COCRSegmentationThresholding2::showCharacterSize()
+{
+    CDtc_Ocr2* r = OcrUi::readerOf(m_pDetectorInfo);
+    if (!r)
+        return;
+    const OcrUi::BlockAll block({m_pHeight, m_pWidth});
+    m_pHeight->setValue(r->m_lCharHeight);
+    m_pWidth->setValue(r->m_lCharWidth);
+}
+
 void COCRSegmentationThresholding2::uploadData()
 {
     const OcrUi::BlockAll block(inputs());

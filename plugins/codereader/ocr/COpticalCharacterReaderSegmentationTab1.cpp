@@ -139,6 +139,16 @@ void COpticalCharacterReaderSegmentationTab1::updateData(CDetectorInfo* info, bo
     m_pLength->setValue(r->m_lMaxLengthDecodedString);
 }
 
+void COpticalCharacterReaderSegmentationTab1::showCharacterSize()
+{
+    CDtc_Ocr2* r = OcrUi::readerOf(m_pDetectorInfo);
+    if (!r)
+        return;
+    const OcrUi::BlockAll block({m_pHeight, m_pWidth});
+    m_pHeight->setValue(r->m_lTextModelCharHeight);
+    m_pWidth->setValue(r->m_lTextModelCharWidth);
+}
+
 void COpticalCharacterReaderSegmentationTab1::uploadData()
 {
     const OcrUi::BlockAll block(inputs());

@@ -27,6 +27,9 @@ public:
     void updateData(CDetectorInfo* info, bool resultsOnly);
     void uploadData();
     void reloadString() override;
+    // The character size as the detector holds it, which the character box
+    // dragged on the image also sets.
+    void showCharacterSize();
 
     CSingleThreshold* characterHeight() const { return m_pHeight; }
     CSingleThreshold* characterWidth() const { return m_pWidth; }

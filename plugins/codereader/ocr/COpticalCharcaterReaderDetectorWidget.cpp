@@ -107,6 +107,9 @@ void COpticalCharcaterReaderDetectorWidget::onExecutionCompleted()
     m_pTextModelTab2->updateData(m_pDetectorInfo, true);
     m_pClassificationTab->updateData(m_pDetectorInfo, true);
     m_pQualityTab->updateData(m_pDetectorInfo, true);
+    // A character box dragged on the image runs the detector with its new size.
+    m_pTextModelTab1->showCharacterSize();
+    m_pThresholdingTab2->showCharacterSize();
 }
 
 // The thresholding tabs write as they change; the host does not upload them.

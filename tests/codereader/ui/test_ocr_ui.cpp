@@ -795,3 +795,47 @@ TEST(OcrUi, OverlayBoxPicturesNumberingAndCopies)
     bare.showOverlayCharacterBox(false);
     EXPECT_EQ(bare.characterBoxIndex(), -1);
 }
+
+// The character box dragged on the image to a character's size sets the active
+// method's character size, and the method's tab shows that size: its spin boxes
+// kept the old one, which the next change on the thresholding tab wrote back
+// while the box stayed as dragged.
+TEST(OcrUi, CharacterBoxDraggedSetsTheSizeItsTabShows)
+{
+    OcrPage page = openOcr();
+    ASSERT_NE(page.host, nullptr);
+    CDtc_Ocr2* r = page.reader();
+    auto* overlay = static_cast<COpticalCharacterImageWidgetOverlay*>(page.info->imageWidgetOverlay());
+    CRoiUI* box = overlay->roiAt(overlay->characterBoxIndex());
+    ASSERT_NE(box, nullptr);
+    auto* textModel = page.host->textModelTab1();
+    auto* thresholding = static_cast<COCRSegmentationThresholding2*>(page.host->segmentationTab(0, 2));
+    struct Case
+    {
+        int method;
+        int width, height; // image pixels the box is dragged to
+        CSingleThreshold *widthBox, *heightBox;
+        const int *widthMember, *heightMember;
+    } cases[] = {{OCR_SEGMENTATION_TEXT_MODEL, 48, 86, textModel->characterWidth(), textModel->characterHeight(),
+                  &r->m_lTextModelCharWidth, &r->m_lTextModelCharHeight},
+                 {OCR_SEGMENTATION_THRESHOLDING, 22, 36, thresholding->characterWidth(),
+                  thresholding->characterHeight(), &r->m_lCharWidth, &r->m_lCharHeight}};
+    for (const Case& c : cases) {
+        r->m_eSegmentation = static_cast<TOcr_Segmentation>(c.method);
+        page.host->updateData(page.info);
+        // as a drag of the box's corner ends
+        const double s = box->getCurrentScale() > 0 ? box->getCurrentScale() : 1.0;
+        box->setRoiUICordinates(QRectF(box->getRect().topLeft(), QSizeF(c.width * s, c.height * s)), 0, true);
+        box->setROICordinates();
+        emit overlay->roiResizeCompleted(box->getPurpose());
+        emit overlay->overlayDataChanged(box->getPurpose());
+        EXPECT_EQ(*c.widthMember, c.width) << c.method;
+        EXPECT_EQ(*c.heightMember, c.height) << c.method;
+        EXPECT_EQ(c.widthBox->value(), c.width) << c.method;
+        EXPECT_EQ(c.heightBox->value(), c.height) << c.method;
+    }
+    // A later change on the thresholding tab keeps the dragged size.
+    thresholding->selectionActive(0)->click();
+    EXPECT_EQ(r->m_lCharWidth, 22);
+    EXPECT_EQ(r->m_lCharHeight, 36);
+}
