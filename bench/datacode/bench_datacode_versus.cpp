@@ -11,7 +11,10 @@
 // (zxing-cpp 1.4 cannot read it: its column shows what it reads). "DataMatrix
 // clutter": the square symbol on a light label amid a few of the bars, blocks and
 // lines of the frames without a code, whose structure may swallow its window. Each
-// time is the least of three reads.
+// time is the least of three reads. Three frames of each size and angle per row;
+// --more=K draws K times as many (the first three as without it; the others
+// of any module in the same range that fits the frame, anywhere), so that a
+// median stands on more than a handful of frames.
 
 #include "DataCodeScene.h"
 #include "DataCodeSides.h"
@@ -22,6 +25,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,8 +119,8 @@ cv::Mat clutter(int cols, int rows, unsigned seed, int items = 30)
     return img;
 }
 
-// Each side reads a frame this often; its least thread CPU time counts.
-constexpr int kRepeat = 3;
+// Each side reads a frame this often (--repeat=N); its least thread CPU time counts.
+int kRepeat = 3;
 
 Side readOurs(const cv::Mat& img, const Symbology& s)
 {
@@ -132,15 +136,26 @@ int main(int argc, char** argv)
     cv::setNumThreads(1);
     // --only=NAME: the symbologies whose name starts so (for profiling one of them)
     // --empty: the frames without a code alone; --frame=COLS: frames of that width alone;
-    // --list: each frame's reads and times
+    // --list: each frame's reads and times; --more=K: K times the frames with a code;
+    // --pick=N: the frame of that number (from 0, as --list counts them) of each row
+    // alone (for profiling one frame, read --repeat=N times by each side); --angle=A:
+    // the rows of that angle alone
     std::string only;
     bool emptyOnly = false, list = false;
-    int frameCols = 0;
+    int frameCols = 0, more = 1, pick = -1, onlyAngle = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--only=", 7) == 0)
             only = argv[i] + 7;
         if (std::strncmp(argv[i], "--frame=", 8) == 0)
             frameCols = std::atoi(argv[i] + 8);
+        if (std::strncmp(argv[i], "--more=", 7) == 0)
+            more = std::max(1, std::atoi(argv[i] + 7));
+        if (std::strncmp(argv[i], "--pick=", 7) == 0)
+            pick = std::atoi(argv[i] + 7);
+        if (std::strncmp(argv[i], "--repeat=", 9) == 0)
+            kRepeat = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strncmp(argv[i], "--angle=", 8) == 0)
+            onlyAngle = std::atoi(argv[i] + 8);
         emptyOnly = emptyOnly || std::strcmp(argv[i], "--empty") == 0;
         list = list || std::strcmp(argv[i], "--list") == 0;
     }
@@ -151,32 +166,49 @@ int main(int argc, char** argv)
     std::vector<double> sizeRatios[4];
     for (const Symbology& s : syms)
         for (double angle : {0.0, 17.0}) {
-            if (emptyOnly || std::strncmp(s.name, only.c_str(), only.size()) != 0)
+            if (emptyOnly || std::strncmp(s.name, only.c_str(), only.size()) != 0 ||
+                (onlyAngle >= 0 && onlyAngle != static_cast<int>(angle)))
                 continue;
-            int images = 0, skipped = 0, ours = 0, theirs = 0, wrong = 0, empty = 0;
+            int images = 0, ours = 0, theirs = 0, wrong = 0, empty = 0;
             std::vector<double> ratios;
             for (int k = 0; k < 4; ++k) {
                 const auto [cols, rows] = kSizes[k];
-                if (frameCols > 0 && cols != frameCols) {
-                    images += 3; // the same frames at the other sizes
-                    skipped += 3;
+                if (frameCols > 0 && cols != frameCols)
                     continue;
-                }
-                for (int i = 0; i < 3; ++i) {
-                    const auto& [shared, text] = s.symbols[static_cast<std::size_t>(images) % s.symbols.size()];
+                for (int i = 0; i < 3 * more; ++i) {
+                    if (pick >= 0 && i != pick)
+                        continue;
+                    // The first three frames of a size are numbered 3 k + i as before the
+                    // extra ones, which follow all of those.
+                    const int index = i < 3 ? 3 * k + i : 12 + (3 * more - 3) * k + i - 3;
+                    const auto& [shared, text] = s.symbols[static_cast<std::size_t>(index) % s.symbols.size()];
                     const ZXing::BitMatrix& matrix = *shared;
                     std::mt19937 rng(static_cast<unsigned>(1000 * k + 10 * i + static_cast<int>(angle)));
                     dcscene::Style st;
                     st.module = 2 + k + i;
                     st.angle = angle;
                     st.noise = 4;
-                    const double extent = 0.6 * std::hypot(matrix.width(), matrix.height()) * st.module + 10;
-                    std::uniform_real_distribution<double> px(extent, std::max(extent, cols - extent)),
-                        py(extent, std::max(extent, rows - extent));
-                    st.cx = px(rng);
-                    st.cy = py(rng);
-                    cv::Mat img = s.amidClutter ? clutter(cols, rows, static_cast<unsigned>(images + 1), 8)
-                                                : ground(cols, rows, static_cast<unsigned>(images + 1));
+                    if (i < 3) {
+                        const double extent = 0.6 * std::hypot(matrix.width(), matrix.height()) * st.module + 10;
+                        std::uniform_real_distribution<double> px(extent, std::max(extent, cols - extent)),
+                            py(extent, std::max(extent, rows - extent));
+                        st.cx = px(rng);
+                        st.cy = py(rng);
+                    } else {
+                        // Any module of the first three's range that leaves the turned symbol
+                        // and a quiet zone of four modules inside the frame (two pixels at
+                        // least), anywhere it fits.
+                        const double c = std::cos(angle * CV_PI / 180), sn = std::sin(angle * CV_PI / 180);
+                        const double w = matrix.width() * c + matrix.height() * sn + 8,
+                                     h = matrix.width() * sn + matrix.height() * c + 8;
+                        const double fit = std::min((cols - 4) / w, (rows - 4) / h);
+                        st.module = std::max(2.0, std::min(std::uniform_real_distribution<double>(2 + k, 4 + k)(rng), fit));
+                        const double hx = w * st.module / 2 + 2, hy = h * st.module / 2 + 2;
+                        st.cx = std::uniform_real_distribution<double>(hx, std::max(hx, cols - hx))(rng);
+                        st.cy = std::uniform_real_distribution<double>(hy, std::max(hy, rows - hy))(rng);
+                    }
+                    cv::Mat img = s.amidClutter ? clutter(cols, rows, static_cast<unsigned>(index + 1), 8)
+                                                : ground(cols, rows, static_cast<unsigned>(index + 1));
                     if (s.amidClutter) {
                         // a label: a quiet zone of three modules, as light as the light modules
                         const cv::RotatedRect zone(cv::Point2f(static_cast<float>(st.cx), static_cast<float>(st.cy)),
@@ -201,17 +233,19 @@ int main(int argc, char** argv)
                     }
                     const double ratio = a.seconds / std::max(1e-6, b.seconds);
                     if (list)
-                        std::printf("  %s %.0f %dx%d module %.1f at %.0f,%.0f: ours %s %.2f ms, zxing %s %.2f ms\n", s.name,
-                                    angle, cols, rows, st.module, st.cx, st.cy, aRead ? "read" : "-", a.seconds * 1e3,
+                        std::printf("  %s %.0f %dx%d frame %d module %.1f at %.0f,%.0f: ours %s %.2f ms, zxing %s %.2f ms\n",
+                                    s.name, angle, cols, rows, i, st.module, st.cx, st.cy, aRead ? "read" : "-", a.seconds * 1e3,
                                     std::find(b.texts.begin(), b.texts.end(), text) != b.texts.end() ? "read" : "-",
                                     b.seconds * 1e3);
                     ratios.push_back(ratio);
                     sizeRatios[k].push_back(ratio);
                 }
             }
-            std::printf("%-18s %5.0f %6d | %6d %6d %6d %6d | %6.2fx %6.2fx\n", s.name, angle, images - skipped, ours, theirs,
+            std::printf("%-18s %5.0f %6d | %6d %6d %6d %6d | %6.2fx %6.2fx\n", s.name, angle, images, ours, theirs,
                         wrong, empty, quantile(ratios, 0.5), quantile(ratios, 0.9));
         }
+    if (pick >= 0)
+        return 0;
     std::printf("\nBy frame size (all symbologies above), and frames without a code (per symbology, 3 frames each)\n");
     std::printf("%-10s | %7s %7s | %7s %7s %8s %8s\n", "frame", "median", "p90", "empty:", "median", "ours ms",
                 "zxing ms");
