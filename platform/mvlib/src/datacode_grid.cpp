@@ -1406,6 +1406,61 @@ bool fitGrid(const cv::Mat& grey, Symbol* s, bool inverted)
 
 namespace {
 
+// The k-th smallest of v[0..n) (from 0: the value std::nth_element puts at k), k under
+// 8: each value passed down the k + 1 smallest so far, kept in order by a minimum and a
+// maximum per place, without a branch (a partition's mispredicted ones cost more on a
+// few values).
+double kthSmallest(const double* v, int n, int k)
+{
+    double least[8];
+    std::fill(least, least + k + 1, std::numeric_limits<double>::infinity());
+    for (int i = 0; i < n; ++i) {
+        double x = v[i];
+        for (int s = 0; s <= k; ++s) {
+            const double lo = std::min(least[s], x);
+            x = std::max(least[s], x);
+            least[s] = lo;
+        }
+    }
+    return least[k];
+}
+
+#ifdef MV_HAVE_X86_KERNELS
+// edgeOffset's levels of four offsets at a time, one to a lane: each point's read as
+// pixelInside's at (bx[j] + in.x off, by[j] + in.y off) bit for bit, the k-th smallest of
+// the n points' as kthSmallest finds it (k under 8); as many whole fours of the offsets
+// as there are, the number written. Every point as bilinearQuad needs it.
+MV_TARGET_AVX2 int bandLevelsAvx2(const cv::Mat& g, const double* bx, const double* by, const cv::Point2d& in,
+                                  double reach, int offsets, int n, int k, bool inverted, double* level)
+{
+    const std::uint8_t* const data = g.data;
+    const int step = static_cast<int>(g.step[0]);
+    const __m256d inx = _mm256_set1_pd(in.x), iny = _mm256_set1_pd(in.y), one = _mm256_set1_pd(1.0);
+    const int whole = offsets / 4 * 4;
+    for (int o = 0; o < whole; o += 4) {
+        const __m256d off = _mm256_setr_pd(-reach + 0.5 * o, -reach + 0.5 * (o + 1), -reach + 0.5 * (o + 2),
+                                           -reach + 0.5 * (o + 3));
+        const __m256d ox = _mm256_mul_pd(inx, off), oy = _mm256_mul_pd(iny, off);
+        __m256d least[8];
+        for (int s = 0; s <= k; ++s)
+            least[s] = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+        for (int j = 0; j < n; ++j) {
+            const __m256d x = _mm256_add_pd(_mm256_set1_pd(bx[j]), ox), y = _mm256_add_pd(_mm256_set1_pd(by[j]), oy);
+            __m256d v = bilinearQuad(data, step, x, y);
+            if (inverted)
+                v = _mm256_sub_pd(one, v);
+            for (int s = 0; s <= k; ++s) {
+                const __m256d lo = _mm256_min_pd(least[s], v);
+                v = _mm256_max_pd(least[s], v);
+                least[s] = lo;
+            }
+        }
+        _mm256_storeu_pd(level + o, least[k]);
+    }
+    return whole;
+}
+#endif
+
 // Where a side's outer edge lies across it, in pixels inward (negative: outside): along
 // the side's stretch [from, to] (fractions of its length), at offsets in half pixels
 // from `reach` outside to `reach` inside, the grey that a quarter of the points reach
@@ -1418,26 +1473,40 @@ double edgeOffset(const cv::Mat& grey, const cv::Point2d& a, const cv::Point2d& 
     const int points = std::clamp(static_cast<int>(cv::norm(d) * (to - from)), 4, 16);
     std::vector<double> level(static_cast<std::size_t>(offsets), -1.0); // 0 dark .. 1 light, either polarity
     double seen[16];
-    // Where the stretch's whole band lies a pixel inside the image, no point needs pixel()'s checks.
-    bool inside = true;
+    // The points along the side; each offset moves them all alike.
+    double bx[16], by[16];
+    for (int j = 0; j < points; ++j) {
+        const cv::Point2d b = a + d * (from + (to - from) * (j + 0.5) / points);
+        bx[j] = b.x;
+        by[j] = b.y;
+    }
+    // Where the stretch's whole band lies a pixel inside the image, no point needs pixel()'s
+    // checks; two pixels inside, four offsets are read at a time.
+    bool inside = true, inside2 = true;
     for (double f : {from, to})
         for (double off : {-reach, reach}) {
             const cv::Point2d p = a + d * f + in * off;
             inside = inside && p.x >= 1 && p.y >= 1 && p.x <= grey.cols - 2 && p.y <= grey.rows - 2;
+            inside2 = inside2 && p.x >= 2 && p.y >= 2 && p.x <= grey.cols - 3 && p.y <= grey.rows - 3;
         }
-    for (int k = 0; k < offsets; ++k) {
+    int first = 0;
+#ifdef MV_HAVE_X86_KERNELS
+    if (inside2 && simd_level() >= SimdLevel::Avx2 && intAddressable(grey))
+        first = bandLevelsAvx2(grey, bx, by, in, reach, offsets, points, points / 4, inverted, level.data());
+#endif
+    for (int k = first; k < offsets; ++k) {
         const double off = -reach + 0.5 * k;
+        const double ox = in.x * off, oy = in.y * off;
         int n = 0;
         for (int j = 0; j < points; ++j) {
-            const cv::Point2d p = a + d * (from + (to - from) * (j + 0.5) / points) + in * off;
+            const cv::Point2d p(bx[j] + ox, by[j] + oy);
             const double v = inside ? pixelInside(grey, p) : pixel(grey, p);
             if (v >= 0)
                 seen[n++] = inverted ? 1.0 - v : v;
         }
         if (n * 2 < points)
             continue;
-        std::nth_element(seen, seen + n / 4, seen + n);
-        level[static_cast<std::size_t>(k)] = seen[n / 4];
+        level[static_cast<std::size_t>(k)] = kthSmallest(seen, n, n / 4);
     }
     // The steepest fall of that grey inward: the first one from outside that falls at
     // least half as steeply as the steepest, placed between the half pixels by the
