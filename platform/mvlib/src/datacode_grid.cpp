@@ -604,14 +604,20 @@ Track measureTrack(const cv::Mat& g, const Grid& grid, double u0, double v0, dou
         if ((a < 0) != (b < 0))
             edges.push_back((static_cast<double>(i - 1) + a / (a - b)) / 10.0);
     }
-    // The edge nearest to each expected one (k = 1 .. modules-1).
+    // The edge nearest to each expected one (k = 1 .. modules-1), the one before it where
+    // two lie as near. The edges run in the profile's order: the nearest is the last
+    // before k or the first at k or past it.
     std::vector<double> near(static_cast<std::size_t>(modules + 1), -1.0);
     std::vector<double> ks, es;
+    std::size_t next = 0; // the first edge at k or past it
     for (int k = 1; k < modules; ++k) {
+        while (next < edges.size() && edges[next] < k)
+            ++next;
         double best = 1e9;
-        for (double e : edges)
-            if (std::fabs(e - k) < std::fabs(best - k))
-                best = e;
+        if (next > 0)
+            best = edges[next - 1];
+        if (next < edges.size() && std::fabs(edges[next] - k) < std::fabs(best - k))
+            best = edges[next];
         if (std::fabs(best - k) < 0.9) {
             near[static_cast<std::size_t>(k)] = best;
             ks.push_back(k);
