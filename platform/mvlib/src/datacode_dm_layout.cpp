@@ -6,6 +6,7 @@
 #include <dmtx.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace mv::dc {
@@ -170,38 +171,70 @@ int dmFixed(const DmSize& s, int r, int c, int* seg)
     return -1;
 }
 
+namespace {
+
+// The layout of one size: what dataMatrixLayout gives every grid of it.
+struct Layout {
+    std::vector<std::uint8_t> fixed, dark;
+    std::vector<int> codeword, block, blockEcc;
+};
+
+Layout layoutOf(const DmSize& dm)
+{
+    const int rows = dm.rows, cols = dm.cols;
+    Layout s;
+    const std::vector<int> place = dmPlacement(dm.mapRows, dm.mapCols);
+    s.fixed.assign(static_cast<std::size_t>(rows * cols), 0);
+    s.codeword.assign(static_cast<std::size_t>(rows * cols), -1);
+    s.dark.assign(static_cast<std::size_t>(rows * cols), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r * cols + c);
+            int seg = 0;
+            const int f = dmFixed(dm, r, c, &seg);
+            if (f >= 0) {
+                s.fixed[i] = static_cast<std::uint8_t>(seg);
+                s.dark[i] = static_cast<std::uint8_t>(f);
+                continue;
+            }
+            const int mr = (r / (dm.regionRows + 2)) * dm.regionRows + r % (dm.regionRows + 2) - 1;
+            const int mc = (c / (dm.regionCols + 2)) * dm.regionCols + c % (dm.regionCols + 2) - 1;
+            const int p = place[static_cast<std::size_t>(mr * dm.mapCols + mc)];
+            if (p >= 10)
+                s.codeword[i] = (p / 10 - 1) * 8 + (p % 10 - 1); // codeword * 8 + bit (0 = most significant)
+            else
+                s.dark[i] = static_cast<std::uint8_t>(p == 1);
+        }
+    const int total = dm.dataWords + dm.blocks * dm.blockEcc;
+    s.block.assign(static_cast<std::size_t>(total), 0);
+    for (int i = 0; i < total; ++i)
+        s.block[static_cast<std::size_t>(i)] = i < dm.dataWords ? i % dm.blocks : (i - dm.dataWords) % dm.blocks;
+    s.blockEcc.assign(static_cast<std::size_t>(dm.blocks), dm.blockEcc);
+    return s;
+}
+
+} // namespace
+
 bool dataMatrixLayout(int rows, int cols, Sampled* s)
 {
     const DmSize* dm = dmSize(rows, cols);
     if (!dm)
         return false;
-    const std::vector<int> place = dmPlacement(dm->mapRows, dm->mapCols);
-    s->fixed.assign(static_cast<std::size_t>(rows * cols), 0);
-    s->codeword.assign(static_cast<std::size_t>(rows * cols), -1);
-    s->dark.assign(static_cast<std::size_t>(rows * cols), 0);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const std::size_t i = static_cast<std::size_t>(r * cols + c);
-            int seg = 0;
-            const int f = dmFixed(*dm, r, c, &seg);
-            if (f >= 0) {
-                s->fixed[i] = static_cast<std::uint8_t>(seg);
-                s->dark[i] = static_cast<std::uint8_t>(f);
-                continue;
-            }
-            const int mr = (r / (dm->regionRows + 2)) * dm->regionRows + r % (dm->regionRows + 2) - 1;
-            const int mc = (c / (dm->regionCols + 2)) * dm->regionCols + c % (dm->regionCols + 2) - 1;
-            const int p = place[static_cast<std::size_t>(mr * dm->mapCols + mc)];
-            if (p >= 10)
-                s->codeword[i] = (p / 10 - 1) * 8 + (p % 10 - 1); // codeword * 8 + bit (0 = most significant)
-            else
-                s->dark[i] = static_cast<std::uint8_t>(p == 1);
-        }
-    const int total = dm->dataWords + dm->blocks * dm->blockEcc;
-    s->block.assign(static_cast<std::size_t>(total), 0);
-    for (int i = 0; i < total; ++i)
-        s->block[static_cast<std::size_t>(i)] = i < dm->dataWords ? i % dm->blocks : (i - dm->dataWords) % dm->blocks;
-    s->blockEcc.assign(static_cast<std::size_t>(dm->blocks), dm->blockEcc);
+    // Each size's layout made once, when first asked for: every grid sampled asks for it
+    // again, the search's own reads and the measured symbol's alike.
+    constexpr std::size_t kSizes = 64;
+    static std::once_flag made[kSizes];
+    static Layout layouts[kSizes];
+    const std::size_t at = static_cast<std::size_t>(dm - dmSizes().data());
+    if (at >= kSizes)
+        return false;
+    std::call_once(made[at], [&] { layouts[at] = layoutOf(*dm); });
+    const Layout& l = layouts[at];
+    s->fixed = l.fixed;
+    s->codeword = l.codeword;
+    s->dark = l.dark;
+    s->block = l.block;
+    s->blockEcc = l.blockEcc;
     return true;
 }
 
