@@ -486,6 +486,7 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
         const char* text;
         dcscene::Style style;
         bool flush;
+        int zintSize = 0; // an extended rectangle of that libzint size, written by libzint
     };
     dcscene::Style turned, slanted, blurred, rough;
     turned.module = 5;
@@ -511,6 +512,10 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
     pdfRough.blur = 1.0;
     // Five modules of a position pattern's outer ring broken: the patterns are counted
     // again (each on a lattice of shifted apertures), and two are enough.
+    dcscene::Style dmre;
+    dmre.module = 3;
+    dmre.angle = 11;
+    dmre.noise = 4;
     dcscene::Style broken = turned;
     broken.flipped = {{0, 0}, {0, 6}, {6, 0}, {6, 6}, {0, 3}};
     const Case cases[] = {{BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS 0123456789", turned, false},
@@ -521,11 +526,20 @@ TEST(DatacodeEngine, GradesAreAlikeAtEverySimdLevel)
                           {BarcodeFormat::QRCode, "QR Code", "ZENTO LEVELS", broken, false},
                           {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kSquare, turned, false},
                           {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", kRect, blurred, false},
+                          // 8 x 48, read on its own grid: its sides' edges sought four offsets at a time
+                          {BarcodeFormat::DataMatrix, "Data Matrix ECC 200", "DMRE 31", dmre, false, 31},
                           {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF LEVELS", pdfTurned, false},
                           {BarcodeFormat::PDF417, "PDF417", "ZENTO PDF LEVELS", pdfRough, false}};
     const mv::SimdLevel top = mv::simd_level();
     for (const Case& c : cases) {
-        cv::Mat img = dcscene::scene(c.format, c.text, c.style);
+        cv::Mat img;
+        if (c.zintSize > 0) {
+            img = cv::Mat(320, 400, CV_8UC1, cv::Scalar(c.style.light));
+            dcscene::draw(img, dcscene::encodeZint(BARCODE_DATAMATRIX, c.text, c.zintSize), c.style);
+            dcscene::degrade(img, c.style);
+        } else {
+            img = dcscene::scene(c.format, c.text, c.style);
+        }
         if (c.flush) {
             const cv::Rect box = cv::boundingRect(img < 128);
             img = img(cv::Rect(box.x, 0, img.cols - box.x, img.rows)).clone();
