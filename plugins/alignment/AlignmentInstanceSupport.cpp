@@ -138,6 +138,11 @@ void notePart(PartOnImage& seen, CDetectorInfo* info)
     seen.pose = CJob::alignmentPose(info);
 }
 
+bool seenHere(const PartOnImage& seen)
+{
+    return seen.valid && seen.image != 0 && seen.image == currentImageKey();
+}
+
 void carryFollowers(PartOnImage& seen, CDetectorInfo* info)
 {
     const qint64 image = currentImageKey();

@@ -61,6 +61,8 @@ struct PartOnImage
 };
 // After a run of the alignment `info`: a pass on the current image is noted.
 void notePart(PartOnImage& seen, CDetectorInfo* info);
+// Whether `seen` holds where the part lies on the image shown now.
+bool seenHere(const PartOnImage& seen);
 // After `info` was taught on the current image, the new reference frame is
 // this image. When it is the job's alignment and had found the part here
 // before (pose P from the old frame), the other detectors stay on the same

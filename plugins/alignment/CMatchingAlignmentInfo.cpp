@@ -544,6 +544,46 @@ bool CMatchingAlignmentInfo::teachFromCurrentImage()
     return true;
 }
 
+void CMatchingAlignmentInfo::keepPoseOfImageShown()
+{
+    // Built anew with other settings (pyramid levels, angles, a mask), the
+    // search can report another place of a feature that has none of its own
+    // along it, such as a straight edge: against the reference the old
+    // settings found, the job then moved on the very image it was taught on.
+    // Where the part was found on the image shown, the reference is taken
+    // again so that this image keeps the pose it had.
+    if (!AlignmentSupport::seenHere(m_seen) || teachOutsideImage() ||
+        !PluginKit::teachInsideSearch(m_pBase->GetRoi(0), m_pBase->GetRoi(1)))
+        return;
+    QMap<TChannel, unsigned char*> channels;
+    std::unique_ptr<CImage> image(CJob::generateImageFromChannels(channels, m_pBase->m_eColorModel,
+                                                                  static_cast<TChannel>(m_pBase->m_nChannel)));
+    if (image) {
+        CAlignment& a = *m_pBase;
+        const CTransformation& pose = m_seen.pose;
+        double wasRow = 0, wasCol = 0;
+        TransformPoint(a.m_TeachPose.m_dRow, a.m_TeachPose.m_dCol, &pose, &wasRow, &wasCol);
+        a.Execute(image.get(), 0);
+        const bool shape = a.GetType() == ALIGNMENT_SHAPE_MATCHING;
+        // Found where the old settings found it: the reference stays as it is.
+        const bool elsewhere =
+            std::hypot(*m_results.row - wasRow, *m_results.column - wasCol) > 0.01 ||
+            (shape && std::fabs(NormalizeAngle(*m_results.angle - a.m_TeachPose.m_dAngle - pose.m_dAngle)) > 1e-5);
+        if (a.m_bPass && *m_results.instances > 0 && elsewhere) {
+            double row = 0, col = 0;
+            TransformPointInverse(*m_results.row, *m_results.column, &pose, &row, &col);
+            a.m_TeachPose.m_dRow = row;
+            a.m_TeachPose.m_dCol = col;
+            if (shape)
+                a.m_TeachPose.SetAngle(NormalizeAngle(*m_results.angle - pose.m_dAngle));
+            keepBlockPrecision();
+        }
+        a.ResetResults();
+    }
+    image.reset();
+    CJob::destroyGeneratedChannels(channels);
+}
+
 int CMatchingAlignmentInfo::executeTeach(bool refresh)
 {
     if (CJob* job = sensorJob())
@@ -582,6 +622,8 @@ void CMatchingAlignmentInfo::teach()
     CDalvin* fw = CDalvin::getInstance();
     fw->setBusyCursor(true);
     teachInternal();
+    if (m_pBase->m_bTaught)
+        keepPoseOfImageShown();
     fw->setBusyCursor(false);
     m_bTeachSucceeded = m_pBase->m_bTaught;
     reportTeach(m_bTeachSucceeded);

@@ -155,4 +155,5 @@ private:
     // Grows the search region (overlay and algorithm) to hold the teach region.
     void holdTeachInSearch();
     bool teachFromCurrentImage();
+    void keepPoseOfImageShown();
 };

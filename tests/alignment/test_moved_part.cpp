@@ -743,6 +743,47 @@ TEST(AlignmentMovedPart, TeachRegionBeyondTheImageIsNotSearched)
     }
 }
 
+// A pattern alignment taught on a stretch of the part's left edge, where a
+// search on three pyramid levels loses the groove that places the pattern
+// along the edge. Its pyramid levels changed (as on its page) on the demo
+// image, or on a moved part: the job keeps the pose it had on the image
+// shown, and the other detectors stay where they are shown. Against the
+// reference the old levels had found, the new search moved the job 42 pixels
+// along the edge on the very image it was taught on.
+TEST(AlignmentMovedPart, ChangedSearchLevelsKeepThePoseOfTheImageShown)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    const Placement leftEdge{"left edge", CRoi_Rectangle(270, 246, 82, 186, 0), CRoi_Rectangle(240, 100, 40, 40, 0)};
+    const Move still{"demo image", 0, 0, 0, 1.0, 0.0}, moved{"right 30 down 20", 20, 30, 0, 1.0, 0.0};
+    for (const Move& m : {still, moved}) {
+        SCOPED_TRACE(m.name);
+        CDalvin* fw = freshFramework(kObjectSensor);
+        CJob* job = fw->activeJob();
+        ASSERT_NE(job, nullptr);
+        addDetectors(fw);
+        CDetectorInfo* alignment = addAlignment(fw, kPatternAlignment, leftEdge);
+        ASSERT_NE(alignment, nullptr);
+        auto* pattern = static_cast<CAlg_Correlation3*>(alignment->alignmentDetector());
+        ASSERT_EQ(pattern->m_nNumLevel, 3);
+        fw->sensor()->setCurrentImage(movedImage(fw->sensor()->currentImage(), m));
+        job->execute();
+        ASSERT_TRUE(pattern->m_bPass);
+        const CTransformation before = job->transformation();
+        const Values was = valuesOf(job);
+        pattern->m_nNumLevel = 2;
+        alignment->teach();
+        job->execute();
+        ASSERT_TRUE(pattern->m_bPass);
+        const CTransformation after = job->transformation();
+        EXPECT_NEAR(after.m_dRow, before.m_dRow, 0.5);
+        EXPECT_NEAR(after.m_dCol, before.m_dCol, 0.5);
+        EXPECT_NEAR(after.m_dAngle / kDegToRad, before.m_dAngle / kDegToRad, 0.2);
+        expectSameRun(job, was, "levels changed");
+    }
+}
+
 // A round hole has no angle of its own: a contour alignment taught on one
 // passes on every moved part and puts the hole's centre where it now lies.
 TEST(AlignmentMovedPart, ContourAlignmentOnEachHoleFindsIt)
