@@ -148,6 +148,20 @@ void ResetReaderSlots(Reader& d)
     }
 }
 
+// A reader's run: results reset, then read(&timer) timed into the execution
+// time and the results printed. read's code.
+template <class Reader, class Read>
+int TimedReaderRun(Reader& d, Read read)
+{
+    TimerData timer;
+    TimerStart(&timer);
+    d.ResetResults();
+    const int r = read(&timer);
+    d.m_lExecTime = TimerElapsedMs(&timer);
+    d.PrintResults(stdout);
+    return r;
+}
+
 // CheckReaderStrings on a reader's decoded slots with its own settings (the
 // quality slot's grades in rows of the reader's grade count; the reader's
 // SwapSlots moves matching strings first).

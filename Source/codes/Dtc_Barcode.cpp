@@ -342,13 +342,7 @@ void CDtc_Barcode::SwapSlots(int a, int b) { SwapReaderSlots(*this, a, b); }
 
 int CDtc_Barcode::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
 {
-    TimerData timer;
-    TimerStart(&timer);
-    ResetResults();
-    const int r = Find(image, pose, timeLimitMs, &timer);
-    m_lExecTime = TimerElapsedMs(&timer);
-    PrintResults(stdout);
-    return r;
+    return TimedReaderRun(*this, [&](TimerData* timer) { return Find(image, pose, timeLimitMs, timer); });
 }
 
 namespace {

@@ -356,15 +356,12 @@ void CDtc_Datacode::SwapSlots(int a, int b)
 
 int CDtc_Datacode::Read(CImage* image, const CTransformation* pose, bool training, int timeLimitMs)
 {
-    TimerData timer;
-    TimerStart(&timer);
-    ResetResults();
-    if (!image)
+    if (!image) {
+        ResetResults();
         return 0;
-    const int r = ReadCodes(image, pose, training, timeLimitMs, &timer);
-    m_lExecTime = TimerElapsedMs(&timer);
-    PrintResults(stdout);
-    return r;
+    }
+    return TimedReaderRun(*this,
+                          [&](TimerData* timer) { return ReadCodes(image, pose, training, timeLimitMs, timer); });
 }
 
 namespace {

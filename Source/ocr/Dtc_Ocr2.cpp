@@ -355,13 +355,7 @@ int CDtc_Ocr2::Teach(CImage* image, const CTransformation* pose)
 
 int CDtc_Ocr2::Execute(CImage* image, const CTransformation* pose, int timeLimitMs)
 {
-    TimerData timer;
-    TimerStart(&timer);
-    ResetResults();
-    const int r = Read(image, pose, timeLimitMs, &timer);
-    m_lExecTime = TimerElapsedMs(&timer);
-    PrintResults(stdout);
-    return r;
+    return TimedReaderRun(*this, [&](TimerData* timer) { return Read(image, pose, timeLimitMs, timer); });
 }
 
 int CDtc_Ocr2::PrintResults(FILE* stream)
