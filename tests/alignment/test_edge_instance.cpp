@@ -13,6 +13,7 @@
 #include <CEdgeAlignmentResultUI.h>
 #include <CEdgeAlignmentWidget.h>
 #include <CResultBar.h>
+#include <CSingleThreshold.h>
 #include <CSingleThresholdF.h>
 #include <CTarrow.h>
 
@@ -515,6 +516,44 @@ TEST(EdgeAlignmentInstance, SearchOrderChangedOnThePageMovesTheJobAlongWhatIsSea
         EXPECT_NEAR(pose.m_dAngle, 0.0, 2e-3) << t.from << " " << t.to;
         EXPECT_NEAR(pose.m_dRow, t.shiftRow, 1.5) << t.from << " " << t.to;
         EXPECT_NEAR(pose.m_dCol, t.shiftCol, 1.5) << t.from << " " << t.to;
+    }
+}
+
+// Settings changed on the page after teaching on a tilted part, where fewer
+// rays take the edge where their middle meets it rather than at the corner the
+// lines cross: the taught image keeps its pose. Against the reference the
+// old settings had found, the job moved by 5 pixels on it.
+TEST(EdgeAlignmentUi, SettingsChangedOnTheTaughtImageMoveNothing)
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setCurrentImage(turnedCorner(120, 150, 2.0, 2.0));
+    CEdgeAlignmentInfo* info = addEdge();
+    auto* entry = static_cast<CEdgeAlignment*>(fw->getNavigatable(kEdge));
+    ASSERT_NE(entry, nullptr);
+    auto* host = static_cast<CEdgeAlignmentWidget*>(entry->widget());
+    host->updateData(info, false);
+    CImageWidgetOverlay* o = info->imageWidgetOverlay();
+    placeRegion(o, 0, 250, 200, 20, 100, 0.0);
+    placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
+    info->onROIDataChanged(1);
+    CAlg_Edge2* a = info->algorithm();
+    ASSERT_TRUE(a->m_bTaught);
+    ASSERT_EQ(a->m_nNumRaysHorz, 3);
+    CEdgeAlignmentParamTab* tab = host->paramTab();
+    struct Case { int direction, rays; };
+    for (const Case& t : {Case{0, 1}, Case{1, 1}, Case{0, 5}}) {
+        fw->runJob();
+        ASSERT_TRUE(a->m_bPass) << t.direction << " " << t.rays;
+        const CTransformation before = fw->activeJob()->transformation();
+        tab->rays(t.direction)->setValue(t.rays);
+        emit tab->rays(t.direction)->dataChanged();
+        fw->runJob();
+        ASSERT_TRUE(a->m_bPass) << t.direction << " " << t.rays;
+        const CTransformation after = fw->activeJob()->transformation();
+        EXPECT_NEAR(after.m_dRow, before.m_dRow, 0.05) << t.direction << " " << t.rays;
+        EXPECT_NEAR(after.m_dCol, before.m_dCol, 0.05) << t.direction << " " << t.rays;
+        EXPECT_NEAR(after.m_dAngle, before.m_dAngle, 1e-4) << t.direction << " " << t.rays;
     }
 }
 

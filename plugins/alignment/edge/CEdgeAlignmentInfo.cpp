@@ -537,6 +537,36 @@ void CEdgeAlignmentInfo::teach()
     reexecuteJob();
 }
 
+void CEdgeAlignmentInfo::keepPoseOfImageShown()
+{
+    // Other rays, smoothing or threshold can take another point of the same
+    // edges (fewer rays: where their middle meets an edge, not where the lines
+    // cross): against the reference the old settings found, the job moved on
+    // the very image it was taught on. Where the part was found on the image
+    // shown, the reference is taught there again and the others stay on the
+    // same place of the part, as after a re-teach on a moved part; one edge's
+    // place alone is no point of the part that a turn could carry back.
+    CAlg_Edge2& a = *m_pAlgorithm;
+    CSensor* sensor = CDalvin::getInstance()->sensor();
+    if (!a.m_bTaught || !AlignmentSupport::seenHere(m_seen) || !sensor || !sensor->currentCImage())
+        return;
+    handOverRegions();
+    QMap<TChannel, unsigned char*> channels;
+    std::unique_ptr<CImage> image(CJob::generateImageFromChannels(channels, a.m_eColorModel,
+                                                                  static_cast<TChannel>(a.m_nChannel)));
+    const CTransformation reference = a.m_TeachPose;
+    if (image && a.Teach(image.get()) == 0 && a.m_bTaught) {
+        AlignmentSupport::carryFollowers(m_seen, this);
+    } else {
+        // Nothing found with them here: the run says so, the reference stays.
+        a.m_TeachPose = reference;
+        a.m_bTaught = true;
+    }
+    a.ResetResults();
+    image.reset();
+    CJob::destroyGeneratedChannels(channels);
+}
+
 int CEdgeAlignmentInfo::executeTeach(bool)
 {
     if (CJob* job = sensorJob())

@@ -31,6 +31,9 @@ public:
     int execute() override;
     int executeOnImage(CImage* image, CTransformation* pose) override;
     void teach() override;
+    // After a change of the search settings: the reference taught again with
+    // them where the part was found on the image shown, the others kept on it.
+    void keepPoseOfImageShown();
     using CDetectorInfo::teach;
     CAlignment* alignmentDetector() override;
     QString detectorType() override { return QStringLiteral("Edge detector"); }

@@ -311,10 +311,15 @@ void CEdgeAlignmentParamTab::orientVerticalRegion()
 
 void CEdgeAlignmentParamTab::takeSettings()
 {
+    CEdgeAlignmentInfo* edge = instance();
+    if (edge && edge->algorithm()->m_bTaught) {
+        // the reference taken again with the settings before the run
+        uploadData();
+        edge->keepPoseOfImageShown();
+    }
     emit dataChanged();
-    if (CEdgeAlignmentInfo* edge = instance())
-        if (!edge->algorithm()->m_bTaught)
-            edge->teach();
+    if (edge && !edge->algorithm()->m_bTaught)
+        edge->teach();
 }
 
 void CEdgeAlignmentParamTab::onDataChanged()
