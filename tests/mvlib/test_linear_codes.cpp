@@ -259,6 +259,16 @@ TEST(LinearCodes, EverySearchParameterActs)
     const cv::Mat img = render(itf);
     EXPECT_EQ(readCodes(img, "2/5 Interleaved", {{{"check_char", V("absent")}}}).texts.size(), 1u);
     EXPECT_EQ(readCodes(img, "2/5 Interleaved", {{{"check_char", V("present")}}}).texts.size(), 0u);
+    // Codabar's check character makes its characters' values a multiple of 16: "A12345B" has
+    // one, "A12346B" does not; both read when none is asked for.
+    for (const auto& [text, valid] : {std::pair<const char*, bool>{"A12345B", true}, {"A12346B", false}}) {
+        Scene codabar;
+        codabar.modules = lincodes::fromWriter(BarcodeFormat::Codabar, text);
+        codabar.look = at(0);
+        const cv::Mat cimg = render(codabar);
+        EXPECT_EQ(readCodes(cimg, "Codabar", {{{"check_char", V("absent")}}}).texts.size(), 1u) << text;
+        EXPECT_EQ(readCodes(cimg, "Codabar", {{{"check_char", V("present")}}}).texts.size(), valid ? 1u : 0u) << text;
+    }
 
     // Strict start and stop patterns: a Code 128 whose first bar is 2.75 modules wide.
     lincodes::Modules fine;

@@ -1,11 +1,13 @@
 // The decoders of one scan line of the linear-code reader: the packaged decoder on a
 // one-row image, and decoders of our own for 2/5 Industrial, PharmaCode and the RSS-14
-// family; every hit has its quiet zones, start and stop patterns and a plausible length.
+// family; every hit has its quiet zones, start and stop patterns, a plausible length and, where asked for, a valid check character.
 #include "linear_scan_internal.h"
 
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace mv {
 namespace linear {
@@ -150,14 +152,38 @@ bool startStopFits(const std::vector<double>& w, double module, const Settings& 
     return fits(head, 0) && fits(tail, w.size() - tail.size());
 }
 
-bool plausibleLength(const std::string& text, const Settings& s)
+// Codabar's check character makes the values of all characters, start and stop included, a
+// multiple of 16 (digits 0-9, "-$:/.+" 10-15, the start/stop letters 16-19).
+bool codabarCheck(const std::string& text)
+{
+    static const char kValues[] = "0123456789-$:/.+ABCD";
+    int sum = 0;
+    for (char c : text) {
+        char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        switch (u) {
+        case 'T': u = 'A'; break;
+        case 'N': u = 'B'; break;
+        case '*': u = 'C'; break;
+        case 'E': u = 'D'; break;
+        default: break;
+        }
+        const char* at = std::strchr(kValues, u);
+        if (u == '\0' || !at)
+            return false;
+        sum += static_cast<int>(at - kValues);
+    }
+    return sum % 16 == 0;
+}
+
+bool plausibleText(const std::string& text, const Settings& s)
 {
     using F = ZXing::BarcodeFormat;
     switch (s.format) {
     case F::ITF:
         return text.size() >= 4 && text.size() % 2 == 0;
     case F::Codabar:
-        return text.size() >= 2;
+        // Start, check character and stop at the least when the check character is asked for.
+        return s.checkChar ? text.size() >= 3 && codabarCheck(text) : text.size() >= 2;
     default:
         return !text.empty();
     }
@@ -257,7 +283,7 @@ bool acceptLibrarySpan(const std::vector<Elem>& el, double* loIo, double* hiIo, 
                        const Settings& s, double* module)
 {
     double lo = *loIo, hi = *hiIo;
-    if (!plausibleLength(text, s))
+    if (!plausibleText(text, s))
         return false;
     std::vector<double> widths;
     double m = 0;
@@ -384,7 +410,7 @@ std::vector<Hit> decodePackaged(const std::vector<Elem>& el, int n, const Settin
         const double x0 = pos.topLeft().x, x1 = pos.topRight().x;
         Hit h;
         h.text = resultText(r);
-        if (!plausibleLength(h.text, s))
+        if (!plausibleText(h.text, s))
             continue;
         // The decoder reports the first and the last pixel of the symbol.
         double lo = std::min(x0, x1) / kScale, hi = (std::max(x0, x1) + 1) / kScale;
