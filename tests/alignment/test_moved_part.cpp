@@ -18,6 +18,7 @@
 #include <Dtc_ShapeMatching.h>
 #include <Transformation.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QGuiApplication>
@@ -782,6 +783,49 @@ TEST(AlignmentMovedPart, ChangedSearchLevelsKeepThePoseOfTheImageShown)
         EXPECT_NEAR(after.m_dAngle / kDegToRad, before.m_dAngle / kDegToRad, 0.2);
         expectSameRun(job, was, "levels changed");
     }
+}
+
+// The edge alignment's transitions switched on its page where both kinds of
+// edge lie in its regions (the part's outer edges dark to light, the lower
+// leg's right side and the slot's top light to dark): the new edges are the
+// reference, and the others stay where they were on the demo image. A run
+// under the new transitions against the old reference came first, and the
+// others were carried by the distance between the two kinds of edge.
+TEST(AlignmentMovedPart, EdgeTransitionsSwitchedKeepTheOthersInPlace)
+{
+    if (!built("libQJ.so"))
+        GTEST_SKIP() << "object plug-in not built";
+    ensureApplication();
+    CDalvin* fw = freshFramework(kObjectSensor);
+    CJob* job = fw->activeJob();
+    ASSERT_NE(job, nullptr);
+    addDetectors(fw);
+    const Placement both{"outer and inner edges", CRoi_Rectangle(280, 210, 20, 130, 0),
+                         CRoi_Rectangle(135, 335, 10, 60, 3 * M_PI / 2)};
+    CDetectorInfo* alignment = addAlignment(fw, kEdgeAlignment, both);
+    ASSERT_NE(alignment, nullptr);
+    auto* edge = static_cast<CAlg_Edge2*>(alignment->alignmentDetector());
+    job->execute();
+    ASSERT_TRUE(edge->m_bPass);
+    const Values was = valuesOf(job);
+    const double col = edge->m_dPosCol, row = edge->m_dPosRow;
+    CDetectorUI* page = fw->currentToolEntry();
+    ASSERT_NE(page, nullptr);
+    int switched = 0;
+    for (QComboBox* box : page->widget()->findChildren<QComboBox*>()) {
+        if (box->count() != 2 || box->itemText(1) != QStringLiteral("dark/light") || box->currentIndex() != 1)
+            continue;
+        box->setCurrentIndex(0);
+        ++switched;
+    }
+    ASSERT_EQ(switched, 2);
+    job->execute();
+    ASSERT_TRUE(edge->m_bPass);
+    EXPECT_GT(std::hypot(edge->m_dPosCol - col, edge->m_dPosRow - row), 30.0) << "other edges";
+    const CTransformation pose = job->transformation();
+    EXPECT_NEAR(pose.m_dRow, 0.0, 0.01);
+    EXPECT_NEAR(pose.m_dCol, 0.0, 0.01);
+    expectSameRun(job, was, "transitions switched");
 }
 
 // A round hole has no angle of its own: a contour alignment taught on one

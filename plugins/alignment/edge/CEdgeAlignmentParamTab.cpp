@@ -329,10 +329,13 @@ void CEdgeAlignmentParamTab::onDataChanged()
 
 void CEdgeAlignmentParamTab::onTransitionChanged()
 {
-    // The other polarity finds other edges: they are the new reference.
-    emit dataChanged();
+    // The other polarity finds other edges: they are the new reference, taught
+    // before a run under it on the old reference moves the part from where the
+    // last run saw it.
+    uploadData();
     if (CEdgeAlignmentInfo* edge = instance())
         edge->teach();
+    emit dataChanged();
 }
 
 void CEdgeAlignmentParamTab::onHorThresholdValueChanged()
