@@ -129,7 +129,7 @@ void CAlignmentTabHost::onChannelDataChanged()
     // The pattern, contour or edges were taken from the other channel: taught
     // anew from this one, then the job runs.
     if (auto* match = qobject_cast<CMatchingAlignmentInfo*>(m_pInstance))
-        match->onPatternChanged(match->imageWidgetOverlay());
+        match->retakePatternWherePartLies();
     else
         m_pInstance->teach();
 }

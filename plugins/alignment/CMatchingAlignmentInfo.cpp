@@ -755,6 +755,26 @@ void CMatchingAlignmentInfo::onPatternChanged(CImageWidgetOverlay*)
     refreshPreview(true);
 }
 
+void CMatchingAlignmentInfo::retakePatternWherePartLies()
+{
+    // Cut at the taught place, the pattern held whatever lies there on a moved
+    // part, and the job followed that. The regions are shifted, not turned:
+    // the pattern is what stands upright on this image, which becomes the
+    // taught frame, and the others stay on the part (carryFollowers).
+    const CTransformation& pose = m_seen.pose;
+    CRoi* teach = m_pBase->GetRoi(1);
+    if (AlignmentSupport::seenHere(m_seen) && teach) {
+        double row = 0, col = 0;
+        TransformPoint(teach->GetCenterRow(), teach->GetCenterCol(), &pose, &row, &col);
+        const CTransformation shift(row - teach->GetCenterRow(), col - teach->GetCenterCol(), 0.0);
+        if (std::hypot(shift.m_dRow, shift.m_dCol) > 0.5) {
+            m_pImageWidgetOverlay->moveRegionsByPose(shift);
+            AlignmentSupport::handOverAllRegions(m_pImageWidgetOverlay, m_pBase);
+        }
+    }
+    onPatternChanged(m_pImageWidgetOverlay);
+}
+
 void CMatchingAlignmentInfo::holdTeachInSearch()
 {
     if (!CMatchingInstance::holdTeachInSearch(m_pBase->GetRoi(1)))

@@ -85,6 +85,10 @@ public:
 
     void onROIDataChanged(unsigned char code) override;
     void onPatternChanged(CImageWidgetOverlay* overlay) override;
+    // The pattern taken anew from the image shown (another channel): where the
+    // part was found there away from its taught place, the teach and search
+    // regions move onto it first, as a person drags them there.
+    void retakePatternWherePartLies();
     void onROIResized(unsigned char code) override;
     void onROIResizedCompleted(unsigned char code) override;
     void onROIShapeChanged(unsigned char code) override;

@@ -310,6 +310,69 @@ TEST(AlignmentJobRoundTrip, ParameterBlocksExportedAndImported)
     CDalvin::destroyInstance();
 }
 
+// A channel chosen on a matching alignment's page while the label lies moved:
+// the pattern is taken from the stamp where it lies there, and the colour
+// value on the label keeps its value there and back on the label as taught.
+// Cut at the taught place, the pattern held the label beside the stamp, and
+// on the taught image the job followed that to another place.
+TEST(AlignmentJobRoundTrip, ChannelChosenOnAMovedPartTakesThePatternWhereItLies)
+{
+    if (!built("libZK.so"))
+        GTEST_SKIP() << "colour plug-in not built";
+    ensureApplication();
+    const SensorCase colour{"Sensor.2", "label_colour.png",
+                            {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler",
+                             {"Navigatable.Detector.ColorValue"}}};
+    for (const QString& id : {kPatternAlignment, kContourAlignment}) {
+        SCOPED_TRACE(id.toStdString());
+        CDalvin* fw = freshFramework(colour);
+        CJob* job = fw->activeJob();
+        CDetectorInfo* info = fw->addDetector(id);
+        ASSERT_NE(info, nullptr);
+        // the round stamp of the label
+        placeRegion(info, 0, CRoi_Rectangle(300, 470, 120, 150, 0));
+        placeRegion(info, 1, CRoi_Rectangle(305, 475, 40, 40, 0));
+        info->teach();
+        CAlignment* a = info->alignmentDetector();
+        ASSERT_TRUE(a->m_bTaught);
+        // the colour value on the red header
+        CDetectorInfo* value = fw->addDetector(colour.plugin.ids.first());
+        ASSERT_NE(value, nullptr);
+        placeRegion(value, 0, CRoi_Rectangle(100, 200, 15, 40, 0));
+        fw->runJob();
+        const double taught = value->detector()->m_dResult;
+        const QImage original = fw->sensor()->currentImage();
+        QImage moved(original.size(), original.format());
+        moved.fill(original.pixel(0, 0));
+        {
+            QPainter p(&moved);
+            p.drawImage(QPoint(-40, 30), original);
+        }
+        fw->sensor()->setCurrentImage(moved);
+        fw->runJob();
+        ASSERT_TRUE(a->m_bPass);
+        EXPECT_NEAR(value->detector()->m_dResult, taught, 1.0);
+
+        fw->setCurrentDetector(job->indexOf(info));
+        auto* tab = fw->currentToolEntry()->widget()->findChild<CChannelSelectionTab*>();
+        ASSERT_NE(tab, nullptr);
+        auto* box = tab->findChild<QComboBox*>();
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(box->findText(QStringLiteral("Red")));
+        fw->runJob();
+        ASSERT_TRUE(a->m_bPass) << "on the moved label";
+        EXPECT_NEAR(value->detector()->m_dResult, taught, 1.0) << "on the moved label";
+        fw->sensor()->setCurrentImage(original);
+        fw->runJob();
+        ASSERT_TRUE(a->m_bPass) << "on the label as taught";
+        const CTransformation back = job->transformation();
+        EXPECT_NEAR(back.m_dRow, -30.0, 0.5);
+        EXPECT_NEAR(back.m_dCol, 40.0, 0.5);
+        EXPECT_NEAR(value->detector()->m_dResult, taught, 1.0) << "on the label as taught";
+        CDalvin::destroyInstance();
+    }
+}
+
 // On a colour sensor each alignment's page offers the channel it searches:
 // the page shows the alignment's own channel, not the last detector's, and a
 // channel chosen there is the one it searches (taught anew from it), kept
