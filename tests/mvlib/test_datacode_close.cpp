@@ -1,7 +1,8 @@
 // The data-code outline's closing of a binary mask against OpenCV's closing by
 // the same ellipse: every odd kernel size, masks from one pixel (smaller than
 // the kernel) to several 64-bit words wide, random and structured content, at
-// every kernel level the processor runs.
+// every kernel level the processor runs. And the outline's Otsu level and its
+// largest contour against OpenCV's on the same pixels.
 
 #include "datacode.h"
 
@@ -81,6 +82,101 @@ TEST(DataCodeClose, SameAsOpenCvClosingByTheEllipse)
                                       << ", level " << static_cast<int>(level);
                 }
             }
+        }
+    }
+}
+
+TEST(DataCodeContour, SameLargestContourAsOpenCv)
+{
+    cv::RNG rng(20261218);
+    for (const cv::Size& size : {cv::Size(1, 1), cv::Size(5, 3), cv::Size(64, 1), cv::Size(70, 66), cv::Size(131, 80),
+                                 cv::Size(320, 240)}) {
+        // The patterns of the closing's test, and more: rings holding pieces in their
+        // holes, pieces of the same area, closed clutter as the outline sees it.
+        for (int pattern = 0; pattern < 10; ++pattern) {
+            cv::Mat mask;
+            if (pattern < 7) {
+                mask = maskOf(size.height, size.width, pattern, rng);
+            } else {
+                mask = cv::Mat(size, CV_8UC1, cv::Scalar(0));
+                if (pattern == 7) { // a ring with a larger block inside, a square beside it
+                    cv::rectangle(mask, cv::Rect(1, 1, size.width / 2, size.height - 2), cv::Scalar(255), 1);
+                    cv::rectangle(mask, cv::Rect(3, 3, size.width / 2 - 4, size.height - 6), cv::Scalar(255), cv::FILLED);
+                    cv::rectangle(mask, cv::Rect(size.width / 2 + 3, 2, 4, 4), cv::Scalar(255), cv::FILLED);
+                } else if (pattern == 8) { // two blocks of one area: the first OpenCV gives wins
+                    cv::rectangle(mask, cv::Rect(size.width / 2 + 1, 0, 5, 6), cv::Scalar(255), cv::FILLED);
+                    cv::rectangle(mask, cv::Rect(0, size.height / 2, 6, 5), cv::Scalar(255), cv::FILLED);
+                } else { // bars, blocks and lines closed as the outline closes them
+                    for (int i = 0; i < 30; ++i) {
+                        const cv::Point p(rng.uniform(0, size.width), rng.uniform(0, size.height));
+                        if (i % 3 == 0)
+                            cv::rectangle(mask, cv::Rect(p, cv::Size(rng.uniform(2, 20), rng.uniform(2, 20))), cv::Scalar(255),
+                                          cv::FILLED);
+                        else
+                            cv::line(mask, p, cv::Point(rng.uniform(0, size.width), rng.uniform(0, size.height)),
+                                     cv::Scalar(255), 1 + i % 4);
+                    }
+                    mv::dc::closeBinaryMask(mask, 11);
+                }
+            }
+            std::vector<std::vector<cv::Point>> contours;
+            cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+            const std::vector<cv::Point>* expected = nullptr;
+            double expectedArea = 0;
+            for (const auto& c : contours)
+                if (cv::contourArea(c) > expectedArea) {
+                    expectedArea = cv::contourArea(c);
+                    expected = &c;
+                }
+            double area = -1;
+            const std::vector<cv::Point> got = mv::dc::largestContour(mask, &area);
+            const std::string where = std::to_string(size.width) + "x" + std::to_string(size.height) + ", pattern " +
+                                      std::to_string(pattern);
+            EXPECT_EQ(area, expectedArea) << where;
+            EXPECT_EQ(got, expected ? *expected : std::vector<cv::Point>()) << where;
+        }
+    }
+}
+
+TEST(DataCodeOtsu, SameLevelAsOpenCv)
+{
+    cv::RNG rng(20261217);
+    struct Case {
+        const char* name;
+        cv::Size size;
+        int kind; // 0 uniform noise, 1 two grey levels, 2 one grey value, 3 blurred ground with dark bars
+    };
+    const Case cases[] = {{"one pixel", {1, 1}, 0},        {"tail of three", {7, 5}, 0},
+                          {"noise", {320, 240}, 0},        {"two levels", {65, 33}, 1},
+                          {"flat", {40, 40}, 2},           {"bars on ground", {321, 241}, 3},
+                          {"one row", {1000, 1}, 3},       {"one column", {1, 300}, 1}};
+    for (const Case& c : cases) {
+        // A view inside a larger image too: its rows lie apart.
+        cv::Mat big(c.size.height + 6, c.size.width + 10, CV_8UC1);
+        rng.fill(big, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat img = big(cv::Rect(3, 2, c.size.width, c.size.height));
+        switch (c.kind) {
+        case 0:
+            break;
+        case 1:
+            for (int y = 0; y < img.rows; ++y)
+                for (int x = 0; x < img.cols; ++x)
+                    img.at<std::uint8_t>(y, x) = (x * 7 + y * 3) % 5 == 0 ? 60 : 190;
+            break;
+        case 2:
+            img.setTo(128);
+            break;
+        default:
+            rng.fill(img, cv::RNG::UNIFORM, 150, 230);
+            cv::GaussianBlur(img, img, cv::Size(0, 0), 2.0);
+            for (int x = 0; x + 3 < img.cols; x += 11)
+                img.colRange(x, x + 3).setTo(40);
+            break;
+        }
+        for (const cv::Mat& m : {img, cv::Mat(img.clone())}) {
+            cv::Mat unused;
+            const double expected = cv::threshold(m, unused, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+            EXPECT_EQ(mv::dc::otsuThreshold(m), static_cast<int>(expected)) << c.name << (m.isContinuous() ? "" : " (view)");
         }
     }
 }

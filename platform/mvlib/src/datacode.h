@@ -146,6 +146,14 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
 // the darker class, or `fallback` where no bin splits it in two.
 int otsuBin(const std::array<double, 256>& hist, double total, int fallback);
 
+// The largest of a 0/255 mask's external contours by cv::contourArea, as the outline
+// takes it: the first of that area that cv::findContours gives (RETR_EXTERNAL,
+// CHAIN_APPROX_SIMPLE), at a fraction of its cost; empty where none has any area.
+std::vector<cv::Point> largestContour(const cv::Mat& mask, double* area);
+
+// cv::threshold's Otsu level (THRESH_OTSU) of a grey image, at a fraction of its cost.
+int otsuThreshold(const cv::Mat& grey);
+
 // Closing of a 0/255 mask in place by the k x k ellipse, bit for bit as
 // cv::morphologyEx(MORPH_CLOSE) with its default border.
 void closeBinaryMask(cv::Mat& mask, int k);

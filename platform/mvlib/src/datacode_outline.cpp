@@ -7,6 +7,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -119,7 +121,22 @@ double MaskRuns::smallShare(double maxArea) const
     return all > 0 ? small / all : 0.0;
 }
 
-void scanRuns(const cv::Mat& mask, bool pieces, MaskRuns& out)
+// A 0/255 mask's rows for scanRuns.
+struct ByteRows {
+    const cv::Mat& mask;
+    int rows, cols;
+    explicit ByteRows(const cv::Mat& m) : mask(m), rows(m.rows), cols(m.cols) {}
+    const std::uint8_t* row(int y) const { return mask.ptr<std::uint8_t>(y); }
+    int nextSet(const std::uint8_t* m, int x) const { return mv::dc::nextSet(m, x, cols); }
+    int nextClear(const std::uint8_t* m, int x) const { return mv::dc::nextClear(m, x, cols); }
+};
+
+// Rows: the mask's rows and columns, and where a row's next set and next clear pixel
+// from x lie (its width where none).
+// Not inlined where the thread's buffers are passed: a thread-local's address may be
+// looked up again at every use.
+template <typename Rows>
+[[gnu::noinline]] void scanRuns(const Rows& mask, bool pieces, MaskRuns& out)
 {
     std::vector<int>& lengths = out.lengths;
     lengths.clear();
@@ -137,12 +154,12 @@ void scanRuns(const cv::Mat& mask, bool pieces, MaskRuns& out)
     for (int y = 0; y < mask.rows; ++y) {
         if (!pieces && (y & 1))
             continue;
-        const std::uint8_t* m = mask.ptr<std::uint8_t>(y);
+        const auto m = mask.row(y);
         const std::size_t cur0 = runs.size();
         std::size_t p = prev0;
-        for (int x = nextSet(m, 0, mask.cols); x < mask.cols; x = nextSet(m, x, mask.cols)) {
+        for (int x = mask.nextSet(m, 0); x < mask.cols; x = mask.nextSet(m, x)) {
             const int x0 = x;
-            x = nextClear(m, x, mask.cols);
+            x = mask.nextClear(m, x);
             if (!(y & 1) && x < mask.cols)
                 lengths.push_back(x - x0);
             if (!pieces)
@@ -381,23 +398,10 @@ void dilateBits(CloseBits& m, std::vector<std::uint64_t>& src, std::vector<std::
     }
 }
 
-} // namespace
-
-// Closing of a 0/255 mask by OpenCV's k x k ellipse, in place, bit for bit as
-// cv::morphologyEx(MORPH_CLOSE) with its default border (pixels outside count
-// for nothing): on packed rows, each kernel row's span a horizontal dilation of
-// the rows, the kernel rows OR-ed shifted; the erosion the complement's dilation.
-void closeBinaryMask(cv::Mat& mask, int k)
+// The half-widths of the rows of OpenCV's k x k ellipse (odd k up to 127), each a
+// single span centred on the anchor's column; the thread's, kept for the last k.
+const std::vector<int>& ellipseHalves(int k)
 {
-    CV_Assert(mask.type() == CV_8UC1);
-    // An even ellipse is off-centre by a pixel, and the packed rows take odd
-    // kernels up to 127: others go to OpenCV, whose result this one matches.
-    if (k < 1 || k > 127 || k % 2 == 0) {
-        if (!mask.empty())
-            cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
-                             cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(std::max(1, k), std::max(1, k))));
-        return;
-    }
     thread_local int cachedK = -1;
     thread_local std::vector<int> half;
     if (cachedK != k) {
@@ -419,49 +423,33 @@ void closeBinaryMask(cv::Mat& mask, int k)
         }
         cachedK = k;
     }
-    if (mask.empty())
-        return;
-    // The thread's buffers; the loops below take plain copies of their sizes and
-    // pointers, as every use of a thread-local may look its address up again.
-    thread_local CloseBits bits;
-    CloseBits& m = bits;
-    const int rows = mask.rows, cols = mask.cols, words = (cols + 63) / 64;
+    return half;
+}
+
+// m sized for rows x cols, its mask a cleared (the others are written whole before
+// they are read).
+void shapeBits(CloseBits& m, int rows, int cols)
+{
+    const int words = (cols + 63) / 64;
     const std::size_t stride = static_cast<std::size_t>(words) + 1;
     m.rows = rows;
     m.cols = cols;
     m.words = words;
     m.stride = static_cast<int>(stride);
     const std::size_t n = 2 + static_cast<std::size_t>(rows) * stride;
-    for (auto* v : {&m.a, &m.b, &m.c, &m.acc})
-        v->assign(n, 0);
-#ifdef MV_HAVE_X86_KERNELS
-    const bool avx2 = simd_level() == SimdLevel::Avx2;
-#endif
-    // Pack: the top bit of eight bytes at once gathered into one byte.
-    std::uint64_t* const packed = m.a.data() + 1;
-    for (int y = 0; y < rows; ++y) {
-        const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
-        std::uint64_t* r = packed + static_cast<std::size_t>(y) * stride;
-        int x = 0;
-#ifdef MV_HAVE_X86_KERNELS
-        if (avx2)
-            x = packRowAvx2(p, r, cols);
-#endif
-#ifdef __SSE2__
-        for (; x + 16 <= cols; x += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
-            r[x / 64] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (x % 64);
-        }
-#endif
-        for (; x + 8 <= cols; x += 8) {
-            std::uint64_t v;
-            std::memcpy(&v, p + x, 8);
-            const std::uint64_t b = (((v >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56;
-            r[x / 64] |= b << (x % 64);
-        }
-        for (; x < cols; ++x)
-            r[x / 64] |= static_cast<std::uint64_t>(p[x] >> 7) << (x % 64);
-    }
+    m.a.assign(n, 0);
+    for (auto* v : {&m.b, &m.c, &m.acc})
+        v->resize(n);
+}
+
+// The closing of the packed mask in m.a by the k x k ellipse (odd k up to 127): m.a
+// holds its complement afterwards (the complement's dilation), the bits past the last
+// column set or not.
+void closeBits(CloseBits& m, int k)
+{
+    const std::vector<int>& half = ellipseHalves(k);
+    const int rows = m.rows, cols = m.cols, words = m.words;
+    const std::size_t stride = static_cast<std::size_t>(m.stride);
     dilateBits(m, m.a, m.b, m.c, m.acc, half);
     // The complement, its spare words and bits past the last column cleared.
     const std::uint64_t lastMask = (cols % 64) ? (~std::uint64_t(0) >> (64 - cols % 64)) : ~std::uint64_t(0);
@@ -476,7 +464,16 @@ void closeBinaryMask(cv::Mat& mask, int k)
     m.acc.front() = 0;
     m.acc.back() = 0;
     dilateBits(m, m.acc, m.b, m.c, m.a, half);
-    // Unpack the complement of the complement's dilation.
+}
+
+// The mask whose complement closeBits left in m.a, as 0/255 bytes (mask sized so).
+void unpackClosed(const CloseBits& m, cv::Mat& mask)
+{
+    const int rows = m.rows, cols = m.cols;
+    const std::size_t stride = static_cast<std::size_t>(m.stride);
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
     const std::uint64_t* const eroded = m.a.data() + 1;
     for (int y = 0; y < rows; ++y) {
         std::uint8_t* p = mask.ptr<std::uint8_t>(y);
@@ -511,6 +508,385 @@ void closeBinaryMask(cv::Mat& mask, int k)
     }
 }
 
+#ifdef MV_HAVE_X86_KERNELS
+// thresholdBits' row, 32 pixels at a time (dark: v <= level, or v > level inverted);
+// answers where the caller's loop goes on.
+MV_TARGET_AVX2 int thresholdRowAvx2(const std::uint8_t* p, std::uint64_t* r, int cols, int level, bool inverted)
+{
+    const __m256i lv = _mm256_set1_epi8(static_cast<char>(level));
+    const std::uint32_t flip = inverted ? ~0u : 0u;
+    int x = 0;
+    for (; x + 32 <= cols; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+        const std::uint32_t atMost =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, lv), v)));
+        r[x / 64] |= static_cast<std::uint64_t>(atMost ^ flip) << (x % 64);
+    }
+    return x;
+}
+#endif
+
+// The dark pixels of grey packed into m.a (m shaped for it): v <= level, or v > level
+// inverted, as cv::threshold tells them at that level (THRESH_BINARY_INV, THRESH_BINARY).
+void thresholdBits(const cv::Mat& grey, int level, bool inverted, CloseBits& m)
+{
+    shapeBits(m, grey.rows, grey.cols);
+    const int cols = grey.cols;
+    const std::size_t stride = static_cast<std::size_t>(m.stride);
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2 && level >= 0 && level <= 255;
+#endif
+    std::uint64_t* const packed = m.a.data() + 1;
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+        std::uint64_t* r = packed + static_cast<std::size_t>(y) * stride;
+        int x = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            x = thresholdRowAvx2(p, r, cols, level, inverted);
+#endif
+        for (; x < cols; ++x)
+            r[x / 64] |= static_cast<std::uint64_t>((p[x] <= level) != inverted) << (x % 64);
+    }
+}
+
+// The next set (clear) bit of a packed row of cols bits from x on, cols where none.
+inline int nextSetBit(const std::uint64_t* r, int x, int cols)
+{
+    int w = x >> 6;
+    std::uint64_t v = r[w] & (~std::uint64_t(0) << (x & 63));
+    const int words = (cols + 63) / 64;
+    while (!v) {
+        if (++w >= words)
+            return cols;
+        v = r[w];
+    }
+    return std::min(cols, 64 * w + __builtin_ctzll(v));
+}
+
+inline int nextClearBit(const std::uint64_t* r, int x, int cols)
+{
+    int w = x >> 6;
+    std::uint64_t v = ~r[w] & (~std::uint64_t(0) << (x & 63));
+    const int words = (cols + 63) / 64;
+    while (!v) {
+        if (++w >= words)
+            return cols;
+        v = ~r[w];
+    }
+    return std::min(cols, 64 * w + __builtin_ctzll(v));
+}
+
+// Packed rows (thresholdBits) for scanRuns.
+struct BitRows {
+    const CloseBits& m;
+    int rows, cols;
+    explicit BitRows(const CloseBits& b) : m(b), rows(b.rows), cols(b.cols) {}
+    const std::uint64_t* row(int y) const { return m.a.data() + 1 + static_cast<std::size_t>(y) * m.stride; }
+    int nextSet(const std::uint64_t* r, int x) const { return nextSetBit(r, x, cols); }
+    int nextClear(const std::uint64_t* r, int x) const { return nextClearBit(r, x, cols); }
+};
+
+// The outer border of the 8-connected piece of a mask (bytes, set where not 0, from
+// origin rows step apart, a clear pixel all round) whose first pixel in raster order is
+// start, as cv::findContours traces it (CHAIN_APPROX_SIMPLE): from each border pixel the
+// next one is sought counter-clockwise from the direction back to the one before, and a
+// point is kept wherever the direction changes; until the first step is taken again.
+void traceOuter(const std::uint8_t* origin, std::ptrdiff_t step, const cv::Point& start, std::vector<cv::Point>& out)
+{
+    static const cv::Point kStep[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    const std::ptrdiff_t delta[8] = {1, 1 - step, -step, -step - 1, -1, step - 1, step, step + 1};
+    const std::uint8_t* const first = origin + start.y * step + start.x;
+    out.clear();
+    int s = 4;
+    const std::uint8_t* second;
+    do {
+        s = (s - 1) & 7;
+        second = first + delta[s];
+    } while (!*second && s != 4);
+    if (s == 4) {
+        out.push_back(start);
+        return;
+    }
+    const std::uint8_t *at = first, *next = first;
+    cv::Point p = start;
+    int prev = s ^ 4;
+    for (;;) {
+        // The pixel just left lies at s + 8: the search always ends by then.
+        while (s < 15) {
+            next = at + delta[++s & 7];
+            if (*next)
+                break;
+        }
+        s &= 7;
+        if (s != prev) {
+            out.push_back(p);
+            prev = s;
+        }
+        p += kStep[s];
+        if (next == first && at == second)
+            break;
+        at = next;
+        s = (s + 4) & 7;
+    }
+}
+
+// The largest outer contour of the closed mask in m (the clear bits of m.a) by its
+// area, as the first of cv::findContours' external contours (CHAIN_APPROX_SIMPLE) of
+// the largest cv::contourArea: the mask's 8-connected pieces found by their runs, and
+// the borders traced of those whose box may hold a larger area than the largest so far
+// (a piece inside another's hole has a smaller one). 1: found, 0: no contour of any
+// area, -1: two of the same largest area (the order the contours come in decides).
+int largestOuterContour(const CloseBits& m, std::vector<cv::Point>& contour, double* area)
+{
+    struct Run {
+        int x0, x1, y, parent; // [x0, x1)
+    };
+    struct Piece {
+        int x0, x1, y0, y1, first;
+    };
+    // The thread's buffers, taken for the call: a thread-local's address may be looked
+    // up again at every use.
+    struct Buffers {
+        std::vector<Run> runs;
+        std::vector<Piece> pieces;
+        std::vector<int> index;
+        std::vector<cv::Point> traced;
+    };
+    thread_local Buffers kept;
+    Buffers* const home = &kept;
+    Buffers buffers = std::move(*home);
+    std::vector<Run>& runs = buffers.runs;
+    std::vector<Piece>& pieces = buffers.pieces;
+    runs.clear();
+    pieces.clear();
+    auto root = [&](int i) {
+        while (runs[static_cast<std::size_t>(i)].parent != i) {
+            Run& r = runs[static_cast<std::size_t>(i)];
+            r.parent = runs[static_cast<std::size_t>(r.parent)].parent;
+            i = r.parent;
+        }
+        return i;
+    };
+    const BitRows rows(m);
+    std::size_t prev0 = 0, prev1 = 0;
+    for (int y = 0; y < m.rows; ++y) {
+        const std::uint64_t* r = rows.row(y);
+        const std::size_t cur0 = runs.size();
+        std::size_t p = prev0;
+        for (int x = nextClearBit(r, 0, m.cols); x < m.cols; x = nextClearBit(r, x, m.cols)) {
+            const int x0 = x;
+            x = nextSetBit(r, x, m.cols);
+            const int self = static_cast<int>(runs.size());
+            runs.push_back({x0, x, y, self});
+            // Runs of the row above that touch this one, diagonals included.
+            while (p < prev1 && runs[p].x1 < x0)
+                ++p;
+            for (std::size_t k = p; k < prev1 && runs[k].x0 <= x; ++k) {
+                const int here = root(self), above = root(static_cast<int>(k));
+                if (here != above)
+                    runs[static_cast<std::size_t>(std::max(here, above))].parent = std::min(here, above);
+            }
+        }
+        prev0 = cur0;
+        prev1 = runs.size();
+    }
+    // A piece's root is its first run (the lower index wins every union).
+    std::vector<int>& index = buffers.index;
+    index.assign(runs.size(), -1);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Run& r = runs[i];
+        const int top = root(static_cast<int>(i));
+        int& k = index[static_cast<std::size_t>(top)];
+        if (k < 0) {
+            k = static_cast<int>(pieces.size());
+            pieces.push_back({r.x0, r.x1 - 1, r.y, r.y, top});
+        } else {
+            Piece& q = pieces[static_cast<std::size_t>(k)];
+            q.x0 = std::min(q.x0, r.x0);
+            q.x1 = std::max(q.x1, r.x1 - 1);
+            q.y1 = r.y;
+        }
+    }
+    // The mask as bytes with a clear border for the traces.
+    thread_local cv::Mat paddedBuffer;
+    cv::Mat& padded = paddedBuffer;
+    padded.create(m.rows + 2, m.cols + 2, CV_8UC1);
+    std::memset(padded.ptr<std::uint8_t>(0), 0, padded.step[0]);
+    std::memset(padded.ptr<std::uint8_t>(m.rows + 1), 0, padded.step[0]);
+    for (int y = 1; y <= m.rows; ++y) {
+        padded.ptr<std::uint8_t>(y)[0] = 0;
+        padded.ptr<std::uint8_t>(y)[m.cols + 1] = 0;
+    }
+    cv::Mat inner = padded(cv::Rect(1, 1, m.cols, m.rows));
+    unpackClosed(m, inner);
+    const std::uint8_t* origin = inner.ptr<std::uint8_t>(0);
+    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(padded.step[0]);
+    auto bound = [](const Piece& q) { return static_cast<double>(q.x1 - q.x0) * (q.y1 - q.y0); };
+    std::sort(pieces.begin(), pieces.end(), [&](const Piece& u, const Piece& v) { return bound(u) > bound(v); });
+    std::vector<cv::Point>& traced = buffers.traced;
+    double best = 0;
+    bool tie = false;
+    for (const Piece& q : pieces) {
+        if (bound(q) < best)
+            break;
+        const Run& r = runs[static_cast<std::size_t>(q.first)];
+        traceOuter(origin, step, cv::Point(r.x0, r.y), traced);
+        const double a = cv::contourArea(traced);
+        if (a > best) {
+            best = a;
+            tie = false;
+            contour.swap(traced);
+        } else if (a == best && a > 0) {
+            tie = true;
+        }
+    }
+    *area = best;
+    *home = std::move(buffers);
+    return tie ? -1 : best > 0 ? 1 : 0;
+}
+
+} // namespace
+
+// Closing of a 0/255 mask by OpenCV's k x k ellipse, in place, bit for bit as
+// cv::morphologyEx(MORPH_CLOSE) with its default border (pixels outside count
+// for nothing): on packed rows, each kernel row's span a horizontal dilation of
+// the rows, the kernel rows OR-ed shifted; the erosion the complement's dilation.
+void closeBinaryMask(cv::Mat& mask, int k)
+{
+    CV_Assert(mask.type() == CV_8UC1);
+    // An even ellipse is off-centre by a pixel, and the packed rows take odd
+    // kernels up to 127: others go to OpenCV, whose result this one matches.
+    if (k < 1 || k > 127 || k % 2 == 0) {
+        if (!mask.empty())
+            cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
+                             cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(std::max(1, k), std::max(1, k))));
+        return;
+    }
+    ellipseHalves(k);
+    if (mask.empty())
+        return;
+    // The thread's buffers; the loops below take plain copies of their sizes and
+    // pointers, as every use of a thread-local may look its address up again.
+    thread_local CloseBits bits;
+    CloseBits& m = bits;
+    const int rows = mask.rows, cols = mask.cols;
+    shapeBits(m, rows, cols);
+    const std::size_t stride = static_cast<std::size_t>(m.stride);
+#ifdef MV_HAVE_X86_KERNELS
+    const bool avx2 = simd_level() == SimdLevel::Avx2;
+#endif
+    // Pack: the top bit of eight bytes at once gathered into one byte.
+    std::uint64_t* const packed = m.a.data() + 1;
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
+        std::uint64_t* r = packed + static_cast<std::size_t>(y) * stride;
+        int x = 0;
+#ifdef MV_HAVE_X86_KERNELS
+        if (avx2)
+            x = packRowAvx2(p, r, cols);
+#endif
+#ifdef __SSE2__
+        for (; x + 16 <= cols; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+            r[x / 64] |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << (x % 64);
+        }
+#endif
+        for (; x + 8 <= cols; x += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p + x, 8);
+            const std::uint64_t b = (((v >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56;
+            r[x / 64] |= b << (x % 64);
+        }
+        for (; x < cols; ++x)
+            r[x / 64] |= static_cast<std::uint64_t>(p[x] >> 7) << (x % 64);
+    }
+    closeBits(m, k);
+    unpackClosed(m, mask);
+}
+
+std::vector<cv::Point> largestContour(const cv::Mat& mask, double* area)
+{
+    CV_Assert(mask.type() == CV_8UC1);
+    *area = 0;
+    if (mask.empty())
+        return {};
+    thread_local CloseBits bits;
+    shapeBits(bits, mask.rows, mask.cols);
+    for (int y = 0; y < mask.rows; ++y) {
+        const std::uint8_t* p = mask.ptr<std::uint8_t>(y);
+        std::uint64_t* r = bits.row(bits.a, y);
+        for (int x = 0; x < mask.cols; ++x)
+            r[x / 64] |= static_cast<std::uint64_t>(p[x] == 0) << (x % 64);
+    }
+    std::vector<cv::Point> contour;
+    const int outer = largestOuterContour(bits, contour, area);
+    if (outer >= 0)
+        return outer == 1 ? contour : std::vector<cv::Point>();
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    *area = 0;
+    contour.clear();
+    for (const auto& c : contours) {
+        const double a = cv::contourArea(c);
+        if (a > *area) {
+            *area = a;
+            contour = c;
+        }
+    }
+    return contour;
+}
+
+// cv::threshold's Otsu level of a grey image, the same split of the same histogram:
+// four counts side by side, so that a stretch of one grey value waits on no count it
+// just raised.
+int otsuThreshold(const cv::Mat& grey)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    std::array<std::array<std::uint32_t, 256>, 4> counts{};
+    for (int y = 0; y < grey.rows; ++y) {
+        const std::uint8_t* p = grey.ptr<std::uint8_t>(y);
+        int x = 0;
+        for (; x + 4 <= grey.cols; x += 4) {
+            ++counts[0][p[x]];
+            ++counts[1][p[x + 1]];
+            ++counts[2][p[x + 2]];
+            ++counts[3][p[x + 3]];
+        }
+        for (; x < grey.cols; ++x)
+            ++counts[0][p[x]];
+    }
+    int h[256];
+    for (int v = 0; v < 256; ++v)
+        h[v] = static_cast<int>(counts[0][static_cast<std::size_t>(v)] + counts[1][static_cast<std::size_t>(v)] +
+                                counts[2][static_cast<std::size_t>(v)] + counts[3][static_cast<std::size_t>(v)]);
+    // The between-class variance of every split, in OpenCV's own order of operations:
+    // equal splits resolve alike.
+    const double scale = 1. / (grey.cols * grey.rows);
+    double mu = 0;
+    for (int i = 0; i < 256; ++i)
+        mu += i * static_cast<double>(h[i]);
+    mu *= scale;
+    double mu1 = 0, q1 = 0, maxSigma = 0;
+    int level = 0;
+    for (int i = 0; i < 256; ++i) {
+        const double p = h[i] * scale;
+        mu1 *= q1;
+        q1 += p;
+        const double q2 = 1. - q1;
+        if (std::min(q1, q2) < FLT_EPSILON || std::max(q1, q2) > 1. - FLT_EPSILON)
+            continue;
+        mu1 = (mu1 + i * p) / q1;
+        const double mu2 = (mu - q1 * mu1) / q2;
+        const double sigma = q1 * q2 * (mu1 - mu2) * (mu1 - mu2);
+        if (sigma > maxSigma) {
+            maxSigma = sigma;
+            level = i;
+        }
+    }
+    return level;
+}
+
 // Outline of the dominant dark structure of a window as a quadrilateral: the
 // structure closed over its light modules, its four sides fitted as straight
 // lines (the finder's solid L and the outer edges of the clock tracks), the
@@ -527,15 +903,18 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     thread_local cv::Mat maskBuffer, shrunkBuffer;
     cv::Mat& mask = maskBuffer;
     cv::Mat& shrunk = shrunkBuffer;
-    const int type = inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV;
-    const double otsu = level && *level >= 0 ? cv::threshold(win, mask, *level, 255, type)
-                                             : cv::threshold(win, mask, 0, 255, type | cv::THRESH_OTSU);
+    // The dark pixels packed in bits: the runs are scanned and the closing runs there
+    // (a byte mask only where the closing runs on a shrunk copy, and for the contours).
+    const int otsu = level && *level >= 0 ? cvFloor(*level) : otsuThreshold(win);
     if (level)
         *level = otsu;
+    thread_local CloseBits bitsBuffer;
+    CloseBits& bits = bitsBuffer;
+    thresholdBits(win, otsu, inverted, bits);
     // Module size from the typical dark run along the rows: the closing bridges a few modules.
     thread_local MaskRuns runsBuffer;
     MaskRuns& runs = runsBuffer;
-    scanRuns(mask, dotShare != nullptr, runs);
+    scanRuns(BitRows(bits), dotShare != nullptr, runs);
     const int run = runs.medianRun;
     if (run < 0)
         return false;
@@ -551,8 +930,17 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
     // A closing's cost grows with its kernel's area: a wide bridge is closed on a
     // mask shrunk by an integer factor, the outline's points scaled back.
     const int shrink = std::max(1, (k + maxKernel - 1) / std::max(3, maxKernel));
-    cv::Mat closed = mask;
-    if (shrink > 1) {
+    // The closing runs on the bits where it may (closed stays empty), else on bytes.
+    const bool closedBits = shrink == 1 && k <= 127 && k % 2 == 1;
+    cv::Mat closed;
+    if (closedBits) {
+        closeBits(bits, k);
+    } else if (shrink == 1) {
+        cv::threshold(win, mask, otsu, 255, inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV);
+        closeBinaryMask(mask, k);
+        closed = mask;
+    } else {
+        cv::threshold(win, mask, otsu, 255, inverted ? cv::THRESH_BINARY : cv::THRESH_BINARY_INV);
         // Whole blocks of shrink x shrink pixels (the points are scaled back so): the mask's
         // last partial block left out, the area resize takes its fast path, where spreading
         // the partial block over the row costs several times as much on a large window.
@@ -562,20 +950,37 @@ bool outlineQuad(const cv::Mat& win, bool inverted, cv::Point2d quad[4], int bri
         cv::threshold(shrunk, shrunk, 127, 255, cv::THRESH_BINARY);
         closed = shrunk;
         k = std::max(3, (k / shrink) | 1);
+        closeBinaryMask(closed, k);
     }
-    closeBinaryMask(closed, k);
     std::vector<std::vector<cv::Point>> contours;
-    // The contours' corners alone (straight runs kept by their ends): areas and the
-    // hull come out the same, and the chosen contour's every pixel is filled in
-    // again where the sides are fitted.
-    cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     std::vector<cv::Point>* best = nullptr;
     double bestArea = 0;
-    for (auto& c : contours) {
-        const double a = cv::contourArea(c);
-        if (a > bestArea) {
-            bestArea = a;
-            best = &c;
+    // The contours' corners alone (straight runs kept by their ends): areas and the
+    // hull come out the same, and the chosen contour's every pixel is filled in
+    // again where the sides are fitted. The closing's bits give the largest contour
+    // straight away, unless two share its area.
+    int outer = -1;
+    if (closedBits) {
+        contours.resize(1);
+        outer = largestOuterContour(bits, contours[0], &bestArea);
+        if (outer == 1)
+            best = &contours[0];
+    }
+    if (outer < 0) {
+        if (closedBits) {
+            mask.create(win.size(), CV_8UC1);
+            unpackClosed(bits, mask);
+            closed = mask;
+        }
+        contours.clear();
+        bestArea = 0;
+        cv::findContours(closed, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+        for (auto& c : contours) {
+            const double a = cv::contourArea(c);
+            if (a > bestArea) {
+                bestArea = a;
+                best = &c;
+            }
         }
     }
     if (!best || bestArea * shrink * shrink < 100)
