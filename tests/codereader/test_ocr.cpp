@@ -884,3 +884,42 @@ TEST(Ocr, GroundCutByTheRegionIsNoText)
         EXPECT_NEAR(det.m_ResultRoi.m_dAngle * 180.0 / M_PI, 0.0, 5.0) << c.font;
     }
 }
+
+// A filled shape cut by the region is no text, however its pieces look: under
+// a new detector's settings, regions over the lower edge of the sample
+// label's round seal read nothing and fail (a corner of it read as a 7 at 96
+// per cent and passed); the bold line above it still reads.
+TEST(Ocr, FilledShapeCutByTheRegionIsNoText)
+{
+    textImage(QString(), 10); // the application object
+    QImage label(QStringLiteral(ZENTO_SAMPLE_LABEL));
+    ASSERT_FALSE(label.isNull());
+    label = label.convertToFormat(QImage::Format_Grayscale8);
+    CImage img(label.height(), label.width(), COLOR_SINGLE);
+    for (int y = 0; y < label.height(); ++y)
+        std::memcpy(img.m_pPlane[0] + y * label.width(), label.constScanLine(y),
+                    static_cast<std::size_t>(label.width()));
+    struct Case {
+        double row, col, halfHeight, halfWidth;
+        const char* expected;
+    } cases[] = {
+        {350.5, 431.5, 18, 72, ""}, {350, 432, 18, 72, ""}, {352, 430, 20, 74, ""},
+        {355, 428, 20, 74, ""},     {222, 215, 16, 110, "EXP20270917"},
+    };
+    for (const Case& c : cases) {
+        CDtc_Ocr2 det(label.height(), label.width());
+        det.SetFontFileName((kFonts + "/Industrial_0-9A-Z.omc").c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_lTextModelCharHeight = 50;
+        det.m_lTextModelCharWidth = 30;
+        det.m_fStrokeWidth = 10.0f;
+        det.m_lMaxLineNum = 1;
+        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+        det.m_dResultMin = 50.0;
+        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, 0.0), 0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
+        EXPECT_STREQ(det.m_pszDecodedString, c.expected) << "region at row " << c.row << ", column " << c.col;
+        EXPECT_EQ(det.m_bPass, *c.expected != '\0') << "region at row " << c.row << ", column " << c.col;
+    }
+}

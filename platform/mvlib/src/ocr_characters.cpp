@@ -344,6 +344,22 @@ std::vector<Region> segmentCharacters(const Region& ink, const TextParams& p)
     sortComponents(comps, p, &bodies, &small);
     // The bars of a linear code are no characters, nor do they set the text's height.
     dropCodeBars(&bodies);
+    // A filled shape cut by the region (a seal, a dark area) is no text: its
+    // pieces, cut to character widths, may pass for characters (the corner of
+    // a seal for a 7). It is solid across most of its height and thicker than
+    // half the text's height, where no font's stroke is; a colon's dots, a
+    // hyphen or the blocks of a MICR symbol stay far thinner.
+    const double ref0 = referenceHeight(bodies, p.charH);
+    bodies.erase(std::remove_if(bodies.begin(), bodies.end(),
+                                [&](const Region& r) {
+                                    // No thicker than the box's narrow side: most pieces are
+                                    // told by their box alone.
+                                    const Box b = boxOf(r);
+                                    const double least = std::max(0.5 * ref0, 0.8 * b.height());
+                                    return std::min(b.height(), b.width()) >= least &&
+                                           ocrshape::thickness(r) >= least;
+                                }),
+                 bodies.end());
     // The printed height may differ from the model's: characters are what
     // reaches about half the height of the text's tall components; lower
     // ones are parts (colon dots, broken strokes, the blocks of a MICR

@@ -1,9 +1,13 @@
 #include "ocr_shapes.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+
+#include "ocr_regions.h"
 
 namespace mv {
 namespace ocrshape {
@@ -68,6 +72,20 @@ std::vector<bool> codeBars(const std::vector<Region>& pieces)
         bar[i] = same >= kMinBars && 3 * same >= 2 * row;
     }
     return bar;
+}
+
+double thickness(const Region& piece)
+{
+    int r0 = 0, c0 = 0;
+    const cv::Mat mask = ocrregion::toMask(piece, 1, &r0, &c0);
+    if (mask.empty())
+        return 0;
+    cv::Mat distance;
+    cv::distanceTransform(mask, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    double inner = 0;
+    cv::minMaxLoc(distance, nullptr, &inner);
+    // A stroke n pixels wide leaves its middle n / 2 + 1/2 from the ground.
+    return std::max(0.0, 2 * inner - 1);
 }
 
 } // namespace ocrshape

@@ -20,5 +20,9 @@ bool isModuleGrid(const Region& piece, int bridge = 1);
 // linear code) that make up most of their row.
 std::vector<bool> codeBars(const std::vector<Region>& pieces);
 
+// The width of a piece's thickest stroke: the diameter of the largest disc
+// inside its ink.
+double thickness(const Region& piece);
+
 } // namespace ocrshape
 } // namespace mv

@@ -114,7 +114,8 @@ MVLIB_EXPORT Herror affine_trans_image_size(const Object& image, Object* imageAf
 // characters wide (against the line's median width, or with fewer than three pieces
 // the model's proportions at the text's height) is cut into touching characters.
 // The modules of two-dimensional
-// codes and the bars of linear codes are no text (see select_text_regions).
+// codes and the bars of linear codes are no text (see select_text_regions), nor is
+// a filled shape: solid over most of its height and thicker than half the text's height.
 MVLIB_EXPORT Herror create_text_model(Tuple* textModel);
 MVLIB_EXPORT Herror set_text_model_param(const Tuple& textModel, const Tuple& name, const Tuple& value);
 MVLIB_EXPORT Herror get_text_model_param(const Tuple& textModel, const Tuple& name, Tuple* value);
