@@ -126,6 +126,23 @@ TEST_F(FrameworkTest, HelpPagesArePlainNames)
     EXPECT_EQ(fw->currentHelpPage(), "ZcResult.html");
 }
 
+TEST_F(FrameworkTest, HelpShowsTheStartPageOnceNoDetectorIsLeft)
+{
+    // A detector's page stays while one is left; the last removed, or the job
+    // replaced, the pane shows what it shows with no detector.
+    fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    fw->addDetector(QString::fromLatin1(kFakeId), "B");
+    fw->setHelp("ZcResult.html");
+    ASSERT_TRUE(fw->removeDetector(1));
+    EXPECT_EQ(fw->currentHelpPage(), "ZcResult.html");
+    ASSERT_TRUE(fw->removeDetector(0));
+    EXPECT_EQ(fw->currentHelpPage(), CDalvin::startHelpPage());
+    fw->addDetector(QString::fromLatin1(kFakeId), "C");
+    fw->setHelp("ZcResult.html");
+    fw->newJob();
+    EXPECT_EQ(fw->currentHelpPage(), CDalvin::startHelpPage());
+}
+
 TEST_F(FrameworkTest, AngleRangeConversionsAreInverse)
 {
     for (auto [mn, mx, inv] : {std::tuple<double, double, bool>{-30, 45, false}, {-30, 45, true}, {0, 0, false}}) {

@@ -83,6 +83,8 @@ public:
     CDetectorUI* getNavigatable(const QString& id) const;
     void setHelp(const QString& page);
     QString currentHelpPage() const { return m_strHelpPage; }
+    // The page shown at the start and whenever no detector is shown.
+    static QString startHelpPage() { return QStringLiteral("ZcGettingStarted.html"); }
     void setCurrentButton(int button);
     void enableAlignmentRoi(bool enable, bool show);
     void setBusyCursor(bool busy);

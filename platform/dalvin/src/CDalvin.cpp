@@ -274,7 +274,7 @@ bool CDalvin::start()
     // The size, place and maximised state the user left the window in.
     ConfigLanguage::restoreWindow(m_pMainWindow, m_strSensorTypeId);
     m_pMainWindow->show();
-    setHelp(QStringLiteral("ZcGettingStarted.html"));
+    setHelp(startHelpPage());
     m_bStarted = true;
     return true;
 }
@@ -555,6 +555,8 @@ CJob* CDalvin::newJob()
     m_pSensor->setActiveJob(job);
     job->setChanged(false);
     m_strJobFile.clear();
+    // The old job's detector page goes with it.
+    setHelp(startHelpPage());
     emit jobChanged();
     if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
     return job;
@@ -664,8 +666,13 @@ bool CDalvin::removeDetector(int index)
     // The others' results were found under the removed alignment's pose: the job
     // runs again, so that what they show is what the job now gives.
     if (posedTheJob) runJob();
-    if (job->detectorCount() > 0) setCurrentDetector(qMin(index, job->detectorCount() - 1));
-    else if (m_pMainWindow) m_pMainWindow->showCurrentDetector();
+    if (job->detectorCount() > 0) {
+        setCurrentDetector(qMin(index, job->detectorCount() - 1));
+    } else {
+        if (m_pMainWindow) m_pMainWindow->showCurrentDetector();
+        // No detector's page stays behind once none is left.
+        setHelp(startHelpPage());
+    }
     if (m_pMainWindow) m_pMainWindow->refreshDetectorList();
     return true;
 }

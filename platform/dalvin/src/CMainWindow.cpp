@@ -322,7 +322,7 @@ void CMainWindow::buildMenus()
             ConfigLanguage::remember(lang);
         });
     }
-    QAction* help = m_pHelpMenu->addAction(QString(), this, [] { CDalvin::getInstance()->setHelp(QStringLiteral("ZcGettingStarted.html")); });
+    QAction* help = m_pHelpMenu->addAction(QString(), this, [] { CDalvin::getInstance()->setHelp(CDalvin::startHelpPage()); });
     help->setProperty("textKey", QByteArray("m_Getting started"));
     m_actions.append(help);
 }
