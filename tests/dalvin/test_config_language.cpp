@@ -85,7 +85,8 @@ TEST(ConfigLanguage, UnusableFilesAreReadAsNoChoiceAndNeverOverwritten)
 }
 
 // Every program folder (a build, the finder's copy) opens in the language the
-// user chose last, and in the window size and state the user left.
+// user chose last, in the window size and state the user left, and opens
+// images from the folder the last one came from.
 TEST(ConfigLanguage, UserChoiceAndWindowAreSharedByEveryProgramFolder)
 {
     QTemporaryDir home, build, copy;
@@ -114,7 +115,17 @@ TEST(ConfigLanguage, UserChoiceAndWindowAreSharedByEveryProgramFolder)
     EXPECT_TRUE(ConfigLanguage::restoreWindow(&maximised, "Sensor.7"));
     EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(ConfigLanguage::restoreWindow(&maximised, "Sensor.3")); // nothing kept for it
+
+    // Open image starts where the type's last image came from; the rest stays.
+    EXPECT_EQ(ConfigLanguage::imageFolder("Sensor.3"), QString());
+    ConfigLanguage::rememberImageFolder("Sensor.3", copy.path());
+    EXPECT_EQ(ConfigLanguage::imageFolder("Sensor.3"), copy.path());
+    EXPECT_EQ(ConfigLanguage::imageFolder("Sensor.1"), QString());
+    EXPECT_EQ(ConfigLanguage::load(build.path(), "Sensor.2", kAvailable), QString("de"));
+    EXPECT_TRUE(ConfigLanguage::restoreWindow(&again, "Sensor.7"));
     ConfigLanguage::setUserSettingsFile(QString());
+    ConfigLanguage::rememberImageFolder("Sensor.3", build.path()); // no file: nothing kept
+    EXPECT_EQ(ConfigLanguage::imageFolder("Sensor.3"), QString());
 }
 
 // The choice is read back by the next start, another process: from the file

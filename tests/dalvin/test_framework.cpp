@@ -1320,3 +1320,49 @@ TEST_F(FrameworkTest, OverlayColoursHaveConsistentDefaults)
     EXPECT_NE(colour(QStringLiteral("Mask_Overlay_Color")), colour(QStringLiteral("Grey_Selected_Pixel_Color")));
     EXPECT_EQ(colour(QStringLiteral("No_Such_Color")), colour(QStringLiteral("Search_ROI_Color")));
 }
+
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
+
+// Opening several photos of one folder: each Open image starts where the last
+// image came from, not in the sample images; a folder since gone gives way to them.
+TEST_F(FrameworkTest, OpenImageStartsInTheFolderOfTheLastImage)
+{
+    CMainWindow* win = fw->mainWindow();
+    ASSERT_TRUE(win);
+    QTemporaryDir photos;
+    ASSERT_TRUE(photos.isValid());
+    QImage photo(320, 240, QImage::Format_Grayscale8);
+    photo.fill(90);
+    ASSERT_TRUE(photo.save(photos.filePath("a.png")));
+    ASSERT_TRUE(photo.save(photos.filePath("b.png")));
+    const QString folder = QFileInfo(photos.path()).absoluteFilePath();
+    // Answers the dialog with `file` (none: cancel) and returns the folder it opened in.
+    auto open = [&](const QString& file) {
+        QString shownIn;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+                    shownIn = dialog->directory().absolutePath();
+                    if (file.isEmpty()) {
+                        dialog->reject();
+                    } else {
+                        dialog->selectFile(file);
+                        static_cast<QDialog*>(dialog)->accept(); // its own, through the public slot
+                    }
+                }
+        });
+        answer.start(5);
+        win->onOpenImage();
+        return shownIn;
+    };
+    const QString first = open(photos.filePath("a.png"));
+    EXPECT_NE(first, folder);
+    EXPECT_EQ(fw->sensor()->currentImage().size(), QSize(320, 240));
+    EXPECT_EQ(open(photos.filePath("b.png")), folder);
+    EXPECT_EQ(open(QString()), folder);
+    ASSERT_TRUE(photos.remove());
+    EXPECT_EQ(open(QString()), first);
+}

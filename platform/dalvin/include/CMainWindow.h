@@ -115,4 +115,7 @@ private:
     // The user answered the close prompt: a later close (the framework's stop
     // after the event loop ended) must not ask again.
     bool m_bCloseConfirmed = false;
+    // Where Open image starts: the folder the last image came from (this
+    // session's, else the one kept from an earlier start), else "Images".
+    QString m_strImageFolder;
 };

@@ -60,10 +60,19 @@ void CMainWindow::onRenameDetector()
 
 void CMainWindow::onOpenImage()
 {
-    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open image"), CTarrow::currentPath() + QStringLiteral("/Images"),
+    CDalvin* fw = CDalvin::getInstance();
+    if (m_strImageFolder.isEmpty()) m_strImageFolder = ConfigLanguage::imageFolder(fw->sensorTypeId());
+    // A folder since removed or renamed: the sample images.
+    const QString start = !m_strImageFolder.isEmpty() && QFileInfo(m_strImageFolder).isDir()
+                              ? m_strImageFolder
+                              : CTarrow::currentPath() + QStringLiteral("/Images");
+    const QString path = CFileDialog::getOpenFileName(this, tr("m_Open image"), start,
                                                       tr("m_Images") + QStringLiteral(" (*.png *.bmp *.pgm *.ppm *.jpg *.tif *.tiff)"));
     if (path.isEmpty()) return;
-    CDalvin* fw = CDalvin::getInstance();
+    // A person opening several photos of one folder starts there again, in
+    // this session and the next; also when this one would not open.
+    m_strImageFolder = QFileInfo(path).absolutePath();
+    ConfigLanguage::rememberImageFolder(fw->sensorTypeId(), m_strImageFolder);
     if (!fw->openImageFile(path)) {
         QMessageBox::warning(this, windowTitle(), fw->lastError());
         return;

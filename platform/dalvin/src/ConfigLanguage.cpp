@@ -100,6 +100,20 @@ bool ConfigLanguage::restoreWindow(QWidget* window, const QString& typeFolder)
     return true;
 }
 
+QString ConfigLanguage::imageFolder(const QString& typeFolder)
+{
+    if (userFile().isEmpty() || !QFileInfo::exists(userFile())) return QString();
+    const QSettings settings(userFile(), QSettings::IniFormat);
+    return settings.value(typeFolder + QStringLiteral("/imageFolder")).toString();
+}
+
+void ConfigLanguage::rememberImageFolder(const QString& typeFolder, const QString& folder)
+{
+    if (userFile().isEmpty()) return;
+    QSettings settings(userFile(), QSettings::IniFormat);
+    settings.setValue(typeFolder + QStringLiteral("/imageFolder"), folder);
+}
+
 QString ConfigLanguage::load(const QString& dataFolder, const QString& typeFolder, const QStringList& available)
 {
     const QDir data(dataFolder);

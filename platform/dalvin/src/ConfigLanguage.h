@@ -29,4 +29,8 @@ QString userSettingsFile();
 // ("Sensor.N") in the user's settings.
 void saveWindow(const QWidget* window, const QString& typeFolder);
 bool restoreWindow(QWidget* window, const QString& typeFolder);
+// The folder images were last opened from, kept per sensor type in the user's
+// settings; empty when none is kept.
+QString imageFolder(const QString& typeFolder);
+void rememberImageFolder(const QString& typeFolder, const QString& folder);
 }
