@@ -178,6 +178,7 @@ int CMatchingAlignmentInfo::getData(QByteArray& data, int position)
 
 int CMatchingAlignmentInfo::setData(QByteArray data, int position)
 {
+    m_bStored = true;
     // The whole block is checked before anything is taken over.
     const int frontBytes = frontParams().blockSize();
     const int overlayEnd = position >= 0 && CTarrow::hasBytes(data, position, frontBytes)
@@ -235,6 +236,7 @@ bool CMatchingAlignmentInfo::checkMap(const QMap<QString, QString>& map, QString
 
 int CMatchingAlignmentInfo::setData(QMap<QString, QString>* map)
 {
+    m_bStored = true;
     if (!map)
         return 0;
     if (!mapAccepted(*map))
@@ -652,8 +654,14 @@ void CMatchingAlignmentInfo::refreshResultBarRange()
 void CMatchingAlignmentInfo::updateOverlayData()
 {
     handOverRois();
-    if (!m_pImageWidgetOverlay->imagePattern())
+    if (!m_pImageWidgetOverlay->imagePattern()) {
+        // A new alignment is taught where its teach region lies on the current
+        // image, as a moved region is, so that a run right after adding it
+        // gives a verdict. A stored one without a pattern stays as saved.
+        if (!m_bStored && frameworkJob() && m_pImageWidgetOverlay->roiAt(1))
+            onPatternChanged(m_pImageWidgetOverlay);
         return;
+    }
     lendPatternToAlgorithm();
     teachInternal();
     overlay()->setResultROI(static_cast<unsigned char>(0), m_pBase->m_bTaught);

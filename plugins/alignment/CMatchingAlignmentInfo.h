@@ -148,6 +148,8 @@ protected:
     AlignmentSupport::PartOnImage m_seen;
 
 private:
+    // Given a block or map: not new, so never taught when it joins a job.
+    bool m_bStored = false;
     // The teach parameters as the block holds them; the model was built with m_taughtWith.
     QByteArray teachSignature();
     void teachInternal();

@@ -12,6 +12,7 @@
 #include <Roi.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,24 @@ inline void ensureFramework()
     if (CSensor* sensor = CDalvin::getInstance()->sensor())
         sensor->setSensorMode(0);
 }
+
+// The image shown while it lives (the framework started), none by default: a
+// matching alignment added meanwhile is taught from it, or stays without a
+// pattern.
+class ImageShown
+{
+public:
+    explicit ImageShown(const QImage& image = QImage()) : m_before(CDalvin::getInstance()->sensor()->currentImage())
+    {
+        CDalvin::getInstance()->sensor()->setCurrentImage(image);
+    }
+    ~ImageShown() { CDalvin::getInstance()->sensor()->setCurrentImage(m_before); }
+    ImageShown(const ImageShown&) = delete;
+    ImageShown& operator=(const ImageShown&) = delete;
+
+private:
+    QImage m_before;
+};
 
 // An overlay region (by list index) at (row, col) with half sizes, in image pixels.
 inline void placeRegion(CImageWidgetOverlay* overlay, int index, double row, double col, double halfHeight,

@@ -130,6 +130,8 @@ TEST(ContourAlignmentInstance, BlockRoundTripsByteForByte)
 
 TEST(ContourAlignmentInstance, BlockWithoutPatternAndTruncatedBlocks)
 {
+    ensureFramework();
+    const ImageShown noImage; // else it is taught where it is added
     CContourAlignmentInfo* info = addContour();
     QByteArray block;
     const int end = info->getData(block, 0);

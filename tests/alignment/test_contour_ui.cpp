@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -227,8 +228,9 @@ TEST(ContourAlignmentUi, SavingThePatternReplacesWholeKeepsItReadableWithItsMask
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/pattern.bmp"))));
 }
 
-// A new alignment has no pattern yet: its page says how to teach one, not that
-// the pattern is invalid; a pattern that gave no model is invalid.
+// A new alignment with no image to be taught from has no pattern yet: its page
+// says how to teach one, not that the pattern is invalid; a pattern that gave no
+// model is invalid. Added on an image, it is taught there and warns of nothing.
 TEST(MatchingAlignmentUi, PatternWarningSaysWhatToDo)
 {
     ensureFramework();
@@ -238,14 +240,31 @@ TEST(MatchingAlignmentUi, PatternWarningSaysWhatToDo)
     ASSERT_NE(hint, invalid);
     for (const QString& id : {kContour, kPattern}) {
         SCOPED_TRACE(id.toStdString());
-        CDetectorInfo* info = CDalvin::getInstance()->addDetector(id);
-        ASSERT_NE(info, nullptr);
         std::unique_ptr<CMatchingAlignmentParamTab> tab;
         if (id == kContour)
             tab = std::make_unique<CContourAlignmentParamTab>();
         else
             tab = std::make_unique<CPatternMatchingAlignmentParamTab>();
         tab->show();
+        // An asymmetric dark part over the new regions' place, the image centre.
+        QImage part(640, 480, QImage::Format_Grayscale8);
+        part.fill(200);
+        {
+            QPainter p(&part);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 40, 40));
+            p.drawPolygon(QPolygon({{290, 210}, {350, 210}, {350, 240}, {320, 240}, {320, 270}, {290, 270}}));
+        }
+        const ImageShown onPart(part);
+        CDetectorInfo* taught = CDalvin::getInstance()->addDetector(id);
+        ASSERT_NE(taught, nullptr);
+        tab->updateData(taught, false);
+        EXPECT_TRUE(taught->alignmentDetector()->m_bTaught);
+        EXPECT_FALSE(tab->invalidPatternLabel()->isVisible());
+
+        const ImageShown noImage;
+        CDetectorInfo* info = CDalvin::getInstance()->addDetector(id);
+        ASSERT_NE(info, nullptr);
         tab->updateData(info, false);
         ASSERT_FALSE(info->alignmentDetector()->m_bTaught);
         EXPECT_TRUE(tab->invalidPatternLabel()->isVisible());

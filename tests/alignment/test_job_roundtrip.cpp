@@ -310,6 +310,47 @@ TEST(AlignmentJobRoundTrip, ParameterBlocksExportedAndImported)
     CDalvin::destroyInstance();
 }
 
+// A matching alignment is taught on the image shown as soon as it is added, as
+// the detectors are: the run right after gives it a verdict, found where it was
+// taught, and the job saved and reopened runs to the same. Untaught until its
+// region was moved, it had no verdict at all.
+TEST(AlignmentJobRoundTrip, MatchingAlignmentTaughtWhenAdded)
+{
+    ensureApplication();
+    const SensorCase colour{"Sensor.2", "label_colour.png",
+                            {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler", {}}};
+    for (const SensorCase& c : {kObjectSensor, colour}) {
+        if (!built(c.plugin.file))
+            continue;
+        for (const QString& id : {kContourAlignment, kPatternAlignment}) {
+            SCOPED_TRACE(std::string(c.sensorType) + " " + id.toStdString());
+            CDalvin* fw = freshFramework(c);
+            CDetectorInfo* info = fw->addDetector(id);
+            ASSERT_NE(info, nullptr);
+            fw->runJob();
+            CAlignment* a = info->alignmentDetector();
+            EXPECT_TRUE(a->m_bTaught);
+            EXPECT_GT(info->runCount(), 0);
+            EXPECT_TRUE(info->lastPass());
+            EXPECT_NEAR(a->m_FoundPose.m_dRow, a->m_TeachPose.m_dRow, 0.05);
+            EXPECT_NEAR(a->m_FoundPose.m_dCol, a->m_TeachPose.m_dCol, 0.05);
+            const double result = a->m_dResult;
+
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("job.zjob"));
+            ASSERT_TRUE(fw->saveJob(path)) << fw->lastError().toStdString();
+            fw = freshFramework(c);
+            ASSERT_TRUE(fw->openJob(path)) << fw->lastError().toStdString();
+            fw->runJob();
+            info = fw->activeJob()->detectorInfoAt(0);
+            EXPECT_TRUE(info->alignmentDetector()->m_bTaught);
+            EXPECT_TRUE(info->lastPass());
+            EXPECT_NEAR(info->alignmentDetector()->m_dResult, result, 1e-3);
+        }
+    }
+    CDalvin::destroyInstance();
+}
+
 // A channel chosen on a matching alignment's page while the label lies moved:
 // the pattern is taken from the stamp where it lies there, and the colour
 // value on the label keeps its value there and back on the label as taught.

@@ -174,6 +174,11 @@ CDetectorInfo* addAlignment(CDalvin* fw, const QString& kind, const Placement& a
     // saving takes the page into the instance.
     if (CDetectorUI* page = fw->currentToolEntry())
         page->updateData(info);
+    // Taught where it was added, it searches as soon as a region moves: the
+    // pattern region goes onto the feature first, so that no search for the
+    // pattern it was added with moves the others before the teach; placed
+    // again once the search region is, it grows that to hold it.
+    placeRegion(info, 1, at.teach);
     placeRegion(info, 0, at.search);
     placeRegion(info, 1, at.teach);
     info->teach();

@@ -60,6 +60,8 @@ AlignmentFormat::MatchingRecord passingRecord()
 
 TEST(PatternAlignmentInstance, DefaultsBlockAndMap)
 {
+    ensureFramework();
+    const ImageShown noImage; // else it is taught where it is added
     CPatternMatchingAlignmentInfo* info = addPattern();
     ASSERT_NE(info, nullptr);
     CAlg_Correlation3* a = info->algorithm();
