@@ -939,9 +939,12 @@ void SymbolSearch::readGapsClosed(Window& window, std::size_t before)
         // its outline's sides show no finder (a symbol that fills the frame, blurred so that
         // closing sharpens it, shows one); it holds a symbol of dots where some of its dark
         // pixels lie in pieces of a module or two. Lines, blocks and text hardly do, and
-        // closing gaps there reads nothing.
+        // closing gaps there reads nothing. Light on dark, the hull of a photo's clutter
+        // shows the finder along its sides nearly always (its light ground runs along
+        // them), and closing gaps read only symbols of dots there: only dots count.
         if (q.kind == Kind::DataMatrix && frameWide(window) && outline(window, pass) &&
-            window.dots[pass] < kDottedHull && !finderAlong(window, pass, false) && !finderAlong(window, pass, true))
+            window.dots[pass] < kDottedHull &&
+            (pass == 1 || (!finderAlong(window, pass, false) && !finderAlong(window, pass, true))))
             continue;
         std::vector<Symbol> here;
         // A Data Matrix outline whose sides show no finder even with its gaps closed
