@@ -127,15 +127,21 @@ void CFakeInfo::initDetectorRois()
 {
     if (m_bRoisInitialized) return;
     const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
-    for (int i = 0; i < rois.size(); ++i) m_pAlgo->SetRoi(CDalvinUtils::convertRoi(rois[i]), unsigned(i));
+    for (int i = 0; i < rois.size(); ++i) setRoi(rois[i], i);
     m_bRoisInitialized = true;
+}
+// A region beyond the detector's slots is not taken (and not kept).
+void CFakeInfo::setRoi(CRoiUI* roi, int index)
+{
+    CRoi* region = CDalvinUtils::convertRoi(roi);
+    if (region && m_pAlgo->SetRoi(region, unsigned(index)) != 0) delete region;
 }
 void CFakeInfo::onROIDataChanged()
 {
     const QList<CRoiUI*>& rois = m_pImageWidgetOverlay->getROIs();
     for (int i = 0; i < rois.size(); ++i) {
         rois[i]->setROICordinates();
-        m_pAlgo->SetRoi(CDalvinUtils::convertRoi(rois[i]), unsigned(i));
+        setRoi(rois[i], i);
     }
     if (CJob* job = CDalvin::getInstance()->activeJob()) job->updateDate();
     execute();

@@ -62,6 +62,7 @@ public:
     int setData(QMap<QString, QString>* map) override;
     int setData(QByteArray data, int position) override;
     void initDetectorRois();
+    void setRoi(CRoiUI* roi, int index);
     int runs = 0;
 
 public slots:

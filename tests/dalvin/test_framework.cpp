@@ -1366,3 +1366,43 @@ TEST_F(FrameworkTest, OpenImageStartsInTheFolderOfTheLastImage)
     ASSERT_TRUE(photos.remove());
     EXPECT_EQ(open(QString()), first);
 }
+
+// A small region under another one (an OCR character box over a small search
+// region): a press on its rotate knob or a handle turns or resizes it, and one
+// on the inside of the region on top moves that.
+TEST_F(FrameworkTest, HandleOfARegionWinsThePressOverTheRegionOnTop)
+{
+    auto* info = static_cast<CFakeInfo*>(fw->addDetector(QString::fromLatin1(kFakeId), "A"));
+    CImageWidget* w = fw->mainWindow()->imageWindow()->imageWidget();
+    w->setZoom(1.0);
+    CImageWidgetOverlay* overlay = info->imageWidgetOverlay();
+    CRoiUI* under = overlay->getROIs()[0];
+    under->setRoiUICordinates(QRectF(100, 100, 60, 30), 0, true);
+    auto* top = new CRoiUI(2, 0, false, overlay);
+    overlay->addROI(top, true);
+    ASSERT_EQ(overlay->getROIs().last(), top);
+    // Over the lower region's knob and its right handle, and well beyond them.
+    const QPointF knob = under->rotateKnob();
+    top->setRoiUICordinates(QRectF(knob.x() - 40, knob.y() - 30, 120, 100), 0, true);
+    const QRectF topBox = top->getRect();
+    drag(w, knob + w->displayOrigin(), QPointF(under->getCenter().x() - 40, under->getCenter().y()) + w->displayOrigin());
+    EXPECT_GT(std::abs(under->angle()), 45.0);
+    EXPECT_EQ(top->getRect(), topBox);
+    under->setRoiUICordinates(QRectF(100, 100, 60, 30), 0, true);
+    const QPointF right(under->getRect().right(), under->getCenter().y());
+    ASSERT_TRUE(top->getRect().contains(right));
+    drag(w, right + w->displayOrigin(), right + QPointF(20, 0) + w->displayOrigin());
+    EXPECT_NEAR(under->getRect().width(), 80, 1.0);
+    EXPECT_EQ(top->getRect(), topBox);
+    // The inside of the region on top, away from any handle, still moves it.
+    const QPointF inside = topBox.bottomRight() - QPointF(10, 10);
+    drag(w, inside + w->displayOrigin(), inside + QPointF(10, 0) + w->displayOrigin());
+    EXPECT_NEAR(top->getRect().left(), topBox.left() + 10, 1.0);
+    // The top's handle a few pixels below the knob: the nearer one, the knob, is taken.
+    under->setRoiUICordinates(QRectF(100, 100, 60, 30), 0, true);
+    top->setRoiUICordinates(QRectF(knob.x() - 15, knob.y() + 4, 30, 50), 0, true);
+    const QRectF besideKnob = top->getRect();
+    drag(w, knob + w->displayOrigin(), QPointF(under->getCenter().x() - 40, under->getCenter().y()) + w->displayOrigin());
+    EXPECT_GT(std::abs(under->angle()), 45.0);
+    EXPECT_EQ(top->getRect(), besideKnob);
+}

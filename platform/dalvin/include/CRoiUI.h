@@ -108,6 +108,9 @@ public:
     int hitTest(const QPointF& point) const;
     // Resize handle index at a point (0..7), -1 none.
     int handleAt(const QPointF& point) const;
+    // How far `point` lies from the centre of the handle hitTest finds there
+    // (rotation or resize); where regions' handles overlap, the nearest is taken.
+    double handleDistance(const QPointF& point) const;
     // Where the rotation handle is drawn and grabbed: above the region, or inside or
     // below it where above lies outside the view.
     QPointF rotateKnob() const;

@@ -299,19 +299,35 @@ void CImageWidget::mousePressEvent(QMouseEvent* e)
     m_pEditRoi = nullptr;
     m_nEditKind = 0;
     if (!m_focus) return;
-    // Topmost region first.
+    // A handle (resize or rotate) wins over a region's inside, whichever region
+    // lies on top: a small region under another (an OCR character box) is still
+    // turned and resized by its handles, as the cursor over them says; the
+    // region on top is moved from any other point of it. Among overlapping
+    // handles the nearest, else the topmost region.
     const QList<CRoiUI*>& rois = m_focus->getROIs();
+    int pick = -1, pickHit = 0;
+    double nearest = 0;
     for (int i = rois.size() - 1; i >= 0; --i) {
         const int hit = rois[i]->hitTest(pos);
-        if (hit == 0) continue;
-        m_pEditRoi = rois[i];
-        m_nEditKind = hit;
-        m_nHandle = hit == 2 ? rois[i]->handleAt(pos) : -1;
-        m_pressPos = pos;
-        m_startCenter = rois[i]->getCenter();
-        m_fStartAngle = rois[i]->angle();
-        break;
+        if (hit > 1) {
+            const double d = rois[i]->handleDistance(pos);
+            if (pickHit <= 1 || d < nearest) {
+                pick = i;
+                pickHit = hit;
+                nearest = d;
+            }
+        } else if (hit == 1 && pickHit == 0) {
+            pick = i;
+            pickHit = hit;
+        }
     }
+    if (pick < 0) return;
+    m_pEditRoi = rois[pick];
+    m_nEditKind = pickHit;
+    m_nHandle = pickHit == 2 ? m_pEditRoi->handleAt(pos) : -1;
+    m_pressPos = pos;
+    m_startCenter = m_pEditRoi->getCenter();
+    m_fStartAngle = m_pEditRoi->angle();
 }
 
 void CImageWidget::mouseMoveEvent(QMouseEvent* e)

@@ -1,5 +1,7 @@
 #include "CRoiUI.h"
 
+#include <limits>
+
 #include "CDalvinUtils.h"
 #include "OverlayPlacement.h"
 
@@ -343,6 +345,16 @@ int CRoiUI::handleAt(const QPointF& point) const
         if (QLineF(hp, point).length() <= kHandleRadius + 1) return i;
     }
     return -1;
+}
+
+double CRoiUI::handleDistance(const QPointF& point) const
+{
+    const int hit = hitTest(point);
+    if (hit == 3) return QLineF(rotateKnob(), point).length();
+    const int i = hit == 2 ? handleAt(point) : -1;
+    if (i < 0) return std::numeric_limits<double>::infinity();
+    return QLineF(fromLocal(QPointF(kHandleDir[i][0] * m_rect.width() / 2, kHandleDir[i][1] * m_rect.height() / 2)), point)
+        .length();
 }
 
 int CRoiUI::hitTest(const QPointF& point) const
