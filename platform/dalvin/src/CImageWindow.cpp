@@ -84,6 +84,13 @@ bool CImageWindow::eventFilter(QObject* watched, QEvent* e)
 void CImageWindow::applyZoom()
 {
     const int i = m_pZoom->currentIndex();
+    // Fit shows the whole content, so it needs no scroll bar; one shown there shrank the
+    // viewport, the content was fitted anew, the bar went and the viewport grew again.
+    // Where regions beyond the image made the content a pixel wider at the new zoom, that
+    // went on for ever and the program no longer answered.
+    const Qt::ScrollBarPolicy bars = i == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (m_pScroll->horizontalScrollBarPolicy() != bars) m_pScroll->setHorizontalScrollBarPolicy(bars);
+    if (m_pScroll->verticalScrollBarPolicy() != bars) m_pScroll->setVerticalScrollBarPolicy(bars);
     if (i == 1) {
         m_pImageWidget->fitDetector(0, -1);
         return;
