@@ -91,6 +91,32 @@ QImage turnedCorner(double top, double left, double tiltLeft, double tiltTop)
     return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// An edge alignment taught on the part tilted by 2 degrees both ways, its page
+// holding it; its regions lie across the left and the top edge.
+struct TaughtOnTilt
+{
+    CEdgeAlignmentInfo* info;
+    CEdgeAlignmentWidget* host;
+    CAlg_Edge2* a;
+};
+
+TaughtOnTilt teachOnTiltedCorner()
+{
+    ensureFramework();
+    CDalvin* fw = CDalvin::getInstance();
+    fw->setCurrentImage(turnedCorner(120, 150, 2.0, 2.0));
+    CEdgeAlignmentInfo* info = addEdge();
+    auto* entry = static_cast<CEdgeAlignment*>(fw->getNavigatable(kEdge));
+    auto* host = entry ? static_cast<CEdgeAlignmentWidget*>(entry->widget()) : nullptr;
+    if (host)
+        host->updateData(info, false);
+    CImageWidgetOverlay* o = info->imageWidgetOverlay();
+    placeRegion(o, 0, 250, 200, 20, 100, 0.0);
+    placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
+    info->onROIDataChanged(1);
+    return {info, host, info->algorithm()};
+}
+
 TEST(EdgeAlignmentInstance, BlockRoundTripAndRefusals)
 {
     CEdgeAlignmentInfo* info = addEdge();
@@ -491,19 +517,9 @@ TEST(EdgeAlignmentInstance, SearchOrderChangedOnThePageMovesTheJobAlongWhatIsSea
     for (const Case& t : {Case{2, 0, 140, 180, 2.0, 2.0, 0.0, 30.0}, Case{2, 1, 140, 180, 2.0, 2.0, 20.0, 0.0},
                           Case{0, 2, 140, 180, 2.0, 2.0, 20.0, 30.0}, Case{1, 2, 140, 180, 2.0, 2.0, 20.0, 30.0},
                           Case{2, 2, disagreeingTop, 180, 0.0, 6.0, 20.0, 30.0}}) {
-        ensureFramework();
+        const auto [info, host, a] = teachOnTiltedCorner();
         CDalvin* fw = CDalvin::getInstance();
-        fw->setCurrentImage(turnedCorner(120, 150, 2.0, 2.0));
-        CEdgeAlignmentInfo* info = addEdge();
-        auto* entry = static_cast<CEdgeAlignment*>(fw->getNavigatable(kEdge));
-        ASSERT_NE(entry, nullptr);
-        auto* host = static_cast<CEdgeAlignmentWidget*>(entry->widget());
-        host->updateData(info, false);
-        CImageWidgetOverlay* o = info->imageWidgetOverlay();
-        placeRegion(o, 0, 250, 200, 20, 100, 0.0);
-        placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
-        info->onROIDataChanged(1);
-        CAlg_Edge2* a = info->algorithm();
+        ASSERT_NE(host, nullptr);
         ASSERT_TRUE(a->m_bTaught);
         ASSERT_GT(std::fabs(a->m_TeachPose.m_dAngle), qDegreesToRadians(1.5));
         for (int order : {t.from, t.to})
@@ -525,19 +541,9 @@ TEST(EdgeAlignmentInstance, SearchOrderChangedOnThePageMovesTheJobAlongWhatIsSea
 // old settings had found, the job moved by 5 pixels on it.
 TEST(EdgeAlignmentUi, SettingsChangedOnTheTaughtImageMoveNothing)
 {
-    ensureFramework();
+    const auto [info, host, a] = teachOnTiltedCorner();
     CDalvin* fw = CDalvin::getInstance();
-    fw->setCurrentImage(turnedCorner(120, 150, 2.0, 2.0));
-    CEdgeAlignmentInfo* info = addEdge();
-    auto* entry = static_cast<CEdgeAlignment*>(fw->getNavigatable(kEdge));
-    ASSERT_NE(entry, nullptr);
-    auto* host = static_cast<CEdgeAlignmentWidget*>(entry->widget());
-    host->updateData(info, false);
-    CImageWidgetOverlay* o = info->imageWidgetOverlay();
-    placeRegion(o, 0, 250, 200, 20, 100, 0.0);
-    placeRegion(o, 1, 160, 300, 20, 100, 3 * M_PI / 2);
-    info->onROIDataChanged(1);
-    CAlg_Edge2* a = info->algorithm();
+    ASSERT_NE(host, nullptr);
     ASSERT_TRUE(a->m_bTaught);
     ASSERT_EQ(a->m_nNumRaysHorz, 3);
     CEdgeAlignmentParamTab* tab = host->paramTab();
