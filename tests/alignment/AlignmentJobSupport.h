@@ -52,6 +52,11 @@ inline const SensorCase kObjectSensor{"Sensor.1", "bracket.png",
                                         "Navigatable.Detector.Contour", "Navigatable.Detector.Caliper",
                                         "Navigatable.Detector.Blob"}}};
 
+// The colour sensor with the one colour detector that the alignment cases carry along.
+inline const SensorCase kColourSensor{"Sensor.2", "label_colour.png",
+                                      {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler",
+                                       {"Navigatable.Detector.ColorValue"}}};
+
 inline void ensureApplication()
 {
     static int argc = 1;

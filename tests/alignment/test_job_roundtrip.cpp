@@ -317,8 +317,7 @@ TEST(AlignmentJobRoundTrip, ParameterBlocksExportedAndImported)
 TEST(AlignmentJobRoundTrip, MatchingAlignmentTaughtWhenAdded)
 {
     ensureApplication();
-    const SensorCase colour{"Sensor.2", "label_colour.png",
-                            {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler", {}}};
+    const SensorCase& colour = kColourSensor;
     for (const SensorCase& c : {kObjectSensor, colour}) {
         if (!built(c.plugin.file))
             continue;
@@ -361,9 +360,7 @@ TEST(AlignmentJobRoundTrip, ChannelChosenOnAMovedPartTakesThePatternWhereItLies)
     if (!built("libZK.so"))
         GTEST_SKIP() << "colour plug-in not built";
     ensureApplication();
-    const SensorCase colour{"Sensor.2", "label_colour.png",
-                            {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler",
-                             {"Navigatable.Detector.ColorValue"}}};
+    const SensorCase& colour = kColourSensor;
     for (const QString& id : {kPatternAlignment, kContourAlignment}) {
         SCOPED_TRACE(id.toStdString());
         CDalvin* fw = freshFramework(colour);
@@ -423,9 +420,7 @@ TEST(AlignmentJobRoundTrip, ChannelChosenOnTheAlignmentsPage)
     if (!built("libZK.so"))
         GTEST_SKIP() << "colour plug-in not built";
     ensureApplication();
-    const SensorCase colour{"Sensor.2", "label_colour.png",
-                            {"libZK.so", "createZKSensorDetectorHandler", "createColorSensorHandler",
-                             {"Navigatable.Detector.ColorValue"}}};
+    const SensorCase& colour = kColourSensor;
     for (const QString& id : kAlignments) {
         SCOPED_TRACE(id.toStdString());
         CDalvin* fw = freshFramework(colour);
