@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -309,6 +311,92 @@ TEST(LinearLibraryRows, ReadTextsAreTheDecodersTexts)
         EXPECT_EQ(read.front().text(), c.text);
         EXPECT_EQ(mv::linear::scan::resultText(read.front()), c.text);
     }
+}
+
+// The check that refuses a library read whose span our own edges read as another text
+// answers as the packaged decoder does on the span's bars drawn four times as wide:
+// another text of the format and not the read's own refuses it, anything else passes it.
+// The bars come from written symbols, grown or shrunk by part of a module with every
+// edge jittered, read either way; a span holding another symbol than the read's text
+// must be refused.
+TEST(LinearLibraryRows, OwnEdgesCheckAnswersAsTheDecoderOnTheDrawnSpan)
+{
+    using mv::linear::scan::Elem;
+    struct Case {
+        BarcodeFormat format;
+        std::string drawn, read; // the symbol whose bars the line holds, the read's text
+    };
+    const Case cases[] = {
+        {BarcodeFormat::EAN13, "5901234123457", "5901234123457"},
+        {BarcodeFormat::EAN13, "0012345678905", "0012345678905"},
+        {BarcodeFormat::UPCA, "036000291452", "036000291452"},
+        {BarcodeFormat::EAN8, "96385074", "96385074"},
+        {BarcodeFormat::EAN13, "4006381333931", "5901234123457"},
+        {BarcodeFormat::EAN8, "96385074", "55123457"},
+    };
+    const auto decoderOtherwise = [](const std::vector<Elem>& el, double lo, double hi, double module,
+                                     const std::string& text, BarcodeFormat format) {
+        const double from = lo - 12 * module, to = hi + 12 * module;
+        const int w = static_cast<int>(std::ceil((to - from) * 4));
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(w), 255);
+        for (const Elem& e : el)
+            if (e.kind == 1 && e.b > from && e.a < to)
+                std::fill(row.begin() + std::clamp(static_cast<int>(std::lround((e.a - from) * 4)), 0, w),
+                          row.begin() + std::clamp(static_cast<int>(std::lround((e.b - from) * 4)), 0, w), 0);
+        ZXing::DecodeHints h = hintsFor(format, ZXing::Binarizer::FixedThreshold);
+        h.setTryHarder(false);
+        h.setMaxNumberOfSymbols(1);
+        bool other = false;
+        for (const ZXing::Result& r : ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum), h)) {
+            if (r.text() == text)
+                return false;
+            other = other || r.isValid();
+        }
+        return other;
+    };
+    std::mt19937 rng(11);
+    int refused = 0, lines = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawn + " read as " + c.read);
+        mv::linear::Settings s;
+        s.format = c.format;
+        s.addOn = ZXing::EanAddOnSymbol::Ignore;
+        lincodes::Modules m = lincodes::fromWriter(c.format, c.drawn);
+        for (const bool backwards : {false, true}) {
+            if (backwards)
+                std::reverse(m.begin(), m.end());
+            for (const double module : {1.0, 1.5, 2.0, 3.25})
+                for (const double grow : {-0.4, -0.2, 0.0, 0.2, 0.4, 0.6})
+                    for (const double jitter : {0.0, 0.09, 0.18}) {
+                        std::uniform_real_distribution<double> shake(-jitter, jitter);
+                        // Light, the symbol's elements (each bar grown by `grow` modules in all), light.
+                        std::vector<Elem> el;
+                        const double lo = 40.3;
+                        double at = lo;
+                        el.push_back({0, lo, 0});
+                        for (std::size_t i = 0; i < m.size();) {
+                            std::size_t j = i;
+                            while (j < m.size() && m[j] == m[i])
+                                ++j;
+                            double end = lo + static_cast<double>(j) * module;
+                            if (j < m.size())
+                                end += (m[i] ? 0.5 : -0.5) * grow * module + shake(rng) * module;
+                            el.push_back({at, end, m[i] ? 1 : 0});
+                            at = end;
+                            i = j;
+                        }
+                        el.push_back({at, at + 60, 0});
+                        const double hi = at;
+                        EXPECT_EQ(mv::linear::scan::ownEdgesReadOtherwise(el, lo, hi, module, c.read, s),
+                                  decoderOtherwise(el, lo, hi, module, c.read, c.format))
+                            << "module " << module << " grown " << grow << " jitter " << jitter
+                            << (backwards ? " backwards" : "");
+                        refused += decoderOtherwise(el, lo, hi, module, c.read, c.format);
+                        ++lines;
+                    }
+        }
+    }
+    EXPECT_GT(refused, lines / 8);
 }
 
 } // namespace

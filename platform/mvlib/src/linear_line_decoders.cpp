@@ -355,6 +355,111 @@ bool eanOrUpc(const Settings& s)
     return s.format == F::EAN13 || s.format == F::EAN8 || s.format == F::UPCA || s.format == F::UPCE;
 }
 
+namespace {
+
+// The widths of an EAN or UPC digit's space, bar, space and bar in modules (odd parity
+// on the left half; the right half swaps bars and spaces, even parity runs backwards),
+// and the left half's parities that tell an EAN-13 symbol's first digit.
+constexpr char kEanDigit[10][5] = {"3211", "2221", "2122", "1411", "1132", "1231", "1114", "1312", "1213", "3112"};
+constexpr char kEanFirst[10][7] = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
+                                   "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
+
+// The digit of four runs, each within a quarter module of whole modules (the four
+// taken as seven modules): a decoder that takes the pattern nearest to them in the sum
+// of its runs' distances takes this one, as any other lies two modules further off.
+// -1 where the runs are not so clean; even: the pattern runs backwards.
+int cleanEanDigit(const int* w, bool* even)
+{
+    const double unit = (w[0] + w[1] + w[2] + w[3]) / 7.0;
+    char m[4];
+    for (int j = 0; j < 4; ++j) {
+        const double x = w[j] / unit, r = std::round(x);
+        if (r < 1 || r > 4 || std::fabs(x - r) >= 0.25)
+            return -1;
+        m[j] = static_cast<char>('0' + r);
+    }
+    for (int d = 0; d < 10; ++d) {
+        const char* p = kEanDigit[d];
+        if (m[0] == p[0] && m[1] == p[1] && m[2] == p[2] && m[3] == p[3]) {
+            *even = false;
+            return d;
+        }
+        if (m[0] == p[3] && m[1] == p[2] && m[2] == p[1] && m[3] == p[0]) {
+            *even = true;
+            return d;
+        }
+    }
+    return -1;
+}
+
+// The EAN-13 (digits 13) or EAN-8 (digits 8) symbol on the runs w[0..] from its first
+// bar on, every digit clean and every guard element about a module: its digits, or
+// empty.
+std::string cleanEanAt(const int* w, int digits)
+{
+    const int half = digits == 13 ? 6 : 4, elements = 3 + 8 * half + 5 + 3;
+    const int modules = 3 + 14 * half + 5 + 3;
+    long total = 0;
+    for (int i = 0; i < elements; ++i)
+        total += w[i];
+    const double unit = static_cast<double>(total) / modules;
+    const auto guard = [&](int at, int count) {
+        for (int i = at; i < at + count; ++i)
+            if (std::fabs(w[i] / unit - 1) >= 0.5)
+                return false;
+        return true;
+    };
+    if (!guard(0, 3) || !guard(3 + 4 * half, 5) || !guard(elements - 3, 3))
+        return {};
+    std::string text(static_cast<std::size_t>(digits), '0');
+    char parity[7] = {};
+    for (int k = 0; k < 2 * half; ++k) {
+        const int at = k < half ? 3 + 4 * k : 8 + 4 * k;
+        bool even = false;
+        const int d = cleanEanDigit(w + at, &even);
+        // The right half's digits and an EAN-8 symbol's left half have odd parity only.
+        if (d < 0 || (even && (k >= half || digits == 8)))
+            return {};
+        if (k < half)
+            parity[k] = even ? 'E' : 'O';
+        text[static_cast<std::size_t>(digits - 2 * half + k)] = static_cast<char>('0' + d);
+    }
+    if (digits == 13) {
+        int first = 0;
+        while (first < 10 && std::string(kEanFirst[first]) != parity)
+            ++first;
+        if (first == 10)
+            return {};
+        text[0] = static_cast<char>('0' + first);
+    }
+    return text;
+}
+
+// Whether the runs of a drawn line (widths, light first) hold an EAN-13, UPC-A or EAN-8
+// symbol with the text, read from either end, every digit clean.
+bool cleanEanReads(std::vector<int> runs, const std::string& text, ZXing::BarcodeFormat format)
+{
+    using F = ZXing::BarcodeFormat;
+    const int digits = format == F::EAN8 ? 8 : 13;
+    const int elements = digits == 13 ? 59 : 43;
+    std::string want = text;
+    if (format == F::UPCA)
+        want = "0" + text;
+    if (static_cast<int>(want.size()) != digits)
+        return false;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            std::reverse(runs.begin(), runs.end());
+        // The runs begin and end with light: bars lie at the odd ones either way.
+        for (std::size_t at = 1; at + static_cast<std::size_t>(elements) <= runs.size(); at += 2)
+            if (cleanEanAt(runs.data() + at, digits) == want)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
                            const Settings& s)
 {
@@ -366,13 +471,37 @@ bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, do
     const int w = static_cast<int>(std::ceil((to - from) * kUp));
     if (w < 16)
         return false;
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w), 255);
+    // The span's bars, kUp times as wide, as whole pixels of a drawn line.
+    std::vector<std::pair<int, int>> bars;
     for (const Elem& e : el)
         if (e.kind == 1 && e.b > from && e.a < to) {
             const int a = std::clamp(static_cast<int>(std::lround((e.a - from) * kUp)), 0, w);
             const int b = std::clamp(static_cast<int>(std::lround((e.b - from) * kUp)), 0, w);
-            std::fill(row.begin() + a, row.begin() + b, 0);
+            if (a >= b)
+                continue;
+            if (!bars.empty() && a <= bars.back().second)
+                bars.back().second = std::max(bars.back().second, b);
+            else
+                bars.emplace_back(a, b);
         }
+    // Where the line so drawn reads the text cleanly by our own decoder, the packaged
+    // decoder reads it alike or nothing: it cannot read another text there.
+    if (s.format != ZXing::BarcodeFormat::UPCE) {
+        std::vector<int> runs;
+        runs.reserve(2 * bars.size() + 1);
+        int end = 0;
+        for (const auto& [a, b] : bars) {
+            runs.push_back(a - end);
+            runs.push_back(b - a);
+            end = b;
+        }
+        runs.push_back(w - end);
+        if (cleanEanReads(std::move(runs), text, s.format))
+            return false;
+    }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w), 255);
+    for (const auto& [a, b] : bars)
+        std::fill(row.begin() + a, row.begin() + b, 0);
     ZXing::DecodeHints hints = lineHints(s, ZXing::Binarizer::FixedThreshold, 1);
     bool other = false;
     for (const ZXing::Result& r : ZXing::ReadBarcodes(ZXing::ImageView(row.data(), w, 1, ZXing::ImageFormat::Lum), hints)) {
