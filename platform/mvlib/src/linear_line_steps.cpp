@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -35,12 +36,44 @@ MV_TARGET_AVX2 void offsetsAvx2(double x0, double y0, const double* tdx, const d
         at[i] = static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t]);
     }
 }
+
+// The pixels t0 .. t0 + m - 1 to out, eight at a time by gathers of the four bytes from
+// each on (the caller makes sure the last of them lies inside the buffer): the same
+// offsets as offsetsAvx2's.
+MV_TARGET_AVX2 void pixelsAvx2(const std::uint8_t* g, double x0, double y0, const double* tdx, const double* tdy,
+                               int t0, int m, int step, std::uint8_t* out)
+{
+    const __m256d vx0 = _mm256_set1_pd(x0), vy0 = _mm256_set1_pd(y0);
+    const __m128i vstep = _mm_set1_epi32(step);
+    // The first byte of each word, four to a lane.
+    const __m256i first = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
+                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 8 <= m; i += 8) {
+        __m128i at[2];
+        for (int h = 0; h < 2; ++h) {
+            const int t = t0 + i + 4 * h;
+            const __m128i xi = _mm256_cvttpd_epi32(_mm256_add_pd(vx0, _mm256_loadu_pd(tdx + t)));
+            const __m128i yi = _mm256_cvttpd_epi32(_mm256_add_pd(vy0, _mm256_loadu_pd(tdy + t)));
+            at[h] = _mm_add_epi32(_mm_mullo_epi32(yi, vstep), xi);
+        }
+        const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(g), _mm256_set_m128i(at[1], at[0]), 1);
+        const __m256i bytes = _mm256_shuffle_epi8(words, first);
+        const int low = _mm256_cvtsi256_si32(bytes), high = _mm256_extract_epi32(bytes, 4);
+        std::memcpy(out + i, &low, 4);
+        std::memcpy(out + i + 4, &high, 4);
+    }
+    for (; i < m; ++i) {
+        const int t = t0 + i;
+        out[i] = g[static_cast<int>(y0 + tdy[t]) * step + static_cast<int>(x0 + tdx[t])];
+    }
+}
 #endif
 
 // The pixels a block at a time; above the plain level, a block's steps are summed
-// sixteen at a time.
+// sixteen at a time. gather: the AVX2 level may read four bytes from every pixel on.
 double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above,
-                  SimdLevel level)
+                  SimdLevel level, bool gather)
 {
     const bool vector = level != SimdLevel::Scalar;
 #ifndef __SSE2__
@@ -57,6 +90,22 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, 
         const int m = std::min(kBlock, n - t0);
         int i = 0;
 #ifdef MV_HAVE_X86_KERNELS
+        if (gather) {
+            alignas(16) std::uint8_t px[kBlock + 16];
+            pixelsAvx2(g, x0, y0, tdx, tdy, t0, m, step, px + 1);
+            px[0] = static_cast<std::uint8_t>(prev < 0 ? px[1] : prev);
+            std::fill(px + m + 1, px + (m > 16 ? kBlock : 16) + 1, px[m]);
+            __m128i d = _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 1)));
+            if (m > 16)
+                d = _mm_add_epi64(d, _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px + 16)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 17))));
+            sum += _mm_cvtsi128_si64(d) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(d, d));
+            prev = px[m];
+            if (static_cast<double>(sum) / (n - 1) > above)
+                break;
+            continue;
+        }
         if (level == SimdLevel::Avx2) {
             offsetsAvx2(x0, y0, tdx, tdy, t0, m, step, at);
             i = m;
@@ -193,7 +242,19 @@ double lineSteps(const cv::Mat& grey, double x0, double y0, double dx, double dy
     // Lines within 1/16 of a row's direction lie along a row for long stretches.
     if (vector && std::fabs(dx) <= 1 - 1e-6 && std::fabs(dy) + (1 - std::fabs(dx)) <= 1.0 / 16)
         return stepEnergyRows(grey, x0, y0, tdx, tdy, n, above);
-    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, level);
+    bool gather = false;
+#ifdef MV_HAVE_X86_KERNELS
+    if (level == SimdLevel::Avx2) {
+        // x and y move monotonically along the line: no pixel lies beyond its ends' lowest
+        // row and rightmost column, whose last word read must lie inside the buffer.
+        const int xa = static_cast<int>(x0 + tdx[0]), xb = static_cast<int>(x0 + tdx[n - 1]);
+        const int ya = static_cast<int>(y0 + tdy[0]), yb = static_cast<int>(y0 + tdy[n - 1]);
+        const std::size_t last = static_cast<std::size_t>(std::max(ya, yb)) * grey.step[0] +
+                                 static_cast<std::size_t>(std::max(xa, xb)) + 3;
+        gather = last < static_cast<std::size_t>(grey.datalimit - grey.data);
+    }
+#endif
+    return stepEnergy(grey, x0, y0, tdx, tdy, n, above, level, gather);
 }
 
 } // namespace scan
