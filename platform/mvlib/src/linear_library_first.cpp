@@ -413,8 +413,9 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
     rr->ux = ux;
     rr->uy = uy;
     rr->module = module;
-    if (later && eanOrUpc(s) && s.addOn == ZXing::EanAddOnSymbol::Ignore &&
-        !wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module)) {
+    // (known once asked: the same answer at the end)
+    const bool endsAsked = later && eanOrUpc(s) && s.addOn == ZXing::EanAddOnSymbol::Ignore;
+    if (endsAsked && !wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module)) {
         later->pending = true;
         later->p = p;
         for (int m = 0; m < 2; ++m) {
@@ -439,7 +440,7 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
         if (ownEdgesReadOtherwise(el[1], *lo, *hi, module / cosA, text, s))
             return Check::Refused;
     }
-    return wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module) ? Check::Accepted : Check::EndBars;
+    return endsAsked || wholeEndBars(grey, p, line, *lo, *hi, ux, uy, module) ? Check::Accepted : Check::EndBars;
 }
 
 // The decoder's read of a row or column checked as above, after the bars' direction
