@@ -134,6 +134,8 @@ signals:
     void queryConnectFailed(QString address, QString errorText);
     void uploadConnected(QString address);
     void uploadConnectFailed(QString address, QString errorText);
+    // The upload connection was lost before the whole file was sent.
+    void uploadBrokenOff(QString address, QString errorText);
     void fwUpdateSuccess(QString text = QString());
     // A sensor answered; its record stays in sensorList().
     void sensorFound(SensorInfo* sensor);
@@ -174,6 +176,7 @@ private:
     void onConnected2002();
     void onError2002(QAbstractSocket::SocketError error);
     void failConnect2002(const QString& errorText);
+    void failUpload(const QString& errorText);
     void settingsResult(bool ok, bool viaTcp, const QHostAddress& sender);
     void onSettingsTimeout();
     void onDetailsTimeout();

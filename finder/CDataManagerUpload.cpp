@@ -55,6 +55,21 @@ void CDataManager::onError2002(QAbstractSocket::SocketError)
 {
     if (m_connecting2002)
         failConnect2002(m_tcpSocket2002->errorString());
+    else if (m_firmwareFile)
+        failUpload(m_tcpSocket2002->errorString());
+}
+
+void CDataManager::failUpload(const QString& errorText)
+{
+    // The sensor went away with part of the file unsent: it cannot install it,
+    // and no verdict or restart will come to end the wait.
+    const QString address = m_uploadAddress.toString();
+    CLogger::displayMessage(QStringLiteral("Port 2002: upload to %1 broke off: %2").arg(address, errorText),
+                            QStringLiteral("LOG_INFO"));
+    abandonFirmwareUpdate();
+    disarmConsoleLoad();
+    closeUploadConnection();
+    emit uploadBrokenOff(address, errorText);
 }
 
 void CDataManager::failConnect2002(const QString& errorText)

@@ -159,6 +159,7 @@ public slots:
     void onQueryConnectFailed(const QString& address, const QString& error);
     void onUploadConnected(const QString& address);
     void onUploadConnectFailed(const QString& address, const QString& error);
+    void onUploadBrokenOff(const QString& address, const QString& error);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

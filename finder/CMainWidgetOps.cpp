@@ -513,6 +513,15 @@ void CMainWidget::onUploadConnectFailed(const QString& address, const QString& e
                           + error);
 }
 
+void CMainWidget::onUploadBrokenOff(const QString& address, const QString& error)
+{
+    enableActions(this);
+    FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                      tr("m_The connection to %1 broke off during the transfer: the sensor did not get the whole file.")
+                              .arg(address)
+                          + QStringLiteral("\r\n") + tr("m_Error: ") + error);
+}
+
 void CMainWidget::onProgressClose()
 {
     m_dataManager->closeUploadConnection();

@@ -232,6 +232,29 @@ TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
     EXPECT_TRUE(m_firmware->received().isEmpty());
 }
 
+TEST_F(FinderFirmware, SensorLostDuringTheTransferEndsTheUpdate)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    // Far more than the socket buffers hold: the sensor goes with most of it unsent.
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 16 << 20);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->received().size() > 25; }));
+    m_emulator->stop();
+    const QString brokenOff = QStringLiteral(
+        "m_The connection to 127.0.0.1 broke off during the transfer: the sensor did not get the whole file.\r\nm_Error: ");
+    ASSERT_TRUE(waitUntil([&] { return !m_messages.isEmpty() && m_messages.last().startsWith(brokenOff); }))
+        << m_messages.join(QLatin1Char('|')).toStdString();
+    // Nothing is left waiting: no transfer dialog, no wait for a restart, no console load.
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top->inherits("CProgressDlg"));
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    EXPECT_TRUE(w->dataManager()->consoleLoadAddress().isEmpty());
+    pump(200);
+    EXPECT_EQ(m_messages.count(), 2);
+}
+
 TEST_F(FinderFirmware, UploadAnswerIsReadInWhateverPiecesItComes)
 {
     startSensor();

@@ -721,5 +721,9 @@ Möchten Sie fortfahren?</translation>
         <source>m_The jobs on the sensor %1 could not all be deleted.</source>
         <translation>Die Jobs auf dem Sensor %1 konnten nicht alle gelöscht werden.</translation>
     </message>
+    <message>
+        <source>m_The connection to %1 broke off during the transfer: the sensor did not get the whole file.</source>
+        <translation>Die Verbindung zu %1 brach während der Übertragung ab: der Sensor hat die Datei nicht vollständig erhalten.</translation>
+    </message>
 </context>
 </TS>

@@ -721,5 +721,9 @@ Do you want to continue?</translation>
         <source>m_The jobs on the sensor %1 could not all be deleted.</source>
         <translation>The jobs on the sensor %1 could not all be deleted.</translation>
     </message>
+    <message>
+        <source>m_The connection to %1 broke off during the transfer: the sensor did not get the whole file.</source>
+        <translation>The connection to %1 broke off during the transfer: the sensor did not get the whole file.</translation>
+    </message>
 </context>
 </TS>
