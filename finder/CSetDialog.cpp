@@ -211,6 +211,20 @@ void CSetDialog::onSet()
         FinderUi::message(this, FinderUi::Warning, title, problem);
         return;
     }
+    // The name goes out one byte per character (Latin-1): any other character
+    // would reach the sensor as '?' while the change is reported as made.
+    QStringList unstorable;
+    for (const uint c : sensorName().toUcs4()) {
+        const QString text = QString::fromUcs4(&c, 1);
+        if (c > 0xFF && !unstorable.contains(text))
+            unstorable << text;
+    }
+    if (!unstorable.isEmpty()) {
+        FinderUi::message(this, FinderUi::Warning, title,
+                          tr("m_The sensor name holds characters the sensor cannot store: %1")
+                              .arg(unstorable.join(QLatin1Char(' '))));
+        return;
+    }
     // No by default: Enter, pressed by habit, keeps the name from going out.
     if (!CTarrow::isKorvexNameValid(sensorName())
         && FinderUi::message(this, FinderUi::Warning, title, tr("m_Sensor name is not DNS compliant.\nDo you want to continue?"),

@@ -753,6 +753,9 @@ TEST_F(FinderDiscovery, SetDialogRefusesSettingsThatCannotWork)
         {"10.0.0.5", "255.255.255.0", "10.0.0.1", "bad name", false, QMessageBox::No, "m_Sensor name is not DNS compliant.\nDo you want to continue?", false},
         {"10.0.0.5", "255.255.255.0", "10.0.0.1", "bad name", false, QMessageBox::Yes, "m_Sensor name is not DNS compliant.\nDo you want to continue?", true},
         {"10.0.0.5", "255.255.255.0", "0.0.0.0", "cam", false, QMessageBox::Ok, "", true},
+        // One byte per character on the wire: Latin-1 goes, anything else is refused.
+        {"10.0.0.5", "255.255.255.0", "10.0.0.1", "Waage-\u00e4", false, QMessageBox::Yes, "m_Sensor name is not DNS compliant.\nDo you want to continue?", true},
+        {"10.0.0.5", "255.255.255.0", "10.0.0.1", "W\u00e4ge-\u20ac-\u20ac-\U0001F600", false, QMessageBox::Ok, "m_The sensor name holds characters the sensor cannot store: \u20ac \U0001F600", false},
     };
     // The question about the name defaults to No.
     QList<QMessageBox::StandardButton> defaults;
@@ -762,7 +765,7 @@ TEST_F(FinderDiscovery, SetDialogRefusesSettingsThatCannotWork)
         return m_answer;
     });
     for (const auto& c : cases) {
-        CSetDialog dialog(QLatin1String(c.ip), QLatin1String(c.mask), QLatin1String(c.gateway), QLatin1String(c.name), 24);
+        CSetDialog dialog(QLatin1String(c.ip), QLatin1String(c.mask), QLatin1String(c.gateway), QString::fromUtf8(c.name), 24);
         dialog.setDhcp(c.dhcp);
         m_messages.clear();
         defaults.clear();

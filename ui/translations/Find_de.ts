@@ -725,5 +725,9 @@ Möchten Sie fortfahren?</translation>
         <source>m_The connection to %1 broke off during the transfer: the sensor did not get the whole file.</source>
         <translation>Die Verbindung zu %1 brach während der Übertragung ab: der Sensor hat die Datei nicht vollständig erhalten.</translation>
     </message>
+    <message>
+        <source>m_The sensor name holds characters the sensor cannot store: %1</source>
+        <translation>Der Sensorname enthält Zeichen, die der Sensor nicht speichern kann: %1</translation>
+    </message>
 </context>
 </TS>

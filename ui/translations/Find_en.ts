@@ -725,5 +725,9 @@ Do you want to continue?</translation>
         <source>m_The connection to %1 broke off during the transfer: the sensor did not get the whole file.</source>
         <translation>The connection to %1 broke off during the transfer: the sensor did not get the whole file.</translation>
     </message>
+    <message>
+        <source>m_The sensor name holds characters the sensor cannot store: %1</source>
+        <translation>The sensor name holds characters the sensor cannot store: %1</translation>
+    </message>
 </context>
 </TS>
