@@ -189,7 +189,12 @@ int main(int argc, char** argv)
     if (rescue && parser.value(rescueProgramPort).toUInt() > 0) {
         SensorInfo lost = sensors.first();
         lost.m_sensorName = QStringLiteral("lost-sensor");
-        rescue->sendOnAnnouncement({CRescueRole::buildRequest(lost)}, portOf(parser, rescueProgramPort));
+        const QByteArray request = CRescueRole::buildRequest(lost);
+        // Sent as the sensor boots, for a program that is already listening (an
+        // emulator started again plays a sensor switched off and on), and again
+        // when a program starts and announces itself.
+        rescue->sendTo(request, portOf(parser, rescueProgramPort));
+        rescue->sendOnAnnouncement({request}, portOf(parser, rescueProgramPort));
     }
     if (service)
         std::printf("request-port %u\nstream-port %u\n", service->requestPort(), service->streamPort());
