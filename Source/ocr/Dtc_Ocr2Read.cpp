@@ -13,10 +13,12 @@
 #include <mvlib/mvlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -300,6 +302,166 @@ int segmentByThreshold(const CDtc_Ocr2& d, const CImage* image, const CRoi_Recta
     return 0;
 }
 
+// The search region in work-image coordinates: its centre, axis and half
+// sizes, and what maps work points into the input image.
+struct RegionFrame {
+    double row0, col0, cosA, sinA, halfU, halfV;
+    bool rectified;
+    const mv::Tuple* fromRoi;
+    // Along (u) and across (v) the region from its centre.
+    double u(double r, double c) const { return (c - col0) * cosA - (r - row0) * sinA; }
+    double v(double r, double c) const { return (c - col0) * sinA + (r - row0) * cosA; }
+    bool inside(double r, double c) const { return std::fabs(u(r, c)) <= halfU && std::fabs(v(r, c)) <= halfV; }
+};
+
+bool regionFrame(const CDtc_Ocr2& d, const CRoi_Rectangle& moved, const WorkImage& w, RegionFrame* f)
+{
+    f->rectified = d.m_eTextOrientation == OCR_ORIENTATION_HORIZONTAL_IN_ROI;
+    f->fromRoi = &w.fromRoi;
+    double angle = moved.GetAngle();
+    f->row0 = moved.GetCenterRow();
+    f->col0 = moved.GetCenterCol();
+    f->halfU = moved.GetHalfWidth();
+    f->halfV = moved.GetHalfHeight();
+    if (f->rectified) {
+        mv::Tuple width, height;
+        if (mv::get_image_size(w.work, &width, &height) != mv::H_MSG_TRUE)
+            return false;
+        f->halfU = f->col0 = (width.D(0) - 1) / 2.0;
+        f->halfV = f->row0 = (height.D(0) - 1) / 2.0;
+        angle = 0.0;
+    }
+    f->cosA = std::cos(angle);
+    f->sinA = std::sin(angle);
+    return true;
+}
+
+// The mean grey of the input image at work-image points (nearest pixel; points
+// outside the image left out), or -1 without any.
+double meanGrey(const CImage* image, const RegionFrame& f, const std::vector<double>& rows,
+                const std::vector<double>& cols, std::vector<int>* each = nullptr)
+{
+    mv::Tuple r, c;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        r.append(mv::TupleValue(rows[i]));
+        c.append(mv::TupleValue(cols[i]));
+    }
+    if (f.rectified && !rows.empty() && mv::affine_trans_point_2d(*f.fromRoi, r, c, &r, &c) != mv::H_MSG_TRUE)
+        return -1.0;
+    double sum = 0;
+    int n = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const long y = std::lround(r.D(i)), x = std::lround(c.D(i));
+        int g = -1;
+        if (y >= 0 && x >= 0 && y < image->m_nRows && x < image->m_nCols) {
+            g = image->m_pPlane[0][static_cast<std::size_t>(y) * static_cast<std::size_t>(image->m_nCols) +
+                                   static_cast<std::size_t>(x)];
+            sum += g;
+            ++n;
+        }
+        if (each)
+            each->push_back(g);
+    }
+    return n > 0 ? sum / n : -1.0;
+}
+
+// The piece's grey (ink) and that of the rest of its box inside the region (ground).
+void inkAndGround(const CImage* image, const RegionFrame& f, const mv::Tuple& rows, const mv::Tuple& cols,
+                  double* ink, double* ground)
+{
+    int r0 = INT_MAX, c0 = INT_MAX, r1 = INT_MIN, c1 = INT_MIN;
+    std::vector<double> inkRows, inkCols, groundRows, groundCols;
+    for (std::size_t i = 0; i < rows.Length(); ++i) {
+        inkRows.push_back(rows.D(i));
+        inkCols.push_back(cols.D(i));
+        r0 = std::min(r0, static_cast<int>(rows.I(i)));
+        r1 = std::max(r1, static_cast<int>(rows.I(i)));
+        c0 = std::min(c0, static_cast<int>(cols.I(i)));
+        c1 = std::max(c1, static_cast<int>(cols.I(i)));
+    }
+    *ink = meanGrey(image, f, inkRows, inkCols);
+    *ground = -1.0;
+    if (inkRows.empty())
+        return;
+    const int margin = 2, boxCols = c1 - c0 + 1 + 2 * margin;
+    std::vector<char> inPiece(static_cast<std::size_t>(r1 - r0 + 1 + 2 * margin) * static_cast<std::size_t>(boxCols), 0);
+    auto at = [&](int r, int c) {
+        return static_cast<std::size_t>(r - r0 + margin) * static_cast<std::size_t>(boxCols) +
+               static_cast<std::size_t>(c - c0 + margin);
+    };
+    for (std::size_t i = 0; i < rows.Length(); ++i)
+        inPiece[at(static_cast<int>(rows.I(i)), static_cast<int>(cols.I(i)))] = 1;
+    for (int r = r0 - margin; r <= r1 + margin; ++r)
+        for (int c = c0 - margin; c <= c1 + margin; ++c)
+            if (!inPiece[at(r, c)] && f.inside(r, c)) {
+                groundRows.push_back(r);
+                groundCols.push_back(c);
+            }
+    *ground = meanGrey(image, f, groundRows, groundCols);
+}
+
+// A piece whose ink goes on past the search region's border on two of its
+// sides runs through the region: a line (a label's border, a frame, an edge)
+// or the ground beside it, whose shape is the region's cut, not a glyph; a
+// line piece classifies as an I, a 1 or a 0 at high confidence. A character
+// lies inside the region or is cut on one side; one that a tight region's
+// border grazes ends there, with ground beyond.
+int dropPiecesThroughRegion(const CDtc_Ocr2& d, const CImage* image, const CRoi_Rectangle& moved, const WorkImage& w,
+                            mv::Object* chars)
+{
+    RegionFrame f;
+    if (!regionFrame(d, moved, w, &f))
+        return 1;
+    // Outward steps (row, column) of the sides left, right, top and bottom.
+    const double outward[4][2] = {{f.sinA, -f.cosA}, {-f.sinA, f.cosA}, {-f.cosA, -f.sinA}, {f.cosA, f.sinA}};
+    const double beyond = 2.0;
+    const mv::Object border = domainBorder(w.work);
+    mv::Object kept;
+    for (const auto& piece : chars->elements()) {
+        mv::Object one, contact;
+        one.elements().push_back(piece);
+        mv::Tuple rows, cols;
+        if (mv::intersection(one, border, &contact) != mv::H_MSG_TRUE ||
+            mv::get_region_points(contact, &rows, &cols) != mv::H_MSG_TRUE)
+            return 1;
+        // Each contact pixel's side (the nearest) and the point just beyond it.
+        std::vector<double> probeRows, probeCols;
+        std::vector<int> side;
+        unsigned sides = 0;
+        for (std::size_t i = 0; i < rows.Length(); ++i) {
+            const double u = f.u(rows.D(i), cols.D(i)), v = f.v(rows.D(i), cols.D(i));
+            const int s = f.halfU - std::fabs(u) <= f.halfV - std::fabs(v) ? (u < 0 ? 0 : 1) : (v < 0 ? 2 : 3);
+            sides |= 1u << s;
+            side.push_back(s);
+            probeRows.push_back(rows.D(i) + beyond * outward[s][0]);
+            probeCols.push_back(cols.D(i) + beyond * outward[s][1]);
+        }
+        int through = 0;
+        if ((sides & (sides - 1)) != 0) {
+            mv::Tuple pr, pc;
+            if (mv::get_region_points(one, &pr, &pc) != mv::H_MSG_TRUE)
+                return 1;
+            double ink = -1.0, ground = -1.0;
+            inkAndGround(image, f, pr, pc, &ink, &ground);
+            std::vector<int> probes;
+            meanGrey(image, f, probeRows, probeCols, &probes);
+            // A side counts when most of its contact pixels see ink beyond it.
+            int seen[4] = {0, 0, 0, 0}, inkBeyond[4] = {0, 0, 0, 0};
+            for (std::size_t i = 0; i < probes.size(); ++i) {
+                ++seen[side[i]];
+                inkBeyond[side[i]] += probes[i] >= 0 && ink >= 0 && ground >= 0 &&
+                                      std::fabs(probes[i] - ink) < std::fabs(probes[i] - ground);
+            }
+            for (int s = 0; s < 4; ++s)
+                through += seen[s] > 0 && 2 * inkBeyond[s] > seen[s];
+        }
+        if (through < 2)
+            kept.elements().push_back(piece);
+    }
+    *chars = kept;
+    return 0;
+}
+
 // Light characters on dark ground are inverted: the classifier reads dark ink.
 int invertForClassifier(const CDtc_Ocr2& d, mv::Object* work)
 {
@@ -557,7 +719,7 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
     const int segmented = m_eSegmentation == OCR_SEGMENTATION_TEXT_MODEL
                               ? segmentByTextModel(*this, w.work, &chars)
                               : segmentByThreshold(*this, image, moved, w.work, &chars);
-    if (segmented != 0)
+    if (segmented != 0 || dropPiecesThroughRegion(*this, image, moved, w, &chars) != 0)
         return 1;
     if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
         return 4;

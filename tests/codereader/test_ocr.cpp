@@ -923,3 +923,69 @@ TEST(Ocr, FilledShapeCutByTheRegionIsNoText)
         EXPECT_EQ(det.m_bPass, *c.expected != '\0') << "region at row " << c.row << ", column " << c.col;
     }
 }
+
+// A line through the region is no character: under a new detector's
+// settings, regions across the sample label's thin border read nothing and
+// fail (a piece of the line read as an I at 99 per cent or as a 0 at 98 and
+// passed). Characters a tight region's border grazes on two sides still read.
+TEST(Ocr, LineThroughTheRegionIsNoText)
+{
+    textImage(QString(), 10); // the application object
+    QImage label(QStringLiteral(ZENTO_SAMPLE_LABEL));
+    ASSERT_FALSE(label.isNull());
+    label = label.convertToFormat(QImage::Format_Grayscale8);
+    CImage img(label.height(), label.width(), COLOR_SINGLE);
+    for (int y = 0; y < label.height(); ++y)
+        std::memcpy(img.m_pPlane[0] + y * label.width(), label.constScanLine(y),
+                    static_cast<std::size_t>(label.width()));
+    struct Case {
+        const char* where;
+        double row, col, halfHeight, halfWidth, angle; // degrees
+        int orientation;
+    } cases[] = {
+        {"right edge", 190.0, 551.1, 56.4, 15.7, -0.80, OCR_ORIENTATION_HORIZONTAL_IN_ROI},
+        {"right edge", 221.3, 551.1, 45.8, 12.2, -0.14, OCR_ORIENTATION_HORIZONTAL_IN_IMAGE},
+        {"left edge", 289.8, 97.0, 33.2, 14.5, 1.04, OCR_ORIENTATION_HORIZONTAL_IN_ROI},
+        {"left edge", 376.3, 97.7, 38.1, 12.1, 0.95, OCR_ORIENTATION_HORIZONTAL_IN_ROI},
+        {"bottom edge", 407.9, 522.1, 17.8, 32.4, -0.29, OCR_ORIENTATION_HORIZONTAL_IN_ROI},
+        {"rounded corner", 398.6, 545.3, 14.6, 23.4, -0.97, OCR_ORIENTATION_HORIZONTAL_IN_ROI},
+    };
+    for (const Case& c : cases) {
+        CDtc_Ocr2 det(label.height(), label.width());
+        det.SetFontFileName((kFonts + "/Industrial_0-9A-Z.omc").c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_eTextOrientation = c.orientation;
+        det.m_lTextModelCharHeight = 50;
+        det.m_lTextModelCharWidth = 30;
+        det.m_fStrokeWidth = 10.0f;
+        det.m_lMaxLineNum = 1;
+        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+        det.m_dResultMin = 50.0;
+        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
+        EXPECT_STREQ(det.m_pszDecodedString, "") << c.where << " at row " << c.row << ", column " << c.col;
+        EXPECT_FALSE(det.m_bPass) << c.where << " at row " << c.row << ", column " << c.col;
+    }
+
+    // A region exactly as high as the ink: every character meets its top and bottom.
+    auto text = textImage(QStringLiteral("AB12XY"), 36);
+    int top = text->m_nRows, bottom = -1, left = text->m_nCols, right = -1;
+    for (int r = 0; r < text->m_nRows; ++r)
+        for (int col = 0; col < text->m_nCols; ++col)
+            if (text->m_pPlane[0][r * text->m_nCols + col] < 128) {
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+                left = std::min(left, col);
+                right = std::max(right, col);
+            }
+    ASSERT_GT(bottom, top);
+    for (int method : {OCR_SEGMENTATION_TEXT_MODEL, OCR_SEGMENTATION_THRESHOLDING}) {
+        Reader r("Industrial_0-9A-Z.omc");
+        r.det.m_eSegmentation = method;
+        r.det.SetRoi(new CRoi_Rectangle((top + bottom) / 2.0, 240, (bottom - top) / 2.0, (right - left) / 2.0 + 20), 0);
+        r.det.Teach(nullptr, nullptr);
+        ASSERT_EQ(r.det.Execute(text.get(), nullptr, 0), 0);
+        EXPECT_STREQ(r.det.m_pszDecodedString, "AB12XY") << "segmentation " << method;
+    }
+}
