@@ -254,3 +254,44 @@ TEST(JobFileNumbers, RegionValuesOutsideTheirRangeAreRefused)
         }
     }
 }
+
+// A key a detector writes as text holds text, digits or not: a job whose
+// reference string is an EAN-13's 13 digits (beyond the range of numbers)
+// saves and opens again with it, as does a no-read string of digits.
+TEST(JobFileNumbers, TextOfDigitsOpensAsWritten)
+{
+    struct Case
+    {
+        const char* detector;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"BarCoderReader", "RefString", "4006209700068"},
+        {"BarCoderReader", "Default_Result_String", "0000000000000"},
+        {"DataCode", "RegularExpression", "90022331390840"},
+        {"OpticalCharacterReader", "Reference_string", "4021337091727"},
+    };
+    CDalvin* fw = framework();
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("Navigatable.Detector.") + QLatin1String(c.detector);
+        SCOPED_TRACE(std::string(c.detector) + " " + c.key);
+        int sensorType = -1;
+        for (const Plugin& p : plugins())
+            if (p.ids.contains(id))
+                sensorType = p.sensorType;
+        ASSERT_GE(sensorType, 0);
+        const QString text = QString::fromUtf8(everyDetectorJob(sensorType, id));
+        const QString param = QStringLiteral("<Param key=\"%1\" value=\"").arg(QLatin1String(c.key));
+        const int at = text.indexOf(param);
+        ASSERT_GE(at, 0);
+        const int start = at + param.size();
+        QString job = text;
+        job.replace(start, text.indexOf(QLatin1Char('"'), start) - start, QLatin1String(c.value));
+        ASSERT_TRUE(fw->openJobData(job.toUtf8(), QStringLiteral("digits.zjob"))) << fw->lastError().toStdString();
+        ASSERT_EQ(fw->activeJob()->detectorCount(), 1);
+        QMap<QString, QString> map;
+        fw->activeJob()->detectorInfoAt(0)->getData(&map);
+        EXPECT_EQ(map.value(QLatin1String(c.key)), QLatin1String(c.value));
+    }
+}

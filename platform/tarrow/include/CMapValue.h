@@ -28,10 +28,10 @@ TARROW_EXPORT bool parseReal(const QString& text, float& out, double min = -kLim
 TARROW_EXPORT bool parseFlag(const QString& text, bool& out);
 
 // Checks a map against the one an instance writes itself (`written`): a key
-// whose written value is a number must hold a number within +-kLimit, every
-// other text that reads as a number (keys the instance does not write, such
-// as region keys) must be finite and in that range too. Text values are not
-// checked. On refusal `why` names the key and its value.
+// whose written value is a number must hold a number within +-kLimit, text
+// that reads as a number under a key the instance does not write (such as
+// region keys) must be finite and in that range too. Values of keys written
+// as text are not checked. On refusal `why` names the key and its value.
 TARROW_EXPORT bool checkNumbers(const QMap<QString, QString>& map, const QMap<QString, QString>& written,
                                 QString* why);
 

@@ -88,7 +88,10 @@ bool checkNumbers(const QMap<QString, QString>& map, const QMap<QString, QString
         // a number the instance writes must come back as one
         const bool numberExpected = own != written.cend() && number(own.value(), ownValue)
                                     && std::isfinite(ownValue) && !it.value().trimmed().isEmpty();
-        if ((numberExpected && !isNumber) || (isNumber && !inRange(v, -kLimit, kLimit))) {
+        // a key the instance writes as text holds text, digits or not (a
+        // reference string of an EAN-13's 13 digits, a no-read string "000")
+        const bool text = own != written.cend() && !number(own.value(), ownValue);
+        if ((numberExpected && !isNumber) || (isNumber && !text && !inRange(v, -kLimit, kLimit))) {
             if (why)
                 *why = QStringLiteral("value \"%1\" of \"%2\" is %3")
                            .arg(it.value().left(40), it.key().left(80),
