@@ -363,9 +363,10 @@ struct Unchecked {
 // Whether our own elements of a held read read another text than its own.
 bool readsOtherwise(Unchecked& u, const std::string& text, const Settings& s)
 {
-    if (ownEdgesReadOtherwise(u.el[u.used], u.lo, u.hi, u.module, text, s))
+    bool clean = false;
+    if (ownEdgesReadOtherwise(u.el[u.used], u.lo, u.hi, u.module, text, s, &clean))
         return true;
-    if (u.used == 0 && eanOrUpc(s)) {
+    if (u.used == 0 && eanOrUpc(s) && !clean) {
         if (!u.binarised[1]) {
             u.el[1] = binariseLevels(u.p, s);
             u.binarised[1] = true;
@@ -428,11 +429,13 @@ Check spanRead(const cv::Mat& grey, const Profile& p, std::vector<Elem> el[2], b
         later->module = module / cosA;
         return Check::EndBars;
     }
-    if (ownEdgesReadOtherwise(el[used], *lo, *hi, module / cosA, text, s))
+    bool clean = false;
+    if (ownEdgesReadOtherwise(el[used], *lo, *hi, module / cosA, text, s, &clean))
         return Check::Refused;
     // Our edges can be a pixel off as the row is (see decodeLine) and read nothing or
-    // the same other digits: the line's levels must not read another text either.
-    if (used == 0 && eanOrUpc(s)) {
+    // the same other digits: the line's levels must not read another text either. Edges
+    // that read the text cleanly are none a pixel off.
+    if (used == 0 && eanOrUpc(s) && !clean) {
         if (!binarised[1]) {
             el[1] = binariseLevels(p, s);
             binarised[1] = true;

@@ -461,8 +461,10 @@ bool cleanEanReads(std::vector<int> runs, const std::string& text, ZXing::Barcod
 } // namespace
 
 bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
-                           const Settings& s)
+                           const Settings& s, bool* clean)
 {
+    if (clean)
+        *clean = false;
     // (an add-on beside the symbol may lie beyond the span)
     if (!eanOrUpc(s) || s.addOn != ZXing::EanAddOnSymbol::Ignore)
         return false;
@@ -496,8 +498,11 @@ bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, do
             end = b;
         }
         runs.push_back(w - end);
-        if (cleanEanReads(std::move(runs), text, s.format))
+        if (cleanEanReads(std::move(runs), text, s.format)) {
+            if (clean)
+                *clean = true;
             return false;
+        }
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(w), 255);
     for (const auto& [a, b] : bars)

@@ -264,9 +264,11 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym);
 // than they are (or the other way round): the decoder then reads other digits, one
 // symbol in ten with a right check digit. Our own edges lie where they are: the span
 // drawn from them, four times as wide, read as another text of the format tells such a
-// read. A span that reads nothing so drawn says nothing against it.
+// read. A span that reads nothing so drawn says nothing against it. clean, where given:
+// set where our own decode of the span reads the text with every element within a
+// quarter module of its whole modules (no element a pixel off as above).
 bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
-                           const Settings& s);
+                           const Settings& s, bool* clean = nullptr);
 
 // The packaged decoder's hints for one line of pixels as the settings ask: the format,
 // its add-on and check characters, no rotation, no downscaling, a single line enough.
