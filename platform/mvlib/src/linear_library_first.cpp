@@ -805,6 +805,12 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                     ownLeadLines.push_back({k, own.t0, own.t1, own.text});
                     return;
                 }
+                // Where one symbol ends the search, a read that passes its checks joins its
+                // group as the line's second read above does.
+                if (own.check == Check::Accepted && s.maxSymbols == 1) {
+                    accepted += addRowRead(grey, known, own.rr, columns ? 0.0 : 1.0, columns ? 1.0 : 0.0, s, &groups);
+                    return;
+                }
             }
             const ZXing::ImageView view(parted.data(), length, 1, ZXing::ImageFormat::Lum);
             const ZXing::Results results = ZXing::ReadBarcodes(view, partedHints);
