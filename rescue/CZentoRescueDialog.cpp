@@ -394,8 +394,16 @@ void CZentoRescueDialog::onSend()
     if (!collectSettings())
         return;
     QByteArray response;
-    if (!CRescueSettings::getInstance()->buildResponse(response))
+    if (!CRescueSettings::getInstance()->buildResponse(response)) {
+        // The refusal's message names the setting; the sensor has gone on
+        // without an answer and asks again only when it starts again.
+        const QString text = tr("m_%1: no answer sent to %2; correct the new settings and restart the sensor.")
+                                 .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+                                      CTarrow::getMacAddress(m_info.m_macAddress));
+        m_sent->setText(text);
+        m_received->appendPlainText(text);
         return;
+    }
     if (CDataManager::getInstance()->send(response)) {
         setMacBackground(Qt::white);
         // The answer went out: say so, with what it carried.

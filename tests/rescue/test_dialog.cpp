@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -266,6 +267,10 @@ TEST_F(RescueDialog, InvalidSettingsAreNotSent)
     request(sensor(0x001A2B3C4D5EULL));
     EXPECT_TRUE(role->responses().isEmpty());
     EXPECT_EQ(messages, QStringList{QStringLiteral("m_IP address and Gateway should be in same network address")});
+    // The dialog says the sensor went unanswered and how to try again.
+    const QString unanswered = QStringLiteral(": no answer sent to 00-1A-2B-3C-4D-5E; correct the new settings and restart the sensor.");
+    EXPECT_TRUE(w<QLabel>("sent")->text().endsWith(unanswered)) << w<QLabel>("sent")->text().toStdString();
+    EXPECT_TRUE(w<QPlainTextEdit>("received")->toPlainText().contains(unanswered));
 }
 
 TEST_F(RescueExchangeDialog, FailedBroadcastShowsTheDialogsOwnMessage)

@@ -201,5 +201,9 @@
         <source>m_ZentoRescue</source>
         <translation>ZentoRescue</translation>
     </message>
+    <message>
+        <source>m_%1: no answer sent to %2; correct the new settings and restart the sensor.</source>
+        <translation>%1: keine Antwort an %2 gesendet; bitte die neuen Einstellungen korrigieren und den Sensor neu starten.</translation>
+    </message>
 </context>
 </TS>

@@ -201,5 +201,9 @@
         <source>m_ZentoRescue</source>
         <translation>ZentoRescue</translation>
     </message>
+    <message>
+        <source>m_%1: no answer sent to %2; correct the new settings and restart the sensor.</source>
+        <translation>%1: no answer sent to %2; correct the new settings and restart the sensor.</translation>
+    </message>
 </context>
 </TS>
