@@ -13,7 +13,8 @@
 // where the decoder did not abort.
 //
 //   CodeCorpusBench [--only=SYMBOLOGY|linear] [--file=PART] [--angle=A] [--scale=F] [--count=N]
-//                   [--repeat=N] [--table-only] [--list] [--no-table] [--texts] [benchmark options]
+//                   [--repeat=N] [--table-only] [--list] [--no-table] [--texts] [--variant=NAME]
+//                   [--faults] [--cross] [benchmark options]
 //
 // --file keeps the images whose file name holds PART, --angle those at angle A (0 or 17):
 // with --texts, one image read once (for profiling a single read).
@@ -23,14 +24,26 @@
 // data code's result reports, or a bar code's rectangle, reading direction and print
 // grades, at full precision, and nothing else (to check in seconds that a change to a
 // reader leaves its reads, places and grades as they were).
+// --variant reads each photo as a camera might give it instead (scaled, blurred, noisy,
+// compressed, turned, mirrored, inverted, cut at the code, low in contrast, in a small
+// frame; --variant=list names them), upright only unless --angle says otherwise, once
+// per side, and prints per symbology the reads of both sides, our wrong texts, empty
+// texts, crashes and hangs (a read past 20 s), and the photos only the decoder reads;
+// --faults prints a line for each of those photos; --dump=DIR writes the variant images there.
+// --cross (alone or with --variant) searches every photo for every other linear
+// symbology instead ("other: TYPE"; those that may rightly hold one left out): every
+// text read there is wrong.
 
+#include "CameraVariants.h"
 #include "CodeCorpus.h"
 #include "CpuClock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +63,7 @@ struct Sample {
     std::string group; // symbology of the manifest, or "no code: <type>"
     std::string file;
     std::string expected; // empty: no code of the type in the image
+    std::string alsoExpected; // another right text (a code of no reading direction seen across)
     corpus::Task task;
     double angle = 0;
     cv::Mat img;
@@ -61,9 +75,12 @@ struct Outcome {
     std::vector<std::string> texts;
     double ms = 0;
     bool crashed = false;
+    bool hung = false; // ended by the alarm
 };
 
 int gRepeat = 3, gCount = 1;
+unsigned gAlarm = 120; // seconds a child may take
+std::string gDump;     // folder for the variant images
 
 std::map<std::string, std::unique_ptr<corpus::OurReader>> gReaders;
 
@@ -88,7 +105,7 @@ Outcome inChild(const std::function<std::vector<std::string>()>& fn)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        alarm(120);
+        alarm(gAlarm);
         std::vector<std::string> texts;
         double best = 1e30;
         for (int i = 0; i < gRepeat; ++i) {
@@ -122,6 +139,7 @@ Outcome inChild(const std::function<std::vector<std::string>()>& fn)
     waitpid(pid, &status, 0);
     if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         o.crashed = true;
+        o.hung = pid > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
         return o;
     }
     std::size_t p = buf.find('\n');
@@ -138,22 +156,45 @@ Outcome inChild(const std::function<std::vector<std::string>()>& fn)
 
 struct Side {
     int reads = 0, wrong = 0, crashes = 0;
+    int empty = 0, hangs = 0; // of the wrong texts and the crashes
 };
 
-void tally(Side* side, const Sample& s, const Outcome& o)
+// Whether the outcome read the expected text.
+bool tally(Side* side, const Sample& s, const Outcome& o)
 {
     if (o.crashed) {
         ++side->crashes;
-        return;
+        side->hangs += o.hung;
+        return false;
     }
     bool hit = false;
     for (const std::string& t : o.texts) {
-        if (!s.expected.empty() && corpus::sameText(s.expected, t))
+        if (!s.expected.empty() && (corpus::sameText(s.expected, t) || s.alsoExpected == t)) {
             hit = true;
-        else
+        } else {
             ++side->wrong;
+            side->empty += t.empty();
+        }
     }
     side->reads += hit;
+    return hit;
+}
+
+// A PharmaCode value read from the other end: its bars (the last one the lowest bit,
+// narrow 2^i, wide 2^(i+1)) in reverse order. A PharmaCode has no direction of its
+// own; the reader takes the one nearest its orientation setting (0 degrees).
+std::string pharmaReversed(const std::string& value)
+{
+    long long n = std::stoll(value);
+    std::vector<int> bars; // from the last bar back: 1 narrow, 2 wide
+    while (n > 0) {
+        bars.push_back(n % 2 ? 1 : 2);
+        n = (n - bars.back()) / 2;
+    }
+    long long out = 0;
+    for (std::size_t i = 0; i < bars.size(); ++i) // the first bar is now the last
+        out += static_cast<long long>(bars[bars.size() - 1 - i]) << i;
+    return std::to_string(out);
 }
 
 double quantile(std::vector<double> v, double q)
@@ -170,8 +211,24 @@ std::vector<Sample>& samples()
     return all;
 }
 
-void load(const std::string& only, const std::string& filePart, double onlyAngle, double scale, bool texts)
+// Whether a photo of the manifest's symbology may hold a code that a search for type
+// rightly reads: the EAN-13 family (a UPC-A is an EAN-13 with a leading 0, an add-on
+// follows an EAN-13), Code 32, which is printed as Code 39, and the pharmacy labels of
+// the Code 32 photos, which carry a 2/5 Interleaved code too.
+bool related(const std::string& symbology, const std::string& type)
 {
+    const std::set<std::string> ean = {"EAN-13", "UPC-A", "EAN-13 with add-on"};
+    if (ean.count(symbology) && ean.count(type))
+        return true;
+    if (symbology == "Code 32" && type == "2/5 Interleaved")
+        return true;
+    return (symbology == "Code 32" || symbology == "Code 39") && (type == "Code 32" || type == "Code 39");
+}
+
+void load(const std::string& only, const std::string& filePart, double onlyAngle, double scale, bool texts,
+          const std::string& variant, bool cross)
+{
+    std::map<std::string, cv::Rect> places; // per photo, where its code lies (for the cuts)
     const std::string dir = CODE_CORPUS_DIR;
     const std::vector<corpus::Entry> entries = corpus::manifest(dir);
     auto add = [&](const std::string& group, const corpus::Entry& e, const corpus::Task& t, const std::string& expected) {
@@ -186,13 +243,37 @@ void load(const std::string& only, const std::string& filePart, double onlyAngle
             return;
         if (scale != 1.0)
             cv::resize(grey, grey, cv::Size(), scale, scale, scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        if (!variant.empty()) {
+            cv::Rect box;
+            if (camera::needsPlace(variant)) {
+                if (!places.count(e.file)) {
+                    const corpus::Task own = corpus::taskOf(e);
+                    readerOf(own).read(corpus::imageObject(grey), 1, nullptr, &places[e.file]);
+                }
+                box = places[e.file];
+            }
+            grey = camera::variantOf(variant, grey, box, static_cast<unsigned>(std::hash<std::string>()(e.file)));
+            if (grey.empty())
+                return;
+            if (!gDump.empty()) {
+                std::string name = e.file;
+                std::replace(name.begin(), name.end(), '/', '_');
+                cv::imwrite(gDump + "/" + variant + "_" + name.substr(0, name.rfind('.')) + ".png", grey);
+            }
+        }
         for (double angle : {0.0, 17.0}) {
-            if (onlyAngle >= 0 && angle != onlyAngle)
+            if (onlyAngle >= 0 ? angle != onlyAngle : !variant.empty() && angle != 0)
                 continue;
             Sample s;
             s.group = group;
             s.file = e.file;
             s.expected = expected;
+            // turned over or mirrored, a PharmaCode reads from its other end; across (90
+            // degrees) both ends are as near the reading direction
+            if (group == "PharmaCode" && (variant == "turn180" || variant == "mirror"))
+                s.expected = pharmaReversed(expected);
+            else if (group == "PharmaCode" && variant == "turn90")
+                s.alsoExpected = pharmaReversed(expected);
             s.task = t;
             s.angle = angle;
             s.img = corpus::turned(grey, angle).clone();
@@ -200,6 +281,20 @@ void load(const std::string& only, const std::string& filePart, double onlyAngle
             samples().push_back(std::move(s));
         }
     };
+    if (cross) {
+        // Every photo searched for every other linear symbology: any text is wrong.
+        for (const char* type : {"2/5 Industrial", "2/5 Interleaved", "Codabar", "Code 39", "Code 93", "Code 128",
+                                 "EAN-8", "EAN-13", "UPC-A", "UPC-E", "PharmaCode", "RSS-14", "RSS Limited",
+                                 "RSS Expanded"})
+            for (const corpus::Entry& e : entries) {
+                if (e.symbology == type || related(e.symbology, type))
+                    continue;
+                corpus::Entry as = e;
+                as.symbology = type;
+                add(std::string("other: ") + type, e, corpus::taskOf(as), "");
+            }
+        return;
+    }
     for (const corpus::Entry& e : entries)
         add(e.symbology, e, corpus::taskOf(e), e.expected);
     // Photos without a code of the type: every fourth QR photo searched for linear
@@ -323,6 +418,64 @@ void table(bool list)
     std::fflush(stdout);
 }
 
+// The variant sweep: each side once per image; per symbology and angle the reads of
+// both sides, our faults (wrong and empty texts, crashes, hangs) and the photos only
+// the decoder reads. faults: a line for each such photo.
+void sweep(const std::string& variant, bool faults)
+{
+    struct Row {
+        int images = 0, zxOnly = 0;
+        Side ours, zx;
+    };
+    std::map<std::pair<std::string, double>, Row> rows;
+    std::vector<std::pair<std::string, double>> order;
+    for (Sample& s : samples()) {
+        const auto key = std::make_pair(s.group, s.angle);
+        if (!rows.count(key))
+            order.push_back(key);
+        Row& r = rows[key];
+        ++r.images;
+        const corpus::OurReader& reader = readerOf(s.task);
+        const Side before = r.ours;
+        const Outcome ours = inChild([&]() { return reader.read(s.image, gCount); });
+        const bool oursHit = tally(&r.ours, s, ours);
+        bool zxHit = false;
+        Outcome zx;
+        if (s.task.zx != ZXing::BarcodeFormat::None) {
+            const ZXing::DecodeHints hints = corpus::zxingHints(s.task, gCount);
+            zx = inChild([&]() { return corpus::readZxing(s.img, hints, s.task, reader); });
+            zxHit = tally(&r.zx, s, zx);
+        }
+        r.zxOnly += zxHit && !oursHit;
+        if (!faults)
+            continue;
+        const char* what = ours.hung                       ? "HANG"
+                           : ours.crashed                  ? "CRASH"
+                           : r.ours.empty > before.empty   ? "EMPTY"
+                           : r.ours.wrong > before.wrong   ? "WRONG"
+                           : zxHit && !oursHit             ? "ZXONLY"
+                                                           : nullptr;
+        if (!what)
+            continue;
+        std::printf("%-7s %-10s %-22s %-32s %4.0f", what, variant.c_str(), s.group.c_str(), s.file.c_str(), s.angle);
+        for (const std::string& t : ours.texts)
+            std::printf("  [%s]", t.c_str());
+        for (const std::string& t : zx.texts)
+            std::printf("  zxing [%s]", t.c_str());
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("\n%-10s %-22s %5s %5s | %5s %5s %5s %5s %5s | %5s %5s %5s | %6s\n", "variant", "symbology", "angle",
+                "imgs", "ours", "wrong", "empty", "crash", "hang", "zxing", "wrong", "crash", "zxonly");
+    for (const auto& key : order) {
+        const Row& r = rows[key];
+        std::printf("%-10s %-22s %5.0f %5d | %5d %5d %5d %5d %5d | %5d %5d %5d | %6d\n", variant.c_str(),
+                    key.first.c_str(), key.second, r.images, r.ours.reads, r.ours.wrong, r.ours.empty,
+                    r.ours.crashes, r.ours.hangs, r.zx.reads, r.zx.wrong, r.zx.crashes, r.zxOnly);
+    }
+    std::fflush(stdout);
+}
+
 // Both sides in-process on the images of a group where the decoder did not abort.
 void registerBenchmarks()
 {
@@ -353,7 +506,8 @@ int main(int argc, char** argv)
     cv::setNumThreads(1);
     std::string only, filePart;
     double scale = 1.0, onlyAngle = -1;
-    bool tableOnly = false, list = false, noTable = false, texts = false;
+    bool tableOnly = false, list = false, noTable = false, texts = false, faults = false, cross = false;
+    std::string variant;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
@@ -377,10 +531,34 @@ int main(int argc, char** argv)
             noTable = true;
         else if (a == "--texts")
             texts = true;
+        else if (a.rfind("--variant=", 0) == 0)
+            variant = a.substr(10);
+        else if (a == "--faults")
+            faults = true;
+        else if (a == "--cross")
+            cross = true;
+        else if (a.rfind("--dump=", 0) == 0)
+            gDump = a.substr(7);
         else
             rest.push_back(argv[i]);
     }
-    load(only, filePart, onlyAngle, scale, texts);
+    if (variant == "list") {
+        for (const std::string& v : camera::variantNames())
+            std::printf("%s\n", v.c_str());
+        return 0;
+    }
+    if (!variant.empty() && std::find(camera::variantNames().begin(), camera::variantNames().end(), variant) == camera::variantNames().end()) {
+        std::fprintf(stderr, "unknown variant %s (--variant=list names them)\n", variant.c_str());
+        return 2;
+    }
+    load(only, filePart, onlyAngle, scale, texts, variant, cross);
+    if ((!variant.empty() || cross) && !texts) {
+        gAlarm = 20;
+        sweep(variant.empty() ? "none" : variant, faults);
+        samples().clear();
+        gReaders.clear();
+        return 0;
+    }
     if (texts) {
         for (const Sample& s : samples()) {
             std::printf("%-24s %-32s %4.0f", s.group.c_str(), s.file.c_str(), s.angle);

@@ -15,12 +15,18 @@
 // time ratio ours / zxing-cpp (each side's thread CPU time of one read).
 //
 //   DataCodePhotoBench [--only=NAME] [--angle=0|17] [--scene=N] [--more=K] [--list] [--dump=DIR] [--misses]
+//                      [--variant=NAME]
 //
 // --only: the groups whose name starts so; --scene: that scene alone; --more: K times
 // the scenes (the first ones as without it), to look for misses; --list: each
 // image's shot, reads and times; --dump: the images zxing-cpp reads and we do not,
 // and those with a wrong text, as PNG (--misses: every image we do not read).
+// --variant: each photo as a camera might give it instead (CameraVariants.h; the cuts at
+// the code are not made here), each side read in a child process of its own, so that a
+// crash or a hang (a read past 20 s) is counted, not fatal; the wrong column then counts
+// those too, and --list marks them.
 
+#include "CameraVariants.h"
 #include "DataCodePhotoScene.h"
 #include "DataCodeSides.h"
 
@@ -29,10 +35,16 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +136,54 @@ std::vector<Group> groups()
     return g;
 }
 
+// fn in a child process: its side, or failed set where the child crashed or ran past 20 s.
+Side inChild(const std::function<Side()>& fn, const char** failed)
+{
+    *failed = nullptr;
+    int fd[2];
+    if (pipe(fd) != 0) {
+        *failed = "CRASH";
+        return Side{};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        alarm(20);
+        const Side s = fn();
+        std::string out = std::to_string(s.seconds) + "\n";
+        for (const std::string& t : s.texts)
+            out += std::to_string(t.size()) + "\n" + t;
+        for (std::size_t done = 0; done < out.size();) {
+            const ssize_t n = write(fd[1], out.data() + done, out.size() - done);
+            if (n <= 0)
+                _exit(1);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fd[1]);
+    std::string buf;
+    char tmp[4096];
+    for (ssize_t n; (n = ::read(fd[0], tmp, sizeof tmp)) > 0;)
+        buf.append(tmp, static_cast<std::size_t>(n));
+    close(fd[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *failed = pid > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "HANG" : "CRASH";
+        return Side{};
+    }
+    Side s;
+    std::size_t p = buf.find('\n');
+    s.seconds = std::stod(buf.substr(0, p));
+    for (++p; p < buf.size();) {
+        const std::size_t q = buf.find('\n', p);
+        const std::size_t len = std::stoul(buf.substr(p, q - p));
+        s.texts.push_back(buf.substr(q + 1, len));
+        p = q + 1 + len;
+    }
+    return s;
+}
+
 } // namespace
 
 using dcbench::quantile;
@@ -131,7 +191,7 @@ using dcbench::quantile;
 int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    std::string only, dump;
+    std::string only, dump, variant;
     bool list = false, misses = false;
     double onlyAngle = -1;
     int onlyScene = -1, more = 1;
@@ -140,6 +200,8 @@ int main(int argc, char** argv)
             only = argv[i] + 7;
         if (std::strncmp(argv[i], "--dump=", 7) == 0)
             dump = argv[i] + 7;
+        if (std::strncmp(argv[i], "--variant=", 10) == 0)
+            variant = argv[i] + 10;
         if (std::strncmp(argv[i], "--angle=", 8) == 0)
             onlyAngle = std::atof(argv[i] + 8);
         if (std::strncmp(argv[i], "--scene=", 8) == 0)
@@ -148,6 +210,11 @@ int main(int argc, char** argv)
             more = std::max(1, std::atoi(argv[i] + 7));
         list = list || std::strcmp(argv[i], "--list") == 0;
         misses = misses || std::strcmp(argv[i], "--misses") == 0;
+    }
+    const auto& names = camera::variantNames();
+    if (!variant.empty() && (camera::needsPlace(variant) || std::find(names.begin(), names.end(), variant) == names.end())) {
+        std::fprintf(stderr, "no variant %s here\n", variant.c_str());
+        return 2;
     }
     std::printf("Photo-like scenes, ours beside zxing-cpp 1.4 (same image and format); time ratio ours / zxing\n");
     std::printf("%-18s %5s %6s | %5s %5s %5s %5s %7s | %7s %7s\n", "group", "angle", "images", "ours", "zxing", "wrong",
@@ -167,13 +234,21 @@ int main(int argc, char** argv)
                 const Symbol& sym = *g.symbols[static_cast<std::size_t>(n) % g.symbols.size()];
                 const dcphoto::Shot shot = dcphoto::shotOf(g.seedBase + static_cast<unsigned>(n), sym.matrix.width(),
                                                            sym.matrix.height());
-                const cv::Mat img = dcphoto::turned(dcphoto::photo(sym.matrix, shot), angle).clone();
-                const Side a = dcbench::readOurs(img, g.type, mv::Tuple{"default_parameters"},
-                                                 mv::Tuple{"maximum_recognition"}, g.names, g.values, 1);
-                const Side b = dcbench::readZxing(img, g.format, 1);
+                cv::Mat img = dcphoto::turned(dcphoto::photo(sym.matrix, shot), angle).clone();
+                if (!variant.empty())
+                    img = camera::variantOf(variant, img, cv::Rect(), g.seedBase + static_cast<unsigned>(n));
+                const auto readOurs = [&]() {
+                    return dcbench::readOurs(img, g.type, mv::Tuple{"default_parameters"},
+                                             mv::Tuple{"maximum_recognition"}, g.names, g.values, 1);
+                };
+                const auto readTheirs = [&]() { return dcbench::readZxing(img, g.format, 1); };
+                const char* failed = nullptr;
+                const char* theirFail = nullptr;
+                const Side a = variant.empty() ? readOurs() : inChild(readOurs, &failed);
+                const Side b = variant.empty() ? readTheirs() : inChild(readTheirs, &theirFail);
                 const bool aRead = std::find(a.texts.begin(), a.texts.end(), sym.text) != a.texts.end();
                 const bool bRead = std::find(b.texts.begin(), b.texts.end(), sym.text) != b.texts.end();
-                int aWrong = 0;
+                int aWrong = failed != nullptr;
                 for (const std::string& t : a.texts) {
                     aWrong += !t.empty() && t != sym.text;
                     empty += t.empty();
@@ -187,7 +262,7 @@ int main(int argc, char** argv)
                 if (list)
                     std::printf("  %s %.0f scene %d (%s): ours %s %.1f ms, zxing %s %.1f ms%s\n", g.name, angle, n,
                                 shot.describe().c_str(), aRead ? "read" : "-", a.seconds * 1e3, bRead ? "read" : "-",
-                                b.seconds * 1e3, aWrong ? " WRONG" : "");
+                                b.seconds * 1e3, failed ? failed : aWrong ? " WRONG" : "");
                 if (!dump.empty() && ((bRead && !aRead) || aWrong || (misses && !aRead))) {
                     std::string name = dump + "/" + g.name + "_" + std::to_string(n) + "_a" +
                                        std::to_string(static_cast<int>(angle)) + ".png";

@@ -6,6 +6,7 @@
 // ranges widened to cover the corpus (narrow element 1..32 px; data codes on the
 // "maximum_recognition" preset, module size 1..100, either polarity).
 
+#include "CameraVariants.h"
 #include "Dtc_Barcode.h"
 
 #include <mvlib/mvlib.h>
@@ -96,27 +97,10 @@ inline cv::Mat loadGrey(const std::string& path)
     return cv::imread(path, cv::IMREAD_GRAYSCALE);
 }
 
-// The image turned by deg about its centre on a canvas that holds all of it; the
-// corners are filled with the mean grey of the image's border.
+// The image turned by deg about its centre on a padded canvas (camera::turned).
 inline cv::Mat turned(const cv::Mat& grey, double deg)
 {
-    if (deg == 0)
-        return grey;
-    const double r = deg * CV_PI / 180.0, c = std::fabs(std::cos(r)), s = std::fabs(std::sin(r));
-    const int w = static_cast<int>(std::ceil(grey.cols * c + grey.rows * s));
-    const int h = static_cast<int>(std::ceil(grey.cols * s + grey.rows * c));
-    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(grey.cols / 2.0f, grey.rows / 2.0f), deg, 1.0);
-    m.at<double>(0, 2) += (w - grey.cols) / 2.0;
-    m.at<double>(1, 2) += (h - grey.rows) / 2.0;
-    double border = 0;
-    for (int x = 0; x < grey.cols; ++x)
-        border += grey.at<std::uint8_t>(0, x) + grey.at<std::uint8_t>(grey.rows - 1, x);
-    for (int y = 0; y < grey.rows; ++y)
-        border += grey.at<std::uint8_t>(y, 0) + grey.at<std::uint8_t>(y, grey.cols - 1);
-    border /= 2.0 * (grey.cols + grey.rows);
-    cv::Mat out;
-    cv::warpAffine(grey, out, m, cv::Size(w, h), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(border));
-    return out;
+    return camera::turned(grey, deg);
 }
 
 // Our reader of one task: the model is made once, so that a timed read does only the search.
@@ -152,14 +136,18 @@ public:
     // values, where given, receives every value a data code's result reports (grades, contrast,
     // corrections, orientation, module size), or a bar code's rectangle, reading direction and
     // grades, each number at full precision.
-    std::vector<std::string> read(const mv::Object& image, int count, std::string* values = nullptr) const
+    // box, where given, receives the bounding box of the first symbol's outline (empty without a read).
+    std::vector<std::string> read(const mv::Object& image, int count, std::string* values = nullptr,
+                                  cv::Rect* box = nullptr) const
     {
-        mv::Tuple strings;
+        mv::Tuple strings, row, col, phi, len1, len2;
         if (m_task.dataCode) {
             mv::Object xlds;
             mv::Tuple handles;
             mv::find_data_code_2d(image, &xlds, m_model, mv::Tuple("stop_after_result_num"),
                                   mv::Tuple(static_cast<long long>(count)), &handles, &strings);
+            if (box && strings.Length() > 0)
+                mv::smallest_rectangle2_xld(xlds, &row, &col, &phi, &len1, &len2);
             for (std::size_t i = 0; values && i < handles.Length(); ++i) {
                 for (const char* name : {"quality_isoiec15415", "quality_aimdpm_1_2006", "contrast", "decoding_error",
                                          "orientation", "module_width", "module_height"}) {
@@ -184,6 +172,17 @@ public:
             mv::find_bar_code(image, &regions, m_model, mv::Tuple(m_task.ourType), &strings);
             if (values && strings.Length() > 0)
                 *values += barCodeValues(regions, strings.Length());
+            if (box && strings.Length() > 0)
+                mv::smallest_rectangle2(regions, &row, &col, &phi, &len1, &len2);
+        }
+        if (box) {
+            *box = cv::Rect();
+            if (row.Length() > 0) {
+                const cv::RotatedRect r(cv::Point2f(static_cast<float>(col.D(0)), static_cast<float>(row.D(0))),
+                                        cv::Size2f(static_cast<float>(2 * len1.D(0)), static_cast<float>(2 * len2.D(0))),
+                                        static_cast<float>(-phi.D(0) * 180.0 / CV_PI));
+                *box = r.boundingRect();
+            }
         }
         std::vector<std::string> texts;
         for (std::size_t i = 0; i < strings.Length(); ++i)
