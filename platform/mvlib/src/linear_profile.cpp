@@ -74,6 +74,34 @@ double spread(const float* vals, std::size_t size)
     return at[0][high] - at[1][low];
 }
 
+// The least and the greatest of n values (n > 0).
+void minMax(const float* v, std::size_t n, float* lowest, float* highest)
+{
+    float lo = v[0], hi = v[0];
+    std::size_t i = 0;
+#ifdef __SSE2__
+    if (n >= 8) {
+        __m128 a = _mm_loadu_ps(v), b = a;
+        for (i = 4; i + 4 <= n; i += 4) {
+            const __m128 x = _mm_loadu_ps(v + i);
+            a = _mm_min_ps(a, x);
+            b = _mm_max_ps(b, x);
+        }
+        float as[4], bs[4];
+        _mm_storeu_ps(as, a);
+        _mm_storeu_ps(bs, b);
+        lo = std::min({as[0], as[1], as[2], as[3]});
+        hi = std::max({bs[0], bs[1], bs[2], bs[3]});
+    }
+#endif
+    for (; i < n; ++i) {
+        lo = std::min(lo, v[i]);
+        hi = std::max(hi, v[i]);
+    }
+    *lowest = lo;
+    *highest = hi;
+}
+
 // A whole row or column from a whole pixel: every tap falls on a pixel, so the
 // interpolation gives the pixels themselves and their sum is exact in integers (the
 // same values as the general path below, the last row and column included).
@@ -232,8 +260,9 @@ std::vector<Elem> binariseEdges(const Profile& p, const Settings& s)
     }
     if (knownCount < 8)
         return out;
-    const auto [lowest, highest] = std::minmax_element(known, known + knownCount);
-    const double midLevel = (*lowest + *highest) / 2.0;
+    float lowest = 0, highest = 0;
+    minMax(known, knownCount, &lowest, &highest);
+    const double midLevel = (lowest + highest) / 2.0;
     const double range = spread(known, knownCount);
     const double thr = std::max(s.measThreshAbs, s.measThresh * range);
     if (range < thr)
