@@ -5,6 +5,7 @@
 #include <CDalvin.h>
 #include <CDalvinUtils.h>
 #include <CJob.h>
+#include <CRoiUI.h>
 #include <CSensor.h>
 #include <ITranslatable.h>
 
@@ -64,6 +65,32 @@ TEST_F(FrameworkTest, SwitchingTheCurrentDetectorUploadsTheOldTabsFirst)
     ASSERT_TRUE(fw->removeDetector(0));
     EXPECT_EQ(fw->activeJob()->getCurrentDetector(), b);
     EXPECT_DOUBLE_EQ(b->detector()->m_dResultMin, 64.0);
+}
+
+// Removing a detector renumbers those after it at once: their regions and the
+// result labels a run numbered under the detector (3.1 beside a found code, 3
+// on a text region) take the new number; a label under another number stays.
+TEST_F(FrameworkTest, RemovingADetectorRenumbersTheResultLabelsOfThoseAfterIt)
+{
+    fw->addDetector(QString::fromLatin1(kFakeId), "A");
+    fw->addDetector(QString::fromLatin1(kFakeId), "B");
+    CDetectorInfo* c = fw->addDetector(QString::fromLatin1(kFakeId), "C");
+    CImageWidgetOverlay* o = c->imageWidgetOverlay();
+    ASSERT_EQ(o->detectorNumber(), 3);
+    struct Label
+    {
+        float number;
+        const char* after;
+    };
+    const Label labels[] = {{3.1f, "2.1"}, {3.2f, "2.2"}, {3.0f, "2"}, {7.5f, "7.5"}};
+    for (int i = 0; i < 4; ++i) {
+        o->addROI(new CRoiUI(), false);
+        o->setROINumber(i + 1, labels[i].number);
+    }
+    ASSERT_EQ(o->roiAt(1)->number(), "3.1");
+    ASSERT_TRUE(fw->removeDetector(0));
+    EXPECT_EQ(o->roiAt(0)->number(), "2");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(o->roiAt(i + 1)->number().toStdString(), labels[i].after) << labels[i].number;
 }
 
 TEST_F(FrameworkTest, RenameRefusesEmptyDuplicateAndOverlongNames)

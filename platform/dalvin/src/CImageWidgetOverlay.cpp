@@ -467,6 +467,14 @@ void CImageWidgetOverlay::setROINumber(int index, float number)
 
 void CImageWidgetOverlay::setROINumber(int number)
 {
+    // Result labels carry the detector's number before their point (3.1, 3.2 of
+    // detector 3): renumbered, they follow it now rather than at the next run.
+    const int old = m_nDetectorNumber;
+    for (auto it = m_roiNumbers.begin(); it != m_roiNumbers.end(); ++it) {
+        if (old == number || int(std::floor(it.value())) != old) continue;
+        it.value() += float(number - old);
+        if (CRoiUI* r = roiAt(it.key())) r->setNumber(QString::number(double(it.value()), 'g', 4));
+    }
     m_nDetectorNumber = number;
     if (!hasToBeNumbered()) return;
     for (int i = 0; i < m_ROIs.size(); ++i)
