@@ -272,14 +272,25 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
 
     CTransformation identity;
     const CTransformation* current = pose ? pose : &identity;
+    // Under a turned pose the part is searched in its taught frame, the search region's
+    // pixels sampled along the pose: the model holds the detector's own angle range
+    // only, and that range turned into the image would be cut back to it, so a part
+    // turned by an alignment further than the range reaches was not found.
+    const bool turned = current->m_dAngle != 0.0;
     const double row = searchRoi->GetCenterRow(), col = searchRoi->GetCenterCol();
-    const double searchRow = row * current->m_dCos - col * current->m_dSin + current->m_dRow;
-    const double searchCol = row * current->m_dSin + col * current->m_dCos + current->m_dCol;
-    const double searchAngle = searchRoi->GetAngle() + current->m_dAngle;
+    double frameRow = 0.0, frameCol = 0.0;
     mv::Object searchImage;
-    if (ShapeSearchDomain(image, searchRow, searchCol, searchAngle, searchRoi->GetHalfWidth(),
-                          searchRoi->GetHalfHeight(), &searchImage) != 0)
-        return finish(1);
+    if (turned) {
+        if (ShapeSearchDomainInFrame(image, *current, row, col, searchRoi->GetAngle(), searchRoi->GetHalfWidth(),
+                                     searchRoi->GetHalfHeight(), &searchImage, &frameRow, &frameCol) != 0)
+            return finish(1);
+    } else {
+        const double searchRow = row * current->m_dCos - col * current->m_dSin + current->m_dRow;
+        const double searchCol = row * current->m_dSin + col * current->m_dCos + current->m_dCol;
+        if (ShapeSearchDomain(image, searchRow, searchCol, searchRoi->GetAngle(), searchRoi->GetHalfWidth(),
+                              searchRoi->GetHalfHeight(), &searchImage) != 0)
+            return finish(1);
+    }
     mv::Herror err = mv::set_shape_model_param(m_lModelId, "timeout", timeoutMs > 0 ? static_cast<double>(timeoutMs) : -1.0);
     if (err != mv::H_MSG_TRUE) {
         LogMessage(1, "Error: Setting timeout failed. (Error %u)\n", err);
@@ -288,21 +299,27 @@ int CDtc_ShapeMatching::Execute(CImage* image, const CTransformation* pose, int 
 
     const char* subPixel = ShapeSubPixelName(m_SubPixel);
     mv::Tuple rows, cols, angles, scales, scores;
-    // The angle range is the taught part's: under an alignment it turns with the pose.
-    err = mv::find_scaled_shape_model(searchImage, m_lModelId, m_dAngleStart + current->m_dAngle, m_dAngleExtent, m_dScaleMin,
-                                      m_dScaleMax, m_dMinScoreMv, m_lNumMatches, m_dMaxOverlap,
-                                      subPixel ? subPixel : "", m_lNumLevelsFind, m_dGreediness, &rows, &cols,
-                                      &angles, &scales, &scores);
-    // The part turned with the pose keeps the orientation it was taught in, its teach
-    // region's turn (a region carried into an alignment's new frame has one).
+    // The angle range is the taught part's, searched in its frame.
+    err = mv::find_scaled_shape_model(searchImage, m_lModelId, m_dAngleStart, m_dAngleExtent, m_dScaleMin, m_dScaleMax,
+                                      m_dMinScoreMv, m_lNumMatches, m_dMaxOverlap, subPixel ? subPixel : "",
+                                      m_lNumLevelsFind, m_dGreediness, &rows, &cols, &angles, &scales, &scores);
+    // The part keeps the orientation it was taught in, its teach region's turn (a region
+    // carried into an alignment's new frame has one).
     if (err == mv::H_MSG_TRUE)
         err = KeepTaughtOrientation(searchImage,
                                     {m_lModelId, m_dScaleMin, m_dScaleMax, m_dMinScoreMv, subPixel, m_lNumLevelsFind,
                                      m_dGreediness},
-                                    m_dAngleStart + current->m_dAngle, m_dAngleExtent,
-                                    m_ReferencePose.m_dAngle + current->m_dAngle,
+                                    m_dAngleStart, m_dAngleExtent, m_ReferencePose.m_dAngle,
                                     0.5 * std::hypot(m_pPatternImage->m_nRows, m_pPatternImage->m_nCols), &rows, &cols,
                                     &angles, &scales, &scores);
+    // Found in the taught frame: back into the image.
+    if (err == mv::H_MSG_TRUE && turned && scores.Length() > 0) {
+        double imageRow = 0.0, imageCol = 0.0;
+        TransformPoint(rows.D(0) + frameRow, cols.D(0) + frameCol, current, &imageRow, &imageCol);
+        rows[0] = imageRow;
+        cols[0] = imageCol;
+        angles[0] = angles.D(0) + current->m_dAngle;
+    }
     const int elapsed = TimerElapsedMs(&timer);
     if (err == mv::H_ERR_TIMEOUT || (timeoutMs > 0 && elapsed > timeoutMs)) {
         m_bTimedOut = true;

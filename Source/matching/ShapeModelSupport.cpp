@@ -6,7 +6,9 @@
 #include "Log.h"
 #include "Roi.h"
 #include "TaughtOrientation.h"
+#include "Transformation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -66,6 +68,49 @@ int ShapeSearchDomain(const CImage* image, double row, double column, double ang
         LogMessage(1, "Error: Reducing domain failed! (Error %u)\n", err);
         return 1;
     }
+    return 0;
+}
+
+int ShapeSearchDomainInFrame(const CImage* image, const CTransformation& pose, double row, double column,
+                             double angle, double halfWidth, double halfHeight, mv::Object* domain,
+                             double* originRow, double* originColumn)
+{
+    const double ca = std::fabs(std::cos(angle)), sa = std::fabs(std::sin(angle));
+    const double rowReach = halfWidth * sa + halfHeight * ca + 2.0, colReach = halfWidth * ca + halfHeight * sa + 2.0;
+    if (!std::isfinite(rowReach) || !std::isfinite(colReach) || rowReach > 16000.0 || colReach > 16000.0) {
+        LogMessage(1, "Error: Search region too large!\n");
+        return 1;
+    }
+    const double top = std::floor(row - rowReach), left = std::floor(column - colReach);
+    const int rows = static_cast<int>(std::ceil(row + rowReach) - top) + 1;
+    const int cols = static_cast<int>(std::ceil(column + colReach) - left) + 1;
+    // image -> frame box: the pose undone, then the box's corner to the origin
+    const double c = pose.m_dCos, s = pose.m_dSin;
+    const mv::Tuple toBox{c, s, -c * pose.m_dRow - s * pose.m_dCol - top,
+                          -s, c, s * pose.m_dRow - c * pose.m_dCol - left};
+    mv::Object full, box, rectangle, inImage, reduced;
+    mv::Herror err = GenImageOverPlane(&full, image->m_pPlane[0], image->m_nRows, image->m_nCols);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::affine_trans_image_size(full, &box, toBox, "bilinear", cols, rows);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::gen_rectangle2(&rectangle, row - top, column - left, angle, halfWidth, halfHeight);
+    // The image's rectangle in the box: its column axis turned back by the pose.
+    double centreRow = 0.0, centreCol = 0.0;
+    TransformPointInverse((image->m_nRows - 1) / 2.0, (image->m_nCols - 1) / 2.0, &pose, &centreRow, &centreCol);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::gen_rectangle2(&inImage, centreRow - top, centreCol - left, -pose.m_dAngle,
+                                 std::max(0.0, (image->m_nCols - 1) / 2.0 - 2.0),
+                                 std::max(0.0, (image->m_nRows - 1) / 2.0 - 2.0));
+    if (err == mv::H_MSG_TRUE)
+        err = mv::reduce_domain(box, rectangle, &reduced);
+    if (err == mv::H_MSG_TRUE)
+        err = mv::reduce_domain(reduced, inImage, domain);
+    if (err != mv::H_MSG_TRUE) {
+        LogMessage(1, "Error: Sampling the search region failed! (Error %u)\n", err);
+        return 1;
+    }
+    *originRow = top;
+    *originColumn = left;
     return 0;
 }
 

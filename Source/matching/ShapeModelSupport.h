@@ -26,6 +26,16 @@ mv::Herror ModelContourImage(int32_t modelId, const CImage* pattern, CImage** im
 int ShapeSearchDomain(const CImage* image, double row, double column, double angle, double halfWidth,
                       double halfHeight, mv::Object* domain);
 
+// The search region of the taught frame as the part lies under a turned pose: its
+// bounding box sampled from the image along the pose (bilinear), reduced to the
+// rotated rectangle and to where the image reaches (two pixels in from its border,
+// so that no edge of the missing pixels counts). A point (r, c) of the domain lies at
+// (r + *originRow, c + *originColumn) of the taught frame. 0, or 1 after an error line.
+class CTransformation;
+int ShapeSearchDomainInFrame(const CImage* image, const CTransformation& pose, double row, double column,
+                             double angle, double halfWidth, double halfHeight, mv::Object* domain,
+                             double* originRow, double* originColumn);
+
 // Whether the pattern's edges show no turn of it (a round hole), as a shape
 // model made of them tells (its "rotation_symmetric"); false when the pattern
 // gives no model.

@@ -195,6 +195,39 @@ TEST_F(ShapeMatchingTest, TeachWithMask)
     EXPECT_NEAR(detector->m_dAngle, 0.2, M_PI / 180.0);
 }
 
+// Under an alignment's pose the angle range is the taught part's: a part turned with
+// the pose further than the range reaches is found at the range's turns about it, and
+// one turned beyond them is not.
+TEST_F(ShapeMatchingTest, AngleRangeTurnsWithThePose)
+{
+    detector->m_dAngleStart = -20.0 * M_PI / 180.0;
+    detector->m_dAngleExtent = 40.0 * M_PI / 180.0;
+    detector->m_bPosControlActive = false;
+    ASSERT_EQ(teach(scene(kObjRow, kObjCol, 0, 1)), 0);
+    struct Case { double poseDeg, dRow, dCol, turnDeg; bool found; };
+    const Case cases[] = {{35, 20, -30, 10, true}, {-30, -15, 40, -15, true}, {60, 10, 10, 0, true},
+                          {15, 0, 0, 18, true}, {40, 0, 0, 35, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pose " << c.poseDeg << " deg, part turned " << c.turnDeg << " more");
+        const double p = c.poseDeg * M_PI / 180.0, angle = (c.poseDeg + c.turnDeg) * M_PI / 180.0;
+        const double row = kObjRow + c.dRow, col = kObjCol + c.dCol;
+        // the pose carries the taught object's centre onto where the part lies
+        const CTransformation pose(row - (kObjRow * std::cos(p) - kObjCol * std::sin(p)),
+                                   col - (kObjRow * std::sin(p) + kObjCol * std::cos(p)), p);
+        ASSERT_EQ(execute(scene(row, col, angle, 1), &pose), 0);
+        if (!c.found) {
+            EXPECT_FALSE(detector->m_bPass);
+            continue;
+        }
+        ASSERT_EQ(detector->m_nNumInstances, 1);
+        EXPECT_NEAR(detector->m_dRow, row, 1.0);
+        EXPECT_NEAR(detector->m_dColumn, col, 1.0);
+        EXPECT_NEAR(std::remainder(detector->m_dAngle - angle, 2 * M_PI), 0.0, M_PI / 180.0);
+        EXPECT_GT(detector->m_dResult, 80.0);
+        EXPECT_TRUE(detector->m_bPass);
+    }
+}
+
 TEST_F(ShapeMatchingTest, PositionControl)
 {
     ASSERT_EQ(teach(scene(kObjRow, kObjCol, 0, 1)), 0);
