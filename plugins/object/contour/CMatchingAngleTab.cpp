@@ -75,8 +75,9 @@ void CMatchingAngleTab::updateData(CDetectorInfo* info, bool resultOnly)
     blockControls(true);
     const auto& r = instance->results();
     // A search that found nothing has no angle: no marker, rather than one at -180.
+    // The marker stands where the range reads the angle, on the part as taught.
     if (*r.instances > 0)
-        m_pAngleRange->setResult(float(*r.angle * kRadToDeg));
+        m_pAngleRange->setResult(float(instance->angleInPartFrame() * kRadToDeg));
     else
         m_pAngleRange->clearResult();
     if (!resultOnly) {

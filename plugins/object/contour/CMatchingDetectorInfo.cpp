@@ -21,6 +21,8 @@
 #include <Image.h>
 #include <Roi.h>
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QTime>
 #include <QWidget>
@@ -89,6 +91,11 @@ CTransformation CMatchingDetectorInfo::jobPose() const
 {
     CJob* job = activeJob();
     return job ? job->transformation() : CTransformation();
+}
+
+double CMatchingDetectorInfo::angleInPartFrame() const
+{
+    return std::remainder(*m_results.angle - jobPose().m_dAngle, 2.0 * M_PI);
 }
 
 // --- defaults, position control ------------------------------------------------------------------

@@ -76,6 +76,9 @@ public:
         double* scale; // null for the correlation
     };
     const Results& results() const { return m_results; }
+    // The found angle (radians) as the angle range reads it: in the taught part's frame,
+    // the job's pose turned back, since under an alignment the range turns with the part.
+    double angleInPartFrame() const;
     // Taught, with the teach region reaching out of the search region: the
     // taught place cannot be found, so a run does not search.
     bool teachOutsideSearch() const;

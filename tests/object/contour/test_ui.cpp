@@ -12,6 +12,7 @@
 #include <CDetectorUI.h>
 #include <CDoubleThresholdF.h>
 #include <CImageWidgetOverlay.h>
+#include <CJob.h>
 #include <CContourResultWidget.h>
 #include <CCountourDetectorParamTab2.h>
 #include <CMatchingAngleTab.h>
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 using namespace qjtest;
@@ -220,6 +222,31 @@ TEST(MatchingUi, NothingFoundLeavesNoMarkerOnTheAngleAndScaleRanges)
             EXPECT_FLOAT_EQ(scales->scaleRange()->resultValue(), 1.05f);
         }
     }
+    host->disconnectSignal();
+}
+
+// Under an alignment the angle range is the part's: the marker stands at the found angle
+// on the part (the pose's turn taken back), where a part turned 35 degrees with the job
+// and found 10 degrees further marked 45, beyond the range it passed in.
+TEST(MatchingUi, AngleMarkerReadsTheFoundAngleOnThePartUnderATurnedPose)
+{
+    auto* info = static_cast<CContourDetectorInfo*>(addDetector(kContour));
+    ASSERT_NE(info, nullptr);
+    auto* host = static_cast<CMatchingDetectorWidget*>(CDalvin::getInstance()->getNavigatable(kContour)->widget());
+    host->updateData(info);
+    auto* angles = static_cast<CMatchingAngleTab*>(host->paramTabs().at(1));
+    CJob* job = CDalvin::getInstance()->activeJob();
+    ASSERT_NE(job, nullptr);
+    const double kDeg = std::acos(-1.0) / 180.0;
+    struct Case { double poseDeg, foundDeg, markDeg; };
+    for (const Case& c : {Case{0, 12, 12}, Case{35, 45, 10}, Case{-170, 175, -15}}) {
+        job->setTransformation(CTransformation(12, -7, c.poseDeg * kDeg));
+        *info->results().instances = 1;
+        *info->results().angle = c.foundDeg * kDeg;
+        angles->updateData(info, true);
+        EXPECT_NEAR(angles->angleRange()->resultValue(), c.markDeg, 1e-3) << c.poseDeg << " " << c.foundDeg;
+    }
+    job->setTransformation(CTransformation());
     host->disconnectSignal();
 }
 
