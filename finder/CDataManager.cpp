@@ -71,6 +71,14 @@ CDataManager::CDataManager(const FinderEndpoints& endpoints)
     m_connectTimer2002 = new QTimer(this);
     m_connectTimer2002->setSingleShot(true);
     connect(m_connectTimer2002, &QTimer::timeout, this, [this] { failConnect2002(tr("m_Connection timed out")); });
+    // A sensor that stops reading never closes the connection: the transfer
+    // would wait for ever behind its modal progress dialog.
+    m_uploadStallTimer = new QTimer(this);
+    m_uploadStallTimer->setSingleShot(true);
+    m_uploadStallTimer->setInterval(60000);
+    connect(m_uploadStallTimer, &QTimer::timeout, this, [this] {
+        failUpload(tr("m_The sensor took none of the file for %1 s.").arg((m_uploadStallTimer->interval() + 999) / 1000));
+    });
 }
 
 CDataManager::~CDataManager()

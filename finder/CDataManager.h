@@ -107,6 +107,9 @@ public:
     CTimeoutDialog* timeoutDialog() const { return m_timeoutDialog; }
     // Delays of the wait (30000, 10000 and 5000 ms); tests shorten them.
     void setUpdateDelays(int finishMs, int repeatMs, int secondSignalMs);
+    // How long the sensor may take none of the file before the upload is given
+    // up (60000 ms).
+    void setUploadStallTimeout(int ms);
 
     // Firmware load through the console on TCP 23. Armed when an upload is
     // started on a sensor: only that sensor's request (command 34 on a query
@@ -214,6 +217,7 @@ private:
     QTimer* m_detailsTimer = nullptr;
     QTimer* m_connectTimer2003 = nullptr;
     QTimer* m_connectTimer2002 = nullptr;
+    QTimer* m_uploadStallTimer = nullptr;
     int m_connectTimeoutMs = 2000;
     bool m_connecting2003 = false;
     bool m_connecting2002 = false;

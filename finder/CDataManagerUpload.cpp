@@ -32,6 +32,11 @@ void CDataManager::setUpdateDelays(int finishMs, int repeatMs, int secondSignalM
     m_secondSignalDelayMs = secondSignalMs;
 }
 
+void CDataManager::setUploadStallTimeout(int ms)
+{
+    m_uploadStallTimer->setInterval(ms);
+}
+
 void CDataManager::connectTo2002(const QString& ipText)
 {
     closeUploadConnection();
@@ -90,6 +95,7 @@ void CDataManager::closeUploadConnection()
     disconnect(m_tcpSocket2002, &QTcpSocket::readyRead, this, &CDataManager::dataAvailableAT2002);
     m_connecting2002 = false;
     m_connectTimer2002->stop();
+    m_uploadStallTimer->stop();
     m_tcpSocket2002->abort();
     m_buffer2002.clear();
 }
@@ -150,6 +156,7 @@ void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const Q
     m_uploadProgress->setModal(true);
     m_uploadProgress->show();
     m_tcpSocket2002->write(header);
+    m_uploadStallTimer->start();
     m_updateMac = mac;
     m_updateIp = ipText;
 }
@@ -158,6 +165,7 @@ void CDataManager::onBytesWrittenTcp2002(qint64 bytes)
 {
     if (!m_firmwareFile)
         return;
+    m_uploadStallTimer->start();
     if (m_uploadProgress) {
         const int value = m_uploadProgress->progValue() + int(bytes);
         m_uploadProgress->setValue(value);
@@ -172,6 +180,7 @@ void CDataManager::onBytesWrittenTcp2002(qint64 bytes)
         return;
     }
     disconnect(m_tcpSocket2002, &QTcpSocket::bytesWritten, this, &CDataManager::onBytesWrittenTcp2002);
+    m_uploadStallTimer->stop();
     if (m_uploadProgress) {
         m_uploadProgress->hide();
         delete m_uploadProgress;
@@ -249,6 +258,7 @@ void CDataManager::stopUpdateWait()
 void CDataManager::abandonFirmwareUpdate()
 {
     disconnect(m_tcpSocket2002, &QTcpSocket::bytesWritten, this, &CDataManager::onBytesWrittenTcp2002);
+    m_uploadStallTimer->stop();
     delete m_firmwareFile;
     m_firmwareFile = nullptr;
     delete m_uploadProgress;

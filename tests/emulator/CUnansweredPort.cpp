@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-CUnansweredPort::CUnansweredPort()
+CUnansweredPort::CUnansweredPort(Kind kind)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listener < 0)
@@ -16,9 +16,15 @@ CUnansweredPort::CUnansweredPort()
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
     // backlog 0 admits one pending connection; the filler takes it, later SYNs are dropped
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 0) != 0
+    const int backlog = kind == Kind::NeverReads ? 4 : 0;
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, backlog) != 0
         || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         return;
+    // never accepted: what a client sends stays in the pending connection's buffer
+    if (kind == Kind::NeverReads) {
+        m_port = ntohs(addr.sin_port);
+        return;
+    }
     m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         return;

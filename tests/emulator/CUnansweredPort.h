@@ -2,12 +2,15 @@
 
 #include <QtGlobal>
 
-// A loopback port whose connections never complete: a listener with a full
+// A loopback port that never answers. NeverConnects: a listener with a full
 // accept queue, so a client's connection attempt runs into its time-out.
+// NeverReads: connections complete but nothing is read from them, so a
+// client's writes stop once the socket buffers are full (a hung peer).
 class CUnansweredPort
 {
 public:
-    CUnansweredPort();
+    enum class Kind { NeverConnects, NeverReads };
+    explicit CUnansweredPort(Kind kind = Kind::NeverConnects);
     ~CUnansweredPort();
     CUnansweredPort(const CUnansweredPort&) = delete;
     CUnansweredPort& operator=(const CUnansweredPort&) = delete;

@@ -255,6 +255,28 @@ TEST_F(FinderFirmware, SensorLostDuringTheTransferEndsTheUpdate)
     EXPECT_EQ(m_messages.count(), 2);
 }
 
+// A sensor that hangs keeps the connection open and stops reading: the
+// transfer is given up once nothing has gone out for the stall time.
+TEST_F(FinderFirmware, SensorThatStopsTakingTheFileEndsTheUpdate)
+{
+    CUnansweredPort hung(CUnansweredPort::Kind::NeverReads);
+    ASSERT_TRUE(hung.isValid());
+    startSensor();
+    CMainWidget* w = makeFinder(hung.port());
+    w->dataManager()->setUploadStallTimeout(500);
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 16 << 20);
+    w->onUpdate();
+    const QString stalled = QStringLiteral(
+        "m_The connection to 127.0.0.1 broke off during the transfer: the sensor did not get the whole file.\r\n"
+        "m_Error: m_The sensor took none of the file for 1 s.");
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(stalled); }, 15000))
+        << m_messages.join(QLatin1Char('|')).toStdString();
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && top->inherits("CProgressDlg"));
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+}
+
 TEST_F(FinderFirmware, UploadAnswerIsReadInWhateverPiecesItComes)
 {
     startSensor();

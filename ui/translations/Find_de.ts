@@ -729,5 +729,9 @@ Möchten Sie fortfahren?</translation>
         <source>m_The sensor name holds characters the sensor cannot store: %1</source>
         <translation>Der Sensorname enthält Zeichen, die der Sensor nicht speichern kann: %1</translation>
     </message>
+    <message>
+        <source>m_The sensor took none of the file for %1 s.</source>
+        <translation>Der Sensor hat %1 s lang nichts von der Datei angenommen.</translation>
+    </message>
 </context>
 </TS>

@@ -729,5 +729,9 @@ Do you want to continue?</translation>
         <source>m_The sensor name holds characters the sensor cannot store: %1</source>
         <translation>The sensor name holds characters the sensor cannot store: %1</translation>
     </message>
+    <message>
+        <source>m_The sensor took none of the file for %1 s.</source>
+        <translation>The sensor took none of the file for %1 s.</translation>
+    </message>
 </context>
 </TS>
