@@ -1580,6 +1580,20 @@ bool SymbolSearch::run()
         whole.signs = wholeSigns;
         // Read so at first (readWhole), unless noise asks for a smoothed copy.
         whole.plainDone[0] = whole.plainDone[1] = typicalRange < kNoisy;
+        // A QR Code that fills the frame lifts the cells' typical range so high that the
+        // band of the signs finds none of its patterns (its pixels lie within the band
+        // around their mean): the band of a ground's noise finds them, and format bits
+        // beside a triple tell them from text. Its mirror image, which the library does
+        // not read, is read so.
+        if (q.kind == Kind::QR && !hasSigns(whole) && typicalRange > kNoiseRangeMax) {
+            const int signs = coarseSigns(grey, q.kind, signBand(kNoiseRangeMax), std::min(3, q.positionPatternMin),
+                                          lineBuffers);
+            if (signs > 0 && tripleShowsFormat(grey, lineBuffers.rowSigns, lineBuffers.colSigns, kFormatErrors)) {
+                whole.signs = signs;
+                whole.rowSigns = lineBuffers.rowSigns;
+                whole.colSigns = lineBuffers.colSigns;
+            }
+        }
         if (hasSigns(whole) && (q.kind != Kind::PDF417 || guardsIn(whole))) {
             const WindowPasses polarities(*this, whole);
             readWindow(whole, q.effort >= 2, false);

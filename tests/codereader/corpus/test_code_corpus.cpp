@@ -129,4 +129,44 @@ TEST(CodeCorpusInverted, PolarityAnyReadsWhatLightOnDarkReads)
     }
 }
 
+// A QR Code that fills the frame, its mirror image taken: the library reads it only the
+// right way round, and our own signs of its patterns are what find it. Read wherever the
+// "mirrored" setting allows the image's handedness, and only there.
+TEST(CodeCorpusMirrored, FrameFillingSymbolReadAsMirroredAllows)
+{
+    for (const std::string file : {"qr/015.png", "qr/089.png"}) {
+        std::string expected;
+        for (const corpus::Entry& e : corpus::manifest(kDir))
+            if (e.file == file)
+                expected = e.expected;
+        ASSERT_FALSE(expected.empty()) << file;
+        const cv::Mat grey = corpus::loadGrey(kDir + "/" + file);
+        ASSERT_FALSE(grey.empty()) << file;
+        cv::Mat mirrored;
+        cv::flip(grey, mirrored, 1);
+        for (const bool flipped : {false, true}) {
+            for (const char* setting : {"any", "yes", "no"}) {
+                mv::Tuple model, handles, strings;
+                ASSERT_EQ(mv::create_data_code_2d_model(mv::Tuple("QR Code"), mv::Tuple("default_parameters"),
+                                                        mv::Tuple("maximum_recognition"), &model),
+                          mv::H_MSG_TRUE);
+                mv::set_data_code_2d_param(
+                    model,
+                    mv::Tuple({mv::TupleValue("module_size_min"), mv::TupleValue("module_size_max"),
+                               mv::TupleValue("polarity"), mv::TupleValue("mirrored")}),
+                    mv::Tuple({mv::TupleValue(1LL), mv::TupleValue(100LL), mv::TupleValue("any"), mv::TupleValue(setting)}));
+                mv::Object xlds;
+                mv::find_data_code_2d(corpus::imageObject(flipped ? mirrored : grey), &xlds, model,
+                                      mv::Tuple("stop_after_result_num"), mv::Tuple(1LL), &handles, &strings);
+                mv::clear_data_code_2d_model(model);
+                const bool allowed = std::string(setting) == "any" || (std::string(setting) == "yes") == flipped;
+                ASSERT_EQ(strings.Length(), allowed ? 1u : 0u) << file << (flipped ? " mirrored" : "") << " " << setting;
+                if (allowed) {
+                    EXPECT_TRUE(corpus::sameText(expected, strings.S(0))) << file << " " << setting;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
