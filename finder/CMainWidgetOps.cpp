@@ -331,7 +331,8 @@ void CMainWidget::backupFinished(const QString& address, bool ok, const QByteArr
         return;
     }
     QString text = tr("m_The backup of the sensor files of %1 failed.").arg(address);
-    if (m.hasMatch())
+    // Where nothing was saved the tool leaves no folder to point to.
+    if (m.hasMatch() && m.captured(1) != QLatin1String("0"))
         text += QLatin1Char('\n')
             + tr("m_%1 file(s) of the sensor %2 were saved in %3.")
                   .arg(m.captured(1), address, QDir::toNativeSeparators(m.captured(2)));

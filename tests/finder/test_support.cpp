@@ -188,12 +188,15 @@ TEST_F(FinderSupportMenu, BackupAndJobDeletionTellTheirOutcome)
         ASSERT_TRUE(waitUntil([&] { return m_messages.size() == 2; }, 30000)) << m_messages.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(m_messages.first().contains(QLatin1String(c.asks))) << m_messages.first().toStdString();
         EXPECT_TRUE(m_messages.last().startsWith(QLatin1String(c.says))) << m_messages.last().toStdString();
+        // A backup that saved nothing points to no folder.
+        EXPECT_FALSE(m_messages.last().contains(QLatin1String("m_0 file(s)"))) << m_messages.last().toStdString();
     }
     qunsetenv("ZENTO_SUPPORT_FTP_PORT");
     qunsetenv("ZENTO_SUPPORT_BACKUP_DIR");
     EXPECT_TRUE(ftp->files().keys().filter(QStringLiteral("/jobs/")).isEmpty());
+    // The failed run left no empty folder beside the one that saved the files.
     const QStringList runs = QDir(backup.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_FALSE(runs.isEmpty());
+    ASSERT_EQ(runs.size(), 1) << runs.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(QFileInfo::exists(backup.filePath(runs.first() + QStringLiteral("/jobs/1.job"))));
 }
 

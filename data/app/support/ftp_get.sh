@@ -24,5 +24,7 @@ for folder in ${ZENTO_SUPPORT_FTP_DIRS:-. jobs}; do
         fi
     done
 done
+# a run that saved nothing leaves no empty folder behind
+[ "$saved" -gt 0 ] || find "$target" -depth -type d -empty -delete
 echo "$saved file(s) of $address saved in $target"
 [ "$failed" -eq 0 ] || { echo "$failed file(s) or folder(s) could not be fetched" >&2; exit 1; }
