@@ -1585,6 +1585,9 @@ bool SymbolSearch::run()
         // around their mean): the band of a ground's noise finds them, and format bits
         // beside a triple tell them from text. Its mirror image, which the library does
         // not read, is read so.
+        // A symbol so dense that the scan's first 256 patterns all lie in its data shows
+        // no triple: its mirror image is read as a whole all the same.
+        bool dense = false;
         if (q.kind == Kind::QR && !hasSigns(whole) && typicalRange > kNoiseRangeMax) {
             const int signs = coarseSigns(grey, q.kind, signBand(kNoiseRangeMax), std::min(3, q.positionPatternMin),
                                           lineBuffers);
@@ -1592,11 +1595,18 @@ bool SymbolSearch::run()
                 whole.signs = signs;
                 whole.rowSigns = lineBuffers.rowSigns;
                 whole.colSigns = lineBuffers.colSigns;
+            } else {
+                dense = lineBuffers.rowSigns.size() >= 256;
             }
         }
         if (hasSigns(whole) && (q.kind != Kind::PDF417 || guardsIn(whole))) {
             const WindowPasses polarities(*this, whole);
             readWindow(whole, q.effort >= 2, false);
+        } else if (dense && q.mirroredYes) {
+            std::vector<Symbol> here;
+            readMirroredQr(grey, wanted - out->size(), &here);
+            prepare(here, cv::Point2d(0, 0), 1.0, &whole);
+            take(here);
         }
     }
     return !late();

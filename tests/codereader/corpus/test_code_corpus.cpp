@@ -130,11 +130,12 @@ TEST(CodeCorpusInverted, PolarityAnyReadsWhatLightOnDarkReads)
 }
 
 // A QR Code that fills the frame, its mirror image taken: the library reads it only the
-// right way round, and our own signs of its patterns are what find it. Read wherever the
-// "mirrored" setting allows the image's handedness, and only there.
+// right way round, and our own signs of its patterns are what find it (qr/164, a dense
+// symbol of 177 modules, shows none). Read wherever the "mirrored" setting allows the
+// image's handedness, and only there.
 TEST(CodeCorpusMirrored, FrameFillingSymbolReadAsMirroredAllows)
 {
-    for (const std::string file : {"qr/015.png", "qr/089.png"}) {
+    for (const std::string file : {"qr/015.png", "qr/089.png", "qr/164.png"}) {
         std::string expected;
         for (const corpus::Entry& e : corpus::manifest(kDir))
             if (e.file == file)
