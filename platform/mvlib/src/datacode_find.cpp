@@ -21,10 +21,12 @@ namespace mv::dc {
 namespace {
 
 // libdmtx's work (locations of its scan grid tried): a window's share before its size
-// adds to it, and the whole search's. A location costs about 5-20 microseconds on a
-// 3 GHz core, so the search's share is about a second or two of libdmtx at most.
+// adds to it, and the whole search's. A location costs from a few microseconds to a
+// few hundred on clutter. Among 1800 photo-like symbols every one libdmtx alone read
+// came within a tenth of the 150000 locations once allowed, while the symbols read by
+// nothing spent seconds on the rest: the search's share is that tenth.
 constexpr long kDmtxWindowWork = 6000;
-constexpr long kDmtxSearchWork = 150000;
+constexpr long kDmtxSearchWork = 15000;
 // The least sum of a Data Matrix outline's four sides' dark shares (finderSides): about
 // 3 for a clean symbol (1 + 1 + 0.5 + 0.5), 1.2 to 1.6 for the hull of lines and blocks.
 constexpr double kFinderSides = 1.9;
