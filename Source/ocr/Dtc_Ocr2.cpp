@@ -214,7 +214,7 @@ int CDtc_Ocr2::ResetResults()
     std::memset(m_pszDecodedString, 0, OCR_MAX_STRING_LENGTH + 1);
     std::fill(m_pdConfidence, m_pdConfidence + OCR_MAX_STRING_LENGTH, 0.0);
     m_dStringComparison = 0.0;
-    m_bStringComparison = m_bQualityCheck = false;
+    m_bStringComparison = m_bQualityCheck = m_bCharacterCut = false;
     m_ResultRoi.m_dCenterRow = m_ResultRoi.m_dCenterCol = m_ResultRoi.m_dHalfWidth = m_ResultRoi.m_dHalfHeight =
         m_ResultRoi.m_dAngle = 0.0;
     m_lOverlayRow = m_lOverlayCol = 0;

@@ -144,6 +144,8 @@ public:
     double m_dStringComparison;
     bool m_bStringComparison;
     bool m_bQualityCheck;
+    // The search region's edge cuts a character read: the read fails.
+    bool m_bCharacterCut;
     // TOcr_TeachFault of the last Teach.
     int m_eTeachFault;
     CRoi_Rectangle m_ResultRoi;

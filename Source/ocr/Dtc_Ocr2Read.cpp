@@ -400,6 +400,68 @@ void inkAndGround(const CImage* image, const RegionFrame& f, const mv::Tuple& ro
     *ground = meanGrey(image, f, groundRows, groundCols);
 }
 
+// The sides of the search region (a bit each) past which a piece's ink goes
+// on: more than the share `most` of the piece's pixels on that side see ink,
+// not ground, at each of the distances `reach` beyond the region. With
+// `several` only pieces that touch two sides or more are looked at (the
+// others get 0).
+int inkBeyondSides(const CImage* image, const RegionFrame& f, const mv::Object& border, const mv::Object& one,
+                   bool several, const std::vector<double>& reach, double most, unsigned* beyondSides)
+{
+    *beyondSides = 0;
+    // Outward steps (row, column) of the sides left, right, top and bottom.
+    const double outward[4][2] = {{f.sinA, -f.cosA}, {-f.sinA, f.cosA}, {-f.cosA, -f.sinA}, {f.cosA, f.sinA}};
+    mv::Object contact;
+    mv::Tuple rows, cols;
+    if (mv::intersection(one, border, &contact) != mv::H_MSG_TRUE ||
+        mv::get_region_points(contact, &rows, &cols) != mv::H_MSG_TRUE)
+        return 1;
+    // Each contact pixel's side (the nearest) and the points beyond it.
+    std::vector<double> probeRows, probeCols;
+    std::vector<int> side;
+    unsigned sides = 0;
+    for (std::size_t i = 0; i < rows.Length(); ++i) {
+        const double u = f.u(rows.D(i), cols.D(i)), v = f.v(rows.D(i), cols.D(i));
+        const int s = f.halfU - std::fabs(u) <= f.halfV - std::fabs(v) ? (u < 0 ? 0 : 1) : (v < 0 ? 2 : 3);
+        sides |= 1u << s;
+        side.push_back(s);
+        for (double beyond : reach) {
+            probeRows.push_back(rows.D(i) + beyond * outward[s][0]);
+            probeCols.push_back(cols.D(i) + beyond * outward[s][1]);
+        }
+    }
+    if (sides == 0 || (several && (sides & (sides - 1)) == 0))
+        return 0;
+    mv::Tuple pr, pc;
+    if (mv::get_region_points(one, &pr, &pc) != mv::H_MSG_TRUE)
+        return 1;
+    double ink = -1.0, ground = -1.0;
+    inkAndGround(image, f, pr, pc, &ink, &ground);
+    std::vector<int> probes;
+    meanGrey(image, f, probeRows, probeCols, &probes);
+    auto isInk = [&](int g) { return g >= 0 && ink >= 0 && ground >= 0 && std::fabs(g - ink) < std::fabs(g - ground); };
+    int seen[4] = {0, 0, 0, 0}, inkBeyond[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < side.size(); ++i) {
+        ++seen[side[i]];
+        bool all = true;
+        for (std::size_t k = 0; k < reach.size(); ++k)
+            all = all && isInk(probes[i * reach.size() + k]);
+        inkBeyond[side[i]] += all;
+    }
+    for (int s = 0; s < 4; ++s)
+        if (seen[s] > 0 && inkBeyond[s] > most * seen[s])
+            *beyondSides |= 1u << s;
+    return 0;
+}
+
+int countSides(unsigned sides)
+{
+    int n = 0;
+    for (; sides != 0; sides &= sides - 1)
+        ++n;
+    return n;
+}
+
 // A piece whose ink goes on past the search region's border on two of its
 // sides runs through the region: a line (a label's border, a frame, an edge)
 // or the ground beside it, whose shape is the region's cut, not a glyph; a
@@ -412,53 +474,44 @@ int dropPiecesThroughRegion(const CDtc_Ocr2& d, const CImage* image, const CRoi_
     RegionFrame f;
     if (!regionFrame(d, moved, w, &f))
         return 1;
-    // Outward steps (row, column) of the sides left, right, top and bottom.
-    const double outward[4][2] = {{f.sinA, -f.cosA}, {-f.sinA, f.cosA}, {-f.cosA, -f.sinA}, {f.cosA, f.sinA}};
-    const double beyond = 2.0;
     const mv::Object border = domainBorder(w.work);
     mv::Object kept;
     for (const auto& piece : chars->elements()) {
-        mv::Object one, contact;
+        mv::Object one;
         one.elements().push_back(piece);
-        mv::Tuple rows, cols;
-        if (mv::intersection(one, border, &contact) != mv::H_MSG_TRUE ||
-            mv::get_region_points(contact, &rows, &cols) != mv::H_MSG_TRUE)
+        unsigned through = 0;
+        if (inkBeyondSides(image, f, border, one, true, {2.0}, 0.5, &through) != 0)
             return 1;
-        // Each contact pixel's side (the nearest) and the point just beyond it.
-        std::vector<double> probeRows, probeCols;
-        std::vector<int> side;
-        unsigned sides = 0;
-        for (std::size_t i = 0; i < rows.Length(); ++i) {
-            const double u = f.u(rows.D(i), cols.D(i)), v = f.v(rows.D(i), cols.D(i));
-            const int s = f.halfU - std::fabs(u) <= f.halfV - std::fabs(v) ? (u < 0 ? 0 : 1) : (v < 0 ? 2 : 3);
-            sides |= 1u << s;
-            side.push_back(s);
-            probeRows.push_back(rows.D(i) + beyond * outward[s][0]);
-            probeCols.push_back(cols.D(i) + beyond * outward[s][1]);
-        }
-        int through = 0;
-        if ((sides & (sides - 1)) != 0) {
-            mv::Tuple pr, pc;
-            if (mv::get_region_points(one, &pr, &pc) != mv::H_MSG_TRUE)
-                return 1;
-            double ink = -1.0, ground = -1.0;
-            inkAndGround(image, f, pr, pc, &ink, &ground);
-            std::vector<int> probes;
-            meanGrey(image, f, probeRows, probeCols, &probes);
-            // A side counts when most of its contact pixels see ink beyond it.
-            int seen[4] = {0, 0, 0, 0}, inkBeyond[4] = {0, 0, 0, 0};
-            for (std::size_t i = 0; i < probes.size(); ++i) {
-                ++seen[side[i]];
-                inkBeyond[side[i]] += probes[i] >= 0 && ink >= 0 && ground >= 0 &&
-                                      std::fabs(probes[i] - ink) < std::fabs(probes[i] - ground);
-            }
-            for (int s = 0; s < 4; ++s)
-                through += seen[s] > 0 && 2 * inkBeyond[s] > seen[s];
-        }
-        if (through < 2)
+        if (countSides(through) < 2)
             kept.elements().push_back(piece);
     }
     *chars = kept;
+    return 0;
+}
+
+// Whether the region's edge cuts one of the characters read: its ink goes on
+// past the edge. Half a 0 reads as a T, a code's guard bar cut by the
+// region's top as a 1, each at high confidence; such a text is no read of
+// what is printed.
+int findCutCharacter(const CDtc_Ocr2& d, const CImage* image, const CRoi_Rectangle& moved, const WorkImage& w,
+                     const mv::Object& chars, bool* cut)
+{
+    *cut = false;
+    RegionFrame f;
+    if (!regionFrame(d, moved, w, &f))
+        return 1;
+    const mv::Object border = domainBorder(w.work);
+    for (const auto& piece : chars.elements()) {
+        mv::Object one;
+        one.elements().push_back(piece);
+        unsigned beyond = 0;
+        if (inkBeyondSides(image, f, border, one, false, {1.0, 2.0, 3.0}, 0.15, &beyond) != 0)
+            return 1;
+        if (beyond != 0) {
+            *cut = true;
+            return 0;
+        }
+    }
     return 0;
 }
 
@@ -645,6 +698,8 @@ void decidePass(CDtc_Ocr2& d)
         d.m_bPass = false;
     if (d.QualityDecides() && !d.m_bQualityCheck)
         d.m_bPass = false;
+    if (d.m_bCharacterCut)
+        d.m_bPass = false;
 }
 
 // Paints character k as k mod 255 + 1 into the label image and records its
@@ -727,7 +782,8 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
         return 1;
     int numChars = 0;
     Word word;
-    if (classifyCharacters(*this, w.work, &chars, &numChars, &word) != 0)
+    if (classifyCharacters(*this, w.work, &chars, &numChars, &word) != 0 ||
+        findCutCharacter(*this, image, moved, w, chars, &m_bCharacterCut) != 0)
         return 1;
     if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
         return 4;

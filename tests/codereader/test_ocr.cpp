@@ -989,3 +989,51 @@ TEST(Ocr, LineThroughTheRegionIsNoText)
         EXPECT_STREQ(r.det.m_pszDecodedString, "AB12XY") << "segmentation " << method;
     }
 }
+
+// A character the region's edge cuts fails the read, whatever it reads as:
+// half a 0 of the sample label read as a T at 99 per cent, an EAN-8 photo's
+// guard bars, cut by the region's top, as 1s before the digits, and both
+// passed. Regions that merely graze the ink (ground beyond) still read.
+TEST(Ocr, CharacterCutByTheRegionFailsTheRead)
+{
+    textImage(QString(), 10); // the application object
+    struct Case {
+        const char* image;
+        const char* font;
+        double row, col, halfHeight, halfWidth, angle; // degrees
+        int charHeight, charWidth;
+        bool cut;
+    } cases[] = {
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 185.0, 170.5, 12.0, 15.5, 0.0, 50, 30, true},
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 185.0, 170.5, 16.0, 15.5, 0.0, 50, 30, true},
+        {ZENTO_CORPUS_DIR "/linear/ean_8/image-001.jpg", "OCRB_0-9.omc", 218.0, 258.0, 16.0, 95.0, -90.0, 18, 12, true},
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 185.0, 172.0, 8.5, 25.0, 0.0, 50, 30, false},
+        {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 222.0, 215.0, 12.5, 108.0, 0.0, 50, 30, false},
+    };
+    for (const Case& c : cases) {
+        QImage photo(QString::fromLatin1(c.image));
+        ASSERT_FALSE(photo.isNull()) << c.image;
+        photo = photo.convertToFormat(QImage::Format_Grayscale8);
+        CImage img(photo.height(), photo.width(), COLOR_SINGLE);
+        for (int y = 0; y < photo.height(); ++y)
+            std::memcpy(img.m_pPlane[0] + y * photo.width(), photo.constScanLine(y),
+                        static_cast<std::size_t>(photo.width()));
+        CDtc_Ocr2 det(photo.height(), photo.width());
+        det.SetFontFileName((kFonts + "/" + c.font).c_str());
+        det.m_eSegmentation = OCR_SEGMENTATION_TEXT_MODEL;
+        det.m_lTextModelCharHeight = c.charHeight;
+        det.m_lTextModelCharWidth = c.charWidth;
+        det.m_fStrokeWidth = c.charHeight / 5.0f;
+        det.m_lMaxLineNum = 1;
+        det.m_bReturnInterpunctations = det.m_bReturnSeparators = false;
+        det.m_dResultMin = 50.0;
+        det.SetRoi(new CRoi_Rectangle(c.row, c.col, c.halfHeight, c.halfWidth, c.angle * M_PI / 180.0), 0);
+        det.Teach(nullptr, nullptr);
+        ASSERT_EQ(det.Execute(&img, nullptr, 0), 0);
+        const std::string where = std::string(c.image) + " at row " + std::to_string(c.row) + ", column " +
+                                  std::to_string(c.col) + " reading " + det.m_pszDecodedString;
+        EXPECT_GT(det.m_lStringLength, 0) << where;
+        EXPECT_EQ(det.m_bCharacterCut, c.cut) << where;
+        EXPECT_EQ(det.m_bPass, !c.cut) << where;
+    }
+}

@@ -1132,6 +1132,10 @@
         <translation>Im Suchbereich wurde kein Text gefunden.</translation>
     </message>
     <message>
+        <source>m_The text read (%1) fails: the search region cuts a character, whose ink runs on over its edge. Widen or move the region so that it holds whole characters.</source>
+        <translation>Der gelesene Text (%1) besteht nicht: Der Suchbereich schneidet ein Zeichen an, dessen Tinte über seinen Rand hinausläuft. Vergrößern oder verschieben Sie den Bereich so, dass er ganze Zeichen enthält.</translation>
+    </message>
+    <message>
         <source>m_The read is too unsure to pass: its least sure character (%1) has a confidence of %2, the minimum confidence is %3.</source>
         <translation>Das Gelesene ist zu unsicher zum Bestehen: Sein unsicherstes Zeichen (%1) hat eine Konfidenz von %2; die Mindestkonfidenz auf der Seite Qualität ist %3.</translation>
     </message>

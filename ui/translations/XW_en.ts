@@ -1132,6 +1132,10 @@
         <translation>No text found in the search region.</translation>
     </message>
     <message>
+        <source>m_The text read (%1) fails: the search region cuts a character, whose ink runs on over its edge. Widen or move the region so that it holds whole characters.</source>
+        <translation>The text read (%1) fails: the search region cuts a character, whose ink runs on over its edge. Widen or move the region so that it holds whole characters.</translation>
+    </message>
+    <message>
         <source>m_The read is too unsure to pass: its least sure character (%1) has a confidence of %2, the minimum confidence is %3.</source>
         <translation>The read is too uncertain to pass: its least certain character (%1) has a confidence of %2; the minimum confidence on the Quality page is %3.</translation>
     </message>

@@ -314,6 +314,10 @@ QString COPticalCharacterReaderInfo::readerNotice() const
         return QString();
     if (d->m_lStringLength <= 0)
         return say("m_No text found in the search region.");
+    if (d->m_bCharacterCut)
+        return say("m_The text read (%1) fails: the search region cuts a character, whose ink runs on over its edge. "
+                   "Widen or move the region so that it holds whole characters.")
+            .arg(QString::fromLatin1(d->m_pszDecodedString, std::min(d->m_lStringLength, OCR_MAX_STRING_LENGTH)));
     if (!d->QualityDecides() || d->m_bQualityCheck) {
         if (d->m_bCompareString && !d->m_bStringComparison)
             return say("m_The text read (%1) does not match the reference string: its similarity is %2, the "
@@ -492,6 +496,8 @@ int COPticalCharacterReaderInfo::setResultData(QByteArray data, int position)
     d->m_bStringComparison = data.at(q++) != 0;
     d->m_bQualityVerificationActive = data.at(q++) != 0;
     d->m_bQualityCheck = data.at(q++) != 0;
+    // The record does not tell; a cut seen by an earlier run here is no longer the result.
+    d->m_bCharacterCut = false;
     applyRegionEntries(regions);
     updateResult();
     return end;

@@ -515,6 +515,14 @@ TEST(OcrUi, ResultViewSaysWhyTheReaderGivesNoRead)
                    "%3.")
                   .arg("Q7", "40.00", "50"));
     r->m_bCompareString = false;
+    // A read the region cuts says so before anything else.
+    r->m_bCharacterCut = true;
+    panel->updateResultData(page.info);
+    EXPECT_EQ(panel->noticeLabel()->text(),
+              said("m_The text read (%1) fails: the search region cuts a character, whose ink runs on over its edge. "
+                   "Widen or move the region so that it holds whole characters.")
+                  .arg("Q7"));
+    r->m_bCharacterCut = false;
     // A read that passes says nothing.
     r->m_bPass = true;
     panel->updateResultData(page.info);
