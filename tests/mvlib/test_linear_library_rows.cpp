@@ -274,6 +274,84 @@ TEST(LinearLibraryRows, OwnCode128OnlySymbolIsTheDecodersRead)
     }
 }
 
+// A line that our own EAN decoder finds holding one symbol only is read by the packaged
+// decoder as exactly that symbol, text and ends, on most lines, and never as another
+// symbol or at another place; lines across two symbols side by side hold no such one
+// symbol.
+TEST(LinearLibraryRows, OwnEanOnlySymbolIsTheDecodersRead)
+{
+    struct Case {
+        BarcodeFormat format;
+        std::string text, second; // second: a symbol beside the first on the same rows
+        double module, angle, blur, noise;
+        bool ground; // on a textured ground
+    };
+    const Case cases[] = {
+        {BarcodeFormat::EAN13, "2026121400428", "", 2.4, 10, 0.5, 4, true},
+        {BarcodeFormat::EAN13, "5901234123457", "", 3.0, 0, 0.7, 8, false},
+        {BarcodeFormat::EAN13, "4006381333931", "", 3.1, 185, 0.6, 5, true},
+        {BarcodeFormat::EAN13, "0012345678905", "", 2.7, -15, 0.4, 3, false},
+        {BarcodeFormat::UPCA, "036000291452", "", 2.2, 20, 0.6, 6, true},
+        {BarcodeFormat::EAN8, "96385074", "", 2.5, -8, 0.5, 4, true},
+        {BarcodeFormat::EAN8, "96385074", "55123457", 2.7, 3, 0.5, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + c.second);
+        const ZXing::DecodeHints parted = hintsFor(c.format, ZXing::Binarizer::BoolCast);
+        cv::Mat img(241, c.second.empty() ? 400 : 640, CV_8UC1, cv::Scalar(215));
+        if (c.ground) {
+            cv::RNG rng(5);
+            rng.fill(img, cv::RNG::UNIFORM, 150, 230);
+            cv::GaussianBlur(img, img, cv::Size(0, 0), 2.0);
+        }
+        lincodes::Look k;
+        k.module = c.module;
+        k.angleDeg = c.angle;
+        k.cx = img.cols / 2.0;
+        k.cy = img.rows / 2.0;
+        k.height = 150;
+        k.blur = c.blur;
+        k.noise = c.noise;
+        k.dark = 45;
+        k.light = 215;
+        if (c.second.empty()) {
+            lincodes::draw(img, lincodes::fromWriter(c.format, c.text), k);
+        } else {
+            k.cx = img.cols * 0.27;
+            lincodes::draw(img, lincodes::fromWriter(c.format, c.text), k);
+            k.cx = img.cols * 0.73;
+            lincodes::draw(img, lincodes::fromWriter(c.format, c.second), k);
+        }
+        lincodes::degrade(img, k);
+        std::vector<std::uint8_t> copy, row;
+        int answered = 0, same = 0, both = 0;
+        for (const bool columns : {false, true}) {
+            const int count = columns ? img.cols : img.rows, length = columns ? img.rows : img.cols;
+            for (int i = 0; i < count; ++i) {
+                const std::uint8_t* first = columns ? img.ptr<std::uint8_t>(0) + i : img.ptr<std::uint8_t>(i);
+                if (mv::linear::scan::decoderRow(first, length, columns ? static_cast<int>(img.step[0]) : 1, &copy,
+                                                 &row) == 0)
+                    continue;
+                const ZXing::Results read =
+                    ZXing::ReadBarcodes(ZXing::ImageView(row.data(), length, 1, ZXing::ImageFormat::Lum), parted);
+                both += read.size() == 2;
+                std::string text;
+                int t0 = 0, t1 = 0;
+                if (!mv::linear::scan::eanOnlySymbol(row, c.format, &text, &t0, &t1))
+                    continue;
+                ++answered;
+                const std::string want = text + "@" + std::to_string(t0) + "," + std::to_string(t1) + ";";
+                same += readsOf(read) == want;
+                EXPECT_TRUE(read.empty() || readsOf(read) == want) << (columns ? "column " : "row ") << i;
+            }
+        }
+        if (c.second.empty())
+            EXPECT_GT(same, std::max(10, answered * 9 / 10)) << answered << " answered";
+        else
+            EXPECT_GT(both, 10); // rows across both symbols: none may pass for one
+    }
+}
+
 // The reader takes a read's text from its bytes where they are all ASCII: it must be the
 // decoder's own text for such a read and for one whose bytes are Latin-1 (Code 128 with
 // FNC4, which the writer does not make: drawn from its element widths).

@@ -658,12 +658,16 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
     std::vector<Group> groups;
     int accepted = 0;
     // Where the search ends at a count, a Code 128 line that holds one symbol only (as
-    // far as its starts tell) and whose own read fails only at its end bars joins the
-    // leads without the packaged decoder, whose read of it costs more than all the rest
-    // of the line: most such leads are never used, the search ending first. The decoder
-    // reads those lines once a lead is used; where it reads one otherwise, the pass
-    // starts over with every line read by it.
-    bool ownLeads = s.maxSymbols > 0 && s.format == ZXing::BarcodeFormat::Code128;
+    // far as its starts tell), or an EAN-13, UPC-A or EAN-8 line that our own decoder
+    // reads cleanly as holding one, and whose own read fails only at its end bars joins
+    // the leads without the packaged decoder, whose read of it costs more than all the
+    // rest of the line: most such leads are never used, the search ending first. The
+    // decoder reads those lines once a lead is used; where it reads one otherwise, the
+    // pass starts over with every line read by it.
+    using F = ZXing::BarcodeFormat;
+    const bool ownEan = (s.format == F::EAN13 || s.format == F::UPCA || s.format == F::EAN8) &&
+                        s.addOn == ZXing::EanAddOnSymbol::Ignore;
+    bool ownLeads = s.maxSymbols > 0 && (s.format == F::Code128 || ownEan);
     for (int pass = 0; pass < (rowsOnly ? 1 : 2) && accepted == 0; ++pass) {
         const bool columns = pass == 1;
         groups.clear();
@@ -793,15 +797,22 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                     }
                 }
             }
-            if (ownLeads && !own.valid && held.empty() &&
-                code128OnlySymbol(parted, &runs, &own.text, &own.t0, &own.t1)) {
+            if (ownLeads && !own.valid && (ownEan || held.empty()) &&
+                (ownEan ? eanOnlySymbol(parted, s.format, &own.text, &own.t0, &own.t1)
+                        : code128OnlySymbol(parted, &runs, &own.text, &own.t0, &own.t1))) {
                 ownElements();
+                // (an EAN or UPC read whose end bars fail waits with its checks, as the
+                // decoder's reads do)
+                Unchecked later;
                 own.check = rowRead(grey, p, el, binarised, columns, k, own.t0, own.t1, own.text, s, &own.rr, &own.lo,
-                                    &own.hi);
+                                    &own.hi, ownEan ? &later : nullptr);
                 own.rr.line = k;
                 own.valid = true;
                 if (own.check == Check::EndBars) {
-                    addLead(own.rr);
+                    if (later.pending || !held.empty())
+                        held.push_back({own.rr, std::move(later)});
+                    else
+                        addLead(own.rr);
                     ownLeadLines.push_back({k, own.t0, own.t1, own.text});
                     return;
                 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace mv {
@@ -364,38 +366,57 @@ constexpr char kEanDigit[10][5] = {"3211", "2221", "2122", "1411", "1132", "1231
 constexpr char kEanFirst[10][7] = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
                                    "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
 
-// The digit of four runs, each within a quarter module of whole modules (the four
-// taken as seven modules): a decoder that takes the pattern nearest to them in the sum
-// of its runs' distances takes this one, as any other lies two modules further off.
-// -1 where the runs are not so clean; even: the pattern runs backwards.
-int cleanEanDigit(const int* w, bool* even)
+// The digit of four runs (taken as seven modules), odd parity or, where allowed, even
+// (the pattern backwards). Clean: each run within a quarter module of whole modules,
+// so that a decoder that takes the pattern nearest to them in the sum of its runs'
+// distances takes this one, as any other lies two modules further off. Else (loose)
+// the nearest pattern, every run within 0.65 modules of it and the sum of distances
+// below 3, where every other pattern (within those bounds or not) lies further off by
+// more than the rounding of such sums: the pattern such a decoder takes within looser
+// bounds. -1 where there is none.
+int eanDigit(const int* w, bool allowEven, bool loose, bool* even)
 {
-    const double unit = (w[0] + w[1] + w[2] + w[3]) / 7.0;
-    char m[4];
-    for (int j = 0; j < 4; ++j) {
-        const double x = w[j] / unit, r = std::round(x);
-        if (r < 1 || r > 4 || std::fabs(x - r) >= 0.25)
-            return -1;
-        m[j] = static_cast<char>('0' + r);
-    }
-    for (int d = 0; d < 10; ++d) {
-        const char* p = kEanDigit[d];
-        if (m[0] == p[0] && m[1] == p[1] && m[2] == p[2] && m[3] == p[3]) {
-            *even = false;
-            return d;
+    // The ten patterns' runs, then the same backwards (even parity).
+    static const struct Patterns {
+        int p[20][4];
+        Patterns()
+        {
+            for (int d = 0; d < 10; ++d)
+                for (int j = 0; j < 4; ++j) {
+                    p[d][j] = kEanDigit[d][j] - '0';
+                    p[10 + d][j] = kEanDigit[d][3 - j] - '0';
+                }
         }
-        if (m[0] == p[3] && m[1] == p[2] && m[2] == p[1] && m[3] == p[0]) {
-            *even = true;
-            return d;
+    } patterns;
+    // In whole numbers: run j lies |7 w[j] - S p[j]| / S modules from the pattern's p[j],
+    // S the four runs' sum.
+    const int S = w[0] + w[1] + w[2] + w[3];
+    const int x0 = 7 * w[0], x1 = 7 * w[1], x2 = 7 * w[2], x3 = 7 * w[3];
+    const int bound = static_cast<int>(std::ceil((loose ? 0.65 : 0.25) * S));
+    int best = INT32_MAX, second = INT32_MAX, bestAt = -1;
+    for (int c = 0; c < (allowEven ? 20 : 10); ++c) {
+        const int* p = patterns.p[c];
+        const int d0 = std::abs(x0 - S * p[0]), d1 = std::abs(x1 - S * p[1]);
+        const int d2 = std::abs(x2 - S * p[2]), d3 = std::abs(x3 - S * p[3]);
+        const int sum = d0 + d1 + d2 + d3;
+        if (sum < best && std::max(std::max(d0, d1), std::max(d2, d3)) < bound) {
+            second = std::min(second, best);
+            best = sum;
+            bestAt = c;
+        } else {
+            second = std::min(second, sum);
         }
     }
-    return -1;
+    if (bestAt < 0 || (loose && (best >= 3 * S || 20 * (second - best) < S)))
+        return -1;
+    *even = bestAt >= 10;
+    return bestAt % 10;
 }
 
 // The EAN-13 (digits 13) or EAN-8 (digits 8) symbol on the runs w[0..] from its first
-// bar on, every digit clean and every guard element about a module: its digits, or
-// empty.
-std::string cleanEanAt(const int* w, int digits)
+// bar on, every digit clean (or loose, eanDigit) and every guard element about a
+// module: its digits, or empty.
+std::string cleanEanAt(const int* w, int digits, bool loose = false)
 {
     const int half = digits == 13 ? 6 : 4, elements = 3 + 8 * half + 5 + 3;
     const int modules = 3 + 14 * half + 5 + 3;
@@ -405,7 +426,7 @@ std::string cleanEanAt(const int* w, int digits)
     const double unit = static_cast<double>(total) / modules;
     const auto guard = [&](int at, int count) {
         for (int i = at; i < at + count; ++i)
-            if (std::fabs(w[i] / unit - 1) >= 0.5)
+            if (std::fabs(w[i] / unit - 1) >= (loose ? 0.35 : 0.5))
                 return false;
         return true;
     };
@@ -416,9 +437,9 @@ std::string cleanEanAt(const int* w, int digits)
     for (int k = 0; k < 2 * half; ++k) {
         const int at = k < half ? 3 + 4 * k : 8 + 4 * k;
         bool even = false;
-        const int d = cleanEanDigit(w + at, &even);
         // The right half's digits and an EAN-8 symbol's left half have odd parity only.
-        if (d < 0 || (even && (k >= half || digits == 8)))
+        const int d = eanDigit(w + at, k < half && digits == 13, loose, &even);
+        if (d < 0)
             return {};
         if (k < half)
             parity[k] = even ? 'E' : 'O';
@@ -459,6 +480,85 @@ bool cleanEanReads(std::vector<int> runs, const std::string& text, ZXing::Barcod
 }
 
 } // namespace
+
+bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat format, std::string* text, int* t0,
+                   int* t1)
+{
+    using F = ZXing::BarcodeFormat;
+    if (format != F::EAN13 && format != F::UPCA && format != F::EAN8)
+        return false;
+    const int digits = format == F::EAN8 ? 8 : 13, elements = digits == 13 ? 59 : 43;
+    const int modules = digits == 13 ? 95 : 67, fewestBars = digits == 13 ? 30 : 22;
+    // The line's runs, light first, and the first pixel of each.
+    const int n = static_cast<int>(row.size());
+    // (buffers kept between lines)
+    static thread_local std::vector<int> runs, at, w;
+    static thread_local std::vector<long> sums;
+    runs.clear();
+    at.clear();
+    bool dark = false;
+    for (int x = 0; x < n;) {
+        int e = x;
+        while (e < n && (row[static_cast<std::size_t>(e)] == 0) == dark)
+            ++e;
+        runs.push_back(e - x);
+        at.push_back(x);
+        x = e;
+        dark = !dark;
+    }
+    if (!dark) { // end with light
+        runs.push_back(0);
+        at.push_back(n);
+    }
+    const int size = static_cast<int>(runs.size());
+    bool found = false;
+    int first = 0, last = 0; // the symbol's runs
+    for (int pass = 0; pass < 2; ++pass) {
+        w.assign(runs.begin(), runs.end());
+        if (pass == 1)
+            std::reverse(w.begin(), w.end());
+        // The runs' sums from the first on: a symbol's width from any bar in one step.
+        sums.resize(w.size() + 1);
+        sums[0] = 0;
+        for (std::size_t j = 0; j < w.size(); ++j)
+            sums[j + 1] = sums[j] + w[j];
+        for (int i = 1; i + elements < size; i += 2) {
+            // Light of seven modules on either side, the margin a decoder asks for.
+            const double unit = static_cast<double>(sums[static_cast<std::size_t>(i + elements)] -
+                                                    sums[static_cast<std::size_t>(i)]) /
+                                modules;
+            if (w[static_cast<std::size_t>(i - 1)] < 7 * unit || w[static_cast<std::size_t>(i + elements)] < 7 * unit)
+                continue;
+            std::string t = cleanEanAt(w.data() + i, digits, true);
+            if (t.empty() || (format == F::UPCA && t[0] != '0'))
+                continue;
+            // The check digit: the digits' sum, those an odd number of places before it
+            // three times, a multiple of ten.
+            int sum = 0;
+            for (std::size_t j = 0; j < t.size(); ++j)
+                sum += (t[j] - '0') * ((t.size() - 1 - j) % 2 == 1 ? 3 : 1);
+            if (sum % 10 != 0)
+                continue;
+            if (found)
+                return false;
+            found = true;
+            *text = format == F::UPCA ? t.substr(1) : t;
+            first = pass == 0 ? i : size - 1 - (i + elements - 1);
+            last = pass == 0 ? i + elements - 1 : size - 1 - i;
+            const int lo = at[static_cast<std::size_t>(first)];
+            const int hi = at[static_cast<std::size_t>(last)] + runs[static_cast<std::size_t>(last)] - 1;
+            *t0 = pass == 0 ? lo : hi;
+            *t1 = pass == 0 ? hi : lo;
+        }
+    }
+    if (!found)
+        return false;
+    // Too few bars beside it for another symbol of the format on either side.
+    int before = 0, after = 0;
+    for (int j = 1; j < size; j += 2)
+        (j < first ? before : after) += j < first || j > last;
+    return before < fewestBars && after < fewestBars;
+}
 
 bool ownEdgesReadOtherwise(const std::vector<Elem>& el, double lo, double hi, double module, const std::string& text,
                            const Settings& s, bool* clean)

@@ -209,6 +209,15 @@ bool code39StartSomewhere(const std::vector<std::uint8_t>& row, std::vector<int>
 // tells: the check above for Code 128 and Code 39, true for every other format.
 bool startCharacterSomewhere(ZXing::BarcodeFormat format, const std::vector<std::uint8_t>& row, std::vector<int>* runs);
 
+// The EAN-13, UPC-A or EAN-8 symbol of a parted line where the line can hold no other:
+// our own decoder reads one symbol only, either way, every digit clean within a quarter
+// module and seven modules of light on either side, and too few bars lie beside it for
+// another. Its text and, as the packaged decoder reports them, the first pixel of its
+// start guard and the last of its end guard along the line (t0 above t1 where it reads
+// from the line's end). False where it reads none or more.
+bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat format, std::string* text, int* t0,
+                   int* t1);
+
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,
 // where the packaged decoder's assertions end the process); every symbol passes the
