@@ -391,8 +391,35 @@ int eanDigit(const int* w, bool allowEven, bool loose, bool* even)
     // In whole numbers: run j lies |7 w[j] - S p[j]| / S modules from the pattern's p[j],
     // S the four runs' sum.
     const int S = w[0] + w[1] + w[2] + w[3];
+    if (S <= 0)
+        return -1;
     const int x0 = 7 * w[0], x1 = 7 * w[1], x2 = 7 * w[2], x3 = 7 * w[3];
     const int bound = static_cast<int>(std::ceil((loose ? 0.65 : 0.25) * S));
+    // The whole modules nearest to the runs: where they make a pattern and no run lies
+    // within 0.0125 modules of half a module from them, every other pattern differs from
+    // them by a module in two runs at least and lies more than the margin below further
+    // off, and this one is the nearest.
+    {
+        const int x[4] = {x0, x1, x2, x3};
+        int r[4], most = 0, sum = 0;
+        for (int j = 0; j < 4; ++j) {
+            r[j] = (2 * x[j] + S) / (2 * S);
+            const int e = std::abs(x[j] - S * r[j]);
+            most = std::max(most, e);
+            sum += e;
+        }
+        if (40 * (S - 2 * most) >= S) {
+            for (int c = 0; c < (allowEven ? 20 : 10); ++c) {
+                const int* p = patterns.p[c];
+                if (p[0] != r[0] || p[1] != r[1] || p[2] != r[2] || p[3] != r[3])
+                    continue;
+                if (most >= bound || (loose && sum >= 3 * S))
+                    return -1;
+                *even = c >= 10;
+                return c % 10;
+            }
+        }
+    }
     int best = INT32_MAX, second = INT32_MAX, bestAt = -1;
     for (int c = 0; c < (allowEven ? 20 : 10); ++c) {
         const int* p = patterns.p[c];
