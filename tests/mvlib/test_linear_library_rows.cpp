@@ -324,6 +324,7 @@ TEST(LinearLibraryRows, OwnEanOnlySymbolIsTheDecodersRead)
         }
         lincodes::degrade(img, k);
         std::vector<std::uint8_t> copy, row;
+        std::vector<int> runs;
         int answered = 0, same = 0, both = 0;
         for (const bool columns : {false, true}) {
             const int count = columns ? img.cols : img.rows, length = columns ? img.rows : img.cols;
@@ -337,7 +338,7 @@ TEST(LinearLibraryRows, OwnEanOnlySymbolIsTheDecodersRead)
                 both += read.size() == 2;
                 std::string text;
                 int t0 = 0, t1 = 0;
-                if (!mv::linear::scan::eanOnlySymbol(row, c.format, &text, &t0, &t1))
+                if (!mv::linear::scan::eanOnlySymbol(row, c.format, &runs, &text, &t0, &t1))
                     continue;
                 ++answered;
                 const std::string want = text + "@" + std::to_string(t0) + "," + std::to_string(t1) + ";";

@@ -747,8 +747,9 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             // The line as it is (unknown pixels are light); a column's pixels lie a row
             // of the image apart.
             const std::uint8_t* first = columns ? grey.ptr<std::uint8_t>(0) + k : grey.ptr<std::uint8_t>(k);
-            if (decoderRow(first, length, columns ? static_cast<std::ptrdiff_t>(grey.step[0]) : 1, &copy, &parted) <
-                fewestBars)
+            const int darkRuns =
+                decoderRow(first, length, columns ? static_cast<std::ptrdiff_t>(grey.step[0]) : 1, &copy, &parted);
+            if (darkRuns < fewestBars)
                 return;
             // A Code 128 or Code 39 symbol begins with its start either way (most lines of
             // text and clutter hold none), which the decoder looks for at every bar.
@@ -798,7 +799,11 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
                 }
             }
             if (ownLeads && !own.valid && (ownEan || held.empty()) &&
-                (ownEan ? eanOnlySymbol(parted, s.format, &own.text, &own.t0, &own.t1)
+                // (an EAN or UPC line once the decoder has read a symbol on another: most
+                // lines of a frame without one hold none; and a line of more bars than a
+                // symbol and fewer than another on either side holds none alone)
+                (ownEan ? (!groups.empty() || !leads.empty() || !held.empty()) && darkRuns < 3 * fewestBars - 1 &&
+                              eanOnlySymbol(parted, s.format, &runs, &own.text, &own.t0, &own.t1)
                         : code128OnlySymbol(parted, &runs, &own.text, &own.t0, &own.t1))) {
                 ownElements();
                 // (an EAN or UPC read whose end bars fail waits with its checks, as the

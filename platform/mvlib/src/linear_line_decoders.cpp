@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mv {
 namespace linear {
 namespace scan {
@@ -508,55 +512,64 @@ bool cleanEanReads(std::vector<int> runs, const std::string& text, ZXing::Barcod
 
 } // namespace
 
-bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat format, std::string* text, int* t0,
-                   int* t1)
+bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat format, std::vector<int>* buffer,
+                   std::string* text, int* t0, int* t1)
 {
     using F = ZXing::BarcodeFormat;
     if (format != F::EAN13 && format != F::UPCA && format != F::EAN8)
         return false;
     const int digits = format == F::EAN8 ? 8 : 13, elements = digits == 13 ? 59 : 43;
     const int modules = digits == 13 ? 95 : 67, fewestBars = digits == 13 ? 30 : 22;
-    // The line's runs, light first, and the first pixel of each.
+    // The line's runs, light first and last, and the first pixel of each (sums[i] the
+    // width of the runs before run i): a stretch's width in one step.
     const int n = static_cast<int>(row.size());
-    // (buffers kept between lines)
-    static thread_local std::vector<int> runs, at, w;
-    static thread_local std::vector<long> sums;
-    runs.clear();
-    at.clear();
-    bool dark = false;
-    for (int x = 0; x < n;) {
-        int e = x;
-        while (e < n && (row[static_cast<std::size_t>(e)] == 0) == dark)
-            ++e;
-        runs.push_back(e - x);
-        at.push_back(x);
-        x = e;
-        dark = !dark;
+    buffer->resize(2 * static_cast<std::size_t>(n) + 6);
+    int* runs = buffer->data();
+    int* sums = runs + n + 2;
+    int count = 0, start = 0; // the current run's first pixel
+    sums[0] = 0;
+    const auto boundary = [&](int x) {
+        runs[count++] = x - start;
+        sums[count] = x;
+        start = x;
+    };
+    int x = 0;
+    unsigned previous = 0; // the pixel before x dark
+#ifdef __SSE2__
+    // Sixteen pixels at a time: the places where a pixel differs from the one before.
+    for (; x + 16 <= n; x += 16) {
+        const unsigned dark = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + x)), _mm_setzero_si128())));
+        for (unsigned change = (dark ^ ((dark << 1) | previous)) & 0xFFFFu; change; change &= change - 1)
+            boundary(x + __builtin_ctz(change));
+        previous = dark >> 15;
     }
-    if (!dark) { // end with light
-        runs.push_back(0);
-        at.push_back(n);
+#endif
+    for (; x < n; ++x) {
+        const unsigned dark = row[static_cast<std::size_t>(x)] == 0 ? 1u : 0u;
+        if (dark != previous)
+            boundary(x);
+        previous = dark;
     }
-    const int size = static_cast<int>(runs.size());
+    boundary(n);
+    if (count % 2 == 0) // end with light
+        boundary(n);
+    const int size = count;
     bool found = false;
     int first = 0, last = 0; // the symbol's runs
+    int w[59];
     for (int pass = 0; pass < 2; ++pass) {
-        w.assign(runs.begin(), runs.end());
-        if (pass == 1)
-            std::reverse(w.begin(), w.end());
-        // The runs' sums from the first on: a symbol's width from any bar in one step.
-        sums.resize(w.size() + 1);
-        sums[0] = 0;
-        for (std::size_t j = 0; j < w.size(); ++j)
-            sums[j + 1] = sums[j] + w[j];
+        // Run i of the pass is run i of the line, or counted from its end.
+        const auto run = [&](int i) { return runs[pass == 0 ? i : size - 1 - i]; };
         for (int i = 1; i + elements < size; i += 2) {
             // Light of seven modules on either side, the margin a decoder asks for.
-            const double unit = static_cast<double>(sums[static_cast<std::size_t>(i + elements)] -
-                                                    sums[static_cast<std::size_t>(i)]) /
-                                modules;
-            if (w[static_cast<std::size_t>(i - 1)] < 7 * unit || w[static_cast<std::size_t>(i + elements)] < 7 * unit)
+            const int a = pass == 0 ? i : size - i - elements, b = a + elements;
+            const int width = sums[b] - sums[a];
+            if (run(i - 1) * modules < 7 * width || run(i + elements) * modules < 7 * width)
                 continue;
-            std::string t = cleanEanAt(w.data() + i, digits, true);
+            for (int j = 0; j < elements; ++j)
+                w[j] = run(i + j);
+            std::string t = cleanEanAt(w, digits, true);
             if (t.empty() || (format == F::UPCA && t[0] != '0'))
                 continue;
             // The check digit: the digits' sum, those an odd number of places before it
@@ -570,10 +583,9 @@ bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat fo
                 return false;
             found = true;
             *text = format == F::UPCA ? t.substr(1) : t;
-            first = pass == 0 ? i : size - 1 - (i + elements - 1);
-            last = pass == 0 ? i + elements - 1 : size - 1 - i;
-            const int lo = at[static_cast<std::size_t>(first)];
-            const int hi = at[static_cast<std::size_t>(last)] + runs[static_cast<std::size_t>(last)] - 1;
+            first = a;
+            last = b - 1;
+            const int lo = sums[first], hi = sums[last + 1] - 1;
             *t0 = pass == 0 ? lo : hi;
             *t1 = pass == 0 ? hi : lo;
         }

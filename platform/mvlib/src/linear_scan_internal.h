@@ -214,9 +214,9 @@ bool startCharacterSomewhere(ZXing::BarcodeFormat format, const std::vector<std:
 // module and seven modules of light on either side, and too few bars lie beside it for
 // another. Its text and, as the packaged decoder reports them, the first pixel of its
 // start guard and the last of its end guard along the line (t0 above t1 where it reads
-// from the line's end). False where it reads none or more.
-bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat format, std::string* text, int* t0,
-                   int* t1);
+// from the line's end). False where it reads none or more. buffer: kept by the caller.
+bool eanOnlySymbol(const std::vector<std::uint8_t>& row, ZXing::BarcodeFormat format, std::vector<int>* buffer,
+                   std::string* text, int* t0, int* t1);
 
 // The packaged decoder on whole rows (and, when they read nothing, whole columns) of
 // the domain, one row per call (the row path never merges results of several rows,
