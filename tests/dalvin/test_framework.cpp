@@ -523,6 +523,31 @@ TEST_F(FrameworkTest, ResultBarOfARegionBeyondTheImageStandsBesideTheRegion)
     EXPECT_TRUE(region.adjusted(-20, -20, 20, 20).intersects(bar)) << bar.x() << "," << bar.y();
 }
 
+// A zoom while the part lies moved does not touch the regions: back under no pose they
+// are where they were taught. Taken as moved by the zoom, they were placed anew from where
+// they were drawn, and a job saved after the next run stored them turned a few billionths.
+TEST_F(FrameworkTest, ZoomUnderAPoseKeepsTheRegionsTaughtPlace)
+{
+    CDetectorInfo* info = fw->addDetector(QString::fromLatin1(kFakeId), QStringLiteral("A"));
+    ASSERT_TRUE(info);
+    CImageWidget* w = fw->mainWindow()->imageWindow()->imageWidget();
+    CRoiUI* roi = info->imageWidgetOverlay()->getROIs().first();
+    const std::unique_ptr<CRoi> taught(CDalvinUtils::convertRoi(roi));
+    CJob* job = fw->activeJob();
+    const double zoom = w->zoom();
+    for (const double factor : {1.37, 0.61}) {
+        job->setTransformation(CTransformation(13.25, -7.5, 0.3));
+        w->setZoom(zoom * factor);
+        job->setTransformation(CTransformation());
+        const std::unique_ptr<CRoi> back(CDalvinUtils::convertRoi(roi));
+        EXPECT_DOUBLE_EQ(back->GetCenterRow(), taught->GetCenterRow()) << factor;
+        EXPECT_DOUBLE_EQ(back->GetCenterCol(), taught->GetCenterCol()) << factor;
+        EXPECT_DOUBLE_EQ(back->GetHalfWidth(), taught->GetHalfWidth()) << factor;
+        EXPECT_DOUBLE_EQ(back->GetAngle(), taught->GetAngle()) << factor;
+    }
+    w->setZoom(zoom);
+}
+
 #include <CTarrow.h>
 #include <QFileInfo>
 #include <QMenuBar>

@@ -498,7 +498,22 @@ void CImageWidgetOverlay::setScale(float scale)
 {
     if (scale <= 0) return;
     m_fScale = scale;
-    for (CRoiUI* r : qAsConst(m_ROIs)) r->setScale(scale);
+    for (CRoiUI* r : qAsConst(m_ROIs)) {
+        // A zoom does not touch a region: one still where a pose placed it keeps its
+        // taught place, drawn at the new scale as the region itself is. Taken as moved,
+        // it was placed anew from where it was drawn and came back a last bit off.
+        auto place = m_taughtPlaces.find(r);
+        const bool untouched = r && place != m_taughtPlaces.end() && place->placedRect == r->getRect() &&
+                               place->placedAngle == r->angle() && place->scale == r->getCurrentScale();
+        const float before = r ? r->getCurrentScale() : 0.0f;
+        r->setScale(scale);
+        if (!untouched || r->getCurrentScale() == before) continue;
+        const double f = double(r->getCurrentScale()) / before; // as the region scales itself
+        const QRectF& t = place->taughtRect;
+        place->taughtRect = QRectF(t.x() * f, t.y() * f, t.width() * f, t.height() * f);
+        place->placedRect = r->getRect();
+        place->scale = r->getCurrentScale();
+    }
     if (m_pAlignmentFrame) m_pAlignmentFrame->setScale(scale);
 }
 void CImageWidgetOverlay::setInitialScale(float scale)
