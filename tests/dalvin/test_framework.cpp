@@ -548,6 +548,42 @@ TEST_F(FrameworkTest, ZoomUnderAPoseKeepsTheRegionsTaughtPlace)
     w->setZoom(zoom);
 }
 
+// A run's pose that carries a region beyond the image, or back onto it, changes what the
+// view holds as a drag does: fitted, the image makes room for the region and takes its
+// size back; at 100 % the view grows and shrinks. It kept the old extent, and after the
+// part came back the image stood small beside an empty strip.
+TEST_F(FrameworkTest, ViewFollowsRegionsAPoseCarriesBeyondTheImageAndBack)
+{
+    CDetectorInfo* info = fw->addDetector(QString::fromLatin1(kFakeId), QStringLiteral("A"));
+    ASSERT_TRUE(info);
+    CMainWindow* win = fw->mainWindow();
+    win->resize(1280, 800);
+    win->show();
+    CImageWindow* window = win->imageWindow();
+    CImageWidget* w = window->imageWidget();
+    QImage image(200, 150, QImage::Format_Grayscale8);
+    image.fill(90);
+    fw->setCurrentImage(image);
+    CJob* job = fw->activeJob();
+    for (const int zoomIndex : {0, 4}) {
+        SCOPED_TRACE(zoomIndex);
+        window->setZoomIndex(zoomIndex);
+        QCoreApplication::processEvents();
+        const QSize size = w->size();
+        const double zoom = w->zoom();
+        job->setTransformation(CTransformation(0, 200, 0));
+        EXPECT_EQ(w->size(), w->sizeHint());
+        if (zoomIndex == 0)
+            EXPECT_LT(w->zoom(), zoom);
+        else
+            EXPECT_GT(w->width(), size.width());
+        job->setTransformation(CTransformation());
+        EXPECT_EQ(w->size(), size);
+        EXPECT_DOUBLE_EQ(w->zoom(), zoom);
+    }
+    win->hide();
+}
+
 #include <CTarrow.h>
 #include <QFileInfo>
 #include <QMenuBar>

@@ -65,6 +65,9 @@ public:
     int uiFunction() const { return m_nUIFunction; }
 
     QSize sizeHint() const override;
+    // Sizes the view to its content again where regions were carried beyond the image or
+    // back onto it (an edit's end, a run's pose), telling of it with contentResized.
+    void refitContent();
     // The image united with the regions of the shown overlays, in image pixels: it
     // reaches beyond the image on every side a region does.
     QRectF contentRect() const;
@@ -85,7 +88,7 @@ signals:
     void mousePositionChanged(QPointF imagePoint, int value);
     void zoomChanged(double zoom);
     void fitRequested(QRectF displayRect);
-    // An edit took a region beyond the image or back onto it: the view's size changed,
+    // A region went beyond the image or back onto it: the view's size changed,
     // and the display origin moved by originShift widget pixels.
     void contentResized(QPointF originShift);
 

@@ -395,10 +395,15 @@ void CImageWidget::mouseReleaseEvent(QMouseEvent* e)
     if (kind == 2) emit overlay->roiResizeCompleted(purpose);
     if (overlay) emit overlay->overlayDataChanged(purpose);
     // A region taken beyond the image, or back onto it, changes what the view holds.
-    const QPointF before = m_origin;
-    if (size() != sizeHint() || contentOrigin() != before) {
-        fitContent();
-        emit contentResized(m_origin - before);
-    }
+    refitContent();
     update();
+}
+
+void CImageWidget::refitContent()
+{
+    if (m_image.isNull()) return;
+    const QPointF before = m_origin;
+    if (size() == sizeHint() && contentOrigin() == before) return;
+    fitContent();
+    emit contentResized(m_origin - before);
 }

@@ -4,7 +4,10 @@
 #include "CDetectorUI.h"
 #include "CJob.h"
 #include "CJobInfo.h"
+#include "CImageWidget.h"
 #include "CImageWidgetOverlay.h"
+#include "CImageWindow.h"
+#include "CMainWindow.h"
 #include "CSensor.h"
 #include <CLogger.h>
 #include <Detector.h>
@@ -224,6 +227,9 @@ void CJob::setTransformation(const CTransformation& pose)
         if (d->alignmentDetector() || CDalvin::getInstance()->isAlignmentId(d->handlerId())) continue;
         if (CImageWidgetOverlay* o = d->imageWidgetOverlay()) o->placeRegionsUnderPose(previous, next);
     }
+    // Regions carried beyond the image, or back onto it, change what the view holds;
+    // fitted, the view kept the old extent and showed the image small beside an empty strip.
+    if (CMainWindow* w = CDalvin::getInstance()->mainWindow()) w->imageWindow()->imageWidget()->refitContent();
 }
 
 void CJob::setTransformationDisplacement(double column, double row, double angleDegrees)
