@@ -336,6 +336,12 @@ bool regionFrame(const CDtc_Ocr2& d, const CRoi_Rectangle& moved, const WorkImag
     return true;
 }
 
+// The search region's frame and the border pixels of the work image's domain.
+struct RegionEdge {
+    RegionFrame frame;
+    mv::Object border;
+};
+
 // The mean grey of the input image at work-image points (nearest pixel; points
 // outside the image left out), or -1 without any.
 double meanGrey(const CImage* image, const RegionFrame& f, const std::vector<double>& rows,
@@ -400,15 +406,14 @@ void inkAndGround(const CImage* image, const RegionFrame& f, const mv::Tuple& ro
     *ground = meanGrey(image, f, groundRows, groundCols);
 }
 
-// The sides of the search region (a bit each) past which a piece's ink goes
-// on: more than the share `most` of the piece's pixels on that side see ink,
-// not ground, at each of the distances `reach` beyond the region. With
-// `several` only pieces that touch two sides or more are looked at (the
-// others get 0).
+// The sides of the search region (a bit each) past which a piece that
+// touches two sides or more goes on: most of its pixels on that side see ink,
+// not ground, just beyond the region.
 int inkBeyondSides(const CImage* image, const RegionFrame& f, const mv::Object& border, const mv::Object& one,
-                   bool several, const std::vector<double>& reach, double most, unsigned* beyondSides)
+                   unsigned* beyondSides)
 {
     *beyondSides = 0;
+    const double beyond = 2.0;
     // Outward steps (row, column) of the sides left, right, top and bottom.
     const double outward[4][2] = {{f.sinA, -f.cosA}, {-f.sinA, f.cosA}, {-f.cosA, -f.sinA}, {f.cosA, f.sinA}};
     mv::Object contact;
@@ -416,7 +421,7 @@ int inkBeyondSides(const CImage* image, const RegionFrame& f, const mv::Object& 
     if (mv::intersection(one, border, &contact) != mv::H_MSG_TRUE ||
         mv::get_region_points(contact, &rows, &cols) != mv::H_MSG_TRUE)
         return 1;
-    // Each contact pixel's side (the nearest) and the points beyond it.
+    // Each contact pixel's side (the nearest) and the point just beyond it.
     std::vector<double> probeRows, probeCols;
     std::vector<int> side;
     unsigned sides = 0;
@@ -425,12 +430,10 @@ int inkBeyondSides(const CImage* image, const RegionFrame& f, const mv::Object& 
         const int s = f.halfU - std::fabs(u) <= f.halfV - std::fabs(v) ? (u < 0 ? 0 : 1) : (v < 0 ? 2 : 3);
         sides |= 1u << s;
         side.push_back(s);
-        for (double beyond : reach) {
-            probeRows.push_back(rows.D(i) + beyond * outward[s][0]);
-            probeCols.push_back(cols.D(i) + beyond * outward[s][1]);
-        }
+        probeRows.push_back(rows.D(i) + beyond * outward[s][0]);
+        probeCols.push_back(cols.D(i) + beyond * outward[s][1]);
     }
-    if (sides == 0 || (several && (sides & (sides - 1)) == 0))
+    if ((sides & (sides - 1)) == 0)
         return 0;
     mv::Tuple pr, pc;
     if (mv::get_region_points(one, &pr, &pc) != mv::H_MSG_TRUE)
@@ -439,17 +442,14 @@ int inkBeyondSides(const CImage* image, const RegionFrame& f, const mv::Object& 
     inkAndGround(image, f, pr, pc, &ink, &ground);
     std::vector<int> probes;
     meanGrey(image, f, probeRows, probeCols, &probes);
-    auto isInk = [&](int g) { return g >= 0 && ink >= 0 && ground >= 0 && std::fabs(g - ink) < std::fabs(g - ground); };
     int seen[4] = {0, 0, 0, 0}, inkBeyond[4] = {0, 0, 0, 0};
-    for (std::size_t i = 0; i < side.size(); ++i) {
+    for (std::size_t i = 0; i < probes.size(); ++i) {
         ++seen[side[i]];
-        bool all = true;
-        for (std::size_t k = 0; k < reach.size(); ++k)
-            all = all && isInk(probes[i * reach.size() + k]);
-        inkBeyond[side[i]] += all;
+        inkBeyond[side[i]] += probes[i] >= 0 && ink >= 0 && ground >= 0 &&
+                              std::fabs(probes[i] - ink) < std::fabs(probes[i] - ground);
     }
     for (int s = 0; s < 4; ++s)
-        if (seen[s] > 0 && inkBeyond[s] > most * seen[s])
+        if (seen[s] > 0 && 2 * inkBeyond[s] > seen[s])
             *beyondSides |= 1u << s;
     return 0;
 }
@@ -462,25 +462,107 @@ int countSides(unsigned sides)
     return n;
 }
 
+// How far (pixels) a piece's ink goes on past the search region's edge: the
+// ink outside the region that joins the piece where it touches the edge,
+// followed up to `reach` pixels beyond it. Ink is what is nearer the piece's
+// grey than the ground's.
+int inkDepthBeyond(const CImage* image, const RegionFrame& f, const mv::Object& border, const mv::Object& one,
+                   int reach, double* depth)
+{
+    *depth = 0.0;
+    mv::Object contact;
+    mv::Tuple rows, cols;
+    if (mv::intersection(one, border, &contact) != mv::H_MSG_TRUE ||
+        mv::get_region_points(contact, &rows, &cols) != mv::H_MSG_TRUE)
+        return 1;
+    if (rows.Length() == 0)
+        return 0;
+    mv::Tuple pr, pc;
+    if (mv::get_region_points(one, &pr, &pc) != mv::H_MSG_TRUE)
+        return 1;
+    double ink = -1.0, ground = -1.0;
+    inkAndGround(image, f, pr, pc, &ink, &ground);
+    if (ink < 0 || ground < 0)
+        return 0;
+    // The cells outside the region around the piece's contact pixels.
+    int r0 = INT_MAX, c0 = INT_MAX, r1 = INT_MIN, c1 = INT_MIN;
+    for (std::size_t i = 0; i < rows.Length(); ++i) {
+        r0 = std::min(r0, static_cast<int>(rows.I(i)));
+        r1 = std::max(r1, static_cast<int>(rows.I(i)));
+        c0 = std::min(c0, static_cast<int>(cols.I(i)));
+        c1 = std::max(c1, static_cast<int>(cols.I(i)));
+    }
+    const int margin = reach + 1;
+    r0 -= margin;
+    c0 -= margin;
+    r1 += margin;
+    c1 += margin;
+    const int width = c1 - c0 + 1;
+    const std::size_t cells = static_cast<std::size_t>(r1 - r0 + 1) * static_cast<std::size_t>(width);
+    std::vector<double> outRows, outCols;
+    std::vector<int> index(cells, -1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (!f.inside(r, c)) {
+                index[static_cast<std::size_t>(r - r0) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c - c0)] =
+                    static_cast<int>(outRows.size());
+                outRows.push_back(r);
+                outCols.push_back(c);
+            }
+    std::vector<int> grey;
+    meanGrey(image, f, outRows, outCols, &grey);
+    auto cellAt = [&](int r, int c) {
+        if (r < r0 || r > r1 || c < c0 || c > c1)
+            return -1;
+        return index[static_cast<std::size_t>(r - r0) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c - c0)];
+    };
+    auto isInk = [&](int k) {
+        return k >= 0 && grey[static_cast<std::size_t>(k)] >= 0 &&
+               std::fabs(grey[static_cast<std::size_t>(k)] - ink) < std::fabs(grey[static_cast<std::size_t>(k)] - ground);
+    };
+    // From the contact pixels through ink outside the region.
+    std::vector<char> seen(outRows.size(), 0);
+    std::vector<int> todo;
+    auto visit = [&](int r, int c) {
+        const int k = cellAt(r, c);
+        if (k >= 0 && !seen[static_cast<std::size_t>(k)] && isInk(k)) {
+            seen[static_cast<std::size_t>(k)] = 1;
+            todo.push_back(k);
+        }
+    };
+    for (std::size_t i = 0; i < rows.Length(); ++i)
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc)
+                visit(static_cast<int>(rows.I(i)) + dr, static_cast<int>(cols.I(i)) + dc);
+    while (!todo.empty()) {
+        const int k = todo.back();
+        todo.pop_back();
+        const double r = outRows[static_cast<std::size_t>(k)], c = outCols[static_cast<std::size_t>(k)];
+        const double beyond = std::max(std::fabs(f.u(r, c)) - f.halfU, std::fabs(f.v(r, c)) - f.halfV);
+        *depth = std::max(*depth, beyond);
+        if (beyond >= reach)
+            continue;
+        for (int dr = -1; dr <= 1; ++dr)
+            for (int dc = -1; dc <= 1; ++dc)
+                visit(static_cast<int>(r) + dr, static_cast<int>(c) + dc);
+    }
+    return 0;
+}
+
 // A piece whose ink goes on past the search region's border on two of its
 // sides runs through the region: a line (a label's border, a frame, an edge)
 // or the ground beside it, whose shape is the region's cut, not a glyph; a
 // line piece classifies as an I, a 1 or a 0 at high confidence. A character
 // lies inside the region or is cut on one side; one that a tight region's
 // border grazes ends there, with ground beyond.
-int dropPiecesThroughRegion(const CDtc_Ocr2& d, const CImage* image, const CRoi_Rectangle& moved, const WorkImage& w,
-                            mv::Object* chars)
+int dropPiecesThroughRegion(const CImage* image, const RegionEdge& edge, mv::Object* chars)
 {
-    RegionFrame f;
-    if (!regionFrame(d, moved, w, &f))
-        return 1;
-    const mv::Object border = domainBorder(w.work);
     mv::Object kept;
     for (const auto& piece : chars->elements()) {
         mv::Object one;
         one.elements().push_back(piece);
         unsigned through = 0;
-        if (inkBeyondSides(image, f, border, one, true, {2.0}, 0.5, &through) != 0)
+        if (inkBeyondSides(image, edge.frame, edge.border, one, &through) != 0)
             return 1;
         if (countSides(through) < 2)
             kept.elements().push_back(piece);
@@ -490,24 +572,20 @@ int dropPiecesThroughRegion(const CDtc_Ocr2& d, const CImage* image, const CRoi_
 }
 
 // Whether the region's edge cuts one of the characters read: its ink goes on
-// past the edge. Half a 0 reads as a T, a code's guard bar cut by the
-// region's top as a 1, each at high confidence; such a text is no read of
-// what is printed.
-int findCutCharacter(const CDtc_Ocr2& d, const CImage* image, const CRoi_Rectangle& moved, const WorkImage& w,
-                     const mv::Object& chars, bool* cut)
+// more than two pixels past the edge (a region that grazes a character's
+// anti-aliased rim does not cut it). Half a 0 reads as a T, a code's guard bar
+// cut by the region's top as a 1, each at high confidence; such a text is no
+// read of what is printed.
+int findCutCharacter(const CImage* image, const RegionEdge& edge, const mv::Object& chars, bool* cut)
 {
     *cut = false;
-    RegionFrame f;
-    if (!regionFrame(d, moved, w, &f))
-        return 1;
-    const mv::Object border = domainBorder(w.work);
     for (const auto& piece : chars.elements()) {
         mv::Object one;
         one.elements().push_back(piece);
-        unsigned beyond = 0;
-        if (inkBeyondSides(image, f, border, one, false, {1.0, 2.0, 3.0}, 0.15, &beyond) != 0)
+        double depth = 0.0;
+        if (inkDepthBeyond(image, edge.frame, edge.border, one, 3, &depth) != 0)
             return 1;
-        if (beyond != 0) {
+        if (depth > 2.5) {
             *cut = true;
             return 0;
         }
@@ -774,7 +852,11 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
     const int segmented = m_eSegmentation == OCR_SEGMENTATION_TEXT_MODEL
                               ? segmentByTextModel(*this, w.work, &chars)
                               : segmentByThreshold(*this, image, moved, w.work, &chars);
-    if (segmented != 0 || dropPiecesThroughRegion(*this, image, moved, w, &chars) != 0)
+    RegionEdge edge;
+    if (segmented != 0 || !regionFrame(*this, moved, w, &edge.frame))
+        return 1;
+    edge.border = domainBorder(w.work);
+    if (dropPiecesThroughRegion(image, edge, &chars) != 0)
         return 1;
     if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
         return 4;
@@ -783,7 +865,7 @@ int CDtc_Ocr2::Read(CImage* image, const CTransformation* pose, int timeLimitMs,
     int numChars = 0;
     Word word;
     if (classifyCharacters(*this, w.work, &chars, &numChars, &word) != 0 ||
-        findCutCharacter(*this, image, moved, w, chars, &m_bCharacterCut) != 0)
+        findCutCharacter(image, edge, chars, &m_bCharacterCut) != 0)
         return 1;
     if (ReaderTimeout(this, timer, timeLimitMs, kTimeoutText) != 0)
         return 4;

@@ -992,8 +992,9 @@ TEST(Ocr, LineThroughTheRegionIsNoText)
 
 // A character the region's edge cuts fails the read, whatever it reads as:
 // half a 0 of the sample label read as a T at 99 per cent, an EAN-8 photo's
-// guard bars, cut by the region's top, as 1s before the digits, and both
-// passed. Regions that merely graze the ink (ground beyond) still read.
+// guard bars, cut by the region's top, as 1s before the digits, the rim of a
+// 0 as a 1, and all passed. Regions that merely graze the ink (ground beyond)
+// still read.
 TEST(Ocr, CharacterCutByTheRegionFailsTheRead)
 {
     textImage(QString(), 10); // the application object
@@ -1007,6 +1008,8 @@ TEST(Ocr, CharacterCutByTheRegionFailsTheRead)
         {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 185.0, 170.5, 12.0, 15.5, 0.0, 50, 30, true},
         {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 185.0, 170.5, 16.0, 15.5, 0.0, 50, 30, true},
         {ZENTO_CORPUS_DIR "/linear/ean_8/image-001.jpg", "OCRB_0-9.omc", 218.0, 258.0, 16.0, 95.0, -90.0, 18, 12, true},
+        // The region's end takes the rim of a 0 (its ink goes on sideways, around the ring): read as a 1.
+        {ZENTO_CORPUS_DIR "/linear/ean_8/image-001.jpg", "OCRB_0-9.omc", 177.6, 255.0, 13.9, 95.0, -90.56, 18, 12, true},
         {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 185.0, 172.0, 8.5, 25.0, 0.0, 50, 30, false},
         {ZENTO_SAMPLE_LABEL, "Industrial_0-9A-Z.omc", 222.0, 215.0, 12.5, 108.0, 0.0, 50, 30, false},
     };
