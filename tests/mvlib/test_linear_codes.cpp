@@ -1248,3 +1248,62 @@ TEST(LinearCodes, EanRectangleReachesAcrossALoneDefectiveLine)
         EXPECT_NEAR(b, bottom, 1.0) << c.white << " white rows";
     }
 }
+
+// Evenly spaced bars that break the PharmaCode's proportions must not read: with no
+// check character, any such group would give a value. Bars and spaces in pixels.
+TEST(LinearCodes, BarGroupsOutOfPharmaCodeProportionsAreNotRead)
+{
+    // 1234 in narrow bars of x pixels, wide ones of the given width (3x if 0), its spaces
+    // of the given widths in turn.
+    auto code1234 = [](int x, int space, int otherSpace = 0, int wide = 0) {
+        const lincodes::Modules code = lincodes::pharma(1234);
+        std::vector<int> runs;
+        for (std::size_t i = 0; i < code.size();) {
+            std::size_t j = i;
+            while (j < code.size() && code[j] == code[i])
+                ++j;
+            if (!code[i])
+                runs.push_back(otherSpace > 0 && runs.size() % 4 == 3 ? otherSpace : space);
+            else
+                runs.push_back(j - i == 1 ? x : wide > 0 ? wide : 3 * x);
+            i = j;
+        }
+        return runs;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> runs; // bar, space, bar, ...
+        int margin;            // light pixels up to a dark mark on both sides, 0 for none
+        double sizeMin;
+        const char* text; // "" where it must not read
+    };
+    const std::vector<Case> cases = {
+        {"a symbol between marks eight narrow widths off", code1234(3, 6), 24, 1, "1234"},
+        {"spaces of three narrow widths", code1234(4, 12), 32, 1, ""},
+        {"margins of five narrow widths", code1234(3, 6), 15, 1, ""},
+        {"wide bars of 2.25 narrow widths", code1234(4, 8, 0, 9), 32, 1, ""},
+        {"spaces of five and seven pixels in turn", code1234(3, 5, 7), 24, 1, ""},
+        {"two narrow bars", {10, 20, 10}, 0, 1, "3"},
+        {"two bars a fifth apart in width", {10, 20, 12}, 0, 1, ""},
+        {"two wide bars", {9, 6, 9}, 0, 1, "6"},
+        {"two wide bars of a narrow width below the element range", {9, 6, 9}, 0, 4, ""},
+    };
+    for (const Case& c : cases) {
+        lincodes::Modules m;
+        lincodes::put(&m, true, c.margin > 0 ? 24 : 0);
+        lincodes::put(&m, false, c.margin);
+        for (std::size_t i = 0; i < c.runs.size(); ++i)
+            lincodes::put(&m, i % 2 == 0, c.runs[i]);
+        lincodes::put(&m, false, c.margin);
+        lincodes::put(&m, true, c.margin > 0 ? 24 : 0);
+        Scene s;
+        s.modules = m;
+        s.look = at(0, 1, 300);
+        s.look.light = 200; // the canvas's grey: the margins run on to the image's edges
+        const Outcome o = readCodes(render(s), "PharmaCode",
+                                    {{{"element_size_min", mv::TupleValue(c.sizeMin)}, {"element_size_max", mv::TupleValue(16.0)}}});
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.what;
+        EXPECT_EQ(o.texts.empty() ? std::string() : o.texts[0], c.text) << c.what;
+        mv::clear_bar_code_model(o.model);
+    }
+}

@@ -839,6 +839,26 @@ void decodeIndustrial(const std::vector<Elem>& el, const Settings& s, std::vecto
     }
 }
 
+namespace {
+
+// Whether a light margin of the symbol [lo, hi] ends in a dark element nearer than
+// need; a margin that runs to the end of the known line is not seen to end.
+bool quietEndsWithin(const std::vector<Elem>& el, double lo, double hi, double need)
+{
+    for (std::size_t i = 0; i < el.size(); ++i) {
+        const Elem& e = el[i];
+        if (e.kind != 0)
+            continue;
+        if (std::fabs(e.b - lo) < 2.0 && lo - e.a < need && i > 0 && el[i - 1].kind == 1)
+            return true;
+        if (std::fabs(e.a - hi) < 2.0 && e.b - hi < need && i + 1 < el.size() && el[i + 1].kind == 1)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // PharmaCode: narrow bars (1) and wide bars (3) with equal spaces (2); read
 // in reading direction, the last bar is the lowest bit: narrow adds 2^i, wide 2^(i+1).
 void decodePharma(const std::vector<Elem>& el, const Settings& s, bool forward, std::vector<Hit>* hits)
@@ -923,6 +943,20 @@ void decodePharma(const std::vector<Elem>& el, const Settings& s, bool forward, 
         if (!acceptSpan(el, lo, hi, loose, &m))
             continue;
         h.module = allSame && allWide ? narrow / 3 : narrow;
+        // With no check character only the symbol's proportions, in its narrow width, tell
+        // it from other bars (letter strokes, parts of other codes): that width within the
+        // element range, spaces of about two and alike, no mark within six of it, two or
+        // three bars of one width of equal width. Bars grown or thinned by the print keep
+        // wide minus narrow at two narrow widths and a narrow bar with its space at three.
+        if (h.module < 0.9 * s.elementSizeMin || space > 2.4 * h.module || sw.front() < 0.75 * sw.back())
+            continue;
+        if (quietEndsWithin(el, lo, hi, 6 * h.module))
+            continue;
+        if (allSame && nbars <= 3 &&
+            *std::max_element(bw.begin(), bw.end()) > 1.1 * *std::min_element(bw.begin(), bw.end()))
+            continue;
+        if (!allSame && std::fabs(1.5 * (wide - narrow) / (narrow + space) - 1.0) > 0.25)
+            continue;
         h.start = forward ? lo : hi;
         h.end = forward ? hi : lo;
         hits->push_back(h);
