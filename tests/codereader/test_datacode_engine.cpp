@@ -925,6 +925,67 @@ TEST(DatacodeEngine, DataMatrixThatLinesReachIsStillFound)
     }
 }
 
+// A Data Matrix turned 60 degrees, in perspective and blurred, on a label amid the lines
+// and blocks that fill a small frame: their hull is the frame-wide window, and only its
+// view turned by the symbol's edges reads it. (That look is left out where the hull is
+// bare, no finder along its outline and hardly a dot among its dark pixels: the symbol's
+// modules show as dots.)
+TEST(DatacodeEngine, DataMatrixTurnedFarAmidTheClutterOfASmallFrameIsRead)
+{
+    const std::string text = "12345678901234567890123456789012345678901234567890";
+    const ZXing::BitMatrix m = dcscene::encode(BarcodeFormat::DataMatrix, text);
+    const int cols = 320, rows = 240;
+    cv::Mat img(rows, cols, CV_8UC1);
+    cv::RNG noise(311);
+    noise.fill(img, cv::RNG::UNIFORM, 150, 230);
+    cv::GaussianBlur(img, img, cv::Size(0, 0), 2.0);
+    std::mt19937 rng(311);
+    std::uniform_int_distribution<int> x(0, cols - 1), y(0, rows - 1), w(4, std::max(8, cols / 8));
+    // Drawn in a fixed order, whatever order a compiler gives a call's arguments.
+    auto draw = [&](auto first, auto second) {
+        const int b = second(rng);
+        return std::make_pair(first(rng), b);
+    };
+    for (int i = 0; i < 12; ++i) {
+        const auto [px0, py0] = draw(x, y);
+        const cv::Point p(px0, py0);
+        if (i % 3 == 0) {
+            const auto [bw, bh] = draw(w, w);
+            cv::rectangle(img, cv::Rect(p, cv::Size(bw, bh)), cv::Scalar(40), cv::FILLED);
+        } else {
+            const auto [px1, py1] = draw(x, y);
+            cv::line(img, p, cv::Point(px1, py1), cv::Scalar(50), 1 + i % 4);
+        }
+    }
+    dcscene::Style st;
+    st.module = 4;
+    st.angle = 60;
+    st.noise = 4;
+    st.perspective = 0.2;
+    st.blur = 0.5;
+    std::mt19937 place(310 * 7919 + 13);
+    const double extent = 0.6 * std::hypot(m.width(), m.height()) * st.module + 10;
+    std::uniform_real_distribution<double> px(extent, std::max(extent, cols - extent)),
+        py(extent, std::max(extent, rows - extent));
+    st.cx = px(place);
+    st.cy = py(place);
+    const cv::RotatedRect label(cv::Point2f(static_cast<float>(st.cx), static_cast<float>(st.cy)),
+                                cv::Size2f(static_cast<float>((m.width() + 6) * st.module),
+                                           static_cast<float>((m.height() + 6) * st.module)),
+                                static_cast<float>(-st.angle));
+    cv::Point2f c[4];
+    label.points(c);
+    const cv::Point corners[4] = {c[0], c[1], c[2], c[3]};
+    cv::fillConvexPoly(img, corners, 4, cv::Scalar(st.light));
+    dcscene::draw(img, m, st);
+    dcscene::degrade(img, st);
+    Model r;
+    read(&r, img, "Data Matrix ECC 200", {"module_size_min", "module_size_max"}, {1, 100});
+    ASSERT_EQ(r.err, mv::H_MSG_TRUE);
+    ASSERT_EQ(r.texts.size(), 1u);
+    EXPECT_EQ(r.texts[0], text);
+}
+
 // A Data Matrix on a label among text, a bar code and a stamp, all within a few
 // modules of one another, in a search region whose centre lies on the text: the
 // label is one dense structure of many parts, on which the library finds no symbol

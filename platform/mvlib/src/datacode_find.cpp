@@ -49,6 +49,10 @@ constexpr int kNoiseRangeMax = 48;
 // 0.004 for the hull of a generated frame's lines and blocks, 0.07 and more for one that
 // holds a symbol of dots among them; photos of other codes mostly below 0.04.
 constexpr double kDottedHull = 0.04;
+// The same share below which such a window whose outline shows no finder gets no turned
+// look either: up to 0.004 for the hull of lines and blocks, 0.03 and more where a symbol
+// turned far among them gave the turn.
+constexpr double kDottedTurn = 0.01;
 // Degrees off the axes from which a window without a QR Code's format information
 // still gets its turned look.
 constexpr double kTurnedAlone = 10;
@@ -482,6 +486,7 @@ private:
     bool inWindow(const Window& w, int pass) const;
     bool clutterHull(Window& w, int pass) const;
     bool hullFinder(Window& w, int pass) const;
+    bool bareHull(Window& w, int pass) const;
     bool finderAlong(Window& w, int pass, bool closing) const;
     int windowLevel(Window& w) const;
     bool hasSigns(Window& w);
@@ -853,7 +858,8 @@ void SymbolSearch::readWindow(Window& w, bool allowDmtx, bool deferDmtx, int loo
     for (int pass = 0; pass < 2 && here.empty() && (looks & kTurnedLook); ++pass)
         if (allowed(pass) &&
             !(q.kind == Kind::PDF417 && w.outlineFound[pass] &&
-              clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))))
+              clearOfEdges(w, pass, 5.0 * w.box.area() < 3.0 * static_cast<double>(grey.total()))) &&
+            !bareHull(w, pass))
             readZxingUpright(pixels(w, pass), q, pass == 1, left, &here, &w.turned);
     if (here.empty() && q.kind == Kind::QR && q.mirroredYes && q.effort >= 1 && (looks & kMirroredLook))
         readMirroredQr(win, left, &here);
@@ -997,6 +1003,20 @@ bool SymbolSearch::hullFinder(Window& w, int pass) const
         return true;
     const cv::Mat win = pixels(w, pass);
     return win.data == grey(w.box).data ? finderAlong(w, pass, false) : finderSides(win, w.quad[pass], pass == 1);
+}
+
+// Whether a Data Matrix window over half the frame is, dark on light, the bare hull of the
+// frame's lines and blocks: its outline shows no finder along its sides, as they are or
+// with their gaps closed, and its dark pixels hardly lie in pieces of a module or two
+// (measured where gaps are sought; the look with gaps closed asks for the same). The view
+// turned by the edges of its lines read nothing on the clutter scenes, labels and photos
+// measured, and its edge direction, the turn and the decoder's read of the turned copy cost
+// more than the rest of the search on a small frame. (Light on dark, the hull's light
+// ground shows the finder along its sides nearly always.)
+bool SymbolSearch::bareHull(Window& w, int pass) const
+{
+    return pass == 0 && q.kind == Kind::DataMatrix && gaps && frameWide(w) && outline(w, pass) &&
+           w.dots[pass] < kDottedTurn && !finderAlong(w, pass, false) && !finderAlong(w, pass, true);
 }
 
 // finderSides along a window's outline (found) in the window's own pixels, with the gaps
