@@ -276,7 +276,18 @@ bool wholeEndBars(const cv::Mat& grey, const Profile& p, const Line& line, doubl
             const int xi = static_cast<int>(x + side * bx), yi = static_cast<int>(y + side * by);
             if (xi < 0 || yi < 0 || xi >= grey.cols || yi >= grey.rows)
                 continue; // the image's edge: the bar may run on
-            if (grey.at<std::uint8_t>(yi, xi) >= dark)
+            if (grey.at<std::uint8_t>(yi, xi) < dark)
+                continue;
+            // Bars of a few pixels that lean against the pixel grid pass between pixel
+            // centres: the grey at the point itself then.
+            const double gx = x + side * bx - 0.5, gy = y + side * by - 0.5; // pixel centres at whole numbers
+            if (module >= 3 || !(gx >= 0 && gy >= 0 && gx <= grey.cols - 1.001 && gy <= grey.rows - 1.001))
+                return false;
+            const int x0 = static_cast<int>(gx), y0 = static_cast<int>(gy);
+            const double fx = gx - x0, fy = gy - y0;
+            const std::uint8_t* r0 = grey.ptr<std::uint8_t>(y0) + x0;
+            const std::uint8_t* r1 = grey.ptr<std::uint8_t>(y0 + 1) + x0;
+            if ((1 - fy) * ((1 - fx) * r0[0] + fx * r0[1]) + fy * ((1 - fx) * r1[0] + fx * r1[1]) >= dark)
                 return false;
         }
     }
@@ -949,23 +960,27 @@ std::vector<Symbol> libraryFirst(const cv::Mat& grey, const cv::Mat& known, cons
             }
         }
         // A symbol that only one of the rows read (a short one, or one that the rows'
-        // global threshold reads only here and there): the rows between them next to it.
-        for (std::size_t g = 0; g < groups.size() && !stopped && !overturned; ++g) {
-            if (groups[g].decided || groups[g].rows.size() != 1)
-                continue;
-            const int k0 = groups[g].rows.front().line;
-            for (int d = 1; d < step && !groups[g].decided && !stopped; ++d)
-                for (const int k : {k0 + d, k0 - d}) {
-                    if (k < 0 || k >= count || groups[g].decided)
-                        continue;
-                    if (expired(s))
-                        return out;
-                    readLine(k);
-                    stopped = enough();
-                    if (stopped)
-                        break;
-                }
-        }
+        // global threshold reads only here and there): the rows between them next to it,
+        // then on a small image those within eight of it (where a small or blurred
+        // symbol's rows read, one in three or five may).
+        const int near = std::max(step, 8);
+        for (int round = 0; round < 2; ++round)
+            for (std::size_t g = 0; g < groups.size() && !stopped && !overturned; ++g) {
+                if (groups[g].decided || groups[g].rows.size() != 1)
+                    continue;
+                const int k0 = groups[g].rows.front().line;
+                for (int d = round == 0 ? 1 : step + 1; d < (round == 0 ? step : near) && !groups[g].decided && !stopped; ++d)
+                    for (const int k : {k0 + d, k0 - d}) {
+                        if (d % step == 0 || k < 0 || k >= count || groups[g].decided)
+                            continue;
+                        if (expired(s))
+                            return out;
+                        readLine(k);
+                        stopped = enough();
+                        if (stopped)
+                            break;
+                    }
+            }
         overturned = overturned || (!stopped && !ownLeadLines.empty() && !ownLeadsHold());
         if (overturned) {
             ownLeads = false;

@@ -2,11 +2,13 @@
 // on a padded canvas: no wrong text, no empty text reported as a read, and per
 // symbology at least the reads recorded in reads.tsv.
 
+#include "CameraVariants.h"
 #include "CodeCorpus.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -167,6 +169,39 @@ TEST(CodeCorpusMirrored, FrameFillingSymbolReadAsMirroredAllows)
                 }
             }
         }
+    }
+}
+
+// Photos as a small or soft camera image gives them, where the symbol's narrow elements
+// are about a pixel: the rows that read such a symbol lie a few apart (more than the
+// rows' step), and its leaning bars pass between pixel centres beside a row. Each read,
+// with its own text.
+TEST(CodeCorpusCamera, SmallAndSoftSymbolsRead)
+{
+    const struct {
+        const char* file;
+        const char* variant;
+    } cases[] = {
+        {"linear/upc_e/image-003.jpg", "scale0.5"}, // rows three and five apart read it
+        {"linear/upc_e/image-007.jpg", "scale0.5"}, // a row's end bars lean between pixels
+        {"linear/upc/image-010.jpg", "blur1"},      // columns five apart read it
+    };
+    for (const auto& c : cases) {
+        std::string expected;
+        corpus::Task task;
+        for (const corpus::Entry& e : corpus::manifest(kDir))
+            if (e.file == c.file) {
+                expected = e.expected;
+                task = corpus::taskOf(e);
+            }
+        ASSERT_FALSE(expected.empty()) << c.file;
+        const cv::Mat photo = corpus::loadGrey(kDir + "/" + c.file);
+        ASSERT_FALSE(photo.empty()) << c.file;
+        const cv::Mat img =
+            camera::variantOf(c.variant, photo, cv::Rect(), static_cast<unsigned>(std::hash<std::string>()(c.file)));
+        const std::vector<std::string> texts = corpus::OurReader(task).read(corpus::imageObject(img), 1);
+        ASSERT_EQ(texts.size(), 1u) << c.file << " " << c.variant;
+        EXPECT_TRUE(corpus::sameText(expected, texts[0])) << c.file << " " << c.variant << ": " << texts[0];
     }
 }
 
