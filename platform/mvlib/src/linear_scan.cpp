@@ -601,6 +601,43 @@ void uprightLook(const cv::Mat& grey, const cv::Mat& known, const Candidate& c, 
     }
 }
 
+// The image averaged three by three pixels, read by the packaged decoder's rows first;
+// a symbol read there is measured and checked in the image as the scan lines' are.
+void smallLook(const cv::Mat& grey, const cv::Mat& known, const Settings& s, std::vector<Found>* all)
+{
+    constexpr int kDown = 3;
+    const int w = grey.cols / kDown, h = grey.rows / kDown;
+    cv::Mat small, smallKnown;
+    cv::resize(grey(cv::Rect(0, 0, w * kDown, h * kDown)), small, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    // A small pixel belongs to the domain where all nine of its pixels do.
+    if (!known.empty()) {
+        cv::resize(known(cv::Rect(0, 0, w * kDown, h * kDown)), smallKnown, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+        cv::threshold(smallKnown, smallKnown, 254, 255, cv::THRESH_BINARY);
+    }
+    Settings ss = s;
+    ss.elementSizeMin /= kDown;
+    ss.elementSizeMax /= kDown;
+    ss.elementHeightMin = -1.0; // told in the image
+    for (const Symbol& got : libraryFirst(small, smallKnown, ss)) {
+        Found f;
+        Symbol& sym = f.sym;
+        sym = got;
+        sym.module = got.module * kDown;
+        sym.halfLength = got.halfLength * kDown;
+        // (a small pixel's centre lies at the middle one of its three)
+        const double mx = kDown * (got.cols[0] + got.cols[2]) / 2 + 1, my = kDown * (got.rows[0] + got.rows[2]) / 2 + 1;
+        double vLo = 0, vHi = 0;
+        measureHeight(grey, known, mx, my, sym.dirX, sym.dirY, std::max(4.0, 0.8 * sym.halfLength), 0.0,
+                      std::max(12.0, 0.6 * sym.halfLength) + 8.0, &vLo, &vHi);
+        if (vHi - vLo < std::max(4.0, 3.0 * sym.module))
+            continue;
+        const double px = -sym.dirY, py = sym.dirX, vMid = (vLo + vHi) / 2;
+        if (!finishBox(mx + vMid * px, my + vMid * py, vLo, vHi, s, &sym))
+            continue;
+        all->push_back(std::move(f));
+    }
+}
+
 // One symbol per text and place: candidates can overlap, and the symbol read by more lines stays.
 void addUnique(std::vector<Found>& all, std::vector<Symbol>* symbols)
 {
@@ -694,6 +731,12 @@ Outcome readSymbols(const cv::Mat& grey, const cv::Mat& known, const Settings& s
                 ++upright;
                 uprightLook(grey, known, cands[i], s, &all);
             }
+        // Last, a large photo's rows a third as long (still 400 pixels or more): where
+        // sensor noise splits its wide bars on every line, three by three pixels
+        // averaged keep them whole.
+        if (all.empty() && halves.empty() && !expired(s) && s.format != ZXing::BarcodeFormat::None && !s.composite &&
+            std::min(grey.cols, grey.rows) >= 1200)
+            smallLook(grey, known, s, &all);
         if (expired(s))
             out.timedOut = true;
     }

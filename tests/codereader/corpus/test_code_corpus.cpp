@@ -172,11 +172,11 @@ TEST(CodeCorpusMirrored, FrameFillingSymbolReadAsMirroredAllows)
     }
 }
 
-// Photos as a small or soft camera image gives them, where the symbol's narrow elements
-// are about a pixel: the rows that read such a symbol lie a few apart (more than the
-// rows' step), and its leaning bars pass between pixel centres beside a row. Each read,
-// with its own text.
-TEST(CodeCorpusCamera, SmallAndSoftSymbolsRead)
+// Photos as a small, soft or noisy camera image gives them: where the symbol's narrow
+// elements are about a pixel, the rows that read it lie a few apart (more than the
+// rows' step) and its leaning bars pass between pixel centres beside a row; on a large
+// noisy photo noise splits its wide bars on every line. Each read, with its own text.
+TEST(CodeCorpusCamera, SmallSoftAndNoisySymbolsRead)
 {
     const struct {
         const char* file;
@@ -185,6 +185,7 @@ TEST(CodeCorpusCamera, SmallAndSoftSymbolsRead)
         {"linear/upc_e/image-003.jpg", "scale0.5"}, // rows three and five apart read it
         {"linear/upc_e/image-007.jpg", "scale0.5"}, // a row's end bars lean between pixels
         {"linear/upc/image-010.jpg", "blur1"},      // columns five apart read it
+        {"linear/code_32/image-3.jpg", "noise"},    // 3024 x 4032 pixels, bars of nine
     };
     for (const auto& c : cases) {
         std::string expected;
