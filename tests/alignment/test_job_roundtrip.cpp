@@ -486,3 +486,54 @@ TEST(AlignmentJobRoundTrip, ChannelChosenOnTheAlignmentsPage)
         CDalvin::destroyInstance();
     }
 }
+
+// A contour alignment whose teach region is dragged onto the label's header,
+// where the white lettering stands on the red band above the printed lines:
+// built from the strong edges alone, the model's coarsest level kept a few
+// points along the band's edge, which any line of print matched as well, and
+// the search never came to the header: the alignment failed on the very image
+// it was taught on, whether the label lay as taught or moved.
+TEST(AlignmentJobRoundTrip, ContourAlignmentDraggedOntoTheHeaderFindsIt)
+{
+    if (!built("libZK.so"))
+        GTEST_SKIP() << "colour plug-in not built";
+    ensureApplication();
+    struct Case
+    {
+        const char* name;
+        double row, col; // teach region's centre on the label as taught
+        QPoint move;     // where the label lies (columns, rows)
+    };
+    const Case cases[] = {
+        {"band's edge and lettering", 133, 233, {0, 0}},
+        {"lettering and first line", 153, 233, {0, 0}},
+        {"band's edge, label moved", 133, 233, {80, 50}},
+        {"first line, label moved", 153, 233, {80, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDalvin* fw = freshFramework(kColourSensor);
+        CDetectorInfo* info = fw->addDetector(kContourAlignment);
+        ASSERT_NE(info, nullptr);
+        placeRegion(info, 0, CRoi_Rectangle(240, 320, 205, 270, 0));
+        if (!c.move.isNull()) {
+            const QImage original = fw->sensor()->currentImage();
+            QImage moved(original.size(), original.format());
+            moved.fill(original.pixel(0, 0));
+            {
+                QPainter p(&moved);
+                p.drawImage(c.move, original);
+            }
+            fw->sensor()->setCurrentImage(moved);
+            fw->runJob();
+        }
+        placeRegion(info, 1, CRoi_Rectangle(c.row + c.move.y(), c.col + c.move.x(), 40, 40, 0));
+        fw->runJob();
+        CAlignment* a = info->alignmentDetector();
+        ASSERT_TRUE(a->m_bTaught);
+        EXPECT_TRUE(a->m_bPass);
+        EXPECT_NEAR(a->m_FoundPose.m_dRow, c.row + c.move.y(), 0.5);
+        EXPECT_NEAR(a->m_FoundPose.m_dCol, c.col + c.move.x(), 0.5);
+        CDalvin::destroyInstance();
+    }
+}

@@ -349,9 +349,31 @@ void templatePyramid(const cv::Mat& full, const cv::Mat& mask0, int maxLevels, s
     }
 }
 
+// How far the points' edge directions spread: the smaller eigenvalue of their mean direction
+// tensor, 0 when every edge runs one way, 0.5 when no way prevails.
+double directionSpread(const std::vector<MPoint>& pts)
+{
+    if (pts.empty())
+        return 0;
+    double rr = 0, cc = 0, rc = 0;
+    for (const MPoint& q : pts) {
+        rr += q.ur * q.ur;
+        cc += q.uc * q.uc;
+        rc += q.ur * q.uc;
+    }
+    const double n = static_cast<double>(pts.size());
+    rr /= n;
+    cc /= n;
+    rc /= n;
+    return 0.5 * (rr + cc - std::sqrt((rr - cc) * (rr - cc) + 4 * rc * rc));
+}
+
 // The model levels: edges and reduced, ordered matching points of each pyramid level. With
-// automatic levels the pyramid ends at the first level with too few points or too small an
-// extent; with a fixed number every level must have enough points.
+// automatic levels the pyramid ends at the first level with too few points, too small an
+// extent, or points along one edge direction alone (thresholds taken at full size can leave a
+// coarse level a few points on its strongest straight edge, which every like edge of an image
+// matches, and the scan there loses the part); with a fixed number every level must have
+// enough points.
 Herror modelLevels(const std::vector<cv::Mat>& imgs, const std::vector<cv::Mat>& masks, const CreateParams& p,
                    double cogR, double cogC, int extent0, std::vector<Level>& levels)
 {
@@ -369,7 +391,8 @@ Herror modelLevels(const std::vector<cv::Mat>& imgs, const std::vector<cv::Mat>&
         L.pts = toModelPoints(red, gr, gc, L.refR, L.refC);
         const int extent = extent0 >> l;
         const bool enough = static_cast<int>(L.pts.size()) >= kMinPoints;
-        if (l > 0 && p.levelsWanted <= 0 && (!enough || extent < kMinTopSize))
+        if (l > 0 && p.levelsWanted <= 0 &&
+            (!enough || extent < kMinTopSize || directionSpread(L.pts) < kMinDirectionSpread))
             break;
         if (!enough)
             return l == 0 ? H_ERR_MODEL_POINTS : H_ERR_MODEL_PARAM;

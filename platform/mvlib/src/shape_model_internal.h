@@ -23,6 +23,7 @@ enum class Metric { UsePolarity, IgnoreGlobal, IgnoreLocal };
 
 constexpr int kMinPoints = 8;      // fewest edge points a level may keep
 constexpr int kMinTopSize = 10;    // smallest template extent (pixels) at the top level
+constexpr double kMinDirectionSpread = 0.05; // least directionSpread of a level above the first
 constexpr int kMaxTopPoints = 96;  // points per top-level template (candidate generation only)
 constexpr int kResponseMax = 100;  // response of a perfectly aligned orientation
 constexpr int kSpread = 1;         // orientations spread over (2k+1)^2 at the top level
