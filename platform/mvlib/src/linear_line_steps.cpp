@@ -70,6 +70,21 @@ MV_TARGET_AVX2 void pixelsAvx2(const std::uint8_t* g, double x0, double y0, cons
 }
 #endif
 
+#ifdef __SSE2__
+// The steps of a block's m pixels after the one before it (px[0]), sixteen at a time: the
+// buffer's rest repeats the last pixel (steps of 0).
+inline long long blockSteps(std::uint8_t* px, int m, int block)
+{
+    std::fill(px + m + 1, px + (m > 16 ? block : 16) + 1, px[m]);
+    __m128i d = _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 1)));
+    if (m > 16)
+        d = _mm_add_epi64(d, _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px + 16)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 17))));
+    return _mm_cvtsi128_si64(d) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(d, d));
+}
+#endif
+
 // The pixels a block at a time; above the plain level, a block's steps are summed
 // sixteen at a time. gather: the AVX2 level may read four bytes from every pixel on.
 double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, const double* tdy, int n, double above,
@@ -94,13 +109,7 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, 
             alignas(16) std::uint8_t px[kBlock + 16];
             pixelsAvx2(g, x0, y0, tdx, tdy, t0, m, step, px + 1);
             px[0] = static_cast<std::uint8_t>(prev < 0 ? px[1] : prev);
-            std::fill(px + m + 1, px + (m > 16 ? kBlock : 16) + 1, px[m]);
-            __m128i d = _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px)),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 1)));
-            if (m > 16)
-                d = _mm_add_epi64(d, _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px + 16)),
-                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 17))));
-            sum += _mm_cvtsi128_si64(d) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(d, d));
+            sum += blockSteps(px, m, kBlock);
             prev = px[m];
             if (static_cast<double>(sum) / (n - 1) > above)
                 break;
@@ -137,13 +146,7 @@ double stepEnergy(const cv::Mat& grey, double x0, double y0, const double* tdx, 
             px[0] = static_cast<std::uint8_t>(prev < 0 ? g[at[0]] : prev);
             for (int j = 0; j < m; ++j)
                 px[j + 1] = g[at[j]];
-            std::fill(px + m + 1, px + (m > 16 ? kBlock : 16) + 1, px[m]);
-            __m128i d = _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px)),
-                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 1)));
-            if (m > 16)
-                d = _mm_add_epi64(d, _mm_sad_epu8(_mm_load_si128(reinterpret_cast<const __m128i*>(px + 16)),
-                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 17))));
-            sum += _mm_cvtsi128_si64(d) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(d, d));
+            sum += blockSteps(px, m, kBlock);
             prev = px[m];
             if (static_cast<double>(sum) / (n - 1) > above)
                 break;
