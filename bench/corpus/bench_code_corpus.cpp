@@ -35,6 +35,7 @@
 // text read there is wrong.
 
 #include "CameraVariants.h"
+#include "ChildRun.h"
 #include "CodeCorpus.h"
 #include "CpuClock.h"
 
@@ -43,9 +44,6 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,62 +94,21 @@ const corpus::OurReader& readerOf(const corpus::Task& t)
 // fn in a child: its texts of the first run and its least thread CPU time of gRepeat runs.
 Outcome inChild(const std::function<std::vector<std::string>()>& fn)
 {
-    Outcome o;
-    int fd[2];
-    if (pipe(fd) != 0) {
-        o.crashed = true;
-        return o;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        alarm(gAlarm);
-        std::vector<std::string> texts;
-        double best = 1e30;
-        for (int i = 0; i < gRepeat; ++i) {
-            const double t0 = cpuclock::Thread();
-            std::vector<std::string> t = fn();
-            best = std::min(best, 1000.0 * (cpuclock::Thread() - t0));
-            if (i == 0)
-                texts = t;
-        }
-        std::string out = std::to_string(best) + "\n";
-        for (const std::string& t : texts) {
-            out += std::to_string(t.size()) + "\n";
-            out += t;
-        }
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = write(fd[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                _exit(1);
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(fd[1]);
-    std::string buf;
-    char tmp[4096];
-    for (ssize_t n; (n = read(fd[0], tmp, sizeof tmp)) > 0;)
-        buf.append(tmp, static_cast<std::size_t>(n));
-    close(fd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        o.crashed = true;
-        o.hung = pid > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
-        return o;
-    }
-    std::size_t p = buf.find('\n');
-    o.ms = std::stod(buf.substr(0, p));
-    ++p;
-    while (p < buf.size()) {
-        const std::size_t q = buf.find('\n', p);
-        const std::size_t len = std::stoul(buf.substr(p, q - p));
-        o.texts.push_back(buf.substr(q + 1, len));
-        p = q + 1 + len;
-    }
-    return o;
+    const childrun::Outcome c = childrun::run(
+        [&]() {
+            std::vector<std::string> texts;
+            double best = 1e30;
+            for (int i = 0; i < gRepeat; ++i) {
+                const double t0 = cpuclock::Thread();
+                std::vector<std::string> t = fn();
+                best = std::min(best, 1000.0 * (cpuclock::Thread() - t0));
+                if (i == 0)
+                    texts = std::move(t);
+            }
+            return std::make_pair(best, std::move(texts));
+        },
+        gAlarm);
+    return Outcome{c.texts, c.value, c.crashed, c.hung};
 }
 
 struct Side {

@@ -27,6 +27,7 @@
 // those too, and --list marks them.
 
 #include "CameraVariants.h"
+#include "ChildRun.h"
 #include "DataCodePhotoScene.h"
 #include "DataCodeSides.h"
 
@@ -35,10 +36,7 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -139,48 +137,18 @@ std::vector<Group> groups()
 // fn in a child process: its side, or failed set where the child crashed or ran past 20 s.
 Side inChild(const std::function<Side()>& fn, const char** failed)
 {
-    *failed = nullptr;
-    int fd[2];
-    if (pipe(fd) != 0) {
-        *failed = "CRASH";
-        return Side{};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        alarm(20);
-        const Side s = fn();
-        std::string out = std::to_string(s.seconds) + "\n";
-        for (const std::string& t : s.texts)
-            out += std::to_string(t.size()) + "\n" + t;
-        for (std::size_t done = 0; done < out.size();) {
-            const ssize_t n = write(fd[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                _exit(1);
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(fd[1]);
-    std::string buf;
-    char tmp[4096];
-    for (ssize_t n; (n = ::read(fd[0], tmp, sizeof tmp)) > 0;)
-        buf.append(tmp, static_cast<std::size_t>(n));
-    close(fd[0]);
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *failed = pid > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "HANG" : "CRASH";
-        return Side{};
-    }
+    const childrun::Outcome c = childrun::run(
+        [&]() {
+            const Side s = fn();
+            return std::make_pair(s.seconds, s.texts);
+        },
+        20);
+    *failed = c.hung ? "HANG" : c.crashed ? "CRASH" : nullptr;
     Side s;
-    std::size_t p = buf.find('\n');
-    s.seconds = std::stod(buf.substr(0, p));
-    for (++p; p < buf.size();) {
-        const std::size_t q = buf.find('\n', p);
-        const std::size_t len = std::stoul(buf.substr(p, q - p));
-        s.texts.push_back(buf.substr(q + 1, len));
-        p = q + 1 + len;
-    }
+    if (*failed)
+        return s;
+    s.seconds = c.value;
+    s.texts = c.texts;
     return s;
 }
 
