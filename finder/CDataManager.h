@@ -139,6 +139,9 @@ signals:
     void uploadConnectFailed(QString address, QString errorText);
     // The upload connection was lost before the whole file was sent.
     void uploadBrokenOff(QString address, QString errorText);
+    // The file gave fewer bytes than its size announced to the sensor (it was
+    // changed or could not be read): the upload was stopped.
+    void uploadFileCutShort(QString fileName, qint64 sent, qint64 size);
     void fwUpdateSuccess(QString text = QString());
     // A sensor answered; its record stays in sensorList().
     void sensorFound(SensorInfo* sensor);
@@ -180,6 +183,7 @@ private:
     void onError2002(QAbstractSocket::SocketError error);
     void failConnect2002(const QString& errorText);
     void failUpload(const QString& errorText);
+    void stopUpload();
     void settingsResult(bool ok, bool viaTcp, const QHostAddress& sender);
     void onSettingsTimeout();
     void onDetailsTimeout();
@@ -205,6 +209,9 @@ private:
     QString m_consoleText;
     CProgressDlg* m_uploadProgress = nullptr;
     QFile* m_firmwareFile = nullptr;
+    // Bytes of the file the header announced and those not sent yet.
+    qint64 m_uploadSize = 0;
+    qint64 m_uploadLeft = 0;
     QPointer<CTimeoutDialog> m_timeoutDialog;
     int m_finishDelayMs = 30000;
     int m_repeatDelayMs = 10000;

@@ -17,6 +17,7 @@
 #include <CTarrow.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimerEvent>
 #include <QTcpSocket>
 #include <QTimer>
@@ -71,10 +72,15 @@ void CDataManager::failUpload(const QString& errorText)
     const QString address = m_uploadAddress.toString();
     CLogger::displayMessage(QStringLiteral("Port 2002: upload to %1 broke off: %2").arg(address, errorText),
                             QStringLiteral("LOG_INFO"));
+    stopUpload();
+    emit uploadBrokenOff(address, errorText);
+}
+
+void CDataManager::stopUpload()
+{
     abandonFirmwareUpdate();
     disarmConsoleLoad();
     closeUploadConnection();
-    emit uploadBrokenOff(address, errorText);
 }
 
 void CDataManager::failConnect2002(const QString& errorText)
@@ -143,6 +149,8 @@ void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const Q
     const qint64 size = file->size();
     delete m_firmwareFile;
     m_firmwareFile = file;
+    m_uploadSize = size;
+    m_uploadLeft = size;
     QByteArray header;
     CTarrow::setRequestHeader(int(25 + size), FinderProtocol::CmdFirmware, FinderProtocol::Kind, header);
     const QByteArray target("update.tar.gpg");
@@ -173,10 +181,28 @@ void CDataManager::onBytesWrittenTcp2002(qint64 bytes)
         m_uploadProgress->setText(tr("m_Transfered %1 byte(s) of %2 byte(s)").arg(value).arg(total)
                                   + QStringLiteral(" (%1 %)").arg(qBound(0, int(qint64(value) * 100 / total), 100)));
     }
-    // One chunk in flight at a time: the file is never read whole.
-    const QByteArray chunk = m_firmwareFile->read(10000);
+    // One chunk in flight at a time: the file is never read whole. No more than
+    // the header announced goes out, or the sensor would read the rest as a message.
+    const QByteArray chunk = m_firmwareFile->read(qMin<qint64>(10000, m_uploadLeft));
     if (!chunk.isEmpty()) {
+        m_uploadLeft -= chunk.size();
         m_tcpSocket2002->write(chunk);
+        return;
+    }
+    if (m_uploadLeft > 0) {
+        // The sensor waits for bytes that will not come, and still answers the
+        // search for the restarted sensor as before: that is no success.
+        const QString name = QFileInfo(m_firmwareFile->fileName()).fileName();
+        const qint64 sent = m_uploadSize - m_uploadLeft;
+        CLogger::displayMessage(QStringLiteral("Port 2002: %1 ended after %2 of %3 bytes, upload stopped: %4")
+                                    .arg(name)
+                                    .arg(sent)
+                                    .arg(m_uploadSize)
+                                    .arg(m_firmwareFile->errorString()),
+                                QStringLiteral("LOG_INFO"));
+        const qint64 size = m_uploadSize;
+        stopUpload();
+        emit uploadFileCutShort(name, sent, size);
         return;
     }
     disconnect(m_tcpSocket2002, &QTcpSocket::bytesWritten, this, &CDataManager::onBytesWrittenTcp2002);

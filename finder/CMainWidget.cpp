@@ -164,6 +164,7 @@ void CMainWidget::followDataManager()
     connect(m_dataManager, &CDataManager::uploadConnected, this, &CMainWidget::onUploadConnected);
     connect(m_dataManager, &CDataManager::uploadConnectFailed, this, &CMainWidget::onUploadConnectFailed);
     connect(m_dataManager, &CDataManager::uploadBrokenOff, this, &CMainWidget::onUploadBrokenOff);
+    connect(m_dataManager, &CDataManager::uploadFileCutShort, this, &CMainWidget::onUploadFileCutShort);
     connect(m_dataManager, &CDataManager::sensorFound, this, &CMainWidget::addActiveSensor);
     connect(m_dataManager, &CDataManager::sensorListOutdated, this, &CMainWidget::onFind);
     connect(m_dataManager, &CDataManager::uploadAccepted, this, &CMainWidget::onUploadAccepted);

@@ -160,6 +160,7 @@ public slots:
     void onUploadConnected(const QString& address);
     void onUploadConnectFailed(const QString& address, const QString& error);
     void onUploadBrokenOff(const QString& address, const QString& error);
+    void onUploadFileCutShort(const QString& fileName, qint64 sent, qint64 size);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "CSetDialog.h"
 #include "CZentoFind.h"
 #include "FinderUi.h"
+#include "FirmwareFile.h"
 
 #include <CBrandSpecific.h>
 #include <CCustomisationManager.h>
@@ -479,6 +480,32 @@ void CMainWidget::updateFirmware()
             return;
         }
     }
+    // A sensor that cannot install a file cut short still answers the search
+    // after the upload, which reads as success: the file's framing tells first.
+    QString problem;
+    switch (FirmwareFile::checkFile(path)) {
+    case FirmwareFile::Form::Complete:
+        break;
+    case FirmwareFile::Form::Empty:
+        problem = tr("m_The file %1 is empty.").arg(fileName);
+        break;
+    case FirmwareFile::Form::CutShort:
+        problem = tr("m_The file %1 is cut short: it ends inside its contents after %2 bytes.")
+                      .arg(fileName)
+                      .arg(QFileInfo(path).size());
+        break;
+    case FirmwareFile::Form::NotFirmware:
+        problem = tr("m_The file %1 is not a firmware file.").arg(fileName);
+        break;
+    case FirmwareFile::Form::Unreadable:
+        problem = tr("m_Unable to open file");
+        break;
+    }
+    if (!problem.isEmpty()) {
+        FinderUi::message(this, FinderUi::Warning, title,
+                          problem + QStringLiteral("\r\n") + tr("m_Nothing was sent to the sensor."));
+        return;
+    }
     const QString address = CTarrow::ipToString(sensor->m_ipAddress);
     if (FinderUi::message(this, FinderUi::Question, tr("m_Update"),
                           tr("m_Want to update sensor by ") + fileName + QStringLiteral("?"),
@@ -521,6 +548,17 @@ void CMainWidget::onUploadBrokenOff(const QString& address, const QString& error
                       tr("m_The connection to %1 broke off during the transfer: the sensor did not get the whole file.")
                               .arg(address)
                           + QStringLiteral("\r\n") + tr("m_Error: ") + error);
+}
+
+void CMainWidget::onUploadFileCutShort(const QString& fileName, qint64 sent, qint64 size)
+{
+    enableActions(this);
+    FinderUi::message(this, FinderUi::Warning, CBrandSpecific::getFinderWindowTitle(),
+                      tr("m_The file %1 ended after %2 of %3 bytes during the transfer: it was changed or cannot be read.")
+                              .arg(fileName)
+                              .arg(sent)
+                              .arg(size)
+                          + QStringLiteral("\r\n") + tr("m_The upload was stopped; the sensor did not get the whole file."));
 }
 
 void CMainWidget::onProgressClose()

@@ -3,13 +3,126 @@
 #include "FinderFixture.h"
 
 #include <CTimeoutDialog.h>
+#include <FirmwareFile.h>
 #include <CUnansweredPort.h>
 #include <CZentoFind.h>
 
 #include <CCustomisationManager.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QTableWidget>
+
+#include <utility>
+
+// An OpenPGP message of exactly `size` bytes as an encrypting tool writes a
+// firmware file: a key packet, then the encrypted data in 8 KiB pieces with a
+// last piece of fixed length. Below 194 bytes the data packet alone.
+inline QByteArray firmwareMessage(int size)
+{
+    QByteArray out;
+    if (size <= 0)
+        return out;
+    const auto fill = [&out](int n) {
+        for (int i = 0; i < n; ++i)
+            out.append(char(out.size() * 7 + 3));
+    };
+    const auto fixedLength = [&out](int body) {
+        if (body < 192) {
+            out.append(char(body));
+        } else if (body <= 8383) {
+            out.append(char(((body - 192) >> 8) + 192));
+            out.append(char((body - 192) & 0xFF));
+        } else {
+            out.append(char(0xFF));
+            CTarrow::intTo4Byte(body, out, out.size());
+        }
+    };
+    if (size < 194) {
+        out.append(char(0xD2)); // encrypted and protected data, version 1
+        out.append(char(size - 2));
+        out.append(char(1));
+        fill(size - 3);
+        return out;
+    }
+    out.append(char(0xC3)); // symmetric key session packet, version 4
+    out.append(char(13));
+    out.append(char(4));
+    fill(12);
+    out.append(char(0xD2));
+    int rest = size - out.size(); // length octets and body of the data
+    bool first = true;            // the data's first byte is its version, 1
+    const auto body = [&](int n) {
+        if (std::exchange(first, false)) {
+            out.append(char(1));
+            --n;
+        }
+        fill(n);
+    };
+    while (rest > 8192 + 8) {
+        out.append(char(0xED)); // a piece of 2^13 bytes
+        body(8192);
+        rest -= 8193;
+    }
+    const int octets = rest - 1 < 192 ? 1 : rest - 2 >= 192 && rest - 2 <= 8383 ? 2 : 5;
+    fixedLength(rest - octets);
+    body(rest - octets);
+    return out;
+}
+
+// The firmware file's OpenPGP framing: whole files pass, every file cut short
+// is told as such, and other kinds of file are not taken for firmware.
+TEST(FinderFirmwareFile, FramingTellsWholeFromCutShortAndForeign)
+{
+    using FirmwareFile::Form;
+    const auto check = [](const QByteArray& bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return FirmwareFile::check(buffer);
+    };
+    const QByteArray armour("-----BEGIN PGP MESSAGE-----\n\njA0ECQMC2q8eX1Hs\n=Xt3E\n-----END PGP MESSAGE-----\n");
+    const struct
+    {
+        QByteArray bytes;
+        Form form;
+        const char* what;
+    } cases[] = {
+        {firmwareMessage(25000), Form::Complete, "key packet, data in pieces"},
+        {firmwareMessage(10), Form::Complete, "data packet alone"},
+        {firmwareMessage(300), Form::Complete, "two-octet length"},
+        {QByteArray("\xA4\x03" "abc", 5), Form::Complete, "old format, one-octet length"},
+        {QByteArray("\x85\x00\x02\x03y\xA5\x00\x03" "abc", 11), Form::Complete, "old format key and data"},
+        {QByteArray("\xA6\x00\x00\x00\x03" "abc", 8), Form::Complete, "old format, four-octet length"},
+        {QByteArray("\xA7" "to the end", 11), Form::Complete, "old format, up to the file's end"},
+        {QByteArray("\xC4\x01\x03\xCB\x01l\xC2\x01\x04", 9), Form::Complete, "one-pass signed"},
+        {armour, Form::Complete, "armour"},
+        {QByteArray(), Form::Empty, "empty"},
+        {QByteArray("\xA4\x05" "abc", 5), Form::CutShort, "body past the end"},
+        {QByteArray("\xA5\x00", 2), Form::CutShort, "length cut"},
+        {QByteArray("\xD2\xFF\x00\x00", 4), Form::CutShort, "five-octet length cut"},
+        {QByteArray("\xD2\xE1\x01" "b", 4), Form::CutShort, "ends where a piece's length is due"},
+        {QByteArray("\x84\x02\x03y", 4), Form::CutShort, "key packet without data"},
+        {QByteArray("\xC4\x01\x03", 3), Form::CutShort, "one-pass signature without data"},
+        {armour.left(armour.size() - 12), Form::CutShort, "armour without its end line"},
+        {QByteArray("\xC2\x01\x04", 3), Form::NotFirmware, "signature alone"},
+        {QByteArray("\xCA\x03PGP", 5), Form::NotFirmware, "marker alone"},
+        {QByteArray("\xC6\x01k\xD2\x01x", 6), Form::NotFirmware, "public key"},
+        {QByteArray("\xC1\xE1\x03" "b\x01x", 6), Form::NotFirmware, "key packet in pieces"},
+        {QByteArray("\x80\x01x", 3), Form::NotFirmware, "reserved tag"},
+        {QByteArray("\xD2\x03\x07xy", 5), Form::NotFirmware, "unknown data version"},
+        {firmwareMessage(100) + '\n', Form::NotFirmware, "bytes behind the message"},
+        {QByteArray("\x89PNG\r\n\x1a\n", 8), Form::NotFirmware, "image"},
+        {QByteArray("firmware 2.0\n"), Form::NotFirmware, "text"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(check(c.bytes)), int(c.form)) << c.what;
+    // Wherever a real file is cut, the cut shows.
+    const QByteArray whole = firmwareMessage(20000);
+    for (int size = 1; size < whole.size(); ++size)
+        ASSERT_EQ(int(check(whole.left(size))), int(Form::CutShort)) << size;
+    EXPECT_EQ(FirmwareFile::checkFile(QStringLiteral("/nonexistent/firmware.kvf")), Form::Unreadable);
+}
 
 TEST(FinderFirmwareNames, VersionAfterTheMarker)
 {
@@ -98,17 +211,17 @@ protected:
         FinderFixture::TearDown();
     }
 
-    QString firmwareFile(const char* name, int size)
+    QString writeFile(const char* name, const QByteArray& bytes)
     {
         const QString path = m_dir.path() + QLatin1Char('/') + QLatin1String(name);
         QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray bytes(size, '\0');
-        for (int i = 0; i < size; ++i)
-            bytes[i] = char(i * 7 + 3);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
         return path;
     }
+
+    // A firmware file of `size` bytes, framed as a sensor takes it.
+    QString firmwareFile(const char* name, int size) { return writeFile(name, firmwareMessage(size)); }
 
     CFirmwareRole* m_firmware = nullptr;
     CConsoleRole* m_console = nullptr;
@@ -171,10 +284,10 @@ TEST_F(FinderFirmware, RefusedFilesAndUploads)
     }
     EXPECT_TRUE(m_firmware->received().isEmpty());
     // A file the sensor rejects.
-    m_fileAnswer = firmwareFile("hw1_sensor.1_Firmware_V2.0.0.0.kvf", 0);
+    m_fileAnswer = firmwareFile("hw1_sensor.1_Firmware_V2.0.0.0.kvf", 10);
     w->onUpdate();
     ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")); }));
-    EXPECT_EQ(m_firmware->received().size(), 25); // a file of 0 bytes is the header alone
+    EXPECT_EQ(m_firmware->received().size(), 35);
     // The refusal ends the update: the sensor, still answering the search, is
     // not taken for one restarted with the new firmware.
     EXPECT_EQ(w->dataManager()->updateMac(), 0u);
@@ -193,7 +306,9 @@ TEST_F(FinderFirmware, RefusedFilesAndUploads)
     EXPECT_FALSE(m_messages.contains(success));
 }
 
-TEST_F(FinderFirmware, EmptyFileIsRefusedByASensorThatTakesOthers)
+// A sensor that takes files refuses an upload without one; the finder does not
+// send it, and the same sensor then takes a file with content.
+TEST_F(FinderFirmware, EmptyFileIsRefusedBeforeItReachesTheSensor)
 {
     startSensor(); // accepts uploads (status 0)
     CMainWidget* w = makeFinder();
@@ -202,15 +317,16 @@ TEST_F(FinderFirmware, EmptyFileIsRefusedByASensorThatTakesOthers)
     QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
     m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 0);
     w->onUpdate();
-    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")); }));
-    EXPECT_EQ(m_firmware->received().size(), 25);
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("m_The file HW1_Sensor.1_Firmware_V2_0_0_0.kvf is empty.\r\n"
+                                                     "m_Nothing was sent to the sensor.")});
+    EXPECT_TRUE(m_firmware->received().isEmpty());
     EXPECT_EQ(w->dataManager()->updateMac(), 0u);
     EXPECT_FALSE(waitUntil([&] { return !success.isEmpty(); }, 600));
     // The same sensor takes a file with content.
     m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_1.kvf", 100);
     w->onUpdate();
     ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
-    EXPECT_EQ(m_messages.count(QStringLiteral("m_Wrong *.msf file loaded!!!")), 1);
+    EXPECT_EQ(m_messages.count(QStringLiteral("m_Wrong *.msf file loaded!!!")), 0);
 }
 
 TEST_F(FinderFirmware, UploadConnectionIsMadeWithoutHoldingTheWindow)
@@ -275,6 +391,73 @@ TEST_F(FinderFirmware, SensorThatStopsTakingTheFileEndsTheUpdate)
     for (const QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible() && top->inherits("CProgressDlg"));
     EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+}
+
+// The file's own framing shows a file cut short or of another kind: it is
+// refused with its reason before the question, and nothing reaches the sensor.
+TEST_F(FinderFirmware, MalformedFileIsRefusedBeforeAnythingIsSent)
+{
+    startSensor(); // takes whatever it is sent
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    QStringList success;
+    QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
+    const QString name = QStringLiteral("HW1_Sensor.1_Firmware_V2_0_0_0.kvf");
+    const QString nothingSent = QStringLiteral("\r\nm_Nothing was sent to the sensor.");
+    const QString cutShort = QStringLiteral("m_The file %1 is cut short: it ends inside its contents after %2 bytes.") + nothingSent;
+    const QString notFirmware = QStringLiteral("m_The file %1 is not a firmware file.").arg(name) + nothingSent;
+    const QByteArray whole = firmwareMessage(25000);
+    const struct
+    {
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {whole.left(20000), cutShort.arg(name).arg(20000)},      // inside the data
+        {whole.left(8209), cutShort.arg(name).arg(8209)},        // where a piece's length was due
+        {whole.left(15), cutShort.arg(name).arg(15)},            // the key packet without its data
+        {QByteArray("version=2.0.0.0\n"), notFirmware},
+        {QByteArray("PK\x03\x04 an archive", 16), notFirmware},
+    };
+    for (const auto& c : cases) {
+        m_messages.clear();
+        m_fileAnswer = writeFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", c.bytes);
+        w->onUpdate();
+        EXPECT_EQ(m_messages, QStringList{c.message});
+    }
+    pump(300);
+    EXPECT_TRUE(m_firmware->received().isEmpty());
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    EXPECT_TRUE(success.isEmpty());
+    // The whole file goes out.
+    m_fileAnswer = writeFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", whole);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }));
+    EXPECT_EQ(m_firmware->fileBytes(), whole);
+}
+
+// A file that loses its end while it is sent: the sensor would wait for the
+// bytes the header announced, and its next search answer is no success.
+TEST_F(FinderFirmware, FileCutShortDuringTheTransferEndsTheUpdate)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    QStringList success;
+    QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 16 << 20);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->received().size() > 25; }));
+    ASSERT_TRUE(QFile::resize(m_fileAnswer, 100000));
+    const QString stopped = QStringLiteral("m_The file HW1_Sensor.1_Firmware_V2_0_0_0.kvf ended after ");
+    ASSERT_TRUE(waitUntil([&] { return !m_messages.isEmpty() && m_messages.last().startsWith(stopped); }))
+        << m_messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_messages.last().contains(QStringLiteral(" of %1 bytes").arg(16 << 20)));
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && (top->inherits("CProgressDlg") || top->inherits("CTimeoutDialog")));
+    pump(300);
+    EXPECT_TRUE(success.isEmpty());
+    EXPECT_FALSE(m_firmware->complete());
 }
 
 TEST_F(FinderFirmware, UploadAnswerIsReadInWhateverPiecesItComes)

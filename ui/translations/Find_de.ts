@@ -733,5 +733,29 @@ Möchten Sie fortfahren?</translation>
         <source>m_The sensor took none of the file for %1 s.</source>
         <translation>Der Sensor hat %1 s lang nichts von der Datei angenommen.</translation>
     </message>
+    <message>
+        <source>m_The file %1 is empty.</source>
+        <translation>Die Datei %1 ist leer.</translation>
+    </message>
+    <message>
+        <source>m_The file %1 is cut short: it ends inside its contents after %2 bytes.</source>
+        <translation>Die Datei %1 ist unvollständig: sie endet nach %2 Bytes mitten in ihrem Inhalt.</translation>
+    </message>
+    <message>
+        <source>m_The file %1 is not a firmware file.</source>
+        <translation>Die Datei %1 ist keine Firmwaredatei.</translation>
+    </message>
+    <message>
+        <source>m_Nothing was sent to the sensor.</source>
+        <translation>An den Sensor wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>m_The file %1 ended after %2 of %3 bytes during the transfer: it was changed or cannot be read.</source>
+        <translation>Die Datei %1 endete während der Übertragung nach %2 von %3 Bytes: sie wurde geändert oder kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>m_The upload was stopped; the sensor did not get the whole file.</source>
+        <translation>Die Übertragung wurde abgebrochen; der Sensor hat die Datei nicht vollständig erhalten.</translation>
+    </message>
 </context>
 </TS>

@@ -733,5 +733,29 @@ Do you want to continue?</translation>
         <source>m_The sensor took none of the file for %1 s.</source>
         <translation>The sensor took none of the file for %1 s.</translation>
     </message>
+    <message>
+        <source>m_The file %1 is empty.</source>
+        <translation>The file %1 is empty.</translation>
+    </message>
+    <message>
+        <source>m_The file %1 is cut short: it ends inside its contents after %2 bytes.</source>
+        <translation>The file %1 is cut short: it ends inside its contents after %2 bytes.</translation>
+    </message>
+    <message>
+        <source>m_The file %1 is not a firmware file.</source>
+        <translation>The file %1 is not a firmware file.</translation>
+    </message>
+    <message>
+        <source>m_Nothing was sent to the sensor.</source>
+        <translation>Nothing was sent to the sensor.</translation>
+    </message>
+    <message>
+        <source>m_The file %1 ended after %2 of %3 bytes during the transfer: it was changed or cannot be read.</source>
+        <translation>The file %1 ended after %2 of %3 bytes during the transfer: it was changed or cannot be read.</translation>
+    </message>
+    <message>
+        <source>m_The upload was stopped; the sensor did not get the whole file.</source>
+        <translation>The upload was stopped; the sensor did not get the whole file.</translation>
+    </message>
 </context>
 </TS>
