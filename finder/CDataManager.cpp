@@ -328,7 +328,9 @@ void CDataManager::parseSensorReply(const QByteArray& reply, const QHostAddress&
         return;
     }
     auto* record = new SensorInfo(parsed);
-    const bool updated = m_updateMac != 0 && record->m_macAddress == m_updateMac;
+    // While the file still goes out the sensor has not restarted: its answer is
+    // one to an earlier search, not news of the update.
+    const bool updated = m_updateMac != 0 && record->m_macAddress == m_updateMac && !m_firmwareFile;
     const QString manufacturer = CTarrow::getManufacturerName(record->m_macAddress);
     if (!manufacturer.isEmpty())
         record->m_manufacturer = manufacturer;

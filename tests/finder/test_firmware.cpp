@@ -460,6 +460,30 @@ TEST_F(FinderFirmware, FileCutShortDuringTheTransferEndsTheUpdate)
     EXPECT_FALSE(m_firmware->complete());
 }
 
+// The sensor answers a search while the file still goes out: it has not
+// restarted with the new firmware, so that is no success.
+TEST_F(FinderFirmware, AnswerDuringTheTransferIsNoSuccess)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    QStringList success;
+    QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 16 << 20);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->received().size() > 25; }));
+    int answers = 0;
+    QObject::connect(w->dataManager(), &CDataManager::sensorFound, [&] { ++answers; });
+    w->dataManager()->broadcastFindRequest();
+    ASSERT_TRUE(waitUntil([&] { return answers > 0; }));
+    ASSERT_FALSE(m_firmware->complete()) << "the transfer ended before the answer came";
+    EXPECT_TRUE(success.isEmpty());
+    EXPECT_NE(w->dataManager()->updateMac(), 0u);
+    // The answer after the transfer ends the update.
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
+}
+
 TEST_F(FinderFirmware, UploadAnswerIsReadInWhateverPiecesItComes)
 {
     startSensor();
