@@ -141,9 +141,12 @@ void CDataManager::startFirmwareUpload(const QString& path, quint64 mac, const Q
     auto* file = new QFile(path, this);
     // The length fields are 32 bits; a file that does not fit is not a firmware file.
     if (!file->open(QIODevice::ReadOnly) || file->size() > 0x7FFFFFFF - 25) {
+        delete file;
+        // Nothing went out: no console load of this upload, no connection kept for its verdict.
+        disarmConsoleLoad();
+        closeUploadConnection();
         FinderUi::message(m_dialogParent, FinderUi::Information, tr("m_Sensor update"), tr("m_Unable to open file"));
         emit wrongUpdateFile();
-        delete file;
         return;
     }
     const qint64 size = file->size();

@@ -484,6 +484,23 @@ TEST_F(FinderFirmware, AnswerDuringTheTransferIsNoSuccess)
     EXPECT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
 }
 
+// The file goes away while the connection is made: the upload is refused and
+// leaves no console load armed for a sensor that got nothing.
+TEST_F(FinderFirmware, FileGoneBeforeTheUploadLeavesNothingArmed)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", 100);
+    w->onUpdate(); // answered; the connection is made in the background
+    ASSERT_TRUE(QFile::remove(m_fileAnswer));
+    ASSERT_TRUE(waitUntil([&] { return m_messages.contains(QStringLiteral("m_Wrong *.msf file loaded!!!")); }));
+    EXPECT_TRUE(m_messages.contains(QStringLiteral("m_Unable to open file")));
+    EXPECT_TRUE(w->dataManager()->consoleLoadAddress().isEmpty());
+    EXPECT_EQ(w->dataManager()->updateMac(), 0u);
+    EXPECT_TRUE(m_firmware->received().isEmpty());
+}
+
 TEST_F(FinderFirmware, UploadAnswerIsReadInWhateverPiecesItComes)
 {
     startSensor();
