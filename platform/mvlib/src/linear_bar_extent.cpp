@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <vector>
 
 namespace mv {
 namespace linear {
@@ -21,183 +19,131 @@ namespace scan {
 namespace {
 
 constexpr int kParts = 4;          // parts of a line, each matched with its own shift
-constexpr double kStep = 0.25;     // the middle profile's sample spacing, pixels
+constexpr int kPhases = 4;         // the middle profile's samples per pixel
 constexpr double kMatch = 0.5;     // least correlation of each part of a line
-constexpr int kShiftSteps = 4;     // shift search per line: +- this many kSteps
+constexpr int kShiftSteps = 4;     // shift search per line: +- this many profile samples
+constexpr int kShifts = 2 * kShiftSteps + 1;
+constexpr int kPad = 16;           // samples past the end of a buffer that a vector load may read
+constexpr int kMid = 2040;         // a sample is 16 times its grey less this: -2040..2040
 
-// Bilinear grey at (x, y), a point whose pixel and its right and lower neighbours lie
-// inside the image.
-inline double bilinearInside(const cv::Mat& grey, double x, double y)
+// A line of samples in fixed point: sample i lies at (x + i dx, y + i dy) / 65536, pixel
+// centres at whole numbers. Whole-number positions keep every path's samples alike.
+struct FixedLine {
+    long long x, y, dx, dy;
+};
+
+// The bilinear grey of sample i times 16, less kMid, from 256ths of a pixel (each row's
+// pair rounded to sixteenths of a grey level first): the sample's pixel and its right
+// and lower neighbours lie inside the image.
+inline std::int16_t sampleAt(const cv::Mat& grey, const FixedLine& l, int i)
 {
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    const double fx = x - x0, fy = y - y0;
-    const std::uint8_t* a = grey.ptr<std::uint8_t>(y0) + x0;
-    const std::uint8_t* b = grey.ptr<std::uint8_t>(y0 + 1) + x0;
-    return (1 - fy) * ((1 - fx) * a[0] + fx * a[1]) + fy * ((1 - fx) * b[0] + fx * b[1]);
+    const long long x = l.x + i * l.dx, y = l.y + i * l.dy;
+    const int fx = static_cast<int>((x >> 8) & 255), fy = static_cast<int>((y >> 8) & 255);
+    const std::uint8_t* a = grey.ptr<std::uint8_t>(static_cast<int>(y >> 16)) + (x >> 16);
+    const std::uint8_t* b = a + grey.step[0];
+    const int top = (a[0] * (256 - fx) + a[1] * fx + 8) >> 4, bottom = (b[0] * (256 - fx) + b[1] * fx + 8) >> 4;
+    return static_cast<std::int16_t>(((top * (256 - fy) + bottom * fy + 128) >> 8) - kMid);
 }
 
-// Bilinear grey at (x, y); false outside the image or the search domain (known, where
-// hasKnown: the library answers whether a mask is empty out of line).
-bool greyAt(const cv::Mat& grey, const cv::Mat& known, bool hasKnown, double x, double y, double* g)
+void sampleFixed(const cv::Mat& grey, const FixedLine& l, int first, int end, std::int16_t* out)
 {
-    if (!(x >= 0 && y >= 0 && x <= grey.cols - 1.001 && y <= grey.rows - 1.001))
-        return false;
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    if (hasKnown && !known.ptr<std::uint8_t>(y0)[x0])
-        return false;
-    *g = bilinearInside(grey, x, y);
-    return true;
+    for (int i = first; i < end; ++i)
+        out[i] = sampleAt(grey, l, i);
 }
 
-// The bilinear greys of a line's samples (ox, oy) + (u0 + i du) (ux, uy), i = first..end-1,
-// all inside the image, to out[i]: the same sums as greyAt's.
-void sampleInside(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux, double uy, int first,
-                  int end, double* out)
+// The sum of a[i] b[i], i < m.
+inline long long dotOf(const std::int16_t* a, const std::int16_t* b, int m)
 {
-    for (int i = first; i < end; ++i) {
-        const double u = u0 + i * du;
-        out[i] = bilinearInside(grey, ox + u * ux, oy + u * uy);
-    }
-}
-
-// Sums of products sab[d] = sum over i of a[i] b[i stride - d], d = 0..8, each in the
-// order of i.
-void shiftSums(const double* a, const double* b, int m, int stride, double* sab)
-{
-    for (int d = 0; d < 9; ++d) {
-        double sum = 0;
-        for (int i = 0; i < m; ++i)
-            sum += a[i] * b[i * stride - d];
-        sab[d] = sum;
-    }
+    long long sum = 0;
+    for (int i = 0; i < m; ++i)
+        sum += a[i] * b[i];
+    return sum;
 }
 
 #ifdef MV_HAVE_X86_KERNELS
-// sampleInside four samples at a time: the same double operations lane by lane, the
-// truncation to whole pixels that of the positive coordinates.
-MV_TARGET_AVX2 void sampleInsideAvx2(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux,
-                                     double uy, int first, int end, double* out)
+// sampleFixed eight samples at a time, each sample's two pixel pairs gathered as two
+// 4-byte words: the caller makes sure the last word read, 3 bytes past a pixel, lies
+// inside the buffer and that the positions fit 32 bits.
+MV_TARGET_AVX2 void sampleFixedAvx2(const cv::Mat& grey, const FixedLine& l, int first, int end, std::int16_t* out)
 {
-    const __m256d vox = _mm256_set1_pd(ox), voy = _mm256_set1_pd(oy), vu0 = _mm256_set1_pd(u0), vdu = _mm256_set1_pd(du);
-    const __m256d vux = _mm256_set1_pd(ux), vuy = _mm256_set1_pd(uy), one = _mm256_set1_pd(1.0);
-    const std::uint8_t* g = grey.data;
-    const std::size_t step = grey.step[0];
-    int i = first;
-    for (; i + 4 <= end; i += 4) {
-        const __m256d u =
-            _mm256_add_pd(vu0, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), vdu));
-        const __m256d x = _mm256_add_pd(vox, _mm256_mul_pd(u, vux)), y = _mm256_add_pd(voy, _mm256_mul_pd(u, vuy));
-        const __m128i xi = _mm256_cvttpd_epi32(x), yi = _mm256_cvttpd_epi32(y);
-        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(yi));
-        alignas(16) int xs[4], ys[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(xs), xi);
-        _mm_store_si128(reinterpret_cast<__m128i*>(ys), yi);
-        const std::uint8_t* a[4];
-        for (int j = 0; j < 4; ++j)
-            a[j] = g + static_cast<std::size_t>(ys[j]) * step + xs[j];
-        const __m256d a0 = _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][0], a[1][0], a[2][0], a[3][0]));
-        const __m256d a1 = _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][1], a[1][1], a[2][1], a[3][1]));
-        const __m256d b0 = _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][step], a[1][step], a[2][step], a[3][step]));
-        const __m256d b1 =
-            _mm256_cvtepi32_pd(_mm_setr_epi32(a[0][step + 1], a[1][step + 1], a[2][step + 1], a[3][step + 1]));
-        const __m256d rx = _mm256_sub_pd(one, fx), ry = _mm256_sub_pd(one, fy);
-        const __m256d top = _mm256_add_pd(_mm256_mul_pd(rx, a0), _mm256_mul_pd(fx, a1));
-        const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, b0), _mm256_mul_pd(fx, b1));
-        _mm256_storeu_pd(out + i, _mm256_add_pd(_mm256_mul_pd(ry, top), _mm256_mul_pd(fy, bottom)));
-    }
-    sampleInside(grey, ox, oy, u0, du, ux, uy, i, end, out);
-}
-
-// sampleInsideAvx2 with each sample's two pixel pairs gathered as two 4-byte words: the
-// caller makes sure the last word read, 3 bytes past a pixel, lies inside the buffer.
-MV_TARGET_AVX2 void sampleGatherAvx2(const cv::Mat& grey, double ox, double oy, double u0, double du, double ux,
-                                     double uy, int first, int end, double* out)
-{
-    const __m256d vox = _mm256_set1_pd(ox), voy = _mm256_set1_pd(oy), vu0 = _mm256_set1_pd(u0), vdu = _mm256_set1_pd(du);
-    const __m256d vux = _mm256_set1_pd(ux), vuy = _mm256_set1_pd(uy), one = _mm256_set1_pd(1.0);
     const int* top = reinterpret_cast<const int*>(grey.data);
     const int* below = reinterpret_cast<const int*>(grey.data + grey.step[0]);
-    const __m128i step = _mm_set1_epi32(static_cast<int>(grey.step[0])), low = _mm_set1_epi32(0xff);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i dx = _mm256_set1_epi32(static_cast<int>(l.dx)), dy = _mm256_set1_epi32(static_cast<int>(l.dy));
+    const __m256i step = _mm256_set1_epi32(static_cast<int>(grey.step[0])), low = _mm256_set1_epi32(255);
+    const __m256i whole = _mm256_set1_epi32(256), eight = _mm256_set1_epi32(8), half = _mm256_set1_epi32(128);
+    const __m256i mid = _mm256_set1_epi32(kMid);
+    // Bytes 0 and 1 of each word as the two 16-bit halves of it.
+    const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
+                                           5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
     int i = first;
-    for (; i + 4 <= end; i += 4) {
-        const __m256d u =
-            _mm256_add_pd(vu0, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(i, i + 1, i + 2, i + 3)), vdu));
-        const __m256d x = _mm256_add_pd(vox, _mm256_mul_pd(u, vux)), y = _mm256_add_pd(voy, _mm256_mul_pd(u, vuy));
-        const __m128i xi = _mm256_cvttpd_epi32(x), yi = _mm256_cvttpd_epi32(y);
-        const __m256d fx = _mm256_sub_pd(x, _mm256_cvtepi32_pd(xi)), fy = _mm256_sub_pd(y, _mm256_cvtepi32_pd(yi));
-        const __m128i at = _mm_add_epi32(_mm_mullo_epi32(yi, step), xi);
-        const __m128i a = _mm_i32gather_epi32(top, at, 1), b = _mm_i32gather_epi32(below, at, 1);
-        const __m256d a0 = _mm256_cvtepi32_pd(_mm_and_si128(a, low));
-        const __m256d a1 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(a, 8), low));
-        const __m256d b0 = _mm256_cvtepi32_pd(_mm_and_si128(b, low));
-        const __m256d b1 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(b, 8), low));
-        const __m256d rx = _mm256_sub_pd(one, fx), ry = _mm256_sub_pd(one, fy);
-        const __m256d t = _mm256_add_pd(_mm256_mul_pd(rx, a0), _mm256_mul_pd(fx, a1));
-        const __m256d bottom = _mm256_add_pd(_mm256_mul_pd(rx, b0), _mm256_mul_pd(fx, b1));
-        _mm256_storeu_pd(out + i, _mm256_add_pd(_mm256_mul_pd(ry, t), _mm256_mul_pd(fy, bottom)));
+    for (; i + 8 <= end; i += 8) {
+        const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(i), lanes);
+        const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(l.x)), _mm256_mullo_epi32(at, dx));
+        const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(l.y)), _mm256_mullo_epi32(at, dy));
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), low);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), low);
+        const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(y, 16), step), _mm256_srli_epi32(x, 16));
+        const __m256i a = _mm256_shuffle_epi8(_mm256_i32gather_epi32(top, offset, 1), pairs);
+        const __m256i b = _mm256_shuffle_epi8(_mm256_i32gather_epi32(below, offset, 1), pairs);
+        // (256 - f, f) as the two halves of each word.
+        const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(whole, fx), _mm256_slli_epi32(fx, 16));
+        const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(whole, fy), _mm256_slli_epi32(fy, 16));
+        const __m256i t = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(a, wx), eight), 4);
+        const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(b, wx), eight), 4);
+        const __m256i v = _mm256_madd_epi16(_mm256_or_si256(t, _mm256_slli_epi32(u, 16)), wy);
+        const __m256i s = _mm256_sub_epi32(_mm256_srli_epi32(_mm256_add_epi32(v, half), 8), mid);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(s, s), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
     }
-    sampleInside(grey, ox, oy, u0, du, ux, uy, i, end, out);
+    sampleFixed(grey, l, i, end, out);
 }
 
-// shiftSums with the shifts 3..0 and 7..4 four lanes at a time: b[i stride - 3] to
-// b[i stride] lie side by side.
-MV_TARGET_AVX2 void shiftSumsAvx2(const double* a, const double* b, int m, int stride, double* sab)
+// The sum of the eight lanes.
+MV_TARGET_AVX2 inline long long laneSum(__m256i v)
 {
-    __m256d low = _mm256_setzero_pd(), high = _mm256_setzero_pd();
-    double last = 0;
-    for (int i = 0; i < m; ++i) {
-        const __m256d ai = _mm256_set1_pd(a[i]);
-        const double* at = b + i * stride;
-        low = _mm256_add_pd(low, _mm256_mul_pd(ai, _mm256_loadu_pd(at - 3)));
-        high = _mm256_add_pd(high, _mm256_mul_pd(ai, _mm256_loadu_pd(at - 7)));
-        last += a[i] * at[-8];
-    }
-    alignas(32) double l[4], h[4];
-    _mm256_store_pd(l, low);
-    _mm256_store_pd(h, high);
-    for (int d = 0; d < 4; ++d) {
-        sab[d] = l[3 - d];
-        sab[4 + d] = h[3 - d];
-    }
-    sab[8] = last;
+    __m128i h = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    h = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0x4E));
+    h = _mm_add_epi32(h, _mm_shuffle_epi32(h, 0xB1));
+    return _mm_cvtsi128_si32(h);
 }
 
-// The sums of four windows of the middle profile side by side, lane j those of the
-// window from b0 + j: each lane's in the order of its samples.
-MV_TARGET_AVX2 void windowSumsAvx2(const double* ref, int b0, int m, int stride, double* sb, double* sbb)
+// The first 16 - k of these keep sixteen 16-bit lanes' low k.
+alignas(32) const std::int16_t kKeep[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+
+// The sum of a[i] b[i], i < m (at most 256), sixteen products at a time: each buffer
+// reads up to kPad samples past its m (their products are masked). |a b| <= 2040^2:
+// the sums of 256 fit 32 bits.
+MV_TARGET_AVX2 long long dotAvx2(const std::int16_t* a, const std::int16_t* b, int m)
 {
-    __m256d s = _mm256_setzero_pd(), ss = _mm256_setzero_pd();
-    for (int i = 0; i < m; ++i) {
-        const __m256d b = _mm256_loadu_pd(ref + b0 + i * stride);
-        s = _mm256_add_pd(s, b);
-        ss = _mm256_add_pd(ss, _mm256_mul_pd(b, b));
+    __m256i acc = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 16 <= m; i += 16)
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)),
+                                                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
+    if (i < m) {
+        const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - (m - i)));
+        const __m256i av = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), keep);
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i))));
     }
-    _mm256_storeu_pd(sb, s);
-    _mm256_storeu_pd(sbb, ss);
+    return laneSum(acc);
 }
 
-// The sums of the four parts of a line side by side, lane k those of part k: each
-// lane's in the order of its samples.
-MV_TARGET_AVX2 void partSumsAvx2(const double* line, int m, double* sa, double* saa)
+// The sum and the sum of squares of a[i], i < m (at most 256), as dotAvx2 reads it.
+MV_TARGET_AVX2 void sumsAvx2(const std::int16_t* a, int m, long long* sa, long long* saa)
 {
-    __m256d s = _mm256_setzero_pd(), ss = _mm256_setzero_pd();
-    for (int i = 0; i < m; ++i) {
-        const __m256d a = _mm256_set_pd(line[3 * m + i], line[2 * m + i], line[m + i], line[i]);
-        s = _mm256_add_pd(s, a);
-        ss = _mm256_add_pd(ss, _mm256_mul_pd(a, a));
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i s = _mm256_setzero_si256(), ss = _mm256_setzero_si256();
+    for (int i = 0; i < m; i += 16) {
+        __m256i av = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        if (i + 16 > m)
+            av = _mm256_and_si256(av, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kKeep + 16 - (m - i))));
+        s = _mm256_add_epi32(s, _mm256_madd_epi16(av, ones));
+        ss = _mm256_add_epi32(ss, _mm256_madd_epi16(av, av));
     }
-    _mm256_storeu_pd(sa, s);
-    _mm256_storeu_pd(saa, ss);
-}
-
-// (sab[d] - sa sb[d] / m) / sqrt(va vb[d]) for four shifts d at a time: the same
-// correctly rounded operations as one at a time.
-MV_TARGET_AVX2 void correlationsAvx2(const double* sab, const double* sb, const double* vb, double sa, double va,
-                                     double m, double* c)
-{
-    const __m256d num = _mm256_sub_pd(
-        _mm256_loadu_pd(sab), _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(sa), _mm256_loadu_pd(sb)), _mm256_set1_pd(m)));
-    _mm256_storeu_pd(c, _mm256_div_pd(num, _mm256_sqrt_pd(_mm256_mul_pd(_mm256_set1_pd(va), _mm256_loadu_pd(vb)))));
+    *sa = laneSum(s);
+    *saa = laneSum(ss);
 }
 #endif
 
@@ -211,280 +157,242 @@ void fitToDataBars(const cv::Mat& grey, const cv::Mat& known, Symbol* sym)
     const double L = sym->halfLength;
     // The lines span the middle of the symbol: its end guards lie outside it.
     const int n = static_cast<int>(1.6 * L);
-    if (n < 4 * kParts)
+    if (n < 4 * kParts || grey.cols < 2 || grey.rows < 2)
         return;
     const double u0 = -0.8 * L;
     const bool hasKnown = !known.empty();
-    // The middle profile, kStep apart, reaching far enough for the shifts of leaning bars.
-    const double refFrom = -2.0 * L;
-    const int refN = static_cast<int>(4.0 * L / kStep) + 1;
-    std::vector<double> ref(static_cast<std::size_t>(refN), -1.0);
-    // The samples move monotonically along a line: where its ends lie inside the image
-    // and there is no mask, every sample does, and none needs a test.
-    const double xMax = grey.cols - 1.001, yMax = grey.rows - 1.001;
-    const auto inside = [&](double ox, double oy, double from, double du, int count) {
-        const double xa = ox + from * ux, ya = oy + from * uy, to = from + (count - 1) * du;
-        const double xb = ox + to * ux, yb = oy + to * uy;
-        return !hasKnown && std::min(xa, xb) >= 0 && std::min(ya, yb) >= 0 && std::max(xa, xb) <= xMax &&
-               std::max(ya, yb) <= yMax;
-    };
-    // The gathers read 4 bytes from each pixel on: the last of them, on the row below the
-    // lowest and 3 bytes right of the rightmost pixel, must lie inside the buffer.
-    const auto gatherFits = [&](double ox, double oy, double from, double du, int first, int end) {
-        const double ua = from + first * du, ub = from + (end - 1) * du;
-        const double xa = ox + ua * ux, xb = ox + ub * ux, ya = oy + ua * uy, yb = oy + ub * uy;
-        const std::size_t last = static_cast<std::size_t>(std::max(ya, yb) + 1) * grey.step[0] +
-                                 static_cast<std::size_t>(std::max(xa, xb)) + 3;
-        return last < static_cast<std::size_t>(grey.datalimit - grey.data);
-    };
-    const auto sampleLine = [&](double ox, double oy, double from, double du, int first, int end, double* out) {
-#ifdef MV_HAVE_X86_KERNELS
-        if (level == SimdLevel::Avx2 && end > first && gatherFits(ox, oy, from, du, first, end))
-            sampleGatherAvx2(grey, ox, oy, from, du, ux, uy, first, end, out);
-        else if (level == SimdLevel::Avx2)
-            sampleInsideAvx2(grey, ox, oy, from, du, ux, uy, first, end, out);
-        else
-#endif
-            sampleInside(grey, ox, oy, from, du, ux, uy, first, end, out);
-    };
-    // Without a mask the known samples of the middle profile are one stretch, validLo to
-    // validHi; with one, validHi < 0.
-    int validLo = 0, validHi = -1;
-    if (inside(cx, cy, refFrom, kStep, refN)) {
-        sampleLine(cx, cy, refFrom, kStep, 0, refN, ref.data());
-        validHi = refN;
-    } else if (!hasKnown) {
-        // The samples inside the image are one stretch of them: greyAt's test finds its ends,
-        // by halving from the middle where that lies inside.
-        const auto within = [&](int i) {
-            const double u = refFrom + i * kStep, x = cx + u * ux, y = cy + u * uy;
-            return x >= 0 && y >= 0 && x <= xMax && y <= yMax;
+    const auto fixedLine = [&](double ox, double oy, double from, double du) {
+        // (rounded half away from zero, as llround rounds, without its call)
+        const auto fixed = [](double v) {
+            v *= 65536.0;
+            return static_cast<long long>(v >= 0 ? v + 0.5 : v - 0.5);
         };
-        const int mid = std::clamp(static_cast<int>(-refFrom / kStep), 0, refN - 1);
-        int first = 0, end = 0;
-        if (within(mid)) {
-            int out = -1, in = mid; // out lies before the stretch, in inside it
-            while (in - out > 1) {
-                const int at = out + (in - out) / 2;
-                (within(at) ? in : out) = at;
+        return FixedLine{fixed(ox + from * ux), fixed(oy + from * uy), fixed(du * ux), fixed(du * uy)};
+    };
+    // Sample i is taken where its pixel and the pixels right of and below it lie inside
+    // the image (and its pixel in the search domain).
+    const auto within = [&](const FixedLine& l, int i) {
+        const long long x = l.x + i * l.dx, y = l.y + i * l.dy;
+        if (x < 0 || y < 0 || (x >> 16) > grey.cols - 2 || (y >> 16) > grey.rows - 2)
+            return false;
+        return !hasKnown || known.ptr<std::uint8_t>(static_cast<int>(y >> 16))[x >> 16] != 0;
+    };
+    // The positions move monotonically along a line: where its ends lie inside the image
+    // and there is no mask, every sample does. The gathers read 4 bytes from each pixel
+    // on, and take positions of 32 bits.
+    const long long limit32 = 0x7fffffffLL;
+    const auto sampleLine = [&](const FixedLine& l, int first, int end, std::int16_t* out) {
+#ifdef MV_HAVE_X86_KERNELS
+        if (level == SimdLevel::Avx2 && end > first) {
+            const long long xa = l.x + first * l.dx, xb = l.x + (end - 1) * l.dx;
+            const long long ya = l.y + first * l.dy, yb = l.y + (end - 1) * l.dy;
+            const std::size_t last = static_cast<std::size_t>((std::max(ya, yb) >> 16) + 1) * grey.step[0] +
+                                     static_cast<std::size_t>(std::max(xa, xb) >> 16) + 3;
+            const bool fits = std::max({l.x, xa, xb, l.y, ya, yb}) <= limit32 &&
+                              std::llabs(l.dx) * end <= limit32 && std::llabs(l.dy) * end <= limit32 &&
+                              std::min({l.x, l.y}) >= -limit32;
+            if (fits && last < static_cast<std::size_t>(grey.datalimit - grey.data)) {
+                sampleFixedAvx2(grey, l, first, end, out);
+                return;
             }
-            first = in;
-            out = refN; // out lies after the stretch, in inside it
-            in = mid;
-            while (out - in > 1) {
-                const int at = in + (out - in) / 2;
-                (within(at) ? in : out) = at;
-            }
-            end = out;
-        } else {
-            while (first < refN && !within(first))
-                ++first;
-            end = first;
-            while (end < refN && within(end))
-                ++end;
         }
-        sampleLine(cx, cy, refFrom, kStep, first, end, ref.data());
-        validLo = first;
-        validHi = end;
-    } else {
-        for (int i = 0; i < refN; ++i) {
-            const double u = refFrom + i * kStep;
-            double g;
-            if (greyAt(grey, known, hasKnown, cx + u * ux, cy + u * uy, &g))
-                ref[static_cast<std::size_t>(i)] = g;
+#endif
+        sampleFixed(grey, l, first, end, out);
+    };
+    // The middle profile, a quarter pixel apart, reaching far enough for the shifts of
+    // leaning bars, as its four phases (phase r holds samples r, r + 4, ...: a line of its
+    // own a pixel apart), so that a part's window at any shift is a stretch of one phase.
+    const double refFrom = -2.0 * L;
+    const int refN = static_cast<int>(4.0 * L * kPhases) + 1;
+    const int phaseLen = (refN + kPhases - 1) / kPhases;
+    const std::size_t phaseStride = static_cast<std::size_t>(phaseLen + kPad);
+    // (buffers kept per thread, each bound once: every use of a thread's own variable
+    // in a shared library asks the runtime for it)
+    thread_local std::vector<std::int16_t> phaseBuffer, lineBuffer;
+    thread_local std::vector<std::uint8_t> knownBuffer;
+    std::vector<std::int16_t>& phase = phaseBuffer;
+    std::vector<std::int16_t>& line = lineBuffer;
+    std::vector<std::uint8_t>& refKnown = knownBuffer; // with a mask: which samples are known
+    // (grown, never cleared: a sample outside the known ones is read only where a vector
+    // load reaches past a window, and multiplied by nought)
+    if (phase.size() < kPhases * phaseStride)
+        phase.resize(kPhases * phaseStride);
+    if (hasKnown)
+        refKnown.assign(kPhases * phaseStride, 0);
+    // Without a mask, the known samples of each phase are one stretch, lo to hi: its ends
+    // found by halving from the middle, the symbol's centre.
+    int lo[kPhases] = {0, 0, 0, 0}, hi[kPhases] = {0, 0, 0, 0};
+    for (int r = 0; r < kPhases; ++r) {
+        const int count = (refN - r + kPhases - 1) / kPhases;
+        const FixedLine l = fixedLine(cx, cy, refFrom + static_cast<double>(r) / kPhases, 1.0);
+        std::int16_t* ph = phase.data() + r * phaseStride;
+        if (hasKnown) {
+            for (int j = 0; j < count; ++j)
+                if (within(l, j)) {
+                    ph[j] = sampleAt(grey, l, j);
+                    refKnown[r * phaseStride + static_cast<std::size_t>(j)] = 1;
+                }
+            continue;
         }
+        const int mid = count / 2;
+        if (!within(l, mid))
+            continue;
+        int out = -1, in = mid; // out lies before the stretch, in inside it
+        while (in - out > 1) {
+            const int at = out + (in - out) / 2;
+            (within(l, at) ? in : out) = at;
+        }
+        lo[r] = in;
+        out = count; // out lies after the stretch, in inside it
+        in = mid;
+        while (out - in > 1) {
+            const int at = in + (out - in) / 2;
+            (within(l, at) ? in : out) = at;
+        }
+        hi[r] = out;
+        sampleLine(l, lo[r], hi[r], ph);
     }
-    auto refIndex = [&](double u) { return static_cast<int>(std::lround((u - refFrom) / kStep)); };
+    auto refIndex = [&](double u) { return static_cast<int>(std::lround((u - refFrom) * kPhases)); };
     const int partLen = n / kParts;
-    const int stride = static_cast<int>(std::lround(1.0 / kStep));
+    const long long m = partLen;
     int partStart[kParts];
     for (int k = 0; k < kParts; ++k)
         partStart[k] = refIndex(u0 + k * partLen);
-    std::vector<double> line(static_cast<std::size_t>(n));
-    // The sums of the middle profile's window from index b0 on, the same for every line:
-    // each taken once, in the order of its samples.
-    // vb: its variance times partLen, as the correlations take it.
+    if (line.size() < static_cast<std::size_t>(n + kPad))
+        line.resize(static_cast<std::size_t>(n + kPad));
+    // (the vector sums take up to 256 samples)
+    [[maybe_unused]] const bool vectors = level == SimdLevel::Avx2 && partLen <= 256;
+    // The profile's window from sample b0 on, the same for every line, taken once: its
+    // sum, and one over the root of m times its variance (0 where it is flat).
     struct Window {
-        bool taken = false, valid = false;
-        double sb = 0, sbb = 0, vb = 0;
+        unsigned fit = 0;      // the fit that took it
+        std::int8_t state = 0; // 1 known, -1 not
+        long long sb = 0;
+        double inv = 0;
     };
-    std::vector<Window> windows(static_cast<std::size_t>(refN));
-    const double m = partLen;
+    thread_local std::vector<Window> windowBuffer;
+    thread_local unsigned fits = 0;
+    std::vector<Window>& windows = windowBuffer;
+    unsigned& lastFit = fits;
+    if (++lastFit == 0) { // (after 2^32 fits: the stamps start over)
+        windows.clear();
+        lastFit = 1;
+    }
+    const unsigned fit = lastFit;
+    if (windows.size() < static_cast<std::size_t>(refN))
+        windows.resize(static_cast<std::size_t>(refN));
     auto window = [&](int b0) -> const Window& {
-        static const Window none;
+        static const Window none{0, -1, 0, 0};
         if (b0 < 0 || b0 >= refN)
             return none;
         Window& w = windows[static_cast<std::size_t>(b0)];
-        if (w.taken)
+        if (w.fit == fit)
             return w;
-        if (validHi < 0) {
-            w.taken = true;
-            w.valid = true;
-            for (int i = 0; i < partLen && w.valid; ++i) {
-                const int r = b0 + i * stride;
-                w.valid = r < refN && ref[static_cast<std::size_t>(r)] >= 0;
-                if (w.valid) {
-                    const double b = ref[static_cast<std::size_t>(r)];
-                    w.sb += b;
-                    w.sbb += b * b;
-                }
-            }
-            w.vb = w.sbb - w.sb * w.sb / m;
+        w.fit = fit;
+        const int r = b0 % kPhases, j0 = b0 / kPhases;
+        w.state = -1;
+        if (!hasKnown ? j0 < lo[r] || j0 + partLen > hi[r] : j0 + partLen > phaseLen)
             return w;
-        }
-        // On the stretch, a window is known where its first and last sample are. The
-        // shifts ask for windows from the highest down: the three below come along.
-        const auto take = [&](int b, double sb, double sbb) {
-            Window& x = windows[static_cast<std::size_t>(b)];
-            if (x.taken)
-                return;
-            x.taken = true;
-            x.valid = b >= validLo && b + (partLen - 1) * stride < validHi;
-            if (x.valid) {
-                x.sb = sb;
-                x.sbb = sbb;
-                x.vb = sbb - sb * sb / m;
-            }
-        };
+        const std::size_t at = r * phaseStride + static_cast<std::size_t>(j0);
+        if (hasKnown)
+            for (int i = 0; i < partLen; ++i)
+                if (!refKnown[at + static_cast<std::size_t>(i)])
+                    return w;
+        const std::int16_t* b = phase.data() + at;
+        long long sb = 0, sbb = 0;
 #ifdef MV_HAVE_X86_KERNELS
-        const int low = std::max(0, b0 - 3);
-        if (level == SimdLevel::Avx2 && low + 3 + (partLen - 1) * stride < refN) {
-            double sb[4], sbb[4];
-            windowSumsAvx2(ref.data(), low, partLen, stride, sb, sbb);
-            for (int j = 0; j < 4; ++j)
-                take(low + j, sb[j], sbb[j]);
-            return w;
-        }
+        if (vectors)
+            sumsAvx2(b, partLen, &sb, &sbb);
+        else
 #endif
-        double sb = 0, sbb = 0;
-        for (int i = 0; i < partLen && b0 + i * stride < validHi; ++i) {
-            const double b = ref[static_cast<std::size_t>(b0 + i * stride)];
-            sb += b;
-            sbb += b * b;
-        }
-        take(b0, sb, sbb);
+            for (int i = 0; i < partLen; ++i) {
+                sb += b[i];
+                sbb += b[i] * b[i];
+            }
+        const long long vb = m * sbb - sb * sb;
+        w.state = 1;
+        w.sb = sb;
+        w.inv = vb > 0 ? 1.0 / std::sqrt(static_cast<double>(vb)) : 0.0;
         return w;
     };
-    // The sums of each part of the current line, the same for every shift.
-    double partSa[kParts], partSaa[kParts];
-    constexpr int kShifts = 2 * kShiftSteps + 1;
-    // The correlations of part k of the line with the middle profile shifted by s - kShiftSteps
-    // to s + kShiftSteps index steps (-1 where the shifted profile leaves the known samples).
-    // Each sum of products runs over the samples in order, two shifts side by side.
-    auto correlations = [&](int k, int s, double* c) {
-        const double* a = line.data() + static_cast<std::size_t>(k) * partLen;
-        const Window* w[kShifts];
-        int b0[kShifts];
-        double sab[kShifts];
-        for (int d = 0; d < kShifts; ++d) {
-            b0[d] = partStart[k] - (s + d - kShiftSteps);
-            w[d] = &window(b0[d]);
-        }
-        int d = 0;
-        bool all = true;
-        for (const Window* x : w)
-            all = all && x->valid;
-        if (all) {
-            // Shift d starts d samples before shift 0.
-            const double* b = ref.data() + b0[0];
+    // The best correlation of part k of the line with the middle profile shifted by s -
+    // kShiftSteps to s + kShiftSteps samples (-1 where the shifted profile leaves the known
+    // samples), and its shift. It climbs from s to the nearest peak, which is the best
+    // where the bars' modules span more than the search (their next peak lies a module
+    // away); only a peak below kMatch has every shift tried, so that a part fails only
+    // where no shift matches. Every sum is a whole number: the same however it is added up.
+    auto bestShift = [&](int k, int s, int* to) {
+        const std::int16_t* a = line.data() + static_cast<std::size_t>(k) * partLen;
+        long long sa = 0, saa = 0;
 #ifdef MV_HAVE_X86_KERNELS
-            if (level == SimdLevel::Avx2)
-                shiftSumsAvx2(a, b, partLen, stride, sab);
-            else
+        if (vectors)
+            sumsAvx2(a, partLen, &sa, &saa);
+        else
 #endif
-                shiftSums(a, b, partLen, stride, sab);
-            d = kShifts;
-        }
-#ifdef __SSE2__
-        // Shift d + 1 starts a sample before shift d: one load holds both.
-        for (; level != SimdLevel::Scalar && d + 1 < kShifts && w[d]->valid && w[d + 1]->valid; d += 2) {
-            const double* b = ref.data() + b0[d + 1];
-            __m128d acc = _mm_setzero_pd();
-            for (int i = 0; i < partLen; ++i)
-                acc = _mm_add_pd(acc, _mm_mul_pd(_mm_set1_pd(a[i]), _mm_loadu_pd(b + i * stride)));
-            sab[d + 1] = _mm_cvtsd_f64(acc);
-            sab[d] = _mm_cvtsd_f64(_mm_unpackhi_pd(acc, acc));
-        }
-#endif
-        for (; d < kShifts; ++d) {
-            if (!w[d]->valid)
-                continue;
-            const double* b = ref.data() + b0[d];
-            double sum = 0;
-            for (int i = 0; i < partLen; ++i)
-                sum += a[i] * b[i * stride];
-            sab[d] = sum;
-        }
-        const double sa = partSa[k], va = partSaa[k] - sa * sa / m;
-        d = 0;
-#ifdef MV_HAVE_X86_KERNELS
-        if (level == SimdLevel::Avx2) {
-            // Invalid shifts are set below: their lanes only need numbers.
-            double sb[kShifts], vb[kShifts];
-            for (int e = 0; e < kShifts; ++e) {
-                sb[e] = w[e]->sb;
-                vb[e] = w[e]->vb;
-                if (!w[e]->valid)
-                    sab[e] = 0;
+            for (int i = 0; i < partLen; ++i) {
+                sa += a[i];
+                saa += a[i] * a[i];
             }
-            for (; d + 4 <= kShifts; d += 4)
-                correlationsAvx2(sab + d, sb + d, vb + d, sa, va, m, c + d);
-        }
+        const long long va = m * saa - sa * sa;
+        const double inva = va > 0 ? 1.0 / std::sqrt(static_cast<double>(va)) : 0.0;
+        // Shift index d (0..kShifts-1) takes the profile's window from base - d.
+        const int base = partStart[k] - s + kShiftSteps;
+        double c[kShifts];
+        bool have[kShifts] = {};
+        auto take = [&](int d) {
+            have[d] = true;
+            const int b0 = base - d;
+            const Window& w = window(b0);
+            if (w.state <= 0)
+                return c[d] = -1.0;
+            const std::int16_t* b = phase.data() + (b0 % kPhases) * phaseStride + b0 / kPhases;
+#ifdef MV_HAVE_X86_KERNELS
+            const long long sab = vectors ? dotAvx2(a, b, partLen) : dotOf(a, b, partLen);
+#else
+            const long long sab = dotOf(a, b, partLen);
 #endif
-        for (int e = d; e < kShifts; ++e)
-            if (w[e]->valid)
-                c[e] = (sab[e] - sa * w[e]->sb / m) / std::sqrt(va * w[e]->vb);
-        for (d = 0; d < kShifts; ++d) {
-            if (!w[d]->valid)
-                c[d] = -1.0;
-            else if (va <= 1e-9 || w[d]->vb <= 1e-9)
-                c[d] = 0.0;
+            return c[d] = static_cast<double>(m * sab - sa * w.sb) * inva * w.inv;
+        };
+        int best = kShiftSteps;
+        take(best);
+        for (int d : {kShiftSteps - 1, kShiftSteps + 1})
+            if (take(d) > c[best])
+                best = d;
+        for (int dir = best < kShiftSteps ? -1 : 1; best != kShiftSteps && best + dir >= 0 && best + dir < kShifts;) {
+            if (!(take(best + dir) > c[best]))
+                break;
+            best += dir;
         }
+        if (!(c[best] >= kMatch)) {
+            for (int d = 0; d < kShifts; ++d)
+                if (!have[d])
+                    take(d);
+            for (int d = 0; d < kShifts; ++d)
+                if (c[d] > c[best] || (c[d] == c[best] && d < best))
+                    best = d;
+        }
+        *to = s + best - kShiftSteps;
+        return c[best];
     };
     // Line v on a side (sign): 1 where every part matches the middle profile, shifted from
     // `from` by at most kShiftSteps, with each part's best shift to `to`; 0 where a part
     // does not; -1 where the line leaves the image or the search domain.
     auto testLine = [&](double sign, int v, const int* from, int* to) {
-        const double ox = cx + sign * v * px, oy = cy + sign * v * py;
-        if (inside(ox, oy, u0, 1.0, n)) {
-            sampleLine(ox, oy, u0, 1.0, 0, n, line.data());
+        const FixedLine l = fixedLine(cx + sign * v * px, cy + sign * v * py, u0, 1.0);
+        if (!hasKnown && within(l, 0) && within(l, n - 1)) {
+            sampleLine(l, 0, n, line.data());
         } else {
             for (int i = 0; i < n; ++i) {
-                const double u = u0 + i;
-                if (!greyAt(grey, known, hasKnown, ox + u * ux, oy + u * uy, &line[static_cast<std::size_t>(i)]))
+                if (!within(l, i))
                     return -1;
+                line[static_cast<std::size_t>(i)] = sampleAt(grey, l, i);
             }
-        }
-#ifdef MV_HAVE_X86_KERNELS
-        if (level == SimdLevel::Avx2) {
-            static_assert(kParts == 4, "a lane per part");
-            partSumsAvx2(line.data(), partLen, partSa, partSaa);
-        } else
-#endif
-        for (int k = 0; k < kParts; ++k) {
-            double sa = 0, saa = 0;
-            for (int i = 0; i < partLen; ++i) {
-                const double a = line[static_cast<std::size_t>(k * partLen + i)];
-                sa += a;
-                saa += a * a;
-            }
-            partSa[k] = sa;
-            partSaa[k] = saa;
         }
         // Every part must match: a line that leaves the data bars in one part (the
         // digits begin at one end first where the view is oblique) crosses no whole symbol.
-        for (int k = 0; k < kParts; ++k) {
-            double top = -1, c[kShifts];
-            correlations(k, from[k], c);
-            to[k] = from[k];
-            for (int d = -kShiftSteps; d <= kShiftSteps; ++d)
-                if (c[d + kShiftSteps] > top) {
-                    top = c[d + kShiftSteps];
-                    to[k] = from[k] + d;
-                }
-            if (!(top >= kMatch))
+        for (int k = 0; k < kParts; ++k)
+            if (!(bestShift(k, from[k], &to[k]) >= kMatch))
                 return 0;
-        }
         return 1;
     };
     // From the middle outwards on either side while the lines match. A lone line that does
