@@ -460,6 +460,31 @@ TEST_F(FinderFirmware, FileCutShortDuringTheTransferEndsTheUpdate)
     EXPECT_FALSE(m_firmware->complete());
 }
 
+// A file that grows while it is sent: the sensor gets the bytes the header
+// announced and nothing behind them, which it would read as a message.
+TEST_F(FinderFirmware, FileGrowingDuringTheTransferSendsWhatWasAnnounced)
+{
+    startSensor();
+    CMainWidget* w = makeFinder();
+    ASSERT_TRUE(waitUntil([&] { return w->activeTable()->rowCount() == 1; }));
+    QStringList success;
+    QObject::connect(w->dataManager(), &CDataManager::fwUpdateSuccess, [&](const QString& t) { success << t; });
+    const int size = 16 << 20;
+    m_fileAnswer = firmwareFile("HW1_Sensor.1_Firmware_V2_0_0_0.kvf", size);
+    w->onUpdate();
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->received().size() > 25; }));
+    {
+        QFile f(m_fileAnswer);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(100000, 'x'));
+    }
+    ASSERT_TRUE(waitUntil([&] { return success.size() == 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return m_firmware->complete(); }));
+    pump(200);
+    EXPECT_EQ(m_firmware->received().size(), 25 + size);
+    EXPECT_EQ(m_firmware->fileBytes(), firmwareMessage(size));
+}
+
 // The sensor answers a search while the file still goes out: it has not
 // restarted with the new firmware, so that is no success.
 TEST_F(FinderFirmware, AnswerDuringTheTransferIsNoSuccess)
