@@ -3,7 +3,7 @@
 // digits under them) are drawn with 8-pixel modules, smoothed as a camera's pixels
 // integrate them, then scaled to modules of 2 to 4 pixels and turned into a 640x480
 // frame at a fraction of a pixel off centre, so that the data bars' corners are known
-// exactly; then clean, blurred, noisy, or both. Each frame is read once for one symbol
+// exactly; then clean, blurred, noisy, or both, or with bars leaning against the axis. Each frame is read once for one symbol
 // (stop_after_result_num 1) and the rectangle taken as the reader gives its region
 // (smallest_rectangle2: its corners are whole pixels, as the region's are).
 // Printed per symbology and look: symbols read, then the distance of each true corner
@@ -85,6 +85,7 @@ bool print(int symbology, const std::string& data, Printed* out)
 struct Look {
     const char* name;
     double blur, noise;
+    double slant = 0; // bars leaning by this angle (degrees) against the symbol's axis
 };
 
 struct Stats {
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
     };
     const Look looks[] = {
         {"clean", 0, 0}, {"blur 1.0", 1.0, 0}, {"blur 1.6", 1.6, 0}, {"noise 10", 0, 10}, {"blur 1.0 noise 14", 1.0, 14},
+        {"slant 3", 0, 0, 3}, {"slant 6 noise 10", 0, 10, 6},
     };
     const double modules[] = {2.0, 2.4, 3.0, 4.0};
     const double angles[] = {0, 4, 10, 17, 28, 45, 90, 163, 191, 243, 300, 352};
@@ -167,9 +169,10 @@ int main(int argc, char** argv)
                     // Print to frame: scale by f, turn by angle (counter-clockwise on the
                     // screen), the data bars' middle to the frame's centre a little off.
                     const cv::Point2d to(320 + 0.37 * (seed % 5), 240 - 0.29 * (seed % 7));
-                    const double ca = f * std::cos(a), sa = f * std::sin(a);
-                    cv::Mat m = (cv::Mat_<double>(2, 3) << ca, sa, to.x - ca * c.x - sa * c.y, -sa, ca,
-                                 to.y + sa * c.x - ca * c.y);
+                    // The bars lean first: x + t (y - c.y) in the print.
+                    const double ca = f * std::cos(a), sa = f * std::sin(a), t = std::tan(look.slant * kPi / 180.0);
+                    cv::Mat m = (cv::Mat_<double>(2, 3) << ca, sa + ca * t, to.x - ca * c.x - sa * c.y, -sa,
+                                 ca - sa * t, to.y + sa * c.x - ca * c.y);
                     cv::Mat img;
                     cv::warpAffine(smooth[k], img, m, cv::Size(640, 480), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
                                    cv::Scalar(255));
