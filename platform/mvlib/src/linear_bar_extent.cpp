@@ -76,8 +76,15 @@ MV_TARGET_AVX2 void sampleFixedAvx2(const cv::Mat& grey, const FixedLine& l, int
     // Bytes 0 and 1 of each word as the two 16-bit halves of it.
     const __m256i pairs = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1, -1, 4, -1,
                                            5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
-    int i = first;
-    for (; i + 8 <= end; i += 8) {
+    // The last eight end at end: where the count is no multiple of eight they take some
+    // samples again, alike.
+    for (int i = first; i < end; i += 8) {
+        if (i + 8 > end && end - first >= 8)
+            i = end - 8;
+        else if (i + 8 > end) {
+            sampleFixed(grey, l, i, end, out);
+            break;
+        }
         const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(i), lanes);
         const __m256i x = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(l.x)), _mm256_mullo_epi32(at, dx));
         const __m256i y = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(l.y)), _mm256_mullo_epi32(at, dy));
@@ -96,7 +103,6 @@ MV_TARGET_AVX2 void sampleFixedAvx2(const cv::Mat& grey, const FixedLine& l, int
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(s, s), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
     }
-    sampleFixed(grey, l, i, end, out);
 }
 
 // The sum of the eight lanes.
