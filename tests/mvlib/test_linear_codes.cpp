@@ -1307,3 +1307,56 @@ TEST(LinearCodes, BarGroupsOutOfPharmaCodeProportionsAreNotRead)
         mv::clear_bar_code_model(o.model);
     }
 }
+
+// Bars of other print that keep a PharmaCode's proportions must not read as one: a few
+// bars of a larger code (its bars beyond their margin), strokes too short for its bars.
+// Runs in pixels, bar first, on light reaching the image's edges.
+TEST(LinearCodes, PharmaCodeIsNotReadFromBarsOfOtherPrint)
+{
+    std::vector<int> code1234; // narrow bars of 4 pixels, wide of 12, spaces of 8
+    {
+        const lincodes::Modules code = lincodes::pharma(1234);
+        for (std::size_t i = 0; i < code.size();) {
+            std::size_t j = i;
+            while (j < code.size() && code[j] == code[i])
+                ++j;
+            code1234.push_back(static_cast<int>(j - i) * 4);
+            i = j;
+        }
+    }
+    auto join = [](std::initializer_list<std::vector<int>> parts) {
+        std::vector<int> runs;
+        for (const std::vector<int>& p : parts)
+            runs.insert(runs.end(), p.begin(), p.end());
+        return runs;
+    };
+    const std::vector<int> pair = {4, 8, 4};  // 3: two narrow bars
+    const std::vector<int> bars = {4, 4, 4};  // bars of the pair's scale, 26 pixels (6.5 narrow widths) off
+    const std::vector<int> four = {10, 20, 10, 20, 10, 20, 10}; // 15
+    struct Case {
+        const char* what;
+        std::vector<int> runs; // bar, space, bar, ...
+        int height;
+        const char* text; // "" where it must not read
+    };
+    const std::vector<Case> cases = {
+        {"two bars amid bars of their scale", join({bars, {26}, pair, {26}, bars}), 300, ""},
+        {"two bars beside bars of their scale", join({bars, {26}, pair}), 300, ""},
+        {"a symbol of ten bars beside bars of its scale", join({{4, 4, 4, 40}, code1234}), 300, "1234"},
+        {"four bars six narrow widths tall", four, 60, ""},
+        {"four bars ten narrow widths tall", four, 100, "15"},
+    };
+    for (const Case& c : cases) {
+        lincodes::Modules m;
+        for (std::size_t i = 0; i < c.runs.size(); ++i)
+            lincodes::put(&m, i % 2 == 0, c.runs[i]);
+        Scene s;
+        s.modules = m;
+        s.look = at(0, 1, c.height);
+        s.look.light = 200; // the canvas's grey
+        const Outcome o = readCodes(render(s), "PharmaCode", {{{"element_size_max", mv::TupleValue(16.0)}}});
+        ASSERT_EQ(o.err, mv::H_MSG_TRUE) << c.what;
+        EXPECT_EQ(o.texts.empty() ? std::string() : o.texts[0], c.text) << c.what;
+        mv::clear_bar_code_model(o.model);
+    }
+}

@@ -857,6 +857,27 @@ bool quietEndsWithin(const std::vector<Elem>& el, double lo, double hi, double n
     return false;
 }
 
+// Whether the light margin of the symbol [lo, hi] on one side (low: the side of lo)
+// ends in bars of the symbol's scale: two bars no wider than three of its widest, the
+// space between them no wider than the margin.
+bool marginEndsInBars(const std::vector<Elem>& el, double lo, double hi, bool low, double widest)
+{
+    for (std::size_t i = 0; i < el.size(); ++i) {
+        const Elem& e = el[i];
+        if (e.kind != 0 || std::fabs(low ? e.b - lo : e.a - hi) >= 2.0)
+            continue;
+        const Elem* next[3] = {};
+        for (std::size_t k = 1; k <= 3; ++k)
+            if (low ? i >= k : i + k < el.size())
+                next[k - 1] = &el[low ? i - k : i + k];
+        if (!next[0] || !next[1] || !next[2] || next[0]->kind != 1 || next[1]->kind != 0 || next[2]->kind != 1)
+            return false;
+        return next[0]->b - next[0]->a < 3 * widest && next[2]->b - next[2]->a < 3 * widest &&
+               next[1]->b - next[1]->a <= e.b - e.a;
+    }
+    return false;
+}
+
 } // namespace
 
 // PharmaCode: narrow bars (1) and wide bars (3) with equal spaces (2); read
@@ -952,10 +973,22 @@ void decodePharma(const std::vector<Elem>& el, const Settings& s, bool forward, 
             continue;
         if (quietEndsWithin(el, lo, hi, 6 * h.module))
             continue;
+        // A margin that runs to an end of the line is looked at beyond it, in the image.
+        if (el.front().kind == 0 && std::fabs(el.front().b - lo) < 2.0)
+            h.openLow = std::max(0.0, 6 * h.module - (el.front().b - el.front().a));
+        if (el.back().kind == 0 && std::fabs(el.back().a - hi) < 2.0)
+            h.openHigh = std::max(0.0, 6 * h.module - (el.back().b - el.back().a));
         if (allSame && nbars <= 3 &&
             *std::max_element(bw.begin(), bw.end()) > 1.1 * *std::min_element(bw.begin(), bw.end()))
             continue;
         if (!allSame && std::fabs(1.5 * (wide - narrow) / (narrow + space) - 1.0) > 0.25)
+            continue;
+        // Bars of a larger code or of text beyond a margin: a short group is a part of
+        // them where they lie on either side (so few bars keep the proportions by chance),
+        // a longer one where they lie on both.
+        const double widest = *std::max_element(bw.begin(), bw.end());
+        const bool low = marginEndsInBars(el, lo, hi, true, widest), high = marginEndsInBars(el, lo, hi, false, widest);
+        if (nbars <= 5 ? low || high : low && high)
             continue;
         h.start = forward ? lo : hi;
         h.end = forward ? hi : lo;

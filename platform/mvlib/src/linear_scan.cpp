@@ -199,6 +199,49 @@ bool decodeLine(const Profile& p, int n, double lx, double ly, double ux, double
     return false;
 }
 
+// Whether the light beyond the ends of a line (its profile p, from lx, ly along ux, uy)
+// that a PharmaCode hit's margins run to holds no mark as dark as halfway from its
+// margin to its bars, as far as its quiet zone reaches; the image's or the domain's
+// edge ends the look, as it ends a margin on the line.
+bool quietBeyondLine(const cv::Mat& grey, const cv::Mat& known, const Profile& p, double lx, double ly, double ux,
+                     double uy, const Hit& h)
+{
+    const int n = static_cast<int>(p.v.size());
+    const int lo = std::clamp(static_cast<int>(std::min(h.start, h.end)), 0, n);
+    const int hi = std::clamp(static_cast<int>(std::max(h.start, h.end)) + 1, lo, n);
+    float bars = HUGE_VALF;
+    for (int i = lo; i < hi; ++i)
+        if (p.ok[static_cast<std::size_t>(i)])
+            bars = std::min(bars, p.v[static_cast<std::size_t>(i)]);
+    for (int side = 0; side < 2; ++side) {
+        const double open = side == 0 ? h.openLow : h.openHigh;
+        if (open <= 0)
+            continue;
+        // the margin's mean level on the line
+        double sum = 0;
+        int cnt = 0;
+        for (int i = side == 0 ? 0 : hi; i < (side == 0 ? lo : n); ++i)
+            if (p.ok[static_cast<std::size_t>(i)]) {
+                sum += p.v[static_cast<std::size_t>(i)];
+                ++cnt;
+            }
+        if (cnt == 0 || bars == HUGE_VALF)
+            return false;
+        const double limit = (sum / cnt + bars) / 2;
+        const int m = static_cast<int>(std::ceil(open)) + 1;
+        const double x0 = side == 0 ? lx - m * ux : lx + n * ux, y0 = side == 0 ? ly - m * uy : ly + n * uy;
+        const Profile q = sample(grey, known, x0, y0, ux, uy, m);
+        for (int k = 0; k < m; ++k) {
+            const int i = side == 0 ? m - 1 - k : k; // from the line's end outwards
+            if (!q.ok[static_cast<std::size_t>(i)])
+                break;
+            if (q.v[static_cast<std::size_t>(i)] < limit)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Votes per text of a candidate's line hits (scan direction ux, uy): one symbol per text
 // read by at least `need` lines, placed on its lines and measured across them.
 void symbolsOfLines(const cv::Mat& grey, const cv::Mat& known, double ux, double uy, double halfV, int need,
@@ -208,6 +251,25 @@ void symbolsOfLines(const cv::Mat& grey, const cv::Mat& known, double ux, double
     std::map<std::string, std::vector<LineHit>> byText;
     for (const LineHit& h : hitsHere)
         byText[h.hit.text].push_back(h);
+    if (s.own == OwnCode::Pharma) {
+        // With no check character a short value is read by chance here and there along
+        // the lines: only the lines that read it at one place vote for it.
+        for (auto& kv : byText) {
+            std::vector<LineHit>& hs = kv.second;
+            auto along = [&](const LineHit& h) { return (h.sx + h.ex) / 2 * ux + (h.sy + h.ey) / 2 * uy; };
+            std::vector<LineHit> most;
+            for (const LineHit& a : hs) {
+                const double half = std::hypot(a.ex - a.sx, a.ey - a.sy) / 2;
+                std::vector<LineHit> here;
+                for (const LineHit& b : hs)
+                    if (std::fabs(along(b) - along(a)) < half)
+                        here.push_back(b);
+                if (here.size() > most.size())
+                    most = std::move(here);
+            }
+            hs = std::move(most);
+        }
+    }
     std::size_t best = 0;
     for (const auto& kv : byText)
         best = std::max(best, kv.second.size());
@@ -249,6 +311,10 @@ void symbolsOfLines(const cv::Mat& grey, const cv::Mat& known, double ux, double
                       std::max(halfV * 1.6, 12.0) + 8.0, &vLo, &vHi);
         const double vMid = (vLo + vHi) / 2;
         if (!finishBox(ccx + vMid * vx, ccy + vMid * vy, vLo, vHi, s, &sym))
+            continue;
+        // A PharmaCode's bars are printed many narrow widths tall (millimetres at half a
+        // millimetre): shorter ones are letter strokes or the grain of a surface.
+        if (s.own == OwnCode::Pharma && vHi - vLo < 8 * sym.module)
             continue;
         found->push_back(std::move(f));
     }
@@ -297,6 +363,10 @@ void scanCandidate(const cv::Mat& grey, const cv::Mat& known, const Candidate& c
         std::vector<Hit> hits;
         if (decodeLine(p, n, lx, ly, ux, uy, s, &hits, halves, decoderLines))
             bestVotes = std::max(bestVotes, 1);
+        if (s.own == OwnCode::Pharma)
+            hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                      [&](const Hit& h) { return !quietBeyondLine(grey, known, p, lx, ly, ux, uy, h); }),
+                       hits.end());
         if (hits.empty() && bestVotes == 0)
             ++misses;
         if (stacked) {

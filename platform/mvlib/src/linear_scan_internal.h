@@ -240,6 +240,9 @@ struct Hit {
     double start = 0, end = 0; // along the profile, in reading order (start may exceed end)
     double module = 0;
     double quietNeed = 0;
+    // PharmaCode: light still to be seen beyond the line's first and last sample, where
+    // a margin runs to that end of the line shorter than its quiet zone.
+    double openLow = 0, openHigh = 0;
 };
 
 // Checks of a symbol the packaged decoder found between positions lo and hi of a
